@@ -1,6 +1,7 @@
 #include "app/balances/BilanzDruck.h"
 
 #include "app/balances/BriefZeilen.h"
+#include "app/balances/KontoBriefe.h"
 #include "app/balances/KoreFibuMixedSaldo.h"
 #include "app/balances/KoreFibuSaldoDruck.h"
 #include "app/balances/KoreTabellen.h"
@@ -310,16 +311,7 @@ void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, co
         TKontoBewegung* m = index < c.Zeilen.size() ? lauf->KontoBewegung(c.Zeilen[index]) : nullptr;
         if (!m)
             return {};
-        // A path that leads nowhere reads empty.
-        try {
-            std::unique_ptr<TValue> v = CreatePropValue(TInstance(m), feld.mid(kKontoBewegungPfad.size()));
-            // Amounts go to the form as numbers, as the line's own amounts do.
-            if (auto* betrag = dynamic_cast<TValueCurrency*>(v.get()))
-                return betrag->GetAsCurr().ToDouble();
-            return v ? v->GetAsVariant() : QVariant();
-        } catch (const Exception&) {
-            return {};
-        }
+        return KontoBriefe::PfadWert(TInstance(m), feld.mid(kKontoBewegungPfad.size()));
     });
 }
 

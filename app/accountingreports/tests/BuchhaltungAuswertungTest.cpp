@@ -2478,7 +2478,9 @@ TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
 }
 
 // A client's form of the account-sheet letters prints each letter's balance, its head and foot
-// texts (the customers' dunning type 1 at level 995) and its customer's fields through "Basis".
+// texts (the customers' dunning type 1 at level 995) and its customer's fields through "Basis",
+// and the letter's own options with the job's through "Optionen": the second letter prints
+// nothing of the first.
 TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
 {
     for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ALPHAMC"}, std::pair {zweiter, "BETAMC"}}) {
@@ -2490,13 +2492,17 @@ TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
     mahnartAnlegen();
     text(maKopf, "Anbei Ihr Kontoblatt.", kBriefStufeKontoblatt);
     text(maFuss, "Freundliche Grüße", kBriefStufeKontoblatt);
-    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("Basis")},
-                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
+    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("Basis") + pipelineText("Optionen")},
+                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 74.0\n")
                                 + felderText({{"Basis", "Konto", ""},
                                               {"Basis", "Saldo", "#,##0.00"},
                                               {"Basis", "Kontoblatt_Kopftext", ""},
                                               {"Basis", "Kontoblatt_Fusstext", ""},
-                                              {"Basis", "Adresse_Matchcode", ""}},
+                                              {"Basis", "Adresse_Matchcode", ""},
+                                              {"Optionen", "co.Saldo", "#,##0.00"},
+                                              {"Optionen", "co.Konto.Ktonr", ""},
+                                              {"Optionen", "co.Kontoblatt_Kopftext", ""},
+                                              {"Optionen", "Kontoart", ""}},
                                              18)}});
     if (HasFatalFailure())
         return;
@@ -2513,6 +2519,10 @@ TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Saldo +") + QString::fromLatin1(saldo)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Anbei Ihr Kontoblatt."))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Freundliche Grüße"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("co[.]Saldo +") + QString::fromLatin1(saldo)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("co[.]Konto[.]Ktonr +") + QString::fromLatin1(konto)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("co[.]Kontoblatt_Kopftext +Anbei Ihr Kontoblatt[.]")))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << text.toStdString();
     }
 }
 
@@ -3103,6 +3113,35 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Bewegung +R300 +10.06.2024 +150[.,]00")))) << beta.toStdString();
     EXPECT_FALSE(beta.contains(QStringLiteral("Z300"))) << "the payment came after the key date";
     EXPECT_FALSE(beta.contains(QStringLiteral("R200"))) << "only the item's own movements";
+}
+
+// The balance confirmations' form reads each letter's options through "Optionen", the letter of
+// the current "Base" row: its balance, its account and its open sum per currency.
+TEST_F(Saldenbestaetigungen, EachLettersOptionsPrintThroughOptionen)
+{
+    const QString pipelines = pipelineText("OP_Header");
+    const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
+    formularAendern({{pipelines, pipelines + pipelineText("Optionen")},
+                     {kopf, kopf
+                                + felderText({{"Optionen", "co.Saldo", "#,##0.00"},
+                                              {"Optionen", "co.Konto.Ktonr", ""},
+                                              {"Optionen", "co.SummeBetrag1", "#,##0.00"},
+                                              {"Optionen", "Kontoart", ""}})}});
+    if (HasFatalFailure())
+        return;
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
+    ASSERT_NE(f, nullptr);
+    alleDrucken(f, 2);
+    if (HasFatalFailure())
+        return;
+    for (const auto& [firma, konto, saldo] : {std::tuple {"Alpha Handel", "20001", "240[.,]10"}, std::tuple {"Beta Bau", "20002", "150[.,]00"}}) {
+        SCOPED_TRACE(firma);
+        const QString t = pdfText(ordner.file(QString::fromLatin1(firma) + QStringLiteral(".pdf")));
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("co[.]Saldo +") + QString::fromLatin1(saldo)))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("co[.]Konto[.]Ktonr +") + QString::fromLatin1(konto)))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("co[.]SummeBetrag1 +") + QString::fromLatin1(saldo)))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << t.toStdString();
+    }
 }
 
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
