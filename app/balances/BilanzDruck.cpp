@@ -158,7 +158,9 @@ public:
                 rows->push_back(zeilenWerte(z));
             QStringList felder = zeilenFelder();
             felder << QStringLiteral("AnzahlKorezeilen");
-            p->Bind(felder, [rows] { return int(rows->size()); },
+            // The line's account's fields by their path.
+            const QStringList alle = felder + KontoBriefe::PfadNamen(TKonto::StaticClass(), QStringLiteral("Konto."));
+            p->Bind(alle, [rows] { return int(rows->size()); },
                     [rows, linien, kore, felder](int rec, const QString& feld) -> QVariant {
                         if (rec < 0 || rec >= int(rows->size()))
                             return {};
@@ -167,8 +169,19 @@ public:
                             TSaldenlisteKore* k = kore();
                             return k ? QVariant(k->AnzahlKorezeilen((*linien)[size_t(rec)])) : QVariant();
                         }
-                        return i < 0 ? QVariant() : (*rows)[size_t(rec)].value(i);
+                        if (i >= 0)
+                            return (*rows)[size_t(rec)].value(i);
+                        // Any other published path of the line ("Konto.<field>" of its account),
+                        // while its computation is the current one.
+                        if (!kore())
+                            return {};
+                        return KontoBriefe::PfadWert(TInstance(const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)])), feld);
                     });
+            // The line behind each row, so the pipeline's filter tests its published fields.
+            p->SetRecordClass(TKontoSaldoDaten::StaticClass());
+            p->SetRowInstance([linien](int rec) -> TObject* {
+                return rec >= 0 && size_t(rec) < linien->size() ? const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)]) : nullptr;
+            });
             gefuellt = true;
         }
         auto* koreSumme = listenId == kSaldenliste ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KoreSumme"))) : nullptr;
@@ -289,11 +302,7 @@ void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, co
     const QStringList felder = {QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
                                 QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
                                 QStringLiteral("Saldo"), QStringLiteral("Waehrung"), QStringLiteral("SollHeim"), QStringLiteral("HabenHeim")};
-    QStringList alle = felder;
-    std::vector<const TPropInfo*> props;
-    TypInfoProxy::GetPropList(TKontoBewegung::StaticClass(), tkProperties, &props);
-    for (const TPropInfo* prop : props)
-        alle << kKontoBewegungPfad + prop->Name;
+    const QStringList alle = felder + KontoBriefe::PfadNamen(TKontoBewegung::StaticClass(), kKontoBewegungPfad);
     // "KontoBewegung.<path>" reads the row's movement as the computation answers it, only while
     // that computation prints.
     TKontoBlattBerechnung* lauf = &b;

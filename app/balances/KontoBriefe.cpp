@@ -164,6 +164,16 @@ void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, 
     });
 }
 
+QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne)
+{
+    QStringList r;
+    std::vector<const TPropInfo*> props;
+    TypInfoProxy::GetPropList(klasse, tkProperties, &props);
+    for (const TPropInfo* prop : props)
+        r << vorne + prop->Name;
+    return r;
+}
+
 QVariant PfadWert(TInstance instance, const QString& pfad)
 {
     try {
@@ -187,10 +197,7 @@ bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::fu
                          QStringLiteral("Probedruck"), QStringLiteral("co.Saldo")};
     for (const TBriefFeld& f : felder)
         namen << QStringLiteral("co.") + f.first;
-    std::vector<const TPropInfo*> props;
-    TypInfoProxy::GetPropList(TKonto::StaticClass(), tkProperties, &props);
-    for (const TPropInfo* prop : props)
-        namen << konto + prop->Name;
+    namen << PfadNamen(TKonto::StaticClass(), konto);
     p->Bind(namen, [] { return 1; }, [po, aktuell, felder = std::move(felder), konto](int, const QString& feld) -> QVariant {
         const auto ist = [&](const QString& n) { return feld.compare(n, Qt::CaseInsensitive) == 0; };
         if (ist(QStringLiteral("Kontoart")))

@@ -118,6 +118,8 @@ using TBriefFeld = std::pair<QString, std::function<QVariant(TKontoBriefOptionen
 bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::function<TKontoBriefOptionen*()> aktuell,
                     std::vector<TBriefFeld> felder);
 
+// The published properties of the class as fields under a prefix ("Konto." + name).
+QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne);
 // The value of a published property path of the object, amounts as numbers as the forms print
 // them; a path that leads nowhere (a missing record, an unknown name) reads empty.
 QVariant PfadWert(TInstance instance, const QString& pfad);

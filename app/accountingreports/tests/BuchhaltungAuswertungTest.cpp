@@ -3372,6 +3372,18 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheLinesFieldsInAnyCase)
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 .* 0[.,]00 +30[.,]25 +200[.,]50 +-170[.,]25")))) << s.toStdString();
 }
 
+// The trial balance's lines are objects to the form: a field that is no column of the list reads
+// the line's published path, here the matchcode of its account.
+TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheLinesAccountByItsPath)
+{
+    sachkontoAendern(bank, [](TBaseSachkonto& sk) { sk.SMatchcode(QStringLiteral("GIROHAUSBANK")); });
+    const QString s = saldenlisteMitFormular("Saldenliste Pfad", {{QStringLiteral("DataField = 'Bezeichnung'"), QStringLiteral("DataField = 'konto.matchcode'")}},
+                                             "30042024");
+    if (HasFailure())
+        return;
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 +GIROHAUSBANK .* 30[.,]25 +90[.,]25")))) << s.toStdString();
+}
+
 // A client's form of the G/L trial balance prints below each profit-and-loss line its cost detail
 // ("KoreSumme") and reads the number of its entries ("AnzahlKorezeilen"); a balance-sheet line has
 // none.
