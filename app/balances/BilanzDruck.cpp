@@ -133,57 +133,48 @@ public:
             return false;
         bool gefuellt = false;
         auto liste = [&](const char* name) { return dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QString::fromLatin1(name))); };
-        auto zeilen = [&](TObjectListPipeline* p, const auto& quelle) {
-            if (!p)
-                return;
-            std::vector<QVariantList> rows;
-            for (const TKontoSaldoDaten& z : quelle)
-                rows.push_back(zeilenWerte(z));
-            p->SetList(zeilenFelder(), rows);
-            gefuellt = true;
-        };
-        // The lines with their cost detail, made only when the form reads it; the detail goes
-        // below the lines of the general ledger's list.
-        auto linien = std::make_shared<const std::vector<TKontoSaldoDaten>>(b->SaldenListe());
         // The computation's own detail, only while it is the current one.
         auto kore = [b]() -> TSaldenlisteKore* { return glbSaldenlisteBerechnung() == b ? &b->Kore() : nullptr; };
-        TObjectListPipeline* master = nullptr;
-        for (const char* name : {"Konten", "SaldenList"}) {
-            TObjectListPipeline* p = liste(name);
-            if (!p)
-                continue;
-            master = p;
+        // Lines as objects to the form: their columns, the number of their cost detail's periods
+        // (made only when the form reads it) and any other published path ("Konto.<field>" of the
+        // line's account) while the computation is the current one; the line behind each row, so
+        // the pipeline's filter tests its published fields.
+        auto binden = [&](TObjectListPipeline& p, std::shared_ptr<const std::vector<TKontoSaldoDaten>> linien) {
             auto rows = std::make_shared<std::vector<QVariantList>>();
             for (const TKontoSaldoDaten& z : *linien)
                 rows->push_back(zeilenWerte(z));
             QStringList felder = zeilenFelder();
             felder << QStringLiteral("AnzahlKorezeilen");
-            // The line's account's fields by their path.
             const QStringList alle = felder + KontoBriefe::PfadNamen(TKonto::StaticClass(), QStringLiteral("Konto."));
-            p->Bind(alle, [rows] { return int(rows->size()); },
-                    [rows, linien, kore, felder](int rec, const QString& feld) -> QVariant {
-                        if (rec < 0 || rec >= int(rows->size()))
-                            return {};
-                        const int i = TObjectPipeline::FieldIndex(felder, feld);
-                        if (i == felder.size() - 1) {
-                            TSaldenlisteKore* k = kore();
-                            return k ? QVariant(k->AnzahlKorezeilen((*linien)[size_t(rec)])) : QVariant();
-                        }
-                        if (i >= 0)
-                            return (*rows)[size_t(rec)].value(i);
-                        // Any other published path of the line ("Konto.<field>" of its account),
-                        // while its computation is the current one.
-                        if (!kore())
-                            return {};
-                        return KontoBriefe::PfadWert(TInstance(const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)])), feld);
-                    });
-            // The line behind each row, so the pipeline's filter tests its published fields.
-            p->SetRecordClass(TKontoSaldoDaten::StaticClass());
-            p->SetRowInstance([linien](int rec) -> TObject* {
+            p.Bind(alle, [rows] { return int(rows->size()); }, [rows, linien, kore, felder](int rec, const QString& feld) -> QVariant {
+                if (rec < 0 || rec >= int(rows->size()))
+                    return {};
+                const int i = TObjectPipeline::FieldIndex(felder, feld);
+                if (i == felder.size() - 1) {
+                    TSaldenlisteKore* k = kore();
+                    return k ? QVariant(k->AnzahlKorezeilen((*linien)[size_t(rec)])) : QVariant();
+                }
+                if (i >= 0)
+                    return (*rows)[size_t(rec)].value(i);
+                if (!kore())
+                    return {};
+                return KontoBriefe::PfadWert(TInstance(const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)])), feld);
+            });
+            p.SetRecordClass(TKontoSaldoDaten::StaticClass());
+            p.SetRowInstance([linien](int rec) -> TObject* {
                 return rec >= 0 && size_t(rec) < linien->size() ? const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)]) : nullptr;
             });
             gefuellt = true;
-        }
+        };
+        // The lines with their cost detail; the detail goes below the lines of the general
+        // ledger's list.
+        auto linien = std::make_shared<const std::vector<TKontoSaldoDaten>>(b->SaldenListe());
+        TObjectListPipeline* master = nullptr;
+        for (const char* name : {"Konten", "SaldenList"})
+            if (TObjectListPipeline* p = liste(name)) {
+                master = p;
+                binden(*p, linien);
+            }
         auto* koreSumme = listenId == kSaldenliste ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KoreSumme"))) : nullptr;
         if (koreSumme && master) {
             BriefZeilen::Binden(*koreSumme, KoreFibuSaldo::Felder(), [linien, kore, master]() -> const std::vector<QVariantList>* {
@@ -193,7 +184,8 @@ public:
             });
             gefuellt = true;
         }
-        zeilen(liste("EASumme"), b->EASummen());
+        if (TObjectListPipeline* p = liste("EASumme"))
+            binden(*p, std::make_shared<const std::vector<TKontoSaldoDaten>>(b->EASummen().begin(), b->EASummen().end()));
         if (TObjectListPipeline* p = liste("SaldenListKopf")) {
             const TSaldoListeStatic& o = b->StaticData();
             QStringList felder = {QStringLiteral("VonDatum"), QStringLiteral("BisDatum"), QStringLiteral("IE_Waehrung"),
