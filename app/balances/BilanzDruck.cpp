@@ -1,6 +1,7 @@
 #include "app/balances/BilanzDruck.h"
 
 #include "app/balances/BriefZeilen.h"
+#include "app/balances/KontoBriefe.h"
 #include "app/balances/KoreFibuMixedSaldo.h"
 #include "app/balances/KoreFibuSaldoDruck.h"
 #include "app/balances/KoreTabellen.h"
@@ -9,12 +10,15 @@
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
+#include "base/values/CTypInfo.h"
 #include "base/values/Validators.h"
+#include "base/values/Values.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -80,6 +84,8 @@ int TSaldenlisteKore::AnzahlKorezeilen(const TKontoSaldoDaten& z)
 
 namespace {
 
+const QString kKontoBewegungPfad = QStringLiteral("KontoBewegung.");
+
 QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
 // The names of the ten income/expense-kind sums in kind order.
@@ -127,48 +133,59 @@ public:
             return false;
         bool gefuellt = false;
         auto liste = [&](const char* name) { return dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QString::fromLatin1(name))); };
-        auto zeilen = [&](TObjectListPipeline* p, const auto& quelle) {
-            if (!p)
-                return;
-            std::vector<QVariantList> rows;
-            for (const TKontoSaldoDaten& z : quelle)
-                rows.push_back(zeilenWerte(z));
-            p->SetList(zeilenFelder(), rows);
-            gefuellt = true;
-        };
-        // The lines with their cost detail, made only when the form reads it; the detail goes
-        // below the lines of the general ledger's list.
-        auto linien = std::make_shared<const std::vector<TKontoSaldoDaten>>(b->SaldenListe());
-        auto kore = std::make_shared<TSaldenlisteKore>(b->StaticData().VonDatum, b->StaticData().BisDatum);
-        TObjectListPipeline* master = nullptr;
-        for (const char* name : {"Konten", "SaldenList"}) {
-            TObjectListPipeline* p = liste(name);
-            if (!p)
-                continue;
-            master = p;
+        // The computation's own detail, only while it is the current one.
+        auto kore = [b]() -> TSaldenlisteKore* { return glbSaldenlisteBerechnung() == b ? &b->Kore() : nullptr; };
+        // Lines as objects to the form: their columns, the number of their cost detail's periods
+        // (made only when the form reads it) and any other published path ("Konto.<field>" of the
+        // line's account) while the computation is the current one; the line behind each row, so
+        // the pipeline's filter tests its published fields.
+        auto binden = [&](TObjectListPipeline& p, std::shared_ptr<const std::vector<TKontoSaldoDaten>> linien) {
             auto rows = std::make_shared<std::vector<QVariantList>>();
             for (const TKontoSaldoDaten& z : *linien)
                 rows->push_back(zeilenWerte(z));
             QStringList felder = zeilenFelder();
             felder << QStringLiteral("AnzahlKorezeilen");
-            p->Bind(felder, [rows] { return int(rows->size()); },
-                    [rows, linien, kore, felder](int rec, const QString& feld) -> QVariant {
-                        if (rec < 0 || rec >= int(rows->size()))
-                            return {};
-                        const int i = TObjectPipeline::FieldIndex(felder, feld);
-                        return i < 0 ? QVariant() : i == felder.size() - 1 ? QVariant(kore->AnzahlKorezeilen((*linien)[size_t(rec)])) : (*rows)[size_t(rec)].value(i);
-                    });
+            const QStringList alle = felder + KontoBriefe::PfadNamen(TKonto::StaticClass(), QStringLiteral("Konto."));
+            p.Bind(alle, [rows] { return int(rows->size()); }, [rows, linien, kore, felder](int rec, const QString& feld) -> QVariant {
+                if (rec < 0 || rec >= int(rows->size()))
+                    return {};
+                const int i = TObjectPipeline::FieldIndex(felder, feld);
+                if (i == felder.size() - 1) {
+                    TSaldenlisteKore* k = kore();
+                    return k ? QVariant(k->AnzahlKorezeilen((*linien)[size_t(rec)])) : QVariant();
+                }
+                if (i >= 0)
+                    return (*rows)[size_t(rec)].value(i);
+                if (!kore())
+                    return {};
+                return KontoBriefe::PfadWert(TInstance(const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)])), feld);
+            });
+            p.SetRecordClass(TKontoSaldoDaten::StaticClass());
+            p.SetRowInstance([linien](int rec) -> TObject* {
+                return rec >= 0 && size_t(rec) < linien->size() ? const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)]) : nullptr;
+            });
             gefuellt = true;
-        }
+        };
+        // The lines with their cost detail; the detail goes below the lines of the general
+        // ledger's list.
+        auto linien = std::make_shared<const std::vector<TKontoSaldoDaten>>(b->SaldenListe());
+        TObjectListPipeline* master = nullptr;
+        for (const char* name : {"Konten", "SaldenList"})
+            if (TObjectListPipeline* p = liste(name)) {
+                master = p;
+                binden(*p, linien);
+            }
         auto* koreSumme = listenId == kSaldenliste ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KoreSumme"))) : nullptr;
         if (koreSumme && master) {
             BriefZeilen::Binden(*koreSumme, KoreFibuSaldo::Felder(), [linien, kore, master]() -> const std::vector<QVariantList>* {
                 const int r = master->Bookmark();
-                return r >= 0 && size_t(r) < linien->size() ? kore->Zeilen((*linien)[size_t(r)]) : nullptr;
+                TSaldenlisteKore* k = kore();
+                return k && r >= 0 && size_t(r) < linien->size() ? k->Zeilen((*linien)[size_t(r)]) : nullptr;
             });
             gefuellt = true;
         }
-        zeilen(liste("EASumme"), b->EASummen());
+        if (TObjectListPipeline* p = liste("EASumme"))
+            binden(*p, std::make_shared<const std::vector<TKontoSaldoDaten>>(b->EASummen().begin(), b->EASummen().end()));
         if (TObjectListPipeline* p = liste("SaldenListKopf")) {
             const TSaldoListeStatic& o = b->StaticData();
             QStringList felder = {QStringLiteral("VonDatum"), QStringLiteral("BisDatum"), QStringLiteral("IE_Waehrung"),
@@ -252,25 +269,51 @@ bool drucken(uint16_t listenId, TDruckInfo& di)
 
 void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
 {
-    std::vector<QVariantList> rows;
+    // Each row's values, and the account and line it shows, for the line's movement.
+    struct TZeilen {
+        std::vector<QVariantList> werte;
+        std::vector<std::pair<int32_t, size_t>> herkunft;
+    };
+    auto zeilen = std::make_shared<TZeilen>();
     for (int32_t id : konten) {
         const TOneKontoCache& c = b.Konto(id);
-        for (const TKontoBlattDetailData& z : c.Zeilen) {
+        for (size_t i = 0; i < c.Zeilen.size(); ++i) {
+            const TKontoBlattDetailData& z = c.Zeilen[i];
             // The account's total is the form's group sum; with currencies apart each currency's
             // closing sum is printed, adding nothing to that sum.
             const bool summe = z.DatenTyp == QLatin1String("S");
             if ((summe && !b.StaticData.MitFW()) || z.DatenTyp == QLatin1String("G") || z.DatenTyp == QLatin1String("U"))
                 continue;
             const QString waehrung = z.WaehrungID != 0 ? z.Waehrung : QString();
-            rows.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext, z.GegenKontoKtonr,
-                            z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble(), waehrung,
-                            summe ? 0.0 : z.SollHeim.ToDouble(), summe ? 0.0 : z.HabenHeim.ToDouble()});
+            zeilen->werte.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext, z.GegenKontoKtonr,
+                                     z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble(), waehrung,
+                                     summe ? 0.0 : z.SollHeim.ToDouble(), summe ? 0.0 : z.HabenHeim.ToDouble()});
+            zeilen->herkunft.emplace_back(id, i);
         }
     }
-    p.SetList({QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
-               QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
-               QStringLiteral("Saldo"), QStringLiteral("Waehrung"), QStringLiteral("SollHeim"), QStringLiteral("HabenHeim")},
-              rows);
+    const QStringList felder = {QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
+                                QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
+                                QStringLiteral("Saldo"), QStringLiteral("Waehrung"), QStringLiteral("SollHeim"), QStringLiteral("HabenHeim")};
+    const QStringList alle = felder + KontoBriefe::PfadNamen(TKontoBewegung::StaticClass(), kKontoBewegungPfad);
+    // "KontoBewegung.<path>" reads the row's movement as the computation answers it, only while
+    // that computation prints.
+    TKontoBlattBerechnung* lauf = &b;
+    p.Bind(alle, [zeilen] { return int(zeilen->werte.size()); }, [zeilen, felder, lauf](int rec, const QString& feld) -> QVariant {
+        if (rec < 0 || rec >= int(zeilen->werte.size()))
+            return {};
+        if (!feld.startsWith(kKontoBewegungPfad, Qt::CaseInsensitive)) {
+            const int i = TObjectPipeline::FieldIndex(felder, feld);
+            return i < 0 ? QVariant() : zeilen->werte[size_t(rec)].value(i);
+        }
+        if (glbKontoBlattBerechnung() != lauf)
+            return {};
+        const auto [konto, index] = zeilen->herkunft[size_t(rec)];
+        const TOneKontoCache& c = lauf->Konto(konto);
+        TKontoBewegung* m = index < c.Zeilen.size() ? lauf->KontoBewegung(c.Zeilen[index]) : nullptr;
+        if (!m)
+            return {};
+        return KontoBriefe::PfadWert(TInstance(m), feld.mid(kKontoBewegungPfad.size()));
+    });
 }
 
 QDate DatumAus(const QVariant& v)

@@ -155,21 +155,72 @@ void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, 
                for (int i = 0; i < felder.size(); ++i)
                    if (felder[i].compare(feld, Qt::CaseInsensitive) == 0)
                        return z->werte.value(i);
-               if (!z->partner)
-                   return {};
-               // A path that leads nowhere (a missing record, an unknown name) reads empty.
-               try {
-                   std::unique_ptr<TValue> v = CreatePropValue(TInstance(z->partner.get()), feld);
-                   return v ? v->GetAsVariant() : QVariant();
-               } catch (const Exception&) {
-                   return {};
-               }
+               return z->partner ? PfadWert(TInstance(z->partner.get()), feld) : QVariant();
            });
     p.SetRecordClass(klasse);
     p.SetRowInstance([zeile](int rec) -> TObject* {
         const TBriefZeile* z = zeile(rec);
         return z ? z->partner.get() : nullptr;
     });
+}
+
+QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne)
+{
+    QStringList r;
+    std::vector<const TPropInfo*> props;
+    TypInfoProxy::GetPropList(klasse, tkProperties, &props);
+    for (const TPropInfo* prop : props)
+        r << vorne + prop->Name;
+    return r;
+}
+
+QVariant PfadWert(TInstance instance, const QString& pfad)
+{
+    try {
+        std::unique_ptr<TValue> v = CreatePropValue(instance, pfad);
+        if (auto* betrag = dynamic_cast<TValueCurrency*>(v.get()))
+            return betrag->GetAsCurr().ToDouble();
+        return v ? v->GetAsVariant() : QVariant();
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::function<TKontoBriefOptionen*()> aktuell,
+                    std::vector<TBriefFeld> felder)
+{
+    auto* p = po ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Optionen"))) : nullptr;
+    if (!p)
+        return false;
+    const QString konto = QStringLiteral("co.Konto.");
+    QStringList namen = {QStringLiteral("Kontoart"), QStringLiteral("OPNachProjekten"), QStringLiteral("Optimiert"),
+                         QStringLiteral("Probedruck"), QStringLiteral("co.Saldo")};
+    for (const TBriefFeld& f : felder)
+        namen << QStringLiteral("co.") + f.first;
+    namen << PfadNamen(TKonto::StaticClass(), konto);
+    p->Bind(namen, [] { return 1; }, [po, aktuell, felder = std::move(felder), konto](int, const QString& feld) -> QVariant {
+        const auto ist = [&](const QString& n) { return feld.compare(n, Qt::CaseInsensitive) == 0; };
+        if (ist(QStringLiteral("Kontoart")))
+            return int(po->Kontoart);
+        if (ist(QStringLiteral("OPNachProjekten")))
+            return int(po->OPNachProjekten);
+        if (ist(QStringLiteral("Optimiert")))
+            return int(po->Optimiert);
+        if (ist(QStringLiteral("Probedruck")))
+            return int(po->Probedruck);
+        TKontoBriefOptionen* o = aktuell ? aktuell() : nullptr;
+        if (!o)
+            return {};
+        if (ist(QStringLiteral("co.Saldo")))
+            return o->Saldo.ToDouble();
+        if (feld.startsWith(konto, Qt::CaseInsensitive))
+            return PfadWert(TInstance(&o->Konto()), feld.mid(konto.size()));
+        for (const TBriefFeld& f : felder)
+            if (ist(QStringLiteral("co.") + f.first))
+                return f.second(*o);
+        return {};
+    });
+    return true;
 }
 
 // Flags as 1 and 0, as the forms' visibility formulas take them.

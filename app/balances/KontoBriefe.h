@@ -109,6 +109,21 @@ void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, 
 // Fills the manager's "SO" pipeline, when the form has one, with the job's options.
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);
 
+// A field of a letter's own, read from its options.
+using TBriefFeld = std::pair<QString, std::function<QVariant(TKontoBriefOptionen&)>>;
+// Binds the manager's "Optionen" pipeline, when the form has one: the job's options ("Kontoart",
+// "OPNachProjekten", "Optimiert", "Probedruck") and, under "co.", the letter that prints now
+// (aktuell): its balance, the fields felder names and its account ("co.Konto.<path>"). Every
+// read asks for the current letter, so nothing of the letter before stays.
+bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::function<TKontoBriefOptionen*()> aktuell,
+                    std::vector<TBriefFeld> felder);
+
+// The published properties of the class as fields under a prefix ("Konto." + name).
+QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne);
+// The value of a published property path of the object, amounts as numbers as the forms print
+// them; a path that leads nowhere (a missing record, an unknown name) reads empty.
+QVariant PfadWert(TInstance instance, const QString& pfad);
+
 // The account's balance at the day in w (none: home currency), a vendor's credit balance positive.
 Currency SaldoAm(TKonto& konto, const QDate& tag, const TWaehrungDaten* w = nullptr);
 // Opening balance plus debits less credits of the account's year balance rows of the year, in

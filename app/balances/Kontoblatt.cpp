@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -276,6 +277,58 @@ void TKontoBlattBerechnung::ClearAllCache()
 {
     DataListListCache.clear();
     fVorab.clear();
+    fDetailFuer.reset();
+}
+
+TKontoBewegung* TKontoBlattBerechnung::KontoBewegung(const TKontoBlattDetailData& z, bool erzwingen)
+{
+    if (z.KontoBewegung_ID == 0)
+        return nullptr;
+    const TDetailFuer fuer {z.KontoBewegung_ID, z.IstUVAUUpdate ? z.GegenkontoID : 0, z.IstGegenkontoZeile, z.IstUVAUUpdate};
+    if (!fDetailKontoBewegung)
+        fDetailKontoBewegung = std::make_unique<TKontoBewegung>();
+    TKontoBewegung& m = *fDetailKontoBewegung;
+    if (!erzwingen && fDetailFuer == fuer)
+        return &m;
+    fDetailFuer.reset();
+    if (!OPLiesID(m, z.KontoBewegung_ID))
+        return nullptr;
+    const auto teile = {std::pair {&m.fNetto_KB, &m.fMwst_KB}, std::pair {&m.fNetto_KB_Euro, &m.fMwst_KB_Euro},
+                        std::pair {&m.fNetto_KB_Fremd, &m.fMwst_KB_Fremd}};
+    if (z.IstGegenkontoZeile) {
+        // The contra movement as a line of this sheet: seen from its other side; without input-tax
+        // deduction it counts gross and carries no VAT detail.
+        m.fSollbuchung = !bool(m.fSollbuchung);
+        if (m.fNichtVstAbzugsberch) {
+            m.SBetragstyp_Nr(btBrutto);
+            if (m.fMitGegenUVADetail)
+                for (const auto& [netto, mwst] : teile)
+                    *mwst = Currency();
+            m.fUVA_Detail_ID = 0;
+        }
+    }
+    if (z.IstUVAUUpdate && z.GegenkontoID != 0) {
+        TKontoBewegung g;
+        if (OPLiesID(g, z.GegenkontoID) && g.fUVA_Detail_ID != 0) {
+            m.fUVA_Detail_ID = int32_t(g.fUVA_Detail_ID);
+            m.fMwst_Art_ID = int32_t(g.fMwst_Art_ID);
+            m.fMwst_Hausf_ID = int32_t(g.fMwst_Hausf_ID);
+            m.fMwst_Bereich_ID = int32_t(g.fMwst_Bereich_ID);
+            m.fMwst_Prozent = Currency(g.fMwst_Prozent);
+            // A gross amount with the contra side's VAT detail is that detail's net basis.
+            if (m.LBetragstyp_Nr() == btBrutto) {
+                m.SBetragstyp_Nr(btNetto);
+                for (const auto& [netto, mwst] : teile) {
+                    *netto = Currency(*netto) + Currency(*mwst);
+                    *mwst = Currency();
+                }
+            }
+        }
+    }
+    // Related records follow the changed ids.
+    m.ClearRelations();
+    fDetailFuer = fuer;
+    return &m;
 }
 
 const std::pair<QString, QString>& TKontoBlattBerechnung::kontoTexte(int32_t kontoID)
@@ -484,14 +537,24 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     const bool sach = k.LKontoart_Nr() == kaSachkonto;
     bool guv = false;
     TDrucksumme summenbildung = dsMonat;
+    // A G/L account whose currency changes over to the secondary currency: opening balances in
+    // its own currency are shown in the secondary one, beside the movements booked in it.
+    int32_t umstellungVon = 0;
     if (sach) {
-        TBaseSachkonto sk;
+        TSachkonto sk;
         sk.GetPB()->SetStatusFilter({4, 9});
         sk.SetKeyID(k.fSachkonto_ID);
         sk.GetPB()->Curr();
         c.Bezeichnung = sk.LBezeichnung().trimmed();
         guv = sk.LArt_Nr() == saAufwand;
         summenbildung = sk.LSummenbildung_Nr();
+        const TWaehrungDaten* sekundaer = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+        if (sk.GetPB()->status() == 0 && sekundaer && sk.LWaehrung_Auto_Umstellung()) {
+            const TWaehrungDaten* primaer = HeimWaehrung();
+            umstellungVon = sk.fWaehrung_1_ID != 0 ? int32_t(sk.fWaehrung_1_ID) : primaer ? primaer->ID : 0;
+            if (umstellungVon == sekundaer->ID)
+                umstellungVon = 0;
+        }
     } else {
         c.Bezeichnung = k.LKurztext().trimmed();
     }
@@ -626,7 +689,10 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             for (sj.GetPB()->Get(9); sj.GetPB()->status() == 0 && int32_t(sj.fBuchungsjahr_ID) == jahrID
                                      && int32_t(sj.fKonto_ID) == kontoID;
                  sj.GetPB()->Next()) {
-                const int32_t key = schluessel(sj.fFremdwaehrung_ID != 0 ? int32_t(sj.fFremdwaehrung_ID) : int32_t(sj.fWaehrung_1_ID));
+                int32_t weh = sj.fFremdwaehrung_ID != 0 ? int32_t(sj.fFremdwaehrung_ID) : int32_t(sj.fWaehrung_1_ID);
+                if (umstellungVon != 0 && weh == umstellungVon)
+                    weh = mandantInland->Waehrung_Sekundaer()->ID;
+                const int32_t key = schluessel(weh);
                 Posten& p = posten[key];
                 const auto betrag = SaldoBetrag(sj, QStringLiteral("EB"));
                 p.hatEB = true;
@@ -634,23 +700,32 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 p.ebHeim += betrag->CurrencyFromWEH(heim);
             }
         }
-        // The year's sums so far: carry-forward of what was booked before the period.
+        // The year's sums up to the day before the period, per currency: the month balances of
+        // the whole months before it, then the movements of its month before its first day.
         if (von > jahrVon) {
-            if (fw) {
-                // Per currency the movements of the year before the period are summed.
-                TKontoBewegung v;
-                v.GetPB()->SetStatusFilter({4, 9});
-                v.SetKeyKonto(kontoID, Tdt(jahrVon), QString(), 0, 0);
-                for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && int32_t(v.fKonto_ID) == kontoID && Qd(v.LBelegdatum()) < von;
-                     v.GetPB()->Next())
-                    postenBuchen(v);
-            } else {
-                TbetragRec e, so, ha, bu, bj2;
-                k.Saldo_Am(Tdt(von.addDays(-1)), 0, heim, e, so, ha, bu, bj2, false, false);
-                Posten& p = posten[0];
-                p.soll = p.sollHeim = so.CurrencyFromWEH(heim);
-                p.haben = p.habenHeim = ha.CurrencyFromWEH(heim);
+            const int bisMonat = von.year() * 12 + von.month();
+            TBaseSaldoMonat m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyNach_Konto(kontoID, int16_t(jahrVon.year()), int16_t(jahrVon.month()), 0);
+            for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && int32_t(m.fKonto_ID) == kontoID && int(m.fJahr) * 12 + int(m.fMonat) < bisMonat;
+                 m.GetPB()->Next()) {
+                const int32_t key = schluessel(int32_t(m.fWaehrung_1_ID));
+                Posten& p = posten[key];
+                const auto soll = SaldoBetrag(m, QStringLiteral("Soll_Umsatz")), haben = SaldoBetrag(m, QStringLiteral("Haben_Umsatz"));
+                p.soll += soll->CurrencyFromWEH(wehDaten(key));
+                p.haben += haben->CurrencyFromWEH(wehDaten(key));
+                p.sollHeim += soll->CurrencyFromWEH(heim);
+                p.habenHeim += haben->CurrencyFromWEH(heim);
             }
+            // Automatic open-item rebookings are not in the month balances either.
+            const QDate monatsAnfang = std::max(QDate(von.year(), von.month(), 1), jahrVon);
+            TKontoBewegung v;
+            v.GetPB()->SetStatusFilter({4, 9});
+            v.SetKeyKonto(kontoID, Tdt(monatsAnfang), QString(), 0, 0);
+            for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && int32_t(v.fKonto_ID) == kontoID && Qd(v.LBelegdatum()) < von;
+                 v.GetPB()->Next())
+                if (!v.LIstAutomOPUmbuchung())
+                    postenBuchen(v);
         }
 
         {
@@ -1010,10 +1085,11 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
             // names the contra account.
             TKontoBlattDetailData& z = zeilen[i];
             z.IstUVAUUpdate = true;
-            TKontoBewegung m;
-            if (!OPLiesID(m, z.KontoBewegung_ID))
+            // The mark changes what the line's movement answers: read it again when it is held.
+            TKontoBewegung* m = KontoBewegung(z, fDetailFuer && fDetailFuer->id == z.KontoBewegung_ID);
+            if (!m)
                 continue;
-            if (TKontoBewegung* g = m.LGegenKontoBew()) {
+            if (TKontoBewegung* g = m->LGegenKontoBew()) {
                 const int32_t gegenKonto = int32_t(g->fKonto_ID);
                 const QString kurz = kurztext(gegenKonto);
                 if (z.Buchungstext.isEmpty())

@@ -12,9 +12,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TKonto;
+class TKontoBewegung;
 class TObject;
 class TUniversalFilter;
 class TValueFilter;
@@ -149,6 +151,11 @@ public:
     // The accounts that get a sheet, read under the whole filter, in the order of Konten().
     std::vector<int32_t> DruckKonten() const;
     void ClearAllCache();
+    // The movement of a line, read on demand through one record shared by all lines and adjusted
+    // in memory only: a contra-account line answers its movement from the sheet's side, a line
+    // that borrows its contra movement's VAT data answers with that data. None for a line without
+    // movement. The answer is valid until another line is asked; erzwingen reads it again.
+    TKontoBewegung* KontoBewegung(const TKontoBlattDetailData& z, bool erzwingen = false);
     // Asked between movements; true stops the account's computation (a cancelled print).
     std::function<bool()> Abgebrochen;
     // Progress by date position: the fraction of the period read so far (0..1). Progress and the
@@ -170,6 +177,15 @@ private:
     QString ktonr(int32_t kontoID) { return kontoTexte(kontoID).first; }
     QString kurztext(int32_t kontoID) { return kontoTexte(kontoID).second; }
     std::map<int32_t, std::unique_ptr<TOneKontoCache>> DataListListCache;
+    // The shared movement record and the line whose reading it holds (by the movement and the
+    // marks that adjust it, so that a differently marked line never gets another's adjustment).
+    std::unique_ptr<TKontoBewegung> fDetailKontoBewegung;
+    struct TDetailFuer {
+        int32_t id = 0, gegenkontoID = 0;
+        bool gegenkontoZeile = false, uvaUpdate = false;
+        bool operator==(const TDetailFuer&) const = default;
+    };
+    std::optional<TDetailFuer> fDetailFuer;
     std::map<int32_t, std::pair<QString, QString>> fKontoTexte;
     // The account row and movement test the selection read for an account that gets a sheet; its
     // sheet takes them over instead of reading them again.

@@ -28,9 +28,27 @@ public:
             return false;
         const bool so = KontoBriefe::SOSetzen(m, po);
         const auto briefe = KontoBriefe::BriefeDesAuftrags<TMassMessageCustomOptionsKontoblatt>(po);
-        const bool basis = basisSetzen(m, p, briefe);
+        // The letter whose account the lines print at the moment: the first letter of that account,
+        // the job's first before any line. The first letter of each number is found once: this
+        // runs at every field read.
+        auto nachKonto = std::make_shared<QHash<QString, size_t>>();
+        for (size_t i = 0; i < briefe.size(); ++i)
+            if (!nachKonto->contains(briefe[i]->Konto().LKtonr().trimmed()))
+                nachKonto->insert(briefe[i]->Konto().LKtonr().trimmed(), i);
+        const std::function<size_t()> aktuell = [nachKonto, p]() -> size_t {
+            const QString konto = p && !p->Eof() ? p->FieldValue(QStringLiteral("Konto")).toString() : QString();
+            const auto it = nachKonto->constFind(konto);
+            return it != nachKonto->cend() ? *it : 0;
+        };
+        const bool basis = basisSetzen(m, briefe, aktuell);
+        const bool optionen = KontoBriefe::OptionenBinden(
+            m, po, [briefe, aktuell]() -> TKontoBriefOptionen* { return briefe.empty() ? nullptr : briefe[aktuell()]; },
+            {{QStringLiteral("Kontoblatt_Kopftext"),
+              [](TKontoBriefOptionen& o) { return QVariant(static_cast<TMassMessageCustomOptionsKontoblatt&>(o).Kontoblatt_Kopftext()); }},
+             {QStringLiteral("Kontoblatt_Fusstext"),
+              [](TKontoBriefOptionen& o) { return QVariant(static_cast<TMassMessageCustomOptionsKontoblatt&>(o).Kontoblatt_Fusstext()); }}});
         if (!p)
-            return so || basis;
+            return so || basis || optionen;
         std::vector<int32_t> konten;
         for (auto* o : briefe)
             konten.push_back(o->KontoID());
@@ -39,37 +57,23 @@ public:
     }
 
 private:
-    // "Basis": the letter whose account the lines print at the moment (the job's first before
-    // any line), with its balance and texts.
-    static bool basisSetzen(TPipelineMgr* m, TObjectListPipeline* buchungen, const std::vector<TMassMessageCustomOptionsKontoblatt*>& briefe)
+    // "Basis": the letter that prints at the moment, with its balance and texts.
+    static bool basisSetzen(TPipelineMgr* m, const std::vector<TMassMessageCustomOptionsKontoblatt*>& briefe,
+                            const std::function<size_t()>& aktuell)
     {
         auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
         if (!p)
             return false;
-        struct Zeilen {
-            std::vector<std::vector<KontoBriefe::TBriefZeile>> briefe;
-            // The first letter of each account number, built once: the lambda runs on every field read.
-            QHash<QString, size_t> nachKonto;
-        };
-        auto zeilen = std::make_shared<Zeilen>();
-        for (auto* o : briefe) {
-            const QString konto = o->Konto().LKtonr().trimmed();
-            if (!zeilen->nachKonto.contains(konto))
-                zeilen->nachKonto.insert(konto, zeilen->briefe.size());
-            zeilen->briefe.push_back({{{konto, o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(), o->Kontoblatt_Kopftext(),
-                                        o->Kontoblatt_Fusstext()},
-                                       o->Partner()}});
-        }
+        auto zeilen = std::make_shared<std::vector<std::vector<KontoBriefe::TBriefZeile>>>();
+        for (auto* o : briefe)
+            zeilen->push_back({{{o->Konto().LKtonr().trimmed(), o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(), o->Kontoblatt_Kopftext(),
+                                 o->Kontoblatt_Fusstext()},
+                                o->Partner()}});
         KontoBriefe::BriefeBinden(*p, kaKundenkonto,
                             {QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Saldo"), QStringLiteral("Kontoblatt_Kopftext"),
                              QStringLiteral("Kontoblatt_Fusstext")},
-                            [zeilen, buchungen]() -> const std::vector<KontoBriefe::TBriefZeile>* {
-                                if (zeilen->briefe.empty())
-                                    return nullptr;
-                                const QString konto = buchungen && !buchungen->Eof() ? buchungen->FieldValue(QStringLiteral("Konto")).toString()
-                                                                                       : QString();
-                                const auto it = zeilen->nachKonto.constFind(konto);
-                                return &zeilen->briefe[it != zeilen->nachKonto.cend() ? *it : 0];
+                            [zeilen, aktuell]() -> const std::vector<KontoBriefe::TBriefZeile>* {
+                                return zeilen->empty() ? nullptr : &(*zeilen)[aktuell()];
                             });
         return true;
     }

@@ -93,6 +93,24 @@ public:
             KontoBriefe::BriefeBinden(*p, po ? po->Kontoart : kaKundenkonto, kopf, [rows] { return rows.get(); });
             gefuellt = true;
         }
+        // "Optionen": the letter of the current "Base" row (the job's first without one).
+        auto* base = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Base")));
+        using O = TMassMessageCustomOptionsSaldenbestaetigung;
+        std::vector<KontoBriefe::TBriefFeld> optionen = {
+            {QStringLiteral("Saldenbestaetigung_Kopftext"), [](TKontoBriefOptionen& o) { return QVariant(static_cast<O&>(o).Saldenbestaetigung_Kopftext()); }},
+            {QStringLiteral("Saldenbestaetigung_Fusstext"), [](TKontoBriefOptionen& o) { return QVariant(static_cast<O&>(o).Saldenbestaetigung_Fusstext()); }}};
+        for (int i = 1; i <= 4; ++i) {
+            optionen.push_back({QStringLiteral("SummeWEH%1").arg(i), [i](TKontoBriefOptionen& o) { return QVariant(static_cast<O&>(o).SummeWEH(i)); }});
+            optionen.push_back(
+                {QStringLiteral("SummeBetrag%1").arg(i), [i](TKontoBriefOptionen& o) { return QVariant(static_cast<O&>(o).SummeBetrag(i).ToDouble()); }});
+        }
+        if (KontoBriefe::OptionenBinden(m, po,
+                                        [briefe, base]() -> TKontoBriefOptionen* {
+                                            const int r = base && !base->Eof() ? base->Bookmark() : 0;
+                                            return r >= 0 && size_t(r) < briefe.size() ? briefe[size_t(r)] : nullptr;
+                                        },
+                                        std::move(optionen)))
+            gefuellt = true;
         auto* kopfPipeline = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")));
         // The movements and the instalments of each row's item, by row.
         auto bewegungen = std::make_shared<std::vector<std::vector<QVariantList>>>();

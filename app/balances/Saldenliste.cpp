@@ -1,6 +1,7 @@
 #include "app/balances/Saldenliste.h"
 
 #include "datamodel/posting/SyncKontoBew.h"
+#include "app/balances/BilanzDruck.h"
 #include "app/balances/BilanzHilfen.h"
 #include "app/services/ValFilter.h"
 
@@ -246,6 +247,12 @@ QK_DEFINE_CLASS_EX(TKontoSaldoDaten, "Saldenliste", [](auto& m) {
                   o.Obj = TInstance(b ? b->KontoSatz(qk_rtti::cast<Z>(inst)->Konto_ID) : nullptr);
               },
               nullptr);
+    m.AddProp(QStringLiteral("AnzahlKorezeilen"), GetTypeInfoPP(tikInteger),
+              [](void* inst, const TPropInfo&, TPropData& o) {
+                  TSaldenlisteBerechnung* b = glbSaldenlisteBerechnung();
+                  o.Ord = b ? b->Kore().AnzahlKorezeilen(*qk_rtti::cast<Z>(inst)) : 0;
+              },
+              nullptr);
     m.AddProp(QStringLiteral("SpezialSortStr"), GetTypeInfoPP(tikString),
               [](void* inst, const TPropInfo&, TPropData& o) { o.Str = qk_rtti::cast<Z>(inst)->SpezialSortStr; }, nullptr);
     m.AddProp(QStringLiteral("ErsatzText"), GetTypeInfoPP(tikString),
@@ -259,6 +266,13 @@ QK_DEFINE_CLASS_EX(TKontoSaldoDaten, "Saldenliste", [](auto& m) {
     m.AddProp(QStringLiteral("SachkontoEAArt"), GetTypeInfoPP(tikInteger),
               [](void* inst, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<Z>(inst)->SachkontoEAArt; }, nullptr);
 })
+
+Bilanzlisten::TSaldenlisteKore& TSaldenlisteBerechnung::Kore()
+{
+    if (!fKore)
+        fKore = std::make_unique<Bilanzlisten::TSaldenlisteKore>(fStaticData.VonDatum, fStaticData.BisDatum);
+    return *fKore;
+}
 
 TKonto* TSaldenlisteBerechnung::KontoSatz(int32_t kontoID)
 {
@@ -360,6 +374,8 @@ void TSaldenlisteBerechnung::BerechneSaldenListe()
     const TEngineReadScope einSchnappschuss;
     UeberpruefeDaten();
     const TSaldoListeStatic& s = fStaticData;
+    // A detail made for an earlier run's period is no detail of this one.
+    fKore.reset();
     vj = TBuchungsjahr::CreateByDate(TDateTime(fBJ->LVon_Datum().DatePart() - 1));
     fSaldenListe.clear();
     for (int k = 0; k < 10; ++k) {

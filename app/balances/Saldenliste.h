@@ -20,6 +20,9 @@
 
 class TBuchungsjahr;
 class TKonto;
+namespace Bilanzlisten {
+class TSaldenlisteKore;
+}
 
 // The options of a run, filled by the caller.
 struct TSaldoListeStatic {
@@ -69,7 +72,8 @@ struct TSaldoListeStatic {
 
 // One line: an account, a zero-balance group or a kind sum. Amounts in home currency, the *_FW
 // amounts in the account's own currency. Its published properties are the fields of the list
-// export "Saldenliste"; "Konto" is the line's account, read through the current computation.
+// export "Saldenliste"; "Konto" is the line's account and "AnzahlKorezeilen" the number of
+// periods of its cost detail, both read through the current computation.
 struct TKontoSaldoDaten : public TPersistent {
     QK_OBJECT(TKontoSaldoDaten, TPersistent, TClassInfo)
 public:
@@ -130,6 +134,9 @@ public:
     // The account row of an id (none for 0 or one that is gone), from three rows kept for the
     // last accounts asked about: an export reads the account of line after line.
     TKonto* KontoSatz(int32_t kontoID);
+    // The cost detail of the profit and loss lines over the run's period, kept for the last two
+    // accounts asked: the print's "KoreSumme" and the lines' AnzahlKorezeilen share it.
+    Bilanzlisten::TSaldenlisteKore& Kore();
 
 private:
     void berechneKonto(int32_t kontoID, const QString& sortStr);
@@ -150,6 +157,7 @@ private:
     bool zeileDurch(const TKontoSaldoDaten& z);
     // Newest first.
     std::array<std::unique_ptr<TKonto>, 3> fKonten;
+    std::unique_ptr<Bilanzlisten::TSaldenlisteKore> fKore;
 };
 
 // The list export "Saldenliste" of the record-export engine: the current computation's lines.

@@ -864,6 +864,172 @@ TEST_F(FremdwaehrungsKontoblatt, AFormForTheForeignCurrencyAloneMarksOnlyTheAcco
     }
 }
 
+// A form reads the movement of each line through "KontoBewegung.": printed with contra lines, the
+// rent's gross bank movement answers with its revenue side's VAT rate and the tax in its net.
+TEST_F(Auswertungen, TheSheetsFormReadsEachLinesMovementAsTheSheetShowsIt)
+{
+    // The rent: 100.42 net and 20.08 tax on the bank, its revenue side at 20 %.
+    const int32_t detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+        d.fCode = 62;
+        d.SMwst_Art_Nr(maUmsatzsteuer);
+    })->fID;
+    std::vector<int32_t> miete;
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.LBelegnummer_Alt().trimmed() == QLatin1String("R100"))
+                miete.push_back(int32_t(m.fID));
+    }
+    int geaendert = 0;
+    for (int32_t id : miete)
+        gebucht([&] {
+            TBaseKontoBewegung m;
+            ASSERT_TRUE(OPLiesID(m, id));
+            if (int32_t(m.fKonto_ID) == bank) {
+                m.SBetragstyp_Nr(btBrutto);
+                m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C("100.42");
+                m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("20.08");
+            } else {
+                m.fUVA_Detail_ID = detail;
+                m.SMwst_Art_Nr(maUmsatzsteuer);
+                m.fMwst_Prozent = C("20");
+            }
+            m.GetPB()->Update();
+            ASSERT_EQ(m.GetPB()->status(), 0);
+            ++geaendert;
+        });
+    ASSERT_EQ(geaendert, 2);
+    // The voucher column shows the movement's VAT rate, the contra column its net amount.
+    const QByteArray body = geaendertesFormular(
+        17, {{QStringLiteral("DataField = 'Beleg'\n"), QStringLiteral("DataField = 'KontoBewegung.Mwst_Prozent'\n        DisplayFormat = '#0.0'\n")},
+             {QStringLiteral("DataField = 'Gegenkonto'\n"), QStringLiteral("DataField = 'KontoBewegung.Netto_KB'\n        DisplayFormat = '#,##0.00'\n")}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(17, 9, "Kontoblatt Bewegung", fhSpezifisch, 0, 17, body);
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "9", "spz. Kontoblatt Bewegung");
+    ASSERT_NE(f, nullptr);
+    const struct {
+        bool zeilen;
+        const char* erwartet;
+    } faelle[] = {
+        {false, "15[.]03[.]2024 +0[.,]0 +Miete +100[.,]42 +120[.,]50 +120[.,]50"},
+        {true, "15[.]03[.]2024 +20[.,]0 +Miete +120[.,]50 +120[.,]50 +120[.,]50"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeilen);
+        ankreuzen(f->cbGegenkonten, fall.zeilen);
+        if (fall.zeilen)
+            ankreuzen(f->cbGegenkontenAlsZeile, true);
+        tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("bewegung%1.pdf").arg(int(fall.zeilen))));
+        EXPECT_TRUE(pdf.contains(QRegularExpression(QString::fromLatin1(fall.erwartet)))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Gutschrift .*30[.,]25 +90[.,]25")))) << pdf.toStdString();
+    }
+    // The stored rent movement is as it was.
+    TKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.LBelegnummer_Alt().trimmed() == QLatin1String("R100") && int32_t(m.fKonto_ID) == bank) {
+            EXPECT_EQ(m.LBetragstyp_Nr(), btBrutto);
+            EXPECT_EQ(Currency(m.fMwst_KB), C("20.08"));
+        }
+}
+
+// The carry-forward of a sheet that starts within the year, typed as the from date: per currency
+// what was booked before that day, the dollars of the invoice's own day listed, not carried.
+TEST_F(FremdwaehrungsKontoblatt, ASheetFromWithinTheYearCarriesEachCurrencyForward)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    ankreuzen(f->cbKBMitFW, true);
+    const struct {
+        const char* von;
+        std::vector<QString> arten;
+        // The carry-forward lines in their currency.
+        std::vector<Currency> vortraege;
+    } faelle[] = {
+        {"10062024", {"V", "DUSD", "S", "SUSD", "G"}, {C("240.10")}},
+        {"11062024", {"V", "VUSD", "S", "SUSD", "G"}, {C("240.10"), C("100")}},
+        {"01072024", {"V", "VUSD", "S", "SUSD", "G"}, {C("240.10"), C("100")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.von);
+        tippen(f, f->edKBVon, QString::fromLatin1(fall.von));
+        const std::vector<TKontoBlattDetailData> z = blatt(f, "20001");
+        fenster(46);
+        EXPECT_EQ(arten(z), fall.arten);
+        std::vector<Currency> vortraege;
+        for (const auto& l : z)
+            if (l.DatenTyp == QLatin1String("V"))
+                vortraege.push_back(l.Soll - l.Haben);
+        EXPECT_EQ(vortraege, fall.vortraege);
+        ASSERT_FALSE(z.empty());
+        EXPECT_EQ(z.back().Saldo, C("320.10")) << "240.10 and the dollars' 80 euro";
+    }
+    // The same sheet to PDF: both carry-forwards and the balance in euro.
+    tippen(f, f->edKBVon, QStringLiteral("11062024"));
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("vortrag.pdf")));
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Übertrag.* 240[.,]10 +240[.,]10")))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Übertrag.*USD.* 100[.,]00 +320[.,]10")))) << pdf.toStdString();
+}
+
+// A schilling client whose bank account changes over to the euro now: the opening balance that
+// 2023 left in schilling opens the euro column of the sheet kept apart by currency.
+class UmstellungsKontoblatt : public Auswertungen {
+protected:
+    UmstellungsKontoblatt() { schillingBuch = true; }
+    void weitereBelege() override
+    {
+        // 1,376.03 schilling, 100.00 euro, booked in 2023.
+        belegBuchen(rechnungArt, "A23", tag(2023, 12, 1), j2023, {{bank, erloes, "1376.03"}}, [](TBaseKontoBewegung& m) {
+            m.fNetto_KB_Euro = C("100.00");
+        });
+        sachkontoAendern(bank, [](TBaseSachkonto& sk) { sk.SWaehrung_Auto_Nr(aeJetzt); });
+    }
+};
+
+TEST_F(UmstellungsKontoblatt, TheOpeningInTheAccountsOldCurrencyIsShownInTheNewOne)
+{
+    waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(17);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBVon, QStringLiteral("01012024"));
+    auto blatt = [&](bool fw) {
+        ankreuzen(f->cbKBMitFW, fw);
+        std::vector<TKontoBlattDetailData> zeilen;
+        inVorschau([&] {
+            if (TKontoBlattBerechnung* b = glbKontoBlattBerechnung(); b && !b->Konten().empty())
+                zeilen = b->Konto(b->Konten().front()).Zeilen;
+        });
+        tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        buchenDTaste(f, Qt::Key_F12);
+        fenster(17);
+        std::vector<QString> r;
+        for (const auto& z : zeilen)
+            r.push_back(z.DatenTyp + (z.WaehrungID != 0 ? z.Waehrung : QString()) + u' '
+                        + QString::number((z.Soll - z.Haben).ToDouble(), 'f', 2) + u' ' + QString::number(z.Saldo.ToDouble(), 'f', 2));
+        return r;
+    };
+    // Currencies apart: the opening in euro, its schilling in the running balance; the euro
+    // closing sum holds it, the schilling sum the year's movements.
+    EXPECT_EQ(blatt(true), (std::vector<QString> {"EEUR 100.00 1376.03", "D 120.50 1496.53", "D -30.25 1466.28", "S 90.25 90.25",
+                                                  "SEUR 100.00 100.00", "G 1466.28 1466.28"}));
+    // In the book currency alone it is the schilling opening.
+    EXPECT_EQ(blatt(false), (std::vector<QString> {"E 1376.03 1376.03", "D 120.50 1496.53", "D -30.25 1466.28", "S 1466.28 1466.28",
+                                                   "G 1466.28 1466.28"}));
+    ankreuzen(f->cbKBMitFW, true);
+    tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("umstellung.pdf")));
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Eröffnungsbilanz +EUR +100[.,]00 +1,376[.,]03")))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Gutschrift .* 30[.,]25 +1,466[.,]28")))) << pdf.toStdString();
+}
+
 // The customers' sheet of items with a delivery block proposes the last week; another form
 // brings the fiscal year back.
 TEST_F(Auswertungen, TheDeliveryBlockSheetProposesTheLastWeek)
@@ -2312,7 +2478,9 @@ TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
 }
 
 // A client's form of the account-sheet letters prints each letter's balance, its head and foot
-// texts (the customers' dunning type 1 at level 995) and its customer's fields through "Basis".
+// texts (the customers' dunning type 1 at level 995) and its customer's fields through "Basis",
+// and the letter's own options with the job's through "Optionen": the second letter prints
+// nothing of the first.
 TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
 {
     for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ALPHAMC"}, std::pair {zweiter, "BETAMC"}}) {
@@ -2324,13 +2492,17 @@ TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
     mahnartAnlegen();
     text(maKopf, "Anbei Ihr Kontoblatt.", kBriefStufeKontoblatt);
     text(maFuss, "Freundliche Grüße", kBriefStufeKontoblatt);
-    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("Basis")},
-                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
+    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("Basis") + pipelineText("Optionen")},
+                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 74.0\n")
                                 + felderText({{"Basis", "Konto", ""},
                                               {"Basis", "Saldo", "#,##0.00"},
                                               {"Basis", "Kontoblatt_Kopftext", ""},
                                               {"Basis", "Kontoblatt_Fusstext", ""},
-                                              {"Basis", "Adresse_Matchcode", ""}},
+                                              {"Basis", "Adresse_Matchcode", ""},
+                                              {"Optionen", "co.Saldo", "#,##0.00"},
+                                              {"Optionen", "co.Konto.Ktonr", ""},
+                                              {"Optionen", "co.Kontoblatt_Kopftext", ""},
+                                              {"Optionen", "Kontoart", ""}},
                                              18)}});
     if (HasFatalFailure())
         return;
@@ -2347,6 +2519,10 @@ TEST_F(KontoblattBriefe_, EachLetterPrintsItsBalanceAndItsHeadAndFootTexts)
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Saldo +") + QString::fromLatin1(saldo)))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Anbei Ihr Kontoblatt."))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Freundliche Grüße"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("co[.]Saldo +") + QString::fromLatin1(saldo)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("co[.]Konto[.]Ktonr +") + QString::fromLatin1(konto)))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("co[.]Kontoblatt_Kopftext +Anbei Ihr Kontoblatt[.]")))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << text.toStdString();
     }
 }
 
@@ -2939,6 +3115,35 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     EXPECT_FALSE(beta.contains(QStringLiteral("R200"))) << "only the item's own movements";
 }
 
+// The balance confirmations' form reads each letter's options through "Optionen", the letter of
+// the current "Base" row: its balance, its account and its open sum per currency.
+TEST_F(Saldenbestaetigungen, EachLettersOptionsPrintThroughOptionen)
+{
+    const QString pipelines = pipelineText("OP_Header");
+    const QString kopf = QStringLiteral("      object BriefKopf: TRGroupHeaderBand\n        Height = 52.0\n");
+    formularAendern({{pipelines, pipelines + pipelineText("Optionen")},
+                     {kopf, kopf
+                                + felderText({{"Optionen", "co.Saldo", "#,##0.00"},
+                                              {"Optionen", "co.Konto.Ktonr", ""},
+                                              {"Optionen", "co.SummeBetrag1", "#,##0.00"},
+                                              {"Optionen", "Kontoart", ""}})}});
+    if (HasFatalFailure())
+        return;
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
+    ASSERT_NE(f, nullptr);
+    alleDrucken(f, 2);
+    if (HasFatalFailure())
+        return;
+    for (const auto& [firma, konto, saldo] : {std::tuple {"Alpha Handel", "20001", "240[.,]10"}, std::tuple {"Beta Bau", "20002", "150[.,]00"}}) {
+        SCOPED_TRACE(firma);
+        const QString t = pdfText(ordner.file(QString::fromLatin1(firma) + QStringLiteral(".pdf")));
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("co[.]Saldo +") + QString::fromLatin1(saldo)))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("co[.]Konto[.]Ktonr +") + QString::fromLatin1(konto)))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("co[.]SummeBetrag1 +") + QString::fromLatin1(saldo)))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Kontoart +0")))) << t.toStdString();
+    }
+}
+
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
 {
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
@@ -3165,6 +3370,18 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheLinesFieldsInAnyCase)
         return;
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 .* 30[.,]25 +120[.,]50 +30[.,]25 +90[.,]25")))) << s.toStdString();
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4000 .* 0[.,]00 +30[.,]25 +200[.,]50 +-170[.,]25")))) << s.toStdString();
+}
+
+// The trial balance's lines are objects to the form: a field that is no column of the list reads
+// the line's published path, here the matchcode of its account.
+TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheLinesAccountByItsPath)
+{
+    sachkontoAendern(bank, [](TBaseSachkonto& sk) { sk.SMatchcode(QStringLiteral("GIROHAUSBANK")); });
+    const QString s = saldenlisteMitFormular("Saldenliste Pfad", {{QStringLiteral("DataField = 'Bezeichnung'"), QStringLiteral("DataField = 'konto.matchcode'")}},
+                                             "30042024");
+    if (HasFailure())
+        return;
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 +GIROHAUSBANK .* 30[.,]25 +90[.,]25")))) << s.toStdString();
 }
 
 // A client's form of the G/L trial balance prints below each profit-and-loss line its cost detail

@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "bench/BenchAufrufe.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
@@ -578,6 +579,96 @@ TEST_F(Splitblatt, ContraLinesCarryTheRunningBalanceOnePerContraAccount)
     }
     EXPECT_EQ(c.Zeilen.back().DatenTyp, QStringLiteral("G"));
     EXPECT_EQ(c.Zeilen.back().Saldo, C("-300"));
+}
+
+// The movement each line hands to the report, read on demand through the computation's one
+// shared record and adjusted in memory only: a contra line from the sheet's side, an ordinary
+// line with its contra movement's VAT data.
+TEST_F(Splitblatt, EachLineAnswersItsMovementAsTheSheetShowsIt)
+{
+    const int32_t detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([](TBaseUVADetail& d) {
+        d.fCode = 61;
+        d.SMwst_Art_Nr(maUmsatzsteuer);
+    })->fID;
+    // The revenue part of the split: net 100 with 20 tax, not deductible, with its VAT detail.
+    int32_t teil = 0;
+    for (const QString& id : blatt(false).Zeilen[0].GegenKontoIDs.split(u',')) {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, id.toInt()));
+        if (int32_t(m.fKonto_ID) == erloes)
+            teil = int32_t(m.fID);
+    }
+    ASSERT_NE(teil, 0);
+    aendern<TBaseKontoBewegung>(teil, [&](TBaseKontoBewegung& m) {
+        m.fNichtVstAbzugsberch = true;
+        m.fMitGegenUVADetail = true;
+        m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("20");
+        m.fUVA_Detail_ID = detail;
+    });
+    // An ordinary payment of 120 gross whose revenue side carries the VAT detail at 20 %.
+    const auto zahlung = belegBuchen(rechnungArt, "U1", tag(2024, 4, 1), 0, {{bank, erloes, "100"}});
+    aendern<TBaseKontoBewegung>(zahlung[0].first, [](TBaseKontoBewegung& m) {
+        m.SBetragstyp_Nr(btBrutto);
+        m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("20");
+    });
+    aendern<TBaseKontoBewegung>(zahlung[0].second, [&](TBaseKontoBewegung& m) {
+        m.fUVA_Detail_ID = detail;
+        m.SMwst_Art_Nr(maUmsatzsteuer);
+        m.fMwst_Prozent = C("20");
+    });
+
+    TKontoBlattBerechnung b;
+    b.StaticData.vonDatum = QDate(2024, 1, 1);
+    b.StaticData.bisDatum = QDate(2024, 12, 31);
+    b.StaticData.mitGegenkontenZeilenDrucken = true;
+    const TOneKontoCache& c = b.Konto(bank);
+    auto zeile = [&](int32_t bewegung) -> const TKontoBlattDetailData* {
+        for (const auto& z : c.Zeilen)
+            if (z.KontoBewegung_ID == bewegung)
+                return &z;
+        return nullptr;
+    };
+    const TKontoBlattDetailData* gegen = zeile(teil);
+    const TKontoBlattDetailData* bezahlt = zeile(zahlung[0].first);
+    ASSERT_TRUE(gegen && bezahlt);
+    ASSERT_TRUE(gegen->IstGegenkontoZeile);
+    ASSERT_TRUE(bezahlt->IstUVAUUpdate);
+    EXPECT_EQ(bezahlt->GegenkontoID, zahlung[0].second);
+
+    TKontoBewegung* m = b.KontoBewegung(*gegen);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(bool(m->fSollbuchung)) << "the revenue's debit, seen from the bank's credit";
+    EXPECT_EQ(m->LBetragstyp_Nr(), btBrutto);
+    for (Currency mwst : {Currency(m->fMwst_KB), Currency(m->fMwst_KB_Euro), Currency(m->fMwst_KB_Fremd)})
+        EXPECT_EQ(mwst, Currency());
+    EXPECT_EQ(int32_t(m->fUVA_Detail_ID), 0);
+    {
+        TBenchAufrufe n;
+        EXPECT_EQ(b.KontoBewegung(*gegen), m);
+        EXPECT_EQ(n.Anzahl(), 0) << "the shared record already holds it";
+    }
+
+    TKontoBewegung* p = b.KontoBewegung(*bezahlt);
+    ASSERT_EQ(p, m) << "one record for every line";
+    EXPECT_TRUE(bool(p->fSollbuchung));
+    EXPECT_EQ(p->LBetragstyp_Nr(), btNetto);
+    for (Currency netto : {Currency(p->fNetto_KB), Currency(p->fNetto_KB_Euro), Currency(p->fNetto_KB_Fremd)})
+        EXPECT_EQ(netto, C("120")) << "net plus the tax";
+    EXPECT_EQ(Currency(p->fMwst_KB), Currency());
+    EXPECT_EQ(int32_t(p->fUVA_Detail_ID), detail);
+    EXPECT_EQ(p->LMwst_Art_Nr(), maUmsatzsteuer);
+    EXPECT_EQ(Currency(p->fMwst_Prozent), C("20"));
+
+    // Asked again, the contra line's own reading comes back; nothing is stored.
+    EXPECT_FALSE(bool(b.KontoBewegung(*gegen)->fSollbuchung));
+    EXPECT_EQ(b.KontoBewegung(*gegen)->LBetragstyp_Nr(), btBrutto);
+    TBaseKontoBewegung gespeichert;
+    ASSERT_TRUE(OPLiesID(gespeichert, teil));
+    EXPECT_TRUE(bool(gespeichert.fSollbuchung));
+    EXPECT_EQ(int32_t(gespeichert.fUVA_Detail_ID), detail);
+    ASSERT_TRUE(OPLiesID(gespeichert, zahlung[0].first));
+    EXPECT_EQ(gespeichert.LBetragstyp_Nr(), btBrutto);
+    EXPECT_EQ(b.KontoBewegung(c.Zeilen.back()), nullptr) << "the total line has no movement";
 }
 
 TEST_F(Splitblatt, OnTheOpenItemCollectionAccountEachContraLineNamesItsOpenItems)

@@ -290,6 +290,78 @@ TEST_F(KontoblattZeilen, OnlySettlementsWhenAskedFor)
     }
 }
 
+// The carry-forward of a sheet that starts within the year: per currency the month balances of
+// the whole months before it and the movements of its own month before its first day; the
+// year's earlier movements are not read again.
+TEST_F(KontoblattZeilen, TheCarryForwardIsTheDayBeforesBalancePerCurrency)
+{
+    kursSaetze(usd, 1.25, 1.25);
+    auto fruehe = [&](int von, int bis) {
+        for (int i = von; i < bis; ++i)
+            belegBuchen(rechnungArt, ("R" + std::to_string(i)).c_str(), tag(2024, 1 + i % 4, 1 + i % 28), 0, {{bank, erloes, "10"}});
+    };
+    fruehe(0, 30);
+    // 100 dollars booked at 80 euro on 10 June, 5 euro on 12 June.
+    belegBuchen(rechnungArt, "D1", tag(2024, 6, 10), 0, {{bank, erloes, "80"}}, [&](TBaseKontoBewegung& m) {
+        m.fWaehrung_1_ID = usd;
+        m.fNetto_KB_Euro = C("80");
+        m.fNetto_KB_Fremd = C("100");
+    });
+    belegBuchen(rechnungArt, "E1", tag(2024, 6, 12), 0, {{bank, erloes, "5"}});
+    auto blatt = [&](QDate von, bool fw) {
+        return bankBlatt([&](TKontoBlattBerechnung& b) {
+            b.StaticData.vonDatum = von;
+            b.StaticData.mit_FW = fw;
+        });
+    };
+    struct Fall {
+        const char* name;
+        QDate von;
+        bool fw;
+        // Kind and currency of each line, the carry-forward lines' amounts in their currency.
+        std::vector<QString> arten;
+        std::vector<Currency> vortraege;
+    } const faelle[] = {
+        {"from July: whole months", QDate(2024, 7, 1), true, {"V", "VUSD", "S", "SUSD", "G"}, {C("305"), C("100")}},
+        {"from 11 June: the dollars of 10 June", QDate(2024, 6, 11), true, {"V", "VUSD", "D", "S", "SUSD", "G"}, {C("300"), C("100")}},
+        {"from 10 June: its day is listed", QDate(2024, 6, 10), true, {"V", "DUSD", "D", "S", "SUSD", "G"}, {C("300")}},
+        {"in home currency", QDate(2024, 6, 11), false, {"V", "D", "S", "G"}, {C("380")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto z = blatt(f.von, f.fw);
+        std::vector<QString> arten;
+        std::vector<Currency> vortraege;
+        for (const auto& l : z) {
+            arten.push_back(l.DatenTyp + (l.WaehrungID != 0 ? l.Waehrung : QString()));
+            if (l.DatenTyp == QLatin1String("V"))
+                vortraege.push_back(l.Soll - l.Haben);
+        }
+        EXPECT_EQ(arten, f.arten);
+        EXPECT_EQ(vortraege, f.vortraege);
+        ASSERT_FALSE(z.empty());
+        // The euro balance agrees with the movements: 300 + 80 + 5.
+        EXPECT_EQ(z.back().Saldo, C("385"));
+    }
+
+    // Thirty more movements before the period cost the sheet no further read.
+    int64_t vorher = 0, nachher = 0;
+    {
+        TBenchAufrufe n;
+        blatt(QDate(2024, 7, 1), true);
+        vorher = n.Anzahl();
+    }
+    fruehe(30, 60);
+    {
+        TBenchAufrufe n;
+        const auto z = blatt(QDate(2024, 7, 1), true);
+        nachher = n.Anzahl();
+        ASSERT_FALSE(z.empty());
+        EXPECT_EQ(z.front().Soll, C("605"));
+    }
+    EXPECT_EQ(nachher, vorher);
+}
+
 } // namespace
 
 namespace {

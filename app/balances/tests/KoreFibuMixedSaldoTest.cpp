@@ -9,6 +9,7 @@
 #include "app/balances/KoreFibuSaldoDruck.h"
 #include "app/balances/Saldenliste.h"
 #include "app/balances/tests/BilanzFixture.h"
+#include "app/balances/tests/SaldenlisteExport.h"
 #include "app/printing/ListenDruckLauf.h"
 
 #include "plugins/actions/ActionMgr.h"
@@ -423,4 +424,44 @@ TEST_F(KoreFibuSaldo_, ATrialBalanceLinesCostDetailIsMadeOnReadAndKeptForTwoAcco
     EXPECT_EQ(kore.Berechnungen(), 3) << "both kept, the empty one too";
 }
 
+// The list export reads each line's number of cost-detail periods through the current
+// computation, which keeps the details for the print as well: a profit and loss account its
+// detail's, any other line none; a new run starts without the details of the last.
+TEST_F(KoreFibuSaldo_, TheListExportReadsEachLinesCostDetailCount)
+{
+    TSaldenlisteBerechnung b;
+    b.StaticData().VonDatum = d(2024, 1, 1);
+    b.StaticData().BisDatum = d(2024, 3, 31);
+    b.BerechneSaldenListe();
+    const auto exportieren = [] {
+        return saldenlisteExport({{"Konto", "Saldenliste.Konto.Ktonr"}, {"Kore", "Saldenliste.AnzahlKorezeilen"}});
+    };
+    EXPECT_TRUE(exportieren().isEmpty()) << "no trial balance is current";
+    glbSaldenlisteBerechnung() = &b;
+    const auto zurueck = qScopeGuard([] { glbSaldenlisteBerechnung() = nullptr; });
+    const QStringList zeilen = exportieren();
+    ASSERT_EQ(zeilen.size(), int(b.SaldenListe().size())) << zeilen.join(u'\n').toStdString();
+    // The same details made alone, line by line in the list's order.
+    Bilanzlisten::TSaldenlisteKore allein(d(2024, 1, 1), d(2024, 3, 31));
+    std::map<QString, int> anzahl;
+    for (size_t i = 0; i < b.SaldenListe().size(); ++i) {
+        const TKontoSaldoDaten& z = b.SaldenListe()[i];
+        SCOPED_TRACE(z.Ktonr.toStdString());
+        const QStringList felder = zeilen[int(i)].split(u';');
+        ASSERT_EQ(felder.size(), 2);
+        EXPECT_EQ(felder[0].trimmed(), z.Ktonr);
+        EXPECT_EQ(felder[1].trimmed().toInt(), allein.AnzahlKorezeilen(z));
+        anzahl[z.Ktonr] = felder[1].trimmed().toInt();
+    }
+    ASSERT_EQ(anzahl.count(QStringLiteral("2800")) + anzahl.count(QStringLiteral("6000")) + anzahl.count(QStringLiteral("6100")), 3u);
+    EXPECT_GT(anzahl[QStringLiteral("6000")], 0);
+    EXPECT_GT(anzahl[QStringLiteral("6100")], 0);
+    EXPECT_EQ(anzahl[QStringLiteral("2800")], 0) << "a balance-sheet account has no detail";
+    EXPECT_EQ(b.Kore().Berechnungen(), allein.Berechnungen()) << "each detail made once";
+    EXPECT_GT(b.Kore().Berechnungen(), 0);
+    b.BerechneSaldenListe();
+    EXPECT_EQ(b.Kore().Berechnungen(), 0);
+}
+
 } // namespace
+

@@ -4,6 +4,7 @@
 
 #include "app/balances/Saldenliste.h"
 #include "app/balances/tests/BilanzFixture.h"
+#include "app/balances/tests/SaldenlisteExport.h"
 
 #include "datamodel/records/DMandantKlOP.h"
 
@@ -320,28 +321,16 @@ TEST_F(SaldenlisteAuswahl, TheListExportReadsTheLinesOfTheCurrentTrialBalance)
     TObjectListExport::GetObjectListExportGeneratorNames(namen);
     EXPECT_EQ(namen.count(QStringLiteral("Saldenliste")), 1) << "registered once by the program's start";
     const auto exportieren = [] {
-        TExportMgr mgr;
-        auto* p = new TObjectListExport(&mgr);
-        p->instanceName = QStringLiteral("Saldenliste");
-        p->SetListName(QStringLiteral("Saldenliste"));
-        for (const auto& [name, pfad] : {std::pair {"Konto", "Saldenliste.Konto.Ktonr"}, std::pair {"Soll", "Saldenliste.Soll"},
-                                         std::pair {"Haben", "Saldenliste.Haben"}, std::pair {"Saldo", "Saldenliste.Saldo"}}) {
-            TExportField* f = mgr.fields.Add();
-            f->name = QString::fromLatin1(name);
-            f->expr = QString::fromLatin1(pfad);
-        }
-        QBuffer b;
-        b.open(QIODevice::WriteOnly);
-        mgr.ExportTo(b, 0);
-        return QString::fromLatin1(b.data());
+        return saldenlisteExport(
+            {{"Konto", "Saldenliste.Konto.Ktonr"}, {"Soll", "Saldenliste.Soll"}, {"Haben", "Saldenliste.Haben"}, {"Saldo", "Saldenliste.Saldo"}});
     };
-    EXPECT_EQ(exportieren(), QString()) << "no trial balance is printed";
+    EXPECT_TRUE(exportieren().isEmpty()) << "no trial balance is printed";
     TSaldenlisteBerechnung b;
     berechnet(b);
     ASSERT_GE(b.SaldenListe().size(), 3u);
     glbSaldenlisteBerechnung() = &b;
     const auto zurueck = qScopeGuard([] { glbSaldenlisteBerechnung() = nullptr; });
-    const QStringList zeilen = exportieren().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList zeilen = exportieren();
     ASSERT_EQ(zeilen.size(), int(b.SaldenListe().size())) << zeilen.join(u'\n').toStdString();
     for (size_t i = 0; i < b.SaldenListe().size(); ++i) {
         const TKontoSaldoDaten& z = b.SaldenListe()[i];
