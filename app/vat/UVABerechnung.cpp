@@ -438,13 +438,15 @@ void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwst
         dazu(it.Basis, netto[0], netto[1], netto[2]);
         dazu(it.Betrag, mwst[0], mwst[1], mwst[2]);
     };
+    // The side by the return's figure, the one the form fields add up.
     add(ulaAlle);
-    if (netto[0] > Currency())
+    const Currency n = UVAWert(netto);
+    if (n > Currency())
         add(ulaPositiv);
-    else if (netto[0] < Currency())
+    else if (n < Currency())
         add(ulaNegativ);
     else
-        add(mwst[0] > Currency() ? ulaPositiv : ulaNegativ);
+        add(UVAWert(mwst) > Currency() ? ulaPositiv : ulaNegativ);
 }
 
 bool TUVABerechnung::istAkontoOffen(TBaseKontoBewegung& kb)
@@ -571,7 +573,7 @@ void TUVABerechnung::gruppenRundung()
                      UVASteuer(basis[1], erstes.MwstProzent) - mwst[1], UVASteuer(basis[2], erstes.MwstProzent) - mwst[2]);
                 if (ula == ulaAlle && FUVAData.PlusMinusTrennenBei090) {
                     const int faktor = (art == maVorsteuer && erstes.UVA_Detail && erstes.UVA_Detail->fCode == 25) ? -1 : 1;
-                    if (basis[0] * int64_t(faktor) < Currency()) {
+                    if (UVAWert(basis) * int64_t(faktor) < Currency()) {
                         TbetragRec s(FListen[ulaPositiv][art][i]->MwstBerechnet);
                         dazu(s, FListen[ulaNegativ][art][i]->MwstBerechnet);
                         erstes.MwstBerechnet = s;

@@ -101,7 +101,7 @@ std::vector<std::pair<QString, QString>> TUVABerechnung::ElsterKennzahlen()
     }
     centKz("80", taxOut(26));
     ganzKz("81", net(1, 19));
-    centKz("83", d.Summe() ? d.Summe()->InternBetragPri() : Currency(), true);
+    centKz("83", UVAWert(d.Summe()), true);
     ganzKz("84", net(36) + net(38) + (jahrBis > 2018 ? net(30) + net(78) : Currency()));
     centKz("85", taxOut(36) + taxOut(38) + (jahrBis > 2018 ? taxOut(30) + taxOut(78) : Currency()));
     ganzKz("86", net(1, 7));

@@ -179,6 +179,40 @@ TEST_F(UVADruckTest, TheListShowsEachLineWithBaseAndTaxAndTheBalance)
     }
 }
 
+TEST_F(UVADruckTest, ForAnOfficeWhoseNationKeepsAnotherCurrencyTheListTheFileAndThePeriodShowThatCurrency)
+{
+    // The books keep euro, the office's nation CZK at 26 today: 100 and 20 become 2600 and
+    // 520, 40 and 8 become 1040 and 208. The rebooking posts the book's euro.
+    nationMitEigenerWaehrung();
+    monatBuchen(1);
+    TUVADruck probe = job(1, 1);
+    probe.DateiName = export_.filePath(QStringLiteral("UVA.txt"));
+    probe.Probedruck = true;
+    probe.Drucken();
+    const QString text = QString::fromLatin1(lesen(probe.DateiName));
+    // _ a decimal separator, ~ a grouping one that the locale may leave out.
+    for (const char* zeile : {"1;Lieferungen 20%;20_00;2~600_00;520_00", "Summe;2~600_00;520_00", "1;20_00;1~040_00;208_00",
+                              "Zahllast / Gutschrift;312_00"}) {
+        const QString muster = QRegularExpression::escape(QString::fromUtf8(zeile))
+                                   .replace(u'_', QStringLiteral("[.,]"))
+                                   .replace(QStringLiteral("\\~"), QStringLiteral("[.,]?"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)") + muster + QStringLiteral("\r?\n")).match(text).hasMatch())
+            << zeile << "\n" << text.toStdString();
+    }
+    TUVADruck j = job(1, 1);
+    j.Drucken();
+    EXPECT_TRUE(lesen(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml")).contains("<KZ022 type=\"kz\">2600.00</KZ022>"));
+    TBaseUVA u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyPeriode(finanzamt, 202401);
+    u.GetPB()->Curr();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    EXPECT_TRUE(u.fGedruckt);
+    EXPECT_EQ(Currency(u.fUst_Betrag), C("520")) << "the period keeps the office's currency";
+    EXPECT_EQ(Currency(u.fVst_Betrag), C("208"));
+    EXPECT_EQ(saldo(zahllast), C("-12")) << "the liability in the book's euro";
+}
+
 TEST_F(UVADruckTest, WithItsJournalTheRebookingPrintsTheVouchersItProcessedAndNoOthers)
 {
     monatBuchen(1);

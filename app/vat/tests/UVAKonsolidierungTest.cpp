@@ -186,3 +186,18 @@ TEST_F(UVAKonsolidierungTest, WithBandsTheLevyComesFromTheMembersBaseAlone)
     EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet_Orig, summe);
     EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet()->InternBetragPri(), summe);
 }
+
+TEST_F(UVAKonsolidierungTest, InTheTaxOfficesOwnCurrencyTheMembersFiguresAreTakenInThatCurrency)
+{
+    // The members write their lists in the office's currency; the client's books keep euro.
+    nationMitEigenerWaehrung();
+    const QByteArray kopf = "Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n";
+    datei(7, QStringLiteral("UV202403.csv"), kopf + "U;1;1000.03;200.01;3504;20\r\n");
+    datei(8, QStringLiteral("UV202403.csv"), kopf + "V;1;400;80;3501;20\r\n");
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 22), C("1000.03"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 22), C("200.01")) << "1000.03 at 20 % rounds to 200.01";
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 60), C("80"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 95), C("120.01"));
+}
