@@ -207,7 +207,26 @@ void TUVABerechnung::BerechneUVA()
         arten = {maKeine, maVorsteuer, maUmsatzsteuer};
     }
     TWaitScope warten;
-    WaitIndicator().Info(0, QStringLiteral("Berechne UVA"));
+    // The bar runs from the position of the range's first key to that of its last.
+    {
+        int64_t erste = 0, letzte = 0;
+        if (!arten.empty()) {
+            TBaseKontoBewegung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyAlle_Mwst_Buchungen(hfID, arten.front(), d.NurDiesesUVADetail, d.von, 0, Currency(), 0, 0);
+            g.GetPB()->Get(9);
+            if (g.GetPB()->status() == 0 && int32_t(g.fMwst_Hausf_ID) == hfID)
+                erste = letzte = g.GetPB()->FindPercentage();
+            const int32_t bisDetail = d.NurDiesesUVADetail != 0 ? d.NurDiesesUVADetail : INT32_MAX;
+            g.SetKeyAlle_Mwst_Buchungen(hfID, arten.back(), bisDetail, INT32_MAX, INT32_MAX, Currency::FromRaw(INT64_MAX), INT32_MAX,
+                                        INT32_MAX);
+            g.GetPB()->Get(11);
+            if (g.GetPB()->status() == 0 && int32_t(g.fMwst_Hausf_ID) == hfID)
+                letzte = std::max(erste, int64_t(g.GetPB()->FindPercentage()));
+        }
+        WaitIndicator().Init(erste, letzte, QStringLiteral("Berechne UVA"));
+    }
+    WaitIndicator().Info(-1, QStringLiteral("Berechne UVA"));
     int64_t gelesen = 0;
     for (TMwstart art : arten) {
         int32_t detailID = d.NurDiesesUVADetail;
@@ -231,11 +250,11 @@ void TUVABerechnung::BerechneUVA()
             if (d.NurDiesesUVAKonto == 0 || int32_t(kb.fUVA_Konto_ID) == d.NurDiesesUVAKonto)
                 verarbeiteKontoBewegung(kb);
             if (++gelesen % 100 == 0)
-                WaitIndicator().Info(gelesen, QStringLiteral("Berechne UVA"));
+                WaitIndicator().Info(kb.GetPB()->FindPercentage(), QStringLiteral("Berechne UVA"));
             kb.GetPB()->Next();
         }
     }
-    WaitIndicator().Info(gelesen, QStringLiteral("Sortieren..."));
+    WaitIndicator().Info(-1, QStringLiteral("Sortieren..."));
     UVAVerpDatenSortieren();
     berechneMwst();
     gruppenRundung();
