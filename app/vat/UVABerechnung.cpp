@@ -12,6 +12,7 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 
 #include <algorithm>
@@ -228,6 +229,7 @@ void TUVABerechnung::BerechneUVA()
     }
     WaitIndicator().Info(-1, QStringLiteral("Berechne UVA"));
     int64_t gelesen = 0;
+    QElapsedTimer seit;
     for (TMwstart art : arten) {
         int32_t detailID = d.NurDiesesUVADetail;
         kb.SetKeyAlle_Mwst_Buchungen(hfID, art, detailID, d.von, 0, Currency(), 0, 0);
@@ -249,8 +251,14 @@ void TUVABerechnung::BerechneUVA()
             repariereMwstBereich(kb);
             if (d.NurDiesesUVAKonto == 0 || int32_t(kb.fUVA_Konto_ID) == d.NurDiesesUVAKonto)
                 verarbeiteKontoBewegung(kb);
-            if (++gelesen % 100 == 0)
-                WaitIndicator().Info(kb.GetPB()->FindPercentage(), QStringLiteral("Berechne UVA"));
+            if (++gelesen % 100 == 0) {
+                // A position costs the engine a count over the file: the first hundred show it,
+                // later ones at most twice a second.
+                const bool position = !seit.isValid() || seit.elapsed() >= 500;
+                WaitIndicator().Info(position ? int64_t(kb.GetPB()->FindPercentage()) : int64_t(-1), QStringLiteral("Berechne UVA"));
+                if (position)
+                    seit.start();
+            }
             kb.GetPB()->Next();
         }
     }
