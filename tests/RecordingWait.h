@@ -6,6 +6,9 @@
 
 #include <QtCore/QStringList>
 
+#include <utility>
+#include <vector>
+
 namespace qktest {
 
 class RecordingWait : public TWaitIndicator {
@@ -14,8 +17,16 @@ public:
     ~RecordingWait() override { SetWaitIndicator(m_vorher); }
     void Start() override { ++laufend; }
     void Stop() override { --laufend; }
-    void Init(int64_t, int64_t, const QString& text) override { titel << text; }
+    void Init(int64_t low, int64_t high, const QString& text) override
+    {
+        titel << text;
+        bereiche.emplace_back(low, high);
+    }
+    void Info(int64_t position, const QString& text) override { infos.emplace_back(position, text); }
     QStringList titel;
+    // The range of each Init, and each Info's position with its text.
+    std::vector<std::pair<int64_t, int64_t>> bereiche;
+    std::vector<std::pair<int64_t, QString>> infos;
     int laufend = 0;
 
 private:

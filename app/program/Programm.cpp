@@ -103,6 +103,7 @@
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
 #include "app/vat/UVABerechnung.h"
+#include "app/settlement/OPBerechnungJH.h"
 #include "app/vat/UVADruck.h"
 #include "app/vat/MossDruck.h"
 #include "app/vat/forms/FFinanzamt.h"
@@ -903,6 +904,9 @@ void Installieren()
     UVADruckHooks().Verprobung = UVAVerprobungNeuZeigen;
     // The rebooking journal of an issued return is the processing protocol of its vouchers.
     UVADruckHooks().Umbuchungsjournal = Auswertung::UmbuchungsjournalDrucken;
+    // A settlement that changes a printed VAT month marks that month's exchange list of a
+    // consolidation member corrected.
+    SetOPKonsolidierteUVABerichtigung([](TBaseUVA& uva) { TUVAData::KonsolidierteUVABerichtigung(uva); });
     // The "Prüfen" buttons beside the address windows' VAT ids run the EU check with its result window.
     UIDOnlinePruefungHook() = UIDNummerOnlinePruefenEU;
     // The German return asks the certificate's password before the transfer kit sends it.
@@ -989,6 +993,7 @@ void Entfernen()
     RegisterBaseOPBerechnung(nullptr);
     KontoBewegungVorEntfernen = nullptr;
     IstAufUVAPruefung() = nullptr;
+    SetOPKonsolidierteUVABerichtigung(nullptr);
     KoreSaldenAlleJahreNeu() = nullptr;
     KostentraegerKundenListe() = TFormClass();
     TfmSachkontoD::HausfinanzamtListe() = TFormClass();

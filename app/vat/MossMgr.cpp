@@ -95,7 +95,7 @@ namespace {
 
 // The movement's share of the discount its sale was settled with: through the contra movement's
 // open item, when the item arose from that very movement; sums and dates as at the key date.
-void mossSkonto(const TKontoBewegung& m, TKontoBewegung& gegen, TMossItm& itm)
+void mossSkonto(TKontoBewegung& m, TKontoBewegung& gegen, TMossItm& itm)
 {
     TBaseOPBewegung p;
     p.GetPB()->SetStatusFilter({4, 9});
@@ -107,11 +107,13 @@ void mossSkonto(const TKontoBewegung& m, TKontoBewegung& gegen, TMossItm& itm)
         const TOPBewegung* entstehung = h.LEntstehung();
         if (!entstehung || int32_t(entstehung->fID) != int32_t(p.fID))
             continue;
-        const Currency anfang = h.LSummeEntstehungAm()->InternBetragPri();
-        const double faktor = anfang != Currency() ? h.LSummeSkontoAm()->InternBetragPri().ToDouble() / anfang.ToDouble() : 0.0;
+        // The item's sums and the sale's net amount each in its own currency.
+        const Currency anfang = h.LSummeEntstehungAm()->LBetragPrimaer();
+        const double faktor = anfang != Currency() ? h.LSummeSkontoAm()->LBetragPrimaer().ToDouble() / anfang.ToDouble() : 0.0;
         itm.SkontoFaktor = faktor;
+        const TbetragRec* netto = m.LNetto_Betrag();
         // To currency units first, then to cents, halves away from zero.
-        const int64_t roh = Currency::FromDouble(Currency(m.fNetto_KB).ToDouble() * faktor).Raw();
+        const int64_t roh = Currency::FromDouble((netto ? netto->LBetragPrimaer() : Currency()).ToDouble() * faktor).Raw();
         const int64_t cent = Currency::Scale / 100;
         itm.SkontoBetag = Currency::FromRaw((roh >= 0 ? roh + cent / 2 : roh - cent / 2) / cent * cent);
         // The item's last movement up to the key date (proposals and inactive steps do not count).
@@ -226,9 +228,12 @@ void TMossMgr::Start()
                 const bool dienst = ku == lkBauleistung || ku == lkReverseCharge;
                 const QString bst = betriebsstaette(m.fEUOSS_Betr_Hausf_ID);
                 TMossSumItm* s = FindOrCreate(bst, nation, dienst, Currency(m.fMwst_Prozent));
+                // The home-currency parts: a sale (a credit) counts positive.
                 const int64_t vz = m.fSollbuchung ? 1 : -1;
-                const Currency netto = -(Currency(m.fNetto_KB) * vz);
-                const Currency mwst = -(Currency(m.fMwst_KB) * vz);
+                const TbetragRec* nettoBetrag = m.LNetto_Betrag();
+                const TbetragRec* mwstBetrag = m.LMwst_Betrag();
+                const Currency netto = -((nettoBetrag ? nettoBetrag->LBetragInland() : Currency()) * vz);
+                const Currency mwst = -((mwstBetrag ? mwstBetrag->LBetragInland() : Currency()) * vz);
                 s->Summe_Netto += netto;
                 s->Summe_Mwst += mwst;
                 if (netto < Currency()) {

@@ -12,6 +12,7 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 
 #include <algorithm>
@@ -207,8 +208,28 @@ void TUVABerechnung::BerechneUVA()
         arten = {maKeine, maVorsteuer, maUmsatzsteuer};
     }
     TWaitScope warten;
-    WaitIndicator().Info(0, QStringLiteral("Berechne UVA"));
+    // The bar runs from the position of the range's first key to that of its last.
+    {
+        int64_t erste = 0, letzte = 0;
+        if (!arten.empty()) {
+            TBaseKontoBewegung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyAlle_Mwst_Buchungen(hfID, arten.front(), d.NurDiesesUVADetail, d.von, 0, Currency(), 0, 0);
+            g.GetPB()->Get(9);
+            if (g.GetPB()->status() == 0 && int32_t(g.fMwst_Hausf_ID) == hfID)
+                erste = letzte = g.GetPB()->FindPercentage();
+            const int32_t bisDetail = d.NurDiesesUVADetail != 0 ? d.NurDiesesUVADetail : INT32_MAX;
+            g.SetKeyAlle_Mwst_Buchungen(hfID, arten.back(), bisDetail, INT32_MAX, INT32_MAX, Currency::FromRaw(INT64_MAX), INT32_MAX,
+                                        INT32_MAX);
+            g.GetPB()->Get(11);
+            if (g.GetPB()->status() == 0 && int32_t(g.fMwst_Hausf_ID) == hfID)
+                letzte = std::max(erste, int64_t(g.GetPB()->FindPercentage()));
+        }
+        WaitIndicator().Init(erste, letzte, QStringLiteral("Berechne UVA"));
+    }
+    WaitIndicator().Info(-1, QStringLiteral("Berechne UVA"));
     int64_t gelesen = 0;
+    QElapsedTimer seit;
     for (TMwstart art : arten) {
         int32_t detailID = d.NurDiesesUVADetail;
         kb.SetKeyAlle_Mwst_Buchungen(hfID, art, detailID, d.von, 0, Currency(), 0, 0);
@@ -230,12 +251,18 @@ void TUVABerechnung::BerechneUVA()
             repariereMwstBereich(kb);
             if (d.NurDiesesUVAKonto == 0 || int32_t(kb.fUVA_Konto_ID) == d.NurDiesesUVAKonto)
                 verarbeiteKontoBewegung(kb);
-            if (++gelesen % 100 == 0)
-                WaitIndicator().Info(gelesen, QStringLiteral("Berechne UVA"));
+            if (++gelesen % 100 == 0) {
+                // A position costs the engine a count over the file: the first hundred show it,
+                // later ones at most twice a second.
+                const bool position = !seit.isValid() || seit.elapsed() >= 500;
+                WaitIndicator().Info(position ? int64_t(kb.GetPB()->FindPercentage()) : int64_t(-1), QStringLiteral("Berechne UVA"));
+                if (position)
+                    seit.start();
+            }
             kb.GetPB()->Next();
         }
     }
-    WaitIndicator().Info(gelesen, QStringLiteral("Sortieren..."));
+    WaitIndicator().Info(-1, QStringLiteral("Sortieren..."));
     UVAVerpDatenSortieren();
     berechneMwst();
     gruppenRundung();
@@ -438,13 +465,15 @@ void TUVABerechnung::addUmbuchung(TBaseKontoBewegung& kb, TUVADetail& det, TMwst
         dazu(it.Basis, netto[0], netto[1], netto[2]);
         dazu(it.Betrag, mwst[0], mwst[1], mwst[2]);
     };
+    // The side by the return's figure, the one the form fields add up.
     add(ulaAlle);
-    if (netto[0] > Currency())
+    const Currency n = UVAWert(netto);
+    if (n > Currency())
         add(ulaPositiv);
-    else if (netto[0] < Currency())
+    else if (n < Currency())
         add(ulaNegativ);
     else
-        add(mwst[0] > Currency() ? ulaPositiv : ulaNegativ);
+        add(UVAWert(mwst) > Currency() ? ulaPositiv : ulaNegativ);
 }
 
 bool TUVABerechnung::istAkontoOffen(TBaseKontoBewegung& kb)
@@ -571,7 +600,7 @@ void TUVABerechnung::gruppenRundung()
                      UVASteuer(basis[1], erstes.MwstProzent) - mwst[1], UVASteuer(basis[2], erstes.MwstProzent) - mwst[2]);
                 if (ula == ulaAlle && FUVAData.PlusMinusTrennenBei090) {
                     const int faktor = (art == maVorsteuer && erstes.UVA_Detail && erstes.UVA_Detail->fCode == 25) ? -1 : 1;
-                    if (basis[0] * int64_t(faktor) < Currency()) {
+                    if (UVAWert(basis) * int64_t(faktor) < Currency()) {
                         TbetragRec s(FListen[ulaPositiv][art][i]->MwstBerechnet);
                         dazu(s, FListen[ulaNegativ][art][i]->MwstBerechnet);
                         erstes.MwstBerechnet = s;

@@ -57,6 +57,14 @@ void UmrechnenZumMonatsende(TbetragRec& betrag, const TWaehrungDaten* waehrung, 
     betrag.SetInternBetragF(umgerechnet);
 }
 
+TbetragRec UVABetrag(Currency wert, const TWaehrungDaten* waehrung)
+{
+    TbetragRec b(waehrung, Currency(), Currency(), Currency(), aeNicht);
+    double kurs = 0.0;
+    b.SchreibeBetraege(waehrung, nullptr, wert, Currency(), kurs, true, WaehrungLeeresDatum);
+    return b;
+}
+
 TDateTime UVAMonatsende(TDateTime datum)
 {
     const QDate d = datum.ToDate();
@@ -277,10 +285,10 @@ QString TUVAData::SEPA_Verwendungszweck()
     for (const auto& [pv, pb] : paare) {
         QString betraege;
         if (pv == von && pb == bis && FSumme)
-            betraege += betragText(FSumme->InternBetragPri(), QStringLiteral("U"));
+            betraege += betragText(UVAWert(*FSumme), QStringLiteral("U"));
         for (const auto& s : FSelbstBemessung)
             if (periode(s->Von) == pv && periode(s->Bis) == pb)
-                betraege += betragText(s->Betrag.InternBetragPri(), s->Kennzeichen_Short);
+                betraege += betragText(UVAWert(s->Betrag), s->Kennzeichen_Short);
         if (betraege.isEmpty())
             continue;
         text += zweiStellig((pb / 100) % 100) + zweiStellig(pb % 100);

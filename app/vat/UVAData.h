@@ -260,6 +260,14 @@ int64_t UVAGanzeEinheiten(Currency betrag, bool rundeGerade);
 void UmrechnenZumMonatsende(TbetragRec& betrag, const TWaehrungDaten* waehrung, TDateTime datum);
 // The last day of the date's month.
 TDateTime UVAMonatsende(TDateTime datum);
+// A figure of the return: an amount of the return is held in the tax office's nation's currency,
+// so its figure is the part in its own currency, whatever currency the books keep.
+inline Currency UVAWert(const TbetragRec& betrag) { return betrag.LBetragPrimaer(); }
+inline Currency UVAWert(const TbetragRec* betrag) { return betrag ? betrag->LBetragPrimaer() : Currency(); }
+// The same for the three parts (book, euro, own) of an amount in the return's currency.
+inline Currency UVAWert(const Currency (&teile)[3]) { return teile[2]; }
+// A figure of the return as an amount of its currency, the book and euro parts at today's rate.
+TbetragRec UVABetrag(Currency wert, const TWaehrungDaten* waehrung);
 
 // Keeps only the digits 0 to 9.
 QString NurZiffern(const QString& text);

@@ -526,8 +526,8 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
             if (!nurUmbuchen && !StapelDruck && d.Hausfinanzamt()->fFON_Webservice) {
                 const auto name = [&](const char* vorne) { return FONAnzeigeName(QString::fromUtf8(vorne), d.von, d.bis, false); };
                 std::vector<TFONUploadItem> items{{b->UVAXMLFileName, 0, name("UVA (U30) ")}};
-                const Currency sb = d.SelbstBemessungSumme() ? d.SelbstBemessungSumme()->InternBetragPri() : Currency();
-                const Currency summe = d.Summe() ? d.Summe()->InternBetragPri() : Currency();
+                const Currency sb = UVAWert(d.SelbstBemessungSumme());
+                const Currency summe = UVAWert(d.Summe());
                 if (!b->UVASBXMLFileName.isEmpty()
                     && (d.mitU31 || (sb != Currency() && summe - d.FAGuthaben + sb <= Currency()) || d.Rueckzahlungsbetrag != Currency()))
                     items.push_back({b->UVASBXMLFileName, 4, name("SB (AS30) zur UVA ")});

@@ -83,7 +83,7 @@ bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
     std::vector<QVariantList> rows;
     for (const auto& e : b.UVAVerpDaten)
         rows.push_back({e->UID, e->Mwst_Art, e->Mwst_Periode, e->Ktonr, e->UVA_Detail_Code, e->Mwst_Prozent.ToDouble(),
-                        e->SummeNetto.InternBetragPri().ToDouble(), e->SummeMwst.InternBetragPri().ToDouble(),
+                        UVAWert(e->SummeNetto).ToDouble(), UVAWert(e->SummeMwst).ToDouble(),
                         e->SummeMwstBerechnet().ToDouble(), e->UVA_Kennzeichen});
     p->SetList({QStringLiteral("UID"), QStringLiteral("Mwst_Art"), QStringLiteral("Mwst_Periode"), QStringLiteral("Konto"),
                 QStringLiteral("UVA_Detail"), QStringLiteral("Mwst_Prozent"), QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"),
@@ -108,7 +108,7 @@ bool istUVADatenListe(uint16_t id)
 // of the computation it reads).
 std::pair<QStringList, QVariantList> uvaDatensatz(TUVAData& d)
 {
-    const auto betrag = [](const TbetragRec* b) { return QVariant(b ? b->InternBetragPri().ToDouble() : 0.0); };
+    const auto betrag = [](const TbetragRec* b) { return QVariant(UVAWert(b).ToDouble()); };
     const auto datum = [](TDateTime t) { return t.Value() == 0.0 ? QVariant() : QVariant(t.ToDate()); };
     std::vector<std::pair<QString, QVariant>> felder = {
         {QStringLiteral("AkontoSumme"), betrag(d.AkontoSumme())},
@@ -276,10 +276,10 @@ public:
         for (const Art& a : {Art {maUmsatzsteuer, "Umsatzsteuer", 1}, Art {maVorsteuer, "Vorsteuer", -1}, Art {maKeine, "Ohne Steuer", 0}}) {
             ++nr;
             for (const auto& it : b->UmbuchungList(ulaAlle, a.art)) {
-                const Currency steuer = it->MwstBerechnet.InternBetragPri();
+                const Currency steuer = UVAWert(it->MwstBerechnet);
                 rows.push_back({nr, QString::fromUtf8(a.text), wann, it->UVA_Detail ? int(it->UVA_Detail->fCode) : 0,
                                 it->UVA_Detail ? it->UVA_Detail->LBezeichnung().trimmed() : QString(), it->MwstProzent.ToDouble(),
-                                it->Basis.InternBetragPri().ToDouble(), steuer.ToDouble(), (steuer * int64_t(a.vorzeichen)).ToDouble()});
+                                UVAWert(it->Basis).ToDouble(), steuer.ToDouble(), (steuer * int64_t(a.vorzeichen)).ToDouble()});
             }
         }
         p->SetList({QStringLiteral("Art"), QStringLiteral("ArtText"), QStringLiteral("Zeitraum"), QStringLiteral("Code"),

@@ -101,7 +101,7 @@ std::vector<std::pair<QString, QString>> TUVABerechnung::ElsterKennzahlen()
     }
     centKz("80", taxOut(26));
     ganzKz("81", net(1, 19));
-    centKz("83", d.Summe() ? d.Summe()->InternBetragPri() : Currency(), true);
+    centKz("83", UVAWert(d.Summe()), true);
     ganzKz("84", net(36) + net(38) + (jahrBis > 2018 ? net(30) + net(78) : Currency()));
     centKz("85", taxOut(36) + taxOut(38) + (jahrBis > 2018 ? taxOut(30) + taxOut(78) : Currency()));
     ganzKz("86", net(1, 7));
@@ -241,11 +241,19 @@ QByteArray TUVABerechnung::ErstelleElsterDatenteil()
     x.ende();
     x.ende();
     x.ende();
-    // The kit takes the data part without a declaration.
+    // The kit takes the data part without a declaration, indented as the authority's template:
+    // the part by three blanks, the return's sender by a blank and five TABs.
     QByteArray t = x.fertig();
     if (t.startsWith("<?xml")) {
         const qsizetype ende = t.indexOf('\n');
         t = ende < 0 ? QByteArray() : t.mid(ende + 1);
+    }
+    t.prepend("   ");
+    const qsizetype erster = t.indexOf("<DatenLieferant>");
+    const qsizetype zweiter = erster < 0 ? -1 : t.indexOf("<DatenLieferant>", erster + 1);
+    if (zweiter > 0) {
+        const qsizetype zeile = t.lastIndexOf('\n', zweiter) + 1;
+        t.replace(zeile, zweiter - zeile, " \t\t\t\t\t");
     }
     return t;
 }

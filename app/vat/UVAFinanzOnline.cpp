@@ -341,7 +341,7 @@ QByteArray TUVABerechnung::ErstelleU30XML(TDateTime jetzt)
     x.start("VORSTEUER");
     for (int f : vorsteuer.felder)
         kz(f);
-    if (d.mitU31 && d.Summe()->InternBetragPri() < Currency())
+    if (d.mitU31 && UVAWert(d.Summe()) < Currency())
         x.element("ARE", QStringLiteral("J"));
     if (d.ichUebermittleRechnungen)
         x.element("REPO", QStringLiteral("J"));
@@ -365,10 +365,10 @@ QByteArray TUVABerechnung::ErstelleKennzahlenCSV()
                 if (!it->UVA_Detail || it->UVA_Detail->LNation_Code().trimmed() != nation)
                     continue;
                 csv += QByteArray(art == maVorsteuer ? "V" : "U") + ';' + QByteArray::number(it->UVA_Detail->fCode) + ';'
-                       + zahl(it->Basis.InternBetragPri()) + ';' + zahl(it->Betrag.InternBetragPri()) + ';'
+                       + zahl(UVAWert(it->Basis)) + ';' + zahl(UVAWert(it->Betrag)) + ';'
                        + it->Ktonr.toLatin1() + ';' + zahl(it->MwstProzent) + "\r\n";
             }
-    csv += "X;0;" + zahl(d.KammerumlageFuerUVA() ? d.KammerumlageFuerUVA()->InternBetragPri() : Currency()) + ";0;;0\r\n";
+    csv += "X;0;" + zahl(UVAWert(d.KammerumlageFuerUVA())) + ";0;;0\r\n";
     return csv;
 }
 

@@ -115,8 +115,8 @@ void TUVABerechnung::berechneKammerumlage()
         // The members' lists gave the base; only the bands turn it into a levy here.
         if (baender) {
             d.IstKUNeu = true;
-            d.KammerumlageFuerUVA_Berechnet_Orig = BerechneKUNeu(basis.InternBetragPri(), true);
-            d.KammerumlageFuerUVA_Berechnet()->SetInternBetragPri(d.KammerumlageFuerUVA_Berechnet_Orig - d.KUNeuInfo_BisherBezahl);
+            d.KammerumlageFuerUVA_Berechnet_Orig = BerechneKUNeu(UVAWert(basis), true);
+            *d.KammerumlageFuerUVA_Berechnet() = UVABetrag(d.KammerumlageFuerUVA_Berechnet_Orig - d.KUNeuInfo_BisherBezahl, d.Waehrung());
         }
         return;
     }
@@ -162,13 +162,14 @@ void TUVABerechnung::berechneKammerumlage()
         TUVADetail* det = detail(kb.fUVA_Detail_ID);
         const TDateTime tag = TDateTime::EncodeDate(periode / 100, periode % 100, 1);
         if (det && det->KammerumlageDatum(tag) && bereich(kb.fMwst_Bereich_ID)) {
-            const Currency steuer = Currency(kb.fMwst_KB) * int64_t(kb.fSollbuchung ? 1 : -1);
             TKontoBewegung voll;
             kb.AssignTo(&voll);
+            // The tax in the return's currency, as the return's own figures take it.
+            const Currency steuer = UVAWert(betragsteile(kb, [&]() -> TKontoBewegung& { return voll; }, kb.fSollbuchung ? 1 : -1).mwst);
             if (voll.LIstKammerumlage()) {
                 if (baender && periode < start)
                     anfang += steuer;
-                basis.SetInternBetragPri(basis.InternBetragPri() + steuer);
+                basis.AddToWEH(steuer, d.Waehrung());
             } else {
                 befreit += steuer;
             }
@@ -180,21 +181,21 @@ void TUVABerechnung::berechneKammerumlage()
     TbetragRec& levy = *d.KammerumlageFuerUVA_Berechnet();
     if (baender) {
         d.IstKUNeu = true;
-        d.KammerumlageFuerUVA_Berechnet_Orig = BerechneKUNeu(basis.InternBetragPri(), true);
-        levy.SetInternBetragPri(d.KammerumlageFuerUVA_Berechnet_Orig - d.KUNeuInfo_BisherBezahl);
+        d.KammerumlageFuerUVA_Berechnet_Orig = BerechneKUNeu(UVAWert(basis), true);
+        levy = UVABetrag(d.KammerumlageFuerUVA_Berechnet_Orig - d.KUNeuInfo_BisherBezahl, d.Waehrung());
         d.KammerumlageFuerUVA_Berechnet_Orig_Anfang = BerechneKUNeu(anfang, false);
     } else {
         const Currency promille(hf->fKammerumlage_Prozent);
-        const __int128 produkt = __int128(basis.InternBetragPri().Raw()) * promille.Raw();
+        const __int128 produkt = __int128(UVAWert(basis).Raw()) * promille.Raw();
         const bool sekundaer = mandantInland && basis.LWaehrungPrimaer() && mandantInland->Waehrung_Sekundaer()
                                && basis.LWaehrungPrimaer()->ID == mandantInland->Waehrung_Sekundaer()->ID
                                && mandantInland->Waehrung_Sekundaer()->ID != mandantInland->WaehrungPrimaerID();
         // Scaled by 10^4 twice and by 1000 for the per mille: cents or whole units.
         const Currency wert = sekundaer ? halbWeg(produkt, __int128(Currency::Scale) * 1000 * 100) * int64_t(100)
                                         : halbWeg(produkt, __int128(Currency::Scale) * 1000 * Currency::Scale) * int64_t(Currency::Scale);
-        levy.SetInternBetragPri(Currency::FromRaw(wert.Raw()));
+        levy = UVABetrag(Currency::FromRaw(wert.Raw()), d.Waehrung());
     }
-    if (levy.InternBetragPri() <= Currency()) {
+    if (UVAWert(levy) <= Currency()) {
         levy.SetZero();
         basis.SetZero();
     }

@@ -78,7 +78,7 @@ Currency TUVAData::SummeUVADetail(bool netto, TUmbListArt ula, Currency prozent,
         // An other-rates field names each entry with its own rate.
         const bool eigeneRate = selektor == andereRate || selektor == andereRateMit5;
         FParent->RegistriereUVAKennzeichen(FCurrUVAKennzeichen, item->UVA_Detail->fID, eigeneRate ? item->MwstProzent : prozent);
-        summe += netto ? item->Basis.InternBetragPri() : item->MwstBerechnet.InternBetragPri();
+        summe += UVAWert(netto ? item->Basis : item->MwstBerechnet);
     }
     return summe;
 }
@@ -255,7 +255,7 @@ Currency TUVAData::feldWert(bool netto, int ukz, TUmbListArt ula)
             s += U(5, {1}) + U(5, {11}) + U(5, {2}) + U(5, {40, 47, 48});
         return s;
     }
-    case 95: return netto || !FSumme ? Currency() : FSumme->InternBetragPri();
+    case 95: return netto ? Currency() : UVAWert(FSumme.get());
     case 806: return U(13, {2});
     case 807: return U(7, {2});
     case 809: return v2022 ? Currency() : U(5, {2});

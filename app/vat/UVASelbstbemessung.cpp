@@ -93,8 +93,7 @@ void TUVAData::BerechneSelbstbemessung(bool stapeldruck)
     }
     // 2. Without the dialog the batch decides on a credit by itself.
     if (stapeldruck) {
-        const Currency t = (FSumme ? FSumme->InternBetragPri() : Currency())
-                           + (FSelbstBemessungSumme ? FSelbstBemessungSumme->InternBetragPri() : Currency());
+        const Currency t = UVAWert(FSumme.get()) + UVAWert(FSelbstBemessungSumme.get());
         Rueckzahlungsbetrag = Currency();
         Umbuchungsbetrag = Currency();
         FAGuthaben = Currency();
@@ -188,13 +187,13 @@ bool TUVAData::BerechneKonsolidierteSelbstbemessung(int32_t periode)
         const SBZeile& z = felder[i];
         TSelbstBemDaten* s = SelbstBemessung(int(i));
         *z.kennz = s ? s->Kennzeichen_ID : 0;
-        *z.betrag = s ? s->Betrag.InternBetragPri() : Currency();
+        *z.betrag = s ? UVAWert(s->Betrag) : Currency();
         qklayout::SDate(*z.von, s ? s->Von : TDateTime());
         qklayout::SDate(*z.bis, s ? s->Bis : TDateTime());
         if (s && s->Kennzeichen_Short == QLatin1String("KU")) {
             if (!FKammerumlageBerechnet)
                 FKammerumlageBerechnet = std::make_unique<TbetragRec>(Waehrung(), Currency(), Currency(), Currency(), aeNicht);
-            FKammerumlageBerechnet->SetInternBetragPri(s->Betrag.InternBetragPri());
+            *FKammerumlageBerechnet = UVABetrag(UVAWert(s->Betrag), Waehrung());
         }
     }
     u.GetPB()->Update();
@@ -232,7 +231,7 @@ QByteArray TUVABerechnung::ErstelleSBXML(TDateTime jetzt, bool& noetig, QString&
             fehler = true;
             continue;
         }
-        const Currency betrag = s.Betrag.InternBetragPri();
+        const Currency betrag = UVAWert(s.Betrag);
         if (!s.XMLNegativ && betrag < Currency())
             meldungen += QStringLiteral("(Warnung) Zeitraum ") + s.Text() + QStringLiteral(" SBKennzeichen ") + s.Kennzeichen_Short
                          + QStringLiteral(" Betrag darf nicht kleiner Null sein!\r\n");
@@ -250,8 +249,7 @@ QByteArray TUVABerechnung::ErstelleSBXML(TDateTime jetzt, bool& noetig, QString&
     }
     x.ende();
     x.ende();
-    const Currency summe = (d.Summe() ? d.Summe()->InternBetragPri() : Currency())
-                           + (d.SelbstBemessungSumme() ? d.SelbstBemessungSumme()->InternBetragPri() : Currency()) - d.FAGuthaben;
+    const Currency summe = UVAWert(d.Summe()) + UVAWert(d.SelbstBemessungSumme()) - d.FAGuthaben;
     noetig = gefunden && !fehler && (summe <= Currency() || d.Rueckzahlungsbetrag != Currency());
     return x.fertig();
 }
@@ -266,7 +264,7 @@ QByteArray TUVABerechnung::ErstelleSBCSV()
             continue;
         // Read back by other clients: a point and no grouping.
         csv += (s.XMLCode + u';' + s.Kennzeichen_Short + u';' + s.Von.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + u';'
-                + s.Bis.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + u';' + UVAKzText(s.Betrag.InternBetragPri()))
+                + s.Bis.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + u';' + UVAKzText(UVAWert(s.Betrag)))
                    .toLatin1()
                + "\r\n";
     }

@@ -418,8 +418,9 @@ void TUVABerechnung::PeriodeGedrucktMarkieren(TUVA& u, TDateTime jetzt)
     u.SBerechnet_am(jetzt);
     u.fMethode = d.PlusMinusTrennenBei090 ? 1 : 0;
     if (int32_t(u.fMwst_Periode) == d.bis && d.SummeU() && d.SummeV()) {
-        u.fUst_Betrag = d.SummeU()->InternBetragPri();
-        u.fVst_Betrag = d.SummeV()->InternBetragPri();
+        // The period record keeps the tax office's currency.
+        u.fUst_Betrag = UVAWert(d.SummeU());
+        u.fVst_Betrag = UVAWert(d.SummeV());
     }
     u.GetPB()->Update();
 }

@@ -55,10 +55,10 @@ TUVAVerpDaten::TUVAVerpDaten(TUVAData* owner, const TWaehrungDaten* waehrung)
 Currency TUVAVerpDaten::SummeMwstBerechnet() const
 {
     if (Mwst_Art == QLatin1String("V") && !UVAIstBerechneteVorsteuer(UVA_Detail_Steuer_Art))
-        return SummeMwst.InternBetragPri();
+        return UVAWert(SummeMwst);
     if (Mwst_Prozent == Currency())
-        return SummeMwst.InternBetragPri();
-    return UVASteuer(SummeNetto.InternBetragPri(), Mwst_Prozent);
+        return UVAWert(SummeMwst);
+    return UVASteuer(UVAWert(SummeNetto), Mwst_Prozent);
 }
 
 TUVABerechnung::TVerpSchluessel TUVABerechnung::verpSchluessel(TBaseKontoBewegung& kb, int32_t detailID) const
@@ -114,7 +114,7 @@ void TUVABerechnung::verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail&
     e->SummeMwst.SetInternBetragEuro(e->SummeMwst.InternBetragEuro() + mwst[1]);
     e->SummeMwst.SetInternBetragF(e->SummeMwst.InternBetragF() + mwst[2]);
     if (FUVAData.MitDetails)
-        AddDetail(*e, kb, netto[0], mwst[0], vorzeichen);
+        AddDetail(*e, kb, UVAWert(netto), UVAWert(mwst), vorzeichen);
 }
 
 void TUVABerechnung::UVAVerpDatenSortieren()

@@ -27,6 +27,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/UIDNRPruefen.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
@@ -50,6 +51,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QUrl>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
@@ -85,6 +87,28 @@ bool istMwstSammelkonto(int32_t sachkontoID)
 // two characters of the chosen line.
 const char* const kSpendenArten[] = {"KK Einrichtung Kunst und Kultur (gem. § 4a Abs 2 Z 5 EStG)",
                                      "SO", "FW", "NT", "SN", "SG", "UN", "MÖ", "MP", "FF", "KR", "PA", "SE", "ZG", "SV", "ZI"};
+
+// A link to the authority's information for a page of the dialog. Its address is a setting of
+// the installation (program ini); only a web address is offered, anything else hides the link.
+QLabel* verweis(QWidget* parent, QFormLayout* f, const char* name, const char* abschnitt, const char* schluessel,
+                const QString& vorgabe, const QString& text)
+{
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+    const QString adresse = ini->ReadString(QLatin1String(abschnitt), QLatin1String(schluessel), vorgabe).trimmed();
+    const QUrl url(adresse, QUrl::StrictMode);
+    const bool web = url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+                     && !url.host().isEmpty();
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::RichText);
+    l->setOpenExternalLinks(true);
+    l->setText(web ? QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped())
+                   : QString());
+    l->setToolTip(web ? url.toString() : QString());
+    f->addRow(QString(), l);
+    f->setRowVisible(l, web);
+    return l;
+}
 
 // A title row between the groups of the dialog.
 void titel(QWidget* parent, QFormLayout* f, const QString& text)
@@ -390,6 +414,8 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edFONTeilnehmer = fonFeld("edFONTeilnehmer", QStringLiteral("Teilnehmer-Identifikation:"), false);
     edFONBenutzer = fonFeld("edFONBenutzer", QStringLiteral("WebService-Benutzer Identifikation:"), false);
     edFONPin = fonFeld("edFONPin", QStringLiteral("WebService-Benutzer PIN:"), true);
+    lbFONInfo = verweis(pnClient, f, "lbFONInfo", "FinanzOnline", "WebserviceInfoLink", QStringLiteral("https://finanzonline.bmf.gv.at/"),
+                        QStringLiteral("Informationen zum WebService-Benutzer"));
     cbFONWebservice = StammHaken(this, f, "FON_Webservice", "cbFONWebservice", "FinanzOnline-Webservice für direkten upload verwenden");
     rbFONTest = new QRadioButton(QStringLiteral("Testübermittlung"), pnClient);
     rbFONTest->setObjectName(QStringLiteral("rbFONTest"));
@@ -437,6 +463,8 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     titel(pnClient, f, QStringLiteral("Statistik Austria"));
     edLSEBenutzer = freiesFeld(this, f, "edLSEBenutzer", QStringLiteral("Benutzername:"), 60);
     edLSEPasswort = freiesFeld(this, f, "edLSEPasswort", QStringLiteral("Passwort:"), 50, true);
+    lbLSEInfo = verweis(pnClient, f, "lbLSEInfo", "LSE", "PortalLink", QStringLiteral("https://www.statistik.at/"),
+                        QStringLiteral("Portal und Erhebungsinformationen"));
     nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);
     nbUIDProtokoll->setObjectName(QStringLiteral("nbUIDProtokoll"));
     f->addRow(QString(), nbUIDProtokoll);

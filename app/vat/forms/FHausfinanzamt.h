@@ -106,6 +106,9 @@ public:
     // The statistics portal's account, kept scrambled like the FinanzOnline credentials.
     QLineEdit *edLSEBenutzer = nullptr, *edLSEPasswort = nullptr;
     QPushButton* nbUIDProtokoll = nullptr;
+    // The links to the authority's information of the FinanzOnline and statistics pages.
+    QLabel* lbFONInfo = nullptr;
+    QLabel* lbLSEInfo = nullptr;
     // Marks the office's sales for the OSS return; only for an office of a destination only.
     QAction* miEUOSSCheck = nullptr;
     QAction* miZwischenkonten = nullptr;

@@ -58,6 +58,7 @@ bool UIDNrErgebnisZeigen(const QString& text, bool stufe2)
     TfmUIDNrResult dlg(Application().MainForm());
     dlg.edResult->setPlainText(text);
     dlg.nbStufe2->setVisible(stufe2);
+    dlg.SetTopLeftCenteredToMainForm();
     return dlg.ShowModal() == mrOk;
 }
 

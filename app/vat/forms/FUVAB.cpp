@@ -347,13 +347,14 @@ void TfmUVASelect::Uebernehmen()
             for (int i = 0; i < 3; ++i)
                 if (auto u = lies(periodeVon(erster.addMonths(i))); u && u->fGedruckt)
                     berichtigen(*u);
+            // A consolidation member's list of the period is corrected with it.
+            TUVAData::KonsolidierteUVABerichtigung(*fNeueUVA);
             protokoll(periodeVon(erster));
         } else if (fNeueUVA->fGedruckt) {
             protokoll(periodeVon(fDatum.ToDate()));
             berichtigen(*fNeueUVA);
+            TUVAData::KonsolidierteUVABerichtigung(*fNeueUVA);
         }
-        if (IstKonsolidierungsmandant())
-            throw Exception(QStringLiteral("Die Berichtigung der konsolidierten UVA ist in dieser Version noch nicht verfügbar."));
     });
     fNeueUVA = lies(gewaehlt);
 }

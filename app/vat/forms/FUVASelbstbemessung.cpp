@@ -296,7 +296,7 @@ bool TfmUvaSelbstbemessungD::InitFormular()
         return false;
     }
     // The handed-in chamber levy goes into the last period: onto its line, else the first free one.
-    if (fKammerumlage && kuDa && fKammerumlage->InternBetragPri() != Currency()) {
+    if (fKammerumlage && kuDa && UVAWert(fKammerumlage.get()) != Currency()) {
         TUVA& letzte = *uvaList.back();
         auto s = sbSpalten(letzte);
         int zeile = -1;
@@ -311,7 +311,7 @@ bool TfmUvaSelbstbemessungD::InitFormular()
             const QDate bis(p / 100, p % 100, 1);
             *s[zeile].kennz = ku.fID;
             TbetragRec b(letzte.LWaehrung(), Currency(), Currency(), Currency(), aeNicht);
-            b.AddToWEH(fKammerumlage->InternBetragPri(), letzte.LWaehrung());
+            b.AddToWEH(UVAWert(fKammerumlage.get()), letzte.LWaehrung());
             letzte.SBetragObjekt(s[zeile].objekt, &b);
             qklayout::SDate(*s[zeile].von, TDateTime::FromDate(bis.addMonths(-2)));
             qklayout::SDate(*s[zeile].bis, TDateTime::FromDate(bis));
@@ -439,7 +439,7 @@ void TfmUvaSelbstbemessungD::SummenNeu()
         return;
     }
     TbetragRec* summe = FTUVABerechnung->UVARecord().Summe();
-    const Currency u30 = summe ? summe->InternBetragPri() : Currency();
+    const Currency u30 = UVAWert(summe);
     QFont fett = lbU30->font();
     fett.setBold(u30 < Currency());
     lbU30->setFont(fett);
@@ -582,7 +582,7 @@ void TfmUvaSelbstbemessungD::Speichern()
     TUVAData& d = FTUVABerechnung->UVARecord();
     const Currency guthaben = cbGuthaben->isChecked() ? edGuthaben->GetAsCurrency() : Currency();
     const bool offen = cbUmbuchung->isEnabled() && (cbUmbuchung->isChecked() || cbRueckzahlung->isChecked());
-    const Currency gesamt = (d.Summe() ? d.Summe()->InternBetragPri() : Currency()) + SummeAS30();
+    const Currency gesamt = UVAWert(d.Summe()) + SummeAS30();
     Currency betrag;
     if (offen)
         betrag = summeIstUeberschuss ? -gesamt + guthaben : guthaben - gesamt;

@@ -86,6 +86,8 @@ protected:
             m.fSollbuchung = n < Currency();
             const Currency a = n < Currency() ? -n : n;
             const Currency t = n < Currency() ? -C(v.mwst) : C(v.mwst);
+            m.fWaehrung_1_ID = eur;
+            m.SWaehrung_Auto_Nr(aeNicht);
             m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = a;
             m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = t;
             m.SBelegdatum(tag(v.periode / 100, v.periode % 100, 10));

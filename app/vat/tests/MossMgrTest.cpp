@@ -136,13 +136,17 @@ TEST_F(MossMgrTest, BeforeTheOssStartTheMiniOneStopShopFormatKeepsNegativeSumsAn
 // and the payment date, as the open item stands at the end of the period.
 TEST_F(MossMgrTest, ASaleSettledWithDiscountCarriesItsShareAsAtThePeriodsEnd)
 {
+    // R3 is invoiced in CZK: its share is taken of the sale's own amount, 2 % of 2600.
     struct Fall {
         const char* nr;
         TDateTime zahltag;
         const char* netto;
         const char* skonto;
+        const char* nettoCzk = nullptr;
     };
-    const Fall faelle[] = {{"R1", tag(2024, 3, 5), "100", "2.40"}, {"R2", tag(2024, 4, 3), "50", "1.20"}};
+    const int32_t czk = waehrungCZK();
+    const Fall faelle[] = {{"R1", tag(2024, 3, 5), "100", "2.40"}, {"R2", tag(2024, 4, 3), "50", "1.20"},
+                           {"R3", tag(2024, 3, 6), "100", "2.40", "2600"}};
     std::vector<int32_t> umsatz;
     for (const Fall& f : faelle) {
         const auto ids = belegBuchen(rechnungArt, f.nr, tag(2024, 2, 10), 0, {{kundeKto, erloes, "120"}});
@@ -159,6 +163,11 @@ TEST_F(MossMgrTest, ASaleSettledWithDiscountCarriesItsShareAsAtThePeriodsEnd)
         m.fMwst_Prozent = C("19");
         m.fNetto_KB = m.fNetto_KB_Euro = m.fNetto_KB_Fremd = C(f.netto);
         m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("19");
+        if (f.nettoCzk) {
+            m.fWaehrung_1_ID = czk;
+            m.fNetto_KB_Fremd = C(f.nettoCzk);
+            m.fMwst_KB_Fremd = C("494");
+        }
         gebucht([&] { m.GetPB()->Update(); });
         umsatz.push_back(m.fID);
 
@@ -181,7 +190,7 @@ TEST_F(MossMgrTest, ASaleSettledWithDiscountCarriesItsShareAsAtThePeriodsEnd)
     std::map<int32_t, const TMossItm*> zeilen;
     for (const auto& itm : r->Liste())
         zeilen[itm->KontoBewegung->fID] = itm.get();
-    ASSERT_EQ(zeilen.size(), 2u);
+    ASSERT_EQ(zeilen.size(), 3u);
     // Paid in the period: 2.40 of 120 is 2 %, of the net 100 that is 2.00, paid on 5 March.
     const TMossItm* bezahlt = zeilen[umsatz[0]];
     ASSERT_NE(bezahlt, nullptr);
@@ -194,6 +203,14 @@ TEST_F(MossMgrTest, ASaleSettledWithDiscountCarriesItsShareAsAtThePeriodsEnd)
     EXPECT_DOUBLE_EQ(offen->SkontoFaktor, 0.0);
     EXPECT_EQ(offen->SkontoBetag, Currency());
     EXPECT_TRUE(offen->ZahlDatum.Value() == TDateTime().Value());
+    const TMossItm* fremd = zeilen[umsatz[2]];
+    ASSERT_NE(fremd, nullptr);
+    EXPECT_DOUBLE_EQ(fremd->SkontoFaktor, 0.02);
+    EXPECT_EQ(fremd->SkontoBetag, C("52"));
+    // The return sums the home-currency parts: 100 + 50 + 100 of the books' euro.
+    ASSERT_EQ(r->SumListe().size(), 1u);
+    EXPECT_EQ(r->SumListe()[0]->Summe_Netto, C("250"));
+    EXPECT_EQ(r->SumListe()[0]->Summe_Mwst, C("57"));
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
 #include <QtCore/QUrlQuery>
+#include <QtGui/QScreen>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -427,6 +428,12 @@ TEST_F(UIDAbfrageEU, TheAddressButtonShowsTheEUAnswerAndOffersLevelTwo)
         auto* dlg = qobject_cast<TfmUIDNrResult*>(f);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("UID-Nummern Prüfung"));
+        // Centred on the screen of the main window.
+        const QRect flaeche = dlg->screen()->availableGeometry();
+        // (within the few pixels of the window frame)
+        const QRect r = dlg->BoundsRect();
+        EXPECT_LE(std::abs(r.left() - (flaeche.left() + (flaeche.width() - r.width()) / 2)), 4) << r.left();
+        EXPECT_LE(std::abs(r.top() - (flaeche.top() + (flaeche.height() - r.height()) / 2)), 4) << r.top();
         EXPECT_TRUE(dlg->edResult->isReadOnly());
         // The memo shows the line breaks as its own; its text is the composed one.
         EXPECT_EQ(dlg->edResult->toPlainText(), QString(erwartet).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -1,6 +1,7 @@
 // The VAT return computed from posted vouchers: form fields, group rounding, sign views and the
 // remittance text, checked against hand-computed figures.
 #include "app/vat/tests/UVAFixture.h"
+#include "tests/RecordingWait.h"
 
 #include "app/printing/VeltaraLibrary.h"
 #include "base/values/SysFormat.h"
@@ -359,4 +360,33 @@ TEST_F(UVABerechnungTest, ADownPaymentCountsAsOpenUntilAnInvoiceOfItsOpenItemIsR
             h.GetPB()->Update();
         });
     }
+}
+
+TEST_F(UVABerechnungTest, TheScanShowsItsPositionInTheRangeOfTheOfficesVatMovements)
+{
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    for (int i = 1; i <= 120; ++i)
+        buchen(QByteArray::number(i).constData(), tag(2024, 3, 5), {{i % 2 ? ust : vst, i % 2 ? u1 : v1, "20", "10", "2"}});
+    verarbeiten(tag(2024, 3, 31));
+    qktest::RecordingWait warten;
+    auto b = uva(202403, 202403);
+    EXPECT_EQ(b->UVARecord().BerechneUVAKennzeichen(true, 22), C("600"));
+    EXPECT_EQ(warten.laufend, 0) << "the indication ends with the scan";
+    const qsizetype i = warten.titel.indexOf(QStringLiteral("Berechne UVA"));
+    ASSERT_GE(i, 0);
+    const auto [erste, letzte] = warten.bereiche[size_t(i)];
+    EXPECT_LT(erste, letzte) << "the first key of the range lies before its last";
+    // Every 100 movements the bar moves on, inside the range; then the entries are sorted.
+    std::vector<int64_t> positionen;
+    QStringList texte;
+    for (const auto& [position, text] : warten.infos) {
+        texte << text;
+        if (text == QLatin1String("Berechne UVA") && position >= 0)
+            positionen.push_back(position);
+    }
+    ASSERT_EQ(positionen.size(), 1u) << texte.join(u',').toStdString();
+    EXPECT_GE(positionen[0], erste);
+    EXPECT_LE(positionen[0], letzte);
+    EXPECT_TRUE(texte.contains(QStringLiteral("Sortieren...")));
 }

@@ -140,6 +140,19 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // Each line stands whole in the printed text; _ is a decimal separator, ~ a grouping one
+    // that the locale may leave out.
+    static void zeilenErwartet(const QString& text, std::initializer_list<const char*> zeilen)
+    {
+        for (const char* zeile : zeilen) {
+            const QString muster = QRegularExpression::escape(QString::fromUtf8(zeile))
+                                       .replace(u'_', QStringLiteral("[.,]"))
+                                       .replace(QStringLiteral("\\~"), QStringLiteral("[.,]?"));
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)") + muster + QStringLiteral("\r?\n")).match(text).hasMatch())
+                << zeile << "\n" << text.toStdString();
+        }
+    }
+
     int32_t u20 = 0, v20 = 0;
 };
 
@@ -171,12 +184,35 @@ TEST_F(UVADruckTest, TheListShowsEachLineWithBaseAndTaxAndTheBalance)
     EXPECT_TRUE(text.contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("01/2024")));
     // Each line with its code, text, rate, base and tax; the sums per kind and the balance.
-    for (const char* zeile : {"1;Lieferungen 20%;20_00;100_00;20_00", "Summe;100_00;20_00", "1;20_00;40_00;8_00", "Summe;40_00;8_00",
-                              "Zahllast / Gutschrift;12_00"}) {
-        const QString muster = QRegularExpression::escape(QString::fromUtf8(zeile)).replace(u'_', QStringLiteral("[.,]"));
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)") + muster + QStringLiteral("\r?\n")).match(text).hasMatch())
-            << zeile << "\n" << text.toStdString();
-    }
+    zeilenErwartet(text, {"1;Lieferungen 20%;20_00;100_00;20_00", "Summe;100_00;20_00", "1;20_00;40_00;8_00", "Summe;40_00;8_00",
+                          "Zahllast / Gutschrift;12_00"});
+}
+
+TEST_F(UVADruckTest, ForAnOfficeWhoseNationKeepsAnotherCurrencyTheListTheFileAndThePeriodShowThatCurrency)
+{
+    // The books keep euro, the office's nation CZK at 26 today: 100 and 20 become 2600 and
+    // 520, 40 and 8 become 1040 and 208. The rebooking posts the book's euro.
+    nationMitEigenerWaehrung();
+    monatBuchen(1);
+    TUVADruck probe = job(1, 1);
+    probe.DateiName = export_.filePath(QStringLiteral("UVA.txt"));
+    probe.Probedruck = true;
+    probe.Drucken();
+    const QString text = QString::fromLatin1(lesen(probe.DateiName));
+    zeilenErwartet(text, {"1;Lieferungen 20%;20_00;2~600_00;520_00", "Summe;2~600_00;520_00", "1;20_00;1~040_00;208_00",
+                          "Zahllast / Gutschrift;312_00"});
+    TUVADruck j = job(1, 1);
+    j.Drucken();
+    EXPECT_TRUE(lesen(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml")).contains("<KZ022 type=\"kz\">2600.00</KZ022>"));
+    TBaseUVA u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyPeriode(finanzamt, 202401);
+    u.GetPB()->Curr();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    EXPECT_TRUE(u.fGedruckt);
+    EXPECT_EQ(Currency(u.fUst_Betrag), C("520")) << "the period keeps the office's currency";
+    EXPECT_EQ(Currency(u.fVst_Betrag), C("208"));
+    EXPECT_EQ(saldo(zahllast), C("-12")) << "the liability in the book's euro";
 }
 
 TEST_F(UVADruckTest, WithItsJournalTheRebookingPrintsTheVouchersItProcessedAndNoOthers)

@@ -277,8 +277,9 @@ TEST_F(UVAElsterKitTest, AMissingOrIncompleteKitStopsTheRunAfterTheManualFile)
     EXPECT_TRUE(lesen(QStringLiteral("UVDERES202403.xml")).contains("<Code>0</Code>"));
 
     const QByteArray nachricht = lesen(QStringLiteral("UVDE202403.xml"));
-    ASSERT_TRUE(nachricht.startsWith("<Elster><TransferHeader><Testmerker>700000004</Testmerker></TransferHeader><DatenTeil>"))
-        << "the kit got the data part without a declaration: " << nachricht.constData();
+    ASSERT_TRUE(nachricht.startsWith("<Elster><TransferHeader><Testmerker>700000004</Testmerker></TransferHeader>   <DatenTeil>"))
+        << "the kit got the data part without a declaration, indented by three blanks: " << nachricht.constData();
+    EXPECT_TRUE(nachricht.contains("\n \t\t\t\t\t<DatenLieferant>\n")) << "the return's sender as the template indents it";
     for (const char* teil : {"<NutzdatenHeader version=\"11\">", "<NutzdatenTicket>T2", "<Empfaenger id=\"F\">9181</Empfaenger>",
                              "<ProduktName>Veltara Finazbuchhaltung</ProduktName>", "<ProduktVersion>2012</ProduktVersion>",
                              "<DatenLieferant>M\xfcller &amp; S\xf6hne GmbH;</DatenLieferant>",

@@ -192,3 +192,50 @@ TEST_F(UVAFinanzOnlineTest, AnEmptyMonthKeepsTheGroupsAReconciliationWritesNothi
     EXPECT_EQ(b->UVAXMLPruefung.Status, TXMLPruefung::Gueltig) << b->UVAXMLPruefung.Meldung.toStdString();
     EXPECT_TRUE(lesen(ordner + QStringLiteral("UV202403.xml")).contains("<VST>27</VST>\n        <KZ020 type=\"kz\">800.00</KZ020>"));
 }
+
+TEST_F(UVAFinanzOnlineTest, ATaxOfficeWhoseNationKeepsAnotherCurrencyGetsEveryFigureInThatCurrencyToTheCent)
+{
+    // The books keep euro; the office's nation CZK at 26 today. A sale booked in euro is taken
+    // at that rate, one booked in CZK as booked; the tax is computed on the CZK base.
+    finanzamtZuordnen();
+    const int32_t czk = nationMitEigenerWaehrung();
+    const int32_t u1 = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detail(maVorsteuer, svVorsteuer, 1);
+    buchen("1", tag(2024, 3, 4), {{ust, u1, "20", "10.01", "2"}});
+    buchen("2", tag(2024, 3, 5), {{ust, u1, "20", "4", "0.80", false, 0, [&](TBaseKontoBewegung& m) {
+                                       m.fWaehrung_1_ID = czk;
+                                       m.fNetto_KB_Fremd = C("100.03");
+                                       m.fMwst_KB_Fremd = C("20.01");
+                                   }}});
+    buchen("3", tag(2024, 3, 6), {{vst, v1, "20", "50", "10"}});
+    verarbeiten(tag(2024, 3, 31));
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    ASSERT_NE(d.Waehrung(), nullptr);
+    EXPECT_EQ(d.Waehrung()->ID, czk);
+    // 260.26 + 100.03 at 20 %: 72.058; the euro amounts would give 2.80 x 26 = 72.80.
+    const struct {
+        bool netto;
+        int kz;
+        const char* wert;
+    } felder[] = {{true, 22, "360.29"}, {false, 22, "72.06"}, {true, 0, "360.29"}, {false, 60, "260"}, {false, 95, "-187.94"}};
+    for (const auto& f : felder) {
+        SCOPED_TRACE(f.kz);
+        EXPECT_EQ(d.BerechneUVAKennzeichen(f.netto, f.kz), C(f.wert));
+    }
+    EXPECT_EQ(UVAWert(d.SummeU()), C("72.06"));
+    EXPECT_EQ(UVAWert(d.SummeV()), C("260"));
+    EXPECT_EQ(d.Summe()->InternBetragPri(), C("-7.20")) << "the book part stays in euro: 2.80 - 10.00";
+    EXPECT_EQ(d.SEPA_Verwendungszweck(), QStringLiteral("2403-18794U"));
+
+    ASSERT_TRUE(b->ErstelleExportFiles());
+    EXPECT_EQ(b->UVAXMLPruefung.Status, TXMLPruefung::Gueltig) << b->UVAXMLPruefung.Meldung.toStdString();
+    const QByteArray xml = lesen(ProgExportOrdner + QStringLiteral("FBFON/%1/UV202403.xml").arg(mandantCode()));
+    for (const char* zeile : {"<KZ000 type=\"kz\">360.29</KZ000>", "<KZ022 type=\"kz\">360.29</KZ022>",
+                              "<KZ060 type=\"kz\">260.00</KZ060>"})
+        EXPECT_TRUE(xml.contains(zeile)) << zeile << "\n" << xml.constData();
+    // The exchange list a consolidation client reads: in CZK too.
+    const QByteArray csv = lesen(ProgExportOrdner + QStringLiteral("FBFON/%1/UV202403.csv").arg(mandantCode()));
+    EXPECT_TRUE(csv.contains("U;1;360.29;72.01;")) << csv.constData();
+    EXPECT_TRUE(csv.contains("V;1;1300;260;")) << csv.constData();
+}

@@ -269,9 +269,24 @@ protected:
         });
     }
 
-    // The tax office's nation keeps its own currency "CZK": today's rate 26, by date 24 from
-    // January and 25 from February 2024. Returns the currency's id.
+    // The tax office's nation keeps its own currency "CZK" (waehrungCZK). Returns its id.
     int32_t nationMitEigenerWaehrung()
+    {
+        const int32_t czk = waehrungCZK();
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyID(nation);
+        n.GetPB()->Curr();
+        EXPECT_EQ(n.GetPB()->status(), 0);
+        n.fWaehrung_ID = czk;
+        n.GetPB()->SetStatusFilter({});
+        n.GetPB()->Update();
+        EXPECT_EQ(n.GetPB()->status(), 0);
+        return czk;
+    }
+    // The currency "CZK": today's rate 26, by date 24 from January and 25 from February 2024.
+    // Returns its id.
+    static int32_t waehrungCZK()
     {
         TWaehrung czk;
         czk.Init();
@@ -294,15 +309,6 @@ protected:
             k.GetPB()->Insert();
             EXPECT_EQ(k.GetPB()->status(), 0);
         }
-        TBaseNation n;
-        n.GetPB()->SetStatusFilter({4, 9});
-        n.SetKeyID(nation);
-        n.GetPB()->Curr();
-        EXPECT_EQ(n.GetPB()->status(), 0);
-        n.fWaehrung_ID = czk.fID;
-        n.GetPB()->SetStatusFilter({});
-        n.GetPB()->Update();
-        EXPECT_EQ(n.GetPB()->status(), 0);
         return czk.fID;
     }
 

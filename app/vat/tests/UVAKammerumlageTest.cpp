@@ -114,6 +114,19 @@ TEST_F(UVAKammerumlageTest, APerMilleRateOverTheQuarterOnlyAtItsEnd)
     EXPECT_EQ(baenderMaerz->UVARecord().KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("3.58"));
 }
 
+TEST_F(UVAKammerumlageTest, InTheTaxOfficesOwnCurrencyTheLevyIsComputedOnTheBaseInThatCurrency)
+{
+    // The books keep euro, the office's nation CZK at 26 today: 1234.56 are 32098.56, and 4 per
+    // mille of that in whole units is 128 (the euro levy would be 5, or 130 converted).
+    nationMitEigenerWaehrung();
+    promilleMitFebruarbuchung();
+    auto maerz = uva(202403, 202403);
+    TUVAData& d = maerz->UVARecord();
+    EXPECT_EQ(UVAWert(d.KammerumlageFuerUVA()), C("32098.56"));
+    EXPECT_EQ(UVAWert(d.KammerumlageFuerUVA_Berechnet()), C("128"));
+    EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("4.92")) << "its book part at today's rate";
+}
+
 TEST_F(UVAKammerumlageTest, AnEarlierMonthsMovementWithoutVatAreaGetsTheFirstAreaAndCountsForTheLevy)
 {
     const int32_t v1 = promilleMitFebruarbuchung();

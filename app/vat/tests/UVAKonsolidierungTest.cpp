@@ -2,6 +2,8 @@
 // clients write when they print, refused while a member's month is corrected or not printed.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "app/settlement/OPBerechnungJH.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
@@ -185,4 +187,43 @@ TEST_F(UVAKonsolidierungTest, WithBandsTheLevyComesFromTheMembersBaseAlone)
     EXPECT_NE(summe, Currency());
     EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet_Orig, summe);
     EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet()->InternBetragPri(), summe);
+}
+
+TEST_F(UVAKonsolidierungTest, InTheTaxOfficesOwnCurrencyTheMembersFiguresAreTakenInThatCurrency)
+{
+    // The members write their lists in the office's currency; the client's books keep euro.
+    nationMitEigenerWaehrung();
+    const QByteArray kopf = "Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n";
+    datei(7, QStringLiteral("UV202403.csv"), kopf + "U;1;1000.03;200.01;3504;20\r\n");
+    datei(8, QStringLiteral("UV202403.csv"), kopf + "V;1;400;80;3501;20\r\n");
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    EXPECT_EQ(d.BerechneUVAKennzeichen(true, 22), C("1000.03"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 22), C("200.01")) << "1000.03 at 20 % rounds to 200.01";
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 60), C("80"));
+    EXPECT_EQ(d.BerechneUVAKennzeichen(false, 95), C("120.01"));
+}
+
+TEST_F(UVAKonsolidierungTest, ASettlementThatChangesAPrintedMonthMarksTheMembersListOfThatMonthCorrected)
+{
+    // Through the settlement of open items as the program's start wires it.
+    const QByteArray kopf = "Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n";
+    const QString eigen = ProgExportOrdner + QStringLiteral("FBFON/") + mandantCode() + u'/';
+    QDir().mkpath(eigen);
+    QFile f(eigen + QStringLiteral("UV202403.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kopf);
+    f.close();
+    uvaSatz(202403, true);
+    TUVA u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyPeriode(finanzamt, 202403);
+    u.GetPB()->Curr();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    TOPBerechnungJHItem jh;
+    jh.SUVAVereinnahmt(&u);
+    jh.MarkiereUVABerichtigung(4);
+    EXPECT_TRUE(bool(jh.LUVAVereinnahmt()->fBerichtigung));
+    EXPECT_FALSE(QFile::exists(eigen + QStringLiteral("UV202403.csv")));
+    EXPECT_TRUE(QFile::exists(eigen + QStringLiteral("UV202403_berichtigt.csv")));
 }

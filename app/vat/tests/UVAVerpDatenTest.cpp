@@ -90,8 +90,11 @@ TEST_F(UVAVerpDatenTest, InTheTaxOfficesOwnCurrencyAnEntryTakesTheMonthsClosingR
         EXPECT_EQ(e->SummeMwst.InternBetragF(), C(f.mwstCzk));
         EXPECT_EQ(e->SummeNetto.InternBetragPri(), C(f.netto)) << "the primary part stays";
         EXPECT_EQ(e->SummeMwst.InternBetragPri(), C(f.mwst));
+        EXPECT_EQ(e->SummeMwstBerechnet(), C(f.mwstCzk)) << "computed on the CZK base";
         ASSERT_EQ(e->DetailListe.size(), 1u);
-        EXPECT_EQ(e->DetailListe[0].Netto, C(f.netto));
+        // The movement as the return counts it: in the office's currency, at its month's rate.
+        EXPECT_EQ(e->DetailListe[0].Netto, C(f.nettoCzk));
+        EXPECT_EQ(e->DetailListe[0].Mwst, C(f.mwstCzk));
     }
     // The rebooking converts by the rate the movement's own amount has today.
     const auto& alle = b->UmbuchungList(ulaAlle, maUmsatzsteuer);

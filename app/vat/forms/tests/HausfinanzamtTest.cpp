@@ -12,6 +12,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/printing/TextSchluessel.h"
 #include "app/shell/FWaehlen.h"
+#include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
@@ -955,6 +956,47 @@ TEST_F(Hausfinanzaemter, TheStatisticsPortalAccountIsStoredScrambledWithItsOwnKe
     hf = oesterreich();
     EXPECT_EQ(hf->LLSE_Password().trimmed(), pwVorher) << "an untouched mask keeps the password";
     EXPECT_EQ(hf->LSpendenUeberAart(), QStringLiteral("SO"));
+}
+
+TEST_F(Hausfinanzaemter, TheFinanzOnlineAndStatisticsPagesLinkToTheAddressesOfTheSettingsWebAddressesOnly)
+{
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+    const auto zurueck = qScopeGuard([&] {
+        ini->DeleteKey(QStringLiteral("FinanzOnline"), QStringLiteral("WebserviceInfoLink"));
+        ini->DeleteKey(QStringLiteral("LSE"), QStringLiteral("PortalLink"));
+    });
+    struct Fall {
+        const char *fon, *lse;      // the settings; nullptr: none
+        const char *fonHref, *lseHref; // the links shown; nullptr: hidden
+    } faelle[] = {
+        {nullptr, nullptr, "https://finanzonline.bmf.gv.at/", "https://www.statistik.at/"},
+        {"https://fon.example.test/anleitung?a=1&b=2", "file:///etc/passwd", "https://fon.example.test/anleitung?a=1&amp;b=2", nullptr},
+        {"javascript:alert(1)", " https://portal.example.test/ ", nullptr, "https://portal.example.test/"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.fon ? f.fon : "(none)");
+        for (auto [abschnitt, schluessel, wert] : {std::tuple{"FinanzOnline", "WebserviceInfoLink", f.fon}, std::tuple{"LSE", "PortalLink", f.lse}}) {
+            if (wert)
+                ini->WriteString(QLatin1String(abschnitt), QLatin1String(schluessel), QString::fromLatin1(wert));
+            else
+                ini->DeleteKey(QLatin1String(abschnitt), QLatin1String(schluessel));
+        }
+        TfmHausfinanzamtB* b = nullptr;
+        auto* d = neu(b);
+        ASSERT_NE(d, nullptr);
+        for (auto [label, href, text] : {std::tuple{d->lbFONInfo, f.fonHref, "Informationen zum WebService-Benutzer"},
+                                         std::tuple{d->lbLSEInfo, f.lseHref, "Portal und Erhebungsinformationen"}}) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->isVisibleTo(d), href != nullptr) << text;
+            if (!href)
+                continue;
+            EXPECT_TRUE(label->openExternalLinks());
+            EXPECT_EQ(label->text(), QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(href), QString::fromUtf8(text)));
+        }
+        d->close();
+        b->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(HausfinanzamtJahre, TheYearsE1aAndU1DataAreStoredForTheCurrentYearAndShownAgain)

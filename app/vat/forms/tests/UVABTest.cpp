@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -203,6 +204,11 @@ TEST_F(UVAPerioden, ChoosingAPeriodOfAQuarterlyOfficeMarksItsPrintedMonthsAndLog
     quartalsweise(amtAT, j2024);
     for (int32_t p : {202404, 202405})
         periode(amtAT, p, true);
+    // The client's exchange list of the chosen month, read by a consolidation client.
+    {
+        QFile f(UVAFinanzOnlineOrdner() + QStringLiteral("UV202405.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     auto hf = lies(amtAT);
     TfmUVASelect dlg;
     dlg.SetHausfinanzamt(hf.get());
@@ -224,6 +230,38 @@ TEST_F(UVAPerioden, ChoosingAPeriodOfAQuarterlyOfficeMarksItsPrintedMonthsAndLog
     EXPECT_EQ(zeilen[4], QStringLiteral("Beleg ER 7"));
     EXPECT_EQ(zeilen[6], QString(80, u'-'));
     EXPECT_TRUE(protokoll("UV202405.xml.log").isEmpty()) << "one log, named by the quarter's first month";
+    EXPECT_FALSE(QFile::exists(UVAFinanzOnlineOrdner() + QStringLiteral("UV202405.csv")));
+    EXPECT_TRUE(QFile::exists(UVAFinanzOnlineOrdner() + QStringLiteral("UV202405_berichtigt.csv"))) << "its list is corrected";
+}
+
+TEST_F(UVAPerioden, AMarkedPeriodMarksTheClientsExchangeListOfItCorrected)
+{
+    // The list a consolidation client reads of this client's month becomes its corrected variant.
+    const QString ordner = UVAFinanzOnlineOrdner();
+    QDir().mkpath(ordner);
+    for (const char* name : {"UV202403.csv", "UV202404.csv"}) {
+        QFile f(ordner + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Mwst_Art;UVA_Detail_Code;Basis;Steuer;Ktonr;Prozent\r\n");
+    }
+    periode(amtAT, 202403, true);
+    auto hf = lies(amtAT);
+    struct Fall {
+        int32_t gewaehlt;
+        const char* datei;
+        bool berichtigt;
+    };
+    // An unprinted month is not corrected; a printed one is.
+    for (const Fall& f : {Fall {202404, "UV202404", false}, Fall {202403, "UV202403", true}}) {
+        SCOPED_TRACE(f.gewaehlt);
+        TfmUVASelect dlg;
+        dlg.SetHausfinanzamt(hf.get());
+        dlg.fDatum = TDateTime::EncodeDate(2024, 3, 15);
+        dlg.Vorbereiten();
+        waehlen(dlg, f.gewaehlt);
+        EXPECT_EQ(QFile::exists(ordner + QString::fromLatin1(f.datei) + QStringLiteral(".csv")), !f.berichtigt);
+        EXPECT_EQ(QFile::exists(ordner + QString::fromLatin1(f.datei) + QStringLiteral("_berichtigt.csv")), f.berichtigt);
+    }
 }
 
 TEST_F(UVAPerioden, AMonthlyPeriodIsMarkedOnlyWhenPrintedAndCancelChoosesNothing)

@@ -107,8 +107,13 @@ protected:
         hf.SetKeyID(amt);
         hf.GetPB()->Curr();
         d->SetHausfinanzamt(&hf);
+        // As the computation hands it: an amount of the office's currency, here the book's.
         TbetragRec ku;
-        ku.SetInternBetragPri(Currency::FromString(QString::fromLatin1(kammerumlage)));
+        ku.SWaehrungPrimaer(nullptr);
+        const Currency wert = Currency::FromString(QString::fromLatin1(kammerumlage));
+        ku.SetInternBetragPri(wert);
+        ku.SetInternBetragEuro(wert);
+        ku.SetInternBetragF(wert);
         d->SetKammerumlage(&ku);
         d->fvonMonat = 202401;
         d->fbisMonat = 202403;
