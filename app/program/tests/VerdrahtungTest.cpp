@@ -31,6 +31,9 @@
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "datamodel/posting/journalKorrekturService.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 
@@ -1295,6 +1298,13 @@ protected:
         eur.GetPB()->Insert();
         ASSERT_EQ(eur.GetPB()->status(), 0);
         waehrung = eur.fID;
+        // the company keeps its books in euros, as a client's set-up leaves it
+        TBaseFirma firma;
+        firma.Init();
+        firma.fID = 0;
+        firma.fWaehrung_Pri_ID = firma.fWaehrung_Sek_ID = waehrung;
+        firma.GetPB()->Insert();
+        ASSERT_EQ(firma.GetPB()->status(), 0);
         er = Belegart(71, "ER", false);
         ub = Belegart(72, "UB", true);
         for (const char* nr : {"4000", "2800", "7000"}) {
@@ -1315,6 +1325,7 @@ protected:
         b = Beleg(er, TDateTime::EncodeDate(2024, 3, 6), "R2", 1, "4000", "2800", TDateTime::EncodeDate(2024, 6, 1));
         c = Beleg(ub, TDateTime::EncodeDate(2024, 5, 1), "U1", 1, "7000", "2800", TDateTime::EncodeDate(2024, 6, 1));
         EndTransaction();
+        mandantInland->NeuLaden();
         datei = tmp.file(QStringLiteral("Buchungen.zft"));
     }
     void TearDown() override
@@ -1633,10 +1644,12 @@ TEST_F(ZFTDatei, OpenItemsAndCostMovementsTravelAndTheItemsPaidStateIsCountedAne
         o.fOPHeader_ID = h;
         o.fKontoBew_ID = kb;
         o.fWaehrung_1_ID = waehrung;
+        // all three parts, as a posting in the home currency writes them
         o.fBetrag = Currency(betrag);
         o.fBetrag_Euro = Currency(betrag);
+        o.fBetrag_Fremd = Currency(betrag);
         o.SBuchvorgang_Nr(bv);
-        o.SOP_Bearbeitung_Nr(opBildung);
+        o.SOP_Bearbeitung_Nr(bv == bvOhneZahlung ? opBildung : opAusgleich);
         o.SZahlungsstatus_Nr(zsGebucht);
         o.fFindIt = gruppe;
         findIt = std::max(findIt, gruppe);
@@ -1723,6 +1736,14 @@ TEST_F(ZFTDatei, OpenItemsAndCostMovementsTravelAndTheItemsPaidStateIsCountedAne
     TBaseOPHeader h;
     ASSERT_TRUE(ZFTLiesID(h, vonHand));
     EXPECT_FALSE(h.fBezahlt) << "counted from its movements, which do not settle it";
+    // The invoice and its payment, with their copies, sum to nothing: the item counts as paid
+    // although it was stored unpaid.
+    TOPHeader bezahlt;
+    ASSERT_TRUE(ZFTLiesID(bezahlt, ausgeglichen));
+    EXPECT_TRUE(bezahlt.fBezahlt) << "counted from its movements, which settle it";
+    EXPECT_TRUE(bezahlt.LSummeOffen()->CompareAllZero())
+        << bezahlt.LSummeOffen()->InternBetragPri().ToDouble() << " " << bezahlt.LSummeOffen()->InternBetragEuro().ToDouble() << " "
+        << bezahlt.LSummeOffen()->InternBetragF().ToDouble();
     std::vector<std::pair<int32_t, int32_t>> kostenKopien;
     IDs<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
         if (k.fJouHead_ID != a && k.fID != kosten.fID)
