@@ -2501,6 +2501,38 @@ TEST_F(BuchungsjahrKopieMenue, WithoutAQuickBackupTheCopyIsKept)
     EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
 }
 
+// The source client is closed while its folder serves as the new client's template and open
+// again before its records are copied; then the new client is opened for its clean-up and the
+// source again at the end.
+TEST_F(BuchungsjahrKopieMenue, TheSourceIsClosedWhileItIsTheNewClientsTemplate)
+{
+    const auto schliessen = ShellHooks().MandantSchliessen;
+    const auto oeffnen = ShellHooks().MandantOeffnen;
+    QStringList ablauf;
+    const auto zielDa = [this] { return QFileInfo::exists(ziel) ? QStringLiteral(" (neuer Ordner da)") : QString(); };
+    ShellHooks().MandantSchliessen = [&] {
+        ablauf << QStringLiteral("schliessen") + zielDa();
+        schliessen();
+    };
+    ShellHooks().MandantOeffnen = [&](const QString& ordner) {
+        ablauf << (QDir::cleanPath(ordner) == QDir::cleanPath(ziel) ? QStringLiteral("neuen oeffnen") : QStringLiteral("Quelle oeffnen"))
+                + zielDa();
+        oeffnen(ordner);
+    };
+    const auto zurueck = qScopeGuard([&] {
+        ShellHooks().MandantSchliessen = schliessen;
+        ShellHooks().MandantOeffnen = oeffnen;
+    });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(ablauf, (QStringList {QStringLiteral("schliessen"), QStringLiteral("Quelle oeffnen (neuer Ordner da)"),
+                                    QStringLiteral("schliessen (neuer Ordner da)"), QStringLiteral("neuen oeffnen (neuer Ordner da)"),
+                                    QStringLiteral("schliessen (neuer Ordner da)"), QStringLiteral("Quelle oeffnen (neuer Ordner da)")}));
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
 // When the new client cannot be opened after its data are in, the copy ends cleanly: the error
 // is shown, the new folder is gone, the source client is open again and the program goes on.
 TEST_F(BuchungsjahrKopieMenue, AFailedCopyLeavesNothingAndTheSourceOpen)
