@@ -42,6 +42,9 @@
 #include "datamodel/core/DMandant.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/forms/FBuchungsjahrKopieD.h"
+#include "app/masterdata/FBuchungsjahrB.h"
+#include "app/masterdata/FMandant.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/exchange/tests/KonfigBau.h"
@@ -2182,20 +2185,50 @@ protected:
         ASSERT_NE(ziel, nullptr);
         QTest::keyClick(ziel, taste);
     }
-    // The dialog filled by keys: the years from the oldest on (first and last in the list),
-    // the target client's number, then F12.
-    static TScriptedUiServices::TModalDriver Dialog(int von, int bis, const char* mandant, std::function<void(TfmBuchungsjahrKopieD*)> danach = {})
+    // F4 in a year edit opens the list of fiscal years; Enter takes the year ending in the given
+    // one.
+    void JahrWaehlen(TMkSpeedEdit* edit, int jahr)
     {
-        return [=](TFormBase* form) {
+        ui.services.ExpectModalFirst(QStringLiteral("fmBuchungsjahrB"), [jahr](TFormBase* f) {
+            auto* l = qobject_cast<TfmBuchungsjahrB*>(f);
+            ASSERT_NE(l, nullptr);
+            for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                if (l->lvData->topLevelItem(i)->text(1).contains(QStringLiteral("31.12.%1").arg(jahr)))
+                    l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+            QTest::keyClick(l->lvData, Qt::Key_Return);
+        });
+        QTest::keyClick(edit, Qt::Key_F4);
+        EXPECT_EQ(edit->text(), QStringLiteral("01.01.%1 - 31.12.%1").arg(jahr));
+        ZurueckInsFeld(edit);
+    }
+    // The dialog as it opens, on the first year: both years chosen in the list.
+    void JahreWaehlen(TfmBuchungsjahrKopieD* d, int von, int bis)
+    {
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(QApplication::focusWidget(), d->edVonBuchungsjahr);
+        JahrWaehlen(d->edVonBuchungsjahr, von);
+        d->edBisBuchungsjahr->setFocus();
+        JahrWaehlen(d->edBisBuchungsjahr, bis);
+    }
+    // The offscreen platform gives the dialog no focus back when a list over it closes.
+    static void ZurueckInsFeld(QWidget* edit)
+    {
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus();
+        QApplication::processEvents();
+    }
+    // The dialog filled by keys: the years from the oldest on (0 is 2023) chosen in the list of
+    // years, the target client's number, then F12.
+    TScriptedUiServices::TModalDriver Dialog(int von, int bis, const char* mandant, std::function<void(TfmBuchungsjahrKopieD*)> danach = {})
+    {
+        return [=, this](TFormBase* form) {
             auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
             QApplication::setActiveWindow(d);
             d->edVonBuchungsjahr->setFocus();
             QApplication::processEvents();
-            for (auto [box, n] : {std::pair<QComboBox*, int> {d->edVonBuchungsjahr, von}, {d->edBisBuchungsjahr, bis}}) {
-                ASSERT_EQ(QApplication::focusWidget(), box);
-                Taste(Qt::Key_Home);
-                for (int i = 0; i < n; ++i)
-                    Taste(Qt::Key_Down);
+            for (auto [edit, n] : {std::pair<TMkSpeedEdit*, int> {d->edVonBuchungsjahr, von}, {d->edBisBuchungsjahr, bis}}) {
+                ASSERT_EQ(QApplication::focusWidget(), edit);
+                JahrWaehlen(edit, 2023 + n);
                 Taste(Qt::Key_Tab);
             }
             ASSERT_EQ(QApplication::focusWidget(), d->edMandantCode);
@@ -2531,6 +2564,130 @@ TEST_F(BuchungsjahrKopieMenue, TheSourceIsClosedWhileItIsTheNewClientsTemplate)
                                     QStringLiteral("schliessen (neuer Ordner da)"), QStringLiteral("Quelle oeffnen (neuer Ordner da)")}));
     ASSERT_NE(dbMandant, nullptr);
     EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
+// The dialog keeps its choices for the client, also when it is left with Esc: the years, the
+// target client and the options come back as they were, with the rules of the options applied;
+// a year that no longer exists leaves its edit on the current one. The target client is
+// chosen in the list of clients.
+TEST_F(BuchungsjahrKopieMenue, TheDialogKeepsItsChoicesForTheNextTime)
+{
+    const auto klick = [](QAbstractButton* b) {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    };
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
+        ASSERT_NO_FATAL_FAILURE(JahreWaehlen(d, 2023, 2025));
+        ui.services.ExpectModalFirst(QStringLiteral("fmMandantB"), [](TFormBase* f) {
+            auto* l = qobject_cast<TfmMandantB*>(f);
+            ASSERT_NE(l, nullptr);
+            for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                for (int c = 0; c < l->lvData->columnCount(); ++c)
+                    if (l->lvData->topLevelItem(i)->text(c).trimmed() == QLatin1String("KOPIE"))
+                        l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+            QTest::keyClick(l->lvData, Qt::Key_Return);
+        });
+        d->edMandantCode->setFocus();
+        QTest::keyClick(d->edMandantCode, Qt::Key_F4);
+        EXPECT_EQ(d->edMandantCode->text(), QStringLiteral("8"));
+        ZurueckInsFeld(d->edMandantCode);
+        klick(d->cbAfa);
+        klick(d->cbBewegungen);
+        ASSERT_TRUE(d->cbNurOffene->isEnabled());
+        klick(d->cbNurOffene);
+        ASSERT_TRUE(d->rbKontenMitBewegungen->isEnabled());
+        klick(d->rbKontenMitBewegungen);
+        klick(d->cbBWA);
+        ASSERT_TRUE(d->cbBWA->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_FALSE(QFileInfo::exists(ziel)) << "left with Esc, nothing is copied";
+
+    const auto wieder = [&](int vonJahr) {
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), [&, vonJahr](TFormBase* form) {
+            auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
+            QApplication::setActiveWindow(d);
+            // 0: the client's current year
+            EXPECT_EQ(d->edVonBuchungsjahr->text(), vonJahr ? QStringLiteral("01.01.%1 - 31.12.%1").arg(vonJahr)
+                                                            : TBuchungsjahr::LBuchungsjahrVonBis(AktBuchungsJahr));
+            EXPECT_EQ(d->VonBuchungsjahr() ? int32_t(d->VonBuchungsjahr()->fID) : 0,
+                      vonJahr ? jahre[vonJahr] : AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0);
+            EXPECT_EQ(d->edBisBuchungsjahr->text(), QStringLiteral("01.01.2025 - 31.12.2025"));
+            ASSERT_NE(d->BisBuchungsjahr(), nullptr);
+            EXPECT_EQ(int32_t(d->BisBuchungsjahr()->fID), jahre[2025]);
+            EXPECT_EQ(d->edMandantCode->text(), QStringLiteral("8"));
+            EXPECT_EQ(d->edMandantBez->text(), QStringLiteral("KOPIE"));
+            EXPECT_FALSE(d->cbAfa->isChecked());
+            EXPECT_FALSE(d->cbBewegungen->isChecked());
+            EXPECT_TRUE(d->cbNurOffene->isChecked());
+            EXPECT_TRUE(d->cbNurOffene->isEnabled());
+            EXPECT_TRUE(d->cbPersonen->isChecked());
+            EXPECT_FALSE(d->cbPersonen->isEnabled()) << "only open items take every person along";
+            EXPECT_TRUE(d->rbKontenMitBewegungen->isChecked());
+            EXPECT_TRUE(d->rbKontenMitBewegungen->isEnabled());
+            EXPECT_TRUE(d->cbBWA->isChecked());
+            EXPECT_TRUE(d->cbKoreStamm->isChecked());
+            EXPECT_FALSE(d->cbAutoSichern->isChecked());
+            EXPECT_FALSE(d->cbAutoSichern->isEnabled()) << "the program has no quick backup";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    };
+    wieder(2023);
+    BeginTransaction();
+    TBaseBuchungsjahr alt;
+    alt.GetPB()->SetStatusFilter({4});
+    alt.SetKeyID(jahre[2023]);
+    alt.GetPB()->Curr();
+    ASSERT_EQ(alt.GetPB()->status(), 0);
+    alt.GetPB()->Remove();
+    EndTransaction();
+    wieder(0);
+}
+
+// The years are only chosen in the list: a text typed into a year edit opens it, and leaving
+// the list keeps the year. F12 refuses a range that ends before it starts and a missing client,
+// the dialog staying open.
+TEST_F(BuchungsjahrKopieMenue, TheDialogTakesYearsOnlyFromTheListAndRefusesAnIncompleteChoice)
+{
+    std::vector<bool> offen;
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
+        ASSERT_NO_FATAL_FAILURE(JahreWaehlen(d, 2025, 2023));
+        bool gezeigt = false;
+        ui.services.ExpectModalFirst(QStringLiteral("fmBuchungsjahrB"), [&](TFormBase* f) {
+            gezeigt = true;
+            auto* l = qobject_cast<TfmBuchungsjahrB*>(f);
+            ASSERT_NE(l, nullptr);
+            QTest::keyClick(l->lvData, Qt::Key_Escape);
+        });
+        QTest::keyClicks(d->edBisBuchungsjahr, QStringLiteral("2024"));
+        Taste(Qt::Key_Tab);
+        EXPECT_TRUE(gezeigt) << "a typed text opens the list";
+        EXPECT_EQ(d->edBisBuchungsjahr->text(), QStringLiteral("01.01.2023 - 31.12.2023")) << "the year stays";
+        ASSERT_NE(d->BisBuchungsjahr(), nullptr);
+        EXPECT_EQ(int32_t(d->BisBuchungsjahr()->fID), jahre[2023]);
+        ZurueckInsFeld(d->edMandantCode);
+        QTest::keyClicks(d->edMandantCode, QStringLiteral("8"));
+        ui.services.ExpectMessage(QStringLiteral("Von-Buchungsjahr muss vor dem Bis-Buchungsjahr sein!"), IDOK);
+        Taste(Qt::Key_F12);
+        offen.push_back(form->ModalResult() == mrNone);
+        ZurueckInsFeld(d->edBisBuchungsjahr);
+        JahrWaehlen(d->edBisBuchungsjahr, 2025);
+        d->edMandantCode->setFocus();
+        d->edMandantCode->selectAll();
+        Taste(Qt::Key_Delete);
+        ui.services.ExpectMessage(QStringLiteral("Von-, Bis-Buchungsjahr und Mandant dürfen nicht leer sein!"), IDOK);
+        Taste(Qt::Key_F12);
+        offen.push_back(form->ModalResult() == mrNone);
+        ZurueckInsFeld(d->edMandantCode);
+        Taste(Qt::Key_Escape);
+    });
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(offen, (std::vector<bool> {true, true}));
+    EXPECT_FALSE(QFileInfo::exists(ziel));
 }
 
 // When the new client cannot be opened after its data are in, the copy ends cleanly: the error
