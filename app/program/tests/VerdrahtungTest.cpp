@@ -1570,6 +1570,53 @@ TEST_F(ZFTDatei, AFileTheProgramWritesReadsBackAsNewDocumentsOnTheSameAccounts)
     EXPECT_EQ(bewegungen, erwartet);
 }
 
+// The account movements of a document in dollars keep all six parts of their amounts through the
+// file: the home and euro parts and the dollar part of net and VAT amount.
+TEST_F(ZFTDatei, AnAccountMovementsForeignPartsTravelWithTheFile)
+{
+    BeginTransaction();
+    TBaseWaehrung usd;
+    usd.Init();
+    usd.SBezeichnung(QStringLiteral("USD"));
+    usd.fCode = 840;
+    usd.GetPB()->Insert();
+    ASSERT_EQ(usd.GetPB()->status(), 0);
+    using Teile = std::array<int64_t, 6>;
+    std::multiset<Teile> vorher;
+    const auto teile = [](const TBaseKontoBewegung& kb) {
+        return Teile {Currency(kb.fNetto_KB).Raw(), Currency(kb.fNetto_KB_Euro).Raw(), Currency(kb.fNetto_KB_Fremd).Raw(),
+                      Currency(kb.fMwst_KB).Raw(), Currency(kb.fMwst_KB_Euro).Raw(), Currency(kb.fMwst_KB_Fremd).Raw()};
+    };
+    for (const int32_t id : IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) { return kb.fJouHead_ID == a; })) {
+        TBaseKontoBewegung kb;
+        ASSERT_TRUE(ZFTLiesID(kb, id));
+        kb.fWaehrung_1_ID = usd.fID;
+        kb.fNetto_KB_Fremd = Currency(kb.fNetto_KB) * Currency::FromString(QStringLiteral("1.1"));
+        kb.fMwst_KB = kb.fMwst_KB_Euro = Currency(20);
+        kb.fMwst_KB_Fremd = Currency(22);
+        kb.GetPB()->Update();
+        ASSERT_EQ(kb.GetPB()->status(), 0);
+        vorher.insert(teile(kb));
+    }
+    EndTransaction();
+    ASSERT_EQ(vorher.size(), 4u);
+    MaerzZurueckLesen();
+    if (HasFatalFailure())
+        return;
+    const std::vector<int32_t> kopie =
+        IDs<TBaseJournalHeader>([&](TBaseJournalHeader& h) { return h.LBelegnummer_Alt() == QLatin1String("R1") && h.fID != a; });
+    ASSERT_EQ(kopie.size(), 1u);
+    std::multiset<Teile> nachher;
+    IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) {
+        if (kb.fJouHead_ID == kopie[0]) {
+            nachher.insert(teile(kb));
+            EXPECT_EQ(kb.fWaehrung_1_ID, usd.fID);
+        }
+        return false;
+    });
+    EXPECT_EQ(nachher, vorher);
+}
+
 // A movement's down-payment link reaches the imported copy of the movement it named; a link to a
 // movement the file does not carry stays empty, and no source ID reaches a new record.
 TEST_F(ZFTDatei, DownPaymentLinksPointToTheImportedMovementsOrStayEmpty)
