@@ -235,6 +235,7 @@ QK_DEFINE_CLASS_EX(TZFlowBuchung, "ZFlowJSONBuchung", [](auto& m) {
     ZFLOW_DATUM("Valutadatum", FValutadatum);
     m.AddProp(QStringLiteral("Waehrung"), TWaehrung::StaticClass()->ClassInfo(), QK_GETOBJ(TZFlowBuchung, GetWaehrung), nullptr);
     ZFLOW_STR("Waehrung_Bez", FWaehrung);
+    m.AddProp(QStringLiteral("Zeilen"), TZFlowZeileList::StaticClass()->ClassInfo(), QK_GETOBJ(TZFlowBuchung, Zeilen), nullptr);
     m.AddProp(QStringLiteral("HatSachkonto"), GetTypeInfoPP(tikBoolean), QK_GETORD(TZFlowBuchung, GetHatSachkonto), nullptr);
     m.AddProp(QStringLiteral("BruttoBetragFuerSplit"), GetTypeInfoPP(tikCurrency), QK_GETCURR(TZFlowBuchung, GetBruttoBetragFuerSplit),
               nullptr);
@@ -244,6 +245,24 @@ QK_DEFINE_CLASS_EX(TZFlowBuchung, "ZFlowJSONBuchung", [](auto& m) {
 #undef ZFLOW_BOOL
 #undef ZFLOW_STR
 #undef ZFLOW_PROP
+
+QK_DEFINE_CLASS_EX(TZFlowZeileList, "ZFlowJSONBuchung", [](auto& m) {
+    m.AddProp(QStringLiteral("Count"), GetTypeInfoPP(tikInteger), QK_GETORD(TZFlowZeileList, Count), nullptr);
+});
+
+TZFlowZeileItem& TZFlowZeileList::ZeileBySachkonto(const QString& sachkontoKtonr, bool alwaysAdd, Currency mwstProzent)
+{
+    if (!alwaysAdd)
+        for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+            if (it->FSachkonto == sachkontoKtonr && it->FMwst_Prozent == mwstProzent)
+                return *it;
+    TZFlowZeileItem z;
+    z.FSachkonto = sachkontoKtonr;
+    z.FMwst_Prozent = mwstProzent;
+    z.FNettoBetrag = FParent ? FParent->GetNettoBetrag() : true;
+    FItems.push_back(std::move(z));
+    return FItems.back();
+}
 
 TZFlowBuchung::TZFlowBuchung() = default;
 TZFlowBuchung::~TZFlowBuchung() = default;
@@ -321,7 +340,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
     FBetrag = zflowBetrag(o.value(QLatin1String("betrag")));
     FNetto = o.value(QLatin1String("nettoBetrag")).toBool(true);
     FkeinBuchungstext = o.value(QLatin1String("keinBuchungstext")).toBool(false);
-    FZeilen.clear();
+    FZeilen.Clear();
     FSachkonto.clear();
     // The light archive's batch documents hold their GL movement in an object under "bewegungen";
     // read as an array only, the document's account and amount were lost.
@@ -329,18 +348,6 @@ void TZFlowBuchung::LoadFromString(const QString& text)
     const QJsonArray sach = sachWert.isObject() ? sachWert.toObject().value(QLatin1String("bewegungen")).toArray()
                                                 : sachWert.toArray();
     const QJsonArray kosten = o.value(QLatin1String("bewegungen")).toArray();
-    auto zeileFuer = [this](const QString& konto, bool neu, Currency satz) -> TZFlowZeileItem& {
-        if (!neu)
-            for (auto it = FZeilen.rbegin(); it != FZeilen.rend(); ++it)
-                if (it->FSachkonto == konto && it->FMwst_Prozent == satz)
-                    return *it;
-        TZFlowZeileItem z;
-        z.FSachkonto = konto;
-        z.FMwst_Prozent = satz;
-        z.FNettoBetrag = FNetto;
-        FZeilen.push_back(std::move(z));
-        return FZeilen.back();
-    };
     if (!sach.isEmpty()) {
         Currency kSumme;
         for (const QJsonValue& kv : kosten)
@@ -351,7 +358,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
             FBetrag = zflowZahl(g.value(QLatin1String("betrag")));
             const QJsonValue p = g.value(QLatin1String("mwstProzent"));
             const bool ohneSatz = p.isNull() || p.isUndefined() || (p.isString() && p.toString().trimmed().isEmpty());
-            TZFlowZeileItem& z = zeileFuer(FSachkonto, g.value(QLatin1String("neueBuchungszeile")).toBool(false),
+            TZFlowZeileItem& z = FZeilen.ZeileBySachkonto(FSachkonto, g.value(QLatin1String("neueBuchungszeile")).toBool(false),
                                            ohneSatz ? Currency(-1) : zflowZahl(p));
             z.FBuchungstext = zflowText(g, "buchungstext");
             z.FBetrag = FBetrag;
@@ -372,7 +379,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
         for (const QJsonValue& kv : kosten) {
             const QJsonObject k = kv.toObject();
             const bool mitSatz = k.contains(QLatin1String("mwstProzent")) && !k.value(QLatin1String("mwstProzent")).isNull();
-            TZFlowZeileItem& z = zeileFuer(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
+            TZFlowZeileItem& z = FZeilen.ZeileBySachkonto(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
                                            mitSatz ? zflowBetrag(k.value(QLatin1String("mwstProzent"))) : Currency(-1));
             z.FKosten.push_back(zflowKosten(k, zflowBetrag(k.value(QLatin1String("betrag")))));
             // As with GL movements, the document's account is the one named last.
@@ -395,7 +402,7 @@ const TZFlowZeileItem* TZFlowBuchung::NaechsteZeile()
 
 Currency TZFlowBuchung::GetBruttoBetragFuerSplit() const
 {
-    if (FZeilen.empty())
+    if (FZeilen.Count() == 0)
         return FBetrag;
     const QString partnerLand = zflowPartnerLand(FLieferantNummer);
     Currency summe;

@@ -106,10 +106,32 @@ public:
     std::vector<TZFlowKostenZeile> FKosten;
 };
 
+class TZFlowBuchung;
+
+// The lines of a document, in the order they were read; published: Count.
+class TZFlowZeileList : public TObject {
+    QK_OBJECT(TZFlowZeileList, TObject, TClassInfo)
+
+public:
+    explicit TZFlowZeileList(TZFlowBuchung* parent = nullptr) : FParent(parent) { }
+    int Count() const { return int(FItems.size()); }
+    const TZFlowZeileItem* GetItem(int i) const { return i >= 0 && i < Count() ? &FItems[size_t(i)] : nullptr; }
+    // The last line of this account and VAT rate, unless alwaysAdd; else, or without one, a new
+    // line of them at the end (net as its document's amounts are).
+    TZFlowZeileItem& ZeileBySachkonto(const QString& sachkontoKtonr, bool alwaysAdd, Currency mwstProzent);
+    void Clear() { FItems.clear(); }
+    std::vector<TZFlowZeileItem>::const_iterator begin() const { return FItems.begin(); }
+    std::vector<TZFlowZeileItem>::const_iterator end() const { return FItems.end(); }
+
+private:
+    TZFlowBuchung* FParent;
+    std::vector<TZFlowZeileItem> FItems;
+};
+
 // Its published properties: Barcode, BarcodeFile, Belegart, Belegdatum, Belegnummer, Betrag,
 // browserURL, displayURL, keinBuchungstext, KoartAusSachkontoErlaubt, kstFixiert,
 // LieferantNummer, Sachkonto, MandantCode, NettoBetrag, pcFixiert, Soll, Valutadatum,
-// Waehrung_Bez, and read only Waehrung, HatSachkonto and BruttoBetragFuerSplit.
+// Waehrung_Bez, and read only Waehrung, Zeilen, HatSachkonto and BruttoBetragFuerSplit.
 class TZFlowBuchung : public TObject {
     QK_OBJECT(TZFlowBuchung, TObject, TClassInfo)
 
@@ -159,8 +181,9 @@ public:
     // makes it 0 %. Without lines the document's own amount.
     Currency GetBruttoBetragFuerSplit() const;
 
-    int GetZeilen() const { return int(FZeilen.size()); }
-    const TZFlowZeileItem* Zeile(int i) const { return i >= 0 && i < GetZeilen() ? &FZeilen[size_t(i)] : nullptr; }
+    int GetZeilen() const { return FZeilen.Count(); }
+    const TZFlowZeileItem* Zeile(int i) const { return FZeilen.GetItem(i); }
+    TZFlowZeileList* Zeilen() { return &FZeilen; }
     // The line taken last (none before the first NaechsteZeile and past the last).
     const TZFlowZeileItem* AktuelleZeile() const { return Zeile(FAktuelleZeile); }
     // Advances to the next line; none past the last.
@@ -187,7 +210,7 @@ private:
     Currency FBetrag;
     bool FNetto = false;
     QString FWaehrung;
-    std::vector<TZFlowZeileItem> FZeilen;
+    TZFlowZeileList FZeilen {this};
     int FAktuelleZeile = -1;
     bool FKoartAusSachkontoErlaubt = false;
 };

@@ -1164,7 +1164,8 @@ TEST_F(ZFlowBrutto, ThePublishedPropertiesAreTheDocumentsFields)
                                    QStringLiteral("LieferantNummer"), QStringLiteral("Sachkonto"), QStringLiteral("MandantCode"),
                                    QStringLiteral("NettoBetrag"), QStringLiteral("pcFixiert"), QStringLiteral("Soll"),
                                    QStringLiteral("Valutadatum"), QStringLiteral("Waehrung (lesen)"), QStringLiteral("Waehrung_Bez"),
-                                   QStringLiteral("HatSachkonto (lesen)"), QStringLiteral("BruttoBetragFuerSplit (lesen)")}));
+                                   QStringLiteral("Zeilen (lesen)"), QStringLiteral("HatSachkonto (lesen)"),
+                                   QStringLiteral("BruttoBetragFuerSplit (lesen)")}));
     const auto prop = [&](const char* name) {
         const TPropInfo* p = GetPublishedPropInfo(cls, QString::fromLatin1(name));
         EXPECT_NE(p, nullptr) << name;
@@ -1180,6 +1181,10 @@ TEST_F(ZFlowBrutto, ThePublishedPropertiesAreTheDocumentsFields)
     EXPECT_EQ(GetCurrPropRaw(&b, prop("Betrag")), C("12.5"));
     EXPECT_EQ(GetOrdProp(&b, prop("NettoBetrag")), 0);
     EXPECT_EQ(GetOrdProp(&b, prop("HatSachkonto")), 1);
+    const TInstance zeilen = GetObjProp(&b, prop("Zeilen"));
+    ASSERT_TRUE(bool(zeilen));
+    EXPECT_EQ(zeilen.AsObject(), b.Zeilen());
+    EXPECT_EQ(GetOrdProp(zeilen, GetPublishedPropInfo(zeilen.Class, QStringLiteral("Count"))), 1);
     EXPECT_EQ(GetCurrPropRaw(&b, prop("BruttoBetragFuerSplit")), C("12.5")) << "gross amounts stay as they are";
     // written: what the document's calls give back
     SetStrProp(&b, prop("MandantCode"), QStringLiteral("0007"));
