@@ -645,6 +645,8 @@ TEST_F(KoreBuchung, AWorkflowCostLineFindsItsMasterRecordsByCodeAndTheRequestTak
     k.FProfitcenter_Code = QStringLiteral("P1");
     for (int i = 0; i < 4; ++i)
         k.FZusatzfeld_Code[i] = QStringLiteral("Z%1").arg(i + 1);
+    k.FMassnahmeID_P1 = 7;
+    k.FMassnahmeID_P2 = 9;
     // Per getter: the code field, the record's ID and the getter's answer as (ID, code, record).
     struct Feld {
         const char* name;
@@ -700,14 +702,16 @@ TEST_F(KoreBuchung, AWorkflowCostLineFindsItsMasterRecordsByCodeAndTheRequestTak
     Kore::AnfrageFuerBewegung(*kb, Kore::TErsatz(), 0, TDateTime(), nullptr, von, nach, Kore::TZFlowQuelle {&zeile, false});
     ASSERT_EQ(nach.size(), 1);
     for (const char* teil : {"nachKtr=T1", "nachKoart=KA1", "nachZusatzfeld1=Z1", "nachZusatzfeld2=Z2", "nachZusatzfeld3=Z3",
-                             "nachZusatzfeld4=Z4"})
+                             "nachZusatzfeld4=Z4", "nachMassnahmeID_P1=7", "nachMassnahmeID_P2=9"})
         EXPECT_TRUE(nach[0].contains(QLatin1String(teil))) << teil << " in " << nach[0].toStdString();
     EXPECT_TRUE(nach[0].contains(QStringLiteral("K2"))) << nach[0].toStdString();
     zeile.FKosten[0].FKostenstelle_Code = QStringLiteral("K9");
+    zeile.FKosten[0].FMassnahmeID_P1 = zeile.FKosten[0].FMassnahmeID_P2 = 0;
     Kore::AnfrageFuerBewegung(*kb, Kore::TErsatz(), 0, TDateTime(), nullptr, von, nach, Kore::TZFlowQuelle {&zeile, false});
     ASSERT_EQ(nach.size(), 1);
     EXPECT_TRUE(nach[0].contains(QStringLiteral("K9"))) << "a code the books lack goes as given: " << nach[0].toStdString();
     EXPECT_FALSE(nach[0].contains(QStringLiteral("K2")));
+    EXPECT_FALSE(nach[0].contains(QStringLiteral("MassnahmeID"))) << "IDs of 0 are left out";
 }
 
 // A form hidden before that the posting interface showed starts over afterwards, also after an

@@ -913,7 +913,8 @@ TEST(ZFlowBuchung, AGLMovementsTextThatIsNoNumberIsRefused)
 // a movement without codes gives an empty cost line.
 TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
 {
-    const char* mitCodes = R"("kostenstelleCode":" K1 ","kostenartCode":"KA1","kostentraegerCode":"T7","profitcenterCode":"P1")";
+    const char* mitCodes = R"("kostenstelleCode":" K1 ","kostenartCode":"KA1","kostentraegerCode":"T7","profitcenterCode":"P1",)"
+                           R"("zusatzfeld1Code":"Z1","zusatzfeld4Code":"Z4","massnahmeId":7,"teilbudgetId":"9")";
     const QString pfade[] = {
         QStringLiteral(R"({"sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"100"}],"bewegungen":[{"betrag":60,%1},{"betrag":40}]})").arg(QString::fromLatin1(mitCodes)),
         QStringLiteral(R"({"bewegungen":[{"sachkontoCode":"4000","betrag":60,%1},{"sachkontoCode":"4000","betrag":40}]})").arg(QString::fromLatin1(mitCodes)),
@@ -930,6 +931,11 @@ TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
         EXPECT_EQ(k.FKostenart_Code, QStringLiteral("KA1"));
         EXPECT_EQ(k.FKostentraeger_Code, QStringLiteral("T7"));
         EXPECT_EQ(k.FProfitcenter_Code, QStringLiteral("P1"));
+        EXPECT_EQ(k.FZusatzfeld_Code[0], QStringLiteral("Z1"));
+        EXPECT_EQ(k.FZusatzfeld_Code[3], QStringLiteral("Z4"));
+        EXPECT_EQ(k.FMassnahmeID_P1, 7) << "a number";
+        EXPECT_EQ(k.FMassnahmeID_P2, 9) << "a number given as text";
+        EXPECT_EQ(z.FKosten[1].FMassnahmeID_P1, 0);
         EXPECT_FALSE(k.GetIsEmpty());
         EXPECT_TRUE(z.FKosten[1].GetIsEmpty());
         EXPECT_EQ(z.FKosten[1].FBetrag, Currency::FromString(QStringLiteral("40")));
