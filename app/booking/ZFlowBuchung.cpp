@@ -10,7 +10,11 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSpender.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 
 #include <algorithm>
 #include <functional>
@@ -165,7 +169,119 @@ TZFlowKostenZeile zflowKosten(const QJsonObject& k, Currency betrag)
     return z;
 }
 
+// The record of this code, read equal by the key the setter sets into the owner's own record;
+// none for an empty code or one the books lack.
+template <class R, class K>
+R* zflowLies(const TZFlowSatz<R>& satz, const QString& code, K schluessel)
+{
+    if (code.trimmed().isEmpty())
+        return nullptr;
+    if (!satz.Satz)
+        satz.Satz = std::make_shared<R>();
+    R& r = *satz.Satz;
+    r.GetPB()->SetStatusFilter({4, 9});
+    schluessel(r, code.trimmed());
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? &r : nullptr;
+}
+
+template <class R>
+R* zflowStamm(const TZFlowSatz<R>& satz, const QString& code)
+{
+    return zflowLies(satz, code, [](R& r, const QString& c) { r.SetKeyCode(c); });
+}
+
+// Currency codes stand in capitals in the books.
+TWaehrung* zflowWaehrung(const TZFlowSatz<TWaehrung>& satz, const QString& code)
+{
+    return zflowLies(satz, code, [](TWaehrung& w, const QString& c) { w.SetKeyWaehrung(c.toUpper()); });
+}
+
 } // namespace
+
+// Each property under its name; a read-only one has no setter.
+#define ZFLOW_PROP(name, art, teil, lesen, schreiben)                                                   \
+    m.AddProp(QStringLiteral(name), GetTypeInfoPP(art),                                                 \
+              [](void* i, const TPropInfo&, TPropData& o) {                                             \
+                  auto* d = qk_rtti::cast<TZFlowBuchung>(i);                                            \
+                  o.teil = lesen;                                                                       \
+              },                                                                                        \
+              [](void* i, const TPropInfo&, const TPropData& v) {                                       \
+                  auto* d = qk_rtti::cast<TZFlowBuchung>(i);                                            \
+                  schreiben;                                                                            \
+              })
+#define ZFLOW_STR(name, feld) ZFLOW_PROP(name, tikString, Str, d->feld, d->feld = v.Str)
+#define ZFLOW_BOOL(name, feld) ZFLOW_PROP(name, tikBoolean, Ord, d->feld ? 1 : 0, d->feld = v.Ord != 0)
+#define ZFLOW_DATUM(name, feld) ZFLOW_PROP(name, tikTDateTime, Float, Extended(d->feld.Value()), d->feld = TDateTime(double(v.Float)))
+
+QK_DEFINE_CLASS_EX(TZFlowBuchung, "ZFlowJSONBuchung", [](auto& m) {
+    ZFLOW_STR("Barcode", FBarcode);
+    ZFLOW_STR("BarcodeFile", FBarcodeFile);
+    ZFLOW_STR("Belegart", FBelegart);
+    ZFLOW_DATUM("Belegdatum", FBelegdatum);
+    ZFLOW_STR("Belegnummer", FBelegnummer);
+    ZFLOW_PROP("Betrag", tikCurrency, Curr, d->FBetrag, d->FBetrag = v.Curr);
+    ZFLOW_STR("browserURL", FbrowserURL);
+    ZFLOW_STR("displayURL", FdisplayURL);
+    ZFLOW_BOOL("keinBuchungstext", FkeinBuchungstext);
+    ZFLOW_BOOL("KoartAusSachkontoErlaubt", FKoartAusSachkontoErlaubt);
+    ZFLOW_STR("kstFixiert", FkstFixiert);
+    ZFLOW_STR("LieferantNummer", FLieferantNummer);
+    ZFLOW_STR("Sachkonto", FSachkonto);
+    ZFLOW_STR("MandantCode", FMandantCode);
+    ZFLOW_BOOL("NettoBetrag", FNetto);
+    ZFLOW_STR("pcFixiert", FpcFixiert);
+    ZFLOW_BOOL("Soll", FSoll);
+    ZFLOW_DATUM("Valutadatum", FValutadatum);
+    m.AddProp(QStringLiteral("Waehrung"), TWaehrung::StaticClass()->ClassInfo(), QK_GETOBJ(TZFlowBuchung, GetWaehrung), nullptr);
+    ZFLOW_STR("Waehrung_Bez", FWaehrung);
+    m.AddProp(QStringLiteral("Zeilen"), TZFlowZeileList::StaticClass()->ClassInfo(), QK_GETOBJ(TZFlowBuchung, Zeilen), nullptr);
+    m.AddProp(QStringLiteral("HatSachkonto"), GetTypeInfoPP(tikBoolean), QK_GETORD(TZFlowBuchung, GetHatSachkonto), nullptr);
+    m.AddProp(QStringLiteral("BruttoBetragFuerSplit"), GetTypeInfoPP(tikCurrency), QK_GETCURR(TZFlowBuchung, GetBruttoBetragFuerSplit),
+              nullptr);
+});
+
+#undef ZFLOW_DATUM
+#undef ZFLOW_BOOL
+#undef ZFLOW_STR
+#undef ZFLOW_PROP
+
+QK_DEFINE_CLASS_EX(TZFlowZeileList, "ZFlowJSONBuchung", [](auto& m) {
+    m.AddProp(QStringLiteral("Count"), GetTypeInfoPP(tikInteger), QK_GETORD(TZFlowZeileList, Count), nullptr);
+});
+
+TZFlowZeileItem& TZFlowZeileList::ZeileBySachkonto(const QString& sachkontoKtonr, bool alwaysAdd, Currency mwstProzent)
+{
+    if (!alwaysAdd)
+        for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+            if (it->FSachkonto == sachkontoKtonr && it->FMwst_Prozent == mwstProzent)
+                return *it;
+    TZFlowZeileItem z;
+    z.FSachkonto = sachkontoKtonr;
+    z.FMwst_Prozent = mwstProzent;
+    z.FNettoBetrag = FParent ? FParent->GetNettoBetrag() : true;
+    FItems.push_back(std::move(z));
+    return FItems.back();
+}
+
+TZFlowBuchung::TZFlowBuchung() = default;
+TZFlowBuchung::~TZFlowBuchung() = default;
+
+TWaehrung* TZFlowBuchung::GetWaehrung() const
+{
+    if (TWaehrung* w = zflowWaehrung(FWaehrungSatz, FWaehrung))
+        return w;
+    return zflowWaehrung(FWaehrungSatz, QStringLiteral("EUR"));
+}
+
+TKostenart* TZFlowKostenZeile::GetKostenart() const { return zflowStamm(FKostenart, FKostenart_Code); }
+TKostenstelle* TZFlowKostenZeile::GetKostenstelle() const { return zflowStamm(FKostenstelle, FKostenstelle_Code); }
+TKostentraeger* TZFlowKostenZeile::GetKostentraeger() const { return zflowStamm(FKostentraeger, FKostentraeger_Code); }
+TProfitcenter* TZFlowKostenZeile::GetProfitcenter() const { return zflowStamm(FProfitcenter, FProfitcenter_Code); }
+TKoreZusatzfeld1* TZFlowKostenZeile::GetZusatzfeld1() const { return zflowStamm(FZusatzfeld1, FZusatzfeld_Code[0]); }
+TKoreZusatzfeld2* TZFlowKostenZeile::GetZusatzfeld2() const { return zflowStamm(FZusatzfeld2, FZusatzfeld_Code[1]); }
+TKoreZusatzfeld3* TZFlowKostenZeile::GetZusatzfeld3() const { return zflowStamm(FZusatzfeld3, FZusatzfeld_Code[2]); }
+TKoreZusatzfeld4* TZFlowKostenZeile::GetZusatzfeld4() const { return zflowStamm(FZusatzfeld4, FZusatzfeld_Code[3]); }
 
 QString TZFlowZeileItem::GetBuchungstext() const
 {
@@ -224,7 +340,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
     FBetrag = zflowBetrag(o.value(QLatin1String("betrag")));
     FNetto = o.value(QLatin1String("nettoBetrag")).toBool(true);
     FkeinBuchungstext = o.value(QLatin1String("keinBuchungstext")).toBool(false);
-    FZeilen.clear();
+    FZeilen.Clear();
     FSachkonto.clear();
     // The light archive's batch documents hold their GL movement in an object under "bewegungen";
     // read as an array only, the document's account and amount were lost.
@@ -232,18 +348,6 @@ void TZFlowBuchung::LoadFromString(const QString& text)
     const QJsonArray sach = sachWert.isObject() ? sachWert.toObject().value(QLatin1String("bewegungen")).toArray()
                                                 : sachWert.toArray();
     const QJsonArray kosten = o.value(QLatin1String("bewegungen")).toArray();
-    auto zeileFuer = [this](const QString& konto, bool neu, Currency satz) -> TZFlowZeileItem& {
-        if (!neu)
-            for (auto it = FZeilen.rbegin(); it != FZeilen.rend(); ++it)
-                if (it->FSachkonto == konto && it->FMwst_Prozent == satz)
-                    return *it;
-        TZFlowZeileItem z;
-        z.FSachkonto = konto;
-        z.FMwst_Prozent = satz;
-        z.FNettoBetrag = FNetto;
-        FZeilen.push_back(std::move(z));
-        return FZeilen.back();
-    };
     if (!sach.isEmpty()) {
         Currency kSumme;
         for (const QJsonValue& kv : kosten)
@@ -254,7 +358,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
             FBetrag = zflowZahl(g.value(QLatin1String("betrag")));
             const QJsonValue p = g.value(QLatin1String("mwstProzent"));
             const bool ohneSatz = p.isNull() || p.isUndefined() || (p.isString() && p.toString().trimmed().isEmpty());
-            TZFlowZeileItem& z = zeileFuer(FSachkonto, g.value(QLatin1String("neueBuchungszeile")).toBool(false),
+            TZFlowZeileItem& z = FZeilen.ZeileBySachkonto(FSachkonto, g.value(QLatin1String("neueBuchungszeile")).toBool(false),
                                            ohneSatz ? Currency(-1) : zflowZahl(p));
             z.FBuchungstext = zflowText(g, "buchungstext");
             z.FBetrag = FBetrag;
@@ -275,7 +379,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
         for (const QJsonValue& kv : kosten) {
             const QJsonObject k = kv.toObject();
             const bool mitSatz = k.contains(QLatin1String("mwstProzent")) && !k.value(QLatin1String("mwstProzent")).isNull();
-            TZFlowZeileItem& z = zeileFuer(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
+            TZFlowZeileItem& z = FZeilen.ZeileBySachkonto(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
                                            mitSatz ? zflowBetrag(k.value(QLatin1String("mwstProzent"))) : Currency(-1));
             z.FKosten.push_back(zflowKosten(k, zflowBetrag(k.value(QLatin1String("betrag")))));
             // As with GL movements, the document's account is the one named last.
@@ -298,7 +402,7 @@ const TZFlowZeileItem* TZFlowBuchung::NaechsteZeile()
 
 Currency TZFlowBuchung::GetBruttoBetragFuerSplit() const
 {
-    if (FZeilen.empty())
+    if (FZeilen.Count() == 0)
         return FBetrag;
     const QString partnerLand = zflowPartnerLand(FLieferantNummer);
     Currency summe;

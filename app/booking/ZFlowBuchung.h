@@ -10,11 +10,35 @@
 // "kostenstelleCode", "kostenartCode", "kostentraegerCode", "profitcenterCode").
 
 #include "base/utils/Rtl.h"
+#include "base/values/TypInfo.h"
 
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class TKostenart;
+class TKostenstelle;
+class TKostentraeger;
+class TProfitcenter;
+class TKoreZusatzfeld1;
+class TKoreZusatzfeld2;
+class TKoreZusatzfeld3;
+class TKoreZusatzfeld4;
+class TWaehrung;
+
+// The master record a document names by code, read into a record of the owner's own on each
+// question and kept for the next; a copy of the owner starts without one.
+template <class R>
+struct TZFlowSatz {
+    TZFlowSatz() = default;
+    TZFlowSatz(const TZFlowSatz&) { }
+    TZFlowSatz& operator=(const TZFlowSatz&) { return *this; }
+    TZFlowSatz(TZFlowSatz&&) noexcept = default;
+    TZFlowSatz& operator=(TZFlowSatz&&) noexcept = default;
+    mutable std::shared_ptr<R> Satz;
+};
 
 // The state of a workflow document in the booking dialog; only the first two are ever held, the
 // others are commands.
@@ -44,6 +68,25 @@ struct TZFlowKostenZeile {
         return FKostenstelle_Code.isEmpty() && FKostenart_Code.isEmpty() && FKostentraeger_Code.isEmpty() && FProfitcenter_Code.isEmpty()
             && double(FDatum) == 0;
     }
+    // The master record of each code; none for an empty code or one the books lack.
+    TKostenart* GetKostenart() const;
+    TKostenstelle* GetKostenstelle() const;
+    TKostentraeger* GetKostentraeger() const;
+    TProfitcenter* GetProfitcenter() const;
+    TKoreZusatzfeld1* GetZusatzfeld1() const;
+    TKoreZusatzfeld2* GetZusatzfeld2() const;
+    TKoreZusatzfeld3* GetZusatzfeld3() const;
+    TKoreZusatzfeld4* GetZusatzfeld4() const;
+
+private:
+    TZFlowSatz<TKostenart> FKostenart;
+    TZFlowSatz<TKostenstelle> FKostenstelle;
+    TZFlowSatz<TKostentraeger> FKostentraeger;
+    TZFlowSatz<TProfitcenter> FProfitcenter;
+    TZFlowSatz<TKoreZusatzfeld1> FZusatzfeld1;
+    TZFlowSatz<TKoreZusatzfeld2> FZusatzfeld2;
+    TZFlowSatz<TKoreZusatzfeld3> FZusatzfeld3;
+    TZFlowSatz<TKoreZusatzfeld4> FZusatzfeld4;
 };
 
 class TZFlowZeileItem {
@@ -63,8 +106,41 @@ public:
     std::vector<TZFlowKostenZeile> FKosten;
 };
 
-class TZFlowBuchung {
+class TZFlowBuchung;
+
+// The lines of a document, in the order they were read; published: Count.
+class TZFlowZeileList : public TObject {
+    QK_OBJECT(TZFlowZeileList, TObject, TClassInfo)
+
 public:
+    explicit TZFlowZeileList(TZFlowBuchung* parent = nullptr) : FParent(parent) { }
+    int Count() const { return int(FItems.size()); }
+    const TZFlowZeileItem* GetItem(int i) const { return i >= 0 && i < Count() ? &FItems[size_t(i)] : nullptr; }
+    // The last line of this account and VAT rate, unless alwaysAdd; else, or without one, a new
+    // line of them at the end (net as its document's amounts are).
+    TZFlowZeileItem& ZeileBySachkonto(const QString& sachkontoKtonr, bool alwaysAdd, Currency mwstProzent);
+    void Clear() { FItems.clear(); }
+    std::vector<TZFlowZeileItem>::const_iterator begin() const { return FItems.begin(); }
+    std::vector<TZFlowZeileItem>::const_iterator end() const { return FItems.end(); }
+
+private:
+    TZFlowBuchung* FParent;
+    std::vector<TZFlowZeileItem> FItems;
+};
+
+// Its published properties: Barcode, BarcodeFile, Belegart, Belegdatum, Belegnummer, Betrag,
+// browserURL, displayURL, keinBuchungstext, KoartAusSachkontoErlaubt, kstFixiert,
+// LieferantNummer, Sachkonto, MandantCode, NettoBetrag, pcFixiert, Soll, Valutadatum,
+// Waehrung_Bez, and read only Waehrung, Zeilen, HatSachkonto and BruttoBetragFuerSplit.
+class TZFlowBuchung : public TObject {
+    QK_OBJECT(TZFlowBuchung, TObject, TClassInfo)
+
+public:
+    TZFlowBuchung();
+    ~TZFlowBuchung() override;
+    TZFlowBuchung(const TZFlowBuchung&) = delete;
+    TZFlowBuchung& operator=(const TZFlowBuchung&) = delete;
+
     // Raises when the text is no JSON object.
     void LoadFromString(const QString& text);
     // The document may name the kind of its person account by the ledger account alone.
@@ -72,26 +148,42 @@ public:
     bool KoartAusSachkontoErlaubt() const { return FKoartAusSachkontoErlaubt; }
 
     QString GetBarcode() const { return FBarcode; }
+    void SetBarcode(const QString& value) { FBarcode = value; }
     TDateTime GetBelegdatum() const { return FBelegdatum; }
+    void SetBelegdatum(TDateTime value) { FBelegdatum = value; }
     QString GetBelegnummer() const { return FBelegnummer; }
+    void SetBelegnummer(const QString& value) { FBelegnummer = value; }
     QString GetLieferantNummer() const { return FLieferantNummer; }
+    void SetLieferantNummer(const QString& value) { FLieferantNummer = value; }
     QString GetSachkonto() const { return FSachkonto; }
+    void SetSachkonto(const QString& value) { FSachkonto = value; }
+    // The client the server filed the document for.
+    QString GetMandantCode() const { return FMandantCode; }
+    void SetMandantCode(const QString& value) { FMandantCode = value; }
+    // The document type's text.
+    QString GetBelegart() const { return FBelegart; }
+    void SetBelegart(const QString& value) { FBelegart = value; }
     // Whether a line names a general-ledger account.
     bool GetHatSachkonto() const;
     Currency GetBetrag() const { return FBetrag; }
     void SetBetrag(Currency value) { FBetrag = value; }
     bool GetNettoBetrag() const { return FNetto; }
     void SetNettoBetrag(bool value) { FNetto = value; }
-    // The currency the document names, EUR when it names none.
-    QString GetWaehrung() const { return FWaehrung.trimmed().isEmpty() ? QStringLiteral("EUR") : FWaehrung.trimmed(); }
+    // The currency code as the document gives it.
+    QString GetWaehrung_Bez() const { return FWaehrung; }
+    void SetWaehrung_Bez(const QString& value) { FWaehrung = value; }
+    // The currency of that code, EUR's when the books have none of it (none without EUR either);
+    // read anew into the document's own record on each call.
+    TWaehrung* GetWaehrung() const;
     // The gross amount of a split: the lines' amounts, each grossed up by its VAT rate when the
     // amounts are net. A line without rate takes its ledger account's, else the tax office's
     // leading one, else the country's usual one; a partner in another country than the tax office
     // makes it 0 %. Without lines the document's own amount.
     Currency GetBruttoBetragFuerSplit() const;
 
-    int GetZeilen() const { return int(FZeilen.size()); }
-    const TZFlowZeileItem* Zeile(int i) const { return i >= 0 && i < GetZeilen() ? &FZeilen[size_t(i)] : nullptr; }
+    int GetZeilen() const { return FZeilen.Count(); }
+    const TZFlowZeileItem* Zeile(int i) const { return FZeilen.GetItem(i); }
+    TZFlowZeileList* Zeilen() { return &FZeilen; }
     // The line taken last (none before the first NaechsteZeile and past the last).
     const TZFlowZeileItem* AktuelleZeile() const { return Zeile(FAktuelleZeile); }
     // Advances to the next line; none past the last.
@@ -108,6 +200,8 @@ public:
     TDateTime FValutadatum;
 
 private:
+    QString FMandantCode;
+    TZFlowSatz<TWaehrung> FWaehrungSatz;
     QString FBarcode;
     TDateTime FBelegdatum;
     QString FBelegnummer;
@@ -116,7 +210,7 @@ private:
     Currency FBetrag;
     bool FNetto = false;
     QString FWaehrung;
-    std::vector<TZFlowZeileItem> FZeilen;
+    TZFlowZeileList FZeilen {this};
     int FAktuelleZeile = -1;
     bool FKoartAusSachkontoErlaubt = false;
 };

@@ -14,6 +14,8 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
+#include "datamodel/records/DMandantKlSpender.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -886,12 +888,15 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
             dokSumme += k.FBetrag * s;
         const bool voll = dokSumme == gesamt.fremd;
         Teile vergeben;
+        // A code of the document names its master record by that record's own code; one the
+        // books lack goes into the request as given, which refuses it by name.
+        auto stamm = [&code](auto* satz, const QString& text) { return satz ? code(satz) : text; };
         for (size_t i = 0; i < zflow.Zeile->FKosten.size(); ++i) {
             const TZFlowKostenZeile& k = zflow.Zeile->FKosten[i];
             QStringList l;
-            item(l, "nachKst", kombiniert(ersatz.Profit ? code(ersatz.Profit) : k.FProfitcenter_Code,
-                                          ersatz.Kst ? code(ersatz.Kst) : k.FKostenstelle_Code));
-            QString ktr = ersatz.Ktr ? code(ersatz.Ktr) : k.FKostentraeger_Code;
+            item(l, "nachKst", kombiniert(ersatz.Profit ? code(ersatz.Profit) : stamm(k.GetProfitcenter(), k.FProfitcenter_Code),
+                                          ersatz.Kst ? code(ersatz.Kst) : stamm(k.GetKostenstelle(), k.FKostenstelle_Code)));
+            QString ktr = ersatz.Ktr ? code(ersatz.Ktr) : stamm(k.GetKostentraeger(), k.FKostentraeger_Code);
             if (ktr.isEmpty() && infotextKtr && !k.Finfotext.isEmpty()) {
                 ktr = k.Finfotext;
                 // The information text names the cost object; one with that code is made first,
@@ -908,16 +913,16 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
                 }
             }
             item(l, "nachKtr", ktr);
-            QString koart = ersatz.Koart ? code(ersatz.Koart) : k.FKostenart_Code;
+            QString koart = ersatz.Koart ? code(ersatz.Koart) : stamm(k.GetKostenart(), k.FKostenart_Code);
             if (koart.isEmpty() && zflow.KoartAusSachkontoErlaubt && !verteilung.empty())
                 koart = code(perID<TBaseKostenart>(verteilung.front()->fKostenart_ID).get());
             if (koart.isEmpty() && firmenStamm && firmenStamm->fKoartIstSachkonto && pl)
                 koart = sk->LKtonr().trimmed();
             item(l, "nachKoart", koart);
-            item(l, "nachZusatzfeld1", ersatz.Zusatz1 ? code(ersatz.Zusatz1) : k.FZusatzfeld_Code[0]);
-            item(l, "nachZusatzfeld2", ersatz.Zusatz2 ? code(ersatz.Zusatz2) : k.FZusatzfeld_Code[1]);
-            item(l, "nachZusatzfeld3", k.FZusatzfeld_Code[2]);
-            item(l, "nachZusatzfeld4", k.FZusatzfeld_Code[3]);
+            item(l, "nachZusatzfeld1", ersatz.Zusatz1 ? code(ersatz.Zusatz1) : stamm(k.GetZusatzfeld1(), k.FZusatzfeld_Code[0]));
+            item(l, "nachZusatzfeld2", ersatz.Zusatz2 ? code(ersatz.Zusatz2) : stamm(k.GetZusatzfeld2(), k.FZusatzfeld_Code[1]));
+            item(l, "nachZusatzfeld3", stamm(k.GetZusatzfeld3(), k.FZusatzfeld_Code[2]));
+            item(l, "nachZusatzfeld4", stamm(k.GetZusatzfeld4(), k.FZusatzfeld_Code[3]));
             if (k.FMassnahmeID_P1 != 0)
                 item(l, "nachMassnahmeID_P1", QString::number(k.FMassnahmeID_P1));
             if (k.FMassnahmeID_P2 != 0)

@@ -307,6 +307,12 @@ TScriptedUiServices& TScriptedUiServices::ExpectModal(const QString& formName, T
     return *this;
 }
 
+TScriptedUiServices& TScriptedUiServices::ExpectModalFirst(const QString& formName, TModalDriver driver)
+{
+    m_expected.push_front({kModal, formName, 0, std::move(driver), true});
+    return *this;
+}
+
 TScriptedUiServices& TScriptedUiServices::ExpectFileDialog(const QString& fileName, bool accept)
 {
     m_expected.push_back({kFile, fileName, 0, {}, accept});

@@ -123,6 +123,8 @@ public:
     // The next modal form must have this object name or class name; the driver works it and
     // must end it (set its modal result or close it).
     TScriptedUiServices& ExpectModal(const QString& formName, TModalDriver driver);
+    // The same before every dialog expected so far: for a driver that opens one more dialog.
+    TScriptedUiServices& ExpectModalFirst(const QString& formName, TModalDriver driver);
     TScriptedUiServices& ExpectFileDialog(const QString& fileName, bool accept = true);
     // An open dialog with several files chosen at once.
     TScriptedUiServices& ExpectFileDialog(const QStringList& fileNames);

@@ -18,6 +18,8 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 
@@ -257,7 +259,8 @@ void TfmBuchenD::SetVorlageBetrag(bool netto, Currency betrag)
         return;
     // The document's amount, not the split's rest, stands in the inputs.
     isSplitRest = false;
-    const auto waehrung = WaehrungZuText(FVorlage->GetWaehrung());
+    const TWaehrung* satz = FVorlage->GetWaehrung();
+    const auto waehrung = satz ? TMandantInlandDatenbank::Waehrung(satz->fID) : std::nullopt;
     FremdwaehrungSetzen(waehrung ? &*waehrung : nullptr);
     adjEingabeFelder(true);
     KontoBewBetraegeSchreiben(fSoll.get(), fHaben.get(), true);

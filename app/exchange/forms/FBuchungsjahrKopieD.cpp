@@ -1,9 +1,13 @@
 #include "app/exchange/forms/FBuchungsjahrKopieD.h"
 
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
+#include "app/masterdata/FBuchungsjahrB.h"
+#include "app/masterdata/FMandant.h"
 #include "app/services/DialogKnoepfe.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/core/DFibuKl.h"
@@ -11,26 +15,28 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QIntValidator>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <algorithm>
+#include <map>
 #include <memory>
-#include <tuple>
-#include <vector>
 
 namespace {
+
+// The dialog's choices are one setting of the client, shared by its users.
+const QString kProfil = QStringLiteral("BuchugnsjahrKopieren");
+constexpr int kProfilGruppe = 1;
 
 bool MandantLesen(DFibuKl::TMandant& m, const QString& code)
 {
@@ -44,15 +50,13 @@ bool MandantLesen(DFibuKl::TMandant& m, const QString& code)
     return m.GetPB()->status() == 0;
 }
 
-bool JahrLesen(TBuchungsjahr& bj, const QComboBox* box)
+std::unique_ptr<TBuchungsjahr> JahrMitID(int32_t id)
 {
-    const int32_t id = box->currentData().toInt();
-    if (id == 0)
-        return false;
-    bj.GetPB()->SetStatusFilter({4});
-    bj.SetKeyID(id);
-    bj.GetPB()->Curr();
-    return bj.GetPB()->status() == 0;
+    auto bj = std::make_unique<TBuchungsjahr>();
+    bj->GetPB()->SetStatusFilter({4});
+    bj->SetKeyID(id);
+    bj->GetPB()->Curr();
+    return bj->GetPB()->status() == 0 ? std::move(bj) : nullptr;
 }
 
 } // namespace
@@ -64,19 +68,27 @@ TfmBuchungsjahrKopieD::TfmBuchungsjahrKopieD(QWidget* owner) : TFormBaseDetail(o
     auto* haupt = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     haupt->addLayout(f);
-    edVonBuchungsjahr = new QComboBox(this);
+    edVonBuchungsjahr = new TMkSpeedEdit(this);
     edVonBuchungsjahr->setObjectName(QStringLiteral("edVonBuchungsjahr"));
-    edBisBuchungsjahr = new QComboBox(this);
+    edBisBuchungsjahr = new TMkSpeedEdit(this);
     edBisBuchungsjahr->setObjectName(QStringLiteral("edBisBuchungsjahr"));
+    jahrFeldEinrichten(edVonBuchungsjahr, FVon);
+    jahrFeldEinrichten(edBisBuchungsjahr, FBis);
     f->addRow(QStringLiteral("Von-Buchungsjahr:"), edVonBuchungsjahr);
     f->addRow(QStringLiteral("Bis-Buchungsjahr:"), edBisBuchungsjahr);
     auto* zeile = new QWidget(this);
     auto* hl = new QHBoxLayout(zeile);
     hl->setContentsMargins(0, 0, 0, 0);
-    edMandantCode = new QLineEdit(zeile);
+    edMandantCode = new TMkSpeedEdit(zeile);
     edMandantCode->setObjectName(QStringLiteral("edMandantCode"));
     edMandantCode->setValidator(new QIntValidator(0, 999999, edMandantCode));
-    edMandantCode->setMaximumWidth(80);
+    edMandantCode->setMaximumWidth(100);
+    edMandantCode->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = DFibuKl::TMandant::StaticClass(); };
+    edMandantCode->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmMandantB>(); };
+    edMandantCode->onGetKey = [this](QObject*, int8_t& k, TKeyBuffer& key) { MandantSpeedSelectKey(edMandantCode->text(), k, key); };
+    edMandantCode->onSelect = TNotifyEvent(this, this, [this](QObject*) { Application().Guard(this, [this] { mandantWaehlen(); }); });
+    // A typed number stays as it is; saving tells when no client has it.
+    edMandantCode->OnExit = TNotifyEvent(this, this, [this](QObject*) { mandantZeigen(); });
     edMandantBez = new QLabel(zeile);
     edMandantBez->setObjectName(QStringLiteral("edMandantBez"));
     hl->addWidget(edMandantCode);
@@ -135,35 +147,147 @@ TfmBuchungsjahrKopieD::TfmBuchungsjahrKopieD(QWidget* owner) : TFormBaseDetail(o
     OkAbbrechenAnfuegen(this, haupt);
     SetMode(dmChange);
     activeControls->activeAtChange = edVonBuchungsjahr;
-    jahreFuellen();
+    // Both years start on the current one.
+    for (auto [edit, jahr] : {std::pair {edVonBuchungsjahr, &FVon}, std::pair {edBisBuchungsjahr, &FBis}})
+        jahrSetzen(edit, *jahr, AktBuchungsJahr ? JahrMitID(AktBuchungsJahr->fID) : nullptr);
     // The dialog starts as "movement data" leaves it.
     bewegungenGeklickt();
 }
 
+TfmBuchungsjahrKopieD::~TfmBuchungsjahrKopieD() = default;
+
 void TfmBuchungsjahrKopieD::FormShow()
 {
     TFormBaseDetail::FormShow();
+    profilLaden();
     edVonBuchungsjahr->setFocus();
 }
 
-void TfmBuchungsjahrKopieD::jahreFuellen()
+void TfmBuchungsjahrKopieD::FormClose(TCloseAction& action)
 {
-    for (QComboBox* b : {edVonBuchungsjahr, edBisBuchungsjahr})
-        b->clear();
-    std::vector<std::tuple<double, int32_t, QString>> jahre;
-    TBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({4, 9});
-    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
-        jahre.emplace_back(bj.LBis_Datum().DatePart(), bj.fID, TBuchungsjahr::LBuchungsjahrVonBis(&bj));
-    std::sort(jahre.begin(), jahre.end());
-    const int32_t aktuell = AktBuchungsJahr ? AktBuchungsJahr->fID : 0;
-    for (const auto& [ende, id, text] : jahre) {
-        for (QComboBox* b : {edVonBuchungsjahr, edBisBuchungsjahr}) {
-            b->addItem(text, id);
-            if (id == aktuell)
-                b->setCurrentIndex(b->count() - 1);
-        }
+    profilSpeichern();
+    TFormBaseDetail::FormClose(action);
+}
+
+void TfmBuchungsjahrKopieD::jahrFeldEinrichten(TMkSpeedEdit* edit, std::unique_ptr<TBuchungsjahr>& jahr)
+{
+    edit->onGetRecClass = [](QObject*, TRecordClass& cls) { cls = TBuchungsjahr::StaticClass(); };
+    edit->onGetBrowseClass = [](QObject*, TFormClass& cls) { cls = TFormClass::Of<TfmBuchungsjahrB>(); };
+    // The list opens at the edit's year, else at the current one (index 1: the end date).
+    edit->onGetKey = [&jahr](QObject*, int8_t& k, TKeyBuffer& key) {
+        TBuchungsjahr* bj = jahr ? jahr.get() : AktBuchungsJahr;
+        TBaseBuchungsjahr::MakeKeyBuchungsjahr(k, key, bj ? bj->LBis_Datum() : TDateTime(NullDateTime));
+    };
+    edit->onSelect = TNotifyEvent(this, this, [this, edit, &jahr](QObject*) {
+        Application().Guard(this, [this, edit, &jahr] { jahrWaehlen(edit, jahr); });
+    });
+    // The edit shows its year; any other text is no key and opens the list.
+    edit->OnExit = TNotifyEvent(this, this, [this, edit, &jahr](QObject*) {
+        Application().Guard(this, [this, edit, &jahr] {
+            if (edit->text() != TBuchungsjahr::LBuchungsjahrVonBis(jahr.get()))
+                jahrWaehlen(edit, jahr);
+        });
+    });
+}
+
+void TfmBuchungsjahrKopieD::jahrWaehlen(TMkSpeedEdit* edit, std::unique_ptr<TBuchungsjahr>& jahr)
+{
+    if (edit->SelectRecord(srSelectCombo))
+        if (auto* bj = dynamic_cast<TBaseBuchungsjahr*>(edit->SelectedRecord()))
+            if (auto neu = JahrMitID(bj->fID)) {
+                jahrSetzen(edit, jahr, std::move(neu));
+                return;
+            }
+    // Without a choice the edit keeps its year.
+    jahrSetzen(edit, jahr, std::move(jahr));
+}
+
+void TfmBuchungsjahrKopieD::jahrSetzen(TMkSpeedEdit* edit, std::unique_ptr<TBuchungsjahr>& jahr, std::unique_ptr<TBuchungsjahr> neu)
+{
+    jahr = std::move(neu);
+    edit->setText(TBuchungsjahr::LBuchungsjahrVonBis(jahr.get()));
+    edit->RememberText();
+}
+
+void TfmBuchungsjahrKopieD::mandantWaehlen()
+{
+    if (!edMandantCode->SelectRecord(srSelectCombo))
+        return;
+    if (auto* m = dynamic_cast<DFibuKl::TMandant*>(edMandantCode->SelectedRecord()))
+        edMandantCode->setText(QString::number(m->fCode));
+    edMandantCode->RememberText();
+}
+
+// The profile holds one line "name=value" per control: a year as the end date of its year, a
+// box or button as 1 or 0, the client as its number.
+void TfmBuchungsjahrKopieD::profilLaden()
+{
+    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kProfilGruppe, 0, kProfil));
+    if (!p || !p->stream())
+        return;
+    p->stream()->seek(0);
+    std::map<QString, QString> werte;
+    for (const QString& zeile : QString::fromUtf8(p->stream()->readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype gleich = zeile.indexOf(u'=');
+        if (gleich > 0)
+            werte[zeile.left(gleich).trimmed()] = zeile.mid(gleich + 1).trimmed();
     }
+    if (werte.empty())
+        return;
+    for (auto [edit, jahr] : {std::pair {edVonBuchungsjahr, &FVon}, std::pair {edBisBuchungsjahr, &FBis}}) {
+        const auto it = werte.find(edit->objectName());
+        const QDate ende = it == werte.end() ? QDate() : QDate::fromString(it->second, QStringLiteral("dd.MM.yyyy"));
+        // A date no year covers any more leaves the edit on its year.
+        if (ende.isValid())
+            if (auto bj = TBuchungsjahr::CreateByDate(TDateTime::FromDate(ende)))
+                jahrSetzen(edit, *jahr, JahrMitID(bj->fID));
+    }
+    if (const auto it = werte.find(edMandantCode->objectName()); it != werte.end()) {
+        edMandantCode->setText(it->second);
+        edMandantCode->RememberText();
+        mandantZeigen();
+    }
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        const auto it = werte.find(b->objectName());
+        if (it == werte.end() || !b->isCheckable())
+            continue;
+        // Without a quick backup there is none to restore.
+        if (FOhneSicherung && (b == cbAutoSichern || b == cbKopieLoeschen))
+            continue;
+        b->setChecked(it->second == QLatin1String("1"));
+    }
+    regelnAnwenden();
+}
+
+void TfmBuchungsjahrKopieD::profilSpeichern() const
+{
+    std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kProfilGruppe, 0, kProfil));
+    if (!p || !p->stream())
+        return;
+    QStringList zeilen;
+    for (auto [edit, jahr] : {std::pair {edVonBuchungsjahr, FVon.get()}, std::pair {edBisBuchungsjahr, FBis.get()}})
+        zeilen << edit->objectName() + u'=' + (jahr ? jahr->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    zeilen << edMandantCode->objectName() + u'=' + edMandantCode->text().trimmed();
+    for (const QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->isCheckable() && !b->objectName().isEmpty())
+            zeilen << b->objectName() + u'=' + (b->isChecked() ? u'1' : u'0');
+    QIODevice* s = p->stream();
+    s->seek(0);
+    s->write(zeilen.join(u'\n').toUtf8());
+    // A shorter text must not keep the tail of a longer one.
+    if (s->size() > s->pos())
+        s->write(QByteArray(int(s->size() - s->pos()), ' '));
+}
+
+void TfmBuchungsjahrKopieD::regelnAnwenden()
+{
+    bewegungenGeklickt();
+    if (!cbBewegungen->isChecked())
+        nurOffeneGeklickt();
+    kostenrechnungGeklickt();
+    cbKopieLoeschen->setEnabled(cbAutoSichern->isChecked() && cbAutoSichern->isEnabled());
+    if (!cbKopieLoeschen->isEnabled())
+        cbKopieLoeschen->setChecked(false);
 }
 
 void TfmBuchungsjahrKopieD::kostenrechnungGeklickt()
@@ -223,16 +347,14 @@ void TfmBuchungsjahrKopieD::mandantZeigen()
 
 void TfmBuchungsjahrKopieD::Validate()
 {
-    TBuchungsjahr von, bis;
-    if (JahrLesen(von, edVonBuchungsjahr) && JahrLesen(bis, edBisBuchungsjahr) && bis.LBis_Datum() < von.LBis_Datum())
+    if (FVon && FBis && FBis->LBis_Datum() < FVon->LBis_Datum())
         throw EValidationViolation(QStringLiteral("Von-Buchungsjahr muss vor dem Bis-Buchungsjahr sein!"));
 }
 
 void TfmBuchungsjahrKopieD::Save()
 {
-    TBuchungsjahr von, bis;
     DFibuKl::TMandant m;
-    if (!JahrLesen(von, edVonBuchungsjahr) || !JahrLesen(bis, edBisBuchungsjahr) || edMandantCode->text().trimmed().isEmpty())
+    if (!FVon || !FBis || edMandantCode->text().trimmed().isEmpty())
         throw EValidationViolation(QStringLiteral("Von-, Bis-Buchungsjahr und Mandant dürfen nicht leer sein!"));
     if (!MandantLesen(m, edMandantCode->text()))
         throw EValidationViolation(QStringLiteral("Mandant %1 ist nicht vorhanden!").arg(edMandantCode->text().trimmed()));
@@ -244,12 +366,11 @@ void TfmBuchungsjahrKopieD::Save()
 
 void TfmBuchungsjahrKopieD::Uebernehmen(TBuchungsjahrKopie& job) const
 {
-    TBuchungsjahr von, bis;
     DFibuKl::TMandant m;
-    if (JahrLesen(von, edVonBuchungsjahr))
-        job.SVonBJ(von);
-    if (JahrLesen(bis, edBisBuchungsjahr))
-        job.SBisBJ(bis);
+    if (FVon)
+        job.SVonBJ(*FVon);
+    if (FBis)
+        job.SBisBJ(*FBis);
     if (MandantLesen(m, edMandantCode->text()))
         job.SnewMandant(m);
     job.mitPersonen = cbPersonen->isChecked();
@@ -268,6 +389,7 @@ void TfmBuchungsjahrKopieD::Uebernehmen(TBuchungsjahrKopie& job) const
 
 void TfmBuchungsjahrKopieD::OhneSchnellsicherung()
 {
+    FOhneSicherung = true;
     for (QCheckBox* c : {cbAutoSichern, cbKopieLoeschen}) {
         c->setChecked(false);
         c->setEnabled(false);

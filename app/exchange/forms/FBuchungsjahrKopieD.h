@@ -6,21 +6,23 @@
 #include "base/forms/FBaseDetail.h"
 
 #include <functional>
+#include <memory>
 
-class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
+class TBuchungsjahr;
 class TBuchungsjahrKopie;
+class TMkSpeedEdit;
 
 class TfmBuchungsjahrKopieD : public TFormBaseDetail {
     Q_OBJECT
 public:
     explicit TfmBuchungsjahrKopieD(QWidget* owner = nullptr);
+    ~TfmBuchungsjahrKopieD() override;
 
     void FormShow() override;
+    void FormClose(TCloseAction& action) override;
     void Validate() override;
     void Save() override;
     // Hands the chosen range, client and options to the job.
@@ -28,21 +30,37 @@ public:
     // Without a quick backup there is none to make, and the copy is never deleted after it.
     void OhneSchnellsicherung();
 
-    QComboBox *edVonBuchungsjahr = nullptr, *edBisBuchungsjahr = nullptr;
-    QLineEdit* edMandantCode = nullptr;
+    // The fiscal years are chosen in the list of years (F4 or the button), shown by their dates.
+    TMkSpeedEdit *edVonBuchungsjahr = nullptr, *edBisBuchungsjahr = nullptr;
+    // The target client's number, typed or chosen in the list of clients.
+    TMkSpeedEdit* edMandantCode = nullptr;
     QLabel* edMandantBez = nullptr;
     QCheckBox *cbPersonen = nullptr, *cbKoreStamm = nullptr, *cbsachGld = nullptr, *cbKoreGld = nullptr, *cbBWA = nullptr,
               *cbBewegungen = nullptr, *cbNurOffene = nullptr, *cbAfa = nullptr, *cbPostleitzahl = nullptr, *cbBank = nullptr,
               *cbAutoSichern = nullptr, *cbKopieLoeschen = nullptr;
     QRadioButton *rbKontenMitBewegungen = nullptr, *rbAlleKonten = nullptr;
 
+    // The chosen years; none while an edit is empty.
+    TBuchungsjahr* VonBuchungsjahr() const { return FVon.get(); }
+    TBuchungsjahr* BisBuchungsjahr() const { return FBis.get(); }
+
 private:
-    // The fiscal years oldest first, both edits on the current one.
-    void jahreFuellen();
+    void jahrFeldEinrichten(TMkSpeedEdit* edit, std::unique_ptr<TBuchungsjahr>& jahr);
+    void jahrWaehlen(TMkSpeedEdit* edit, std::unique_ptr<TBuchungsjahr>& jahr);
+    void jahrSetzen(TMkSpeedEdit* edit, std::unique_ptr<TBuchungsjahr>& jahr, std::unique_ptr<TBuchungsjahr> neu);
+    void mandantWaehlen();
+    // The options, the client and both years as the dialog left them the last time.
+    void profilLaden();
+    void profilSpeichern() const;
+    // The option rules applied to the boxes as they stand.
+    void regelnAnwenden();
     void kostenrechnungGeklickt();
     void bewegungenGeklickt();
     void nurOffeneGeklickt();
     void mandantZeigen();
+
+    std::unique_ptr<TBuchungsjahr> FVon, FBis;
+    bool FOhneSicherung = false;
 };
 
 namespace FBuchungsjahrKopieD {

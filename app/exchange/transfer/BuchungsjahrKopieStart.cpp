@@ -1566,9 +1566,12 @@ void TBuchungsjahrKopie::Start()
         WaitIndicator().Init(-1, -1, QStringLiteral("Neuen Mandanten anlegen..."));
         // The source's database is the template: the tables the client has beside the schema
         // come along (empty, the catalogue and enumerations with their rows), with its build.
+        // It is closed meanwhile, so that nothing writes into it while it is read as a whole.
+        schliessen();
         const int build = GetBuildCount(fOrigPath);
         MakeDictTemplate(DataModelSchemaModule, QStringLiteral("Mandant"), fNewPath, fOrigPath, nullptr);
         SetBuildCount(fNewPath, build);
+        oeffnen(fOrigPath, fOrigMandant.get());
         hd = OpenDatabaseShadow(DMandant::Unit(), QStringLiteral("BJKopie"), fNewPath);
         g_neuerMandant = hd;
         // The copies write in batches of transactions; an error removes the whole folder below.

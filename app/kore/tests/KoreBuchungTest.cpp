@@ -6,6 +6,9 @@
 #include "app/kore/FKoreJournalD.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/booking/ZFlowBuchung.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
+#include "datamodel/records/DMandantKlSpender.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/services/HBBase.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
@@ -621,6 +624,94 @@ TEST_F(KoreBuchung, ACostObjectAWorkflowLineNamesIsMadeOnlyWithThePostingThatTak
                  Exception);
     ktr.GetPB()->Get(5);
     EXPECT_NE(ktr.GetPB()->status(), 0);
+}
+
+// A workflow cost line names its master records by code: each getter reads the record of its
+// code into the line's own record, none for an empty or unknown code; a copy of the line reads
+// into records of its own. The cost request takes each record's own code, and a code the books
+// lack as the document gives it, so that the posting refuses it by name.
+TEST_F(KoreBuchung, AWorkflowCostLineFindsItsMasterRecordsByCodeAndTheRequestTakesTheirCodes)
+{
+    const int32_t ktr = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T1")); })->fID;
+    const int32_t z1 = qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld1>([](TBaseKoreZusatzfeld1& r) { r.SCode(QStringLiteral("Z1")); })->fID;
+    const int32_t z2 = qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld2>([](TBaseKoreZusatzfeld2& r) { r.SCode(QStringLiteral("Z2")); })->fID;
+    const int32_t z3 = qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld3>([](TBaseKoreZusatzfeld3& r) { r.SCode(QStringLiteral("Z3")); })->fID;
+    const int32_t z4 = qktest::MandantTestDb::Insert<TBaseKoreZusatzfeld4>([](TBaseKoreZusatzfeld4& r) { r.SCode(QStringLiteral("Z4")); })->fID;
+    TZFlowKostenZeile k;
+    k.FBetrag = C("50");
+    k.FKostenart_Code = QStringLiteral("KA1");
+    k.FKostenstelle_Code = QStringLiteral("K2");
+    k.FKostentraeger_Code = QStringLiteral("T1");
+    k.FProfitcenter_Code = QStringLiteral("P1");
+    for (int i = 0; i < 4; ++i)
+        k.FZusatzfeld_Code[i] = QStringLiteral("Z%1").arg(i + 1);
+    k.FMassnahmeID_P1 = 7;
+    k.FMassnahmeID_P2 = 9;
+    // Per getter: the code field, the record's ID and the getter's answer as (ID, code, record).
+    struct Feld {
+        const char* name;
+        QString TZFlowKostenZeile::*code;
+        int32_t id;
+        std::function<std::tuple<int32_t, QString, const void*>(const TZFlowKostenZeile&)> lies;
+    };
+    const auto antwort = [](auto* r) {
+        return r ? std::tuple<int32_t, QString, const void*>(int32_t(r->fID), r->LCode().trimmed(), r)
+                 : std::tuple<int32_t, QString, const void*>(0, QString(), nullptr);
+    };
+    const Feld felder[] = {
+        {"cost type", &TZFlowKostenZeile::FKostenart_Code, koart, [&](const TZFlowKostenZeile& z) { return antwort(z.GetKostenart()); }},
+        {"cost centre", &TZFlowKostenZeile::FKostenstelle_Code, kst["K2"], [&](const TZFlowKostenZeile& z) { return antwort(z.GetKostenstelle()); }},
+        {"cost object", &TZFlowKostenZeile::FKostentraeger_Code, ktr, [&](const TZFlowKostenZeile& z) { return antwort(z.GetKostentraeger()); }},
+        {"profit centre", &TZFlowKostenZeile::FProfitcenter_Code, pc, [&](const TZFlowKostenZeile& z) { return antwort(z.GetProfitcenter()); }},
+        {"field 1", nullptr, z1, [&](const TZFlowKostenZeile& z) { return antwort(z.GetZusatzfeld1()); }},
+        {"field 2", nullptr, z2, [&](const TZFlowKostenZeile& z) { return antwort(z.GetZusatzfeld2()); }},
+        {"field 3", nullptr, z3, [&](const TZFlowKostenZeile& z) { return antwort(z.GetZusatzfeld3()); }},
+        {"field 4", nullptr, z4, [&](const TZFlowKostenZeile& z) { return antwort(z.GetZusatzfeld4()); }},
+    };
+    for (size_t i = 0; i < std::size(felder); ++i) {
+        const Feld& f = felder[i];
+        SCOPED_TRACE(f.name);
+        QString& code = f.code ? k.*f.code : k.FZusatzfeld_Code[i - 4];
+        const QString vorher = code;
+        const auto [id, gelesen, satz] = f.lies(k);
+        EXPECT_EQ(id, f.id);
+        EXPECT_EQ(gelesen, vorher);
+        EXPECT_EQ(std::get<2>(f.lies(k)), satz) << "the same record again";
+        const TZFlowKostenZeile kopie = k;
+        EXPECT_EQ(std::get<0>(f.lies(kopie)), f.id);
+        EXPECT_NE(std::get<2>(f.lies(kopie)), satz) << "a copy reads into a record of its own";
+        for (const char* anderer : {"XX", ""}) {
+            code = QString::fromLatin1(anderer);
+            EXPECT_EQ(std::get<2>(f.lies(k)), nullptr) << anderer;
+        }
+        code = vorher;
+        EXPECT_EQ(f.lies(k), std::make_tuple(f.id, vorher, satz)) << "read again into the same record";
+    }
+
+    // The request of a workflow line's cost lines.
+    const int32_t konto = kontoVon(sachkonto("6930", saAufwand));
+    koreVerteilung(konto, {"100"});
+    const auto ids = belegBuchen(rechnungArt, "W8", datum(2024, 3, 5), 0, {{konto, bank, "50"}});
+    ASSERT_FALSE(ids.empty());
+    auto kb = kbLesen(ids[0].first);
+    TZFlowZeileItem zeile;
+    zeile.FSachkonto = QStringLiteral("6930");
+    zeile.FBetrag = C("50");
+    zeile.FKosten.push_back(k);
+    QStringList von, nach;
+    Kore::AnfrageFuerBewegung(*kb, Kore::TErsatz(), 0, TDateTime(), nullptr, von, nach, Kore::TZFlowQuelle {&zeile, false});
+    ASSERT_EQ(nach.size(), 1);
+    for (const char* teil : {"nachKtr=T1", "nachKoart=KA1", "nachZusatzfeld1=Z1", "nachZusatzfeld2=Z2", "nachZusatzfeld3=Z3",
+                             "nachZusatzfeld4=Z4", "nachMassnahmeID_P1=7", "nachMassnahmeID_P2=9"})
+        EXPECT_TRUE(nach[0].contains(QLatin1String(teil))) << teil << " in " << nach[0].toStdString();
+    EXPECT_TRUE(nach[0].contains(QStringLiteral("K2"))) << nach[0].toStdString();
+    zeile.FKosten[0].FKostenstelle_Code = QStringLiteral("K9");
+    zeile.FKosten[0].FMassnahmeID_P1 = zeile.FKosten[0].FMassnahmeID_P2 = 0;
+    Kore::AnfrageFuerBewegung(*kb, Kore::TErsatz(), 0, TDateTime(), nullptr, von, nach, Kore::TZFlowQuelle {&zeile, false});
+    ASSERT_EQ(nach.size(), 1);
+    EXPECT_TRUE(nach[0].contains(QStringLiteral("K9"))) << "a code the books lack goes as given: " << nach[0].toStdString();
+    EXPECT_FALSE(nach[0].contains(QStringLiteral("K2")));
+    EXPECT_FALSE(nach[0].contains(QStringLiteral("MassnahmeID"))) << "IDs of 0 are left out";
 }
 
 // A form hidden before that the posting interface showed starts over afterwards, also after an

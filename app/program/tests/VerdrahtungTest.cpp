@@ -34,6 +34,9 @@
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "datamodel/posting/journalKorrekturService.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 
@@ -42,6 +45,9 @@
 #include "datamodel/core/DMandant.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/forms/FBuchungsjahrKopieD.h"
+#include "app/masterdata/FBuchungsjahrB.h"
+#include "app/masterdata/FMandant.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/exchange/tests/KonfigBau.h"
@@ -1300,6 +1306,13 @@ protected:
         eur.GetPB()->Insert();
         ASSERT_EQ(eur.GetPB()->status(), 0);
         waehrung = eur.fID;
+        // the company keeps its books in euros, as a client's set-up leaves it
+        TBaseFirma firma;
+        firma.Init();
+        firma.fID = 0;
+        firma.fWaehrung_Pri_ID = firma.fWaehrung_Sek_ID = waehrung;
+        firma.GetPB()->Insert();
+        ASSERT_EQ(firma.GetPB()->status(), 0);
         er = Belegart(71, "ER", false);
         ub = Belegart(72, "UB", true);
         for (const char* nr : {"4000", "2800", "7000"}) {
@@ -1320,6 +1333,7 @@ protected:
         b = Beleg(er, TDateTime::EncodeDate(2024, 3, 6), "R2", 1, "4000", "2800", TDateTime::EncodeDate(2024, 6, 1));
         c = Beleg(ub, TDateTime::EncodeDate(2024, 5, 1), "U1", 1, "7000", "2800", TDateTime::EncodeDate(2024, 6, 1));
         EndTransaction();
+        mandantInland->NeuLaden();
         datei = tmp.file(QStringLiteral("Buchungen.zft"));
     }
     void TearDown() override
@@ -1561,6 +1575,53 @@ TEST_F(ZFTDatei, AFileTheProgramWritesReadsBackAsNewDocumentsOnTheSameAccounts)
     EXPECT_EQ(bewegungen, erwartet);
 }
 
+// The account movements of a document in dollars keep all six parts of their amounts through the
+// file: the home and euro parts and the dollar part of net and VAT amount.
+TEST_F(ZFTDatei, AnAccountMovementsForeignPartsTravelWithTheFile)
+{
+    BeginTransaction();
+    TBaseWaehrung usd;
+    usd.Init();
+    usd.SBezeichnung(QStringLiteral("USD"));
+    usd.fCode = 840;
+    usd.GetPB()->Insert();
+    ASSERT_EQ(usd.GetPB()->status(), 0);
+    using Teile = std::array<int64_t, 6>;
+    std::multiset<Teile> vorher;
+    const auto teile = [](const TBaseKontoBewegung& kb) {
+        return Teile {Currency(kb.fNetto_KB).Raw(), Currency(kb.fNetto_KB_Euro).Raw(), Currency(kb.fNetto_KB_Fremd).Raw(),
+                      Currency(kb.fMwst_KB).Raw(), Currency(kb.fMwst_KB_Euro).Raw(), Currency(kb.fMwst_KB_Fremd).Raw()};
+    };
+    for (const int32_t id : IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) { return kb.fJouHead_ID == a; })) {
+        TBaseKontoBewegung kb;
+        ASSERT_TRUE(ZFTLiesID(kb, id));
+        kb.fWaehrung_1_ID = usd.fID;
+        kb.fNetto_KB_Fremd = Currency(kb.fNetto_KB) * Currency::FromString(QStringLiteral("1.1"));
+        kb.fMwst_KB = kb.fMwst_KB_Euro = Currency(20);
+        kb.fMwst_KB_Fremd = Currency(22);
+        kb.GetPB()->Update();
+        ASSERT_EQ(kb.GetPB()->status(), 0);
+        vorher.insert(teile(kb));
+    }
+    EndTransaction();
+    ASSERT_EQ(vorher.size(), 4u);
+    MaerzZurueckLesen();
+    if (HasFatalFailure())
+        return;
+    const std::vector<int32_t> kopie =
+        IDs<TBaseJournalHeader>([&](TBaseJournalHeader& h) { return h.LBelegnummer_Alt() == QLatin1String("R1") && h.fID != a; });
+    ASSERT_EQ(kopie.size(), 1u);
+    std::multiset<Teile> nachher;
+    IDs<TBaseKontoBewegung>([&](TBaseKontoBewegung& kb) {
+        if (kb.fJouHead_ID == kopie[0]) {
+            nachher.insert(teile(kb));
+            EXPECT_EQ(kb.fWaehrung_1_ID, usd.fID);
+        }
+        return false;
+    });
+    EXPECT_EQ(nachher, vorher);
+}
+
 // A movement's down-payment link reaches the imported copy of the movement it named; a link to a
 // movement the file does not carry stays empty, and no source ID reaches a new record.
 TEST_F(ZFTDatei, DownPaymentLinksPointToTheImportedMovementsOrStayEmpty)
@@ -1638,10 +1699,12 @@ TEST_F(ZFTDatei, OpenItemsAndCostMovementsTravelAndTheItemsPaidStateIsCountedAne
         o.fOPHeader_ID = h;
         o.fKontoBew_ID = kb;
         o.fWaehrung_1_ID = waehrung;
+        // all three parts, as a posting in the home currency writes them
         o.fBetrag = Currency(betrag);
         o.fBetrag_Euro = Currency(betrag);
+        o.fBetrag_Fremd = Currency(betrag);
         o.SBuchvorgang_Nr(bv);
-        o.SOP_Bearbeitung_Nr(opBildung);
+        o.SOP_Bearbeitung_Nr(bv == bvOhneZahlung ? opBildung : opAusgleich);
         o.SZahlungsstatus_Nr(zsGebucht);
         o.fFindIt = gruppe;
         findIt = std::max(findIt, gruppe);
@@ -1728,6 +1791,14 @@ TEST_F(ZFTDatei, OpenItemsAndCostMovementsTravelAndTheItemsPaidStateIsCountedAne
     TBaseOPHeader h;
     ASSERT_TRUE(ZFTLiesID(h, vonHand));
     EXPECT_FALSE(h.fBezahlt) << "counted from its movements, which do not settle it";
+    // The invoice and its payment, with their copies, sum to nothing: the item counts as paid
+    // although it was stored unpaid.
+    TOPHeader bezahlt;
+    ASSERT_TRUE(ZFTLiesID(bezahlt, ausgeglichen));
+    EXPECT_TRUE(bezahlt.fBezahlt) << "counted from its movements, which settle it";
+    EXPECT_TRUE(bezahlt.LSummeOffen()->CompareAllZero())
+        << bezahlt.LSummeOffen()->InternBetragPri().ToDouble() << " " << bezahlt.LSummeOffen()->InternBetragEuro().ToDouble() << " "
+        << bezahlt.LSummeOffen()->InternBetragF().ToDouble();
     std::vector<std::pair<int32_t, int32_t>> kostenKopien;
     IDs<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
         if (k.fJouHead_ID != a && k.fID != kosten.fID)
@@ -2166,20 +2237,50 @@ protected:
         ASSERT_NE(ziel, nullptr);
         QTest::keyClick(ziel, taste);
     }
-    // The dialog filled by keys: the years from the oldest on (first and last in the list),
-    // the target client's number, then F12.
-    static TScriptedUiServices::TModalDriver Dialog(int von, int bis, const char* mandant, std::function<void(TfmBuchungsjahrKopieD*)> danach = {})
+    // F4 in a year edit opens the list of fiscal years; Enter takes the year ending in the given
+    // one.
+    void JahrWaehlen(TMkSpeedEdit* edit, int jahr)
     {
-        return [=](TFormBase* form) {
+        ui.services.ExpectModalFirst(QStringLiteral("fmBuchungsjahrB"), [jahr](TFormBase* f) {
+            auto* l = qobject_cast<TfmBuchungsjahrB*>(f);
+            ASSERT_NE(l, nullptr);
+            for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                if (l->lvData->topLevelItem(i)->text(1).contains(QStringLiteral("31.12.%1").arg(jahr)))
+                    l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+            QTest::keyClick(l->lvData, Qt::Key_Return);
+        });
+        QTest::keyClick(edit, Qt::Key_F4);
+        EXPECT_EQ(edit->text(), QStringLiteral("01.01.%1 - 31.12.%1").arg(jahr));
+        ZurueckInsFeld(edit);
+    }
+    // The dialog as it opens, on the first year: both years chosen in the list.
+    void JahreWaehlen(TfmBuchungsjahrKopieD* d, int von, int bis)
+    {
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(QApplication::focusWidget(), d->edVonBuchungsjahr);
+        JahrWaehlen(d->edVonBuchungsjahr, von);
+        d->edBisBuchungsjahr->setFocus();
+        JahrWaehlen(d->edBisBuchungsjahr, bis);
+    }
+    // The offscreen platform gives the dialog no focus back when a list over it closes.
+    static void ZurueckInsFeld(QWidget* edit)
+    {
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus();
+        QApplication::processEvents();
+    }
+    // The dialog filled by keys: the years from the oldest on (0 is 2023) chosen in the list of
+    // years, the target client's number, then F12.
+    TScriptedUiServices::TModalDriver Dialog(int von, int bis, const char* mandant, std::function<void(TfmBuchungsjahrKopieD*)> danach = {})
+    {
+        return [=, this](TFormBase* form) {
             auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
             QApplication::setActiveWindow(d);
             d->edVonBuchungsjahr->setFocus();
             QApplication::processEvents();
-            for (auto [box, n] : {std::pair<QComboBox*, int> {d->edVonBuchungsjahr, von}, {d->edBisBuchungsjahr, bis}}) {
-                ASSERT_EQ(QApplication::focusWidget(), box);
-                Taste(Qt::Key_Home);
-                for (int i = 0; i < n; ++i)
-                    Taste(Qt::Key_Down);
+            for (auto [edit, n] : {std::pair<TMkSpeedEdit*, int> {d->edVonBuchungsjahr, von}, {d->edBisBuchungsjahr, bis}}) {
+                ASSERT_EQ(QApplication::focusWidget(), edit);
+                JahrWaehlen(edit, 2023 + n);
                 Taste(Qt::Key_Tab);
             }
             ASSERT_EQ(QApplication::focusWidget(), d->edMandantCode);
@@ -2483,6 +2584,162 @@ TEST_F(BuchungsjahrKopieMenue, WithoutAQuickBackupTheCopyIsKept)
     EXPECT_TRUE(QFileInfo::exists(ziel)) << "no backup was made, so the copy stays";
     ASSERT_NE(dbMandant, nullptr);
     EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
+// The source client is closed while its folder serves as the new client's template and open
+// again before its records are copied; then the new client is opened for its clean-up and the
+// source again at the end.
+TEST_F(BuchungsjahrKopieMenue, TheSourceIsClosedWhileItIsTheNewClientsTemplate)
+{
+    const auto schliessen = ShellHooks().MandantSchliessen;
+    const auto oeffnen = ShellHooks().MandantOeffnen;
+    QStringList ablauf;
+    const auto zielDa = [this] { return QFileInfo::exists(ziel) ? QStringLiteral(" (neuer Ordner da)") : QString(); };
+    ShellHooks().MandantSchliessen = [&] {
+        ablauf << QStringLiteral("schliessen") + zielDa();
+        schliessen();
+    };
+    ShellHooks().MandantOeffnen = [&](const QString& ordner) {
+        ablauf << (QDir::cleanPath(ordner) == QDir::cleanPath(ziel) ? QStringLiteral("neuen oeffnen") : QStringLiteral("Quelle oeffnen"))
+                + zielDa();
+        oeffnen(ordner);
+    };
+    const auto zurueck = qScopeGuard([&] {
+        ShellHooks().MandantSchliessen = schliessen;
+        ShellHooks().MandantOeffnen = oeffnen;
+    });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(ablauf, (QStringList {QStringLiteral("schliessen"), QStringLiteral("Quelle oeffnen (neuer Ordner da)"),
+                                    QStringLiteral("schliessen (neuer Ordner da)"), QStringLiteral("neuen oeffnen (neuer Ordner da)"),
+                                    QStringLiteral("schliessen (neuer Ordner da)"), QStringLiteral("Quelle oeffnen (neuer Ordner da)")}));
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
+// The dialog keeps its choices for the client, also when it is left with Esc: the years, the
+// target client and the options come back as they were, with the rules of the options applied;
+// a year that no longer exists leaves its edit on the current one. The target client is
+// chosen in the list of clients.
+TEST_F(BuchungsjahrKopieMenue, TheDialogKeepsItsChoicesForTheNextTime)
+{
+    const auto klick = [](QAbstractButton* b) {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    };
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
+        ASSERT_NO_FATAL_FAILURE(JahreWaehlen(d, 2023, 2025));
+        ui.services.ExpectModalFirst(QStringLiteral("fmMandantB"), [](TFormBase* f) {
+            auto* l = qobject_cast<TfmMandantB*>(f);
+            ASSERT_NE(l, nullptr);
+            for (int i = 0; i < l->lvData->topLevelItemCount(); ++i)
+                for (int c = 0; c < l->lvData->columnCount(); ++c)
+                    if (l->lvData->topLevelItem(i)->text(c).trimmed() == QLatin1String("KOPIE"))
+                        l->lvData->setCurrentItem(l->lvData->topLevelItem(i));
+            QTest::keyClick(l->lvData, Qt::Key_Return);
+        });
+        d->edMandantCode->setFocus();
+        QTest::keyClick(d->edMandantCode, Qt::Key_F4);
+        EXPECT_EQ(d->edMandantCode->text(), QStringLiteral("8"));
+        ZurueckInsFeld(d->edMandantCode);
+        klick(d->cbAfa);
+        klick(d->cbBewegungen);
+        ASSERT_TRUE(d->cbNurOffene->isEnabled());
+        klick(d->cbNurOffene);
+        ASSERT_TRUE(d->rbKontenMitBewegungen->isEnabled());
+        klick(d->rbKontenMitBewegungen);
+        klick(d->cbBWA);
+        ASSERT_TRUE(d->cbBWA->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_FALSE(QFileInfo::exists(ziel)) << "left with Esc, nothing is copied";
+
+    const auto wieder = [&](int vonJahr) {
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), [&, vonJahr](TFormBase* form) {
+            auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
+            QApplication::setActiveWindow(d);
+            // 0: the client's current year
+            EXPECT_EQ(d->edVonBuchungsjahr->text(), vonJahr ? QStringLiteral("01.01.%1 - 31.12.%1").arg(vonJahr)
+                                                            : TBuchungsjahr::LBuchungsjahrVonBis(AktBuchungsJahr));
+            EXPECT_EQ(d->VonBuchungsjahr() ? int32_t(d->VonBuchungsjahr()->fID) : 0,
+                      vonJahr ? jahre[vonJahr] : AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0);
+            EXPECT_EQ(d->edBisBuchungsjahr->text(), QStringLiteral("01.01.2025 - 31.12.2025"));
+            ASSERT_NE(d->BisBuchungsjahr(), nullptr);
+            EXPECT_EQ(int32_t(d->BisBuchungsjahr()->fID), jahre[2025]);
+            EXPECT_EQ(d->edMandantCode->text(), QStringLiteral("8"));
+            EXPECT_EQ(d->edMandantBez->text(), QStringLiteral("KOPIE"));
+            EXPECT_FALSE(d->cbAfa->isChecked());
+            EXPECT_FALSE(d->cbBewegungen->isChecked());
+            EXPECT_TRUE(d->cbNurOffene->isChecked());
+            EXPECT_TRUE(d->cbNurOffene->isEnabled());
+            EXPECT_TRUE(d->cbPersonen->isChecked());
+            EXPECT_FALSE(d->cbPersonen->isEnabled()) << "only open items take every person along";
+            EXPECT_TRUE(d->rbKontenMitBewegungen->isChecked());
+            EXPECT_TRUE(d->rbKontenMitBewegungen->isEnabled());
+            EXPECT_TRUE(d->cbBWA->isChecked());
+            EXPECT_TRUE(d->cbKoreStamm->isChecked());
+            EXPECT_FALSE(d->cbAutoSichern->isChecked());
+            EXPECT_FALSE(d->cbAutoSichern->isEnabled()) << "the program has no quick backup";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    };
+    wieder(2023);
+    BeginTransaction();
+    TBaseBuchungsjahr alt;
+    alt.GetPB()->SetStatusFilter({4});
+    alt.SetKeyID(jahre[2023]);
+    alt.GetPB()->Curr();
+    ASSERT_EQ(alt.GetPB()->status(), 0);
+    alt.GetPB()->Remove();
+    EndTransaction();
+    wieder(0);
+}
+
+// The years are only chosen in the list: a text typed into a year edit opens it, and leaving
+// the list keeps the year. F12 refuses a range that ends before it starts and a missing client,
+// the dialog staying open.
+TEST_F(BuchungsjahrKopieMenue, TheDialogTakesYearsOnlyFromTheListAndRefusesAnIncompleteChoice)
+{
+    std::vector<bool> offen;
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmBuchungsjahrKopieD*>(form);
+        ASSERT_NO_FATAL_FAILURE(JahreWaehlen(d, 2025, 2023));
+        bool gezeigt = false;
+        ui.services.ExpectModalFirst(QStringLiteral("fmBuchungsjahrB"), [&](TFormBase* f) {
+            gezeigt = true;
+            auto* l = qobject_cast<TfmBuchungsjahrB*>(f);
+            ASSERT_NE(l, nullptr);
+            QTest::keyClick(l->lvData, Qt::Key_Escape);
+        });
+        QTest::keyClicks(d->edBisBuchungsjahr, QStringLiteral("2024"));
+        Taste(Qt::Key_Tab);
+        EXPECT_TRUE(gezeigt) << "a typed text opens the list";
+        EXPECT_EQ(d->edBisBuchungsjahr->text(), QStringLiteral("01.01.2023 - 31.12.2023")) << "the year stays";
+        ASSERT_NE(d->BisBuchungsjahr(), nullptr);
+        EXPECT_EQ(int32_t(d->BisBuchungsjahr()->fID), jahre[2023]);
+        ZurueckInsFeld(d->edMandantCode);
+        QTest::keyClicks(d->edMandantCode, QStringLiteral("8"));
+        ui.services.ExpectMessage(QStringLiteral("Von-Buchungsjahr muss vor dem Bis-Buchungsjahr sein!"), IDOK);
+        Taste(Qt::Key_F12);
+        offen.push_back(form->ModalResult() == mrNone);
+        ZurueckInsFeld(d->edBisBuchungsjahr);
+        JahrWaehlen(d->edBisBuchungsjahr, 2025);
+        d->edMandantCode->setFocus();
+        d->edMandantCode->selectAll();
+        Taste(Qt::Key_Delete);
+        ui.services.ExpectMessage(QStringLiteral("Von-, Bis-Buchungsjahr und Mandant dürfen nicht leer sein!"), IDOK);
+        Taste(Qt::Key_F12);
+        offen.push_back(form->ModalResult() == mrNone);
+        ZurueckInsFeld(d->edMandantCode);
+        Taste(Qt::Key_Escape);
+    });
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(offen, (std::vector<bool> {true, true}));
+    EXPECT_FALSE(QFileInfo::exists(ziel));
 }
 
 // When the new client cannot be opened after its data are in, the copy ends cleanly: the error

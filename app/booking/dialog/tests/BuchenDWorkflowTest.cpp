@@ -18,6 +18,7 @@
 #include "app/booking/dialog/BelegVorschau.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -912,7 +913,8 @@ TEST(ZFlowBuchung, AGLMovementsTextThatIsNoNumberIsRefused)
 // a movement without codes gives an empty cost line.
 TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
 {
-    const char* mitCodes = R"("kostenstelleCode":" K1 ","kostenartCode":"KA1","kostentraegerCode":"T7","profitcenterCode":"P1")";
+    const char* mitCodes = R"("kostenstelleCode":" K1 ","kostenartCode":"KA1","kostentraegerCode":"T7","profitcenterCode":"P1",)"
+                           R"("zusatzfeld1Code":"Z1","zusatzfeld4Code":"Z4","massnahmeId":7,"teilbudgetId":"9")";
     const QString pfade[] = {
         QStringLiteral(R"({"sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"100"}],"bewegungen":[{"betrag":60,%1},{"betrag":40}]})").arg(QString::fromLatin1(mitCodes)),
         QStringLiteral(R"({"bewegungen":[{"sachkontoCode":"4000","betrag":60,%1},{"sachkontoCode":"4000","betrag":40}]})").arg(QString::fromLatin1(mitCodes)),
@@ -929,6 +931,11 @@ TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
         EXPECT_EQ(k.FKostenart_Code, QStringLiteral("KA1"));
         EXPECT_EQ(k.FKostentraeger_Code, QStringLiteral("T7"));
         EXPECT_EQ(k.FProfitcenter_Code, QStringLiteral("P1"));
+        EXPECT_EQ(k.FZusatzfeld_Code[0], QStringLiteral("Z1"));
+        EXPECT_EQ(k.FZusatzfeld_Code[3], QStringLiteral("Z4"));
+        EXPECT_EQ(k.FMassnahmeID_P1, 7) << "a number";
+        EXPECT_EQ(k.FMassnahmeID_P2, 9) << "a number given as text";
+        EXPECT_EQ(z.FKosten[1].FMassnahmeID_P1, 0);
         EXPECT_FALSE(k.GetIsEmpty());
         EXPECT_TRUE(z.FKosten[1].GetIsEmpty());
         EXPECT_EQ(z.FKosten[1].FBetrag, Currency::FromString(QStringLiteral("40")));
@@ -1103,4 +1110,110 @@ TEST_F(ZFlowBrutto, WithoutAnAccountTheOfficesLeadingRateOrTheCountrysUsualOneAp
     MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(true);
     EXPECT_EQ(brutto("20101", "9999", ""), Currency(120)) << "without VAT ID booked as private";
     MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(false);
+}
+
+// The document's currency is the record of its code, read anew into the document's own record on
+// each call; an empty or unknown code gives the euro.
+TEST_F(ZFlowBrutto, TheDocumentsCurrencyIsTheRecordOfItsCodeOrTheEuro)
+{
+    TZFlowBuchung b;
+    b.LoadFromString(QStringLiteral(R"({"waehrung":"USD","belegNummer":"R1"})"));
+    TWaehrung* erste = b.GetWaehrung();
+    ASSERT_NE(erste, nullptr);
+    EXPECT_EQ(int32_t(erste->fID), usd);
+    const struct {
+        const char* code;
+        int32_t waehrung;
+    } faelle[] = {{"USD", usd}, {"usd", usd}, {" EUR ", eur}, {"", eur}, {"XYZ", eur}, {"ATS", ats}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.code);
+        b.SetWaehrung_Bez(QString::fromLatin1(f.code));
+        TWaehrung* w = b.GetWaehrung();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w, erste) << "the document's own record";
+        EXPECT_EQ(int32_t(w->fID), f.waehrung);
+    }
+    // Without a euro in the books an unknown code finds none.
+    gebucht([&] {
+        TWaehrung w;
+        w.GetPB()->SetStatusFilter({4});
+        w.SetKeyID(eur);
+        w.GetPB()->Curr();
+        ASSERT_EQ(w.GetPB()->status(), 0);
+        w.SBezeichnung(QStringLiteral("EUX"));
+        w.GetPB()->Update();
+    });
+    b.SetWaehrung_Bez(QStringLiteral("XYZ"));
+    EXPECT_EQ(b.GetWaehrung(), nullptr);
+    b.SetWaehrung_Bez(QStringLiteral("USD"));
+    ASSERT_NE(b.GetWaehrung(), nullptr);
+    EXPECT_EQ(int32_t(b.GetWaehrung()->fID), usd);
+}
+
+// The document's published properties are those of its fields, under the same names; the
+// derived ones are read only, the others write the field that the document's own calls read.
+TEST_F(ZFlowBrutto, ThePublishedPropertiesAreTheDocumentsFields)
+{
+    const auto C = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+    TZFlowBuchung b;
+    b.LoadFromString(QStringLiteral(R"({"belegNummer":"R1","barcode":"ER-1","lieferantenNummer":"33001","waehrung":"USD",)"
+                                    R"("belegDatum":"2024-03-15","betrag":12.5,"nettoBetrag":false,)"
+                                    R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"12,50"}]})"));
+    const TClassInfo* cls = TZFlowBuchung::StaticClass();
+    QStringList namen;
+    for (const TPropInfo* p : cls->PropList())
+        namen << p->Name + (p->SetProc ? QString() : QStringLiteral(" (lesen)"));
+    EXPECT_EQ(namen, (QStringList {QStringLiteral("Barcode"), QStringLiteral("BarcodeFile"), QStringLiteral("Belegart"),
+                                   QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Betrag"),
+                                   QStringLiteral("browserURL"), QStringLiteral("displayURL"), QStringLiteral("keinBuchungstext"),
+                                   QStringLiteral("KoartAusSachkontoErlaubt"), QStringLiteral("kstFixiert"),
+                                   QStringLiteral("LieferantNummer"), QStringLiteral("Sachkonto"), QStringLiteral("MandantCode"),
+                                   QStringLiteral("NettoBetrag"), QStringLiteral("pcFixiert"), QStringLiteral("Soll"),
+                                   QStringLiteral("Valutadatum"), QStringLiteral("Waehrung (lesen)"), QStringLiteral("Waehrung_Bez"),
+                                   QStringLiteral("Zeilen (lesen)"), QStringLiteral("HatSachkonto (lesen)"),
+                                   QStringLiteral("BruttoBetragFuerSplit (lesen)")}));
+    const auto prop = [&](const char* name) {
+        const TPropInfo* p = GetPublishedPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    // read: what the document took from its text
+    EXPECT_EQ(GetStrProp(&b, prop("belegnummer")), QStringLiteral("R1")) << "names are found regardless of case";
+    EXPECT_EQ(GetStrProp(&b, prop("Barcode")), QStringLiteral("ER-1"));
+    EXPECT_EQ(GetStrProp(&b, prop("LieferantNummer")), QStringLiteral("33001"));
+    EXPECT_EQ(GetStrProp(&b, prop("Waehrung_Bez")), QStringLiteral("USD"));
+    EXPECT_EQ(GetStrProp(&b, prop("Sachkonto")), QStringLiteral("4000"));
+    EXPECT_EQ(TDateTime(double(GetFloatProp(&b, prop("Belegdatum")))).ToDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(GetCurrPropRaw(&b, prop("Betrag")), C("12.5"));
+    EXPECT_EQ(GetOrdProp(&b, prop("NettoBetrag")), 0);
+    EXPECT_EQ(GetOrdProp(&b, prop("HatSachkonto")), 1);
+    const TInstance zeilen = GetObjProp(&b, prop("Zeilen"));
+    ASSERT_TRUE(bool(zeilen));
+    EXPECT_EQ(zeilen.AsObject(), b.Zeilen());
+    EXPECT_EQ(GetOrdProp(zeilen, GetPublishedPropInfo(zeilen.Class, QStringLiteral("Count"))), 1);
+    EXPECT_EQ(GetCurrPropRaw(&b, prop("BruttoBetragFuerSplit")), C("12.5")) << "gross amounts stay as they are";
+    // written: what the document's calls give back
+    SetStrProp(&b, prop("MandantCode"), QStringLiteral("0007"));
+    SetStrProp(&b, prop("Belegart"), QStringLiteral("ER"));
+    SetStrProp(&b, prop("Waehrung_Bez"), QStringLiteral("CHF"));
+    SetStrProp(&b, prop("kstFixiert"), QStringLiteral("K1"));
+    SetOrdProp(&b, prop("Soll"), 1);
+    SetOrdProp(&b, prop("keinBuchungstext"), 1);
+    SetOrdProp(&b, prop("KoartAusSachkontoErlaubt"), 1);
+    SetFloatProp(&b, prop("Valutadatum"), Extended(TDateTime::EncodeDate(2024, 4, 30).Value()));
+    SetCurrPropRaw(&b, prop("Betrag"), C("99"));
+    EXPECT_EQ(b.GetMandantCode(), QStringLiteral("0007"));
+    EXPECT_EQ(b.GetBelegart(), QStringLiteral("ER"));
+    EXPECT_EQ(b.FBelegart, QStringLiteral("ER"));
+    EXPECT_EQ(b.GetWaehrung_Bez(), QStringLiteral("CHF"));
+    EXPECT_EQ(b.FkstFixiert, QStringLiteral("K1"));
+    EXPECT_TRUE(b.FSoll);
+    EXPECT_TRUE(b.FkeinBuchungstext);
+    EXPECT_TRUE(b.KoartAusSachkontoErlaubt());
+    EXPECT_EQ(b.FValutadatum.ToDate(), QDate(2024, 4, 30));
+    EXPECT_EQ(b.GetBetrag(), C("99"));
+    b.SetMandantCode(QStringLiteral("0008"));
+    b.SetBelegart(QStringLiteral("AR"));
+    EXPECT_EQ(GetStrProp(&b, prop("MandantCode")), QStringLiteral("0008"));
+    EXPECT_EQ(GetStrProp(&b, prop("Belegart")), QStringLiteral("AR"));
 }
