@@ -49,8 +49,9 @@ constexpr const char* kJahre[] = {"Vorjahr", "Laufend", "Naechstes"};
 
 QStringList gliederungFelder()
 {
-    // "Seite" counts the forced page breaks before the row: the form starts a page when it changes.
-    QStringList f {QStringLiteral("Text"), QStringLiteral("Seite")};
+    // "Seite" counts the forced page breaks before the row: the form starts a page when it changes;
+    // "Block" is the row's block of a sum structure (none outside them), for a footer per block.
+    QStringList f {QStringLiteral("Text"), QStringLiteral("Seite"), QStringLiteral("Block")};
     for (const TBetragsFeld& b : kBetragsFelder)
         for (const char* j : kJahre)
             f << QLatin1String(b.name) + QLatin1String(j);
@@ -179,18 +180,19 @@ public:
         const int felder = int(gliederungFelder().size());
         std::vector<QVariantList> rows;
         int seite = 1;
+        const auto block = [&] { return kopfAktuell->blockNr >= 0 ? QVariant(kopfAktuell->blockNr) : QVariant(); };
         // A line of an account or cost type, by its own base rule.
         const auto zeile = [&](const TKlassReihe& r) {
             const TKlassZeile& l = *r.zeile;
             const QString nr = l.nummerExt.isEmpty() ? QString() : l.nummerExt + u' ';
-            rows.push_back(QVariantList {QString(2 * (r.tiefe + 1), u' ') + nr + l.ktonr + u' ' + l.bezeichnung, seite}
+            rows.push_back(QVariantList {QString(2 * (r.tiefe + 1), u' ') + nr + l.ktonr + u' ' + l.bezeichnung, seite, block()}
                            + betraege(l.jahre, KlassBasis(r.pfad, r.tiefe, l.basisRegel), l.basisRegel.bildung != bbStandard,
                                       l.mengeneinheit, false));
         };
         // A key's sum by the key's base rule; pfad runs from the head to the key.
         const auto summe = [&](const std::vector<const TKlassSchluessel*>& pfad, const QString& text) {
             const TKlassSchluessel& k = *pfad.back();
-            rows.push_back(QVariantList {QString(2 * k.tiefe, u' ') + text, seite}
+            rows.push_back(QVariantList {QString(2 * k.tiefe, u' ') + text, seite, block()}
                            + betraege(k.betraege, KlassBasis(pfad, k.tiefe, k.basisRegel), k.basisRegel.bildung != bbStandard, k.mengeneinheit,
                                       k.unterschiedlicheMengeneinheiten));
         };
@@ -202,7 +204,7 @@ public:
         const auto kopf = [&](const TKlassSchluessel& k) {
             if (!k.mitUeberschrift)
                 return;
-            QVariantList r {QString(2 * k.tiefe, u' ') + titel(k), seite};
+            QVariantList r {QString(2 * k.tiefe, u' ') + titel(k), seite, block()};
             while (r.size() < felder)
                 r << QVariant();
             rows.push_back(r);

@@ -624,4 +624,31 @@ TEST_F(GliederungSeite, EachLinesPercentageFollowsItsBaseRule)
     EXPECT_EQ(KlassBasis(pfad, 1, {bbStandard, 0})[kjLaufend].Saldo, C("-82,75")) << "base 1";
 }
 
+// With one walk per cost centre a block holds several walks: the block's footer adds them up, the
+// grand total closes the print.
+TEST_F(GliederungSeite, TheSumCostCentreFormPrintsEachBlocksTotalAndTheGrandTotal)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    summenKostenstellen();
+    waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
+    TfmBuchhaltungAuswertung* f = fenster(52);
+    ASSERT_NE(f, nullptr);
+    ankreuzen(f->cbFix, true);
+    ankreuzen(f->cbVariable, true);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
+    ausListeWaehlen(ui, f, "fmSuKstKopfB", "6", f->edKoartGLDatenVon);
+    f->edKoartDatenvon->setFocus();
+    ankreuzen(f->cbSummenKstDetailiert, true);
+    const QString s = drucken(f, "bloecke.pdf");
+    // Block Verwaltung: Lager's K3 (-3) and Verwaltung's K1 (-117.75); block Vertrieb: K2.
+    const qsizetype vt = s.indexOf(QStringLiteral("Kostenarten - Vertrieb - K2"));
+    ASSERT_NE(vt, -1) << s.toStdString();
+    const QStringList erster = s.left(vt).split(u'\n').filter(QStringLiteral("Blocksumme"));
+    ASSERT_EQ(erster.size(), 1) << s.toStdString();
+    EXPECT_TRUE(spalten(erster.front().simplified(), "0,00", "-120,75")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(vt), QStringLiteral("Blocksumme")), "0,00", "-25,00")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("Gesamtsumme")), "0,00", "-145,75")) << s.toStdString();
+}
+
 } // namespace
