@@ -157,7 +157,76 @@ TKlassBetraege& TKlassBetraege::operator+=(const TKlassBetraege& o)
     Budget += o.Budget;
     BudgetJahreswert += o.BudgetJahreswert;
     BudgetMonat += o.BudgetMonat;
+    Menge += o.Menge;
+    MengeMonat += o.MengeMonat;
     return *this;
+}
+
+namespace {
+
+void mengenLeeren(std::array<TKlassBetraege, 3>& jahre)
+{
+    for (TKlassBetraege& b : jahre)
+        b.Menge = b.MengeMonat = Currency();
+}
+
+bool mitMengen(const std::array<TKlassBetraege, 3>& jahre)
+{
+    return std::any_of(jahre.begin(), jahre.end(), [](const TKlassBetraege& b) { return b.Menge != Currency() || b.MengeMonat != Currency(); });
+}
+
+// A key's sum takes a line: a cost type of another unit than the quantities summed so far leaves
+// the quantities out from then on; a percentage base also counts in the base part.
+void zeileAddieren(TKlassSchluessel& k, const TKlassZeile& z)
+{
+    for (size_t j = 0; j < 3; ++j)
+        k.betraege[j] += z.jahre[j];
+    if (z.prozentBasis)
+        for (size_t j = 0; j < 3; ++j)
+            k.basis[j] += z.jahre[j];
+    if (z.kostenartID != 0 && !k.unterschiedlicheMengeneinheiten) {
+        if (k.mengeneinheit == 0)
+            k.mengeneinheit = z.mengeneinheit;
+        else if (z.mengeneinheit != k.mengeneinheit && (z.mengeneinheit != 0 || z.hatWerte))
+            k.unterschiedlicheMengeneinheiten = true;
+    }
+    if (k.unterschiedlicheMengeneinheiten) {
+        k.mengeneinheit = 0;
+        mengenLeeren(k.betraege);
+        mengenLeeren(k.basis);
+    }
+}
+
+// A key's sum takes the sum of a key below it, with its base part and its unit; a sum without
+// quantities and without a unit leaves the unit as it is.
+void summeAddieren(TKlassSchluessel& k, const TKlassSchluessel& c)
+{
+    for (size_t j = 0; j < 3; ++j) {
+        k.betraege[j] += c.betraege[j];
+        k.basis[j] += c.basis[j];
+    }
+    const bool neutral = c.mengeneinheit == 0 && !c.unterschiedlicheMengeneinheiten && !mitMengen(c.betraege);
+    if (!k.unterschiedlicheMengeneinheiten && !neutral) {
+        if (c.unterschiedlicheMengeneinheiten || (k.mengeneinheit != 0 && c.mengeneinheit != k.mengeneinheit))
+            k.unterschiedlicheMengeneinheiten = true;
+        else if (k.mengeneinheit == 0)
+            k.mengeneinheit = c.mengeneinheit;
+    }
+    if (k.unterschiedlicheMengeneinheiten) {
+        k.mengeneinheit = 0;
+        mengenLeeren(k.betraege);
+        mengenLeeren(k.basis);
+    }
+}
+
+} // namespace
+
+const std::array<TKlassBetraege, 3>& KlassBasis(const std::vector<const TKlassSchluessel*>& pfad, int tiefe, const TKlassBasisRegel& regel)
+{
+    if (regel.bildung == bbStandard || pfad.empty())
+        return pfad.front()->basen[0];
+    const int i = std::clamp(tiefe - regel.ebene, 0, int(pfad.size()) - 1);
+    return regel.bildung == bbBasen ? pfad[size_t(i)]->basis : pfad[size_t(i)]->betraege;
 }
 
 TKlassBetraege TKlassGliederungBerechnung::Jahr(int32_t kontoID, bool erfolgskonto, TGliederkopfart art, const TKlassZeitraum& z,
@@ -418,6 +487,7 @@ void TKlassGliederungBerechnung::durchlauf(TGliederschluessel& kopf, const QStri
     t->bezeichnung = kopf.LBezeichnung().trimmed();
     t->summenBezeichnung = kopf.LSummenBezeichnung().trimmed();
     t->mitDetails = kopf.fDetails;
+    t->basisRegel = {kopf.LBasisBildung_Nr(), kopf.fBasisBildungEbene};
     t->block = fProfitText.isEmpty() ? block : block.isEmpty() ? fProfitText : block + QStringLiteral(" - ") + fProfitText;
     t->durchgang = fDurchgang;
     t->blockNr = fBlock;
@@ -450,7 +520,7 @@ void TKlassGliederungBerechnung::ladeZeilen(TKlassSchluessel& k, bool kopf)
         return true;
     };
     // A cost record by its id: its code and name.
-    const auto koreStamm = [](auto r, int32_t id, TKlassZeile& z) {
+    const auto koreStamm = [](auto&& r, int32_t id, TKlassZeile& z) {
         r.GetPB()->SetStatusFilter({4, 9});
         r.SetKeyID(id);
         r.GetPB()->Curr();
@@ -508,9 +578,13 @@ void TKlassGliederungBerechnung::ladeZeilen(TKlassSchluessel& k, bool kopf)
         kg.SetKeyNach_Gliederung(k.id, std::numeric_limits<int32_t>::min());
         for (kg.GetPB()->Get(9); kg.GetPB()->status() == 0 && kg.fGliederschl_ID == k.id; kg.GetPB()->Next()) {
             TKlassZeile z;
-            if (!koreStamm(TBaseKostenart(), kg.fKostenart_ID, z) || !imBereich(z.ktonr, fOptionen.vonKoart, fOptionen.bisKoart))
+            TBaseKostenart ka;
+            if (!koreStamm(ka, kg.fKostenart_ID, z) || !imBereich(z.ktonr, fOptionen.vonKoart, fOptionen.bisKoart))
                 continue;
             z.kostenartID = kg.fKostenart_ID;
+            z.prozentBasis = kg.fBasis;
+            z.basisRegel = {kg.LBasisBildung_Nr(), kg.fBasisBildungEbene};
+            z.mengeneinheit = ka.fMengeneinheit_ID;
             k.zeilen.push_back(z);
         }
         break;
@@ -564,6 +638,7 @@ void TKlassGliederungBerechnung::ladeSchluessel(TKlassSchluessel& k, int tiefe)
         kind->mitSummentext = c.fSummentext && !fOptionen.ohneSummenTexte;
         kind->mitDetails = c.fDetails;
         kind->seitenwechsel = c.fSeitenwechsel;
+        kind->basisRegel = {c.LBasisBildung_Nr(), c.fBasisBildungEbene};
         k.kinder.push_back(std::move(kind));
     }
     for (auto& kind : k.kinder)
@@ -582,7 +657,7 @@ TKlassBetraege TKlassGliederungBerechnung::KoreJahr(int32_t kostenartID, const T
         koreEinheit(r, kostenartID, fKst, fKtr, z, wahl);
     }
     if (!wahl.saldo)
-        r.Saldo = r.SaldoMonat = r.EBSaldo = r.AnfangsSaldo = Currency();
+        r.Saldo = r.SaldoMonat = r.EBSaldo = r.AnfangsSaldo = r.Menge = r.MengeMonat = Currency();
     if (!wahl.budget)
         r.Budget = r.BudgetJahreswert = r.BudgetMonat = Currency();
     return r;
@@ -626,13 +701,16 @@ void TKlassGliederungBerechnung::koreEinheit(TKlassBetraege& r, int32_t kostenar
         // A cost centre's budget row counts against it.
         if (s.fKst_ID != 0)
             budget = -budget;
+        const Currency menge = s.GetMenge(o.fixe, o.variable, o.haendisch, o.buchhaltung, o.umlegen, o.waelzen);
         if (m <= periodeM) {
             r.Saldo += saldo;
             r.Budget += budget;
+            r.Menge += menge;
         }
         if (m == periodeM) {
             r.SaldoMonat += saldo;
             r.BudgetMonat += budget;
+            r.MengeMonat += menge;
         }
         if (m <= jahrM)
             r.BudgetJahreswert += budget;
@@ -746,6 +824,9 @@ bool TKlassGliederungBerechnung::hatWerte(const std::array<TKlassBetraege, 3>& j
         if (fOptionen.saldoJahre[j]
             && (b.Saldo != null || (fOptionen.monatswerte && b.SaldoMonat != null) || (fAnfangswerte && b.AnfangsSaldo != null)))
             return true;
+        // A line with quantities alone is shown too.
+        if (mitJahresbudget && fOptionen.saldoJahre[j] && (b.Menge != null || (fOptionen.monatswerte && b.MengeMonat != null)))
+            return true;
     }
     return false;
 }
@@ -757,15 +838,16 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
 {
     if (n >= kEbenen)
         throw Exception(QStringLiteral("Die Gliederung \"%1\" ist tiefer als %2 Ebenen.").arg(fKopf->bezeichnung).arg(kEbenen - 1));
-    k.betraege = {};
+    k.betraege = k.basis = {};
+    k.mengeneinheit = 0;
+    k.unterschiedlicheMengeneinheiten = false;
     fPfad.gs[size_t(n)] = &k;
     ++fPfad.gc[size_t(n)];
     const size_t vorher = fReihen.size();
     const bool druckenUnten = k.mitDetails && n < fOptionen.summenLevel && drucken;
     for (auto& c : k.kinder) {
         berechneSchluessel(*c, n + 1, druckenUnten);
-        for (size_t j = 0; j < 3; ++j)
-            k.betraege[j] += c->betraege[j];
+        summeAddieren(k, *c);
     }
     const bool kinderReihen = fReihen.size() > vorher;
     const bool zeilenDrucken = druckenUnten || fOptionen.stammdatenausdruck || fOptionen.alleDetails;
@@ -792,8 +874,7 @@ void TKlassGliederungBerechnung::berechneSchluessel(TKlassSchluessel& k, int n, 
         if (!z.hatWerte)
             continue;
         ++fPfad.gc[size_t(n + 1)];
-        for (size_t j = 0; j < 3; ++j)
-            k.betraege[j] += z.jahre[j];
+        zeileAddieren(k, z);
         // A line that is not printed still counts in the sums.
         if (zeilenDrucken && (!fOptionen.ohneDetails || kinderReihen)) {
             fReihen.push_back({n, pfad(n), &z});

@@ -39,7 +39,16 @@ TKlassZeitraeume ZeitraeumeNachKalender(const QDate& von, const QDate& bis);
 // the whole year and of the last month.
 struct TKlassBetraege {
     Currency Saldo, EBSaldo, AnfangsSaldo, SaldoMonat, Budget, BudgetJahreswert, BudgetMonat;
+    // The quantities of the period and of its last month (cost types only; 4 decimals).
+    Currency Menge, MengeMonat;
     TKlassBetraege& operator+=(const TKlassBetraege& o);
+};
+
+// How a line or a key finds the base of its percentages: the head's base 1, the base part or the
+// whole sum of the key that many levels above it.
+struct TKlassBasisRegel {
+    TBasisBildungsTyp bildung = bbStandard;
+    int ebene = 0;
 };
 
 struct TKlassZeile {
@@ -52,6 +61,10 @@ struct TKlassZeile {
     // The balance is negated: a P&L account, or in key figures a line marked reversed.
     bool erfolgskonto = false;
     std::array<TKlassBetraege, 3> jahre {};
+    // A cost type's unit of quantity (0: none), whether it is a percentage base, and its base rule.
+    int32_t mengeneinheit = 0;
+    bool prozentBasis = false;
+    TKlassBasisRegel basisRegel;
     // Set by the computation: the line has values to show, and its number text.
     bool hatWerte = false;
     QString nummer, nummerExt;
@@ -68,6 +81,12 @@ struct TKlassSchluessel {
     std::vector<std::unique_ptr<TKlassSchluessel>> kinder;
     std::array<Currency, 3> summe {};
     std::array<TKlassBetraege, 3> betraege {}; // all amounts of the sum; summe is their Saldo
+    // The part of the sum that comes from lines marked as percentage base, and the key's rule.
+    std::array<TKlassBetraege, 3> basis {};
+    TKlassBasisRegel basisRegel;
+    // The unit of the quantities summed (0: none); once units differ the quantities are left out.
+    int32_t mengeneinheit = 0;
+    bool unterschiedlicheMengeneinheiten = false;
     // The key's number text, and the run of number texts of the levels above it that share its
     // format (e.g. "1.2.").
     QString nummer, nummerExt;
@@ -137,6 +156,10 @@ struct TKlassReihe {
     std::vector<const TKlassSchluessel*> pfad; // the keys of levels 0 (the head) to tiefe
     const TKlassZeile* zeile = nullptr;        // none on a key row
 };
+
+// The percentage base of a row of level tiefe by the rule: the walk's base 1 for the standard
+// rule, else the base part (bbBasen) or the sum (bbSumme) of the key ebene levels above.
+const std::array<TKlassBetraege, 3>& KlassBasis(const std::vector<const TKlassSchluessel*>& pfad, int tiefe, const TKlassBasisRegel& regel);
 
 class TGliederschluessel;
 

@@ -42,27 +42,46 @@ constexpr TBetragsFeld kBetragsFelder[] = {
     {"Monat", &TKlassBetraege::SaldoMonat, false, true, false},
     {"BudgetMonat", &TKlassBetraege::BudgetMonat, true, true, false},
     {"Anfang", &TKlassBetraege::AnfangsSaldo, false, false, true},
+    {"Menge", &TKlassBetraege::Menge, false, false, false},
+    {"MengeMonat", &TKlassBetraege::MengeMonat, false, true, false},
 };
 constexpr const char* kJahre[] = {"Vorjahr", "Laufend", "Naechstes"};
 
 QStringList gliederungFelder()
 {
-    // "Seite" counts the forced page breaks before the row: the form starts a page when it changes.
-    QStringList f {QStringLiteral("Text"), QStringLiteral("Seite")};
+    // "Seite" counts the forced page breaks before the row: the form starts a page when it changes;
+    // "Block" is the row's block of a sum structure (none outside them), for a footer per block.
+    QStringList f {QStringLiteral("Text"), QStringLiteral("Seite"), QStringLiteral("Block")};
     for (const TBetragsFeld& b : kBetragsFelder)
         for (const char* j : kJahre)
             f << QLatin1String(b.name) + QLatin1String(j);
-    // The balance as a percentage of the head's base 1, and that base.
-    for (const char* j : kJahre)
-        f << QStringLiteral("Prozent") + QLatin1String(j);
-    for (const char* j : kJahre)
-        f << QStringLiteral("Basis") + QLatin1String(j);
+    // The balance as a percentage of the row's base (by its rule), that base, and the walk's
+    // bases 2 and 3.
+    for (const char* n : {"Prozent", "Basis", "Basis2", "Basis3"})
+        for (const char* j : kJahre)
+            f << QLatin1String(n) + QLatin1String(j);
     // The balances of the row's profit-centre pass, and the total and base of its block of a sum
     // structure.
     for (const char* n : {"Profitcenter_Gesamtsumme", "SummenKstKtr_Gesamtsumme", "SummenKstKtr_Gesamtbasis"})
         for (const char* j : kJahre)
             f << QLatin1String(n) + QLatin1String(j);
+    // The unit of the row's quantities, and whether units differed (no quantities then).
+    f << QStringLiteral("Mengeneinheit") << QStringLiteral("UnterschiedlicheMengeneinheiten");
     return f;
+}
+
+QString einheitName(int32_t id)
+{
+    if (id == 0)
+        return {};
+    TBaseMengeneinheit e;
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.SetKeyID(id);
+    e.GetPB()->Curr();
+    if (e.GetPB()->status() != 0)
+        return {};
+    const QString k = e.LKurzbezeichnung().trimmed();
+    return k.isEmpty() ? e.LBezeichnung().trimmed() : k;
 }
 
 // The period and the options of the computation being printed, for the form's heading.
@@ -127,7 +146,8 @@ public:
         const TKlassZeitraeume& z = b->Zeitraeume();
         const TKlassOptionen& o = b->Optionen();
         const TKlassSchluessel* kopfAktuell = &b->Kopf();
-        const auto betraege = [&](const std::array<TKlassBetraege, 3>& s) {
+        const auto betraege = [&](const std::array<TKlassBetraege, 3>& s, const std::array<TKlassBetraege, 3>& basis, bool regelBasis,
+                                  int32_t einheit, bool unterschiedlich) {
             QVariantList r;
             for (const TBetragsFeld& f : kBetragsFelder)
                 for (size_t j = 0; j < 3; ++j) {
@@ -135,14 +155,18 @@ public:
                                     && (!f.anfang || o.anfangswerte);
                     r << (an ? QVariant((s[j].*f.betrag).ToDouble()) : QVariant());
                 }
-            // The base of the walk the row belongs to.
-            const std::array<TKlassBetraege, 3>& basis = kopfAktuell->basen[0];
-            const auto mitBasis = [&](size_t j) { return b->HatBasis(1) && z[j].aktiv && o.saldoJahre[j]; };
+            // The base by the row's rule; the standard one is the walk's base 1.
+            const auto mitBasis = [&](size_t j, int nr) {
+                return (nr == 1 ? regelBasis || b->HatBasis(1) : b->HatBasis(nr)) && z[j].aktiv && o.saldoJahre[j];
+            };
             for (size_t j = 0; j < 3; ++j)
-                r << (mitBasis(j) && basis[j].Saldo != Currency() ? QVariant(s[j].Saldo.ToDouble() / basis[j].Saldo.ToDouble() * 100.0)
-                                                                  : QVariant());
+                r << (mitBasis(j, 1) && basis[j].Saldo != Currency() ? QVariant(s[j].Saldo.ToDouble() / basis[j].Saldo.ToDouble() * 100.0)
+                                                                     : QVariant());
             for (size_t j = 0; j < 3; ++j)
-                r << (mitBasis(j) ? QVariant(basis[j].Saldo.ToDouble()) : QVariant());
+                r << (mitBasis(j, 1) ? QVariant(basis[j].Saldo.ToDouble()) : QVariant());
+            for (int nr : {2, 3})
+                for (size_t j = 0; j < 3; ++j)
+                    r << (mitBasis(j, nr) ? QVariant(kopfAktuell->basen[size_t(nr - 1)][j].Saldo.ToDouble()) : QVariant());
             // The block totals only on the rows of a block.
             const bool block = kopfAktuell->blockNr >= 0;
             const TKlassSumme summen[] = {b->ProfitcenterSumme(kopfAktuell->durchgang), b->BlockSumme(kopfAktuell->blockNr),
@@ -150,13 +174,27 @@ public:
             for (size_t t = 0; t < 3; ++t)
                 for (size_t j = 0; j < 3; ++j)
                     r << (z[j].aktiv && o.saldoJahre[j] && (t == 0 || block) ? QVariant(summen[t][j].Saldo.ToDouble()) : QVariant());
+            r << einheitName(einheit) << unterschiedlich;
             return r;
         };
         const int felder = int(gliederungFelder().size());
         std::vector<QVariantList> rows;
         int seite = 1;
-        const auto zeile = [&](int tiefe, const QString& text, const std::array<TKlassBetraege, 3>& s) {
-            rows.push_back(QVariantList {QString(2 * tiefe, u' ') + text, seite} + betraege(s));
+        const auto block = [&] { return kopfAktuell->blockNr >= 0 ? QVariant(kopfAktuell->blockNr) : QVariant(); };
+        // A line of an account or cost type, by its own base rule.
+        const auto zeile = [&](const TKlassReihe& r) {
+            const TKlassZeile& l = *r.zeile;
+            const QString nr = l.nummerExt.isEmpty() ? QString() : l.nummerExt + u' ';
+            rows.push_back(QVariantList {QString(2 * (r.tiefe + 1), u' ') + nr + l.ktonr + u' ' + l.bezeichnung, seite, block()}
+                           + betraege(l.jahre, KlassBasis(r.pfad, r.tiefe, l.basisRegel), l.basisRegel.bildung != bbStandard,
+                                      l.mengeneinheit, false));
+        };
+        // A key's sum by the key's base rule; pfad runs from the head to the key.
+        const auto summe = [&](const std::vector<const TKlassSchluessel*>& pfad, const QString& text) {
+            const TKlassSchluessel& k = *pfad.back();
+            rows.push_back(QVariantList {QString(2 * k.tiefe, u' ') + text, seite, block()}
+                           + betraege(k.betraege, KlassBasis(pfad, k.tiefe, k.basisRegel), k.basisRegel.bildung != bbStandard, k.mengeneinheit,
+                                      k.unterschiedlicheMengeneinheiten));
         };
         const auto titel = [](const TKlassSchluessel& k) {
             // The head of a walk per cost centre or cost unit names it.
@@ -166,44 +204,45 @@ public:
         const auto kopf = [&](const TKlassSchluessel& k) {
             if (!k.mitUeberschrift)
                 return;
-            QVariantList r {QString(2 * k.tiefe, u' ') + titel(k), seite};
+            QVariantList r {QString(2 * k.tiefe, u' ') + titel(k), seite, block()};
             while (r.size() < felder)
                 r << QVariant();
             rows.push_back(r);
         };
-        const auto fuss = [&](const TKlassSchluessel& k) {
+        std::vector<const TKlassSchluessel*> offen;
+        // Closes the innermost open key.
+        const auto fuss = [&] {
+            const TKlassSchluessel& k = *offen.back();
             if (k.mitSumme) {
                 const QString text = !k.mitSummentext ? QString() : k.summenBezeichnung.isEmpty() ? k.bezeichnung : k.summenBezeichnung;
-                zeile(k.tiefe, text, k.betraege);
+                summe(offen, text);
             }
             if (k.seitenwechsel)
                 ++seite;
+            offen.pop_back();
         };
-        std::vector<const TKlassSchluessel*> offen;
         for (const TKlassReihe& r : b->Reihen()) {
             const size_t eigene = r.zeile ? r.pfad.size() : r.pfad.size() - 1;
             size_t gleich = 0;
             while (gleich < offen.size() && gleich < eigene && offen[gleich] == r.pfad[gleich])
                 ++gleich;
-            for (; offen.size() > gleich; offen.pop_back())
-                fuss(*offen.back());
+            while (offen.size() > gleich)
+                fuss();
             kopfAktuell = r.pfad.front();
             for (size_t l = gleich; l < eigene; ++l) {
                 kopf(*r.pfad[l]);
                 offen.push_back(r.pfad[l]);
             }
             if (r.zeile) {
-                const TKlassZeile& l = *r.zeile;
-                const QString nr = l.nummerExt.isEmpty() ? QString() : l.nummerExt + u' ';
-                zeile(r.tiefe + 1, nr + l.ktonr + u' ' + l.bezeichnung, l.jahre);
+                zeile(r);
             } else {
-                zeile(r.tiefe, titel(*r.pfad.back()), r.pfad.back()->betraege);
+                summe(r.pfad, titel(*r.pfad.back()));
                 if (r.pfad.back()->seitenwechsel)
                     ++seite;
             }
         }
-        for (; !offen.empty(); offen.pop_back())
-            fuss(*offen.back());
+        while (!offen.empty())
+            fuss();
         p->SetList(gliederungFelder(), rows);
         return true;
     }

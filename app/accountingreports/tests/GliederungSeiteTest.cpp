@@ -17,6 +17,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QRegularExpression>
+#include <functional>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -62,8 +63,8 @@ protected:
         kopf = strukturKopf(art, code, name);
         return strukturSchluessel(art, kopf, kopf, 1, "Position 1");
     }
-    // The cost types KA1 and KA2 under the key of a cost-type structure.
-    void kostenarten(int32_t schluessel)
+    // The cost types KA1 and KA2 under the key of a cost-type structure; regel sets up each line.
+    void kostenarten(int32_t schluessel, const std::function<void(TBaseKoartGliederung&)>& regel = {})
     {
         int sort = 0;
         for (int32_t ka : {koart, ka2})
@@ -73,7 +74,42 @@ protected:
                 g.fKostenart_ID = ka;
                 g.SKostenart_Code(ka == koart ? QStringLiteral("KA1") : QStringLiteral("KA2"));
                 g.fSortierung = ++sort;
+                if (regel)
+                    regel(g);
             });
+    }
+    // The cost-type list from the menu for May 2024.
+    TfmBuchhaltungAuswertung* kostenartenImMai()
+    {
+        waehlen({"Kostenrechnung", "A&uswertungen", "Kosten&arten..."});
+        TfmBuchhaltungAuswertung* f = fenster(32);
+        if (f) {
+            tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+            tippen(f, f->edKoartGlBis, QStringLiteral("31052024"));
+        }
+        return f;
+    }
+    // The cost type's unit of quantity.
+    void einheitSetzen(int32_t kostenart, int32_t einheit)
+    {
+        gebucht([&] {
+            TBaseKostenart k;
+            k.SetKeyID(kostenart);
+            k.GetPB()->Curr();
+            k.fMengeneinheit_ID = einheit;
+            k.GetPB()->Update();
+        });
+    }
+    // A key field of the structure head.
+    void kopfSetzen(int32_t TBaseGliederschluessel::*feld, int32_t wert)
+    {
+        gebucht([&] {
+            TBaseGliederschluessel k;
+            k.SetKeyID(kopf);
+            k.GetPB()->Curr();
+            k.*feld = wert;
+            k.GetPB()->Update();
+        });
     }
     // Sum cost centres (head code 6): Verwaltung (K1) with Lager (K3) below it, and Vertrieb (K2);
     // the head's id.
@@ -496,6 +532,123 @@ TEST_F(GliederungSeite, MasterDataListsPrintTheStructuresWithoutAmounts)
         EXPECT_FALSE(hat(s, "[0-9][.,][0-9][0-9]\\b(?!\\.)")) << "no amounts\n" << s.toStdString();
         f->close();
     }
+}
+
+// Quantities of cost types of one unit add up per key with that unit; once a key meets a second
+// unit its quantity is left out (the lines keep theirs); the grand total closes the print.
+TEST_F(GliederungSeite, QuantitiesSumPerUnitAndAKeyWithMixedUnitsShowsNone)
+{
+    const int32_t position = struktur(gkKoart, 5, "Kostenarten");
+    kostenarten(position);
+    const auto einheit = [](int32_t code, const char* kurz) {
+        return qktest::MandantTestDb::Insert<TBaseMengeneinheit>([&](TBaseMengeneinheit& e) {
+                   e.fCode = code;
+                   e.SKurzbezeichnung(QString::fromLatin1(kurz));
+                   e.SBezeichnung(QString::fromLatin1(kurz));
+               })->fID;
+    };
+    const int32_t stunden = einheit(1, "Std"), kg = einheit(2, "kg");
+    einheitSetzen(koart, stunden);
+    einheitSetzen(ka2, stunden);
+    // Quantities booked on a cost unit of their own: the amounts stay as they are.
+    const int32_t t2 = KoreStammAnlegen<TBaseKostentraeger>("T2", "Auftrag 2");
+    TKoreMonatTestdaten {0, t2, koart, pc, 2024, 5, Currency(), Currency(), Currency(), C("12,5")}.Einfuegen();
+    TKoreMonatTestdaten {0, t2, ka2, pc, 2024, 5, Currency(), Currency(), Currency(), C("3,25")}.Einfuegen();
+    TfmBuchhaltungAuswertung* f = kostenartenImMai();
+    ASSERT_NE(f, nullptr);
+    QString s = drucken(f, "mengen.pdf");
+    EXPECT_TRUE(hat(zeileMit(s, QStringLiteral("KA1")), "-75[.,]25 .*12[.,]5000 Std$")) << s.toStdString();
+    EXPECT_TRUE(hat(zeileMit(s, QStringLiteral("KA2")), "-7[.,]50 .*3[.,]2500 Std$")) << s.toStdString();
+    EXPECT_TRUE(hat(zeileMit(s, QStringLiteral("Position 1")), "-82[.,]75 .*15[.,]7500 Std$")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("Gesamtsumme")), "0,00", "-82,75")) << s.toStdString();
+
+    // Personnel in kilograms: the position's quantity would add hours and kilograms.
+    einheitSetzen(ka2, kg);
+    ASSERT_EQ(fenster(32), f);
+    s = drucken(f, "gemischt.pdf");
+    EXPECT_TRUE(hat(zeileMit(s, QStringLiteral("KA2")), "3[.,]2500 kg$")) << s.toStdString();
+    const QString summe = zeileMit(s, QStringLiteral("Position 1"));
+    EXPECT_TRUE(hat(summe, "-82[.,]75")) << s.toStdString();
+    EXPECT_FALSE(hat(summe, "15[.,]75|Std|kg")) << s.toStdString();
+
+    // The same in the computation: the flag on the key and the head, the lines keep their units.
+    TKlassGliederungBerechnung b;
+    b.Berechne(kopf, QDate(2024, 5, 1), QDate(2024, 5, 31));
+    const TKlassSchluessel& p = *b.Kopf().kinder.at(0);
+    EXPECT_TRUE(p.unterschiedlicheMengeneinheiten);
+    EXPECT_TRUE(b.Kopf().unterschiedlicheMengeneinheiten) << "the head takes the flag from its key";
+    EXPECT_EQ(p.betraege[kjLaufend].Menge, Currency());
+    EXPECT_EQ(p.zeilen.at(0).jahre[kjLaufend].Menge, C("12,5"));
+    EXPECT_EQ(p.zeilen.at(1).mengeneinheit, kg);
+}
+
+// A line's percentage follows its base rule: the sum of its key (bbSumme), the base part of its
+// key made of the lines marked as base (bbBasen), else the head's base 1; bases 2 and 3 are the
+// sums of the head's base keys.
+TEST_F(GliederungSeite, EachLinesPercentageFollowsItsBaseRule)
+{
+    const int32_t position = struktur(gkKoart, 5, "Kostenarten");
+    kostenarten(position, [&](TBaseKoartGliederung& g) {
+        const bool ka1 = g.fKostenart_ID == koart;
+        g.fBasis = ka1;
+        g.SBasisBildung_Nr(ka1 ? bbSumme : bbBasen);
+        g.fBasisBildungEbene = 0;
+    });
+    TfmBuchhaltungAuswertung* f = kostenartenImMai();
+    ASSERT_NE(f, nullptr);
+    QString s = drucken(f, "basen.pdf");
+    // KA1 -75.25 of the position's -82.75; KA2 -7.50 of KA1's -75.25; the position has no base.
+    EXPECT_TRUE(hat(zeileMit(s, QStringLiteral("KA1")), " 90[.,]94( |$)")) << s.toStdString();
+    EXPECT_TRUE(hat(zeileMit(s, QStringLiteral("KA2")), " 9[.,]97( |$)")) << s.toStdString();
+    EXPECT_FALSE(hat(zeileMit(s, QStringLiteral("Position 1")), " 100[.,]00( |$)")) << s.toStdString();
+
+    // With the position as the head's base 1 its own sum is 100 percent; the lines keep their rules.
+    kopfSetzen(&TBaseGliederschluessel::fBasis_GS_1_ID, position);
+    kopfSetzen(&TBaseGliederschluessel::fBasis_GS_2_ID, position);
+    ASSERT_EQ(fenster(32), f);
+    s = drucken(f, "basis1.pdf");
+    EXPECT_TRUE(hat(zeileMit(s, QStringLiteral("Position 1")), " 100[.,]00( |$)")) << s.toStdString();
+    EXPECT_TRUE(hat(zeileMit(s, QStringLiteral("KA2")), " 9[.,]97( |$)")) << s.toStdString();
+
+    TKlassGliederungBerechnung b;
+    b.Berechne(kopf, QDate(2024, 5, 1), QDate(2024, 5, 31));
+    const TKlassSchluessel& p = *b.Kopf().kinder.at(0);
+    EXPECT_EQ(p.basis[kjLaufend].Saldo, C("-75,25")) << "the base part holds the marked line only";
+    EXPECT_EQ(b.Basis(2)[kjLaufend].Saldo, C("-82,75"));
+    EXPECT_EQ(b.Basis(3)[kjLaufend].Saldo, Currency()) << "no third base key";
+    // One level up from the position: the head's sum, and the head's base part.
+    const std::vector<const TKlassSchluessel*> pfad {&b.Kopf(), &p};
+    EXPECT_EQ(KlassBasis(pfad, 1, {bbSumme, 1})[kjLaufend].Saldo, C("-82,75"));
+    EXPECT_EQ(KlassBasis(pfad, 1, {bbBasen, 1})[kjLaufend].Saldo, C("-75,25"));
+    EXPECT_EQ(KlassBasis(pfad, 1, {bbSumme, 5})[kjLaufend].Saldo, C("-82,75")) << "no level above the head";
+    EXPECT_EQ(KlassBasis(pfad, 1, {bbStandard, 0})[kjLaufend].Saldo, C("-82,75")) << "base 1";
+}
+
+// With one walk per cost centre a block holds several walks: the block's footer adds them up, the
+// grand total closes the print.
+TEST_F(GliederungSeite, TheSumCostCentreFormPrintsEachBlocksTotalAndTheGrandTotal)
+{
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    summenKostenstellen();
+    waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
+    TfmBuchhaltungAuswertung* f = fenster(52);
+    ASSERT_NE(f, nullptr);
+    ankreuzen(f->cbFix, true);
+    ankreuzen(f->cbVariable, true);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
+    ausListeWaehlen(ui, f, "fmSuKstKopfB", "6", f->edKoartGLDatenVon);
+    f->edKoartDatenvon->setFocus();
+    ankreuzen(f->cbSummenKstDetailiert, true);
+    const QString s = drucken(f, "bloecke.pdf");
+    // Block Verwaltung: Lager's K3 (-3) and Verwaltung's K1 (-117.75); block Vertrieb: K2.
+    const qsizetype vt = s.indexOf(QStringLiteral("Kostenarten - Vertrieb - K2"));
+    ASSERT_NE(vt, -1) << s.toStdString();
+    const QStringList erster = s.left(vt).split(u'\n').filter(QStringLiteral("Blocksumme"));
+    ASSERT_EQ(erster.size(), 1) << s.toStdString();
+    EXPECT_TRUE(spalten(erster.front().simplified(), "0,00", "-120,75")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s.mid(vt), QStringLiteral("Blocksumme")), "0,00", "-25,00")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("Gesamtsumme")), "0,00", "-145,75")) << s.toStdString();
 }
 
 } // namespace

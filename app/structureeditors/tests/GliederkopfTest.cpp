@@ -189,6 +189,23 @@ protected:
         EXPECT_EQ(m.GetPB()->status(), 0) << code;
         return m.fID;
     }
+    // Every key holding rows as "path=rows" (the short names below the head; the head's path is
+    // empty), read by selecting each key of the window's tree in turn.
+    static QStringList baumZeilen(TfmBTreeSu* f)
+    {
+        QStringList r;
+        std::function<void(QTreeWidgetItem*, const QString&)> gehe = [&](QTreeWidgetItem* i, const QString& pfad) {
+            f->tvGliederschl->setCurrentItem(i);
+            QApplication::processEvents();
+            const QStringList z = zeilenTexte(f);
+            if (!z.isEmpty())
+                r << pfad + u'=' + z.join(u'|');
+            for (int c = 0; c < i->childCount(); ++c)
+                gehe(i->child(c), pfad.isEmpty() ? i->child(c)->text(0) : pfad + u'/' + i->child(c)->text(0));
+        };
+        gehe(f->tvGliederschl->topLevelItem(0), QString());
+        return r;
+    }
     // The key's row in the editor's tree, found by its short name.
     static QTreeWidgetItem* knoten(TfmBTreeSu* f, const QString& name)
     {
@@ -1323,6 +1340,79 @@ TEST_F(Gliederkopf, TheCostTypeTreeStepsThroughItsKeysSetsSeveralBasesAndKeepsTh
     EXPECT_EQ(zeilenTexte(f).size(), 2) << zeilenTexte(f).join(u',').toStdString();
     TBaseKoartGliederung alle;
     EXPECT_EQ(anzahl(alle), 2) << "nothing removed";
+}
+
+// A cost-type head that builds its keys from the codes: opening its tree places every cost type
+// in the key of its leading characters (or of the character at the TVB position first), keys
+// created as needed, rows in code order.
+TEST_F(Gliederkopf, ACostTypeHeadWithAutomaticKeysPlacesItsCostTypesByTheirCodes)
+{
+    stamm<TBaseKostenart>("4799");
+    stamm<TBaseKostenart>("5100");
+    stamm<TBaseKostenart>("4711");
+    const struct {
+        const char* name;
+        int anzahl, tvb;
+        QStringList erwartet;
+    } faelle[] = {
+        {"two levels of leading characters", 2, 0, {"4/47=4711|4799", "5/51=5100"}},
+        {"the third character first, then the leading one", 1, 3, {"1/4=4711", "9/4=4799", "0/5=5100"}},
+    };
+    for (const auto& fall : faelle) {
+        TBaseGliederschluessel k;
+        k.SetKeyID(kopf(gkKoart, int32_t(&fall - faelle) + 1, QStringLiteral("Kostenarten")));
+        k.GetPB()->Curr();
+        k.fAutoGld_Anzahl = fall.anzahl;
+        k.fAutoGld_TVB = fall.tvb;
+        k.GetPB()->Update();
+    }
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        for (int mal = 0; mal < 2; ++mal) {
+            auto* f = oeffnen<TfmSuKoArtTree>("miKostenrechnungStammdatenKostenartengliederungen", int(&fall - faelle));
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(baumZeilen(f), fall.erwartet) << "opening " << mal;
+            f->close();
+            QApplication::processEvents();
+        }
+    }
+    TBaseKoartGliederung alle;
+    EXPECT_EQ(anzahl(alle), 6) << "each cost type once per structure";
+}
+
+// A split key-figure part stays in its sub-structure: dropped onto a key of another one it raises
+// "Nich möglich!" and nothing moves; within its sub-structure it moves.
+TEST_F(Gliederkopf, ASplitKeyFigurePartMovesOnlyWithinItsSubStructure)
+{
+    Sachkonto("4000");
+    const int32_t kz = kopf(gkKennzahlen, 1, QStringLiteral("Kennzahlen"));
+    const int32_t umsatz = schluessel(kz, QStringLiteral("Umsatz"), 1);
+    const int32_t erloese = schluessel(umsatz, QStringLiteral("Erloese"), 1);
+    const int32_t kosten = schluessel(kz, QStringLiteral("Kosten"), 2);
+    auto* f = oeffnen<TfmKennzahlenTree>("miStammdatenSachkontenKennzahlen");
+    ASSERT_NE(f, nullptr);
+    f->lvDaten->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(ziehen(f, knoten(f, QStringLiteral("Umsatz"))));
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("Umsatz")));
+    f->lvDaten->setFocus();
+    f->lvDaten->setCurrentItem(f->lvDaten->topLevelItem(0));
+    Taste(f->lvDaten, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(zeilenTexte(f), (QStringList {QStringLiteral("4000(-)"), QStringLiteral("4000(+)")}));
+
+    f->lvDaten->clearSelection();
+    f->lvDaten->topLevelItem(1)->setSelected(true);
+    ui.services.ExpectMessage(QStringLiteral("Nich möglich!"), mrOk);
+    ziehen(f, knoten(f, QStringLiteral("Kosten")));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilenTexte(f), (QStringList {QStringLiteral("4000(-)"), QStringLiteral("4000(+)")})) << "nothing moved";
+    EXPECT_TRUE(GliederZeilen(gkKennzahlen).ids(kosten).empty());
+
+    f->lvDaten->clearSelection();
+    f->lvDaten->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(ziehen(f, knoten(f, QStringLiteral("Erloese"))));
+    EXPECT_EQ(zeilenTexte(f), QStringList {QStringLiteral("4000(-)")});
+    EXPECT_EQ(GliederZeilen(gkKennzahlen).ids(erloese).size(), 1u);
+    EXPECT_EQ(GliederZeilen(gkKennzahlen).ids(umsatz).size(), 1u);
 }
 
 } // namespace

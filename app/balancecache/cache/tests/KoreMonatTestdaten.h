@@ -14,6 +14,8 @@ struct TKoreMonatTestdaten {
     int Jahr = 2024, Monat = 1;
     // Fixed part from the bookkeeping, variable manual part, budget (both halves each).
     Currency Fix, Variabel, Budget;
+    // Quantity of the fixed bookkeeping part.
+    Currency Menge {};
 
     int32_t Einfuegen() const
     {
@@ -28,6 +30,7 @@ struct TKoreMonatTestdaten {
         r.fSaldo_BF_1 = r.fSaldo_BF_2 = Fix;
         r.fSaldo_HV_1 = r.fSaldo_HV_2 = Variabel;
         r.fBudget_1 = r.fBudget_2 = Budget;
+        r.fMenge_BF = Menge;
         BeginTransaction();
         try {
             r.GetPB()->Insert();
