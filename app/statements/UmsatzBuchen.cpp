@@ -773,7 +773,7 @@ bool TFibuUmsatz::StarteBuchen()
                 else if (glbBelegArchivAktiv)
                     glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf->fID), 2, QString(), false, false});
             }
-            Parent->saldoVortragPruefen(*this, bankKonto);
+            Parent->saldoVortragPruefen(*this, bankKonto, inBuchwaehrung(Betrag, Waehrung_ID).LBetragInland());
             bankverbindungGespeichert = bankverbindungSpeichern(*this, hb);
             if (TZahlungseingangMgr::VorBelegLoeschen)
                 TZahlungseingangMgr::VorBelegLoeschen(*this);
@@ -794,14 +794,16 @@ bool TFibuUmsatz::StarteBuchen()
     return true;
 }
 
-void TZahlungseingangMgr::saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto)
+void TZahlungseingangMgr::saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto, Currency inland)
 {
     if (!u.SaldoVortrag)
         return;
     TKonto k;
     if (!OPLiesID(k, bankKonto))
         return;
-    const Currency erwartet = u.Betrag + *u.SaldoVortrag;
+    // The account's balance is kept in the home currency: a turnover that needs a rate counts
+    // with what it was booked at.
+    const Currency erwartet = inland + *u.SaldoVortrag;
     const Currency gebucht = k.LLetzter_Saldo_Inl();
     if (erwartet != gebucht)
         fSaldoVortragFalschFehler = QStringLiteral("Achtung! Der erwartete Banksaldo ") + betragText(erwartet)

@@ -155,7 +155,8 @@ private:
     void opInZahlungsvorschlagPruefen();
     void passendeOPsSuchen(TFibuUmsatz& u);
     void emailIndexAufbauen();
-    void saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto);
+    // inland: the turnover's amount in the home currency, as it was booked.
+    void saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto, Currency inland);
 
     TFibuUmsatzList fResultList;
     QStringList fOPPraefixList;

@@ -25,6 +25,7 @@
 #include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/FZahlungseingangVorlageD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include "base/controls/CCtrls.h"
@@ -2542,6 +2543,81 @@ TEST_F(BankautomatikSachkonto, TheForeignAmountTheBankGivesIsWhatTheForeignCurre
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
     EXPECT_EQ(gespeicherte(), 0);
     dollarRechnungenGebucht({f1, f2, f3}, dollarKto, bankautomatikBelege());
+}
+
+TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPaysTheFrancItemsAtTheRateAskedAtPosting)
+{
+    // The statement's 8.85 come in dollars; the template books them to a clearing account kept
+    // in Swiss francs, whose items add up to the 8.85 CHF the day's rates make of them.
+    const int32_t chf = waehrung("CHF", false, 0.0);
+    const int32_t frankenKto = dollarKontoMitOP("3695", chf);
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    const int32_t s1 = dollarRechnung(frankenKto, "S1", "3", "2.40", chf);
+    const int32_t s2 = dollarRechnung(frankenKto, "S2", "5.85", "4.68", chf);
+    vorlage("U", "8.85", "10", QStringLiteral("Transaction Description 1"), QStringLiteral("%TEXT1%"), {{frankenKto, "8.85"}});
+    // The statement's balances follow the home amount the dollars are booked at.
+    auszugAendern = [](QByteArray x) {
+        const QByteArray eur = "<Amt Ccy=\"EUR\">8.85</Amt>";
+        EXPECT_EQ(x.count(eur), 1);
+        return x.replace(eur, "<Amt Ccy=\"USD\">8.85</Amt>").replace("<Amt Ccy=\"EUR\">27.00</Amt>", "<Amt Ccy=\"EUR\">24.05</Amt>");
+    };
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Waehrung_ID, usd);
+    EXPECT_EQ(u->Status, fusUserOK) << u->StatusAlsText().toStdString() << " " << u->Validate(false).toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    const TFibuUmsatzOPH& l = *u->OPHeaderList[0];
+    ASSERT_EQ(l.SachkontoOP.size(), 2u);
+    EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
+    EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LWaehrungPrimaer()->ID, chf);
+    EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("8.85"));
+
+    // F12 asks the dollars' rate for the day (1.50 to the euro: 5.90 EUR) and posts: the bank
+    // gets 8.85 USD worth 5.90 EUR, the franc account 8.85 CHF worth the same, and the items'
+    // 7.08 EUR booked less the 5.90 paid are the exchange difference.
+    ui.services.ExpectModal(QStringLiteral("fmKursEingabeD"), [](TFormBase* f) {
+        auto* k = qobject_cast<TfmKursEingabeD*>(f);
+        ASSERT_NE(k, nullptr);
+        aktivieren(f);
+        k->edKurs->setFocus(Qt::TabFocusReason);
+        k->edKurs->selectAll();
+        QTest::keyClicks(k->edKurs, QStringLiteral("1,5"));
+        QTest::keyClick(k->edKurs, Qt::Key_F12);
+    });
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    for (int32_t id : {s1, s2}) {
+        TOPHeader o;
+        ASSERT_TRUE(OPLiesID(o, id));
+        EXPECT_TRUE(o.fBezahlt) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), Currency()) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragInland(), Currency()) << id;
+    }
+    const QStringList belege = bankautomatikBelege();
+    // The settlement writes a loss as a negative gain: 3695 credited, 7960 debited 1.18.
+    EXPECT_TRUE(belege.contains(QStringLiteral("2810 S 5.9, 3695 H 5.9 / 3695 S -1.18, 7960 H -1.18")))
+        << belege.join(QStringLiteral(" | ")).toStdString();
+    TKonto nachher;
+    ASSERT_TRUE(OPLiesID(nachher, frankenKto));
+    EXPECT_EQ(nachher.LLetzter_Saldo(), Currency());
+    std::map<int32_t, std::pair<int32_t, Currency>> fremd;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+        TBaseJournalHeader k;
+        if (kb.LBuchungstyp_Nr() == btHaupt && Currency(kb.fNetto_KB) == C("5.90") && OPLiesID(k, kb.fJouHead_ID)
+            && k.LQuelle() == QStringLiteral("Bankautomatik"))
+            fremd[int32_t(kb.fKonto_ID)] = {int32_t(kb.fWaehrung_1_ID), Currency(kb.fNetto_KB_Fremd)};
+    }
+    ASSERT_EQ(fremd.size(), 2u);
+    EXPECT_EQ(fremd[frankenKto], std::make_pair(chf, C("8.85")));
+    EXPECT_EQ(fremd.begin()->first == frankenKto ? fremd.rbegin()->second : fremd.begin()->second, std::make_pair(usd, C("8.85")));
 }
 
 TEST_F(BankautomatikSachkonto, AVendorLinePayingTwoInvoicesCoversItsAmountAndPaysEach)
