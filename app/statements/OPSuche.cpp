@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
@@ -22,6 +23,8 @@
 #include "base/records/SSMkAccEngine.h"
 
 #include <QtCore/QScopeGuard>
+
+#include <cmath>
 
 namespace {
 
@@ -565,6 +568,87 @@ void ZeileAusEngine(TFibuUmsatzOPH& z, TOPBerechnungItem& e, const TFibuUmsatz& 
     }
 }
 
+int32_t ZEFremdeKontoWaehrung(const TFibuUmsatz& u, TKonto& konto)
+{
+    const int32_t a = konto.LWaehrungID();
+    if (a == 0 || a == u.Waehrung_ID)
+        return 0;
+    TBaseWaehrung w;
+    return OPLiesID(w, a) && !w.fEU_Waehrung ? a : 0;
+}
+
+std::unique_ptr<TbetragRec> ZEBetragInWaehrung(const TFibuUmsatz& u, Currency betrag, int32_t waehrungID)
+{
+    double kurs = 0;
+    TWaehrung* aw = waehrungID != 0 ? WehForBetragRec(waehrungID) : nullptr;
+    TWaehrung* pw = u.Waehrung_ID != 0 ? WehForBetragRec(u.Waehrung_ID) : nullptr;
+    if (!aw || !pw)
+        return nullptr;
+    const TWaehrungDaten ad = aw->Daten();
+    const TWaehrungDaten pd = pw->Daten();
+    auto r = std::make_unique<TbetragRec>(&ad, Currency(), Currency(), Currency(), aeNicht);
+    // What the bank paid in the account's currency: a line beside others takes its share of it.
+    Currency fremd;
+    const QString code = u.F_Waehrung_Bez.trimmed();
+    if (!code.isEmpty() && u.FW_Betrag != Currency() && u.Betrag != Currency() && TZahlungseingangMgr::WaehrungNachCode(code) == waehrungID) {
+        const Currency voll = u.FW_Betrag < Currency() ? -u.FW_Betrag : u.FW_Betrag;
+        const Currency bank = u.Betrag < Currency() ? -u.Betrag : u.Betrag;
+        fremd = betrag == u.Betrag ? voll : Currency::FromDouble(std::round(voll.ToDouble() * betrag.ToDouble() / bank.ToDouble() * 100.0) / 100.0);
+        if (betrag < Currency() && fremd > Currency())
+            fremd = -fremd;
+    }
+    if (fremd != Currency())
+        r->SchreibeBetraege(&pd, &ad, betrag, fremd, kurs, false, u.LIN_Datum);
+    else
+        r->SchreibeBetraege(&pd, nullptr, betrag, Currency(), kurs, false, u.LIN_Datum);
+    return r;
+}
+
+namespace {
+
+// Sub-lines on items in another currency than the turnover's carry their book parts: each its
+// share of the line's home amount by its foreign amount, the last what remains, so the line's
+// items add up to its amount to the cent.
+void subZeilenTeileGeben(TFibuUmsatzOPH& z, const TbetragRec& gesamt)
+{
+    const TWaehrungDaten* w = gesamt.LWaehrungPrimaer();
+    Currency summe;
+    for (const auto& sub : z.SachkontoOP)
+        summe += sub->Betrag;
+    if (!w || summe == Currency() || gesamt.LBetragPrimaer() == Currency())
+        return;
+    const TWaehrungDaten wd = *w;
+    TbetragRec rest(gesamt);
+    if (rest.LBetragPrimaer() != summe) {
+        rest.Multiplikation(summe.ToDouble() / rest.LBetragPrimaer().ToDouble(), true);
+        rest.ReplaceToWEH(summe, &wd);
+    }
+    const TbetragRec basis(rest);
+    const auto anteil = [&](Currency x) {
+        TbetragRec r(basis);
+        r.Multiplikation(x.ToDouble() / summe.ToDouble(), true);
+        r.ReplaceToWEH(x, &wd);
+        return r;
+    };
+    for (size_t i = 0; i < z.SachkontoOP.size(); ++i) {
+        TFibuUmsatzOPH& sub = *z.SachkontoOP[i];
+        const Currency skonto = sub.Skonto;
+        if (i + 1 == z.SachkontoOP.size()) {
+            sub.SBetrag_Rec(&rest);
+        } else {
+            const TbetragRec r = anteil(sub.Betrag);
+            rest.Subtraktion(&r);
+            sub.SBetrag_Rec(&r);
+        }
+        if (skonto != Currency()) {
+            const TbetragRec s = anteil(skonto);
+            sub.SSkonto_Rec(&s);
+        }
+    }
+}
+
+} // namespace
+
 bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsatz, bool alleOhneSkonto)
 {
     TKonto konto;
@@ -631,12 +715,16 @@ bool SucheOPsFuerZeile(TFibuUmsatzOPH& z, bool alleOhneSkonto)
     if (!u || !kontoLesen(konto, z.Konto_ID))
         return false;
     const bool lieferant = konto.LKontoart_Nr() == kaLieferantenkonto;
-    auto betrag = engineGesamt(*u, z.Betrag, lieferant);
+    // An account kept in another currency lists its items in that currency: the engine is given
+    // the line's amount in it, and the items found share the line's home amount.
+    const int32_t fremdeWaehrung = ZEFremdeKontoWaehrung(*u, konto);
+    auto betrag = fremdeWaehrung != 0 ? ZEBetragInWaehrung(*u, lieferant ? -z.Betrag : z.Betrag, fremdeWaehrung)
+                                      : engineGesamt(*u, z.Betrag, lieferant);
     if (!betrag)
         return false;
     std::unique_ptr<TOPZusammenfuehrung> opz;
     TFibuUmsatzStatus status = fusUnknown;
-    const TEngineTreffer t = engineSuche(*u, konto, *betrag, lieferant ? -z.Betrag : z.Betrag, alleOhneSkonto, opz, status);
+    const TEngineTreffer t = engineSuche(*u, konto, *betrag, betrag->LBetragPrimaer(), alleOhneSkonto, opz, status);
     if (t == etNichts)
         return true;
     z.SachkontoOP.clear();
@@ -667,5 +755,7 @@ bool SucheOPsFuerZeile(TFibuUmsatzOPH& z, bool alleOhneSkonto)
         }
         z.SachkontoOP.push_back(std::move(sub));
     }
+    if (fremdeWaehrung != 0)
+        subZeilenTeileGeben(z, *betrag);
     return t == etNummer || !z.SachkontoOP.empty();
 }

@@ -517,7 +517,8 @@ bool TFibuUmsatz::StarteBuchen()
             const auto zeileBuchen = [&](int32_t gegenKonto, Currency betrag, const QString& text, bool gegenSoll, const TFibuUmsatzOPH* linie,
                                          Seiten seiten = Seiten::Beide, const TbetragRec* fw = nullptr) -> std::unique_ptr<TKontoBewegung> {
                 const auto alsBetrag = [&](Currency c) { return inBuchwaehrung(c, Waehrung_ID); };
-                auto bank = OPNeueSeite(bankKonto, fw ? *fw : alsBetrag(betrag));
+                // The bank side keeps the bank's currency when that needs a rate of its own.
+                auto bank = OPNeueSeite(bankKonto, fw && !mitKurs ? *fw : alsBetrag(betrag));
                 // Each journal line of the voucher follows the last one with the statement's text.
                 const auto neueZeile = [&](TJournalZeile& zeile) {
                     zeile.Init();
@@ -680,11 +681,13 @@ bool TFibuUmsatz::StarteBuchen()
                     const bool letzte = i + 1 == OPHeaderList.size();
                     // A line settling items in another currency books their sum in that currency;
                     // its home part is the line's share of the bank amount, the last line's what
-                    // remains of it, so the voucher adds up to the cent.
+                    // remains of it, so the voucher adds up to the cent. A bank amount that needs
+                    // a rate gives that share at the turnover's rate.
                     std::optional<TbetragRec> fw;
-                    if (!mitKurs && z.Ist_SachkontoOP_mit_FW() && z.SachkontoOP.front()->HatEigeneWaehrung()) {
+                    if (z.Ist_SachkontoOP_mit_FW() && z.SachkontoOP.front()->HatEigeneWaehrung()) {
                         fw = z.Summe_SachkontoOP_FW_Rec();
-                        fw->ReplaceToWEH(letzte ? rest : z.Betrag, fw->LWaehrungInland());
+                        const Currency anteil = letzte ? rest : z.Betrag;
+                        fw->ReplaceToWEH(mitKurs ? inBuchwaehrung(anteil, Waehrung_ID).LBetragInland() : anteil, fw->LWaehrungInland());
                     }
                     const Currency betrag = letzte ? rest : z.Betrag;
                     rest -= betrag;
@@ -770,7 +773,7 @@ bool TFibuUmsatz::StarteBuchen()
                 else if (glbBelegArchivAktiv)
                     glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf->fID), 2, QString(), false, false});
             }
-            Parent->saldoVortragPruefen(*this, bankKonto);
+            Parent->saldoVortragPruefen(*this, bankKonto, inBuchwaehrung(Betrag, Waehrung_ID).LBetragInland());
             bankverbindungGespeichert = bankverbindungSpeichern(*this, hb);
             if (TZahlungseingangMgr::VorBelegLoeschen)
                 TZahlungseingangMgr::VorBelegLoeschen(*this);
@@ -791,14 +794,16 @@ bool TFibuUmsatz::StarteBuchen()
     return true;
 }
 
-void TZahlungseingangMgr::saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto)
+void TZahlungseingangMgr::saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto, Currency inland)
 {
     if (!u.SaldoVortrag)
         return;
     TKonto k;
     if (!OPLiesID(k, bankKonto))
         return;
-    const Currency erwartet = u.Betrag + *u.SaldoVortrag;
+    // The account's balance is kept in the home currency: a turnover that needs a rate counts
+    // with what it was booked at.
+    const Currency erwartet = inland + *u.SaldoVortrag;
     const Currency gebucht = k.LLetzter_Saldo_Inl();
     if (erwartet != gebucht)
         fSaldoVortragFalschFehler = QStringLiteral("Achtung! Der erwartete Banksaldo ") + betragText(erwartet)

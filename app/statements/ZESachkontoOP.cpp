@@ -98,18 +98,11 @@ bool TfmZahlungseingangSachkonto::OPAusgleich(TFibuUmsatzOPH& opitm, bool keineZ
         umgerechnet->SchreibeBetraege(&pd, fd ? &*fd : nullptr, opitm.Betrag, fd ? u.FW_Betrag : Currency(), kurs, false, u.LIN_Datum);
         t = std::move(umgerechnet);
     } else if (heim && p == heim->ID && a != p && a != 0 && !euWaehrung(a)) {
-        // The payment in the account's currency at the day's rate; the user enters what the bank
-        // paid in it, the home amount staying as it is.
-        TWaehrung* aw = WehForBetragRec(a);
-        TWaehrung* pw = WehForBetragRec(p);
-        if (!aw || !pw)
+        // The payment in the account's currency, as the bank gave it or at the day's rate; the
+        // user enters what the bank paid in it, the home amount staying as it is.
+        t = ZEBetragInWaehrung(u, opitm.Betrag, a);
+        if (!t)
             throw Exception(QStringLiteral("Die Währung des Kontos fehlt."));
-        const TWaehrungDaten ad = aw->Daten();
-        const TWaehrungDaten pd = pw->Daten();
-        auto imKonto = std::make_unique<TbetragRec>(&ad, Currency(), Currency(), Currency(), aeNicht);
-        double kurs = 0;
-        imKonto->SchreibeBetraege(&pd, nullptr, opitm.Betrag, Currency(), kurs, false, u.LIN_Datum);
-        t = std::move(imKonto);
         std::unique_ptr<TfmOPAusgleich4FW> fw(TFormBase::CreateForm<TfmOPAusgleich4FW>());
         zentrieren(fw.get());
         fw->SetBetrag(*t);

@@ -155,7 +155,8 @@ private:
     void opInZahlungsvorschlagPruefen();
     void passendeOPsSuchen(TFibuUmsatz& u);
     void emailIndexAufbauen();
-    void saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto);
+    // inland: the turnover's amount in the home currency, as it was booked.
+    void saldoVortragPruefen(const TFibuUmsatz& u, int32_t bankKonto, Currency inland);
 
     TFibuUmsatzList fResultList;
     QStringList fOPPraefixList;
@@ -216,3 +217,10 @@ class TOPBerechnungItem;
 // An assignment from an item of the settlement engine: open item, payment and discount, and the
 // data of a new open item (balancing account, text, on-account VAT, discount cost data).
 void ZeileAusEngine(TFibuUmsatzOPH& z, TOPBerechnungItem& e, const TFibuUmsatz& u, Currency zahlung, Currency skonto);
+// A line's amount in the currency of its account, the line amount being its home part: the
+// line's share of the bank's foreign amount when the statement names one in that currency, else
+// converted at the day's rates. None when a currency is missing.
+std::unique_ptr<TbetragRec> ZEBetragInWaehrung(const TFibuUmsatz& u, Currency betrag, int32_t waehrungID);
+// The currency a line's items on the account are kept in when it is not the turnover's and
+// not linked to the euro; 0 otherwise.
+int32_t ZEFremdeKontoWaehrung(const TFibuUmsatz& u, TKonto& konto);

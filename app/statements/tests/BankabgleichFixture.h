@@ -61,32 +61,34 @@ protected:
         EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &betragRec, nullptr, nullptr, nullptr), 0);
         return id;
     }
-    // A G/L account kept in dollars that keeps open items; its account row's id.
-    int32_t dollarKontoMitOP(const char* nr)
+    // A G/L account kept in dollars (or the currency weh) that keeps open items; its account
+    // row's id.
+    int32_t dollarKontoMitOP(const char* nr, int32_t weh = 0)
     {
         const int32_t sach = sachkonto(nr);
         TBaseSachkonto sk;
         EXPECT_TRUE(OPLiesID(sk, sach));
         sk.fOP_Verwaltung = true;
-        sk.fWaehrung_1_ID = usd;
+        sk.fWaehrung_1_ID = weh != 0 ? weh : usd;
         gebucht([&] { sk.GetPB()->Update(); });
         return kontoVon(sach);
     }
-    // An open dollar invoice nr on that account, posted with its home-currency amount.
-    int32_t dollarRechnung(int32_t kto, const char* nr, const char* dollar, const char* inland)
+    // An open dollar (or weh) invoice nr on that account, posted with its home-currency amount.
+    int32_t dollarRechnung(int32_t kto, const char* nr, const char* dollar, const char* inland, int32_t weh = 0)
     {
+        const int32_t w = weh != 0 ? weh : usd;
         const auto ids = belegBuchen(rechnungArt, nr, datum(2014, 12, 1), j2014, {{kto, erloes, inland}}, [&](TBaseKontoBewegung& m) {
             if (int32_t(m.fKonto_ID) == kto) {
-                m.fWaehrung_1_ID = usd;
+                m.fWaehrung_1_ID = w;
                 m.fNetto_KB_Fremd = C(dollar);
             }
         });
         TKontoBewegung seite;
         EXPECT_TRUE(!ids.empty() && OPLiesID(seite, ids[0].first));
-        const int32_t id = op(kto, nr, datum(2014, 12, 1), [&](TOPHeader& o) { o.fWaehrung_ID = usd; });
+        const int32_t id = op(kto, nr, datum(2014, 12, 1), [&](TOPHeader& o) { o.fWaehrung_ID = w; });
         TOPHeader o;
         EXPECT_TRUE(lies(o, id));
-        const TWaehrungDaten d = WehForBetragRec(usd)->Daten();
+        const TWaehrungDaten d = WehForBetragRec(w)->Daten();
         TbetragRec b(&d, C(inland), C(inland), C(dollar), aeNicht);
         EXPECT_NE(ErstelleOPBewegungenDirekt(o, &seite, &b, nullptr, nullptr, nullptr), 0);
         return id;

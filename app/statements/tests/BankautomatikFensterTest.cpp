@@ -25,6 +25,7 @@
 #include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/FZahlungseingangVorlageD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
 #include "base/controls/CCtrls.h"
@@ -71,6 +72,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtCore/QTemporaryDir>
 #include <functional>
+#include <map>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
@@ -136,11 +138,21 @@ protected:
     {
         const QString ziel = QDir(bankOrdner).filePath(QString::fromLatin1(kAuszug));
         ASSERT_TRUE(QFile::copy(probe(kAuszug), ziel));
+        if (auszugAendern) {
+            QFile q(probe(kAuszug));
+            ASSERT_TRUE(q.open(QIODevice::ReadOnly));
+            const QByteArray neu = auszugAendern(q.readAll());
+            QFile z(ziel);
+            ASSERT_TRUE(z.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(z.write(neu), neu.size());
+        }
         // Written a minute ago: a finished file, not one the bank is still writing.
         QFile f(ziel);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     }
+    // When set, what the bank's file says differently from the sample.
+    std::function<QByteArray(QByteArray)> auszugAendern;
     // The main menu's command, as the menu runs it.
     void bankautomatik()
     {
@@ -1061,6 +1073,21 @@ TEST_F(BankautomatikFenster, TheTurnoverEditorChangesTheAccountAndDecidesTheStat
 }
 
 // The G/L lines of a turnover, opened from its editor with "&Sachkonto bzw. Splitt".
+namespace {
+
+// The clearing dialog's row of an item number.
+void opWaehlen(TfmOPAusgleich4* d, const QString& nummer)
+{
+    for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
+        if (d->lvData->topLevelItem(i)->text(0).contains(nummer)) {
+            d->lvData->setCurrentItem(d->lvData->topLevelItem(i));
+            return;
+        }
+    ADD_FAILURE() << "no row " << nummer.toStdString();
+}
+
+} // namespace
+
 class BankautomatikSachkonto : public BankautomatikFenster {
 protected:
     using TZeile = TfmZahlungseingangSachkonto::TZeile;
@@ -1175,6 +1202,20 @@ protected:
         kd.fBereich_ID = bereich->fID;
         gebucht([&] { kd.GetPB()->Update(); });
         return kto;
+    }
+
+    // The clearing that follows: the three dollar invoices F1 to F3 picked with Space, then F12.
+    void dreiDollarPostenWaehlen()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+            auto* o = static_cast<TfmOPAusgleich4*>(a);
+            aktivieren(a);
+            for (const char* nr : {"F1", "F2", "F3"}) {
+                opWaehlen(o, QString::fromLatin1(nr));
+                QTest::keyClick(o->lvData, Qt::Key_Space);
+            }
+            QTest::keyClick(o->lvData, Qt::Key_F12);
+        });
     }
 
     TfmZahlungseingangBuchen* b = nullptr;
@@ -1542,21 +1583,6 @@ TEST_F(BankautomatikSachkonto, ASplitWithItsOwnLineTextIsTakenOverAndPosted)
         mitText = mitText || (seite.konto == miete && !seite.soll && seite.netto == C("5"));
     EXPECT_TRUE(mitText) << "the line's own text goes to its journal line";
 }
-
-namespace {
-
-// The clearing dialog's row of an item number.
-void opWaehlen(TfmOPAusgleich4* d, const QString& nummer)
-{
-    for (int i = 0; i < d->lvData->topLevelItemCount(); ++i)
-        if (d->lvData->topLevelItem(i)->text(0).contains(nummer)) {
-            d->lvData->setCurrentItem(d->lvData->topLevelItem(i));
-            return;
-        }
-    ADD_FAILURE() << "no row " << nummer.toStdString();
-}
-
-} // namespace
 
 TEST_F(BankautomatikSachkonto, TheEditorsOpenItemSelectionTakesWhatIsChosenInTheClearingDialogWithoutPosting)
 {
@@ -2304,15 +2330,7 @@ TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithThe
                 QTest::keyClicks(fw->edFremd, zahl("11"));
                 QTest::keyClick(fw->edFremd, Qt::Key_F12);
             });
-            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
-                auto* o = static_cast<TfmOPAusgleich4*>(a);
-                aktivieren(a);
-                for (const char* nr : {"F1", "F2", "F3"}) {
-                    opWaehlen(o, QString::fromLatin1(nr));
-                    QTest::keyClick(o->lvData, Qt::Key_Space);
-                }
-                QTest::keyClick(o->lvData, Qt::Key_F12);
-            });
+            dreiDollarPostenWaehlen();
             QTest::keyClick(z1.edBetrag, Qt::Key_Return);
             aktivieren(d);
             EXPECT_EQ(ui.services.Pending(), 0);
@@ -2398,6 +2416,208 @@ TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithThe
     ASSERT_TRUE(OPLiesID(nachher, dollarKto));
     EXPECT_EQ(nachher.LLetzter_Saldo(), Currency());
     EXPECT_EQ(bankSaldo(), C("18.15") + C("8.85") - C("7"));
+}
+
+// The dollar invoices a line pays, posted with the statement's 8.85 EUR: each paid in both
+// currencies, the bank debited the euros, the dollar account credited them and cleared.
+void dollarRechnungenGebucht(const std::vector<int32_t>& ops, int32_t dollarKto, const QStringList& belege)
+{
+    for (int32_t id : ops) {
+        TOPHeader o;
+        ASSERT_TRUE(OPLiesID(o, id));
+        EXPECT_TRUE(o.fBezahlt) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), Currency()) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragInland(), Currency()) << id;
+    }
+    EXPECT_TRUE(belege.contains(QStringLiteral("2810 S 8.85, 3690 H 8.85 / 3690 S 0.05, 7960 H 0.05")))
+        << belege.join(QStringLiteral(" | ")).toStdString();
+    TKonto nachher;
+    ASSERT_TRUE(OPLiesID(nachher, dollarKto));
+    EXPECT_EQ(nachher.LLetzter_Saldo(), Currency());
+}
+
+TEST_F(BankautomatikSachkonto, ABookingTemplateOnADollarAccountPaysTheDollarItemsItFindsWithTheStatementsEuroAmount)
+{
+    // The template books the customer's receipt to the dollar clearing account (1.25 to the
+    // euro); the items there add up to the 11.06 USD the day's rate makes of 8.85 EUR.
+    const int32_t dollarKto = dollarKontoMitOP("3690");
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    const int32_t f1 = dollarRechnung(dollarKto, "F1", "3", "2.40");
+    const int32_t f2 = dollarRechnung(dollarKto, "F2", "3", "2.40");
+    const int32_t f3 = dollarRechnung(dollarKto, "F3", "5.06", "4");
+    const int32_t id = vorlage("U", "8.85", "10", QStringLiteral("Transaction Description 1"), QStringLiteral("%TEXT1%"), {{dollarKto, "8.85"}});
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->OrigVorlage_ID, id);
+    EXPECT_EQ(u->Status, fusUserOK) << u->StatusAlsText().toStdString() << " " << u->Validate(false).toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    const TFibuUmsatzOPH& l = *u->OPHeaderList[0];
+    ASSERT_EQ(l.SachkontoOP.size(), 3u);
+    EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
+    // Each item found pays its dollars with its share of the euro amount; the last takes the rest.
+    std::map<int32_t, std::pair<Currency, Currency>> teile;
+    for (const auto& sub : l.SachkontoOP) {
+        ASSERT_TRUE(sub->OPHeader);
+        EXPECT_TRUE(sub->HatEigeneWaehrung());
+        const TbetragRec r = sub->Betrag_Rec();
+        ASSERT_NE(r.LWaehrungPrimaer(), nullptr);
+        EXPECT_EQ(r.LWaehrungPrimaer()->ID, usd);
+        teile[int32_t(sub->OPHeader->fID)] = {r.LBetragPrimaer(), r.LBetragInland()};
+    }
+    EXPECT_EQ(teile[f1], std::make_pair(C("3"), C("2.40")));
+    EXPECT_EQ(teile[f2], std::make_pair(C("3"), C("2.40")));
+    EXPECT_EQ(teile[f3], std::make_pair(C("5.06"), C("4.05")));
+    EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("11.06"));
+    EXPECT_EQ(l.Summe_SachkontoOP(), C("8.85"));
+
+    // Stored and read back, the parts stay; F12 posts the statement.
+    b->mgr().SaveToDB(false);
+    {
+        TZahlungseingang rec;
+        ASSERT_TRUE(OPLiesID(rec, u->DB_ID));
+        TFibuUmsatz wieder(&b->mgr());
+        wieder.RefreshFromRec(rec);
+        ASSERT_EQ(wieder.OPHeaderList.size(), 1u);
+        EXPECT_EQ(wieder.OPHeaderList[0]->Summe_SachkontoOP_FW_Rec().LBetragInland(), C("8.85"));
+    }
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    dollarRechnungenGebucht({f1, f2, f3}, dollarKto, bankautomatikBelege());
+}
+
+TEST_F(BankautomatikSachkonto, TheForeignAmountTheBankGivesIsWhatTheForeignCurrencyDialogProposes)
+{
+    const int32_t dollarKto = dollarKontoMitOP("3690");
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    const int32_t f1 = dollarRechnung(dollarKto, "F1", "3", "2.40");
+    const int32_t f2 = dollarRechnung(dollarKto, "F2", "3", "2.40");
+    const int32_t f3 = dollarRechnung(dollarKto, "F3", "5", "4");
+    TKonto dk;
+    ASSERT_TRUE(OPLiesID(dk, dollarKto));
+    const QString dollarNr = dk.LKtonr().trimmed();
+    // The customer's 8.85 EUR were 11.00 USD as instructed, the bank says.
+    auszugAendern = [](QByteArray x) {
+        const QByteArray refs = "<EndToEndId>000000001</EndToEndId>\n                        </Refs>";
+        EXPECT_TRUE(x.contains(refs));
+        return x.replace(refs, refs + "<AmtDtls><InstdAmt><Amt Ccy=\"USD\">11.00</Amt></InstdAmt></AmtDtls>");
+    };
+    imDialog(
+        [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+            EXPECT_EQ(d->itm->FW_Betrag, C("11"));
+            EXPECT_EQ(d->itm->F_Waehrung_Bez, QStringLiteral("USD"));
+            const TZeile& z1 = d->Zeile(1);
+            QTest::keyClicks(z1.edSachkonto, dollarNr);
+            QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+            // Not the day's rate (11.06): the bank's dollars, which the user confirms.
+            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [](TFormBase* a) {
+                auto* fw = static_cast<TfmOPAusgleich4FW*>(a);
+                aktivieren(a);
+                EXPECT_EQ(fw->edInland->text(), zahl("8.85"));
+                EXPECT_EQ(fw->edFremd->text(), zahl("11"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            });
+            dreiDollarPostenWaehlen();
+            QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+            aktivieren(d);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_FALSE(d->itm->OPHeaderList.empty());
+            const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
+            ASSERT_EQ(l.SachkontoOP.size(), 3u);
+            EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("11"));
+            EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragInland(), C("8.85"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            EXPECT_EQ(d->ModalResult(), mrOk);
+        },
+        true);
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(gespeicherte(), 0);
+    dollarRechnungenGebucht({f1, f2, f3}, dollarKto, bankautomatikBelege());
+}
+
+TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPaysTheFrancItemsAtTheRateAskedAtPosting)
+{
+    // The statement's 8.85 come in dollars; the template books them to a clearing account kept
+    // in Swiss francs, whose items add up to the 8.85 CHF the day's rates make of them.
+    const int32_t chf = waehrung("CHF", false, 0.0);
+    const int32_t frankenKto = dollarKontoMitOP("3695", chf);
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    const int32_t s1 = dollarRechnung(frankenKto, "S1", "3", "2.40", chf);
+    const int32_t s2 = dollarRechnung(frankenKto, "S2", "5.85", "4.68", chf);
+    vorlage("U", "8.85", "10", QStringLiteral("Transaction Description 1"), QStringLiteral("%TEXT1%"), {{frankenKto, "8.85"}});
+    // The statement's balances follow the home amount the dollars are booked at.
+    auszugAendern = [](QByteArray x) {
+        const QByteArray eur = "<Amt Ccy=\"EUR\">8.85</Amt>";
+        EXPECT_EQ(x.count(eur), 1);
+        return x.replace(eur, "<Amt Ccy=\"USD\">8.85</Amt>").replace("<Amt Ccy=\"EUR\">27.00</Amt>", "<Amt Ccy=\"EUR\">24.05</Amt>");
+    };
+    b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Waehrung_ID, usd);
+    EXPECT_EQ(u->Status, fusUserOK) << u->StatusAlsText().toStdString() << " " << u->Validate(false).toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    const TFibuUmsatzOPH& l = *u->OPHeaderList[0];
+    ASSERT_EQ(l.SachkontoOP.size(), 2u);
+    EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
+    EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LWaehrungPrimaer()->ID, chf);
+    EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("8.85"));
+
+    // F12 asks the dollars' rate for the day (1.50 to the euro: 5.90 EUR) and posts: the bank
+    // gets 8.85 USD worth 5.90 EUR, the franc account 8.85 CHF worth the same, and the items'
+    // 7.08 EUR booked less the 5.90 paid are the exchange difference.
+    ui.services.ExpectModal(QStringLiteral("fmKursEingabeD"), [](TFormBase* f) {
+        auto* k = qobject_cast<TfmKursEingabeD*>(f);
+        ASSERT_NE(k, nullptr);
+        aktivieren(f);
+        k->edKurs->setFocus(Qt::TabFocusReason);
+        k->edKurs->selectAll();
+        QTest::keyClicks(k->edKurs, QStringLiteral("1,5"));
+        QTest::keyClick(k->edKurs, Qt::Key_F12);
+    });
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    for (int32_t id : {s1, s2}) {
+        TOPHeader o;
+        ASSERT_TRUE(OPLiesID(o, id));
+        EXPECT_TRUE(o.fBezahlt) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), Currency()) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragInland(), Currency()) << id;
+    }
+    const QStringList belege = bankautomatikBelege();
+    // The settlement writes a loss as a negative gain: 3695 credited, 7960 debited 1.18.
+    EXPECT_TRUE(belege.contains(QStringLiteral("2810 S 5.9, 3695 H 5.9 / 3695 S -1.18, 7960 H -1.18")))
+        << belege.join(QStringLiteral(" | ")).toStdString();
+    TKonto nachher;
+    ASSERT_TRUE(OPLiesID(nachher, frankenKto));
+    EXPECT_EQ(nachher.LLetzter_Saldo(), Currency());
+    std::map<int32_t, std::pair<int32_t, Currency>> fremd;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+        TBaseJournalHeader k;
+        if (kb.LBuchungstyp_Nr() == btHaupt && Currency(kb.fNetto_KB) == C("5.90") && OPLiesID(k, kb.fJouHead_ID)
+            && k.LQuelle() == QStringLiteral("Bankautomatik"))
+            fremd[int32_t(kb.fKonto_ID)] = {int32_t(kb.fWaehrung_1_ID), Currency(kb.fNetto_KB_Fremd)};
+    }
+    ASSERT_EQ(fremd.size(), 2u);
+    EXPECT_EQ(fremd[frankenKto], std::make_pair(chf, C("8.85")));
+    EXPECT_EQ(fremd.begin()->first == frankenKto ? fremd.rbegin()->second : fremd.begin()->second, std::make_pair(usd, C("8.85")));
 }
 
 TEST_F(BankautomatikSachkonto, AVendorLinePayingTwoInvoicesCoversItsAmountAndPaysEach)

@@ -32,6 +32,8 @@
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+
+#include <map>
 #include <QtWidgets/QLabel>
 
 namespace {
@@ -165,6 +167,21 @@ protected:
             steuer += Currency(kb.fMwst_KB) * s;
         }
         return {netto, steuer};
+    }
+
+    // A line of the turnover on the account whose one sub-line pays the item with the parts given.
+    TFibuUmsatzOPH& zeileMitPosten(TFibuUmsatz& u, int32_t konto, const char* betrag, int32_t posten, const TbetragRec& zahlung)
+    {
+        TFibuUmsatzOPH& zeile = u.NeueZeile();
+        zeile.Konto_ID = konto;
+        zeile.Betrag = C(betrag);
+        auto sub = std::make_unique<TFibuUmsatzOPH>(&u, &zeile);
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, posten));
+        sub->SOPHeader(&o);
+        sub->SBetrag_Rec(&zahlung);
+        zeile.SachkontoOP.push_back(std::move(sub));
+        return zeile;
     }
 
     void buchenOhneRest(TZahlungseingangMgr& mgr)
@@ -543,17 +560,8 @@ TEST_F(UmsatzBuchung, ADollarLineBesideAFeeLinePostsItsDollarsWithItsShareOfTheB
         };
         if (dollarZuletzt)
             gebuehrZeile();
-        TFibuUmsatzOPH& zeile = u.NeueZeile();
-        zeile.Konto_ID = dollarKto;
-        zeile.Betrag = C("90");
-        auto sub = std::make_unique<TFibuUmsatzOPH>(&u, &zeile);
-        TOPHeader o;
-        ASSERT_TRUE(lies(o, posten));
-        sub->SOPHeader(&o);
-        const TbetragRec zahlung(&dollar, C("90"), C("90"), C("112.50"), aeNicht);
-        sub->SBetrag_Rec(&zahlung);
-        EXPECT_EQ(sub->Betrag, C("112.50"));
-        zeile.SachkontoOP.push_back(std::move(sub));
+        const TFibuUmsatzOPH& zeile = zeileMitPosten(u, dollarKto, "90", posten, TbetragRec(&dollar, C("90"), C("90"), C("112.50"), aeNicht));
+        EXPECT_EQ(zeile.SachkontoOP.front()->Betrag, C("112.50"));
         if (!dollarZuletzt)
             gebuehrZeile();
         u.Status = fusUserOK;
@@ -580,6 +588,100 @@ TEST_F(UmsatzBuchung, ADollarLineBesideAFeeLinePostsItsDollarsWithItsShareOfTheB
             }
         EXPECT_EQ(usdHaben, C("112.50"));
     }
+}
+
+TEST_F(UmsatzBuchung, ATaxedDollarLineBooksTheTaxOfEachCurrencyOutOfThatCurrencysAmount)
+{
+    ustErloes("4020");
+    // The dollar clearing account taxed at 20 %.
+    const int32_t dollarKto = dollarKontoMitOP("3690");
+    {
+        TKonto k;
+        TSachkonto sk;
+        ASSERT_TRUE(OPLiesID(k, dollarKto) && OPLiesID(sk, k.fSachkonto_ID));
+        sk.SMwst_Art_Nr(maUmsatzsteuer);
+        sk.fMwst_Prozent_ID = satz;
+        sk.fHausfinanzamt_ID = hfa;
+        sk.fMwst_Bereich_ID = bereich;
+        sk.GetPB()->Update();
+    }
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+    const int32_t posten = dollarRechnung(dollarKto, "D7", "112.50", "88");
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "90", QStringLiteral("Zahlung USD"), 87);
+    u.Hausbank_ID = hausbank;
+    u.Belegart_ID = zahlungArt;
+    u.Waehrung_ID = eur;
+    zeileMitPosten(u, dollarKto, "90", posten, TbetragRec(&dollar, C("90"), C("90"), C("112.50"), aeNicht)).Mwst_Prozent = C("20");
+    u.Status = fusUserOK;
+    EXPECT_EQ(u.Validate(false), QString());
+    const Currency vorher = bankSaldo();
+    buchenOhneRest(*mgr);
+    ASSERT_FALSE(mgr->JournalKopfIDs.empty());
+    // 112.50 USD hold 18.75 USD of tax, the 90.00 EUR they are worth 15.00 EUR: not the euro
+    // tax in dollars, nor the dollar tax in euros.
+    int gefunden = 0;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        if (int32_t(kb.fJouHead_ID) == mgr->JournalKopfIDs.front() && int32_t(kb.fKonto_ID) == dollarKto && !kb.fSollbuchung
+            && kb.LBuchungstyp_Nr() == btHaupt) {
+            ++gefunden;
+            EXPECT_EQ(int32_t(kb.fWaehrung_1_ID), usd);
+            EXPECT_EQ(Currency(kb.fMwst_Prozent), C("20"));
+            EXPECT_EQ(Currency(kb.fNetto_KB_Fremd), C("93.75"));
+            EXPECT_EQ(Currency(kb.fMwst_KB_Fremd), C("18.75"));
+            EXPECT_EQ(Currency(kb.fNetto_KB), C("75"));
+            EXPECT_EQ(Currency(kb.fMwst_KB), C("15"));
+        }
+    EXPECT_EQ(gefunden, 1);
+    EXPECT_TRUE(bezahlt(posten));
+    EXPECT_EQ(bankSaldo(), vorher + C("90"));
+}
+
+TEST_F(UmsatzBuchung, ADollarTurnoverPayingFrancItemsBooksTheFrancsWorthTheDollarsAtTheTurnoversRate)
+{
+    // A clearing account kept in Swiss francs with an item of 125.00 CHF booked at 98.00 EUR.
+    const int32_t chf = waehrung("CHF", false, 0.0);
+    const int32_t frankenKto = dollarKontoMitOP("3695", chf);
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    const int32_t posten = dollarRechnung(frankenKto, "S1", "125", "98", chf);
+    const TWaehrungDaten franken = WehForBetragRec(chf)->Daten();
+    // The bank paid 120.00 USD, at the turnover's rate of 1.20 to the euro 100.00 EUR.
+    auto mgr = manager();
+    TFibuUmsatz& u = umsatz(*mgr, "120", QStringLiteral("Zahlung CHF"), 88);
+    u.Hausbank_ID = hausbank;
+    u.Belegart_ID = zahlungArt;
+    u.Waehrung_Bez = QStringLiteral("USD");
+    u.Waehrung_ID = usd;
+    u.KursFuerFW = 1.2;
+    ASSERT_TRUE(u.IstMitFremdwaehrung());
+    // The francs as the clearing chose them, with the euros the day's rate gave then.
+    zeileMitPosten(u, frankenKto, "120", posten, TbetragRec(&franken, C("104"), C("104"), C("125"), aeNicht));
+    u.Status = fusUserOK;
+    EXPECT_EQ(u.Validate(false), QString());
+    buchenOhneRest(*mgr);
+    ASSERT_EQ(mgr->JournalKopfIDs.size(), 1u);
+    TOPHeader nachher;
+    ASSERT_TRUE(lies(nachher, posten));
+    EXPECT_TRUE(nachher.fBezahlt);
+    EXPECT_EQ(nachher.LSummeOffen()->LBetragPrimaer(), Currency());
+    EXPECT_EQ(nachher.LSummeOffen()->LBetragInland(), Currency());
+    // The bank gets its dollars, the franc account its francs, both worth the same 100.00 EUR;
+    // the item's 2.00 EUR more than booked are the exchange difference.
+    EXPECT_EQ(belegBild(mgr->JournalKopfIDs.front()), QStringLiteral("2810 S 100, 3695 H 100 / 3695 S 2, 7960 H 2"));
+    std::map<int32_t, std::pair<int32_t, Currency>> fremd;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        if (int32_t(kb.fJouHead_ID) == mgr->JournalKopfIDs.front() && kb.LBuchungstyp_Nr() == btHaupt && Currency(kb.fNetto_KB) == C("100"))
+            fremd[int32_t(kb.fKonto_ID)] = {int32_t(kb.fWaehrung_1_ID), Currency(kb.fNetto_KB_Fremd)};
+    ASSERT_EQ(fremd.size(), 2u);
+    EXPECT_EQ(fremd[frankenKto], std::make_pair(chf, C("125")));
+    EXPECT_EQ(fremd.begin()->first == frankenKto ? fremd.rbegin()->second : fremd.begin()->second, std::make_pair(usd, C("120")));
 }
 
 TEST_F(UmsatzBuchung, ATemplateLineOnACustomerSettlesTheItemTheEngineFindsForItsAmount)
