@@ -1402,11 +1402,27 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
         const QStringList& t = fKandidaten->Texte(id);
         QStringList spalten {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdDatum(op.LOP_Datum()), op.LOP_Nummer().trimmed(),
                              t.value(0), t.value(1)};
+        QString za, zaHinweis;
+        if (zMode == zvZahlung) {
+            // The kinds' short codes; the second SEPA kinds have none.
+            static const QStringList kurz {QStringLiteral("O"), QStringLiteral("E"), QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("S"),
+                                           QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("CT"), QStringLiteral("DD")};
+            za = kurz.value(int(fKandidaten->Zahlart(op)));
+        } else if (zMode == zvEinziehung && op.fKU_Zahlart_ID != -1) {
+            const int art = int(op.LKU_Zahlart_Nr());
+            if (art >= 0 && art <= 5)
+                za = QStringLiteral("OBPN€C").at(art);
+            zaHinweis = ZVLauf::EnumText(op.fKU_Zahlart_ID);
+        }
+        if (t.value(4) != u'-')
+            za = t.value(4) + za;
         if (zMode == zvMahnung)
             spalten << t.value(2) << t.value(7);
         else
-            spalten << t.value(4) << t.value(5) << t.value(6) << t.value(7);
+            spalten << za << t.value(5) << t.value(6) << t.value(7);
         auto* it = new QTreeWidgetItem(lvJournalOP, spalten);
+        if (!zaHinweis.isEmpty())
+            it->setToolTip(6, zaHinweis);
         it->setData(0, Qt::UserRole, id);
         it->setData(0, Qt::UserRole + 1, int32_t(konto.fID));
         it->setData(1, Qt::UserRole, konto.LMatchcode());

@@ -1498,6 +1498,62 @@ TEST_F(ZahlungsvorschlagFenster, ANewRunsHouseBankOfAnotherNationAppliesTheFilte
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "ZA" names the kind an item is paid or collected by, behind the bank marker unless the item
+// has no bank connection.
+TEST_F(ZahlungsvorschlagFenster, TheZAColumnNamesThePaymentKindBehindTheBankMarker)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t ohneBank = weitererLieferant("33002");
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 2), "0", 0, ohneBank);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        QStringList za;
+        for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i)
+            za << d->lvJournalOP->topLevelItem(i)->text(3) + u'|' + d->lvJournalOP->topLevelItem(i)->text(6);
+        za.sort();
+        EXPECT_EQ(za, (QStringList {QStringLiteral("R1|*I"), QStringLiteral("R2|A")}));
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// In a collection "ZA" is the item's collection kind by letter, its hint the kind's text.
+TEST_F(ZahlungsvorschlagFenster, TheZAColumnOfACollectionNamesTheCollectionKind)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t k1 = kundenOP("K1", "80", 0, zkAbbuchung);
+    const int32_t k2 = kundenOP("K2", "90", 0, zkEinzug);
+    const auto art = [&](int32_t id) {
+        TOPHeader o;
+        EXPECT_TRUE(OPLiesID(o, id));
+        return ZVLauf::EnumText(o.fKU_Zahlart_ID);
+    };
+    ASSERT_FALSE(art(k1).isEmpty());
+    TfmZahlungsverkehrB* e = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(e, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        QStringList za;
+        for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = d->lvJournalOP->topLevelItem(i);
+            za << it->text(3) + u'|' + it->text(6) + u'|' + it->toolTip(6);
+        }
+        za.sort();
+        EXPECT_EQ(za, (QStringList {QStringLiteral("K1|*B|") + art(k1), QStringLiteral("K2|*C|") + art(k2)}));
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(e->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ZahlungsvorschlagFenster, CtrlBEditsTheCandidatesOpenItemAndItsRowShowsTheNewTermsAfterOk)
 {
     TfmZahlungsverkehrB* b = zweiRechnungenImLauf(weitererLieferant("34001"));
