@@ -36,7 +36,6 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QDate>
 #include <QtGui/QAction>
@@ -1456,12 +1455,7 @@ void TfmKoreJournalD::ExportInTabelle()
                              QString());
         }
     const QString datei = XLSExportZieldatei(ProgExportOrdner, QStringLiteral("Kostenrechnungsbuchung"));
-    QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(datei, f.errorString()));
-    tabelle->WriteToStream(f);
-    if (!f.commit())
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(datei, f.errorString()));
+    XLSExportSchreiben(*tabelle, datei);
     OpenDoc(datei);
 }
 

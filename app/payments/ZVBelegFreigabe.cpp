@@ -1,5 +1,6 @@
 #include "app/payments/ZVBelegFreigabe.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -23,15 +24,40 @@ bool freigabeNoetig(TZVModus modus)
 
 } // namespace
 
+bool UrsprungsJournal(TOPHeader& op, TBaseJournalHeader& jh)
+{
+    TOPBewegung* b = op.LEntstehung();
+    TBaseKontoBewegung kb;
+    return b && b->fKontoBew_ID != 0 && OPLiesID(kb, b->fKontoBew_ID) && OPLiesID(jh, kb.fJouHead_ID);
+}
+
+bool DarfBelegSehen(const TBaseJournalHeader& jh)
+{
+    TSBenutzer* ich = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    return !ich || ich->fBelegarchiv || jh.fBenutzer_ID == ich->fID;
+}
+
+void BelegAnzeigen(TOPHeader& op)
+{
+    TBaseJournalHeader jh;
+    if (!glbBelegArchivAktiv || !UrsprungsJournal(op, jh))
+        return;
+    const QString uid = jh.LExterneUID().trimmed();
+    if (uid.isEmpty())
+        return;
+    if (!DarfBelegSehen(jh))
+        throw Exception(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."));
+    TActionMgr* mgr = glbActionMgr();
+    if (!mgr || !mgr->FindActionByName(QStringLiteral("PPDokumentAnzeigen")))
+        throw Exception(QStringLiteral("Die Anzeige im Belegarchiv ist in dieser Version noch nicht verfügbar."));
+    mgr->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {uid});
+}
+
 QString TFreigabeliste::ExterneUID(int32_t opID)
 {
     TOPHeader op;
-    if (!OPLiesID(op, opID))
-        return QString();
-    TOPBewegung* entstehung = op.LEntstehung();
-    TKontoBewegung kb;
-    TJournalHeader kopf;
-    if (!entstehung || entstehung->fKontoBew_ID == 0 || !OPLiesID(kb, entstehung->fKontoBew_ID) || !OPLiesID(kopf, kb.fJouHead_ID))
+    TBaseJournalHeader kopf;
+    if (!OPLiesID(op, opID) || !UrsprungsJournal(op, kopf))
         return QString();
     return kopf.LExterneUID().trimmed();
 }

@@ -13,7 +13,18 @@
 
 #include <optional>
 
+class TBaseJournalHeader;
+class TOPHeader;
+
 namespace ZVLauf {
+
+// The journal the item's originating movement was posted in; false for an item never posted.
+bool UrsprungsJournal(TOPHeader& op, TBaseJournalHeader& jh);
+// The user may see the documents of the journal: posted by the user or allowed other users'.
+bool DarfBelegSehen(const TBaseJournalHeader& jh);
+// The archive's document of the item's originating journal shown ("PPDokumentAnzeigen"); nothing
+// without archive or document; raises when the user may not see it.
+void BelegAnzeigen(TOPHeader& op);
 
 class TFreigabeliste {
 public:

@@ -90,6 +90,8 @@ public:
     // The eight display texts of a candidate: open amount, currency, dunning level, instalment
     // total, bank marker, conditions, discount date, net date (computed once, then cached).
     const QStringList& Texte(int32_t opID);
+    // The payment kind the item gets in the run (cached per account and bank connection).
+    TZV_Zahlart Zahlart(TOPHeader& op) { return zahlart(op); }
     void TexteVergessen(int32_t opID);
 
     // Due for dunning at the run's date: past the net date plus the first dunning interval, and

@@ -4,4 +4,8 @@
 
 #include <QtCore/QString>
 
+class IXLSExport;
+
 QString XLSExportZieldatei(const QString& ordner, const QString& name);
+// Writes the workbook to the file whole or not at all; a failure raises with the file's name.
+void XLSExportSchreiben(IXLSExport& tabelle, const QString& datei);

@@ -1,5 +1,6 @@
 #include "app/payments/forms/FZahlZeileDetail.h"
 
+#include "app/payments/ZVBelegFreigabe.h"
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
@@ -57,19 +58,6 @@ bool istSEPA(TZV_Zahlart z) { return z == zzSEPAUeberw || z == zzSEPAEinzug || z
 bool istSEPAEinzug(TZV_Zahlart z) { return z == zzSEPAEinzug || z == zzSEPAEinzug2; }
 
 // The journal of the item's origin; false when the item was never posted.
-bool ursprungsJournal(TOPHeader& op, TBaseJournalHeader& jh)
-{
-    TOPBewegung* b = op.LEntstehung();
-    TBaseKontoBewegung kb;
-    return b && b->fKontoBew_ID != 0 && OPLiesID(kb, b->fKontoBew_ID) && OPLiesID(jh, kb.fJouHead_ID);
-}
-
-bool darfSehen(const TBaseJournalHeader& jh)
-{
-    TSBenutzer* ich = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
-    return !ich || ich->fBelegarchiv || jh.fBenutzer_ID == ich->fID;
-}
-
 // An amount of a movement in the line's currency with the detail's sign, as the list shows it.
 Currency zeilenBetrag(int32_t bewegungID, int32_t wehID, int32_t multiplikator)
 {
@@ -179,6 +167,8 @@ TfmZahlZeileDetail::TfmZahlZeileDetail(QWidget* owner) : TFormBase(owner)
     // Hidden, enabled like the first, so that its shortcut works too.
     miBelegarchiv2 = eintrag("miBelegarchiv2", QStringLiteral("im Belegarchiv anzeigen..."), QKeySequence(Qt::CTRL | Qt::Key_B));
     miBelegarchiv2->setVisible(false);
+    miExportInTabelle = eintrag("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    ConnectGuarded(miExportInTabelle, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvDetail, QStringLiteral("lvDetail")); });
     pmDetail->addSeparator();
     miSchliessen = FensterAktion(this, this, pmDetail, "miSchliessen", QStringLiteral("&Schließen"), QKeySequence(Qt::Key_Escape));
     // Kept hidden and disabled, so without a handler: the contractor-liability split is made with
@@ -381,7 +371,7 @@ void TfmZahlZeileDetail::listeFuellen()
         for (int s : {spRechnung, spBetrag, spSkonto})
             it->setTextAlignment(s, Qt::AlignRight | Qt::AlignVCenter);
         TBaseJournalHeader jh;
-        const QString uid = ursprungsJournal(op, jh) ? jh.LExterneUID().trimmed() : QString();
+        const QString uid = ZVLauf::UrsprungsJournal(op, jh) ? jh.LExterneUID().trimmed() : QString();
         if (!uid.isEmpty()) {
             it->setToolTip(spOP, uid);
             if (glbBelegArchivAktiv)
@@ -487,8 +477,8 @@ void TfmZahlZeileDetail::MenueAktualisieren()
     bool beleg = false;
     TOPHeader op;
     TBaseJournalHeader jh;
-    if (glbBelegArchivAktiv && mitDetail && OPLiesID(op, d.fOP_Header_ID) && ursprungsJournal(op, jh))
-        beleg = !jh.LExterneUID().trimmed().isEmpty() && darfSehen(jh);
+    if (glbBelegArchivAktiv && mitDetail && OPLiesID(op, d.fOP_Header_ID) && ZVLauf::UrsprungsJournal(op, jh))
+        beleg = !jh.LExterneUID().trimmed().isEmpty() && ZVLauf::DarfBelegSehen(jh);
     miBelegarchiv->setVisible(glbBelegArchivAktiv);
     miBelegarchiv->setEnabled(beleg);
     miBelegarchiv2->setEnabled(beleg);
@@ -592,18 +582,8 @@ void TfmZahlZeileDetail::BelegAnzeigen()
 {
     TZahlungsZeileDetail d;
     TOPHeader op;
-    TBaseJournalHeader jh;
-    if (!glbBelegArchivAktiv || !OPLiesID(d, gewaehlt()) || !OPLiesID(op, d.fOP_Header_ID) || !ursprungsJournal(op, jh))
-        return;
-    const QString uid = jh.LExterneUID().trimmed();
-    if (uid.isEmpty())
-        return;
-    if (!darfSehen(jh))
-        throw Exception(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."));
-    TActionMgr* mgr = glbActionMgr();
-    if (!mgr || !mgr->FindActionByName(QStringLiteral("PPDokumentAnzeigen")))
-        throw Exception(QStringLiteral("Die Anzeige im Belegarchiv ist in dieser Version noch nicht verfügbar."));
-    mgr->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {uid});
+    if (OPLiesID(d, gewaehlt()) && OPLiesID(op, d.fOP_Header_ID))
+        ZVLauf::BelegAnzeigen(op);
 }
 
 void TfmZahlZeileDetail::FormCloseQuery(bool& canClose)

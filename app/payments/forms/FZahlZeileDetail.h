@@ -54,6 +54,8 @@ public:
     QMenu* pmDetail;
     QAction *miAendern, *miLoeschen, *miAufInaktiv, *miAufVorschlag, *miGKKErstellen, *miGKKRueckgaengig, *mi15abziehen,
         *miBelegarchiv, *miBelegarchiv2, *miSchliessen;
+    // "Export in &Tabelle" (Ctrl+T): the items of the line as the list shows them.
+    QAction* miExportInTabelle;
     QPlainTextEdit* edZusatztext;
     QLabel *lbZusatztext, *lbKundendaten, *lbDDCore;
     QLineEdit* edKundendaten;

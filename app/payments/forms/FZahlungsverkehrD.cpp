@@ -24,16 +24,22 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/schema/XLSExportDatei.h"
+#include "base/schema/XLSExportIntf.h"
+#include "base/utils/DivUtils.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
@@ -45,8 +51,14 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtGui/QPolygon>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
@@ -63,6 +75,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtGui/QScreen>
@@ -77,6 +90,57 @@ namespace {
 
 QString zvdBetrag(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
 QString zvdDatum(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+// The candidates' icons, painted once: a sheet for the archive's document (green tick released,
+// red cross left out unreleased, yellow dot awaiting release, grey when the user may not see it),
+// a crossed-out sheet for a missing document, a crossed-out bank for a missing bank connection.
+const QIcon& kandidatenSymbol(int index)
+{
+    static const std::vector<QIcon> bilder = [] {
+        std::vector<QIcon> v;
+        for (int i = 0; i <= 10; ++i) {
+            QPixmap pm(16, 16);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            const bool gesperrt = i < 8 && i % 2 == 1;
+            const QColor rot(200, 0, 0);
+            if (i == 10) {
+                p.setPen(QPen(QColor(60, 60, 60), 1));
+                p.setBrush(QColor(230, 230, 230));
+                p.drawPolygon(QPolygon({QPoint(1, 6), QPoint(8, 1), QPoint(15, 6)}));
+                p.drawRect(2, 12, 12, 2);
+                for (int x : {3, 7, 11})
+                    p.drawRect(x, 7, 2, 4);
+            } else {
+                p.setPen(QPen(gesperrt ? QColor(150, 150, 150) : QColor(40, 40, 40), 1));
+                p.setBrush(gesperrt ? QColor(220, 220, 220) : QColor(255, 255, 255));
+                p.drawRect(3, 1, 10, 14);
+                p.drawLine(5, 5, 11, 5);
+                p.drawLine(5, 8, 11, 8);
+            }
+            const int zustand = i / 2;
+            if (zustand == 1 || i == 9 || i == 10) {
+                p.setPen(QPen(rot, 2));
+                p.drawLine(7, 9, 14, 15);
+                p.drawLine(14, 9, 7, 15);
+            } else if (zustand == 2) {
+                p.setPen(QPen(QColor(0, 150, 0), 2));
+                p.drawLine(7, 12, 9, 14);
+                p.drawLine(9, 14, 14, 8);
+            } else if (zustand == 3) {
+                p.setPen(QPen(QColor(160, 120, 0), 1));
+                p.setBrush(QColor(250, 200, 0));
+                p.drawEllipse(QPoint(11, 12), 3, 3);
+            }
+            p.end();
+            v.emplace_back(pm);
+        }
+        return v;
+    }();
+    static const QIcon keins;
+    return index >= 0 && index < int(bilder.size()) ? bilder[size_t(index)] : keins;
+}
 
 bool zvdFrage(const QString& text) { return UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) == mrYes; }
 
@@ -544,7 +608,15 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         nbFilters->addWidget(p);
     split->addWidget(links);
     split->setCollapsible(0, false);
-    split->addWidget(nbFilters);
+    // "Filtereinstellung:" heads the filter pages; the candidates' page has its "OP Auswahl:".
+    auto* rechts = new QWidget(split);
+    auto* rl = new QVBoxLayout(rechts);
+    rl->setContentsMargins(0, 0, 0, 0);
+    lbFiltereinstellung = new QLabel(QStringLiteral("Filtereinstellung:"), rechts);
+    lbFiltereinstellung->setObjectName(QStringLiteral("lbFiltereinstellung"));
+    rl->addWidget(lbFiltereinstellung);
+    rl->addWidget(nbFilters, 1);
+    split->addWidget(rechts);
     layout->addWidget(split, 1);
 
     auto* unten = new QHBoxLayout;
@@ -611,6 +683,20 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miAutomatischeZahlung->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     miAutomatischeZahlung->setShortcutContext(Qt::WidgetShortcut);
     lvJournalOP->addAction(miAutomatischeZahlung);
+    miBelegarchiv = new QAction(QStringLiteral("im Belegarchiv anzeigen..."), lvJournalOP);
+    miBelegarchiv->setObjectName(QStringLiteral("miBelegarchiv"));
+    miBelegarchiv->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
+    miBelegarchiv->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miBelegarchiv);
+    ConnectGuarded(miBelegarchiv, &QAction::triggered, [this] {
+        if (miBelegarchiv->isEnabled())
+            KandidatenBelegAnzeigen();
+    });
+    // Ctrl+T of the candidates is the partial payment: their export has no key.
+    miExportKandidaten = new QAction(QStringLiteral("Export in &Tabelle"), lvJournalOP);
+    miExportKandidaten->setObjectName(QStringLiteral("miExportInTabelleOP"));
+    lvJournalOP->addAction(miExportKandidaten);
+    ConnectGuarded(miExportKandidaten, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvJournalOP, QStringLiteral("lvJournalOP")); });
     // The candidates' commands are their context menu.
     lvJournalOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
@@ -624,6 +710,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miZeileAufInaktiv = zeilenAktion("miAlleVorschlgeaufInaktivZeile", QStringLiteral("Zeile: Vorschläge auf Inaktiv"), QKeySequence(Qt::CTRL | Qt::Key_I));
     miZeileAufVorschlag = zeilenAktion("miAlleInaktivenaufVorschlagZeile", QStringLiteral("Zeile: Inaktiv auf Vorschlag"), QKeySequence(Qt::CTRL | Qt::Key_V));
     miZVInfo = zeilenAktion("miZVInfo", QStringLiteral("ZV-&Info"), QKeySequence());
+    miExportZeilen = zeilenAktion("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    ConnectGuarded(miExportZeilen, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvZahlOP, QStringLiteral("lvZahlOP")); });
     // The line list's commands are its context menu.
     lvZahlOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     miAlleInaktivenAufVorschlag = zvdAktion(this, "miAlleInaktivenaufVorschlag", QStringLiteral("Alle &Inaktiven auf Vorschlag"),
@@ -748,6 +836,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         tiSearch->stop();
     });
     lvJournalOP->installEventFilter(this);
+    lvJournalOP->viewport()->installEventFilter(this);
+    connect(lvJournalOP, &QTreeWidget::currentItemChanged, this, [this] { BelegarchivBefehlSetzen(); });
     // What else moves the row while a key is down goes back to the row the search chose.
     connect(lvJournalOP, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* neu) {
         if (JumpBack < 0 || !neu || lvJournalOP->indexOfTopLevelItem(neu) == JumpBack)
@@ -763,6 +853,26 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
 
 bool TfmZahlungsverkehrD::eventFilter(QObject* o, QEvent* e)
 {
+    // Alt+B of the candidates is their archive command, not the mnemonic of "&Bezeichnung:".
+    if (o == lvJournalOP && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_B && k->modifiers() == Qt::AltModifier) {
+            e->accept();
+            if (e->type() == QEvent::KeyPress && miBelegarchiv->isEnabled())
+                miBelegarchiv->trigger();
+            return true;
+        }
+    }
+    // A click on the document icon of a candidate shows the document.
+    if (o == lvJournalOP->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+        QTreeWidgetItem* it = lvJournalOP->itemAt(p);
+        const QModelIndex index = lvJournalOP->indexAt(p);
+        const int bild = it ? it->data(0, BildRolle).toInt() : -1;
+        if (it && index.column() == 0 && bild >= 0 && bild <= 7 && it == lvJournalOP->currentItem()
+            && p.x() - lvJournalOP->visualRect(index).left() < lvJournalOP->style()->pixelMetric(QStyle::PM_SmallIconSize) + 6)
+            TApplication::Instance().Guard(this, [this] { KandidatenBelegAnzeigen(); });
+    }
     if (o == lvJournalOP && e->type() == QEvent::KeyRelease)
         JumpBack = -1;
     if (o == lvJournalOP && e->type() == QEvent::KeyPress) {
@@ -899,15 +1009,32 @@ void TfmZahlungsverkehrD::HausbankVerlassen()
     } else if (neu != alt) {
         if (!fNeu) {
             SpeichereZV();
+            zahlartenFuellen();
         } else {
-            // A new run takes the kinds a new run of that house bank gets; the editor's next
-            // new runs take the bank too.
-            fLauf->fHausbank_ID = neu;
+            // A new run starts again as a new run of that house bank (the date and name typed
+            // kept); the editor's next new runs take the bank too.
             fReInitHausbank = neu;
-            if (zMode == zvZahlung)
-                fLauf->SZV_Zahlart_Nr(zvdHausbankUS(neu) ? zzInlandUeberw : zzSEPAUeberw);
+            // Candidates chosen for the old bank's nation stay; another nation filters anew.
+            const bool sperre = !OPLiesID(a, alt) || a.fNation_ID == n.fNation_ID;
+            const QString datum = edDatum->text(), name = edBezeichnung->text();
+            FilterNeuLock += sperre ? 1 : 0;
+            {
+                const auto frei = qScopeGuard([this, sperre] { FilterNeuLock -= sperre ? 1 : 0; });
+                if (!sperre)
+                    ResetFilterAnsicht(true);
+                neuenLaufAnlegen();
+                laufAnzeigen();
+                edDatum->setText(datum);
+                edBezeichnung->setText(name);
+            }
+            if (!sperre) {
+                if (nbFilterAnwenden->isEnabled())
+                    FilterAnwenden();
+                else
+                    nbFilters->setCurrentWidget(pgNichtAenderbar);
+            }
+            GlobalRefresh();
         }
-        zahlartenFuellen();
     }
     CheckSEPAHausbank();
 }
@@ -982,7 +1109,7 @@ void TfmZahlungsverkehrD::laufAnzeigen()
         const TZahlungstatus s = fLauf->LStatus_Nr();
         lbNichtAenderbar2->setText(s == zsGedruckt ? QStringLiteral("gedruckt") : s == zsGebucht ? QStringLiteral("gebucht") : QStringLiteral("ausgegeben"));
         nbFilters->setCurrentWidget(pgNichtAenderbar);
-    } else {
+    } else if (FilterNeuLock == 0) {
         ResetFilterAnsicht();
     }
     zeilenFuellen();
@@ -1026,11 +1153,12 @@ void TfmZahlungsverkehrD::kopfZeilenZeigen()
     sbAddOther->setStyleSheet(zMode != zvZahlung ? QStringLiteral("color: red") : QString());
 }
 
-void TfmZahlungsverkehrD::ResetFilterAnsicht()
+void TfmZahlungsverkehrD::ResetFilterAnsicht(bool refresh)
 {
     fListeAktiv = false;
     if (fKandidaten)
         fKandidaten->LoescheOPListe();
+    FErrorliste.clear();
     fFreigabe.VerwerfenWennAlt(QDateTime::currentDateTime());
     fKandidaten.reset();
     lvJournalOP->clear();
@@ -1042,6 +1170,10 @@ void TfmZahlungsverkehrD::ResetFilterAnsicht()
     // Dunning letters past the last level may go even from an issued run (per line).
     sbRemOne->setEnabled(istAenderbar() || zMode == zvMahnung);
     nbFilterAnwenden->setText(QStringLiteral("&Filter anwenden"));
+    lbFiltereinstellung->setVisible(true);
+    BelegarchivBefehlSetzen();
+    if (refresh)
+        GlobalRefresh();
 }
 
 void TfmZahlungsverkehrD::laufUebernehmen()
@@ -1242,6 +1374,7 @@ void TfmZahlungsverkehrD::FilterAnwenden()
     fListeAktiv = true;
     miAlleKundenmitNegativemSaldo->setEnabled(zMode == zvZahlung);
     nbFilters->setCurrentWidget(pgListe);
+    lbFiltereinstellung->setVisible(false);
     for (QPushButton* b : {sbAddOne, sbAddOneNew, sbAddAll, sbAddAllBatch, sbAddOther, sbAddNeuerOP})
         b->setEnabled(true);
     edKontoSuche->setEnabled(true);
@@ -1269,16 +1402,86 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
         const QStringList& t = fKandidaten->Texte(id);
         QStringList spalten {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdDatum(op.LOP_Datum()), op.LOP_Nummer().trimmed(),
                              t.value(0), t.value(1)};
+        QString za, zaHinweis;
+        if (zMode == zvZahlung) {
+            // The kinds' short codes; the second SEPA kinds have none.
+            static const QStringList kurz {QStringLiteral("O"), QStringLiteral("E"), QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("S"),
+                                           QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("CT"), QStringLiteral("DD")};
+            za = kurz.value(int(fKandidaten->Zahlart(op)));
+        } else if (zMode == zvEinziehung && op.fKU_Zahlart_ID != -1) {
+            const int art = int(op.LKU_Zahlart_Nr());
+            if (art >= 0 && art <= 5)
+                za = QStringLiteral("OBPN€C").at(art);
+            zaHinweis = ZVLauf::EnumText(op.fKU_Zahlart_ID);
+        }
+        if (t.value(4) != u'-')
+            za = t.value(4) + za;
         if (zMode == zvMahnung)
             spalten << t.value(2) << t.value(7);
         else
-            spalten << t.value(4) << t.value(5) << t.value(6) << t.value(7);
+            spalten << za << t.value(5) << t.value(6) << t.value(7);
         auto* it = new QTreeWidgetItem(lvJournalOP, spalten);
+        if (!zaHinweis.isEmpty())
+            it->setToolTip(6, zaHinweis);
         it->setData(0, Qt::UserRole, id);
         it->setData(0, Qt::UserRole + 1, int32_t(konto.fID));
         it->setData(1, Qt::UserRole, konto.LMatchcode());
         it->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+        if (GoingDown)
+            continue;
+        const int bild = KandidatenBild(op, t.value(4));
+        it->setData(0, BildRolle, bild);
+        it->setIcon(0, kandidatenSymbol(bild));
+        // Blue: the archive holds the item's document; red: a payment to an account that is no vendor.
+        if (bild >= 0 && bild <= 7)
+            it->setForeground(3, QColor(0, 0, 255));
+        if (zMode == zvZahlung && (konto.fKontoart_ID == -1 || konto.LKontoart_Nr() != kaLieferantenkonto))
+            it->setForeground(4, QColor(255, 0, 0));
     }
+    BelegarchivBefehlSetzen();
+}
+
+void TfmZahlungsverkehrD::KandidatenBelegAnzeigen()
+{
+    QTreeWidgetItem* it = lvJournalOP->currentItem();
+    TOPHeader op;
+    if (fListeAktiv && it && OPLiesID(op, it->data(0, Qt::UserRole).toInt()))
+        ZVLauf::BelegAnzeigen(op);
+}
+
+void TfmZahlungsverkehrD::BelegarchivBefehlSetzen()
+{
+    miBelegarchiv->setVisible(glbBelegArchivAktiv);
+    QTreeWidgetItem* it = lvJournalOP->currentItem();
+    TOPHeader op;
+    TBaseJournalHeader jh;
+    const bool beleg = glbBelegArchivAktiv && fListeAktiv && it && OPLiesID(op, it->data(0, Qt::UserRole).toInt()) && ZVLauf::UrsprungsJournal(op, jh)
+                       && !jh.LExterneUID().trimmed().isEmpty() && ZVLauf::DarfBelegSehen(jh);
+    miBelegarchiv->setEnabled(beleg);
+}
+
+int TfmZahlungsverkehrD::KandidatenBild(TOPHeader& op, const QString& bankKennzeichen)
+{
+    if (bankKennzeichen == u'-' && zMode != zvMahnung)
+        return 10;
+    if (!glbBelegArchivAktiv)
+        return -1;
+    TBaseJournalHeader jh;
+    const QString uid = ZVLauf::UrsprungsJournal(op, jh) ? jh.LExterneUID().trimmed() : QString();
+    const bool freigabeNoetig = zMode == zvZahlung && MandantDivEinstellung2 && MandantDivEinstellung2->LBelegarchivZahlungsfreigabe();
+    if (uid.isEmpty())
+        return freigabeNoetig ? 9 : -1;
+    int bild = 0;
+    if (freigabeNoetig) {
+        bool frei = false;
+        // Without the archive's answer the list still shows; the release counts as missing.
+        try {
+            frei = fFreigabe.IstBelegFreigegeben(zMode, op.fID);
+        } catch (const Exception&) {
+        }
+        bild = frei ? 4 : FErrorliste.contains(int32_t(op.fID)) ? 2 : 6;
+    }
+    return ZVLauf::DarfBelegSehen(jh) ? bild : bild + 1;
 }
 
 void TfmZahlungsverkehrD::OPBearbeiten()
@@ -1572,6 +1775,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
 {
     if (!fKandidaten)
         return;
+    FErrorliste.clear();
     ZVLauf::TZVAutomatikOptionen opt;
     std::unique_ptr<TfmZahlungsFrist> frist;
     TDateTime faelligBis;
@@ -1629,6 +1833,7 @@ void TfmZahlungsverkehrD::AutomatischHinzufuegen(bool batch)
         // Each day of a batch builds its list anew.
         opt.mitRueckueberweisungen = fKandidaten && fKandidaten->MitRueckueberweisungsOP();
         const ZVLauf::TZVAutomatikErgebnis e = ZVLauf::FaelligeOPHinzufuegen(*fLauf, ids, opt);
+        FErrorliste.unite(e.ohneFreigabe);
         // The addition wrote the run's siblings and totals: the run is read again before the next save.
         OPLiesID(*fLauf, fLauf->fID);
         for (int32_t id : ids) {
@@ -2081,6 +2286,39 @@ QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten)
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->setHeaderLabels(spalten);
     return l;
+}
+
+void ListeExportieren(QTreeWidget* liste, const QString& name)
+{
+    IXLSExportFactory* fabrik = glbXLSExportFactory();
+    if (!fabrik)
+        throw Exception(QStringLiteral("\"Export in Tabelle\" ist in dieser Version noch nicht verfügbar."));
+    QList<int> spalten;
+    QHeaderView* kopf = liste->header();
+    for (int v = 0; v < kopf->count(); ++v)
+        if (const int c = kopf->logicalIndex(v); !kopf->isSectionHidden(c) && kopf->sectionSize(c) > 0)
+            spalten << c;
+    std::unique_ptr<IXLSExport> tabelle = fabrik->CreateXlsExport();
+    for (int c = 0; c < spalten.size(); ++c)
+        tabelle->AddCell(1, c + 1, liste->headerItem()->text(spalten[c]), QString());
+    // An amount as the lists show it ("#,##0.00" in the program's separators).
+    const TFormatSettings& fs = FormatSettings();
+    const QRegularExpression betrag(QStringLiteral("^-?\\d{1,3}(%1\\d{3})*%2\\d{2}$")
+                                        .arg(QRegularExpression::escape(QString(fs.ThousandSeparator)),
+                                             QRegularExpression::escape(QString(fs.DecimalSeparator))));
+    for (int r = 0; r < liste->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* it = liste->topLevelItem(r);
+        for (int c = 0; c < spalten.size(); ++c) {
+            const QString text = it->text(spalten[c]).trimmed();
+            QVariant wert = text;
+            if (betrag.match(text).hasMatch())
+                wert = QString(text).remove(fs.ThousandSeparator).replace(fs.DecimalSeparator, u'.').toDouble();
+            tabelle->AddCell(r + 2, c + 1, wert, QString());
+        }
+    }
+    const QString datei = XLSExportZieldatei(ProgExportOrdner, name);
+    XLSExportSchreiben(*tabelle, datei);
+    OpenDoc(datei);
 }
 
 void Grossschreiben(QLineEdit* feld)

@@ -10,6 +10,9 @@
 
 #include "base/forms/FBaseDetail.h"
 
+#include <QtCore/QSet>
+#include <QtCore/qnamespace.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,7 +62,8 @@ public:
     void SpeichereZV();
     void GlobalRefresh();
     void FilterAnwenden();
-    void ResetFilterAnsicht();
+    // The filter page of the mode again, the candidates gone; refresh: both panes read anew.
+    void ResetFilterAnsicht(bool refresh = false);
     void SetAenderbar(bool b);
     // The candidates marked (or the current one) into the run; neueZeile: one line per item.
     void AddMarkierteOP(bool neueZeile);
@@ -141,6 +145,22 @@ public:
     // runs, and the opening list shows all runs on it; else both panes are refreshed.
     void ZVNachStatusaenderungLaden();
 
+    // The items the last automatic addition left out for want of the archive's release; their
+    // candidate rows say so by their icon until the candidates are built anew.
+    QSet<int32_t> FErrorliste;
+    // The icon of a candidate's first column (-1: none): 10 without bank connection outside
+    // dunning; with the archive active the state of the item's document: 0 present, 4 released,
+    // 2 left out unreleased by the last automatic addition, 6 not released, each one higher when
+    // the user may not see it, 9 a payment item without document that needs a release.
+    int KandidatenBild(TOPHeader& op, const QString& bankKennzeichen);
+    // "im Belegarchiv anzeigen..." (Alt+B) and a click on the icon: the selected candidate's
+    // document; shown while the archive is active, offered when the user may see the document.
+    void KandidatenBelegAnzeigen();
+    void BelegarchivBefehlSetzen();
+    QAction* miBelegarchiv;
+    // The icon's index on a candidate row's first column.
+    static constexpr int BildRolle = Qt::UserRole + 2;
+
     TZVModus zMode = zvZahlung;
     QLineEdit *edBezeichnung, *edDatum, *edAnzOP;
     QComboBox *edHausbank, *edLiZahlart, *edKuZahlart;
@@ -177,6 +197,9 @@ public:
     QPushButton *nbFilter, *nbFilterE, *nbFilterM;
     QCheckBox *cbUseFilter, *cbUseFilterE, *cbUseFilterM;
     bool AntirekursUseFiler = false;
+    // Set while the editor starts its new run again itself: the candidates and their pane stay.
+    int FilterNeuLock = 0;
+    QLabel* lbFiltereinstellung;
     void FilterBearbeiten();
     void FilterPruefen();
     QRadioButton *rbTmpSortKtonr, *rbTmpSortMatchcode, *rbTmpSortDatum;
@@ -194,6 +217,8 @@ public:
     QPushButton* sbAddOther;
     QMenu* pmKu;
     QAction *miAlleKundenmitNegativemSaldo, *miEinzelneGutschriftauswaehlen;
+    // "Export in &Tabelle" of the line list (Ctrl+T) and of the candidates.
+    QAction *miExportZeilen, *miExportKandidaten;
     QAction *miAendern, *miTeilbetragZahlen, *miOPBearbeiten, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
 private:
@@ -273,6 +298,10 @@ namespace Zahlungsverkehr {
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID);
 // A list of the run windows: whole rows, no tree lines, the columns' captions.
 QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten);
+// "Export in &Tabelle" of a run window's list: its shown columns in their order, captions first,
+// and its rows into a new workbook of the export folder named name, opened on the desktop;
+// amounts go in as numbers.
+void ListeExportieren(QTreeWidget* liste, const QString& name);
 // What the user types into the field is shown in upper case (account numbers and matchcodes).
 void Grossschreiben(QLineEdit* feld);
 // The side dialogs' "&OK" (default; F12) and "Abbrechen" (Esc) at the end of the row.

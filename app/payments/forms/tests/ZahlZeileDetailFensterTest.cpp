@@ -8,6 +8,12 @@
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 
 #include "app/payments/ZVZeileDetail.h"
+#include "app/balances/tests/XlsxLesen.h"
+#include "tests/ExportUmgebung.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
@@ -136,6 +142,53 @@ TEST_F(ZahlZeileDetailFenster, EnterShowsTheItemsOfTheLineAndKeysSwitchAndRemove
     EXPECT_EQ(offenerBetrag(g1), C("-30"));
     TZahlungsZeileDetail weg;
     EXPECT_FALSE(OPLiesID(weg, dG));
+}
+
+// Ctrl+T writes the line's items, as the list shows them, into a workbook of the export folder
+// and opens it; the amounts are numbers. The editor's lists export the same way.
+TEST_F(ZahlZeileDetailFenster, CtrlTExportsTheItemsOfTheLineAndTheEditorsListsExportToo)
+{
+    qktest::ExportUmgebung umgebung;
+    const int32_t r1 = rechnung("R1", "1100", fensterTag(3, 1), "2", 14);
+    const int32_t g1 = gutschrift("G1", "30", fensterTag(3, 2));
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, r1);
+    hinzufuegen(laufID, g1);
+    rechnung("R2", "250", fensterTag(3, 3));
+    imDetail(0, [&](TfmZahlZeileDetail* d) {
+        ASSERT_EQ(d->lvDetail->topLevelItemCount(), 2);
+        taste(d->lvDetail, Qt::Key_T, Qt::ControlModifier);
+    }, [&](TfmZahlungsverkehrD* e) {
+        // The lines by Ctrl+T, the candidates from their context menu.
+        taste(e->lvZahlOP, Qt::Key_T, Qt::ControlModifier);
+        ASSERT_EQ(e->lvJournalOP->topLevelItemCount(), 1);
+        e->miExportKandidaten->trigger();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    struct Fall {
+        const char* datei;
+        QStringList texte;
+        QStringList zahlen;
+        int zeilen;
+    };
+    for (const Fall& fall : {Fall {"lvDetail.xlsx", {QStringLiteral("Belegart"), QStringLiteral("R1"), QStringLiteral("G1"), QStringLiteral("Vorschlag")},
+                                   {QStringLiteral("<v>1078</v>"), QStringLiteral("<v>22</v>"), QStringLiteral("<v>-30</v>")}, 3},
+                             Fall {"lvZahlOP.xlsx", {QStringLiteral("33001")}, {QStringLiteral("<v>1048</v>")}, 2},
+                             Fall {"lvJournalOP.xlsx", {QStringLiteral("OP Nr."), QStringLiteral("R2")}, {QStringLiteral("<v>250</v>")}, 2}}) {
+        SCOPED_TRACE(fall.datei);
+        const QString datei = QDir(umgebung.tmp.path()).filePath(QString::fromLatin1(fall.datei));
+        ASSERT_TRUE(QFileInfo::exists(datei)) << QDir(umgebung.tmp.path()).entryList().join(u' ').toStdString();
+        const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
+        for (const QString& t : fall.texte)
+            EXPECT_TRUE(texte.contains(u'>' + t + u'<')) << t.toStdString() << " in " << texte.toStdString();
+        const QString blatt = XlsxTeil(datei, "xl/worksheets/sheet1.xml");
+        for (const QString& z : fall.zahlen)
+            EXPECT_TRUE(blatt.contains(z)) << z.toStdString() << " in " << blatt.toStdString();
+        EXPECT_EQ(blatt.count(QRegularExpression(QStringLiteral("<row "))), fall.zeilen) << "the captions and the rows";
+    }
+    ASSERT_EQ(umgebung.desktop.calls.size(), 3u);
+    EXPECT_EQ(umgebung.desktop.calls[0].value(1), QDir(umgebung.tmp.path()).filePath(QStringLiteral("lvDetail.xlsx")));
 }
 
 TEST_F(ZahlZeileDetailFenster, TheLastItemRemovedTakesTheLineWithIt)

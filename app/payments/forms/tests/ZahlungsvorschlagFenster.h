@@ -182,6 +182,19 @@ protected:
                })
             ->fID;
     }
+    // Germany, a nation of the euro beside the fixture's Austria.
+    int32_t deutschland()
+    {
+        return qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+                   n.SCode(QStringLiteral("D"));
+                   n.SISO_Code(QStringLiteral("DE"));
+                   n.SBezeichnung(QStringLiteral("Deutschland"));
+                   n.fWaehrung_ID = eur;
+                   n.fEU_Land = true;
+                   n.fAktiv = true;
+               })
+            ->fID;
+    }
     static QString zahl(const char* b) { return FormatFloat(QStringLiteral("#,##0.00"), C(b).ToDouble()); }
     // A command of a run list as the user gives it; its new, change and delete keys.
     struct TListenBefehl {

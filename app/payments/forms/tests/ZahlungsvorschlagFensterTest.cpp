@@ -1398,14 +1398,7 @@ TEST_F(ZahlungsvorschlagFenster, TypingInTheMatchcodeOrderSelectsTheFirstRowStar
 TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsNotOfferedOnceTheRunHasLines)
 {
     // A second Austrian house bank and a German one without IBAN.
-    const int32_t de = qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
-                           n.SCode(QStringLiteral("D"));
-                           n.SISO_Code(QStringLiteral("DE"));
-                           n.SBezeichnung(QStringLiteral("Deutschland"));
-                           n.fWaehrung_ID = eur;
-                           n.fEU_Land = true;
-                           n.fAktiv = true;
-                       })->fID;
+    const int32_t de = deutschland();
     const int32_t zweite = weitereHausbank(2, at, "AT611904300234573202");
     const int32_t deutsche = weitereHausbank(3, de, "");
     const QString ohneIBAN = QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (IBAN bzw. BIC) in der ");
@@ -1451,6 +1444,114 @@ TEST_F(ZahlungsvorschlagFenster, AHouseBankOfAnotherNationIsNotOfferedOnceTheRun
         taste(d->edHausbank, Qt::Key_Escape);
     });
     taste(b->lvData, Qt::Key_Insert);
+}
+
+// A new run starts again with the house bank chosen, keeping the date and name typed: a bank of
+// the same nation leaves the filter pane as it is, one of another nation applies the filter anew.
+TEST_F(ZahlungsvorschlagFenster, ANewRunsHouseBankOfAnotherNationAppliesTheFilterAnewOneOfTheSameNationKeepsThePane)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t de = deutschland();
+    const int32_t zweite = weitereHausbank(2, at, "AT611904300234573202");
+    const int32_t deutsche = weitereHausbank(3, de, "DE89370400440532013000");
+    rechnung("R1", "100", fensterTag(3, 1));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        const auto filterSeite = [d] {
+            return d->nbFilters->currentWidget() == d->pgZahlung && d->lbFiltereinstellung->isVisibleTo(d) && d->lvJournalOP->topLevelItemCount() == 0;
+        };
+        ASSERT_TRUE(filterSeite());
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        tippe(d->edBezeichnung, QStringLiteral("Woche 11"));
+        tippe(d->edDatum, QStringLiteral("11.03.2024"));
+
+        taste(d->edHausbank, Qt::Key_Down);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), zweite);
+        EXPECT_TRUE(filterSeite()) << "the same nation keeps the pane";
+        EXPECT_EQ(int32_t(d->Lauf().fHausbank_ID), zweite);
+        EXPECT_EQ(d->LaufID(), 0) << "still a new run";
+        EXPECT_EQ(d->edBezeichnung->text(), QStringLiteral("Woche 11"));
+        EXPECT_EQ(d->edDatum->text(), QStringLiteral("11.03.2024"));
+
+        taste(d->edHausbank, Qt::Key_End);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), deutsche);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgListe) << "another nation applies the filter";
+        EXPECT_FALSE(d->lbFiltereinstellung->isVisibleTo(d));
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R1")});
+        EXPECT_EQ(d->nbFilterAnwenden->text(), QStringLiteral("neuer &Filter  (F11)"));
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, d->LaufID()));
+        EXPECT_EQ(int32_t(zv.fHausbank_ID), deutsche);
+        EXPECT_EQ(zv.LBezeichnung().trimmed(), QStringLiteral("Woche 11"));
+        EXPECT_EQ(zv.LDatum().ToDate(), QDate(2024, 3, 11));
+
+        // F11 goes back to the filter pane and its heading.
+        taste(d->lvJournalOP, Qt::Key_F11);
+        EXPECT_TRUE(filterSeite());
+        EXPECT_EQ(d->nbFilterAnwenden->text(), QStringLiteral("&Filter anwenden"));
+        taste(d->edBezeichnung, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "ZA" names the kind an item is paid or collected by, behind the bank marker unless the item
+// has no bank connection.
+TEST_F(ZahlungsvorschlagFenster, TheZAColumnNamesThePaymentKindBehindTheBankMarker)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t ohneBank = weitererLieferant("33002");
+    rechnung("R1", "100", fensterTag(3, 1));
+    rechnung("R2", "200", fensterTag(3, 2), "0", 0, ohneBank);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        QStringList za;
+        for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i)
+            za << d->lvJournalOP->topLevelItem(i)->text(3) + u'|' + d->lvJournalOP->topLevelItem(i)->text(6);
+        za.sort();
+        EXPECT_EQ(za, (QStringList {QStringLiteral("R1|*I"), QStringLiteral("R2|A")}));
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// In a collection "ZA" is the item's collection kind by letter, its hint the kind's text.
+TEST_F(ZahlungsvorschlagFenster, TheZAColumnOfACollectionNamesTheCollectionKind)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t k1 = kundenOP("K1", "80", 0, zkAbbuchung);
+    const int32_t k2 = kundenOP("K2", "90", 0, zkEinzug);
+    const auto art = [&](int32_t id) {
+        TOPHeader o;
+        EXPECT_TRUE(OPLiesID(o, id));
+        return ZVLauf::EnumText(o.fKU_Zahlart_ID);
+    };
+    ASSERT_FALSE(art(k1).isEmpty());
+    TfmZahlungsverkehrB* e = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(e, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        QStringList za;
+        for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = d->lvJournalOP->topLevelItem(i);
+            za << it->text(3) + u'|' + it->text(6) + u'|' + it->toolTip(6);
+        }
+        za.sort();
+        EXPECT_EQ(za, (QStringList {QStringLiteral("K1|*B|") + art(k1), QStringLiteral("K2|*C|") + art(k2)}));
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(e->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ZahlungsvorschlagFenster, CtrlBEditsTheCandidatesOpenItemAndItsRowShowsTheNewTermsAfterOk)
