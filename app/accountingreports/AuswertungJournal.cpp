@@ -20,6 +20,7 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <tuple>
 
 namespace Auswertung {
 
@@ -45,22 +46,67 @@ TJournalDruckZeile zeileVon(TJournalZeile& z, const TBaseJournalHeader& kopf)
     return r;
 }
 
+TDateTime tagesBeginn(const QDate& d) { return TDateTime::EncodeDate(d.year(), d.month(), d.day()); }
+
+// The lines of one pass in the order of the entry index (voucher, line order, id), read by the
+// narrowest key range the options allow: the processing dates, the vouchers of the document
+// dates, or else the whole year of the flag.
+std::vector<int32_t> protokollIds(const TErfJournalStaticData& o, bool verarbeitet, int32_t bj)
+{
+    std::vector<int32_t> ids;
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    const auto imJahr = [&] {
+        return z.GetPB()->status() == 0 && bool(z.fVerarbeitet) == verarbeitet && int32_t(z.fBuchungsjahr_ID) == bj
+               && z.LJournalart_Nr() == jaFibu;
+    };
+    if (verarbeitet && o.VerarbeitetVon.isValid()) {
+        struct TSchluessel {
+            int32_t kopf, sort, id;
+        };
+        std::vector<TSchluessel> gelesen;
+        const QDate bis = o.VerarbeitetBis.isValid() ? o.VerarbeitetBis.date() : QDate();
+        const TDateTime ab = tagesBeginn(o.VerarbeitetVon.date());
+        z.SetKeyVerarbeitungsjournal_Alle(true, bj, jaFibu, ab, ab, 0, 0, 0);
+        for (z.GetPB()->Get(9); imJahr() && !(bis.isValid() && z.LVerarbeitungsdatum().ToDate() > bis); z.GetPB()->Next())
+            gelesen.push_back({int32_t(z.fJouHead_ID), int32_t(z.fhauptZeileSort), int32_t(z.fID)});
+        std::sort(gelesen.begin(), gelesen.end(), [](const TSchluessel& a, const TSchluessel& b) {
+            return std::tie(a.kopf, a.sort, a.id) < std::tie(b.kopf, b.sort, b.id);
+        });
+        for (const TSchluessel& k : gelesen)
+            ids.push_back(k.id);
+        return ids;
+    }
+    if (o.VonDatum.isValid() || o.BisDatum.isValid()) {
+        // The vouchers dated in the range, whichever their own flag, then their lines of the pass.
+        std::vector<int32_t> koepfe;
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyJournalartBelegdatum(jaFibu, o.VonDatum.isValid() ? tagesBeginn(o.VonDatum) : TDateTime(NullDateTime));
+        for (h.GetPB()->Get(9);
+             h.GetPB()->status() == 0 && h.LJournalart_Nr() == jaFibu && !(o.BisDatum.isValid() && h.LBelegdatum().ToDate() > o.BisDatum);
+             h.GetPB()->Next())
+            koepfe.push_back(int32_t(h.fID));
+        std::sort(koepfe.begin(), koepfe.end());
+        for (int32_t kopf : koepfe) {
+            z.SetKeyErfassungsjournal_Alle(verarbeitet, bj, jaFibu, kopf, 0, 0);
+            for (z.GetPB()->Get(9); imJahr() && int32_t(z.fJouHead_ID) == kopf; z.GetPB()->Next())
+                ids.push_back(z.fID);
+        }
+        return ids;
+    }
+    z.SetKeyErfassungsjournal_Alle(verarbeitet, bj, jaFibu, 0, 0, 0);
+    for (z.GetPB()->Get(9); imJahr(); z.GetPB()->Next())
+        ids.push_back(z.fID);
+    return ids;
+}
+
 // The entry and processing protocols: the lines in entry order, unprocessed ones first.
 void protokollZeilen(TErfJournalStaticData& o, int32_t bj, std::vector<TJournalDruckZeile>& zeilen)
 {
     const std::vector<bool> durchgaenge = o.Verarbeitet ? std::vector<bool> {true} : std::vector<bool> {false, true};
     for (bool verarbeitet : durchgaenge) {
-        std::vector<int32_t> ids;
-        {
-            TJournalZeile z;
-            z.GetPB()->SetStatusFilter({4, 9});
-            z.SetKeyErfassungsjournal_Alle(verarbeitet, bj, jaFibu, 0, 0, 0);
-            for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && bool(z.fVerarbeitet) == verarbeitet
-                                    && int32_t(z.fBuchungsjahr_ID) == bj && z.LJournalart_Nr() == jaFibu;
-                 z.GetPB()->Next())
-                ids.push_back(z.fID);
-        }
-        for (int32_t id : ids) {
+        for (int32_t id : protokollIds(o, verarbeitet, bj)) {
             TJournalZeile z;
             z.GetPB()->SetStatusFilter({4, 9});
             z.SetKeyID(id);
@@ -92,8 +138,11 @@ void buchungsjournalZeilen(const TBuchungsjournalStatic& o, int32_t bj, std::vec
     {
         TJournalHeader h;
         h.GetPB()->SetStatusFilter({4, 9});
-        h.SetKeyBelegdatum_Journal(true, jaFibu, TDateTime(0), QString(), 0);
-        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fVerarbeitet && h.LJournalart_Nr() == jaFibu; h.GetPB()->Next())
+        // The index leads with the flag, the kind and the document date: only the range is read.
+        h.SetKeyBelegdatum_Journal(true, jaFibu, o.Belegdatum_Von.isValid() ? tagesBeginn(o.Belegdatum_Von) : TDateTime(0), QString(), 0);
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fVerarbeitet && h.LJournalart_Nr() == jaFibu
+                                && !(o.Belegdatum_Bis.isValid() && h.LBelegdatum().ToDate() > o.Belegdatum_Bis);
+             h.GetPB()->Next())
             if (o.BelegDrucken(h, bj))
                 koepfe.push_back({int32_t(h.fID), int32_t(h.fBelegart_ID), h.LBelegdatum()});
     }

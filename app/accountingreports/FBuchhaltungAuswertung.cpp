@@ -46,6 +46,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -86,6 +87,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 using namespace Auswertung;
 using Bilanzlisten::Qd;
@@ -362,8 +364,51 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     nbAll->addActions({miDrucken, miEinstellungenZuruecksetzen, miMehrereUVAsTrenner, miMehrereUVAs, miZMUIDPeriode, miAdmin,
                        miSchliessen});
 
+    // The number/matchcode radios turn the page's account range into the other representation.
+    for (auto [radio, von, bis] : {std::tuple {rbSLnachMatchcode, edSLKontoVon, edSLKontoBis}, std::tuple {rbKBnachMatchcode, edKBKontoVon, edKBKontoBis},
+                                   std::tuple {rbOPnachMatchcode, edOPVonKto, edOPBisKto}})
+        ConnectGuarded(radio, &QRadioButton::toggled, [this, radio, von, bis] {
+            if (antirekursPropColl)
+                return;
+            for (QLineEdit* ed : {von, bis})
+                UpdateedKontoToMC(ed, radio->isChecked(), int(kontoartVon(InternalMode)));
+        });
+
     ++g_offeneAnzahl;
     g_kaskade += QPoint(14, 30);
+}
+
+void TfmBuchhaltungAuswertung::UpdateedKontoToMC(QLineEdit* ed, bool toMatchcode, int kontoart)
+{
+    const QString t = ed ? ed->text().trimmed() : QString();
+    if (t.isEmpty())
+        return;
+    QString nummer, matchcode;
+    if (toMatchcode) {
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoart(TKontoart(kontoart), t);
+        k.GetPB()->Get(9);
+        if (k.GetPB()->status() != 0 || int(k.LKontoart_Nr()) != kontoart)
+            return;
+        nummer = k.LKtonr().trimmed();
+        matchcode = k.LMatchcode().trimmed();
+    } else {
+        TKontosuche s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        // The search keeps its matchcodes in capitals.
+        s.SetKeyNach_Kontoart(int8_t(kontoart), t.toUpper(), 0, QString(), 0);
+        s.GetPB()->Get(9);
+        if (s.GetPB()->status() != 0 || int(s.fKontoart) != kontoart)
+            return;
+        nummer = s.LKtonr().trimmed();
+        matchcode = s.LMatchcode().trimmed();
+    }
+    // Only an account the text leads to: the number or matchcode found starts with the text.
+    const QString gefunden = toMatchcode ? nummer : matchcode;
+    if (!gefunden.toUpper().startsWith(t.toUpper()))
+        return;
+    ed->setText(toMatchcode ? matchcode : nummer);
 }
 
 TfmBuchhaltungAuswertung::~TfmBuchhaltungAuswertung()

@@ -66,6 +66,10 @@ public:
     // window of its own, centred on the main window; with a form code that form of the list when
     // the client has it, else the list's proposed one.
     static void ZVListeZeigen(int32_t laufID, int16_t listenId, QWidget* owner = nullptr, int32_t formularCode = 0);
+    // Turns an account edit's number into the account's matchcode (toMatchcode) or its matchcode
+    // into the number, for accounts of kind kontoart (customers 0, vendors 1, G/L accounts 2);
+    // a text that leads to no account of the kind stays as it is.
+    static void UpdateedKontoToMC(QLineEdit* ed, bool toMatchcode, int kontoart);
 
     // The print form for the list: with a code that form, else the list's proposed form, else the
     // program's own standard form of the list.

@@ -8,6 +8,12 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
 #include "app/accountingreports/AuswertungFilter.h"
+#include "app/accountingreports/AuswertungJournal.h"
+#include "app/masterdata/JournalDruckDaten.h"
+#include "app/settlement/JournalVerarbeiten.h"
+#include "bench/BenchAufrufe.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
 #include "app/balances/SaldenListeIndexB.h"
 #include "base/records/SSMkAccSchema.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
@@ -1214,6 +1220,157 @@ TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
     }
 }
 
+// The journals read their dates as key ranges: a series of vouchers dated before the range, or
+// processed on an earlier day, is not read, and the lines come as a read of the whole year
+// gives them, in the same order.
+TEST_F(Auswertungen, TheJournalsReadOnlyTheVouchersOfTheirDates)
+{
+    // Vouchers of February, posted without a user.
+    constexpr int serie = 40;
+    const auto serieBuchen = [&](const QString& praefix) {
+        for (int i = 0; i < serie; ++i)
+            belegBuchen(rechnungArt, qPrintable(praefix + QString::number(i)), tag(2024, 2, 1 + i % 28), 0, {{kundeKto, erloes, "1"}});
+    };
+    serieBuchen(QStringLiteral("S"));
+    using Zeilen = std::vector<Auswertung::TJournalDruckZeile>;
+    const auto texte = [](const Zeilen& zeilen) {
+        QStringList out;
+        for (const Auswertung::TJournalDruckZeile& z : zeilen)
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(z.datum.toString(Qt::ISODate), z.beleg, z.soll, z.haben, z.text)
+                       .arg(z.betrag, 0, 'f', 2);
+        return out;
+    };
+    const auto belege = [](const Zeilen& zeilen) {
+        QStringList out;
+        for (const Auswertung::TJournalDruckZeile& z : zeilen)
+            out << z.beleg;
+        return out;
+    };
+    // The lines of the whole year's read that fall into the dates.
+    const auto imBereich = [](Zeilen zeilen, QDate von, QDate bis) {
+        std::erase_if(zeilen, [&](const Auswertung::TJournalDruckZeile& z) { return z.datum < von || z.datum > bis; });
+        return zeilen;
+    };
+    int64_t aufrufe = 0;
+    const auto lesen = [&](int16_t liste) {
+        TBenchAufrufe zaehler;
+        Zeilen z = Auswertung::JournalZeilen(liste, j2024);
+        aufrufe = zaehler.Anzahl();
+        return z;
+    };
+    TErfJournalStaticData o;
+    TBuchungsjournalStatic b;
+    AktErfJournalStaticData() = &o;
+    AktBuchungsjournalStatic() = &b;
+    const auto zurueck = qScopeGuard([] {
+        AktErfJournalStaticData() = nullptr;
+        AktBuchungsjournalStatic() = nullptr;
+    });
+
+    // The entry protocol from the typed vouchers of March to the credit note of April.
+    const Zeilen ganz = lesen(Auswertung::kErfassungsprotokoll);
+    ASSERT_EQ(ganz.size(), size_t(serie + 4));
+    o.VonDatum = QDate(2024, 3, 15);
+    o.BisDatum = QDate(2024, 4, 20);
+    Zeilen z = lesen(Auswertung::kErfassungsprotokoll);
+    EXPECT_EQ(belege(z), QStringList({QStringLiteral("R100"), QStringLiteral("R101"), QStringLiteral("R102")}));
+    EXPECT_EQ(texte(z), texte(imBereich(ganz, o.VonDatum, o.BisDatum)));
+    // A longer series before the range costs the read nothing more.
+    const int64_t imBereichGelesen = aufrufe;
+    serieBuchen(QStringLiteral("T"));
+    EXPECT_EQ(belege(lesen(Auswertung::kErfassungsprotokoll)), belege(z));
+    EXPECT_EQ(aufrufe, imBereichGelesen) << "the series before the range is not read";
+
+    // The series is processed on an earlier day, the vouchers of March to May in a run of today.
+    std::unique_ptr<TBuchungsjahr> jahr = TBuchungsjahr::CreateByDate(tag(2024, 6, 1));
+    ASSERT_NE(jahr, nullptr);
+    TMBenutzer ohneBenutzer;
+    ohneBenutzer.Init();
+    ohneBenutzer.fSBenutzer_ID = 0;
+    const QDate vortag = QDate::currentDate().addDays(-1);
+    const TDateTime gestern = TDateTime::EncodeDate(vortag.year(), vortag.month(), vortag.day());
+    const auto gesternVerarbeiten = [&] {
+        JournalVerarbeiten(*jahr, &ohneBenutzer, false, false, tag(2024, 2, 29));
+        std::vector<int32_t> verarbeitet;
+        {
+            TJournalZeile l;
+            l.GetPB()->SetStatusFilter({9});
+            for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+                if (l.fVerarbeitet && l.LVerarbeitungsdatum().ToDate() != vortag && l.LJournal_Header()
+                    && l.LJournal_Header()->LBelegdatum().ToDate().month() == 2)
+                    verarbeitet.push_back(l.fID);
+        }
+        gebucht([&] {
+            for (int32_t id : verarbeitet) {
+                TJournalZeile l;
+                ASSERT_TRUE(OPLiesID(l, id));
+                l.SVerarbeitungsdatum(gestern);
+                l.GetPB()->Update();
+                ASSERT_EQ(l.GetPB()->status(), 0);
+            }
+        });
+        return verarbeitet.size();
+    };
+    ASSERT_EQ(gesternVerarbeiten(), size_t(2 * serie));
+    // Today's run: the bookkeeper's vouchers, then the invoice posted without a user.
+    TMBenutzer buchhalter;
+    buchhalter.Init();
+    buchhalter.fSBenutzer_ID = benutzerID("BUCHHALTER");
+    const TDateTime lauf = JournalVerarbeiten(*jahr, &buchhalter, false, false, tag(2024, 12, 31));
+    const TDateTime laufOhne = JournalVerarbeiten(*jahr, &ohneBenutzer, false, false, tag(2024, 12, 31));
+
+    // The processing protocol of today's runs, as the rebooking journal of a VAT return asks, and
+    // the booking journal of the document dates from the cash sale to the invoice, in each order.
+    TErfJournalStaticData v;
+    v.Verarbeitet = true;
+    const auto verarbeitungsprotokoll = [&](bool heute) {
+        AktErfJournalStaticData() = &v;
+        AktBuchungsjournalStatic() = nullptr;
+        v.VerarbeitetVon = heute ? Auswertung::VerarbeitungsMoment(lauf, lauf) : QDateTime();
+        v.VerarbeitetBis = heute ? Auswertung::VerarbeitungsMoment(laufOhne, laufOhne) : QDateTime();
+        return lesen(Auswertung::kVerarbeitungsprotokoll);
+    };
+    const auto buchungsjournal = [&](int order, bool bereich) {
+        AktErfJournalStaticData() = nullptr;
+        AktBuchungsjournalStatic() = &b;
+        b.IndexNo = order;
+        b.Belegdatum_Von = bereich ? QDate(2024, 3, 16) : QDate();
+        b.Belegdatum_Bis = bereich ? QDate(2024, 5, 2) : QDate();
+        return lesen(Auswertung::kBuchungsjournal);
+    };
+    const Zeilen alleVerarbeitet = verarbeitungsprotokoll(false);
+    ASSERT_EQ(alleVerarbeitet.size(), size_t(2 * serie + 4));
+    z = verarbeitungsprotokoll(true);
+    const int64_t heuteGelesen = aufrufe;
+    EXPECT_EQ(belege(z), QStringList({QStringLiteral("R100"), QStringLiteral("R101"), QStringLiteral("R102"), QStringLiteral("R200")}));
+    EXPECT_EQ(texte(z), texte(imBereich(alleVerarbeitet, QDate(2024, 3, 1), QDate(2024, 12, 31))));
+    std::array<int64_t, 3> journalGelesen {};
+    std::array<Zeilen, 3> journale;
+    for (int order : {1, 2, 3}) {
+        SCOPED_TRACE(order);
+        const Zeilen journal = buchungsjournal(order, false);
+        ASSERT_EQ(journal.size(), size_t(2 * serie + 4));
+        journale[order - 1] = buchungsjournal(order, true);
+        journalGelesen[order - 1] = aufrufe;
+        QStringList nummern = belege(journale[order - 1]);
+        nummern.sort();
+        EXPECT_EQ(nummern, QStringList({QStringLiteral("R101"), QStringLiteral("R102"), QStringLiteral("R200")}));
+        EXPECT_EQ(texte(journale[order - 1]), texte(imBereich(journal, QDate(2024, 3, 16), QDate(2024, 5, 2))));
+    }
+
+    // A further series, dated before the range and processed yesterday, costs no read more.
+    serieBuchen(QStringLiteral("U"));
+    ASSERT_EQ(gesternVerarbeiten(), size_t(serie));
+    EXPECT_EQ(texte(verarbeitungsprotokoll(true)), texte(z));
+    EXPECT_EQ(aufrufe, heuteGelesen) << "the lines processed on the earlier day are not read";
+    for (int order : {1, 2, 3}) {
+        SCOPED_TRACE(order);
+        EXPECT_EQ(texte(buchungsjournal(order, true)), texte(journale[order - 1]));
+        EXPECT_EQ(aufrufe, journalGelesen[order - 1]) << "the series dated before the range is not read";
+    }
+}
+
 // A cash-basis client's entry protocol leaves out the lines that move only evidence accounts (a
 // transfer between two customers) unless "mit "autom. Evidenz" Buchungen" is checked; the switch is
 // off again after the print.
@@ -2348,6 +2505,56 @@ TEST_F(KontoblattBriefe_, TheSheetsRangeCanBeOneOfMatchcodes)
     TfmBuchhaltungAuswertung* einzeln = fenster(17, true);
     ASSERT_NE(einzeln, nullptr);
     EXPECT_FALSE(einzeln->rbKBnachMatchcode->isVisibleTo(einzeln));
+}
+
+// The number/matchcode radios turn the range's texts into the other representation of the
+// account they lead to; a text that leads to none of the list's accounts stays.
+TEST_F(KontoblattBriefe_, TheRadiosTurnTheRangeIntoMatchcodesAndBack)
+{
+    adressMatchcode(kundeKto, "ZULETZT");
+    adressMatchcode(zweiter, "ANFANG");
+    // The account search learns the new matchcodes as a saved address tells it.
+    for (int32_t konto : {kundeKto, zweiter}) {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, konto));
+        gebucht([&] { k.McUpdate(true); });
+    }
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+    TfmBuchhaltungAuswertung* f = fenster(46);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->rbKBnachKtonr->isChecked());
+    const QString zweiteNummer = [&] {
+        TKonto k;
+        EXPECT_TRUE(OPLiesID(k, zweiter));
+        return k.LKtonr().trimmed();
+    }();
+    struct Fall {
+        const char* name;
+        QRadioButton* TfmBuchhaltungAuswertung::* nach;
+        QString von, bis, vonDanach, bisDanach;
+    } const faelle[] = {
+        {"number to matchcode", &TfmBuchhaltungAuswertung::rbKBnachMatchcode, QStringLiteral("20001"), QStringLiteral("99999"),
+         QStringLiteral("ZULETZT"), QStringLiteral("99999")},
+        {"matchcode prefix to number", &TfmBuchhaltungAuswertung::rbKBnachKtonr, QStringLiteral("zul"), QStringLiteral("ANF"),
+         QStringLiteral("20001"), zweiteNummer},
+        // A G/L account's number is no customer: it stays.
+        {"another kind's number", &TfmBuchhaltungAuswertung::rbKBnachMatchcode, QStringLiteral("2800"), QString(), QStringLiteral("2800"),
+         QString()},
+        {"a text before every matchcode", &TfmBuchhaltungAuswertung::rbKBnachKtonr, QStringLiteral("AAA"), QStringLiteral("ZZZ"),
+         QStringLiteral("AAA"), QStringLiteral("ZZZ")},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(fenster(46), f);
+        tippen(f, f->edKBKontoVon, fall.von);
+        tippen(f, f->edKBKontoBis, fall.bis);
+        QRadioButton* rb = f->*fall.nach;
+        rb->setFocus();
+        QTest::keyClick(rb, Qt::Key_Space);
+        ASSERT_TRUE(rb->isChecked());
+        EXPECT_EQ(f->edKBKontoVon->text(), fall.vonDanach);
+        EXPECT_EQ(f->edKBKontoBis->text(), fall.bisDanach);
+    }
 }
 
 // A customer's sheet whose from-account is the customer's number or its address's matchcode goes
