@@ -3027,7 +3027,7 @@ TEST_F(BankautomatikFenster, ATurnoversBookingDocumentCarriesItsSideAmountAndLin
         EXPECT_EQ(v->GetBelegnummer(), QStringLiteral("4711"));
         EXPECT_EQ(v->GetBelegdatum(), datum(2014, 12, 3));
         EXPECT_EQ(v->GetBarcode(), QStringLiteral("BA-9"));
-        EXPECT_EQ(v->GetWaehrung(), QStringLiteral("EUR"));
+        EXPECT_EQ(v->GetWaehrung_Bez(), QStringLiteral("EUR"));
         TBaseBelegart ba;
         ASSERT_TRUE(OPLiesID(ba, zahlungArt));
         EXPECT_EQ(v->FBelegart, ba.LBezeichnung());
