@@ -728,6 +728,11 @@ struct TReportEngine::TImpl {
         for (int guard = 0;; ++guard) {
             switch (st.stage) {
             case stStart: {
+                // A report over an empty pipeline that skips when empty prints none of its bands.
+                if (main && main->SkipsNow()) {
+                    st.stage = stDone;
+                    break;
+                }
                 if (!PrintBand(report->Band(TRTitleBand::StaticClass())))
                     return false;
                 st.stage = HasRecord() ? stHeaders : stSummary;

@@ -685,6 +685,15 @@ static std::vector<TPropDef> RegionProps()
 QK_REPORT_CLASS_V(TRSubReport, TRPrintable, Concat(PrintableProps(), {P("PrintBehavior", K::Ident, QStringLiteral("pbSection"))}))
 TRSubReport::TRSubReport() : TRPrintable(StaticClass()) {}
 
+bool TRSubReport::VisibleNow(TPrintContext& ctx) const
+{
+    if (!TRPrintable::VisibleNow(ctx))
+        return false;
+    const TMkReport* child = ChildReport();
+    TDataPipeline* p = child ? child->DataPipeline() : nullptr;
+    return !p || !p->SkipsNow();
+}
+
 bool TRSubReport::PrintsInBand() const
 {
     const TRBand* b = Band();

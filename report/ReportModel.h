@@ -279,6 +279,8 @@ public:
     bool IsChild() const { return Str(QStringLiteral("PrintBehavior")) == QLatin1String("pbChild"); }
     // Whether it prints inside its band: as a child, or standing in a page header or footer.
     bool PrintsInBand() const;
+    // Not shown while its report's pipeline skips when empty and has no record.
+    bool VisibleNow(TPrintContext& ctx) const override;
     void Print(TPrintContext&, TMicron, TMicron) const override {}
 };
 

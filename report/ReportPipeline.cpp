@@ -24,12 +24,24 @@ const TRClassInfo* TDataPipeline::StaticClass()
     TPropDef{QStringLiteral("SingleRecord"), K::Boolean, {}},
     TPropDef{QStringLiteral("SingleRecord2"), K::Boolean, {}},
     TPropDef{QStringLiteral("MasterPipeline"), K::Reference, {}},
-    TPropDef{QStringLiteral("ValueFilterData"), K::Binary, {}}}, nullptr);
+    TPropDef{QStringLiteral("ValueFilterData"), K::Binary, {}},
+    TPropDef{QStringLiteral("SkipWhenNoRecords"), K::Boolean, {}}}, nullptr);
     return &info;
 }
 
 TDataPipeline::TDataPipeline(const TRClassInfo* info) : TRComponent(info) {}
 TDataPipeline::~TDataPipeline() = default;
+
+bool TDataPipeline::SkipsNow()
+{
+    if (!SkipWhenNoRecords())
+        return false;
+    const int at = Bookmark();
+    First();
+    const bool empty = Eof();
+    GotoBookmark(at);
+    return empty;
+}
 
 TValueFilter* TDataPipeline::ValueFilterObj()
 {

@@ -25,7 +25,8 @@ class TValueFilter;
 
 // Base of all pipelines. Published: UserName, Filter, ValueFilter, KeyNo, SingleRecord,
 // SingleRecord2 (the two kind fields of a single-record pipeline), MasterPipeline (reference),
-// ValueFilterData (the stored value filter of the form).
+// ValueFilterData (the stored value filter of the form), SkipWhenNoRecords (a report over the
+// pipeline prints none of its bands while it has no record).
 class TDataPipeline : public TRComponent {
 public:
     static const TRClassInfo* StaticClass();
@@ -51,6 +52,11 @@ public:
     TFilter* ActiveFilter();
 
     QString UserName() const { return Str(QStringLiteral("UserName")); }
+    bool SkipWhenNoRecords() const { return Bool(QStringLiteral("SkipWhenNoRecords")); }
+    void SetSkipWhenNoRecords(bool skip) { SetProp(QStringLiteral("SkipWhenNoRecords"), skip); }
+    // Whether a report over the pipeline is skipped now: it skips when empty and has no record.
+    // The cursor stays where it stood.
+    bool SkipsNow();
     QString GetFilter() const { return Str(QStringLiteral("Filter")); }
     void SetFilter(const QString& f) { SetProp(QStringLiteral("Filter"), f); }
     QString GetValueFilter() const { return Str(QStringLiteral("ValueFilter")); }

@@ -140,6 +140,7 @@ void KoreKreuzPipelines(TPipelineMgr& m, uint16_t listenId, bool anlegen)
         auto z = std::make_shared<TKreuzZeilen>();
         z->leser = [](TKoreSaldoBudgetData* d) { return kreuzEinheitenLesen<TBaseKostenart>(d, &TKoreSaldoBudgetData::KoartFilter); };
         kreuzEinheitenBinden(*koart, z);
+        koart->SetSkipWhenNoRecords(true);
     }
     if (TObjectPipeline* statisch = ListenPipeline<TObjectPipeline>(m, QStringLiteral("Statisch"), anlegen))
         statisch->Bind(kKreuzStatischFelder, [] { return AktKoreSaldoBudgetData() ? 1 : 0; }, [](int, const QString& feld) -> QVariant {

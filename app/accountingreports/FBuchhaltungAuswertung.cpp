@@ -1839,6 +1839,8 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         cbKontoVieleJahre->setChecked(true);
     }
 
+    // The sheets show every account as it stands now, not as a formula read it before.
+    KontoClearCache = true;
     auto berechnung = std::make_unique<TKontoBlattBerechnung>();
     TKontoBlattBerechnung& b = *berechnung;
     TKontoBlattBerechnung* vorher = glbKontoBlattBerechnung();

@@ -533,6 +533,8 @@ std::shared_ptr<IPipelineFactory> FibuPipelineFactory()
 
 void FibuListenDatenInstallieren()
 {
+    // The formulas read many accounts per print: inside one snapshot an account is read once.
+    KontoClearCache = false;
     if (!bibliothek()) {
         bibliothek() = std::make_unique<TFibuLibrary>();
         GetStandardLibrary()->AddLibrary(bibliothek().get());

@@ -30,8 +30,11 @@ public:
         if (listenId != kListe && listenId != kListe2)
             return nullptr;
         auto m = TPipelineMgr::CreateDefault(QStringLiteral("EAGliederung"));
-        m->Add<TObjectListPipeline>(QStringLiteral("EAGliederung"))->SetList(kFelder, {});
-        m->Add<TObjectListPipeline>(QStringLiteral("E1aListe"))->SetList(kFelder, {});
+        for (const QString& name : {QStringLiteral("EAGliederung"), QStringLiteral("E1aListe")}) {
+            auto* p = m->Add<TObjectListPipeline>(name);
+            p->SetList(kFelder, {});
+            p->SetSkipWhenNoRecords(true);
+        }
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
@@ -43,6 +46,10 @@ public:
         m->SetLibrary(std::shared_ptr<TLibrary>(o ? o->CreateExtLibrary(o) : TEAGliederungDruckOptionen().CreateExtLibrary(nullptr)));
         auto* zeilen = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("EAGliederung")));
         auto* e1a = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("E1aListe")));
+        // A structure without lines (or without E1a codes) prints no empty block.
+        for (TObjectListPipeline* p : {zeilen, e1a})
+            if (p)
+                p->SetSkipWhenNoRecords(true);
         if (!o || !o->RootEAEx()) {
             if (zeilen)
                 zeilen->SetList(kFelder, {});

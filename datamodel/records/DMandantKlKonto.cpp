@@ -1248,13 +1248,41 @@ TKontoCache& KontoCache()
     return cache;
 }
 
+// The cached account read again by its id; false when it is gone (then it is out of the
+// indexes, kept alive for callers holding it).
+bool KontoCacheAuffrischen(TKontoCache& c, TKonto* k)
+{
+    const int32_t id = k->fID;
+    k->SetKeyKonto_ID(id);
+    k->GetPB()->Curr();
+    if (k->GetPB()->status() == 0 && k->fID == id) {
+        k->CleanUp();
+        return true;
+    }
+    for (int j = 0; j < 3; ++j)
+        c.entfernen(j, k);
+    auto it = std::find_if(c.konten.begin(), c.konten.end(), [k](const auto& p) { return p.get() == k; });
+    if (it != c.konten.end()) {
+        c.verdraengt.push_back(std::move(*it));
+        c.konten.erase(it);
+    }
+    return false;
+}
+
 TKonto* KontoCacheLookup(int i, const QString& keyText, const std::function<void(TKonto&)>& setKey)
 {
     TKontoCache& c = KontoCache();
     c.pruefen();
     const QString key = KontoGross(keyText);
-    if (auto* e = c.finden(i, key))
-        return e->second;
+    if (auto* e = c.finden(i, key)) {
+        if (!KontoClearCache)
+            return e->second;
+        // Read fresh: an account missing before may exist now, a found one may have changed.
+        if (e->second && KontoCacheAuffrischen(c, e->second))
+            return e->second;
+        if (auto* rest = c.finden(i, key); rest && !rest->second)
+            c.index[i].erase(c.index[i].begin() + (rest - c.index[i].data()));
+    }
     c.verdraengen(i);
     auto k = std::make_unique<TKonto>();
     k->GetPB()->SetStatusFilter({4});
@@ -1296,6 +1324,8 @@ TKonto* KontoWoPBSachkontoID(int32_t Sachkonto_ID)
 }
 
 void ClearKtoSnapshotList() { KontoCache().leeren(); }
+
+bool KontoClearCache = false;
 
 void KontoCacheFehlendeVergessen() { KontoCache().fehlendeVergessen(); }
 

@@ -180,6 +180,11 @@ TKonto* KontoWoPB(const QString& Ktonr);
 TKonto* KontoWoPBID(int32_t Konto_ID);
 TKonto* KontoWoPBSachkontoID(int32_t Sachkonto_ID);
 void ClearKtoSnapshotList();
+// Whether the account cache answers a look-up inside a snapshot or transaction from what it read
+// before (false: the report formulas' setting) or reads the account again, dropping its cached
+// opening balance, short text, last movement and collective accounts, so that values changed
+// since read fresh (true: the account-sheet print's setting). The account object stays the same.
+extern bool KontoClearCache;
 
 // Set by the main program: the balance-limit check runs; the open client is the in-house
 // customer administration (contact persons become search words).

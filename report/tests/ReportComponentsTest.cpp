@@ -509,6 +509,64 @@ TEST(ReportSubReports, EachPrintsOnPagesOfItsOwnInItsCopiesAfterItsBand)
     EXPECT_EQ(TextsOf(plain[0]), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
+// A report over a pipeline that skips when empty prints none of its bands while the pipeline has
+// no record: a sub-report of a customer without items leaves nothing, neither on pages of its
+// own nor inside the band; one with items prints as before. The setting is stored with the form.
+TEST(ReportSubReports, OneOverAnEmptyPipelineThatSkipsWhenEmptyPrintsNothing)
+{
+    for (bool child : {false, true}) {
+        SCOPED_TRACE(child ? "child" : "section");
+        TSectionReport s;
+        s.child->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
+        if (child)
+            s.mgr->FindComponent(QStringLiteral("Posten_Sub"))->SetProp(QStringLiteral("PrintBehavior"), QStringLiteral("pbChild"));
+        auto* daten = static_cast<TDataPipeline*>(s.mgr->PipelineByName(QStringLiteral("Daten")));
+        auto* posten = static_cast<TObjectPipeline*>(s.mgr->PipelineByName(QStringLiteral("Posten")));
+        // Customer B has no items.
+        posten->Bind({QStringLiteral("Text")}, [daten] { return daten->Bookmark() == 0 ? 2 : 0; },
+            [daten](int rec, const QString&) { return QVariant(daten->FieldValue(QStringLiteral("Kunde")).toString() + QStringLiteral("-%1").arg(rec + 1)); });
+        auto texts = [&] {
+            QStringList all;
+            for (const TReportPage& p : s.Print())
+                all << TextsOf(p) << QStringLiteral("|");
+            return all;
+        };
+        const QStringList filled = {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("2")};
+        const QString bar = QStringLiteral("|");
+        // Without the setting the empty one still prints its summary.
+        const QStringList plain = child ? QStringList{QStringLiteral("A")} + filled + QStringList{QStringLiteral("B"), QStringLiteral("0"), bar}
+                                        : QStringList{QStringLiteral("A"), bar} + filled + QStringList{bar, QStringLiteral("B"), bar, QStringLiteral("0"), bar};
+        EXPECT_EQ(texts(), plain);
+        posten->SetSkipWhenNoRecords(true);
+        const QStringList skipped = child ? QStringList{QStringLiteral("A")} + filled + QStringList{QStringLiteral("B"), bar}
+                                          : QStringList{QStringLiteral("A"), bar} + filled + QStringList{bar, QStringLiteral("B"), bar};
+        EXPECT_EQ(texts(), skipped);
+
+        const QByteArray body = WriteFormBody(*s.mgr);
+        const auto again = ReadFormBody(body);
+        ASSERT_TRUE(again);
+        auto* gelesen = dynamic_cast<TDataPipeline*>(again->PipelineByName(QStringLiteral("Posten")));
+        ASSERT_TRUE(gelesen);
+        EXPECT_TRUE(gelesen->SkipWhenNoRecords());
+        EXPECT_FALSE(dynamic_cast<TDataPipeline*>(again->PipelineByName(QStringLiteral("Daten")))->SkipWhenNoRecords());
+    }
+
+    // The form's own pipeline: empty, its title and summary print only without the setting;
+    // the page header still prints.
+    TListReport leer({QStringLiteral("Kunde")}, {});
+    leer.mgr->Report()->Add<TRHeaderBand>(QStringLiteral("Kopf"))->Add<TRLabel>(QStringLiteral("K"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Kopf"));
+    leer.mgr->Report()->Add<TRTitleBand>(QStringLiteral("Titel"))->Add<TRLabel>(QStringLiteral("T"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Titel"));
+    leer.mgr->Report()->Add<TRSummaryBand>(QStringLiteral("Summe"))->Add<TRLabel>(QStringLiteral("S"))->SetProp(QStringLiteral("Caption"), QStringLiteral("Summe"));
+    auto* daten = static_cast<TDataPipeline*>(leer.mgr->PipelineByName(QStringLiteral("Daten")));
+    auto pages = leer.Print();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(TextsOf(pages[0]), (QStringList{QStringLiteral("Kopf"), QStringLiteral("Titel"), QStringLiteral("Summe")}));
+    daten->SetSkipWhenNoRecords(true);
+    pages = leer.Print();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(TextsOf(pages[0]), QStringList{QStringLiteral("Kopf")});
+}
+
 namespace {
 // The texts of a page with their tops, in the order printed.
 std::vector<std::pair<QString, int64_t>> TextTops(const TReportPage& page)

@@ -20,6 +20,7 @@
 #include "app/balances/FGuvBilanzDatenauswahl.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "app/balances/Saldenbestaetigung.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/messenger/FMassMessenger.h"
@@ -615,6 +616,7 @@ TEST_F(Auswertungen, TheGLTrialBalanceCanListOnlyTheCurrentPersonalCollectiveAcc
 
 TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
 {
+    EXPECT_FALSE(KontoClearCache) << "the program starts with the report formulas' setting of the account cache";
     waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
     TfmBuchhaltungAuswertung* f = fenster(17);
     ASSERT_NE(f, nullptr);
@@ -634,6 +636,7 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     nachPdf(pdf);
     buchenDTaste(f, Qt::Key_F12);
     const QString k = pdfText(pdf);
+    EXPECT_TRUE(KontoClearCache) << "the sheet reads its accounts fresh";
     EXPECT_TRUE(k.contains(QStringLiteral("Miete"))) << k.toStdString();
     EXPECT_TRUE(k.contains(QStringLiteral("Gutschrift")));
     EXPECT_TRUE(k.contains(QRegularExpression(QStringLiteral("Gutschrift .* 30[.,]25 +90[.,]25")))) << k.toStdString();

@@ -193,6 +193,83 @@ TEST_F(KoreKreuzSeite, TheCostCentreRangeAndTheCostUnitsPrintTheirBalanceAndBudg
     EXPECT_FALSE(s.contains(QStringLiteral("K1"))) << s.toStdString();
 }
 
+// A client's form with a block of cost types under each cost centre: the block is left out while
+// the cost-type range admits no cost type (no heading of an empty block), and printed with its
+// heading and rows when it admits some.
+TEST_F(KoreKreuzSeite, ABlockOfCostTypesIsLeftOutWhileTheRangeAdmitsNone)
+{
+    auto root = ParseObjectText(QStringLiteral(R"(
+object Kreuz: TPipelineMgr
+  object Kostenstelle: TObjectListPipeline
+    UserName = 'Kostenstelle'
+  end
+  object Kostenart: TObjectListPipeline
+    UserName = 'Kostenart'
+  end
+  object Report: TMkReport
+    DataPipeline = Kostenstelle
+    object Detail: TRDetailBand
+      Height = 5.0
+      object Stelle: TCppDBText
+        Width = 20.0
+        DataPipeline = Kostenstelle
+        DataField = 'Code'
+      end
+      object Arten: TRSubReport
+        Top = 5.0
+        Width = 100.0
+        Height = 5.0
+        PrintBehavior = pbChild
+        object ArtenBericht: TMkReport
+          DataPipeline = Kostenart
+          object ArtenTitel: TRTitleBand
+            Height = 5.0
+            object Kopf: TRLabel
+              Left = 10.0
+              Width = 40.0
+              Caption = 'Kostenarten:'
+            end
+          end
+          object ArtenDetail: TRDetailBand
+            Height = 5.0
+            object Art: TCppDBText
+              Left = 10.0
+              Width = 20.0
+              DataPipeline = Kostenart
+              DataField = 'Code'
+            end
+          end
+        end
+      end
+    end
+  end
+end
+)"));
+    ASSERT_TRUE(root);
+    KoreStammAnlegen<TBaseKostenart>("ZZ");
+    formular(Auswertung::kKostenstellenKreuz, 1, "Kreuz", fhSpezifisch, 0, 0, WriteFormBody(*static_cast<TPipelineMgr*>(root.get())));
+    TfmBuchhaltungAuswertung* f = oeffnen("Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz);
+    ASSERT_NE(f, nullptr);
+    QString s = druckeNachPdf(f, tmp.file(QStringLiteral("mit.pdf")));
+    EXPECT_EQ(s.count(QStringLiteral("Kostenarten:")), 2) << "a block under K1 and one under K2\n" << s.toStdString();
+    EXPECT_EQ(s.count(QStringLiteral("KA1")), 2) << s.toStdString();
+    EXPECT_EQ(s.count(QStringLiteral("ZZ")), 2) << s.toStdString();
+
+    // The edits take only existing codes: a range from "ZZ" back to "KA1" holds none.
+    for (const auto& [ed, code] : {std::pair {f->edKoreKreuzKoartVon, "ZZ"}, std::pair {f->edKoreKreuzKoartBis, "KA1"}}) {
+        tippen(f, ed, QString::fromLatin1(code));
+        QTest::keyClick(ed, Qt::Key_Tab);
+    }
+    ASSERT_EQ(f->edKoreKreuzKoartVon->text(), QStringLiteral("ZZ"));
+    ASSERT_EQ(f->edKoreKreuzKoartBis->text(), QStringLiteral("KA1"));
+    s = druckeNachPdf(f, tmp.file(QStringLiteral("ohne.pdf")));
+    EXPECT_TRUE(s.contains(QStringLiteral("K1"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("K2"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Kostenarten:"))) << "no heading of an empty block\n" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("KA1"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("ZZ"))) << s.toStdString();
+}
+
 // A cross table wider than its page: the cost centres as columns of a page that holds one beside
 // the row labels. The print goes once per column page, each into its own file.
 TEST_F(KoreKreuzSeite, ACrossTableWiderThanThePagePrintsEachColumnPageIntoItsOwnFile)

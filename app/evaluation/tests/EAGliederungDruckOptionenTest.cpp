@@ -165,6 +165,7 @@ TEST_F(EAGliederungDruck, APrintWithoutFormGetsTheStructuresPipelinesAndLoadsUnd
         TDataPipeline* e1a = m->PipelineByName(QStringLiteral("E1aListe"));
         ASSERT_NE(zeilen, nullptr);
         ASSERT_NE(e1a, nullptr);
+        EXPECT_TRUE(zeilen->SkipWhenNoRecords() && e1a->SkipWhenNoRecords()) << "an empty list prints no block";
         EXPECT_TRUE(zeilen->FieldNames().contains(QStringLiteral("E1Code")));
         int n = 0;
         for (e1a->First(); !e1a->Eof(); e1a->Next())

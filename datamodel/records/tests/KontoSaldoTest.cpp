@@ -6,6 +6,8 @@
 
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <vector>
 
 namespace {
@@ -295,3 +297,39 @@ TEST_F(KontoSaldo, DiscountSettingsOfTheAreaForAGLAccountNumber)
 }
 
 } // namespace
+
+// Inside one transaction the account cache answers a second look-up from what it read unless
+// the clear-cache switch is on: then the same account object reads its changed opening balance
+// afresh, and an account inserted since a look-up that found none is found.
+TEST_F(KontoSaldo, TheClearCacheSwitchMakesTheAccountCacheReadAChangedOpeningBalanceFresh)
+{
+    const int32_t bank = konto("2800");
+    jahrSaldoSchreiben(j2024, bank, C("1000"), false);
+    monat(bank, 2024, 2, C("300"), C("50.25"));
+    std::unique_ptr<TBuchungsjahr> akt = TBuchungsjahr::CreateByDate(datum(2024, 5, 5));
+    AktBuchungsJahr = akt.get();
+    const bool vorher = KontoClearCache;
+    const auto zurueck = qScopeGuard([vorher] {
+        KontoClearCache = vorher;
+        ClearKtoSnapshotList();
+    });
+    for (const bool leeren : {false, true}) {
+        SCOPED_TRACE(leeren);
+        KontoClearCache = leeren;
+        ClearKtoSnapshotList();
+        BeginTransaction();
+        const auto ende = qScopeGuard([] { AbortTransaction(); });
+        TKonto* k = KontoWoPB(QStringLiteral("2800"));
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->fID, bank);
+        EXPECT_EQ(k->LEB(), C("1000"));
+        EXPECT_EQ(KontoWoPB(QStringLiteral("4711")), nullptr);
+        jahrSaldoSchreiben(j2024, bank, C("1500"), false);
+        konto("4711");
+        TKonto* wieder = KontoWoPBID(bank);
+        EXPECT_EQ(wieder, k) << "the account object stays valid for whoever holds it";
+        EXPECT_EQ(wieder->LEB(), leeren ? C("1500") : C("1000"));
+        if (leeren)
+            EXPECT_NE(KontoWoPB(QStringLiteral("4711")), nullptr) << "a miss is looked up again";
+    }
+}
