@@ -6,6 +6,8 @@
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGliederungEx.h"
 
+#include "datamodel/records/DMandantKlKore.h"
+
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 
@@ -43,6 +45,8 @@ struct TStufe {
 struct TEAGldErweiterung {
     TEAGliederungEx& layout;
     bool kore, sach;
+    // Account lines of a pulled-in copy are taken as cost types.
+    bool koart = false;
     // The kind of the structure the copy being built comes from.
     TEAGliederungArt quellArt = gtBasis;
 
@@ -393,6 +397,39 @@ struct TEAGldErweiterung {
         entfernen(z);
     }
 
+    // The copy's account lines become lines of the cost type whose code is the account number;
+    // a cost type missing in the client is created with the account's description.
+    void kostenartenStattKonten(TEAGliederungEx* c)
+    {
+        QHash<QString, int32_t> nachCode;
+        for (auto it = layout.kostenarten().cbegin(); it != layout.kostenarten().cend(); ++it)
+            nachCode.insert(it->code, it.key());
+        const std::function<void(TEAGliederungEx*)> walk = [&](TEAGliederungEx* z) {
+            for (const auto& k : z->fKinder) {
+                walk(k.get());
+                if (!k->fRec.fIstDaten || !k->fRec.fKonto_ID)
+                    continue;
+                const auto* info = layout.sachkontoInfo(k->fRec.fKonto_ID);
+                if (!info)
+                    continue;
+                int32_t id = nachCode.value(info->ktonr);
+                if (!id) {
+                    TKostenart ka;
+                    ka.SCode(info->ktonr);
+                    ka.SBezeichnung(info->bezeichnung);
+                    ka.SArt_Nr(kaFix);
+                    ka.GetPB()->Insert();
+                    id = ka.fID;
+                    nachCode.insert(info->ktonr, id);
+                    layout.Root()->fKostenarten.insert(id, {info->ktonr, info->bezeichnung});
+                }
+                k->fRec.fKonto_ID = 0;
+                k->fRec.fKostenart_ID = id;
+            }
+        };
+        walk(c);
+    }
+
     // A line that pulls in a structure or one of its lines.
     void ziehen(TEAGliederungEx* l, int zaehler)
     {
@@ -423,6 +460,8 @@ struct TEAGldErweiterung {
                     kopien.push_back(kopie(t, p));
         } else {
             kopien.push_back(kopie(quelle, p));
+            if (koart)
+                kostenartenStattKonten(kopien.front().get());
             if (sub) {
                 const TEAGliederungEx* s = kopien.front()->SearchByID(sub);
                 if (s && !s->IstInGeloeschte()) {
@@ -488,10 +527,6 @@ void TEAGliederungEx::ExpandExtData(bool kostenartenzeilen, bool sachkontozeilen
         return Root()->ExpandExtData(kostenartenzeilen, sachkontozeilen, translateToKoartMode);
     if (Art() != gtAuswertung)
         return;
-    // Taking accounts over as cost types writes cost types into the client; no evaluation asks
-    // for it yet, and a copy without it would show ledger values as cost values.
-    if (translateToKoartMode)
-        throw Exception(QStringLiteral("Die Übernahme der Konten als Kostenarten ist in dieser Version noch nicht verfügbar."));
     // The format of the last line formatted on its own goes to every line without one above it.
     int32_t format = 0;
     std::function<void(TEAGliederungEx*, bool, bool)> formate = [&](TEAGliederungEx* z, bool oben, bool setzen) {
@@ -507,6 +542,6 @@ void TEAGliederungEx::ExpandExtData(bool kostenartenzeilen, bool sachkontozeilen
     if (format)
         formate(this, false, true);
     MyResultGUID = MyGUID();
-    TEAGldErweiterung e {*this, kostenartenzeilen, sachkontozeilen};
+    TEAGldErweiterung e {*this, kostenartenzeilen, sachkontozeilen, translateToKoartMode};
     e.zeile(this, 0);
 }

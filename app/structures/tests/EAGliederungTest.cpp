@@ -18,6 +18,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -2037,4 +2038,87 @@ TEST_F(EAGliederungMandant, AnExpandedLayoutTakesOnlyTheIdsItsFilterKeepsAndRegi
             gezeigt.push_back(z->Rec().fKonto_ID);
     EXPECT_EQ(gezeigt, std::vector<int32_t> {kasse});
     EXPECT_FALSE(f->ZugeordneteStammdaten().contains(QString::number(kapital)));
+}
+
+// Expanded for cost accounting, a pulled-in basis line stands for the cost types whose codes are
+// its account numbers; a cost type the client lacks is created from the account.
+TEST_F(EAGliederungMandant, ABasisLinePulledInAsCostTypesTakesTheCostTypeOfEachAccountNumberAndCreatesMissingOnes)
+{
+    konto("7600", saAufwand);
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* aufwand = obenMitSeite(*basis, gaAufwand);
+    ASSERT_NE(aufwand, nullptr);
+    QStringList nummern;
+    for (const TEAGliederungEx* z : aufwand->Lebende())
+        if (z->Rec().fIstDaten && z->Rec().fKonto_ID) {
+            TBaseKonto k;
+            k.SetKeyKonto_ID(z->Rec().fKonto_ID);
+            k.GetPB()->Get(5);
+            nummern << k.LKtonr().trimmed();
+        }
+    ASSERT_TRUE(nummern.contains(QStringLiteral("7400")));
+    ASSERT_GE(nummern.size(), 2);
+    TKostenart vorhanden;
+    vorhanden.SCode(QStringLiteral("7400"));
+    vorhanden.SBezeichnung(QStringLiteral("Miete Kore"));
+    vorhanden.SArt_Nr(kaVariabel);
+    vorhanden.GetPB()->Insert();
+    ASSERT_EQ(vorhanden.GetPB()->status(), 0);
+
+    auto layout = neueRoot(gtAuswertung, "Layout");
+    TEAGliederungEx* b = zeile(layout.get(), "Aufwand");
+    b->Rec().SExtDatenArt_Nr(eaaBasis);
+    b->Rec().fExtEAGliederung_ID = aufwand->Rec().fID;
+    layout->Speichern();
+    TEAGliederungEx l;
+    l.NoSyncAfterLoad = true;
+    ASSERT_TRUE(l.LadenID(layout->Rec().fID));
+    l.ExpandExtData(false, true, true);
+
+    const auto kostenart = [](const QString& code) {
+        auto k = std::make_unique<TBaseKostenart>();
+        k->SetKeyCode(code);
+        k->GetPB()->Get(5);
+        return k->GetPB()->status() == 0 ? std::move(k) : nullptr;
+    };
+    QSet<int32_t> erwartet;
+    for (const QString& n : nummern) {
+        SCOPED_TRACE(n.toStdString());
+        const auto k = kostenart(n);
+        ASSERT_NE(k, nullptr) << "a cost type for every account number";
+        erwartet.insert(k->fID);
+        if (n == QLatin1String("7400")) {
+            EXPECT_EQ(k->fID, vorhanden.fID) << "the existing one is taken";
+            EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Miete Kore"));
+        } else {
+            EXPECT_EQ(k->LArt_Nr(), kaFix);
+            EXPECT_FALSE(k->LBezeichnung().trimmed().isEmpty()) << "named as the account";
+        }
+    }
+    std::vector<TEAGliederungEx*> zeilen;
+    alleZeilen(&l, zeilen);
+    QSet<int32_t> gefunden;
+    for (const TEAGliederungEx* z : zeilen) {
+        if (!z->Rec().fIstDaten)
+            continue;
+        EXPECT_EQ(z->Rec().fKonto_ID, 0) << "no account line is left";
+        gefunden.insert(z->Rec().fKostenart_ID);
+        EXPECT_TRUE(z->Formel.startsWith(QStringLiteral("=Saldo(\"@K%1\")").arg(z->Rec().fKostenart_ID))) << z->Formel.toStdString();
+    }
+    EXPECT_EQ(gefunden, erwartet);
+
+    // A second expansion finds the cost types made by the first and creates none.
+    int vorher = 0;
+    TBaseKostenart alle;
+    alle.GetPB()->SetStatusFilter({4, 9});
+    for (alle.GetPB()->First(); alle.GetPB()->status() == 0; alle.GetPB()->Next())
+        ++vorher;
+    TEAGliederungEx wieder;
+    wieder.NoSyncAfterLoad = true;
+    ASSERT_TRUE(wieder.LadenID(layout->Rec().fID));
+    wieder.ExpandExtData(false, true, true);
+    int nachher = 0;
+    for (alle.GetPB()->First(); alle.GetPB()->status() == 0; alle.GetPB()->Next())
+        ++nachher;
+    EXPECT_EQ(nachher, vorher);
 }
