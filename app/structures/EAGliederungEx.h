@@ -188,6 +188,11 @@ public:
     void FillKontoIdFilterKonto(const QString& von, const QString& bis);
     void FillKontoIdFilterKoart(const QString& von, const QString& bis);
     void ClearKontoIdFilter();
+    // Whether an evaluation of this layout may read cost-accounting or general-ledger data, as
+    // computed after its load and save (true for other kinds).
+    void UpdateAfterLoadAuswertungErlaubt();
+    bool Auswertung_KoreErlaubt() const { return fAfterLoadAuswertungKoreErlaubt; }
+    bool Auswertung_SachkontoErlaubt() const { return fAfterLoadAuswertungSachkontoErlaubt; }
     bool HatKontoIdFilter() const;
     // Whether the root's id filter keeps the entry (cost centres, profit centres and cost
     // objects always pass).
@@ -401,6 +406,8 @@ private:
     QHash<int32_t, TKostenartInfo> fKostenarten;
     bool fKostenartenGeladen = false;
     int fKoreOderKontoFilter = 255;
+    bool fAfterLoadAuswertungKoreErlaubt = true;
+    bool fAfterLoadAuswertungSachkontoErlaubt = true;
     // root only: the id filter; unset means none.
     std::optional<QSet<QString>> fKontoIDFilter;
     void idFilterAnwenden(QStringList& ids) const;

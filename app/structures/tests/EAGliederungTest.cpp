@@ -1983,8 +1983,25 @@ TEST_F(EAGliederungMandant, AnExpandedLayoutTakesOnlyTheIdsItsFilterKeepsAndRegi
     r->Rec().SExtDatenArt_Nr(eaaKonto);
     r->Rec().SKtonr_Von(QStringLiteral("2700"));
     r->Rec().SKtonr_Bis(QStringLiteral("9000"));
+    EXPECT_TRUE(layout->Auswertung_KoreErlaubt()) << "not computed before the save";
     layout->Speichern();
     const QString guidR = r->MyGUID();
+    // Saved and loaded, the layout knows its account range forbids cost-accounting data.
+    EXPECT_FALSE(layout->Auswertung_KoreErlaubt());
+    EXPECT_TRUE(layout->Auswertung_SachkontoErlaubt());
+    EXPECT_TRUE(basis->Auswertung_KoreErlaubt() && basis->Auswertung_SachkontoErlaubt()) << "other kinds allow both";
+    {
+        TEAGliederungEx geladen;
+        geladen.NoSyncAfterLoad = true;
+        ASSERT_TRUE(geladen.LadenID(layout->Rec().fID));
+        EXPECT_FALSE(geladen.Auswertung_KoreErlaubt());
+        EXPECT_TRUE(geladen.Auswertung_SachkontoErlaubt());
+        auto koarten = neueRoot(gtAuswertung, "Kostenarten");
+        zeile(koarten.get(), "Kostenarten")->Rec().SExtDatenArt_Nr(eaaKoart);
+        koarten->Speichern();
+        EXPECT_TRUE(koarten->Auswertung_KoreErlaubt());
+        EXPECT_FALSE(koarten->Auswertung_SachkontoErlaubt());
+    }
 
     const auto erweitert = [&](bool gefiltert) {
         auto l = std::make_unique<TEAGliederungEx>();
