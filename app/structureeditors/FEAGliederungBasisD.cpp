@@ -1029,7 +1029,16 @@ bool TfmEAGliederungBasisD::VorSpeichernPruefen()
         NichtVerfuegbar(QStringLiteral("Gliederung prüfen"));
         return true;
     }
-    const std::vector<TEAGldBefund> befunde = StrukturEditorHooks().Pruefen(*fEAGliederung, IstBasisgliederungMitKoarten());
+    std::vector<TEAGldBefund> befunde = StrukturEditorHooks().Pruefen(*fEAGliederung, IstBasisgliederungMitKoarten());
+    // A P&L or balance sheet pulled in as companion and marked for it is checked with the structure.
+    const std::pair<bool, TEAGliederungEx* (TEAGliederungEx::*)()> begleiter[] = {
+        {fEAGliederung->MustValidateBasisGuV, &TEAGliederungEx::BasisGuVGliederung},
+        {fEAGliederung->MustValidateBasisBilanz, &TEAGliederungEx::BasisBilanzGliederung}};
+    for (const auto& [pruefen, lies] : begleiter)
+        if (TEAGliederungEx* g = pruefen ? (fEAGliederung.get()->*lies)() : nullptr) {
+            const std::vector<TEAGldBefund> mehr = StrukturEditorHooks().Pruefen(*g, false);
+            befunde.insert(befunde.end(), mehr.begin(), mehr.end());
+        }
     if (befunde.empty())
         return true;
     QStringList log;

@@ -6,6 +6,9 @@
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGliederungEx.h"
 
+#include "datamodel/records/DMandantKlKore.h"
+
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QRegularExpression>
@@ -42,6 +45,8 @@ struct TStufe {
 struct TEAGldErweiterung {
     TEAGliederungEx& layout;
     bool kore, sach;
+    // Account lines of a pulled-in copy are taken as cost types.
+    bool koart = false;
     // The kind of the structure the copy being built comes from.
     TEAGliederungArt quellArt = gtBasis;
 
@@ -83,18 +88,51 @@ struct TEAGldErweiterung {
         k.erase(std::find_if(k.begin(), k.end(), [z](const auto& p) { return p.get() == z; }));
     }
 
-    // The ids a line stands for without its sub-lines: those of its external line, or its own.
-    static QStringList idsOhneSub(const TEAGliederungEx* z)
+    // The master-record kind of a data line in the order its lines are sorted by.
+    static int stammRang(const TBaseEAGliederungRow& r)
     {
-        if (z->fExtern)
-            return z->fRec.fInaktiv ? QStringList() : z->fExtern->KontoIDListe();
-        return z->KontoIDListeNurEigene();
+        return r.fKonto_ID ? 0 : r.fKostenart_ID ? 1 : r.fKostenstelle_ID ? 2 : r.fKostentraeger_ID ? 3 : r.fProfitcenter_ID ? 4 : 5;
+    }
+
+    QString stammCode(const TBaseEAGliederungRow& r)
+    {
+        if (r.fKonto_ID) {
+            const auto* info = layout.sachkontoInfo(r.fKonto_ID);
+            return info ? info->ktonr : QString::number(r.fKonto_ID);
+        }
+        if (r.fKostenart_ID)
+            return layout.kostenarten().value(r.fKostenart_ID).code;
+        return QString::number(r.fKostenstelle_ID + r.fKostentraeger_ID + r.fProfitcenter_ID);
+    }
+
+    // Data lines first, by master-record kind and number; the other lines keep their order.
+    void sortiereKinder(TEAGliederungEx* t)
+    {
+        auto& k = t->fKinder;
+        // The copies are never saved: their place stands in for the position index.
+        QHash<const TEAGliederungEx*, QString> codes;
+        for (const auto& z : k)
+            if (z->fRec.fIstDaten)
+                codes.insert(z.get(), stammCode(z->fRec));
+        std::stable_sort(k.begin(), k.end(), [&codes](const auto& a, const auto& b) -> bool {
+            if (bool(a->fRec.fIstDaten) != bool(b->fRec.fIstDaten))
+                return bool(a->fRec.fIstDaten);
+            if (!a->fRec.fIstDaten)
+                return false;
+            const int ra = stammRang(a->fRec), rb = stammRang(b->fRec);
+            if (ra != rb)
+                return ra < rb;
+            return ACSCompareStr(codes.value(a.get()), codes.value(b.get())) < 0;
+        });
     }
 
     // The ids of quelle (with mitSub those of its sum lines below as well) as data lines of t.
     void datenzeilen(const TEAGliederungEx* quelle, TEAGliederungEx* t, const TEAGliederungEx* halter, const QString& p, bool invers, bool mitSub)
     {
-        for (QString e : idsOhneSub(quelle)) {
+        bool neu = false;
+        for (QString e : quelle->KontoIDListeOhneSub()) {
+            if (!layout.KontoIdFilterBehaelt(e))
+                continue;
             const QString voll = e;
             int vz = 0;
             if (e.startsWith(u'-') || e.startsWith(u'+')) {
@@ -131,7 +169,11 @@ struct TEAGldErweiterung {
                 if (invers)
                     n->Formel += QStringLiteral(" * -1");
             }
+            n->Root()->fZugeordnet.insert(TEAGliederungEx::StammKey(n->fRec));
+            neu = true;
         }
+        if (neu)
+            sortiereKinder(t);
         if (mitSub)
             for (const TEAGliederungEx* k : quelle->Lebende())
                 if (!k->fRec.fIstDaten && !geloeschtGruppe(k))
@@ -277,7 +319,9 @@ struct TEAGldErweiterung {
         for (const auto& k : c->fKinder)
             kinder.push_back(k.get());
         for (TEAGliederungEx* k : kinder) {
-            if (!k->Lebt() || k->fRec.fPosIndex == kGeloeschtePosIndex) {
+            const bool ausgefiltert = k->fRec.fIstDaten && k->fRec.fKostenart_ID
+                && !layout.KontoIdFilterBehaelt(QStringLiteral("@K") + QString::number(k->fRec.fKostenart_ID));
+            if (!k->Lebt() || k->fRec.fPosIndex == kGeloeschtePosIndex || ausgefiltert) {
                 entfernen(k);
                 continue;
             }
@@ -325,11 +369,11 @@ struct TEAGldErweiterung {
         std::vector<TTreffer> treffer;
         if (kosten) {
             for (auto it = layout.kostenarten().cbegin(); it != layout.kostenarten().cend(); ++it)
-                if (it->code >= von && it->code <= bis)
+                if (it->code >= von && it->code <= bis && layout.KontoIdFilterBehaelt(QStringLiteral("@K") + QString::number(it.key())))
                     treffer.push_back({it->code, it->code + u' ' + it->bezeichnung, QStringLiteral("@K") + QString::number(it.key()), 0, it.key()});
         } else {
             for (const auto& k : layout.sachkonten())
-                if (k.ktonr >= von && k.ktonr <= bis)
+                if (k.ktonr >= von && k.ktonr <= bis && layout.KontoIdFilterBehaelt(QString::number(k.kontoID)))
                     treffer.push_back({k.ktonr, k.ktonr + u' ' + k.bezeichnung, QString::number(k.kontoID), k.kontoID, 0});
         }
         std::sort(treffer.begin(), treffer.end(), [](const TTreffer& a, const TTreffer& b) { return a.nummer < b.nummer; });
@@ -351,6 +395,42 @@ struct TEAGldErweiterung {
             sichtbar(e, eavVisible);
         }
         entfernen(z);
+    }
+
+    // The copy's account lines become lines of the cost type whose code is the account number;
+    // a cost type missing in the client is created with the account's description.
+    void kostenartenStattKonten(TEAGliederungEx* c)
+    {
+        QHash<QString, int32_t> nachCode;
+        for (auto it = layout.kostenarten().cbegin(); it != layout.kostenarten().cend(); ++it)
+            nachCode.insert(it->code, it.key());
+        const std::function<void(TEAGliederungEx*)> walk = [&](TEAGliederungEx* z) {
+            for (const auto& k : z->fKinder) {
+                walk(k.get());
+                if (!k->fRec.fIstDaten || !k->fRec.fKonto_ID)
+                    continue;
+                const auto* info = layout.sachkontoInfo(k->fRec.fKonto_ID);
+                if (!info)
+                    continue;
+                int32_t id = nachCode.value(info->ktonr);
+                if (!id) {
+                    TKostenart ka;
+                    ka.SCode(info->ktonr);
+                    ka.SBezeichnung(info->bezeichnung);
+                    ka.SArt_Nr(kaFix);
+                    ka.GetPB()->Insert();
+                    id = ka.fID;
+                    nachCode.insert(info->ktonr, id);
+                    // The cache is read first, so the new cost type is not lost when it is read later.
+                    TEAGliederungEx* root = layout.Root();
+                    root->kostenarten();
+                    root->fStammInfos[int(TEAGldStamm::Kostenart)].insert(id, {info->ktonr, info->bezeichnung});
+                }
+                k->fRec.fKonto_ID = 0;
+                k->fRec.fKostenart_ID = id;
+            }
+        };
+        walk(c);
     }
 
     // A line that pulls in a structure or one of its lines.
@@ -383,6 +463,8 @@ struct TEAGldErweiterung {
                     kopien.push_back(kopie(t, p));
         } else {
             kopien.push_back(kopie(quelle, p));
+            if (koart)
+                kostenartenStattKonten(kopien.front().get());
             if (sub) {
                 const TEAGliederungEx* s = kopien.front()->SearchByID(sub);
                 if (s && !s->IstInGeloeschte()) {
@@ -448,10 +530,6 @@ void TEAGliederungEx::ExpandExtData(bool kostenartenzeilen, bool sachkontozeilen
         return Root()->ExpandExtData(kostenartenzeilen, sachkontozeilen, translateToKoartMode);
     if (Art() != gtAuswertung)
         return;
-    // Taking accounts over as cost types writes cost types into the client; no evaluation asks
-    // for it yet, and a copy without it would show ledger values as cost values.
-    if (translateToKoartMode)
-        throw Exception(QStringLiteral("Die Übernahme der Konten als Kostenarten ist in dieser Version noch nicht verfügbar."));
     // The format of the last line formatted on its own goes to every line without one above it.
     int32_t format = 0;
     std::function<void(TEAGliederungEx*, bool, bool)> formate = [&](TEAGliederungEx* z, bool oben, bool setzen) {
@@ -467,6 +545,6 @@ void TEAGliederungEx::ExpandExtData(bool kostenartenzeilen, bool sachkontozeilen
     if (format)
         formate(this, false, true);
     MyResultGUID = MyGUID();
-    TEAGldErweiterung e {*this, kostenartenzeilen, sachkontozeilen};
+    TEAGldErweiterung e {*this, kostenartenzeilen, sachkontozeilen, translateToKoartMode};
     e.zeile(this, 0);
 }

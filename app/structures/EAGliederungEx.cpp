@@ -7,6 +7,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDate>
@@ -601,22 +602,154 @@ QStringList TEAGliederungEx::KontoIDListeNurEigene() const
         if (const QString e = datenEintrag(k->fRec); !e.isEmpty())
             r << e;
     }
+    idFilterAnwenden(r);
     return r;
 }
 
-QStringList TEAGliederungEx::KontoIDListe() const
+bool TEAGliederungEx::hatErsatzVerbindung() const
+{
+    for (const TEAGliederungEx* z = this; z && z->fParent; z = z->fParent)
+        if (!z->fRec.fIstDaten && (z->fRec.fAlternativGld_ID != 0 || z->ersatzPartner()))
+            return true;
+    return false;
+}
+
+const TEAGliederungEx* TEAGliederungEx::ersatzPartner() const
+{
+    // Replacement lines are linked by record id: the line named, else the line that names this one.
+    auto* root = const_cast<TEAGliederungEx*>(this)->Root();
+    if (fRec.fAlternativGld_ID != 0) {
+        const TEAGliederungEx* e = root->SearchByID(fRec.fAlternativGld_ID);
+        return e && e != this && e->Lebt() ? e : nullptr;
+    }
+    if (fRec.fID == 0)
+        return nullptr;
+    const TEAGliederungEx* gefunden = nullptr;
+    const std::function<void(const TEAGliederungEx*)> suche = [&](const TEAGliederungEx* n) {
+        for (const TEAGliederungEx* k : n->Lebende()) {
+            if (gefunden)
+                return;
+            if (!k->fRec.fIstDaten && k != this && k->fRec.fAlternativGld_ID == fRec.fID)
+                gefunden = k;
+            else
+                suche(k);
+        }
+    };
+    suche(root);
+    return gefunden;
+}
+
+void TEAGliederungEx::ersatzIDs(QStringList& r) const
+{
+    for (const auto& k : fKinder) {
+        if (!k->Lebt())
+            continue;
+        if (k->fRec.fIstDaten)
+            continue;
+        // A line with a replacement link of its own brings its ids through that link.
+        if (k->fRec.fAlternativGld_ID != 0 || k->ersatzPartner())
+            continue;
+        r += k->KontoIDListeNurEigene();
+        k->ersatzIDs(r);
+    }
+}
+
+QStringList TEAGliederungEx::KontoIDListeOhneSub() const
 {
     QStringList r;
     if (fExtern) {
         if (!fRec.fInaktiv)
             r = fExtern->KontoIDListe();
-    } else if (fRec.fIstDaten) {
+        idFilterAnwenden(r);
+        return r;
+    }
+    r = KontoIDListeNurEigene();
+    if (!fRec.fIstDaten) {
+        if (const TEAGliederungEx* partner = ersatzPartner()) {
+            r += partner->KontoIDListeNurEigene();
+            partner->ersatzIDs(r);
+        }
+    }
+    if (hatErsatzVerbindung()) {
+        // The balance query takes a signed entry only when its balance falls on this side.
+        const TEAGliederungSubAllowed seite = fRec.LSubAllowed_Nr();
+        const QChar vz = seite == gaPassiv || seite == gaAufwand ? u'-' : u'+';
+        for (QString& e : r)
+            e.prepend(vz);
+    }
+    idFilterAnwenden(r);
+    return r;
+}
+
+void TEAGliederungEx::idFilterAnwenden(QStringList& ids) const
+{
+    auto* root = const_cast<TEAGliederungEx*>(this)->Root();
+    if (!root->fKontoIDFilter)
+        return;
+    ids.removeIf([root](const QString& e) { return !root->KontoIdFilterBehaelt(e); });
+}
+
+bool TEAGliederungEx::KontoIdFilterBehaelt(const QString& eintrag) const
+{
+    const auto* root = const_cast<TEAGliederungEx*>(this)->Root();
+    if (!root->fKontoIDFilter)
+        return true;
+    // The filter holds unsigned ids: a signed entry is tested by its id, so a replacement
+    // link does not take its lines out of a filtered query.
+    const QString id = eintrag.startsWith(u'+') || eintrag.startsWith(u'-') ? eintrag.mid(1) : eintrag;
+    // Cost centres, profit centres and cost objects are never filtered.
+    if (id.startsWith(u'@') && (id.size() < 2 || id.at(1) != u'K'))
+        return true;
+    return root->fKontoIDFilter->contains(id);
+}
+
+bool TEAGliederungEx::HatKontoIdFilter() const { return const_cast<TEAGliederungEx*>(this)->Root()->fKontoIDFilter.has_value(); }
+
+void TEAGliederungEx::ClearKontoIdFilter() { Root()->fKontoIDFilter.reset(); }
+
+void TEAGliederungEx::FillKontoIdFilterKonto(const QString& von, const QString& bis)
+{
+    filterBereich(von, bis, [this](const std::function<void(const QString&, const QString&)>& nimm) {
+        for (const TSachkontoInfo& k : sachkonten())
+            nimm(k.ktonr, QString::number(k.kontoID));
+    });
+}
+
+void TEAGliederungEx::FillKontoIdFilterKoart(const QString& von, const QString& bis)
+{
+    filterBereich(von, bis, [this](const std::function<void(const QString&, const QString&)>& nimm) {
+        const auto& alle = kostenarten();
+        for (auto it = alle.cbegin(); it != alle.cend(); ++it)
+            nimm(it->code, QStringLiteral("@K") + QString::number(it.key()));
+    });
+}
+
+void TEAGliederungEx::filterBereich(const QString& von, const QString& bis,
+                                    const std::function<void(const std::function<void(const QString&, const QString&)>&)>& alle)
+{
+    if (von.isEmpty() && bis.isEmpty())
+        return;
+    TEAGliederungEx* root = Root();
+    if (!root->fKontoIDFilter)
+        root->fKontoIDFilter.emplace();
+    // Both bounds inclusive in the alternate collating order; an empty upper bound is open.
+    alle([&](const QString& nummer, const QString& id) {
+        if (ACSCompareStr(nummer, von) >= 0 && (bis.isEmpty() || ACSCompareStr(nummer, bis) <= 0))
+            root->fKontoIDFilter->insert(id);
+    });
+}
+
+QStringList TEAGliederungEx::KontoIDListe() const
+{
+    QStringList r;
+    if (fRec.fIstDaten && !fExtern) {
         // A data line stands for its own account, cost type, cost centre, profit centre or cost
         // object; without one it stands for nothing.
         if (const QString e = datenEintrag(fRec); !e.isEmpty())
             r << e;
+        idFilterAnwenden(r);
     } else {
-        r = KontoIDListeNurEigene();
+        r = KontoIDListeOhneSub();
     }
     for (const auto& k : fKinder)
         if (k->Lebt() && !k->fRec.fIstDaten)

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TEAGliederungEx;
@@ -192,7 +193,24 @@ public:
     // The ids a line stands for: its own data lines, with an external line that one's list,
     // and those of its children; a balance query sums them.
     QStringList KontoIDListeNurEigene() const;
+    // Without the sub-lines: the external line's list, or the own ids with those of the
+    // replacement line, signed by the line's side when a replacement link is involved.
+    QStringList KontoIDListeOhneSub() const;
     QStringList KontoIDListe() const;
+    // Root only: the ids a balance query over the structure may use (account ids, "@K" and a
+    // cost-type id); the ranges add to one filter. Without a filter every id counts.
+    void FillKontoIdFilterKonto(const QString& von, const QString& bis);
+    void FillKontoIdFilterKoart(const QString& von, const QString& bis);
+    void ClearKontoIdFilter();
+    // Whether an evaluation of this layout may read cost-accounting or general-ledger data, as
+    // computed after its load and save (true for other kinds).
+    void UpdateAfterLoadAuswertungErlaubt();
+    bool Auswertung_KoreErlaubt() const { return fAfterLoadAuswertungKoreErlaubt; }
+    bool Auswertung_SachkontoErlaubt() const { return fAfterLoadAuswertungSachkontoErlaubt; }
+    bool HatKontoIdFilter() const;
+    // Whether the root's id filter keeps the entry (cost centres, profit centres and cost
+    // objects always pass).
+    bool KontoIdFilterBehaelt(const QString& eintrag) const;
 
     // Completes the structure: the fixed groups, a data line for every ledger account that fits
     // and has none (in a basis also for every cost type, below the expense group), lines of
@@ -405,6 +423,17 @@ private:
     QHash<int32_t, TKostenartInfo> fStammInfos[4];
     bool fStammInfosGeladen[4] = {};
     int fKoreOderKontoFilter = 255;
+    bool fAfterLoadAuswertungKoreErlaubt = true;
+    bool fAfterLoadAuswertungSachkontoErlaubt = true;
+    // root only: the id filter; unset means none.
+    std::optional<QSet<QString>> fKontoIDFilter;
+    void idFilterAnwenden(QStringList& ids) const;
+    bool hatErsatzVerbindung() const;
+    const TEAGliederungEx* ersatzPartner() const;
+    void ersatzIDs(QStringList& r) const;
+    // Adds to the id filter the ids whose number lies in the range; alle hands out number and id.
+    void filterBereich(const QString& von, const QString& bis,
+                       const std::function<void(const std::function<void(const QString&, const QString&)>&)>& alle);
     TEAGliederungArt fBasisFilter = gtBasis;
     // root only: a part of the stored lines was left out on load (basis filter, dropped top line).
     bool fTeilGelesen = false;

@@ -1,6 +1,7 @@
 // Reading a structure from EAGliederung and writing it back.
 
 #include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAGldBatchFunc.h"
 #include "app/structures/EAGliederungHelper.h"
 
 #include "app/balancecache/cache/SaldoCacheBJ.h"
@@ -202,7 +203,16 @@ bool TEAGliederungEx::LadenID(int32_t rootID)
         SyncIt(true);
     if (Art() == gtFormeln && !fServed)
         FormelgruppenBilden();
+    UpdateAfterLoadAuswertungErlaubt();
     return true;
+}
+
+void TEAGliederungEx::UpdateAfterLoadAuswertungErlaubt()
+{
+    TEAGliederungEx* r = Root();
+    const TAuswertungErlaubt e = AuswertungErlaubt(*r);
+    r->fAfterLoadAuswertungKoreErlaubt = e.Kore;
+    r->fAfterLoadAuswertungSachkontoErlaubt = e.Sachkonto;
 }
 
 void TEAGliederungEx::ladeKnoten(std::vector<TBaseEAGliederungRow>& alle, QHash<int32_t, std::vector<int>>& nachParent,
@@ -357,6 +367,7 @@ void TEAGliederungEx::Speichern()
         fFristigkeitGeaendert.clear();
         throw;
     }
+    UpdateAfterLoadAuswertungErlaubt();
     // The accounts' kinds follow the client's basis as saved.
     if (Art() == gtBasis && fRec.fPosIndex == 1)
         EAGliederungHelper::GetEAGldSachkontoEAHlp().Load(*this);

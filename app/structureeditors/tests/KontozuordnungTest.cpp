@@ -267,6 +267,48 @@ TEST_F(Kontozuordnung, AStructureWithFindingsIsStoredOnlyWhenTheUserSaysSo)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+TEST_F(Kontozuordnung, AMarkedPAndLCompanionIsCheckedWithTheBasisAndItsFindingsHoldTheSave)
+{
+    // The stand-in check finds fault with the P&L only.
+    StrukturEditorHooks().Pruefen = [](TEAGliederungEx& root, bool) {
+        std::vector<TEAGldBefund> r;
+        if (root.Art() == gtGuV)
+            r.push_back({&root, QStringLiteral("GuV: Befund")});
+        return r;
+    };
+    TEAGliederungEx guv;
+    guv.InitAsNewSumme(gtGuV);
+    guv.Rec().SBezeichnung(QStringLiteral("GuV"));
+    guv.Speichern();
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    // Unmarked, the P&L is not the basis's business: the save asks nothing.
+    ASSERT_FALSE(editor->EAGliederung()->MustValidateBasisGuV);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Pulled in as companion, it is marked, and its finding holds the save.
+    ASSERT_NE(editor->EAGliederung()->SearchOrCreateZusatzgliederung(TEAGliederungEx::RootID(gtGuV, 1)), nullptr);
+    ASSERT_TRUE(editor->EAGliederung()->MustValidateBasisGuV);
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, sumLinks(kVorraete)));
+    const auto gespeichert = [&] {
+        TEAGliederungEx basis;
+        EXPECT_TRUE(basis.Laden(gtBasis, 1));
+        return basis.SearchByKontoID(waren)->Vorgaenger()->BezeichnungEff() == kVorraete;
+    };
+    const QString frage = QStringLiteral("Die Gliederung enthält Fehler:\r\n\r\nGuV: Befund\r\n\r\nSoll sie trotzdem gespeichert werden?");
+    ui.services.ExpectMessage(frage, mrNo);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(gespeichert()) << "nothing written";
+    ui.services.ExpectMessage(frage, mrYes);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(gespeichert());
+}
+
 TEST_F(Kontozuordnung, CommandsRefuseWrongSelectionsAndPlaces)
 {
     oeffneEditor();

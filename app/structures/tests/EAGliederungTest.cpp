@@ -18,6 +18,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -1922,3 +1923,219 @@ TEST_F(EAGliederungMandant, AdditionalStructuresAreReadOnceWithPrefixedGUIDsAndM
 }
 
 } // namespace
+
+// A sum with a replacement sum on the other side stands for the ids of both, each signed by its
+// own side; an id filter leaves out the accounts and cost types outside its ranges, but never
+// cost centres.
+TEST_F(EAGliederungMandant, AReplacementSumSignsItsIdsAndAnIdFilterLeavesOutWhatIsOutsideItsRanges)
+{
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* bank = zeile(obenMitSeite(*basis, gaAktiv), "Bank");
+    TEAGliederungEx* kk = zeile(obenMitSeite(*basis, gaPassiv), "Kontokorrent");
+    basis->SearchByKontoID(kasse)->TransferTo(bank);
+    basis->SearchByKontoID(kapital)->TransferTo(kk);
+    basis->Speichern();
+    const QString k = QString::number(kasse), c = QString::number(kapital);
+    EXPECT_EQ(bank->KontoIDListeOhneSub(), QStringList {k}) << "no replacement link: unsigned";
+
+    bank->Rec().fAlternativGld_ID = kk->Rec().fID;
+    EXPECT_EQ(bank->KontoIDListeOhneSub(), (QStringList {u'+' + k, u'+' + c}));
+    EXPECT_EQ(kk->KontoIDListeOhneSub(), (QStringList {u'-' + c, u'-' + k})) << "named as replacement, the other way round";
+    EXPECT_EQ(bank->KontoIDListe(), bank->KontoIDListeOhneSub());
+
+    // The filter keeps the accounts from 2700 to 2799 only.
+    EXPECT_FALSE(basis->HatKontoIdFilter());
+    basis->FillKontoIdFilterKonto(QString(), QString());
+    EXPECT_FALSE(basis->HatKontoIdFilter()) << "no bounds, no filter";
+    basis->FillKontoIdFilterKonto(QStringLiteral("2700"), QStringLiteral("2799"));
+    EXPECT_TRUE(basis->HatKontoIdFilter());
+    EXPECT_EQ(bank->KontoIDListeOhneSub(), QStringList {u'+' + k}) << "a signed entry is tested by its id";
+    EXPECT_EQ(kk->KontoIDListeOhneSub(), QStringList {u'-' + k});
+    for (const auto& [eintrag, bleibt] : std::vector<std::pair<QString, bool>> {
+             {k, true}, {c, false}, {QStringLiteral("@S7"), true}, {QStringLiteral("-@P3"), true}, {QStringLiteral("@T1"), true}, {QStringLiteral("@K1"), false}})
+        EXPECT_EQ(kk->KontoIdFilterBehaelt(eintrag), bleibt) << eintrag.toStdString();
+    // An open upper bound takes every account from its lower bound on; the ranges add up.
+    basis->ClearKontoIdFilter();
+    basis->FillKontoIdFilterKonto(QStringLiteral("9000"), QString());
+    EXPECT_EQ(bank->KontoIDListeOhneSub(), QStringList {u'+' + c});
+    basis->FillKontoIdFilterKonto(QStringLiteral("2700"), QStringLiteral("2700"));
+    EXPECT_EQ(bank->KontoIDListeOhneSub(), (QStringList {u'+' + k, u'+' + c}));
+    basis->ClearKontoIdFilter();
+    EXPECT_EQ(kk->KontoIDListeOhneSub().size(), 2);
+}
+
+// In an expanded layout the layout's id filter decides which accounts become lines; the data lines
+// of a pulled-in basis line are registered in the copy and come before its sums, by number.
+TEST_F(EAGliederungMandant, AnExpandedLayoutTakesOnlyTheIdsItsFilterKeepsAndRegistersAndSortsItsDataLines)
+{
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* aktiv = obenMitSeite(*basis, gaAktiv);
+    zeile(aktiv, "Unterkonto");
+    basis->SearchByKontoID(kapital)->TransferTo(aktiv);
+    basis->SearchByKontoID(kasse)->TransferTo(aktiv);
+    basis->Speichern();
+
+    auto layout = neueRoot(gtAuswertung, "Layout");
+    TEAGliederungEx* b = zeile(layout.get(), "Aktiva");
+    b->Rec().SExtDatenArt_Nr(eaaBasis);
+    b->Rec().fExtEAGliederung_ID = aktiv->Rec().fID;
+    TEAGliederungEx* r = zeile(layout.get(), "Konten");
+    r->Rec().SExtDatenArt_Nr(eaaKonto);
+    r->Rec().SKtonr_Von(QStringLiteral("2700"));
+    r->Rec().SKtonr_Bis(QStringLiteral("9000"));
+    EXPECT_TRUE(layout->Auswertung_KoreErlaubt()) << "not computed before the save";
+    layout->Speichern();
+    const QString guidR = r->MyGUID();
+    // Saved and loaded, the layout knows its account range forbids cost-accounting data.
+    EXPECT_FALSE(layout->Auswertung_KoreErlaubt());
+    EXPECT_TRUE(layout->Auswertung_SachkontoErlaubt());
+    EXPECT_TRUE(basis->Auswertung_KoreErlaubt() && basis->Auswertung_SachkontoErlaubt()) << "other kinds allow both";
+    {
+        TEAGliederungEx geladen;
+        geladen.NoSyncAfterLoad = true;
+        ASSERT_TRUE(geladen.LadenID(layout->Rec().fID));
+        EXPECT_FALSE(geladen.Auswertung_KoreErlaubt());
+        EXPECT_TRUE(geladen.Auswertung_SachkontoErlaubt());
+        auto koarten = neueRoot(gtAuswertung, "Kostenarten");
+        zeile(koarten.get(), "Kostenarten")->Rec().SExtDatenArt_Nr(eaaKoart);
+        koarten->Speichern();
+        EXPECT_TRUE(koarten->Auswertung_KoreErlaubt());
+        EXPECT_FALSE(koarten->Auswertung_SachkontoErlaubt());
+    }
+
+    const auto erweitert = [&](bool gefiltert) {
+        auto l = std::make_unique<TEAGliederungEx>();
+        l->NoSyncAfterLoad = true;
+        EXPECT_TRUE(l->LadenID(layout->Rec().fID));
+        if (gefiltert)
+            l->FillKontoIdFilterKonto(QStringLiteral("2700"), QStringLiteral("2799"));
+        l->ExpandExtData(false, true, false);
+        return l;
+    };
+    const auto bereichKonten = [&](TEAGliederungEx& l) {
+        QStringList r;
+        for (const TEAGliederungEx* z : l.Lebende())
+            if (z->MyResultGUID.startsWith(guidR + QStringLiteral("\\K")))
+                r << z->MyResultGUID.mid(guidR.size() + 2);
+        return r;
+    };
+    const auto kopieVon = [&](TEAGliederungEx& l) -> TEAGliederungEx* {
+        for (TEAGliederungEx* z : l.Lebende())
+            if (z->MyResultGUID == l.MyGUID() + u'\\' + aktiv->MyGUID())
+                return z;
+        return nullptr;
+    };
+
+    auto alle = erweitert(false);
+    EXPECT_TRUE(bereichKonten(*alle).contains(QStringLiteral("2700")));
+    EXPECT_TRUE(bereichKonten(*alle).contains(QStringLiteral("9000")));
+    TEAGliederungEx* c = kopieVon(*alle);
+    ASSERT_NE(c, nullptr);
+    const std::vector<TEAGliederungEx*> kinder = c->Lebende();
+    std::vector<int32_t> konten;
+    size_t daten = 0;
+    while (daten < kinder.size() && kinder[daten]->Rec().fIstDaten)
+        konten.push_back(kinder[daten++]->Rec().fKonto_ID);
+    for (size_t i = daten; i < kinder.size(); ++i)
+        EXPECT_FALSE(kinder[i]->Rec().fIstDaten) << "data lines come first";
+    EXPECT_NE(daten, kinder.size()) << "the sum stays below its data lines";
+    EXPECT_NE(std::find(konten.begin(), konten.end(), kasse), konten.end());
+    EXPECT_NE(std::find(konten.begin(), konten.end(), kapital), konten.end());
+    EXPECT_LT(std::find(konten.begin(), konten.end(), kasse), std::find(konten.begin(), konten.end(), kapital)) << "2700 before 9000";
+    for (const int32_t id : konten)
+        EXPECT_TRUE(c->ZugeordneteStammdaten().contains(QString::number(id))) << id;
+
+    auto gefiltert = erweitert(true);
+    EXPECT_EQ(bereichKonten(*gefiltert), QStringList {QStringLiteral("2700")});
+    TEAGliederungEx* f = kopieVon(*gefiltert);
+    ASSERT_NE(f, nullptr);
+    std::vector<int32_t> gezeigt;
+    for (const TEAGliederungEx* z : f->Lebende())
+        if (z->Rec().fIstDaten)
+            gezeigt.push_back(z->Rec().fKonto_ID);
+    EXPECT_EQ(gezeigt, std::vector<int32_t> {kasse});
+    EXPECT_FALSE(f->ZugeordneteStammdaten().contains(QString::number(kapital)));
+}
+
+// Expanded for cost accounting, a pulled-in basis line stands for the cost types whose codes are
+// its account numbers; a cost type the client lacks is created from the account.
+TEST_F(EAGliederungMandant, ABasisLinePulledInAsCostTypesTakesTheCostTypeOfEachAccountNumberAndCreatesMissingOnes)
+{
+    konto("7600", saAufwand);
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* aufwand = obenMitSeite(*basis, gaAufwand);
+    ASSERT_NE(aufwand, nullptr);
+    QStringList nummern;
+    for (const TEAGliederungEx* z : aufwand->Lebende())
+        if (z->Rec().fIstDaten && z->Rec().fKonto_ID) {
+            TBaseKonto k;
+            k.SetKeyKonto_ID(z->Rec().fKonto_ID);
+            k.GetPB()->Get(5);
+            nummern << k.LKtonr().trimmed();
+        }
+    ASSERT_TRUE(nummern.contains(QStringLiteral("7400")));
+    ASSERT_GE(nummern.size(), 2);
+    TKostenart vorhanden;
+    vorhanden.SCode(QStringLiteral("7400"));
+    vorhanden.SBezeichnung(QStringLiteral("Miete Kore"));
+    vorhanden.SArt_Nr(kaVariabel);
+    vorhanden.GetPB()->Insert();
+    ASSERT_EQ(vorhanden.GetPB()->status(), 0);
+
+    auto layout = neueRoot(gtAuswertung, "Layout");
+    TEAGliederungEx* b = zeile(layout.get(), "Aufwand");
+    b->Rec().SExtDatenArt_Nr(eaaBasis);
+    b->Rec().fExtEAGliederung_ID = aufwand->Rec().fID;
+    layout->Speichern();
+    TEAGliederungEx l;
+    l.NoSyncAfterLoad = true;
+    ASSERT_TRUE(l.LadenID(layout->Rec().fID));
+    l.ExpandExtData(false, true, true);
+
+    const auto kostenart = [](const QString& code) {
+        auto k = std::make_unique<TBaseKostenart>();
+        k->SetKeyCode(code);
+        k->GetPB()->Get(5);
+        return k->GetPB()->status() == 0 ? std::move(k) : nullptr;
+    };
+    QSet<int32_t> erwartet;
+    for (const QString& n : nummern) {
+        SCOPED_TRACE(n.toStdString());
+        const auto k = kostenart(n);
+        ASSERT_NE(k, nullptr) << "a cost type for every account number";
+        erwartet.insert(k->fID);
+        if (n == QLatin1String("7400")) {
+            EXPECT_EQ(k->fID, vorhanden.fID) << "the existing one is taken";
+            EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Miete Kore"));
+        } else {
+            EXPECT_EQ(k->LArt_Nr(), kaFix);
+            EXPECT_FALSE(k->LBezeichnung().trimmed().isEmpty()) << "named as the account";
+        }
+    }
+    std::vector<TEAGliederungEx*> zeilen;
+    alleZeilen(&l, zeilen);
+    QSet<int32_t> gefunden;
+    for (const TEAGliederungEx* z : zeilen) {
+        if (!z->Rec().fIstDaten)
+            continue;
+        EXPECT_EQ(z->Rec().fKonto_ID, 0) << "no account line is left";
+        gefunden.insert(z->Rec().fKostenart_ID);
+        EXPECT_TRUE(z->Formel.startsWith(QStringLiteral("=Saldo(\"@K%1\")").arg(z->Rec().fKostenart_ID))) << z->Formel.toStdString();
+    }
+    EXPECT_EQ(gefunden, erwartet);
+
+    // A second expansion finds the cost types made by the first and creates none.
+    int vorher = 0;
+    TBaseKostenart alle;
+    alle.GetPB()->SetStatusFilter({4, 9});
+    for (alle.GetPB()->First(); alle.GetPB()->status() == 0; alle.GetPB()->Next())
+        ++vorher;
+    TEAGliederungEx wieder;
+    wieder.NoSyncAfterLoad = true;
+    ASSERT_TRUE(wieder.LadenID(layout->Rec().fID));
+    wieder.ExpandExtData(false, true, true);
+    int nachher = 0;
+    for (alle.GetPB()->First(); alle.GetPB()->status() == 0; alle.GetPB()->Next())
+        ++nachher;
+    EXPECT_EQ(nachher, vorher);
+}
