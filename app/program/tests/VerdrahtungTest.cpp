@@ -1561,6 +1561,14 @@ TEST_F(ZFTMenue, TheImportMenuReadsTheChosenTransferFileAsNewDocuments)
     EXPECT_EQ(h.fBuchungsjahr_ID, jahr);
     EXPECT_EQ(h.LBelegdatum().DatePart(), TDateTime::EncodeDate(2024, 5, 1).DatePart());
     EXPECT_FALSE(IDs<TBaseJournalZeile>([&](TBaseJournalZeile& z) { return z.fJouHead_ID == neu; }).empty()) << "with its lines";
+    // The check after the import converts the new documents only.
+    EXPECT_EQ(h.fConvVersion, 1);
+    TBaseJournalHeader quelle;
+    quelle.GetPB()->SetStatusFilter({4});
+    quelle.SetKeyID(c);
+    quelle.GetPB()->Curr();
+    ASSERT_EQ(quelle.GetPB()->status(), 0);
+    EXPECT_EQ(quelle.fConvVersion, 0) << "the documents before the import stay as they were";
 
     // A name typed without extension means the transfer file of that name.
     ui.services.ExpectFileDialog(datei.chopped(4));
