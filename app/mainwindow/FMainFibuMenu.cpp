@@ -279,6 +279,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Export", u"WinLine", u"miExtrasExportWinLine", mfVersteckt},
     {u"&Extras|&Export|&Stammdaten", u"alle für Fibu...", u"miExtrasExportStammdatenAllefuerFibu", 0},
     {u"&Extras|&Import", u"&Allgemein...", u"miExtrasImportAllgemein", 0},
+    {u"&Extras|&Import", u"aus Veltara-&Fibu...", u"miExtrasImportausVeltaraFibu", 0},
     {u"&Extras|&Import", u"mit BMD-Schnittstelle...", u"mifuerBMDFIBU", 0},
     {u"&Extras|&Import", u"aus BMD-Lohnverrechnung...", u"miausBMDLohnverrechnung", 0},
     {u"&Extras|&Import", u"aus RZL-Lohnverrechnung...", u"miausRZLLohnverrechnung", 0},

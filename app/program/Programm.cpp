@@ -55,6 +55,7 @@
 #include "app/banking/VZOptionenHlp.h"
 #include "app/assets/AfaInstallieren.h"
 #include "app/program/BuchungsjahrEntfernen.h"
+#include "app/program/TransferImport.h"
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
@@ -762,6 +763,8 @@ void Installieren()
                                    [](TfmMainFibu*) { TransferBefehle::UmbuchungenExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miInternAFAJouHeadKontoBewLschen"),
                                    [](TfmMainFibu*) { TransferBefehle::AfaVerweiseLoeschen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),
+                                   [](TfmMainFibu*) { TransferImport::BuchungenImportieren(); });
     // The copy of fiscal years into a new client switches clients through the shell's hooks.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
         FBuchungsjahrKopieD::TFenster f;

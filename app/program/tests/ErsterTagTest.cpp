@@ -1898,6 +1898,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasExportPortside", "nicht verfügbar"},
     {"miExtrasExportStammdatenAllefuerFibu", "nicht verfügbar"},
     {"miExtrasImportAllgemein", "nicht verfügbar"},
+    {"miExtrasImportausVeltaraFibu", "Datei: Import Bewegungsdaten aus Fibu"},
     {"mifuerBMDFIBU", "nicht verfügbar"},
     {"miausBMDLohnverrechnung", "nicht verfügbar"},
     {"miausRZLLohnverrechnung", "nicht verfügbar"},

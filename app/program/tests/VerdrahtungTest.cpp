@@ -1527,6 +1527,62 @@ TEST_F(ZFTMenue, TheExportMenuWritesTheRebookingsOfTheCurrentYearIntoTheChosenFi
     EXPECT_FALSE(QFile::exists(datei));
 }
 
+// "aus Veltara-Fibu..." reads a transfer file the program's own export wrote into the open
+// client as new documents; a cancelled file choice reads nothing, and a file that is not there
+// is reported and leaves the journal as it was.
+TEST_F(ZFTMenue, TheImportMenuReadsTheChosenTransferFileAsNewDocuments)
+{
+    ui.services.ExpectFileDialog(datei).ExpectMessage(QStringLiteral("Es wurden 1 Buchungen exportiert!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportUmbuchungen");
+    ASSERT_TRUE(QFile::exists(datei));
+    const auto u1 = [] { return IDs<TBaseJournalHeader>([](TBaseJournalHeader& h) { return h.LBelegnummer_Alt() == QLatin1String("U1"); }); };
+    const auto alle = [] { return IDs<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size(); };
+    const auto vorher = alle();
+
+    ui.services.ExpectFileDialog(datei, false);
+    MenueEintragWaehlen("&Extras|&Import", "miExtrasImportausVeltaraFibu");
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Import Bewegungsdaten aus Fibu")));
+    EXPECT_EQ(alle(), vorher) << "cancelled";
+
+    ui.services.ExpectFileDialog(datei);
+    MenueEintragWaehlen("&Extras|&Import", "miExtrasImportausVeltaraFibu");
+    EXPECT_FALSE(glbZFTImportLaeuft);
+    EXPECT_EQ(alle(), vorher + 1) << "the one rebooking of the file";
+    const std::vector<int32_t> kopien = u1();
+    ASSERT_EQ(kopien.size(), 2u);
+    const int32_t neu = kopien[0] == c ? kopien[1] : kopien[0];
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyID(neu);
+    h.GetPB()->Curr();
+    ASSERT_EQ(h.GetPB()->status(), 0);
+    EXPECT_GT(neu, c) << "a new document after the journal's last one";
+    EXPECT_EQ(h.fBelegart_ID, ub);
+    EXPECT_EQ(h.fBuchungsjahr_ID, jahr);
+    EXPECT_EQ(h.LBelegdatum().DatePart(), TDateTime::EncodeDate(2024, 5, 1).DatePart());
+    EXPECT_FALSE(IDs<TBaseJournalZeile>([&](TBaseJournalZeile& z) { return z.fJouHead_ID == neu; }).empty()) << "with its lines";
+    // The check after the import converts the new documents only.
+    EXPECT_EQ(h.fConvVersion, 1);
+    TBaseJournalHeader quelle;
+    quelle.GetPB()->SetStatusFilter({4});
+    quelle.SetKeyID(c);
+    quelle.GetPB()->Curr();
+    ASSERT_EQ(quelle.GetPB()->status(), 0);
+    EXPECT_EQ(quelle.fConvVersion, 0) << "the documents before the import stay as they were";
+
+    // A name typed without extension means the transfer file of that name.
+    ui.services.ExpectFileDialog(datei.chopped(4));
+    MenueEintragWaehlen("&Extras|&Import", "miExtrasImportausVeltaraFibu");
+    EXPECT_EQ(u1().size(), 3u);
+    EXPECT_EQ(alle(), vorher + 2);
+
+    const QString fehlt = QFileInfo(datei).absolutePath() + QStringLiteral("/Fehlt.zft");
+    ui.services.ExpectFileDialog(fehlt).ExpectMessage(QStringLiteral("Datei ") + fehlt + QStringLiteral(" kann nicht geöffnet werden"), IDOK);
+    MenueEintragWaehlen("&Extras|&Import", "miExtrasImportausVeltaraFibu");
+    EXPECT_FALSE(glbZFTImportLaeuft);
+    EXPECT_EQ(alle(), vorher + 2) << "nothing read from a missing file";
+}
+
 TEST_F(ZFTDatei, AFileTheProgramWritesReadsBackAsNewDocumentsOnTheSameAccounts)
 {
     EXPECT_EQ(TBuchungsjahrKopie::ExportBuchungen(datei, TDateTime::EncodeDate(2024, 3, 1), TDateTime::EncodeDate(2024, 3, 31),

@@ -1,0 +1,12 @@
+#pragma once
+// The main menu's import of a booking transfer file into the open client: the user picks the
+// file, it is read under the logging wait window, and the journal from the first new document on
+// is checked and converted afterwards.
+
+namespace TransferImport {
+
+// Asks for the file (the user import folder's "FBBw" + client number proposed); Cancel ends it
+// without change.
+void BuchungenImportieren();
+
+} // namespace TransferImport
