@@ -326,8 +326,11 @@ bool TFibuUmsatzOPH::RefreshFromRec(TBaseZahlungseingangOP& rec)
     Betrag = z.LBetrag_Primaer();
     fBetragRec.reset();
     fSkontoRec.reset();
-    // A sub-line on an item of another currency than the turnover's keeps the parts it was stored with.
-    if (OPParent && Parent && rec.fWaehrung_1_ID != 0 && int32_t(rec.fWaehrung_1_ID) != Parent->Waehrung_ID) {
+    // A sub-line on an item of another currency than the turnover's keeps the parts it was stored
+    // with; so does a turnover's item stored with parts of its own (not one amount in all three).
+    const bool eigeneTeile = OPParent || (Konto_ID == 0
+                                                  && (Currency(rec.fBetrag_Euro) != Currency(rec.fBetrag) || Currency(rec.fBetrag_Fremd) != Currency(rec.fBetrag)));
+    if (eigeneTeile && Parent && rec.fWaehrung_1_ID != 0 && int32_t(rec.fWaehrung_1_ID) != Parent->Waehrung_ID) {
         fBetragRec = TbetragRec::CreateFromRecord(rec, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
         fSkontoRec = TbetragRec::CreateFromRecord(rec, QStringLiteral("Waehrung"), QStringLiteral("Skonto"));
     }

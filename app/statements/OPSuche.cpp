@@ -606,14 +606,14 @@ std::unique_ptr<TbetragRec> ZEBetragInWaehrung(const TFibuUmsatz& u, Currency be
 
 namespace {
 
-// Sub-lines on items in another currency than the turnover's carry their book parts: each its
-// share of the line's home amount by its foreign amount, the last what remains, so the line's
-// items add up to its amount to the cent.
-void subZeilenTeileGeben(TFibuUmsatzOPH& z, const TbetragRec& gesamt)
+// Lines on items in another currency than the turnover's carry their book parts: each its share
+// of the home amount by its foreign amount, the last what remains, so the items add up to the
+// amount to the cent.
+void teileGeben(std::vector<std::unique_ptr<TFibuUmsatzOPH>>& zeilen, const TbetragRec& gesamt)
 {
     const TWaehrungDaten* w = gesamt.LWaehrungPrimaer();
     Currency summe;
-    for (const auto& sub : z.SachkontoOP)
+    for (const auto& sub : zeilen)
         summe += sub->Betrag;
     if (!w || summe == Currency() || gesamt.LBetragPrimaer() == Currency())
         return;
@@ -630,10 +630,10 @@ void subZeilenTeileGeben(TFibuUmsatzOPH& z, const TbetragRec& gesamt)
         r.ReplaceToWEH(x, &wd);
         return r;
     };
-    for (size_t i = 0; i < z.SachkontoOP.size(); ++i) {
-        TFibuUmsatzOPH& sub = *z.SachkontoOP[i];
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        TFibuUmsatzOPH& sub = *zeilen[i];
         const Currency skonto = sub.Skonto;
-        if (i + 1 == z.SachkontoOP.size()) {
+        if (i + 1 == zeilen.size()) {
             sub.SBetrag_Rec(&rest);
         } else {
             const TbetragRec r = anteil(sub.Betrag);
@@ -655,14 +655,33 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
     if (!kontoLesen(konto, kontoID))
         return false;
     const bool lieferant = konto.LKontoart_Nr() == kaLieferantenkonto;
-    auto betrag = engineGesamt(u, u.Betrag, lieferant);
+    // A customer or vendor kept in another currency has its items in that currency: the engine is
+    // given the amount in it, and the items found share the turnover's home amount.
+    const int32_t fremdeWaehrung = ZEFremdeKontoWaehrung(u, konto);
+    auto betrag = fremdeWaehrung != 0 ? ZEBetragInWaehrung(u, lieferant ? -u.Betrag : u.Betrag, fremdeWaehrung) : engineGesamt(u, u.Betrag, lieferant);
     if (!betrag)
         return false;
+    const Currency ziel = betrag->LBetragPrimaer();
     std::unique_ptr<TOPZusammenfuehrung> opz;
     TFibuUmsatzStatus status = fusUnknown;
-    const TEngineTreffer t = engineSuche(u, konto, *betrag, lieferant ? -u.Betrag : u.Betrag, alleOhneSkonto, opz, status);
+    const TEngineTreffer t = engineSuche(u, konto, *betrag, ziel, alleOhneSkonto, opz, status);
     if (t == etNichts)
         return false;
+    // In the account's currency the items must add up to the amount in it, as the euro items to
+    // the turnover's; their home parts then add up to the turnover's to the cent.
+    const auto fremdTeilen = [&] {
+        if (fremdeWaehrung == 0)
+            return true;
+        Currency summe;
+        for (const auto& z : u.OPHeaderList)
+            summe += z->Betrag;
+        if (summe != ziel) {
+            u.OPHeaderListLeeren();
+            return false;
+        }
+        teileGeben(u.OPHeaderList, *betrag);
+        return true;
+    };
     if (t == etNummer) {
         u.OPHeaderListLeeren();
         for (int i = 0; i < opz->OPCount(); ++i) {
@@ -672,6 +691,8 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
             ZeileAusEngine(u.NeueZeile(), *e, u, e->LZahlbetrag() ? e->LZahlbetrag()->LBetragPrimaer() : Currency(),
                 e->LSkontoBetrag() ? e->LSkontoBetrag()->LBetragPrimaer() : Currency());
         }
+        if (!fremdTeilen())
+            return false;
         u.Konto_ID = kontoID;
         u.Status = status;
         return true;
@@ -701,7 +722,7 @@ bool SucheKundenMitPassendenOPs(TFibuUmsatz& u, int32_t kontoID, bool updateUmsa
             return false;
         }
     }
-    if (u.OPHeaderList.empty())
+    if (u.OPHeaderList.empty() || !fremdTeilen())
         return false;
     u.Konto_ID = kontoID;
     u.Status = uebersprungen ? fusMultiOPOKCheck : fusMultiOPOK;
@@ -756,6 +777,6 @@ bool SucheOPsFuerZeile(TFibuUmsatzOPH& z, bool alleOhneSkonto)
         z.SachkontoOP.push_back(std::move(sub));
     }
     if (fremdeWaehrung != 0)
-        subZeilenTeileGeben(z, *betrag);
+        teileGeben(z.SachkontoOP, *betrag);
     return t == etNummer || !z.SachkontoOP.empty();
 }

@@ -753,13 +753,32 @@ bool TFibuUmsatz::StarteBuchen()
                 const bool kunde = konto.LKontoart_Nr() == kaKundenkonto;
                 // A customer pays into the bank; everything else is paid out of it.
                 const Currency betrag = kunde ? Betrag : -Betrag;
-                auto kb = zeileBuchen(Konto_ID, betrag, Buchungstext, !kunde, nullptr);
+                // Items of an account kept in another currency are paid in it: the account is
+                // booked their sum with the bank amount as its home part, each item its own
+                // parts, the last what remains, so every item is paid to the cent.
+                std::optional<TbetragRec> fw;
+                if (!OPHeaderList.empty() && OPHeaderList.front()->HatEigeneWaehrung()) {
+                    fw = OPHeaderList.front()->Betrag_Rec();
+                    fw->SetZero();
+                    for (const auto& z : OPHeaderList) {
+                        const TbetragRec r = z->Betrag_Rec();
+                        fw->Addition(&r);
+                    }
+                    fw->ReplaceToWEH(inBuchwaehrung(betrag, Waehrung_ID).LBetragInland(), fw->LWaehrungInland());
+                }
+                auto kb = zeileBuchen(Konto_ID, betrag, Buchungstext, !kunde, nullptr, Seiten::Beide, fw ? &*fw : nullptr);
                 Currency rest = betrag;
                 for (size_t i = 0; i < OPHeaderList.size(); ++i) {
                     const TFibuUmsatzOPH& z = *OPHeaderList[i];
                     if (!z.OPHeader)
                         continue;
                     const bool letzte = i + 1 == OPHeaderList.size();
+                    if (fw) {
+                        const TbetragRec zahlung = letzte ? *fw : z.Betrag_Rec();
+                        fw->Subtraktion(&zahlung);
+                        opAusgleichen(z, *kb, zahlung.LBetragPrimaer(), &zahlung);
+                        continue;
+                    }
                     const Currency zahlung = letzte ? rest : z.Betrag;
                     rest -= zahlung;
                     opAusgleichen(z, *kb, zahlung);

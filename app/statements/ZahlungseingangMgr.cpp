@@ -624,7 +624,10 @@ void TZahlungseingangMgr::passendeOPsSuchen(TFibuUmsatz& u)
             }
         }
     }
-    if (u.Status != fusUnknown && !u.OPHeaderList.empty()) {
+    // Items in an account's own currency were matched against the amount in that currency by the
+    // search, their parts adding up to the turnover's.
+    const bool eigeneWaehrung = std::all_of(u.OPHeaderList.begin(), u.OPHeaderList.end(), [](const auto& z) { return z->HatEigeneWaehrung(); });
+    if (u.Status != fusUnknown && !u.OPHeaderList.empty() && !eigeneWaehrung) {
         TBaseKonto k;
         const bool lieferant = OPLiesID(k, u.Konto_ID) && k.LKontoart_Nr() == kaLieferantenkonto;
         Currency s;

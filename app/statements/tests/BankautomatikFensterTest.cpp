@@ -1218,6 +1218,23 @@ protected:
         });
     }
 
+    // The dollars the statement automation credited to the account; every credit is in dollars.
+    Currency habenInDollar(int32_t konto) const
+    {
+        Currency haben;
+        TBaseKontoBewegung zahlung;
+        zahlung.GetPB()->SetStatusFilter({4, 9});
+        for (zahlung.GetPB()->First(); zahlung.GetPB()->status() == 0; zahlung.GetPB()->Next()) {
+            TBaseJournalHeader k;
+            if (zahlung.LBuchungstyp_Nr() == btHaupt && int32_t(zahlung.fKonto_ID) == konto && !zahlung.fSollbuchung
+                && OPLiesID(k, zahlung.fJouHead_ID) && k.LQuelle() == QStringLiteral("Bankautomatik")) {
+                EXPECT_EQ(int32_t(zahlung.fWaehrung_1_ID), usd);
+                haben += Currency(zahlung.fNetto_KB_Fremd);
+            }
+        }
+        return haben;
+    }
+
     TfmZahlungseingangBuchen* b = nullptr;
     std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
 };
@@ -2396,18 +2413,7 @@ TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithThe
     const QStringList belege = bankautomatikBelege();
     // The payment line: the bank debited the statement's euros, the dollar account credited
     // the dollars with the same euros.
-    Currency dollarHabenUSD;
-    TBaseKontoBewegung zahlung;
-    zahlung.GetPB()->SetStatusFilter({4, 9});
-    for (zahlung.GetPB()->First(); zahlung.GetPB()->status() == 0; zahlung.GetPB()->Next()) {
-        TBaseJournalHeader k;
-        if (zahlung.LBuchungstyp_Nr() == btHaupt && int32_t(zahlung.fKonto_ID) == dollarKto && !zahlung.fSollbuchung
-            && OPLiesID(k, zahlung.fJouHead_ID) && k.LQuelle() == QStringLiteral("Bankautomatik")) {
-            EXPECT_EQ(int32_t(zahlung.fWaehrung_1_ID), usd);
-            dollarHabenUSD += Currency(zahlung.fNetto_KB_Fremd);
-        }
-    }
-    EXPECT_EQ(dollarHabenUSD, C("11"));
+    EXPECT_EQ(habenInDollar(dollarKto), C("11"));
     // The invoices' 8.80 EUR were paid with 8.85 EUR: the last item's 0.05 EUR go to the
     // difference account in the same voucher, and the dollar account is cleared in both currencies.
     EXPECT_TRUE(belege.contains(QStringLiteral("2810 S 8.85, 3690 H 8.85 / 3690 S 0.05, 7960 H 0.05")))
@@ -2489,6 +2495,91 @@ TEST_F(BankautomatikSachkonto, ABookingTemplateOnADollarAccountPaysTheDollarItem
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
     EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
     dollarRechnungenGebucht({f1, f2, f3}, dollarKto, bankautomatikBelege());
+}
+
+TEST_F(BankautomatikSachkonto, TheSearchFindsADollarCustomersItemsForTheEuroAmountAndPostsThemPaidToTheCent)
+{
+    // The customer is kept in dollars (1.25 to the euro); his three dollar invoices add up to the
+    // 11.06 USD the day's rate makes of the statement's 8.85 EUR.
+    TBaseKunde kd;
+    kundeVon(kundeKto, kd);
+    kd.fWaehrung_1_ID = usd;
+    gebucht([&] { kd.GetPB()->Update(); });
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    anfangsbestand("18.15");
+    // The statement names the first by its number, which makes the customer a candidate.
+    const int32_t d1 = dollarRechnung(kundeKto, "000000001", "3", "2.40");
+    const int32_t d2 = dollarRechnung(kundeKto, "D2", "3", "2.40");
+    const int32_t d3 = dollarRechnung(kundeKto, "D3", "5.06", "4");
+    rechnung(lieferantKto, "000000002", "7");
+    auszugAblegen();
+    b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+
+    // The window's search found the customer's items in his currency, each with its share of the
+    // euro amount, the last what remains.
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Konto_ID, kundeKto) << u->StatusAlsText().toStdString();
+    EXPECT_TRUE(FibuUmsatzStatusWirdGebucht(u->Status)) << u->StatusAlsText().toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 3u);
+    std::map<int32_t, std::pair<Currency, Currency>> teile;
+    for (const auto& z : u->OPHeaderList) {
+        ASSERT_TRUE(z->OPHeader);
+        EXPECT_TRUE(z->HatEigeneWaehrung());
+        const TbetragRec r = z->Betrag_Rec();
+        ASSERT_NE(r.LWaehrungPrimaer(), nullptr);
+        EXPECT_EQ(r.LWaehrungPrimaer()->ID, usd);
+        teile[int32_t(z->OPHeader->fID)] = {r.LBetragPrimaer(), r.LBetragInland()};
+    }
+    EXPECT_EQ(teile[d1], std::make_pair(C("3"), C("2.40")));
+    EXPECT_EQ(teile[d2], std::make_pair(C("3"), C("2.40")));
+    EXPECT_EQ(teile[d3], std::make_pair(C("5.06"), C("4.05")));
+
+    // Stored and read back, the items keep their parts.
+    b->mgr().SaveToDB(false);
+    {
+        TZahlungseingang rec;
+        ASSERT_TRUE(OPLiesID(rec, u->DB_ID));
+        TFibuUmsatz wieder(&b->mgr());
+        wieder.RefreshFromRec(rec);
+        ASSERT_EQ(wieder.OPHeaderList.size(), 3u);
+        Currency inland, dollar;
+        for (const auto& z : wieder.OPHeaderList) {
+            EXPECT_TRUE(z->HatEigeneWaehrung());
+            dollar += z->Betrag_Rec().LBetragPrimaer();
+            inland += z->Betrag_Rec().LBetragInland();
+        }
+        EXPECT_EQ(dollar, C("11.06"));
+        EXPECT_EQ(inland, C("8.85"));
+    }
+
+    // F12 posts the statement: the bank receives 8.85 EUR, the customer is credited 11.06 USD
+    // worth the same euros, each invoice paid in both currencies; the 0.05 EUR the invoices were
+    // worth less go to the currency-difference account in the same voucher.
+    TKonto kk;
+    ASSERT_TRUE(OPLiesID(kk, kundeKto));
+    const QString kundeNr = kk.LKtonr().trimmed();
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    for (int32_t id : {d1, d2, d3}) {
+        TOPHeader o;
+        ASSERT_TRUE(OPLiesID(o, id));
+        EXPECT_TRUE(o.fBezahlt) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), Currency()) << id;
+        EXPECT_EQ(o.LSummeOffen()->LBetragInland(), Currency()) << id;
+    }
+    EXPECT_EQ(habenInDollar(kundeKto), C("11.06"));
+    const QString erwartet = QStringLiteral("2810 S 8.85, %1 H 8.85 / %1 S 0.05, 7960 H 0.05").arg(kundeNr);
+    const QStringList belege = bankautomatikBelege();
+    EXPECT_TRUE(belege.contains(erwartet)) << belege.join(QStringLiteral(" | ")).toStdString();
+    TKonto nachher;
+    ASSERT_TRUE(OPLiesID(nachher, kundeKto));
+    EXPECT_EQ(nachher.LLetzter_Saldo(), Currency());
+    EXPECT_EQ(bankSaldo(), C("18.15") + C("8.85") - C("7"));
 }
 
 TEST_F(BankautomatikSachkonto, TheForeignAmountTheBankGivesIsWhatTheForeignCurrencyDialogProposes)
