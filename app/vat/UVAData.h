@@ -22,6 +22,7 @@ class TUVABerechnung;
 class TKontoBewegung;
 class TObjectPipeline;
 class TNation;
+class TUVA;
 
 // A booking of the period that is not processed yet stops the return.
 QK_DECLARE_EXCEPTION(EUVAVerarbeitenException, Exception);
@@ -268,6 +269,26 @@ inline Currency UVAWert(const TbetragRec* betrag) { return betrag ? betrag->LBet
 inline Currency UVAWert(const Currency (&teile)[3]) { return teile[2]; }
 // A figure of the return as an amount of its currency, the book and euro parts at today's rate.
 TbetragRec UVABetrag(Currency wert, const TWaehrungDaten* waehrung);
+
+// A self-assessed amount of a period record (group "Selbstbem1" to "Selbstbem8", "UserBetrag") in
+// the currency w (none: the record's own): its part in w, when the record keeps another currency
+// its own part converted at today's rate; 0 for a record without currency.
+Currency UVASatzBetrag(TUVA& u, const QString& gruppe, const TWaehrungDaten* w = nullptr);
+// Stores wert, in the record's own currency, as the group's three parts (book and euro part at
+// today's rate).
+void UVASatzBetragSchreiben(TUVA& u, const QString& gruppe, Currency wert);
+// Gives the record the currency w: every group's own part converted at today's rate, its book and
+// euro parts kept, so no amount is read in a currency it was not entered in.
+void UVASatzWaehrungSetzen(TUVA& u, int32_t waehrungID);
+// The six edited lines' groups, "Selbstbem1" to "Selbstbem6".
+QString UVASatzGruppe(int zeile);
+// The six edited lines of a period record: code, from, to (the amount is group UVASatzGruppe).
+struct TUVASatzZeile {
+    int32_t* kennz;
+    TSSDate* von;
+    TSSDate* bis;
+};
+std::array<TUVASatzZeile, 6> UVASatzZeilen(TBaseUVA& u);
 
 // Keeps only the digits 0 to 9.
 QString NurZiffern(const QString& text);

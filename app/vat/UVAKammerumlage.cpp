@@ -3,6 +3,7 @@
 #include "app/vat/UVABerechnung.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "platform/WaitIndicator.h"
 
@@ -41,19 +42,17 @@ Currency TUVABerechnung::BerechneKUBisherBezahlt()
         return it->second;
     };
     for (int32_t p = (d.bis / 100) * 100 + 1; p < d.bis; ++p) {
-        TBaseUVA u;
+        TUVA u;
         u.GetPB()->SetStatusFilter({4, 9});
         u.SetKeyPeriode(d.Hausfinanzamt()->fID, p);
         u.GetPB()->Curr();
         if (u.GetPB()->status() != 0)
             continue;
-        const std::pair<int32_t, Currency> zeilen[] = {
-            {u.fSelbstbemKennz1_ID, Currency(u.fSelbstbem1)}, {u.fSelbstbemKennz2_ID, Currency(u.fSelbstbem2)},
-            {u.fSelbstbemKennz3_ID, Currency(u.fSelbstbem3)}, {u.fSelbstbemKennz4_ID, Currency(u.fSelbstbem4)},
-            {u.fSelbstbemKennz5_ID, Currency(u.fSelbstbem5)}, {u.fSelbstbemKennz6_ID, Currency(u.fSelbstbem6)}};
-        for (const auto& [kennz, betrag] : zeilen)
-            if (ku(kennz))
-                summe += betrag;
+        const int32_t kennz[] = {u.fSelbstbemKennz1_ID, u.fSelbstbemKennz2_ID, u.fSelbstbemKennz3_ID,
+                                 u.fSelbstbemKennz4_ID, u.fSelbstbemKennz5_ID, u.fSelbstbemKennz6_ID};
+        for (int i = 0; i < 6; ++i)
+            if (ku(kennz[i]))
+                summe += UVASatzBetrag(u, UVASatzGruppe(i), d.Waehrung());
     }
     d.KUNeuInfo_BisherBezahl = summe;
     return summe;

@@ -5,6 +5,7 @@
 #include "app/vat/UVAXmlSchreiber.h"
 
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
@@ -12,23 +13,6 @@
 #include <QtCore/QLocale>
 
 namespace {
-
-// The six self-assessment lines of a return record: code, amount, from, to.
-struct SBZeile {
-    int32_t* kennz;
-    TCurrencyField* betrag;
-    TSSDate* von;
-    TSSDate* bis;
-};
-std::array<SBZeile, 6> sbZeilen(TBaseUVA& u)
-{
-    return {{{&u.fSelbstbemKennz1_ID, &u.fSelbstbem1, &u.fSelbstbem1_Von, &u.fSelbstbem1_Bis},
-             {&u.fSelbstbemKennz2_ID, &u.fSelbstbem2, &u.fSelbstbem2_Von, &u.fSelbstbem2_Bis},
-             {&u.fSelbstbemKennz3_ID, &u.fSelbstbem3, &u.fSelbstbem3_Von, &u.fSelbstbem3_Bis},
-             {&u.fSelbstbemKennz4_ID, &u.fSelbstbem4, &u.fSelbstbem4_Von, &u.fSelbstbem4_Bis},
-             {&u.fSelbstbemKennz5_ID, &u.fSelbstbem5, &u.fSelbstbem5_Von, &u.fSelbstbem5_Bis},
-             {&u.fSelbstbemKennz6_ID, &u.fSelbstbem6, &u.fSelbstbem6_Von, &u.fSelbstbem6_Bis}}};
-}
 
 bool kennzeichenLesen(TBaseSelbstbemkennzeichen& k, int32_t id)
 {
@@ -43,6 +27,63 @@ bool kennzeichenLesen(TBaseSelbstbemkennzeichen& k, int32_t id)
 QString jahrMonat(TDateTime d) { return d.ToDate().toString(QStringLiteral("yyyy-MM")); }
 
 } // namespace
+
+QString UVASatzGruppe(int zeile) { return QStringLiteral("Selbstbem%1").arg(zeile + 1); }
+
+std::array<TUVASatzZeile, 6> UVASatzZeilen(TBaseUVA& u)
+{
+    return {{{&u.fSelbstbemKennz1_ID, &u.fSelbstbem1_Von, &u.fSelbstbem1_Bis},
+             {&u.fSelbstbemKennz2_ID, &u.fSelbstbem2_Von, &u.fSelbstbem2_Bis},
+             {&u.fSelbstbemKennz3_ID, &u.fSelbstbem3_Von, &u.fSelbstbem3_Bis},
+             {&u.fSelbstbemKennz4_ID, &u.fSelbstbem4_Von, &u.fSelbstbem4_Bis},
+             {&u.fSelbstbemKennz5_ID, &u.fSelbstbem5_Von, &u.fSelbstbem5_Bis},
+             {&u.fSelbstbemKennz6_ID, &u.fSelbstbem6_Von, &u.fSelbstbem6_Bis}}};
+}
+
+Currency UVASatzBetrag(TUVA& u, const QString& gruppe, const TWaehrungDaten* w)
+{
+    if (u.fWaehrung_1_ID == 0)
+        return Currency();
+    TbetragRec b;
+    b.ReadFromRecord(u, QStringLiteral("Waehrung"), gruppe);
+    if (!w)
+        return b.InternBetragF();
+    if (const TWaehrungDaten* eigene = b.InternFWaehrung(); eigene && eigene->ID != w->ID)
+        b.Umrechnen(w);
+    return b.CurrencyFromWEH(w);
+}
+
+void UVASatzBetragSchreiben(TUVA& u, const QString& gruppe, Currency wert)
+{
+    if (u.fWaehrung_1_ID == 0)
+        return;
+    const TWaehrungDaten eigene = WehForBetragRec(u.fWaehrung_1_ID)->Daten();
+    double kurs = 0.0;
+    u.SchreibeBetrag(gruppe, &eigene, nullptr, wert, Currency(), kurs, true);
+}
+
+void UVASatzWaehrungSetzen(TUVA& u, int32_t waehrungID)
+{
+    if (int32_t(u.fWaehrung_1_ID) == waehrungID)
+        return;
+    if (u.fWaehrung_1_ID == 0 || waehrungID == 0) {
+        u.fWaehrung_1_ID = waehrungID;
+        return;
+    }
+    const TWaehrungDaten neu = WehForBetragRec(waehrungID)->Daten();
+    QStringList gruppen {QStringLiteral("UserBetrag")};
+    for (int i = 0; i < 8; ++i)
+        gruppen << UVASatzGruppe(i);
+    // Every group is read before the first write stores the shared currency.
+    std::vector<TbetragRec> betraege(size_t(gruppen.size()));
+    for (int i = 0; i < gruppen.size(); ++i)
+        betraege[size_t(i)].ReadFromRecord(u, QStringLiteral("Waehrung"), gruppen[i]);
+    for (int i = 0; i < gruppen.size(); ++i) {
+        betraege[size_t(i)].Umrechnen(&neu);
+        betraege[size_t(i)].SaveToRecord(u, QStringLiteral("Waehrung"), gruppen[i]);
+    }
+    u.fWaehrung_1_ID = waehrungID;
+}
 
 void TUVAData::AddSelbstBemessungK(const TBaseSelbstbemkennzeichen* kennzeichen, Currency value, TDateTime bisDatum, TDateTime vonDatum)
 {
@@ -84,12 +125,16 @@ void TUVAData::BerechneSelbstbemessung(bool stapeldruck)
     if (bis >= von && bis - von <= 12 && !Jahreserklaerung && FLandesregel == lrOesterreich) {
         FSelbstBemessungSumme = std::make_unique<TbetragRec>(Waehrung(), Currency(), Currency(), Currency(), aeNicht);
         FSelbstBemessung.clear();
-        if (da && u.fWaehrung_1_ID != 0)
-            for (const SBZeile& z : sbZeilen(u)) {
+        if (da && u.fWaehrung_1_ID != 0) {
+            const auto zeilen = UVASatzZeilen(u);
+            for (size_t i = 0; i < zeilen.size(); ++i) {
+                const TUVASatzZeile& z = zeilen[i];
                 TBaseSelbstbemkennzeichen k;
                 const bool mitCode = kennzeichenLesen(k, *z.kennz);
-                AddSelbstBemessungK(mitCode ? &k : nullptr, Currency(*z.betrag), qklayout::LDate(*z.bis), qklayout::LDate(*z.von));
+                AddSelbstBemessungK(mitCode ? &k : nullptr, UVASatzBetrag(u, UVASatzGruppe(int(i)), Waehrung()),
+                                    qklayout::LDate(*z.bis), qklayout::LDate(*z.von));
             }
+        }
     }
     // 2. Without the dialog the batch decides on a credit by itself.
     if (stapeldruck) {
@@ -99,7 +144,7 @@ void TUVAData::BerechneSelbstbemessung(bool stapeldruck)
         FAGuthaben = Currency();
         if (da) {
             if (u.fWaehrung_1_ID != 0)
-                FAGuthaben += Currency(u.fUserBetrag);
+                FAGuthaben += UVASatzBetrag(u, QStringLiteral("UserBetrag"), Waehrung());
             if (!u.LUebertragung_Text().trimmed().isEmpty()) {
                 TFinanzamt* fa = u.LUebertragung_Finanzamt();
                 UmbuchungFA_ID = fa ? int32_t(fa->fID) : 0;
@@ -182,12 +227,15 @@ bool TUVAData::BerechneKonsolidierteSelbstbemessung(int32_t periode)
     u.GetPB()->Curr();
     if (u.GetPB()->status() != 0)
         return true;
-    const auto felder = sbZeilen(u);
+    // The members' lines are held in the return's currency.
+    if (Waehrung())
+        UVASatzWaehrungSetzen(u, Waehrung()->ID);
+    const auto felder = UVASatzZeilen(u);
     for (size_t i = 0; i < felder.size(); ++i) {
-        const SBZeile& z = felder[i];
+        const TUVASatzZeile& z = felder[i];
         TSelbstBemDaten* s = SelbstBemessung(int(i));
         *z.kennz = s ? s->Kennzeichen_ID : 0;
-        *z.betrag = s ? UVAWert(s->Betrag) : Currency();
+        UVASatzBetragSchreiben(u, UVASatzGruppe(int(i)), s ? UVAWert(s->Betrag) : Currency());
         qklayout::SDate(*z.von, s ? s->Von : TDateTime());
         qklayout::SDate(*z.bis, s ? s->Bis : TDateTime());
         if (s && s->Kennzeichen_Short == QLatin1String("KU")) {

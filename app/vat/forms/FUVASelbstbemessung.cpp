@@ -26,22 +26,6 @@ namespace {
 
 const QString kSbKU = QStringLiteral("KU");
 
-struct SbSpalten {
-    int32_t* kennz;
-    TSSDate* von;
-    TSSDate* bis;
-    TUVABetragObjekt objekt;
-};
-std::array<SbSpalten, 6> sbSpalten(TUVA& u)
-{
-    return {{{&u.fSelbstbemKennz1_ID, &u.fSelbstbem1_Von, &u.fSelbstbem1_Bis, TUVABetragObjekt::Selbstbemessung1},
-             {&u.fSelbstbemKennz2_ID, &u.fSelbstbem2_Von, &u.fSelbstbem2_Bis, TUVABetragObjekt::Selbstbemessung2},
-             {&u.fSelbstbemKennz3_ID, &u.fSelbstbem3_Von, &u.fSelbstbem3_Bis, TUVABetragObjekt::Selbstbemessung3},
-             {&u.fSelbstbemKennz4_ID, &u.fSelbstbem4_Von, &u.fSelbstbem4_Bis, TUVABetragObjekt::Selbstbemessung4},
-             {&u.fSelbstbemKennz5_ID, &u.fSelbstbem5_Von, &u.fSelbstbem5_Bis, TUVABetragObjekt::Selbstbemessung5},
-             {&u.fSelbstbemKennz6_ID, &u.fSelbstbem6_Von, &u.fSelbstbem6_Bis, TUVABetragObjekt::Selbstbemessung6}}};
-}
-
 template <class T>
 bool sbLesen(T& r, int32_t id)
 {
@@ -283,8 +267,8 @@ bool TfmUvaSelbstbemessungD::InitFormular()
                 continue;
             auto kopie = std::make_unique<TUVA>();
             kopie->Assign(&u);
-            if (nationWaehrung != 0 && int32_t(kopie->fWaehrung_1_ID) != nationWaehrung)
-                kopie->fWaehrung_1_ID = nationWaehrung;
+            if (nationWaehrung != 0)
+                UVASatzWaehrungSetzen(*kopie, nationWaehrung);
             cbPeriode->addItem(QStringLiteral("%1.%2").arg(monat).arg(p / 100));
             uvaList.push_back(std::move(kopie));
         }
@@ -298,7 +282,7 @@ bool TfmUvaSelbstbemessungD::InitFormular()
     // The handed-in chamber levy goes into the last period: onto its line, else the first free one.
     if (fKammerumlage && kuDa && UVAWert(fKammerumlage.get()) != Currency()) {
         TUVA& letzte = *uvaList.back();
-        auto s = sbSpalten(letzte);
+        auto s = UVASatzZeilen(letzte);
         int zeile = -1;
         for (int i = 0; i < 6 && zeile < 0; ++i)
             if (*s[i].kennz != 0 && sbKennzeichenCode(*s[i].kennz) == kSbKU)
@@ -310,9 +294,7 @@ bool TfmUvaSelbstbemessungD::InitFormular()
             const int32_t p = letzte.fMwst_Periode;
             const QDate bis(p / 100, p % 100, 1);
             *s[zeile].kennz = ku.fID;
-            TbetragRec b(letzte.LWaehrung(), Currency(), Currency(), Currency(), aeNicht);
-            b.AddToWEH(UVAWert(fKammerumlage.get()), letzte.LWaehrung());
-            letzte.SBetragObjekt(s[zeile].objekt, &b);
+            UVASatzBetragSchreiben(letzte, UVASatzGruppe(zeile), UVAWert(fKammerumlage.get()));
             qklayout::SDate(*s[zeile].von, TDateTime::FromDate(bis.addMonths(-2)));
             qklayout::SDate(*s[zeile].bis, TDateTime::FromDate(bis));
             fDisabledIdx = int(uvaList.size()) - 1;
@@ -328,8 +310,7 @@ bool TfmUvaSelbstbemessungD::InitFormular()
         cbIchUebermittle->setChecked(u.fIchUebermittleRechn);
         cbU31->setChecked(u.fMitU31);
         cbGuthaben->setChecked(u.fMitUserBetrag);
-        if (TbetragRec* g = u.LUserBetragRec())
-            edGuthaben->SetAsCurrency(u.fMitUserBetrag ? g->InternBetragPri() : Currency());
+        edGuthaben->SetAsCurrency(u.fMitUserBetrag ? UVASatzBetrag(u, QStringLiteral("UserBetrag")) : Currency());
     }
     SummenNeu();
     return true;
@@ -340,13 +321,11 @@ void TfmUvaSelbstbemessungD::zurueckschreiben(int index)
     if (index < 0 || index >= int(uvaList.size()))
         return;
     TUVA& u = *uvaList[index];
-    auto s = sbSpalten(u);
+    auto s = UVASatzZeilen(u);
     for (int i = 0; i < 6; ++i) {
         TZeile& z = zeilen[i];
         *s[i].kennz = z.kennzID;
-        TbetragRec b(u.LWaehrung(), Currency(), Currency(), Currency(), aeNicht);
-        b.AddToWEH(z.kennzID != 0 ? z.edBetrag->GetAsCurrency() : Currency(), u.LWaehrung());
-        u.SBetragObjekt(s[i].objekt, &b);
+        UVASatzBetragSchreiben(u, UVASatzGruppe(i), z.kennzID != 0 ? z.edBetrag->GetAsCurrency() : Currency());
         qklayout::SDate(*s[i].von, z.edVon->GetAsDateTime());
         qklayout::SDate(*s[i].bis, z.edBis->GetAsDateTime());
     }
@@ -360,7 +339,7 @@ void TfmUvaSelbstbemessungD::zeigen(int index)
         return;
     fLaden = true;
     TUVA& u = *uvaList[index];
-    auto s = sbSpalten(u);
+    auto s = UVASatzZeilen(u);
     for (int i = 0; i < 6; ++i) {
         TZeile& z = zeilen[i];
         z.kennzID = *s[i].kennz;
@@ -368,8 +347,7 @@ void TfmUvaSelbstbemessungD::zeigen(int index)
         const bool da = sbLesen(k, z.kennzID);
         z.edKennz->setText(da ? k.LShort().trimmed() : QString());
         z.lbText->setText(da ? k.LText().trimmed() : QString());
-        TbetragRec* b = u.LBetragObjekt(s[i].objekt);
-        z.edBetrag->SetAsCurrency(b ? b->InternBetragPri() : Currency());
+        z.edBetrag->SetAsCurrency(UVASatzBetrag(u, UVASatzGruppe(i)));
         z.edVon->SetAsDateTime(qklayout::LDate(*s[i].von));
         z.edBis->SetAsDateTime(qklayout::LDate(*s[i].bis));
         // The handed-in chamber levy stays as computed.

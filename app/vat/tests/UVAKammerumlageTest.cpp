@@ -52,6 +52,7 @@ protected:
         qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) {
             u.fHausfinanzamt_ID = finanzamt;
             u.fMwst_Periode = periode;
+            u.fWaehrung_1_ID = eur;
             u.fSelbstbemKennz1_ID = ku;
             u.fSelbstbem1 = C(betrag);
         });
@@ -125,6 +126,33 @@ TEST_F(UVAKammerumlageTest, InTheTaxOfficesOwnCurrencyTheLevyIsComputedOnTheBase
     EXPECT_EQ(UVAWert(d.KammerumlageFuerUVA()), C("32098.56"));
     EXPECT_EQ(UVAWert(d.KammerumlageFuerUVA_Berechnet()), C("128"));
     EXPECT_EQ(d.KammerumlageFuerUVA_Berechnet()->InternBetragPri(), C("4.92")) << "its book part at today's rate";
+}
+
+TEST_F(UVAKammerumlageTest, WhatWasPaidIsTheLevyLinesPartInTheTaxOfficesOwnCurrency)
+{
+    // January's levy entered as 520 CZK (book part 20 at today's rate 26); another code's line
+    // and a line of the month being computed do not count.
+    const int32_t czk = nationMitEigenerWaehrung();
+    kuSelbstbemessen(202401, "0");
+    const int32_t db = qktest::MandantTestDb::Insert<TBaseSelbstbemkennzeichen>([](TBaseSelbstbemkennzeichen& k) {
+                           k.SShort(QStringLiteral("DB"));
+                       })->fID;
+    gebucht([&] {
+        TUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(finanzamt, 202401);
+        u.GetPB()->Curr();
+        ASSERT_EQ(u.GetPB()->status(), 0);
+        UVASatzWaehrungSetzen(u, czk);
+        UVASatzBetragSchreiben(u, UVASatzGruppe(0), C("520"));
+        u.fSelbstbemKennz2_ID = db;
+        UVASatzBetragSchreiben(u, UVASatzGruppe(1), C("78"));
+        u.GetPB()->Update();
+        ASSERT_EQ(u.GetPB()->status(), 0);
+    });
+    auto b = uva(202403, 202403);
+    b->BerechneKUBisherBezahlt();
+    EXPECT_EQ(b->UVARecord().KUNeuInfo_BisherBezahl, C("520")) << "not the book part 20";
 }
 
 TEST_F(UVAKammerumlageTest, AnEarlierMonthsMovementWithoutVatAreaGetsTheFirstAreaAndCountsForTheLevy)

@@ -187,3 +187,58 @@ TEST_F(UVASelbstbemessungTest, TheChamberLevyGoesFirstAndABatchPrintAsksForRepay
     EXPECT_EQ(mitBank->RZPruefung.Status, TXMLPruefung::Gueltig) << mitBank->RZPruefung.Meldung.toStdString();
     EXPECT_FALSE(mitBank->UVASBXMLFileName.isEmpty());
 }
+
+TEST_F(UVASelbstbemessungTest, InTheTaxOfficesOwnCurrencyTheLinesAndTheCreditAreTheirGroupsPartsInThatCurrency)
+{
+    // The books keep euro, the office's nation CZK at 26 today.
+    const int32_t czk = nationMitEigenerWaehrung();
+    gebucht([&] {
+        TUVA r;
+        r.Init();
+        r.fHausfinanzamt_ID = finanzamt;
+        r.fMwst_Periode = 202403;
+        r.fWaehrung_1_ID = czk;
+        r.fSelbstbemKennz1_ID = db;
+        UVASatzBetragSchreiben(r, UVASatzGruppe(0), C("260.26"));
+        qklayout::SDate(r.fSelbstbem1_Von, tag(2024, 3, 1));
+        qklayout::SDate(r.fSelbstbem1_Bis, tag(2024, 3, 1));
+        r.fMitUserBetrag = true;
+        UVASatzBetragSchreiben(r, QStringLiteral("UserBetrag"), C("52"));
+        r.GetPB()->Insert();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        EXPECT_EQ(Currency(r.fSelbstbem1_Fremd), C("260.26"));
+        EXPECT_EQ(Currency(r.fSelbstbem1), C("10.01")) << "the book part at today's rate";
+        EXPECT_EQ(Currency(r.fSelbstbem1_Euro), C("10.01"));
+        EXPECT_EQ(Currency(r.fUserBetrag), C("2"));
+    });
+    auto b = uva(202403, 202403);
+    TUVAData& d = b->UVARecord();
+    d.BerechneSelbstbemessung(true);
+    ASSERT_EQ(d.SelbstBemessungCount(), 1);
+    EXPECT_EQ(UVAWert(d.SelbstBemessung(0)->Betrag), C("260.26"));
+    EXPECT_EQ(UVAWert(d.SelbstBemessungSumme()), C("260.26"));
+    EXPECT_EQ(d.FAGuthaben, C("52")) << "the credit in the office's currency, not its book part 2";
+}
+
+TEST_F(UVASelbstbemessungTest, APeriodRecordChangingItsCurrencyConvertsItsAmountsOwnParts)
+{
+    const int32_t czk = waehrungCZK();
+    const TWaehrungDaten euro = WehForBetragRec(eur)->Daten();
+    const TWaehrungDaten krone = WehForBetragRec(czk)->Daten();
+    TUVA r;
+    r.Init();
+    r.fWaehrung_1_ID = eur;
+    UVASatzBetragSchreiben(r, UVASatzGruppe(7), C("10"));
+    UVASatzBetragSchreiben(r, QStringLiteral("UserBetrag"), C("3.50"));
+    EXPECT_EQ(UVASatzBetrag(r, UVASatzGruppe(7), &krone), C("260")) << "read in another currency: converted";
+    UVASatzWaehrungSetzen(r, czk);
+    EXPECT_EQ(int32_t(r.fWaehrung_1_ID), czk);
+    EXPECT_EQ(UVASatzBetrag(r, UVASatzGruppe(7)), C("260")) << "line 8 too, though the dialog never edits it";
+    EXPECT_EQ(UVASatzBetrag(r, UVASatzGruppe(7), &euro), C("10")) << "the book part is kept";
+    EXPECT_EQ(UVASatzBetrag(r, QStringLiteral("UserBetrag")), C("91"));
+    EXPECT_EQ(UVASatzBetrag(r, UVASatzGruppe(0)), C("0"));
+    TUVA ohne;
+    ohne.Init();
+    ohne.fSelbstbem1 = C("5");
+    EXPECT_EQ(UVASatzBetrag(ohne, UVASatzGruppe(0), &euro), C("0")) << "a record without currency holds no amount";
+}
