@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include <QtCore/QDate>
 #include <QtWidgets/QCheckBox>
@@ -254,7 +255,11 @@ bool TfmUvaSelbstbemessungD::InitFormular()
     const bool kuDa = sbKennzeichenNachCode(ku, kSbKU);
     if (fHausfinanzamt) {
         TBaseNation nation;
-        const int32_t nationWaehrung = sbLesen(nation, fHausfinanzamt->fNation_ID) ? int32_t(nation.fWaehrung_ID) : 0;
+        int32_t nationWaehrung = sbLesen(nation, fHausfinanzamt->fNation_ID) ? int32_t(nation.fWaehrung_ID) : 0;
+        // A nation without a currency files in the books' currency, as the return computes it;
+        // a period record without a currency could hold no amount the user enters.
+        if (nationWaehrung == 0 && mandantInland)
+            nationWaehrung = mandantInland->WaehrungPrimaerID();
         TUVA u;
         u.GetPB()->SetStatusFilter({4, 9});
         u.SetKeyPeriode(fHausfinanzamt->fID, fvonMonat);
