@@ -603,6 +603,24 @@ QAction* TfmBTreeSu::befehl(QWidget* ziel, const QString& text, const char* name
     return a;
 }
 
+QLineEdit* TfmBTreeSu::basisUndSuchfeld()
+{
+    basenZeigen(1);
+    pnClient->findChild<QLabel*>(QStringLiteral("lbBasis1"))->setText(QStringLiteral("Basis:"));
+    miBasis1->setText(QStringLiteral("Als Basis"));
+    auto* lbSuchen = new QLabel(QStringLiteral("Suchen:"), pnClient);
+    auto* ed = new QLineEdit(pnClient);
+    ed->setObjectName(QStringLiteral("edSuchen"));
+    QFont fett = ed->font();
+    fett.setBold(true);
+    ed->setFont(fett);
+    lbSuchen->setBuddy(ed);
+    ed->installEventFilter(this);
+    fUnten->addWidget(lbSuchen);
+    fUnten->addWidget(ed);
+    return ed;
+}
+
 void TfmBTreeSu::basenZeigen(int n)
 {
     int i = 1;

@@ -192,6 +192,9 @@ protected:
     QAction* befehl(QWidget* ziel, const QString& text, const char* name, const QKeySequence& taste, std::function<void()> f);
     // Shows base fields 1 to n under the tree (0: none) and their menu items.
     void basenZeigen(int n);
+    // The one base as "Basis:" and the bold search field in the bar under the tree, its keys
+    // going through this window's event filter.
+    QLineEdit* basisUndSuchfeld();
     // The bar under the tree, for the search field of a kind.
     QHBoxLayout* fUnten = nullptr;
     // The bar above the list beside the key's name, for a kind's switches.

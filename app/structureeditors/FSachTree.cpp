@@ -67,20 +67,8 @@ TfmSachTree::TfmSachTree(QWidget* owner) : TfmBTreeSu(owner, QStringLiteral("Bil
 {
     setObjectName(QStringLiteral("fmSachTree"));
     // Only the first base, as "Basis:" and "Als Basis"; the list's own search gives way to the field.
-    basenZeigen(1);
-    pnClient->findChild<QLabel*>(QStringLiteral("lbBasis1"))->setText(QStringLiteral("Basis:"));
-    miBasis1->setText(QStringLiteral("Als Basis"));
     miSuchen->setVisible(false);
-    auto* lbSuchen = new QLabel(QStringLiteral("Suchen:"), pnClient);
-    edSuchen = new QLineEdit(pnClient);
-    edSuchen->setObjectName(QStringLiteral("edSuchen"));
-    QFont fett = edSuchen->font();
-    fett.setBold(true);
-    edSuchen->setFont(fett);
-    lbSuchen->setBuddy(edSuchen);
-    edSuchen->installEventFilter(this);
-    fUnten->addWidget(lbSuchen);
-    fUnten->addWidget(edSuchen);
+    edSuchen = basisUndSuchfeld();
     cbSummen = new QCheckBox(QStringLiteral("Summen"), lbSubGl->parentWidget());
     cbSummen->setObjectName(QStringLiteral("cbSummen"));
     fUeberListe->addWidget(cbSummen);

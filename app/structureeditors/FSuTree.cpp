@@ -254,19 +254,7 @@ QString TfmSuKtrTree::itemText(int32_t z) const
 TfmSuKoArtTree::TfmSuKoArtTree(QWidget* owner) : TfmBTreeSu(owner, QStringLiteral("Kostenartengliederung"))
 {
     setObjectName(QStringLiteral("fmSuKoArtTree"));
-    basenZeigen(1);
-    pnClient->findChild<QLabel*>(QStringLiteral("lbBasis1"))->setText(QStringLiteral("Basis:"));
-    miBasis1->setText(QStringLiteral("Als Basis"));
-    auto* lbSuchen = new QLabel(QStringLiteral("Suchen:"), pnClient);
-    edSuchen = new QLineEdit(pnClient);
-    edSuchen->setObjectName(QStringLiteral("edSuchen"));
-    QFont fett = edSuchen->font();
-    fett.setBold(true);
-    edSuchen->setFont(fett);
-    lbSuchen->setBuddy(edSuchen);
-    fUnten->addWidget(lbSuchen);
-    fUnten->addWidget(edSuchen);
-    edSuchen->installEventFilter(this);
+    edSuchen = basisUndSuchfeld();
     connect(edSuchen, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { suchIDSetzen(); }); });
     spalten(lvDaten, {QStringLiteral("Code"), QStringLiteral("Kostenart"), QStringLiteral("Ebene")}, {100, 230, 70});
     lvDaten->installEventFilter(this);
