@@ -20,6 +20,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/utils/ThreadObjekt.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QtEndian>
@@ -80,7 +81,8 @@ const TWaehrungDaten* EBUpdWaehrung(int32_t id)
     if (id == 0)
         return nullptr;
     TWaehrung* w = WehForBetragRec(id);
-    static thread_local std::optional<TWaehrungDaten> daten;
+    struct TDatenTag;
+    auto& daten = ThreadObjekt<TDatenTag, std::optional<TWaehrungDaten>>();
     daten = w ? std::optional<TWaehrungDaten>(w->Daten()) : std::nullopt;
     return daten ? &*daten : nullptr;
 }

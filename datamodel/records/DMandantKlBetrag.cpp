@@ -7,6 +7,7 @@
 #include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/ThreadObjekt.h"
 #include "base/values/TypInfo.h"
 
 #include <QtCore/QHash>
@@ -51,7 +52,8 @@ Currency betragUmrechnen(Currency betrag, const TWaehrungDaten* von, const TWaeh
 const TPropInfo* betragProp(TRecord& rec, const QString& name)
 {
     const TClassInfo* cls = TInstance(&rec).Class;
-    thread_local QHash<QPair<const TClassInfo*, QString>, const TPropInfo*> gefunden;
+    struct TGefundenTag;
+    auto& gefunden = ThreadObjekt<TGefundenTag, QHash<QPair<const TClassInfo*, QString>, const TPropInfo*>>();
     const auto schluessel = qMakePair(cls, name);
     if (const auto it = gefunden.constFind(schluessel); it != gefunden.constEnd())
         return it.value();
