@@ -12,6 +12,9 @@
 #include "base/records/Filters.h"
 #include "base/utils/PelkitStrUtils.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 QDateTime jdZeit(TDateTime datum, TDateTime zeit)
@@ -19,8 +22,10 @@ QDateTime jdZeit(TDateTime datum, TDateTime zeit)
     const QDate d = BJRegeln::Datum(datum);
     if (!d.isValid())
         return QDateTime();
+    // The records keep hundredths of a second; the overview counts whole seconds (cut, not rounded).
     const double bruch = double(zeit) - std::floor(double(zeit));
-    return QDateTime(d, QTime(0, 0).addMSecs(qint64(std::llround(bruch * 86400.0) * 1000)));
+    const qint64 hundertstel = std::llround(bruch * 8640000.0);
+    return QDateTime(d, QTime(0, 0).addMSecs(hundertstel / 100 * 1000));
 }
 
 QString jdBenutzer(int32_t id)
@@ -107,47 +112,73 @@ bool TErfJournalStaticData::ZeileDrucken(TJournalZeile& z)
 
 void TErfJournalStaticData::UebersichtFuellen(int32_t bjID)
 {
+    // Read by the journal indexes, one seek per row: the read jumps past every line of a
+    // processing run or of an author instead of reading each line of the year.
     VerarbListe.clear();
-    struct TZeile {
-        int32_t benutzer;
-        QDateTime zeit;
-        int32_t kopf;
-    };
-    std::vector<TZeile> zeilen;
-    TJournalZeile z;
-    z.GetPB()->SetStatusFilter({9});
-    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
-        if (z.fBuchungsjahr_ID != bjID || bool(z.fVerarbeitet) != Verarbeitet || z.LJournalart_Nr() != jaFibu)
-            continue;
-        TBaseJournalHeader* kopf = z.LJournal_Header();
-        if (!kopf)
-            continue;
-        if (Verarbeitet) {
-            const QDateTime t = jdZeit(z.LVerarbeitungsdatum(), z.LVerarbeitungszeit());
-            if ((VerarbeitetVon.isValid() && t < VerarbeitetVon) || (VerarbeitetBis.isValid() && t > VerarbeitetBis))
-                continue;
-            if (fuerBenutzer != 0 && kopf->fVerarbeitet_Von_ID != fuerBenutzer)
-                continue;
-            zeilen.push_back({kopf->fVerarbeitet_Von_ID, t, kopf->fID});
-        } else {
-            zeilen.push_back({kopf->fBenutzer_ID, QDateTime(), kopf->fID});
-        }
-    }
-    std::stable_sort(zeilen.begin(), zeilen.end(), [](const TZeile& a, const TZeile& b) { return a.zeit < b.zeit; });
-    // One row per processing run (to the second), or per author of the entered vouchers.
-    for (const TZeile& z : zeilen) {
-        const bool neu = std::none_of(VerarbListe.begin(), VerarbListe.end(), [&](const auto& r) {
-            return r->Benutzer_ID == z.benutzer && (!Verarbeitet || r->DatumZeit == z.zeit);
-        });
-        if (!neu)
-            continue;
+    const auto aufnehmen = [&](int32_t benutzer, const QDateTime& zeit) {
         auto r = std::make_unique<TVerarbeitungsUebersichtDetail>();
-        r->Benutzer_ID = z.benutzer;
-        r->Benutzer = jdBenutzer(z.benutzer);
-        r->DatumZeit = z.zeit;
+        r->Benutzer_ID = benutzer;
+        r->DatumZeit = zeit;
         VerarbListe.push_back(std::move(r));
+    };
+    const bool einBenutzer = fuerBenutzer != 0;
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    const auto imTeil = [&] {
+        return z.GetPB()->status() == 0 && bool(z.fVerarbeitet) == Verarbeitet && int32_t(z.fBuchungsjahr_ID) == bjID;
+    };
+    if (Verarbeitet) {
+        const auto suchen = [&](TDateTime datum, TDateTime zeit, int32_t rest) {
+            if (einBenutzer)
+                z.SetKeyVerarbeitungsjournal(true, bjID, fuerBenutzer, jaFibu, datum, zeit, rest, rest, rest);
+            else
+                z.SetKeyVerarbeitungsjournal_Alle(true, bjID, jaFibu, datum, zeit, rest, rest, rest);
+            z.GetPB()->Get(9);
+        };
+        if (VerarbeitetVon.isValid()) {
+            const QTime t = VerarbeitetVon.time();
+            suchen(TDateTime::FromDateTime(QDateTime(VerarbeitetVon.date(), QTime(0, 0))),
+                   TDateTime::EncodeTime(t.hour(), t.minute(), t.second(), 0), 0);
+        } else {
+            suchen(TDateTime(NullDateTime), TDateTime(NullDateTime), 0);
+        }
+        while (imTeil() && z.LJournalart_Nr() == jaFibu && (!einBenutzer || int32_t(z.fBenutzer_ID) == fuerBenutzer)) {
+            const QDateTime t = jdZeit(z.LVerarbeitungsdatum(), z.LVerarbeitungszeit());
+            if (VerarbeitetBis.isValid() && t > VerarbeitetBis)
+                break;
+            // A run processed within the same second as the last row belongs to it.
+            if (TBaseJournalHeader* kopf = z.LJournal_Header();
+                kopf && (VerarbListe.empty() || VerarbListe.back()->DatumZeit != t))
+                aufnehmen(kopf->fVerarbeitet_Von_ID, t);
+            suchen(z.LVerarbeitungsdatum(), z.LVerarbeitungszeit(), INT_MAX);
+        }
+        return;
+    }
+    // The entry journal: one row per author, by the index of the lines' authors.
+    int32_t benutzer = einBenutzer ? fuerBenutzer : 1;
+    for (;;) {
+        z.SetKeyErfassungsjournal(false, bjID, benutzer, jaFibu, 0, 0, 0);
+        z.GetPB()->Get(9);
+        if (!imTeil() || (einBenutzer && int32_t(z.fBenutzer_ID) != fuerBenutzer))
+            break;
+        if (int32_t(z.fBenutzer_ID) != benutzer) {
+            benutzer = z.fBenutzer_ID; // the next author: seek their FIBU lines
+            continue;
+        }
+        if (z.LJournalart_Nr() == jaFibu) {
+            if (TBaseJournalHeader* kopf = z.LJournal_Header();
+                kopf && std::none_of(VerarbListe.begin(), VerarbListe.end(), [&](const auto& r) {
+                    return r->Benutzer_ID == int32_t(kopf->fBenutzer_ID);
+                }))
+                aufnehmen(kopf->fBenutzer_ID, QDateTime());
+        }
+        if (einBenutzer || benutzer == INT32_MAX)
+            break;
+        ++benutzer;
     }
 }
+
+QString TVerarbeitungsUebersichtDetail::LBenutzer() const { return jdBenutzer(Benutzer_ID); }
 
 bool TBuchungsjournalStatic::BelegDrucken(TJournalHeader& h, int32_t bjID) const
 {

@@ -21,9 +21,9 @@ class TVerarbeitungsUebersichtDetail : public TPersistent {
     QK_OBJECT(TVerarbeitungsUebersichtDetail, TPersistent, TClassInfo)
 public:
     int32_t Benutzer_ID = 0;
-    QString Benutzer;
     QDateTime DatumZeit;
-    QString LBenutzer() const { return Benutzer; }
+    // The user's log-in name, read from the system database when the form asks for it.
+    QString LBenutzer() const;
     QString LDatumZeit() const { return DatumZeit.isValid() ? DatumZeit.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString(); }
 };
 

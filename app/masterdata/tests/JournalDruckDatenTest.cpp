@@ -4,6 +4,8 @@
 #include "app/masterdata/JournalDruckDaten.h"
 #include "app/settlement/tests/SaldenNeuFixture.h"
 
+#include "base/records/SSMkAccPB.h"
+
 namespace {
 
 class JournalDruck : public SaldenNeuFixture {
@@ -37,6 +39,51 @@ protected:
                 out.insert(z.fJouHead_ID);
         return out;
     }
+    // Gives a voucher's lines their author and, with a moment, marks voucher and lines processed
+    // then by verarbeiter, without any follow-up upkeep.
+    void setzen(int32_t kopfID, int32_t autor, const QDateTime& moment = {}, int32_t verarbeiter = 0)
+    {
+        std::vector<int32_t> zeilen;
+        TJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRJournal_Header(kopfID);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopfID; z.GetPB()->Next())
+            zeilen.push_back(z.fID);
+        const TDateTime datum = TDateTime::FromDateTime(QDateTime(moment.date(), QTime(0, 0)));
+        const TDateTime zeit = moment.isValid()
+            ? TDateTime::EncodeTime(moment.time().hour(), moment.time().minute(), moment.time().second(), moment.time().msec())
+            : TDateTime();
+        // The voucher first: saving it hands its processing state on to its lines.
+        beschaedigen<TJournalHeader>(kopfID, [&](TJournalHeader& h) {
+            h.fBenutzer_ID = autor;
+            h.fVerarbeitet = moment.isValid();
+            h.fVerarbeitet_Von_ID = verarbeiter;
+            if (moment.isValid())
+                h.SVerarbeitungsDatumZeit(TDateTime::FromDateTime(moment));
+        });
+        for (int32_t id : zeilen)
+            beschaedigen<TJournalZeile>(id, [&](TJournalZeile& l) {
+                l.fBenutzer_ID = autor;
+                l.fVerarbeitet = moment.isValid();
+                if (moment.isValid()) {
+                    l.SVerarbeitungsdatum(datum);
+                    l.SVerarbeitungszeit(zeit);
+                }
+            });
+    }
+    struct TReihe {
+        int32_t benutzer;
+        QDateTime zeit;
+        bool operator==(const TReihe&) const = default;
+    };
+    static std::vector<TReihe> reihen(TErfJournalStaticData& d, int32_t bj)
+    {
+        d.UebersichtFuellen(bj);
+        std::vector<TReihe> r;
+        for (const auto& e : d.VerarbListe)
+            r.push_back({e->Benutzer_ID, e->DatumZeit});
+        return r;
+    }
     int32_t bankBeleg = 0, kundeBeleg = 0, umbuchung = 0;
 };
 
@@ -53,15 +100,58 @@ TEST_F(JournalDruck, EntryJournalTakesWholeVouchersByAccountRangeAndDate)
     EXPECT_EQ(gedruckt(d), std::set<int32_t> {kundeBeleg});
 }
 
-TEST_F(JournalDruck, OverviewHasOneRowPerAuthor)
+TEST_F(JournalDruck, EntryOverviewHasOneRowPerAuthorInAuthorOrder)
 {
+    setzen(bankBeleg, 8);
+    setzen(kundeBeleg, 7);
+    setzen(umbuchung, 8);
     TErfJournalStaticData d;
-    d.UebersichtFuellen(j2024);
-    ASSERT_EQ(d.VerarbListe.size(), 1u) << "every voucher was entered by the same user";
-    EXPECT_FALSE(d.VerarbListe.front()->DatumZeit.isValid());
+    EXPECT_EQ(reihen(d, j2024), (std::vector<TReihe> {{7, {}}, {8, {}}}));
+    d.fuerBenutzer = 8;
+    EXPECT_EQ(reihen(d, j2024), (std::vector<TReihe> {{8, {}}}));
+    d.fuerBenutzer = 9;
+    EXPECT_TRUE(reihen(d, j2024).empty());
+    d.fuerBenutzer = 0;
+    EXPECT_TRUE(reihen(d, j2025).empty()) << "another fiscal year";
+}
+
+TEST_F(JournalDruck, ProcessingOverviewHasOneRowPerRunAndKeepsToItsRange)
+{
+    const QDateTime lauf1(QDate(2024, 5, 2), QTime(10, 0, 0, 200));
+    const QDateTime lauf2(QDate(2024, 5, 3), QTime(9, 30, 0));
+    setzen(bankBeleg, 7, lauf1, 3);
+    setzen(kundeBeleg, 8, lauf1.addMSecs(500), 3); // the same second: the same run
+    setzen(umbuchung, 8, lauf2, 4);
+    const QDateTime sekunde1(lauf1.date(), QTime(10, 0, 0));
+    TErfJournalStaticData d;
     d.Verarbeitet = true;
-    d.UebersichtFuellen(j2024);
-    EXPECT_TRUE(d.VerarbListe.empty()) << "nothing processed yet";
+    EXPECT_EQ(reihen(d, j2024), (std::vector<TReihe> {{3, sekunde1}, {4, lauf2}}));
+    d.VerarbeitetVon = QDateTime(QDate(2024, 5, 2), QTime(10, 0, 1));
+    EXPECT_EQ(reihen(d, j2024), (std::vector<TReihe> {{4, lauf2}}));
+    d.VerarbeitetVon = QDateTime();
+    d.VerarbeitetBis = QDateTime(QDate(2024, 5, 3), QTime(9, 29, 59));
+    EXPECT_EQ(reihen(d, j2024), (std::vector<TReihe> {{3, sekunde1}}));
+    d.VerarbeitetBis = QDateTime();
+    d.fuerBenutzer = 7; // the lines this user entered, as the protocol's lines
+    EXPECT_EQ(reihen(d, j2024), (std::vector<TReihe> {{3, sekunde1}}));
+    d.Verarbeitet = false;
+    d.fuerBenutzer = 0;
+    EXPECT_TRUE(reihen(d, j2024).empty()) << "every voucher is processed";
+}
+
+TEST_F(JournalDruck, OverviewSeeksOncePerRowInsteadOfReadingEveryLine)
+{
+    const QDateTime lauf(QDate(2024, 6, 1), QTime(8, 0, 0));
+    std::vector<int32_t> koepfe {bankBeleg, kundeBeleg, umbuchung};
+    for (int i = 0; i < 12; ++i)
+        koepfe.push_back(kopfVon(zeileBuchen(bank, erloes, "1", datum(2024, 6, 1)).first));
+    for (int32_t k : koepfe)
+        setzen(k, 7, lauf, 3);
+    TErfJournalStaticData d;
+    d.Verarbeitet = true;
+    const uint32_t vorher = ssMKAccGetCount;
+    EXPECT_EQ(reihen(d, j2024), (std::vector<TReihe> {{3, lauf}}));
+    EXPECT_LE(ssMKAccGetCount - vorher, 6u) << "one run of 15 vouchers: a seek, the voucher and the seek past the run";
 }
 
 TEST_F(JournalDruck, BookingJournalKeepsToTheDateRangeInEveryOrder)
