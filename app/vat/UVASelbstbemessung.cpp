@@ -26,6 +26,16 @@ bool kennzeichenLesen(TBaseSelbstbemkennzeichen& k, int32_t id)
 
 QString jahrMonat(TDateTime d) { return d.ToDate().toString(QStringLiteral("yyyy-MM")); }
 
+// A group of a period record; its own part is the part in the record's currency, so a record
+// kept in the book (or euro) currency that holds only that part reads it as its own.
+TbetragRec satzGruppeLesen(TUVA& u, const QString& gruppe)
+{
+    TbetragRec b;
+    b.ReadFromRecord(u, QStringLiteral("Waehrung"), gruppe);
+    b.SetInternBetragF(b.CurrencyFromWEH(b.InternFWaehrung()));
+    return b;
+}
+
 } // namespace
 
 QString UVASatzGruppe(int zeile) { return QStringLiteral("Selbstbem%1").arg(zeile + 1); }
@@ -44,8 +54,7 @@ Currency UVASatzBetrag(TUVA& u, const QString& gruppe, const TWaehrungDaten* w)
 {
     if (u.fWaehrung_1_ID == 0)
         return Currency();
-    TbetragRec b;
-    b.ReadFromRecord(u, QStringLiteral("Waehrung"), gruppe);
+    TbetragRec b = satzGruppeLesen(u, gruppe);
     if (!w)
         return b.InternBetragF();
     if (const TWaehrungDaten* eigene = b.InternFWaehrung(); eigene && eigene->ID != w->ID)
@@ -75,9 +84,9 @@ void UVASatzWaehrungSetzen(TUVA& u, int32_t waehrungID)
     for (int i = 0; i < 8; ++i)
         gruppen << UVASatzGruppe(i);
     // Every group is read before the first write stores the shared currency.
-    std::vector<TbetragRec> betraege(size_t(gruppen.size()));
-    for (int i = 0; i < gruppen.size(); ++i)
-        betraege[size_t(i)].ReadFromRecord(u, QStringLiteral("Waehrung"), gruppen[i]);
+    std::vector<TbetragRec> betraege;
+    for (const QString& g : gruppen)
+        betraege.push_back(satzGruppeLesen(u, g));
     for (int i = 0; i < gruppen.size(); ++i) {
         betraege[size_t(i)].Umrechnen(&neu);
         betraege[size_t(i)].SaveToRecord(u, QStringLiteral("Waehrung"), gruppen[i]);
