@@ -132,6 +132,7 @@ std::pair<QStringList, QVariantList> uvaDatensatz(TUVAData& d)
         {QStringLiteral("NurUmNachbuchungen"), QVariant(d.NurUmNachbuchungen)},
         {QStringLiteral("Probedruck"), QVariant(d.Probedruck)},
         {QStringLiteral("Rueckzahlung"), QVariant(d.Rueckzahlung)},
+        {QStringLiteral("RueckzahlungBank"), QVariant(d.RueckzahlungBank)},
         {QStringLiteral("Rueckzahlung_Name"), QVariant(d.Rueckzahlung_Name)},
         {QStringLiteral("RueckzahlungBank_BLZ"), QVariant(d.RueckzahlungBank_BLZ)},
         {QStringLiteral("RueckzahlungBank_Ktonr"), QVariant(d.RueckzahlungBank_Ktonr)},

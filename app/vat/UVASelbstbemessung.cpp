@@ -38,6 +38,16 @@ TbetragRec satzGruppeLesen(TUVA& u, const QString& gruppe)
 
 } // namespace
 
+QString UVARueckzahlungEmpfaenger()
+{
+    TBaseFirma firma;
+    firma.GetPB()->SetStatusFilter({4, 9});
+    firma.GetPB()->First();
+    if (firma.GetPB()->status() != 0)
+        return {};
+    return (firma.LName_1().trimmed() + u' ' + firma.LName_2().trimmed()).trimmed().left(37);
+}
+
 QString UVASatzGruppe(int zeile) { return QStringLiteral("Selbstbem%1").arg(zeile + 1); }
 
 std::array<TUVASatzZeile, 6> UVASatzZeilen(TBaseUVA& u)
@@ -174,7 +184,11 @@ void TUVAData::BerechneSelbstbemessung(bool stapeldruck)
                 const bool bankDa = bank.GetPB()->status() == 0;
                 Rueckzahlung = true;
                 Rueckzahlungsbetrag = -t;
-                Rueckzahlung_Name = bankDa ? (bank.LBezeichnung_1().trimmed() + u' ' + bank.LBezeichnung_2().trimmed()).trimmed() : QString();
+                const QString bankName = bankDa ? (bank.LBezeichnung_1().trimmed() + u' ' + bank.LBezeichnung_2().trimmed()).trimmed() : QString();
+                RueckzahlungBank = bankName + QStringLiteral(" Blz ") + (bankDa ? bank.LBlz().trimmed() : QString())
+                                   + QStringLiteral(", KontoNr. ") + hb.LBankkonto().trimmed();
+                // The refund file names the account holder, the company, not the bank.
+                Rueckzahlung_Name = UVARueckzahlungEmpfaenger();
                 RueckzahlungBank_BLZ = bankDa ? bank.LBlz().trimmed() : QString();
                 RueckzahlungBank_BIC = bankDa ? bank.LSwiftcode().trimmed() : QString();
                 RueckzahlungBank_Ktonr = hb.LBankkonto().trimmed();

@@ -510,11 +510,8 @@ void TfmUvaSelbstbemessungD::rueckzahlungVorbelegen()
     TBaseBank bank;
     if (!sbLesen(hb, fHausfinanzamt->fRueckzahlung_ID) || !sbLesen(bank, hb.fBank_ID))
         return;
-    TBaseFirma firma;
-    firma.GetPB()->SetStatusFilter({4, 9});
-    firma.GetPB()->First();
-    if (firma.GetPB()->status() == 0 && edRueckName->text().trimmed().isEmpty())
-        edRueckName->setText((firma.LName_1().trimmed() + u' ' + firma.LName_2().trimmed()).trimmed().left(37));
+    if (edRueckName->text().trimmed().isEmpty())
+        edRueckName->setText(UVARueckzahlungEmpfaenger());
     edRueckBIC->setText(bank.LSwiftcode().trimmed());
     edRueckBank->setText(bank.LBezeichnung_1().trimmed());
     edRueckIBAN->setText(hb.LIBAN().trimmed());
@@ -618,6 +615,10 @@ void TfmUvaSelbstbemessungD::Speichern()
     if (offen && cbRueckzahlung->isChecked()) {
         d.Rueckzahlung = true;
         const QString name = edRueckName->text().trimmed();
+        d.RueckzahlungBank = edRueckBank->text().trimmed() + QStringLiteral(" Swift: ") + edRueckBIC->text().trimmed()
+                             + QStringLiteral(" IBAN: ") + edRueckIBAN->text().trimmed();
+        if (!name.isEmpty())
+            d.RueckzahlungBank += QStringLiteral(" Kontowortlaut: ") + name;
         d.RueckzahlungBank_IBAN = edRueckIBAN->text().trimmed();
         d.RueckzahlungBank_BIC = edRueckBIC->text().trimmed();
         d.Rueckzahlung_Name = name;

@@ -632,6 +632,12 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
         feld(d->edRueckIBAN, QStringLiteral("AT611904300234573201"));
         feld(d->edRueckName, QStringLiteral("Muster GmbH"));
         buchenDTaste(d, Qt::Key_F12);
+        ASSERT_NE(ListenUVABerechnung(), nullptr);
+        const TUVAData& daten = ListenUVABerechnung()->UVARecord();
+        EXPECT_EQ(daten.Rueckzahlungsbetrag, C("88"));
+        EXPECT_EQ(daten.RueckzahlungBank, QStringLiteral(" Swift: BKAUATWW IBAN: AT611904300234573201 Kontowortlaut: Muster GmbH"))
+            << "no bank name was typed";
+        EXPECT_EQ(daten.FAGuthaben, C("100"));
     });
     TUVADruck j = job(1, 1);
     j.StapelDruck = false;

@@ -173,15 +173,27 @@ TEST_F(UVASelbstbemessungTest, TheChamberLevyGoesFirstAndABatchPrintAsksForRepay
                                  h.fCode = 9;
                                  h.fBank_ID = bank;
                                  h.SIBAN(QStringLiteral("AT61 1904 3002 3457 3201"));
+                                 h.SBankkonto(QStringLiteral("234573201"));
                              })->fID;
     hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+    gebucht([] {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->First();
+        ASSERT_EQ(f.GetPB()->status(), 0) << "the client's company record";
+        f.SName_1(QStringLiteral("Huber und Söhne"));
+        f.SName_2(QStringLiteral("Handels GmbH"));
+        f.GetPB()->Update();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    });
     auto mitBank = uva(202403, 202403);
     TUVAData& r = mitBank->UVARecord();
     r.BerechneSelbstbemessung(true);
     EXPECT_TRUE(r.Rueckzahlung);
     EXPECT_FALSE(r.Umbuchung);
     EXPECT_EQ(r.Rueckzahlungsbetrag, C("190")) << "-(balance -200 + duties 10)";
-    EXPECT_EQ(r.Rueckzahlung_Name, QStringLiteral("Erste Bank Wien"));
+    EXPECT_EQ(r.RueckzahlungBank, QStringLiteral("Erste Bank Wien Blz 20111, KontoNr. 234573201"));
+    EXPECT_EQ(r.Rueckzahlung_Name, QStringLiteral("Huber und Söhne Handels GmbH")) << "the account holder, not the bank";
     EXPECT_EQ(r.RueckzahlungBank_BIC, QStringLiteral("GIBAATWWXXX"));
     ASSERT_TRUE(mitBank->ErstelleExportFiles());
     EXPECT_EQ(mitBank->RZPruefung.Status, TXMLPruefung::Gueltig) << mitBank->RZPruefung.Meldung.toStdString();
