@@ -3,6 +3,12 @@
 // its list, checked against the authority's schema.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "app/printing/ListenDruckLauf.h"
+#include "app/vat/UVADruck.h"
+#include "report/ReportPipeline.h"
+
+#include <QtCore/QScopeGuard>
+
 #include <QtCore/QFile>
 
 class UVASelbstbemessungTest : public UVAFixture {
@@ -253,4 +259,31 @@ TEST_F(UVASelbstbemessungTest, APeriodRecordChangingItsCurrencyConvertsItsAmount
     ohne.Init();
     ohne.fSelbstbem1 = C("5");
     EXPECT_EQ(UVASatzBetrag(ohne, UVASatzGruppe(0), &euro), C("0")) << "a record without currency holds no amount";
+}
+
+TEST_F(UVASelbstbemessungTest, TheReturnsPrintOffersEachSelfAssessmentLineWithItsCodeAmountAndMonths)
+{
+    selbstbemessung(202403, {{db, "20"}, {ku, "30.50", 1}});
+    auto b = uva(202403, 202403);
+    b->UVARecord().BerechneSelbstbemessung(true);
+    ASSERT_EQ(b->UVARecord().SelbstBemessungCount(), 2);
+    ListenUVABerechnung() = b.get();
+    const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, UVAListe::kUVA, nullptr, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* p = m->PipelineByName(QStringLiteral("UVA"));
+    ASSERT_NE(p, nullptr);
+    p->First();
+    ASSERT_FALSE(p->Eof());
+    auto feld = [p](const char* name) { return p->FieldValue(QString::fromLatin1(name)); };
+    // The chamber levy comes first.
+    EXPECT_EQ(feld("SelbstBemessung1.Kennzeichen_Short").toString(), QStringLiteral("KU"));
+    EXPECT_DOUBLE_EQ(feld("SelbstBemessung1.Betrag").toDouble(), 30.5);
+    EXPECT_EQ(feld("SelbstBemessung1.Von").toDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(feld("SelbstBemessung1.Text").toString(), QStringLiteral("012024"));
+    EXPECT_EQ(feld("SelbstBemessung2.Kennzeichen_Short").toString(), QStringLiteral("DB"));
+    EXPECT_DOUBLE_EQ(feld("SelbstBemessung2.Betrag").toDouble(), 20.0);
+    EXPECT_EQ(feld("SelbstBemessung2.Bis").toDate(), QDate(2024, 3, 1));
+    EXPECT_FALSE(feld("SelbstBemessung3.Betrag").isValid()) << "beyond the count the line is empty";
+    EXPECT_TRUE(feld("SelbstBemessung6.Kennzeichen_Short").toString().isEmpty());
 }
