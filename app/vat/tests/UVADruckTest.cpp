@@ -685,6 +685,55 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
     EXPECT_TRUE(danach.LRueckzahlung_IBAN().trimmed().isEmpty());
 }
 
+TEST_F(UVADruckTest, ACreditTransferEnteredForAPrintedMonthReachesALaterBatchComputationOfThatMonth)
+{
+    monatBuchen(1);
+    const int32_t ziel = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) {
+                             f.SNation_Code(QStringLiteral("A"));
+                             f.SFA_Nummer(QStringLiteral("07"));
+                             f.SFA_Nummer_Neu(QStringLiteral("07"));
+                             f.SBezeichnung(QStringLiteral("Wien 9/18/19 Klosterneuburg"));
+                         })->fID;
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+    ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [](TFormBase* form) {
+        auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+        QApplication::setActiveWindow(d);
+        d->cbGuthaben->setFocus();
+        QTest::keyClick(d->cbGuthaben, Qt::Key_Space);
+        d->edGuthaben->setFocus();
+        QTest::keyClicks(d->edGuthaben, QStringLiteral("100"));
+        QTest::keyClick(d->edGuthaben, Qt::Key_Tab);
+        d->cbUmbuchung->setFocus();
+        QTest::keyClick(d->cbUmbuchung, Qt::Key_Space);
+        ASSERT_TRUE(d->edUmbFANummer->isEnabled());
+        d->edUmbFANummer->setFocus();
+        QTest::keyClicks(d->edUmbFANummer, QStringLiteral("07"));
+        d->edUmbSteuernummer->setFocus();
+        QTest::keyClicks(d->edUmbSteuernummer, QStringLiteral("123/4567"));
+        QTest::keyClick(d->edUmbSteuernummer, Qt::Key_Tab);
+        buchenDTaste(d, Qt::Key_F12);
+        ASSERT_NE(ListenUVABerechnung(), nullptr);
+        EXPECT_EQ(ListenUVABerechnung()->UVARecord().UmbuchungFASTNR_ZU, QStringLiteral("071234567"));
+    });
+    TUVADruck j = job(1, 1);
+    j.StapelDruck = false;
+    j.Drucken();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto u = satz(202401);
+    EXPECT_TRUE(u->fUebertragung);
+    EXPECT_FALSE(u->fRueckzahlung);
+    EXPECT_EQ(u->LUebertragung_Text().trimmed(), QStringLiteral("123/4567"));
+    ASSERT_NE(u->LUebertragung_Finanzamt(), nullptr);
+    EXPECT_EQ(int32_t(u->LUebertragung_Finanzamt()->fID), ziel);
+    // A batch computation of the month, which asks nobody, finds the credit and the target.
+    auto b = uva(202401, 202401);
+    TUVAData& d = b->UVARecord();
+    d.BerechneSelbstbemessung(true);
+    EXPECT_EQ(d.FAGuthaben, C("100"));
+    EXPECT_EQ(d.UmbuchungText, QStringLiteral("123/4567"));
+    EXPECT_EQ(d.UmbuchungFA_ID, ziel);
+}
+
 TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByItsPeriodOutsideABatch)
 {
     hausfinanzamtAendern([](TBaseHausfinanzamt& h) {
