@@ -357,7 +357,11 @@ void TfmUvaSelbstbemessungD::guthabenZurueckschreiben()
     u.fRueckzahlung = rueckzahlung;
     u.SRueckzahlung_Name(rueckzahlung ? edRueckName->text().trimmed() : QString());
     u.SRueckzahlung_IBAN(rueckzahlung ? edRueckIBAN->text().trimmed() : QString());
-    u.fRuechzahlung_Bank_ID = rueckzahlung ? fRueckBankID : 0;
+    // The bank is known only as prefilled; a BIC typed over names no bank record.
+    TBaseBank bank;
+    const bool bankGilt = rueckzahlung && sbLesen(bank, fRueckBankID)
+                          && bank.LSwiftcode().trimmed().compare(edRueckBIC->text().trimmed(), Qt::CaseInsensitive) == 0;
+    u.fRuechzahlung_Bank_ID = bankGilt ? fRueckBankID : 0;
 }
 
 void TfmUvaSelbstbemessungD::zurueckschreiben(int index)

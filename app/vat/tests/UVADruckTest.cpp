@@ -609,6 +609,17 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
 {
     // The month is payable 12; a credit of 100 on the office's account leaves 88 to refund.
     monatBuchen(1);
+    // The office's refund house bank prefills the refund.
+    const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& k) {
+                             k.SBezeichnung_1(QStringLiteral("Bank Austria"));
+                             k.SSwiftcode(QStringLiteral("BKAUATWW"));
+                         })->fID;
+    const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                 h.fCode = 9;
+                                 h.fBank_ID = bank;
+                                 h.SIBAN(QStringLiteral("AT611904300234573201"));
+                             })->fID;
+    hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
     auto feld = [](QWidget* w, const QString& text) {
         w->setFocus();
@@ -628,15 +639,15 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
         QTest::keyClick(d->cbIchUebermittle, Qt::Key_Space);
         d->cbRueckzahlung->setFocus();
         QTest::keyClick(d->cbRueckzahlung, Qt::Key_Space);
-        feld(d->edRueckBIC, QStringLiteral("BKAUATWW"));
-        feld(d->edRueckIBAN, QStringLiteral("AT611904300234573201"));
+        EXPECT_EQ(d->edRueckBIC->text(), QStringLiteral("BKAUATWW")) << "prefilled";
+        EXPECT_EQ(d->edRueckBank->text(), QStringLiteral("Bank Austria"));
+        EXPECT_EQ(d->edRueckIBAN->text(), QStringLiteral("AT611904300234573201"));
         feld(d->edRueckName, QStringLiteral("Muster GmbH"));
         buchenDTaste(d, Qt::Key_F12);
         ASSERT_NE(ListenUVABerechnung(), nullptr);
         const TUVAData& daten = ListenUVABerechnung()->UVARecord();
         EXPECT_EQ(daten.Rueckzahlungsbetrag, C("88"));
-        EXPECT_EQ(daten.RueckzahlungBank, QStringLiteral(" Swift: BKAUATWW IBAN: AT611904300234573201 Kontowortlaut: Muster GmbH"))
-            << "no bank name was typed";
+        EXPECT_EQ(daten.RueckzahlungBank, QStringLiteral("Bank Austria Swift: BKAUATWW IBAN: AT611904300234573201 Kontowortlaut: Muster GmbH"));
         EXPECT_EQ(daten.FAGuthaben, C("100"));
     });
     TUVADruck j = job(1, 1);
@@ -655,6 +666,7 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
     EXPECT_FALSE(u.fUebertragung);
     EXPECT_EQ(u.LRueckzahlung_IBAN().trimmed(), QStringLiteral("AT611904300234573201"));
     EXPECT_EQ(u.LRueckzahlung_Name().trimmed(), QStringLiteral("Muster GmbH"));
+    EXPECT_EQ(int32_t(u.fRuechzahlung_Bank_ID), bank);
 
     // Printed again, the dialog offers what was entered; a batch print takes the credit too.
     ui.services.ExpectMessage(QStringLiteral("UVA bereits gedruckt! Wollen Sie die UVA erneut drucken?"), mrYes)
@@ -666,6 +678,7 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
             EXPECT_TRUE(d->cbIchUebermittle->isChecked());
             EXPECT_TRUE(d->cbRueckzahlung->isChecked());
             EXPECT_EQ(d->edRueckIBAN->text(), QStringLiteral("AT611904300234573201"));
+            EXPECT_EQ(d->edRueckBank->text(), QStringLiteral("Bank Austria"));
             EXPECT_EQ(d->Rueckzahlungsbetrag(), C("88"));
             // The credit is given up: unchecked, it and its refund are gone from the period.
             d->cbGuthaben->setFocus();
@@ -683,6 +696,7 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
     EXPECT_EQ(UVASatzBetrag(danach, QStringLiteral("UserBetrag")), C("0"));
     EXPECT_FALSE(danach.fRueckzahlung);
     EXPECT_TRUE(danach.LRueckzahlung_IBAN().trimmed().isEmpty());
+    EXPECT_EQ(int32_t(danach.fRuechzahlung_Bank_ID), 0);
 }
 
 TEST_F(UVADruckTest, ACreditTransferEnteredForAPrintedMonthReachesALaterBatchComputationOfThatMonth)
