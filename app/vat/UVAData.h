@@ -103,6 +103,8 @@ public:
     // A repayment of a credit and its bank connection; a credit transfer to another tax account.
     bool Rueckzahlung = false;
     Currency Rueckzahlungsbetrag;
+    // The bank text of the repayment as the print shows it.
+    QString RueckzahlungBank;
     QString Rueckzahlung_Name, RueckzahlungBank_BLZ, RueckzahlungBank_Ktonr, RueckzahlungBank_IBAN, RueckzahlungBank_BIC;
     bool Umbuchung = false;
     Currency Umbuchungsbetrag;
@@ -289,6 +291,9 @@ struct TUVASatzZeile {
     TSSDate* bis;
 };
 std::array<TUVASatzZeile, 6> UVASatzZeilen(TBaseUVA& u);
+
+// The recipient of a repayment: the company's first and second name lines, at most 37 characters.
+QString UVARueckzahlungEmpfaenger();
 
 // Keeps only the digits 0 to 9.
 QString NurZiffern(const QString& text);

@@ -132,6 +132,7 @@ std::pair<QStringList, QVariantList> uvaDatensatz(TUVAData& d)
         {QStringLiteral("NurUmNachbuchungen"), QVariant(d.NurUmNachbuchungen)},
         {QStringLiteral("Probedruck"), QVariant(d.Probedruck)},
         {QStringLiteral("Rueckzahlung"), QVariant(d.Rueckzahlung)},
+        {QStringLiteral("RueckzahlungBank"), QVariant(d.RueckzahlungBank)},
         {QStringLiteral("Rueckzahlung_Name"), QVariant(d.Rueckzahlung_Name)},
         {QStringLiteral("RueckzahlungBank_BLZ"), QVariant(d.RueckzahlungBank_BLZ)},
         {QStringLiteral("RueckzahlungBank_Ktonr"), QVariant(d.RueckzahlungBank_Ktonr)},
@@ -172,6 +173,16 @@ std::pair<QStringList, QVariantList> uvaDatensatz(TUVAData& d)
         felder.emplace_back(QStringLiteral("KUNeuInfo_Bemessung_") + n, d.KUNeuInfo_Bemessung[i].ToDouble());
         felder.emplace_back(QStringLiteral("KUNeuInfo_Prozent_") + n, d.KUNeuInfo_Prozent[i].ToDouble());
         felder.emplace_back(QStringLiteral("KUNeuInfo_Betrag_") + n, d.KUNeuInfo_Betrag[i].ToDouble());
+    }
+    // The self-assessment lines 1 to 6 by their sub-fields; a line beyond the count prints empty.
+    for (int i = 0; i < 6; ++i) {
+        const QString n = QStringLiteral("SelbstBemessung%1.").arg(i + 1);
+        const TSelbstBemDaten* s = i < d.SelbstBemessungCount() ? d.SelbstBemessung(i) : nullptr;
+        felder.emplace_back(n + QStringLiteral("Betrag"), s ? betrag(&s->Betrag) : QVariant());
+        felder.emplace_back(n + QStringLiteral("Kennzeichen_Short"), s ? QVariant(s->Kennzeichen_Short) : QVariant());
+        felder.emplace_back(n + QStringLiteral("Von"), s ? datum(s->Von) : QVariant());
+        felder.emplace_back(n + QStringLiteral("Bis"), s ? datum(s->Bis) : QVariant());
+        felder.emplace_back(n + QStringLiteral("Text"), s ? QVariant(s->Text()) : QVariant());
     }
     std::pair<QStringList, QVariantList> r;
     for (auto& [name, wert] : felder) {

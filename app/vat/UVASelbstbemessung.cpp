@@ -26,7 +26,27 @@ bool kennzeichenLesen(TBaseSelbstbemkennzeichen& k, int32_t id)
 
 QString jahrMonat(TDateTime d) { return d.ToDate().toString(QStringLiteral("yyyy-MM")); }
 
+// A group of a period record; its own part is the part in the record's currency, so a record
+// kept in the book (or euro) currency that holds only that part reads it as its own.
+TbetragRec satzGruppeLesen(TUVA& u, const QString& gruppe)
+{
+    TbetragRec b;
+    b.ReadFromRecord(u, QStringLiteral("Waehrung"), gruppe);
+    b.SetInternBetragF(b.CurrencyFromWEH(b.InternFWaehrung()));
+    return b;
+}
+
 } // namespace
+
+QString UVARueckzahlungEmpfaenger()
+{
+    TBaseFirma firma;
+    firma.GetPB()->SetStatusFilter({4, 9});
+    firma.GetPB()->First();
+    if (firma.GetPB()->status() != 0)
+        return {};
+    return (firma.LName_1().trimmed() + u' ' + firma.LName_2().trimmed()).trimmed().left(37);
+}
 
 QString UVASatzGruppe(int zeile) { return QStringLiteral("Selbstbem%1").arg(zeile + 1); }
 
@@ -44,8 +64,7 @@ Currency UVASatzBetrag(TUVA& u, const QString& gruppe, const TWaehrungDaten* w)
 {
     if (u.fWaehrung_1_ID == 0)
         return Currency();
-    TbetragRec b;
-    b.ReadFromRecord(u, QStringLiteral("Waehrung"), gruppe);
+    TbetragRec b = satzGruppeLesen(u, gruppe);
     if (!w)
         return b.InternBetragF();
     if (const TWaehrungDaten* eigene = b.InternFWaehrung(); eigene && eigene->ID != w->ID)
@@ -75,9 +94,9 @@ void UVASatzWaehrungSetzen(TUVA& u, int32_t waehrungID)
     for (int i = 0; i < 8; ++i)
         gruppen << UVASatzGruppe(i);
     // Every group is read before the first write stores the shared currency.
-    std::vector<TbetragRec> betraege(size_t(gruppen.size()));
-    for (int i = 0; i < gruppen.size(); ++i)
-        betraege[size_t(i)].ReadFromRecord(u, QStringLiteral("Waehrung"), gruppen[i]);
+    std::vector<TbetragRec> betraege;
+    for (const QString& g : gruppen)
+        betraege.push_back(satzGruppeLesen(u, g));
     for (int i = 0; i < gruppen.size(); ++i) {
         betraege[size_t(i)].Umrechnen(&neu);
         betraege[size_t(i)].SaveToRecord(u, QStringLiteral("Waehrung"), gruppen[i]);
@@ -165,7 +184,11 @@ void TUVAData::BerechneSelbstbemessung(bool stapeldruck)
                 const bool bankDa = bank.GetPB()->status() == 0;
                 Rueckzahlung = true;
                 Rueckzahlungsbetrag = -t;
-                Rueckzahlung_Name = bankDa ? (bank.LBezeichnung_1().trimmed() + u' ' + bank.LBezeichnung_2().trimmed()).trimmed() : QString();
+                const QString bankName = bankDa ? (bank.LBezeichnung_1().trimmed() + u' ' + bank.LBezeichnung_2().trimmed()).trimmed() : QString();
+                RueckzahlungBank = bankName + QStringLiteral(" Blz ") + (bankDa ? bank.LBlz().trimmed() : QString())
+                                   + QStringLiteral(", KontoNr. ") + hb.LBankkonto().trimmed();
+                // The refund file names the account holder, the company, not the bank.
+                Rueckzahlung_Name = UVARueckzahlungEmpfaenger();
                 RueckzahlungBank_BLZ = bankDa ? bank.LBlz().trimmed() : QString();
                 RueckzahlungBank_BIC = bankDa ? bank.LSwiftcode().trimmed() : QString();
                 RueckzahlungBank_Ktonr = hb.LBankkonto().trimmed();

@@ -309,16 +309,59 @@ bool TfmUvaSelbstbemessungD::InitFormular()
     cbPeriode->setCurrentIndex(int(uvaList.size()) - 1);
     fLaden = false;
     zeigen(cbPeriode->currentIndex());
-    // A credit on the office's account is carried over from the period shown.
+    // The credit and its instructions are carried over from the period printed, where the last
+    // save left them.
     if (mitBerechnung()) {
         TUVA& u = *uvaList.back();
         cbIchUebermittle->setChecked(u.fIchUebermittleRechn);
         cbU31->setChecked(u.fMitU31);
         cbGuthaben->setChecked(u.fMitUserBetrag);
         edGuthaben->SetAsCurrency(u.fMitUserBetrag ? UVASatzBetrag(u, QStringLiteral("UserBetrag")) : Currency());
+        if (TFinanzamt* fa = u.LUebertragung_Finanzamt())
+            edUmbFANummer->setText(fa->LFA_Nummer().trimmed());
+        edUmbSteuernummer->setText(u.LUebertragung_Text().trimmed());
+        edRueckName->setText(u.LRueckzahlung_Name().trimmed());
+        edRueckIBAN->setText(u.LRueckzahlung_IBAN().trimmed());
+        TBaseBank bank;
+        if (sbLesen(bank, u.fRuechzahlung_Bank_ID)) {
+            fRueckBankID = bank.fID;
+            edRueckBIC->setText(bank.LSwiftcode().trimmed());
+            edRueckBank->setText(bank.LBezeichnung_1().trimmed());
+        }
+        SummenNeu();
+        if (u.fUebertragung && cbUmbuchung->isEnabled())
+            cbUmbuchung->setChecked(true);
+        else if (u.fRueckzahlung && cbRueckzahlung->isEnabled())
+            cbRueckzahlung->setChecked(true);
     }
     SummenNeu();
     return true;
+}
+
+void TfmUvaSelbstbemessungD::guthabenZurueckschreiben()
+{
+    // The printed period keeps the credit and where it goes, so the next print (a batch one
+    // too) finds them.
+    TUVA& u = *uvaList.back();
+    const bool mitGuthaben = cbGuthaben->isChecked();
+    u.fIchUebermittleRechn = cbIchUebermittle->isChecked();
+    u.fMitU31 = cbU31->isEnabled() && cbU31->isChecked();
+    u.fMitUserBetrag = mitGuthaben;
+    UVASatzBetragSchreiben(u, QStringLiteral("UserBetrag"), mitGuthaben ? edGuthaben->GetAsCurrency() : Currency());
+    const bool umbuchung = cbUmbuchung->isEnabled() && cbUmbuchung->isChecked();
+    const bool rueckzahlung = cbRueckzahlung->isEnabled() && cbRueckzahlung->isChecked();
+    u.fUebertragung = umbuchung;
+    u.SUebertragung_Text(umbuchung ? edUmbSteuernummer->text().trimmed() : QString());
+    TFinanzamt fa;
+    u.SUebertragung_Finanzamt(umbuchung && sbLesen(fa, fUmbFinanzamtID) ? &fa : nullptr);
+    u.fRueckzahlung = rueckzahlung;
+    u.SRueckzahlung_Name(rueckzahlung ? edRueckName->text().trimmed() : QString());
+    u.SRueckzahlung_IBAN(rueckzahlung ? edRueckIBAN->text().trimmed() : QString());
+    // The bank is known only as prefilled; a BIC typed over names no bank record.
+    TBaseBank bank;
+    const bool bankGilt = rueckzahlung && sbLesen(bank, fRueckBankID)
+                          && bank.LSwiftcode().trimmed().compare(edRueckBIC->text().trimmed(), Qt::CaseInsensitive) == 0;
+    u.fRuechzahlung_Bank_ID = bankGilt ? fRueckBankID : 0;
 }
 
 void TfmUvaSelbstbemessungD::zurueckschreiben(int index)
@@ -471,11 +514,8 @@ void TfmUvaSelbstbemessungD::rueckzahlungVorbelegen()
     TBaseBank bank;
     if (!sbLesen(hb, fHausfinanzamt->fRueckzahlung_ID) || !sbLesen(bank, hb.fBank_ID))
         return;
-    TBaseFirma firma;
-    firma.GetPB()->SetStatusFilter({4, 9});
-    firma.GetPB()->First();
-    if (firma.GetPB()->status() == 0 && edRueckName->text().trimmed().isEmpty())
-        edRueckName->setText((firma.LName_1().trimmed() + u' ' + firma.LName_2().trimmed()).trimmed().left(37));
+    if (edRueckName->text().trimmed().isEmpty())
+        edRueckName->setText(UVARueckzahlungEmpfaenger());
     edRueckBIC->setText(bank.LSwiftcode().trimmed());
     edRueckBank->setText(bank.LBezeichnung_1().trimmed());
     edRueckIBAN->setText(hb.LIBAN().trimmed());
@@ -550,6 +590,8 @@ void TfmUvaSelbstbemessungD::Speichern()
 {
     pruefen();
     zurueckschreiben(cbPeriode->currentIndex());
+    if (mitBerechnung())
+        guthabenZurueckschreiben();
     // The periods shown are written together; one deleted meanwhile is skipped.
     RunInTransaction([&] {
         for (auto& kopie : uvaList) {
@@ -577,6 +619,10 @@ void TfmUvaSelbstbemessungD::Speichern()
     if (offen && cbRueckzahlung->isChecked()) {
         d.Rueckzahlung = true;
         const QString name = edRueckName->text().trimmed();
+        d.RueckzahlungBank = edRueckBank->text().trimmed() + QStringLiteral(" Swift: ") + edRueckBIC->text().trimmed()
+                             + QStringLiteral(" IBAN: ") + edRueckIBAN->text().trimmed();
+        if (!name.isEmpty())
+            d.RueckzahlungBank += QStringLiteral(" Kontowortlaut: ") + name;
         d.RueckzahlungBank_IBAN = edRueckIBAN->text().trimmed();
         d.RueckzahlungBank_BIC = edRueckBIC->text().trimmed();
         d.Rueckzahlung_Name = name;

@@ -85,6 +85,7 @@ public:
 private:
     void zeigen(int index);
     void zurueckschreiben(int index);
+    void guthabenZurueckschreiben();
     void kennzeichenVerlassen(int zeile);
     void zeileLeeren(int zeile);
     void sperrenFuerKammerumlage();

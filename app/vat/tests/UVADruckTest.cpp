@@ -98,6 +98,16 @@ protected:
             return {};
         return {true, bool(u.fGedruckt), int32_t(u.fUst_Umb_JouHead_ID)};
     }
+    // The month's record as stored.
+    std::unique_ptr<TUVA> satz(int32_t p)
+    {
+        auto u = std::make_unique<TUVA>();
+        u->GetPB()->SetStatusFilter({4, 9});
+        u->SetKeyPeriode(finanzamt, p);
+        u->GetPB()->Curr();
+        EXPECT_EQ(u->GetPB()->status(), 0) << p;
+        return u;
+    }
     void gedrucktSetzen(int32_t p)
     {
         gebucht([&] {
@@ -524,6 +534,218 @@ TEST_F(UVADruckTest, OutsideABatchThePrintDialogAndTheSelfAssessmentDialogDecide
     EXPECT_EQ(perioden, QStringList {QStringLiteral("1.2024")});
     EXPECT_TRUE(periode(202401).gedruckt);
     EXPECT_TRUE(lesen(j.DateiName).startsWith("%PDF"));
+}
+
+TEST_F(UVADruckTest, InTheOfficesOwnCurrencyTheSelfAssessmentDialogShowsAndStoresTheLevyInThatCurrency)
+{
+    // The books keep euro, the office's nation CZK at 26 today; the month holds a levy of 10
+    // euro entered before, as a full amount or, as older records are, in its book field only.
+    const int32_t czk = nationMitEigenerWaehrung();
+    const int32_t db = qktest::MandantTestDb::Insert<TBaseSelbstbemkennzeichen>([](TBaseSelbstbemkennzeichen& k) {
+                           k.SShort(QStringLiteral("DB"));
+                           k.SXMLCode(QStringLiteral("040"));
+                       })->fID;
+    monatBuchen(1);
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+    for (const bool nurBuchfeld : {false, true}) {
+        SCOPED_TRACE(nurBuchfeld ? "book field only" : "full amount");
+        gebucht([&] {
+            TUVA r;
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.SetKeyPeriode(finanzamt, 202401);
+            r.GetPB()->Curr();
+            const bool neu = r.GetPB()->status() != 0;
+            if (neu) {
+                r.Init();
+                r.fHausfinanzamt_ID = finanzamt;
+                r.fMwst_Periode = 202401;
+            }
+            r.fWaehrung_1_ID = eur;
+            r.fSelbstbemKennz1_ID = db;
+            UVASatzBetragSchreiben(r, UVASatzGruppe(0), C("10"));
+            if (nurBuchfeld) {
+                r.fSelbstbem1_Euro = Currency();
+                r.fSelbstbem1_Fremd = Currency();
+            }
+            qklayout::SDate(r.fSelbstbem1_Von, tag(2024, 1, 1));
+            qklayout::SDate(r.fSelbstbem1_Bis, tag(2024, 1, 1));
+            neu ? r.GetPB()->Insert() : r.GetPB()->Update();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+        });
+        std::vector<Currency> gezeigt;
+        if (nurBuchfeld)
+            ui.services.ExpectMessage(QStringLiteral("UVA bereits gedruckt! Wollen Sie die UVA erneut drucken?"), mrYes);
+        ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [&gezeigt](TFormBase* form) {
+            auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            const auto& z = d->zeilen[0];
+            gezeigt.push_back(z.edBetrag->GetAsCurrency());
+            gezeigt.push_back(d->SummeAS30());
+            z.edBetrag->setFocus();
+            z.edBetrag->selectAll();
+            QTest::keyClicks(z.edBetrag, QStringLiteral("520"));
+            QTest::keyClick(z.edBetrag, Qt::Key_Tab);
+            gezeigt.push_back(d->SummeAS30());
+            buchenDTaste(d, Qt::Key_F12);
+        });
+        TUVADruck j = job(1, 1);
+        j.StapelDruck = false;
+        j.Drucken();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gezeigt, (std::vector<Currency> {C("260"), C("260"), C("520")})) << "10 euro shown as 260 CZK, then typed over";
+        auto satzJetzt = satz(202401);
+        TUVA& u = *satzJetzt;
+        EXPECT_TRUE(u.fGedruckt);
+        EXPECT_EQ(int32_t(u.fWaehrung_1_ID), czk);
+        EXPECT_EQ(Currency(u.fSelbstbem1_Fremd), C("520")) << "what the user typed, in the office's currency";
+        EXPECT_EQ(Currency(u.fSelbstbem1), C("20")) << "the book part at today's rate";
+        EXPECT_EQ(Currency(u.fSelbstbem1_Euro), C("20"));
+        EXPECT_EQ(Currency(u.fUst_Betrag), C("520")) << "the return's own figures in CZK";
+    }
+}
+
+TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPeriodAndOfferedAgain)
+{
+    // The month is payable 12; a credit of 100 on the office's account leaves 88 to refund.
+    monatBuchen(1);
+    // The office's refund house bank prefills the refund.
+    const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& k) {
+                             k.SBezeichnung_1(QStringLiteral("Bank Austria"));
+                             k.SSwiftcode(QStringLiteral("BKAUATWW"));
+                         })->fID;
+    const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                 h.fCode = 9;
+                                 h.fBank_ID = bank;
+                                 h.SIBAN(QStringLiteral("AT611904300234573201"));
+                             })->fID;
+    hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+    auto feld = [](QWidget* w, const QString& text) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
+    };
+    ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [&feld](TFormBase* form) {
+        auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+        QApplication::setActiveWindow(d);
+        d->cbGuthaben->setFocus();
+        QTest::keyClick(d->cbGuthaben, Qt::Key_Space);
+        feld(d->edGuthaben, QStringLiteral("100"));
+        EXPECT_EQ(d->Rueckzahlungsbetrag(), C("88"));
+        d->cbIchUebermittle->setFocus();
+        QTest::keyClick(d->cbIchUebermittle, Qt::Key_Space);
+        d->cbRueckzahlung->setFocus();
+        QTest::keyClick(d->cbRueckzahlung, Qt::Key_Space);
+        EXPECT_EQ(d->edRueckBIC->text(), QStringLiteral("BKAUATWW")) << "prefilled";
+        EXPECT_EQ(d->edRueckBank->text(), QStringLiteral("Bank Austria"));
+        EXPECT_EQ(d->edRueckIBAN->text(), QStringLiteral("AT611904300234573201"));
+        feld(d->edRueckName, QStringLiteral("Muster GmbH"));
+        buchenDTaste(d, Qt::Key_F12);
+        ASSERT_NE(ListenUVABerechnung(), nullptr);
+        const TUVAData& daten = ListenUVABerechnung()->UVARecord();
+        EXPECT_EQ(daten.Rueckzahlungsbetrag, C("88"));
+        EXPECT_EQ(daten.RueckzahlungBank, QStringLiteral("Bank Austria Swift: BKAUATWW IBAN: AT611904300234573201 Kontowortlaut: Muster GmbH"));
+        EXPECT_EQ(daten.FAGuthaben, C("100"));
+    });
+    TUVADruck j = job(1, 1);
+    j.StapelDruck = false;
+    j.Drucken();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto gespeichert = satz(202401);
+    TUVA& u = *gespeichert;
+    EXPECT_TRUE(u.fGedruckt);
+    EXPECT_TRUE(u.fMitUserBetrag);
+    EXPECT_EQ(UVASatzBetrag(u, QStringLiteral("UserBetrag")), C("100"));
+    EXPECT_EQ(Currency(u.fUserBetrag), C("100")) << "the book part too";
+    EXPECT_TRUE(u.fIchUebermittleRechn);
+    EXPECT_FALSE(u.fMitU31) << "a payable return offers no U31";
+    EXPECT_TRUE(u.fRueckzahlung);
+    EXPECT_FALSE(u.fUebertragung);
+    EXPECT_EQ(u.LRueckzahlung_IBAN().trimmed(), QStringLiteral("AT611904300234573201"));
+    EXPECT_EQ(u.LRueckzahlung_Name().trimmed(), QStringLiteral("Muster GmbH"));
+    EXPECT_EQ(int32_t(u.fRuechzahlung_Bank_ID), bank);
+
+    // Printed again, the dialog offers what was entered; a batch print takes the credit too.
+    ui.services.ExpectMessage(QStringLiteral("UVA bereits gedruckt! Wollen Sie die UVA erneut drucken?"), mrYes)
+        .ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [](TFormBase* form) {
+            auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+            QApplication::setActiveWindow(d);
+            EXPECT_TRUE(d->cbGuthaben->isChecked());
+            EXPECT_EQ(d->edGuthaben->GetAsCurrency(), C("100"));
+            EXPECT_TRUE(d->cbIchUebermittle->isChecked());
+            EXPECT_TRUE(d->cbRueckzahlung->isChecked());
+            EXPECT_EQ(d->edRueckIBAN->text(), QStringLiteral("AT611904300234573201"));
+            EXPECT_EQ(d->edRueckBank->text(), QStringLiteral("Bank Austria"));
+            EXPECT_EQ(d->Rueckzahlungsbetrag(), C("88"));
+            // The credit is given up: unchecked, it and its refund are gone from the period.
+            d->cbGuthaben->setFocus();
+            QTest::keyClick(d->cbGuthaben, Qt::Key_Space);
+            EXPECT_FALSE(d->cbRueckzahlung->isEnabled());
+            buchenDTaste(d, Qt::Key_F12);
+        });
+    TUVADruck erneut = job(1, 1);
+    erneut.StapelDruck = false;
+    erneut.Drucken();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto wieder = satz(202401);
+    TUVA& danach = *wieder;
+    EXPECT_FALSE(danach.fMitUserBetrag);
+    EXPECT_EQ(UVASatzBetrag(danach, QStringLiteral("UserBetrag")), C("0"));
+    EXPECT_FALSE(danach.fRueckzahlung);
+    EXPECT_TRUE(danach.LRueckzahlung_IBAN().trimmed().isEmpty());
+    EXPECT_EQ(int32_t(danach.fRuechzahlung_Bank_ID), 0);
+}
+
+TEST_F(UVADruckTest, ACreditTransferEnteredForAPrintedMonthReachesALaterBatchComputationOfThatMonth)
+{
+    monatBuchen(1);
+    const int32_t ziel = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) {
+                             f.SNation_Code(QStringLiteral("A"));
+                             f.SFA_Nummer(QStringLiteral("07"));
+                             f.SFA_Nummer_Neu(QStringLiteral("07"));
+                             f.SBezeichnung(QStringLiteral("Wien 9/18/19 Klosterneuburg"));
+                         })->fID;
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+    ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [](TFormBase* form) {
+        auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+        QApplication::setActiveWindow(d);
+        d->cbGuthaben->setFocus();
+        QTest::keyClick(d->cbGuthaben, Qt::Key_Space);
+        d->edGuthaben->setFocus();
+        QTest::keyClicks(d->edGuthaben, QStringLiteral("100"));
+        QTest::keyClick(d->edGuthaben, Qt::Key_Tab);
+        d->cbUmbuchung->setFocus();
+        QTest::keyClick(d->cbUmbuchung, Qt::Key_Space);
+        ASSERT_TRUE(d->edUmbFANummer->isEnabled());
+        d->edUmbFANummer->setFocus();
+        QTest::keyClicks(d->edUmbFANummer, QStringLiteral("07"));
+        d->edUmbSteuernummer->setFocus();
+        QTest::keyClicks(d->edUmbSteuernummer, QStringLiteral("123/4567"));
+        QTest::keyClick(d->edUmbSteuernummer, Qt::Key_Tab);
+        buchenDTaste(d, Qt::Key_F12);
+        ASSERT_NE(ListenUVABerechnung(), nullptr);
+        EXPECT_EQ(ListenUVABerechnung()->UVARecord().UmbuchungFASTNR_ZU, QStringLiteral("071234567"));
+    });
+    TUVADruck j = job(1, 1);
+    j.StapelDruck = false;
+    j.Drucken();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto u = satz(202401);
+    EXPECT_TRUE(u->fUebertragung);
+    EXPECT_FALSE(u->fRueckzahlung);
+    EXPECT_EQ(u->LUebertragung_Text().trimmed(), QStringLiteral("123/4567"));
+    ASSERT_NE(u->LUebertragung_Finanzamt(), nullptr);
+    EXPECT_EQ(int32_t(u->LUebertragung_Finanzamt()->fID), ziel);
+    // A batch computation of the month, which asks nobody, finds the credit and the target.
+    auto b = uva(202401, 202401);
+    TUVAData& d = b->UVARecord();
+    d.BerechneSelbstbemessung(true);
+    EXPECT_EQ(d.FAGuthaben, C("100"));
+    EXPECT_EQ(d.UmbuchungText, QStringLiteral("123/4567"));
+    EXPECT_EQ(d.UmbuchungFA_ID, ziel);
 }
 
 TEST_F(UVADruckTest, WithTheWebServiceTheReturnsFileIsOfferedForUploadNamedByItsPeriodOutsideABatch)

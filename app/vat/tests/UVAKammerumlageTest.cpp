@@ -2,7 +2,17 @@
 // each band as wide as the step between its thresholds, and the per-mille rate of a quarter.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDruckLauf.h"
 #include "app/vat/UVADruck.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
+
+#include "base/controls/CCtrls.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -42,6 +52,17 @@ protected:
         buchen("1", tag(2024, 2, 6), {{vst, v1, "20", "6172.80", "1234.56"}});
         verarbeiten(tag(2024, 3, 31));
         return v1;
+    }
+    // A print job of March's list of that mode into the export folder's file.
+    TUVADruck maerzDruck(uint16_t modus, const char* datei)
+    {
+        TUVADruck j;
+        j.InternalMode = modus;
+        j.von = tag(2024, 3, 1);
+        j.bis = tag(2024, 3, 31);
+        j.Hausfinanzamt = QStringLiteral("A");
+        j.DateiName = export_.filePath(QString::fromLatin1(datei));
+        return j;
     }
     // A self-assessed chamber levy in the return record of a month.
     void kuSelbstbemessen(int32_t periode, const char* betrag)
@@ -183,14 +204,9 @@ TEST_F(UVAKammerumlageTest, ThePrintOfTheLevyShowsItsBaseWhatWasPaidAndEachBand)
     verarbeiten(tag(2024, 3, 31));
     // The evaluations page's trial print of March, to a text file (one line a row, its columns
     // separated by ";"): the bands take the year's base, February's part booked before the month.
-    TUVADruck j;
-    j.InternalMode = UVAListe::kKammerumlage;
-    j.von = tag(2024, 3, 1);
-    j.bis = tag(2024, 3, 31);
-    j.Hausfinanzamt = QStringLiteral("A");
+    TUVADruck j = maerzDruck(UVAListe::kKammerumlage, "KU.txt");
     j.Probedruck = true;
     j.StapelDruck = true;
-    j.DateiName = export_.filePath(QStringLiteral("KU.txt"));
     j.Drucken();
     QFile f(j.DateiName);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -209,4 +225,48 @@ TEST_F(UVAKammerumlageTest, ThePrintOfTheLevyShowsItsBaseWhatWasPaidAndEachBand)
         const QRegularExpression re(QStringLiteral("(^|\\n)") + QString::fromLatin1(e.zeile) + u';' + muster + QStringLiteral("\\r?\\n"));
         EXPECT_TRUE(re.match(text).hasMatch()) << e.zeile << "\n" << text.toStdString();
     }
+}
+
+TEST_F(UVAKammerumlageTest, InTheTaxOfficesOwnCurrencyTheLevyHandedToTheSelfAssessmentIsShownAndStoredInThatCurrency)
+{
+    // 128 CZK (4.92 euro at today's 26) as above, handed to the levies of the March print.
+    const int32_t czk = nationMitEigenerWaehrung();
+    promilleMitFebruarbuchung();
+    finanzamtZuordnen();
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.fFON_Webservice = false; });
+    qktest::MandantTestDb::Insert<TBaseSelbstbemkennzeichen>([](TBaseSelbstbemkennzeichen& k) {
+        k.SShort(QStringLiteral("KU"));
+        k.SXMLCode(QStringLiteral("030"));
+    });
+    for (int32_t p : {202401, 202402})
+        qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) {
+            u.fHausfinanzamt_ID = finanzamt;
+            u.fMwst_Periode = p;
+            u.fGedruckt = true;
+        });
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+    const auto ohneHook = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+    std::vector<Currency> gezeigt;
+    ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [&gezeigt](TFormBase* form) {
+        auto* d = static_cast<TfmUvaSelbstbemessungD*>(form);
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        gezeigt = {d->zeilen[0].edBetrag->GetAsCurrency(), d->SummeAS30()};
+        EXPECT_EQ(d->zeilen[0].edKennz->text(), QStringLiteral("KU"));
+        EXPECT_FALSE(d->zeilen[0].edBetrag->isEnabled()) << "the computed levy stays as it is";
+        buchenDTaste(d, Qt::Key_F12);
+    });
+    TUVADruck j = maerzDruck(UVAListe::kUVA, "UVA3.pdf");
+    j.StapelDruck = false;
+    j.Drucken();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gezeigt, (std::vector<Currency> {C("128"), C("128")}));
+    TBaseUVA u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.SetKeyPeriode(finanzamt, 202403);
+    u.GetPB()->Curr();
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(u.fWaehrung_1_ID), czk);
+    EXPECT_EQ(Currency(u.fSelbstbem1_Fremd), C("128"));
+    EXPECT_EQ(Currency(u.fSelbstbem1), C("4.92")) << "the book part at today's rate";
 }

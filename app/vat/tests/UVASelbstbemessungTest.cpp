@@ -3,6 +3,12 @@
 // its list, checked against the authority's schema.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "app/printing/ListenDruckLauf.h"
+#include "app/vat/UVADruck.h"
+#include "report/ReportPipeline.h"
+
+#include <QtCore/QScopeGuard>
+
 #include <QtCore/QFile>
 
 class UVASelbstbemessungTest : public UVAFixture {
@@ -173,15 +179,27 @@ TEST_F(UVASelbstbemessungTest, TheChamberLevyGoesFirstAndABatchPrintAsksForRepay
                                  h.fCode = 9;
                                  h.fBank_ID = bank;
                                  h.SIBAN(QStringLiteral("AT61 1904 3002 3457 3201"));
+                                 h.SBankkonto(QStringLiteral("234573201"));
                              })->fID;
     hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+    gebucht([] {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->First();
+        ASSERT_EQ(f.GetPB()->status(), 0) << "the client's company record";
+        f.SName_1(QStringLiteral("Huber und Söhne"));
+        f.SName_2(QStringLiteral("Handels GmbH"));
+        f.GetPB()->Update();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    });
     auto mitBank = uva(202403, 202403);
     TUVAData& r = mitBank->UVARecord();
     r.BerechneSelbstbemessung(true);
     EXPECT_TRUE(r.Rueckzahlung);
     EXPECT_FALSE(r.Umbuchung);
     EXPECT_EQ(r.Rueckzahlungsbetrag, C("190")) << "-(balance -200 + duties 10)";
-    EXPECT_EQ(r.Rueckzahlung_Name, QStringLiteral("Erste Bank Wien"));
+    EXPECT_EQ(r.RueckzahlungBank, QStringLiteral("Erste Bank Wien Blz 20111, KontoNr. 234573201"));
+    EXPECT_EQ(r.Rueckzahlung_Name, QStringLiteral("Huber und Söhne Handels GmbH")) << "the account holder, not the bank";
     EXPECT_EQ(r.RueckzahlungBank_BIC, QStringLiteral("GIBAATWWXXX"));
     ASSERT_TRUE(mitBank->ErstelleExportFiles());
     EXPECT_EQ(mitBank->RZPruefung.Status, TXMLPruefung::Gueltig) << mitBank->RZPruefung.Meldung.toStdString();
@@ -241,4 +259,31 @@ TEST_F(UVASelbstbemessungTest, APeriodRecordChangingItsCurrencyConvertsItsAmount
     ohne.Init();
     ohne.fSelbstbem1 = C("5");
     EXPECT_EQ(UVASatzBetrag(ohne, UVASatzGruppe(0), &euro), C("0")) << "a record without currency holds no amount";
+}
+
+TEST_F(UVASelbstbemessungTest, TheReturnsPrintOffersEachSelfAssessmentLineWithItsCodeAmountAndMonths)
+{
+    selbstbemessung(202403, {{db, "20"}, {ku, "30.50", 1}});
+    auto b = uva(202403, 202403);
+    b->UVARecord().BerechneSelbstbemessung(true);
+    ASSERT_EQ(b->UVARecord().SelbstBemessungCount(), 2);
+    ListenUVABerechnung() = b.get();
+    const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
+    std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, UVAListe::kUVA, nullptr, nullptr);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* p = m->PipelineByName(QStringLiteral("UVA"));
+    ASSERT_NE(p, nullptr);
+    p->First();
+    ASSERT_FALSE(p->Eof());
+    auto feld = [p](const char* name) { return p->FieldValue(QString::fromLatin1(name)); };
+    // The chamber levy comes first.
+    EXPECT_EQ(feld("SelbstBemessung1.Kennzeichen_Short").toString(), QStringLiteral("KU"));
+    EXPECT_DOUBLE_EQ(feld("SelbstBemessung1.Betrag").toDouble(), 30.5);
+    EXPECT_EQ(feld("SelbstBemessung1.Von").toDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(feld("SelbstBemessung1.Text").toString(), QStringLiteral("012024"));
+    EXPECT_EQ(feld("SelbstBemessung2.Kennzeichen_Short").toString(), QStringLiteral("DB"));
+    EXPECT_DOUBLE_EQ(feld("SelbstBemessung2.Betrag").toDouble(), 20.0);
+    EXPECT_EQ(feld("SelbstBemessung2.Bis").toDate(), QDate(2024, 3, 1));
+    EXPECT_FALSE(feld("SelbstBemessung3.Betrag").isValid()) << "beyond the count the line is empty";
+    EXPECT_TRUE(feld("SelbstBemessung6.Kennzeichen_Short").toString().isEmpty());
 }

@@ -3,6 +3,7 @@
 // and locked there, the reset of the editable lines, and the lines saved into the periods.
 #include "app/masterdata/tests/StammFenster.h"
 
+#include "app/vat/UVAData.h"
 #include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "base/controls/CCtrls.h"
@@ -244,6 +245,103 @@ TEST_F(UVASelbstbemessungD, AQuarterlyOfficeOffersOnlyTheQuarterEndAndNoPeriodCl
     ohne->fbisMonat = 202402;
     EXPECT_FALSE(ohne->InitFormular());
     EXPECT_EQ(ohne->PeriodenAnzahl(), 0);
+}
+
+TEST_F(UVASelbstbemessungD, AnOlderPeriodHoldingOnlyTheBookFieldShowsAndKeepsThatAmount)
+{
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(amt, 202403);
+        u.GetPB()->Curr();
+        u.fSelbstbemKennz1_ID = db;
+        u.fSelbstbem1 = Currency(12);
+        u.GetPB()->Update();
+        ASSERT_EQ(u.GetPB()->status(), 0);
+    }
+    auto d = oeffnen("0");
+    ASSERT_TRUE(d->InitFormular());
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QApplication::processEvents();
+    EXPECT_EQ(d->zeilen[0].edBetrag->GetAsCurrency(), Currency(12));
+    EXPECT_EQ(d->SummeAS30(), Currency(12));
+    QTest::keyClick(d->cbPeriode, Qt::Key_F12);
+    ASSERT_EQ(d->ModalResult(), mrOk);
+    auto mar = lies(202403);
+    EXPECT_EQ(Currency(mar->fSelbstbem1), Currency(12));
+    EXPECT_EQ(Currency(mar->fSelbstbem1_Fremd), Currency(12)) << "now a full amount";
+}
+
+TEST_F(UVASelbstbemessungD, InTheOfficesOwnCurrencyWhatIsShownAndTypedIsStoredAsTheOwnPartTheBookPartAtTheRate)
+{
+    // The books keep euro, the office's nation CZK at 26 today; March holds 10 euro from before.
+    TBaseWaehrung czk;
+    czk.Init();
+    czk.fCode = 77;
+    czk.SBezeichnung(QStringLiteral("CZK"));
+    czk.fEU_Waehrung = false;
+    czk.fAnkaufskurs = 26.0;
+    czk.fVerkaufskurs = 26.0;
+    czk.SFaktor_Nr(wfEins);
+    czk.GetPB()->Insert();
+    ASSERT_EQ(czk.GetPB()->status(), 0);
+    TBaseHausfinanzamt h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyID(amt);
+    h.GetPB()->Curr();
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyID(h.fNation_ID);
+    n.GetPB()->Curr();
+    n.fWaehrung_ID = czk.fID;
+    n.GetPB()->Update();
+    ASSERT_EQ(n.GetPB()->status(), 0);
+    ClearWehSnapshotList();
+    {
+        TUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        u.SetKeyPeriode(amt, 202403);
+        u.GetPB()->Curr();
+        u.fSelbstbemKennz1_ID = db;
+        UVASatzBetragSchreiben(u, UVASatzGruppe(0), Currency(10));
+        u.GetPB()->Update();
+        ASSERT_EQ(Currency(lies(202403)->fSelbstbem1), Currency(10));
+    }
+
+    auto d = oeffnen("0");
+    ASSERT_TRUE(d->InitFormular());
+    const auto& z = d->zeilen[0];
+    EXPECT_EQ(z.edBetrag->GetAsCurrency(), Currency(260)) << "10 euro in the office's currency";
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QApplication::processEvents();
+    EXPECT_EQ(z.edBetrag->GetAsCurrency(), Currency(260)) << "showing the dialog changes no amount";
+    EXPECT_EQ(d->SummeAS30(), Currency(260));
+
+    // Typed over with 520 and saved.
+    z.edBetrag->setFocus();
+    z.edBetrag->selectAll();
+    QTest::keyClicks(z.edBetrag, QStringLiteral("520"));
+    QTest::keyClick(z.edBetrag, Qt::Key_Tab);
+    EXPECT_EQ(d->SummeAS30(), Currency(520));
+    QTest::keyClick(d->cbPeriode, Qt::Key_F12);
+    ASSERT_EQ(d->ModalResult(), mrOk);
+    auto mar = lies(202403);
+    EXPECT_EQ(int32_t(mar->fWaehrung_1_ID), int32_t(czk.fID)) << "the period now keeps the office's currency";
+    EXPECT_EQ(Currency(mar->fSelbstbem1_Fremd), Currency(520));
+    EXPECT_EQ(Currency(mar->fSelbstbem1), Currency(20)) << "the book part at today's rate";
+    EXPECT_EQ(Currency(mar->fSelbstbem1_Euro), Currency(20));
+    auto jan = lies(202401);
+    EXPECT_EQ(int32_t(jan->fWaehrung_1_ID), int32_t(czk.fID));
+
+    // Opened again, the line shows what was entered.
+    auto wieder = oeffnen("0");
+    ASSERT_TRUE(wieder->InitFormular());
+    wieder->show();
+    QApplication::processEvents();
+    EXPECT_EQ(wieder->zeilen[0].edBetrag->GetAsCurrency(), Currency(520));
+    EXPECT_EQ(wieder->zeilen[0].edKennz->text(), QStringLiteral("DB"));
 }
 
 } // namespace
