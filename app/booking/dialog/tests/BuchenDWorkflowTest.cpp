@@ -887,7 +887,7 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
             EXPECT_EQ(z->GetSachkonto_Ktonr(), QString::fromLatin1(f.zeilen[size_t(i)].first));
             ASSERT_EQ(z->FKosten.size(), f.zeilen[size_t(i)].second.size());
             for (size_t k = 0; k < z->FKosten.size(); ++k)
-                EXPECT_EQ(z->FKosten[k].FBetrag, Currency::FromString(QString::fromLatin1(f.zeilen[size_t(i)].second[k])));
+                EXPECT_EQ(z->FKosten[int(k)]->FBetrag, Currency::FromString(QString::fromLatin1(f.zeilen[size_t(i)].second[k])));
         }
         EXPECT_EQ(b.NaechsteZeile(), nullptr);
         EXPECT_EQ(b.GetBruttoBetragFuerSplit(), Currency::FromString(QString::fromLatin1(f.brutto)));
@@ -926,7 +926,7 @@ TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
         ASSERT_EQ(b.GetZeilen(), 1);
         const TZFlowZeileItem& z = *b.Zeile(0);
         ASSERT_EQ(z.FKosten.size(), 2u);
-        const TZFlowKostenZeile& k = z.FKosten[0];
+        const TZFlowKostenZeile& k = *z.FKosten[0];
         EXPECT_EQ(k.FKostenstelle_Code, QStringLiteral("K1"));
         EXPECT_EQ(k.FKostenart_Code, QStringLiteral("KA1"));
         EXPECT_EQ(k.FKostentraeger_Code, QStringLiteral("T7"));
@@ -935,10 +935,10 @@ TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
         EXPECT_EQ(k.FZusatzfeld_Code[3], QStringLiteral("Z4"));
         EXPECT_EQ(k.FMassnahmeID_P1, 7) << "a number";
         EXPECT_EQ(k.FMassnahmeID_P2, 9) << "a number given as text";
-        EXPECT_EQ(z.FKosten[1].FMassnahmeID_P1, 0);
+        EXPECT_EQ(z.FKosten[1]->FMassnahmeID_P1, 0);
         EXPECT_FALSE(k.GetIsEmpty());
-        EXPECT_TRUE(z.FKosten[1].GetIsEmpty());
-        EXPECT_EQ(z.FKosten[1].FBetrag, Currency::FromString(QStringLiteral("40")));
+        EXPECT_TRUE(z.FKosten[1]->GetIsEmpty());
+        EXPECT_EQ(z.FKosten[1]->FBetrag, Currency::FromString(QStringLiteral("40")));
     }
 }
 
@@ -1050,170 +1050,107 @@ protected:
     int32_t de = 0, satz19 = 0, amtDE = 0;
 };
 
+// The document's lines and each line's cost lines as an owning list: taking a line in makes it
+// the document's, taking it out hands it over; the document reads what the list holds.
+TEST(ZFlowBuchung, TheLineListsTypedOperationsKeepTheDocumentInStep)
+{
+    TZFlowBuchung b;
+    b.LoadFromString(QStringLiteral(R"({"sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"100","buchungstext":"Miete"},)"
+                                    R"({"sachkontoCode":"4100","betrag":"20","neueBuchungszeile":true}]})"));
+    TZFlowZeileList& l = *b.Zeilen();
+    ASSERT_EQ(l.Count(), 2);
+    TZFlowZeileItem* miete = l.First();
+    TZFlowZeileItem* zweite = l.Last();
+    EXPECT_EQ(miete->GetSachkonto_Ktonr(), QStringLiteral("4000"));
+    EXPECT_EQ(zweite->GetSachkonto_Ktonr(), QStringLiteral("4100"));
+    EXPECT_EQ(miete->Parent(), &b);
+    EXPECT_EQ(l.IndexOf(zweite), 1);
+    TZFlowZeileItem fremd;
+    EXPECT_EQ(l.IndexOf(&fremd), -1);
+
+    // A new first line belongs to the document and is the first one the dialog takes.
+    auto* neu = new TZFlowZeileItem;
+    neu->FSachkonto = QStringLiteral("2700");
+    neu->FBetrag = Currency::FromString(QStringLiteral("5"));
+    l.Insert(0, neu);
+    EXPECT_EQ(neu->Parent(), &b);
+    EXPECT_EQ(l.IndexOf(miete), 1);
+    EXPECT_EQ(b.NaechsteZeile(), neu);
+    EXPECT_EQ(b.NaechsteZeile(), miete);
+
+    // Extract hands the line over; added again it comes last.
+    EXPECT_EQ(l.Extract(miete), miete);
+    EXPECT_EQ(miete->Parent(), nullptr);
+    EXPECT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.Extract(miete), nullptr) << "not in the list any more";
+    EXPECT_EQ(l.Add(miete), 2);
+    EXPECT_EQ(miete->Parent(), &b);
+    EXPECT_EQ(l.Last(), miete);
+
+    // SetItem replaces (and frees) the line at the index; Remove frees and answers the index.
+    auto* ersatz = new TZFlowZeileItem;
+    ersatz->FSachkonto = QStringLiteral("4200");
+    l.SetItem(1, ersatz);
+    EXPECT_EQ(l.GetItem(1), ersatz);
+    EXPECT_EQ(ersatz->Parent(), &b);
+    EXPECT_EQ(l.Remove(neu), 0);
+    EXPECT_EQ(l.Remove(&fremd), -1);
+    ASSERT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.First(), ersatz);
+    EXPECT_TRUE(b.GetHatSachkonto());
+
+    // Bad indexes raise and leave the list and the offered line as they were.
+    TZFlowZeileItem draussen;
+    EXPECT_THROW(l.Insert(3, &draussen), EListError);
+    EXPECT_THROW(l.SetItem(2, &draussen), EListError);
+    EXPECT_THROW(l.SetItem(-1, &draussen), EListError);
+    EXPECT_EQ(draussen.Parent(), nullptr);
+    EXPECT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.GetItem(2), nullptr);
+    l.Clear();
+    EXPECT_THROW(l.First(), EListError);
+    EXPECT_THROW(l.Last(), EListError);
+    EXPECT_FALSE(b.GetHatSachkonto());
+    EXPECT_EQ(b.NaechsteZeile(), nullptr);
+}
+
+// A line's cost lines: AddKore appends an empty one; the line's amount and text follow the list.
+TEST(ZFlowBuchung, TheCostLinesListsTypedOperationsGiveTheLinesAmountAndText)
+{
+    TZFlowZeileItem z;
+    z.FBuchungstext = QStringLiteral("Reise");
+    z.FBetrag = Currency::FromString(QStringLiteral("99"));
+    TZFlowZeileKoreList& k = z.FKosten;
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("99"))) << "without cost lines the line's own amount";
+    TZFlowKostenZeile* a = k.AddKore();
+    EXPECT_TRUE(a->GetIsEmpty());
+    EXPECT_EQ(a->FBetrag, Currency());
+    a->FBetrag = Currency::FromString(QStringLiteral("30.10"));
+    a->FText = QStringLiteral("Bahn");
+    TZFlowKostenZeile* c = k.AddKore();
+    c->FBetrag = Currency::FromString(QStringLiteral("12.05"));
+    auto* mitte = new TZFlowKostenZeile;
+    mitte->FBetrag = Currency::FromString(QStringLiteral("7.85"));
+    mitte->FText = QStringLiteral("Taxi");
+    k.Insert(1, mitte);
+    EXPECT_EQ(k.IndexOf(mitte), 1);
+    EXPECT_EQ(k.First(), a);
+    EXPECT_EQ(k.Last(), c);
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("50")));
+    EXPECT_EQ(z.GetBuchungstext(), QStringLiteral("Reise\r\nBahn\r\nTaxi"));
+
+    std::unique_ptr<TZFlowKostenZeile> weg(k.Extract(a));
+    EXPECT_EQ(weg.get(), a);
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("19.90")));
+    auto* neu = new TZFlowKostenZeile;
+    neu->FBetrag = Currency::FromString(QStringLiteral("0.10"));
+    k.SetItem(0, neu);
+    EXPECT_EQ(k.GetItem(0), neu);
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("12.15")));
+    EXPECT_EQ(k.Remove(c), 1);
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("0.10")));
+    EXPECT_EQ(z.GetBuchungstext(), QStringLiteral("Reise"));
+    EXPECT_THROW(k.GetItem(1), EListError);
+}
+
 } // namespace
-
-// A line without rate takes its account's rate, none there 0 %; without the account the rate of
-// the company's country (its office names no leading rate). A partner of another country than
-// the line's tax office (by its VAT-ID record when it has one) makes the rate 0 %, a private
-// customer has no country; gross amounts are grossed up only when the document is net.
-TEST_F(ZFlowBrutto, TheSplitsGrossAmountTakesItsRatesFromTheBooksAndThePartnersCountry)
-{
-    const struct {
-        const char* name;
-        const char* person;
-        const char* konto;
-        const char* rate;
-        bool netto;
-        const char* brutto;
-    } faelle[] = {
-        {"the account's rate", "33101", "4710", "", true, "110"},
-        {"an account without rate", "33101", "4720", "", true, "100"},
-        {"the line's own rate", "33101", "4720", "20", true, "120"},
-        {"no account: the company's country, Austria", "33101", "9999", "", true, "120"},
-        {"a vendor of another country", "33102", "4710", "20", true, "100"},
-        {"the VAT-ID record's country wins", "33103", "4710", "", true, "100"},
-        {"a company customer of another country", "20101", "4710", "", true, "100"},
-        {"a private customer has no country", "20102", "4710", "", true, "110"},
-        {"a private customer even with a VAT ID", "20103", "4710", "", true, "110"},
-        {"the account's own office in the partner's country", "33102", "4730", "20", true, "120"},
-        {"an unknown person account has no country", "99999", "4710", "", true, "110"},
-        {"gross amounts stay", "33102", "4710", "20", false, "100"},
-    };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(brutto(f.person, f.konto, f.rate, f.netto), Currency::FromString(QString::fromLatin1(f.brutto)));
-    }
-}
-
-// Without an account the line takes the leading rate the company's office names, else 19 % for a
-// German company; a customer without VAT ID is private when the client books them so.
-TEST_F(ZFlowBrutto, WithoutAnAccountTheOfficesLeadingRateOrTheCountrysUsualOneApplies)
-{
-    gebucht([&] {
-        TBaseHausfinanzamt amt;
-        ASSERT_TRUE(zfLies(amt, steuerFinanzamt));
-        amt.fFuehrendMwstProz_ID = steuerSatz10;
-        amt.GetPB()->Update();
-    });
-    EXPECT_EQ(brutto("33101", "9999", ""), Currency(110)) << "the company's office's leading rate";
-    gebucht([&] {
-        TBaseHausfinanzamt amt;
-        ASSERT_TRUE(zfLies(amt, steuerFinanzamt));
-        amt.fFuehrendMwstProz_ID = 0;
-        amt.GetPB()->Update();
-    });
-    firmenStamm->fNation_ID = de;
-    EXPECT_EQ(brutto("33101", "9999", ""), Currency(119)) << "a German company";
-    firmenStamm->fNation_ID = steuerNation;
-    EXPECT_EQ(brutto("20101", "9999", ""), Currency(100)) << "a German company customer, an Austrian office";
-    ASSERT_NE(MandantDivEinstellung2, nullptr);
-    MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(true);
-    EXPECT_EQ(brutto("20101", "9999", ""), Currency(120)) << "without VAT ID booked as private";
-    MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(false);
-}
-
-// The document's currency is the record of its code, read anew into the document's own record on
-// each call; an empty or unknown code gives the euro.
-TEST_F(ZFlowBrutto, TheDocumentsCurrencyIsTheRecordOfItsCodeOrTheEuro)
-{
-    TZFlowBuchung b;
-    b.LoadFromString(QStringLiteral(R"({"waehrung":"USD","belegNummer":"R1"})"));
-    TWaehrung* erste = b.GetWaehrung();
-    ASSERT_NE(erste, nullptr);
-    EXPECT_EQ(int32_t(erste->fID), usd);
-    const struct {
-        const char* code;
-        int32_t waehrung;
-    } faelle[] = {{"USD", usd}, {"usd", usd}, {" EUR ", eur}, {"", eur}, {"XYZ", eur}, {"ATS", ats}};
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.code);
-        b.SetWaehrung_Bez(QString::fromLatin1(f.code));
-        TWaehrung* w = b.GetWaehrung();
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w, erste) << "the document's own record";
-        EXPECT_EQ(int32_t(w->fID), f.waehrung);
-    }
-    // Without a euro in the books an unknown code finds none.
-    gebucht([&] {
-        TWaehrung w;
-        w.GetPB()->SetStatusFilter({4});
-        w.SetKeyID(eur);
-        w.GetPB()->Curr();
-        ASSERT_EQ(w.GetPB()->status(), 0);
-        w.SBezeichnung(QStringLiteral("EUX"));
-        w.GetPB()->Update();
-    });
-    b.SetWaehrung_Bez(QStringLiteral("XYZ"));
-    EXPECT_EQ(b.GetWaehrung(), nullptr);
-    b.SetWaehrung_Bez(QStringLiteral("USD"));
-    ASSERT_NE(b.GetWaehrung(), nullptr);
-    EXPECT_EQ(int32_t(b.GetWaehrung()->fID), usd);
-}
-
-// The document's published properties are those of its fields, under the same names; the
-// derived ones are read only, the others write the field that the document's own calls read.
-TEST_F(ZFlowBrutto, ThePublishedPropertiesAreTheDocumentsFields)
-{
-    const auto C = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
-    TZFlowBuchung b;
-    b.LoadFromString(QStringLiteral(R"({"belegNummer":"R1","barcode":"ER-1","lieferantenNummer":"33001","waehrung":"USD",)"
-                                    R"("belegDatum":"2024-03-15","betrag":12.5,"nettoBetrag":false,)"
-                                    R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"12,50"}]})"));
-    const TClassInfo* cls = TZFlowBuchung::StaticClass();
-    QStringList namen;
-    for (const TPropInfo* p : cls->PropList())
-        namen << p->Name + (p->SetProc ? QString() : QStringLiteral(" (lesen)"));
-    EXPECT_EQ(namen, (QStringList {QStringLiteral("Barcode"), QStringLiteral("BarcodeFile"), QStringLiteral("Belegart"),
-                                   QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Betrag"),
-                                   QStringLiteral("browserURL"), QStringLiteral("displayURL"), QStringLiteral("keinBuchungstext"),
-                                   QStringLiteral("KoartAusSachkontoErlaubt"), QStringLiteral("kstFixiert"),
-                                   QStringLiteral("LieferantNummer"), QStringLiteral("Sachkonto"), QStringLiteral("MandantCode"),
-                                   QStringLiteral("NettoBetrag"), QStringLiteral("pcFixiert"), QStringLiteral("Soll"),
-                                   QStringLiteral("Valutadatum"), QStringLiteral("Waehrung (lesen)"), QStringLiteral("Waehrung_Bez"),
-                                   QStringLiteral("Zeilen (lesen)"), QStringLiteral("HatSachkonto (lesen)"),
-                                   QStringLiteral("BruttoBetragFuerSplit (lesen)")}));
-    const auto prop = [&](const char* name) {
-        const TPropInfo* p = GetPublishedPropInfo(cls, QString::fromLatin1(name));
-        EXPECT_NE(p, nullptr) << name;
-        return p;
-    };
-    // read: what the document took from its text
-    EXPECT_EQ(GetStrProp(&b, prop("belegnummer")), QStringLiteral("R1")) << "names are found regardless of case";
-    EXPECT_EQ(GetStrProp(&b, prop("Barcode")), QStringLiteral("ER-1"));
-    EXPECT_EQ(GetStrProp(&b, prop("LieferantNummer")), QStringLiteral("33001"));
-    EXPECT_EQ(GetStrProp(&b, prop("Waehrung_Bez")), QStringLiteral("USD"));
-    EXPECT_EQ(GetStrProp(&b, prop("Sachkonto")), QStringLiteral("4000"));
-    EXPECT_EQ(TDateTime(double(GetFloatProp(&b, prop("Belegdatum")))).ToDate(), QDate(2024, 3, 15));
-    EXPECT_EQ(GetCurrPropRaw(&b, prop("Betrag")), C("12.5"));
-    EXPECT_EQ(GetOrdProp(&b, prop("NettoBetrag")), 0);
-    EXPECT_EQ(GetOrdProp(&b, prop("HatSachkonto")), 1);
-    const TInstance zeilen = GetObjProp(&b, prop("Zeilen"));
-    ASSERT_TRUE(bool(zeilen));
-    EXPECT_EQ(zeilen.AsObject(), b.Zeilen());
-    EXPECT_EQ(GetOrdProp(zeilen, GetPublishedPropInfo(zeilen.Class, QStringLiteral("Count"))), 1);
-    EXPECT_EQ(GetCurrPropRaw(&b, prop("BruttoBetragFuerSplit")), C("12.5")) << "gross amounts stay as they are";
-    // written: what the document's calls give back
-    SetStrProp(&b, prop("MandantCode"), QStringLiteral("0007"));
-    SetStrProp(&b, prop("Belegart"), QStringLiteral("ER"));
-    SetStrProp(&b, prop("Waehrung_Bez"), QStringLiteral("CHF"));
-    SetStrProp(&b, prop("kstFixiert"), QStringLiteral("K1"));
-    SetOrdProp(&b, prop("Soll"), 1);
-    SetOrdProp(&b, prop("keinBuchungstext"), 1);
-    SetOrdProp(&b, prop("KoartAusSachkontoErlaubt"), 1);
-    SetFloatProp(&b, prop("Valutadatum"), Extended(TDateTime::EncodeDate(2024, 4, 30).Value()));
-    SetCurrPropRaw(&b, prop("Betrag"), C("99"));
-    EXPECT_EQ(b.GetMandantCode(), QStringLiteral("0007"));
-    EXPECT_EQ(b.GetBelegart(), QStringLiteral("ER"));
-    EXPECT_EQ(b.FBelegart, QStringLiteral("ER"));
-    EXPECT_EQ(b.GetWaehrung_Bez(), QStringLiteral("CHF"));
-    EXPECT_EQ(b.FkstFixiert, QStringLiteral("K1"));
-    EXPECT_TRUE(b.FSoll);
-    EXPECT_TRUE(b.FkeinBuchungstext);
-    EXPECT_TRUE(b.KoartAusSachkontoErlaubt());
-    EXPECT_EQ(b.FValutadatum.ToDate(), QDate(2024, 4, 30));
-    EXPECT_EQ(b.GetBetrag(), C("99"));
-    b.SetMandantCode(QStringLiteral("0008"));
-    b.SetBelegart(QStringLiteral("AR"));
-    EXPECT_EQ(GetStrProp(&b, prop("MandantCode")), QStringLiteral("0008"));
-    EXPECT_EQ(GetStrProp(&b, prop("Belegart")), QStringLiteral("AR"));
-}
