@@ -153,6 +153,88 @@ void DatenExportIA(TBaseExport& definition)
         UiServices().MessageDlg(QStringLiteral("Der Export wurde durchgeführt.\r\n%1").arg(geschrieben), mtInformation, MsgBtn(mbOK), 0);
 }
 
+void LoadFromStream(QIODevice& s, bool standard)
+{
+    TExport ausDatei;
+    ZEX::LoadHeader(ausDatei, s);
+    RunInTransaction([&] {
+        TExport d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyCode(standard, ausDatei.fCode);
+        d.GetPB()->Curr();
+        const bool gefunden = d.GetPB()->status() == 0;
+        if (!gefunden) {
+            d.fStandard = standard;
+            d.fCode = ausDatei.fCode;
+            d.SBezeichnung(ausDatei.LBezeichnung());
+            d.SArt_Nr(ausDatei.LArt_Nr());
+            d.SDateiname(ausDatei.LDateiname());
+            d.GetPB()->Insert();
+        } else {
+            if (standard) {
+                d.fCode = ausDatei.fCode;
+                d.SBezeichnung(ausDatei.LBezeichnung());
+                d.SArt_Nr(ausDatei.LArt_Nr());
+            }
+            d.GetPB()->Update();
+        }
+        if (d.LArt_Nr() == eaText)
+            ZEX::LoadBody(d, s);
+        else if (d.LArt_Nr() == eaKompakt)
+            ZEX::LoadBodyComp(d, s);
+    });
+}
+
+void LoadFromFile(const QString& fileName)
+{
+    const QString datei = QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST).absoluteFilePath(fileName);
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(datei));
+    WaitInfo(0, QStringLiteral("Importiere Exportkonfiguration: %1").arg(QFileInfo(datei).fileName()));
+    LoadFromStream(f, false);
+}
+
+namespace {
+
+// Files of older versions in a standard folder; on its first refresh they go into "bak".
+const char kVeraltet[] =
+    "Anrede.zex,Bank.zex,Belegart.zex,Bereich.zex,BMDSAL~1.ZEX,FINANZ~1.ZEX,FORMAT~1.ZEX,HAUSFI~1.ZEX,KOSTEN~4.ZEX,Kunde.zex,"
+    "LIEFER~1.ZEX,MWST-B~1.ZEX,MWST-P~1.ZEX,Nation.zex,OPKUND~1.ZEX,OPLIEF~1.ZEX,POSTLE~1.ZEX,PREISL~1.ZEX,PROFIT~1.ZEX,"
+    "RZLSAL~1.ZEX,SACHKO~1.ZEX,SACHKO~2.ZEX,SALDEN~3.ZEX,SELBST~1.ZEX,Sprache.zex,UVA-DE~1.ZEX,Waehrung.zex,WINTER~1.ZEX,"
+    "ZAHLGR~1.ZEX,ZAHLUN~1.ZEX,";
+
+} // namespace
+
+void StdExporteImportieren(const QString& ordner)
+{
+    const QDir dir(QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST).absoluteFilePath(ordner));
+    if (!dir.exists())
+        return;
+    const bool ersterLauf = !dir.exists(QStringLiteral("bak"));
+    dir.mkpath(QStringLiteral("bak"));
+    const QString veraltet = QString::fromLatin1(kVeraltet).toUpper();
+    WaitInfo(0, QStringLiteral("Importiere Standard-Export:"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.zex")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        if (ersterLauf && veraltet.contains(name.toUpper() + u',')) {
+            // A file that cannot be moved stays where it is.
+            QFile::rename(dir.filePath(name), dir.filePath(QStringLiteral("bak/") + name));
+            continue;
+        }
+        WaitInfo(0, QStringLiteral("Importiere Standard-Export: %1").arg(name));
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw EInOutError(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(f.fileName()));
+        try {
+            LoadFromStream(f, true);
+        } catch (const EZEXAbbruch&) {
+            // An empty file holds no definition.
+        } catch (const Exception& e) {
+            throw Exception(QStringLiteral("%1: %2").arg(name, e.Message()));
+        }
+    }
+}
+
 void Installieren()
 {
     FMainFibuModulBefehle().insert(QString::fromLatin1(kBefehl), [](TfmMainFibu* main) {
@@ -207,7 +289,36 @@ TfmExportB::TfmExportB(QWidget* owner) : TFormCustomBrowse(owner)
     const auto ausfuehren = [this] { TApplication::Instance().Guard(this, [this] { Exportieren(); }); };
     connect(nbExportieren, &QPushButton::clicked, this, ausfuehren);
     connect(miExportieren, &QAction::triggered, this, ausfuehren);
+    nbStdAktualisieren = new QPushButton(QStringLiteral("Std. aktualisieren"), pnButtons);
+    nbStdAktualisieren->setObjectName(QStringLiteral("nbStdAktualisieren"));
+    nbStdAktualisieren->setFixedSize(110, 26);
+    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout()))
+        l->insertWidget(1, nbStdAktualisieren);
+    connect(nbStdAktualisieren, &QPushButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            WaitStart();
+            try {
+                FExportB::StdExporteImportieren(ProgImportOrdnerSTD + QStringLiteral("FBStdZEX/"));
+            } catch (...) {
+                WaitStop();
+                RefreshData();
+                throw;
+            }
+            WaitStop();
+            RefreshData();
+        });
+    });
     resize(680, 400);
+}
+
+void TfmExportB::FormAdjustButtons(QObject* sender)
+{
+    TFormCustomBrowse::FormAdjustButtons(sender);
+    const bool gewaehlt = ValidSelection();
+    if (nbExportieren)
+        nbExportieren->setEnabled(gewaehlt);
+    if (miExportieren)
+        miExportieren->setEnabled(gewaehlt);
 }
 
 void TfmExportB::Exportieren()

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QIODevice;
 class QPushButton;
 class TBaseExport;
 class TExportMgr;
@@ -32,6 +33,14 @@ QString DatenExport(bool standard, int32_t code, const QString& ziel, const TUpd
 // end of the run is shown with the file.
 void DatenExportIA(TBaseExport& definition);
 
+// A ZEX file as a definition of the client, inserted or updated by (standard, code); a standard
+// definition takes code, name and kind from the file, an existing one keeps its own file name.
+void LoadFromStream(QIODevice& s, bool standard);
+void LoadFromFile(const QString& fileName);
+// Refreshes the standard definitions from the "*.zex" files of a folder (relative: below the
+// installation folder); on the first refresh the files of older versions go into "bak" instead.
+void StdExporteImportieren(const QString& ordner);
+
 } // namespace FExportB
 
 class TfmExportB : public TFormCustomBrowse {
@@ -44,7 +53,10 @@ public:
     // Runs the selected definition, read again, as the user's run.
     void Exportieren();
 
+    void FormAdjustButtons(QObject* sender) override;
+
     QPushButton* nbExportieren = nullptr;
+    QPushButton* nbStdAktualisieren = nullptr;
     QAction* miExportieren = nullptr;
 };
 

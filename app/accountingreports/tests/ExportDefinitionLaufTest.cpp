@@ -237,4 +237,59 @@ TEST_F(ExportDefinitionLauf, DuringTheTrialBalancePrintTheListExportWritesThePri
     EXPECT_EQ(z.size(), 3) << "one line per printed account: " << z.join(u'\n').toStdString();
 }
 
+// "Std. aktualisieren" reads the delivered definitions of the standard folder: on the first run
+// the files of older versions go into "bak" unread; a standard definition takes its texts from
+// the file on each refresh but keeps the file name the user gave it; an empty folder's first
+// refresh changes nothing but "bak".
+TEST_F(ExportDefinitionLauf, TheStandardRefreshReadsTheDeliveredDefinitionsAndKeepsTheUsersFileName)
+{
+    qktest::TempFolder std;
+    const QString vorher = ProgImportOrdnerSTD;
+    ProgImportOrdnerSTD = std.path() + u'/';
+    const auto zurueck = qScopeGuard([vorher] { ProgImportOrdnerSTD = vorher; });
+    const QDir zex(std.file(QStringLiteral("FBStdZEX")));
+    ASSERT_TRUE(QDir().mkpath(zex.path()));
+    // Two delivered files written from a definition of another installation: one of this
+    // version and one under a name of an older version.
+    {
+        std::unique_ptr<TExport> quelle = lies(saldenDefinition(30, QStringLiteral("salden.txt")));
+        for (const char* name : {"Salden zum Steuerberater.zex", "SALDEN~3.ZEX"}) {
+            QFile f(zex.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ZEX::SaveAnyExportToStream(f, *quelle);
+        }
+        gebucht([&] { quelle->GetPB()->Remove(); });
+    }
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    EXPECT_FALSE(b->nbExportieren->isEnabled()) << "nothing to run";
+    b->nbStdAktualisieren->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(zex.filePath(QStringLiteral("bak/SALDEN~3.ZEX"))));
+    EXPECT_FALSE(QFile::exists(zex.filePath(QStringLiteral("SALDEN~3.ZEX"))));
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(0).trimmed(), QStringLiteral("Std."));
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(4).trimmed(), QStringLiteral("salden.txt"));
+
+    TExport d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyCode(true, 30);
+    d.GetPB()->Curr();
+    ASSERT_EQ(d.GetPB()->status(), 0);
+    // The delivered definition runs: its data source is the trial balance.
+    EXPECT_EQ(zeilen(FExportB::DatenExport(d, QString())).value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
+    gebucht([&] {
+        d.SDateiname(QStringLiteral("eigene.txt"));
+        d.SBezeichnung(QStringLiteral("umbenannt"));
+        d.GetPB()->Update();
+    });
+    b->nbStdAktualisieren->click();
+    QApplication::processEvents();
+    d.GetPB()->Curr();
+    EXPECT_EQ(d.LDateiname().trimmed(), QStringLiteral("eigene.txt")) << "the user's file name stays";
+    EXPECT_EQ(d.LBezeichnung().trimmed(), QStringLiteral("Salden zum Steuerberater")) << "the texts come from the file";
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "updated in place by its code";
+}
+
 } // namespace

@@ -1050,6 +1050,174 @@ protected:
     int32_t de = 0, satz19 = 0, amtDE = 0;
 };
 
+} // namespace
+
+// A line without rate takes its account's rate, none there 0 %; without the account the rate of
+// the company's country (its office names no leading rate). A partner of another country than
+// the line's tax office (by its VAT-ID record when it has one) makes the rate 0 %, a private
+// customer has no country; gross amounts are grossed up only when the document is net.
+TEST_F(ZFlowBrutto, TheSplitsGrossAmountTakesItsRatesFromTheBooksAndThePartnersCountry)
+{
+    const struct {
+        const char* name;
+        const char* person;
+        const char* konto;
+        const char* rate;
+        bool netto;
+        const char* brutto;
+    } faelle[] = {
+        {"the account's rate", "33101", "4710", "", true, "110"},
+        {"an account without rate", "33101", "4720", "", true, "100"},
+        {"the line's own rate", "33101", "4720", "20", true, "120"},
+        {"no account: the company's country, Austria", "33101", "9999", "", true, "120"},
+        {"a vendor of another country", "33102", "4710", "20", true, "100"},
+        {"the VAT-ID record's country wins", "33103", "4710", "", true, "100"},
+        {"a company customer of another country", "20101", "4710", "", true, "100"},
+        {"a private customer has no country", "20102", "4710", "", true, "110"},
+        {"a private customer even with a VAT ID", "20103", "4710", "", true, "110"},
+        {"the account's own office in the partner's country", "33102", "4730", "20", true, "120"},
+        {"an unknown person account has no country", "99999", "4710", "", true, "110"},
+        {"gross amounts stay", "33102", "4710", "20", false, "100"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(brutto(f.person, f.konto, f.rate, f.netto), Currency::FromString(QString::fromLatin1(f.brutto)));
+    }
+}
+
+// Without an account the line takes the leading rate the company's office names, else 19 % for a
+// German company; a customer without VAT ID is private when the client books them so.
+TEST_F(ZFlowBrutto, WithoutAnAccountTheOfficesLeadingRateOrTheCountrysUsualOneApplies)
+{
+    gebucht([&] {
+        TBaseHausfinanzamt amt;
+        ASSERT_TRUE(zfLies(amt, steuerFinanzamt));
+        amt.fFuehrendMwstProz_ID = steuerSatz10;
+        amt.GetPB()->Update();
+    });
+    EXPECT_EQ(brutto("33101", "9999", ""), Currency(110)) << "the company's office's leading rate";
+    gebucht([&] {
+        TBaseHausfinanzamt amt;
+        ASSERT_TRUE(zfLies(amt, steuerFinanzamt));
+        amt.fFuehrendMwstProz_ID = 0;
+        amt.GetPB()->Update();
+    });
+    firmenStamm->fNation_ID = de;
+    EXPECT_EQ(brutto("33101", "9999", ""), Currency(119)) << "a German company";
+    firmenStamm->fNation_ID = steuerNation;
+    EXPECT_EQ(brutto("20101", "9999", ""), Currency(100)) << "a German company customer, an Austrian office";
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(true);
+    EXPECT_EQ(brutto("20101", "9999", ""), Currency(120)) << "without VAT ID booked as private";
+    MandantDivEinstellung2->SBuchungOhneUIDAlsPrivatGenerell(false);
+}
+
+// The document's currency is the record of its code, read anew into the document's own record on
+// each call; an empty or unknown code gives the euro.
+TEST_F(ZFlowBrutto, TheDocumentsCurrencyIsTheRecordOfItsCodeOrTheEuro)
+{
+    TZFlowBuchung b;
+    b.LoadFromString(QStringLiteral(R"({"waehrung":"USD","belegNummer":"R1"})"));
+    TWaehrung* erste = b.GetWaehrung();
+    ASSERT_NE(erste, nullptr);
+    EXPECT_EQ(int32_t(erste->fID), usd);
+    const struct {
+        const char* code;
+        int32_t waehrung;
+    } faelle[] = {{"USD", usd}, {"usd", usd}, {" EUR ", eur}, {"", eur}, {"XYZ", eur}, {"ATS", ats}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.code);
+        b.SetWaehrung_Bez(QString::fromLatin1(f.code));
+        TWaehrung* w = b.GetWaehrung();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w, erste) << "the document's own record";
+        EXPECT_EQ(int32_t(w->fID), f.waehrung);
+    }
+    // Without a euro in the books an unknown code finds none.
+    gebucht([&] {
+        TWaehrung w;
+        w.GetPB()->SetStatusFilter({4});
+        w.SetKeyID(eur);
+        w.GetPB()->Curr();
+        ASSERT_EQ(w.GetPB()->status(), 0);
+        w.SBezeichnung(QStringLiteral("EUX"));
+        w.GetPB()->Update();
+    });
+    b.SetWaehrung_Bez(QStringLiteral("XYZ"));
+    EXPECT_EQ(b.GetWaehrung(), nullptr);
+    b.SetWaehrung_Bez(QStringLiteral("USD"));
+    ASSERT_NE(b.GetWaehrung(), nullptr);
+    EXPECT_EQ(int32_t(b.GetWaehrung()->fID), usd);
+}
+
+// The document's published properties are those of its fields, under the same names; the
+// derived ones are read only, the others write the field that the document's own calls read.
+TEST_F(ZFlowBrutto, ThePublishedPropertiesAreTheDocumentsFields)
+{
+    const auto C = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+    TZFlowBuchung b;
+    b.LoadFromString(QStringLiteral(R"({"belegNummer":"R1","barcode":"ER-1","lieferantenNummer":"33001","waehrung":"USD",)"
+                                    R"("belegDatum":"2024-03-15","betrag":12.5,"nettoBetrag":false,)"
+                                    R"("sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"12,50"}]})"));
+    const TClassInfo* cls = TZFlowBuchung::StaticClass();
+    QStringList namen;
+    for (const TPropInfo* p : cls->PropList())
+        namen << p->Name + (p->SetProc ? QString() : QStringLiteral(" (lesen)"));
+    EXPECT_EQ(namen, (QStringList {QStringLiteral("Barcode"), QStringLiteral("BarcodeFile"), QStringLiteral("Belegart"),
+                                   QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Betrag"),
+                                   QStringLiteral("browserURL"), QStringLiteral("displayURL"), QStringLiteral("keinBuchungstext"),
+                                   QStringLiteral("KoartAusSachkontoErlaubt"), QStringLiteral("kstFixiert"),
+                                   QStringLiteral("LieferantNummer"), QStringLiteral("Sachkonto"), QStringLiteral("MandantCode"),
+                                   QStringLiteral("NettoBetrag"), QStringLiteral("pcFixiert"), QStringLiteral("Soll"),
+                                   QStringLiteral("Valutadatum"), QStringLiteral("Waehrung (lesen)"), QStringLiteral("Waehrung_Bez"),
+                                   QStringLiteral("Zeilen (lesen)"), QStringLiteral("HatSachkonto (lesen)"),
+                                   QStringLiteral("BruttoBetragFuerSplit (lesen)")}));
+    const auto prop = [&](const char* name) {
+        const TPropInfo* p = GetPublishedPropInfo(cls, QString::fromLatin1(name));
+        EXPECT_NE(p, nullptr) << name;
+        return p;
+    };
+    // read: what the document took from its text
+    EXPECT_EQ(GetStrProp(&b, prop("belegnummer")), QStringLiteral("R1")) << "names are found regardless of case";
+    EXPECT_EQ(GetStrProp(&b, prop("Barcode")), QStringLiteral("ER-1"));
+    EXPECT_EQ(GetStrProp(&b, prop("LieferantNummer")), QStringLiteral("33001"));
+    EXPECT_EQ(GetStrProp(&b, prop("Waehrung_Bez")), QStringLiteral("USD"));
+    EXPECT_EQ(GetStrProp(&b, prop("Sachkonto")), QStringLiteral("4000"));
+    EXPECT_EQ(TDateTime(double(GetFloatProp(&b, prop("Belegdatum")))).ToDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(GetCurrPropRaw(&b, prop("Betrag")), C("12.5"));
+    EXPECT_EQ(GetOrdProp(&b, prop("NettoBetrag")), 0);
+    EXPECT_EQ(GetOrdProp(&b, prop("HatSachkonto")), 1);
+    const TInstance zeilen = GetObjProp(&b, prop("Zeilen"));
+    ASSERT_TRUE(bool(zeilen));
+    EXPECT_EQ(zeilen.AsObject(), b.Zeilen());
+    EXPECT_EQ(GetOrdProp(zeilen, GetPublishedPropInfo(zeilen.Class, QStringLiteral("Count"))), 1);
+    EXPECT_EQ(GetCurrPropRaw(&b, prop("BruttoBetragFuerSplit")), C("12.5")) << "gross amounts stay as they are";
+    // written: what the document's calls give back
+    SetStrProp(&b, prop("MandantCode"), QStringLiteral("0007"));
+    SetStrProp(&b, prop("Belegart"), QStringLiteral("ER"));
+    SetStrProp(&b, prop("Waehrung_Bez"), QStringLiteral("CHF"));
+    SetStrProp(&b, prop("kstFixiert"), QStringLiteral("K1"));
+    SetOrdProp(&b, prop("Soll"), 1);
+    SetOrdProp(&b, prop("keinBuchungstext"), 1);
+    SetOrdProp(&b, prop("KoartAusSachkontoErlaubt"), 1);
+    SetFloatProp(&b, prop("Valutadatum"), Extended(TDateTime::EncodeDate(2024, 4, 30).Value()));
+    SetCurrPropRaw(&b, prop("Betrag"), C("99"));
+    EXPECT_EQ(b.GetMandantCode(), QStringLiteral("0007"));
+    EXPECT_EQ(b.GetBelegart(), QStringLiteral("ER"));
+    EXPECT_EQ(b.FBelegart, QStringLiteral("ER"));
+    EXPECT_EQ(b.GetWaehrung_Bez(), QStringLiteral("CHF"));
+    EXPECT_EQ(b.FkstFixiert, QStringLiteral("K1"));
+    EXPECT_TRUE(b.FSoll);
+    EXPECT_TRUE(b.FkeinBuchungstext);
+    EXPECT_TRUE(b.KoartAusSachkontoErlaubt());
+    EXPECT_EQ(b.FValutadatum.ToDate(), QDate(2024, 4, 30));
+    EXPECT_EQ(b.GetBetrag(), C("99"));
+    b.SetMandantCode(QStringLiteral("0008"));
+    b.SetBelegart(QStringLiteral("AR"));
+    EXPECT_EQ(GetStrProp(&b, prop("MandantCode")), QStringLiteral("0008"));
+    EXPECT_EQ(GetStrProp(&b, prop("Belegart")), QStringLiteral("AR"));
+}
+
 // The document's lines and each line's cost lines as an owning list: taking a line in makes it
 // the document's, taking it out hands it over; the document reads what the list holds.
 TEST(ZFlowBuchung, TheLineListsTypedOperationsKeepTheDocumentInStep)
@@ -1152,5 +1320,3 @@ TEST(ZFlowBuchung, TheCostLinesListsTypedOperationsGiveTheLinesAmountAndText)
     EXPECT_EQ(z.GetBuchungstext(), QStringLiteral("Reise"));
     EXPECT_THROW(k.GetItem(1), EListError);
 }
-
-} // namespace
