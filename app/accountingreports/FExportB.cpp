@@ -3,10 +3,13 @@
 #include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/printing/ListenDruckLauf.h"
 
+#include "base/dialogs/FilterKompaktD.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -44,9 +47,44 @@ QString artText(TExportArt art)
 // Definitions come from other installations with the other system's separators.
 QString ordnerName(QString name) { return name.replace(u'\\', u'/'); }
 
+// The user's run shows the data sources' filters that hold a condition; OK keeps them as the
+// user's own, the reset goes back to the general ones. False: the user cancelled.
+bool filterAbfragen(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer)
+{
+    std::unique_ptr<TfmKompaktFilterDetail> dlg(TFormBase::CreateForm<TfmKompaktFilterDetail>(QApplication::activeWindow()));
+    const auto fuellen = [&] {
+        bool welche = false;
+        for (int i = 1; i < mgr.GetPipelineCount(); ++i) {
+            TObjectExport* p = mgr.GetPipeline(i);
+            TValueFilter* f = p->GetValueFilter();
+            if (p->instanceClass() && !f->GetIsEmpty()) {
+                dlg->AddFilter(f, p->instanceClass());
+                welche = true;
+            }
+        }
+        return welche;
+    };
+    dlg->OnRuecksetzen = [&] {
+        FExportD::LoeschePipelineFilter(definition, benutzer);
+        for (int i = 1; i < mgr.GetPipelineCount(); ++i)
+            mgr.GetPipeline(i)->GetValueFilter()->Clear();
+        FExportD::LadePipelineFilter(mgr, definition, benutzer);
+        dlg->ClearFilters();
+        fuellen();
+        dlg->Load();
+    };
+    if (!fuellen())
+        return true;
+    ListenDruck::ZentriereAufHauptfenster(*dlg);
+    if (dlg->ShowData(dmChange) != mrOk)
+        return false;
+    FExportD::SpeicherePipelineFilter(mgr, definition, benutzer);
+    return true;
+}
+
 // One run of a text definition into datei: the count is raised before the export writes and
 // stored with the date only after it went through; an abort removes the file of the run.
-QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEvent& updateFilter)
+QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEvent& updateFilter, bool mitDialog = false)
 {
     if (QFileInfo(datei).suffix().isEmpty())
         datei += QStringLiteral(".txt");
@@ -55,6 +93,8 @@ QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEv
         throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(ziel.absolutePath()));
     std::unique_ptr<TExportMgr> mgr = FExportD::LadeExportMgr(definition);
     FExportD::LadePipelineFilter(*mgr, definition, Auswertung::FilterBenutzer());
+    if (mitDialog && !filterAbfragen(*mgr, definition, Auswertung::FilterBenutzer()))
+        return QString();
     if (updateFilter)
         updateFilter(*mgr);
     mgr->ExcelExport = ordnerName(definition.LDateiname().trimmed()).toUpper().endsWith(QStringLiteral(".XLS"));
@@ -85,11 +125,11 @@ QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEv
 
 // The kinds a run writes here: text definitions; the compact exchange runs with the configured
 // exchange of accounting data, database definitions write nothing.
-QString ausfuehren(TBaseExport& definition, const QString& datei, const TUpdateFilterEvent& updateFilter)
+QString ausfuehren(TBaseExport& definition, const QString& datei, const TUpdateFilterEvent& updateFilter, bool mitDialog = false)
 {
     switch (definition.LArt_Nr()) {
     case eaText:
-        return textExport(definition, datei, updateFilter);
+        return textExport(definition, datei, updateFilter, mitDialog);
     case eaKompakt:
         throw Exception(QStringLiteral("Der Export von Kompakt-Definitionen ist in dieser Version noch nicht verfügbar."));
     case eaDB:
@@ -148,7 +188,7 @@ void DatenExportIA(TBaseExport& definition)
             return;
         datei = CalcFQFileName(definition, r.fileName);
     }
-    const QString geschrieben = ausfuehren(definition, datei, {});
+    const QString geschrieben = ausfuehren(definition, datei, {}, true);
     if (!geschrieben.isEmpty())
         UiServices().MessageDlg(QStringLiteral("Der Export wurde durchgeführt.\r\n%1").arg(geschrieben), mtInformation, MsgBtn(mbOK), 0);
 }

@@ -29,8 +29,9 @@ using TUpdateFilterEvent = std::function<void(TExportMgr& mgr)>;
 QString DatenExport(TBaseExport& definition, const QString& ziel, const TUpdateFilterEvent& updateFilter = {});
 // The definition with the key (standard, code); nothing when there is none.
 QString DatenExport(bool standard, int32_t code, const QString& ziel, const TUpdateFilterEvent& updateFilter = {});
-// The run the user starts: without a file name of its own the definition asks for one, and the
-// end of the run is shown with the file.
+// The run the user starts: without a file name of its own the definition asks for one, the data
+// sources' filters that hold a condition are shown first, and the end of the run is shown with
+// the file.
 void DatenExportIA(TBaseExport& definition);
 
 // A ZEX file as a definition of the client, inserted or updated by (standard, code); a standard

@@ -3,10 +3,12 @@
 // the list "Saldenliste" exports the lines of the trial balance being printed, to the cent.
 
 #include "app/accountingreports/ExportDefinitionZEX.h"
+#include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/FExportB.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 
+#include "base/records/Filters.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/records/DMandantKlExport.h"
 
@@ -290,6 +292,45 @@ TEST_F(ExportDefinitionLauf, TheStandardRefreshReadsTheDeliveredDefinitionsAndKe
     EXPECT_EQ(d.LDateiname().trimmed(), QStringLiteral("eigene.txt")) << "the user's file name stays";
     EXPECT_EQ(d.LBezeichnung().trimmed(), QStringLiteral("Salden zum Steuerberater")) << "the texts come from the file";
     EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "updated in place by its code";
+}
+
+// A data source with a filter condition is asked for in the user's run: a cancel writes and
+// counts nothing; OK runs the export with the filter as the dialog left it, kept for the user.
+TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheDataSourcesFiltersFirst)
+{
+    const int32_t id = saldenDefinition(9, QStringLiteral("gefiltert.txt"));
+    {
+        std::unique_ptr<TExport> e = lies(id);
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+        m->GetPipeline(1)->GetValueFilter()->Expression = QStringLiteral("Saldo > 0");
+        FExportD::SpeicherePipelineFilter(*m, *e, 0);
+    }
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->lvData->setFocus();
+    const QString datei = QDir::cleanPath(ProgExportOrdner + QStringLiteral("gefiltert.txt"));
+    ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [](TFormBase* d) { d->SetModalResult(mrCancel); });
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the filter is asked for";
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 0);
+
+    // Back in the list, as after the dialog.
+    QApplication::setActiveWindow(host.get());
+    b->lvData->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [](TFormBase* d) { d->SetModalResult(mrOk); });
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen(datei), QStringList {QStringLiteral("Konto;Soll;Haben;Saldo")});
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
+    std::unique_ptr<TExport> e = lies(id);
+    std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+    FExportD::LadePipelineFilter(*m, *e, Auswertung::FilterBenutzer());
+    EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0")) << "kept for the user";
 }
 
 } // namespace
