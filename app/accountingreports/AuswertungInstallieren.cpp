@@ -11,6 +11,7 @@
 #include "app/accountingreports/AuswertungZaehler.h"
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FExportB.h"
 #include "app/accountingreports/FibuListenDaten.h"
 #include "app/accountingreports/KoreKontoblattDruck.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -60,11 +61,13 @@ void Installieren()
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
+    FExportB::Installieren();
 }
 
 void Entfernen()
 {
     TfmBuchhaltungAuswertung::AlleSchliessen();
+    FExportB::Entfernen();
     FMainFibuListenDruck() = nullptr;
     FProtokollD::ProtokollDrucken = nullptr;
     FibuListenDatenEntfernen();

@@ -250,18 +250,57 @@ QK_DEFINE_CLASS_EX(TZFlowZeileList, "ZFlowJSONBuchung", [](auto& m) {
     m.AddProp(QStringLiteral("Count"), GetTypeInfoPP(tikInteger), QK_GETORD(TZFlowZeileList, Count), nullptr);
 });
 
+TZFlowZeileItem* TZFlowZeileList::aufnehmen(TZFlowZeileItem* item)
+{
+    if (item)
+        item->FParent = FParent;
+    return item;
+}
+
+int TZFlowZeileList::Add(TZFlowZeileItem* item) { return FListe.Add(aufnehmen(item)); }
+
+TZFlowZeileItem* TZFlowZeileList::Extract(TZFlowZeileItem* item)
+{
+    TZFlowZeileItem* z = FListe.Extract(item);
+    if (z)
+        z->FParent = nullptr;
+    return z;
+}
+
+void TZFlowZeileList::SetItem(int i, TZFlowZeileItem* item)
+{
+    // The index is checked before the line is taken in, so a refused line stays the caller's.
+    if (i < 0 || i >= Count())
+        ListIndexError(i);
+    FListe.Put(i, aufnehmen(item));
+}
+
+void TZFlowZeileList::Insert(int i, TZFlowZeileItem* item)
+{
+    if (i < 0 || i > Count())
+        ListIndexError(i);
+    FListe.Insert(i, aufnehmen(item));
+}
+
 TZFlowZeileItem& TZFlowZeileList::ZeileBySachkonto(const QString& sachkontoKtonr, bool alwaysAdd, Currency mwstProzent)
 {
     if (!alwaysAdd)
-        for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
-            if (it->FSachkonto == sachkontoKtonr && it->FMwst_Prozent == mwstProzent)
-                return *it;
-    TZFlowZeileItem z;
-    z.FSachkonto = sachkontoKtonr;
-    z.FMwst_Prozent = mwstProzent;
-    z.FNettoBetrag = FParent ? FParent->GetNettoBetrag() : true;
-    FItems.push_back(std::move(z));
-    return FItems.back();
+        for (int i = Count() - 1; i >= 0; --i)
+            if (TZFlowZeileItem* z = FListe.Get(i); z->FSachkonto == sachkontoKtonr && z->FMwst_Prozent == mwstProzent)
+                return *z;
+    auto* z = new TZFlowZeileItem(FParent);
+    z->FSachkonto = sachkontoKtonr;
+    z->FMwst_Prozent = mwstProzent;
+    z->FNettoBetrag = FParent ? FParent->GetNettoBetrag() : true;
+    Add(z);
+    return *z;
+}
+
+TZFlowKostenZeile* TZFlowZeileKoreList::AddKore()
+{
+    auto* k = new TZFlowKostenZeile;
+    Add(k);
+    return k;
 }
 
 TZFlowBuchung::TZFlowBuchung() = default;
@@ -286,9 +325,9 @@ TKoreZusatzfeld4* TZFlowKostenZeile::GetZusatzfeld4() const { return zflowStamm(
 QString TZFlowZeileItem::GetBuchungstext() const
 {
     QString text = FBuchungstext;
-    for (const TZFlowKostenZeile& k : FKosten)
-        if (!k.FText.isEmpty())
-            text += (text.isEmpty() ? QString() : QStringLiteral("\r\n")) + k.FText;
+    for (const TZFlowKostenZeile* k : FKosten)
+        if (!k->FText.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\r\n")) + k->FText;
     return text;
 }
 
@@ -297,8 +336,8 @@ Currency TZFlowZeileItem::GetBetrag() const
     if (FKosten.empty())
         return FBetrag;
     Currency summe;
-    for (const TZFlowKostenZeile& k : FKosten)
-        summe += k.FBetrag;
+    for (const TZFlowKostenZeile* k : FKosten)
+        summe += k->FBetrag;
     return summe;
 }
 
@@ -372,7 +411,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
                     anteil = zflowAufCent(kSumme != Currency() ? zflowBetrag(k.value(QLatin1String("betrag"))) * FBetrag / kSumme
                                                                : FBetrag / Currency(int(kosten.size())));
                 rest -= anteil;
-                z.FKosten.push_back(zflowKosten(k, anteil));
+                z.FKosten.Add(new TZFlowKostenZeile(zflowKosten(k, anteil)));
             }
         }
     } else {
@@ -381,7 +420,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
             const bool mitSatz = k.contains(QLatin1String("mwstProzent")) && !k.value(QLatin1String("mwstProzent")).isNull();
             TZFlowZeileItem& z = FZeilen.ZeileBySachkonto(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
                                            mitSatz ? zflowBetrag(k.value(QLatin1String("mwstProzent"))) : Currency(-1));
-            z.FKosten.push_back(zflowKosten(k, zflowBetrag(k.value(QLatin1String("betrag")))));
+            z.FKosten.Add(new TZFlowKostenZeile(zflowKosten(k, zflowBetrag(k.value(QLatin1String("betrag"))))));
             // As with GL movements, the document's account is the one named last.
             FSachkonto = z.FSachkonto;
         }
@@ -390,7 +429,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
 
 bool TZFlowBuchung::GetHatSachkonto() const
 {
-    return std::any_of(FZeilen.begin(), FZeilen.end(), [](const TZFlowZeileItem& z) { return !z.FSachkonto.isEmpty(); });
+    return std::any_of(FZeilen.begin(), FZeilen.end(), [](const TZFlowZeileItem* z) { return !z->FSachkonto.isEmpty(); });
 }
 
 const TZFlowZeileItem* TZFlowBuchung::NaechsteZeile()
@@ -406,7 +445,8 @@ Currency TZFlowBuchung::GetBruttoBetragFuerSplit() const
         return FBetrag;
     const QString partnerLand = zflowPartnerLand(FLieferantNummer);
     Currency summe;
-    for (const TZFlowZeileItem& z : FZeilen) {
+    for (const TZFlowZeileItem* zeile : FZeilen) {
+        const TZFlowZeileItem& z = *zeile;
         const Currency betrag = z.GetBetrag();
         if (!FNetto) {
             summe += betrag;

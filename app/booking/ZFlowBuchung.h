@@ -9,6 +9,7 @@
 // "buchungstext", "neueBuchungszeile") or, without them, the cost movements "bewegungen" (with
 // "kostenstelleCode", "kostenartCode", "kostentraegerCode", "profitcenterCode").
 
+#include "base/utils/Collect.h"
 #include "base/utils/Rtl.h"
 #include "base/values/TypInfo.h"
 
@@ -89,43 +90,80 @@ private:
     TZFlowSatz<TKoreZusatzfeld4> FZusatzfeld4;
 };
 
+// The cost lines of a document line, owned by it: the typed operations of an owning list (a bad
+// index raises EListError; Extract hands an item over without freeing it, Remove and SetItem
+// free the one they drop) and AddKore, a new empty line at the end.
+class TZFlowZeileKoreList : public TTypedList<TZFlowKostenZeile> {
+public:
+    TZFlowZeileKoreList() : TTypedList<TZFlowKostenZeile>(true) { }
+    TZFlowKostenZeile* AddKore();
+    TZFlowKostenZeile* GetItem(int i) const { return Get(i); }
+    void SetItem(int i, TZFlowKostenZeile* item) { Put(i, item); }
+    bool empty() const { return IsEmpty(); }
+    size_t size() const { return size_t(Count()); }
+};
+
+class TZFlowBuchung;
+
 class TZFlowZeileItem {
 public:
+    explicit TZFlowZeileItem(TZFlowBuchung* parent = nullptr) : FParent(parent) { }
+    TZFlowZeileItem(const TZFlowZeileItem&) = delete;
+    TZFlowZeileItem& operator=(const TZFlowZeileItem&) = delete;
+
     QString GetSachkonto_Ktonr() const { return FSachkonto; }
     // The line's text followed by the texts of its cost lines, each on a line of its own.
     QString GetBuchungstext() const;
     // The sum of the cost lines, or the line's own amount without any.
     Currency GetBetrag() const;
+    // The document whose list holds the line; none once it was taken out.
+    TZFlowBuchung* Parent() const { return FParent; }
 
     QString FSachkonto;
     QString FBuchungstext;
     Currency FBetrag;
-    bool FNettoBetrag = false;
+    bool FNettoBetrag = true;
     // -1: the line gives no VAT percentage.
     Currency FMwst_Prozent = Currency(-1);
-    std::vector<TZFlowKostenZeile> FKosten;
+    TZFlowZeileKoreList FKosten;
+
+private:
+    friend class TZFlowZeileList;
+    TZFlowBuchung* FParent;
 };
 
-class TZFlowBuchung;
-
-// The lines of a document, in the order they were read; published: Count.
+// The lines of a document, in the order they were read, owned by the list; a line taken in
+// belongs to the list's document. The typed operations of an owning list: a bad index raises
+// EListError, Extract hands a line over without freeing it, Remove and SetItem free the line
+// they drop. Published: Count.
 class TZFlowZeileList : public TObject {
     QK_OBJECT(TZFlowZeileList, TObject, TClassInfo)
 
 public:
     explicit TZFlowZeileList(TZFlowBuchung* parent = nullptr) : FParent(parent) { }
-    int Count() const { return int(FItems.size()); }
-    const TZFlowZeileItem* GetItem(int i) const { return i >= 0 && i < Count() ? &FItems[size_t(i)] : nullptr; }
+    int Count() const { return FListe.Count(); }
+    // None outside the list.
+    TZFlowZeileItem* GetItem(int i) const { return i >= 0 && i < Count() ? FListe.Get(i) : nullptr; }
+    int Add(TZFlowZeileItem* item);
+    TZFlowZeileItem* Extract(TZFlowZeileItem* item);
+    TZFlowZeileItem* First() const { return FListe.First(); }
+    TZFlowZeileItem* Last() const { return FListe.Last(); }
+    void SetItem(int i, TZFlowZeileItem* item);
+    int IndexOf(const TZFlowZeileItem* item) const { return FListe.IndexOf(item); }
+    void Insert(int i, TZFlowZeileItem* item);
+    // The former index of the line, which is freed; -1 when the list does not hold it.
+    int Remove(TZFlowZeileItem* item) { return FListe.Remove(item); }
     // The last line of this account and VAT rate, unless alwaysAdd; else, or without one, a new
     // line of them at the end (net as its document's amounts are).
     TZFlowZeileItem& ZeileBySachkonto(const QString& sachkontoKtonr, bool alwaysAdd, Currency mwstProzent);
-    void Clear() { FItems.clear(); }
-    std::vector<TZFlowZeileItem>::const_iterator begin() const { return FItems.begin(); }
-    std::vector<TZFlowZeileItem>::const_iterator end() const { return FItems.end(); }
+    void Clear() { FListe.Clear(); }
+    auto begin() const { return FListe.begin(); }
+    auto end() const { return FListe.end(); }
 
 private:
+    TZFlowZeileItem* aufnehmen(TZFlowZeileItem* item);
     TZFlowBuchung* FParent;
-    std::vector<TZFlowZeileItem> FItems;
+    TTypedList<TZFlowZeileItem> FListe {true};
 };
 
 // Its published properties: Barcode, BarcodeFile, Belegart, Belegdatum, Belegnummer, Betrag,

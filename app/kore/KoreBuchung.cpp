@@ -872,7 +872,7 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
     const bool pl = sk && sk->LArt_Nr() == saAufwand;
 
     if (zflow.Zeile && !zflow.Zeile->FKosten.empty()
-        && !(zflow.Zeile->FKosten.size() == 1 && zflow.Zeile->FKosten.front().GetIsEmpty())) {
+        && !(zflow.Zeile->FKosten.size() == 1 && zflow.Zeile->FKosten.First()->GetIsEmpty())) {
         auto ini = [](const char* schluessel) {
             return GlbZusatzfeldBeschriftung().Beschriftung(QLatin1String(schluessel), QString()).trimmed() == QLatin1String("1");
         };
@@ -884,15 +884,15 @@ void AnfrageFuerBewegung(TBaseKontoBewegung& kb, const TErsatz& ersatz, Extended
         // each line takes the sign and the movement's book and euro parts in proportion, and
         // when the lines add up to the movement, the last one the rest of every part.
         Currency dokSumme;
-        for (const TZFlowKostenZeile& k : zflow.Zeile->FKosten)
-            dokSumme += k.FBetrag * s;
+        for (const TZFlowKostenZeile* kz : zflow.Zeile->FKosten)
+            dokSumme += kz->FBetrag * s;
         const bool voll = dokSumme == gesamt.fremd;
         Teile vergeben;
         // A code of the document names its master record by that record's own code; one the
         // books lack goes into the request as given, which refuses it by name.
         auto stamm = [&code](auto* satz, const QString& text) { return satz ? code(satz) : text; };
         for (size_t i = 0; i < zflow.Zeile->FKosten.size(); ++i) {
-            const TZFlowKostenZeile& k = zflow.Zeile->FKosten[i];
+            const TZFlowKostenZeile& k = *zflow.Zeile->FKosten[int(i)];
             QStringList l;
             item(l, "nachKst", kombiniert(ersatz.Profit ? code(ersatz.Profit) : stamm(k.GetProfitcenter(), k.FProfitcenter_Code),
                                           ersatz.Kst ? code(ersatz.Kst) : stamm(k.GetKostenstelle(), k.FKostenstelle_Code)));

@@ -67,6 +67,7 @@
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
+#include "app/accountingreports/FExportB.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/bwa/BWAInstallieren.h"
@@ -208,15 +209,14 @@ bool programmInstalliert = false;
 
 // A background step of a later part: the protocol says that it did not run.
 void spaeterMelden(const QString& was) { ProtokollLogMeldung(Programm::NichtVerfuegbarText(was), ProtokollStufeHoeher); }
-// The delivered export and import definitions of the standard import folder come with the
-// configured exchange; until then a new or updated client says so where there are any.
+// The delivered export definitions of the standard import folder are refreshed in the client;
+// the import definitions come with the configured exchange, until then a new or updated client
+// says so where there are any.
 void standardDefinitionenMelden()
 {
-    for (const char* ordner : {"FBStdZEX", "FBStdZIM"})
-        if (QDir(QDir(ProgImportOrdnerSTD).filePath(QString::fromLatin1(ordner))).exists()) {
-            spaeterMelden(QStringLiteral("Der Import der Standard-Export- und Importdefinitionen"));
-            return;
-        }
+    FExportB::StdExporteImportieren(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZEX")));
+    if (QDir(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZIM"))).exists())
+        spaeterMelden(QStringLiteral("Der Import der Standard-Importdefinitionen"));
 }
 // A step the user asked for: refused with the message.
 [[noreturn]] void spaeterVerweigern(const QString& was) { throw Exception(Programm::NichtVerfuegbarText(was)); }

@@ -724,11 +724,11 @@ TFormula* TExportMgr::GetFormula()
         auto tsa = std::make_unique<TTypeSetArray>();
         tsa->Add(ftsString, QStringLiteral("Dateiname"));
         tsa->Add(ftsString, QStringLiteral("Daten"));
-        fFormula->AddFunctionDescription(QStringLiteral("SchreibenInDatei"), ftString, 2, tsa, [](TValueList& params) {
+        fFormula->AddFunctionDescription(QStringLiteral("SchreibenInDatei"), ftString, 2, tsa, [this](TValueList& params) {
             Assert(params.Count() == 2 && TypeOfValue(params[0]) == ftString && TypeOfValue(params[1]) == ftString);
             const QString name = params[0]->GetAsString();
             const QString data = params[1]->GetAsString();
-            const QString full = QFileInfo(name).absoluteFilePath();
+            const QString full = baseFolder.isEmpty() ? QFileInfo(name).absoluteFilePath() : QDir(baseFolder).absoluteFilePath(name);
             if (!data.isEmpty()) {
                 QDir().mkpath(QFileInfo(full).absolutePath());
                 QFile f(full);

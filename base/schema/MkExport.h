@@ -282,6 +282,9 @@ public:
     QStringList paramNames;
     QStringList paramValues;
     bool ExcelExport = false;
+    // Relative file names of the export's formulas resolve against this folder (the run's
+    // destination folder); empty: against the process's current folder.
+    QString baseFolder;
 
 private:
     friend class TObjectExport;

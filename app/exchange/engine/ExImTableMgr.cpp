@@ -162,6 +162,9 @@ void TExTableMgr::Start(const QString& aDBDir)
         Stop();
         throw;
     }
+    // Every record written until Stop is read in one state of the books.
+    BeginSnapshot();
+    fSnapshot = true;
 }
 
 void TExTableMgr::WriteRec(TRecord* rec) { WriteEntry(rec, false, nullptr); }
@@ -265,6 +268,13 @@ std::unique_ptr<QIODevice> TExTableMgr::CreateStreamExtra(int16_t eid, const QSt
 void TExTableMgr::Stop()
 {
     fLeihe.clear();
+    // Ended also inside a caller's transaction: left open it would hold every later read in
+    // this state. A snapshot the error handling aborted meanwhile is not ended twice.
+    if (fSnapshot) {
+        fSnapshot = false;
+        if (MkDBEngine()->fSnapshotCnt > 0)
+            EndSnapshot();
+    }
     if (fOpen) {
         fOpen = false;
         DExpImp::CloseDB();

@@ -390,13 +390,9 @@ void TXMLImport::SetzeWerte(_xmlNode* el, TRecord* rec, TTable* table, TDictiona
             v->SetAsString(g.fText);
             gesammelt.push_back(std::move(g));
         } else if (TRelate* rel = RelationByName(table, name)) {
-            if (HatAttr(c, "content")) {
-                Fehler(QStringLiteral("Ein berechneter Verweis ist in dieser Version noch nicht verfügbar."));
-                continue;
-            }
             TGesammelt g;
             g.fRelation = rel;
-            g.fSatz = LoeseRelation(c, dict, rel->fPTable);
+            g.fSatz = HatAttr(c, "content") ? BerechneterSatz(c, rel->fPTable) : LoeseRelation(c, dict, rel->fPTable);
             if (g.fSatz)
                 ExImSetRelation(rec, rel, g.fSatz.get());
             else
@@ -448,11 +444,48 @@ void TXMLImport::SetzeEigenschaften(_xmlNode* el, TRecord* rec, TDictionary* dic
     }
 }
 
-void TXMLImport::RufeMethoden(_xmlNode* el, TRecord*)
+std::shared_ptr<TRecord> TXMLImport::BerechneterSatz(_xmlNode* el, TTable* primaer)
 {
-    // The records publish no methods that a document could call yet.
-    if (ErstesElement(el->children))
-        Fehler(QStringLiteral("Der Aufruf von Methoden aus einem XML-Dokument ist in dieser Version noch nicht verfügbar."));
+    xmlChar* c = xmlNodeGetContent(el);
+    const QString text = Str(c).trimmed();
+    xmlFree(c);
+    // A record of the document by its registered name, or a relation reached from it.
+    const QString name = text.section(u'.', 0, 0);
+    const QString pfad = text.section(u'.', 1);
+    const auto it = fLUIDRecs.constFind(name.toUpper());
+    if (it == fLUIDRecs.cend() || !it.value())
+        Fehler(QStringLiteral("\"%1\" nennt keinen Datensatz des Dokuments.").arg(name));
+    std::shared_ptr<TRecord> satz = it.value();
+    if (!pfad.isEmpty()) {
+        std::unique_ptr<TCPropInfoChain> chain;
+        try {
+            chain = std::make_unique<TCPropInfoChain>(satz->ClassType(), pfad);
+        } catch (const Exception&) {
+            Fehler(QStringLiteral("\"%1\" ist kein Verweis.").arg(text));
+        }
+        if (chain->GetLastProp()->GetKind() != tkClass)
+            Fehler(QStringLiteral("\"%1\" ist kein Verweis.").arg(text));
+        const TInstance letzte = chain->LastInstance(TInstance(satz.get()));
+        const TInstance obj = letzte ? chain->GetLastProp()->GetObjProp(letzte) : TInstance();
+        auto* r = dynamic_cast<TRecord*>(obj.AsObject());
+        // An empty relation empties this one too.
+        if (!r || r->GetPB()->status() != 0)
+            return nullptr;
+        satz.reset(r->CreateCopy());
+    }
+    if (satz->GetTable() != primaer)
+        Fehler(QStringLiteral("\"%1\" ist kein Datensatz der Tabelle %2.").arg(text, primaer ? primaer->fName : QString()));
+    return satz;
+}
+
+void TXMLImport::RufeMethoden(_xmlNode* el, TRecord* rec)
+{
+    // Only what the record class publishes as a method without parameters can be called.
+    for (xmlNodePtr c = ErstesElement(el->children); c; c = NaechstesElement(c)) {
+        const QString name = Name(c);
+        if (!TCTypeInfo(rec->ClassType()).CallByName(TInstance(rec), name) && FStrict)
+            Fehler(QStringLiteral("unknown tag <%1:%2>").arg(Ns(c), name));
+    }
 }
 
 

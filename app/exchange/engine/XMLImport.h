@@ -58,6 +58,9 @@ private:
     void Zuruecksetzen();
     void VerarbeiteRecord(_xmlNode* el, TDictionary* dict, TTable* erwartet, bool verschachtelt);
     std::shared_ptr<TRecord> LoeseRelation(_xmlNode* el, TDictionary* dict, TTable* primaer);
+    // A relation element with "content": a record of the document by its registered name, or a
+    // relation of it by a property path; it must be of the relation's table.
+    std::shared_ptr<TRecord> BerechneterSatz(_xmlNode* el, TTable* primaer);
     void SetzeWerte(_xmlNode* el, TRecord* rec, TTable* table, TDictionary* dict, std::vector<TGesammelt>& gesammelt);
     void SetzeEigenschaften(_xmlNode* el, TRecord* rec, TDictionary* dict, std::vector<TGesammelt>& gesammelt);
     void RufeMethoden(_xmlNode* el, TRecord* rec);

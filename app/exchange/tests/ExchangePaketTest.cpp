@@ -721,7 +721,10 @@ TEST_F(ExchangePaket, RootsAreHandedOutOneByOneWithTheirExtraBytesAndTheCallersS
         m.fSubSignature = QStringLiteral("FIBU");
         m.AddTable(TBaseKostenart::StaticClass());
         m.AddTable(TBaseKostenstelle::StaticClass());
+        const int32_t vorher = MkDBEngine()->fSnapshotCnt;
         m.Start(ordner);
+        // The records go into the package from one state of the books, until Stop.
+        EXPECT_EQ(MkDBEngine()->fSnapshotCnt, vorher + 1);
         {
             std::unique_ptr<QIODevice> eigen = m.CreateStreamExtra(3, QStringLiteral("Lauf"));
             eigen->write("Eigene Daten");
@@ -732,7 +735,11 @@ TEST_F(ExchangePaket, RootsAreHandedOutOneByOneWithTheirExtraBytesAndTheCallersS
         m.WriteRoot(a1.get(), nullptr);
         m.WriteRoot(k1.get(), &zusatz);
         m.WriteRoot(k2.get(), nullptr);
+        EXPECT_EQ(MkDBEngine()->fSnapshotCnt, vorher + 1) << "writing keeps it open";
         m.Zip(paket);
+        EXPECT_EQ(MkDBEngine()->fSnapshotCnt, vorher) << "packing stops the export and ends its snapshot";
+        m.Stop();
+        EXPECT_EQ(MkDBEngine()->fSnapshotCnt, vorher) << "ended once";
     }
     qktest::MandantTestDb b;
     TImTableMgr m;

@@ -216,3 +216,61 @@ TEST_F(XmlImport, UnknownElementsAreIgnoredUnlessTheDocumentIsStrict)
     EXPECT_TRUE(streng.meldung.startsWith(QStringLiteral("unknown tag <:GIBTSNICHT>"))) << streng.meldung.toStdString();
     EXPECT_FALSE(Art("S2"));
 }
+
+// A relation element with "content" names a record of the document by its registered name; a
+// name that registers nothing or a record of another table stops the document.
+TEST_F(XmlImport, AComputedRelationNamesARecordOfTheDocument)
+{
+    qktest::MandantTestDb db;
+    const QString einheit = QStringLiteral("<x:record table=\"EINHEIT\" LUID=\"7\" op=\"insert\"><x:fields_relations><CODE>7</CODE>"
+                                           "<KURZBEZEICHNUNG>Stk</KURZBEZEICHNUNG></x:fields_relations></x:record>");
+    const Ergebnis e = Importiere(Dokument(einheit + Satz("op=\"insert\"", "<CODE>B1</CODE><REL content=\"1\">EINHEIT_7</REL>")));
+    ASSERT_FALSE(e.abgebrochen) << e.meldung.toStdString();
+    auto b1 = Art("B1");
+    ASSERT_TRUE(b1);
+    TBaseMengeneinheit m;
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyID(b1->fMengeneinheit_ID);
+    m.GetPB()->Curr();
+    EXPECT_EQ(m.GetPB()->status(), 0) << "the unit the document inserted";
+    EXPECT_EQ(m.LKurzbezeichnung().trimmed(), QStringLiteral("Stk"));
+
+    struct Fall {
+        const char* name;
+        QString records;
+        const char* meldung;
+    } faelle[] = {
+        {"a name the document did not register", Satz("op=\"insert\"", "<CODE>B2</CODE><REL content=\"1\">EINHEIT_9</REL>"),
+         "nennt keinen Datensatz des Dokuments"},
+        {"a record of another table",
+         Satz("op=\"insert\" LUID=\"3\"", "<CODE>B3</CODE>") + Satz("op=\"insert\"", "<CODE>B4</CODE><REL content=\"1\">ART_3</REL>"),
+         "ist kein Datensatz der Tabelle"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int vorher = Anzahl();
+        const Ergebnis r = Importiere(Dokument(f.records));
+        EXPECT_TRUE(r.abgebrochen);
+        EXPECT_TRUE(r.meldung.contains(QString::fromUtf8(f.meldung))) << r.meldung.toStdString();
+        EXPECT_EQ(Anzahl(), vorher) << "nothing of the document stays";
+    }
+}
+
+// The "methods" of a record call what its class publishes as methods; the client's records
+// publish none, so a strict document that names one stops and a lenient one goes on without it.
+TEST_F(XmlImport, AMethodTheRecordDoesNotPublishIsRefusedInAStrictDocument)
+{
+    qktest::MandantTestDb db;
+    const auto satz = [](const char* code) {
+        return QStringLiteral("<x:record table=\"ART\" op=\"insert\"><x:fields_relations><CODE>%1</CODE></x:fields_relations>"
+                              "<x:methods><Loeschen/></x:methods></x:record>")
+            .arg(QString::fromLatin1(code));
+    };
+    const Ergebnis locker = Importiere(Dokument(satz("M1"), QStringLiteral("strict=\"false\"")));
+    EXPECT_FALSE(locker.abgebrochen) << locker.meldung.toStdString();
+    EXPECT_TRUE(Art("M1"));
+    const Ergebnis streng = Importiere(Dokument(satz("M2"), QStringLiteral("strict=\"true\"")));
+    EXPECT_TRUE(streng.abgebrochen);
+    EXPECT_TRUE(streng.meldung.startsWith(QStringLiteral("unknown tag <:Loeschen>"))) << streng.meldung.toStdString();
+    EXPECT_FALSE(Art("M2"));
+}

@@ -597,7 +597,7 @@ TEST_F(KoreBuchung, ACostObjectAWorkflowLineNamesIsMadeOnlyWithThePostingThatTak
     k.FBetrag = C("50");
     k.FKostenstelle_Code = QStringLiteral("K1");
     k.Finfotext = QStringLiteral("AUFTRAG9");
-    zeile.FKosten.push_back(k);
+    zeile.FKosten.Add(new TZFlowKostenZeile(k));
     std::unique_ptr<TfmKoreJournalD> form(TFormBase::CreateForm<TfmKoreJournalD>());
     form->FZFlowBuchungZeile = &zeile;
     // The cost type from the account's distribution.
@@ -697,7 +697,7 @@ TEST_F(KoreBuchung, AWorkflowCostLineFindsItsMasterRecordsByCodeAndTheRequestTak
     TZFlowZeileItem zeile;
     zeile.FSachkonto = QStringLiteral("6930");
     zeile.FBetrag = C("50");
-    zeile.FKosten.push_back(k);
+    zeile.FKosten.Add(new TZFlowKostenZeile(k));
     QStringList von, nach;
     Kore::AnfrageFuerBewegung(*kb, Kore::TErsatz(), 0, TDateTime(), nullptr, von, nach, Kore::TZFlowQuelle {&zeile, false});
     ASSERT_EQ(nach.size(), 1);
@@ -705,8 +705,8 @@ TEST_F(KoreBuchung, AWorkflowCostLineFindsItsMasterRecordsByCodeAndTheRequestTak
                              "nachZusatzfeld4=Z4", "nachMassnahmeID_P1=7", "nachMassnahmeID_P2=9"})
         EXPECT_TRUE(nach[0].contains(QLatin1String(teil))) << teil << " in " << nach[0].toStdString();
     EXPECT_TRUE(nach[0].contains(QStringLiteral("K2"))) << nach[0].toStdString();
-    zeile.FKosten[0].FKostenstelle_Code = QStringLiteral("K9");
-    zeile.FKosten[0].FMassnahmeID_P1 = zeile.FKosten[0].FMassnahmeID_P2 = 0;
+    zeile.FKosten[0]->FKostenstelle_Code = QStringLiteral("K9");
+    zeile.FKosten[0]->FMassnahmeID_P1 = zeile.FKosten[0]->FMassnahmeID_P2 = 0;
     Kore::AnfrageFuerBewegung(*kb, Kore::TErsatz(), 0, TDateTime(), nullptr, von, nach, Kore::TZFlowQuelle {&zeile, false});
     ASSERT_EQ(nach.size(), 1);
     EXPECT_TRUE(nach[0].contains(QStringLiteral("K9"))) << "a code the books lack goes as given: " << nach[0].toStdString();

@@ -1889,7 +1889,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDatenbankPruefenalleMandanten", "nicht verfügbar"},
     {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
     {"acDBMerkmale", "Modal: fmDBMerkmalB"},
-    {"miExtrasExportAllgemein", "nicht verfügbar"},
+    {"miExtrasExportAllgemein", "Fenster: fmExportB"},
     {"miExtrasExportBMD5x", "nicht verfügbar"},
     {"miExtrasExportBMDNTCSBilanz", "nicht verfügbar"},
     {"miExtrasExportBMDBuchungen", "nicht verfügbar"},

@@ -277,9 +277,9 @@ TEST_F(Verdrahtung, EveryCommandTheModulesRegisterNamesAnEntryOfTheMainMenu)
         EXPECT_TRUE(eintraege.contains(it.key())) << it.key().toStdString();
 }
 
-// A new client's first standard-data step: delivered export and import definitions in the standard
-// import folder are reported as not imported yet; without any there is nothing to say.
-TEST_F(Verdrahtung, ANewClientsDeliveredExchangeDefinitionsAreReportedAsNotImportedYet)
+// A new client's first standard-data step: delivered import definitions in the standard import
+// folder are reported as not imported yet; without any there is nothing to say.
+TEST_F(Verdrahtung, ANewClientsDeliveredImportDefinitionsAreReportedAsNotImportedYet)
 {
     Erzeugen();
     ASSERT_TRUE(DatenbankenHooks().StandardDatenImportieren);
@@ -295,7 +295,7 @@ TEST_F(Verdrahtung, ANewClientsDeliveredExchangeDefinitionsAreReportedAsNotImpor
     EXPECT_TRUE(meldungen().isEmpty());
     ASSERT_TRUE(QDir(ordner.path()).mkdir(QStringLiteral("FBStdZIM")));
     EXPECT_TRUE(meldungen().contains(
-        QStringLiteral("Der Import der Standard-Export- und Importdefinitionen ist in dieser Version noch nicht verfügbar.")));
+        QStringLiteral("Der Import der Standard-Importdefinitionen ist in dieser Version noch nicht verfügbar.")));
 }
 
 TEST_F(Verdrahtung, AnExchangePackageTheProgramWritesCarriesItsBuild)

@@ -3134,9 +3134,9 @@ TEST_F(BankautomatikFenster, ATurnoversBookingDocumentCarriesItsSideAmountAndLin
             EXPECT_EQ(z.GetBuchungstext(), QStringLiteral("Zahlung Muster"));
             ASSERT_EQ(z.FKosten.size(), kosten.size());
             for (size_t k = 0; k < kosten.size(); ++k) {
-                EXPECT_EQ(z.FKosten[k].FBetrag, C(kosten[k]));
+                EXPECT_EQ(z.FKosten[int(k)]->FBetrag, C(kosten[k]));
                 // The assignments name no cost data, so the cost lines name none.
-                EXPECT_TRUE(z.FKosten[k].GetIsEmpty());
+                EXPECT_TRUE(z.FKosten[int(k)]->GetIsEmpty());
             }
             summe += z.GetBetrag();
         }
@@ -3509,7 +3509,7 @@ TEST_F(BankautomatikBuchungserfassung, ATurnoverPostedInTheBookingEntryBooksItsC
         const std::unique_ptr<TZFlowBuchung> v = TZahlungseingangToJSONBuchung::CreateVorlage(*u);
         ASSERT_EQ(v->GetZeilen(), 1);
         ASSERT_EQ(v->Zeile(0)->FKosten.size(), 1u);
-        const TZFlowKostenZeile& k = v->Zeile(0)->FKosten[0];
+        const TZFlowKostenZeile& k = *v->Zeile(0)->FKosten[0];
         EXPECT_EQ(k.FKostenstelle_Code, QStringLiteral("K7"));
         EXPECT_EQ(k.FKostenart_Code, QStringLiteral("KA7"));
         EXPECT_EQ(k.FKostentraeger_Code, QStringLiteral("T7"));

@@ -887,7 +887,7 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
             EXPECT_EQ(z->GetSachkonto_Ktonr(), QString::fromLatin1(f.zeilen[size_t(i)].first));
             ASSERT_EQ(z->FKosten.size(), f.zeilen[size_t(i)].second.size());
             for (size_t k = 0; k < z->FKosten.size(); ++k)
-                EXPECT_EQ(z->FKosten[k].FBetrag, Currency::FromString(QString::fromLatin1(f.zeilen[size_t(i)].second[k])));
+                EXPECT_EQ(z->FKosten[int(k)]->FBetrag, Currency::FromString(QString::fromLatin1(f.zeilen[size_t(i)].second[k])));
         }
         EXPECT_EQ(b.NaechsteZeile(), nullptr);
         EXPECT_EQ(b.GetBruttoBetragFuerSplit(), Currency::FromString(QString::fromLatin1(f.brutto)));
@@ -926,7 +926,7 @@ TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
         ASSERT_EQ(b.GetZeilen(), 1);
         const TZFlowZeileItem& z = *b.Zeile(0);
         ASSERT_EQ(z.FKosten.size(), 2u);
-        const TZFlowKostenZeile& k = z.FKosten[0];
+        const TZFlowKostenZeile& k = *z.FKosten[0];
         EXPECT_EQ(k.FKostenstelle_Code, QStringLiteral("K1"));
         EXPECT_EQ(k.FKostenart_Code, QStringLiteral("KA1"));
         EXPECT_EQ(k.FKostentraeger_Code, QStringLiteral("T7"));
@@ -935,10 +935,10 @@ TEST(ZFlowBuchung, TheCostLinesCarryTheirCostCodes)
         EXPECT_EQ(k.FZusatzfeld_Code[3], QStringLiteral("Z4"));
         EXPECT_EQ(k.FMassnahmeID_P1, 7) << "a number";
         EXPECT_EQ(k.FMassnahmeID_P2, 9) << "a number given as text";
-        EXPECT_EQ(z.FKosten[1].FMassnahmeID_P1, 0);
+        EXPECT_EQ(z.FKosten[1]->FMassnahmeID_P1, 0);
         EXPECT_FALSE(k.GetIsEmpty());
-        EXPECT_TRUE(z.FKosten[1].GetIsEmpty());
-        EXPECT_EQ(z.FKosten[1].FBetrag, Currency::FromString(QStringLiteral("40")));
+        EXPECT_TRUE(z.FKosten[1]->GetIsEmpty());
+        EXPECT_EQ(z.FKosten[1]->FBetrag, Currency::FromString(QStringLiteral("40")));
     }
 }
 
@@ -1216,4 +1216,107 @@ TEST_F(ZFlowBrutto, ThePublishedPropertiesAreTheDocumentsFields)
     b.SetBelegart(QStringLiteral("AR"));
     EXPECT_EQ(GetStrProp(&b, prop("MandantCode")), QStringLiteral("0008"));
     EXPECT_EQ(GetStrProp(&b, prop("Belegart")), QStringLiteral("AR"));
+}
+
+// The document's lines and each line's cost lines as an owning list: taking a line in makes it
+// the document's, taking it out hands it over; the document reads what the list holds.
+TEST(ZFlowBuchung, TheLineListsTypedOperationsKeepTheDocumentInStep)
+{
+    TZFlowBuchung b;
+    b.LoadFromString(QStringLiteral(R"({"sachkontoBewegungen":[{"sachkontoCode":"4000","betrag":"100","buchungstext":"Miete"},)"
+                                    R"({"sachkontoCode":"4100","betrag":"20","neueBuchungszeile":true}]})"));
+    TZFlowZeileList& l = *b.Zeilen();
+    ASSERT_EQ(l.Count(), 2);
+    TZFlowZeileItem* miete = l.First();
+    TZFlowZeileItem* zweite = l.Last();
+    EXPECT_EQ(miete->GetSachkonto_Ktonr(), QStringLiteral("4000"));
+    EXPECT_EQ(zweite->GetSachkonto_Ktonr(), QStringLiteral("4100"));
+    EXPECT_EQ(miete->Parent(), &b);
+    EXPECT_EQ(l.IndexOf(zweite), 1);
+    TZFlowZeileItem fremd;
+    EXPECT_EQ(l.IndexOf(&fremd), -1);
+
+    // A new first line belongs to the document and is the first one the dialog takes.
+    auto* neu = new TZFlowZeileItem;
+    neu->FSachkonto = QStringLiteral("2700");
+    neu->FBetrag = Currency::FromString(QStringLiteral("5"));
+    l.Insert(0, neu);
+    EXPECT_EQ(neu->Parent(), &b);
+    EXPECT_EQ(l.IndexOf(miete), 1);
+    EXPECT_EQ(b.NaechsteZeile(), neu);
+    EXPECT_EQ(b.NaechsteZeile(), miete);
+
+    // Extract hands the line over; added again it comes last.
+    EXPECT_EQ(l.Extract(miete), miete);
+    EXPECT_EQ(miete->Parent(), nullptr);
+    EXPECT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.Extract(miete), nullptr) << "not in the list any more";
+    EXPECT_EQ(l.Add(miete), 2);
+    EXPECT_EQ(miete->Parent(), &b);
+    EXPECT_EQ(l.Last(), miete);
+
+    // SetItem replaces (and frees) the line at the index; Remove frees and answers the index.
+    auto* ersatz = new TZFlowZeileItem;
+    ersatz->FSachkonto = QStringLiteral("4200");
+    l.SetItem(1, ersatz);
+    EXPECT_EQ(l.GetItem(1), ersatz);
+    EXPECT_EQ(ersatz->Parent(), &b);
+    EXPECT_EQ(l.Remove(neu), 0);
+    EXPECT_EQ(l.Remove(&fremd), -1);
+    ASSERT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.First(), ersatz);
+    EXPECT_TRUE(b.GetHatSachkonto());
+
+    // Bad indexes raise and leave the list and the offered line as they were.
+    TZFlowZeileItem draussen;
+    EXPECT_THROW(l.Insert(3, &draussen), EListError);
+    EXPECT_THROW(l.SetItem(2, &draussen), EListError);
+    EXPECT_THROW(l.SetItem(-1, &draussen), EListError);
+    EXPECT_EQ(draussen.Parent(), nullptr);
+    EXPECT_EQ(l.Count(), 2);
+    EXPECT_EQ(l.GetItem(2), nullptr);
+    l.Clear();
+    EXPECT_THROW(l.First(), EListError);
+    EXPECT_THROW(l.Last(), EListError);
+    EXPECT_FALSE(b.GetHatSachkonto());
+    EXPECT_EQ(b.NaechsteZeile(), nullptr);
+}
+
+// A line's cost lines: AddKore appends an empty one; the line's amount and text follow the list.
+TEST(ZFlowBuchung, TheCostLinesListsTypedOperationsGiveTheLinesAmountAndText)
+{
+    TZFlowZeileItem z;
+    z.FBuchungstext = QStringLiteral("Reise");
+    z.FBetrag = Currency::FromString(QStringLiteral("99"));
+    TZFlowZeileKoreList& k = z.FKosten;
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("99"))) << "without cost lines the line's own amount";
+    TZFlowKostenZeile* a = k.AddKore();
+    EXPECT_TRUE(a->GetIsEmpty());
+    EXPECT_EQ(a->FBetrag, Currency());
+    a->FBetrag = Currency::FromString(QStringLiteral("30.10"));
+    a->FText = QStringLiteral("Bahn");
+    TZFlowKostenZeile* c = k.AddKore();
+    c->FBetrag = Currency::FromString(QStringLiteral("12.05"));
+    auto* mitte = new TZFlowKostenZeile;
+    mitte->FBetrag = Currency::FromString(QStringLiteral("7.85"));
+    mitte->FText = QStringLiteral("Taxi");
+    k.Insert(1, mitte);
+    EXPECT_EQ(k.IndexOf(mitte), 1);
+    EXPECT_EQ(k.First(), a);
+    EXPECT_EQ(k.Last(), c);
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("50")));
+    EXPECT_EQ(z.GetBuchungstext(), QStringLiteral("Reise\r\nBahn\r\nTaxi"));
+
+    std::unique_ptr<TZFlowKostenZeile> weg(k.Extract(a));
+    EXPECT_EQ(weg.get(), a);
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("19.90")));
+    auto* neu = new TZFlowKostenZeile;
+    neu->FBetrag = Currency::FromString(QStringLiteral("0.10"));
+    k.SetItem(0, neu);
+    EXPECT_EQ(k.GetItem(0), neu);
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("12.15")));
+    EXPECT_EQ(k.Remove(c), 1);
+    EXPECT_EQ(z.GetBetrag(), Currency::FromString(QStringLiteral("0.10")));
+    EXPECT_EQ(z.GetBuchungstext(), QStringLiteral("Reise"));
+    EXPECT_THROW(k.GetItem(1), EListError);
 }

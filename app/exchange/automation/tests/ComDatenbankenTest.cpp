@@ -7,6 +7,7 @@
 
 #include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/program/Programm.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/tests/BravellProzess.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QProcess>
 #include <QtCore/QThread>
@@ -264,6 +266,55 @@ TEST_F(ComZugriff, ValuesTravelAsTheBusCarriesThem)
     EXPECT_TRUE(Fehler(mandant, ifDatabase, QStringLiteral("CreateRecord"), {QStringLiteral("Gibtsnicht")}).contains(QStringLiteral("Gibtsnicht")));
     EXPECT_TRUE(Fehler(ComDatenbanken::BusPfad, ifDatabases, QStringLiteral("GetDBName"), {QStringLiteral("Keine")}).contains(QStringLiteral("Keine")));
     EXPECT_FALSE(Fehler(ComDatenbanken::BusPfad, ifDatabases, QStringLiteral("GetDB"), {999}).isEmpty());
+}
+
+// A relation read by its property is a record object of its own: its fields read, a dotted path
+// reads through it, and it is set by passing a record object and cleared by "/" or Null; an empty
+// relation reads Null. The document types are made of the data model's class once the configured
+// exchange has loaded its configuration, as the program does for its first import.
+TEST_F(ComZugriff, ARelationReadsAsARecordObjectAndIsSetByOne)
+{
+    LadeImpExpKonfiguration();
+    const auto freigeben = qScopeGuard([] { GibImpExpKonfigurationFrei(); });
+    const QString mandant = Mandant();
+    const auto kostenstelle = [&](const char* code, const char* name) {
+        const QString k = Ok(mandant, ifDatabase, QStringLiteral("CreateRecord"), {QStringLiteral("Kostenstelle")}).toString();
+        Ok(k, ifRecord, QStringLiteral("SetFieldByName"), {QStringLiteral("Code"), V(QString::fromLatin1(code))});
+        Ok(k, ifRecord, QStringLiteral("SetFieldByName"), {QStringLiteral("Bezeichnung"), V(QString::fromLatin1(name))});
+        Ok(Ok(k, ifRecord, QStringLiteral("Cursor")).toString(), ifCursor, QStringLiteral("Insert"), {false});
+        return k;
+    };
+    const QString verwaltung = kostenstelle("100", "Verwaltung");
+    const QString vertrieb = kostenstelle("200", "Vertrieb");
+    const QString ba = Belegart(4, QStringLiteral("ER"), QStringLiteral("Eingang"));
+    const auto relation = [&] { return Ok(ba, ifRecord, QStringLiteral("PropValue"), {QStringLiteral("BIL_Kostenstelle")}); };
+    EXPECT_EQ(relation(), QVariant(QVariantList())) << "an empty relation is Null";
+
+    for (const auto& [k, name, code] : {std::tuple {verwaltung, "Verwaltung", "100"}, std::tuple {vertrieb, "Vertrieb", "200"}}) {
+        SCOPED_TRACE(name);
+        Ok(ba, ifRecord, QStringLiteral("SetPropByName"), {QStringLiteral("BIL_Kostenstelle"), V(QVariant::fromValue(QDBusObjectPath(k)))});
+        EXPECT_EQ(Ok(ba, ifRecord, QStringLiteral("FieldValue"), {QStringLiteral("BIL_Kostenstelle_ID")}),
+                  Ok(k, ifRecord, QStringLiteral("FieldValue"), {QStringLiteral("ID")}));
+        const QString gelesen = relation().toString();
+        ASSERT_TRUE(gelesen.startsWith(ComDatenbanken::BusPfad + u'/')) << gelesen.toStdString();
+        EXPECT_NE(gelesen, k) << "a record object of its own";
+        EXPECT_EQ(Ok(gelesen, ifRecord, QStringLiteral("FieldValue"), {QStringLiteral("Bezeichnung")}).toString().trimmed(), name);
+        EXPECT_EQ(Ok(ba, ifRecord, QStringLiteral("PropValue"), {QStringLiteral("BIL_Kostenstelle.Code")}).toString().trimmed(), code);
+        EXPECT_EQ(Ok(ba, ifRecord, QStringLiteral("PropByName"), {QStringLiteral("BIL_Kostenstelle.Bezeichnung")}).toString().trimmed(), name);
+        Ok(gelesen, ifRecord, QStringLiteral("Release"));
+    }
+
+    // "/" clears the reference, and so does Null.
+    for (const QVariant& loeschen : {V(QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))), V(QVariantList())}) {
+        Ok(ba, ifRecord, QStringLiteral("SetPropByName"), {QStringLiteral("BIL_Kostenstelle"), V(QVariant::fromValue(QDBusObjectPath(verwaltung)))});
+        Ok(ba, ifRecord, QStringLiteral("SetPropByName"), {QStringLiteral("BIL_Kostenstelle"), loeschen});
+        EXPECT_EQ(relation(), QVariant(QVariantList()));
+        EXPECT_EQ(Ok(ba, ifRecord, QStringLiteral("FieldValue"), {QStringLiteral("BIL_Kostenstelle_ID")}).toInt(), 0);
+    }
+    EXPECT_FALSE(Fehler(ba, ifRecord, QStringLiteral("SetPropByName"),
+                        {QStringLiteral("BIL_Kostenstelle"), V(QVariant::fromValue(QDBusObjectPath(ComDatenbanken::BusPfad + QStringLiteral("/r999999"))))})
+                     .isEmpty())
+        << "a path that names no record object";
 }
 
 TEST_F(ComZugriff, ARecordObjectBelongsToItsCallerAndGoesWhenTheCallerLeaves)

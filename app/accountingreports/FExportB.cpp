@@ -1,0 +1,378 @@
+#include "app/accountingreports/FExportB.h"
+
+#include "app/accountingreports/AuswertungFilter.h"
+#include "app/accountingreports/ExportDefinitionZEX.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/printing/ListenDruckLauf.h"
+
+#include "base/dialogs/FilterKompaktD.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/Filters.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/schema/MkExport.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+namespace FExportB {
+
+namespace {
+
+const char kBefehl[] = "miExtrasExportAllgemein";
+
+QString artText(TExportArt art)
+{
+    switch (art) {
+    case eaText:
+        return QStringLiteral("Text");
+    case eaKompakt:
+        return QStringLiteral("Kompakt");
+    case eaDB:
+        return QStringLiteral("DB");
+    }
+    return QString();
+}
+
+// Definitions come from other installations with the other system's separators.
+QString ordnerName(QString name) { return name.replace(u'\\', u'/'); }
+
+// The user's run shows the data sources' filters that hold a condition; OK keeps them as the
+// user's own, the reset goes back to the general ones. False: the user cancelled.
+bool filterAbfragen(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer)
+{
+    std::unique_ptr<TfmKompaktFilterDetail> dlg(TFormBase::CreateForm<TfmKompaktFilterDetail>(QApplication::activeWindow()));
+    const auto fuellen = [&] {
+        bool welche = false;
+        for (int i = 1; i < mgr.GetPipelineCount(); ++i) {
+            TObjectExport* p = mgr.GetPipeline(i);
+            TValueFilter* f = p->GetValueFilter();
+            if (p->instanceClass() && !f->GetIsEmpty()) {
+                dlg->AddFilter(f, p->instanceClass());
+                welche = true;
+            }
+        }
+        return welche;
+    };
+    dlg->OnRuecksetzen = [&] {
+        FExportD::LoeschePipelineFilter(definition, benutzer);
+        for (int i = 1; i < mgr.GetPipelineCount(); ++i)
+            mgr.GetPipeline(i)->GetValueFilter()->Clear();
+        FExportD::LadePipelineFilter(mgr, definition, benutzer);
+        dlg->ClearFilters();
+        fuellen();
+        dlg->Load();
+    };
+    if (!fuellen())
+        return true;
+    ListenDruck::ZentriereAufHauptfenster(*dlg);
+    if (dlg->ShowData(dmChange) != mrOk)
+        return false;
+    FExportD::SpeicherePipelineFilter(mgr, definition, benutzer);
+    return true;
+}
+
+// One run of a text definition into datei: the count is raised before the export writes and
+// stored with the date only after it went through; an abort removes the file of the run.
+QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEvent& updateFilter, bool mitDialog = false)
+{
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += QStringLiteral(".txt");
+    const QFileInfo ziel(datei);
+    if (!QDir().mkpath(ziel.absolutePath()))
+        throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(ziel.absolutePath()));
+    std::unique_ptr<TExportMgr> mgr = FExportD::LadeExportMgr(definition);
+    FExportD::LadePipelineFilter(*mgr, definition, Auswertung::FilterBenutzer());
+    if (mitDialog && !filterAbfragen(*mgr, definition, Auswertung::FilterBenutzer()))
+        return QString();
+    if (updateFilter)
+        updateFilter(*mgr);
+    mgr->ExcelExport = ordnerName(definition.LDateiname().trimmed()).toUpper().endsWith(QStringLiteral(".XLS"));
+    const int32_t anzahl = definition.fAnzahl_Exporte + 1;
+    // Formulas that write files of their own find them beside the export, as the definition's
+    // author meant, without the process's current folder changing under other work.
+    mgr->baseFolder = ziel.absolutePath();
+    WaitStart();
+    try {
+        WaitInfo(0, QStringLiteral("Export: %1").arg(definition.LBezeichnung().trimmed()));
+        mgr->ExportTo(ziel.absoluteFilePath(), anzahl);
+    } catch (const EAbort&) {
+        WaitStop();
+        QFile::remove(ziel.absoluteFilePath());
+        return QString();
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+    RunInTransaction([&] {
+        definition.fAnzahl_Exporte = anzahl;
+        definition.Szuletzt_exportiert(TDateTime::Today());
+        definition.GetPB()->Update();
+    });
+    return ziel.absoluteFilePath();
+}
+
+// The kinds a run writes here: text definitions; the compact exchange runs with the configured
+// exchange of accounting data, database definitions write nothing.
+QString ausfuehren(TBaseExport& definition, const QString& datei, const TUpdateFilterEvent& updateFilter, bool mitDialog = false)
+{
+    switch (definition.LArt_Nr()) {
+    case eaText:
+        return textExport(definition, datei, updateFilter, mitDialog);
+    case eaKompakt:
+        throw Exception(QStringLiteral("Der Export von Kompakt-Definitionen ist in dieser Version noch nicht verfügbar."));
+    case eaDB:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString CalcFQFileName(const TBaseExport& definition, const QString& ziel)
+{
+    QString name = ordnerName(ziel.trimmed().isEmpty() ? definition.LDateiname().trimmed() : ziel.trimmed());
+    if (name.isEmpty())
+        return QString();
+    if (QFileInfo(name).isRelative() && !name.contains(u'/'))
+        name = ProgExportOrdner + name;
+    if (QFileInfo(name).isRelative()) {
+        const QString basis = FibuInfo && !FibuInfo->Basisordner().isEmpty() ? FibuInfo->Basisordner() : ProgBasisOrdnerINST;
+        name = QDir(basis).absoluteFilePath(name);
+    }
+    return QDir::cleanPath(name);
+}
+
+QString DatenExport(TBaseExport& definition, const QString& ziel, const TUpdateFilterEvent& updateFilter)
+{
+    const QString datei = CalcFQFileName(definition, ziel);
+    if (datei.isEmpty() && definition.LArt_Nr() != eaDB)
+        throw Exception(QStringLiteral("Die Exportdefinition \"%1\" nennt keine Datei.").arg(definition.LBezeichnung().trimmed()));
+    return ausfuehren(definition, datei, updateFilter);
+}
+
+QString DatenExport(bool standard, int32_t code, const QString& ziel, const TUpdateFilterEvent& updateFilter)
+{
+    TExport definition;
+    definition.GetPB()->SetStatusFilter({4, 9});
+    definition.SetKeyCode(standard, code);
+    definition.GetPB()->Get(5);
+    if (definition.GetPB()->status() != 0)
+        return QString();
+    return DatenExport(definition, ziel, updateFilter);
+}
+
+void DatenExportIA(TBaseExport& definition)
+{
+    QString datei = CalcFQFileName(definition, QString());
+    if (datei.isEmpty()) {
+        QDir().mkpath(ProgExportOrdner);
+        TFileDialogRequest r;
+        r.save = true;
+        r.title = QStringLiteral("Export");
+        r.filter = QStringLiteral("Text-Dateien|*.txt|Alle-Dateien|*.*");
+        r.initialDir = ProgExportOrdner;
+        r.fileName = ProgExportOrdner + QStringLiteral("*.txt");
+        if (!UiServices().FileDialog(r) || r.fileName.isEmpty() || QFileInfo(r.fileName).fileName() == QStringLiteral("*.txt"))
+            return;
+        datei = CalcFQFileName(definition, r.fileName);
+    }
+    const QString geschrieben = ausfuehren(definition, datei, {}, true);
+    if (!geschrieben.isEmpty())
+        UiServices().MessageDlg(QStringLiteral("Der Export wurde durchgeführt.\r\n%1").arg(geschrieben), mtInformation, MsgBtn(mbOK), 0);
+}
+
+void LoadFromStream(QIODevice& s, bool standard)
+{
+    TExport ausDatei;
+    ZEX::LoadHeader(ausDatei, s);
+    RunInTransaction([&] {
+        TExport d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyCode(standard, ausDatei.fCode);
+        d.GetPB()->Curr();
+        const bool gefunden = d.GetPB()->status() == 0;
+        if (!gefunden) {
+            d.fStandard = standard;
+            d.fCode = ausDatei.fCode;
+            d.SBezeichnung(ausDatei.LBezeichnung());
+            d.SArt_Nr(ausDatei.LArt_Nr());
+            d.SDateiname(ausDatei.LDateiname());
+            d.GetPB()->Insert();
+        } else {
+            if (standard) {
+                d.fCode = ausDatei.fCode;
+                d.SBezeichnung(ausDatei.LBezeichnung());
+                d.SArt_Nr(ausDatei.LArt_Nr());
+            }
+            d.GetPB()->Update();
+        }
+        if (d.LArt_Nr() == eaText)
+            ZEX::LoadBody(d, s);
+        else if (d.LArt_Nr() == eaKompakt)
+            ZEX::LoadBodyComp(d, s);
+    });
+}
+
+void LoadFromFile(const QString& fileName)
+{
+    const QString datei = QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST).absoluteFilePath(fileName);
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(datei));
+    WaitInfo(0, QStringLiteral("Importiere Exportkonfiguration: %1").arg(QFileInfo(datei).fileName()));
+    LoadFromStream(f, false);
+}
+
+namespace {
+
+// Files of older versions in a standard folder; on its first refresh they go into "bak".
+const char kVeraltet[] =
+    "Anrede.zex,Bank.zex,Belegart.zex,Bereich.zex,BMDSAL~1.ZEX,FINANZ~1.ZEX,FORMAT~1.ZEX,HAUSFI~1.ZEX,KOSTEN~4.ZEX,Kunde.zex,"
+    "LIEFER~1.ZEX,MWST-B~1.ZEX,MWST-P~1.ZEX,Nation.zex,OPKUND~1.ZEX,OPLIEF~1.ZEX,POSTLE~1.ZEX,PREISL~1.ZEX,PROFIT~1.ZEX,"
+    "RZLSAL~1.ZEX,SACHKO~1.ZEX,SACHKO~2.ZEX,SALDEN~3.ZEX,SELBST~1.ZEX,Sprache.zex,UVA-DE~1.ZEX,Waehrung.zex,WINTER~1.ZEX,"
+    "ZAHLGR~1.ZEX,ZAHLUN~1.ZEX,";
+
+} // namespace
+
+void StdExporteImportieren(const QString& ordner)
+{
+    const QDir dir(QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST).absoluteFilePath(ordner));
+    if (!dir.exists())
+        return;
+    const bool ersterLauf = !dir.exists(QStringLiteral("bak"));
+    dir.mkpath(QStringLiteral("bak"));
+    const QString veraltet = QString::fromLatin1(kVeraltet).toUpper();
+    WaitInfo(0, QStringLiteral("Importiere Standard-Export:"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.zex")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        if (ersterLauf && veraltet.contains(name.toUpper() + u',')) {
+            // A file that cannot be moved stays where it is.
+            QFile::rename(dir.filePath(name), dir.filePath(QStringLiteral("bak/") + name));
+            continue;
+        }
+        WaitInfo(0, QStringLiteral("Importiere Standard-Export: %1").arg(name));
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw EInOutError(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(f.fileName()));
+        try {
+            LoadFromStream(f, true);
+        } catch (const EZEXAbbruch&) {
+            // An empty file holds no definition.
+        } catch (const Exception& e) {
+            throw Exception(QStringLiteral("%1: %2").arg(name, e.Message()));
+        }
+    }
+}
+
+void Installieren()
+{
+    FMainFibuModulBefehle().insert(QString::fromLatin1(kBefehl), [](TfmMainFibu* main) {
+        auto* b = qobject_cast<TfmExportB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmExportB>(), main));
+        if (b)
+            b->RefreshDataFirst();
+    });
+}
+
+void Entfernen() { FMainFibuModulBefehle().remove(QString::fromLatin1(kBefehl)); }
+
+} // namespace FExportB
+
+TfmExportB::TfmExportB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmExportB"));
+    setWindowTitle(QStringLiteral("Export Konfigurationen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TExport::StaticClass());
+    lvData->AddColumn(QStringLiteral("Herkunft"), 60, taLeftJustify, QStringLiteral("Standard"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Code"), 60, taRightJustify, QStringLiteral("Code"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Bezeichnung"), 220, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Art"), 70, taLeftJustify, QStringLiteral("Art_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Datei"), 220, taLeftJustify, QStringLiteral("Dateiname"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        auto* e = static_cast<TBaseExport*>(static_cast<TRecord*>(instance));
+        if (col == 0)
+            text = e->fStandard ? QStringLiteral("Std.") : QStringLiteral("Spez.");
+        else if (col == 3)
+            text = FExportB::artText(e->LArt_Nr());
+    });
+    lvData->Loaded();
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseExport::MakeKeyCode(k, key, false, 0);
+    SetKeyNo(k);
+    DatensatzBefehleVerbergen();
+    // The list window's action carries Alt+E; a mnemonic here would claim the key twice.
+    nbExportieren = new QPushButton(QStringLiteral("Exportieren..."), pnButtons);
+    nbExportieren->setObjectName(QStringLiteral("nbExportieren"));
+    nbExportieren->setFixedSize(90, 26);
+    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout()))
+        l->insertWidget(0, nbExportieren);
+    nbExportieren->setDefault(true);
+    miExportieren = new QAction(QStringLiteral("&Exportieren..."), this);
+    miExportieren->setObjectName(QStringLiteral("miExportieren"));
+    // Alt+E from anywhere in the list window, as the button's underlined letter says.
+    miExportieren->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
+    miExportieren->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(miExportieren);
+    pmCommand->insertAction(pmCommand->actions().value(0), miExportieren);
+    const auto ausfuehren = [this] { TApplication::Instance().Guard(this, [this] { Exportieren(); }); };
+    connect(nbExportieren, &QPushButton::clicked, this, ausfuehren);
+    connect(miExportieren, &QAction::triggered, this, ausfuehren);
+    nbStdAktualisieren = new QPushButton(QStringLiteral("Std. aktualisieren"), pnButtons);
+    nbStdAktualisieren->setObjectName(QStringLiteral("nbStdAktualisieren"));
+    nbStdAktualisieren->setFixedSize(110, 26);
+    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout()))
+        l->insertWidget(1, nbStdAktualisieren);
+    connect(nbStdAktualisieren, &QPushButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            WaitStart();
+            try {
+                FExportB::StdExporteImportieren(ProgImportOrdnerSTD + QStringLiteral("FBStdZEX/"));
+            } catch (...) {
+                WaitStop();
+                RefreshData();
+                throw;
+            }
+            WaitStop();
+            RefreshData();
+        });
+    });
+    resize(680, 400);
+}
+
+void TfmExportB::FormAdjustButtons(QObject* sender)
+{
+    TFormCustomBrowse::FormAdjustButtons(sender);
+    const bool gewaehlt = ValidSelection();
+    if (nbExportieren)
+        nbExportieren->setEnabled(gewaehlt);
+    if (miExportieren)
+        miExportieren->setEnabled(gewaehlt);
+}
+
+void TfmExportB::Exportieren()
+{
+    auto* gewaehlt = dynamic_cast<TBaseExport*>(GetDataRec());
+    if (!gewaehlt)
+        return;
+    // Another workstation may have run or changed it since the list was read.
+    TExport definition;
+    definition.GetPB()->SetStatusFilter({4, 9});
+    definition.SetKeyID(int32_t(gewaehlt->fID));
+    definition.GetPB()->Get(5);
+    if (definition.GetPB()->status() != 0)
+        return;
+    FExportB::DatenExportIA(definition);
+    RefreshData();
+}

@@ -1,0 +1,336 @@
+// User-defined export definitions run as the user runs them: the browse "Export Konfigurationen"
+// from the main menu, the file chosen when the definition names none, the run counted and dated;
+// the list "Saldenliste" exports the lines of the trial balance being printed, to the cent.
+
+#include "app/accountingreports/ExportDefinitionZEX.h"
+#include "app/accountingreports/AuswertungFilter.h"
+#include "app/accountingreports/FExportB.h"
+#include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/masterdata/tests/StammMdiHost.h"
+
+#include "base/records/Filters.h"
+#include "base/schema/MkExport.h"
+#include "datamodel/records/DMandantKlExport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+class ExportDefinitionLauf : public TAuswertungFenster<BuchenD> {
+protected:
+    void SetUp() override
+    {
+        BuchenD::SetUp();
+        if (HasFatalFailure())
+            return;
+        belegBuchen(rechnungArt, "R100", tag(2024, 3, 15), 0, {{bank, erloes, "120.50"}});
+        belegBuchen(rechnungArt, "R101", tag(2024, 3, 16), 0, {{bank, erloes, "80.01"}});
+        belegBuchen(rechnungArt, "R102", tag(2024, 4, 20), 0, {{erloes, bank, "30.25"}});
+        hauptfenster();
+        // The browse is a child window of the program's main window.
+        host = std::make_unique<stammtest::StammMdiHost>();
+        Application().SetMainForm(host.get());
+        host->show();
+        exportVorher = ProgExportOrdner;
+        ProgExportOrdner = tmp.file(QStringLiteral("Export/"));
+    }
+    void TearDown() override
+    {
+        ProgExportOrdner = exportVorher;
+        Application().SetMainForm(nullptr);
+        host.reset();
+        TAuswertungFenster<BuchenD>::TearDown();
+    }
+
+    // A text definition over the trial balance's lines: account, debit, credit and balance,
+    // with a head line; its id.
+    int32_t saldenDefinition(int32_t code, const QString& datei)
+    {
+        TExportMgr mgr;
+        mgr.colNames = true;
+        auto* p = new TObjectListExport(&mgr);
+        p->instanceName = QStringLiteral("Salden");
+        p->SetListName(QStringLiteral("Saldenliste"));
+        for (const auto& [name, pfad] : std::vector<std::pair<const char*, const char*>> {
+                 {"Konto", "Salden.Konto.Ktonr"}, {"Soll", "Salden.Soll"}, {"Haben", "Salden.Haben"}, {"Saldo", "Salden.Saldo"}}) {
+            TExportField* f = mgr.fields.Add();
+            f->name = QString::fromLatin1(name);
+            f->expr = QString::fromLatin1(pfad);
+        }
+        int32_t id = 0;
+        gebucht([&] {
+            TExport e;
+            e.fCode = code;
+            e.SBezeichnung(QStringLiteral("Salden zum Steuerberater"));
+            e.SDateiname(datei);
+            e.SArt_Nr(eaText);
+            e.GetPB()->Insert();
+            id = int32_t(e.fID);
+            FExportD::SpeichereExportMgr(mgr, e);
+        });
+        return id;
+    }
+    static std::unique_ptr<TExport> lies(int32_t id)
+    {
+        auto e = std::make_unique<TExport>();
+        e->GetPB()->SetStatusFilter({4});
+        e->SetKeyID(id);
+        e->GetPB()->Curr();
+        EXPECT_EQ(e->GetPB()->status(), 0);
+        return e;
+    }
+    static QStringList zeilen(const QString& datei)
+    {
+        QFile f(datei);
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<keine Datei>")};
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // Alt with the key as the window system delivers it to the window holding w.
+    static void altTaste(QWidget* w, int key)
+    {
+        QWindow* handle = w->window()->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::AltModifier);
+        qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::AltModifier);
+        QApplication::processEvents();
+    }
+    TfmExportB* browse()
+    {
+        waehlen({"&Extras", "&Export", "&Allgemein..."});
+        auto* b = host->findChild<TfmExportB*>();
+        if (b) {
+            QApplication::setActiveWindow(host.get());
+            for (int i = 0; i < 50 && !host->isActiveWindow(); ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return b;
+    }
+
+    qktest::TempFolder tmp;
+    std::unique_ptr<stammtest::StammMdiHost> host;
+    QString exportVorher;
+};
+
+// The menu opens the list of definitions; Alt+E runs the selected one. Without a file of its own
+// the definition asks for one: a cancel writes nothing and counts nothing; a chosen file gets the
+// export (outside a print the trial balance has no lines, so only the head line) and the closing
+// message, and the run is counted and dated.
+TEST_F(ExportDefinitionLauf, TheBrowseRunsTheSelectedDefinitionIntoTheChosenFileAndCountsIt)
+{
+    const int32_t id = saldenDefinition(7, QString());
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Export Konfigurationen"));
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    QStringList spalten;
+    for (int c = 0; c < 5; ++c)
+        spalten << b->lvData->topLevelItem(0)->text(c).trimmed();
+    EXPECT_EQ(spalten, (QStringList {QStringLiteral("Spez."), QStringLiteral("7"), QStringLiteral("Salden zum Steuerberater"),
+                                     QStringLiteral("Text"), QString()}));
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->lvData->setFocus();
+
+    const QString datei = tmp.file(QStringLiteral("salden.txt"));
+    ui.services.ExpectFileDialog(datei, false);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 0) << "a cancelled run is not counted";
+
+    ui.services.ExpectFileDialog(datei);
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen(datei), QStringList {QStringLiteral("Konto;Soll;Haben;Saldo")});
+    const std::unique_ptr<TExport> e = lies(id);
+    EXPECT_EQ(e->fAnzahl_Exporte, 1);
+    EXPECT_EQ(e->Lzuletzt_exportiert().ToDate(), QDate::currentDate());
+}
+
+// Where a run writes: a bare name into the export folder, a relative path below the client's
+// base folder, an absolute one as it is; Windows separators of definitions from elsewhere are
+// read as folders; a text file gets ".txt". A definition that names no file and gets none
+// refuses the run; one with another key is no run at all.
+TEST_F(ExportDefinitionLauf, TheDestinationFollowsTheDefinitionsFileName)
+{
+    const QString basis = FibuInfo->Basisordner();
+    struct Fall {
+        const char* dateiname;
+        QString erwartet;
+    } faelle[] = {
+        {"salden.txt", QDir::cleanPath(ProgExportOrdner + QStringLiteral("salden.txt"))},
+        {"export/salden.csv", QDir::cleanPath(QDir(basis).absoluteFilePath(QStringLiteral("export/salden.csv")))},
+        {"export\\jahr\\salden", QDir::cleanPath(QDir(basis).absoluteFilePath(QStringLiteral("export/jahr/salden.txt")))},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.dateiname);
+        const int32_t id = saldenDefinition(int32_t(&fall - faelle) + 10, QString::fromLatin1(fall.dateiname));
+        std::unique_ptr<TExport> e = lies(id);
+        EXPECT_EQ(FExportB::DatenExport(*e, QString()), fall.erwartet);
+        EXPECT_TRUE(QFile::exists(fall.erwartet));
+        QFile::remove(fall.erwartet);
+    }
+    const QString absolut = tmp.file(QStringLiteral("anders.csv"));
+    std::unique_ptr<TExport> e = lies(saldenDefinition(20, QStringLiteral("salden.txt")));
+    EXPECT_EQ(FExportB::DatenExport(*e, absolut), absolut) << "a destination of the caller wins";
+    EXPECT_EQ(zeilen(absolut).value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
+
+    std::unique_ptr<TExport> ohne = lies(saldenDefinition(21, QString()));
+    EXPECT_THROW(FExportB::DatenExport(*ohne, QString()), Exception);
+    EXPECT_EQ(lies(int32_t(ohne->fID))->fAnzahl_Exporte, 0);
+    EXPECT_EQ(FExportB::DatenExport(true, 21, absolut), QString()) << "no standard definition 21";
+}
+
+// While the trial balance of the G/L accounts prints, the definition over "Saldenliste" writes
+// one line per printed account with the printed amounts, to the cent.
+TEST_F(ExportDefinitionLauf, DuringTheTrialBalancePrintTheListExportWritesThePrintedAmounts)
+{
+    saldenDefinition(8, QString());
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    const QString datei = tmp.file(QStringLiteral("druck.txt"));
+    QStringList gedruckt;
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
+    ListenDruck::SetVorschauHook([&](TReportEngine& e, const QString&, QWidget*) {
+        TMemoryDevice mem;
+        if (!e.Print(mem).ok)
+            return false;
+        for (const auto& p : mem.pages)
+            for (const auto& c : p.commands)
+                gedruckt << c.text;
+        FExportB::DatenExport(false, 8, datei);
+        return true;
+    });
+    buchenDTaste(f, Qt::Key_F12);
+    fenster(43);
+    const QStringList z = zeilen(datei);
+    ASSERT_GE(z.size(), 3) << z.join(u'\n').toStdString();
+    EXPECT_EQ(z[0], QStringLiteral("Konto;Soll;Haben;Saldo"));
+    const auto exportiert = [](const QString& t) { return Currency::FromDouble(QLocale().toDouble(t.trimmed())); };
+    // The print writes amounts in the program's own format: 1.234,56.
+    const auto gedrucktWert = [](QString t) { return Currency::FromDouble(t.remove(u'.').replace(u',', u'.').toDouble()); };
+    struct Erwartet {
+        const char* konto;
+        Currency soll, haben, saldo;
+    };
+    const Erwartet erwartet[] = {{"2800", Currency::FromDouble(200.51), Currency::FromDouble(30.25), Currency::FromDouble(170.26)},
+                                 {"4000", Currency::FromDouble(30.25), Currency::FromDouble(200.51), Currency::FromDouble(-170.26)}};
+    for (const Erwartet& w : erwartet) {
+        SCOPED_TRACE(w.konto);
+        QStringList felder;
+        for (const QString& l : z)
+            if (l.section(u';', 0, 0).trimmed() == QString::fromLatin1(w.konto))
+                felder = l.split(u';');
+        ASSERT_EQ(felder.size(), 4) << z.join(u'\n').toStdString();
+        EXPECT_EQ(exportiert(felder[1]), w.soll);
+        EXPECT_EQ(exportiert(felder[2]), w.haben);
+        EXPECT_EQ(exportiert(felder[3]), w.saldo);
+        // The printed line of the account: number, name, opening, debit, credit, balance.
+        const int i = int(gedruckt.indexOf(QString::fromLatin1(w.konto)));
+        ASSERT_GE(i, 0) << gedruckt.join(u'|').toStdString();
+        ASSERT_LT(i + 5, int(gedruckt.size()));
+        EXPECT_EQ(gedrucktWert(gedruckt[i + 3]), exportiert(felder[1])) << gedruckt.join(u'|').toStdString();
+        EXPECT_EQ(gedrucktWert(gedruckt[i + 4]), exportiert(felder[2]));
+        EXPECT_EQ(gedrucktWert(gedruckt[i + 5]), exportiert(felder[3]));
+    }
+    EXPECT_EQ(z.size(), 3) << "one line per printed account: " << z.join(u'\n').toStdString();
+}
+
+// "Std. aktualisieren" reads the delivered definitions of the standard folder: on the first run
+// the files of older versions go into "bak" unread; a standard definition takes its texts from
+// the file on each refresh but keeps the file name the user gave it; an empty folder's first
+// refresh changes nothing but "bak".
+TEST_F(ExportDefinitionLauf, TheStandardRefreshReadsTheDeliveredDefinitionsAndKeepsTheUsersFileName)
+{
+    qktest::TempFolder std;
+    const QString vorher = ProgImportOrdnerSTD;
+    ProgImportOrdnerSTD = std.path() + u'/';
+    const auto zurueck = qScopeGuard([vorher] { ProgImportOrdnerSTD = vorher; });
+    const QDir zex(std.file(QStringLiteral("FBStdZEX")));
+    ASSERT_TRUE(QDir().mkpath(zex.path()));
+    // Two delivered files written from a definition of another installation: one of this
+    // version and one under a name of an older version.
+    {
+        std::unique_ptr<TExport> quelle = lies(saldenDefinition(30, QStringLiteral("salden.txt")));
+        for (const char* name : {"Salden zum Steuerberater.zex", "SALDEN~3.ZEX"}) {
+            QFile f(zex.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ZEX::SaveAnyExportToStream(f, *quelle);
+        }
+        gebucht([&] { quelle->GetPB()->Remove(); });
+    }
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 0);
+    EXPECT_FALSE(b->nbExportieren->isEnabled()) << "nothing to run";
+    b->nbStdAktualisieren->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(zex.filePath(QStringLiteral("bak/SALDEN~3.ZEX"))));
+    EXPECT_FALSE(QFile::exists(zex.filePath(QStringLiteral("SALDEN~3.ZEX"))));
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(0).trimmed(), QStringLiteral("Std."));
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(4).trimmed(), QStringLiteral("salden.txt"));
+
+    TExport d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyCode(true, 30);
+    d.GetPB()->Curr();
+    ASSERT_EQ(d.GetPB()->status(), 0);
+    // The delivered definition runs: its data source is the trial balance.
+    EXPECT_EQ(zeilen(FExportB::DatenExport(d, QString())).value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
+    gebucht([&] {
+        d.SDateiname(QStringLiteral("eigene.txt"));
+        d.SBezeichnung(QStringLiteral("umbenannt"));
+        d.GetPB()->Update();
+    });
+    b->nbStdAktualisieren->click();
+    QApplication::processEvents();
+    d.GetPB()->Curr();
+    EXPECT_EQ(d.LDateiname().trimmed(), QStringLiteral("eigene.txt")) << "the user's file name stays";
+    EXPECT_EQ(d.LBezeichnung().trimmed(), QStringLiteral("Salden zum Steuerberater")) << "the texts come from the file";
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "updated in place by its code";
+}
+
+// A data source with a filter condition is asked for in the user's run: a cancel writes and
+// counts nothing; OK runs the export with the filter as the dialog left it, kept for the user.
+TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheDataSourcesFiltersFirst)
+{
+    const int32_t id = saldenDefinition(9, QStringLiteral("gefiltert.txt"));
+    {
+        std::unique_ptr<TExport> e = lies(id);
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+        m->GetPipeline(1)->GetValueFilter()->Expression = QStringLiteral("Saldo > 0");
+        FExportD::SpeicherePipelineFilter(*m, *e, 0);
+    }
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->lvData->setFocus();
+    const QString datei = QDir::cleanPath(ProgExportOrdner + QStringLiteral("gefiltert.txt"));
+    ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [](TFormBase* d) { d->SetModalResult(mrCancel); });
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the filter is asked for";
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 0);
+
+    // Back in the list, as after the dialog.
+    QApplication::setActiveWindow(host.get());
+    b->lvData->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [](TFormBase* d) { d->SetModalResult(mrOk); });
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen(datei), QStringList {QStringLiteral("Konto;Soll;Haben;Saldo")});
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
+    std::unique_ptr<TExport> e = lies(id);
+    std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+    FExportD::LadePipelineFilter(*m, *e, Auswertung::FilterBenutzer());
+    EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0")) << "kept for the user";
+}
+
+} // namespace
