@@ -36,6 +36,7 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/ListenSpalten.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/schema/XLSExportDatei.h"
 #include "base/schema/XLSExportIntf.h"
@@ -697,6 +698,12 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miExportKandidaten->setObjectName(QStringLiteral("miExportInTabelleOP"));
     lvJournalOP->addAction(miExportKandidaten);
     ConnectGuarded(miExportKandidaten, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvJournalOP, QStringLiteral("lvJournalOP")); });
+    miSpaltenKandidaten = new QAction(QStringLiteral("Spalteneditor..."), lvJournalOP);
+    miSpaltenKandidaten->setObjectName(QStringLiteral("miColumnEditOP"));
+    miSpaltenKandidaten->setShortcut(QKeySequence(Qt::Key_F4));
+    miSpaltenKandidaten->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miSpaltenKandidaten);
+    ConnectGuarded(miSpaltenKandidaten, &QAction::triggered, [this] { Zahlungsverkehr::SpaltenBearbeiten(fSpaltenKandidaten); });
     // The candidates' commands are their context menu.
     lvJournalOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
@@ -712,6 +719,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miZVInfo = zeilenAktion("miZVInfo", QStringLiteral("ZV-&Info"), QKeySequence());
     miExportZeilen = zeilenAktion("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
     ConnectGuarded(miExportZeilen, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvZahlOP, QStringLiteral("lvZahlOP")); });
+    miSpaltenZeilen = zeilenAktion("miColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4));
+    ConnectGuarded(miSpaltenZeilen, &QAction::triggered, [this] { Zahlungsverkehr::SpaltenBearbeiten(fSpaltenZeilen); });
     // The line list's commands are its context menu.
     lvZahlOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     miAlleInaktivenAufVorschlag = zvdAktion(this, "miAlleInaktivenaufVorschlag", QStringLiteral("Alle &Inaktiven auf Vorschlag"),
@@ -930,6 +939,8 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
         setObjectName(QStringLiteral("fmZahlungsverkehrEinziehungD"));
     if (modus == zvMahnung) {
         setObjectName(QStringLiteral("fmZahlungsverkehrMahnungD"));
+        // The dunning candidates have no discount columns.
+        lvJournalOP->setColumnCount(8);
         lvJournalOP->setHeaderLabels({QStringLiteral("Konto-Nr."), QStringLiteral("Matchcode"), QStringLiteral("OP-Datum"), QStringLiteral("OP Nr."),
                                       QStringLiteral("Betrag"), QStringLiteral("Währung"), QStringLiteral("Mahnstufe"), QStringLiteral("Netto fällig")});
         lvZahlOP->headerItem()->setText(3, QStringLiteral("Mahnstufe"));
@@ -937,6 +948,9 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
     }
     for (QAction* a : {miZeileAufInaktiv, miZeileAufVorschlag, miAlleInaktivenAufVorschlag})
         a->setEnabled(modus != zvMahnung);
+    // The form's state under the mode's name, then the lists in the mode's columns.
+    InitFormState();
+    AddCustomizedListView();
     fKontoSuche->SetModus(modus == zvZahlung ? kmLieferantenkonto : kmKundenkonto);
     profilLaden();
     FilterPruefen();
@@ -1093,7 +1107,7 @@ void TfmZahlungsverkehrD::laufAnzeigen()
         AntiRekurs = true;
         const TSortiertNach nach = fLauf->fSortiert_Nach_ID != -1 ? fLauf->LSortiert_Nach_Nr() : snKtonr;
         (nach == snMatchcode ? rbSortMatchcode : nach == snPlzOrt ? rbSortPlzOrt : rbSortKtonr)->setChecked(true);
-        lvZahlOP->headerItem()->setText(0, nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode"));
+        zeilenTitelSetzen(nach);
         AntiRekurs = alt;
     }
     kopfZeilenZeigen();
@@ -1195,11 +1209,32 @@ TSortiertNach TfmZahlungsverkehrD::zeilenSortierung() const
     return rbSortMatchcode->isChecked() ? snMatchcode : rbSortPlzOrt->isChecked() ? snPlzOrt : snKtonr;
 }
 
+void TfmZahlungsverkehrD::zeilenTitelSetzen(TSortiertNach nach)
+{
+    const QString titel = nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode");
+    if (fSpaltenZeilen)
+        fSpaltenZeilen->SetzeTitel(0, titel);
+    else
+        lvZahlOP->headerItem()->setText(0, titel);
+}
+
+void TfmZahlungsverkehrD::AddCustomizedListView()
+{
+    if (fSpaltenZeilen)
+        return;
+    auto zeilen = std::make_unique<TListenSpalten>(this, lvZahlOP, TListenSpalten::EntwurfDer(lvZahlOP));
+    auto kandidaten = std::make_unique<TListenSpalten>(this, lvJournalOP, TListenSpalten::EntwurfDer(lvJournalOP));
+    fSpaltenZeilen = zeilen.get();
+    fSpaltenKandidaten = kandidaten.get();
+    LCustomizedListViews().emplace_back(lvZahlOP->objectName(), std::move(zeilen));
+    LCustomizedListViews().emplace_back(lvJournalOP->objectName(), std::move(kandidaten));
+}
+
 void TfmZahlungsverkehrD::ZeilenSortierungGewaehlt(TSortiertNach nach)
 {
     if (AntiRekurs)
         return;
-    lvZahlOP->headerItem()->setText(0, nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode"));
+    zeilenTitelSetzen(nach);
     if (fNeu || !istAenderbar())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -2319,6 +2354,12 @@ void ListeExportieren(QTreeWidget* liste, const QString& name)
     const QString datei = XLSExportZieldatei(ProgExportOrdner, name);
     XLSExportSchreiben(*tabelle, datei);
     OpenDoc(datei);
+}
+
+void SpaltenBearbeiten(TListenSpalten* spalten)
+{
+    if (!spalten || !spalten->Bearbeiten())
+        throw Exception(QStringLiteral("\"Spalteneditor...\" ist in dieser Version noch nicht verfügbar."));
 }
 
 void Grossschreiben(QLineEdit* feld)
