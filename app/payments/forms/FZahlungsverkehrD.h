@@ -241,6 +241,8 @@ private:
     // A new run of the mode in memory: the proposal's house bank, today, the mode's kind and the
     // next proposal number.
     void neuenLaufAnlegen();
+    // A new run takes the items per line its house bank sets for its kind.
+    void anzahlOPVonHausbank();
     // The current proposal saved and cleaned up, a new one started on the date (as if typed in)
     // with its candidate list built.
     void neuerVorschlag(TDateTime datum);
@@ -253,6 +255,8 @@ private:
     void hausbankenFuellen();
     void zeilenFuellen();
     void kandidatenFuellen();
+    // The address hint of a candidate's account.
+    static QString adressHinweis(TKonto& konto);
     TZVKandidatenFilter filterAusMaske() const;
     bool istAenderbar() const;
     void sbAddOtherClick();

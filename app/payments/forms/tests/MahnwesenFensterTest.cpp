@@ -825,6 +825,10 @@ TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
         EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R11"));
         taste(d->edBezeichnung, Qt::Key_F11);
         EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R11")});
+        // Without a bank connection the dunning hint ends with the dates: no letter needs one.
+        EXPECT_TRUE(d->lvJournalOP->topLevelItem(0)->toolTip(0).contains(
+            QRegularExpression(QStringLiteral("\r\n\r\nValuta-Datum: [^\r]*\r\nNetto-Datum: \\d\\d\\.\\d\\d\\.\\d{4}$"))))
+            << d->lvJournalOP->topLevelItem(0)->toolTip(0).toStdString();
         // A letter takes no part of an invoice: Ctrl+T is not offered.
         EXPECT_FALSE(d->miTeilbetragZahlen->isVisible());
         d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
