@@ -1887,16 +1887,8 @@ TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOthe
     const int32_t anderer = weitererLieferant("34001");
     // A vendor group that pays from a second house bank, and a customer group of the same code.
     const int32_t zweiteBank = weitereHausbank(2, at, "AT611904300234573202");
-    const auto gruppe = [&](bool fuerKunde, const char* name, int32_t bank) {
-        return qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
-                   m.fCode = 7;
-                   m.fFuer_Kunde = fuerKunde;
-                   m.SBezeichnung(QString::fromUtf8(name));
-                   m.fHausbank_ID = bank;
-               })->fID;
-    };
-    gruppe(true, "Kunden sieben", 0);
-    const int32_t lieferanten = gruppe(false, "Monatsende", zweiteBank);
+    zahlgruppe7(true, "Kunden sieben", 0);
+    const int32_t lieferanten = zahlgruppe7(false, "Monatsende", zweiteBank);
     TBaseKonto k;
     TBaseLieferant l;
     ASSERT_TRUE(OPLiesID(k, lief) && OPLiesID(l, k.fLieferant_Adresse_ID));
@@ -1918,17 +1910,7 @@ TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOthe
         EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
         taste(d->edBezeichnung, Qt::Key_F11);
         // F4 chooses the vendor group; the run without lines takes the group's house bank.
-        ui.services.ExpectModal(QStringLiteral("fmLIMahnartB"), [](TFormBase* g) {
-            auto* lv = g->findChild<QTreeWidget*>();
-            ASSERT_NE(lv, nullptr);
-            const auto treffer = lv->findItems(QStringLiteral("Monatsende"), Qt::MatchExactly, 1);
-            ASSERT_EQ(treffer.size(), 1);
-            QApplication::setActiveWindow(g);
-            lv->setFocus(Qt::OtherFocusReason);
-            lv->setCurrentItem(treffer.front());
-            QTest::keyClick(lv, Qt::Key_Return);
-        });
-        taste(d->edZahlart2, Qt::Key_F4);
+        gruppeWaehlen("fmLIMahnartB", "Monatsende", d->edZahlart2);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->edZahlart2->text(), QStringLiteral("7"));
         EXPECT_EQ(d->lbZahlart2Name->text(), QStringLiteral("Monatsende"));
@@ -1938,6 +1920,62 @@ TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOthe
         taste(d->edBezeichnung, Qt::Key_Escape);
     });
     taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The collection page's "Zahlgruppe:" takes customer groups: typed or chosen with F4 it leaves the
+// other customers out, and a run without lines takes the group's house bank.
+TEST_F(ZahlungsvorschlagFenster, TheCollectionGroupTypedOrChosenWithF4LeavesTheOtherCustomersOut)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t zweiteBank = weitereHausbank(2, at, "AT611904300234573202");
+    {
+        THausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, zweiteBank));
+        hb.SSEPA_GlaeubigerIdent(QStringLiteral("AT12ZZZ00000000002"));
+        gebucht([&] { hb.GetPB()->Update(); });
+    }
+    zahlgruppe7(false, "Lieferanten sieben", 0);
+    const int32_t kunden = zahlgruppe7(true, "Quartal", zweiteBank);
+    TBaseKunde ku;
+    kundeVon(kundeKto, ku);
+    ku.fMahnart_ID = kunden;
+    gebucht([&] { ku.GetPB()->Update(); });
+    const int32_t anderer = zweiterKunde();
+    kundenOP("K1", "80", 0, zkEinzug);
+    const int32_t k2 = op(anderer, "K2", fensterTag(3, 1), [&](TOPHeader& o) {
+        o.SValuta(fensterTag(3, 1));
+        o.SKU_Zahlart_Nr(zkEinzug);
+    });
+    bew(k2, Bew(C("90"), bvOhneZahlung, opBildung, zsGebucht, "K2", fensterTag(3, 1)));
+    TfmZahlungsverkehrB* e = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(e, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        // The code of a vendor group only: both fields stay empty, every customer is listed.
+        tippe(d->edZahlart3, QStringLiteral("8"));
+        EXPECT_EQ(d->edZahlart3->text(), QString());
+        EXPECT_EQ(d->lbZahlart3Name->text(), QString());
+        taste(d->edBezeichnung, Qt::Key_F11);
+        QStringList alle = spalte(d->lvJournalOP, 3);
+        alle.sort();
+        EXPECT_EQ(alle, (QStringList {QStringLiteral("K1"), QStringLiteral("K2")}));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        // F4 offers the customer groups.
+        gruppeWaehlen("fmKUMahnartB", "Quartal", d->edZahlart3);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edZahlart3->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->lbZahlart3Name->text(), QStringLiteral("Quartal"));
+        EXPECT_EQ(d->edHausbank->currentData().toInt(), zweiteBank);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("K1")});
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(e->lvData, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
