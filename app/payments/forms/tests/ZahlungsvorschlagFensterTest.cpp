@@ -112,6 +112,71 @@ TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountT
     taste(b->nbBezahlen, Qt::Key_Space);
 }
 
+// The posting text the user wrote is kept in the profile for the next run; a stored text that
+// begins like the house bank's default is replaced by the current default.
+TEST_F(ZahlungsvorschlagFenster, ThePostingTextTheUserWroteIsOfferedForTheNextRunAndAStoredDefaultIsRenewed)
+{
+    int32_t laeufe[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        laeufe[i] = neuerLauf(fensterTag(3, 10 + i));
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laeufe[i]));
+        zv.SBezeichnung(QStringLiteral("Lauf %1").arg(i + 1));
+        gebucht([&] { zv.GetPB()->Update(); });
+        hinzufuegen(laeufe[i], rechnung(QByteArray("R").append(QByteArray::number(i + 1)).constData(), "100", fensterTag(3, 1)));
+    }
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    // The run's row made current, its posting dialog opened with "Bezahlen"; driver sees the text.
+    const auto bezahlen = [&](int32_t lauf, const char* nummer, const std::function<void(TfmZVBuchungsDialog*)>& driver) {
+        for (int i = 0; i < b->lvData->topLevelItemCount() && b->AktuellerLauf() != lauf; ++i)
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+        ASSERT_EQ(b->AktuellerLauf(), lauf);
+        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+            driver(d);
+            tippe(d->edBelegdatum, QStringLiteral("12.03.2024"));
+            tippe(d->edBelegnummer, QString::fromLatin1(nummer));
+            taste(d->edBelegnummer, Qt::Key_F12);
+        });
+        taste(b->nbBezahlen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+    const auto schreiben = [](QPlainTextEdit* memo, const QString& text) {
+        QApplication::setActiveWindow(memo->window());
+        memo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        const QStringList zeilen = text.split(u'\n');
+        for (int i = 0; i < zeilen.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, zeilen[i]);
+        }
+    };
+    const QString eigener = QStringLiteral("Zahlung %Pers_Ktonr%\nLauf %Bezeichnung%");
+    bezahlen(laeufe[0], "ZV1", [&](TfmZVBuchungsDialog* d) {
+        EXPECT_EQ(d->edMemo->toPlainText(), QStringLiteral("autom. Zahlungsvorschlag Lauf 1"));
+        schreiben(d->edMemo, eigener);
+        EXPECT_EQ(d->edMemo->toPlainText(), eigener);
+    });
+    bezahlen(laeufe[1], "ZV2", [&](TfmZVBuchungsDialog* d) {
+        EXPECT_EQ(d->edMemo->toPlainText(), eigener) << "the user's text, its placeholders kept";
+        schreiben(d->edMemo, QStringLiteral("autom. Zahlungsvorschlag alt"));
+    });
+    bezahlen(laeufe[2], "ZV3", [&](TfmZVBuchungsDialog* d) {
+        EXPECT_EQ(d->edMemo->toPlainText(), QStringLiteral("autom. Zahlungsvorschlag Lauf 3"));
+    });
+    // The first voucher's text names the vendor's account and the run.
+    TJournalZeile zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    QStringList texte;
+    for (zeile.GetPB()->First(); zeile.GetPB()->status() == 0; zeile.GetPB()->Next())
+        texte << zeile.LBuchungstext().trimmed();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Zahlung 33001\nLauf Lauf 1")) || texte.contains(QStringLiteral("Zahlung 33001\r\nLauf Lauf 1")))
+        << texte.join(u'|').toStdString();
+}
+
 TEST_F(ZahlungsvorschlagFenster, AFailedSaveOnClosingIsShownAndKeepsTheEditorOpen)
 {
     // The run's due date is not past: passing through the field leaves it alone.
