@@ -498,6 +498,45 @@ TDateTime TZVKandidatenListe::sortierDatum(TOPHeader& op)
     return TDateTime(basis + tage);
 }
 
+QString TZVKandidatenListe::GegenLieferantNr(TOPHeader& op)
+{
+    const Partner& p = partner(op);
+    return fFilter.modus == zvZahlung && p.art == kaKundenkonto ? p.gegenLieferantNr : QString();
+}
+
+QString TZVKandidatenListe::TerminHinweis(TOPHeader& op)
+{
+    const auto datum = [](TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); };
+    QStringList zeilen;
+    if (mitRaten(op)) {
+        zeilen << QStringLiteral("Rate fällig am: ") + datum(berechnung(op)->LVValutaRate());
+    } else {
+        const TDateTime valuta = op.LValuta();
+        zeilen << QStringLiteral("Valuta-Datum: ") + datum(valuta);
+        const struct {
+            int tage;
+            Currency prozent;
+        } konditionen[] = {{op.fSkontotage_1, Currency(op.fSkontoprozent_1)}, {op.fSkontotage_2, Currency(op.fSkontoprozent_2)}};
+        for (int k = 0; k < 2; ++k)
+            if (konditionen[k].prozent != Currency())
+                zeilen << QStringLiteral("Skonto(%1)-Datum: ").arg(k + 1) + datum(TDateTime(valuta.Value() + konditionen[k].tage)) + u' '
+                              + FormatFloat(QStringLiteral("#%"), konditionen[k].prozent.ToDouble());
+        zeilen << QStringLiteral("Netto-Datum: ") + datum(TDateTime(valuta.Value() + op.fNettotage));
+    }
+    QString text = zeilen.join(QStringLiteral("\r\n"));
+    TBaseAdresseBank* ab = op.Adresse_BankZV(fFilter.modus == zvZahlung, ZVZahlart::USZahlungsart(fLauf));
+    auto bank = ab ? fBankTexte.constFind(ab->fID) : fBankTexte.constEnd();
+    if (ab && bank == fBankTexte.constEnd()) {
+        TAdresseBank verbindung;
+        bank = fBankTexte.insert(ab->fID, OPLiesID(verbindung, ab->fID) ? verbindung.Beschreibung() : QString());
+    }
+    if (ab && !bank->isEmpty())
+        text += QStringLiteral("\r\n\r\n") + *bank;
+    else if (fFilter.modus != zvMahnung)
+        text += QStringLiteral("\r\n\r\nBankverbindung FEHLT!");
+    return text;
+}
+
 void TZVKandidatenListe::zeileEinfuegen(TOPHeader& op, int32_t art)
 {
     const Partner& p = partner(op);
@@ -657,6 +696,7 @@ void TZVKandidatenListe::CachesLeeren()
     fWaehrungen.clear();
     fZahlarten.clear();
     fMarker.clear();
+    fBankTexte.clear();
     fNichtSEPA.clear();
     fHoechsteStufe.clear();
     fKontoSummen.clear();

@@ -101,6 +101,11 @@ public:
     // The item has no booked movement: proposals and inactive movements only. lesen: a record to
     // read the movements with, kept by a build so that each item does not open the table anew.
     static bool NurVorschlagsBewegungen(TOPHeader& op, TBaseOPBewegung* lesen = nullptr);
+    // The offset vendor's account number a customer's row of a payment run carries, else empty.
+    QString GegenLieferantNr(TOPHeader& op);
+    // The hint of a candidate's account, matchcode and date after its address: the instalment's
+    // value date, or the value, discount and net dates; then its bank connection.
+    QString TerminHinweis(TOPHeader& op);
     // The customer has an offset vendor that the list holds in payment mode.
     bool HatGegenverrechnungImZV(const TBaseKunde& kunde);
     // Offset customers met while building; rebuilt with art 1 by RefreshGegenverrechnungKU.
@@ -178,6 +183,8 @@ private:
     // Payment kinds and bank markers by account, connection, currency and partner kind.
     QHash<BankSchluessel, TZV_Zahlart> fZahlarten;
     QHash<BankSchluessel, BankMarker> fMarker;
+    // The descriptions of bank connections for the hints, by connection id.
+    QHash<int32_t, QString> fBankTexte;
     // Whether a nation lies outside the SEPA area on a day (nation id and day).
     QHash<qint64, bool> fNichtSEPA;
     // Whether cached sums of a currency and euro mode read their euro part.

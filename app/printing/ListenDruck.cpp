@@ -246,6 +246,15 @@ void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zei
     SpeichereProfilzeilen(kind, name, zeilen, CurrentUserID);
 }
 
+bool ProfilVorhanden(int kind, const QString& name)
+{
+    TBaseBenutzereinst e;
+    e.SetKeyBezeichnung(CurrentUserID, int8_t(kind), name);
+    e.GetPB()->SetStatusFilter({4, 9});
+    e.GetPB()->Get(5);
+    return e.GetPB()->status() == 0;
+}
+
 QStringList LadeProfilzeilen(int kind, const QString& name, int benutzer)
 {
     std::unique_ptr<TProfile> p(CreateProfile(psCurrent, kind, benutzer, name));

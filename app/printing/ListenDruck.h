@@ -48,6 +48,8 @@ bool SendeEMail(const QString& adressen, const QString& betreff, const QString& 
 // replaces the whole text.
 QStringList LadeProfilzeilen(int kind, const QString& name);
 void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen);
+// Whether the logged-in user has that profile; reading one that is missing creates it.
+bool ProfilVorhanden(int kind, const QString& name);
 // The same for the given user; user 0 is the profile of every user of the client.
 QStringList LadeProfilzeilen(int kind, const QString& name, int benutzer);
 void SpeichereProfilzeilen(int kind, const QString& name, const QStringList& zeilen, int benutzer);

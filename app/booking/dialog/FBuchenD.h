@@ -44,7 +44,7 @@ class TKonto;
 class TWaehrung;
 class TBelegart;
 class TBuchenHlpZeile;
-class TBuchenDJournalSpalten;
+class TListenSpalten;
 class TNotiz;
 class QRect;
 class TBetragEingabeComp;
@@ -763,11 +763,11 @@ public:
     // "Spalteneditor...": the user's columns of the list, kept per user.
     QAction* miColumnEdit = nullptr;
     void miColumnEditClick();
-    TBuchenDJournalSpalten* JournalSpalten() const { return fJournalSpalten; }
+    TListenSpalten* JournalSpalten() const { return fJournalSpalten; }
 protected:
     void AddCustomizedListView() override;
 private:
-    TBuchenDJournalSpalten* fJournalSpalten = nullptr;  // owned by the form's list of customised lists
+    TListenSpalten* fJournalSpalten = nullptr;  // owned by the form's list of customised lists
 private:
     // Shades the rows from ab on, continuing the row above.
     void JournalSchattieren(int ab);

@@ -4,7 +4,7 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
-#include "app/booking/dialog/FBuchenDSpalten.h"
+#include "base/controls/ListenSpalten.h"
 
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccDD.h"
@@ -1060,10 +1060,10 @@ void TfmBuchenD::miExportInTabelleClick()
 void TfmBuchenD::AddCustomizedListView()
 {
     TFormBaseDetail::AddCustomizedListView();
-    std::vector<TBuchenDJournalSpalten::TEntwurf> entwurf;
+    std::vector<TListenSpalten::TEntwurf> entwurf;
     for (const auto& s : kBuchenDJSpalten)
         entwurf.push_back({QString::fromUtf8(s.titel), s.breite});
-    auto spalten = std::make_unique<TBuchenDJournalSpalten>(this, lvJournal, std::move(entwurf));
+    auto spalten = std::make_unique<TListenSpalten>(this, lvJournal, std::move(entwurf));
     fJournalSpalten = spalten.get();
     LCustomizedListViews().emplace_back(lvJournal->objectName(), std::move(spalten));
 }

@@ -4,6 +4,7 @@
 #include "app/payments/forms/FSEPAEinzieherSelect.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "app/printing/ListenDruck.h"
 #include "app/services/FSTDWaitLog.h"
 
 #include "datamodel/records/DMandantKlHausbank.h"
@@ -168,7 +169,16 @@ void TfmZVBuchungsDialog::FormShow()
     if (!fBuchung)
         return;
     TZahlungsverkehr& lauf = fBuchung->Lauf();
-    nbResetClick();
+    // The user's own text is kept; a stored default (of an older house bank text) is renewed.
+    const bool einzug = lauf.LZahlungsverkehrModus_Nr() == zvEinziehung;
+    const QString gespeichert = vorlageLaden();
+    if (gespeichert == u'-' || gespeichert.startsWith(einzug ? QStringLiteral("autom. Einziehungsvorschlag") : QStringLiteral("autom. Zahlungsvorschlag"))) {
+        nbResetClick();
+    } else {
+        fSetzt = true;
+        edMemo->setPlainText(gespeichert);
+        fSetzt = false;
+    }
     const TWaehrungDaten* inl = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
     for (QLabel* l : lbWaehrung)
         l->setText(inl ? inl->Bezeichnung : QString());
@@ -180,6 +190,52 @@ void TfmZVBuchungsDialog::FormShow()
     edBuchGesamtSkonto->setText(zvbdBetrag(s.buchSkonto));
     edZvBez->setText(lauf.LBezeichnung().trimmed());
     edZvDatum->setText(zvbdDatum(lauf.LDatum()));
+}
+
+namespace {
+// The template is one profile line: its line breaks and backslashes escaped.
+constexpr int kVorlageGruppe = 1;
+QString vorlageKodieren(QString t)
+{
+    return t.replace(u'\\', QStringLiteral("\\\\")).replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(u'\n', QStringLiteral("\\n"));
+}
+QString vorlageDekodieren(const QString& t)
+{
+    QString r;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'\\' && i + 1 < t.size()) {
+            ++i;
+            r += t[i] == u'n' ? QStringLiteral("\n") : QString(t[i]);
+        } else {
+            r += t[i];
+        }
+    }
+    return r;
+}
+} // namespace
+
+QString TfmZVBuchungsDialog::vorlageProfil() const
+{
+    return fBuchung && fBuchung->Lauf().LZahlungsverkehrModus_Nr() == zvEinziehung ? QStringLiteral("ZVBuchen")
+                                                                                   : QStringLiteral("ZVBuchen_Ueb");
+}
+
+QString TfmZVBuchungsDialog::vorlageLaden() const
+{
+    // Only reading: showing the dialog writes nothing, not even an empty profile.
+    if (!ListenDruck::ProfilVorhanden(kVorlageGruppe, vorlageProfil()))
+        return QStringLiteral("-");
+    const QString kopf = edMemo->objectName() + QStringLiteral(".Text=");
+    for (const QString& zeile : ListenDruck::LadeProfilzeilen(kVorlageGruppe, vorlageProfil()))
+        if (zeile.startsWith(kopf))
+            return vorlageDekodieren(zeile.mid(kopf.size()));
+    return QStringLiteral("-");
+}
+
+void TfmZVBuchungsDialog::vorlageSpeichern() const
+{
+    ListenDruck::SpeichereProfilzeilen(kVorlageGruppe, vorlageProfil(),
+                                       {edMemo->objectName() + QStringLiteral(".Text=") + vorlageKodieren(edMemo->toPlainText())});
 }
 
 void TfmZVBuchungsDialog::nbResetClick()
@@ -215,6 +271,9 @@ void TfmZVBuchungsDialog::nbStartClick()
         nbOK->setEnabled(true);
         throw;
     }
+    // A text of the user's own is kept for the next run of the kind.
+    if (!defaultText)
+        vorlageSpeichern();
     SetModalResult(mrOk);
 }
 

@@ -35,6 +35,11 @@ public:
     QLabel* lbWaehrung[4];
 
 private:
+    // The posting-text template in the user's profile ("ZVBuchen" for collections, else
+    // "ZVBuchen_Ueb"); "-" when none is stored.
+    QString vorlageProfil() const;
+    QString vorlageLaden() const;
+    void vorlageSpeichern() const;
     std::unique_ptr<TZVBuchung> fBuchung;
     bool defaultText = false;
     bool fSetzt = false;

@@ -21,6 +21,7 @@
 #include "datamodel/services/InTransaction.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include "base/controls/ListenSpalten.h"
 #include "base/forms/Application.h"
 #include "base/forms/FensterAktion.h"
 #include "base/forms/UiServices.h"
@@ -69,6 +70,13 @@ Currency zeilenBetrag(int32_t bewegungID, int32_t wehID, int32_t multiplikator)
 }
 
 } // namespace
+
+void TfmZahlZeileDetail::AddCustomizedListView()
+{
+    auto spalten = std::make_unique<TListenSpalten>(this, lvDetail, TListenSpalten::EntwurfDer(lvDetail));
+    fSpalten = spalten.get();
+    LCustomizedListViews().emplace_back(lvDetail->objectName(), std::move(spalten));
+}
 
 TfmZahlZeileDetail::TfmZahlZeileDetail(QWidget* owner) : TFormBase(owner)
 {
@@ -167,6 +175,9 @@ TfmZahlZeileDetail::TfmZahlZeileDetail(QWidget* owner) : TFormBase(owner)
     // Hidden, enabled like the first, so that its shortcut works too.
     miBelegarchiv2 = eintrag("miBelegarchiv2", QStringLiteral("im Belegarchiv anzeigen..."), QKeySequence(Qt::CTRL | Qt::Key_B));
     miBelegarchiv2->setVisible(false);
+    // F4 is the archive's while it shows (the menu sets it).
+    miColumnEdit = eintrag("miColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4));
+    ConnectGuarded(miColumnEdit, &QAction::triggered, [this] { Zahlungsverkehr::SpaltenBearbeiten(fSpalten); });
     miExportInTabelle = eintrag("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
     ConnectGuarded(miExportInTabelle, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvDetail, QStringLiteral("lvDetail")); });
     pmDetail->addSeparator();
@@ -480,6 +491,7 @@ void TfmZahlZeileDetail::MenueAktualisieren()
     if (glbBelegArchivAktiv && mitDetail && OPLiesID(op, d.fOP_Header_ID) && ZVLauf::UrsprungsJournal(op, jh))
         beleg = !jh.LExterneUID().trimmed().isEmpty() && ZVLauf::DarfBelegSehen(jh);
     miBelegarchiv->setVisible(glbBelegArchivAktiv);
+    miColumnEdit->setShortcut(glbBelegArchivAktiv ? QKeySequence() : QKeySequence(Qt::Key_F4));
     miBelegarchiv->setEnabled(beleg);
     miBelegarchiv2->setEnabled(beleg);
 }

@@ -21,6 +21,7 @@ class QRadioButton;
 class QTreeWidget;
 class QWidget;
 class TfmZahlungsverkehrD;
+class TListenSpalten;
 class TZahlungsverkehrZeile;
 
 class TfmZahlZeileDetail : public TFormBase {
@@ -56,6 +57,9 @@ public:
         *miBelegarchiv, *miBelegarchiv2, *miSchliessen;
     // "Export in &Tabelle" (Ctrl+T): the items of the line as the list shows them.
     QAction* miExportInTabelle;
+    // "Spalteneditor...": the list's columns, kept per user (F4 while the archive entry is hidden).
+    QAction* miColumnEdit;
+    TListenSpalten* Spalten() const { return fSpalten; }
     QPlainTextEdit* edZusatztext;
     QLabel *lbZusatztext, *lbKundendaten, *lbDDCore;
     QLineEdit* edKundendaten;
@@ -65,7 +69,11 @@ public:
     // The "Verschieben nach" entries of the last build.
     std::vector<QAction*> oldMenuItemList;
 
+protected:
+    void AddCustomizedListView() override;
+
 private:
+    TListenSpalten* fSpalten = nullptr;  // owned by the form's list of customised lists
     TZVModus modus() const;
     int32_t gewaehlt() const;
     void listeFuellen();

@@ -22,6 +22,7 @@
 #include "app/settlement/OPBerechnungItem.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -36,6 +37,7 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/ListenSpalten.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/schema/XLSExportDatei.h"
 #include "base/schema/XLSExportIntf.h"
@@ -697,6 +699,12 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miExportKandidaten->setObjectName(QStringLiteral("miExportInTabelleOP"));
     lvJournalOP->addAction(miExportKandidaten);
     ConnectGuarded(miExportKandidaten, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvJournalOP, QStringLiteral("lvJournalOP")); });
+    miSpaltenKandidaten = new QAction(QStringLiteral("Spalteneditor..."), lvJournalOP);
+    miSpaltenKandidaten->setObjectName(QStringLiteral("miColumnEditOP"));
+    miSpaltenKandidaten->setShortcut(QKeySequence(Qt::Key_F4));
+    miSpaltenKandidaten->setShortcutContext(Qt::WidgetShortcut);
+    lvJournalOP->addAction(miSpaltenKandidaten);
+    ConnectGuarded(miSpaltenKandidaten, &QAction::triggered, [this] { Zahlungsverkehr::SpaltenBearbeiten(fSpaltenKandidaten); });
     // The candidates' commands are their context menu.
     lvJournalOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
@@ -712,6 +720,8 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miZVInfo = zeilenAktion("miZVInfo", QStringLiteral("ZV-&Info"), QKeySequence());
     miExportZeilen = zeilenAktion("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
     ConnectGuarded(miExportZeilen, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvZahlOP, QStringLiteral("lvZahlOP")); });
+    miSpaltenZeilen = zeilenAktion("miColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4));
+    ConnectGuarded(miSpaltenZeilen, &QAction::triggered, [this] { Zahlungsverkehr::SpaltenBearbeiten(fSpaltenZeilen); });
     // The line list's commands are its context menu.
     lvZahlOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     miAlleInaktivenAufVorschlag = zvdAktion(this, "miAlleInaktivenaufVorschlag", QStringLiteral("Alle &Inaktiven auf Vorschlag"),
@@ -930,6 +940,8 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
         setObjectName(QStringLiteral("fmZahlungsverkehrEinziehungD"));
     if (modus == zvMahnung) {
         setObjectName(QStringLiteral("fmZahlungsverkehrMahnungD"));
+        // The dunning candidates have no discount columns.
+        lvJournalOP->setColumnCount(8);
         lvJournalOP->setHeaderLabels({QStringLiteral("Konto-Nr."), QStringLiteral("Matchcode"), QStringLiteral("OP-Datum"), QStringLiteral("OP Nr."),
                                       QStringLiteral("Betrag"), QStringLiteral("Währung"), QStringLiteral("Mahnstufe"), QStringLiteral("Netto fällig")});
         lvZahlOP->headerItem()->setText(3, QStringLiteral("Mahnstufe"));
@@ -937,6 +949,9 @@ void TfmZahlungsverkehrD::Oeffnen(TZVModus modus, int32_t laufID)
     }
     for (QAction* a : {miZeileAufInaktiv, miZeileAufVorschlag, miAlleInaktivenAufVorschlag})
         a->setEnabled(modus != zvMahnung);
+    // The form's state under the mode's name, then the lists in the mode's columns.
+    InitFormState();
+    AddCustomizedListView();
     fKontoSuche->SetModus(modus == zvZahlung ? kmLieferantenkonto : kmKundenkonto);
     profilLaden();
     FilterPruefen();
@@ -964,6 +979,7 @@ void TfmZahlungsverkehrD::neuenLaufAnlegen()
                           : zMode == zvEinziehung ? zzSEPAEinzug
                           : zvdHausbankUS(fLauf->fHausbank_ID) ? zzInlandUeberw
                                                                : zzSEPAUeberw);
+    anzahlOPVonHausbank();
     TBaseZahlungsverkehr letzter;
     letzter.GetPB()->SetStatusFilter({4, 9});
     letzter.SetKeyFindItZVZahlart(INT32_MAX, zzSEPAEinzug2);
@@ -974,6 +990,13 @@ void TfmZahlungsverkehrD::neuenLaufAnlegen()
             fLauf->fSortiert_Nach_ID = letzter.fSortiert_Nach_ID;
             break;
         }
+}
+
+void TfmZahlungsverkehrD::anzahlOPVonHausbank()
+{
+    THausbank hb;
+    if (fLauf->fHausbank_ID != 0 && OPLiesID(hb, fLauf->fHausbank_ID))
+        fLauf->fAnz_OP_Pro_Zeile = hb.GetAnzahlOPProZVZeile(fLauf->LZV_Zahlart_Nr());
 }
 
 void TfmZahlungsverkehrD::CheckSEPAHausbank()
@@ -1093,7 +1116,7 @@ void TfmZahlungsverkehrD::laufAnzeigen()
         AntiRekurs = true;
         const TSortiertNach nach = fLauf->fSortiert_Nach_ID != -1 ? fLauf->LSortiert_Nach_Nr() : snKtonr;
         (nach == snMatchcode ? rbSortMatchcode : nach == snPlzOrt ? rbSortPlzOrt : rbSortKtonr)->setChecked(true);
-        lvZahlOP->headerItem()->setText(0, nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode"));
+        zeilenTitelSetzen(nach);
         AntiRekurs = alt;
     }
     kopfZeilenZeigen();
@@ -1195,11 +1218,32 @@ TSortiertNach TfmZahlungsverkehrD::zeilenSortierung() const
     return rbSortMatchcode->isChecked() ? snMatchcode : rbSortPlzOrt->isChecked() ? snPlzOrt : snKtonr;
 }
 
+void TfmZahlungsverkehrD::zeilenTitelSetzen(TSortiertNach nach)
+{
+    const QString titel = nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode");
+    if (fSpaltenZeilen)
+        fSpaltenZeilen->SetzeTitel(0, titel);
+    else
+        lvZahlOP->headerItem()->setText(0, titel);
+}
+
+void TfmZahlungsverkehrD::AddCustomizedListView()
+{
+    if (fSpaltenZeilen)
+        return;
+    auto zeilen = std::make_unique<TListenSpalten>(this, lvZahlOP, TListenSpalten::EntwurfDer(lvZahlOP));
+    auto kandidaten = std::make_unique<TListenSpalten>(this, lvJournalOP, TListenSpalten::EntwurfDer(lvJournalOP));
+    fSpaltenZeilen = zeilen.get();
+    fSpaltenKandidaten = kandidaten.get();
+    LCustomizedListViews().emplace_back(lvZahlOP->objectName(), std::move(zeilen));
+    LCustomizedListViews().emplace_back(lvJournalOP->objectName(), std::move(kandidaten));
+}
+
 void TfmZahlungsverkehrD::ZeilenSortierungGewaehlt(TSortiertNach nach)
 {
     if (AntiRekurs)
         return;
-    lvZahlOP->headerItem()->setText(0, nach == snKtonr ? QStringLiteral("Konto-Nr.") : QStringLiteral("Matchcode"));
+    zeilenTitelSetzen(nach);
     if (fNeu || !istAenderbar())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1394,14 +1438,26 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
     const TZVKandidatenSortierung sortierung = rbTmpSortMatchcode->isChecked() ? ksMatchcode
                                                : rbTmpSortDatum->isChecked()   ? ksDatum
                                                                                : ksKontoNr;
+    // The address hints by account, read once per fill.
+    QHash<int32_t, QString> adressen;
     for (int32_t id : fKandidaten->SichtbareZeilen(sortierung)) {
         TOPHeader op;
         TKonto konto;
         if (!OPLiesID(op, id) || !OPLiesID(konto, op.fKonto_ID))
             continue;
         const QStringList& t = fKandidaten->Texte(id);
-        QStringList spalten {konto.LKtonr().trimmed(), konto.LKurztext().trimmed(), zvdDatum(op.LOP_Datum()), op.LOP_Nummer().trimmed(),
-                             t.value(0), t.value(1)};
+        // A customer offset against its vendor shows the vendor's number in front.
+        QString kontoNr = konto.LKtonr().trimmed();
+        if (const QString gegen = fKandidaten->GegenLieferantNr(op); !gegen.isEmpty())
+            kontoNr = u'(' + gegen + QStringLiteral(") ") + kontoNr;
+        QString opNr = op.LOP_Nummer().trimmed();
+        if (TOPBewegung* entstehung = op.LEntstehung())
+            if (const QString beleg = entstehung->LBelegnummer().trimmed(); !beleg.isEmpty() && beleg != opNr)
+                opNr += QStringLiteral(" (") + beleg + u')';
+        QString waehrung = t.value(1);
+        if (!t.value(3).isEmpty())
+            waehrung += QStringLiteral(" (") + t.value(3) + u')';
+        QStringList spalten {kontoNr, konto.LKurztext().trimmed(), zvdDatum(op.LOP_Datum()), opNr, t.value(0), waehrung};
         QString za, zaHinweis;
         if (zMode == zvZahlung) {
             // The kinds' short codes; the second SEPA kinds have none.
@@ -1423,12 +1479,23 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
         auto* it = new QTreeWidgetItem(lvJournalOP, spalten);
         if (!zaHinweis.isEmpty())
             it->setToolTip(6, zaHinweis);
+        auto adresse = adressen.constFind(int32_t(konto.fID));
+        if (adresse == adressen.constEnd())
+            adresse = adressen.insert(int32_t(konto.fID), adressHinweis(konto));
+        const QString hinweis = *adresse + QStringLiteral("\r\n\r\n") + fKandidaten->TerminHinweis(op);
+        for (int s = 0; s < 3; ++s)
+            it->setToolTip(s, hinweis);
         it->setData(0, Qt::UserRole, id);
         it->setData(0, Qt::UserRole + 1, int32_t(konto.fID));
         it->setData(1, Qt::UserRole, konto.LMatchcode());
         it->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
         if (GoingDown)
             continue;
+        if (glbBelegArchivAktiv) {
+            TBaseJournalHeader jh;
+            if (ZVLauf::UrsprungsJournal(op, jh))
+                it->setToolTip(3, jh.LExterneUID().trimmed());
+        }
         const int bild = KandidatenBild(op, t.value(4));
         it->setData(0, BildRolle, bild);
         it->setIcon(0, kandidatenSymbol(bild));
@@ -1439,6 +1506,20 @@ void TfmZahlungsverkehrD::kandidatenFuellen()
             it->setForeground(4, QColor(255, 0, 0));
     }
     BelegarchivBefehlSetzen();
+}
+
+QString TfmZahlungsverkehrD::adressHinweis(TKonto& konto)
+{
+    // The partner's name, street and place, one a line.
+    TAdresse a;
+    const int32_t adresse = konto.fAdresse_ID != 0 ? int32_t(konto.fAdresse_ID) : int32_t(konto.fLieferant_Adresse_ID);
+    if (adresse == 0 || !OPLiesID(a, adresse))
+        return konto.LKtonr().trimmed() + u' ' + konto.LKurztext().trimmed();
+    QStringList zeilen;
+    for (const QString& z : {a.FirmenName(), a.LStrasse(), a.FirmenOrt()})
+        if (!z.trimmed().isEmpty())
+            zeilen << z.trimmed();
+    return zeilen.join(QStringLiteral("\r\n"));
 }
 
 void TfmZahlungsverkehrD::KandidatenBelegAnzeigen()
@@ -2140,6 +2221,7 @@ void TfmZahlungsverkehrD::zahlartGewechselt()
         return;
     if (fNeu) {
         fLauf->SZV_Zahlart_Nr(neu);
+        anzahlOPVonHausbank();
     } else {
         // The proposal keeps one run per kind: the sibling of the kind, created when missing.
         SpeichereZV();
@@ -2319,6 +2401,12 @@ void ListeExportieren(QTreeWidget* liste, const QString& name)
     const QString datei = XLSExportZieldatei(ProgExportOrdner, name);
     XLSExportSchreiben(*tabelle, datei);
     OpenDoc(datei);
+}
+
+void SpaltenBearbeiten(TListenSpalten* spalten)
+{
+    if (!spalten || !spalten->Bearbeiten())
+        throw Exception(QStringLiteral("\"Spalteneditor...\" ist in dieser Version noch nicht verfügbar."));
 }
 
 void Grossschreiben(QLineEdit* feld)

@@ -41,6 +41,7 @@ class TZahlungsverkehr;
 class TZahlungsZeileDetail;
 
 class TUVA;
+class TListenSpalten;
 class TfmZahlungsverkehrD : public TFormBaseDetail {
     Q_OBJECT
 public:
@@ -219,13 +220,29 @@ public:
     QAction *miAlleKundenmitNegativemSaldo, *miEinzelneGutschriftauswaehlen;
     // "Export in &Tabelle" of the line list (Ctrl+T) and of the candidates.
     QAction *miExportZeilen, *miExportKandidaten;
+    // "Spalteneditor..." (F4) of the line list and of the candidates.
+    QAction *miSpaltenZeilen, *miSpaltenKandidaten;
+    TListenSpalten* SpaltenZeilen() const { return fSpaltenZeilen; }
+    TListenSpalten* SpaltenKandidaten() const { return fSpaltenKandidaten; }
     QAction *miAendern, *miTeilbetragZahlen, *miOPBearbeiten, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
 
+protected:
+    // The lists' layouts are kept per editor (payment, collection, dunning): they are registered
+    // once the mode has named the form.
+    bool AddCustomizedListViewInCreate() override { return false; }
+    void AddCustomizedListView() override;
+
 private:
+    TListenSpalten* fSpaltenZeilen = nullptr;     // owned by the form's list of customised lists
+    TListenSpalten* fSpaltenKandidaten = nullptr;
+    // The line list's first caption for its order, kept under a caption the user gave it.
+    void zeilenTitelSetzen(TSortiertNach nach);
     void laufAnzeigen();
     // A new run of the mode in memory: the proposal's house bank, today, the mode's kind and the
     // next proposal number.
     void neuenLaufAnlegen();
+    // A new run takes the items per line its house bank sets for its kind.
+    void anzahlOPVonHausbank();
     // The current proposal saved and cleaned up, a new one started on the date (as if typed in)
     // with its candidate list built.
     void neuerVorschlag(TDateTime datum);
@@ -238,6 +255,8 @@ private:
     void hausbankenFuellen();
     void zeilenFuellen();
     void kandidatenFuellen();
+    // The address hint of a candidate's account.
+    static QString adressHinweis(TKonto& konto);
     TZVKandidatenFilter filterAusMaske() const;
     bool istAenderbar() const;
     void sbAddOtherClick();
@@ -302,6 +321,8 @@ QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten)
 // and its rows into a new workbook of the export folder named name, opened on the desktop;
 // amounts go in as numbers.
 void ListeExportieren(QTreeWidget* liste, const QString& name);
+// "Spalteneditor..." of a run window's list: the shared column editor over the list's columns.
+void SpaltenBearbeiten(TListenSpalten* spalten);
 // What the user types into the field is shown in upper case (account numbers and matchcodes).
 void Grossschreiben(QLineEdit* feld);
 // The side dialogs' "&OK" (default; F12) and "Abbrechen" (Esc) at the end of the row.

@@ -91,27 +91,6 @@ protected:
         bew(id, Bew(C(betrag), bvOhneZahlung, opBildung, zsGebucht, nr, d));
         return id;
     }
-    // A customer of the first one's area under a name of its own, not blocked for dunning.
-    int32_t zweiterKunde(const char* nr = "20002", const char* name = "Kunde Zwei")
-    {
-        TBaseKunde k1;
-        kundeVon(kundeKto, k1);
-        auto a = adresse(name);
-        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
-            r.fAdresse_ID = a->fID;
-            r.fBereich_ID = k1.fBereich_ID;
-            r.SMahnsperre_Nr(msKeineSperre);
-            r.SKtonr(QString::fromLatin1(nr));
-        });
-        TKonto k;
-        k.Init();
-        k.SKtonr(QString::fromLatin1(nr));
-        k.SKontoart_Nr(kaKundenkonto);
-        k.fKunde_Adresse_ID = a->fID;
-        k.GetPB()->Insert();
-        EXPECT_EQ(k.GetPB()->status(), 0);
-        return k.fID;
-    }
     // Every dunning detail by its item: the amount dunned and the level of the letter.
     static QHash<int32_t, std::pair<Currency, int32_t>> mahnDetails()
     {
@@ -819,12 +798,29 @@ TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
     ASSERT_NE(b, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
         auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        // The head of a dunning proposal: no house bank, kinds or items per line; the date
+        // stands under the name with its caption.
+        for (QWidget* w : std::initializer_list<QWidget*> {d->edHausbank, d->edLiZahlart, d->edKuZahlart, d->edAnzOP, d->nbNeuAufteilen})
+            EXPECT_FALSE(w->isVisibleTo(d)) << w->objectName().toStdString();
+        EXPECT_TRUE(d->edDatum->isVisibleTo(d));
+        EXPECT_EQ(d->edDatum->mapTo(d, QPoint(0, 0)).x(), d->edBezeichnung->mapTo(d, QPoint(0, 0)).x());
+        QLabel* faellig = nullptr;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->buddy() == d->edDatum)
+                faellig = l;
+        ASSERT_NE(faellig, nullptr);
+        EXPECT_EQ(faellig->text(), QStringLiteral("&Fällig per:"));
+        EXPECT_TRUE(faellig->isVisibleTo(d));
         ende31Mai(d);
         // Both empty on entering: "bis:" follows "von:"; once they differ it keeps its own.
         tippe(d->edRechnungVon, QStringLiteral("R11"));
         EXPECT_EQ(d->edRechnungBis->text(), QStringLiteral("R11"));
         taste(d->edBezeichnung, Qt::Key_F11);
         EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R11")});
+        // Without a bank connection the dunning hint ends with the dates: no letter needs one.
+        EXPECT_TRUE(d->lvJournalOP->topLevelItem(0)->toolTip(0).contains(
+            QRegularExpression(QStringLiteral("\r\n\r\nValuta-Datum: [^\r]*\r\nNetto-Datum: \\d\\d\\.\\d\\d\\.\\d{4}$"))))
+            << d->lvJournalOP->topLevelItem(0)->toolTip(0).toStdString();
         // A letter takes no part of an invoice: Ctrl+T is not offered.
         EXPECT_FALSE(d->miTeilbetragZahlen->isVisible());
         d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
@@ -839,6 +835,51 @@ TEST_F(MahnwesenFenster, OneInvoiceNumberTypedIntoTheRangeDunnsThatInvoiceOnly)
         taste(d->lvJournalOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Insert);
+}
+
+// The dunning page's "Zahlgruppe:" takes the customers' groups: a code of none leaves both fields
+// empty and every customer listed; the code of a group lists only its customers.
+TEST_F(MahnwesenFenster, TheDunningGroupTypedLeavesTheOtherCustomersOut)
+{
+    const int32_t kunde2 = zweiterKunde();
+    {
+        auto art = qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
+            m.fCode = 7;
+            m.fFuer_Kunde = true;
+            m.SBezeichnung(QStringLiteral("Gruppe sieben"));
+            m.fMahnintervall_1 = 10;
+            m.fMahnintervall_2 = 14;
+            m.fLetzte_Mahnstufe = 3;
+        });
+        TBaseKonto k;
+        ASSERT_TRUE(OPLiesID(k, kunde2));
+        TBaseKunde ku;
+        ASSERT_TRUE(OPLiesID(ku, k.fKunde_Adresse_ID));
+        ku.fMahnart_ID = art->fID;
+        gebucht([&] { ku.GetPB()->Update(); });
+    }
+    kundenRechnung("R10", "100", fensterTag(4, 1));
+    kundenRechnung("R20", "200", fensterTag(4, 2), 0, kunde2);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrMahnungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ende31Mai(d);
+        tippe(d->edZahlart, QStringLiteral("9"));
+        EXPECT_EQ(d->edZahlart->text(), QString());
+        EXPECT_EQ(d->lbZahlartName->text(), QString());
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R10"), QStringLiteral("R20")}));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        tippe(d->edZahlart, QStringLiteral("7"));
+        EXPECT_EQ(d->edZahlart->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->lbZahlartName->text(), QStringLiteral("Gruppe sieben"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("R20")});
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(MahnwesenFenster, TheDunningPagesStoredFilterLeavesOutTheInvoicesItDoesNotTake)

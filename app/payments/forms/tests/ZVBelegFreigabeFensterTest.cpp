@@ -211,11 +211,14 @@ TEST_F(ZVBelegFreigabeFenster, TheCandidateIconsShowTheDocumentsReleaseAndWhatTh
         ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 5);
         EXPECT_EQ(bilder(d), (QStringList {QStringLiteral("R1:4"), QStringLiteral("R2:6"), QStringLiteral("R3:9"), QStringLiteral("R4:5"),
                                            QStringLiteral("R5:10")}));
-        // The document number is blue where the archive holds the document.
+        // The document number is blue where the archive holds the document, its hint the document's id.
+        const QMap<QString, QString> ids {{QStringLiteral("R1"), QStringLiteral("DOC-1")}, {QStringLiteral("R2"), QStringLiteral("DOC-2")},
+                                          {QStringLiteral("R4"), QStringLiteral("DOC-4")}};
         for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i) {
             QTreeWidgetItem* it = d->lvJournalOP->topLevelItem(i);
-            const bool mitBeleg = QStringList {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R4")}.contains(it->text(3).trimmed());
+            const bool mitBeleg = ids.contains(it->text(3).trimmed());
             EXPECT_EQ(it->foreground(3).color() == QColor(0, 0, 255), mitBeleg) << it->text(3).toStdString();
+            EXPECT_EQ(it->toolTip(3), ids.value(it->text(3).trimmed())) << it->text(3).toStdString();
         }
 
         // Alt+B and a click on the icon show the document, unless someone else posted it.

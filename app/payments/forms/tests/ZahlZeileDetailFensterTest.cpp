@@ -9,6 +9,11 @@
 
 #include "app/payments/ZVZeileDetail.h"
 #include "app/balances/tests/XlsxLesen.h"
+#include "app/shell/SharedProfiles.h"
+#include "base/dialogs/FListviewColumnsB.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
+#include "tests/DataModelDatabases.h"
 #include "tests/ExportUmgebung.h"
 
 #include <QtCore/QDir>
@@ -189,6 +194,137 @@ TEST_F(ZahlZeileDetailFenster, CtrlTExportsTheItemsOfTheLineAndTheEditorsListsEx
     }
     ASSERT_EQ(umgebung.desktop.calls.size(), 3u);
     EXPECT_EQ(umgebung.desktop.calls[0].value(1), QDir(umgebung.tmp.path()).filePath(QStringLiteral("lvDetail.xlsx")));
+}
+
+// The lists' column layouts as the user's profile keeps them: the profile store is the
+// program's, read at the log-in as the program does.
+class ZahlZeileDetailSpalten : public ZahlZeileDetailFenster {
+protected:
+    // The user's profiles live in the program-global database.
+    static void SetUpTestSuite()
+    {
+        // The client template is compiled first: compiling clears every open dictionary.
+        qktest::MandantTestDb::Vorlage();
+        global = std::make_unique<qktest::GlobalDatabases>(true);
+    }
+    static void TearDownTestSuite() { global.reset(); }
+    static inline std::unique_ptr<qktest::GlobalDatabases> global;
+    void SetUp() override
+    {
+        ZahlZeileDetailFenster::SetUp();
+        if (HasFatalFailure())
+            return;
+        umgebung.emplace();
+        SharedProfiles::RegisterProfileClass();
+        LoadFormProfiles();
+    }
+    // The run lists go before their profiles do.
+    void listenSchliessen()
+    {
+        for (QMdiSubWindow* sub : host->MdiClient()->subWindowList())
+            delete sub->widget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(host->MdiClient()->subWindowList().isEmpty());
+    }
+    void TearDown() override
+    {
+        listenSchliessen();
+        FreeFormProfiles();
+        SetProfileClass({});
+        umgebung.reset();
+        ZahlZeileDetailFenster::TearDown();
+    }
+    std::optional<qktest::ExportUmgebung> umgebung;
+};
+
+// "Spalteneditor..." (F4) of the detail list and of the editor's two lists: the column marked
+// deleted there is hidden at once and stays hidden when the windows open again, also after the
+// profiles were written and read back; the collection editor keeps its own columns; the line
+// list's first caption still follows its order.
+TEST_F(ZahlZeileDetailSpalten, TheColumnEditorHidesAColumnOfEachListForTheUserAndEachEditorKeepsItsOwn)
+{
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, r1);
+    rechnung("R2", "250", fensterTag(3, 3));
+    const auto sichtbar = [](QTreeWidget* l) {
+        QStringList t;
+        QHeaderView* kopf = l->header();
+        for (int v = 0; v < kopf->count(); ++v)
+            if (const int s = kopf->logicalIndex(v); !kopf->isSectionHidden(s))
+                t << l->headerItem()->text(s);
+        return t;
+    };
+    // F4 on the list; in the column editor the entry at zeile is marked deleted.
+    const auto loeschen = [&](QTreeWidget* liste, int zeile, const QString& titel) {
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmListviewColumnsB"), [&](TFormBase* f) {
+            gezeigt = true;
+            auto* b = static_cast<TfmListviewColumnsB*>(f);
+            QApplication::setActiveWindow(b);
+            QTest::keyClick(b->lvList, Qt::Key_Home);
+            for (int i = 0; i < zeile; ++i)
+                QTest::keyClick(b->lvList, Qt::Key_Down);
+            ASSERT_EQ(b->lvList->currentItem()->text(0), titel);
+            QTest::keyClick(b->lvList, Qt::Key_Delete);
+            EXPECT_EQ(b->lvList->currentItem()->text(0), titel + QStringLiteral(" - gelöscht"));
+            QTest::keyClick(b->lvList, Qt::Key_Escape);
+            if (b->ModalResult() == mrNone)
+                b->SetModalResult(mrCancel);
+        });
+        taste(liste, Qt::Key_F4);
+        EXPECT_TRUE(gezeigt) << titel.toStdString();
+    };
+    const QStringList detail = {"Belegart", "OP", "Datum", "Rechnung", "Betrag", "Skonto", "Status"};
+    const QStringList zeilen = {"Konto-Nr.", "Name", "Betrag", "Skonto", "Anzahl"};
+    const QStringList kandidaten = {"Konto-Nr.", "Matchcode", "OP-Datum", "OP Nr.", "Betrag", "Währung", "ZA", "Konditionen",
+                                    "Skonto fällig", "Netto fällig"};
+    imDetail(0, [&](TfmZahlZeileDetail* d) {
+        EXPECT_TRUE(d->pmDetail->actions().contains(d->miColumnEdit)) << "in the list's menu";
+        ASSERT_EQ(sichtbar(d->lvDetail), detail);
+        loeschen(d->lvDetail, 5, QStringLiteral("Skonto"));
+        EXPECT_EQ(sichtbar(d->lvDetail), QStringList(detail).filter(QRegularExpression(QStringLiteral("^(?!Skonto$)"))));
+    }, [&](TfmZahlungsverkehrD* e) {
+        EXPECT_TRUE(e->lvZahlOP->actions().contains(e->miSpaltenZeilen));
+        EXPECT_TRUE(e->lvJournalOP->actions().contains(e->miSpaltenKandidaten));
+        ASSERT_EQ(sichtbar(e->lvZahlOP), zeilen);
+        loeschen(e->lvZahlOP, 4, QStringLiteral("Anzahl"));
+        EXPECT_EQ(sichtbar(e->lvZahlOP), zeilen.mid(0, 4));
+        ASSERT_EQ(sichtbar(e->lvJournalOP), kandidaten);
+        loeschen(e->lvJournalOP, 7, QStringLiteral("Konditionen"));
+        EXPECT_EQ(sichtbar(e->lvJournalOP), QStringList(kandidaten.mid(0, 7)) + kandidaten.mid(8));
+        EXPECT_EQ(e->lvJournalOP->topLevelItem(0)->text(3), QStringLiteral("R2")) << "the cells stay with their columns";
+        // The order by matchcode renames the first column also under the user's layout.
+        taste(e->rbSortMatchcode, Qt::Key_Space);
+        EXPECT_EQ(sichtbar(e->lvZahlOP), (QStringList {"Matchcode", "Name", "Betrag", "Skonto"}));
+        taste(e->rbSortKtonr, Qt::Key_Space);
+    });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // Opened again after the profiles went through their file (the run list closed before, as
+    // at a log-off): the user's columns.
+    listenSchliessen();
+    SaveFormProfiles();
+    FreeFormProfiles();
+    LoadFormProfiles();
+    imDetail(0, [&](TfmZahlZeileDetail* d) {
+        EXPECT_FALSE(sichtbar(d->lvDetail).contains(QStringLiteral("Skonto")));
+        EXPECT_EQ(sichtbar(d->lvDetail).size(), detail.size() - 1);
+    }, [&](TfmZahlungsverkehrD* e) {
+        EXPECT_EQ(sichtbar(e->lvZahlOP), zeilen.mid(0, 4));
+        EXPECT_FALSE(sichtbar(e->lvJournalOP).contains(QStringLiteral("Konditionen")));
+    });
+    // The collection editor has its own columns.
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (Gläubigeridentifikation) in der "), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(sichtbar(d->lvZahlOP), zeilen);
+        EXPECT_EQ(sichtbar(d->lvJournalOP), kandidaten);
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ZahlZeileDetailFenster, TheLastItemRemovedTakesTheLineWithIt)

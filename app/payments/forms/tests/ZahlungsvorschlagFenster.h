@@ -158,6 +158,52 @@ protected:
         hb.SSEPA_GlaeubigerIdent(QStringLiteral("AT12ZZZ00000000001"));
         gebucht([&] { hb.GetPB()->Update(); });
     }
+    // A customer of the first one's area under a name of its own, not blocked for dunning.
+    int32_t zweiterKunde(const char* nr = "20002", const char* name = "Kunde Zwei")
+    {
+        TBaseKunde k1;
+        kundeVon(kundeKto, k1);
+        auto a = adresse(name);
+        qktest::MandantTestDb::Insert<TBaseKunde>([&](TBaseKunde& r) {
+            r.fAdresse_ID = a->fID;
+            r.fBereich_ID = k1.fBereich_ID;
+            r.SMahnsperre_Nr(msKeineSperre);
+            r.SKtonr(QString::fromLatin1(nr));
+        });
+        TKonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SKontoart_Nr(kaKundenkonto);
+        k.fKunde_Adresse_ID = a->fID;
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.fID;
+    }
+    // A payment group of code 7 of customers or vendors, paying from bank (0: none).
+    static int32_t zahlgruppe7(bool fuerKunde, const char* name, int32_t bank)
+    {
+        return qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
+                   m.fCode = 7;
+                   m.fFuer_Kunde = fuerKunde;
+                   m.SBezeichnung(QString::fromUtf8(name));
+                   m.fHausbank_ID = bank;
+               })->fID;
+    }
+    // F4 on a payment-group field, the group named name chosen with Enter in the browse.
+    void gruppeWaehlen(const char* browse, const char* name, QLineEdit* feld)
+    {
+        ui.services.ExpectModal(QString::fromLatin1(browse), [name](TFormBase* g) {
+            auto* lv = g->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            const auto treffer = lv->findItems(QString::fromUtf8(name), Qt::MatchExactly, 1);
+            ASSERT_EQ(treffer.size(), 1);
+            QApplication::setActiveWindow(g);
+            lv->setFocus(Qt::OtherFocusReason);
+            lv->setCurrentItem(treffer.front());
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        taste(feld, Qt::Key_F4);
+    }
     // The vendor account's address gets the matchcode.
     void lieferantenMatchcode(int32_t kto, const char* text)
     {

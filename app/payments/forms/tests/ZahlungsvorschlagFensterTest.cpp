@@ -12,6 +12,7 @@
 #include "app/masterdata/FZahlgruppe.h"
 #include "app/services/tests/ValFilterTippen.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -109,6 +110,71 @@ TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountT
     // A posted run is not paid twice.
     ui.services.ExpectMessage(QStringLiteral("Bereits gebucht???"), 1);
     taste(b->nbBezahlen, Qt::Key_Space);
+}
+
+// The posting text the user wrote is kept in the profile for the next run; a stored text that
+// begins like the house bank's default is replaced by the current default.
+TEST_F(ZahlungsvorschlagFenster, ThePostingTextTheUserWroteIsOfferedForTheNextRunAndAStoredDefaultIsRenewed)
+{
+    int32_t laeufe[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        laeufe[i] = neuerLauf(fensterTag(3, 10 + i));
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laeufe[i]));
+        zv.SBezeichnung(QStringLiteral("Lauf %1").arg(i + 1));
+        gebucht([&] { zv.GetPB()->Update(); });
+        hinzufuegen(laeufe[i], rechnung(QByteArray("R").append(QByteArray::number(i + 1)).constData(), "100", fensterTag(3, 1)));
+    }
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    // The run's row made current, its posting dialog opened with "Bezahlen"; driver sees the text.
+    const auto bezahlen = [&](int32_t lauf, const char* nummer, const std::function<void(TfmZVBuchungsDialog*)>& driver) {
+        for (int i = 0; i < b->lvData->topLevelItemCount() && b->AktuellerLauf() != lauf; ++i)
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+        ASSERT_EQ(b->AktuellerLauf(), lauf);
+        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+            driver(d);
+            tippe(d->edBelegdatum, QStringLiteral("12.03.2024"));
+            tippe(d->edBelegnummer, QString::fromLatin1(nummer));
+            taste(d->edBelegnummer, Qt::Key_F12);
+        });
+        taste(b->nbBezahlen, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+    const auto schreiben = [](QPlainTextEdit* memo, const QString& text) {
+        QApplication::setActiveWindow(memo->window());
+        memo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        const QStringList zeilen = text.split(u'\n');
+        for (int i = 0; i < zeilen.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, zeilen[i]);
+        }
+    };
+    const QString eigener = QStringLiteral("Zahlung %Pers_Ktonr%\nLauf %Bezeichnung%");
+    bezahlen(laeufe[0], "ZV1", [&](TfmZVBuchungsDialog* d) {
+        EXPECT_EQ(d->edMemo->toPlainText(), QStringLiteral("autom. Zahlungsvorschlag Lauf 1"));
+        schreiben(d->edMemo, eigener);
+        EXPECT_EQ(d->edMemo->toPlainText(), eigener);
+    });
+    bezahlen(laeufe[1], "ZV2", [&](TfmZVBuchungsDialog* d) {
+        EXPECT_EQ(d->edMemo->toPlainText(), eigener) << "the user's text, its placeholders kept";
+        schreiben(d->edMemo, QStringLiteral("autom. Zahlungsvorschlag alt"));
+    });
+    bezahlen(laeufe[2], "ZV3", [&](TfmZVBuchungsDialog* d) {
+        EXPECT_EQ(d->edMemo->toPlainText(), QStringLiteral("autom. Zahlungsvorschlag Lauf 3"));
+    });
+    // The first voucher's text names the vendor's account and the run.
+    TJournalZeile zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    QStringList texte;
+    for (zeile.GetPB()->First(); zeile.GetPB()->status() == 0; zeile.GetPB()->Next())
+        texte << zeile.LBuchungstext().trimmed();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Zahlung 33001\nLauf Lauf 1")) || texte.contains(QStringLiteral("Zahlung 33001\r\nLauf Lauf 1")))
+        << texte.join(u'|').toStdString();
 }
 
 TEST_F(ZahlungsvorschlagFenster, AFailedSaveOnClosingIsShownAndKeepsTheEditorOpen)
@@ -841,6 +907,56 @@ TEST_F(ZahlungsvorschlagFenster, SplittingAgainSpreadsALineByTheItemsPerLine)
     EXPECT_EQ(zv.fAnz_OP_Pro_Zeile, 1);
 }
 
+// A new run takes the items per line its house bank sets for the run's kind, also after another
+// kind is chosen; the run keeps the number once an item is in.
+TEST_F(ZahlungsvorschlagFenster, ANewRunTakesTheItemsPerLineOfItsHouseBankForItsKind)
+{
+    {
+        THausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, hausbank));
+        hb.fUeb_SEPA_Zeilen = 3;
+        hb.fScheck_Ausl_Zeilen = 5;
+        hb.fEinz_SEPA_Zeilen = 7;
+        gebucht([&] { hb.GetPB()->Update(); });
+    }
+    rechnung("R1", "100", fensterTag(3, 1));
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(TZV_Zahlart(d->edLiZahlart->currentData().toInt()), zzSEPAUeberw);
+        EXPECT_EQ(d->edAnzOP->text(), QStringLiteral("3"));
+        taste(d->edLiZahlart, Qt::Key_Up);
+        ASSERT_EQ(TZV_Zahlart(d->edLiZahlart->currentData().toInt()), zzAuslandscheck);
+        EXPECT_EQ(d->edAnzOP->text(), QStringLiteral("5"));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 1);
+        d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
+        // The vendor's item is a SEPA transfer: added to this run all the same.
+        ui.services.ExpectMessage(QStringLiteral("Die Zahlart des OP (SEPA-Überweisung, SEPA-Überweisung) unterscheidet sich"), stammtest::kNein);
+        taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+        taste(d->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, b->AktuellerLauf()));
+    EXPECT_EQ(zv.LZV_Zahlart_Nr(), zzAuslandscheck);
+    EXPECT_EQ(zv.fAnz_OP_Pro_Zeile, 5);
+
+    TfmZahlungsverkehrB* e = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(e, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Die für SEPA-Zahlungsverkehr notwendigen Daten (Gläubigeridentifikation) in der "), mrOk);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        EXPECT_EQ(d->edAnzOP->text(), QStringLiteral("7"));
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(e->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ZahlungsvorschlagFenster, TheCollectionListOpensItsEditorWhichWarnsOfMissingSepaData)
 {
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
@@ -1522,7 +1638,86 @@ TEST_F(ZahlungsvorschlagFenster, TheZAColumnNamesThePaymentKindBehindTheBankMark
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-// In a collection "ZA" is the item's collection kind by letter, its hint the kind's text.
+// The candidates' texts and hints: an item whose document has another number shows it behind the
+// item's; an instalment plan's total follows the currency; the hint of the account, matchcode
+// and date names the partner's address, the item's dates and its bank connection, or that it
+// has none; a customer offset against the run's vendor shows the vendor's number in front (and
+// is paid through the vendor's bank connection).
+TEST_F(ZahlungsvorschlagFenster, TheCandidatesShowDocumentNumberInstalmentTotalOffsetVendorAndTheirDatesAndBankInTheHint)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    alsGegenverrechnungDesKunden();
+    const int32_t ohneBank = weitererLieferant("33002");
+    const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    {
+        TOPHeader o;
+        ASSERT_TRUE(OPLiesID(o, r1));
+        o.SOP_Nummer(QStringLiteral("OP-77"));
+        gebucht([&] { o.GetPB()->Update(); });
+    }
+    rechnung("R2", "200", fensterTag(3, 2), "0", 0, ohneBank);
+    const int32_t r3 = rechnung("R3", "300", fensterTag(3, 3));
+    ratenplan(r3, 2, 2024, "150");
+    kundenBeleg("K1", "40");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto name = [](int32_t kto) {
+        TKonto k;
+        TAdresse a;
+        EXPECT_TRUE(OPLiesID(k, kto));
+        EXPECT_TRUE(OPLiesID(a, k.fAdresse_ID != 0 ? int32_t(k.fAdresse_ID) : int32_t(k.fLieferant_Adresse_ID)));
+        return a.FirmenName().trimmed();
+    };
+    const auto ktonr = [](int32_t kto) {
+        TKonto k;
+        EXPECT_TRUE(OPLiesID(k, kto));
+        return k.LKtonr().trimmed();
+    };
+    const QString nl = QStringLiteral("\r\n");
+    struct Fall {
+        QString opNr, konto, waehrung, daten;
+        int32_t partner;
+        bool bank;
+    };
+    const Fall faelle[] = {
+        {"OP-77 (R1)", "33001", "EUR",
+         "Valuta-Datum: 01.03.2024" + nl + "Skonto(1)-Datum: 15.03.2024 2%" + nl + "Netto-Datum: 31.03.2024", lief, true},
+        {"R2", "33002", "EUR", "Valuta-Datum: 02.03.2024" + nl + "Netto-Datum: 01.04.2024", ohneBank, false},
+        {"R3", "33001", "EUR (" + zahl("300") + ")", "Rate fällig am: 01.04.2024", lief, true},
+        {"K1", "(33001) " + ktonr(kundeKto), "EUR", "Valuta-Datum: 01.03.2024" + nl + "Netto-Datum: 01.03.2024", kundeKto, true},
+    };
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), int(std::size(faelle)));
+        for (const Fall& fall : faelle) {
+            SCOPED_TRACE(fall.opNr.toStdString());
+            QTreeWidgetItem* it = nullptr;
+            for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i)
+                if (d->lvJournalOP->topLevelItem(i)->text(3) == fall.opNr)
+                    it = d->lvJournalOP->topLevelItem(i);
+            ASSERT_NE(it, nullptr);
+            EXPECT_EQ(it->text(0), fall.konto);
+            EXPECT_EQ(it->text(5), fall.waehrung);
+            const QString hinweis = it->toolTip(0);
+            EXPECT_TRUE(hinweis.startsWith(name(fall.partner) + nl)) << hinweis.toStdString();
+            EXPECT_TRUE(hinweis.contains(nl + nl + fall.daten + nl + nl)) << hinweis.toStdString();
+            if (fall.bank)
+                EXPECT_TRUE(hinweis.section(nl + nl, -1).contains(QStringLiteral("Konto: "))) << hinweis.toStdString();
+            else
+                EXPECT_TRUE(hinweis.endsWith(nl + nl + QStringLiteral("Bankverbindung FEHLT!"))) << hinweis.toStdString();
+            EXPECT_EQ(it->toolTip(1), hinweis);
+            EXPECT_EQ(it->toolTip(2), hinweis);
+        }
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// In a collection "ZA" is the item's collection kind by letter, its hint the kind's text; a line
+// names the kind of its first item.
 TEST_F(ZahlungsvorschlagFenster, TheZAColumnOfACollectionNamesTheCollectionKind)
 {
     ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
@@ -1548,6 +1743,18 @@ TEST_F(ZahlungsvorschlagFenster, TheZAColumnOfACollectionNamesTheCollectionKind)
         }
         za.sort();
         EXPECT_EQ(za, (QStringList {QStringLiteral("K1|*B|") + art(k1), QStringLiteral("K2|*C|") + art(k2)}));
+        // K1 taken into a line: the line names its first item's collection kind, by letter and in its hint.
+        for (int i = 0; i < d->lvJournalOP->topLevelItemCount(); ++i)
+            if (d->lvJournalOP->topLevelItem(i)->text(3) == QStringLiteral("K1"))
+                d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(i));
+        taste(d->lvJournalOP, Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1);
+        TKonto kunde;
+        ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+        EXPECT_EQ(d->lvZahlOP->topLevelItem(0)->text(0), kunde.LKtonr().trimmed() + QStringLiteral(" B"));
+        EXPECT_EQ(d->lvZahlOP->topLevelItem(0)->toolTip(0), kunde.IdText() + QStringLiteral("\r\n") + art(k1));
+        // The line lacks its mandate.
+        ui.services.ExpectMessage(QStringLiteral("Bei den Rot markierten Zeilen sind noch nicht alle erforderlichen Daten"), stammtest::kJa);
         taste(d->edBezeichnung, Qt::Key_Escape);
     });
     taste(e->lvData, Qt::Key_Insert);
@@ -1745,16 +1952,8 @@ TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOthe
     const int32_t anderer = weitererLieferant("34001");
     // A vendor group that pays from a second house bank, and a customer group of the same code.
     const int32_t zweiteBank = weitereHausbank(2, at, "AT611904300234573202");
-    const auto gruppe = [&](bool fuerKunde, const char* name, int32_t bank) {
-        return qktest::MandantTestDb::Insert<TBaseMahnart>([&](TBaseMahnart& m) {
-                   m.fCode = 7;
-                   m.fFuer_Kunde = fuerKunde;
-                   m.SBezeichnung(QString::fromUtf8(name));
-                   m.fHausbank_ID = bank;
-               })->fID;
-    };
-    gruppe(true, "Kunden sieben", 0);
-    const int32_t lieferanten = gruppe(false, "Monatsende", zweiteBank);
+    zahlgruppe7(true, "Kunden sieben", 0);
+    const int32_t lieferanten = zahlgruppe7(false, "Monatsende", zweiteBank);
     TBaseKonto k;
     TBaseLieferant l;
     ASSERT_TRUE(OPLiesID(k, lief) && OPLiesID(l, k.fLieferant_Adresse_ID));
@@ -1776,17 +1975,7 @@ TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOthe
         EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
         taste(d->edBezeichnung, Qt::Key_F11);
         // F4 chooses the vendor group; the run without lines takes the group's house bank.
-        ui.services.ExpectModal(QStringLiteral("fmLIMahnartB"), [](TFormBase* g) {
-            auto* lv = g->findChild<QTreeWidget*>();
-            ASSERT_NE(lv, nullptr);
-            const auto treffer = lv->findItems(QStringLiteral("Monatsende"), Qt::MatchExactly, 1);
-            ASSERT_EQ(treffer.size(), 1);
-            QApplication::setActiveWindow(g);
-            lv->setFocus(Qt::OtherFocusReason);
-            lv->setCurrentItem(treffer.front());
-            QTest::keyClick(lv, Qt::Key_Return);
-        });
-        taste(d->edZahlart2, Qt::Key_F4);
+        gruppeWaehlen("fmLIMahnartB", "Monatsende", d->edZahlart2);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->edZahlart2->text(), QStringLiteral("7"));
         EXPECT_EQ(d->lbZahlart2Name->text(), QStringLiteral("Monatsende"));
@@ -1796,6 +1985,62 @@ TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOthe
         taste(d->edBezeichnung, Qt::Key_Escape);
     });
     taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The collection page's "Zahlgruppe:" takes customer groups: typed or chosen with F4 it leaves the
+// other customers out, and a run without lines takes the group's house bank.
+TEST_F(ZahlungsvorschlagFenster, TheCollectionGroupTypedOrChosenWithF4LeavesTheOtherCustomersOut)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t zweiteBank = weitereHausbank(2, at, "AT611904300234573202");
+    {
+        THausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, zweiteBank));
+        hb.SSEPA_GlaeubigerIdent(QStringLiteral("AT12ZZZ00000000002"));
+        gebucht([&] { hb.GetPB()->Update(); });
+    }
+    zahlgruppe7(false, "Lieferanten sieben", 0);
+    const int32_t kunden = zahlgruppe7(true, "Quartal", zweiteBank);
+    TBaseKunde ku;
+    kundeVon(kundeKto, ku);
+    ku.fMahnart_ID = kunden;
+    gebucht([&] { ku.GetPB()->Update(); });
+    const int32_t anderer = zweiterKunde();
+    kundenOP("K1", "80", 0, zkEinzug);
+    const int32_t k2 = op(anderer, "K2", fensterTag(3, 1), [&](TOPHeader& o) {
+        o.SValuta(fensterTag(3, 1));
+        o.SKU_Zahlart_Nr(zkEinzug);
+    });
+    bew(k2, Bew(C("90"), bvOhneZahlung, opBildung, zsGebucht, "K2", fensterTag(3, 1)));
+    TfmZahlungsverkehrB* e = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(e, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        QApplication::setActiveWindow(d);
+        ASSERT_EQ(d->edHausbank->currentData().toInt(), hausbank);
+        // The code of a vendor group only: both fields stay empty, every customer is listed.
+        tippe(d->edZahlart3, QStringLiteral("8"));
+        EXPECT_EQ(d->edZahlart3->text(), QString());
+        EXPECT_EQ(d->lbZahlart3Name->text(), QString());
+        taste(d->edBezeichnung, Qt::Key_F11);
+        QStringList alle = spalte(d->lvJournalOP, 3);
+        alle.sort();
+        EXPECT_EQ(alle, (QStringList {QStringLiteral("K1"), QStringLiteral("K2")}));
+        taste(d->edBezeichnung, Qt::Key_F11);
+        // F4 offers the customer groups.
+        gruppeWaehlen("fmKUMahnartB", "Quartal", d->edZahlart3);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edZahlart3->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->lbZahlart3Name->text(), QStringLiteral("Quartal"));
+        EXPECT_EQ(d->edHausbank->currentData().toInt(), zweiteBank);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), QStringList {QStringLiteral("K1")});
+        taste(d->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(e->lvData, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 

@@ -1,16 +1,45 @@
-#include "app/booking/dialog/FBuchenDSpalten.h"
+#include "base/controls/ListenSpalten.h"
 
 #include "base/controls/CustomizedListView.h"
 
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
-TBuchenDJournalSpalten::TBuchenDJournalSpalten(TFormBase* form, QTreeWidget* liste, std::vector<TEntwurf> entwurf)
+TListenSpalten::TListenSpalten(TFormBase* form, QTreeWidget* liste, std::vector<TEntwurf> entwurf)
     : TBaseCustomizedListView(form, liste->objectName(), true, false), fListe(liste), fEntwurf(std::move(entwurf))
 {
+    for (const TEntwurf& e : fEntwurf)
+        fTitel.push_back(e.titel);
 }
 
-TMkCListViewColumn TBuchenDJournalSpalten::Standardeintrag(int spalte) const
+std::vector<TListenSpalten::TEntwurf> TListenSpalten::EntwurfDer(QTreeWidget* liste)
+{
+    std::vector<TEntwurf> entwurf;
+    for (int s = 0; s < liste->columnCount(); ++s)
+        entwurf.push_back({liste->headerItem()->text(s), liste->columnWidth(s)});
+    return entwurf;
+}
+
+void TListenSpalten::SetzeTitel(int spalte, const QString& titel)
+{
+    if (spalte < 0 || spalte >= int(fTitel.size()))
+        return;
+    fTitel[size_t(spalte)] = titel;
+    if (fListe)
+        fListe->headerItem()->setText(spalte, Titel(spalte));
+}
+
+QString TListenSpalten::Titel(int spalte) const
+{
+    // An entry that still carries the designed caption was not renamed by the user.
+    if (FFamilyFormstateLVI)
+        for (const TMkCListViewColumn& c : FFamilyFormstateLVI->Columns)
+            if (c.OrigColumn == spalte && !c.Caption.isEmpty() && c.Caption != fEntwurf[size_t(spalte)].titel)
+                return c.Caption;
+    return fTitel[size_t(spalte)];
+}
+
+TMkCListViewColumn TListenSpalten::Standardeintrag(int spalte) const
 {
     TMkCListViewColumn c;
     c.Status = csOriginal;
@@ -21,7 +50,7 @@ TMkCListViewColumn TBuchenDJournalSpalten::Standardeintrag(int spalte) const
     return c;
 }
 
-void TBuchenDJournalSpalten::Anwenden()
+void TListenSpalten::Anwenden()
 {
     if (!fListe)
         return;
@@ -45,7 +74,7 @@ void TBuchenDJournalSpalten::Anwenden()
         const TMkCListViewColumn& c = eintraege[size_t(pos)];
         const int s = c.OrigColumn;
         kopf->moveSection(kopf->visualIndex(s), pos);
-        fListe->headerItem()->setText(s, c.Caption.isEmpty() ? fEntwurf[size_t(s)].titel : c.Caption);
+        fListe->headerItem()->setText(s, Titel(s));
         int breite = -1;
         if (!FFormStateLVI || !FFormStateLVI->GetFormColWidth(s, breite) || breite <= 0)
             breite = c.Width > 0 ? c.Width : Standardeintrag(s).Width;
@@ -55,9 +84,9 @@ void TBuchenDJournalSpalten::Anwenden()
     }
 }
 
-void TBuchenDJournalSpalten::AdjustColumns() { Anwenden(); }
+void TListenSpalten::AdjustColumns() { Anwenden(); }
 
-void TBuchenDJournalSpalten::StoreColumn()
+void TListenSpalten::StoreColumn()
 {
     if (!fListe || !FFormStateLVI)
         return;
@@ -67,7 +96,14 @@ void TBuchenDJournalSpalten::StoreColumn()
             FFormStateLVI->SetFormColWidth(s, kopf->sectionSize(s));
 }
 
-bool TBuchenDJournalSpalten::Bearbeiten(const QRect& anker)
+bool TListenSpalten::Bearbeiten()
+{
+    if (!fListe)
+        return Bearbeiten(QRect());
+    return Bearbeiten(QRect(fListe->mapToGlobal(QPoint(0, 0)), QSize(fListe->width(), fListe->header()->height())));
+}
+
+bool TListenSpalten::Bearbeiten(const QRect& anker)
 {
     if (!TCustomizedListView::ColumnEditorHook)
         return false;
