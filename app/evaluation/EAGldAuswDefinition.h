@@ -158,6 +158,7 @@ public:
     static void FormatBlockLesen(std::unique_ptr<TEAFormatierungEx>& format, TEAFormatLeser& leser);
     // A new own format set with the options of the source; none when the source has no options.
     static std::unique_ptr<TEAFormatierungEx> FormatKopie(const std::unique_ptr<TEAFormatierungEx>& quelle);
+    static std::unique_ptr<TEAFormatierungEx> FormatKopie(TEAFormatierungEx* quelle);
     static bool HatFormat(const std::unique_ptr<TEAFormatierungEx>& format);
 
     // The column definition of that GUID (its own, else the first following that template),
