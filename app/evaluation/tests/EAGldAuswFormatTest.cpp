@@ -301,22 +301,29 @@ TEST_F(EAGldAuswFormat, RowsTakeIndentationFontSizeAndBordersFromTheirCells)
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
 
-TEST_F(EAGldAuswFormat, AStoredEvaluationReadsTheOwnSetsOfItsColumnAndRowAndKeepsTheRowsSet)
+// A stored evaluation of a key figure whose one row is marked as having an own set (rows and
+// columns so marked get an empty one when written): the evaluation and the row's set.
+std::pair<int32_t, int32_t> auswertungMitZeilensatz(int32_t code, const char* bez)
 {
     auto kennz = struktur("Kennzahlen");
     linie(kennz.get(), "Umsatz", "=7");
     kennz->Speichern();
-    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
-                               a.fCode = 8;
-                               a.SBezeichnung(QStringLiteral("Formatiert"));
+    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
+                               a.fCode = code;
+                               a.SBezeichnung(QString::fromUtf8(bez));
                            })->fID;
-    // Rows and columns marked as having an own set get an empty one when written.
     const int32_t zeilenFormat = qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
                                      z.fEAGldAuswertung_ID = auswID;
                                      z.fPosIndex = 1;
                                      z.fEAGliederung_ID = kennz->Rec().fID;
                                      z.SHasCustomEAFormatierungAusw(true);
                                  })->fEACstAuswFormat_ID;
+    return {auswID, zeilenFormat};
+}
+
+TEST_F(EAGldAuswFormat, AStoredEvaluationReadsTheOwnSetsOfItsColumnAndRowAndKeepsTheRowsSet)
+{
+    const auto [auswID, zeilenFormat] = auswertungMitZeilensatz(8, "Formatiert");
     const int32_t spaltenFormat = qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
                                       r.fEAGldAuswertung_ID = auswID;
                                       r.fPosIndex = 1;
@@ -353,19 +360,7 @@ TEST_F(EAGldAuswFormat, AStoredEvaluationReadsTheOwnSetsOfItsColumnAndRowAndKeep
 // gone.
 TEST_F(EAGldAuswFormat, SavingTheRowsSetWritesTheEvaluationReadAfreshAndAnEmptiedSetLeavesTheRowWithoutOne)
 {
-    auto kennz = struktur("Kennzahlen");
-    linie(kennz.get(), "Umsatz", "=7");
-    kennz->Speichern();
-    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
-                               a.fCode = 9;
-                               a.SBezeichnung(QStringLiteral("Monatlich formatiert"));
-                           })->fID;
-    const int32_t zeilenFormat = qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
-                                     z.fEAGldAuswertung_ID = auswID;
-                                     z.fPosIndex = 1;
-                                     z.fEAGliederung_ID = kennz->Rec().fID;
-                                     z.SHasCustomEAFormatierungAusw(true);
-                                 })->fEACstAuswFormat_ID;
+    const auto [auswID, zeilenFormat] = auswertungMitZeilensatz(9, "Zeilenformat");
     ASSERT_NE(zeilenFormat, 0);
     optionenAnfuegen(zeilenFormat, {{0, eaftFont_Bold, QStringLiteral("J")}});
     qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
