@@ -2341,6 +2341,23 @@ TEST_F(AuswResult, TheCostTypeRangeOfTheRowsDataSelectionLeavesOnlyItsCostTypesI
     QTest::keyClick(f->nbDatenauswahl, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(gezeigt(), (Zeilen {{"KA2", betragText(bisMaerz("KA2"))}, {"KA3", betragText(bisMaerz("KA3"))}}));
+
+    // The print shows the same lines: the cost types of the range with their cost, no other.
+    QTemporaryDir ordner;
+    const QString pdf = QDir(ordner.path()).filePath(QStringLiteral("kostenarten.pdf"));
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) { return qktest::DruckDialogInDatei(dlg, pdf); });
+    const auto hookZurueck = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString gedruckt = qktest::PdfText(pdf);
+    for (const char* code : {"KA2", "KA3"})
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("%1 Kosten .*%2").arg(QString::fromLatin1(code), QRegularExpression::escape(betragText(bisMaerz(QString::fromLatin1(code))))))
+                        .match(gedruckt)
+                        .hasMatch())
+            << code << "\n" << gedruckt.toStdString();
+    EXPECT_FALSE(gedruckt.contains(QStringLiteral("KA1"))) << gedruckt.toStdString();
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
