@@ -1251,16 +1251,25 @@ bool TEAGldAuswDefinition::LoadSpalten(const QString& ordner, int32_t gliederung
     return true;
 }
 
-bool TEAGldAuswDefinition::IstVorbild() const
+bool TEAGldAuswDefinition::IstVorbild() const { return !VorbildOrdner().isEmpty(); }
+
+QString TEAGldAuswDefinition::VorbildOrdner() const
 {
     QString struktur;
     if (!fRec->fSpaltendefinition && fRec->fEAGliederung_ID != 0) {
         struktur = EAGldStrukturVorlagenGUID(fRec->fEAGliederung_ID, true);
         if (struktur.isEmpty())
-            return false;
+            return QString();
     }
     int version = 0;
-    return !EAGldAuswVorlagenOrdner(struktur, fRec->LGUID(), &version).isEmpty() && version > 0;
+    const QString ordner = EAGldAuswVorlagenOrdner(struktur, fRec->LGUID(), &version);
+    return version > 0 ? ordner : QString();
+}
+
+std::function<void(TEAGldAuswDefinition&, const QString&)>& EAGldAuswVorbildSchreiben()
+{
+    static std::function<void(TEAGldAuswDefinition&, const QString&)> schreiben;
+    return schreiben;
 }
 
 // ---------------------------------------------------------------- editing by live index

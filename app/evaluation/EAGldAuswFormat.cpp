@@ -212,6 +212,12 @@ void TEAGldAuswResultMgr::SaveCustomEAFormatierungen()
         throw Exception(QStringLiteral("Die Auswertung \"%1\" ist nicht mehr vorhanden.").arg(fAuswertung.Bezeichnung));
     def.Zeilen().front()->Format = TEAGldAuswDefinition::FormatKopie(custom->EAFormatierungEx());
     def.Save();
+    // An evaluation that is itself a stored template hands its columns and set on to it.
+    if (const QString ordner = def.VorbildOrdner(); !ordner.isEmpty()) {
+        if (!EAGldAuswVorbildSchreiben())
+            throw Exception(QStringLiteral("Das Schreiben der Vorlage ist in dieser Version noch nicht verfügbar."));
+        EAGldAuswVorbildSchreiben()(def, ordner);
+    }
 }
 
 TEAGliederungEx* TEAGldAuswResultMgr::formelsammlung()

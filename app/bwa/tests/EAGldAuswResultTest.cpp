@@ -5,6 +5,7 @@
 // their sums when closed, a column is hidden and the zero filter switched off.
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/EAGldAuswVorbild.h"
 #include "app/structures/tests/StandardBasis.h"
 #include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
@@ -2457,4 +2458,71 @@ TEST_F(AuswResult, ASignedEntryCountsOnTheSideOfItsGroupsBalanceNotOfItsOwnAccou
             gezeigt[i->text(0).trimmed()] = {i->text(2), i->text(3)};
     EXPECT_EQ(gezeigt, erwartet);
     EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+// An evaluation that is itself a stored template: saving the line format made on screen writes
+// the evaluation, and the template gets its columns and the row's set as a new version.
+TEST_F(AuswResult, SavingTheRowFormatOfAnEvaluationThatIsATemplateWritesItToTheTemplate)
+{
+    QTemporaryDir vorlagen;
+    const QString vorher = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = vorlagen.path() + u'/';
+    const auto zurueck = qScopeGuard([vorher] { ProgImportOrdnerUSR = vorher; });
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    f->resize(1800, 1000);
+    // A form layout of the client's own pulling in the P&L, stored as a template with its evaluation.
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().SBezeichnung(QStringLiteral("GuV im Layout"));
+    auto* zieht = new TEAGliederungEx(&layout);
+    zieht->InitAsNewSumme(gtAuswertung);
+    zieht->Rec().SBezeichnung(QStringLiteral("GuV"));
+    zieht->Rec().SExtDatenArt_Nr(eaaGuV);
+    zieht->Rec().fExtEAGliederung_ID = guv.Rec().fID;
+    zieht->Rec().SExtDatenLevelArt_Nr(elaAlle);
+    layout.Speichern();
+    const int32_t id = auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
+    EAGldAuswVorbild::GliederungAlsVorbild(layout, true);
+    QString ordner;
+    int version = 0;
+    {
+        TEAGldAuswDefinition def;
+        ASSERT_TRUE(def.Load(id));
+        ordner = def.VorbildOrdner();
+        ASSERT_FALSE(ordner.isEmpty()) << "stored as a template of its own";
+        TEAGldSyncItem item;
+        ASSERT_TRUE(EAGldSyncItemLesen(ordner, false, item));
+        version = item.Version;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(ordner).filePath(QStringLiteral("cfmt.txt")))) << "no row format yet";
+    bisMaerzAusgewertet(f);
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    QTreeWidgetItem* zeile = nullptr;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!zeile && row(i) && row(i)->gld() && !dummy(i) && i->childCount() == 0 && row(i)->Text_Unf.isEmpty())
+            zeile = i;
+    ASSERT_NE(zeile, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmEAFormatierungD"), [](TFormBase* form) { optionHinzufuegen(form, eaftFont_Bold, false, true); });
+    zeilenMenue(f, zeile, 2);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    f->nbFormatSpeichern->setFocus();
+    QTest::keyClick(f->nbFormatSpeichern, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+    TEAGldSyncItem item;
+    ASSERT_TRUE(EAGldSyncItemLesen(ordner, false, item));
+    EXPECT_EQ(item.Version, version + 1) << "a new version of the template";
+    const QString cfmt = QDir(ordner).filePath(QStringLiteral("cfmt.txt"));
+    ASSERT_TRUE(QFile::exists(cfmt)) << "the row's set goes with the template";
+    TEAFormatierungEx gelesen;
+    gelesen.New(eafSpalte);
+    gelesen.LoadFromFile(cfmt);
+    bool fett = false;
+    for (int i = 0; i < gelesen.FormatOption().GetCountAlive(); ++i)
+        fett = fett || gelesen.FormatOption().GetItemAlive(i)->Rec()->fOption == int32_t(eaftFont_Bold);
+    EXPECT_TRUE(fett) << EAFormatDateiLesen(cfmt).join(u'\n').toStdString();
 }
