@@ -381,6 +381,24 @@ protected:
         guv.Speichern();
     }
 
+    // A form layout of the client's own, saved, whose one line pulls in the P&L's lines of level 1.
+    static std::unique_ptr<TEAGliederungEx> guvLayout(const TEAGliederungEx& guv)
+    {
+        auto layout = std::make_unique<TEAGliederungEx>();
+        layout->InitAsNewSumme(gtAuswertung);
+        layout->Rec().SBezeichnung(QStringLiteral("GuV im Layout"));
+        auto* zeile = new TEAGliederungEx(layout.get());
+        zeile->InitAsNewSumme(gtAuswertung);
+        zeile->Rec().SBezeichnung(QStringLiteral("GuV"));
+        zeile->Rec().SExtDatenArt_Nr(eaaGuV);
+        zeile->Rec().fExtEAGliederung_ID = guv.Rec().fID;
+        zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
+        zeile->Rec().fExtDatenLevel = 1;
+        zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
+        layout->Speichern();
+        return layout;
+    }
+
     static inline TfmMainFibu* main = nullptr;
 };
 
@@ -2201,18 +2219,9 @@ TEST_F(AuswResult, ALayoutPullingInTheProfitAndLossShowsItsTopLinesWithTheirFigu
     ASSERT_NE(f, nullptr);
     TEAGliederungEx guv;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
-    TEAGliederungEx layout;
-    layout.InitAsNewSumme(gtAuswertung);
-    layout.Rec().SBezeichnung(QStringLiteral("GuV im Layout"));
-    auto* zeile = new TEAGliederungEx(&layout);
-    zeile->InitAsNewSumme(gtAuswertung);
-    zeile->Rec().SBezeichnung(QStringLiteral("GuV"));
-    zeile->Rec().SExtDatenArt_Nr(eaaGuV);
-    zeile->Rec().fExtEAGliederung_ID = guv.Rec().fID;
-    zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
-    zeile->Rec().fExtDatenLevel = 1;
-    zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
-    layout.Speichern();
+    const std::unique_ptr<TEAGliederungEx> l = guvLayout(guv);
+    TEAGliederungEx& layout = *l;
+    const TEAGliederungEx* zeile = layout.Lebende().front();
     // The evaluations browse lists the evaluations of the layout chosen in its side list.
     const int32_t id = auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
     bisMaerzAusgewertet(f);
@@ -2475,16 +2484,8 @@ TEST_F(AuswResult, SavingTheRowFormatOfAnEvaluationThatIsATemplateWritesItToTheT
     // A form layout of the client's own pulling in the P&L, stored as a template with its evaluation.
     TEAGliederungEx guv;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
-    TEAGliederungEx layout;
-    layout.InitAsNewSumme(gtAuswertung);
-    layout.Rec().SBezeichnung(QStringLiteral("GuV im Layout"));
-    auto* zieht = new TEAGliederungEx(&layout);
-    zieht->InitAsNewSumme(gtAuswertung);
-    zieht->Rec().SBezeichnung(QStringLiteral("GuV"));
-    zieht->Rec().SExtDatenArt_Nr(eaaGuV);
-    zieht->Rec().fExtEAGliederung_ID = guv.Rec().fID;
-    zieht->Rec().SExtDatenLevelArt_Nr(elaAlle);
-    layout.Speichern();
+    const std::unique_ptr<TEAGliederungEx> l = guvLayout(guv);
+    TEAGliederungEx& layout = *l;
     const int32_t id = auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
     EAGldAuswVorbild::GliederungAlsVorbild(layout, true);
     QString ordner;
