@@ -28,6 +28,8 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     LayoutAuswertungen() = {&EAGldAuswVorbild::DeleteOldAuswertungenBeforeSync, &EAGldAuswVorbild::SyncItAuswertungen,
                             [](TEAGliederungEx& root) { EAGldAuswVorbild::GliederungAlsVorbild(root, true); },
                             [](const QString& guid) { TEAGldAuswDefinition::ImportItSpaltenDef(guid); }};
+    // An evaluation that is a template of its own writes its saved row format to the template.
+    EAGldAuswVorbildSchreiben() = &EAGldAuswVorbild::AuswertungSchreiben;
     // The standard structures first: an evaluation reads them.
     // The reports of evaluation selections.
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungBerichte"), [](TfmMainFibu* main) {
@@ -87,6 +89,7 @@ void Entfernen()
     DruckenEAGliederung::Entfernen();
     EAGldAuswResultDruck::Entfernen();
     LayoutAuswertungen() = {};
+    EAGldAuswVorbildSchreiben() = {};
 }
 
 } // namespace BWA

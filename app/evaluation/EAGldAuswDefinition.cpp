@@ -644,9 +644,9 @@ std::unique_ptr<TEAGldAuswSpalte> spaltenKopie(TEAGldAuswSpalte& quelle)
 }
 
 // A format set of its own with the options of the source.
-std::unique_ptr<TEAFormatierungEx> formatKopie(const std::unique_ptr<TEAFormatierungEx>& quelle)
+std::unique_ptr<TEAFormatierungEx> formatKopie(TEAFormatierungEx* quelle)
 {
-    if (!hatOptionen(quelle))
+    if (!quelle || quelle->FormatOption().GetCountAlive() == 0)
         return nullptr;
     auto k = std::make_unique<TEAFormatierungEx>();
     k->New(eafSpalte);
@@ -683,14 +683,14 @@ void TEAGldAuswDefinition::PrepareModel()
     for (TSpalte* s : Lebende()) {
         auto k = std::make_unique<TSpalte>();
         k->Rec = spaltenKopie(*s->Rec);
-        k->Format = formatKopie(s->Format);
+        k->Format = formatKopie(s->Format.get());
         spalten.push_back(std::move(k));
     }
     fSpalten = std::move(spalten);
     for (const auto& z : fZeilen) {
         z->Rec->fID = 0;
         z->Rec->fEACstAuswFormat_ID = 0;
-        z->Format = formatKopie(z->Format);
+        z->Format = formatKopie(z->Format.get());
         if (z->Daten)
             z->Daten = spaltenKopie(*z->Daten);
     }
@@ -711,7 +711,7 @@ void TEAGldAuswDefinition::SpaltenAusExtGldAuswertungKopieren()
                         e->Geloescht = true;
             auto k = std::make_unique<TSpalte>();
             k->Rec = spaltenKopie(*s->Rec);
-            k->Format = formatKopie(s->Format);
+            k->Format = formatKopie(s->Format.get());
             fSpalten.push_back(std::move(k));
         }
     }
@@ -1251,16 +1251,25 @@ bool TEAGldAuswDefinition::LoadSpalten(const QString& ordner, int32_t gliederung
     return true;
 }
 
-bool TEAGldAuswDefinition::IstVorbild() const
+bool TEAGldAuswDefinition::IstVorbild() const { return !VorbildOrdner().isEmpty(); }
+
+QString TEAGldAuswDefinition::VorbildOrdner() const
 {
     QString struktur;
     if (!fRec->fSpaltendefinition && fRec->fEAGliederung_ID != 0) {
         struktur = EAGldStrukturVorlagenGUID(fRec->fEAGliederung_ID, true);
         if (struktur.isEmpty())
-            return false;
+            return QString();
     }
     int version = 0;
-    return !EAGldAuswVorlagenOrdner(struktur, fRec->LGUID(), &version).isEmpty() && version > 0;
+    const QString ordner = EAGldAuswVorlagenOrdner(struktur, fRec->LGUID(), &version);
+    return version > 0 ? ordner : QString();
+}
+
+std::function<void(TEAGldAuswDefinition&, const QString&)>& EAGldAuswVorbildSchreiben()
+{
+    static std::function<void(TEAGldAuswDefinition&, const QString&)> schreiben;
+    return schreiben;
 }
 
 // ---------------------------------------------------------------- editing by live index
@@ -1362,7 +1371,7 @@ std::unique_ptr<TEAGldAuswDefinition::TSpalte> spaltenKopieMitAuswahl(const TEAG
 {
     auto k = std::make_unique<TEAGldAuswDefinition::TSpalte>();
     k->Rec = spaltenKopie(*quelle.Rec);
-    k->Format = formatKopie(quelle.Format);
+    k->Format = formatKopie(quelle.Format.get());
     k->Auswahl = quelle.Auswahl;
     return k;
 }
@@ -1371,8 +1380,10 @@ std::unique_ptr<TEAGldAuswDefinition::TSpalte> spaltenKopieMitAuswahl(const TEAG
 
 std::unique_ptr<TEAFormatierungEx> TEAGldAuswDefinition::FormatKopie(const std::unique_ptr<TEAFormatierungEx>& quelle)
 {
-    return formatKopie(quelle);
+    return formatKopie(quelle.get());
 }
+
+std::unique_ptr<TEAFormatierungEx> TEAGldAuswDefinition::FormatKopie(TEAFormatierungEx* quelle) { return formatKopie(quelle); }
 
 bool TEAGldAuswDefinition::HatFormat(const std::unique_ptr<TEAFormatierungEx>& format) { return hatOptionen(format); }
 

@@ -13,6 +13,7 @@
 #include <QtCore/QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -158,6 +159,7 @@ public:
     static void FormatBlockLesen(std::unique_ptr<TEAFormatierungEx>& format, TEAFormatLeser& leser);
     // A new own format set with the options of the source; none when the source has no options.
     static std::unique_ptr<TEAFormatierungEx> FormatKopie(const std::unique_ptr<TEAFormatierungEx>& quelle);
+    static std::unique_ptr<TEAFormatierungEx> FormatKopie(TEAFormatierungEx* quelle);
     static bool HatFormat(const std::unique_ptr<TEAFormatierungEx>& format);
 
     // The column definition of that GUID (its own, else the first following that template),
@@ -179,6 +181,8 @@ public:
     // The template store has a template of this evaluation itself (under its main structure's
     // template folder, or among the column definitions).
     bool IstVorbild() const;
+    // The folder of that template; empty when the evaluation is none.
+    QString VorbildOrdner() const;
     // Set by a load that took over a newer template; the caller saves the evaluation then.
     bool HasSyncedOnLoad() const { return fHasSyncedOnLoad; }
     // The code the template proposes; 0 when none was read.
@@ -202,6 +206,9 @@ private:
 // (strukturGUID) in "A" + its GUID, or, without a structure, the column-definition template of
 // that GUID; empty when the store has none. version and info answer the template's.
 QString EAGldAuswVorlagenOrdner(const QString& strukturGUID, const QString& guid, int* version = nullptr, QString* info = nullptr);
+// Writes an evaluation's columns and its first row's own set into its template folder, a new
+// version of the template; the template store's module installs it.
+std::function<void(TEAGldAuswDefinition&, const QString& ordner)>& EAGldAuswVorbildSchreiben();
 // The GUID a structure's evaluations are filed under in the template store: the template it
 // follows, else its own; empty for none.
 QString EAGldStrukturVorlagenGUID(int32_t gliederungID, bool eigene);

@@ -3,11 +3,11 @@
 // cells derive from their sets (cell text, indentation, font size, border widths).
 
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/evaluation/EAGldAuswDefinition.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldNamensliste.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
-#include "datamodel/services/InTransaction.h"
 
 #include "base/values/Formula.h"
 #include "base/values/SysFormat.h"
@@ -198,30 +198,26 @@ void TEAGldAuswResultMgr::SaveEAFormatierungen()
 void TEAGldAuswResultMgr::SaveCustomEAFormatierungen()
 {
     // Only an evaluation of one row keeps its row's own set; a row without one has nothing.
-    if (fAuswertung.Zeilen.size() != 1)
+    if (fAuswertung.Zeilen.size() != 1 || fAuswertung.ID == 0)
         return;
-    const TEAGldAuswZeileEx& zeile = *fAuswertung.Zeilen.front();
-    TEAFormatMgr* custom = zeile.CustomFormat.get();
-    if (!custom)
+    TEAFormatMgr* custom = fAuswertung.Zeilen.front()->CustomFormat.get();
+    if (!custom || !custom->EAFormatierungEx())
         return;
-    // A set made on screen for the row is named by the row from now on, so that it is read with
-    // the evaluation again; both are written or neither.
-    RunInTransaction([&] {
-        custom->SaveToDB();
-        const int32_t id = custom->EAFormatierungEx() ? int32_t(custom->EAFormatierungEx()->Rec()->fID) : 0;
-        if (zeile.ZeilenID == 0 || id == 0)
-            return;
-        // The plain row: the record class would write its own idea of the row's format.
-        TBaseEAGldAuswZeile r;
-        r.GetPB()->SetStatusFilter({4});
-        r.SetKeyID(zeile.ZeilenID);
-        r.GetPB()->Curr();
-        if (r.GetPB()->status() == 0 && int32_t(r.fEACstAuswFormat_ID) != id) {
-            r.fEACstAuswFormat_ID = id;
-            r.GetPB()->SetStatusFilter({});
-            r.GetPB()->Update();
-        }
-    });
+    // The options as edited on screen go into the set's records first.
+    custom->WriteToRecordEx();
+    // The stored evaluation read afresh takes the set as shown and is written whole, so that
+    // the row names the set it keeps and nothing the widening made in memory is stored.
+    TEAGldAuswDefinition def;
+    if (!def.Load(fAuswertung.ID) || def.Zeilen().empty())
+        throw Exception(QStringLiteral("Die Auswertung \"%1\" ist nicht mehr vorhanden.").arg(fAuswertung.Bezeichnung));
+    def.Zeilen().front()->Format = TEAGldAuswDefinition::FormatKopie(custom->EAFormatierungEx());
+    def.Save();
+    // An evaluation that is itself a stored template hands its columns and set on to it.
+    if (const QString ordner = def.VorbildOrdner(); !ordner.isEmpty()) {
+        if (!EAGldAuswVorbildSchreiben())
+            throw Exception(QStringLiteral("Das Schreiben der Vorlage ist in dieser Version noch nicht verfügbar."));
+        EAGldAuswVorbildSchreiben()(def, ordner);
+    }
 }
 
 TEAGliederungEx* TEAGldAuswResultMgr::formelsammlung()

@@ -142,6 +142,7 @@ bool TEAGldAuswertungEx::Load(int32_t id)
     TEAGldAuswertung a;
     if (!auswertungLesen(id, a))
         return false;
+    ID = id;
     Bezeichnung = a.LBezeichnung();
     DruckBezeichnung = a.LDruckBezeichnung();
     GesamtsummeText = a.LGesamtsummeText();
@@ -232,6 +233,7 @@ public:
     {
         return fSachkonten->Anfangswert(eintraege, von, bis);
     }
+    void SetErsatzGldSummen(const QHash<QString, QString>& liste) override { fSachkonten->SetErsatzGldSummen(liste); }
 
 private:
     std::unique_ptr<IEAGldSaldoQuelle> fSachkonten;
@@ -1055,6 +1057,25 @@ void TEAGldAuswertungEx::ExpandKoreZeilen()
     }
 }
 
+void TEAGldAuswResultMgr::nachKostenarten(TEAGldAuswZeileEx& z)
+{
+    // The row reads the cost centres of the selection asked for; the G/L columns read the row.
+    if (!z.ZeilenDaten)
+        z.ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>();
+    z.ZeilenDaten->Rec.SExtKoreAusZeile_Nr(eskKst);
+    QStringList kst;
+    if (fAuswertung.OrigZeilenDaten) {
+        // The selection as asked for names its cost centres by line or range, read here.
+        TEAGldAuswSpalteEx orig(*fAuswertung.OrigZeilenDaten);
+        BuildKoreIDListen(orig);
+        kst = orig.KstIDListe;
+    }
+    z.ZeilenDaten->KstIDListe = kst;
+    for (const auto& s : fAuswertung.Spalten)
+        if (s->Rec.LSpezialspalte_Nr() != essBezeichnung && s->Rec.LExtKoreAusZeile_Nr() == eskSachkonto)
+            s->Rec.SExtKoreAusZeile_Nr(eskAusZeile);
+}
+
 void TEAGldAuswResultMgr::LoadFromAuswertung()
 {
     FreeRoot();
@@ -1110,12 +1131,17 @@ void TEAGldAuswResultMgr::LoadFromAuswertung()
                 geladen->Rec().SBezeichnung(z->ProfitcenterSummeBezeichnung + trenner + z->KoreBezeichnung);
                 geladen->Bezeichnung_Formel = fAuswertung.KoreInfoText;
             }
+            if (TranslateToKoartMode)
+                nachKostenarten(*z);
+            // Only the cost types of the row's range count; no range keeps them all.
+            if (const TEAGldAuswSpalteEx* d = z->ZeilenDaten.get())
+                geladen->FillKontoIdFilterKoart(d->Auswahl_KoartVonCode, d->Auswahl_KoartBisCode);
             // A form layout gives way to what its lines pull in, for the data its columns read.
             bool kore = false, sach = false;
             for (const auto& s : fAuswertung.Spalten)
                 if (s->Rec.LSpezialspalte_Nr() != essBezeichnung)
                     (s->IsSachkontoSpalte(z.get()) ? sach : kore) = true;
-            geladen->ExpandExtData(kore, sach, false);
+            geladen->ExpandExtData(kore, sach, TranslateToKoartMode);
             node = geladen.get();
             fGeladen.push_back(std::move(geladen));
         }
@@ -1329,6 +1355,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         return;
     // Every cell of every column from one snapshot of the books.
     const TEngineReadScope einSchnappschuss;
+    fErsatzSummen.clear();
     if (!nurUeberschriften) {
         // Years read by an earlier computation are checked again: a posting since then makes
         // them rebuild, a valid one loads without month balances.
@@ -1422,6 +1449,13 @@ void TEAGldAuswResultMgr::berechneSpalte(int k, int col, bool caption)
     abfrage.SetPeriode(von, bis);
     TSaldoCacheCfgWithEAGld lib(node, abfrage);
     p.lib = &lib;
+    // The formula collection's basis decides signed entries by its replacement groups.
+    if (TEAGliederungEx* basis = node.Art() == gtBasis ? &node : node.BasisGliederung()) {
+        auto it = fErsatzSummen.constFind(basis);
+        if (it == fErsatzSummen.cend())
+            it = fErsatzSummen.insert(basis, basis->ErsatzGldSummenListe());
+        abfrage.Quelle().SetErsatzGldSummen(*it);
+    }
     TFormula& f = lib.Formula();
     f.AddSimpleObject(QStringLiteral("System"), TInstance(fSystem.get()));
     TEAGldResultSpalteInfo& si = *fSystem->SpalteInfo();

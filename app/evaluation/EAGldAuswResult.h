@@ -141,6 +141,8 @@ public:
     // from, when it names one); false when there is no such evaluation.
     bool Load(int32_t id);
     void New();
+    // The stored evaluation read; 0 for one made in memory.
+    int32_t ID = 0;
     QString Bezeichnung, DruckBezeichnung, GesamtsummeText, KoreInfoText;
     // The print description of the evaluation the columns come from; empty when they are its own.
     QString SpaltenDruckBezeichnung;
@@ -389,6 +391,9 @@ public:
     // fiscal years: the column simulator lengthens and shortens those in memory.
     bool JahreAusCache = false;
     bool AusgabeUsesFilter = false;
+    // Built as a cost-centre evaluation by cost type: each row reads the cost centres of the
+    // selection asked for, the G/L columns read from the row, account lines become cost types.
+    bool TranslateToKoartMode = false;
     QString CurrWaitText;
     std::function<void(TEAGldAuswResultMgr&)> OnNewWaitText;
 
@@ -436,6 +441,8 @@ public:
 
 private:
     struct TPass;
+    // The row and the columns switched to reading cost centres by cost type.
+    void nachKostenarten(TEAGldAuswZeileEx& z);
     void addResultRows(TEAGliederungEx* node, TEAGldAuswResultRow* parent, TEAGldAuswZeileEx* zeile, TEAGldAuswResultRow*& erzeugt);
     void berechneSpalte(int k, int col, bool caption);
     bool brauchtBeschriftungsWerte(const TEAGliederungEx& node) const;
@@ -483,6 +490,8 @@ private:
     TEAGliederungEx* formelsammlung();
     std::unique_ptr<TEAGliederungEx> fFormelsammlung;
     bool fFormelsammlungGelesen = false;
+    // The replacement groups of each basis read in this computation.
+    QHash<const TEAGliederungEx*, QHash<QString, QString>> fErsatzSummen;
     TEAGldAuswertungEx fAuswertung;
     std::unique_ptr<TEAGldAuswResultRow> fRoot;
     TEAGldAuswResultRow* fGesamtsumme = nullptr;

@@ -92,6 +92,15 @@ void TSaldoCacheCfgWithEAGld::Berechne()
     std::vector<TEAGliederungEx*> quellen = fGliederung.IstRoot() ? fGliederung.Formelbegleiter() : std::vector<TEAGliederungEx*>();
     if (fGliederung.IstRoot() && fGliederung.Art() == gtAuswertung)
         quellen = fGliederung.GeleseneBegleiter();
+    // A basis decides its signed entries by its own replacement groups, a formula collection by
+    // those of its basis.
+    if (fGliederung.IstRoot()) {
+        if (fGliederung.Art() == gtBasis)
+            UpdateErsatzGldSummenListe(fGliederung);
+        else if (fGliederung.Art() == gtFormeln)
+            if (const TEAGliederungEx* b = fGliederung.BasisGliederung())
+                UpdateErsatzGldSummenListe(*b);
+    }
     for (TEAGliederungEx* b : quellen)
         quelleBenennen(*b);
     fZweiteBerechnet = false;
@@ -111,6 +120,8 @@ void TSaldoCacheCfgWithEAGld::quelleBenennen(TEAGliederungEx& b)
     };
     benenne(b);
 }
+
+void TSaldoCacheCfgWithEAGld::UpdateErsatzGldSummenListe(const TEAGliederungEx& gld) { fAbfrage.Quelle().SetErsatzGldSummen(gld.ErsatzGldSummenListe()); }
 
 bool TSaldoCacheCfgWithEAGld::ZweiteBerechnen()
 {

@@ -43,6 +43,8 @@ public:
     // Computes the further structure and names its lines; false when there is none or it was
     // computed in this run already.
     bool ZweiteBerechnen();
+    // The groups of the replacement lines of gld decide the signed entries of the query.
+    void UpdateErsatzGldSummenListe(const TEAGliederungEx& gld);
 
 private:
     double zeile(TEAGliederungEx& p);

@@ -56,6 +56,12 @@ public:
             mgr->PreLoadBJKoreAll(anfang, fCfg.bis_Datum, false);
     }
 
+    void SetErsatzGldSummen(const QHash<QString, QString>& liste) override
+    {
+        if (TSaldoCacheMgr* mgr = fCfg.Lmgr())
+            mgr->ErsatzGldSummenListe = liste;
+    }
+
 private:
     void periode(const QDate& von, const QDate& bis)
     {

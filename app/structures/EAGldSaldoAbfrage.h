@@ -28,6 +28,9 @@ public:
         Q_UNUSED(von);
         Q_UNUSED(bis);
     }
+    // The groups whose balance decides a signed entry, by account id (a source that does not
+    // judge signed entries by a balance ignores them).
+    virtual void SetErsatzGldSummen(const QHash<QString, QString>& liste) { Q_UNUSED(liste); }
 };
 
 class TSaldoCacheCfg;

@@ -130,8 +130,17 @@ struct TEAGldErweiterung {
     void datenzeilen(const TEAGliederungEx* quelle, TEAGliederungEx* t, const TEAGliederungEx* halter, const QString& p, bool invers, bool mitSub)
     {
         bool neu = false;
+        // A data line the copy took over already stands for its id; a second one would count it twice.
+        QSet<QString> vorhanden;
+        for (const auto& k : t->fKinder)
+            if (k->fRec.fIstDaten && k->Lebt())
+                vorhanden.insert(TEAGliederungEx::StammKey(k->fRec));
         for (QString e : quelle->KontoIDListeOhneSub()) {
             if (!layout.KontoIdFilterBehaelt(e))
+                continue;
+            // The id as the key of its master record: the account id, or "K", "S", "P", "T" and the id.
+            const QString ohneVorzeichen = e.startsWith(u'-') || e.startsWith(u'+') ? e.mid(1) : e;
+            if (vorhanden.contains(ohneVorzeichen.startsWith(u'@') ? ohneVorzeichen.mid(1) : ohneVorzeichen))
                 continue;
             const QString voll = e;
             int vz = 0;

@@ -739,6 +739,35 @@ void TEAGliederungEx::filterBereich(const QString& von, const QString& bis,
     });
 }
 
+QHash<QString, QString> TEAGliederungEx::ErsatzGldSummenListe() const
+{
+    QHash<QString, QString> r;
+    const std::function<void(const TEAGliederungEx&)> gehe = [&](const TEAGliederungEx& n) {
+        bool summenKinder = false;
+        for (const TEAGliederungEx* k : n.Lebende())
+            if (!k->fRec.fIstDaten) {
+                summenKinder = true;
+                gehe(*k);
+            }
+        if (summenKinder || n.fRec.fIstDaten || !n.fParent || !n.fRec.fAltGldNachSumme || !n.ersatzPartner())
+            return;
+        // The entries are signed by the replacement link; cost-accounting entries decide nothing.
+        QStringList ids;
+        for (const QString& e : n.KontoIDListe()) {
+            const QString id = e.startsWith(u'+') || e.startsWith(u'-') ? e.mid(1) : e;
+            if (!id.isEmpty() && !id.startsWith(u'@'))
+                ids << id;
+        }
+        QString gruppe;
+        for (const QString& id : ids)
+            gruppe += id + u',';
+        for (const QString& id : ids)
+            r.insert(id, gruppe);
+    };
+    gehe(*this);
+    return r;
+}
+
 QStringList TEAGliederungEx::KontoIDListe() const
 {
     QStringList r;

@@ -197,6 +197,9 @@ public:
     // replacement line, signed by the line's side when a replacement link is involved.
     QStringList KontoIDListeOhneSub() const;
     QStringList KontoIDListe() const;
+    // The groups that decide signed entries: every lowest sum line that takes its replacement
+    // line's sum names, for each of its accounts (id as text), all its accounts as "id,id,".
+    QHash<QString, QString> ErsatzGldSummenListe() const;
     // Root only: the ids a balance query over the structure may use (account ids, "@K" and a
     // cost-type id); the ranges add to one filter. Without a filter every id counts.
     void FillKontoIdFilterKonto(const QString& von, const QString& bis);

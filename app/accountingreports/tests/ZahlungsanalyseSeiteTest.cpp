@@ -379,4 +379,34 @@ TEST_F(ZahlungsanalyseSeite, TheStoredFiltersPickTheAnalysedItemsAndAccounts)
     EXPECT_FALSE(s.contains(QStringLiteral("R1")) || s.contains(QStringLiteral("R2"))) << s.toStdString();
 }
 
+// The filter box and its button belong to the analysis and the payment lists; the open-item due
+// list and the due-date overviews have none, so a stored filter never narrows them unseen.
+TEST_F(ZahlungsanalyseSeite, OnlyTheAnalysisAndThePaymentListsOfferTheStoredFilters)
+{
+    const struct {
+        const char *art, *eintrag;
+        int16_t liste;
+        bool filter;
+    } faelle[] = {
+        {"Kunden", "&Zahlungsanalyse...", 70, true},
+        {"Kunden", "O&P - Fälligkeiten...", 71, false},
+        {"Kunden", "Fälligkeitsü&bersicht...", 72, false},
+        {"&Lieferanten", "Fälligkeitsü&bersicht...", 73, false},
+        {"&Lieferanten", "&Zahlungsanalyse...", 74, true},
+        {"Kunden", "Zah&lungsvorschau...", 76, true},
+        {"&Lieferanten", "Zah&lungsvorschau...", 77, true},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.liste);
+        waehlen({"&Auswertungen", fall.art, fall.eintrag});
+        TfmBuchhaltungAuswertung* f = fenster(fall.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nbAll->currentWidget(), f->tsZahlungsanalyse);
+        EXPECT_EQ(f->cbZAUseFilter->isVisibleTo(f), fall.filter);
+        EXPECT_EQ(f->nbZAFilter->isVisibleTo(f), fall.filter);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace

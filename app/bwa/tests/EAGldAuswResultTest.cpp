@@ -5,6 +5,7 @@
 // their sums when closed, a column is hidden and the zero filter switched off.
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/EAGldAuswVorbild.h"
 #include "app/structures/tests/StandardBasis.h"
 #include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswResultTree.h"
@@ -378,6 +379,24 @@ protected:
         ASSERT_NE(gefunden, nullptr);
         aendern(*gefunden);
         guv.Speichern();
+    }
+
+    // A form layout of the client's own, saved, whose one line pulls in the P&L's lines of level 1.
+    static std::unique_ptr<TEAGliederungEx> guvLayout(const TEAGliederungEx& guv)
+    {
+        auto layout = std::make_unique<TEAGliederungEx>();
+        layout->InitAsNewSumme(gtAuswertung);
+        layout->Rec().SBezeichnung(QStringLiteral("GuV im Layout"));
+        auto* zeile = new TEAGliederungEx(layout.get());
+        zeile->InitAsNewSumme(gtAuswertung);
+        zeile->Rec().SBezeichnung(QStringLiteral("GuV"));
+        zeile->Rec().SExtDatenArt_Nr(eaaGuV);
+        zeile->Rec().fExtEAGliederung_ID = guv.Rec().fID;
+        zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
+        zeile->Rec().fExtDatenLevel = 1;
+        zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
+        layout->Speichern();
+        return layout;
     }
 
     static inline TfmMainFibu* main = nullptr;
@@ -2200,18 +2219,9 @@ TEST_F(AuswResult, ALayoutPullingInTheProfitAndLossShowsItsTopLinesWithTheirFigu
     ASSERT_NE(f, nullptr);
     TEAGliederungEx guv;
     ASSERT_TRUE(guv.Laden(gtGuV, 1));
-    TEAGliederungEx layout;
-    layout.InitAsNewSumme(gtAuswertung);
-    layout.Rec().SBezeichnung(QStringLiteral("GuV im Layout"));
-    auto* zeile = new TEAGliederungEx(&layout);
-    zeile->InitAsNewSumme(gtAuswertung);
-    zeile->Rec().SBezeichnung(QStringLiteral("GuV"));
-    zeile->Rec().SExtDatenArt_Nr(eaaGuV);
-    zeile->Rec().fExtEAGliederung_ID = guv.Rec().fID;
-    zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
-    zeile->Rec().fExtDatenLevel = 1;
-    zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
-    layout.Speichern();
+    const std::unique_ptr<TEAGliederungEx> l = guvLayout(guv);
+    TEAGliederungEx& layout = *l;
+    const TEAGliederungEx* zeile = layout.Lebende().front();
     // The evaluations browse lists the evaluations of the layout chosen in its side list.
     const int32_t id = auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
     bisMaerzAusgewertet(f);
@@ -2239,3 +2249,281 @@ TEST_F(AuswResult, ALayoutPullingInTheProfitAndLossShowsItsTopLinesWithTheirFigu
     EXPECT_GT(gezeigt, 0);
 }
 
+
+namespace {
+
+QString betragText(Currency c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2); }
+
+} // namespace
+
+// A layout with a cost-type range line shows one line per cost type; the cost-type range typed in
+// the row's data selection of the result window leaves only the cost types inside it, each with
+// its cost to the cent.
+TEST_F(AuswResult, TheCostTypeRangeOfTheRowsDataSelectionLeavesOnlyItsCostTypesInTheLayout)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const int32_t kst = KoreStammAnlegen<TBaseKostenstelle>("K1");
+    const int32_t prf = KoreStammAnlegen<TBaseProfitcenter>("P1");
+    std::map<QString, int32_t> koart;
+    for (const char* c : {"KA1", "KA2", "KA3"})
+        koart[QString::fromLatin1(c)] = KoreStammAnlegen<TBaseKostenart>(c, "Kosten");
+    const struct {
+        const char* koart;
+        int monat;
+        const char* betrag;
+    } salden[] = {{"KA1", 1, "10.25"}, {"KA2", 2, "5.05"}, {"KA2", 3, "100.40"}, {"KA3", 3, "7"}, {"KA3", 4, "1000"}};
+    for (const auto& s : salden)
+        TKoreMonatTestdaten {kst, 0, koart[QString::fromLatin1(s.koart)], prf, 2024, s.monat, C(s.betrag), Currency(), Currency()}.Einfuegen();
+    // January to March of a cost type, from the table alone.
+    const auto bisMaerz = [&](const QString& code) {
+        Currency r;
+        for (const auto& s : salden)
+            if (code == QLatin1String(s.koart) && s.monat <= 3)
+                r += C(s.betrag);
+        return r;
+    };
+
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().SBezeichnung(QStringLiteral("Kostenarten"));
+    auto* bereich = new TEAGliederungEx(&layout);
+    bereich->InitAsNewSumme(gtAuswertung);
+    bereich->Rec().SBezeichnung(QStringLiteral("Kostenarten KA"));
+    bereich->Rec().SExtDatenArt_Nr(eaaKoart);
+    bereich->Rec().SKtonr_Von(QStringLiteral("KA1"));
+    bereich->Rec().SKtonr_Bis(QStringLiteral("KA9"));
+    layout.Speichern();
+    const int32_t id = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
+                           a.fCode = 1;
+                           a.SBezeichnung(QStringLiteral("Kosten je Kostenart"));
+                           a.fAktiv = true;
+                           a.fEAGliederung_Code = layout.Rec().fPosIndex;
+                           a.fEAGliederung_ID = layout.Rec().fID;
+                           a.SUeberschrift1(QStringLiteral("@EMPTY@"));
+                           a.SUeberschrift2(QStringLiteral("@EMPTY@"));
+                           a.SUeberschrift3(QStringLiteral("@EMPTY@"));
+                       })->fID;
+    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+        z.fEAGldAuswertung_ID = id;
+        z.fPosIndex = 1;
+        z.fEAGliederung_ID = layout.Rec().fID;
+    });
+    // The description, and the cost of every cost centre and cost object by cost type.
+    for (const int pos : {1, 2})
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = id;
+            r.fPosIndex = pos;
+            r.SMatchcode(pos == 1 ? QStringLiteral("BEZ") : QStringLiteral("KUM"));
+            r.SBezeichnung(r.LMatchcode());
+            r.fZeitModus_Von_ID = qklayout::SEnum(int32_t(easRelMonat1), EIDTEAGliederungSpalteZeit);
+            r.fSpezialspalte_ID = qklayout::SEnum(int32_t(pos == 1 ? essBezeichnung : essWerte), EIDTEAGliederungSpezialSpalte);
+            r.SExtKoreAusZeile_Nr(pos == 1 ? eskSachkonto : eskKoart);
+            r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+        });
+    bisMaerzAusgewertet(f);
+    ASSERT_EQ(f->AuswertungID(), id);
+
+    // The cost-type lines shown, by code, with their cells.
+    const auto gezeigt = [&] {
+        std::map<QString, QString> r;
+        for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+            if (const TEAGldAuswResultRow* z = row(i); z && z->gld() && z->gld()->Rec().fKostenart_ID && !dummy(i))
+                r[i->text(0).trimmed().section(u' ', 0, 0)] = i->text(1);
+        return r;
+    };
+    using Zeilen = std::map<QString, QString>;
+    EXPECT_EQ(gezeigt(), (Zeilen {{"KA1", betragText(bisMaerz("KA1"))}, {"KA2", betragText(bisMaerz("KA2"))}, {"KA3", betragText(bisMaerz("KA3"))}}));
+
+    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswSpalteD"), [](TFormBase* form) {
+        auto* s = static_cast<TfmEAGldAuswSpalteD*>(form);
+        QApplication::setActiveWindow(s);
+        QApplication::processEvents();
+        EXPECT_TRUE(s->pnKoartVonBis->isVisible()) << "the layout has a cost-type range";
+        tippen(s->edKoartVon, QStringLiteral("KA2"));
+        QTest::keyClick(s->edKoartVon, Qt::Key_Tab);
+        tippen(s->edKoartBis, QStringLiteral("KA3"));
+        QTest::keyClick(s->edKoartBis, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+    f->nbDatenauswahl->setFocus();
+    QTest::keyClick(f->nbDatenauswahl, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gezeigt(), (Zeilen {{"KA2", betragText(bisMaerz("KA2"))}, {"KA3", betragText(bisMaerz("KA3"))}}));
+
+    // The print shows the same lines: the cost types of the range with their cost, no other.
+    QTemporaryDir ordner;
+    const QString pdf = QDir(ordner.path()).filePath(QStringLiteral("kostenarten.pdf"));
+    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) { return qktest::DruckDialogInDatei(dlg, pdf); });
+    const auto hookZurueck = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+    f->nbDruck->setFocus();
+    QTest::keyClick(f->nbDruck, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString gedruckt = qktest::PdfText(pdf);
+    for (const char* code : {"KA2", "KA3"})
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("%1 Kosten .*%2").arg(QString::fromLatin1(code), QRegularExpression::escape(betragText(bisMaerz(QString::fromLatin1(code))))))
+                        .match(gedruckt)
+                        .hasMatch())
+            << code << "\n" << gedruckt.toStdString();
+    EXPECT_FALSE(gedruckt.contains(QStringLiteral("KA1"))) << gedruckt.toStdString();
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+// A basis line whose replacement sum is asked for decides its signed entries by the balance of
+// the whole line: the bank, in credit only together with the supplier account beside it, shows
+// on the liabilities' side with it, in the year before (the group in debit) on the assets' side.
+TEST_F(AuswResult, ASignedEntryCountsOnTheSideOfItsGroupsBalanceNotOfItsOwnAccounts)
+{
+    const int32_t lieferant = konto("3390");
+    belegBuchen(rechnungArt, "L1", datum(2024, 2, 5), 0, {{miete, lieferant, "2000"}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    QString aktivGUID, passivGUID;
+    basisAendern([&](TEAGliederungEx& basis) {
+        TEAGliederungEx *aktiv = nullptr, *passiv = nullptr;
+        for (TEAGliederungEx* z : basis.Lebende()) {
+            if (z->Rec().LSubAllowed_Nr() == gaAktiv)
+                aktiv = z;
+            if (z->Rec().LSubAllowed_Nr() == gaPassiv)
+                passiv = z;
+        }
+        ASSERT_TRUE(aktiv && passiv);
+        auto* bankkonten = new TEAGliederungEx(aktiv);
+        bankkonten->InitAsNewSumme(gtBasis);
+        bankkonten->Rec().SBezeichnung(QStringLiteral("Bankkonten"));
+        auto* schulden = new TEAGliederungEx(passiv);
+        schulden->InitAsNewSumme(gtBasis);
+        schulden->Rec().SBezeichnung(QStringLiteral("Bankverbindlichkeiten"));
+        for (const int32_t k : {bank, lieferant}) {
+            TEAGliederungEx* d = basis.SearchByKontoID(k);
+            ASSERT_NE(d, nullptr);
+            d->TransferTo(bankkonten);
+        }
+    });
+    basisAendern([&](TEAGliederungEx& basis) {
+        TEAGliederungEx *bankkonten = nullptr, *schulden = nullptr;
+        const std::function<void(TEAGliederungEx*)> suchen = [&](TEAGliederungEx* n) {
+            for (TEAGliederungEx* z : n->Lebende()) {
+                if (z->BezeichnungEff() == QLatin1String("Bankkonten"))
+                    bankkonten = z;
+                if (z->BezeichnungEff() == QLatin1String("Bankverbindlichkeiten"))
+                    schulden = z;
+                suchen(z);
+            }
+        };
+        suchen(&basis);
+        ASSERT_TRUE(bankkonten && schulden);
+        bankkonten->Rec().fAlternativGld_ID = schulden->Rec().fID;
+        bankkonten->Rec().fAltGldNachSumme = true;
+        aktivGUID = bankkonten->MyGUID();
+        passivGUID = schulden->MyGUID();
+    });
+    ASSERT_FALSE(aktivGUID.isEmpty());
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    const TEAGliederungEx* aktivZeile = basis.SearchByGUID(aktivGUID);
+    const TEAGliederungEx* passivZeile = basis.SearchByGUID(passivGUID);
+    ASSERT_TRUE(aktivZeile && passivZeile);
+
+    TEAGliederungEx kennz;
+    kennz.InitAsNewSumme(gtKennzahlen);
+    kennz.Rec().SBezeichnung(QStringLiteral("Bankstand"));
+    for (const auto& [bez, guid] : {std::pair {"Bank aktiv", aktivGUID}, std::pair {"Bank passiv", passivGUID}}) {
+        auto* z = new TEAGliederungEx(&kennz);
+        z->InitAsNewSumme(gtKennzahlen);
+        z->Rec().SBezeichnung(QString::fromLatin1(bez));
+        z->Formel = QStringLiteral("=Saldo(\"%1\")").arg(guid);
+    }
+    kennz.Speichern();
+    auswertung(1, "Bankstand", true, false, 0, 0, kennz.Rec().fID);
+    bisMaerzAusgewertet(f);
+    if (f->cbFilter->isChecked()) {
+        f->cbFilter->setFocus();
+        QTest::keyClick(f->cbFilter, Qt::Key_Space);
+    }
+
+    // The balances of the trial balance; the group's year decides the side.
+    const auto jahr = saldenliste(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const auto kum = saldenliste(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    const auto vorjahr = saldenliste(QDate(2023, 1, 1), QDate(2023, 3, 31));
+    const auto saldo = [](const std::map<int32_t, Currency>& s, int32_t k) {
+        const auto it = s.find(k);
+        return it == s.end() ? Currency() : it->second;
+    };
+    ASSERT_GT(saldo(jahr, bank), Currency()) << "the bank alone is in debit";
+    ASSERT_LT(saldo(jahr, bank) + saldo(jahr, lieferant), Currency()) << "the group in credit";
+    ASSERT_GT(saldo(vorjahr, bank) + saldo(vorjahr, lieferant), Currency());
+    const Currency gruppe = saldo(kum, bank) + saldo(kum, lieferant);
+    const std::map<QString, std::pair<QString, QString>> erwartet {
+        {"Bank aktiv", {betragText(Currency()), betragText((saldo(vorjahr, bank) + saldo(vorjahr, lieferant)) * int64_t(aktivZeile->Vorzeichen()))}},
+        {"Bank passiv", {betragText(gruppe * int64_t(passivZeile->Vorzeichen())), betragText(Currency())}},
+    };
+    std::map<QString, std::pair<QString, QString>> gezeigt;
+    for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+        if (erwartet.count(i->text(0).trimmed()))
+            gezeigt[i->text(0).trimmed()] = {i->text(2), i->text(3)};
+    EXPECT_EQ(gezeigt, erwartet);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+// An evaluation that is itself a stored template: saving the line format made on screen writes
+// the evaluation, and the template gets its columns and the row's set as a new version.
+TEST_F(AuswResult, SavingTheRowFormatOfAnEvaluationThatIsATemplateWritesItToTheTemplate)
+{
+    QTemporaryDir vorlagen;
+    const QString vorher = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = vorlagen.path() + u'/';
+    const auto zurueck = qScopeGuard([vorher] { ProgImportOrdnerUSR = vorher; });
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    f->resize(1800, 1000);
+    // A form layout of the client's own pulling in the P&L, stored as a template with its evaluation.
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    const std::unique_ptr<TEAGliederungEx> l = guvLayout(guv);
+    TEAGliederungEx& layout = *l;
+    const int32_t id = auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
+    EAGldAuswVorbild::GliederungAlsVorbild(layout, true);
+    QString ordner;
+    int version = 0;
+    {
+        TEAGldAuswDefinition def;
+        ASSERT_TRUE(def.Load(id));
+        ordner = def.VorbildOrdner();
+        ASSERT_FALSE(ordner.isEmpty()) << "stored as a template of its own";
+        TEAGldSyncItem item;
+        ASSERT_TRUE(EAGldSyncItemLesen(ordner, false, item));
+        version = item.Version;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(ordner).filePath(QStringLiteral("cfmt.txt")))) << "no row format yet";
+    bisMaerzAusgewertet(f);
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    QTreeWidgetItem* zeile = nullptr;
+    for (QTreeWidgetItem* i : alle(t))
+        if (!zeile && row(i) && row(i)->gld() && !dummy(i) && i->childCount() == 0 && row(i)->Text_Unf.isEmpty())
+            zeile = i;
+    ASSERT_NE(zeile, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmEAFormatierungD"), [](TFormBase* form) { optionHinzufuegen(form, eaftFont_Bold, false, true); });
+    zeilenMenue(f, zeile, 2);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    f->nbFormatSpeichern->setFocus();
+    QTest::keyClick(f->nbFormatSpeichern, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+    TEAGldSyncItem item;
+    ASSERT_TRUE(EAGldSyncItemLesen(ordner, false, item));
+    EXPECT_EQ(item.Version, version + 1) << "a new version of the template";
+    const QString cfmt = QDir(ordner).filePath(QStringLiteral("cfmt.txt"));
+    ASSERT_TRUE(QFile::exists(cfmt)) << "the row's set goes with the template";
+    TEAFormatierungEx gelesen;
+    gelesen.New(eafSpalte);
+    gelesen.LoadFromFile(cfmt);
+    bool fett = false;
+    for (int i = 0; i < gelesen.FormatOption().GetCountAlive(); ++i)
+        fett = fett || gelesen.FormatOption().GetItemAlive(i)->Rec()->fOption == int32_t(eaftFont_Bold);
+    EXPECT_TRUE(fett) << EAFormatDateiLesen(cfmt).join(u'\n').toStdString();
+}

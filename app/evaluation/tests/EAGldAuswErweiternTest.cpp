@@ -483,4 +483,107 @@ TEST_F(EAGldAuswErweitern, TheColumnCommandsWidenByPeriodAndCostAccountingAndMer
     EXPECT_EQ(a.Spalten[2]->ErweitertVonParent, nullptr);
 }
 
+// Built as a cost-centre evaluation by cost type, a layout pulling in the sum of a G/L P&L
+// structure reads the cost type of each account's number in place of the account, over the cost
+// centres of the selection asked for, in the G/L column through the row's selection; built as it
+// is, the same column reads the ledger.
+TEST_F(EAGldAuswErweitern, TranslatedToCostTypesALayoutReadsTheCostCentresAskedForInPlaceOfItsAccounts)
+{
+    const int32_t werbung = konto("7600", saAufwand);
+    const int32_t werbungKoart = stamm<TBaseKostenart>("7600", "Werbung");
+    const struct {
+        const char* kst;
+        const char* betrag;
+    } kosten[] = {{"K1", "3.50"}, {"K3", "40"}, {"K4", "500"}};
+    for (const auto& k : kosten)
+        TKoreMonatTestdaten {einheit[k.kst], 0, werbungKoart, prf, 2024, 1, C(k.betrag), Currency(), Currency()}.Einfuegen();
+    belegBuchen(rechnungArt, "W1", datum(2024, 1, 10), 0, {{werbung, bank, "77"}});
+    // The cost of the cost type over the cost centres K1 to K3, from the table alone.
+    Currency werbungBisK3;
+    for (const auto& k : kosten)
+        if (qstrcmp(k.kst, "K4") < 0)
+            werbungBisK3 += C(k.betrag);
+
+    TEAGliederungEx saGuV;
+    saGuV.InitAsNewSumme(gtSaGuV);
+    saGuV.Rec().SBezeichnung(QStringLiteral("Sachkonten-GuV"));
+    saGuV.SucheFehlendeKonten();
+    saGuV.Speichern();
+    TEAGliederungEx* summe = saGuV.Lebende().empty() ? nullptr : saGuV.Lebende().front();
+    ASSERT_NE(summe, nullptr);
+    ASSERT_NE(summe->SearchByKontoID(werbung), nullptr);
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().SBezeichnung(QStringLiteral("Aufwand je Kostenart"));
+    auto* zieht = new TEAGliederungEx(&layout);
+    zieht->InitAsNewSumme(gtAuswertung);
+    zieht->Rec().SBezeichnung(QStringLiteral("Aufwand"));
+    zieht->Rec().SExtDatenArt_Nr(eaaSaGuV);
+    zieht->Rec().fExtEAGliederung_ID = saGuV.Rec().fID;
+    zieht->Rec().fExtSubEAGld_ID = summe->Rec().fID;
+    zieht->Rec().SExtDatenLevelArt_Nr(elaAlle);
+    layout.Speichern();
+
+    // The cost type's line reads in the sign its account's line had.
+    int64_t vorzeichen = 0;
+    for (const bool nachKoart : {false, true}) {
+        SCOPED_TRACE(nachKoart ? "by cost type" : "as built");
+        TEAGldAuswResultMgr mgr;
+        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+        spalten.push_back(spalte("BEZ"));
+        spalten.back()->Rec.SSpezialspalte_Nr(essBezeichnung);
+        spalten.push_back(spalte("WERT"));
+        TEAGliederungEx platzhalter;
+        mgr.LoadGliederung(platzhalter, std::move(spalten));
+        TEAGldAuswZeileEx& zeile = *mgr.Auswertung().Zeilen.front();
+        zeile.Gliederung = nullptr;
+        zeile.EAGliederung_ID = layout.Rec().fID;
+        // The selection asked for: by cost type, over the cost centres K1 to K3.
+        auto auswahl = spalte("AUSWAHL");
+        auswahl->Rec.SExtKoreAusZeile_Nr(eskKoart);
+        auswahl->Rec.fKore_Umlegen = true;
+        auswahl->Auswahl_KstVonCode = QStringLiteral("K1");
+        auswahl->Auswahl_KstBisCode = QStringLiteral("K3");
+        zeile.ZeilenDaten = std::move(auswahl);
+        mgr.TranslateToKoartMode = nachKoart;
+        rechnen(mgr);
+        EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+
+        EXPECT_EQ(mgr.Auswertung().Spalten[0]->Rec.LExtKoreAusZeile_Nr(), eskSachkonto) << "the description column stays";
+        EXPECT_EQ(mgr.Auswertung().Spalten[1]->Rec.LExtKoreAusZeile_Nr(), nachKoart ? eskAusZeile : eskSachkonto);
+        ASSERT_NE(mgr.Auswertung().Zeilen.front()->ZeilenDaten, nullptr);
+        EXPECT_EQ(mgr.Auswertung().Zeilen.front()->ZeilenDaten->Rec.LExtKoreAusZeile_Nr(), nachKoart ? eskKst : eskKoart);
+        int kontoZeilen = 0, koartZeilen = 0, werbungZeilen = 0, werbungKonten = 0;
+        const std::function<void(const TEAGldAuswResultRow*)> pruefe = [&](const TEAGldAuswResultRow* r) {
+            for (int i = 0; i < r->SubRows().Count(); ++i)
+                pruefe(r->SubRows().GetItem(i));
+            const TEAGliederungEx* g = r->gld();
+            if (!g || !g->Rec().fIstDaten)
+                return;
+            SCOPED_TRACE(g->BezeichnungEff().toStdString());
+            const TEAGldAuswResultItm* wert = r->Item(1);
+            ASSERT_NE(wert, nullptr);
+            if (g->Rec().fKonto_ID) {
+                ++kontoZeilen;
+                // The ledger's posting, in the sign of the structure's side.
+                if (g->Rec().fKonto_ID == werbung) {
+                    ++werbungKonten;
+                    ASSERT_TRUE(wert->Wert == C("77") || wert->Wert == -C("77")) << wert->Wert.ToString().toStdString();
+                    vorzeichen = wert->Wert < Currency() ? -1 : 1;
+                }
+            } else if (g->Rec().fKostenart_ID) {
+                ++koartZeilen;
+                // The cost types made for the other accounts have no cost; K4 stays out.
+                werbungZeilen += g->Rec().fKostenart_ID == werbungKoart;
+                EXPECT_EQ(wert->Wert, g->Rec().fKostenart_ID == werbungKoart ? werbungBisK3 * vorzeichen : Currency());
+            }
+        };
+        pruefe(mgr.Root());
+        EXPECT_EQ(werbungZeilen, nachKoart ? 1 : 0) << "the account's line reads its cost type";
+        EXPECT_EQ(werbungKonten, nachKoart ? 0 : 1) << "a copied account line is not added again from the ids";
+        EXPECT_EQ(kontoZeilen == 0, nachKoart) << "no account line is left";
+        EXPECT_EQ(koartZeilen == 0, !nachKoart);
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/evaluation/EAGldAuswDefinition.h"
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsZeilen.h"
@@ -300,22 +301,29 @@ TEST_F(EAGldAuswFormat, RowsTakeIndentationFontSizeAndBordersFromTheirCells)
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
 }
 
-TEST_F(EAGldAuswFormat, AStoredEvaluationReadsTheOwnSetsOfItsColumnAndRowAndKeepsTheRowsSet)
+// A stored evaluation of a key figure whose one row is marked as having an own set (rows and
+// columns so marked get an empty one when written): the evaluation and the row's set.
+std::pair<int32_t, int32_t> auswertungMitZeilensatz(int32_t code, const char* bez)
 {
     auto kennz = struktur("Kennzahlen");
     linie(kennz.get(), "Umsatz", "=7");
     kennz->Speichern();
-    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
-                               a.fCode = 8;
-                               a.SBezeichnung(QStringLiteral("Formatiert"));
+    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
+                               a.fCode = code;
+                               a.SBezeichnung(QString::fromUtf8(bez));
                            })->fID;
-    // Rows and columns marked as having an own set get an empty one when written.
     const int32_t zeilenFormat = qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
                                      z.fEAGldAuswertung_ID = auswID;
                                      z.fPosIndex = 1;
                                      z.fEAGliederung_ID = kennz->Rec().fID;
                                      z.SHasCustomEAFormatierungAusw(true);
                                  })->fEACstAuswFormat_ID;
+    return {auswID, zeilenFormat};
+}
+
+TEST_F(EAGldAuswFormat, AStoredEvaluationReadsTheOwnSetsOfItsColumnAndRowAndKeepsTheRowsSet)
+{
+    const auto [auswID, zeilenFormat] = auswertungMitZeilensatz(8, "Formatiert");
     const int32_t spaltenFormat = qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
                                       r.fEAGldAuswertung_ID = auswID;
                                       r.fPosIndex = 1;
@@ -345,6 +353,70 @@ TEST_F(EAGldAuswFormat, AStoredEvaluationReadsTheOwnSetsOfItsColumnAndRowAndKeep
     gelesen.CurrLevel = 0;
     EXPECT_TRUE(gelesen.GetBooleanOption(eaftFont_Italic));
     EXPECT_TRUE(gelesen.GetBooleanOption(eaftFont_Bold));
+}
+
+// The row's set is stored by reading the evaluation afresh and writing it whole: its columns stay
+// as stored, and a set emptied on screen leaves the row without a set of its own, the old record
+// gone.
+TEST_F(EAGldAuswFormat, SavingTheRowsSetWritesTheEvaluationReadAfreshAndAnEmptiedSetLeavesTheRowWithoutOne)
+{
+    const auto [auswID, zeilenFormat] = auswertungMitZeilensatz(9, "Zeilenformat");
+    ASSERT_NE(zeilenFormat, 0);
+    optionenAnfuegen(zeilenFormat, {{0, eaftFont_Bold, QStringLiteral("J")}});
+    qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+        r.fEAGldAuswertung_ID = auswID;
+        r.fPosIndex = 1;
+        r.SMatchcode(QStringLiteral("WERT"));
+        r.SZeitModus_Von_Nr(easRelMonat1);
+        r.fFuerBildschirm = r.fFuerDruck = r.fFuerExport = true;
+    });
+    const auto gespeicherteSpalten = [auswID] {
+        TEAGldAuswDefinition d;
+        EXPECT_TRUE(d.Load(auswID));
+        return d.Lebende().size();
+    };
+    const size_t vorher = gespeicherteSpalten();
+    ASSERT_TRUE(mgr.Load(auswID));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.ReCalc();
+
+    TEAFormatMgr* custom = mgr.Auswertung().Zeilen.front()->CustomFormat.get();
+    ASSERT_NE(custom, nullptr);
+    custom->Level().GetItemsByLevel(0)->New(eaftFont_Italic)->SetWertAsString(QStringLiteral("J"));
+    mgr.SaveCustomEAFormatierungen();
+    EXPECT_EQ(gespeicherteSpalten(), vorher);
+    const auto zeilenSatz = [auswID] {
+        TBaseEAGldAuswZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            if (int32_t(z.fEAGldAuswertung_ID) == auswID)
+                return int32_t(z.fEACstAuswFormat_ID);
+        return -1;
+    };
+    EXPECT_EQ(zeilenSatz(), zeilenFormat) << "the row keeps its set";
+    {
+        TEAGldAuswResultMgr wieder;
+        ASSERT_TRUE(wieder.Load(auswID));
+        TEAFormatMgr* gelesen = wieder.Auswertung().Zeilen.front()->CustomFormat.get();
+        ASSERT_NE(gelesen, nullptr);
+        gelesen->CurrLevel = 0;
+        EXPECT_TRUE(gelesen->GetBooleanOption(eaftFont_Italic));
+        EXPECT_TRUE(gelesen->GetBooleanOption(eaftFont_Bold));
+    }
+
+    // Every option taken out on screen: the row has no set of its own any more.
+    TEAFormatOptionList* optionen = custom->Level().GetItemsByLevel(0);
+    while (optionen->Count() > 0)
+        optionen->Delete(0);
+    mgr.SaveCustomEAFormatierungen();
+    EXPECT_EQ(zeilenSatz(), 0);
+    TEAFormatierung alt;
+    alt.GetPB()->SetStatusFilter({4, 9});
+    alt.SetKeyID(zeilenFormat);
+    alt.GetPB()->Curr();
+    EXPECT_NE(alt.GetPB()->status(), 0) << "the emptied set's record is gone";
+    EXPECT_EQ(gespeicherteSpalten(), vorher);
 }
 
 TEST_F(EAGldAuswFormat, FlatLinesMergeTheBordersOfNeighboursAndAlignTheirCells)

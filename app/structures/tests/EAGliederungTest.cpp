@@ -1964,6 +1964,37 @@ TEST_F(EAGliederungMandant, AReplacementSumSignsItsIdsAndAnIdFilterLeavesOutWhat
     EXPECT_EQ(kk->KontoIDListeOhneSub().size(), 2);
 }
 
+// The groups that decide signed entries: only a lowest sum that asks for its replacement's sum and
+// has a replacement line names them, every account of it for the whole group; cost types decide
+// nothing, and a sum with sums below it stands for none.
+TEST_F(EAGliederungMandant, TheReplacementGroupsNameEveryAccountOfALowestSumThatAsksForThem)
+{
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* bank = zeile(obenMitSeite(*basis, gaAktiv), "Bank");
+    TEAGliederungEx* kk = zeile(obenMitSeite(*basis, gaPassiv), "Kontokorrent");
+    basis->SearchByKontoID(kasse)->TransferTo(bank);
+    basis->SearchByKontoID(kapital)->TransferTo(bank);
+    basis->Speichern();
+    const QString k = QString::number(kasse), c = QString::number(kapital);
+    using Liste = QHash<QString, QString>;
+    EXPECT_EQ(basis->ErsatzGldSummenListe(), Liste()) << "no line asks for it";
+    bank->Rec().fAltGldNachSumme = true;
+    EXPECT_EQ(basis->ErsatzGldSummenListe(), Liste()) << "without a replacement line";
+    bank->Rec().fAlternativGld_ID = kk->Rec().fID;
+    const QString gruppe = k + u',' + c + u',';
+    EXPECT_EQ(basis->ErsatzGldSummenListe(), (Liste {{k, gruppe}, {c, gruppe}}));
+    // A cost type in the group decides nothing.
+    TEAGliederungEx* kosten = new TEAGliederungEx(bank);
+    kosten->InitAsNewSumme(gtBasis);
+    kosten->Rec().fIstDaten = true;
+    kosten->Rec().fKostenart_ID = 4711;
+    EXPECT_EQ(basis->ErsatzGldSummenListe(), (Liste {{k, gruppe}, {c, gruppe}}));
+    kosten->Delete();
+    // A sum below it: it is no lowest sum any more.
+    zeile(bank, "Unterkonten");
+    EXPECT_EQ(basis->ErsatzGldSummenListe(), Liste());
+}
+
 // In an expanded layout the layout's id filter decides which accounts become lines; the data lines
 // of a pulled-in basis line are registered in the copy and come before its sums, by number.
 TEST_F(EAGliederungMandant, AnExpandedLayoutTakesOnlyTheIdsItsFilterKeepsAndRegistersAndSortsItsDataLines)
