@@ -502,10 +502,13 @@ protected:
         });
     }
 
-    // A later start: the administrator logs in to client 12 with his password.
-    void wiederAnmeldenErwarten()
+    // A later start: the administrator logs in to client 12 with his password; with
+    // mitVorAnmeldung the test's look at the log-in dialog comes first.
+    void wiederAnmeldenErwarten(bool mitVorAnmeldung = false)
     {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung](TFormBase* f) {
+            if (mitVorAnmeldung && vorAnmeldung)
+                vorAnmeldung();
             auto* dlg = static_cast<TfmAnmeldung*>(f);
             setzeFokus(dlg->edAnmeldename);
             tippe(QStringLiteral("ADMIN"));
@@ -936,7 +939,8 @@ TEST_F(ErsterTag, TheStartFocusesTheMenuTreeAndTheTestModeNamesTheHighlightedEnt
         QApplication::processEvents();
         return text;
     };
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten(true);
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(fokusBeiAnmeldung, nullptr);
                   EXPECT_TRUE(fokusBeiAnmeldung->inherits("QTreeView")) << fokusBeiAnmeldung->metaObject()->className();
