@@ -75,6 +75,9 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDirIterator>
+#include <QtCore/QLockFile>
 #include <QtCore/QPointer>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
@@ -98,7 +101,6 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
-#include <map>
 #include <span>
 
 #include <gtest/gtest.h>
@@ -521,17 +523,27 @@ protected:
     }
 
     // Client 12 of the nation as the first start leaves it, for a test that does not check the first
-    // start itself: the process's first such test makes it through the first start's dialogs, each
-    // later one gets a copy of the installation it left (its paths are relative to the home). The
-    // test's next start logs in to it as every later start does. Called before the test changes
-    // its home or queues its own dialogs.
+    // start itself: the first such test of the build's test processes makes it through the first
+    // start's dialogs, each later one gets a copy of the installation it left (its paths are
+    // relative to the home). The test's next start logs in to it as every later start does.
+    // Called before the test changes its home or queues its own dialogs.
     void mandantAngelegt(const QString& nation = QStringLiteral("A"))
     {
-        static std::map<QString, std::unique_ptr<qktest::TempFolder>> vorlagen;
         const QString home = tmp.file(QStringLiteral("home"));
-        std::unique_ptr<qktest::TempFolder>& vorlage = vorlagen[nation];
-        if (vorlage) {
-            ASSERT_TRUE(ordnerKopieren(vorlage->path(), home));
+        const QDir temp(QDir::tempPath());
+        const QString praefix = vorlagenPraefix(nation);
+        const QString vorlage = temp.filePath(praefix + vorlagenStand());
+        if (QFileInfo::exists(vorlage)) {
+            ASSERT_TRUE(ordnerKopieren(vorlage, home));
+            return;
+        }
+        // Shards start together: one makes the client, the others wait for it. Only a dead
+        // holder's lock counts as stale; a slow start is not.
+        QLockFile sperre(temp.filePath(praefix + QStringLiteral("lock")));
+        sperre.setStaleLockTime(0);
+        ASSERT_TRUE(sperre.lock());
+        if (QFileInfo::exists(vorlage)) {
+            ASSERT_TRUE(ordnerKopieren(vorlage, home));
             return;
         }
         const auto hook = std::exchange(vorAnmeldung, nullptr);
@@ -540,9 +552,48 @@ protected:
         vorAnmeldung = hook;
         ASSERT_EQ(rc, 0);
         ASSERT_EQ(ui.services.Pending(), 0);
-        auto neu = std::make_unique<qktest::TempFolder>();
-        ASSERT_TRUE(ordnerKopieren(home, neu->path()));
-        vorlage = std::move(neu);
+        // Copied beside its place and renamed into it whole, so no process sees half of it.
+        const QString neu = vorlage + QStringLiteral(".neu");
+        QDir(neu).removeRecursively();
+        ASSERT_TRUE(ordnerKopieren(home, neu));
+        ASSERT_TRUE(QDir().rename(neu, vorlage));
+        for (const QString& alt : temp.entryList({praefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+            if (temp.filePath(alt) != vorlage)
+                QDir(temp.filePath(alt)).removeRecursively();
+    }
+    // The template's name: its owner (the build's program folder) and nation, then what made it.
+    static QString vorlagenPraefix(const QString& nation)
+    {
+        const QByteArray besitzer = QCoreApplication::applicationDirPath().toUtf8();
+        return QStringLiteral("qk-erstertag-%1-%2-")
+            .arg(QString::fromLatin1(QCryptographicHash::hash(besitzer, QCryptographicHash::Sha1).toHex().left(12)), nation);
+    }
+    // What the first start depends on: the programs, libraries and data files of the program's
+    // folder and the standard data it installs from, by name, size and time. A rebuild or a new
+    // data file gives another name, so no test ever copies a client an older build made.
+    static QString vorlagenStand()
+    {
+        static const QString stand = [] {
+            QCryptographicHash h(QCryptographicHash::Sha1);
+            const QDir bin(QCoreApplication::applicationDirPath());
+            const auto dazu = [&h, &bin](const QFileInfo& f) {
+                h.addData(QStringLiteral("%1|%2|%3\n").arg(bin.relativeFilePath(f.filePath())).arg(f.size())
+                              .arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
+            };
+            // Not the logs and settings the programs write beside themselves while they run.
+            for (const QFileInfo& f : bin.entryInfoList(QDir::Files, QDir::Name))
+                if (f.suffix() != QLatin1String("log") && f.suffix() != QLatin1String("ini"))
+                    dazu(f);
+            QStringList daten;
+            QDirIterator it(bin.filePath(QStringLiteral("Import")), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                daten << it.next();
+            daten.sort();
+            for (const QString& d : daten)
+                dazu(QFileInfo(d));
+            return QString::fromLatin1(h.result().toHex().left(16));
+        }();
+        return stand;
     }
     static bool ordnerKopieren(const QString& von, const QString& nach)
     {
