@@ -75,6 +75,9 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDirIterator>
+#include <QtCore/QLockFile>
 #include <QtCore/QPointer>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
@@ -378,16 +381,24 @@ protected:
         StartEnde ende;
         qApp->installEventFilter(&ende);
         // The client's opening has run to its end (its last step is this one).
-        int seitOffen = -1;
+        bool offen = false;
         // Its place, not the last one: the program's first start installs its own hooks after it.
         const auto platz = ShellHooks().MandantGeoeffnet.size();
-        ShellHooks().MandantGeoeffnet.push_back([&seitOffen](TfmMainShared&) { seitOffen = 0; });
+        ShellHooks().MandantGeoeffnet.push_back([&offen](TfmMainShared&) { offen = true; });
         auto* warten = new QTimer(qApp);
         QObject::connect(warten, &QTimer::timeout, warten, [&, warten] {
-            TfmMainFibu* main = hauptfenster();
             // Not from inside a step of the start still running (its wait window delivers events too).
-            if (seitOffen < 0 || ++seitOffen < 10 || !ende.fertig || !main || !dbMandant || ui.services.Pending() != 0
-                || QApplication::activeModalWidget() || GetWaitCount() != 0 || gelaufen)
+            const auto bereit = [&] {
+                return offen && ende.fertig && hauptfenster() && dbMandant && ui.services.Pending() == 0
+                       && !QApplication::activeModalWidget() && GetWaitCount() == 0 && !gelaufen;
+            };
+            if (!bereit())
+                return;
+            // What the start posted for later is delivered first; it may still bring a dialog.
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            TfmMainFibu* main = hauptfenster();
+            if (!bereit())
                 return;
             gelaufen = true;
             warten->stop();
@@ -395,7 +406,7 @@ protected:
             TApplication::Instance().Guard(main, [&] { arbeit(*main); });
             main->miEnde->trigger();
         });
-        warten->start(50);
+        warten->start(10);
         const int rc = Programm::Starten(argumente);
         qApp->removeEventFilter(&ende);
         ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
@@ -493,10 +504,13 @@ protected:
         });
     }
 
-    // A later start: the administrator logs in to client 12 with his password.
-    void wiederAnmeldenErwarten()
+    // A later start: the administrator logs in to client 12 with his password; with
+    // mitVorAnmeldung the test's look at the log-in dialog comes first.
+    void wiederAnmeldenErwarten(bool mitVorAnmeldung = false)
     {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung](TFormBase* f) {
+            if (mitVorAnmeldung && vorAnmeldung)
+                vorAnmeldung();
             auto* dlg = static_cast<TfmAnmeldung*>(f);
             setzeFokus(dlg->edAnmeldename);
             tippe(QStringLiteral("ADMIN"));
@@ -506,6 +520,92 @@ protected:
             tippe(QStringLiteral("12"));
             QTest::keyClick(dlg->edMandant, Qt::Key_F12);
         });
+    }
+
+    // Client 12 of the nation as the first start leaves it, for a test that does not check the first
+    // start itself: the first such test of the build's test processes makes it through the first
+    // start's dialogs, each later one gets a copy of the installation it left (its paths are
+    // relative to the home). The test's next start logs in to it as every later start does.
+    // Called before the test changes its home or queues its own dialogs.
+    void mandantAngelegt(const QString& nation = QStringLiteral("A"))
+    {
+        const QString home = tmp.file(QStringLiteral("home"));
+        const QDir temp(QDir::tempPath());
+        const QString praefix = vorlagenPraefix(nation);
+        const QString vorlage = temp.filePath(praefix + vorlagenStand());
+        if (QFileInfo::exists(vorlage)) {
+            ASSERT_TRUE(ordnerKopieren(vorlage, home));
+            return;
+        }
+        // Shards start together: one makes the client, the others wait for it. Only a dead
+        // holder's lock counts as stale; a slow start is not.
+        QLockFile sperre(temp.filePath(praefix + QStringLiteral("lock")));
+        sperre.setStaleLockTime(0);
+        ASSERT_TRUE(sperre.lock());
+        if (QFileInfo::exists(vorlage)) {
+            ASSERT_TRUE(ordnerKopieren(vorlage, home));
+            return;
+        }
+        const auto hook = std::exchange(vorAnmeldung, nullptr);
+        ersterStartErwarten(nation);
+        const int rc = starten([](TfmMainFibu&) { });
+        vorAnmeldung = hook;
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+        // Copied beside its place and renamed into it whole, so no process sees half of it.
+        const QString neu = vorlage + QStringLiteral(".neu");
+        QDir(neu).removeRecursively();
+        ASSERT_TRUE(ordnerKopieren(home, neu));
+        ASSERT_TRUE(QDir().rename(neu, vorlage));
+        for (const QString& alt : temp.entryList({praefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+            if (temp.filePath(alt) != vorlage)
+                QDir(temp.filePath(alt)).removeRecursively();
+    }
+    // The template's name: its owner (the build's program folder) and nation, then what made it.
+    static QString vorlagenPraefix(const QString& nation)
+    {
+        const QByteArray besitzer = QCoreApplication::applicationDirPath().toUtf8();
+        return QStringLiteral("qk-erstertag-%1-%2-")
+            .arg(QString::fromLatin1(QCryptographicHash::hash(besitzer, QCryptographicHash::Sha1).toHex().left(12)), nation);
+    }
+    // What the first start depends on: the programs, libraries and data files of the program's
+    // folder and the standard data it installs from, by name, size and time. A rebuild or a new
+    // data file gives another name, so no test ever copies a client an older build made.
+    static QString vorlagenStand()
+    {
+        static const QString stand = [] {
+            QCryptographicHash h(QCryptographicHash::Sha1);
+            const QDir bin(QCoreApplication::applicationDirPath());
+            const auto dazu = [&h, &bin](const QFileInfo& f) {
+                h.addData(QStringLiteral("%1|%2|%3\n").arg(bin.relativeFilePath(f.filePath())).arg(f.size())
+                              .arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
+            };
+            // Not the logs and settings the programs write beside themselves while they run.
+            for (const QFileInfo& f : bin.entryInfoList(QDir::Files, QDir::Name))
+                if (f.suffix() != QLatin1String("log") && f.suffix() != QLatin1String("ini"))
+                    dazu(f);
+            QStringList daten;
+            QDirIterator it(bin.filePath(QStringLiteral("Import")), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                daten << it.next();
+            daten.sort();
+            for (const QString& d : daten)
+                dazu(QFileInfo(d));
+            return QString::fromLatin1(h.result().toHex().left(16));
+        }();
+        return stand;
+    }
+    static bool ordnerKopieren(const QString& von, const QString& nach)
+    {
+        QDir quelle(von);
+        if (!QDir().mkpath(nach))
+            return false;
+        for (const QFileInfo& e : quelle.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString ziel = QDir(nach).filePath(e.fileName());
+            if (e.isDir() ? !ordnerKopieren(e.filePath(), ziel) : !QFile::copy(e.filePath(), ziel))
+                return false;
+        }
+        return true;
     }
 
     qktest::TempFolder tmp;
@@ -670,7 +770,8 @@ TEST_F(ErsterTag, ANewUserSetsUpTheFirstClientAndFindsItAgainAfterARestart)
 // this run only, the one for bookings without amount stored once and then taken out of the file.
 TEST_F(ErsterTag, TheInstallationsSwitchesReachTheOpenedClientsSettings)
 {
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     EXPECT_EQ(starten([](TfmMainFibu&) {
                   ASSERT_NE(MandantDivEinstellung, nullptr);
                   EXPECT_FALSE(MandantDivEinstellung->KoreMengeneingabe);
@@ -719,7 +820,8 @@ TEST_F(ErsterTag, EachStartKeepsTheAssetStartInTheBooksAndTellsOfAnUpdatesCorrec
         });
     };
     const QString hinweis = QStringLiteral("Durch das Update wurden Änderungen an steuerbaren Buchungen durchgeführt.");
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     QString exportPfad;
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   afaStart(TDateTime::EncodeDate(2025, 3, 1));
@@ -888,7 +990,8 @@ TEST_F(ErsterTag, TheStartFocusesTheMenuTreeAndTheTestModeNamesTheHighlightedEnt
         QApplication::processEvents();
         return text;
     };
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten(true);
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(fokusBeiAnmeldung, nullptr);
                   EXPECT_TRUE(fokusBeiAnmeldung->inherits("QTreeView")) << fokusBeiAnmeldung->metaObject()->className();
@@ -919,7 +1022,8 @@ TEST_F(ErsterTag, TheStartFocusesTheMenuTreeAndTheTestModeNamesTheHighlightedEnt
 // they go with the window.
 TEST_F(ErsterTag, TheSharedClientOptionsAnswerFromTheOpenClientsSettings)
 {
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   auto* einst = dynamic_cast<TFIBUSharedMandantSysEinst*>(sharedMandantSysEinst);
                   ASSERT_NE(einst, nullptr);
@@ -959,7 +1063,8 @@ TEST_F(ErsterTag, TheSharedClientOptionsAnswerFromTheOpenClientsSettings)
 TEST_F(ErsterTag, TheLogPanelShowsTheModulesMessagesAndComesBackAsTheUserLeftIt)
 {
     const auto zeilen = [](TfmMainFibu& main) { return main.edLog->toPlainText().split(u'\n'); };
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   QAction* logWindow = main.Aktion(QStringLiteral("miLogWindow"));
                   ASSERT_NE(logWindow, nullptr);
@@ -1036,7 +1141,8 @@ TEST_F(ErsterTag, TheBookingsWarningsComeAsADialogOnlyWhileTheLogPanelStaysAway)
     JournalKontoSaldoPruefen = [](TKonto& k) {
         KontoSaldoMeldung(6, QStringLiteral("Saldo von %1 zu hoch!").arg(k.LKtonr().trimmed()));
     };
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   const struct {
                       bool panel, vonSelbst, dialog;
@@ -1073,7 +1179,8 @@ TEST_F(ErsterTag, EachStartTakesTheCompanysTelephoneAsTheTelephonysOwnLocation)
     };
     const Fall faelle[] = {{"+43 (316) 123456", "", "43", "316"}, {"(0662) 8042", "+43", "43", "662"},
                            {"+49 (89) 1234", "+43", "49", "89"}};
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     const Fall* naechster = &faelle[0];
     auto eintragen = [&naechster] {
         gebucht([&naechster] {
@@ -1112,8 +1219,7 @@ TEST_F(ErsterTag, EachStartTakesTheCompanysTelephoneAsTheTelephonysOwnLocation)
 // written to the file the caller named.
 TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
 {
-    ersterStartErwarten();
-    EXPECT_EQ(starten([](TfmMainFibu&) { }), 0);
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     const QString protokoll = tmp.file(QStringLiteral("fehler.txt"));
     qputenv("FEHLER_PROTOKOLL", protokoll.toLocal8Bit());
     struct Fall {
@@ -1179,8 +1285,7 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
 // minutes, by which running programs end, and ends by itself once nobody else works.
 TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutALogIn)
 {
-    ersterStartErwarten();
-    EXPECT_EQ(starten([](TfmMainFibu&) { }), 0);
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     Application().ResetTerminated();
     SetShellState(ssNotShown);
     SetRunExitCode(0);
@@ -1224,7 +1329,8 @@ TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutAL
 // booking entry, and the vendor's open item found from the vendor list.
 TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpensTheVendorsItem)
 {
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
         TStammdaten stamm;
         stamm.anlegen();
@@ -1347,7 +1453,8 @@ class ErsterTagNation : public ErsterTag, public ::testing::WithParamInterface<T
 TEST_P(ErsterTagNation, ANewClientBooksAnInvoiceOnItsStandardDataAlone)
 {
     const TBarverkauf& f = GetParam();
-    ersterStartErwarten(QString::fromLatin1(f.nation));
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(f.nation)));
+    wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
         ASSERT_NE(firmenStamm, nullptr);
         EXPECT_EQ(firmenStamm->LNation_Code().trimmed(), QString::fromLatin1(f.nation));
@@ -1382,7 +1489,8 @@ TEST_P(ErsterTagNation, ASaleToACompanyInAnotherEuCountryIsATaxFreeEuDelivery)
     const bool oesterreich = QString::fromLatin1(f.nation) == QLatin1String("A");
     const QString land = oesterreich ? QStringLiteral("D") : QStringLiteral("A");
     const QString uid = oesterreich ? QStringLiteral("DE123456789") : QStringLiteral("ATU12345678");
-    ersterStartErwarten(QString::fromLatin1(f.nation));
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(f.nation)));
+    wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
         gebucht([&] {
             TStammdaten::partner(kaKundenkonto, "20001", "Huber GmbH");
@@ -1453,7 +1561,8 @@ TEST_P(ErsterTagNation, AClientWithoutDeliveryTypesGetsTheStandardOnesWhenItIsOp
 {
     const TBarverkauf& f = GetParam();
     const QString nation = QString::fromLatin1(f.nation);
-    ersterStartErwarten(nation);
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(nation));
+    wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   gebucht([] {
                       alleLoeschen<TBaseLieferartBestimmung>();
@@ -1524,7 +1633,8 @@ TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
 {
     const TBarverkauf& f = GetParam();
     const bool deutsch = QString::fromLatin1(f.nation) == QLatin1String("D");
-    ersterStartErwarten(QString::fromLatin1(f.nation));
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(f.nation)));
+    wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
@@ -1604,7 +1714,8 @@ int strukturZeilenMitKonto(int32_t kontoID, bool entfernen = false)
 // balance sheet sums it.
 TEST_F(ErsterTag, TheSettlementAccountComesIntoTheBasisStructureWhenTheClientIsOpened)
 {
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     int32_t konto = 0;
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   TBaseFirma f;
@@ -2101,7 +2212,8 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
 // A new user tries every entry of the main menu once, one after the other.
 TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
 {
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     int auswertungen = 0;
     const int rc = starten([&](TfmMainFibu& main) { auswertungen = menueRundgang(main, menueErwartungen); });
     EXPECT_EQ(rc, 0);
@@ -2114,7 +2226,8 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
 // working in the client stops it before anything closes.
 TEST_F(ErsterTag, TheDatabaseStateManagerClosesAndReopensTheClientWithTheLoginOfTheStart)
 {
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
         const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
         ASSERT_NE(mgr, nullptr) << "registered by the main window";
@@ -2200,7 +2313,8 @@ TEST_F(ErsterTag, TheDatabaseStateManagerClosesAndReopensTheClientWithTheLoginOf
 // records and all, before the client database it reads from closes.
 TEST_F(ErsterTag, LoggingInAnewFromTheMenuClosesTheOpenListsBeforeTheClientReopens)
 {
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
         main.Aktion(QStringLiteral("miStammdatenTabellenallgemeinNationen"))->trigger();
         QApplication::processEvents();
@@ -2243,7 +2357,8 @@ TEST_F(ErsterTag, TheProgramsEndRemovesItsActivityRecordsBeforeTheNextStart)
                 t << QStringLiteral("%1/%2/%3").arg(int(r->LTaetigkeit_Nr())).arg(r->LAny_ID()).arg(r->LAny_Text());
         return t;
     };
-    ersterStartErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
     int32_t erster = 0;
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   erster = GlbProcessUID;
