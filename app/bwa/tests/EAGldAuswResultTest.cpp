@@ -21,6 +21,7 @@
 #include "app/evaluation/tests/AuswertungsBelege.h"
 #include "app/evaluation/tests/FormatSaetze.h"
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/evaluation/EAGliederungValidator.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
@@ -341,6 +342,31 @@ protected:
         return qScopeGuard([] {
             ListenDruck::SetVorschauHook({});
             ListenDruck::SetDruckDialogHook({});
+        });
+    }
+
+    // The protocol that opens next as the user reads it: F12 prints its lines (to the preview
+    // that vorschauBisEnde records), Escape closes it. No wait window stands over it.
+    void protokollLesen(QString* titel = nullptr)
+    {
+        ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) {
+            dlg.rbBildschirm->setChecked(true);
+            return true;
+        });
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [titel](TFormBase* form) {
+            auto* d = static_cast<TfmProtokollD*>(form);
+            EXPECT_EQ(GetWaitCount(), 0) << "no wait window over the protocol";
+            if (titel)
+                *titel = d->meTitel->toPlainText();
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            const auto taste = [d](Qt::Key k) {
+                QWidget* fokus = QApplication::focusWidget();
+                QTest::keyClick(fokus && fokus->window() == d ? fokus : d->nbOk, k);
+            };
+            taste(Qt::Key_F12);
+            taste(Qt::Key_Escape);
         });
     }
 
@@ -721,29 +747,10 @@ TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
         konto = k->TextBildschirm();
         k->TransferTo(oben);
     });
-    // The protocol as the user reads it: F12 prints its lines (to the preview), Escape closes it.
     QStringList gedruckt;
     const auto zurueck = vorschauBisEnde(gedruckt);
-    // The protocol's print dialog sent to the screen.
-    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) {
-        dlg.rbBildschirm->setChecked(true);
-        return true;
-    });
     QString titel;
-    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
-        auto* d = static_cast<TfmProtokollD*>(form);
-        EXPECT_EQ(GetWaitCount(), 0) << "no wait window over the protocol";
-        titel = d->meTitel->toPlainText();
-        d->activateWindow();
-        QApplication::setActiveWindow(d);
-        QApplication::processEvents();
-        const auto taste = [d](Qt::Key k) {
-            QWidget* fokus = QApplication::focusWidget();
-            QTest::keyClick(fokus && fokus->window() == d ? fokus : d->nbOk, k);
-        };
-        taste(Qt::Key_F12);
-        taste(Qt::Key_Escape);
-    });
+    protokollLesen(&titel);
     bisMaerzAusgewertet(f);
     EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
     EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
@@ -949,8 +956,13 @@ TEST_F(AuswResult, TheColumnHeaderEditsTheColumnsTemplateAndItsOwnFormatAndTheTr
     QPointer<TfrmEAGldAuswResultTree> baum = f->frmEAGldAuswResultTree;
     f->nbOk->setFocus();
     QTest::keyClick(f->nbOk, Qt::Key_Space);
-    if (baum)
+    if (baum) {
         EXPECT_TRUE(baum->GoingDown());
+        // What still shows of the result going away reads "-".
+        ASSERT_GT(baum->vtResult->topLevelItemCount(), 0);
+        EXPECT_EQ(baum->vtResult->topLevelItem(0)->text(0), QStringLiteral("-"));
+        EXPECT_EQ(baum->vtResult->topLevelItem(0)->text(1), QStringLiteral("-"));
+    }
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
@@ -2239,3 +2251,63 @@ TEST_F(AuswResult, ALayoutPullingInTheProfitAndLossShowsItsTopLinesWithTheirFigu
     EXPECT_GT(gezeigt, 0);
 }
 
+
+TEST_F(AuswResult, ALoadChecksTheProfitAndLossItsLinesTookAndEveryStructureTheyPulledIn)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    // A new expense sum of the basis that the P&L leaves unassigned.
+    basisAendern([](TEAGliederungEx& basis) {
+        for (TEAGliederungEx* oben : basis.Lebende())
+            if (oben->Rec().LSubAllowed_Nr() == gaAufwand) {
+                auto* neu = new TEAGliederungEx(oben);
+                neu->InitAsNewSumme(gtBasis);
+                neu->Rec().SBezeichnung(QStringLiteral("Neue Aufwandssumme"));
+                return;
+            }
+        ADD_FAILURE() << "no expense side";
+    });
+    const auto basisName = [] {
+        TEAGliederungEx b;
+        return b.Laden(gtBasis, 1) ? b.Rec().LBezeichnung() : QString();
+    };
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    // A second P&L without lines: every basis sum of its half is unassigned in it.
+    TEAGliederungEx zweite;
+    zweite.InitAsNewSumme(gtGuV);
+    zweite.Rec().fIstRoot = true;
+    zweite.Rec().SBezeichnung(QStringLiteral("Zweite GuV"));
+    zweite.Speichern();
+    ASSERT_NE(zweite.Rec().fID, guv.Rec().fID);
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().SBezeichnung(QStringLiteral("Zwei GuV im Layout"));
+    for (const TEAGliederungEx* quelle : {&guv, &zweite}) {
+        auto* zeile = new TEAGliederungEx(&layout);
+        zeile->InitAsNewSumme(gtAuswertung);
+        zeile->Rec().SBezeichnung(quelle->Rec().LBezeichnung());
+        zeile->Rec().SExtDatenArt_Nr(eaaGuV);
+        zeile->Rec().fExtEAGliederung_ID = quelle->Rec().fID;
+        zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
+        zeile->Rec().fExtDatenLevel = 1;
+        zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
+    }
+    layout.Speichern();
+    auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
+
+    QStringList gedruckt;
+    const auto zurueck = vorschauBisEnde(gedruckt);
+    protokollLesen();
+    bisMaerzAusgewertet(f);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
+    const QString alles = gedruckt.join(u'\n');
+    // The finding names the basis sum; once for the P&L the first line took, once for the
+    // structure the second pulled in, and no more: each is checked once.
+    const QString befund = EAGliederungArtKurzname(gtBasis) + QStringLiteral(": ") + basisName()
+                           + QStringLiteral(" / Neue Aufwandssumme - Summe ist nicht zugeordnet!");
+    EXPECT_EQ(alles.count(befund), 2) << alles.toStdString();
+    EXPECT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
