@@ -11,6 +11,7 @@
 
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/program/Programm.h"
 #include "app/structureeditors/FEAFormatierungD.h"
@@ -28,6 +29,7 @@
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/controls/CCtrlsRich.h"
 #include "base/controls/RtfIO.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
@@ -286,6 +288,32 @@ TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
               (QStringList {QStringLiteral("Umsatz"), QStringLiteral("Gruss"), QStringLiteral("Kaputt"), QStringLiteral("Teil B")}));
     EXPECT_EQ(kinder(finde(g.get(), QStringLiteral("Umsatz"))), QStringList {QStringLiteral("Teil A")});
     EXPECT_EQ(finde(g.get(), QStringLiteral("Summe")), nullptr);
+}
+
+TEST_F(FormelEditor, TheMainWindowsYearChangeComputesTheValuesAnew)
+{
+    sammlung();
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* umsatz = linie(d, "Umsatz");
+    ASSERT_NE(umsatz, nullptr);
+    const auto gezeigt = [&] { return d->fModell->data(d->fModell->IndexVon(umsatz).siblingAtColumn(2), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(gezeigt(), betrag(1234.5));
+    // What the line reads changed behind the editor's back: the value it computed stays until
+    // the main window reports a new fiscal year.
+    umsatz->Formel = QStringLiteral("= 2000");
+    EXPECT_EQ(gezeigt(), betrag(1234.5));
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
+    QCoreApplication::sendEvent(d, &gewechselt);
+    EXPECT_EQ(d->BetragText(umsatz), betrag(2000));
+    EXPECT_EQ(gezeigt(), betrag(2000)) << "the tree shows the new value";
+    EXPECT_EQ(d->BetragText(linie(d, "Gruss")), QStringLiteral("Hallo"));
+    EXPECT_EQ(GetWaitCount(), 0);
+    // The changed line makes closing ask; nothing is stored.
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Formelsammlung gehen alle Änderungen verloren!"), mrNo);
+    d->close();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
 TEST_F(FormelEditor, CopiedLinesReachTheClipboardAsTextTableAndRichTextWithTheirOpenLines)
