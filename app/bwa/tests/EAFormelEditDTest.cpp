@@ -8,6 +8,7 @@
 #include "app/bwa/FEAFormelEditD.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/bwa/FEAGldAuswertungD.h"
 
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -858,10 +859,13 @@ TEST_F(FormularLayout, ANewLayoutStartsFromTheTemplateChoiceAndTakesTheNextFreeC
     QTest::keyClick(edit, Qt::Key_Return);
     // "Auswertungen" saves first and lists the evaluations of this layout.
     QString titel;
+    // A new evaluation from that list starts with one row on this layout.
+    int32_t neueZeileAuf = -1;
+    int zeilen = 0;
     // The list opens modally once the structure is saved.
     auto* warten = new QTimer;
     int versuche = 0;
-    QObject::connect(warten, &QTimer::timeout, [&titel, &versuche, warten] {
+    QObject::connect(warten, &QTimer::timeout, [&, warten] {
         auto* l = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget());
         if (!l && ++versuche < 500)
             return;
@@ -870,11 +874,22 @@ TEST_F(FormularLayout, ANewLayoutStartsFromTheTemplateChoiceAndTakesTheNextFreeC
         ASSERT_NE(l, nullptr);
         titel = l->windowTitle();
         EXPECT_FALSE(l->lvSelect->isVisible()) << "no side list for one structure";
+        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswertungD"), [&](TFormBase* form) {
+            auto* a = static_cast<TfmEAGldAuswertungD*>(form);
+            zeilen = a->Auswertung().CountZeilenAlive();
+            if (zeilen > 0)
+                neueZeileAuf = a->Auswertung().GetZeileAlive(0)->Rec->fEAGliederung_ID;
+            a->SetModalResult(mrCancel);
+        });
+        klick(l->nbNeu);
         l->reject();
     });
     warten->start(10);
     klick(d->nbAuswertungen);
     EXPECT_EQ(titel, QStringLiteral("Auswertungen Kennzahl"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen, 1);
+    EXPECT_EQ(neueZeileAuf, d->EAGliederung()->Rec().fID) << "the list's structure";
     auto g = gespeichert(gtAuswertung, 8);
     EXPECT_EQ(kinder(g.get()), QStringList {QStringLiteral("Marge")});
     QPointer<TfmEAFormelEditD> offen = d;
