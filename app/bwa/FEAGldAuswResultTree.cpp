@@ -637,7 +637,14 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
     const bool dummy = istDummy(item);
     const bool offen = !dummy && item->isExpanded() && item->childCount() > 0;
     const TEAFormatFuer ff = dummy ? effSumme : offen ? effUeberschrift : effDaten;
+    const TEAGldAuswResultItm* bezItm = r->Item(fMgr->BezeichnungsSpalteIndex());
     QString bez = r->Bezeichnung;
+    // The description's format may put a text of its own before it, as the print does.
+    if (TEAFormatMgr* fmt = bezItm ? bezItm->GetFormatierung(ff) : nullptr) {
+        const QString zusatz = fmt->GetStringOption(eaftZusatztext);
+        if (!zusatz.isEmpty())
+            bez = zusatz + QStringLiteral(" ") + bez;
+    }
     if (r->Text_Unf.isEmpty() && r->gld()) {
         const QString nr = r->GetNummerierungLautAusgabe(ff);
         if (!nr.isEmpty())
@@ -649,7 +656,7 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
     // Room for the largest font and for the lines above and below.
     item->setData(0, kHoeheRole,
                   int(std::lround(1.9 * r->GetMaxFontSize(ff) - 17)) + 18 + int(std::lround(r->GetMaxLineCnt(ff, true, true, false, false).ToDouble())));
-    zelleFormatieren(item, 0, r->Item(fMgr->BezeichnungsSpalteIndex()), ff);
+    zelleFormatieren(item, 0, bezItm, ff);
     for (int c = 1; c < vtResult->columnCount(); ++c) {
         QString t;
         const TEAGldAuswResultItm* itm = r->Item(SpalteVon(c));

@@ -1351,6 +1351,42 @@ TEST_F(AuswResult, TheDescriptionBoxAndTheDescriptionWidthAreKeptForTheUser)
     EXPECT_EQ(f->frmEAGldAuswResultTree->BezSpaltenBreite(), 200) << "900 pixels are not taken back";
 }
 
+TEST_F(AuswResult, ALinesAdditionalTextStandsBeforeItsDescriptionOnScreen)
+{
+    const QString text = QStringLiteral("Gruppe:");
+    const int32_t zusatz = formatSatz(eafReihe, 92,
+                                      {{0, eaftZusatztext, text}, {1, eaftZusatztext, text}, {2, eaftZusatztext, text},
+                                       {3, eaftZusatztext, text}, {4, eaftZusatztext, text}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = zusatz; });
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    const QString sonstige = QStringLiteral("Sonstige betriebliche Aufwendungen");
+    int mit = 0;
+    for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult)) {
+        const TEAGldAuswResultRow* r = row(i);
+        SCOPED_TRACE(i->text(0).toStdString());
+        if (r && r->gld() && r->gld()->BezeichnungEff().contains(sonstige) && !dummy(i)) {
+            EXPECT_TRUE(i->text(0).contains(text + u' ' + r->Bezeichnung)) << "the line's own format";
+            ++mit;
+        } else if (!dummy(i)) {
+            EXPECT_FALSE(i->text(0).contains(text)) << "only that line";
+        }
+    }
+    EXPECT_EQ(mit, 1);
+    // The format level goes before both.
+    f->cbFormatLevel->setFocus();
+    QTest::keyClick(f->cbFormatLevel, Qt::Key_Space);
+    for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+        if (row(i) && row(i)->gld() && row(i)->gld()->BezeichnungEff().contains(sonstige) && !dummy(i)) {
+            EXPECT_TRUE(i->text(0).startsWith(u'(')) << i->text(0).toStdString();
+            EXPECT_TRUE(i->text(0).contains(text + u' ')) << i->text(0).toStdString();
+        }
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
 TEST_F(AuswResult, FormatLevelsShowBeforeTheDescriptionsAndThePrintFilterLeavesUncheckedRowsOff)
 {
     reporting();
