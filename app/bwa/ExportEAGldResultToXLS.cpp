@@ -38,7 +38,7 @@ QString spaltenName(int c)
 
 QString zelle(int row, int col)
 {
-    return QStringLiteral("$%1$%2").arg(spaltenName(col)).arg(row + 1);
+    return u'$' + spaltenName(col) + u'$' + QString::number(row + 1);
 }
 
 // What one cell takes from its format set: fill, the four borders and, unless the cell holds
@@ -56,16 +56,20 @@ struct TZellFormat {
     lxw_color_t fontFarbe = 0;
     bool fett = false, kursiv = false, unter = false, durch = false;
 
-    QString schluessel() const
-    {
-        QString k = QStringLiteral("%1|%2|%3").arg(int(zahl)).arg(fuellung).arg(hintergrund);
-        for (size_t i = 0; i < 4; ++i)
-            k += QStringLiteral("|%1:%2").arg(linie[i]).arg(linienFarbe[i]);
-        if (mitFont)
-            k += QStringLiteral("|%1|%2|%3|%4%5%6%7").arg(fontName).arg(fontGroesse).arg(fontFarbe).arg(fett).arg(kursiv).arg(unter).arg(durch);
-        return k;
-    }
+    // Font fields keep their defaults unless mitFont: equal formats compare equal field by field.
+    bool operator==(const TZellFormat&) const = default;
 };
+
+// Looked up once per cell: hashed from its fields, never formatted into a text.
+size_t qHash(const TZellFormat& z, size_t seed = 0)
+{
+    seed = qHashMulti(seed, int(z.zahl), z.fuellung, z.hintergrund, z.mitFont);
+    for (size_t i = 0; i < 4; ++i)
+        seed = qHashMulti(seed, z.linie[i], z.linienFarbe[i]);
+    if (z.mitFont)
+        seed = qHashMulti(seed, z.fontName, z.fontGroesse, z.fontFarbe, z.fett, z.kursiv, z.unter, z.durch);
+    return seed;
+}
 
 // The writer takes 0 as "no colour"; black has its own code.
 lxw_color_t rgb(int32_t farbe)
@@ -142,9 +146,10 @@ public:
     // allow in names) is left out. The names are handed over at the end (namenSchreiben).
     void name(const QString& n, const QString& bezug)
     {
-        if (fNamen.contains(n.toUpper()))
+        const QString gross = n.toUpper();
+        if (fNamen.contains(gross))
             return;
-        fNamen.insert(n.toUpper());
+        fNamen.insert(gross);
         fNamenListe.push_back({n.toUtf8(), (QStringLiteral("=%1!").arg(QLatin1String(kSheet)) + bezug).toUtf8()});
     }
     // The writer keeps its names in a sorted list and walks it from the front for each new one
@@ -173,8 +178,7 @@ private:
     // One workbook format per distinct cell format.
     lxw_format* format(const TZellFormat& z)
     {
-        const QString k = z.schluessel();
-        if (lxw_format* f = fFormate.value(k))
+        if (lxw_format* f = fFormate.value(z))
             return f;
         lxw_format* f = workbook_add_format(fWb);
         format_set_num_format(f, z.zahl == TZellFormat::zfZahl ? "#,##0.00" : "@");
@@ -207,13 +211,13 @@ private:
             if (z.durch)
                 format_set_font_strikeout(f);
         }
-        fFormate.insert(k, f);
+        fFormate.insert(z, f);
         return f;
     }
 
     lxw_workbook* fWb;
     lxw_worksheet* fWs;
-    QHash<QString, lxw_format*> fFormate;
+    QHash<TZellFormat, lxw_format*> fFormate;
     QSet<QString> fNamen;
     std::vector<std::pair<QByteArray, QByteArray>> fNamenListe; // name, reference
 };
