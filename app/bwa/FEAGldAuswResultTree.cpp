@@ -665,6 +665,10 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
             t = c == 1 ? QStringLiteral("<Text>") : QString();
         else if (!offen && r->RowType != ertKoreInfo && itm && art < faaGrafikProzent)
             t = EAGldAuswZellText(*itm);
+        // An open row of the evaluation's rows (a cost centre, say) heads its columns with their
+        // fourth heading, as the print does.
+        else if (offen && r->RowType == ertKoreInfo && itm)
+            t = itm->GetUeberschriftEff(4);
         // Headings show no graphic: only data and sum lines carry one.
         const bool grafik = art >= faaGrafikProzent && !offen && r->Text_Unf.isEmpty() && r->RowType != ertKoreInfo;
         item->setData(c, kGrafikRole, grafik ? int(art) : 0);

@@ -1387,6 +1387,38 @@ TEST_F(AuswResult, ALinesAdditionalTextStandsBeforeItsDescriptionOnScreen)
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
+TEST_F(AuswResult, AnOpenRowOfTheEvaluationHeadsItsColumnsWithTheirFourthHeading)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    // A fourth heading on the month's column shows the evaluation's row above the P&L.
+    gebucht([&] {
+        TEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (int32_t(s.fEAGldAuswertung_ID) == id && s.LMatchcode().trimmed() == QLatin1String("MONAT")) {
+                s.SUeberschrift4(QStringLiteral("='Monat vier'"));
+                s.GetPB()->Update();
+            }
+    });
+    bisMaerzAusgewertet(f);
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    ASSERT_EQ(t->topLevelItemCount(), 1);
+    QTreeWidgetItem* oben = t->topLevelItem(0);
+    ASSERT_NE(row(oben), nullptr);
+    ASSERT_EQ(row(oben)->RowType, ertKoreInfo);
+    ASSERT_TRUE(oben->isExpanded());
+    ASSERT_GE(t->columnCount(), 3);
+    EXPECT_EQ(oben->text(1), QStringLiteral("Monat vier"));
+    EXPECT_EQ(oben->text(2), QString()) << "a column without a fourth heading";
+    // Closed, the row shows no figures of its own.
+    t->collapseItem(oben);
+    EXPECT_EQ(oben->text(1), QString());
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
 TEST_F(AuswResult, FormatLevelsShowBeforeTheDescriptionsAndThePrintFilterLeavesUncheckedRowsOff)
 {
     reporting();
