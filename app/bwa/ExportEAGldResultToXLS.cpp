@@ -17,6 +17,9 @@
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -331,10 +334,34 @@ void fuellen(lxw_workbook* wb, lxw_worksheet* ws, const TEAGldAuswLinearRowItmLi
 
 } // namespace
 
+namespace {
+
+// Whether another program has the file open for itself: it cannot be opened for reading and
+// writing, another holds a lock on it, or an office suite marks it as open with its lock file.
+bool vonAnderemGeoeffnet(const QFileInfo& ziel)
+{
+    if (QFileInfo::exists(ziel.absoluteDir().filePath(QStringLiteral(".~lock.") + ziel.fileName() + u'#')))
+        return true;
+    QFile f(ziel.absoluteFilePath());
+    if (!f.open(QIODevice::ReadWrite))
+        return true;
+    const int fd = f.handle();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return true;
+    ::flock(fd, LOCK_UN);
+    // A record lock of another process (the office suites take one on the open document).
+    struct flock satz {};
+    satz.l_type = F_WRLCK;
+    satz.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_GETLK, &satz) == 0 && satz.l_type != F_UNLCK;
+}
+
+} // namespace
+
 void TExportEAGldResultToXLSMgr::StartQuickExport(const TEAGldAuswLinearRowItmList& liste)
 {
     const QFileInfo ziel(fFileName);
-    if (ziel.exists() && !ziel.isWritable())
+    if (ziel.exists() && vonAnderemGeoeffnet(ziel))
         throw Exception(QStringLiteral("Die Datei \r\n") + fFileName + QStringLiteral("\r\nkann nicht überschrieben werden!\r\n\r\n")
                         + QStringLiteral("Möglicherweise ist sie bereits in Microsoft Excel geöffnet."));
     // Written beside the target first, so that a failure leaves the old file as it was.
