@@ -4,6 +4,8 @@
 #include "app/evaluation/EAGldAuswLinear.h"
 
 #include "base/forms/DynImageStore.h"
+#include "base/controls/RtfIO.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDir>
@@ -14,6 +16,9 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QFont>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCharFormat>
+#include <QtGui/QTextDocument>
 
 #include <xlsxwriter.h>
 
@@ -140,10 +145,45 @@ public:
         worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c), b.constData(), format(f));
     }
     void zahl(int r, int c, double v, const TZellFormat& f) { worksheet_write_number(fWs, lxw_row_t(r), lxw_col_t(c), v, format(f)); }
+    // A text line: the cells merged, its rich text written as runs of their own fonts. The text
+    // is stored as RTF; plain text stands as it is.
     void zusammen(int r, int c1, int c2, const QString& t, const TZellFormat& f)
     {
-        const QByteArray b = t.toUtf8();
-        worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), b.constData(), format(f));
+        lxw_format* zelle = format(f);
+        worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), "", zelle);
+        if (!t.trimmed().startsWith(QLatin1String("{\\rtf"))) {
+            const QByteArray b = t.toUtf8();
+            worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c1), b.constData(), zelle);
+            return;
+        }
+        QTextDocument doc;
+        ReadRtf(StrToAnsi(t), doc);
+        std::vector<std::pair<lxw_format*, QByteArray>> teile;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            if (b != doc.begin() && !teile.empty())
+                teile.back().second += '\n';
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fr = it.fragment();
+                if (!fr.isValid() || fr.text().isEmpty())
+                    continue;
+                teile.emplace_back(format(runFormat(fr.charFormat())), fr.text().toUtf8());
+            }
+        }
+        // The writer takes a rich string of two runs or more; one run is the cell's own text.
+        if (teile.size() < 2) {
+            const QByteArray b = DocumentToPlain(doc, false).trimmed().toUtf8();
+            worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c1), b.constData(), zelle);
+            return;
+        }
+        std::vector<lxw_rich_string_tuple> tupel(teile.size());
+        std::vector<lxw_rich_string_tuple*> zeiger;
+        for (size_t i = 0; i < teile.size(); ++i) {
+            tupel[i].format = teile[i].first;
+            tupel[i].string = const_cast<char*>(teile[i].second.constData());
+            zeiger.push_back(&tupel[i]);
+        }
+        zeiger.push_back(nullptr);
+        worksheet_write_rich_string(fWs, lxw_row_t(r), lxw_col_t(c1), zeiger.data(), zelle);
     }
     // A workbook name once; a name the spreadsheet refuses (characters of a matchcode it does not
     // allow in names) is left out. The names are handed over at the end (namenSchreiben).
@@ -178,6 +218,22 @@ public:
     }
 
 private:
+    // The font of a run of rich text.
+    static TZellFormat runFormat(const QTextCharFormat& cf)
+    {
+        TZellFormat z;
+        z.mitFont = true;
+        const QFont font = cf.font();
+        z.fontName = font.family();
+        z.fontGroesse = font.pointSize() > 0 ? font.pointSize() : 0;
+        const lxw_color_t farbe = cf.foreground().style() != Qt::NoBrush ? lxw_color_t(cf.foreground().color().rgb() & 0xFFFFFF) : 0;
+        z.fontFarbe = farbe == 0 ? lxw_color_t(LXW_COLOR_BLACK) : farbe;
+        z.fett = font.bold();
+        z.kursiv = font.italic();
+        z.unter = font.underline();
+        z.durch = font.strikeOut();
+        return z;
+    }
     // One workbook format per distinct cell format.
     lxw_format* format(const TZellFormat& z)
     {

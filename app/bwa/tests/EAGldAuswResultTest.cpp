@@ -51,6 +51,11 @@
 #include "platform/DesktopLauncher.h"
 #include "tests/RecordingDesktop.h"
 
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextCharFormat>
+#include "base/controls/RtfIO.h"
+#include "base/utils/PelkitStrUtils.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -343,6 +348,29 @@ protected:
             ListenDruck::SetVorschauHook({});
             ListenDruck::SetDruckDialogHook({});
         });
+    }
+
+    // A new form layout of that name whose one line pulls in the top lines of P&L number 1
+    // (read into guv); the line is answered.
+    static TEAGliederungEx* layoutMitGuV(TEAGliederungEx& layout, TEAGliederungEx& guv, const QString& name)
+    {
+        EXPECT_TRUE(guv.Laden(gtGuV, 1));
+        layout.InitAsNewSumme(gtAuswertung);
+        layout.Rec().SBezeichnung(name);
+        return guvZeile(layout, guv, QStringLiteral("GuV"));
+    }
+    // A line of the layout that pulls in the top lines of a P&L structure.
+    static TEAGliederungEx* guvZeile(TEAGliederungEx& layout, const TEAGliederungEx& guv, const QString& bez)
+    {
+        auto* zeile = new TEAGliederungEx(&layout);
+        zeile->InitAsNewSumme(gtAuswertung);
+        zeile->Rec().SBezeichnung(bez);
+        zeile->Rec().SExtDatenArt_Nr(eaaGuV);
+        zeile->Rec().fExtEAGliederung_ID = guv.Rec().fID;
+        zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
+        zeile->Rec().fExtDatenLevel = 1;
+        zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
+        return zeile;
     }
 
     // The protocol that opens next as the user reads it: F12 prints its lines (to the preview
@@ -2278,19 +2306,8 @@ TEST_F(AuswResult, ALayoutPullingInTheProfitAndLossShowsItsTopLinesWithTheirFigu
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
-    TEAGliederungEx guv;
-    ASSERT_TRUE(guv.Laden(gtGuV, 1));
-    TEAGliederungEx layout;
-    layout.InitAsNewSumme(gtAuswertung);
-    layout.Rec().SBezeichnung(QStringLiteral("GuV im Layout"));
-    auto* zeile = new TEAGliederungEx(&layout);
-    zeile->InitAsNewSumme(gtAuswertung);
-    zeile->Rec().SBezeichnung(QStringLiteral("GuV"));
-    zeile->Rec().SExtDatenArt_Nr(eaaGuV);
-    zeile->Rec().fExtEAGliederung_ID = guv.Rec().fID;
-    zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
-    zeile->Rec().fExtDatenLevel = 1;
-    zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
+    TEAGliederungEx guv, layout;
+    TEAGliederungEx* zeile = layoutMitGuV(layout, guv, QStringLiteral("GuV im Layout"));
     layout.Speichern();
     // The evaluations browse lists the evaluations of the layout chosen in its side list.
     const int32_t id = auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
@@ -2352,16 +2369,8 @@ TEST_F(AuswResult, ALoadChecksTheProfitAndLossItsLinesTookAndEveryStructureTheyP
     TEAGliederungEx layout;
     layout.InitAsNewSumme(gtAuswertung);
     layout.Rec().SBezeichnung(QStringLiteral("Zwei GuV im Layout"));
-    for (const TEAGliederungEx* quelle : {&guv, &zweite}) {
-        auto* zeile = new TEAGliederungEx(&layout);
-        zeile->InitAsNewSumme(gtAuswertung);
-        zeile->Rec().SBezeichnung(quelle->Rec().LBezeichnung());
-        zeile->Rec().SExtDatenArt_Nr(eaaGuV);
-        zeile->Rec().fExtEAGliederung_ID = quelle->Rec().fID;
-        zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
-        zeile->Rec().fExtDatenLevel = 1;
-        zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
-    }
+    for (const TEAGliederungEx* quelle : {&guv, &zweite})
+        guvZeile(layout, *quelle, quelle->Rec().LBezeichnung());
     layout.Speichern();
     auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
 
@@ -2377,5 +2386,55 @@ TEST_F(AuswResult, ALoadChecksTheProfitAndLossItsLinesTookAndEveryStructureTheyP
                            + QStringLiteral(" / Neue Aufwandssumme - Summe ist nicht zugeordnet!");
     EXPECT_EQ(alles.count(befund), 2) << alles.toStdString();
     EXPECT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
+TEST_F(AuswResult, ATextLineOfALayoutPrintsAndExportsItsTextNotItsMarkup)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    TEAGliederungEx guv, layout;
+    layoutMitGuV(layout, guv, QStringLiteral("Bericht mit Text"));
+    // A text of two runs, the second one bold.
+    QTextDocument doc;
+    QTextCursor cur(&doc);
+    cur.insertText(QStringLiteral("Erläuterung: "));
+    QTextCharFormat fett;
+    fett.setFontWeight(QFont::Bold);
+    cur.insertText(QStringLiteral("wichtig"), fett);
+    auto* text = new TEAGliederungEx(&layout);
+    text->InitAsNewSumme(gtAuswertung);
+    text->Rec().SBezeichnung(QStringLiteral("Text"));
+    text->Rec().SExtDatenArt_Nr(eaaText);
+    text->Beschreibung = AnsiToStr(WriteRtf(doc));
+    ASSERT_TRUE(text->Beschreibung.startsWith(QLatin1String("{\\rtf")));
+    layout.Speichern();
+    auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
+    bisMaerzAusgewertet(f);
+    bool textZeile = false;
+    for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+        textZeile = textZeile || (row(i) && !row(i)->Text_Unf.isEmpty());
+    ASSERT_TRUE(textZeile) << "the text line is in the result";
+
+    const std::vector<QStringList> seiten = gedruckteSeiten(f);
+    QStringList gedruckt;
+    for (const QStringList& s : seiten)
+        gedruckt << s;
+    const QString alles = gedruckt.join(u'\n');
+    EXPECT_TRUE(alles.contains(QStringLiteral("Erläuterung: wichtig"))) << alles.toStdString();
+    EXPECT_FALSE(alles.contains(QStringLiteral("rtf"))) << alles.toStdString();
+
+    TExportZiel ziel;
+    const QString datei = ziel.exportieren(f);
+    ASSERT_FALSE(datei.isEmpty());
+    const QString strings = XlsxTeil(datei, "xl/sharedStrings.xml");
+    EXPECT_FALSE(strings.contains(QStringLiteral("rtf"))) << strings.toStdString();
+    // Two runs, the second one bold.
+    const QRegularExpression lauf(QStringLiteral("<r>(<rPr>.*?</rPr>)?<t[^>]*>([^<]*)</t></r>"));
+    QStringList laeufe;
+    for (const auto& m : lauf.globalMatch(strings))
+        laeufe << (m.captured(1).contains(QStringLiteral("<b/>")) ? QStringLiteral("fett:") : QString()) + m.captured(2);
+    EXPECT_EQ(laeufe, (QStringList {QStringLiteral("Erläuterung: "), QStringLiteral("fett:wichtig")})) << strings.toStdString();
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
