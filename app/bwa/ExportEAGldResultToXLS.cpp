@@ -4,6 +4,8 @@
 #include "app/evaluation/EAGldAuswLinear.h"
 
 #include "base/forms/DynImageStore.h"
+#include "base/controls/RtfIO.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDir>
@@ -14,8 +16,14 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QFont>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCharFormat>
+#include <QtGui/QTextDocument>
 
 #include <xlsxwriter.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <array>
@@ -38,7 +46,7 @@ QString spaltenName(int c)
 
 QString zelle(int row, int col)
 {
-    return QStringLiteral("$%1$%2").arg(spaltenName(col)).arg(row + 1);
+    return u'$' + spaltenName(col) + u'$' + QString::number(row + 1);
 }
 
 // What one cell takes from its format set: fill, the four borders and, unless the cell holds
@@ -56,16 +64,20 @@ struct TZellFormat {
     lxw_color_t fontFarbe = 0;
     bool fett = false, kursiv = false, unter = false, durch = false;
 
-    QString schluessel() const
-    {
-        QString k = QStringLiteral("%1|%2|%3").arg(int(zahl)).arg(fuellung).arg(hintergrund);
-        for (size_t i = 0; i < 4; ++i)
-            k += QStringLiteral("|%1:%2").arg(linie[i]).arg(linienFarbe[i]);
-        if (mitFont)
-            k += QStringLiteral("|%1|%2|%3|%4%5%6%7").arg(fontName).arg(fontGroesse).arg(fontFarbe).arg(fett).arg(kursiv).arg(unter).arg(durch);
-        return k;
-    }
+    // Font fields keep their defaults unless mitFont: equal formats compare equal field by field.
+    bool operator==(const TZellFormat&) const = default;
 };
+
+// Looked up once per cell: hashed from its fields, never formatted into a text.
+size_t qHash(const TZellFormat& z, size_t seed = 0)
+{
+    seed = qHashMulti(seed, int(z.zahl), z.fuellung, z.hintergrund, z.mitFont);
+    for (size_t i = 0; i < 4; ++i)
+        seed = qHashMulti(seed, z.linie[i], z.linienFarbe[i]);
+    if (z.mitFont)
+        seed = qHashMulti(seed, z.fontName, z.fontGroesse, z.fontFarbe, z.fett, z.kursiv, z.unter, z.durch);
+    return seed;
+}
 
 // The writer takes 0 as "no colour"; black has its own code.
 lxw_color_t rgb(int32_t farbe)
@@ -133,18 +145,54 @@ public:
         worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c), b.constData(), format(f));
     }
     void zahl(int r, int c, double v, const TZellFormat& f) { worksheet_write_number(fWs, lxw_row_t(r), lxw_col_t(c), v, format(f)); }
+    // A text line: the cells merged, its rich text written as runs of their own fonts. The text
+    // is stored as RTF; plain text stands as it is.
     void zusammen(int r, int c1, int c2, const QString& t, const TZellFormat& f)
     {
-        const QByteArray b = t.toUtf8();
-        worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), b.constData(), format(f));
+        lxw_format* zelle = format(f);
+        worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), "", zelle);
+        if (!t.trimmed().startsWith(QLatin1String("{\\rtf"))) {
+            const QByteArray b = t.toUtf8();
+            worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c1), b.constData(), zelle);
+            return;
+        }
+        QTextDocument doc;
+        ReadRtf(StrToAnsi(t), doc);
+        std::vector<std::pair<lxw_format*, QByteArray>> teile;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            if (b != doc.begin() && !teile.empty())
+                teile.back().second += '\n';
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fr = it.fragment();
+                if (!fr.isValid() || fr.text().isEmpty())
+                    continue;
+                teile.emplace_back(format(runFormat(fr.charFormat())), fr.text().toUtf8());
+            }
+        }
+        // The writer takes a rich string of two runs or more; one run is the cell's own text.
+        if (teile.size() < 2) {
+            const QByteArray b = DocumentToPlain(doc, false).trimmed().toUtf8();
+            worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c1), b.constData(), zelle);
+            return;
+        }
+        std::vector<lxw_rich_string_tuple> tupel(teile.size());
+        std::vector<lxw_rich_string_tuple*> zeiger;
+        for (size_t i = 0; i < teile.size(); ++i) {
+            tupel[i].format = teile[i].first;
+            tupel[i].string = const_cast<char*>(teile[i].second.constData());
+            zeiger.push_back(&tupel[i]);
+        }
+        zeiger.push_back(nullptr);
+        worksheet_write_rich_string(fWs, lxw_row_t(r), lxw_col_t(c1), zeiger.data(), zelle);
     }
     // A workbook name once; a name the spreadsheet refuses (characters of a matchcode it does not
     // allow in names) is left out. The names are handed over at the end (namenSchreiben).
     void name(const QString& n, const QString& bezug)
     {
-        if (fNamen.contains(n.toUpper()))
+        const QString gross = n.toUpper();
+        if (fNamen.contains(gross))
             return;
-        fNamen.insert(n.toUpper());
+        fNamen.insert(gross);
         fNamenListe.push_back({n.toUtf8(), (QStringLiteral("=%1!").arg(QLatin1String(kSheet)) + bezug).toUtf8()});
     }
     // The writer keeps its names in a sorted list and walks it from the front for each new one
@@ -170,11 +218,26 @@ public:
     }
 
 private:
+    // The font of a run of rich text.
+    static TZellFormat runFormat(const QTextCharFormat& cf)
+    {
+        TZellFormat z;
+        z.mitFont = true;
+        const QFont font = cf.font();
+        z.fontName = font.family();
+        z.fontGroesse = font.pointSize() > 0 ? font.pointSize() : 0;
+        const lxw_color_t farbe = cf.foreground().style() != Qt::NoBrush ? lxw_color_t(cf.foreground().color().rgb() & 0xFFFFFF) : 0;
+        z.fontFarbe = farbe == 0 ? lxw_color_t(LXW_COLOR_BLACK) : farbe;
+        z.fett = font.bold();
+        z.kursiv = font.italic();
+        z.unter = font.underline();
+        z.durch = font.strikeOut();
+        return z;
+    }
     // One workbook format per distinct cell format.
     lxw_format* format(const TZellFormat& z)
     {
-        const QString k = z.schluessel();
-        if (lxw_format* f = fFormate.value(k))
+        if (lxw_format* f = fFormate.value(z))
             return f;
         lxw_format* f = workbook_add_format(fWb);
         format_set_num_format(f, z.zahl == TZellFormat::zfZahl ? "#,##0.00" : "@");
@@ -207,13 +270,13 @@ private:
             if (z.durch)
                 format_set_font_strikeout(f);
         }
-        fFormate.insert(k, f);
+        fFormate.insert(z, f);
         return f;
     }
 
     lxw_workbook* fWb;
     lxw_worksheet* fWs;
-    QHash<QString, lxw_format*> fFormate;
+    QHash<TZellFormat, lxw_format*> fFormate;
     QSet<QString> fNamen;
     std::vector<std::pair<QByteArray, QByteArray>> fNamenListe; // name, reference
 };
@@ -327,10 +390,34 @@ void fuellen(lxw_workbook* wb, lxw_worksheet* ws, const TEAGldAuswLinearRowItmLi
 
 } // namespace
 
+namespace {
+
+// Whether another program has the file open for itself: it cannot be opened for reading and
+// writing, another holds a lock on it, or an office suite marks it as open with its lock file.
+bool vonAnderemGeoeffnet(const QFileInfo& ziel)
+{
+    if (QFileInfo::exists(ziel.absoluteDir().filePath(QStringLiteral(".~lock.") + ziel.fileName() + u'#')))
+        return true;
+    QFile f(ziel.absoluteFilePath());
+    if (!f.open(QIODevice::ReadWrite))
+        return true;
+    const int fd = f.handle();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return true;
+    ::flock(fd, LOCK_UN);
+    // A record lock of another process (the office suites take one on the open document).
+    struct flock satz {};
+    satz.l_type = F_WRLCK;
+    satz.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_GETLK, &satz) == 0 && satz.l_type != F_UNLCK;
+}
+
+} // namespace
+
 void TExportEAGldResultToXLSMgr::StartQuickExport(const TEAGldAuswLinearRowItmList& liste)
 {
     const QFileInfo ziel(fFileName);
-    if (ziel.exists() && !ziel.isWritable())
+    if (ziel.exists() && vonAnderemGeoeffnet(ziel))
         throw Exception(QStringLiteral("Die Datei \r\n") + fFileName + QStringLiteral("\r\nkann nicht überschrieben werden!\r\n\r\n")
                         + QStringLiteral("Möglicherweise ist sie bereits in Microsoft Excel geöffnet."));
     // Written beside the target first, so that a failure leaves the old file as it was.

@@ -2,6 +2,7 @@
 
 #include "app/bwa/EAGldAuswVorbild.h"
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/balancecache/cache/SaldoCacheCfg.h"
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGliederungEditD.h"
@@ -738,7 +739,9 @@ void TfmEAFormelEditD::FormShow()
 
 void TfmEAFormelEditD::customEvent(QEvent* e)
 {
-    if (e->type() == TNachAnzeigeEvent::typ()) {
+    // The main window tells its windows when the fiscal year changed: the values come from the
+    // new year's balances.
+    if (e->type() == TNachAnzeigeEvent::typ() || e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
         Application().Guard(this, [this] { SaldenNeu(); });
         return;
     }

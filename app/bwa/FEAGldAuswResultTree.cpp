@@ -10,6 +10,8 @@
 #include "base/forms/Application.h"
 #include "base/forms/DynImageStore.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -192,6 +194,31 @@ private:
     const TfrmEAGldAuswResultTree& fFrame;
 };
 
+// While the tree goes down (the window closing, the periods being worked out), its rows may
+// stand for a result being replaced: every text reads "-".
+class ErgebnisKnoten : public QTreeWidgetItem {
+public:
+    ErgebnisKnoten(QTreeWidgetItem* parent, const TfrmEAGldAuswResultTree& frame)
+        : QTreeWidgetItem(parent)
+        , fFrame(frame)
+    {
+    }
+    ErgebnisKnoten(QTreeWidget* tree, const TfrmEAGldAuswResultTree& frame)
+        : QTreeWidgetItem(tree)
+        , fFrame(frame)
+    {
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole && fFrame.GoingDown())
+            return QStringLiteral("-");
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    const TfrmEAGldAuswResultTree& fFrame;
+};
+
 TEAGldAuswResultRow* rowVon(const QTreeWidgetItem* item)
 {
     return static_cast<TEAGldAuswResultRow*>(item->data(0, kRowRole).value<void*>());
@@ -348,7 +375,11 @@ void TfrmEAGldAuswResultTree::Ausblenden(int spalte)
     RefreshTree(true);
 }
 
-TfrmEAGldAuswResultTree::~TfrmEAGldAuswResultTree() = default;
+TfrmEAGldAuswResultTree::~TfrmEAGldAuswResultTree()
+{
+    // The rows and the painter ask the frame how it stands: they go while it is whole.
+    delete vtResult;
+}
 
 void TfrmEAGldAuswResultTree::wartenZeigen(const QString& text2)
 {
@@ -469,6 +500,30 @@ void TfrmEAGldAuswResultTree::GliederungenPruefen()
     v.EAGliederung = basis;
     v.IstBasisgliederungMitKoarten = daten && daten->Rec.LExtKoreAusZeile_Nr() == eskKoart;
     v.Validate();
+    // What the lines pulled in is checked with it: the P&L and balance-sheet companions a line
+    // took, and every additional structure; each once, into the same log.
+    std::vector<TEAGliederungEx*> weitere;
+    const auto dazu = [&](TEAGliederungEx* g) {
+        if (g && g->Root()->Rec().fID != basis->Rec().fID && std::find(weitere.begin(), weitere.end(), g) == weitere.end())
+            weitere.push_back(g);
+    };
+    std::vector<TEAGliederungEx*> wurzeln {basis};
+    for (TEAGliederungEx* g : gld)
+        if (std::find(wurzeln.begin(), wurzeln.end(), g->Root()) == wurzeln.end())
+            wurzeln.push_back(g->Root());
+    for (TEAGliederungEx* w : wurzeln) {
+        if (w->MustValidateBasisGuV)
+            dazu(w->BasisGuVGliederung());
+        if (w->MustValidateBasisBilanz)
+            dazu(w->BasisBilanzGliederung());
+        for (const auto& z : w->ZusatzGliederungen())
+            dazu(z.get());
+    }
+    v.IstBasisgliederungMitKoarten = false;
+    for (TEAGliederungEx* g : weitere) {
+        v.EAGliederung = g;
+        v.Validate();
+    }
     if (v.LogCount() > 0)
         ohneWarten([&] { v.ShowLog(); });
 }
@@ -548,7 +603,7 @@ void TfrmEAGldAuswResultTree::SetBezSpaltenBreite(int breite)
 
 QTreeWidgetItem* TfrmEAGldAuswResultTree::knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy)
 {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(vtResult);
+    QTreeWidgetItem* item = parent ? new ErgebnisKnoten(parent, *this) : new ErgebnisKnoten(vtResult, *this);
     item->setData(0, kRowRole, QVariant::fromValue<void*>(row));
     item->setData(0, kDummyRole, dummy);
     for (int c = 1; c < vtResult->columnCount(); ++c)
@@ -582,7 +637,14 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
     const bool dummy = istDummy(item);
     const bool offen = !dummy && item->isExpanded() && item->childCount() > 0;
     const TEAFormatFuer ff = dummy ? effSumme : offen ? effUeberschrift : effDaten;
+    const TEAGldAuswResultItm* bezItm = r->Item(fMgr->BezeichnungsSpalteIndex());
     QString bez = r->Bezeichnung;
+    // The description's format may put a text of its own before it, as the print does.
+    if (TEAFormatMgr* fmt = bezItm ? bezItm->GetFormatierung(ff) : nullptr) {
+        const QString zusatz = fmt->GetStringOption(eaftZusatztext);
+        if (!zusatz.isEmpty())
+            bez = zusatz + QStringLiteral(" ") + bez;
+    }
     if (r->Text_Unf.isEmpty() && r->gld()) {
         const QString nr = r->GetNummerierungLautAusgabe(ff);
         if (!nr.isEmpty())
@@ -594,7 +656,7 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
     // Room for the largest font and for the lines above and below.
     item->setData(0, kHoeheRole,
                   int(std::lround(1.9 * r->GetMaxFontSize(ff) - 17)) + 18 + int(std::lround(r->GetMaxLineCnt(ff, true, true, false, false).ToDouble())));
-    zelleFormatieren(item, 0, r->Item(fMgr->BezeichnungsSpalteIndex()), ff);
+    zelleFormatieren(item, 0, bezItm, ff);
     for (int c = 1; c < vtResult->columnCount(); ++c) {
         QString t;
         const TEAGldAuswResultItm* itm = r->Item(SpalteVon(c));
@@ -603,6 +665,10 @@ void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
             t = c == 1 ? QStringLiteral("<Text>") : QString();
         else if (!offen && r->RowType != ertKoreInfo && itm && art < faaGrafikProzent)
             t = EAGldAuswZellText(*itm);
+        // An open row of the evaluation's rows (a cost centre, say) heads its columns with their
+        // fourth heading, as the print does.
+        else if (offen && r->RowType == ertKoreInfo && itm)
+            t = itm->GetUeberschriftEff(4);
         // Headings show no graphic: only data and sum lines carry one.
         const bool grafik = art >= faaGrafikProzent && !offen && r->Text_Unf.isEmpty() && r->RowType != ertKoreInfo;
         item->setData(c, kGrafikRole, grafik ? int(art) : 0);
@@ -693,6 +759,21 @@ void TfrmEAGldAuswResultTree::RefreshTree(bool recalc)
     TEAGldAuswResultRow* root = fMgr ? fMgr->Root() : nullptr;
     if (!root)
         return;
+    try {
+        baumAufbauen(root, recalc);
+    } catch (std::exception& e) {
+        // A half-built tree would show figures of two computations: it goes, the user reads why,
+        // and the caller stops without a second message.
+        AbortAnyTransaction();
+        TApplication::Instance().HandleException(this, e);
+        vtResult->clear();
+        fSpannweiten.clear();
+        throw ESilentRIViolation(QStringLiteral("Schwerer Fehler!"));
+    }
+}
+
+void TfrmEAGldAuswResultTree::baumAufbauen(TEAGldAuswResultRow* root, bool recalc)
+{
     const auto fertig = warten(QStringLiteral("1/2"));
     if (recalc)
         fMgr->ReCalc(false);

@@ -54,7 +54,8 @@ public:
     // kennzID: a key-figure compilation evaluated over the evaluation's columns (0: none).
     // A data selection given replaces the first row's.
     void ReLoadFromDB(int32_t auswertungID, int32_t kennzID = 0, const TEAGldAuswSpalteEx* datenauswahl = nullptr);
-    // Rebuilds the tree, with recalc after computing anew.
+    // Rebuilds the tree, with recalc after computing anew. A failure is shown, leaves the tree
+    // empty and ends in the silent "Schwerer Fehler!".
     void RefreshTree(bool recalc);
     // The column dialog in row-data mode on a copy of the selection (none: the whole year), the
     // evaluation's columns as its context; the chosen selection, none when cancelled.
@@ -103,6 +104,7 @@ public:
 private:
     int fBezBreite = 200;
     void spaltenEinrichten();
+    void baumAufbauen(TEAGldAuswResultRow* root, bool recalc);
     void wartenZeigen(const QString& text2);
     auto warten(const QString& text2);
     void kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswResultRow* row);

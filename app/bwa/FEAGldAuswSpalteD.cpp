@@ -366,7 +366,7 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     hb->addWidget(edSpaltenbreiteDruck);
     hb->addWidget(new QLabel(QStringLiteral("mm"), tsAnzeige));
     fa->addRow(QStringLiteral("Spaltenbreite Druck:"), hb);
-    edFormatierung = EAGldBenannt(new QLineEdit(tsAnzeige), "edFormatierung");
+    edFormatierung = EAGldBenannt(new TMkSpeedEdit(tsAnzeige), "edFormatierung");
     lbFormatierung = EAGldBenannt(new QLabel(tsAnzeige), "lbFormatierung");
     nbCustomEAFormat = EAGldBenannt(new QPushButton(QStringLiteral("Ben."), tsAnzeige), "nbCustomEAFormat");
     nbCustomEAFormat->setAutoDefault(false);
@@ -451,11 +451,28 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
     });
     connect(cbPrfQuer, &QCheckBox::toggled, this, [this] { prfQuerGeklickt(); });
     // A typed format code shows its description; an unknown one is cleared.
-    connect(edFormatierung, &QLineEdit::editingFinished, this, [this] {
+    const auto formatZeigen = [this] {
         QString bez;
         if (spaltenFormat(edFormatierung->text(), &bez) == 0)
             edFormatierung->clear();
         lbFormatierung->setText(bez);
+    };
+    connect(edFormatierung, &QLineEdit::editingFinished, this, formatZeigen);
+    // F4 (or Down) lists the column format sets, standing on the typed code.
+    auto* format = static_cast<TMkSpeedEdit*>(edFormatierung);
+    format->onGetRecClass = [](QObject*, TRecordClass& c) { c = TEAFormatierung::StaticClass(); };
+    format->onGetKey = [format](QObject*, int8_t& k, TKeyBuffer& b) {
+        TEAFormatierung::MakeKeyArt(k, b, eafSpalte, format->text().trimmed().toInt());
+    };
+    format->onGetBrowseClass = [](QObject*, TFormClass& c) { c = TFormClass::Of<TfmEAFormatierungSpaltenB>(); };
+    format->OnExit = TNotifyEvent(format, format, [](QObject*) {});
+    format->onSelect = TNotifyEvent(format, format, [this, format, formatZeigen](QObject*) {
+        Application().Guard(this, [&] {
+            if (format->SelectRecord(srSelectCombo) && format->SelectedRecord()) {
+                format->setText(QString::number(static_cast<TEAFormatierung*>(format->SelectedRecord())->fCode));
+                formatZeigen();
+            }
+        });
     });
     for (QCheckBox* b : {cbKstKtrVonBis, cbPrfVonBis})
         connect(b, &QCheckBox::toggled, this, [this, b] { vonBisGeklickt(b); });

@@ -7,7 +7,9 @@
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/forms/UiServices.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -26,6 +28,9 @@ QString zellText(const TEAGldAuswLinearColItm& c)
 {
     if (c.Art == TEAGldAuswLinearColItm::lcWert && c.ResultItm)
         return EAGldAuswZellText(*c.ResultItm);
+    // A text line is stored as RTF: the form prints its text, never the markup.
+    if (c.RichText && c.Text.trimmed().startsWith(QLatin1String("{\\rtf")))
+        return RTFToPlain(StrToAnsi(c.Text)).trimmed();
     return c.Text;
 }
 

@@ -8,9 +8,11 @@
 #include "app/bwa/FEAFormelEditD.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "app/bwa/FEAGldAuswertungD.h"
 
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/program/Programm.h"
 #include "app/structureeditors/FEAFormatierungD.h"
@@ -28,6 +30,7 @@
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/controls/CCtrlsRich.h"
 #include "base/controls/RtfIO.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
@@ -286,6 +289,32 @@ TEST_F(FormelEditor, TheFormulaCollectionShowsItsValuesAndKeepsItsGroups)
               (QStringList {QStringLiteral("Umsatz"), QStringLiteral("Gruss"), QStringLiteral("Kaputt"), QStringLiteral("Teil B")}));
     EXPECT_EQ(kinder(finde(g.get(), QStringLiteral("Umsatz"))), QStringList {QStringLiteral("Teil A")});
     EXPECT_EQ(finde(g.get(), QStringLiteral("Summe")), nullptr);
+}
+
+TEST_F(FormelEditor, TheMainWindowsYearChangeComputesTheValuesAnew)
+{
+    sammlung();
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* umsatz = linie(d, "Umsatz");
+    ASSERT_NE(umsatz, nullptr);
+    const auto gezeigt = [&] { return d->fModell->data(d->fModell->IndexVon(umsatz).siblingAtColumn(2), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(gezeigt(), betrag(1234.5));
+    // What the line reads changed behind the editor's back: the value it computed stays until
+    // the main window reports a new fiscal year.
+    umsatz->Formel = QStringLiteral("= 2000");
+    EXPECT_EQ(gezeigt(), betrag(1234.5));
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
+    QCoreApplication::sendEvent(d, &gewechselt);
+    EXPECT_EQ(d->BetragText(umsatz), betrag(2000));
+    EXPECT_EQ(gezeigt(), betrag(2000)) << "the tree shows the new value";
+    EXPECT_EQ(d->BetragText(linie(d, "Gruss")), QStringLiteral("Hallo"));
+    EXPECT_EQ(GetWaitCount(), 0);
+    // The changed line makes closing ask; nothing is stored.
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Formelsammlung gehen alle Änderungen verloren!"), mrNo);
+    d->close();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
 TEST_F(FormelEditor, CopiedLinesReachTheClipboardAsTextTableAndRichTextWithTheirOpenLines)
@@ -830,10 +859,13 @@ TEST_F(FormularLayout, ANewLayoutStartsFromTheTemplateChoiceAndTakesTheNextFreeC
     QTest::keyClick(edit, Qt::Key_Return);
     // "Auswertungen" saves first and lists the evaluations of this layout.
     QString titel;
+    // A new evaluation from that list starts with one row on this layout.
+    int32_t neueZeileAuf = -1;
+    int zeilen = 0;
     // The list opens modally once the structure is saved.
     auto* warten = new QTimer;
     int versuche = 0;
-    QObject::connect(warten, &QTimer::timeout, [&titel, &versuche, warten] {
+    QObject::connect(warten, &QTimer::timeout, [&, warten] {
         auto* l = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget());
         if (!l && ++versuche < 500)
             return;
@@ -842,11 +874,22 @@ TEST_F(FormularLayout, ANewLayoutStartsFromTheTemplateChoiceAndTakesTheNextFreeC
         ASSERT_NE(l, nullptr);
         titel = l->windowTitle();
         EXPECT_FALSE(l->lvSelect->isVisible()) << "no side list for one structure";
+        ui.services.ExpectModal(QStringLiteral("fmEAGldAuswertungD"), [&](TFormBase* form) {
+            auto* a = static_cast<TfmEAGldAuswertungD*>(form);
+            zeilen = a->Auswertung().CountZeilenAlive();
+            if (zeilen > 0)
+                neueZeileAuf = a->Auswertung().GetZeileAlive(0)->Rec->fEAGliederung_ID;
+            a->SetModalResult(mrCancel);
+        });
+        klick(l->nbNeu);
         l->reject();
     });
     warten->start(10);
     klick(d->nbAuswertungen);
     EXPECT_EQ(titel, QStringLiteral("Auswertungen Kennzahl"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen, 1);
+    EXPECT_EQ(neueZeileAuf, d->EAGliederung()->Rec().fID) << "the list's structure";
     auto g = gespeichert(gtAuswertung, 8);
     EXPECT_EQ(kinder(g.get()), QStringList {QStringLiteral("Marge")});
     QPointer<TfmEAFormelEditD> offen = d;

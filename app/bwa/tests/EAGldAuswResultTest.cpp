@@ -22,6 +22,7 @@
 #include "app/evaluation/tests/AuswertungsBelege.h"
 #include "app/evaluation/tests/FormatSaetze.h"
 #include "app/evaluation/EAGldAuswResult.h"
+#include "app/evaluation/EAGliederungValidator.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
@@ -51,6 +52,11 @@
 #include "platform/DesktopLauncher.h"
 #include "tests/RecordingDesktop.h"
 
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextCharFormat>
+#include "base/controls/RtfIO.h"
+#include "base/utils/PelkitStrUtils.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -342,6 +348,54 @@ protected:
         return qScopeGuard([] {
             ListenDruck::SetVorschauHook({});
             ListenDruck::SetDruckDialogHook({});
+        });
+    }
+
+    // A new form layout of that name whose one line pulls in the top lines of P&L number 1
+    // (read into guv); the line is answered.
+    static TEAGliederungEx* layoutMitGuV(TEAGliederungEx& layout, TEAGliederungEx& guv, const QString& name)
+    {
+        EXPECT_TRUE(guv.Laden(gtGuV, 1));
+        layout.InitAsNewSumme(gtAuswertung);
+        layout.Rec().SBezeichnung(name);
+        return guvZeile(layout, guv, QStringLiteral("GuV"));
+    }
+    // A line of the layout that pulls in the top lines of a P&L structure.
+    static TEAGliederungEx* guvZeile(TEAGliederungEx& layout, const TEAGliederungEx& guv, const QString& bez)
+    {
+        auto* zeile = new TEAGliederungEx(&layout);
+        zeile->InitAsNewSumme(gtAuswertung);
+        zeile->Rec().SBezeichnung(bez);
+        zeile->Rec().SExtDatenArt_Nr(eaaGuV);
+        zeile->Rec().fExtEAGliederung_ID = guv.Rec().fID;
+        zeile->Rec().SExtDatenLevelArt_Nr(elaNachLevelOhneDaten);
+        zeile->Rec().fExtDatenLevel = 1;
+        zeile->Rec().SExtDatenLevel2Art_Nr(elaKeine);
+        return zeile;
+    }
+
+    // The protocol that opens next as the user reads it: F12 prints its lines (to the preview
+    // that vorschauBisEnde records), Escape closes it. No wait window stands over it.
+    void protokollLesen(QString* titel = nullptr)
+    {
+        ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) {
+            dlg.rbBildschirm->setChecked(true);
+            return true;
+        });
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [titel](TFormBase* form) {
+            auto* d = static_cast<TfmProtokollD*>(form);
+            EXPECT_EQ(GetWaitCount(), 0) << "no wait window over the protocol";
+            if (titel)
+                *titel = d->meTitel->toPlainText();
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            const auto taste = [d](Qt::Key k) {
+                QWidget* fokus = QApplication::focusWidget();
+                QTest::keyClick(fokus && fokus->window() == d ? fokus : d->nbOk, k);
+            };
+            taste(Qt::Key_F12);
+            taste(Qt::Key_Escape);
         });
     }
 
@@ -740,29 +794,10 @@ TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
         konto = k->TextBildschirm();
         k->TransferTo(oben);
     });
-    // The protocol as the user reads it: F12 prints its lines (to the preview), Escape closes it.
     QStringList gedruckt;
     const auto zurueck = vorschauBisEnde(gedruckt);
-    // The protocol's print dialog sent to the screen.
-    ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) {
-        dlg.rbBildschirm->setChecked(true);
-        return true;
-    });
     QString titel;
-    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
-        auto* d = static_cast<TfmProtokollD*>(form);
-        EXPECT_EQ(GetWaitCount(), 0) << "no wait window over the protocol";
-        titel = d->meTitel->toPlainText();
-        d->activateWindow();
-        QApplication::setActiveWindow(d);
-        QApplication::processEvents();
-        const auto taste = [d](Qt::Key k) {
-            QWidget* fokus = QApplication::focusWidget();
-            QTest::keyClick(fokus && fokus->window() == d ? fokus : d->nbOk, k);
-        };
-        taste(Qt::Key_F12);
-        taste(Qt::Key_Escape);
-    });
+    protokollLesen(&titel);
     bisMaerzAusgewertet(f);
     EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
     EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
@@ -968,8 +1003,13 @@ TEST_F(AuswResult, TheColumnHeaderEditsTheColumnsTemplateAndItsOwnFormatAndTheTr
     QPointer<TfrmEAGldAuswResultTree> baum = f->frmEAGldAuswResultTree;
     f->nbOk->setFocus();
     QTest::keyClick(f->nbOk, Qt::Key_Space);
-    if (baum)
+    if (baum) {
         EXPECT_TRUE(baum->GoingDown());
+        // What still shows of the result going away reads "-".
+        ASSERT_GT(baum->vtResult->topLevelItemCount(), 0);
+        EXPECT_EQ(baum->vtResult->topLevelItem(0)->text(0), QStringLiteral("-"));
+        EXPECT_EQ(baum->vtResult->topLevelItem(0)->text(1), QStringLiteral("-"));
+    }
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
@@ -1356,6 +1396,74 @@ TEST_F(AuswResult, TheDescriptionBoxAndTheDescriptionWidthAreKeptForTheUser)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->cbBezeichnungDrucken->isChecked());
     EXPECT_EQ(f->frmEAGldAuswResultTree->BezSpaltenBreite(), 200) << "900 pixels are not taken back";
+}
+
+TEST_F(AuswResult, ALinesAdditionalTextStandsBeforeItsDescriptionOnScreen)
+{
+    const QString text = QStringLiteral("Gruppe:");
+    const int32_t zusatz = formatSatz(eafReihe, 92,
+                                      {{0, eaftZusatztext, text}, {1, eaftZusatztext, text}, {2, eaftZusatztext, text},
+                                       {3, eaftZusatztext, text}, {4, eaftZusatztext, text}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = zusatz; });
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    const QString sonstige = QStringLiteral("Sonstige betriebliche Aufwendungen");
+    int mit = 0;
+    for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult)) {
+        const TEAGldAuswResultRow* r = row(i);
+        SCOPED_TRACE(i->text(0).toStdString());
+        if (r && r->gld() && r->gld()->BezeichnungEff().contains(sonstige) && !dummy(i)) {
+            EXPECT_TRUE(i->text(0).contains(text + u' ' + r->Bezeichnung)) << "the line's own format";
+            ++mit;
+        } else if (!dummy(i)) {
+            EXPECT_FALSE(i->text(0).contains(text)) << "only that line";
+        }
+    }
+    EXPECT_EQ(mit, 1);
+    // The format level goes before both.
+    f->cbFormatLevel->setFocus();
+    QTest::keyClick(f->cbFormatLevel, Qt::Key_Space);
+    for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+        if (row(i) && row(i)->gld() && row(i)->gld()->BezeichnungEff().contains(sonstige) && !dummy(i)) {
+            EXPECT_TRUE(i->text(0).startsWith(u'(')) << i->text(0).toStdString();
+            EXPECT_TRUE(i->text(0).contains(text + u' ')) << i->text(0).toStdString();
+        }
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
+TEST_F(AuswResult, AnOpenRowOfTheEvaluationHeadsItsColumnsWithTheirFourthHeading)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    const int32_t id = auswertung(1, "GuV monatlich", true);
+    // A fourth heading on the month's column shows the evaluation's row above the P&L.
+    gebucht([&] {
+        TEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (int32_t(s.fEAGldAuswertung_ID) == id && s.LMatchcode().trimmed() == QLatin1String("MONAT")) {
+                s.SUeberschrift4(QStringLiteral("='Monat vier'"));
+                s.GetPB()->Update();
+            }
+    });
+    bisMaerzAusgewertet(f);
+    QTreeWidget* t = f->frmEAGldAuswResultTree->vtResult;
+    ASSERT_EQ(t->topLevelItemCount(), 1);
+    QTreeWidgetItem* oben = t->topLevelItem(0);
+    ASSERT_NE(row(oben), nullptr);
+    ASSERT_EQ(row(oben)->RowType, ertKoreInfo);
+    ASSERT_TRUE(oben->isExpanded());
+    ASSERT_GE(t->columnCount(), 3);
+    EXPECT_EQ(oben->text(1), QStringLiteral("Monat vier"));
+    EXPECT_EQ(oben->text(2), QString()) << "a column without a fourth heading";
+    // Closed, the row shows no figures of its own.
+    t->collapseItem(oben);
+    EXPECT_EQ(oben->text(1), QString());
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
 TEST_F(AuswResult, FormatLevelsShowBeforeTheDescriptionsAndThePrintFilterLeavesUncheckedRowsOff)
@@ -2526,4 +2634,106 @@ TEST_F(AuswResult, SavingTheRowFormatOfAnEvaluationThatIsATemplateWritesItToTheT
     for (int i = 0; i < gelesen.FormatOption().GetCountAlive(); ++i)
         fett = fett || gelesen.FormatOption().GetItemAlive(i)->Rec()->fOption == int32_t(eaftFont_Bold);
     EXPECT_TRUE(fett) << EAFormatDateiLesen(cfmt).join(u'\n').toStdString();
+}
+
+TEST_F(AuswResult, ALoadChecksTheProfitAndLossItsLinesTookAndEveryStructureTheyPulledIn)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    // A new expense sum of the basis that the P&L leaves unassigned.
+    basisAendern([](TEAGliederungEx& basis) {
+        for (TEAGliederungEx* oben : basis.Lebende())
+            if (oben->Rec().LSubAllowed_Nr() == gaAufwand) {
+                auto* neu = new TEAGliederungEx(oben);
+                neu->InitAsNewSumme(gtBasis);
+                neu->Rec().SBezeichnung(QStringLiteral("Neue Aufwandssumme"));
+                return;
+            }
+        ADD_FAILURE() << "no expense side";
+    });
+    const auto basisName = [] {
+        TEAGliederungEx b;
+        return b.Laden(gtBasis, 1) ? b.Rec().LBezeichnung() : QString();
+    };
+    TEAGliederungEx guv;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    // A second P&L without lines: every basis sum of its half is unassigned in it.
+    TEAGliederungEx zweite;
+    zweite.InitAsNewSumme(gtGuV);
+    zweite.Rec().fIstRoot = true;
+    zweite.Rec().SBezeichnung(QStringLiteral("Zweite GuV"));
+    zweite.Speichern();
+    ASSERT_NE(zweite.Rec().fID, guv.Rec().fID);
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().SBezeichnung(QStringLiteral("Zwei GuV im Layout"));
+    for (const TEAGliederungEx* quelle : {&guv, &zweite})
+        guvZeile(layout, *quelle, quelle->Rec().LBezeichnung());
+    layout.Speichern();
+    auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
+
+    QStringList gedruckt;
+    const auto zurueck = vorschauBisEnde(gedruckt);
+    protokollLesen();
+    bisMaerzAusgewertet(f);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
+    const QString alles = gedruckt.join(u'\n');
+    // The finding names the basis sum; once for the P&L the first line took, once for the
+    // structure the second pulled in, and no more: each is checked once.
+    const QString befund = EAGliederungArtKurzname(gtBasis) + QStringLiteral(": ") + basisName()
+                           + QStringLiteral(" / Neue Aufwandssumme - Summe ist nicht zugeordnet!");
+    EXPECT_EQ(alles.count(befund), 2) << alles.toStdString();
+    EXPECT_NE(f->Mgr().Root(), nullptr);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
+TEST_F(AuswResult, ATextLineOfALayoutPrintsAndExportsItsTextNotItsMarkup)
+{
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    TEAGliederungEx guv, layout;
+    layoutMitGuV(layout, guv, QStringLiteral("Bericht mit Text"));
+    // A text of two runs, the second one bold.
+    QTextDocument doc;
+    QTextCursor cur(&doc);
+    cur.insertText(QStringLiteral("Erläuterung: "));
+    QTextCharFormat fett;
+    fett.setFontWeight(QFont::Bold);
+    cur.insertText(QStringLiteral("wichtig"), fett);
+    auto* text = new TEAGliederungEx(&layout);
+    text->InitAsNewSumme(gtAuswertung);
+    text->Rec().SBezeichnung(QStringLiteral("Text"));
+    text->Rec().SExtDatenArt_Nr(eaaText);
+    text->Beschreibung = AnsiToStr(WriteRtf(doc));
+    ASSERT_TRUE(text->Beschreibung.startsWith(QLatin1String("{\\rtf")));
+    layout.Speichern();
+    auswertung(1, "Layout", true, false, layout.Rec().fPosIndex, layout.Rec().fID, layout.Rec().fID);
+    bisMaerzAusgewertet(f);
+    bool textZeile = false;
+    for (QTreeWidgetItem* i : alle(f->frmEAGldAuswResultTree->vtResult))
+        textZeile = textZeile || (row(i) && !row(i)->Text_Unf.isEmpty());
+    ASSERT_TRUE(textZeile) << "the text line is in the result";
+
+    const std::vector<QStringList> seiten = gedruckteSeiten(f);
+    QStringList gedruckt;
+    for (const QStringList& s : seiten)
+        gedruckt << s;
+    const QString alles = gedruckt.join(u'\n');
+    EXPECT_TRUE(alles.contains(QStringLiteral("Erläuterung: wichtig"))) << alles.toStdString();
+    EXPECT_FALSE(alles.contains(QStringLiteral("rtf"))) << alles.toStdString();
+
+    TExportZiel ziel;
+    const QString datei = ziel.exportieren(f);
+    ASSERT_FALSE(datei.isEmpty());
+    const QString strings = XlsxTeil(datei, "xl/sharedStrings.xml");
+    EXPECT_FALSE(strings.contains(QStringLiteral("rtf"))) << strings.toStdString();
+    // Two runs, the second one bold.
+    const QRegularExpression lauf(QStringLiteral("<r>(<rPr>.*?</rPr>)?<t[^>]*>([^<]*)</t></r>"));
+    QStringList laeufe;
+    for (const auto& m : lauf.globalMatch(strings))
+        laeufe << (m.captured(1).contains(QStringLiteral("<b/>")) ? QStringLiteral("fett:") : QString()) + m.captured(2);
+    EXPECT_EQ(laeufe, (QStringList {QStringLiteral("Erläuterung: "), QStringLiteral("fett:wichtig")})) << strings.toStdString();
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }

@@ -54,6 +54,27 @@ struct TSpalteDaten {
 
 class EAGldAuswertungDefinition : public EAGldAuswertungListen {
 protected:
+    // The selection browse that opens next: the row whose column `spalte` reads `wert` taken with
+    // Enter. What the browse stood on when it opened and what that column lists go to steht and
+    // gelistet when given.
+    void imBrowseWaehlen(const char* name, int spalte, const QString& wert, QString* steht = nullptr, QStringList* gelistet = nullptr)
+    {
+        ui.services.ExpectModal(QString::fromLatin1(name), [=](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            if (steht)
+                *steht = b->lvData->currentItem() ? b->lvData->currentItem()->text(spalte).trimmed() : QString();
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+                const QString t = b->lvData->topLevelItem(i)->text(spalte).trimmed();
+                if (gelistet)
+                    *gelistet << t;
+                if (t == wert)
+                    b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            }
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+            if (b->ModalResult() == mrNone)
+                b->SetModalResult(mrCancel);
+        });
+    }
     // Columns under an evaluation, in this order.
     static void spalten(int32_t auswertung, std::initializer_list<TSpalteDaten> liste)
     {
@@ -483,6 +504,17 @@ TEST_F(EAGldAuswertungDefinition, TheDisplayPageStoresWidthFormatAndMedia)
         f.fCode = 3;
         f.SBezeichnung(QStringLiteral("Fett"));
     })->fID;
+    qktest::MandantTestDb::Insert<TEAFormatierung>([](TEAFormatierung& f) {
+        f.SFormatGruppe_Nr(eafSpalte);
+        f.fCode = 5;
+        f.SBezeichnung(QStringLiteral("Kursiv"));
+    });
+    // A line format of another group is no column format.
+    qktest::MandantTestDb::Insert<TEAFormatierung>([](TEAFormatierung& f) {
+        f.SFormatGruppe_Nr(eafReihe);
+        f.fCode = 7;
+        f.SBezeichnung(QStringLiteral("Zeile"));
+    });
     auto d = oeffnen(spalten4, eadAendern, true);
     TEAGldAuswDefinition::TSpalte neu;
     fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
@@ -493,8 +525,19 @@ TEST_F(EAGldAuswertungDefinition, TheDisplayPageStoresWidthFormatAndMedia)
         tippe(s->edFormatierung, QStringLiteral("4"));
         QTest::keyClick(s->edFormatierung, Qt::Key_Tab);
         EXPECT_TRUE(s->edFormatierung->text().isEmpty()) << "no column format 4";
-        tippe(s->edFormatierung, QStringLiteral("3"));
-        QTest::keyClick(s->edFormatierung, Qt::Key_Tab);
+        // F4 lists the column format sets only, standing on the typed one; the chosen one is
+        // looked up.
+        tippe(s->edFormatierung, QStringLiteral("5"));
+        QStringList gelistet;
+        QString steht;
+        // Column 1 of the list holds the code.
+        imBrowseWaehlen("fmEAFormatierungSpaltenB", 1, QStringLiteral("3"), &steht, &gelistet);
+        taste(s->edFormatierung, Qt::Key_F4);
+        QApplication::setActiveWindow(s);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(steht, QStringLiteral("5"));
+        EXPECT_TRUE(gelistet.contains(QStringLiteral("3")) && !gelistet.contains(QStringLiteral("7"))) << gelistet.join(u',').toStdString();
+        EXPECT_EQ(s->edFormatierung->text(), QStringLiteral("3"));
         EXPECT_EQ(s->lbFormatierung->text(), QStringLiteral("Fett"));
         klick(s->cbFuerExport);
         klick(s->cbHauptSpalte);
@@ -846,15 +889,7 @@ TEST_F(EAGldAuswertungDefinition, FromTheResultWindowTheRowSelectionTakesRangesO
         EXPECT_EQ(s->edKstVon->text(), QStringLiteral("100"));
         EXPECT_TRUE(s->edKstBis->text().isEmpty());
         // F4 in the upper end browses the cost centres; the chosen one is looked up.
-        ui.services.ExpectModal(QStringLiteral("fmKostenstelleB"), [](TFormBase* f) {
-            auto* b = static_cast<TFormCustomBrowse*>(f);
-            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
-                if (b->lvData->topLevelItem(i)->text(0).trimmed() == QLatin1String("200"))
-                    b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
-            QTest::keyClick(b->lvData, Qt::Key_Return);
-            if (b->ModalResult() == mrNone)
-                b->SetModalResult(mrCancel);
-        });
+        imBrowseWaehlen("fmKostenstelleB", 0, QStringLiteral("200"));
         taste(s->edKstBis, Qt::Key_F4);
         QApplication::setActiveWindow(s);
         EXPECT_EQ(ui.services.Pending(), 0);

@@ -10,6 +10,7 @@
 #include "app/evaluation/tests/FormatSaetze.h"
 #include "app/program/Programm.h"
 
+#include <sys/file.h>
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -165,6 +166,54 @@ TEST_F(ExportXLS, ThePreviousFileBecomesTheBackupAndAFailedWriteLeavesNothing)
     exp.SetFileName(QDir(fOrdner.path()).filePath(QStringLiteral("fehlt/b.xlsx")));
     EXPECT_THROW(exp.StartQuickExport(*fListe), EInOutError);
     EXPECT_EQ(QDir(fOrdner.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the workbook and its backup only";
+}
+
+TEST_F(ExportXLS, ATargetAnotherProgramHoldsOpenIsRefusedAndStaysAsItWas)
+{
+    liste({{imDaten, 1, "A", "Eins"}});
+    const QString datei = schreiben();
+    schreiben();
+    const auto inhalt = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString bakName = QDir(fOrdner.path()).filePath(QStringLiteral("a.bak"));
+    const QByteArray vorher = inhalt(datei), bakVorher = inhalt(bakName);
+    ASSERT_FALSE(vorher.isEmpty());
+    ASSERT_FALSE(bakVorher.isEmpty());
+    const QString meldung = QStringLiteral("Die Datei \r\n") + datei
+                            + QStringLiteral("\r\nkann nicht überschrieben werden!\r\n\r\nMöglicherweise ist sie bereits in Microsoft Excel geöffnet.");
+    const auto abgelehnt = [&] {
+        TExportEAGldResultToXLSMgr exp;
+        exp.SetFileName(datei);
+        try {
+            exp.StartQuickExport(*fListe);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), meldung);
+            return true;
+        }
+        return false;
+    };
+    {
+        // Another holder of an exclusive lock on the file.
+        QFile offen(datei);
+        ASSERT_TRUE(offen.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::flock(offen.handle(), LOCK_EX | LOCK_NB), 0);
+        EXPECT_TRUE(abgelehnt());
+    }
+    {
+        // An office suite's mark beside the file.
+        QFile marke(QDir(fOrdner.path()).filePath(QStringLiteral(".~lock.a.xlsx#")));
+        ASSERT_TRUE(marke.open(QIODevice::WriteOnly));
+        marke.close();
+        EXPECT_TRUE(abgelehnt());
+        marke.remove();
+    }
+    EXPECT_EQ(inhalt(datei), vorher) << "the file stays";
+    EXPECT_EQ(inhalt(bakName), bakVorher) << "so does its backup";
+    // Released, the export writes again.
+    EXPECT_FALSE(abgelehnt());
+    EXPECT_EQ(inhalt(bakName), vorher);
 }
 
 TEST_F(ExportXLSFormat, CellsTakeFillBordersAndFontOfTheirSetAndTheDescriptionIsOneGroup)
