@@ -11,6 +11,9 @@
 #include "app/printing/ListenDruckLauf.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportModel.h"
@@ -229,6 +232,7 @@ public:
         if (!p)
             return false;
         KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
+        KontoblattBeziehungenSetzen(*m, *p);
         // The page per account belongs to reading the form, so it comes first; a before-print
         // routine the form names itself runs after it.
         auto seiteProKonto = ReportRoutines::PrintRoutine(QString::fromLatin1(kKontoblattVorDruck));
@@ -313,6 +317,72 @@ void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, co
         if (!m)
             return {};
         return KontoBriefe::PfadWert(TInstance(m), feld.mid(kKontoBewegungPfad.size()));
+    });
+}
+
+namespace {
+
+// One relation of the line's movement as a detail pipeline: its records, read by id into the
+// class the forms name, kept while the master row shows the same movement.
+template <class R>
+void beziehungBinden(TPipelineMgr& m, const QString& name, const TDataPipeline& zeilen,
+                     std::function<std::vector<int32_t>(int32_t bewegungID)> ids)
+{
+    auto* p = dynamic_cast<TObjectPipeline*>(m.PipelineByName(name));
+    if (!p || p == &zeilen)
+        return;
+    struct TStand {
+        int32_t bewegung = -1;
+        std::vector<std::unique_ptr<R>> saetze;
+    };
+    auto stand = std::make_shared<TStand>();
+    const TDataPipeline* master = &zeilen;
+    auto aktuell = [stand, master, ids = std::move(ids)]() -> const std::vector<std::unique_ptr<R>>& {
+        const int32_t id = master->Eof() ? 0 : master->FieldValue(QStringLiteral("KontoBewegung.ID")).toInt();
+        if (id != stand->bewegung) {
+            stand->saetze.clear();
+            stand->bewegung = id;
+            for (int32_t satz : id != 0 ? ids(id) : std::vector<int32_t>()) {
+                auto r = std::make_unique<R>();
+                if (LiesID(*r, satz))
+                    stand->saetze.push_back(std::move(r));
+            }
+        }
+        return stand->saetze;
+    };
+    p->Bind(KontoBriefe::PfadNamen(R::StaticClass(), QString()), [aktuell] { return int(aktuell().size()); },
+            [aktuell](int rec, const QString& feld) -> QVariant {
+                const auto& s = aktuell();
+                return rec < 0 || rec >= int(s.size()) ? QVariant() : KontoBriefe::PfadWert(TInstance(s[size_t(rec)].get()), feld);
+            });
+    p->SetRecordClass(R::StaticClass());
+    p->SetRowInstance([aktuell](int rec) -> TObject* {
+        const auto& s = aktuell();
+        return rec < 0 || rec >= int(s.size()) ? nullptr : s[size_t(rec)].get();
+    });
+}
+
+} // namespace
+
+void KontoblattBeziehungenSetzen(TPipelineMgr& m, const TDataPipeline& zeilen)
+{
+    beziehungBinden<TKoreBewegung>(m, QStringLiteral("KoreBewegung"), zeilen, [](int32_t bewegung) {
+        std::vector<int32_t> r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoBewIDID(bewegung, 0);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && int32_t(k.fKontoBew_ID) == bewegung; k.GetPB()->Next())
+            r.push_back(int32_t(k.fID));
+        return r;
+    });
+    beziehungBinden<TOPBewegung>(m, QStringLiteral("OPBewegung"), zeilen, [](int32_t bewegung) {
+        std::vector<int32_t> r;
+        TBaseOPBewegung o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyRKonto_Bewegung(bewegung);
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int32_t(o.fKontoBew_ID) == bewegung; o.GetPB()->Next())
+            r.push_back(int32_t(o.fID));
+        return r;
     });
 }
 

@@ -58,8 +58,9 @@ struct Laufend {
 
 // The sums of one currency in a fiscal year: its opening balance, debits and credits, in the
 // currency and in home currency.
+// A currency's opening balance and sums: one entry holds both, so each currency's sums have
+// their (possibly empty) opening and each opening its sums.
 struct Posten {
-    bool hatEB = false;
     Currency eb, soll, haben;
     Currency ebHeim, sollHeim, habenHeim;
 };
@@ -695,7 +696,6 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 const int32_t key = schluessel(weh);
                 Posten& p = posten[key];
                 const auto betrag = SaldoBetrag(sj, QStringLiteral("EB"));
-                p.hatEB = true;
                 p.eb += betrag->CurrencyFromWEH(wehDaten(key));
                 p.ebHeim += betrag->CurrencyFromWEH(heim);
             }
@@ -730,18 +730,15 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
 
         {
             // A year whose every opening balance is zero still gets one zero opening line.
-            bool nullEB = false;
+            bool nullEB = !posten.empty();
             for (const auto& [key, p] : posten)
-                if (p.hatEB)
-                    nullEB = true;
-            for (const auto& [key, p] : posten)
-                if (p.hatEB && p.eb != Currency())
+                if (p.eb != Currency())
                     nullEB = false;
             const bool laufend = erstesJahr || !(sach && guv);
             if (!erstesJahr && laufend)
                 lauf.reset();
             for (const auto& [key, p] : posten) {
-                if (!p.hatEB || !laufend)
+                if (!laufend)
                     continue;
                 TKontoBlattDetailData z;
                 z.DatenTyp = QStringLiteral("E");

@@ -53,6 +53,7 @@ public:
         for (auto* o : briefe)
             konten.push_back(o->KontoID());
         Bilanzlisten::KontoblattZeilenSetzen(*p, *b, konten);
+        Bilanzlisten::KontoblattBeziehungenSetzen(*m, *p);
         return true;
     }
 
