@@ -318,6 +318,16 @@ void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, co
             return {};
         return KontoBriefe::PfadWert(TInstance(m), feld.mid(kKontoBewegungPfad.size()));
     });
+    // The carry-over subtotal makes room for the line after the current one by their texts.
+    p.SetNextHeight([zeilen](int rec, double& hoehe, double& naechste) {
+        const int n = int(zeilen->werte.size());
+        QString jetzt, danach;
+        if (rec >= 0 && rec < n)
+            jetzt = zeilen->werte[size_t(rec)].value(4).toString();
+        if (rec + 1 >= 0 && rec + 1 < n)
+            danach = zeilen->werte[size_t(rec + 1)].value(4).toString();
+        KontoblattZeilenHoehe(rec >= 0 && rec < n ? &jetzt : nullptr, rec + 1 < n ? &danach : nullptr, hoehe, naechste);
+    });
 }
 
 namespace {

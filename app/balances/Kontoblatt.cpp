@@ -1183,3 +1183,34 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
         i += anzahl;
     }
 }
+
+namespace Bilanzlisten {
+
+int BuchungstextZeilen(const QString& text)
+{
+    int zeilen = 1, inZeile = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            ++zeilen;
+            inZeile = 0;
+            continue;
+        }
+        if (c == QLatin1Char('\r'))
+            continue;
+        if (++inZeile == 30) {
+            // The 30th character begins the next line.
+            ++zeilen;
+            inZeile = 1;
+        }
+    }
+    return zeilen;
+}
+
+void KontoblattZeilenHoehe(const QString* text, const QString* naechster, double& hoehe, double& naechste)
+{
+    // 3.5 per text line; the band's own height holds one line and the gap below it.
+    hoehe = text ? BuchungstextZeilen(*text) * 3.5 - 20 - 3.5 : -20;
+    naechste = naechster ? BuchungstextZeilen(*naechster) * 3.5 : 0;
+}
+
+} // namespace Bilanzlisten
