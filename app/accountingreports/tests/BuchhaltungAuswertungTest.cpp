@@ -3685,6 +3685,40 @@ TEST_F(Auswertungen, TheSheetPrintsTheCostMovementsOfEachLine)
     EXPECT_TRUE(pdf.contains(QStringLiteral("Barverkauf"))) << pdf.toStdString();
 }
 
+// A client's form of the customers' sheet laid out over the accounts: the master "Basis" lists the
+// customers, and below each its own lines ("KontoBewegung") with their running balance, to the cent.
+TEST_F(Auswertungen, AFormOverTheAccountsPrintsEachAccountsOwnLinesBelowIt)
+{
+    const int32_t zweiter = zweiterKunde();
+    belegBuchen(rechnungArt, "R300", tag(2024, 6, 10), 0, {{zweiter, erloes, "150.00"}});
+    belegBuchen(zahlungArt, "Z300", tag(2024, 6, 20), 0, {{bank, zweiter, "50.00"}});
+    for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ALPHAMC"}, std::pair {zweiter, "BETAMC"}}) {
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.SAdresse_Matchcode(QString::fromLatin1(mc));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
+    const QString text = QStringLiteral("object Kontoblatt: TPipelineMgr\n  object PrintSystem: TPrintSystemPipeline\n  end\n")
+                         + pipelineText("Basis") + pipelineText("KontoBewegung")
+                         + QStringLiteral("  object Report: TMkReport\n    DataPipeline = Basis\n")
+                         + detailMitUnterbericht("KontoBewegung", "Zeile", {{"Beleg", false}, {"Soll", true}, {"Haben", true}, {"Saldo", true}})
+                         + QStringLiteral("      object Kunde: TCppDBText\n        Width = 40.0\n        DataPipeline = Basis\n"
+                                          "        DataField = 'Adresse_Matchcode'\n      end\n    end\n  end\nend\n");
+    const std::unique_ptr<TRComponent> form = ParseObjectText(text);
+    auto* mgr = dynamic_cast<TPipelineMgr*>(form.get());
+    ASSERT_NE(mgr, nullptr);
+    formular(46, 9, "Kontoblatt Basis", fhSpezifisch, 0, 0, WriteFormBody(*mgr));
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "Kunden", "&Kontoblätter..."}, 46, "9", "spz. Kontoblatt Basis");
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20002"));
+    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("basis.pdf")));
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral(" *ALPHAMC *\\n *Zeile +R200 +240[.,]10 +0[.,]00 +240[.,]10 *\\n"
+                                                               " *BETAMC *\\n *Zeile +R300 +150[.,]00 +0[.,]00 +150[.,]00 *\\n"
+                                                               " *Zeile +Z300 +0[.,]00 +50[.,]00 +100[.,]00"))))
+        << pdf.toStdString();
+}
+
 // A client's form of the G/L trial balance prints below each profit-and-loss line its cost detail
 // ("KoreSumme") and reads the number of its entries ("AnzahlKorezeilen"); a balance-sheet line has
 // none.
