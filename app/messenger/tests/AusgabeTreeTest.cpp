@@ -236,6 +236,42 @@ TEST_F(AusgabeTree, AReservedMediumIsOpenOnlyToTheInternalAdministratorAndTheFil
     EXPECT_EQ(a.LDateiname(), QString());
 }
 
+// "..." beside the file name chooses its folder: the folders a run names itself (its list, its day)
+// stay below the chosen one with the name, a cancelled dialog changes nothing.
+TEST_F(AusgabeTree, TheFileNamesFolderIsChosenInAFolderDialog)
+{
+    MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+        r.fListen_ID = 111;
+        r.fAusgabemedium_ID = post;
+        r.fAusgabemedium_Code = 100;
+        r.SDruckmedium_Nr(dmDatei);
+    });
+    InternerAdmin = false;
+    const QString standard = TMassMessenger::DefaultDateiname(dfPDF, true);
+    ASSERT_TRUE(standard.startsWith(QStringLiteral(".\\Export\\%ART%\\%DATUM%\\"))) << standard.toStdString();
+    const QString rest = standard.mid(QStringLiteral(".\\Export\\").size()).replace(u'\\', u'/');
+    oeffnen([&](TfmAusgabeTree* f) {
+        waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+        TfrmAusgabe* r = f->frmAusgabeDetail;
+        ASSERT_TRUE(r->nbDateiname->isVisible());
+        ASSERT_EQ(r->edDateiname->text(), standard);
+        ui.services.ClearLog();
+        ui.services.ExpectFileDialog(QString(), false);
+        r->nbDateiname->setFocus();
+        Taste(r->nbDateiname, Qt::Key_Space);
+        EXPECT_EQ(r->edDateiname->text(), standard) << "cancelled";
+        EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FolderDialog: Ziel Verzeichnis"))) << ui.services.Log().join(u'|').toStdString();
+        ui.services.ExpectFileDialog(QStringLiteral("/daten/Briefe/"));
+        Taste(r->nbDateiname, Qt::Key_Space);
+        EXPECT_EQ(r->edDateiname->text(), QStringLiteral("/daten/Briefe/") + rest);
+        Taste(f, Qt::Key_F12);
+    });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TAusgabe a;
+    ASSERT_TRUE(gespeichert(111, post, a));
+    EXPECT_EQ(a.LDateiname(), QStringLiteral("/daten/Briefe/") + rest);
+}
+
 TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
 {
     // Cancel stays, No closes without storing.
