@@ -50,6 +50,17 @@ protected:
     }
     static int32_t medium(int32_t code, const char* name) { return messengerTestMedium(code, name); }
     // The stored list-level setting of a list and medium (0: the list's own).
+    // The dunning letters' setting of the medium "Versand": to a file of that name.
+    void mahnungNachDatei(const QString& name)
+    {
+        MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = 111;
+            r.fAusgabemedium_ID = post;
+            r.fAusgabemedium_Code = 100;
+            r.SDruckmedium_Nr(dmDatei);
+            r.SDateiname(name);
+        });
+    }
     static bool gespeichert(int16_t liste, int32_t mediumId, TAusgabe& a)
     {
         a.GetPB()->SetStatusFilter({4, 9});
@@ -194,13 +205,7 @@ TEST_F(AusgabeTree, TheCustomersListsShowAndAMediumSettingIsEditedAndStoredOnOk)
 
 TEST_F(AusgabeTree, AReservedMediumIsOpenOnlyToTheInternalAdministratorAndTheFileNameKeepsItsDefault)
 {
-    MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
-        r.fListen_ID = 111;
-        r.fAusgabemedium_ID = post;
-        r.fAusgabemedium_Code = 100;
-        r.SDruckmedium_Nr(dmDatei);
-        r.SDateiname(QStringLiteral("C:\\Briefe\\%KTONR%.pdf"));
-    });
+    mahnungNachDatei(QStringLiteral("C:\\Briefe\\%KTONR%.pdf"));
     struct Fall {
         bool admin;
         bool offen;
@@ -240,12 +245,7 @@ TEST_F(AusgabeTree, AReservedMediumIsOpenOnlyToTheInternalAdministratorAndTheFil
 // stay below the chosen one with the name, a cancelled dialog changes nothing.
 TEST_F(AusgabeTree, TheFileNamesFolderIsChosenInAFolderDialog)
 {
-    MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
-        r.fListen_ID = 111;
-        r.fAusgabemedium_ID = post;
-        r.fAusgabemedium_Code = 100;
-        r.SDruckmedium_Nr(dmDatei);
-    });
+    mahnungNachDatei(QString());
     InternerAdmin = false;
     const QString standard = TMassMessenger::DefaultDateiname(dfPDF, true);
     ASSERT_TRUE(standard.startsWith(QStringLiteral(".\\Export\\%ART%\\%DATUM%\\"))) << standard.toStdString();
