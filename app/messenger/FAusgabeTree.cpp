@@ -280,6 +280,8 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
         TApplication::Instance().Guard(this, [this] { mediumGewaehlt(); });
     });
     connect(nbDetails, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { details(); }); });
+    connect(lvEmpfaenger, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { TApplication::Instance().Guard(this, [this] { adresseOeffnen(); }); });
     auto* seiteAllgemein = new QWidget(pcSeiten);
     auto* allgemein = new QVBoxLayout(seiteAllgemein);
     cbBriefkopfLinks = new QCheckBox(QStringLiteral("Briefkopf links drucken (Adressfenster rechts)"), seiteAllgemein);
@@ -781,6 +783,33 @@ void TfmAusgabeTree::mediumGewaehlt()
         zeileFuellen(item);
     }
     auswahlGeaendert();
+}
+
+std::function<bool(int32_t, QWidget*)>& AusgabeAdresseZeigenHook()
+{
+    static std::function<bool(int32_t, QWidget*)> h;
+    return h;
+}
+
+void TfmAusgabeTree::adresseOeffnen()
+{
+    // One account's window shows that account's address already.
+    if (FFuerKonto)
+        return;
+    const QList<QTreeWidgetItem*> auswahl = lvEmpfaenger->selectedItems();
+    if (auswahl.size() != 1) {
+        UiServices().MessageDlg(QStringLiteral("Es muss genau ein Datensatz markiert sein!"), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    TMMAusgabeEmpfaenger* e = empfaenger(auswahl.front());
+    if (!e || !e->Adresse())
+        return;
+    if (!AusgabeAdresseZeigenHook())
+        throw Exception(QStringLiteral("Das Adressformular ist hier nicht verfügbar."));
+    if (!AusgabeAdresseZeigenHook()(int32_t(e->Adresse()->fID), this))
+        return;
+    e->ReLoadFromDB(false);
+    zeileFuellen(auswahl.front());
 }
 
 void TfmAusgabeTree::details()

@@ -7,6 +7,8 @@
 #include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/messenger/FAusgabe.h"
 #include "app/messenger/FAusgabeTree.h"
+#include "app/addresses/FAdresseD.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/printing/ListenDaten.h"
 
@@ -299,6 +301,44 @@ TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
     });
     auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     EXPECT_TRUE(einst->LBriefkopfLinksDrucken());
+}
+
+// A double click on a recipient opens its address in the address form; with more than one
+// recipient selected the click only says so.
+TEST_F(AusgabeTree, ADoubleClickOpensTheRecipientsAddress)
+{
+    kunde("101", "Huber KG", "info@huber.at");
+    kunde("102", "Berger AG", "");
+    oeffnen([&](TfmAusgabeTree* f) {
+        waehlen(f, QStringLiteral("Mahnung"));
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        ASSERT_EQ(sichtbar(f), (QStringList {QStringLiteral("Huber KG"), QStringLiteral("Berger AG")}));
+        QTreeWidgetItem* zeile = sichtbareZeile(f, 1);
+        f->lvEmpfaenger->selectAll();
+        ASSERT_EQ(f->lvEmpfaenger->selectedItems().size(), 2);
+        ui.services.ExpectMessage(QStringLiteral("Es muss genau ein Datensatz markiert sein!"), mrOk);
+        emit f->lvEmpfaenger->itemDoubleClicked(zeile, 1);
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        QString gezeigt;
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* fb) {
+            auto* d = static_cast<TfmAdresseD*>(fb);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            gezeigt = d->edFirmenname1->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        // A double click comes as a click followed by the double-click event.
+        const QPoint mitte = f->lvEmpfaenger->visualItemRect(zeile).center();
+        QTest::mouseClick(f->lvEmpfaenger->viewport(), Qt::LeftButton, {}, mitte);
+        QTest::mouseDClick(f->lvEmpfaenger->viewport(), Qt::LeftButton, {}, mitte);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gezeigt, QStringLiteral("Berger AG"));
+        EXPECT_EQ(zeile->text(1), QStringLiteral("Berger AG"));
+        Taste(f, Qt::Key_Escape);
+    });
 }
 
 TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
