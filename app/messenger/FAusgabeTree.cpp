@@ -1,5 +1,7 @@
 #include "app/messenger/FAusgabeTree.h"
 
+#include "datamodel/services/PropCollector.h"
+
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FMahnungText.h"
 #include "app/messenger/FAusgabe.h"
@@ -388,6 +390,10 @@ void TfmAusgabeTree::DoLoad()
     tvAusgabe->setCurrentItem(fokus);
     if (!fokus)
         knotenGewaehlt(nullptr);
+    if (!FFuerKonto) {
+        filterProfil().Load();
+        fFilterProfilGeladen = true;
+    }
     if (FFuerKonto) {
         // One account: its recipients with their contact persons, nothing of the list settings.
         pnFilter->hide();
@@ -503,7 +509,26 @@ void TfmAusgabeTree::DoSave()
     });
     if (fEmpfaengerGeladen)
         FMgr.SaveEmpfaenger();
+    // Only once read: the first save of the load must not replace the stored state.
+    if (fFilterProfilGeladen && !FFuerKonto)
+        filterProfil().Save();
     fGeaendert = false;
+}
+
+TPropCollector TfmAusgabeTree::filterProfil()
+{
+    TPropCollector p(QStringLiteral("MassMessangerAusgabe"), false);
+    p.Add(QStringLiteral("cbAnsprechpartner"), [this] { return QString::number(int(cbAnsprechpartner->checkState())); },
+          [this](const QString& v) {
+              bool ok = false;
+              const int zustand = v.toInt(&ok);
+              if (ok && zustand >= Qt::Unchecked && zustand <= Qt::Checked)
+                  cbAnsprechpartner->setCheckState(Qt::CheckState(zustand));
+              // One of the two boxes stays checked.
+              if (!cbAdresse->isChecked() && !cbAnsprechpartner->isChecked())
+                  cbAdresse->setChecked(true);
+          });
+    return p;
 }
 
 void TfmAusgabeTree::DoOk()

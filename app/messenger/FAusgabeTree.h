@@ -22,6 +22,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmAusgabe;
 class TBaseKonto;
+class TPropCollector;
 
 class TfmAusgabeTree : public TFormBaseDetail {
     Q_OBJECT
@@ -99,6 +100,9 @@ private:
     void details();
     // The address form of the one selected recipient, which is read again after it was saved.
     void adresseOeffnen();
+    // The recipients' filter state kept for the next opening (not in the one-account window).
+    TPropCollector filterProfil();
+    bool fFilterProfilGeladen = false;
     int16_t gewaehlteListe() const;
     TMMAusgabeEmpfaenger* empfaenger(QTreeWidgetItem* item) const;
 

@@ -341,6 +341,40 @@ TEST_F(AusgabeTree, ADoubleClickOpensTheRecipientsAddress)
     });
 }
 
+// The recipients' "Ansprechpartner" box is as the last OK left it; Escape keeps the stored state.
+TEST_F(AusgabeTree, TheContactPersonFilterIsKeptForTheNextOpening)
+{
+    kunde("101", "Huber KG", "info@huber.at", "Maier");
+    const auto angezeigt = [&](bool ansprechpartner, Qt::Key ende) {
+        oeffnen([&](TfmAusgabeTree* f) {
+            f->pcSeiten->setCurrentIndex(1);
+            QApplication::processEvents();
+            if (f->cbAnsprechpartner->isChecked() != ansprechpartner) {
+                f->cbAnsprechpartner->setFocus();
+                Taste(f->cbAnsprechpartner, Qt::Key_Space);
+            }
+            EXPECT_EQ(f->cbAnsprechpartner->isChecked(), ansprechpartner);
+            Taste(f, ende);
+        });
+    };
+    const auto beimOeffnen = [&] {
+        bool an = false;
+        oeffnen([&](TfmAusgabeTree* f) {
+            an = f->cbAnsprechpartner->isChecked();
+            Taste(f, Qt::Key_Escape);
+        });
+        return an;
+    };
+    EXPECT_FALSE(beimOeffnen());
+    angezeigt(true, Qt::Key_F12);
+    EXPECT_TRUE(beimOeffnen());
+    // Changed and closed without saving: the stored state stays.
+    angezeigt(false, Qt::Key_Escape);
+    EXPECT_TRUE(beimOeffnen());
+    angezeigt(false, Qt::Key_F12);
+    EXPECT_FALSE(beimOeffnen());
+}
+
 TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
 {
     const int32_t huber = kunde("101", "Huber KG", "info@huber.at", "Maier");
