@@ -5,6 +5,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FMahnungText.h"
 #include "app/messenger/FAusgabe.h"
+#include "app/messenger/FMassMessenger.h"
 #include "app/services/DialogKnoepfe.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -308,8 +309,19 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
 
 TfmAusgabeTree::~TfmAusgabeTree()
 {
+    if (fZustandGelesen)
+        SpaltenbreitenSpeichern(FormState(), lvEmpfaenger);
     // The tree's items point into the manager's nodes: emptied before they go.
     tvAusgabe->clear();
+}
+
+QString TfmAusgabeTree::GetFormStateKey()
+{
+    const QString name = QStringLiteral("fmAusgabeTree");
+    QString rest = GetName();
+    if (rest.startsWith(name))
+        rest = rest.mid(name.size());
+    return name + (FFuerKunden ? QStringLiteral("~KU") : QStringLiteral("~LI")) + rest;
 }
 
 void TfmAusgabeTree::SetFuerKunden(bool kunden)
@@ -336,6 +348,10 @@ TMMAusgabe* TfmAusgabeTree::knoten(QTreeWidgetItem* item) const
 void TfmAusgabeTree::DoLoad()
 {
     SetCaption(titel());
+    // The side is known now: the state of its window.
+    InitFormState();
+    SpaltenbreitenLesen(FormState(), lvEmpfaenger);
+    fZustandGelesen = true;
     {
         TWaitScope warten;
         WaitIndicator().Init(-1, -1, QStringLiteral("Bitte warten..."));

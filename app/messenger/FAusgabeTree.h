@@ -38,6 +38,8 @@ public:
 
     // Loads (and stores once) the list-level settings and fills the tree.
     void DoLoad() override;
+    // The state (the recipients' column widths) is kept apart for customers and vendors.
+    QString GetFormStateKey() override;
     void DoSave() override;
     void DoOk() override;
     void DoCancel() override;
@@ -103,6 +105,7 @@ private:
     // The recipients' filter state kept for the next opening (not in the one-account window).
     TPropCollector filterProfil();
     bool fFilterProfilGeladen = false;
+    bool fZustandGelesen = false;
     int16_t gewaehlteListe() const;
     TMMAusgabeEmpfaenger* empfaenger(QTreeWidgetItem* item) const;
 

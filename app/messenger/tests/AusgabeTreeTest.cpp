@@ -9,6 +9,7 @@
 #include "app/messenger/FAusgabeTree.h"
 #include "app/addresses/FAdresseD.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/FormStates.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/printing/ListenDaten.h"
 
@@ -373,6 +374,39 @@ TEST_F(AusgabeTree, TheContactPersonFilterIsKeptForTheNextOpening)
     EXPECT_TRUE(beimOeffnen());
     angezeigt(false, Qt::Key_F12);
     EXPECT_FALSE(beimOeffnen());
+}
+
+// The recipients' column widths are kept per side: the customers' window opens as it was closed,
+// the vendors' keeps its own.
+TEST_F(AusgabeTree, TheRecipientsColumnWidthsAreKeptPerSide)
+{
+    // The window settings as the login reads them, freed as the logout does.
+    struct Profile {
+        Profile() { LoadFormProfiles(); }
+        ~Profile() { FreeFormProfiles(); }
+    } profil;
+    oeffnen([&](TfmAusgabeTree* f) {
+        EXPECT_EQ(f->lvEmpfaenger->columnWidth(2), 100);
+        f->lvEmpfaenger->header()->resizeSection(2, 150);
+        Taste(f, Qt::Key_Escape);
+    });
+    oeffnen([&](TfmAusgabeTree* f) {
+        EXPECT_EQ(f->lvEmpfaenger->columnWidth(2), 150);
+        Taste(f, Qt::Key_Escape);
+    });
+    ui.services.ExpectModal(QStringLiteral("fmAusgabeTree"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmAusgabeTree*>(form);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Massenversand-Einstellungen Lieferanten"));
+        EXPECT_EQ(f->lvEmpfaenger->columnWidth(2), 100);
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        Taste(f, Qt::Key_Escape);
+    });
+    MassenversandEinstellungen(false);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_NE(PersistentFormStates->Find(QStringLiteral("fmAusgabeTree~KU")), nullptr);
+    EXPECT_NE(PersistentFormStates->Find(QStringLiteral("fmAusgabeTree~LI")), nullptr);
 }
 
 TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
