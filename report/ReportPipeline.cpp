@@ -5,6 +5,7 @@
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccRecord.h"
 
+#include <algorithm>
 #include <QtCore/QBuffer>
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
@@ -139,6 +140,7 @@ void TObjectPipeline::FreeFields()
     fCount = nullptr;
     fGetter = nullptr;
     fRowInstance = nullptr;
+    fNextHeight = nullptr;
     fRec = 0;
 }
 
@@ -192,6 +194,14 @@ TInstance TObjectPipeline::MakeInstance()
     fInstance = TInstance(made.get());
     fOwned = std::move(made);
     return fInstance;
+}
+
+void TObjectPipeline::GetNextHeight(double& height, double& extra) const
+{
+    height = 0;
+    extra = 0;
+    if (fNextHeight)
+        fNextHeight(std::min(fRec, Count()), height, extra);
 }
 
 QVariant TObjectPipeline::FieldValue(const QString& field) const

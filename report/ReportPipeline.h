@@ -129,6 +129,11 @@ public:
     int RecordCount() const override { return Count(); }
     QStringList FieldNames() const override { return fFields; }
     QVariant FieldValue(const QString& field) const override;
+    // The list's own height of the current row (recNo, Count() when past the end) and of the
+    // next; without one the band's own.
+    using THeightGetter = std::function<void(int recNo, double& height, double& extra)>;
+    void SetNextHeight(THeightGetter getter) { fNextHeight = std::move(getter); }
+    void GetNextHeight(double& height, double& extra) const override;
 
 protected:
     int Count() const { return fCount ? fCount() : 0; }
@@ -144,6 +149,7 @@ private:
     std::unique_ptr<TObject> fOwned;
     TInstanceMaker fMaker;
     TRowInstance fRowInstance;
+    THeightGetter fNextHeight;
     const TClassInfo* fRecordClass = nullptr;
 };
 

@@ -1,10 +1,13 @@
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 
 #include "app/balancecache/lists/Zahlungsbilanz.h"
-#include "app/accountingreports/AuswertungZeilenFabrik.h"
+#include "app/balances/KontoBriefe.h"
 #include "app/vat/UVAFinanzOnline.h"
 
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "report/ReportPipeline.h"
 
 namespace Auswertung {
 
@@ -29,24 +32,139 @@ QString ZabilDateiname(const QDate& von, const QDate& bis, const QString& ordner
 
 QString ZabilOrdner() { return ProgExportOrdner + QStringLiteral("FBOENB/") + mandantCode() + u'/'; }
 
+namespace {
+
+// The lines as the forms read them, under the forms' name "Zahlungsbilanz" and under "Zeile".
+const QStringList& zeilenFelder()
+{
+    static const QStringList f = {QStringLiteral("Quartal"), QStringLiteral("Nation"), QStringLiteral("Leistungsart"),
+                                  QStringLiteral("Bezeichnung"), QStringLiteral("Export"), QStringLiteral("Import")};
+    return f;
+}
+
+QVariant zeilenFeld(const TZahlungsbilanzZeile& l, int spalte)
+{
+    switch (spalte) {
+    case 0:
+        return l.Quartal;
+    case 1:
+        return l.Nation ? l.Nation->LISO_Code().trimmed() : QString();
+    case 2:
+        return int(l.Leistungsart->fCode);
+    case 3:
+        return l.Leistungsart->LBezeichnung().trimmed();
+    case 4:
+        return l.Betrag_Export.ToDouble();
+    case 5:
+        return l.Betrag_Import.ToDouble();
+    default:
+        return {};
+    }
+}
+
+// The protocol's movements of one line: those of its service type, of its nation when it has one,
+// and of its quarter unless the lines sum the whole period; tax postings are in no line.
+bool zurZeile(const TKontoBewegung& m, const TZahlungsbilanzZeile& l, bool jahressummen)
+{
+    if (m.fOeNB_Leistungsart_ID != l.Leistungsart->fID || m.LBuchungstyp_Nr() == btSteuer)
+        return false;
+    if (l.Nation && m.fOeNB_Leist_Nation_ID != l.Nation->fID)
+        return false;
+    return jahressummen || (m.LBelegdatum().ToDate().month() - 1) / 3 + 1 == l.Quartal;
+}
+
+class TZahlungsbilanzFabrik : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
+    {
+        if (listenId != uint16_t(kZahlungsbilanz) && listenId != uint16_t(kZahlungsbilanzProtokoll))
+            return false;
+        TZahlungsbilanzMgr* zb = AktZahlungsbilanz();
+        if (!zb)
+            return false;
+        const TZahlungsbilanzZeilen* zeilen = &zb->ZahlungsbilanzZeilen();
+        bool gefuellt = false;
+        TObjectPipeline* master = nullptr;
+        for (const QString& name : {QStringLiteral("Zahlungsbilanz"), QStringLiteral("Zeile")}) {
+            auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(name));
+            if (!p)
+                continue;
+            p->Bind(zeilenFelder(), [zeilen] { return zeilen->Count(); }, [zeilen](int rec, const QString& feld) -> QVariant {
+                if (rec < 0 || rec >= zeilen->Count())
+                    return {};
+                return zeilenFeld(*zeilen->GetItem(rec), TObjectPipeline::FieldIndex(zeilenFelder(), feld));
+            });
+            if (!master)
+                master = p;
+            gefuellt = true;
+        }
+        if (listenId == uint16_t(kZahlungsbilanzProtokoll) && master)
+            if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Kontobewegung"))); p && p != master) {
+                bewegungenBinden(*p, *master, *zb);
+                gefuellt = true;
+            }
+        return gefuellt;
+    }
+
+private:
+    // The movements of the period on the national bank's index, read once; below each line those
+    // that belong to it.
+    static void bewegungenBinden(TObjectPipeline& p, const TObjectPipeline& master, TZahlungsbilanzMgr& zb)
+    {
+        struct TStand {
+            std::vector<std::unique_ptr<TKontoBewegung>> alle;
+            int zeile = -1;
+            std::vector<TKontoBewegung*> aktuell;
+        };
+        auto stand = std::make_shared<TStand>();
+        const TZahlungsbilanzCustomPrintOptions& o = zb.Optionen();
+        const bool bisOffen = o.BisDatum.Value() == 0 || o.BisDatum.Value() <= NullDateTime + 1.0;
+        TKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyOeNB_Buchungen(o.VonDatum, 0, 0, 0);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            if (!bisOffen && m.LBelegdatum().DatePart() > o.BisDatum.DatePart())
+                break;
+            if (m.fOeNB_Leistungsart_ID == 0)
+                continue;
+            auto b = std::make_unique<TKontoBewegung>();
+            if (LiesID(*b, int32_t(m.fID)))
+                stand->alle.push_back(std::move(b));
+        }
+        const TZahlungsbilanzZeilen* zeilen = &zb.ZahlungsbilanzZeilen();
+        const bool jahr = o.keineQuartale;
+        const TObjectPipeline* zeile = &master;
+        auto aktuell = [stand, zeile, zeilen, jahr]() -> const std::vector<TKontoBewegung*>& {
+            const int r = zeile->Eof() ? -1 : zeile->Bookmark();
+            if (r != stand->zeile) {
+                stand->zeile = r;
+                stand->aktuell.clear();
+                if (r >= 0 && r < zeilen->Count())
+                    for (const auto& b : stand->alle)
+                        if (zurZeile(*b, *zeilen->GetItem(r), jahr))
+                            stand->aktuell.push_back(b.get());
+            }
+            return stand->aktuell;
+        };
+        p.Bind(KontoBriefe::PfadNamen(TKontoBewegung::StaticClass(), QString()), [aktuell] { return int(aktuell().size()); },
+               [aktuell](int rec, const QString& feld) -> QVariant {
+                   const auto& a = aktuell();
+                   return rec < 0 || rec >= int(a.size()) ? QVariant() : KontoBriefe::PfadWert(TInstance(a[size_t(rec)]), feld);
+               });
+        p.SetRecordClass(TKontoBewegung::StaticClass());
+        p.SetRowInstance([aktuell](int rec) -> TObject* {
+            const auto& a = aktuell();
+            return rec < 0 || rec >= int(a.size()) ? nullptr : a[size_t(rec)];
+        });
+    }
+};
+
+} // namespace
+
 std::shared_ptr<IPipelineFactory> ZahlungsbilanzFabrik()
 {
-    static std::shared_ptr<IPipelineFactory> fabrik = ZeilenFabrik(
-        {uint16_t(kZahlungsbilanz), uint16_t(kZahlungsbilanzProtokoll)}, QStringLiteral("Zahlungsbilanz"),
-        [](QStringList& felder, std::vector<QVariantList>& zeilen) {
-            TZahlungsbilanzMgr* zb = AktZahlungsbilanz();
-            if (!zb)
-                return false;
-            const TZahlungsbilanzZeilen& z = zb->ZahlungsbilanzZeilen();
-            for (int i = 0; i < z.Count(); ++i) {
-                const TZahlungsbilanzZeile& l = *z.GetItem(i);
-                zeilen.push_back({l.Quartal, l.Nation ? l.Nation->LISO_Code().trimmed() : QString(), l.Leistungsart->fCode,
-                                  l.Leistungsart->LBezeichnung().trimmed(), l.Betrag_Export.ToDouble(), l.Betrag_Import.ToDouble()});
-            }
-            felder = {QStringLiteral("Quartal"), QStringLiteral("Nation"), QStringLiteral("Leistungsart"), QStringLiteral("Bezeichnung"),
-                      QStringLiteral("Export"), QStringLiteral("Import")};
-            return true;
-        });
+    static std::shared_ptr<IPipelineFactory> fabrik = std::make_shared<TZahlungsbilanzFabrik>();
     return fabrik;
 }
 

@@ -1,5 +1,7 @@
 #include "app/accountingreports/KoreKontoblattDruck.h"
 
+#include "app/balances/Kontoblatt.h"
+
 #include "app/accountingreports/AuswertungFilter.h"
 
 #include "app/accountingreports/AuswertungPipelines.h"
@@ -444,25 +446,7 @@ const std::vector<TIntKoreBewegung>& TKoreKontoblattCustomPrintOptions::MonatsSu
 
 // ---------------------------------------------------------------- band heights
 
-int KoreKontoblattTextZeilen(const QString& text)
-{
-    int zeilen = 1, inZeile = 0;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\n')) {
-            ++zeilen;
-            inZeile = 0;
-            continue;
-        }
-        if (c == QLatin1Char('\r'))
-            continue;
-        if (++inZeile == 30) {
-            // The 30th character begins the next line.
-            ++zeilen;
-            inZeile = 1;
-        }
-    }
-    return zeilen;
-}
+int KoreKontoblattTextZeilen(const QString& text) { return Bilanzlisten::BuchungstextZeilen(text); }
 
 void KoreKontoblattZeilenHoehe(const QString* text, const QString* naechster, float& hoehe, float& extra)
 {

@@ -11,6 +11,11 @@
 #include "app/printing/ListenDruckLauf.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportModel.h"
@@ -225,10 +230,19 @@ public:
         // List 120 holds the account sheets by letter, one account per letter.
         if (!IstKontoblatt(listenId) || listenId == 120 || !b)
             return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
+        // The lines under the forms' name or the computation's; with a master over the accounts
+        // ("Basis") each account's own below it, else all accounts' one after the other.
+        auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
+        if (!p)
+            p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KontoBewegung")));
         if (!p)
             return false;
-        KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
+        auto* basis = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
+        if (basis && basis != p)
+            KontoblattBasisSetzen(*basis, *p, *b, b->DruckKonten());
+        else
+            KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
+        KontoblattBeziehungenSetzen(*m, *p);
         // The page per account belongs to reading the form, so it comes first; a before-print
         // routine the form names itself runs after it.
         auto seiteProKonto = ReportRoutines::PrintRoutine(QString::fromLatin1(kKontoblattVorDruck));
@@ -267,30 +281,36 @@ bool drucken(uint16_t listenId, TDruckInfo& di)
 
 } // namespace
 
-void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
+namespace {
+
+// The rows of the sheet's list: each row's values, and the account and line it shows, for the
+// line's movement.
+struct TBlattZeilen {
+    std::vector<QVariantList> werte;
+    std::vector<std::pair<int32_t, size_t>> herkunft;
+};
+
+void zeilenAnfuegen(TBlattZeilen& r, TKontoBlattBerechnung& b, int32_t id)
 {
-    // Each row's values, and the account and line it shows, for the line's movement.
-    struct TZeilen {
-        std::vector<QVariantList> werte;
-        std::vector<std::pair<int32_t, size_t>> herkunft;
-    };
-    auto zeilen = std::make_shared<TZeilen>();
-    for (int32_t id : konten) {
-        const TOneKontoCache& c = b.Konto(id);
-        for (size_t i = 0; i < c.Zeilen.size(); ++i) {
-            const TKontoBlattDetailData& z = c.Zeilen[i];
-            // The account's total is the form's group sum; with currencies apart each currency's
-            // closing sum is printed, adding nothing to that sum.
-            const bool summe = z.DatenTyp == QLatin1String("S");
-            if ((summe && !b.StaticData.MitFW()) || z.DatenTyp == QLatin1String("G") || z.DatenTyp == QLatin1String("U"))
-                continue;
-            const QString waehrung = z.WaehrungID != 0 ? z.Waehrung : QString();
-            zeilen->werte.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext, z.GegenKontoKtonr,
-                                     z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble(), waehrung,
-                                     summe ? 0.0 : z.SollHeim.ToDouble(), summe ? 0.0 : z.HabenHeim.ToDouble()});
-            zeilen->herkunft.emplace_back(id, i);
-        }
+    const TOneKontoCache& c = b.Konto(id);
+    for (size_t i = 0; i < c.Zeilen.size(); ++i) {
+        const TKontoBlattDetailData& z = c.Zeilen[i];
+        // The account's total is the form's group sum; with currencies apart each currency's
+        // closing sum is printed, adding nothing to that sum.
+        const bool summe = z.DatenTyp == QLatin1String("S");
+        if ((summe && !b.StaticData.MitFW()) || z.DatenTyp == QLatin1String("G") || z.DatenTyp == QLatin1String("U"))
+            continue;
+        const QString waehrung = z.WaehrungID != 0 ? z.Waehrung : QString();
+        r.werte.push_back({c.Ktonr, c.Bezeichnung, datumText(z.BelegDatum), z.Belegnummer, z.Buchungstext, z.GegenKontoKtonr,
+                           z.Soll.ToDouble(), z.Haben.ToDouble(), z.Saldo.ToDouble(), waehrung,
+                           summe ? 0.0 : z.SollHeim.ToDouble(), summe ? 0.0 : z.HabenHeim.ToDouble()});
+        r.herkunft.emplace_back(id, i);
     }
+}
+
+// Binds the list to the rows that zeilen gives at each read.
+void zeilenBinden(TObjectPipeline& p, TKontoBlattBerechnung& b, std::function<const TBlattZeilen&()> zeilen)
+{
     const QStringList felder = {QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Datum"), QStringLiteral("Beleg"),
                                 QStringLiteral("Text"), QStringLiteral("Gegenkonto"), QStringLiteral("Soll"), QStringLiteral("Haben"),
                                 QStringLiteral("Saldo"), QStringLiteral("Waehrung"), QStringLiteral("SollHeim"), QStringLiteral("HabenHeim")};
@@ -298,21 +318,184 @@ void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, co
     // "KontoBewegung.<path>" reads the row's movement as the computation answers it, only while
     // that computation prints.
     TKontoBlattBerechnung* lauf = &b;
-    p.Bind(alle, [zeilen] { return int(zeilen->werte.size()); }, [zeilen, felder, lauf](int rec, const QString& feld) -> QVariant {
-        if (rec < 0 || rec >= int(zeilen->werte.size()))
+    p.Bind(alle, [zeilen] { return int(zeilen().werte.size()); }, [zeilen, felder, lauf](int rec, const QString& feld) -> QVariant {
+        const TBlattZeilen& z = zeilen();
+        if (rec < 0 || rec >= int(z.werte.size()))
             return {};
         if (!feld.startsWith(kKontoBewegungPfad, Qt::CaseInsensitive)) {
             const int i = TObjectPipeline::FieldIndex(felder, feld);
-            return i < 0 ? QVariant() : zeilen->werte[size_t(rec)].value(i);
+            return i < 0 ? QVariant() : z.werte[size_t(rec)].value(i);
         }
         if (glbKontoBlattBerechnung() != lauf)
             return {};
-        const auto [konto, index] = zeilen->herkunft[size_t(rec)];
+        const auto [konto, index] = z.herkunft[size_t(rec)];
         const TOneKontoCache& c = lauf->Konto(konto);
         TKontoBewegung* m = index < c.Zeilen.size() ? lauf->KontoBewegung(c.Zeilen[index]) : nullptr;
         if (!m)
             return {};
         return KontoBriefe::PfadWert(TInstance(m), feld.mid(kKontoBewegungPfad.size()));
+    });
+    // The carry-over subtotal makes room for the line after the current one by their texts.
+    p.SetNextHeight([zeilen](int rec, double& hoehe, double& naechste) {
+        const TBlattZeilen& z = zeilen();
+        const int n = int(z.werte.size());
+        QString jetzt, danach;
+        if (rec >= 0 && rec < n)
+            jetzt = z.werte[size_t(rec)].value(4).toString();
+        if (rec + 1 >= 0 && rec + 1 < n)
+            danach = z.werte[size_t(rec + 1)].value(4).toString();
+        KontoblattZeilenHoehe(rec >= 0 && rec < n ? &jetzt : nullptr, rec + 1 < n ? &danach : nullptr, hoehe, naechste);
+    });
+}
+
+// The customer, vendor or G/L account record of the account, as the sheet's kind names it.
+std::unique_ptr<TRecord> stammSatz(const QString& art, int32_t kontoID)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return nullptr;
+    // Customers and vendors are keyed by their address.
+    const auto person = [](auto r, int32_t adresse) -> std::unique_ptr<TRecord> {
+        r->GetPB()->SetStatusFilter({4, 9});
+        r->SetKeyAdresseID(adresse);
+        r->GetPB()->Curr();
+        if (r->GetPB()->status() != 0)
+            return nullptr;
+        return r;
+    };
+    if (art == QLatin1String("K"))
+        return person(std::make_unique<TKunde>(), int32_t(k.fKunde_Adresse_ID));
+    if (art == QLatin1String("L"))
+        return person(std::make_unique<TLieferant>(), int32_t(k.fLieferant_Adresse_ID));
+    auto r = std::make_unique<TSachkonto>();
+    return LiesID(*r, int32_t(k.fSachkonto_ID)) ? std::move(r) : nullptr;
+}
+
+const TClassInfo* stammKlasse(const QString& art)
+{
+    if (art == QLatin1String("K"))
+        return TKunde::StaticClass();
+    if (art == QLatin1String("L"))
+        return TLieferant::StaticClass();
+    return TSachkonto::StaticClass();
+}
+
+} // namespace
+
+void KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
+{
+    auto zeilen = std::make_shared<TBlattZeilen>();
+    for (int32_t id : konten)
+        zeilenAnfuegen(*zeilen, b, id);
+    zeilenBinden(p, b, [zeilen]() -> const TBlattZeilen& { return *zeilen; });
+}
+
+void KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
+{
+    struct TStand {
+        std::vector<int32_t> konten;
+        std::vector<std::unique_ptr<TRecord>> saetze;
+        int32_t konto = -1;
+        TBlattZeilen zeilen;
+    };
+    auto stand = std::make_shared<TStand>();
+    const QString art = b.StaticData.KontoArt;
+    for (int32_t id : konten)
+        if (auto r = stammSatz(art, id)) {
+            stand->konten.push_back(id);
+            stand->saetze.push_back(std::move(r));
+        }
+    basis.Bind(KontoBriefe::PfadNamen(stammKlasse(art), QString()), [stand] { return int(stand->saetze.size()); },
+               [stand](int rec, const QString& feld) -> QVariant {
+                   return rec < 0 || rec >= int(stand->saetze.size()) ? QVariant()
+                                                                      : KontoBriefe::PfadWert(TInstance(stand->saetze[size_t(rec)].get()), feld);
+               });
+    basis.SetRecordClass(stammKlasse(art));
+    basis.SetRowInstance([stand](int rec) -> TObject* {
+        return rec < 0 || rec >= int(stand->saetze.size()) ? nullptr : stand->saetze[size_t(rec)].get();
+    });
+    // The lines of the account the master stands on, made when it moves to another.
+    TKontoBlattBerechnung* lauf = &b;
+    const TObjectPipeline* master = &basis;
+    zeilenBinden(zeilen, b, [stand, master, lauf]() -> const TBlattZeilen& {
+        const int r = master->Eof() ? -1 : master->Bookmark();
+        const int32_t konto = r >= 0 && r < int(stand->konten.size()) ? stand->konten[size_t(r)] : 0;
+        if (konto != stand->konto) {
+            stand->konto = konto;
+            stand->zeilen = TBlattZeilen();
+            if (konto != 0)
+                zeilenAnfuegen(stand->zeilen, *lauf, konto);
+        }
+        return stand->zeilen;
+    });
+}
+
+namespace {
+
+// One relation of the line's movement as a detail pipeline: its records, read by id into the
+// class the forms name, kept while the master row shows the same movement.
+template <class R>
+void beziehungBinden(TPipelineMgr& m, const QString& name, const TDataPipeline& zeilen,
+                     std::function<std::vector<int32_t>(int32_t bewegungID)> ids)
+{
+    auto* p = dynamic_cast<TObjectPipeline*>(m.PipelineByName(name));
+    if (!p || p == &zeilen)
+        return;
+    struct TStand {
+        int32_t bewegung = -1;
+        std::vector<std::unique_ptr<R>> saetze;
+    };
+    auto stand = std::make_shared<TStand>();
+    const TDataPipeline* master = &zeilen;
+    auto aktuell = [stand, master, ids = std::move(ids)]() -> const std::vector<std::unique_ptr<R>>& {
+        const int32_t id = master->Eof() ? 0 : master->FieldValue(QStringLiteral("KontoBewegung.ID")).toInt();
+        if (id != stand->bewegung) {
+            stand->saetze.clear();
+            stand->bewegung = id;
+            for (int32_t satz : id != 0 ? ids(id) : std::vector<int32_t>()) {
+                auto r = std::make_unique<R>();
+                if (LiesID(*r, satz))
+                    stand->saetze.push_back(std::move(r));
+            }
+        }
+        return stand->saetze;
+    };
+    p->Bind(KontoBriefe::PfadNamen(R::StaticClass(), QString()), [aktuell] { return int(aktuell().size()); },
+            [aktuell](int rec, const QString& feld) -> QVariant {
+                const auto& s = aktuell();
+                return rec < 0 || rec >= int(s.size()) ? QVariant() : KontoBriefe::PfadWert(TInstance(s[size_t(rec)].get()), feld);
+            });
+    p->SetRecordClass(R::StaticClass());
+    p->SetRowInstance([aktuell](int rec) -> TObject* {
+        const auto& s = aktuell();
+        return rec < 0 || rec >= int(s.size()) ? nullptr : s[size_t(rec)].get();
+    });
+}
+
+} // namespace
+
+void KontoblattBeziehungenSetzen(TPipelineMgr& m, const TDataPipeline& zeilen)
+{
+    beziehungBinden<TKoreBewegung>(m, QStringLiteral("KoreBewegung"), zeilen, [](int32_t bewegung) {
+        std::vector<int32_t> r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKontoBewIDID(bewegung, 0);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && int32_t(k.fKontoBew_ID) == bewegung; k.GetPB()->Next())
+            r.push_back(int32_t(k.fID));
+        return r;
+    });
+    beziehungBinden<TOPBewegung>(m, QStringLiteral("OPBewegung"), zeilen, [](int32_t bewegung) {
+        std::vector<int32_t> r;
+        TBaseOPBewegung o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyRKonto_Bewegung(bewegung);
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && int32_t(o.fKontoBew_ID) == bewegung; o.GetPB()->Next())
+            r.push_back(int32_t(o.fID));
+        return r;
     });
 }
 

@@ -14,7 +14,10 @@ class TDruckInfo;
 class TKoreFibuMixedSaldoMgr;
 class TKontoBlattBerechnung;
 struct TKontoSaldoDaten;
+class TDataPipeline;
+class TPipelineMgr;
 class TObjectListPipeline;
+class TObjectPipeline;
 class TSaldenlisteBerechnung;
 
 namespace Bilanzlisten {
@@ -61,7 +64,14 @@ private:
 // The account sheet form's list of movements: the lines of the accounts in that order. The form
 // sums the opening, carry-forward and movement lines per account itself, so the closing and total
 // lines of the computation stay out of its list.
-void KontoblattZeilenSetzen(TObjectListPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
+void KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
+// A form with a master over the accounts: "Basis" lists the customers, vendors or G/L accounts of
+// the accounts (by the sheet's kind) and the list below it the lines of the one it stands on.
+void KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
+// The form's detail pipelines of a line: "KoreBewegung", the cost movements, and "OPBewegung", the
+// open-item movements of the movement that the current row of zeilen answers (its
+// "KontoBewegung.ID"), read again when that movement changes; a line without movement has none.
+void KontoblattBeziehungenSetzen(TPipelineMgr& m, const TDataPipeline& zeilen);
 
 // The account sheet's before-print routine, offered to the forms by this name and set by the
 // sheet's factory: the report's first group (the account) starts a new page exactly when the

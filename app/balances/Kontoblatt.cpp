@@ -58,8 +58,9 @@ struct Laufend {
 
 // The sums of one currency in a fiscal year: its opening balance, debits and credits, in the
 // currency and in home currency.
+// A currency's opening balance and sums: one entry holds both, so each currency's sums have
+// their (possibly empty) opening and each opening its sums.
 struct Posten {
-    bool hatEB = false;
     Currency eb, soll, haben;
     Currency ebHeim, sollHeim, habenHeim;
 };
@@ -695,7 +696,6 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 const int32_t key = schluessel(weh);
                 Posten& p = posten[key];
                 const auto betrag = SaldoBetrag(sj, QStringLiteral("EB"));
-                p.hatEB = true;
                 p.eb += betrag->CurrencyFromWEH(wehDaten(key));
                 p.ebHeim += betrag->CurrencyFromWEH(heim);
             }
@@ -730,18 +730,15 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
 
         {
             // A year whose every opening balance is zero still gets one zero opening line.
-            bool nullEB = false;
+            bool nullEB = !posten.empty();
             for (const auto& [key, p] : posten)
-                if (p.hatEB)
-                    nullEB = true;
-            for (const auto& [key, p] : posten)
-                if (p.hatEB && p.eb != Currency())
+                if (p.eb != Currency())
                     nullEB = false;
             const bool laufend = erstesJahr || !(sach && guv);
             if (!erstesJahr && laufend)
                 lauf.reset();
             for (const auto& [key, p] : posten) {
-                if (!p.hatEB || !laufend)
+                if (!laufend)
                     continue;
                 TKontoBlattDetailData z;
                 z.DatenTyp = QStringLiteral("E");
@@ -1186,3 +1183,34 @@ void TKontoBlattBerechnung::erzeugeGegenkontoZeilen(std::vector<TKontoBlattDetai
         i += anzahl;
     }
 }
+
+namespace Bilanzlisten {
+
+int BuchungstextZeilen(const QString& text)
+{
+    int zeilen = 1, inZeile = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            ++zeilen;
+            inZeile = 0;
+            continue;
+        }
+        if (c == QLatin1Char('\r'))
+            continue;
+        if (++inZeile == 30) {
+            // The 30th character begins the next line.
+            ++zeilen;
+            inZeile = 1;
+        }
+    }
+    return zeilen;
+}
+
+void KontoblattZeilenHoehe(const QString* text, const QString* naechster, double& hoehe, double& naechste)
+{
+    // 3.5 per text line; the band's own height holds one line and the gap below it.
+    hoehe = text ? BuchungstextZeilen(*text) * 3.5 - 20 - 3.5 : -20;
+    naechste = naechster ? BuchungstextZeilen(*naechster) * 3.5 : 0;
+}
+
+} // namespace Bilanzlisten

@@ -198,3 +198,14 @@ private:
 
 // The computation of the account sheet being printed; none outside a print.
 TKontoBlattBerechnung*& glbKontoBlattBerechnung();
+
+namespace Bilanzlisten {
+
+// The printed lines of a booking text: a line feed, and every 30th character since the last
+// break, begin a new one.
+int BuchungstextZeilen(const QString& text);
+// What a sheet's line adds to its band (report units) and the height of the line after it, from
+// their texts; none: no current line, or none after it.
+void KontoblattZeilenHoehe(const QString* text, const QString* naechster, double& hoehe, double& naechste);
+
+} // namespace Bilanzlisten

@@ -23,7 +23,9 @@ public:
     {
         auto* po = dynamic_cast<TMassMessengerKontoblattCustomPrintOptions*>(cpo);
         TKontoBlattBerechnung* b = glbKontoBlattBerechnung();
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
+        auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Buchungen")));
+        if (!p)
+            p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KontoBewegung")));
         if (listenId != uint16_t(kKontoblattBriefe) || !po || !po->mmd() || !b)
             return false;
         const bool so = KontoBriefe::SOSetzen(m, po);
@@ -53,6 +55,7 @@ public:
         for (auto* o : briefe)
             konten.push_back(o->KontoID());
         Bilanzlisten::KontoblattZeilenSetzen(*p, *b, konten);
+        Bilanzlisten::KontoblattBeziehungenSetzen(*m, *p);
         return true;
     }
 

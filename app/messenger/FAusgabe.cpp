@@ -11,6 +11,7 @@
 
 #include "base/forms/UiServices.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
@@ -133,6 +134,9 @@ TfrmAusgabe::TfrmAusgabe(QWidget* parent) : QWidget(parent), fDaten(std::make_un
             edDateiname->setText(standardDateiname());
     });
     feld(QStringLiteral("Dateiname:"), edDateiname, &lbDateiname);
+    nbDateiname = benannt(new QPushButton(QStringLiteral("..."), pnDrucker), "nbDateiname");
+    drucker->addWidget(nbDateiname, z - 1, 2);
+    connect(nbDateiname, &QPushButton::clicked, this, [this] { ordnerWaehlen(); });
     auto* format = new QHBoxLayout;
     format->addWidget(new QLabel(QStringLiteral("Format:"), pnDrucker));
     rbText = benannt(new QRadioButton(QStringLiteral("Text"), pnDrucker), "rbText");
@@ -175,6 +179,30 @@ TfrmAusgabe::TfrmAusgabe(QWidget* parent) : QWidget(parent), fDaten(std::make_un
 }
 
 TfrmAusgabe::~TfrmAusgabe() = default;
+
+void TfrmAusgabe::ordnerWaehlen()
+{
+    QString name = edDateiname->text().trimmed();
+    if (name.isEmpty())
+        name = standardDateiname();
+    QStringList teile = name.split(QRegularExpression(QStringLiteral("[\\\\/]")));
+    QStringList rest {teile.takeLast()};
+    // The folders a run names itself (its list, its day) are kept below the chosen one.
+    while (!teile.isEmpty()
+           && (teile.last().compare(QLatin1String("%DATUM%"), Qt::CaseInsensitive) == 0
+               || teile.last().compare(QLatin1String("%ART%"), Qt::CaseInsensitive) == 0))
+        rest.prepend(teile.takeLast());
+    TFileDialogRequest r;
+    r.directory = true;
+    r.title = QStringLiteral("Ziel Verzeichnis");
+    r.initialDir = TMassMessenger::AbsoluterPfad(teile.join(u'/'));
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QString ordner = r.fileName;
+    while (ordner.size() > 1 && (ordner.endsWith(u'/') || ordner.endsWith(u'\\')))
+        ordner.chop(1);
+    edDateiname->setText(ordner + u'/' + rest.join(u'/'));
+}
 
 QString TfrmAusgabe::standardDateiname() const
 {
@@ -240,8 +268,10 @@ void TfrmAusgabe::zustaende()
         r->setEnabled(medienOffen);
     cbEinzelnAusgeben->setEnabled(drucker || fax);
     lbDateiname->setVisible(datei);
-    edDateiname->setVisible(datei);
-    edDateiname->setEnabled(datei);
+    for (QWidget* w : std::initializer_list<QWidget*> {edDateiname, nbDateiname}) {
+        w->setVisible(datei);
+        w->setEnabled(datei);
+    }
     pnDrucker->setVisible(mitMedium);
     rbPDF->setEnabled(medienOffen && (mail || datei));
     rbText->setEnabled(medienOffen && datei);

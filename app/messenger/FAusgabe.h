@@ -57,6 +57,8 @@ public:
     QLineEdit* edSMTPBCC;
     QLabel* lbDateiname;
     QLineEdit* edDateiname;
+    // "...": the folder of the file name, chosen in a folder dialog.
+    QPushButton* nbDateiname;
     QRadioButton* rbText;
     QRadioButton* rbPDF;
     QLabel* lbPDFVerschl;
@@ -74,6 +76,7 @@ private:
     void zustaende();
     void smtpGeklickt();
     QString standardDateiname() const;
+    void ordnerWaehlen();
     std::unique_ptr<TAusgabe> fDaten;
     bool fLaedt = false;
 };

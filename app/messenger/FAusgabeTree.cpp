@@ -1,8 +1,11 @@
 #include "app/messenger/FAusgabeTree.h"
 
+#include "datamodel/services/PropCollector.h"
+
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FMahnungText.h"
 #include "app/messenger/FAusgabe.h"
+#include "app/messenger/FMassMessenger.h"
 #include "app/services/DialogKnoepfe.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -280,6 +283,8 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
         TApplication::Instance().Guard(this, [this] { mediumGewaehlt(); });
     });
     connect(nbDetails, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { details(); }); });
+    connect(lvEmpfaenger, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { TApplication::Instance().Guard(this, [this] { adresseOeffnen(); }); });
     auto* seiteAllgemein = new QWidget(pcSeiten);
     auto* allgemein = new QVBoxLayout(seiteAllgemein);
     cbBriefkopfLinks = new QCheckBox(QStringLiteral("Briefkopf links drucken (Adressfenster rechts)"), seiteAllgemein);
@@ -304,8 +309,19 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
 
 TfmAusgabeTree::~TfmAusgabeTree()
 {
+    if (fZustandGelesen)
+        SpaltenbreitenSpeichern(FormState(), lvEmpfaenger);
     // The tree's items point into the manager's nodes: emptied before they go.
     tvAusgabe->clear();
+}
+
+QString TfmAusgabeTree::GetFormStateKey()
+{
+    const QString name = QStringLiteral("fmAusgabeTree");
+    QString rest = GetName();
+    if (rest.startsWith(name))
+        rest = rest.mid(name.size());
+    return name + (FFuerKunden ? QStringLiteral("~KU") : QStringLiteral("~LI")) + rest;
 }
 
 void TfmAusgabeTree::SetFuerKunden(bool kunden)
@@ -332,6 +348,10 @@ TMMAusgabe* TfmAusgabeTree::knoten(QTreeWidgetItem* item) const
 void TfmAusgabeTree::DoLoad()
 {
     SetCaption(titel());
+    // The side is known now: the state of its window.
+    InitFormState();
+    SpaltenbreitenLesen(FormState(), lvEmpfaenger);
+    fZustandGelesen = true;
     {
         TWaitScope warten;
         WaitIndicator().Init(-1, -1, QStringLiteral("Bitte warten..."));
@@ -386,6 +406,10 @@ void TfmAusgabeTree::DoLoad()
     tvAusgabe->setCurrentItem(fokus);
     if (!fokus)
         knotenGewaehlt(nullptr);
+    if (!FFuerKonto) {
+        filterProfil().Load();
+        fFilterProfilGeladen = true;
+    }
     if (FFuerKonto) {
         // One account: its recipients with their contact persons, nothing of the list settings.
         pnFilter->hide();
@@ -501,7 +525,26 @@ void TfmAusgabeTree::DoSave()
     });
     if (fEmpfaengerGeladen)
         FMgr.SaveEmpfaenger();
+    // Only once read: the first save of the load must not replace the stored state.
+    if (fFilterProfilGeladen && !FFuerKonto)
+        filterProfil().Save();
     fGeaendert = false;
+}
+
+TPropCollector TfmAusgabeTree::filterProfil()
+{
+    TPropCollector p(QStringLiteral("MassMessangerAusgabe"), false);
+    p.Add(QStringLiteral("cbAnsprechpartner"), [this] { return QString::number(int(cbAnsprechpartner->checkState())); },
+          [this](const QString& v) {
+              bool ok = false;
+              const int zustand = v.toInt(&ok);
+              if (ok && zustand >= Qt::Unchecked && zustand <= Qt::Checked)
+                  cbAnsprechpartner->setCheckState(Qt::CheckState(zustand));
+              // One of the two boxes stays checked.
+              if (!cbAdresse->isChecked() && !cbAnsprechpartner->isChecked())
+                  cbAdresse->setChecked(true);
+          });
+    return p;
 }
 
 void TfmAusgabeTree::DoOk()
@@ -781,6 +824,33 @@ void TfmAusgabeTree::mediumGewaehlt()
         zeileFuellen(item);
     }
     auswahlGeaendert();
+}
+
+std::function<bool(int32_t, QWidget*)>& AusgabeAdresseZeigenHook()
+{
+    static std::function<bool(int32_t, QWidget*)> h;
+    return h;
+}
+
+void TfmAusgabeTree::adresseOeffnen()
+{
+    // One account's window shows that account's address already.
+    if (FFuerKonto)
+        return;
+    const QList<QTreeWidgetItem*> auswahl = lvEmpfaenger->selectedItems();
+    if (auswahl.size() != 1) {
+        UiServices().MessageDlg(QStringLiteral("Es muss genau ein Datensatz markiert sein!"), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    TMMAusgabeEmpfaenger* e = empfaenger(auswahl.front());
+    if (!e || !e->Adresse())
+        return;
+    if (!AusgabeAdresseZeigenHook())
+        throw Exception(QStringLiteral("Das Adressformular ist hier nicht verfügbar."));
+    if (!AusgabeAdresseZeigenHook()(int32_t(e->Adresse()->fID), this))
+        return;
+    e->ReLoadFromDB(false);
+    zeileFuellen(auswahl.front());
 }
 
 void TfmAusgabeTree::details()

@@ -9,6 +9,8 @@
 
 #include <QtCore/QHash>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,6 +22,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmAusgabe;
 class TBaseKonto;
+class TPropCollector;
 
 class TfmAusgabeTree : public TFormBaseDetail {
     Q_OBJECT
@@ -35,6 +38,8 @@ public:
 
     // Loads (and stores once) the list-level settings and fills the tree.
     void DoLoad() override;
+    // The state (the recipients' column widths) is kept apart for customers and vendors.
+    QString GetFormStateKey() override;
     void DoSave() override;
     void DoOk() override;
     void DoCancel() override;
@@ -95,6 +100,12 @@ private:
     // Fills the box with the selection's common value, or "Diverse" when the values differ.
     void gemeinsamZeigen(QComboBox* box, const QSet<int32_t>& werte);
     void details();
+    // The address form of the one selected recipient, which is read again after it was saved.
+    void adresseOeffnen();
+    // The recipients' filter state kept for the next opening (not in the one-account window).
+    TPropCollector filterProfil();
+    bool fFilterProfilGeladen = false;
+    bool fZustandGelesen = false;
     int16_t gewaehlteListe() const;
     TMMAusgabeEmpfaenger* empfaenger(QTreeWidgetItem* item) const;
 
@@ -128,3 +139,6 @@ public:
 void MassenversandEinstellungen(bool kunden, int16_t listenId = 0);
 // The settings of one customer's or vendor's account, below the control that asked for them.
 void MassenversandEinstellungenKonto(bool kunden, const TBaseKonto& konto, QWidget* bei);
+
+// Opens the address form for the address; true when it was saved. The program's start installs it.
+std::function<bool(int32_t adresseID, QWidget* owner)>& AusgabeAdresseZeigenHook();

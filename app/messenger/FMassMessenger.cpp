@@ -323,32 +323,40 @@ QString TfmMassMessenger::GetFormStateKey()
     return QStringLiteral("fmMassMessenger~") + QString::number(Fmm ? Fmm->Basis_ListenID : 0);
 }
 
-void TfmMassMessenger::spaltenbreitenLesen()
-{
-    if (!FormState())
-        return;
-    QDataStream in(FormState()->GetCustomInfo().data());
-    QList<qint32> breiten;
-    in >> breiten;
-    // Widths of another set of columns (the kind's columns changed) are not taken.
-    if (in.status() != QDataStream::Ok || breiten.size() != vtvData->columnCount())
-        return;
-    for (int i = 0; i < breiten.size(); ++i)
-        if (breiten[i] > 0)
-            vtvData->setColumnWidth(i, breiten[i]);
-}
+void TfmMassMessenger::spaltenbreitenLesen() { SpaltenbreitenLesen(FormState(), vtvData); }
 
 void TfmMassMessenger::spaltenbreitenSpeichern()
 {
-    if (!FormState() || !FGeladen)
+    if (FGeladen)
+        SpaltenbreitenSpeichern(FormState(), vtvData);
+}
+
+void SpaltenbreitenLesen(TFormState* zustand, QTreeWidget* liste)
+{
+    if (!zustand)
+        return;
+    QDataStream in(zustand->GetCustomInfo().data());
+    QList<qint32> breiten;
+    in >> breiten;
+    // Widths of another set of columns (the kind's columns changed) are not taken.
+    if (in.status() != QDataStream::Ok || breiten.size() != liste->columnCount())
+        return;
+    for (int i = 0; i < breiten.size(); ++i)
+        if (breiten[i] > 0)
+            liste->setColumnWidth(i, breiten[i]);
+}
+
+void SpaltenbreitenSpeichern(TFormState* zustand, QTreeWidget* liste)
+{
+    if (!zustand)
         return;
     QList<qint32> breiten;
-    for (int i = 0; i < vtvData->columnCount(); ++i)
-        breiten << vtvData->columnWidth(i);
+    for (int i = 0; i < liste->columnCount(); ++i)
+        breiten << liste->columnWidth(i);
     QByteArray d;
     QDataStream out(&d, QIODevice::WriteOnly);
     out << breiten;
-    FormState()->GetCustomInfo().buffer() = d;
+    zustand->GetCustomInfo().buffer() = d;
 }
 
 QString TfmMassMessenger::anText(TMassMessage* m)

@@ -160,3 +160,9 @@ private:
     bool fDiverseMedium = false, fDiverseDrucker = false, fDiverseSchacht1 = false, fDiverseSchacht2 = false,
          fDiverseDateinamen = false;
 };
+
+class TFormState;
+// The column widths of a window's list in its form state; widths stored for another set of
+// columns are not taken.
+void SpaltenbreitenLesen(TFormState* zustand, QTreeWidget* liste);
+void SpaltenbreitenSpeichern(TFormState* zustand, QTreeWidget* liste);

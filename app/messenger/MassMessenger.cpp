@@ -652,9 +652,7 @@ QString TMassMessage::Dateiname_Eff()
     name.replace(QLatin1String("%EXT%"), ListenDruck::Dateiendung(format), Qt::CaseInsensitive);
     if (provider)
         provider->UpdateFilename(name, format);
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString basis = systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : QDir::currentPath();
-    return QDir::cleanPath(QDir(basis).absoluteFilePath(name));
+    return TMassMessenger::AbsoluterPfad(name);
 }
 
 // ---------------------------------------------------------------- TMassMessenger
@@ -766,6 +764,14 @@ bool TMassMessenger::HasChanged()
         if (FMessages.Item(i)->HasChanged())
             return true;
     return false;
+}
+
+QString TMassMessenger::AbsoluterPfad(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString basis = systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : QDir::currentPath();
+    return QDir::cleanPath(QDir(basis).absoluteFilePath(n));
 }
 
 QString TMassMessenger::DefaultDateiname(TDruckdateiformat, bool mitPfad)

@@ -270,6 +270,9 @@ public:
     int NaechsteZusatzEmpfaengerNr() { return ++FNextEmpfaengerID; }
 
     static QString DefaultDateiname(TDruckdateiformat df, bool mitPfad);
+    // A file or folder name of the settings ("\\" or "/" separated, relative to the program's
+    // base folder) as an absolute path.
+    static QString AbsoluterPfad(const QString& name);
 
 private:
     TMMAusgabeMgr FAusgabeMgr;

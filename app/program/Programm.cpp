@@ -45,6 +45,7 @@
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
+#include "app/messenger/FAusgabeTree.h"
 #include "app/kore/FKontoBewegungB.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
@@ -918,6 +919,8 @@ void Installieren()
     // a double click on one of its ids opens the address.
     UIDBatchCheckFensterInstallieren();
     UIDBatchAdresseZeigenHook() = [](int32_t adresseID, QWidget* owner) { return TfmAdresseD::Zeigen(adresseID, owner); };
+    // A double click on a recipient of the mass-sending settings opens its address.
+    AusgabeAdresseZeigenHook() = [](int32_t adresseID, QWidget* owner) { return TfmAdresseD::Zeigen(adresseID, owner); };
     // The overview of the VAT-return periods, and the choice of another period for a posting
     // whose own period was printed already.
     UVAFensterInstallieren();
@@ -1018,6 +1021,7 @@ void Entfernen()
     ElsterPasswortHook() = nullptr;
     UIDBatchCheckFensterHook() = nullptr;
     UIDBatchAdresseZeigenHook() = nullptr;
+    AusgabeAdresseZeigenHook() = nullptr;
     UVADruckEntfernen();
     MossDruckEntfernen();
     UIDNrPruefungDruckEntfernen();

@@ -219,6 +219,15 @@ protected:
         }
         return t + QStringLiteral("          end\n        end\n      end\n");
     }
+    // The account sheet's detail band (its carry-over above the line), and the same band with the
+    // sub-report of detailMitUnterbericht below the line.
+    static QString kontoblattDetail() { return QStringLiteral("    object Detail: TRDetailBand\n      Height = 15.0\n"); }
+    static QString kontoblattMitUnterbericht(const char* pipeline, const char* label, std::initializer_list<std::pair<const char*, bool>> felder)
+    {
+        return detailMitUnterbericht(pipeline, label, felder)
+            .replace(QStringLiteral("Height = 10.0\n      object Unter: TRSubReport\n        Top = 5.0\n"),
+                     QStringLiteral("Height = 20.0\n      object Unter: TRSubReport\n        Top = 15.0\n"));
+    }
     // The G/L trial balance to the to date (ddMMyyyy) printed to PDF from its window with a
     // client's form of code 2: the standard form with the changes; the PDF's text.
     QString saldenlisteMitFormular(const char* variante, const std::vector<std::pair<QString, QString>>& aenderungen, const char* bis)
@@ -2657,6 +2666,49 @@ TEST_F(KontoblattBriefe_, ACustomerWithoutMovementsGetsALetterOnlyWhereItsBalanc
     }
 }
 
+// A client's form of the account-sheet letters prints below each line the open-item movements of
+// its movement ("OPBewegung"): the invoice line its invoice's, the payment line its payment's, a
+// line without open item none.
+TEST_F(KontoblattBriefe_, EachLinePrintsTheOpenItemMovementsOfItsMovement)
+{
+    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("OPBewegung")},
+                     {kontoblattDetail(), kontoblattMitUnterbericht("OPBewegung", "OPB", {{"Belegnummer", false}, {"Betrag", true}})}});
+    if (HasFatalFailure())
+        return;
+    // Beta's customer movements of the invoice and of the payment.
+    auto bewegung = [&](const char* beleg) {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (int32_t(m.fKonto_ID) == zweiter && m.LBelegnummer_Alt().trimmed() == QLatin1String(beleg))
+                return int32_t(m.fID);
+        return 0;
+    };
+    const int32_t rechnung = bewegung("R300"), zahlung = bewegung("Z300");
+    ASSERT_NE(rechnung, 0);
+    ASSERT_NE(zahlung, 0);
+    const int32_t r300 = op(zweiter, "R300", tag(2024, 6, 10));
+    const auto verbinden = [&](int32_t opBew, int32_t kontoBew) {
+        TBaseOPBewegung b;
+        ASSERT_TRUE(OPLiesID(b, opBew));
+        b.fKontoBew_ID = kontoBew;
+        gebucht([&] { b.GetPB()->Update(); });
+    };
+    verbinden(bew(r300, Bew(C("150.00"), bvOhneZahlung, opBildung, zsGebucht, "OPR300", tag(2024, 6, 10))), rechnung);
+    verbinden(bew(r300, Bew(C("-50.00"), bvZahlung, opAusgleich, zsGebucht, "OPZ300", tag(2024, 6, 20))), zahlung);
+    briefeDrucken("20002", 2);
+    if (HasFatalFailure())
+        return;
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    // Each movement's own open-item movement follows its line, to the cent.
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("R300[^\\n]*\\n[^\\n]*OPB +OPR300 +150[.,]00")))) << beta.toStdString();
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Z300[^\\n]*\\n[^\\n]*OPB +OPZ300 +-50[.,]00")))) << beta.toStdString();
+    EXPECT_EQ(beta.count(QRegularExpression(QStringLiteral("OPB +OP"))), 2) << beta.toStdString();
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    EXPECT_TRUE(alpha.contains(QStringLiteral("R200"))) << alpha.toStdString();
+    EXPECT_FALSE(alpha.contains(QRegularExpression(QStringLiteral("OPB +OP")))) << "Alpha's invoice has no open-item movement: " << alpha.toStdString();
+}
+
 // A client's form of the account-sheet letters reads the job's options through "SO".
 TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
 {
@@ -3592,6 +3644,79 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheLinesAccountByItsPath)
     if (HasFailure())
         return;
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2800 +GIROHAUSBANK .* 30[.,]25 +90[.,]25")))) << s.toStdString();
+}
+
+// A client's form of the G/L account sheet prints below each line the cost movements of its
+// movement ("KoreBewegung"), read through the line's movement: the split revenue shows both
+// cost centres, a line without cost movements none.
+TEST_F(Auswertungen, TheSheetPrintsTheCostMovementsOfEachLine)
+{
+    auto kst = [](const char* code) {
+        return qktest::MandantTestDb::Insert<TBaseKostenstelle>([&](TBaseKostenstelle& r) {
+                   r.SCode(QString::fromLatin1(code));
+                   r.SBezeichnung(QString::fromLatin1(code));
+               })->fID;
+    };
+    const int32_t k1 = kst("K1"), k2 = kst("K2");
+    const int32_t erloesBew = belegBuchen(rechnungArt, "K200", tag(2024, 2, 12), 0, {{bank, erloes, "30.00"}})[0].second;
+    for (const auto& [stelle, code, betrag] : {std::tuple {k1, "K1", "20.00"}, std::tuple {k2, "K2", "10.00"}})
+        qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) {
+            k.fKontoBew_ID = erloesBew;
+            k.SBuchungsart_Nr(kbBuchhaltung);
+            k.SDatum(tag(2024, 2, 12));
+            k.fKostenstelle_ID = stelle;
+            k.SKst_Code(QString::fromLatin1(code));
+            k.fBetrag = C(betrag);
+            k.SKoartTyp_Nr(kaFix);
+        });
+    const QByteArray body = geaendertesFormular(
+        17, {{QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n"),
+              QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n") + pipelineText("KoreBewegung")},
+             {kontoblattDetail(), kontoblattMitUnterbericht("KoreBewegung", "Kore", {{"Kst_Code", false}, {"Betrag", true}})}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(17, 9, "Kontoblatt Kore", fhSpezifisch, 0, 17, body);
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "9", "spz. Kontoblatt Kore");
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBKontoVon, QStringLiteral("4000"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("4000"));
+    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("kore.pdf")));
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Kore +K1 +20[.,]00\\s+Kore +K2 +10[.,]00")))) << pdf.toStdString();
+    EXPECT_EQ(pdf.count(QRegularExpression(QStringLiteral("Kore +K"))), 2) << "only the K200 line has cost movements: " << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Barverkauf"))) << pdf.toStdString();
+}
+
+// A client's form of the customers' sheet laid out over the accounts: the master "Basis" lists the
+// customers, and below each its own lines ("KontoBewegung") with their running balance, to the cent.
+TEST_F(Auswertungen, AFormOverTheAccountsPrintsEachAccountsOwnLinesBelowIt)
+{
+    const int32_t zweiter = zweiterKunde();
+    belegBuchen(rechnungArt, "R300", tag(2024, 6, 10), 0, {{zweiter, erloes, "150.00"}});
+    belegBuchen(zahlungArt, "Z300", tag(2024, 6, 20), 0, {{bank, zweiter, "50.00"}});
+    for (const auto& [kontoID, mc] : {std::pair {kundeKto, "ALPHAMC"}, std::pair {zweiter, "BETAMC"}}) {
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.SAdresse_Matchcode(QString::fromLatin1(mc));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
+    const QString text = QStringLiteral("object Kontoblatt: TPipelineMgr\n  object PrintSystem: TPrintSystemPipeline\n  end\n")
+                         + pipelineText("Basis") + pipelineText("KontoBewegung")
+                         + QStringLiteral("  object Report: TMkReport\n    DataPipeline = Basis\n")
+                         + detailMitUnterbericht("KontoBewegung", "Zeile", {{"Beleg", false}, {"Soll", true}, {"Haben", true}, {"Saldo", true}})
+                         + QStringLiteral("      object Kunde: TCppDBText\n        Width = 40.0\n        DataPipeline = Basis\n"
+                                          "        DataField = 'Adresse_Matchcode'\n      end\n    end\n  end\nend\n");
+    const std::unique_ptr<TRComponent> form = ParseObjectText(text);
+    auto* mgr = dynamic_cast<TPipelineMgr*>(form.get());
+    ASSERT_NE(mgr, nullptr);
+    formular(46, 9, "Kontoblatt Basis", fhSpezifisch, 0, 0, WriteFormBody(*mgr));
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "Kunden", "&Kontoblätter..."}, 46, "9", "spz. Kontoblatt Basis");
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20002"));
+    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("basis.pdf")));
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral(" *ALPHAMC *\\n *Zeile +R200 +240[.,]10 +0[.,]00 +240[.,]10 *\\n"
+                                                               " *BETAMC *\\n *Zeile +R300 +150[.,]00 +0[.,]00 +150[.,]00 *\\n"
+                                                               " *Zeile +Z300 +0[.,]00 +50[.,]00 +100[.,]00"))))
+        << pdf.toStdString();
 }
 
 // A client's form of the G/L trial balance prints below each profit-and-loss line its cost detail

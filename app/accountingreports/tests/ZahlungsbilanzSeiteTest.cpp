@@ -203,6 +203,73 @@ TEST_F(ZahlungsbilanzSeite, APrintMadeAsTheTextFileWritesNoSecondFile)
     EXPECT_FALSE(QFile::exists(Auswertung::ZabilOrdner() + QStringLiteral("ZABIL2024Q1.csv")));
 }
 
+// The protocol prints below each line ("Zeile") the movements it sums ("Kontobewegung"): those of
+// its service type and nation, of its quarter, or of the whole period when the lines sum no
+// quarters; a domestic service is in no line.
+TEST_F(ZahlungsbilanzSeite, TheProtocolPrintsBelowEachLineItsMovements)
+{
+    QString t = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(Auswertung::kZahlungsbilanz)->file).body));
+    ASSERT_TRUE(t.contains(QStringLiteral("object Zahlungsbilanz: TObjectListPipeline\n    UserName = 'Zahlungsbilanz'\n  end\n")));
+    t.replace(QStringLiteral("object Zahlungsbilanz: TObjectListPipeline\n    UserName = 'Zahlungsbilanz'\n  end\n"),
+              QStringLiteral("object Zeile: TObjectListPipeline\n    UserName = 'Zeile'\n  end\n"
+                             "  object Kontobewegung: TObjectListPipeline\n    UserName = 'Kontobewegung'\n  end\n"));
+    t.replace(QStringLiteral("DataPipeline = Zahlungsbilanz"), QStringLiteral("DataPipeline = Zeile"));
+    const QString band = QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n");
+    ASSERT_TRUE(t.contains(band));
+    t.replace(band, QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
+                                   "      object Unter: TRSubReport\n        Top = 5.0\n        Width = 185.0\n        Height = 5.0\n"
+                                   "        PrintBehavior = pbChild\n"
+                                   "        object UnterBericht: TMkReport\n          DataPipeline = Kontobewegung\n"
+                                   "          object UnterDetail: TRDetailBand\n            Height = 5.0\n"
+                                   "            object LUnter: TRLabel\n              Left = 10.0\n              Width = 20.0\n"
+                                   "              Caption = 'Bew'\n            end\n"
+                                   "            object UBeleg: TCppDBText\n              Left = 35.0\n              Width = 30.0\n"
+                                   "              DataPipeline = Kontobewegung\n              DataField = 'Belegnummer_Alt'\n            end\n"
+                                   "          end\n        end\n      end\n"));
+    const std::unique_ptr<TRComponent> geaendert = ParseObjectText(t);
+    auto* mgr = dynamic_cast<TPipelineMgr*>(geaendert.get());
+    ASSERT_NE(mgr, nullptr);
+    formular(Auswertung::kZahlungsbilanzProtokoll, 1, "Protokoll", fhSpezifisch, 0, 0, WriteFormBody(*mgr));
+    waehlen({"Steuern und &Meldungen", "&Grenzüberschreitender Dienstleistungsverkehr", "Dienstleistungsverkehr-&Protokoll..."});
+    TfmBuchhaltungAuswertung* f = fenster(Auswertung::kZahlungsbilanzProtokoll);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edFormular, QStringLiteral("1"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    quartal(f, "01012024", "31122024");
+    const struct {
+        bool jahressummen;
+        // Each line with its amounts, and the movements below it.
+        std::vector<std::pair<const char*, std::vector<const char*>>> zeilen;
+    } faelle[] = {
+        {true, {{"4 +DE +210 +100[.,]00 +-959[.,]00", {"Z1", "Z2", "Z6"}}, {"4 +US +300 +0[.,]00 +-20[.,]00", {"Z4", "Z5"}}}},
+        {false,
+         {{"1 +DE +210 +100[.,]00 +0[.,]00", {"Z1"}},
+          {"2 +DE +210 +0[.,]00 +40[.,]00", {"Z2"}},
+          {"3 +US +300 +0[.,]00 +-20[.,]00", {"Z4", "Z5"}},
+          {"4 +DE +210 +0[.,]00 +-999[.,]00", {"Z6"}}}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.jahressummen);
+        if (f->cbZahlungsbilanzJahressummen->isChecked() != fall.jahressummen) {
+            f->cbZahlungsbilanzJahressummen->setFocus();
+            QTest::keyClick(f->cbZahlungsbilanzJahressummen, Qt::Key_Space);
+        }
+        ASSERT_EQ(f->cbZahlungsbilanzJahressummen->isChecked(), fall.jahressummen);
+        // August's service type was valid to the end of 2023.
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Folgende Leistungsarten sind für diesen Zeitraum nicht gültig: 300"), mrOk);
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("protokoll%1.pdf").arg(int(fall.jahressummen))));
+        QString muster;
+        for (const auto& [zeile, belege] : fall.zeilen) {
+            muster += QStringLiteral(" *") + QString::fromLatin1(zeile) + QStringLiteral(" *");
+            for (const char* b : belege)
+                muster += QStringLiteral("\\n *Bew +") + QString::fromLatin1(b);
+            muster += QStringLiteral("\\n");
+        }
+        EXPECT_TRUE(s.contains(QRegularExpression(muster))) << muster.toStdString() << "\n" << s.toStdString();
+        EXPECT_FALSE(s.contains(QRegularExpression(QStringLiteral("Bew +Z3")))) << "the domestic service: " << s.toStdString();
+    }
+}
+
 TEST_F(ZahlungsbilanzSeite, APeriodOutsideTheFiscalYearIsRefused)
 {
     TfmBuchhaltungAuswertung* f = oeffnen();

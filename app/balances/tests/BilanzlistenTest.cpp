@@ -23,6 +23,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
 
 #include <map>
@@ -319,6 +320,57 @@ TEST_F(Bilanzlisten_, TheAccountSheetRunsItsBalanceFromTheMovements)
     EXPECT_EQ(m.Zeilen[0].BelegDatum, QDate(2024, 3, 31));
     EXPECT_EQ(m.Zeilen[0].Haben, Currency::FromString(QStringLiteral("200.50")));
     EXPECT_EQ(m.Zeilen[1].BelegDatum, QDate(2024, 4, 30));
+}
+
+// The sheet's lines answer the report their height by their texts, so that the carry-over
+// subtotal leaves room for the next line: 3.5 per text line, a line feed or every 30th character
+// beginning a new one.
+TEST_F(Bilanzlisten_, TheSheetsLinesAnswerTheirHeightByTheirTexts)
+{
+    // The rent's text: 65 characters without a break, three lines.
+    const QString lang = QStringLiteral("Miete fuer das Lager in der Hauptstrasse mit Nebenkosten Maerz 24");
+    ASSERT_EQ(lang.size(), 65);
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (int32_t(m.fKonto_ID) == bank && m.LBelegnummer_Alt().trimmed() == QLatin1String("R100"))
+            break;
+    ASSERT_EQ(m.GetPB()->status(), 0);
+    aendern<TBaseJournalZeile>(m.fJouZeile_ID, [&](TBaseJournalZeile& z) { z.SBuchungstext(lang); });
+    TKontoBlattBerechnung b;
+    b.StaticData.vonDatum = QDate(2024, 1, 1);
+    b.StaticData.bisDatum = QDate(2024, 12, 31);
+    b.StaticData.VonKtoNr = b.StaticData.BisKtoNr = QStringLiteral("2800");
+    TKontoBlattBerechnung* vorher = glbKontoBlattBerechnung();
+    glbKontoBlattBerechnung() = &b;
+    const auto zurueck = qScopeGuard([vorher] { glbKontoBlattBerechnung() = vorher; });
+    const auto mgr = ListenDruck::LadePipelineMgr(nullptr, 17, nullptr);
+    ASSERT_NE(mgr, nullptr);
+    TDataPipeline* p = mgr->PipelineByName(QStringLiteral("Buchungen"));
+    ASSERT_NE(p, nullptr);
+    struct Hoehe {
+        double hoehe, naechste;
+    };
+    std::vector<Hoehe> hoehen;
+    std::vector<QString> texte;
+    for (p->First();; p->Next()) {
+        Hoehe h {};
+        p->GetNextHeight(h.hoehe, h.naechste);
+        hoehen.push_back(h);
+        if (p->Eof())
+            break;
+        texte.push_back(p->FieldValue(QStringLiteral("Text")).toString());
+    }
+    ASSERT_EQ(texte, (std::vector<QString> {lang, QStringLiteral("Gutschrift")}));
+    ASSERT_EQ(hoehen.size(), 3u);
+    // The rent: three lines less the band's own, the credit note after it one line.
+    EXPECT_DOUBLE_EQ(hoehen[0].hoehe, 3 * 3.5 - 20 - 3.5);
+    EXPECT_DOUBLE_EQ(hoehen[0].naechste, 3.5);
+    // The last line has none after it; past the end there is no line at all.
+    EXPECT_DOUBLE_EQ(hoehen[1].hoehe, 3.5 - 20 - 3.5);
+    EXPECT_DOUBLE_EQ(hoehen[1].naechste, 0);
+    EXPECT_DOUBLE_EQ(hoehen[2].hoehe, -20);
+    EXPECT_DOUBLE_EQ(hoehen[2].naechste, 0);
 }
 
 TEST_F(Bilanzlisten_, ACancelledSheetIsNotKeptForTheNextJob)

@@ -7,6 +7,9 @@
 #include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/messenger/FAusgabe.h"
 #include "app/messenger/FAusgabeTree.h"
+#include "app/addresses/FAdresseD.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/FormStates.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/printing/ListenDaten.h"
 
@@ -50,6 +53,17 @@ protected:
     }
     static int32_t medium(int32_t code, const char* name) { return messengerTestMedium(code, name); }
     // The stored list-level setting of a list and medium (0: the list's own).
+    // The dunning letters' setting of the medium "Versand": to a file of that name.
+    void mahnungNachDatei(const QString& name)
+    {
+        MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = 111;
+            r.fAusgabemedium_ID = post;
+            r.fAusgabemedium_Code = 100;
+            r.SDruckmedium_Nr(dmDatei);
+            r.SDateiname(name);
+        });
+    }
     static bool gespeichert(int16_t liste, int32_t mediumId, TAusgabe& a)
     {
         a.GetPB()->SetStatusFilter({4, 9});
@@ -194,13 +208,7 @@ TEST_F(AusgabeTree, TheCustomersListsShowAndAMediumSettingIsEditedAndStoredOnOk)
 
 TEST_F(AusgabeTree, AReservedMediumIsOpenOnlyToTheInternalAdministratorAndTheFileNameKeepsItsDefault)
 {
-    MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
-        r.fListen_ID = 111;
-        r.fAusgabemedium_ID = post;
-        r.fAusgabemedium_Code = 100;
-        r.SDruckmedium_Nr(dmDatei);
-        r.SDateiname(QStringLiteral("C:\\Briefe\\%KTONR%.pdf"));
-    });
+    mahnungNachDatei(QStringLiteral("C:\\Briefe\\%KTONR%.pdf"));
     struct Fall {
         bool admin;
         bool offen;
@@ -236,6 +244,37 @@ TEST_F(AusgabeTree, AReservedMediumIsOpenOnlyToTheInternalAdministratorAndTheFil
     EXPECT_EQ(a.LDateiname(), QString());
 }
 
+// "..." beside the file name chooses its folder: the folders a run names itself (its list, its day)
+// stay below the chosen one with the name, a cancelled dialog changes nothing.
+TEST_F(AusgabeTree, TheFileNamesFolderIsChosenInAFolderDialog)
+{
+    mahnungNachDatei(QString());
+    InternerAdmin = false;
+    const QString standard = TMassMessenger::DefaultDateiname(dfPDF, true);
+    ASSERT_TRUE(standard.startsWith(QStringLiteral(".\\Export\\%ART%\\%DATUM%\\"))) << standard.toStdString();
+    const QString rest = standard.mid(QStringLiteral(".\\Export\\").size()).replace(u'\\', u'/');
+    oeffnen([&](TfmAusgabeTree* f) {
+        waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+        TfrmAusgabe* r = f->frmAusgabeDetail;
+        ASSERT_TRUE(r->nbDateiname->isVisible());
+        ASSERT_EQ(r->edDateiname->text(), standard);
+        ui.services.ClearLog();
+        ui.services.ExpectFileDialog(QString(), false);
+        r->nbDateiname->setFocus();
+        Taste(r->nbDateiname, Qt::Key_Space);
+        EXPECT_EQ(r->edDateiname->text(), standard) << "cancelled";
+        EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FolderDialog: Ziel Verzeichnis"))) << ui.services.Log().join(u'|').toStdString();
+        ui.services.ExpectFileDialog(QStringLiteral("/daten/Briefe/"));
+        Taste(r->nbDateiname, Qt::Key_Space);
+        EXPECT_EQ(r->edDateiname->text(), QStringLiteral("/daten/Briefe/") + rest);
+        Taste(f, Qt::Key_F12);
+    });
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TAusgabe a;
+    ASSERT_TRUE(gespeichert(111, post, a));
+    EXPECT_EQ(a.LDateiname(), QStringLiteral("/daten/Briefe/") + rest);
+}
+
 TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
 {
     // Cancel stays, No closes without storing.
@@ -263,6 +302,111 @@ TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
     });
     auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     EXPECT_TRUE(einst->LBriefkopfLinksDrucken());
+}
+
+// A double click on a recipient opens its address in the address form; with more than one
+// recipient selected the click only says so.
+TEST_F(AusgabeTree, ADoubleClickOpensTheRecipientsAddress)
+{
+    kunde("101", "Huber KG", "info@huber.at");
+    kunde("102", "Berger AG", "");
+    oeffnen([&](TfmAusgabeTree* f) {
+        waehlen(f, QStringLiteral("Mahnung"));
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        ASSERT_EQ(sichtbar(f), (QStringList {QStringLiteral("Huber KG"), QStringLiteral("Berger AG")}));
+        QTreeWidgetItem* zeile = sichtbareZeile(f, 1);
+        f->lvEmpfaenger->selectAll();
+        ASSERT_EQ(f->lvEmpfaenger->selectedItems().size(), 2);
+        ui.services.ExpectMessage(QStringLiteral("Es muss genau ein Datensatz markiert sein!"), mrOk);
+        emit f->lvEmpfaenger->itemDoubleClicked(zeile, 1);
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        QString gezeigt;
+        ui.services.ExpectModal("fmAdresseD", [&](TFormBase* fb) {
+            auto* d = static_cast<TfmAdresseD*>(fb);
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            gezeigt = d->edFirmenname1->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        // A double click comes as a click followed by the double-click event.
+        const QPoint mitte = f->lvEmpfaenger->visualItemRect(zeile).center();
+        QTest::mouseClick(f->lvEmpfaenger->viewport(), Qt::LeftButton, {}, mitte);
+        QTest::mouseDClick(f->lvEmpfaenger->viewport(), Qt::LeftButton, {}, mitte);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gezeigt, QStringLiteral("Berger AG"));
+        EXPECT_EQ(zeile->text(1), QStringLiteral("Berger AG"));
+        Taste(f, Qt::Key_Escape);
+    });
+}
+
+// The recipients' "Ansprechpartner" box is as the last OK left it; Escape keeps the stored state.
+TEST_F(AusgabeTree, TheContactPersonFilterIsKeptForTheNextOpening)
+{
+    kunde("101", "Huber KG", "info@huber.at", "Maier");
+    const auto angezeigt = [&](bool ansprechpartner, Qt::Key ende) {
+        oeffnen([&](TfmAusgabeTree* f) {
+            f->pcSeiten->setCurrentIndex(1);
+            QApplication::processEvents();
+            if (f->cbAnsprechpartner->isChecked() != ansprechpartner) {
+                f->cbAnsprechpartner->setFocus();
+                Taste(f->cbAnsprechpartner, Qt::Key_Space);
+            }
+            EXPECT_EQ(f->cbAnsprechpartner->isChecked(), ansprechpartner);
+            Taste(f, ende);
+        });
+    };
+    const auto beimOeffnen = [&] {
+        bool an = false;
+        oeffnen([&](TfmAusgabeTree* f) {
+            an = f->cbAnsprechpartner->isChecked();
+            Taste(f, Qt::Key_Escape);
+        });
+        return an;
+    };
+    EXPECT_FALSE(beimOeffnen());
+    angezeigt(true, Qt::Key_F12);
+    EXPECT_TRUE(beimOeffnen());
+    // Changed and closed without saving: the stored state stays.
+    angezeigt(false, Qt::Key_Escape);
+    EXPECT_TRUE(beimOeffnen());
+    angezeigt(false, Qt::Key_F12);
+    EXPECT_FALSE(beimOeffnen());
+}
+
+// The recipients' column widths are kept per side: the customers' window opens as it was closed,
+// the vendors' keeps its own.
+TEST_F(AusgabeTree, TheRecipientsColumnWidthsAreKeptPerSide)
+{
+    // The window settings as the login reads them, freed as the logout does.
+    struct Profile {
+        Profile() { LoadFormProfiles(); }
+        ~Profile() { FreeFormProfiles(); }
+    } profil;
+    oeffnen([&](TfmAusgabeTree* f) {
+        EXPECT_EQ(f->lvEmpfaenger->columnWidth(2), 100);
+        f->lvEmpfaenger->header()->resizeSection(2, 150);
+        Taste(f, Qt::Key_Escape);
+    });
+    oeffnen([&](TfmAusgabeTree* f) {
+        EXPECT_EQ(f->lvEmpfaenger->columnWidth(2), 150);
+        Taste(f, Qt::Key_Escape);
+    });
+    ui.services.ExpectModal(QStringLiteral("fmAusgabeTree"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmAusgabeTree*>(form);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Massenversand-Einstellungen Lieferanten"));
+        EXPECT_EQ(f->lvEmpfaenger->columnWidth(2), 100);
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        Taste(f, Qt::Key_Escape);
+    });
+    MassenversandEinstellungen(false);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_NE(PersistentFormStates->Find(QStringLiteral("fmAusgabeTree~KU")), nullptr);
+    EXPECT_NE(PersistentFormStates->Find(QStringLiteral("fmAusgabeTree~LI")), nullptr);
 }
 
 TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
