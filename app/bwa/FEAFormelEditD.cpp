@@ -671,6 +671,10 @@ void TfmEAFormelEditD::Save()
     if (!FEAGliederung)
         return;
     if (InternerAdmin || FEAGliederung->Rec().LE1Code().trimmed().isEmpty()) {
+        // A P&L or balance sheet a line took beside the structure is checked before anything is
+        // stored; the user's No stores nothing.
+        if (!EAGldVorSpeichernPruefen(*FEAGliederung, false, false))
+            AbortWithTransaction(QStringLiteral("TfmEAFormelEditD.Save"));
         FEAGliederung->Speichern();
         // A new structure takes the evaluations its template brings; a model copy first takes
         // those of its source.

@@ -1025,17 +1025,28 @@ void TfmEAGliederungBasisD::Save()
 
 bool TfmEAGliederungBasisD::VorSpeichernPruefen()
 {
+    return EAGldVorSpeichernPruefen(*fEAGliederung, IstBasisgliederungMitKoarten(), true);
+}
+
+bool EAGldVorSpeichernPruefen(TEAGliederungEx& root, bool mitKoarten, bool selbst)
+{
+    // Nothing to check: a structure whose own check does not apply and whose companions nothing
+    // marked is stored without asking for the validator.
+    if (!selbst && !root.MustValidateBasisGuV && !root.MustValidateBasisBilanz)
+        return true;
     if (!StrukturEditorHooks().Pruefen) {
         NichtVerfuegbar(QStringLiteral("Gliederung prüfen"));
         return true;
     }
-    std::vector<TEAGldBefund> befunde = StrukturEditorHooks().Pruefen(*fEAGliederung, IstBasisgliederungMitKoarten());
+    std::vector<TEAGldBefund> befunde;
+    if (selbst)
+        befunde = StrukturEditorHooks().Pruefen(root, mitKoarten);
     // A P&L or balance sheet pulled in as companion and marked for it is checked with the structure.
     const std::pair<bool, TEAGliederungEx* (TEAGliederungEx::*)()> begleiter[] = {
-        {fEAGliederung->MustValidateBasisGuV, &TEAGliederungEx::BasisGuVGliederung},
-        {fEAGliederung->MustValidateBasisBilanz, &TEAGliederungEx::BasisBilanzGliederung}};
+        {root.MustValidateBasisGuV, &TEAGliederungEx::BasisGuVGliederung},
+        {root.MustValidateBasisBilanz, &TEAGliederungEx::BasisBilanzGliederung}};
     for (const auto& [pruefen, lies] : begleiter)
-        if (TEAGliederungEx* g = pruefen ? (fEAGliederung.get()->*lies)() : nullptr) {
+        if (TEAGliederungEx* g = pruefen ? (root.*lies)() : nullptr) {
             const std::vector<TEAGldBefund> mehr = StrukturEditorHooks().Pruefen(*g, false);
             befunde.insert(befunde.end(), mehr.begin(), mehr.end());
         }

@@ -1055,6 +1055,8 @@ TEAGliederungEx* TEAGliederungEx::BasisGliederung()
         auto b = std::make_unique<TEAGliederungEx>();
         b->fServed = nullptr;
         b->fBasisFilter = r->Art();
+        b->inGUIEdit = r->inGUIEdit;
+        b->DontNeedBaseTree = r->DontNeedBaseTree;
         if (b->Laden(gtBasis, 1)) {
             // The line a P&L or balance sheet (three top lines left) or the key figures (five)
             // have no use for.
@@ -1200,6 +1202,8 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungEx::AlsModell() const
 {
     auto kopie = std::make_unique<TEAGliederungEx>();
     kopie->fServed = const_cast<TEAGliederungEx*>(this)->Root()->fServed;
+    kopie->inGUIEdit = const_cast<TEAGliederungEx*>(this)->Root()->inGUIEdit;
+    kopie->DontNeedBaseTree = const_cast<TEAGliederungEx*>(this)->Root()->DontNeedBaseTree;
     const TEAGliederungEx* vorlage = const_cast<TEAGliederungEx*>(this)->Root()->fBaseTree.get();
     kopie->LoadFromStrings(SaveToStrings(), [vorlage](const QString& guid, bool root) {
         return root || !vorlage || guid.isEmpty() || !const_cast<TEAGliederungEx*>(vorlage)->SearchByGUID(guid);

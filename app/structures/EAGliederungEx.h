@@ -334,6 +334,11 @@ public:
     // user changed; the template tree stays for the change marks of the next save.
     void SyncIt(bool deleteIfMissing);
     bool NoSyncAfterLoad = false;
+    // Set before loading: a tree that is not edited against its template reads the template only
+    // when a newer version is to be merged in. Its basis and additional structures take it over.
+    bool DontNeedBaseTree = false;
+    // Set before loading: the tree is shown in an editing window; its basis takes it over.
+    bool inGUIEdit = false;
 
     // Reads the structure of the kind with that number; false when there is none. Every line
     // of the tree is read, however many there are.

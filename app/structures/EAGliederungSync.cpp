@@ -121,6 +121,8 @@ void TEAGliederungEx::SyncIt(bool deleteIfMissing)
         return;
     }
     VorbildInfo = QStringLiteral("Vorbild: ") + (fRec.fRoot_Base_Fix ? QStringLiteral("(FIX) ") : QString()) + item->Info;
+    if (DontNeedBaseTree && fRec.fBase_Version >= item->Version)
+        return;
     std::unique_ptr<TEAGliederungEx> base = mgr.LoadTree(*item);
     if (!base) {
         VorbildInfo = QStringLiteral("Vorbild ") + guid + QStringLiteral(" nicht gefunden!!");

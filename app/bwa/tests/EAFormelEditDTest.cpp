@@ -10,6 +10,7 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 
 #include "app/evaluation/EAFormatMgr.h"
+#include "app/evaluation/EAGliederungValidator.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/program/Programm.h"
@@ -799,6 +800,81 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     EXPECT_EQ(a->Rec().LExtDatenLevelArt_Nr(), elaNachLevel);
     EXPECT_EQ(a->Rec().fExtDatenLevel2, 2);
     EXPECT_EQ(g->Rec().LDatenEinschraenkung_Nr(), gdFibu);
+}
+
+TEST_F(FormularLayout, ASumOfTheCompanionPAndLMarksItAndItsFindingsHoldTheLayoutsSave)
+{
+    // The P&L number 1 with a line taking a basis sum above a sum of its own (the check's finding)
+    // below a plain sum the layout picks.
+    int32_t guv1 = 0, oben = 0;
+    {
+        TEAGliederungEx basis;
+        basis.NoSyncAfterLoad = true;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        TEAGliederungEx guv;
+        guv.InitAsNewSumme(gtGuV);
+        guv.Rec().SBezeichnung(QStringLiteral("GuV 1"));
+        guv.Rec().fPosIndex = 1;
+        guv.NoSyncAfterLoad = true;
+        TEAGliederungEx* mitte = zeile(zeile(&guv, "Oben GuV"), "Mitte GuV");
+        mitte->Rec().fExtEAGliederung_ID = basis.Lebende().front()->Rec().fID;
+        zeile(mitte, "Unten GuV");
+        guv.Speichern();
+        guv1 = guv.Rec().fID;
+        oben = finde(&guv, QStringLiteral("Oben GuV"))->Rec().fID;
+    }
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* ausGuV = linie(d, "Aus der GuV");
+    d->Markieren(ausGuV);
+    FeldTippe(d->edGuV, QStringLiteral("1"));
+    ASSERT_EQ(ausGuV->Rec().fExtEAGliederung_ID, guv1);
+    EXPECT_FALSE(d->EAGliederung()->MustValidateBasisGuV) << "naming the structure reads nothing yet";
+    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswahlB"), [](TFormBase* form) {
+        auto* a = static_cast<TfmEAGldAuswahlB*>(form);
+        QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
+        for (QTreeWidgetItemIterator it(t); *it; ++it)
+            if ((*it)->text(0).trimmed() == QStringLiteral("Oben GuV"))
+                t->setCurrentItem(*it);
+        a->Waehlen();
+    });
+    klick(d->nbSubGuV);
+    ASSERT_EQ(ausGuV->Rec().fExtSubEAGld_ID, oben);
+    // The sum was chosen in the P&L read as the layout's companion: that one is to be checked.
+    ASSERT_TRUE(d->EAGliederung()->MustValidateBasisGuV);
+    TEAGliederungEx* begleiter = d->EAGliederung()->BasisGuVGliederung();
+    ASSERT_NE(begleiter, nullptr);
+    TEAGliederungValidator pruefer;
+    pruefer.EAGliederung = begleiter;
+    pruefer.Validate();
+    ASSERT_GT(pruefer.LogCount(), 0);
+    QStringList log;
+    for (int i = 0; i < pruefer.LogCount(); ++i)
+        log << pruefer.LogText(i);
+    ASSERT_TRUE(log.join(u'|').contains(QStringLiteral("Basisgliederungssumme muss in der niedrigsten Summe zugeordnet sein!"))) << log.join(u'|').toStdString();
+    const QString frage = QStringLiteral("Die Gliederung enthält Fehler:\r\n\r\n%1\r\n\r\nSoll sie trotzdem gespeichert werden?").arg(log.join(QStringLiteral("\r\n")));
+    const auto gespeicherteZeile = [] {
+        auto g = gespeichert(gtAuswertung, 7);
+        TEAGliederungEx* a = finde(g.get(), QStringLiteral("Aus der GuV"));
+        return a ? a->Rec().fExtSubEAGld_ID : -1;
+    };
+
+    // F12, No: nothing is written and the window stays open.
+    QPointer<TfmEAFormelEditD> offen = d;
+    ui.services.ExpectMessage(frage, mrNo);
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gespeicherteZeile(), 0);
+    ASSERT_FALSE(offen.isNull());
+    EXPECT_TRUE(offen->isVisible());
+    // F12, Yes: stored as it stands.
+    ui.services.ExpectMessage(frage, mrYes);
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gespeicherteZeile(), oben);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible());
 }
 
 TEST_F(FormularLayout, ANewLayoutStartsFromTheTemplateChoiceAndTakesTheNextFreeCode)

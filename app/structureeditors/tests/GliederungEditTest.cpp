@@ -286,6 +286,9 @@ TEST_F(GliederungEdit, TheBalanceSheetAndThePAndLEditorShowTheirHalfOfTheBasis)
         TEAGliederungEx* basis = editor->BasisStruktur();
         ASSERT_NE(basis, nullptr);
         EXPECT_EQ(basis->BasisFilter(), f.art);
+        // Edited in the window, and so is the basis it reads.
+        EXPECT_TRUE(editor->EAGliederung()->inGUIEdit);
+        EXPECT_TRUE(basis->inGUIEdit);
         const auto seite = [](TEAGliederungEx* b, TEAGliederungSubAllowed s) -> TEAGliederungEx* {
             for (TEAGliederungEx* g : b->Lebende())
                 if (g->Rec().LSubAllowed_Nr() == s)

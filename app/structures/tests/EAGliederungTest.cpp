@@ -1253,6 +1253,48 @@ TEST_F(EAGliederungVorlage, TheStandardUpdateMovesAStructureOnToTheSuccessorOfIt
     EXPECT_EQ(mgr.UpdateAllTreeToBetterBase(false), 0) << "nothing left to move";
 }
 
+TEST_F(EAGliederungVorlage, ATreeThatNeedsNoTemplateReadsItOnlyForANewerVersionAndPassesTheMarksOn)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    {
+        TEAGliederungEx bilanz;
+        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+        EXPECT_NE(bilanz.BaseTree(), nullptr) << "an edited structure keeps its template for the change marks";
+    }
+    TEAGliederungEx bilanz;
+    bilanz.DontNeedBaseTree = true;
+    bilanz.inGUIEdit = true;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(bilanz.BaseTree(), nullptr) << "the template's version is the structure's";
+    EXPECT_EQ(bilanz.VorbildInfo, QStringLiteral("Vorbild: Standard-Bilanz nach UGB"));
+    // Its basis is read as it is, and so is a structure its lines pull in.
+    TEAGliederungEx* basis = bilanz.BasisGliederung();
+    ASSERT_NE(basis, nullptr);
+    EXPECT_TRUE(basis->DontNeedBaseTree);
+    EXPECT_TRUE(basis->inGUIEdit);
+    EXPECT_EQ(basis->BaseTree(), nullptr);
+    {
+        TEAGliederungEx zweite;
+        zweite.InitAsNewSumme(gtGuV);
+        zweite.Rec().SBezeichnung(QStringLiteral("GuV 2"));
+        zweite.Rec().fPosIndex = 2;
+        zweite.Speichern();
+    }
+    TEAGliederungEx* zusatz = bilanz.SearchOrCreateZusatzgliederung(TEAGliederungEx::RootID(gtGuV, 2));
+    ASSERT_NE(zusatz, nullptr);
+    EXPECT_TRUE(zusatz->DontNeedBaseTree);
+    EXPECT_FALSE(bilanz.BasisGuVGliederung()->DontNeedBaseTree) << "a companion is read as it is stored";
+
+    // A newer version is merged in all the same.
+    vorlageAendern([](QStringList& z) { umbenennen(z, QStringLiteral("II. Sachanlagen"), QStringLiteral("II. Sachanlagen (neu)")); }, 2);
+    TEAGliederungEx neuer;
+    neuer.DontNeedBaseTree = true;
+    ASSERT_TRUE(neuer.Laden(gtBilanz, 1));
+    EXPECT_NE(neuer.BaseTree(), nullptr);
+    EXPECT_EQ(neuer.Rec().fBase_Version, 2);
+    EXPECT_NE(zeileNamens(&neuer, QStringLiteral("II. Sachanlagen (neu)")), nullptr);
+}
+
 TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUsersEdits)
 {
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
