@@ -406,6 +406,9 @@ void TfmEAGliederungBasisD::Load()
     LeseKonten();
     LoadBalances();
     ReSortKonten();
+    // The accounts were read just now: the lists on the right take them as they are.
+    fKontenGeradeGelesen = true;
+    const auto gelesen = qScopeGuard([this] { fKontenGeradeGelesen = false; });
     FillRightLists();
     ExportButtonAktualisieren();
     if (isVisible()) {

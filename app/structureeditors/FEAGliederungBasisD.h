@@ -288,6 +288,8 @@ protected:
     QString Ktonr(int32_t kontoID) const;
     bool IstBestandskonto(int32_t kontoID) const;
     void LeseKonten();
+    // Set while the load hands the accounts it read to the lists on the right.
+    bool fKontenGeradeGelesen = false;
 
     std::vector<QTreeView*> fAlleBaeume;
     // A list of records in the right panel: its rows and texts; which of its lines may be dragged

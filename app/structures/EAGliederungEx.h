@@ -197,6 +197,20 @@ public:
     // replacement line, signed by the line's side when a replacement link is involved.
     QStringList KontoIDListeOhneSub() const;
     QStringList KontoIDListe() const;
+    // While one lives (on this thread), every id list is built once and kept, and the
+    // replacement links of each tree are read once: the trees must not change meanwhile. An
+    // inner one shares the lists of the outer one.
+    class TIDListenPuffer {
+    public:
+        TIDListenPuffer();
+        ~TIDListenPuffer();
+        TIDListenPuffer(const TIDListenPuffer&) = delete;
+        TIDListenPuffer& operator=(const TIDListenPuffer&) = delete;
+        struct TDaten;
+
+    private:
+        std::unique_ptr<TDaten> fDaten;
+    };
     // Root only: the ids a balance query over the structure may use (account ids, "@K" and a
     // cost-type id); the ranges add to one filter. Without a filter every id counts.
     void FillKontoIdFilterKonto(const QString& von, const QString& bis);
@@ -435,6 +449,7 @@ private:
     void idFilterAnwenden(QStringList& ids) const;
     bool hatErsatzVerbindung() const;
     const TEAGliederungEx* ersatzPartner() const;
+    QStringList kontoIDListeBilden() const;
     void ersatzIDs(QStringList& r) const;
     // Adds to the id filter the ids whose number lies in the range; alle hands out number and id.
     void filterBereich(const QString& von, const QString& bis,

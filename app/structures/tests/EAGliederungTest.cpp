@@ -2006,6 +2006,46 @@ TEST_F(EAGliederungMandant, AReplacementSumSignsItsIdsAndAnIdFilterLeavesOutWhat
     EXPECT_EQ(kk->KontoIDListeOhneSub().size(), 2);
 }
 
+// While the lines of a structure are computed, each id list is built once and the replacement
+// links read once; the lists are the same as those built one by one.
+TEST_F(EAGliederungMandant, IdListsKeptForOneComputationAreThoseBuiltOneByOne)
+{
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* bank = zeile(obenMitSeite(*basis, gaAktiv), "Bank");
+    TEAGliederungEx* unter = zeile(bank, "Unter der Bank");
+    TEAGliederungEx* kk = zeile(obenMitSeite(*basis, gaPassiv), "Kontokorrent");
+    TEAGliederungEx* selbst = zeile(obenMitSeite(*basis, gaPassiv), "Nennt sich selbst");
+    basis->SearchByKontoID(kasse)->TransferTo(unter);
+    basis->SearchByKontoID(kapital)->TransferTo(kk);
+    basis->Speichern();
+    bank->Rec().fAlternativGld_ID = kk->Rec().fID;
+    selbst->Rec().fAlternativGld_ID = selbst->Rec().fID;
+    std::vector<TEAGliederungEx*> alle;
+    const std::function<void(TEAGliederungEx*)> sammle = [&](TEAGliederungEx* n) {
+        alle.push_back(n);
+        for (TEAGliederungEx* k : n->Lebende())
+            sammle(k);
+    };
+    sammle(basis.get());
+    const auto listen = [&] {
+        std::vector<std::pair<QStringList, QStringList>> r;
+        for (TEAGliederungEx* z : alle)
+            r.emplace_back(z->KontoIDListe(), z->KontoIDListeOhneSub());
+        return r;
+    };
+    const auto einzeln = listen();
+    ASSERT_EQ(kk->KontoIDListe(), (QStringList {u'-' + QString::number(kapital), u'-' + QString::number(kasse)}));
+    {
+        const TEAGliederungEx::TIDListenPuffer puffer;
+        EXPECT_EQ(listen(), einzeln);
+        const TEAGliederungEx::TIDListenPuffer innen;
+        EXPECT_EQ(listen(), einzeln) << "an inner computation shares the lists";
+    }
+    // Gone with the computation: a change afterwards is seen.
+    bank->Rec().fAlternativGld_ID = 0;
+    EXPECT_EQ(kk->KontoIDListe(), QStringList {QString::number(kapital)});
+}
+
 // In an expanded layout the layout's id filter decides which accounts become lines; the data lines
 // of a pulled-in basis line are registered in the copy and come before its sums, by number.
 TEST_F(EAGliederungMandant, AnExpandedLayoutTakesOnlyTheIdsItsFilterKeepsAndRegistersAndSortsItsDataLines)
