@@ -642,10 +642,26 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     EXPECT_EQ(quote->Rec().LKtonr_Von(), QStringLiteral("4000"));
     EXPECT_EQ(quote->Rec().LKtonr_Bis(), QStringLiteral("4999"));
     EXPECT_FALSE(d->cbSachkontoErlaubt->isEnabled()) << "account ranges allow only ledger evaluations";
+    EXPECT_TRUE(d->cbSachkontoErlaubt->isChecked());
+    EXPECT_FALSE(d->cbKoreErlaubt->isChecked());
     klick(d->rbFormel);
     EXPECT_TRUE(quote->Rec().LKtonr_Von().isEmpty());
     EXPECT_TRUE(quote->Formel.isEmpty());
     EXPECT_TRUE(d->cbSachkontoErlaubt->isEnabled());
+    // The other kinds that decide: a balance sheet allows only ledger evaluations, cost types
+    // only cost accounting.
+    const struct {
+        QRadioButton* art;
+        bool kore, sachkonto;
+    } erlaubnisse[] = {{d->rbBilanz, false, true}, {d->rbKoart, true, false}, {d->rbFormel, true, true}};
+    for (const auto& f : erlaubnisse) {
+        SCOPED_TRACE(f.art->text().toStdString());
+        klick(f.art);
+        EXPECT_EQ(d->cbKoreErlaubt->isEnabled(), f.kore && f.sachkonto);
+        EXPECT_EQ(d->cbSachkontoErlaubt->isEnabled(), f.kore && f.sachkonto);
+        EXPECT_EQ(d->cbKoreErlaubt->isChecked(), f.kore);
+        EXPECT_EQ(d->cbSachkontoErlaubt->isChecked(), f.sachkonto);
+    }
     // The second formula, only in a form layout.
     EXPECT_EQ(d->nbFormel2->text(), QStringLiteral("F2"));
     imEditor(QStringLiteral("= 5"));
