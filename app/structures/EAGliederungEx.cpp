@@ -681,9 +681,21 @@ const TEAGliederungEx* TEAGliederungEx::ersatzPartner() const
         if (e != this)
             return e;
     }
-    const TEAGliederungEx* gefunden = nullptr;
-    const std::function<void(const TEAGliederungEx*)> suche = [&](const TEAGliederungEx* n) {
-        for (const TEAGliederungEx* k : n->Lebende()) {
+    return RevErsatzgliederung();
+}
+
+TEAGliederungEx* TEAGliederungEx::Ersatzgliederung() const
+{
+    return fRec.fIstDaten || fRec.fAlternativGld_ID == 0 ? nullptr : const_cast<TEAGliederungEx*>(ersatzPartner());
+}
+
+TEAGliederungEx* TEAGliederungEx::RevErsatzgliederung() const
+{
+    if (fRec.fIstDaten || fRec.fID == 0)
+        return nullptr;
+    TEAGliederungEx* gefunden = nullptr;
+    const std::function<void(TEAGliederungEx*)> suche = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
             if (gefunden)
                 return;
             if (!k->fRec.fIstDaten && k != this && k->fRec.fAlternativGld_ID == fRec.fID)
@@ -692,7 +704,7 @@ const TEAGliederungEx* TEAGliederungEx::ersatzPartner() const
                 suche(k);
         }
     };
-    suche(root);
+    suche(const_cast<TEAGliederungEx*>(this)->Root());
     return gefunden;
 }
 

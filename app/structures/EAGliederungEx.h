@@ -197,6 +197,10 @@ public:
     // replacement line, signed by the line's side when a replacement link is involved.
     QStringList KontoIDListeOhneSub() const;
     QStringList KontoIDListe() const;
+    // The living sum this sum names as its replacement, and the living sum naming this one as
+    // its replacement (the first in tree order); none when there is none.
+    TEAGliederungEx* Ersatzgliederung() const;
+    TEAGliederungEx* RevErsatzgliederung() const;
     // While one lives (on this thread), every id list is built once and kept, and the
     // replacement links of each tree are read once: the trees must not change meanwhile. An
     // inner one shares the lists of the outer one.
