@@ -521,7 +521,7 @@ TEST_F(Kontozuordnung, TheSumSettingsChooseAReplacementSumOfTheOtherSideAndLinkI
                 a->miKeineAuswahl->trigger();
         });
     };
-    const auto einstellungen = [&](const std::function<void(TfmEAGliederungE1CodeD*)>& tun) {
+    const auto einstellungen = [&](TEAGliederungEx* summe, const std::function<void(TfmEAGliederungE1CodeD*)>& tun) {
         ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [tun](TFormBase* f) {
             auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
             QApplication::setActiveWindow(d);
@@ -532,14 +532,14 @@ TEST_F(Kontozuordnung, TheSumSettingsChooseAReplacementSumOfTheOtherSideAndLinkI
             QTest::keyClick(d->edE1Code, Qt::Key_F12);
         });
         QApplication::setActiveWindow(editor);
-        editor->Markieren(editor->vtvGliederung, vorraete);
+        editor->Markieren(editor->vtvGliederung, summe);
         editor->vtvGliederung->setFocus();
         QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(ui.services.Pending(), 0);
     };
 
     QStringList gezeigt;
-    einstellungen([&](TfmEAGliederungE1CodeD* d) {
+    einstellungen(vorraete, [&](TfmEAGliederungE1CodeD* d) {
         EXPECT_TRUE(d->edErsatzgliederung->text().isEmpty());
         EXPECT_FALSE(d->cbErsatzGldSummeVerwenden->isEnabled());
         d->edErsatzgliederung->setFocus();
@@ -562,7 +562,7 @@ TEST_F(Kontozuordnung, TheSumSettingsChooseAReplacementSumOfTheOtherSideAndLinkI
     EXPECT_EQ(vorraete->RevErsatzgliederung(), passiv);
 
     // Opened again it shows the partner; "Keine Auswahl" takes the link away on both sides.
-    einstellungen([&](TfmEAGliederungE1CodeD* d) {
+    einstellungen(vorraete, [&](TfmEAGliederungE1CodeD* d) {
         EXPECT_EQ(d->edErsatzgliederung->text(), passiv->BezeichnungEff());
         d->edErsatzgliederung->setFocus();
         QStringList egal;
@@ -578,21 +578,11 @@ TEST_F(Kontozuordnung, TheSumSettingsChooseAReplacementSumOfTheOtherSideAndLinkI
 
     // A liabilities sum names its partner itself.
     gezeigt.clear();
-    ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [&](TFormBase* f) {
-        auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
-        QApplication::setActiveWindow(d);
+    einstellungen(passiv, [&](TfmEAGliederungE1CodeD* d) {
         d->edErsatzgliederung->setFocus();
         waehle(vorraete, &gezeigt);
         QTest::keyClick(d->edErsatzgliederung, Qt::Key_F4);
-        QApplication::setActiveWindow(d);
-        d->edE1Code->setFocus();
-        QTest::keyClick(d->edE1Code, Qt::Key_F12);
     });
-    QApplication::setActiveWindow(editor);
-    editor->Markieren(editor->vtvGliederung, passiv);
-    editor->vtvGliederung->setFocus();
-    QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(gezeigt.contains(passiv->BezeichnungEff()));
     EXPECT_EQ(passiv->Rec().fAlternativGld_ID, vorraete->Rec().fID);
     EXPECT_EQ(vorraete->Rec().fAlternativGld_ID, 0);
