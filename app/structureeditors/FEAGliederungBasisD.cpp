@@ -1213,6 +1213,16 @@ void TfmEAGliederungBasisD::Aendern()
     std::unique_ptr<TfmEAGliederungE1CodeD> d(TFormBase::CreateForm<TfmEAGliederungE1CodeD>(this));
     d->SetEAGliederung(sel.front());
     d->ShowData(dmChange);
+    // The dialog's choosers marked the lines of their choice; every line is offered again, the
+    // deleted ones excepted.
+    const std::function<void(TEAGliederungEx*)> anbieten = [&anbieten](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            k->SelVisible = !k->IstInGeloeschte() && k != k->Root()->GeloeschteGruppe();
+            k->SelSelectable = true;
+            anbieten(k);
+        }
+    };
+    anbieten(fEAGliederung.get());
     QuickRefresh();
 }
 

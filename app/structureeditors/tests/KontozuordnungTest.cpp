@@ -554,6 +554,7 @@ TEST_F(Kontozuordnung, TheSumSettingsChooseAReplacementSumOfTheOtherSideAndLinkI
     });
     EXPECT_TRUE(gezeigt.contains(passiv->BezeichnungEff()));
     EXPECT_FALSE(gezeigt.contains(kVorraete)) << "the own side is no choice";
+    EXPECT_TRUE(vorraete->Vorgaenger()->SelVisible && vorraete->SelVisible) << "after the dialog every line is offered again";
     // An assets sum is named by its partner; both take "Betrag der Summe verwenden".
     EXPECT_EQ(passiv->Rec().fAlternativGld_ID, vorraete->Rec().fID);
     EXPECT_EQ(vorraete->Rec().fAlternativGld_ID, 0);
