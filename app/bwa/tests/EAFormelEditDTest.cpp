@@ -379,6 +379,57 @@ TEST_F(FormelEditor, ANewLineGetsAFormulaWrittenWithMatchcodesAndStoredWithIdent
     EXPECT_EQ(r->Rec().LMatchcode(), QStringLiteral("ROH_ERTRAG"));
 }
 
+TEST_F(FormelEditor, AFormulaWithASyntaxErrorIsRefusedByTheFormulaEditorAndTheLineKeepsItsFormula)
+{
+    sammlung();
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* umsatz = linie(d, "Umsatz");
+    ASSERT_NE(umsatz, nullptr);
+    const QString vorher = umsatz->Formel;
+    const struct {
+        const char* formel;
+        const char* markiert;
+    } faelle[] = {{"= UMSATZ * ) + 2", ")"}, {"= UMSATZ * UNBEKANNT + 2", "UNBEKANNT"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.formel);
+        d->Markieren(umsatz);
+        QString meldung, markiert;
+        bool offen = false, fokus = false;
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* form) {
+            auto* e = static_cast<TfmEAGldExprEd*>(form);
+            e->show();
+            QApplication::setActiveWindow(e);
+            QApplication::processEvents();
+            e->meExpression->setFocus();
+            QTest::keyClick(e->meExpression, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e->meExpression, QString::fromLatin1(f.formel));
+            // F12: the parser's text is shown, the faulty part marked, the editor stays open.
+            ui.services.ExpectMessage(QString(), mrOk);
+            QTest::keyClick(e->meExpression, Qt::Key_F12);
+            meldung = ui.services.Log().isEmpty() ? QString() : ui.services.Log().last();
+            markiert = e->meExpression->textCursor().selectedText();
+            offen = e->isVisible();
+            fokus = QApplication::focusWidget() == e->meExpression;
+            QTest::keyClick(e->meExpression, Qt::Key_Escape);
+        });
+        klick(d->nbFormel);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(meldung.contains(QStringLiteral("Syntax"))) << meldung.toStdString();
+        EXPECT_TRUE(offen) << "a refused formula keeps the editor open";
+        EXPECT_TRUE(fokus);
+        EXPECT_EQ(markiert, QString::fromLatin1(f.markiert)) << "the faulty part is marked";
+        EXPECT_EQ(umsatz->Formel, vorher) << "nothing is written into the line";
+    }
+    // Closed without saving, the stored line has its formula too.
+    ui.services.ExpectMessage(QString(), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto g = gespeichert(gtFormeln, 1);
+    EXPECT_EQ(finde(g.get(), QStringLiteral("Umsatz"))->Formel, vorher);
+}
+
 TEST_F(FormelEditor, TheFormulaAndLayoutListsOrderByNumberAndFindATypedNumber)
 {
     sammlung();
