@@ -672,6 +672,10 @@ void TfmEAFormelEditD::Save()
     if (!FEAGliederung)
         return;
     if (InternerAdmin || FEAGliederung->Rec().LE1Code().trimmed().isEmpty()) {
+        // A P&L or balance sheet a line took beside the structure is checked before anything is
+        // stored; the user's No stores nothing.
+        if (!EAGldVorSpeichernPruefen(*FEAGliederung, false, false))
+            AbortWithTransaction(QStringLiteral("TfmEAFormelEditD.Save"));
         FEAGliederung->Speichern();
         // A new structure takes the evaluations its template brings; a model copy first takes
         // those of its source.
@@ -1583,23 +1587,17 @@ void TfmEAFormelEditD::erlaubnisZeigen()
     const TEAGliederungDatenEinschraenkung d = FEAGliederung->Rec().LDatenEinschraenkung_Nr();
     cbKoreErlaubt->setChecked(d == gdKoreUndFibu || d == gdKore);
     cbSachkontoErlaubt->setChecked(d == gdKoreUndFibu || d == gdFibu);
-    // Account ranges allow only G/L evaluations, cost-type ranges only cost accounting.
-    bool konten = false, koarten = false;
-    std::function<void(TEAGliederungEx*)> pruefe = [&](TEAGliederungEx* n) {
-        for (TEAGliederungEx* k : n->Lebende()) {
-            const TEAGliederungExtArt a = k->Rec().LExtDatenArt_Nr();
-            konten = konten || a == eaaKonto || a == eaaSaGuV || a == eaaSaBilanz;
-            koarten = koarten || a == eaaKoart || a == eaaKoartGld || a == eaaKoartBasis;
-            pruefe(k);
-        }
-    };
-    pruefe(FEAGliederung.get());
-    const bool beide = !konten && !koarten;
+    // What the structure's lines allow, as they stand now: a layout with account ranges or
+    // balance-sheet lines only ledger evaluations, one with cost-type lines only cost accounting.
+    FEAGliederung->UpdateAfterLoadAuswertungErlaubt();
+    const bool kore = FEAGliederung->Auswertung_KoreErlaubt();
+    const bool sachkonto = FEAGliederung->Auswertung_SachkontoErlaubt();
+    const bool beide = kore && sachkonto;
     for (QCheckBox* b : {cbKoreErlaubt, cbSachkontoErlaubt})
         b->setEnabled(beide);
     if (!beide) {
-        cbKoreErlaubt->setChecked(koarten && !konten);
-        cbSachkontoErlaubt->setChecked(konten && !koarten);
+        cbKoreErlaubt->setChecked(kore);
+        cbSachkontoErlaubt->setChecked(sachkonto);
     }
 }
 

@@ -406,6 +406,9 @@ void TfmEAGliederungBasisD::Load()
     LeseKonten();
     LoadBalances();
     ReSortKonten();
+    // The accounts were read just now: the lists on the right take them as they are.
+    fKontenGeradeGelesen = true;
+    const auto gelesen = qScopeGuard([this] { fKontenGeradeGelesen = false; });
     FillRightLists();
     ExportButtonAktualisieren();
     if (isVisible()) {
@@ -1025,17 +1028,28 @@ void TfmEAGliederungBasisD::Save()
 
 bool TfmEAGliederungBasisD::VorSpeichernPruefen()
 {
+    return EAGldVorSpeichernPruefen(*fEAGliederung, IstBasisgliederungMitKoarten(), true);
+}
+
+bool EAGldVorSpeichernPruefen(TEAGliederungEx& root, bool mitKoarten, bool selbst)
+{
+    // Nothing to check: a structure whose own check does not apply and whose companions nothing
+    // marked is stored without asking for the validator.
+    if (!selbst && !root.MustValidateBasisGuV && !root.MustValidateBasisBilanz)
+        return true;
     if (!StrukturEditorHooks().Pruefen) {
         NichtVerfuegbar(QStringLiteral("Gliederung prüfen"));
         return true;
     }
-    std::vector<TEAGldBefund> befunde = StrukturEditorHooks().Pruefen(*fEAGliederung, IstBasisgliederungMitKoarten());
+    std::vector<TEAGldBefund> befunde;
+    if (selbst)
+        befunde = StrukturEditorHooks().Pruefen(root, mitKoarten);
     // A P&L or balance sheet pulled in as companion and marked for it is checked with the structure.
     const std::pair<bool, TEAGliederungEx* (TEAGliederungEx::*)()> begleiter[] = {
-        {fEAGliederung->MustValidateBasisGuV, &TEAGliederungEx::BasisGuVGliederung},
-        {fEAGliederung->MustValidateBasisBilanz, &TEAGliederungEx::BasisBilanzGliederung}};
+        {root.MustValidateBasisGuV, &TEAGliederungEx::BasisGuVGliederung},
+        {root.MustValidateBasisBilanz, &TEAGliederungEx::BasisBilanzGliederung}};
     for (const auto& [pruefen, lies] : begleiter)
-        if (TEAGliederungEx* g = pruefen ? (fEAGliederung.get()->*lies)() : nullptr) {
+        if (TEAGliederungEx* g = pruefen ? (root.*lies)() : nullptr) {
             const std::vector<TEAGldBefund> mehr = StrukturEditorHooks().Pruefen(*g, false);
             befunde.insert(befunde.end(), mehr.begin(), mehr.end());
         }
@@ -1199,6 +1213,16 @@ void TfmEAGliederungBasisD::Aendern()
     std::unique_ptr<TfmEAGliederungE1CodeD> d(TFormBase::CreateForm<TfmEAGliederungE1CodeD>(this));
     d->SetEAGliederung(sel.front());
     d->ShowData(dmChange);
+    // The dialog's choosers marked the lines of their choice; every line is offered again, the
+    // deleted ones excepted.
+    const std::function<void(TEAGliederungEx*)> anbieten = [&anbieten](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            k->SelVisible = !k->IstInGeloeschte() && k != k->Root()->GeloeschteGruppe();
+            k->SelSelectable = true;
+            anbieten(k);
+        }
+    };
+    anbieten(fEAGliederung.get());
     QuickRefresh();
 }
 

@@ -43,6 +43,11 @@ struct TStrukturEditorHooks {
 };
 TStrukturEditorHooks& StrukturEditorHooks();
 
+// The check before a structure is stored: the structure itself (when asked) and the P&L and
+// balance-sheet companions marked for it; with findings the user is asked whether to store
+// anyway. False: not to be stored.
+bool EAGldVorSpeichernPruefen(TEAGliederungEx& root, bool mitKoarten, bool selbst);
+
 // Shows a catalogue entry; an entry without its own text uses the given one.
 int EAGldKatalogMeldung(int32_t qid, const QString& text, const QStringList& params = {});
 // The save question of an editor that closes, by its catalogue entry: Yes saves, No discards;
@@ -283,6 +288,8 @@ protected:
     QString Ktonr(int32_t kontoID) const;
     bool IstBestandskonto(int32_t kontoID) const;
     void LeseKonten();
+    // Set while the load hands the accounts it read to the lists on the right.
+    bool fKontenGeradeGelesen = false;
 
     std::vector<QTreeView*> fAlleBaeume;
     // A list of records in the right panel: its rows and texts; which of its lines may be dragged

@@ -2,6 +2,7 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "app/structures/FEAGldAuswahl.h"
 
 #include <QtGui/QIntValidator>
 #include <QtGui/QRegularExpressionValidator>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
 
 namespace {
 
@@ -49,6 +51,14 @@ TfmEAGliederungE1CodeD::TfmEAGliederungE1CodeD(QWidget* owner) : TFormBaseDetail
     cbErsatzGldSummeVerwenden->setObjectName(QStringLiteral("cbErsatzGldSummeVerwenden"));
     edDavonVon = edit("edDavonVon");
     edDavonVon->setReadOnly(true);
+    const auto waehler = [this](const char* name) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QStringLiteral("..."));
+        return b;
+    };
+    nbErsatzgliederung = waehler("nbErsatzgliederung");
+    nbDavonVon = waehler("nbDavonVon");
     const auto radio = [this](const char* name, const char* text, QWidget* parent) {
         auto* r = new QRadioButton(QString::fromUtf8(text), parent);
         r->setObjectName(QString::fromLatin1(name));
@@ -124,9 +134,9 @@ TfmEAGliederungE1CodeD::TfmEAGliederungE1CodeD(QWidget* owner) : TFormBaseDetail
     zeile(QStringLiteral("BMD Code:"), {edBMDCode, pnBMDCodeChanged});
     zeile(QStringLiteral("Nummerierung:"), {edNummerierung, pnNummerierungChanged});
     QLabel* lbFormatLevel = zeile(QStringLiteral("Formatierung Level:"), {edFormatLevel, lbDesignFormatLevel, pnFormatLevelChanged});
-    QLabel* lbErsatz = zeile(QStringLiteral("ErsatzGld:"), {edErsatzgliederung, pnErsatzgliederungChanged});
+    QLabel* lbErsatz = zeile(QStringLiteral("ErsatzGld:"), {edErsatzgliederung, nbErsatzgliederung, pnErsatzgliederungChanged});
     zeile(QString(), {cbErsatzGldSummeVerwenden, pnErsatzGldSummeVerwendenChanged});
-    QLabel* lbDavon = zeile(QStringLiteral("Davon von:"), {edDavonVon, pnDavonVonChanged});
+    QLabel* lbDavon = zeile(QStringLiteral("Davon von:"), {edDavonVon, nbDavonVon, pnDavonVonChanged});
     zeile(QString(), {pnSeite});
     zeile(QStringLiteral("Kontoklasse von:"), {edKontoklasseVon, new QLabel(QStringLiteral("bis"), this), edKontoklasseBis, pnKontoklassechanged});
     zeile(QString(), {cbZwischensumme, cbZwSummeLevelBeibehalten, pnZwischensummeChanged});
@@ -193,6 +203,10 @@ TfmEAGliederungE1CodeD::TfmEAGliederungE1CodeD(QWidget* owner) : TFormBaseDetail
     ConnectGuarded(miCancel, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(nbErsatzgliederung, &QToolButton::clicked, [this] { ErsatzgliederungWaehlen(); });
+    ConnectGuarded(nbDavonVon, &QToolButton::clicked, [this] { DavonVonWaehlen(); });
+    for (QLineEdit* e : {edErsatzgliederung, edDavonVon})
+        e->installEventFilter(this);
     for (QRadioButton* r : {rbPositiv, rbNegativ, rbPosOderNeg})
         ConnectGuarded(r, &QRadioButton::toggled, [this, r] {
             if (r->isChecked())
@@ -249,6 +263,10 @@ bool TfmEAGliederungE1CodeD::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F4 && (o == edErsatzgliederung || o == edDavonVon)) {
+        Application().Guard(this, [&] { o == edErsatzgliederung ? ErsatzgliederungWaehlen() : DavonVonWaehlen(); });
+        return true;
+    }
     if (e->type() == QEvent::FocusIn)
         if (auto* ed = qobject_cast<QLineEdit*>(o))
             EnterText = ed == edMatchcode ? edPreMatchcode->text() + ed->text()
@@ -301,9 +319,9 @@ void TfmEAGliederungE1CodeD::AenderungenAnzeigen()
     setzePanel(pnBMDCodeChanged, edBMDCode->text() == vorlage(eabcBMDCode));
     setzePanel(pnFormatLevelChanged, edFormatLevel->text() == vorlage(eabcFormatLevel));
     setzePanel(pnNummerierungChanged, edNummerierung->text() == vorlage(eabcFixeNummer));
-    setzePanel(pnErsatzgliederungChanged, true);
+    setzePanel(pnErsatzgliederungChanged, (FErsatzgliederung ? FErsatzgliederung->MyGUID() : QString()) == vorlage(eabcAlternativGld));
     setzePanel(pnErsatzGldSummeVerwendenChanged, janein(cbErsatzGldSummeVerwenden->isChecked()) == vorlage(eabcAlternativGldUseSumme));
-    setzePanel(pnDavonVonChanged, true);
+    setzePanel(pnDavonVonChanged, (FDavonVon ? FDavonVon->MyGUID() : QString()) == vorlage(eabcDavonVonGld));
     setzePanel(pnKontoklassechanged, edKontoklasseVon->text() + u',' + edKontoklasseBis->text() == vorlage(eabcKontoklasse));
     setzePanel(pnZwischensummeChanged,
                janein(cbZwischensumme->isChecked()) + janein(cbZwSummeLevelBeibehalten->isChecked()) == vorlage(eabcIstZwischensumme));
@@ -451,8 +469,10 @@ void TfmEAGliederungE1CodeD::Load()
     cbZwSummeLevelBeibehalten->setEnabled(r.fZwischensumme);
     cbErsatzGldSummeVerwenden->setChecked(r.fAltGldNachSumme);
     edFristigkeit->setCurrentIndex(std::clamp(int(r.LFristigkeit_Nr()), 0, 3));
-    edErsatzgliederung->clear();
-    cbErsatzGldSummeVerwenden->setEnabled(!edErsatzgliederung->text().isEmpty());
+    FErsatzgliederung = FEAGliederung->Ersatzgliederung();
+    if (!FErsatzgliederung)
+        FErsatzgliederung = FEAGliederung->RevErsatzgliederung();
+    ersatzZeigen();
     FDavonVon = r.fDavonVonGld_ID ? FEAGliederung->Root()->SearchByID(r.fDavonVonGld_ID) : nullptr;
     edDavonVon->setText(FDavonVon ? FDavonVon->BezeichnungEff() : QString());
     const bool positiv = !r.LMatchcode().isEmpty() || !r.LBezeichnung().isEmpty();
@@ -506,6 +526,16 @@ void TfmEAGliederungE1CodeD::Wiederherstellen(QLabel* p)
         edNummerierung->setText(vorlage(eabcFixeNummer));
     if (p == pnFormatLevelChanged)
         edFormatLevel->setText(vorlage(eabcFormatLevel));
+    if (p == pnErsatzgliederungChanged) {
+        const QString guid = vorlage(eabcAlternativGld);
+        FErsatzgliederung = guid.isEmpty() ? nullptr : FEAGliederung->SearchByGUID(guid);
+        ersatzZeigen();
+    }
+    if (p == pnDavonVonChanged) {
+        const QString guid = vorlage(eabcDavonVonGld);
+        FDavonVon = guid.isEmpty() ? nullptr : FEAGliederung->SearchByGUID(guid);
+        edDavonVon->setText(FDavonVon ? FDavonVon->BezeichnungEff() : QString());
+    }
     if (p == pnErsatzGldSummeVerwendenChanged)
         cbErsatzGldSummeVerwenden->setChecked(!edErsatzgliederung->text().isEmpty() && vorlage(eabcAlternativGldUseSumme) == QLatin1String("Y"));
     if (p == pnKontoklassechanged) {
@@ -558,10 +588,110 @@ void TfmEAGliederungE1CodeD::Save()
     r.SBezeichnung(positiv ? edBezeichnung->text() : QString());
     r.SNegativMatchcode(negativ && mc ? NormalisiereMatchcode(edPreNegativMatchcode->text() + edNegativMatchcode->text()) : QString());
     r.SNegativBezeichnung(negativ ? edNegativBezeichnung->text() : QString());
+    QRadioButton* const seiten[] = {rbAlle, rbAktiv, rbPassiv, rbAufwand, rbErtrag};
+    for (int i = 0; i < 5; ++i)
+        if (seiten[i]->isChecked())
+            r.SSubAllowed_Nr(TEAGliederungSubAllowed(i));
+    // The link goes from the liabilities or income side to the assets or expenses side: an
+    // assets or expenses sum is named by its partner, any other sum names it.
+    if (TEAGliederungEx* rev = FEAGliederung->RevErsatzgliederung()) {
+        rev->Rec().fAltGldNachSumme = false;
+        rev->Rec().fAlternativGld_ID = 0;
+    }
+    r.fAlternativGld_ID = 0;
+    if (FErsatzgliederung) {
+        const TEAGliederungSubAllowed seite = r.LSubAllowed_Nr();
+        if (seite == gaAktiv || seite == gaAufwand)
+            FErsatzgliederung->Rec().fAlternativGld_ID = r.fID;
+        else
+            r.fAlternativGld_ID = FErsatzgliederung->Rec().fID;
+    }
+    r.fDavonVonGld_ID = FDavonVon ? FDavonVon->Rec().fID : 0;
     r.SKontoklasse_Von(edKontoklasseVon->text());
     r.SKontoklasse_Bis(edKontoklasseBis->text());
     r.fZwischensumme = cbZwischensumme->isChecked();
     r.fZwSummeLevelBehalten = cbZwSummeLevelBeibehalten->isChecked();
     r.fAltGldNachSumme = cbErsatzGldSummeVerwenden->isChecked();
+    if (TEAGliederungEx* rev = FEAGliederung->RevErsatzgliederung())
+        rev->Rec().fAltGldNachSumme = r.fAltGldNachSumme;
     r.SFristigkeit_Nr(TFristigkeit(edFristigkeit->currentIndex()));
+}
+
+void TfmEAGliederungE1CodeD::ersatzZeigen()
+{
+    edErsatzgliederung->setText(FErsatzgliederung ? FErsatzgliederung->BezeichnungEff() : QString());
+    cbErsatzGldSummeVerwenden->setEnabled(!edErsatzgliederung->text().isEmpty());
+    if (edErsatzgliederung->text().isEmpty())
+        cbErsatzGldSummeVerwenden->setChecked(false);
+}
+
+namespace {
+
+TEAGliederungSubAllowed gegenseite(TEAGliederungSubAllowed s)
+{
+    switch (s) {
+    case gaAktiv: return gaPassiv;
+    case gaPassiv: return gaAktiv;
+    case gaAufwand: return gaErtrag;
+    case gaErtrag: return gaAufwand;
+    default: return gaAlle;
+    }
+}
+
+} // namespace
+
+void TfmEAGliederungE1CodeD::ErsatzgliederungWaehlen()
+{
+    if (!FEAGliederung)
+        return;
+    TEAGliederungEx* root = FEAGliederung->Root();
+    const TEAGliederungSubAllowed gegen = gegenseite(FEAGliederung->Rec().LSubAllowed_Nr());
+    // Every sum of the structure; of the top lines only the one of the opposite side.
+    const std::function<void(TEAGliederungEx*)> markieren = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            k->SelVisible = !k->Rec().fIstDaten;
+            k->SelSelectable = true;
+            markieren(k);
+        }
+    };
+    markieren(root);
+    const std::vector<TEAGliederungEx*> oben = root->Lebende();
+    for (size_t i = 0; i < oben.size() && i < 5; ++i)
+        oben[i]->SelVisible = i < 4 && oben[i]->Rec().LSubAllowed_Nr() == gegen;
+    TEAGliederungEx* jetzt = FErsatzgliederung;
+    for (TEAGliederungEx* z = FEAGliederung; !jetzt && z; z = z->Vorgaenger())
+        if (!(jetzt = z->Ersatzgliederung()))
+            jetzt = z->RevErsatzgliederung();
+    TEAGliederungEx* gewaehlt = nullptr;
+    if (EAGldZeileAuswaehlen(root, jetzt, edErsatzgliederung, gewaehlt)) {
+        FErsatzgliederung = gewaehlt && gewaehlt->Rec().LSubAllowed_Nr() == gegen ? gewaehlt : nullptr;
+        ersatzZeigen();
+    }
+    AenderungenAnzeigen();
+}
+
+void TfmEAGliederungE1CodeD::DavonVonWaehlen()
+{
+    if (!FEAGliederung)
+        return;
+    TEAGliederungEx* root = FEAGliederung->Root();
+    // Only the lines above this one.
+    const std::function<void(TEAGliederungEx*)> verbergen = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
+            k->SelVisible = false;
+            k->SelSelectable = false;
+            verbergen(k);
+        }
+    };
+    verbergen(root);
+    for (TEAGliederungEx* z = FEAGliederung->Vorgaenger(); z; z = z->Vorgaenger()) {
+        z->SelVisible = true;
+        z->SelSelectable = true;
+    }
+    TEAGliederungEx* gewaehlt = nullptr;
+    if (EAGldZeileAuswaehlen(root, FDavonVon, edDavonVon, gewaehlt)) {
+        FDavonVon = gewaehlt;
+        edDavonVon->setText(FDavonVon ? FDavonVon->BezeichnungEff() : QString());
+    }
+    AenderungenAnzeigen();
 }

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class QToolButton;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -25,6 +27,12 @@ public:
 
     void SetEAGliederung(TEAGliederungEx* zeile) { FEAGliederung = zeile; }
     TEAGliederungEx* EAGliederung() const { return FEAGliederung; }
+    // The replacement partner and the "davon" line chosen in the dialog; none when there is none.
+    TEAGliederungEx* Ersatzgliederung() const { return FErsatzgliederung; }
+    TEAGliederungEx* DavonVon() const { return FDavonVon; }
+    // The choosers behind the fields' select buttons (and F4 in the fields).
+    void ErsatzgliederungWaehlen();
+    void DavonVonWaehlen();
 
     void Load() override;
     void Save() override;
@@ -43,8 +51,10 @@ public:
     QLineEdit* edFormatLevel;
     QLabel* lbDesignFormatLevel;
     QLineEdit* edErsatzgliederung;
+    QToolButton* nbErsatzgliederung;
     QCheckBox* cbErsatzGldSummeVerwenden;
     QLineEdit* edDavonVon;
+    QToolButton* nbDavonVon;
     QRadioButton *rbAlle, *rbAktiv, *rbPassiv, *rbAufwand, *rbErtrag;
     QLineEdit* edKontoklasseVon;
     QLineEdit* edKontoklasseBis;
@@ -87,6 +97,8 @@ private:
 
     TEAGliederungEx* FEAGliederung = nullptr;
     TEAGliederungEx* FDavonVon = nullptr;
+    TEAGliederungEx* FErsatzgliederung = nullptr;
+    void ersatzZeigen();
     int AntirekursRefresh = 0;
     QString EnterText;
     std::vector<QLabel*> fPanels;

@@ -466,6 +466,8 @@ void TfmEAGliederungEditD::Load()
                 nummer = i.nummer;
             }
     fEAGliederung = std::make_unique<TEAGliederungEx>();
+    // Edited in this window; the basis it reads is marked so too.
+    fEAGliederung->inGUIEdit = true;
     // A key figure reads the basis and the base key figures of the formula collection.
     if (ladeArt == gtKennzahlen) {
         KeineFormelsammlung = neu ? !TEAGliederungEx::RootID(gtKennzahlen, 1) : nummer == 1;

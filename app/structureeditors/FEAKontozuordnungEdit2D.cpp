@@ -256,7 +256,8 @@ void TfmEAKontozuordnungEdit2D::FillRightLists()
 {
     FGuVKonten.clear();
     FBilanzKonten.clear();
-    LeseKonten();
+    if (!fKontenGeradeGelesen)
+        LeseKonten();
     // Every ledger account of the client in account order.
     std::vector<std::pair<QString, int32_t>> konten;
     std::function<void(TEAGliederungEx*)> sammle = [&](TEAGliederungEx* z) {

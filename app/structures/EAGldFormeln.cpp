@@ -84,6 +84,8 @@ QStringList TSaldoCacheCfgWithEAGld::eintraege(const QString& arg, int& faktor)
 
 void TSaldoCacheCfgWithEAGld::Berechne()
 {
+    // The structures stay as they are while their lines are computed.
+    const TEAGliederungEx::TIDListenPuffer puffer;
     fWerte.clear();
     fFehler.clear();
     // The copies in a formula collection name their sources: those are computed in their own

@@ -606,6 +606,56 @@ QStringList TEAGliederungEx::KontoIDListeNurEigene() const
     return r;
 }
 
+struct TEAGliederungEx::TIDListenPuffer::TDaten {
+    // The replacement links of one tree: the first line of each record id and the first living
+    // sum naming each id, both in the tree's order.
+    struct TErsatzIndex {
+        QHash<int32_t, const TEAGliederungEx*> nachID;
+        QHash<int32_t, const TEAGliederungEx*> benanntVon;
+    };
+    QHash<const TEAGliederungEx*, TErsatzIndex> index;
+    QHash<const TEAGliederungEx*, QStringList> listen;
+    // The links of a tree, read on first need.
+    const TErsatzIndex& Index(const TEAGliederungEx* root)
+    {
+        auto it = index.find(root);
+        if (it != index.end())
+            return *it;
+        TErsatzIndex& x = index[root];
+        const std::function<void(const TEAGliederungEx*, bool)> lies = [&x, &lies](const TEAGliederungEx* n, bool lebt) {
+            if (n->fRec.fID != 0 && !x.nachID.contains(n->fRec.fID))
+                x.nachID.insert(n->fRec.fID, n);
+            for (const auto& k : n->fKinder) {
+                const bool kLebt = lebt && k->Lebt();
+                if (kLebt && !k->fRec.fIstDaten && k->fRec.fAlternativGld_ID != 0 && !x.benanntVon.contains(k->fRec.fAlternativGld_ID))
+                    x.benanntVon.insert(k->fRec.fAlternativGld_ID, k.get());
+                lies(k.get(), kLebt);
+            }
+        };
+        lies(root, true);
+        return x;
+    }
+};
+
+namespace {
+thread_local TEAGliederungEx::TIDListenPuffer::TDaten* tIDListen = nullptr;
+}
+
+TEAGliederungEx::TIDListenPuffer::TIDListenPuffer()
+{
+    // An inner computation shares the lists of the outer one.
+    if (!tIDListen) {
+        fDaten = std::make_unique<TDaten>();
+        tIDListen = fDaten.get();
+    }
+}
+
+TEAGliederungEx::TIDListenPuffer::~TIDListenPuffer()
+{
+    if (fDaten)
+        tIDListen = nullptr;
+}
+
 bool TEAGliederungEx::hatErsatzVerbindung() const
 {
     for (const TEAGliederungEx* z = this; z && z->fParent; z = z->fParent)
@@ -618,15 +668,34 @@ const TEAGliederungEx* TEAGliederungEx::ersatzPartner() const
 {
     // Replacement lines are linked by record id: the line named, else the line that names this one.
     auto* root = const_cast<TEAGliederungEx*>(this)->Root();
+    const TIDListenPuffer::TDaten::TErsatzIndex* index = tIDListen ? &tIDListen->Index(root) : nullptr;
     if (fRec.fAlternativGld_ID != 0) {
-        const TEAGliederungEx* e = root->SearchByID(fRec.fAlternativGld_ID);
+        const TEAGliederungEx* e = index ? index->nachID.value(fRec.fAlternativGld_ID, nullptr) : root->SearchByID(fRec.fAlternativGld_ID);
         return e && e != this && e->Lebt() ? e : nullptr;
     }
     if (fRec.fID == 0)
         return nullptr;
-    const TEAGliederungEx* gefunden = nullptr;
-    const std::function<void(const TEAGliederungEx*)> suche = [&](const TEAGliederungEx* n) {
-        for (const TEAGliederungEx* k : n->Lebende()) {
+    if (index) {
+        // A line naming itself is passed over by the search below.
+        const TEAGliederungEx* e = index->benanntVon.value(fRec.fID, nullptr);
+        if (e != this)
+            return e;
+    }
+    return RevErsatzgliederung();
+}
+
+TEAGliederungEx* TEAGliederungEx::Ersatzgliederung() const
+{
+    return fRec.fIstDaten || fRec.fAlternativGld_ID == 0 ? nullptr : const_cast<TEAGliederungEx*>(ersatzPartner());
+}
+
+TEAGliederungEx* TEAGliederungEx::RevErsatzgliederung() const
+{
+    if (fRec.fIstDaten || fRec.fID == 0)
+        return nullptr;
+    TEAGliederungEx* gefunden = nullptr;
+    const std::function<void(TEAGliederungEx*)> suche = [&](TEAGliederungEx* n) {
+        for (TEAGliederungEx* k : n->Lebende()) {
             if (gefunden)
                 return;
             if (!k->fRec.fIstDaten && k != this && k->fRec.fAlternativGld_ID == fRec.fID)
@@ -635,7 +704,7 @@ const TEAGliederungEx* TEAGliederungEx::ersatzPartner() const
                 suche(k);
         }
     };
-    suche(root);
+    suche(const_cast<TEAGliederungEx*>(this)->Root());
     return gefunden;
 }
 
@@ -769,6 +838,18 @@ QHash<QString, QString> TEAGliederungEx::ErsatzGldSummenListe() const
 }
 
 QStringList TEAGliederungEx::KontoIDListe() const
+{
+    if (!tIDListen)
+        return kontoIDListeBilden();
+    auto it = tIDListen->listen.constFind(this);
+    if (it != tIDListen->listen.constEnd())
+        return *it;
+    QStringList r = kontoIDListeBilden();
+    tIDListen->listen.insert(this, r);
+    return r;
+}
+
+QStringList TEAGliederungEx::kontoIDListeBilden() const
 {
     QStringList r;
     if (fRec.fIstDaten && !fExtern) {
@@ -1084,6 +1165,8 @@ TEAGliederungEx* TEAGliederungEx::BasisGliederung()
         auto b = std::make_unique<TEAGliederungEx>();
         b->fServed = nullptr;
         b->fBasisFilter = r->Art();
+        b->inGUIEdit = r->inGUIEdit;
+        b->DontNeedBaseTree = r->DontNeedBaseTree;
         if (b->Laden(gtBasis, 1)) {
             // The line a P&L or balance sheet (three top lines left) or the key figures (five)
             // have no use for.
@@ -1229,6 +1312,8 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungEx::AlsModell() const
 {
     auto kopie = std::make_unique<TEAGliederungEx>();
     kopie->fServed = const_cast<TEAGliederungEx*>(this)->Root()->fServed;
+    kopie->inGUIEdit = const_cast<TEAGliederungEx*>(this)->Root()->inGUIEdit;
+    kopie->DontNeedBaseTree = const_cast<TEAGliederungEx*>(this)->Root()->DontNeedBaseTree;
     const TEAGliederungEx* vorlage = const_cast<TEAGliederungEx*>(this)->Root()->fBaseTree.get();
     kopie->LoadFromStrings(SaveToStrings(), [vorlage](const QString& guid, bool root) {
         return root || !vorlage || guid.isEmpty() || !const_cast<TEAGliederungEx*>(vorlage)->SearchByGUID(guid);

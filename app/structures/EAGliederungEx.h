@@ -200,6 +200,24 @@ public:
     // The groups that decide signed entries: every lowest sum line that takes its replacement
     // line's sum names, for each of its accounts (id as text), all its accounts as "id,id,".
     QHash<QString, QString> ErsatzGldSummenListe() const;
+    // The living sum this sum names as its replacement, and the living sum naming this one as
+    // its replacement (the first in tree order); none when there is none.
+    TEAGliederungEx* Ersatzgliederung() const;
+    TEAGliederungEx* RevErsatzgliederung() const;
+    // While one lives (on this thread), every id list is built once and kept, and the
+    // replacement links of each tree are read once: the trees must not change meanwhile. An
+    // inner one shares the lists of the outer one.
+    class TIDListenPuffer {
+    public:
+        TIDListenPuffer();
+        ~TIDListenPuffer();
+        TIDListenPuffer(const TIDListenPuffer&) = delete;
+        TIDListenPuffer& operator=(const TIDListenPuffer&) = delete;
+        struct TDaten;
+
+    private:
+        std::unique_ptr<TDaten> fDaten;
+    };
     // Root only: the ids a balance query over the structure may use (account ids, "@K" and a
     // cost-type id); the ranges add to one filter. Without a filter every id counts.
     void FillKontoIdFilterKonto(const QString& von, const QString& bis);
@@ -337,6 +355,11 @@ public:
     // user changed; the template tree stays for the change marks of the next save.
     void SyncIt(bool deleteIfMissing);
     bool NoSyncAfterLoad = false;
+    // Set before loading: a tree that is not edited against its template reads the template only
+    // when a newer version is to be merged in. Its basis and additional structures take it over.
+    bool DontNeedBaseTree = false;
+    // Set before loading: the tree is shown in an editing window; its basis takes it over.
+    bool inGUIEdit = false;
 
     // Reads the structure of the kind with that number; false when there is none. Every line
     // of the tree is read, however many there are.
@@ -433,6 +456,7 @@ private:
     void idFilterAnwenden(QStringList& ids) const;
     bool hatErsatzVerbindung() const;
     const TEAGliederungEx* ersatzPartner() const;
+    QStringList kontoIDListeBilden() const;
     void ersatzIDs(QStringList& r) const;
     // Adds to the id filter the ids whose number lies in the range; alle hands out number and id.
     void filterBereich(const QString& von, const QString& bis,

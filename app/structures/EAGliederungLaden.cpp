@@ -17,8 +17,10 @@
 #include <QtCore/QDate>
 #include <QtCore/QTime>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -42,10 +44,14 @@ std::vector<TEAGliederungEx::TRootInfo> TEAGliederungEx::AlleRoots()
     std::vector<TRootInfo> r;
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({4, 9});
-    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+    // A root has no parent: only the lines without one are read, not every line of every tree.
+    g.SetKeyVorgaengerIDPosIndexID(0, std::numeric_limits<int32_t>::min(), 0);
+    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fVorgaenger_ID == 0; g.GetPB()->Next())
         if (g.fIstRoot)
             r.push_back({g.LArt_Nr(), g.fPosIndex, g.fID, g.LGUID(), g.LRoot_Base_GUID()});
-    std::sort(r.begin(), r.end(), [](const TRootInfo& a, const TRootInfo& b) {
+    // By kind and number, records of the same in the order they were stored.
+    std::sort(r.begin(), r.end(), [](const TRootInfo& a, const TRootInfo& b) { return a.id < b.id; });
+    std::stable_sort(r.begin(), r.end(), [](const TRootInfo& a, const TRootInfo& b) {
         return std::pair(int(a.art), a.nummer) < std::pair(int(b.art), b.nummer);
     });
     return r;

@@ -57,6 +57,15 @@ QString TEAGliederungEx::GetCurrValue(TEABaseChange what) const
     // The parent by identity; the root of either tree counts as the same parent.
     case eabcVorgaenger: return fParent && fParent->fParent ? fParent->fGUID : QString();
     case eabcExtEAGliederung: return fExtern ? fExtern->fGUID : QString();
+    // The replacement partner and the "davon" line by identity.
+    case eabcAlternativGld: {
+        const TEAGliederungEx* e = Ersatzgliederung();
+        return e ? e->fGUID : QString();
+    }
+    case eabcDavonVonGld: {
+        const TEAGliederungEx* d = r.fDavonVonGld_ID ? const_cast<TEAGliederungEx*>(this)->Root()->SearchByID(r.fDavonVonGld_ID) : nullptr;
+        return d ? d->fGUID : QString();
+    }
     case eabcE1Code: return r.LE1Code();
     case eabcBMDCode: return r.LBMDCode();
     case eabcFuerDiagramm: return janein(r.fFuerDiagramm);
@@ -121,6 +130,8 @@ void TEAGliederungEx::SyncIt(bool deleteIfMissing)
         return;
     }
     VorbildInfo = QStringLiteral("Vorbild: ") + (fRec.fRoot_Base_Fix ? QStringLiteral("(FIX) ") : QString()) + item->Info;
+    if (DontNeedBaseTree && fRec.fBase_Version >= item->Version)
+        return;
     std::unique_ptr<TEAGliederungEx> base = mgr.LoadTree(*item);
     if (!base) {
         VorbildInfo = QStringLiteral("Vorbild ") + guid + QStringLiteral(" nicht gefunden!!");

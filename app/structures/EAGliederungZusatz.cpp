@@ -15,6 +15,8 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungEx::neuerBegleiter(TEAGliederungAr
     auto b = std::make_unique<TEAGliederungEx>();
     b->fServed = this;
     b->NoSyncAfterLoad = NoSyncAfterLoad;
+    // An additional structure is read as the structure it serves needs its template.
+    b->DontNeedBaseTree = rootID && DontNeedBaseTree;
     if (rootID ? b->LadenID(rootID) : b->Laden(art, 1))
         return b;
     if (!leerWennFehlt)

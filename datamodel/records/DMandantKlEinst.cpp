@@ -549,5 +549,121 @@ void SachkontoBezAenderungStempeln()
 }
 
 QK_DEFINE_CLASS(TMandantSkontoEinstRec, "DMandantKl")
-QK_DEFINE_CLASS(TMandantDivEinstRec, "DMandantKl")
+// The stored options of the general view are read by name (formulas of the extended structures);
+// the passwords are no option of this list and stay out of reach.
+#define QK_DIVEINST_PROP(N, KIND, GET) m.AddProp(QStringLiteral(#N), GetTypeInfoPP(KIND), [](void* i, const TPropInfo&, TPropData& o) { GET; }, nullptr)
+#define QK_DIVEINST_BOOL(N) QK_DIVEINST_PROP(N, tikBoolean, o.Ord = qk_rtti::cast<TMandantDivEinstRec>(i)->L##N() ? 1 : 0)
+#define QK_DIVEINST_INT(N) QK_DIVEINST_PROP(N, tikInteger, o.Ord = int64_t(qk_rtti::cast<TMandantDivEinstRec>(i)->L##N()))
+#define QK_DIVEINST_ENUM(N) QK_DIVEINST_INT(N)
+#define QK_DIVEINST_DATUM(N) QK_DIVEINST_PROP(N, tikTDateTime, o.Float = Extended(qk_rtti::cast<TMandantDivEinstRec>(i)->L##N().Value()))
+#define QK_DIVEINST_CURR(N) QK_DIVEINST_PROP(N, tikCurrency, o.Curr = qk_rtti::cast<TMandantDivEinstRec>(i)->L##N())
+#define QK_DIVEINST_TEXT(N) QK_DIVEINST_PROP(N, tikString, o.Str = qk_rtti::cast<TMandantDivEinstRec>(i)->L##N())
+QK_DEFINE_CLASS_EX(TMandantDivEinstRec, "DMandantKl", [](auto& m) {
+    QK_DIVEINST_INT(EuroUmstBuchungsjahr_ID);
+    QK_DIVEINST_BOOL(EuroUmstellung);
+    QK_DIVEINST_BOOL(TVB);
+    QK_DIVEINST_BOOL(AFA_Kostenstelle);
+    QK_DIVEINST_BOOL(AFA_GroschenAusgleich);
+    QK_DIVEINST_BOOL(AFA_AutoInventarNr);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer0);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer1);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer2);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer3);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer4);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer5);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer6);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer7);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer8);
+    QK_DIVEINST_BOOL(AFA_KtonrErsteZiffer9);
+    QK_DIVEINST_DATUM(AFA_StartDatum);
+    QK_DIVEINST_DATUM(AFA_AbschlussDatum);
+    QK_DIVEINST_CURR(AFA_Steuerbeguenstigung);
+    QK_DIVEINST_TEXT(Afa_InventarNrFormat);
+    QK_DIVEINST_INT(AFA_AktZeilen);
+    QK_DIVEINST_TEXT(ExportPfadNachFibu);
+    QK_DIVEINST_TEXT(ExportPfadNachVozi);
+    QK_DIVEINST_TEXT(ImportPfadVonFibu);
+    QK_DIVEINST_TEXT(ImportPfadVonVozi);
+    QK_DIVEINST_TEXT(SicherungsPfad);
+    QK_DIVEINST_TEXT(RueckSicherungsPfad);
+    QK_DIVEINST_BOOL(FTP_Passive);
+    QK_DIVEINST_INT(FTP_ProxyPort);
+    QK_DIVEINST_TEXT(FTP_ProxyServer);
+    QK_DIVEINST_INT(FTP_ProxyType);
+    QK_DIVEINST_TEXT(FTP_ProxyUsername);
+    QK_DIVEINST_TEXT(FTP_Account);
+    QK_DIVEINST_TEXT(ImportPfadVonVoziStamm);
+    QK_DIVEINST_INT(AFA_LastInventarNr);
+    QK_DIVEINST_BOOL(AdresseIstKontoNummer);
+    QK_DIVEINST_BOOL(ALT_SkontoKoreLieferantLautRechnung);
+    QK_DIVEINST_BOOL(ALT_SkontoKoreKundeLautRechnung);
+    QK_DIVEINST_BOOL(NurNochEuroOP);
+    QK_DIVEINST_CURR(AFA_BuchwertRundung_1);
+    QK_DIVEINST_CURR(AFA_BuchwertRundung_2);
+    QK_DIVEINST_INT(ProjektnummerLaenge);
+    QK_DIVEINST_ENUM(Aenderungsverfolgung);
+    QK_DIVEINST_BOOL(ALT_ElectornicBankingIBANKennungNeu);
+    QK_DIVEINST_INT(EBNullJH_ID);
+    QK_DIVEINST_INT(KorrekturCount);
+    QK_DIVEINST_BOOL(ALT_ElectornicBankingKundendaten);
+    QK_DIVEINST_BOOL(ALT_ElectornicBankingBuchungstext);
+    QK_DIVEINST_BOOL(ALT_ElectornicBankingSkontotext);
+    QK_DIVEINST_INT(DefaultAfaAbschreibungsKonto_ID);
+    QK_DIVEINST_ENUM(ExportFormat);
+    QK_DIVEINST_INT(DefaultAfaAbschreibungsKontoGWG_ID);
+    QK_DIVEINST_INT(AfaBuchungsBelegart_ID);
+    QK_DIVEINST_BOOL(UVAStapeldruck);
+    QK_DIVEINST_INT(UnterjaehrigAfaKonto_ID);
+    QK_DIVEINST_TEXT(SteuernummerFuerFinanzOnline);
+    QK_DIVEINST_BOOL(SteuernummerFuerFinanzOnlineImXML);
+    QK_DIVEINST_TEXT(UVA_VST_Kennzeichen);
+    QK_DIVEINST_BOOL(TVB_Konsolidierung_Als_Email);
+    QK_DIVEINST_TEXT(TVB_Konsolidierung_Adresse);
+    QK_DIVEINST_TEXT(TVB_Verbandsnummer);
+    QK_DIVEINST_TEXT(HTTP_ProxyServer);
+    QK_DIVEINST_INT(HTTP_ProxyPort);
+    QK_DIVEINST_TEXT(HTTP_ProxyUser);
+    QK_DIVEINST_BOOL(HTTP_ProxyOverride);
+    QK_DIVEINST_CURR(AFA_Erinnerungswert);
+    QK_DIVEINST_TEXT(ImportPfadVonVoziTXT);
+    QK_DIVEINST_BOOL(TVB_BudgetAusKoreKopieren);
+    QK_DIVEINST_INT(TVB_BudgetAusKoreKopierenBJ_ID);
+    QK_DIVEINST_BOOL(TVB_KoreSpezialBuchen);
+    QK_DIVEINST_INT(XMahnungAbStufeDrucken);
+    QK_DIVEINST_DATUM(XLetzteAenderung_SachSaldo);
+    QK_DIVEINST_DATUM(XLetzteAenderung_Anlagensummen);
+    QK_DIVEINST_DATUM(LetzteAenderung_SachkontoBez);
+    QK_DIVEINST_TEXT(ImportPfadVonAfA);
+    QK_DIVEINST_BOOL(ALT_ElectornicBankingFAT00G);
+    QK_DIVEINST_BOOL(MT940NurMitHausbank);
+    QK_DIVEINST_BOOL(CHFmitEURKore);
+    QK_DIVEINST_TEXT(ImportPfadVonLohn);
+    QK_DIVEINST_BOOL(ProfitcenterAktiv);
+    QK_DIVEINST_BOOL(KoreZusatzfeld1Aktiv);
+    QK_DIVEINST_BOOL(KoreZusatzfeld2Aktiv);
+    QK_DIVEINST_BOOL(KoreZusatzfeld1Pflicht);
+    QK_DIVEINST_BOOL(KoreZusatzfeld2Pflicht);
+    QK_DIVEINST_BOOL(KoreDirektUmbuchenAktiv);
+    QK_DIVEINST_BOOL(KoreDirektUmbuchenPflicht);
+    QK_DIVEINST_BOOL(AFA_GWGSofortAbgang);
+    QK_DIVEINST_INT(KorrekturCount2013);
+    QK_DIVEINST_INT(KorrekturCountEA);
+    QK_DIVEINST_BOOL(SchnittstelleIgnoriereEURO);
+    QK_DIVEINST_INT(KorrekturCount2019);
+    QK_DIVEINST_BOOL(AFA_BuchwertRundung_AufJAHR);
+    QK_DIVEINST_BOOL(USTUVAKonto_IstNichtLieferant);
+    QK_DIVEINST_BOOL(EUOSSVerwenden);
+    QK_DIVEINST_BOOL(KoreZusatzfeld3Aktiv);
+    QK_DIVEINST_BOOL(KoreZusatzfeld4Aktiv);
+    QK_DIVEINST_BOOL(KoreMassnahmeIDAktiv);
+    QK_DIVEINST_BOOL(ZahlungsverkehrMwstBankPlus10);
+    QK_DIVEINST_INT(DefaultAfaDegrAbschreibungsKonto_ID);
+})
+#undef QK_DIVEINST_TEXT
+#undef QK_DIVEINST_CURR
+#undef QK_DIVEINST_DATUM
+#undef QK_DIVEINST_ENUM
+#undef QK_DIVEINST_INT
+#undef QK_DIVEINST_BOOL
+#undef QK_DIVEINST_PROP
 QK_DEFINE_CLASS(TMandantDivEinst2Rec, "DMandantKl")

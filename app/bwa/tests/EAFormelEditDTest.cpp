@@ -11,6 +11,7 @@
 #include "app/bwa/FEAGldAuswertungD.h"
 
 #include "app/evaluation/EAFormatMgr.h"
+#include "app/evaluation/EAGliederungValidator.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammFenster.h"
@@ -407,6 +408,57 @@ TEST_F(FormelEditor, ANewLineGetsAFormulaWrittenWithMatchcodesAndStoredWithIdent
     EXPECT_EQ(r->Rec().LMatchcode(), QStringLiteral("ROH_ERTRAG"));
 }
 
+TEST_F(FormelEditor, AFormulaWithASyntaxErrorIsRefusedByTheFormulaEditorAndTheLineKeepsItsFormula)
+{
+    sammlung();
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* umsatz = linie(d, "Umsatz");
+    ASSERT_NE(umsatz, nullptr);
+    const QString vorher = umsatz->Formel;
+    const struct {
+        const char* formel;
+        const char* markiert;
+    } faelle[] = {{"= UMSATZ * ) + 2", ")"}, {"= UMSATZ * UNBEKANNT + 2", "UNBEKANNT"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.formel);
+        d->Markieren(umsatz);
+        QString meldung, markiert;
+        bool offen = false, fokus = false;
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* form) {
+            auto* e = static_cast<TfmEAGldExprEd*>(form);
+            e->show();
+            QApplication::setActiveWindow(e);
+            QApplication::processEvents();
+            e->meExpression->setFocus();
+            QTest::keyClick(e->meExpression, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e->meExpression, QString::fromLatin1(f.formel));
+            // F12: the parser's text is shown, the faulty part marked, the editor stays open.
+            ui.services.ExpectMessage(QString(), mrOk);
+            QTest::keyClick(e->meExpression, Qt::Key_F12);
+            meldung = ui.services.Log().isEmpty() ? QString() : ui.services.Log().last();
+            markiert = e->meExpression->textCursor().selectedText();
+            offen = e->isVisible();
+            fokus = QApplication::focusWidget() == e->meExpression;
+            QTest::keyClick(e->meExpression, Qt::Key_Escape);
+        });
+        klick(d->nbFormel);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(meldung.contains(QStringLiteral("Syntax"))) << meldung.toStdString();
+        EXPECT_TRUE(offen) << "a refused formula keeps the editor open";
+        EXPECT_TRUE(fokus);
+        EXPECT_EQ(markiert, QString::fromLatin1(f.markiert)) << "the faulty part is marked";
+        EXPECT_EQ(umsatz->Formel, vorher) << "nothing is written into the line";
+    }
+    // Closed without saving, the stored line has its formula too.
+    ui.services.ExpectMessage(QString(), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto g = gespeichert(gtFormeln, 1);
+    EXPECT_EQ(finde(g.get(), QStringLiteral("Umsatz"))->Formel, vorher);
+}
+
 TEST_F(FormelEditor, TheFormulaAndLayoutListsOrderByNumberAndFindATypedNumber)
 {
     sammlung();
@@ -670,10 +722,26 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     EXPECT_EQ(quote->Rec().LKtonr_Von(), QStringLiteral("4000"));
     EXPECT_EQ(quote->Rec().LKtonr_Bis(), QStringLiteral("4999"));
     EXPECT_FALSE(d->cbSachkontoErlaubt->isEnabled()) << "account ranges allow only ledger evaluations";
+    EXPECT_TRUE(d->cbSachkontoErlaubt->isChecked());
+    EXPECT_FALSE(d->cbKoreErlaubt->isChecked());
     klick(d->rbFormel);
     EXPECT_TRUE(quote->Rec().LKtonr_Von().isEmpty());
     EXPECT_TRUE(quote->Formel.isEmpty());
     EXPECT_TRUE(d->cbSachkontoErlaubt->isEnabled());
+    // The other kinds that decide: a balance sheet allows only ledger evaluations, cost types
+    // only cost accounting.
+    const struct {
+        QRadioButton* art;
+        bool kore, sachkonto;
+    } erlaubnisse[] = {{d->rbBilanz, false, true}, {d->rbKoart, true, false}, {d->rbFormel, true, true}};
+    for (const auto& f : erlaubnisse) {
+        SCOPED_TRACE(f.art->text().toStdString());
+        klick(f.art);
+        EXPECT_EQ(d->cbKoreErlaubt->isEnabled(), f.kore && f.sachkonto);
+        EXPECT_EQ(d->cbSachkontoErlaubt->isEnabled(), f.kore && f.sachkonto);
+        EXPECT_EQ(d->cbKoreErlaubt->isChecked(), f.kore);
+        EXPECT_EQ(d->cbSachkontoErlaubt->isChecked(), f.sachkonto);
+    }
     // The second formula, only in a form layout.
     EXPECT_EQ(d->nbFormel2->text(), QStringLiteral("F2"));
     imEditor(QStringLiteral("= 5"));
@@ -828,6 +896,81 @@ TEST_F(FormularLayout, TheLinePanelSetsDataKindReferenceLevelsAndFormat)
     EXPECT_EQ(a->Rec().LExtDatenLevelArt_Nr(), elaNachLevel);
     EXPECT_EQ(a->Rec().fExtDatenLevel2, 2);
     EXPECT_EQ(g->Rec().LDatenEinschraenkung_Nr(), gdFibu);
+}
+
+TEST_F(FormularLayout, ASumOfTheCompanionPAndLMarksItAndItsFindingsHoldTheLayoutsSave)
+{
+    // The P&L number 1 with a line taking a basis sum above a sum of its own (the check's finding)
+    // below a plain sum the layout picks.
+    int32_t guv1 = 0, oben = 0;
+    {
+        TEAGliederungEx basis;
+        basis.NoSyncAfterLoad = true;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        TEAGliederungEx guv;
+        guv.InitAsNewSumme(gtGuV);
+        guv.Rec().SBezeichnung(QStringLiteral("GuV 1"));
+        guv.Rec().fPosIndex = 1;
+        guv.NoSyncAfterLoad = true;
+        TEAGliederungEx* mitte = zeile(zeile(&guv, "Oben GuV"), "Mitte GuV");
+        mitte->Rec().fExtEAGliederung_ID = basis.Lebende().front()->Rec().fID;
+        zeile(mitte, "Unten GuV");
+        guv.Speichern();
+        guv1 = guv.Rec().fID;
+        oben = finde(&guv, QStringLiteral("Oben GuV"))->Rec().fID;
+    }
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* ausGuV = linie(d, "Aus der GuV");
+    d->Markieren(ausGuV);
+    FeldTippe(d->edGuV, QStringLiteral("1"));
+    ASSERT_EQ(ausGuV->Rec().fExtEAGliederung_ID, guv1);
+    EXPECT_FALSE(d->EAGliederung()->MustValidateBasisGuV) << "naming the structure reads nothing yet";
+    ui.services.ExpectModal(QStringLiteral("fmEAGldAuswahlB"), [](TFormBase* form) {
+        auto* a = static_cast<TfmEAGldAuswahlB*>(form);
+        QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
+        for (QTreeWidgetItemIterator it(t); *it; ++it)
+            if ((*it)->text(0).trimmed() == QStringLiteral("Oben GuV"))
+                t->setCurrentItem(*it);
+        a->Waehlen();
+    });
+    klick(d->nbSubGuV);
+    ASSERT_EQ(ausGuV->Rec().fExtSubEAGld_ID, oben);
+    // The sum was chosen in the P&L read as the layout's companion: that one is to be checked.
+    ASSERT_TRUE(d->EAGliederung()->MustValidateBasisGuV);
+    TEAGliederungEx* begleiter = d->EAGliederung()->BasisGuVGliederung();
+    ASSERT_NE(begleiter, nullptr);
+    TEAGliederungValidator pruefer;
+    pruefer.EAGliederung = begleiter;
+    pruefer.Validate();
+    ASSERT_GT(pruefer.LogCount(), 0);
+    QStringList log;
+    for (int i = 0; i < pruefer.LogCount(); ++i)
+        log << pruefer.LogText(i);
+    ASSERT_TRUE(log.join(u'|').contains(QStringLiteral("Basisgliederungssumme muss in der niedrigsten Summe zugeordnet sein!"))) << log.join(u'|').toStdString();
+    const QString frage = QStringLiteral("Die Gliederung enthält Fehler:\r\n\r\n%1\r\n\r\nSoll sie trotzdem gespeichert werden?").arg(log.join(QStringLiteral("\r\n")));
+    const auto gespeicherteZeile = [] {
+        auto g = gespeichert(gtAuswertung, 7);
+        TEAGliederungEx* a = finde(g.get(), QStringLiteral("Aus der GuV"));
+        return a ? a->Rec().fExtSubEAGld_ID : -1;
+    };
+
+    // F12, No: nothing is written and the window stays open.
+    QPointer<TfmEAFormelEditD> offen = d;
+    ui.services.ExpectMessage(frage, mrNo);
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gespeicherteZeile(), 0);
+    ASSERT_FALSE(offen.isNull());
+    EXPECT_TRUE(offen->isVisible());
+    // F12, Yes: stored as it stands.
+    ui.services.ExpectMessage(frage, mrYes);
+    Taste(d->vtvGliederung, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gespeicherteZeile(), oben);
+    EXPECT_TRUE(offen.isNull() || !offen->isVisible());
 }
 
 TEST_F(FormularLayout, ANewLayoutStartsFromTheTemplateChoiceAndTakesTheNextFreeCode)

@@ -406,6 +406,10 @@ TEST_F(ErwGliederung, TheSystemObjectNamesTheClientItsCompanySettingsCurrenciesU
     benutzer.Init();
     benutzer.SHintergrundBildPfad(QStringLiteral("hintergrund.png"));
     info.SBenutzer(&benutzer);
+    // Options the settings view carries, as the client stored them.
+    MandantDivEinstellung->STVB(true);
+    MandantDivEinstellung->STVB_Verbandsnummer(QStringLiteral("VB-4711"));
+    MandantDivEinstellung->SAFA_StartDatum(TDateTime::EncodeDate(2019, 3, 1));
     TMandantInfo* vorher = std::exchange(mandantInfo, &info);
     const auto infoZurueck = qScopeGuard([vorher] { mandantInfo = vorher; });
     const struct {
@@ -414,6 +418,12 @@ TEST_F(ErwGliederung, TheSystemObjectNamesTheClientItsCompanySettingsCurrenciesU
     } faelle[] = {
         // The settings view is the client's row of the various settings.
         {"=System.DiverseEinstellungen.Einstellung", QString::number(MandantDivEinstellung->GetEinstellung())},
+        // Its options by name, of every kind they are stored in.
+        {"=System.DiverseEinstellungen.AFA_AktZeilen", QString::number(MandantDivEinstellung->LAFA_AktZeilen())},
+        {"=System.DiverseEinstellungen.TVB_Verbandsnummer", QStringLiteral("VB-4711")},
+        {"=Wenn(System.DiverseEinstellungen.TVB, 1, 2)", QStringLiteral("1.00")},
+        {"=System.DiverseEinstellungen.AFA_Steuerbeguenstigung * 2", QStringLiteral("18.00")},
+        {"=FormatDatumZeit(\"yyyy\", System.DiverseEinstellungen.AFA_StartDatum)", QStringLiteral("2019")},
         {"=System.MandantInland.Waehrung_Primaer.Bezeichnung", primaer.LBezeichnung().trimmed()},
         {"=System.MandantInfo.Benutzer.HintergrundBildPfad", QStringLiteral("hintergrund.png")},
         {"=System.Mandant.Bezeichnung", QStringLiteral("Muster GmbH")},

@@ -3,6 +3,7 @@
 // the basis lines marked by their assignment, sums created and deleted by keys, basis lines
 // dragged into a sum, the close question and the saved structure read back.
 
+#include "app/structureeditors/FEAGliederungE1CodeD.h"
 #include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 #include "app/structureeditors/FEAKostenartzuordnungEdit2D.h"
@@ -52,6 +53,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 namespace {
 
@@ -286,6 +289,9 @@ TEST_F(GliederungEdit, TheBalanceSheetAndThePAndLEditorShowTheirHalfOfTheBasis)
         TEAGliederungEx* basis = editor->BasisStruktur();
         ASSERT_NE(basis, nullptr);
         EXPECT_EQ(basis->BasisFilter(), f.art);
+        // Edited in the window, and so is the basis it reads.
+        EXPECT_TRUE(editor->EAGliederung()->inGUIEdit);
+        EXPECT_TRUE(basis->inGUIEdit);
         const auto seite = [](TEAGliederungEx* b, TEAGliederungSubAllowed s) -> TEAGliederungEx* {
             for (TEAGliederungEx* g : b->Lebende())
                 if (g->Rec().LSubAllowed_Nr() == s)
@@ -446,6 +452,53 @@ TEST_F(GliederungEdit, SumsAreMadeByKeysAndAReleasedBasisLineDraggedIntoOneMoves
     ASSERT_EQ(gespeichert->Lebende().size(), size_t(1));
     ASSERT_NE(gespeichert->Lebende().front()->ExterneGliederung(), nullptr);
     EXPECT_EQ(gespeichert->Lebende().front()->ExterneGliederung()->BezeichnungEff(), kKassenLinie);
+}
+
+TEST_F(GliederungEdit, TheSumSettingsOfferOnlyTheLinesAboveAsTheDavonLine)
+{
+    oeffneEditor("miBWAStFinanzbuchhaltungBilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kasse = linkNamens(editor->EAGliederung(), kKassenLinie);
+    ASSERT_NE(kasse, nullptr);
+    TEAGliederungEx* summe = kasse->Vorgaenger();
+    TEAGliederungEx* oben = summe->Vorgaenger();
+    ASSERT_NE(oben, nullptr);
+    QStringList oberhalb;
+    for (TEAGliederungEx* z = oben; z; z = z->Vorgaenger())
+        oberhalb << z->BezeichnungEff();
+    QStringList gezeigt;
+    ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
+        QApplication::setActiveWindow(d);
+        EXPECT_FALSE(d->edDavonVon->isHidden()) << "a balance sheet has davon lines";
+        EXPECT_TRUE(d->edErsatzgliederung->isHidden()) << "replacements are the basis's";
+        ui.services.ExpectModalFirst(QStringLiteral("fmEAGldAuswahlB"), [&](TFormBase* form) {
+            auto* a = static_cast<TfmEAGldAuswahlB*>(form);
+            QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
+            for (QTreeWidgetItemIterator it(t); *it; ++it) {
+                gezeigt << (*it)->text(0).trimmed();
+                if ((*it)->text(0).trimmed() == oben->BezeichnungEff())
+                    t->setCurrentItem(*it);
+            }
+            a->Waehlen();
+        });
+        d->edDavonVon->setFocus();
+        QTest::keyClick(d->edDavonVon, Qt::Key_F4);
+        EXPECT_EQ(d->DavonVon(), oben);
+        EXPECT_EQ(d->edDavonVon->text(), oben->BezeichnungEff());
+        EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(d->pnDavonVonChanged), 2) << "the template names no davon line";
+        QApplication::setActiveWindow(d);
+        d->edE1Code->setFocus();
+        QTest::keyClick(d->edE1Code, Qt::Key_F12);
+    });
+    markiere(summe);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    for (const QString& z : gezeigt)
+        EXPECT_TRUE(oberhalb.contains(z)) << z.toStdString() << " is not above the sum";
+    EXPECT_FALSE(gezeigt.contains(summe->BezeichnungEff()));
+    EXPECT_EQ(summe->Rec().fDavonVonGld_ID, oben->Rec().fID);
 }
 
 TEST_F(GliederungEdit, TheInternalClipboardCopiesASumWithItsLinksUnderAnotherSum)

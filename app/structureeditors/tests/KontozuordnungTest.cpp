@@ -15,6 +15,7 @@
 #include "app/shell/FMainShared.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/FEAGldAuswahl.h"
 #include "app/structures/StdGliederungen.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -36,6 +37,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidgetItemIterator>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -482,6 +485,108 @@ TEST_F(Kontozuordnung, TheSumSettingsShowWhatDiffersFromTheTemplateAndPutItBack)
     QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(neu->BezeichnungEff(), QStringLiteral("Handelswaren"));
     EXPECT_TRUE(neu->Rec().LMatchcode().contains(QStringLiteral("HANDELSWAREN")));
+}
+
+TEST_F(Kontozuordnung, TheSumSettingsChooseAReplacementSumOfTheOtherSideAndLinkItTheWayTheSidesSay)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    TEAGliederungEx* passivOben = nullptr;
+    for (TEAGliederungEx* g : editor->EAGliederung()->Lebende())
+        if (g->Rec().LSubAllowed_Nr() == gaPassiv)
+            passivOben = g;
+    ASSERT_NE(passivOben, nullptr);
+    TEAGliederungEx* passiv = nullptr;
+    for (TEAGliederungEx* k : passivOben->Lebende())
+        if (!k->Rec().fIstDaten && !passiv)
+            passiv = k;
+    ASSERT_NE(passiv, nullptr);
+    ASSERT_NE(vorraete->Rec().fID, 0);
+    ASSERT_NE(passiv->Rec().fID, 0);
+    // In the chooser: the sums of the liabilities only, the one wanted chosen (none: "Keine Auswahl").
+    const auto waehle = [this](TEAGliederungEx* ziel, QStringList* gezeigt) {
+        ui.services.ExpectModalFirst(QStringLiteral("fmEAGldAuswahlB"), [ziel, gezeigt](TFormBase* form) {
+            auto* a = static_cast<TfmEAGldAuswahlB*>(form);
+            QTreeWidget* t = a->fmEAGldAuswahlF1->vtvGliederung;
+            for (QTreeWidgetItemIterator it(t); *it; ++it) {
+                *gezeigt << (*it)->text(0).trimmed();
+                if (ziel && (*it)->text(0).trimmed() == ziel->BezeichnungEff())
+                    t->setCurrentItem(*it);
+            }
+            if (ziel)
+                a->Waehlen();
+            else
+                a->miKeineAuswahl->trigger();
+        });
+    };
+    const auto einstellungen = [&](TEAGliederungEx* summe, const std::function<void(TfmEAGliederungE1CodeD*)>& tun) {
+        ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [tun](TFormBase* f) {
+            auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
+            QApplication::setActiveWindow(d);
+            tun(d);
+            // Back in the dialog after the chooser: F12 stores.
+            QApplication::setActiveWindow(d);
+            d->edE1Code->setFocus();
+            QTest::keyClick(d->edE1Code, Qt::Key_F12);
+        });
+        QApplication::setActiveWindow(editor);
+        editor->Markieren(editor->vtvGliederung, summe);
+        editor->vtvGliederung->setFocus();
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+
+    QStringList gezeigt;
+    einstellungen(vorraete, [&](TfmEAGliederungE1CodeD* d) {
+        EXPECT_TRUE(d->edErsatzgliederung->text().isEmpty());
+        EXPECT_FALSE(d->cbErsatzGldSummeVerwenden->isEnabled());
+        d->edErsatzgliederung->setFocus();
+        waehle(passiv, &gezeigt);
+        QTest::keyClick(d->edErsatzgliederung, Qt::Key_F4);
+        EXPECT_EQ(d->Ersatzgliederung(), passiv);
+        EXPECT_EQ(d->edErsatzgliederung->text(), passiv->BezeichnungEff());
+        EXPECT_EQ(TfmEAGliederungE1CodeD::PanelZustand(d->pnErsatzgliederungChanged), 2) << "the template has no replacement";
+        ASSERT_TRUE(d->cbErsatzGldSummeVerwenden->isEnabled());
+        d->cbErsatzGldSummeVerwenden->setFocus();
+        QTest::keyClick(d->cbErsatzGldSummeVerwenden, Qt::Key_Space);
+    });
+    EXPECT_TRUE(gezeigt.contains(passiv->BezeichnungEff()));
+    EXPECT_FALSE(gezeigt.contains(kVorraete)) << "the own side is no choice";
+    EXPECT_TRUE(vorraete->Vorgaenger()->SelVisible && vorraete->SelVisible) << "after the dialog every line is offered again";
+    // An assets sum is named by its partner; both take "Betrag der Summe verwenden".
+    EXPECT_EQ(passiv->Rec().fAlternativGld_ID, vorraete->Rec().fID);
+    EXPECT_EQ(vorraete->Rec().fAlternativGld_ID, 0);
+    EXPECT_TRUE(vorraete->Rec().fAltGldNachSumme);
+    EXPECT_TRUE(passiv->Rec().fAltGldNachSumme);
+    EXPECT_EQ(vorraete->RevErsatzgliederung(), passiv);
+
+    // Opened again it shows the partner; "Keine Auswahl" takes the link away on both sides.
+    einstellungen(vorraete, [&](TfmEAGliederungE1CodeD* d) {
+        EXPECT_EQ(d->edErsatzgliederung->text(), passiv->BezeichnungEff());
+        d->edErsatzgliederung->setFocus();
+        QStringList egal;
+        waehle(nullptr, &egal);
+        QTest::keyClick(d->nbErsatzgliederung, Qt::Key_Space);
+        EXPECT_TRUE(d->edErsatzgliederung->text().isEmpty());
+        EXPECT_FALSE(d->cbErsatzGldSummeVerwenden->isChecked());
+    });
+    EXPECT_EQ(passiv->Rec().fAlternativGld_ID, 0);
+    EXPECT_FALSE(passiv->Rec().fAltGldNachSumme);
+    EXPECT_FALSE(vorraete->Rec().fAltGldNachSumme);
+    EXPECT_EQ(vorraete->RevErsatzgliederung(), nullptr);
+
+    // A liabilities sum names its partner itself.
+    gezeigt.clear();
+    einstellungen(passiv, [&](TfmEAGliederungE1CodeD* d) {
+        d->edErsatzgliederung->setFocus();
+        waehle(vorraete, &gezeigt);
+        QTest::keyClick(d->edErsatzgliederung, Qt::Key_F4);
+    });
+    EXPECT_FALSE(gezeigt.contains(passiv->BezeichnungEff()));
+    EXPECT_EQ(passiv->Rec().fAlternativGld_ID, vorraete->Rec().fID);
+    EXPECT_EQ(vorraete->Rec().fAlternativGld_ID, 0);
 }
 
 TEST_F(Kontozuordnung, AChangedFiscalYearReloadsTheValuesAndSortingPutsAccountsInNumberOrder)

@@ -1253,6 +1253,48 @@ TEST_F(EAGliederungVorlage, TheStandardUpdateMovesAStructureOnToTheSuccessorOfIt
     EXPECT_EQ(mgr.UpdateAllTreeToBetterBase(false), 0) << "nothing left to move";
 }
 
+TEST_F(EAGliederungVorlage, ATreeThatNeedsNoTemplateReadsItOnlyForANewerVersionAndPassesTheMarksOn)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    {
+        TEAGliederungEx bilanz;
+        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+        EXPECT_NE(bilanz.BaseTree(), nullptr) << "an edited structure keeps its template for the change marks";
+    }
+    TEAGliederungEx bilanz;
+    bilanz.DontNeedBaseTree = true;
+    bilanz.inGUIEdit = true;
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    EXPECT_EQ(bilanz.BaseTree(), nullptr) << "the template's version is the structure's";
+    EXPECT_EQ(bilanz.VorbildInfo, QStringLiteral("Vorbild: Standard-Bilanz nach UGB"));
+    // Its basis is read as it is, and so is a structure its lines pull in.
+    TEAGliederungEx* basis = bilanz.BasisGliederung();
+    ASSERT_NE(basis, nullptr);
+    EXPECT_TRUE(basis->DontNeedBaseTree);
+    EXPECT_TRUE(basis->inGUIEdit);
+    EXPECT_EQ(basis->BaseTree(), nullptr);
+    {
+        TEAGliederungEx zweite;
+        zweite.InitAsNewSumme(gtGuV);
+        zweite.Rec().SBezeichnung(QStringLiteral("GuV 2"));
+        zweite.Rec().fPosIndex = 2;
+        zweite.Speichern();
+    }
+    TEAGliederungEx* zusatz = bilanz.SearchOrCreateZusatzgliederung(TEAGliederungEx::RootID(gtGuV, 2));
+    ASSERT_NE(zusatz, nullptr);
+    EXPECT_TRUE(zusatz->DontNeedBaseTree);
+    EXPECT_FALSE(bilanz.BasisGuVGliederung()->DontNeedBaseTree) << "a companion is read as it is stored";
+
+    // A newer version is merged in all the same.
+    vorlageAendern([](QStringList& z) { umbenennen(z, QStringLiteral("II. Sachanlagen"), QStringLiteral("II. Sachanlagen (neu)")); }, 2);
+    TEAGliederungEx neuer;
+    neuer.DontNeedBaseTree = true;
+    ASSERT_TRUE(neuer.Laden(gtBilanz, 1));
+    EXPECT_NE(neuer.BaseTree(), nullptr);
+    EXPECT_EQ(neuer.Rec().fBase_Version, 2);
+    EXPECT_NE(zeileNamens(&neuer, QStringLiteral("II. Sachanlagen (neu)")), nullptr);
+}
+
 TEST_F(EAGliederungVorlage, ATemplateUpdateMergedIntoAnEditedStructureKeepsTheUsersEdits)
 {
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
@@ -1993,6 +2035,46 @@ TEST_F(EAGliederungMandant, TheReplacementGroupsNameEveryAccountOfALowestSumThat
     // A sum below it: it is no lowest sum any more.
     zeile(bank, "Unterkonten");
     EXPECT_EQ(basis->ErsatzGldSummenListe(), Liste());
+}
+
+// While the lines of a structure are computed, each id list is built once and the replacement
+// links read once; the lists are the same as those built one by one.
+TEST_F(EAGliederungMandant, IdListsKeptForOneComputationAreThoseBuiltOneByOne)
+{
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* bank = zeile(obenMitSeite(*basis, gaAktiv), "Bank");
+    TEAGliederungEx* unter = zeile(bank, "Unter der Bank");
+    TEAGliederungEx* kk = zeile(obenMitSeite(*basis, gaPassiv), "Kontokorrent");
+    TEAGliederungEx* selbst = zeile(obenMitSeite(*basis, gaPassiv), "Nennt sich selbst");
+    basis->SearchByKontoID(kasse)->TransferTo(unter);
+    basis->SearchByKontoID(kapital)->TransferTo(kk);
+    basis->Speichern();
+    bank->Rec().fAlternativGld_ID = kk->Rec().fID;
+    selbst->Rec().fAlternativGld_ID = selbst->Rec().fID;
+    std::vector<TEAGliederungEx*> alle;
+    const std::function<void(TEAGliederungEx*)> sammle = [&](TEAGliederungEx* n) {
+        alle.push_back(n);
+        for (TEAGliederungEx* k : n->Lebende())
+            sammle(k);
+    };
+    sammle(basis.get());
+    const auto listen = [&] {
+        std::vector<std::pair<QStringList, QStringList>> r;
+        for (TEAGliederungEx* z : alle)
+            r.emplace_back(z->KontoIDListe(), z->KontoIDListeOhneSub());
+        return r;
+    };
+    const auto einzeln = listen();
+    ASSERT_EQ(kk->KontoIDListe(), (QStringList {u'-' + QString::number(kapital), u'-' + QString::number(kasse)}));
+    {
+        const TEAGliederungEx::TIDListenPuffer puffer;
+        EXPECT_EQ(listen(), einzeln);
+        const TEAGliederungEx::TIDListenPuffer innen;
+        EXPECT_EQ(listen(), einzeln) << "an inner computation shares the lists";
+    }
+    // Gone with the computation: a change afterwards is seen.
+    bank->Rec().fAlternativGld_ID = 0;
+    EXPECT_EQ(kk->KontoIDListe(), QStringList {QString::number(kapital)});
 }
 
 // In an expanded layout the layout's id filter decides which accounts become lines; the data lines
