@@ -5,6 +5,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
 
@@ -28,6 +29,12 @@ TDruckRahmen::TDruckRahmen(bool sekundaer, bool passTwo)
 {
     DruckWaehrung() = sekundaer ? TDruckWaehrung::sekundaer : TDruckWaehrung::primaer;
     PassTwoEinstellung() = passTwo;
+    // The print reads one state of the books; inside a caller's snapshot or transaction it
+    // already does.
+    if (!SnapshotActive()) {
+        BeginSnapshot();
+        fSnapshot = true;
+    }
 }
 
 TDruckRahmen::~TDruckRahmen()
@@ -37,6 +44,9 @@ TDruckRahmen::~TDruckRahmen()
         glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegSetZFlowProtokoll"), {true});
         BelegarchivDruckModusOhneVertraulich = false;
     }
+    // The print's snapshot ends with it, also when the print failed inside it.
+    if (fSnapshot)
+        AbortAnySnapshot();
     AktBuchungsJahr = fAltesBuchungsjahr;
     DruckWaehrung() = TDruckWaehrung::keine;
     PassTwoEinstellung() = fAltePassTwoEinstellung;

@@ -18,7 +18,8 @@ bool& PassTwoEinstellung();
 
 class TDruckRahmen {
 public:
-    // VorDruck: sekundaer prints in the secondary currency; passTwo is the second pass of the print.
+    // VorDruck: sekundaer prints in the secondary currency; passTwo is the second pass of the print;
+    // a read snapshot of the books begins unless one is open.
     TDruckRahmen(bool sekundaer, bool passTwo);
     // NachDruck and the previous fiscal year.
     ~TDruckRahmen();
@@ -36,6 +37,7 @@ public:
 
 private:
     bool fBelegarchiv = false;
+    bool fSnapshot = false;
     bool fAltePassTwoEinstellung;
     TBuchungsjahr* fAltesBuchungsjahr;
     std::unique_ptr<TBuchungsjahr> fBuchungsjahr;

@@ -425,7 +425,13 @@ void TfmZahlungseingangEditor::listenFuellen()
             z->setToolTip(0, hinweis);
             z->setToolTip(1, hinweis);
         }
-        const auto zahlung = [&](Currency c) {
+        // An item line with parts of its own (items in the account's currency) shows those parts;
+        // the turnover's rate would turn its dollars into euros as if they were the turnover's.
+        const auto zahlung = [&](Currency c, const TbetragRec& eigen) {
+            if (fremd && oph->HatEigeneWaehrung()) {
+                const TWaehrungDaten* w = eigen.LWaehrungPrimaer();
+                return betragMitInland(eigen.LBetragInland(), eigen.LBetragPrimaer(), w ? w->Bezeichnung : QString());
+            }
             return fremd ? betragMitInland(inlandBetrag(c), c, itm->Waehrung_Bez) : BetragString(c);
         };
         if (oph->Ist_SachkontoOP_mit_FW()) {
@@ -434,10 +440,10 @@ void TfmZahlungseingangEditor::listenFuellen()
             const TWaehrungDaten* w = fw.LWaehrungPrimaer();
             z->setText(3, betragMitInland(oph->Betrag_Rec().LBetragInland(), fw.LBetragPrimaer(), w ? w->Bezeichnung : QString()));
         } else {
-            z->setText(3, zahlung(oph->Betrag));
+            z->setText(3, zahlung(oph->Betrag, oph->Betrag_Rec()));
         }
         const bool ueber = oph->Skonto != Currency() && ((oph->Skonto < Currency()) != (oph->Betrag < Currency()));
-        z->setText(4, (ueber ? QStringLiteral("Ü ") : QString()) + zahlung(oph->Skonto));
+        z->setText(4, (ueber ? QStringLiteral("Ü ") : QString()) + zahlung(oph->Skonto, oph->Skonto_Rec()));
         for (int s : {2, 3, 4})
             z->setTextAlignment(s, Qt::AlignRight | Qt::AlignVCenter);
     }

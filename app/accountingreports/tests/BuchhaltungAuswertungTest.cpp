@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "app/balances/SaldenListeIndexB.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccSchema.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balances/FGuvBilanzDatenauswahl.h"
@@ -1667,7 +1668,7 @@ TEST_F(Auswertungen, AnEmptyAccountRangeEndsTheSheetWithTheReason)
     }
 }
 
-TEST_F(Auswertungen, AFailedPrintRestoresTheYearTheCurrencyAndTheSecondPass)
+TEST_F(Auswertungen, AFailedPrintRestoresTheYearTheCurrencyAndTheSecondPassAndEndsItsSnapshot)
 {
     waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
     TfmBuchhaltungAuswertung* f = fenster(43);
@@ -1687,15 +1688,19 @@ TEST_F(Auswertungen, AFailedPrintRestoresTheYearTheCurrencyAndTheSecondPass)
     f->cbPassTwo->setFocus();
     QTest::keyClick(f->cbPassTwo, Qt::Key_Space);
     ASSERT_TRUE(f->cbPassTwo->isChecked());
-    bool dialog = false;
+    bool dialog = false, gleicherStand = false;
     ListenDruck::SetDruckDialogHook([&](TfmDruckenD&) {
         dialog = true;
+        // The print reads the books in one snapshot.
+        gleicherStand = SnapshotActive() && !TransactionActive();
         return false;
     });
+    ASSERT_FALSE(SnapshotActive());
     ui.services.ExpectMessage(QStringLiteral("Datum nicht innerhalb des Buchungsjahres"), mrOk);
     buchenDTaste(f, Qt::Key_F12);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(dialog) << "nothing asked before the dates are right";
+    EXPECT_FALSE(SnapshotActive()) << "the failed print's snapshot ends with it";
     EXPECT_EQ(AktBuchungsJahr, vorher) << "the fiscal year is the one before the print";
     EXPECT_FALSE(Auswertung::PassTwoEinstellung()) << "the second pass is the one before the print";
     EXPECT_EQ(Auswertung::DruckWaehrung(), Auswertung::TDruckWaehrung::keine);
@@ -1704,6 +1709,8 @@ TEST_F(Auswertungen, AFailedPrintRestoresTheYearTheCurrencyAndTheSecondPass)
     tippen(f, f->edSLBis, QStringLiteral("31122023"));
     buchenDTaste(f, Qt::Key_F12);
     EXPECT_TRUE(dialog);
+    EXPECT_TRUE(gleicherStand);
+    EXPECT_FALSE(SnapshotActive());
     EXPECT_EQ(AktBuchungsJahr, vorher);
     EXPECT_FALSE(Auswertung::PassTwoEinstellung());
     EXPECT_EQ(Auswertung::DruckWaehrung(), Auswertung::TDruckWaehrung::keine);

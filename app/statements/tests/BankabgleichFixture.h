@@ -73,18 +73,21 @@ protected:
         gebucht([&] { sk.GetPB()->Update(); });
         return kontoVon(sach);
     }
-    // An open dollar (or weh) invoice nr on that account, posted with its home-currency amount.
+    // An open dollar (or weh) invoice nr on that account, posted with its home-currency amount;
+    // on the vendor's account a credit.
     int32_t dollarRechnung(int32_t kto, const char* nr, const char* dollar, const char* inland, int32_t weh = 0)
     {
         const int32_t w = weh != 0 ? weh : usd;
-        const auto ids = belegBuchen(rechnungArt, nr, datum(2014, 12, 1), j2014, {{kto, erloes, inland}}, [&](TBaseKontoBewegung& m) {
-            if (int32_t(m.fKonto_ID) == kto) {
-                m.fWaehrung_1_ID = w;
-                m.fNetto_KB_Fremd = C(dollar);
-            }
-        });
+        const bool lieferant = kto == lieferantKto;
+        const auto ids = belegBuchen(rechnungArt, nr, datum(2014, 12, 1), j2014,
+            {lieferant ? Zeile {erloes, kto, inland} : Zeile {kto, erloes, inland}}, [&](TBaseKontoBewegung& m) {
+                if (int32_t(m.fKonto_ID) == kto) {
+                    m.fWaehrung_1_ID = w;
+                    m.fNetto_KB_Fremd = C(dollar);
+                }
+            });
         TKontoBewegung seite;
-        EXPECT_TRUE(!ids.empty() && OPLiesID(seite, ids[0].first));
+        EXPECT_TRUE(!ids.empty() && OPLiesID(seite, lieferant ? ids[0].second : ids[0].first));
         const int32_t id = op(kto, nr, datum(2014, 12, 1), [&](TOPHeader& o) { o.fWaehrung_ID = w; });
         TOPHeader o;
         EXPECT_TRUE(lies(o, id));

@@ -1235,6 +1235,20 @@ protected:
         return haben;
     }
 
+    // The rate the posting asks for a turnover in another currency, typed and taken with F12.
+    void kursEingeben(const QString& kurs)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmKursEingabeD"), [kurs](TFormBase* f) {
+            auto* k = qobject_cast<TfmKursEingabeD*>(f);
+            ASSERT_NE(k, nullptr);
+            aktivieren(f);
+            k->edKurs->setFocus(Qt::TabFocusReason);
+            k->edKurs->selectAll();
+            QTest::keyClicks(k->edKurs, kurs);
+            QTest::keyClick(k->edKurs, Qt::Key_F12);
+        });
+    }
+
     TfmZahlungseingangBuchen* b = nullptr;
     std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
 };
@@ -2424,9 +2438,9 @@ TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithThe
     EXPECT_EQ(bankSaldo(), C("18.15") + C("8.85") - C("7"));
 }
 
-// The dollar invoices a line pays, posted with the statement's 8.85 EUR: each paid in both
-// currencies, the bank debited the euros, the dollar account credited them and cleared.
-void dollarRechnungenGebucht(const std::vector<int32_t>& ops, int32_t dollarKto, const QStringList& belege)
+// After the posting: each item paid in both currencies, the voucher among the statement
+// automation's, the account at zero.
+void bezahltUndGebucht(const std::vector<int32_t>& ops, int32_t konto, const QString& beleg, const QStringList& belege)
 {
     for (int32_t id : ops) {
         TOPHeader o;
@@ -2435,11 +2449,17 @@ void dollarRechnungenGebucht(const std::vector<int32_t>& ops, int32_t dollarKto,
         EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), Currency()) << id;
         EXPECT_EQ(o.LSummeOffen()->LBetragInland(), Currency()) << id;
     }
-    EXPECT_TRUE(belege.contains(QStringLiteral("2810 S 8.85, 3690 H 8.85 / 3690 S 0.05, 7960 H 0.05")))
-        << belege.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(belege.contains(beleg)) << belege.join(QStringLiteral(" | ")).toStdString();
     TKonto nachher;
-    ASSERT_TRUE(OPLiesID(nachher, dollarKto));
+    ASSERT_TRUE(OPLiesID(nachher, konto));
     EXPECT_EQ(nachher.LLetzter_Saldo(), Currency());
+}
+
+// The dollar invoices a line pays, posted with the statement's 8.85 EUR: the bank debited the
+// euros, the dollar account credited them and cleared.
+void dollarRechnungenGebucht(const std::vector<int32_t>& ops, int32_t dollarKto, const QStringList& belege)
+{
+    bezahltUndGebucht(ops, dollarKto, QStringLiteral("2810 S 8.85, 3690 H 8.85 / 3690 S 0.05, 7960 H 0.05"), belege);
 }
 
 TEST_F(BankautomatikSachkonto, ABookingTemplateOnADollarAccountPaysTheDollarItemsItFindsWithTheStatementsEuroAmount)
@@ -2565,20 +2585,9 @@ TEST_F(BankautomatikSachkonto, TheSearchFindsADollarCustomersItemsForTheEuroAmou
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
-    for (int32_t id : {d1, d2, d3}) {
-        TOPHeader o;
-        ASSERT_TRUE(OPLiesID(o, id));
-        EXPECT_TRUE(o.fBezahlt) << id;
-        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), Currency()) << id;
-        EXPECT_EQ(o.LSummeOffen()->LBetragInland(), Currency()) << id;
-    }
     EXPECT_EQ(habenInDollar(kundeKto), C("11.06"));
-    const QString erwartet = QStringLiteral("2810 S 8.85, %1 H 8.85 / %1 S 0.05, 7960 H 0.05").arg(kundeNr);
-    const QStringList belege = bankautomatikBelege();
-    EXPECT_TRUE(belege.contains(erwartet)) << belege.join(QStringLiteral(" | ")).toStdString();
-    TKonto nachher;
-    ASSERT_TRUE(OPLiesID(nachher, kundeKto));
-    EXPECT_EQ(nachher.LLetzter_Saldo(), Currency());
+    bezahltUndGebucht({d1, d2, d3}, kundeKto, QStringLiteral("2810 S 8.85, %1 H 8.85 / %1 S 0.05, 7960 H 0.05").arg(kundeNr),
+        bankautomatikBelege());
     EXPECT_EQ(bankSaldo(), C("18.15") + C("8.85") - C("7"));
 }
 
@@ -2669,15 +2678,7 @@ TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPay
     // F12 asks the dollars' rate for the day (1.50 to the euro: 5.90 EUR) and posts: the bank
     // gets 8.85 USD worth 5.90 EUR, the franc account 8.85 CHF worth the same, and the items'
     // 7.08 EUR booked less the 5.90 paid are the exchange difference.
-    ui.services.ExpectModal(QStringLiteral("fmKursEingabeD"), [](TFormBase* f) {
-        auto* k = qobject_cast<TfmKursEingabeD*>(f);
-        ASSERT_NE(k, nullptr);
-        aktivieren(f);
-        k->edKurs->setFocus(Qt::TabFocusReason);
-        k->edKurs->selectAll();
-        QTest::keyClicks(k->edKurs, QStringLiteral("1,5"));
-        QTest::keyClick(k->edKurs, Qt::Key_F12);
-    });
+    kursEingeben(QStringLiteral("1,5"));
     taste(b->vtResult, Qt::Key_F12);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -2773,6 +2774,228 @@ TEST_F(BankautomatikSachkonto, AVendorLinePayingTwoInvoicesCoversItsAmountAndPay
     EXPECT_EQ(gespeicherte(), 0);
     EXPECT_TRUE(bankautomatikBelege().contains(QStringLiteral("33001 S 7, 2810 H 7")))
         << bankautomatikBelege().join(QStringLiteral(" | ")).toStdString();
+}
+
+// A customer or vendor kept in another currency: the statement's search finds the partner's items
+// in that currency for the turnover's euros (by the number the statement names when it pays that
+// item alone), the turnover editor lists them with their own parts, and F12 posts them paid.
+class BankautomatikFremdePartner : public BankautomatikSachkonto {
+protected:
+    struct Rechnung {
+        const char* nr;
+        const char* fremd;
+        const char* inland;
+        const char* anteil; // the item's share of the turnover's euros
+    };
+    struct Fall {
+        bool lieferant;
+        std::vector<Rechnung> rechnungen;
+        TFibuUmsatzStatus status; // what the search decides
+        const char* beleg;        // %1: the partner's account number
+    };
+
+    // The partner kept in the currency weh.
+    void inWaehrung(int32_t kto, int32_t weh)
+    {
+        if (kto == lieferantKto) {
+            TBaseLieferant l;
+            l.GetPB()->SetStatusFilter({4, 9});
+            for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+                if (l.LKtonr().trimmed() == QStringLiteral("33001")) {
+                    l.fWaehrung_1_ID = weh;
+                    gebucht([&] { l.GetPB()->Update(); });
+                    return;
+                }
+            ADD_FAILURE() << "no vendor 33001";
+            return;
+        }
+        TBaseKunde kd;
+        kundeVon(kto, kd);
+        kd.fWaehrung_1_ID = weh;
+        gebucht([&] { kd.GetPB()->Update(); });
+    }
+    // The amount in currency weh the statement automation posted on the account's side (debit or
+    // credit); every such movement is in that currency.
+    Currency fremdGebucht(int32_t konto, bool soll, int32_t weh) const
+    {
+        Currency summe;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+            TBaseJournalHeader k;
+            if (kb.LBuchungstyp_Nr() == btHaupt && int32_t(kb.fKonto_ID) == konto && bool(kb.fSollbuchung) == soll
+                && OPLiesID(k, kb.fJouHead_ID) && k.LQuelle() == QStringLiteral("Bankautomatik")) {
+                EXPECT_EQ(int32_t(kb.fWaehrung_1_ID), weh);
+                summe += Currency(kb.fNetto_KB_Fremd);
+            }
+        }
+        return summe;
+    }
+    void pruefen(const Fall& fall)
+    {
+        const int32_t partner = fall.lieferant ? lieferantKto : kundeKto;
+        inWaehrung(partner, usd);
+        ASSERT_NE(firmenStamm, nullptr);
+        firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+        anfangsbestand("18.15");
+        // The other turnover pays its euro invoice.
+        if (fall.lieferant)
+            rechnung(kundeKto, "000000001", "8.85");
+        else
+            rechnung(lieferantKto, "000000002", "7");
+        std::map<int32_t, Rechnung> ids;
+        std::vector<int32_t> ops;
+        Currency fremd;
+        for (const Rechnung& r : fall.rechnungen) {
+            ops.push_back(dollarRechnung(partner, r.nr, r.fremd, r.inland));
+            ids.emplace(ops.back(), r);
+            fremd += C(r.fremd);
+        }
+        auszugAblegen();
+        b = buchungsfenster();
+        ASSERT_NE(b, nullptr);
+        const int zeile = fall.lieferant ? 1 : 0;
+        TFibuUmsatz* u = b->mgr().ResultList().GetItem(zeile);
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(u->Konto_ID, partner) << u->StatusAlsText().toStdString();
+        EXPECT_EQ(u->Status, fall.status) << u->StatusAlsText().toStdString();
+        ASSERT_EQ(u->OPHeaderList.size(), fall.rechnungen.size());
+        for (const auto& z : u->OPHeaderList) {
+            ASSERT_TRUE(z->OPHeader);
+            ASSERT_TRUE(z->HatEigeneWaehrung());
+            const Rechnung& r = ids.at(int32_t(z->OPHeader->fID));
+            const TbetragRec rec = z->Betrag_Rec();
+            EXPECT_EQ(rec.LWaehrungPrimaer()->ID, usd) << r.nr;
+            EXPECT_EQ(rec.LBetragPrimaer(), C(r.fremd)) << r.nr;
+            EXPECT_EQ(rec.LBetragInland(), C(r.anteil)) << r.nr;
+        }
+
+        // The editor lists each item with its open amount and what it pays, both as euros = dollars;
+        // OK keeps the items and makes the turnover the user's.
+        imEditor(zeile, [&](TfmZahlungseingangEditor* e) {
+            ASSERT_EQ(e->vtOPListe->topLevelItemCount(), int(fall.rechnungen.size()));
+            QStringList gezeigt, erwartet;
+            for (int i = 0; i < e->vtOPListe->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* z = e->vtOPListe->topLevelItem(i);
+                gezeigt << z->text(1).section(u' ', -1) + u':' + z->text(2) + u'|' + z->text(3);
+            }
+            for (const Rechnung& r : fall.rechnungen) {
+                const QString dollar = zahl(r.fremd);
+                erwartet << QString::fromLatin1(r.nr) + u':' + zahl(r.inland) + QStringLiteral(" = ") + dollar + QStringLiteral(" USD|")
+                                + zahl(r.anteil) + QStringLiteral(" = ") + dollar + QStringLiteral(" USD");
+            }
+            gezeigt.sort();
+            erwartet.sort();
+            EXPECT_EQ(gezeigt.join(QStringLiteral(" ; ")), erwartet.join(QStringLiteral(" ; ")));
+            QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+            EXPECT_EQ(e->ModalResult(), mrOk);
+        });
+        u = b->mgr().ResultList().GetItem(zeile);
+        EXPECT_EQ(u->Status, fusUserOK);
+        EXPECT_EQ(u->Validate(false), QString());
+        ASSERT_EQ(u->OPHeaderList.size(), fall.rechnungen.size());
+        for (const auto& z : u->OPHeaderList)
+            EXPECT_TRUE(z->HatEigeneWaehrung()) << "the editor's copy keeps the parts";
+
+        // F12 posts: the partner is booked in dollars worth the turnover's euros; each invoice
+        // is paid in both currencies, the difference goes to the currency-difference account.
+        TKonto pk;
+        ASSERT_TRUE(OPLiesID(pk, partner));
+        taste(b->vtResult, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(gespeicherte(), 0);
+        EXPECT_EQ(fremdGebucht(partner, fall.lieferant, usd), fremd);
+        bezahltUndGebucht(ops, partner, QString::fromLatin1(fall.beleg).arg(pk.LKtonr().trimmed()), bankautomatikBelege());
+        EXPECT_EQ(bankSaldo(), C("18.15") + C("8.85") - C("7"));
+    }
+};
+
+// The vendor's 7.00 EUR paid out are 8.75 USD at the day's 1.25: the two invoices found add up to
+// them; the first takes 2.40 EUR of the euros, the second the 4.60 left; they were booked at 7.05.
+// The settlement writes the vendor's 0.05 gain as a negative loss (7960 debited -0.05).
+TEST_F(BankautomatikFremdePartner, ADollarVendorsInvoicesAreFoundForTheEurosPaidOutAndPaidToTheCent)
+{
+    pruefen({true, {{"000000002", "3", "2.40", "2.40"}, {"V2", "5.75", "4.65", "4.60"}}, fusMultiOPOK,
+        "%1 S 7, 2810 H 7 / 7960 S -0.05, %1 H -0.05"});
+}
+
+// The number the statement names is a dollar invoice over exactly the 8.75 USD: the number match.
+TEST_F(BankautomatikFremdePartner, ADollarVendorsInvoiceNamedByNumberIsPaidAlone)
+{
+    pruefen({true, {{"000000002", "8.75", "7.05", "7"}}, fusEinOPOK,
+        "%1 S 7, 2810 H 7 / 7960 S -0.05, %1 H -0.05"});
+}
+
+TEST_F(BankautomatikFremdePartner, ADollarCustomersInvoiceNamedByNumberIsPaidAloneWithTheEurosReceived)
+{
+    pruefen({false, {{"000000001", "11.06", "8.80", "8.85"}}, fusEinOPOK, "2810 S 8.85, %1 H 8.85 / %1 S 0.05, 7960 H 0.05"});
+}
+
+TEST_F(BankautomatikFremdePartner, ADollarReceiptPaysAFrancCustomersItemsAtTheRateAskedAtPosting)
+{
+    // The statement's 8.85 come in dollars from a customer kept in Swiss francs; his items add up
+    // to the 8.85 CHF the day's rates make of them.
+    const int32_t chf = waehrung("CHF", false, 0.0);
+    inWaehrung(kundeKto, chf);
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    anfangsbestand("18.15");
+    rechnung(lieferantKto, "000000002", "7");
+    const int32_t s1 = dollarRechnung(kundeKto, "000000001", "3", "2.40", chf);
+    const int32_t s2 = dollarRechnung(kundeKto, "S2", "5.85", "4.68", chf);
+    auszugAendern = [](QByteArray x) {
+        const QByteArray eur = "<Amt Ccy=\"EUR\">8.85</Amt>";
+        EXPECT_EQ(x.count(eur), 1);
+        return x.replace(eur, "<Amt Ccy=\"USD\">8.85</Amt>").replace("<Amt Ccy=\"EUR\">27.00</Amt>", "<Amt Ccy=\"EUR\">24.05</Amt>");
+    };
+    auszugAblegen();
+    b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Waehrung_ID, usd);
+    EXPECT_EQ(u->Konto_ID, kundeKto) << u->StatusAlsText().toStdString();
+    EXPECT_TRUE(FibuUmsatzStatusWirdGebucht(u->Status)) << u->StatusAlsText().toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 2u);
+    Currency franken;
+    for (const auto& z : u->OPHeaderList) {
+        ASSERT_TRUE(z->HatEigeneWaehrung());
+        EXPECT_EQ(z->Betrag_Rec().LWaehrungPrimaer()->ID, chf);
+        franken += z->Betrag_Rec().LBetragPrimaer();
+    }
+    EXPECT_EQ(franken, C("8.85"));
+    // The editor shows what each item pays in francs; OK leaves the turnover the user's to post.
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 2);
+        QStringList gezeigt;
+        for (int i = 0; i < 2; ++i)
+            gezeigt << e->vtOPListe->topLevelItem(i)->text(3).section(QStringLiteral(" = "), 1);
+        gezeigt.sort();
+        EXPECT_EQ(gezeigt, (QStringList {zahl("3") + QStringLiteral(" CHF"), zahl("5.85") + QStringLiteral(" CHF")}));
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        EXPECT_EQ(e->ModalResult(), mrOk);
+    });
+    u = b->mgr().ResultList().GetItem(0);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_EQ(u->OPHeaderList.size(), 2u);
+
+    // F12 asks the dollars' rate for the day (1.50 to the euro: 5.90 EUR) and posts: the bank
+    // gets 8.85 USD worth 5.90 EUR, the customer is credited 8.85 CHF worth the same, and the
+    // items' 7.08 EUR less the 5.90 paid are the exchange difference.
+    kursEingeben(QStringLiteral("1,5"));
+    TKonto kk;
+    ASSERT_TRUE(OPLiesID(kk, kundeKto));
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(gespeicherte(), 0);
+    EXPECT_EQ(fremdGebucht(kundeKto, false, chf), C("8.85"));
+    // The settlement writes a loss as a negative gain.
+    bezahltUndGebucht({s1, s2}, kundeKto, QStringLiteral("2810 S 5.9, %1 H 5.9 / %1 S -1.18, 7960 H -1.18").arg(kk.LKtonr().trimmed()),
+        bankautomatikBelege());
 }
 
 // Lines of a template on a customer keeping open items, which the engine cannot settle: the
