@@ -467,6 +467,12 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
         d.BerechneSelbstbemessung(StapelDruck);
     }
 
+    // The files come after the marking and the rebooking: a repayment whose recipient FinanzOnline
+    // would refuse stops the run before either.
+    if (istUVA && !Probedruck && !Jahreserklaerung && d.Landesregel() == lrOesterreich && d.Rueckzahlung)
+        if (const QString fehler = UVARueckzahlungNameFehler(d.Rueckzahlung_Name); !fehler.isEmpty())
+            throw EValidationViolation(fehler);
+
     // 9. and 10. Marking the months printed, the earlier automatic rebookings and the new
     // rebooking are one transaction: a failure anywhere leaves none of it.
     if (istUVA && !Probedruck && !Jahreserklaerung && (ungedruckt || erneut)) {

@@ -782,10 +782,17 @@ TEST_F(UVASeite, TheLevyCodeTheRefundBankAndTheTargetOfficeArePickedFromTheirLis
         EXPECT_EQ(d.edRueckBIC->text(), QStringLiteral("BKAUATWW"));
         EXPECT_EQ(d.edRueckBank->text(), QStringLiteral("Bank Austria"));
         feld(d.edRueckIBAN, QStringLiteral("AT611904300234573201"));
-        feld(d.edRueckName, QStringLiteral("Muster GmbH"));
         // The offscreen platform does not give the dialog back its activation after a list.
         QApplication::setActiveWindow(&d);
         QApplication::processEvents();
+        // A recipient FinanzOnline refuses is named before anything is stored or written.
+        feld(d.edRueckName, QStringLiteral("Huber & Sohn"));
+        ui.services.ExpectMessage(QStringLiteral("Der Empfängername bei der Rückzahlung (NAMEE) darf \"&\" nicht enthalten"), mrOk);
+        buchenDTaste(&d, Qt::Key_F12);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        EXPECT_EQ(QApplication::focusWidget(), d.edRueckName);
+        feld(d.edRueckName, QStringLiteral("Huber und Sohn"));
     });
     buchenDTaste(f, Qt::Key_F12);
     EXPECT_EQ(ui.services.Pending(), 0);

@@ -718,8 +718,8 @@ void TfmUvaSelbstbemessungD::pruefen()
             fehler(QStringLiteral("Die BIC-/Swiftcode der Rückzahlungsbank darf nicht leer sein!"), edRueckBIC);
         if (edRueckIBAN->text().trimmed().isEmpty())
             fehler(QStringLiteral("IBAN bei der Rückzahlung darf nicht leer sein!"), edRueckIBAN);
-        if (edRueckName->text().trimmed().isEmpty())
-            fehler(QStringLiteral("Der Empfängername bei der Rückzahlung darf nicht leer sein!"), edRueckName);
+        if (const QString f = UVARueckzahlungNameFehler(edRueckName->text()); !f.isEmpty())
+            fehler(f, edRueckName);
     }
     if (mitBerechnung() && cbUmbuchung->isEnabled() && cbUmbuchung->isChecked()) {
         if (edUmbFANummer->text().trimmed().isEmpty())
