@@ -75,6 +75,21 @@ protected:
         j.DateiName = export_.filePath(QStringLiteral("UVA%1.pdf").arg(bisMonat));
         return j;
     }
+    // The office's refund house bank: Bank Austria with the client's IBAN.
+    int32_t rueckzahlungsbankSetzen()
+    {
+        const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& k) {
+                                 k.SBezeichnung_1(QStringLiteral("Bank Austria"));
+                                 k.SSwiftcode(QStringLiteral("BKAUATWW"));
+                             })->fID;
+        const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                     h.fCode = 9;
+                                     h.fBank_ID = bank;
+                                     h.SIBAN(QStringLiteral("AT611904300234573201"));
+                                 })->fID;
+        hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+        return bank;
+    }
     // Sales of 100 at 20 % and purchases of 40 at 20 % in the month, processed.
     void monatBuchen(int monat)
     {
@@ -349,16 +364,7 @@ TEST_F(UVADruckTest, ABatchRefundToARecipientFinanzOnlineRefusesStopsBeforeAnyth
     // Purchases only: 40 input tax to get back.
     buchen("E1", tag(2024, 1, 9), {{vst, v20, "20", "200", "40"}});
     verarbeiten(tag(2024, 1, 28));
-    const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& k) {
-                             k.SBezeichnung_1(QStringLiteral("Bank Austria"));
-                             k.SSwiftcode(QStringLiteral("BKAUATWW"));
-                         })->fID;
-    const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
-                                 h.fCode = 9;
-                                 h.fBank_ID = bank;
-                                 h.SIBAN(QStringLiteral("AT611904300234573201"));
-                             })->fID;
-    hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+    rueckzahlungsbankSetzen();
     const auto firmenname = [](const QString& name) {
         TBaseFirma firma;
         firma.GetPB()->SetStatusFilter({4, 9});
@@ -664,16 +670,7 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
     // The month is payable 12; a credit of 100 on the office's account leaves 88 to refund.
     monatBuchen(1);
     // The office's refund house bank prefills the refund.
-    const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& k) {
-                             k.SBezeichnung_1(QStringLiteral("Bank Austria"));
-                             k.SSwiftcode(QStringLiteral("BKAUATWW"));
-                         })->fID;
-    const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
-                                 h.fCode = 9;
-                                 h.fBank_ID = bank;
-                                 h.SIBAN(QStringLiteral("AT611904300234573201"));
-                             })->fID;
-    hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+    const int32_t bank = rueckzahlungsbankSetzen();
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
     auto feld = [](QWidget* w, const QString& text) {
         w->setFocus();
