@@ -294,6 +294,9 @@ std::array<TUVASatzZeile, 6> UVASatzZeilen(TBaseUVA& u);
 
 // The recipient of a repayment: the company's first and second name lines, at most 37 characters.
 QString UVARueckzahlungEmpfaenger();
+// Why FinanzOnline would refuse the name of a repayment's recipient (element NAMEE: letters,
+// digits, umlauts, ß, blank and . , - ( ) = ' * / ´ `, 1 to 37 of them); empty when it takes it.
+QString UVARueckzahlungNameFehler(const QString& name);
 
 // Keeps only the digits 0 to 9.
 QString NurZiffern(const QString& text);

@@ -451,11 +451,27 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
             b->CheckFalscherProzentsatz();
             if (!UVADruckHooks().Selbstbemessung)
                 throw Exception(QStringLiteral("Die Eingabe der Selbstbemessungsabgaben ist hier nicht verfügbar."));
-            if (!UVADruckHooks().Selbstbemessung(*d.Hausfinanzamt(), d.von, d.bis, d.KammerumlageFuerUVA_Berechnet(), *b))
+            const TSelbstbemAntwort antwort =
+                UVADruckHooks().Selbstbemessung(*d.Hausfinanzamt(), d.von, d.bis, d.KammerumlageFuerUVA_Berechnet(), *b);
+            if (antwort == TSelbstbemAntwort::Abbruch)
                 throw ESilentRIViolation(QStringLiteral("Abbruch bei UVA-Selbstbemessung"));
+            // Only a real print creates the months' records; a trial print stores nothing, so it goes on
+            // without levies. A real print without its record must not end in silence.
+            if (antwort == TSelbstbemAntwort::OhneZeitraum && !Probedruck)
+                throw EValidationViolation(QStringLiteral("Für die UVA ") + QString::number(d.bis % 100) + u'.'
+                                           + QString::number(d.bis / 100)
+                                           + QStringLiteral(" gibt es keinen UVA-Zeitraum des Hausfinanzamts ")
+                                           + d.Hausfinanzamt()->LNation_Code().trimmed()
+                                           + QStringLiteral(": die Selbstbemessungsabgaben können nicht erfasst werden."));
         }
         d.BerechneSelbstbemessung(StapelDruck);
     }
+
+    // The files come after the marking and the rebooking: a repayment whose recipient FinanzOnline
+    // would refuse stops the run before either.
+    if (istUVA && !Probedruck && !Jahreserklaerung && d.Landesregel() == lrOesterreich && d.Rueckzahlung)
+        if (const QString fehler = UVARueckzahlungNameFehler(d.Rueckzahlung_Name); !fehler.isEmpty())
+            throw EValidationViolation(fehler);
 
     // 9. and 10. Marking the months printed, the earlier automatic rebookings and the new
     // rebooking are one transaction: a failure anywhere leaves none of it.

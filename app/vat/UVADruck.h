@@ -93,12 +93,16 @@ private:
 // The computation being printed, for the VAT list's pipelines; none outside a run.
 TUVABerechnung*& ListenUVABerechnung();
 
+// What became of the self-assessment dialog: confirmed, cancelled, or not shown because the
+// office has no period record in the months of the return.
+enum class TSelbstbemAntwort { Ok, Abbruch, OhneZeitraum };
+
 // What the print run asks of other subsystems; unset, each answers "not available yet".
 struct TUVADruckHooks {
     // The main window's journal processing up to the date.
     std::function<void(TDateTime bis)> Verarbeiten;
-    // The self-assessment dialog for the months of the return; true for OK.
-    std::function<bool(THausfinanzamt& hf, int32_t vonMonat, int32_t bisMonat, const TbetragRec* kammerumlage,
+    // The self-assessment dialog for the months of the return.
+    std::function<TSelbstbemAntwort(THausfinanzamt& hf, int32_t vonMonat, int32_t bisMonat, const TbetragRec* kammerumlage,
                        TUVABerechnung& b)>
         Selbstbemessung;
     // The rebooking journal: the vouchers processed at the moment verarbeitet, dated from von on.

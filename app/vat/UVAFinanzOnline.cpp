@@ -4,6 +4,7 @@
 #include "app/vat/UVAXmlSchreiber.h"
 
 #include "base/forms/UiServices.h"
+#include "base/values/Validators.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -380,6 +381,10 @@ bool TUVABerechnung::ErstelleExportFiles()
         d.ErstelleZMFiles(false);
         return true;
     }
+    // A repayment FinanzOnline would refuse stops before any file of the period is written.
+    if (d.Rueckzahlung && !d.IstVerprobung)
+        if (const QString fehler = UVARueckzahlungNameFehler(d.Rueckzahlung_Name); !fehler.isEmpty())
+            throw EValidationViolation(fehler);
     const QByteArray xml = ErstelleU30XML(TDateTime::Now());
     UVAXMLPruefung = UVAXMLPruefen(xml, U30SchemaName());
     bool sbNoetig = false;

@@ -48,6 +48,29 @@ QString UVARueckzahlungEmpfaenger()
     return (firma.LName_1().trimmed() + u' ' + firma.LName_2().trimmed()).trimmed().left(37);
 }
 
+QString UVARueckzahlungNameFehler(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("Der Empfängername bei der Rückzahlung darf nicht leer sein!");
+    if (n.size() > 37)
+        return QStringLiteral("Der Empfängername bei der Rückzahlung (NAMEE) darf höchstens 37 Zeichen lang sein!");
+    static const QString erlaubt = QStringLiteral("äÄöÖüÜß/. -,()='*´`");
+    QString falsch;
+    for (const QChar c : n) {
+        const bool ok = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || erlaubt.contains(c);
+        if (!ok && !falsch.contains(c))
+            falsch += c;
+    }
+    if (falsch.isEmpty())
+        return {};
+    QStringList zeichen;
+    for (const QChar c : falsch)
+        zeichen << QStringLiteral("\"") + c + u'"';
+    return QStringLiteral("Der Empfängername bei der Rückzahlung (NAMEE) darf ") + zeichen.join(QStringLiteral(", "))
+           + QStringLiteral(" nicht enthalten: FinanzOnline nimmt nur Buchstaben, Ziffern, Umlaute, ß, Leerzeichen und . , - ( ) = ' * / ´ ` an.");
+}
+
 QString UVASatzGruppe(int zeile) { return QStringLiteral("Selbstbem%1").arg(zeile + 1); }
 
 std::array<TUVASatzZeile, 6> UVASatzZeilen(TBaseUVA& u)

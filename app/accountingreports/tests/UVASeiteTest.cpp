@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/ListenWahl.h"
 #include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
 
@@ -84,13 +85,19 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
     }
     static QString monat(TDateEdit* e) { return e->GetAsDateTime().ToDate().toString(QStringLiteral("MM.yyyy")); }
+    // The office's record of the period (status not 0 when there is none).
+    std::unique_ptr<TBaseUVA> periodeLesen(int32_t periode)
+    {
+        auto u = std::make_unique<TBaseUVA>();
+        u->GetPB()->SetStatusFilter({4, 9});
+        u->SetKeyPeriode(finanzamt, periode);
+        u->GetPB()->Curr();
+        return u;
+    }
     bool gedruckt(int32_t periode)
     {
-        TBaseUVA u;
-        u.GetPB()->SetStatusFilter({4, 9});
-        u.SetKeyPeriode(finanzamt, periode);
-        u.GetPB()->Curr();
-        return u.GetPB()->status() == 0 && u.fGedruckt;
+        auto u = periodeLesen(periode);
+        return u->GetPB()->status() == 0 && u->fGedruckt;
     }
     // The document numbers of the automatic rebookings of the tax.
     static QStringList umbuchungsbelege()
@@ -678,10 +685,8 @@ TEST_F(UVASeite, TheRunAsksTheMonthsSelfAssessedLeviesAndWhereACreditGoes)
     buchenDTaste(f, Qt::Key_F12);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(gedruckt(202401));
-    TBaseUVA u;
-    u.GetPB()->SetStatusFilter({4, 9});
-    u.SetKeyPeriode(finanzamt, 202401);
-    u.GetPB()->Curr();
+    auto gelesen = periodeLesen(202401);
+    TBaseUVA& u = *gelesen;
     ASSERT_EQ(u.GetPB()->status(), 0);
     EXPECT_EQ(int32_t(u.fSelbstbemKennz2_ID), db);
     EXPECT_EQ(Currency(u.fSelbstbem2), C("30"));
@@ -694,6 +699,110 @@ TEST_F(UVASeite, TheRunAsksTheMonthsSelfAssessedLeviesAndWhereACreditGoes)
     EXPECT_TRUE(xml.contains(QStringLiteral("AT611904300234573201"))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("Muster GmbH"))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("58"))) << xml.toStdString();
+}
+
+// F4 lists the levy codes, the banks and the tax offices of the own office's nation; what the
+// user picks is what the period stores.
+TEST_F(UVASeite, TheLevyCodeTheRefundBankAndTheTargetOfficeArePickedFromTheirListsByF4)
+{
+    const int32_t db = kennzeichen("DB");
+    kennzeichen("KU");
+    const int32_t deutschland = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) {
+                                    n.SCode(QStringLiteral("D"));
+                                    n.SISO_Code(QStringLiteral("DE"));
+                                    n.SInterne_Zuordnung_Nr(lrDeutschland);
+                                })->fID;
+    const auto bank = [](int32_t nat, const char* code, const char* bic, const char* name) {
+        return qktest::MandantTestDb::Insert<TBaseBank>([&](TBaseBank& b) {
+                   b.fNation_ID = nat;
+                   b.SNation_Code(QString::fromLatin1(code));
+                   b.SSwiftcode(QString::fromLatin1(bic));
+                   b.SBezeichnung_1(QString::fromUtf8(name));
+               })->fID;
+    };
+    const int32_t bankAustria = bank(nation, "A", "BKAUATWW", "Bank Austria");
+    bank(deutschland, "D", "DEUTDEFF", "Deutsche Bank");
+    const auto amt = [](int32_t nat, const char* code, const char* nummer, const char* neu, const char* name) {
+        return qktest::MandantTestDb::Insert<TBaseFinanzamt>([&](TBaseFinanzamt& f) {
+                   f.fNation_ID = nat;
+                   f.SNation_Code(QString::fromLatin1(code));
+                   f.SFA_Nummer(QString::fromLatin1(nummer));
+                   f.SFA_Nummer_Neu(QString::fromLatin1(neu));
+                   f.SBezeichnung(QString::fromUtf8(name));
+               })->fID;
+    };
+    amt(nation, "A", "09", "09", "Wien 9/18/19 Klosterneuburg");
+    amt(deutschland, "D", "2801", "", "München");
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("UM"));
+    nachPdf(tmp.file(QStringLiteral("uva.pdf")));
+    selbstbemessung([&](TfmUvaSelbstbemessungD& d) {
+        // The levy code from the list of codes.
+        QStringList codes;
+        ui.services.ExpectModal(QStringLiteral("fmSelbstbemB"), [&](TFormBase* l) { codes = qktest::InListeWaehlen(l, 0, QStringLiteral("DB")); });
+        taste(d.zeilen[1].edKennz, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(codes, (QStringList {QStringLiteral("DB"), QStringLiteral("KU")}));
+        EXPECT_EQ(d.zeilen[1].edKennz->text(), QStringLiteral("DB"));
+        EXPECT_EQ(d.zeilen[1].lbText->text(), QStringLiteral("Abgabe DB"));
+        feld(d.zeilen[1].edBetrag, QStringLiteral("2"));
+        EXPECT_EQ(betrag(d.edSumme), C("2"));
+
+        // A credit of 100 leaves 86 to transfer or refund.
+        taste(d.cbGuthaben);
+        feld(d.edGuthaben, QStringLiteral("100"));
+        ASSERT_EQ(d.Rueckzahlungsbetrag(), C("86"));
+        // The target office among the offices of the own office's nation.
+        taste(d.cbUmbuchung);
+        ASSERT_TRUE(d.edUmbFANummer->isEnabled());
+        QStringList nationen;
+        ui.services.ExpectModal(QStringLiteral("fmFinanzamtB"), [&](TFormBase* l) {
+            nationen = qktest::InListeWaehlen(l, 0, QStringLiteral("A"));
+        });
+        taste(d.edUmbFANummer, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(nationen, QStringList {QStringLiteral("A")}) << "no office of another nation";
+        EXPECT_EQ(d.edUmbFANummer->text(), QStringLiteral("09"));
+        feld(d.edUmbSteuernummer, QStringLiteral("123/4567"));
+        EXPECT_FALSE(d.lbUmbPruefung->text().isEmpty());
+        EXPECT_NE(d.lbUmbPruefung->text(), QStringLiteral("Bitte ein Finanzamt auswählen"));
+
+        // The refund bank among the banks of that nation, by its BIC.
+        taste(d.cbRueckzahlung);
+        ASSERT_TRUE(d.edRueckBIC->isEnabled());
+        d.edRueckBIC->clear();
+        d.edRueckBank->clear();
+        d.edRueckIBAN->clear();
+        QStringList bics;
+        ui.services.ExpectModal(QStringLiteral("fmBankB"), [&](TFormBase* l) { bics = qktest::InListeWaehlen(l, 3, QStringLiteral("BKAUATWW")); });
+        taste(d.edRueckBIC, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(bics, QStringList {QStringLiteral("BKAUATWW")}) << "no bank of another nation";
+        EXPECT_EQ(d.edRueckBIC->text(), QStringLiteral("BKAUATWW"));
+        EXPECT_EQ(d.edRueckBank->text(), QStringLiteral("Bank Austria"));
+        feld(d.edRueckIBAN, QStringLiteral("AT611904300234573201"));
+        // The offscreen platform does not give the dialog back its activation after a list.
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        // A recipient FinanzOnline refuses is named before anything is stored or written.
+        feld(d.edRueckName, QStringLiteral("Huber & Sohn"));
+        ui.services.ExpectMessage(QStringLiteral("Der Empfängername bei der Rückzahlung (NAMEE) darf \"&\" nicht enthalten"), mrOk);
+        buchenDTaste(&d, Qt::Key_F12);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        EXPECT_EQ(QApplication::focusWidget(), d.edRueckName);
+        feld(d.edRueckName, QStringLiteral("Huber und Sohn"));
+    });
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(gedruckt(202401));
+    auto gelesen = periodeLesen(202401);
+    TBaseUVA& u = *gelesen;
+    ASSERT_EQ(u.GetPB()->status(), 0);
+    EXPECT_EQ(int32_t(u.fSelbstbemKennz2_ID), db);
+    EXPECT_TRUE(bool(u.fRueckzahlung));
+    EXPECT_EQ(int32_t(u.fRuechzahlung_Bank_ID), bankAustria) << "the chosen bank is kept by its record";
 }
 
 TEST_F(UVASeite, AQuarterlyOfficeOffersItsQuarterEndAndCancellingTheLeviesCancelsTheRun)
@@ -718,6 +827,76 @@ TEST_F(UVASeite, AQuarterlyOfficeOffersItsQuarterEndAndCancellingTheLeviesCancel
     EXPECT_FALSE(gedruckt(202403));
     EXPECT_EQ(buchenDBestand(), vorher);
     EXPECT_TRUE(umbuchungsbelege().isEmpty());
+}
+
+// A month whose office has no period record yet (only a real print creates the year's records):
+// the trial print goes on without the levies and stores nothing; a real print whose record went
+// meanwhile says so instead of ending in silence.
+TEST_F(UVASeite, ATrialPrintWithoutThePeriodRecordGoesOnWithoutTheLeviesAndARealPrintSaysWhatIsMissing)
+{
+    const auto perioden = [this] {
+        int n = 0;
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+            n += int32_t(u.fHausfinanzamt_ID) == finanzamt;
+        return n;
+    };
+    const auto periodenLoeschen = [] {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->First())
+            u.GetPB()->Remove();
+    };
+    TfmBuchhaltungAuswertung* f = uvaOeffnen();
+    ASSERT_NE(f, nullptr);
+    periodenLoeschen();
+    ASSERT_EQ(perioden(), 0);
+    const BuchenDBestand vorher = buchenDBestand();
+    taste(f->cbUVAProbedruck);
+    ASSERT_TRUE(f->cbUVAProbedruck->isChecked());
+    const QString probe = tmp.file(QStringLiteral("probe.pdf"));
+    nachPdf(probe);
+    // No levies dialog is expected: it has no period to offer.
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(pdfText(probe).contains(QStringLiteral("Umsatzsteuervoranmeldung"))) << pdfText(probe).toStdString();
+    EXPECT_EQ(perioden(), 0) << "a trial print stores no period";
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_FALSE(QFileInfo::exists(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml")));
+
+    // The real print creates the year's records; here they go while its print dialog is open.
+    ASSERT_EQ(fenster(40), f);
+    taste(f->cbUVAProbedruck);
+    tippen(f, f->edUVAUmbBelegart, QStringLiteral("9"));
+    monatTippen(f->edVon, "012024");
+    const QString pdf = tmp.file(QStringLiteral("uva.pdf"));
+    ListenDruck::SetDruckDialogHook([pdf, periodenLoeschen](TfmDruckenD& d) {
+        d.rbDatei->click();
+        d.rbPDF->click();
+        d.edAdressierung->setText(pdf);
+        periodenLoeschen();
+        return true;
+    });
+    ui.services.ExpectMessage(QStringLiteral("Für die UVA 1.2024 gibt es keinen UVA-Zeitraum des Hausfinanzamts A: die "
+                                             "Selbstbemessungsabgaben können nicht erfasst werden."),
+                              mrOk);
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(gedruckt(202401));
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_TRUE(umbuchungsbelege().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_FALSE(QFileInfo::exists(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml")));
+
+    // With its records back the same run shows the levies and prints the month.
+    ASSERT_EQ(fenster(40), f);
+    nachPdf(pdf);
+    selbstbemessung([](TfmUvaSelbstbemessungD& d) { EXPECT_EQ(d.cbPeriode->currentText(), QStringLiteral("1.2024")); });
+    buchenDTaste(f, Qt::Key_F12);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(gedruckt(202401));
+    EXPECT_EQ(umbuchungsbelege(), QStringList {QStringLiteral("202401")});
 }
 
 // The menu's several returns: the entry only for the year declaration; the dialog takes the

@@ -1883,7 +1883,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miStammdatenSachkontenMwstProzentsaetze", "Fenster: fmMwstProzentB"},
     {"miStammdatenSachkontenMwstSammelkonten", "Fenster: fmMwstSammelkontoB"},
     {"acAbgrenzungsoptionen", "Fenster: fmAbgrenzungsoptionB"},
-    {"miStammdatenSachkontenSelbstbemessungskennzeichen", "nicht verfügbar"},
+    {"miStammdatenSachkontenSelbstbemessungskennzeichen", "Fenster: fmSelbstbemB"},
     {"miStammdatenSachkontenDienstleistungsartenOenb", "Fenster: fmOeNBLeistungsartB"},
     {"miStammdatenSachkontenKonzernsachkonten", "Fenster: fmKonzernsachkontoB"},
     {"miStammdatenSachkontenBankautomatikVorlagen", "Fehler: Sie müssen zuerst eine Hausbank anlegen."},

@@ -1,4 +1,5 @@
 #include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/StammFensterInstallieren.h"
@@ -168,6 +169,13 @@ TfmFinanzamtB::TfmFinanzamtB(QWidget* owner) : TFormBaseGeloeschtB(owner)
     lvData->AddColumn(QStringLiteral("Plz"), 60, taLeftJustify, QStringLiteral("Plz"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Ort"), 140, taLeftJustify, QStringLiteral("Ort"), dsDataSource);
     lvData->Loaded();
+    const auto standard = fiStandard->onFilter;
+    fiStandard->onFilter = [this, standard](TObject* s, TObject* instance, bool& displayIf) {
+        if (standard)
+            standard(s, instance, displayIf);
+        if (auto* fa = dynamic_cast<TBaseFinanzamt*>(instance); displayIf && fa && fFuerNation != 0)
+            displayIf = int32_t(fa->fNation_ID) == fFuerNation;
+    };
     resize(640, 380);
 }
 
@@ -175,9 +183,11 @@ void FinanzamtFensterInstallieren()
 {
     StammListeBefehl<TfmFinanzamtB>("miStammdatenTabellenallgemeinFinanzaemter");
     StammListeBefehl<TfmMwstProzentB>("miStammdatenSachkontenMwstProzentsaetze");
+    StammListeBefehl<TfmSelbstbemB>("miStammdatenSachkontenSelbstbemessungskennzeichen");
     // The client's look-ups are registered anew on every opening, after the shared ones.
     ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) {
         RegisterLookUp(TBaseFinanzamt::StaticClass()->GetTable(), TFormClass::Of<TfmFinanzamtB>());
         RegisterLookUp(TBaseMwstProzent::StaticClass()->GetTable(), TFormClass::Of<TfmMwstProzentB>());
+        RegisterLookUp(TBaseSelbstbemkennzeichen::StaticClass()->GetTable(), TFormClass::Of<TfmSelbstbemB>());
     });
 }

@@ -53,6 +53,11 @@ public:
     explicit TfmFinanzamtB(QWidget* owner = nullptr);
     TFormClass GetDetailClass() override { return TFormClass::Of<TfmFinanzamtD>(); }
     bool FindIsSegmented() override { return true; }
+    // Only the offices of the nation; 0 shows every office.
+    void SetFuerNation(int32_t nationID) { fFuerNation = nationID; }
+
+private:
+    int32_t fFuerNation = 0;
 };
 
 // The nation a new record of the VAT tables starts with: that of the company's own tax office

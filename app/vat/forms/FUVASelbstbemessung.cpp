@@ -1,21 +1,28 @@
 #include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "app/vat/UVABerechnung.h"
+#include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/UVADialogKnoepfe.h"
+#include "app/masterdata/FBank.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/utils/UIDNRPruefen.h"
 #include "base/values/Validators.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -85,6 +92,87 @@ bool sbMonatlich(THausfinanzamt& hf, const QDate& tag)
 
 } // namespace
 
+// ---------------------------------------------------------------- levy codes
+
+TfmSelbstbemD::TfmSelbstbemD(QWidget* owner) : TFormBaseGeloeschtD(owner)
+{
+    setObjectName(QStringLiteral("fmSelbstbemD"));
+    setWindowTitle(QStringLiteral("Selbstbemessungskennzeichen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TSelbstbemkennzeichen::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    edShort = StammTextFeld<TMkEdit>(this, f, "Short", "edShort", "&Code:", 5, true);
+    edText = StammTextFeld<TMkEdit>(this, f, "Text", "edText", "&Beschreibung:", 50);
+    edXMLCode = StammTextFeld<TMkEdit>(this, f, "XMLCode", "edXMLCode", "&XML Code:", 5, true);
+    cbXMLNull = StammHaken(this, f, "XMLNull", "cbXMLNull", "Betrag darf Null sein");
+    cbXMLNegativ = StammHaken(this, f, "XMLNegativ", "cbXMLNegativ", "Betrag darf negativ sein");
+    cbIntern = StammHaken(this, f, "Intern", "cbIntern", "Intern");
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        sperren();
+    });
+    activeControls->activeAtNew = edShort;
+    activeControls->activeAtChange = edText;
+    resize(420, 240);
+}
+
+void TfmSelbstbemD::Load()
+{
+    TFormBaseGeloeschtD::Load();
+    // A code copied from another one is the user's own: neither standard nor deleted.
+    if (mode() == dmModel)
+        if (auto* k = static_cast<TBaseSelbstbemkennzeichen*>(dsDataSource->GetDataRec())) {
+            k->fIntern = false;
+            k->fGeloescht = false;
+            dsDataSource->Refresh();
+        }
+}
+
+void TfmSelbstbemD::sperren()
+{
+    auto* k = static_cast<TBaseSelbstbemkennzeichen*>(dsDataSource->GetDataRec());
+    const bool frei = InternerAdmin || !k || !k->fIntern;
+    for (QWidget* w : std::initializer_list<QWidget*> {edShort, edText, edXMLCode, cbXMLNull, cbXMLNegativ})
+        w->setEnabled(frei);
+    cbIntern->setEnabled(InternerAdmin);
+}
+
+TfmSelbstbemB::TfmSelbstbemB(QWidget* owner) : TFormBaseGeloeschtB(owner)
+{
+    setObjectName(QStringLiteral("fmSelbstbemB"));
+    setWindowTitle(QStringLiteral("Selbstbemessungskennzeichen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TSelbstbemkennzeichen::StaticClass());
+    lvData->AddColumn(QStringLiteral("Code"), 60, taLeftJustify, QStringLiteral("Short"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Beschreibung"), 240, taLeftJustify, QStringLiteral("Text"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("XML Code"), 70, taLeftJustify, QStringLiteral("XMLCode"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Null"), 40, taLeftJustify, QStringLiteral("XMLNull"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Negativ"), 50, taLeftJustify, QStringLiteral("XMLNegativ"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        if (col != 3 && col != 4)
+            return;
+        auto* k = static_cast<TBaseSelbstbemkennzeichen*>(static_cast<TRecord*>(instance));
+        text = (col == 3 ? bool(k->fXMLNull) : bool(k->fXMLNegativ)) ? QStringLiteral("J") : QStringLiteral("N");
+    });
+    lvData->Loaded();
+    // In the order of the codes.
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseSelbstbemkennzeichen::MakeKeyShort(k, key, QString());
+    SetKeyNo(k);
+    resize(520, 340);
+}
+
+void TfmSelbstbemB::ValidateDelete(TRecord* record)
+{
+    TFormBaseGeloeschtB::ValidateDelete(record);
+    if (auto* k = dynamic_cast<TBaseSelbstbemkennzeichen*>(record); k && k->fIntern && !InternerAdmin)
+        throw EValidationViolation(QStringLiteral("Standard Selbstbemessungskennzeichen ") + k->LShort().trimmed()
+                                   + QStringLiteral(" kann nicht gelöscht werden!"));
+}
+
+// ---------------------------------------------------------------- the levies of the periods
+
 TfmUvaSelbstbemessungD::TfmUvaSelbstbemessungD(QWidget* owner) : TFormBase(owner)
 {
     setObjectName(QStringLiteral("fmUvaSelbstbemessungD"));
@@ -128,6 +216,7 @@ TfmUvaSelbstbemessungD::TfmUvaSelbstbemessungD(QWidget* owner) : TFormBase(owner
                 e->setText(t.toUpper());
         });
         connect(z.edKennz, &QLineEdit::editingFinished, this, [this, i] { kennzeichenVerlassen(i); });
+        StammAuswahlTaste(z.edKennz, [this, i] { kennzeichenWaehlen(i); });
         connect(z.edBetrag, &QLineEdit::textChanged, this, [this] { SummenNeu(); });
     }
     v->addLayout(g);
@@ -200,6 +289,8 @@ TfmUvaSelbstbemessungD::TfmUvaSelbstbemessungD(QWidget* owner) : TFormBase(owner
         t->addWidget(*bank[i].second, 11 + i, 1);
     }
     v->addLayout(t);
+    StammAuswahlTaste(edRueckBIC, [this] { bankWaehlen(); });
+    StammAuswahlTaste(edUmbFANummer, [this] { finanzamtWaehlen(); });
     // The two ways of a credit exclude each other.
     connect(cbUmbuchung, &QCheckBox::toggled, this, [this](bool an) {
         if (an)
@@ -437,6 +528,70 @@ void TfmUvaSelbstbemessungD::kennzeichenVerlassen(int zeile)
     SummenNeu();
 }
 
+void TfmUvaSelbstbemessungD::kennzeichenWaehlen(int zeile)
+{
+    TZeile& z = zeilen[zeile];
+    if (!z.edKennz->isEnabled() || z.edKennz->isReadOnly())
+        return;
+    std::unique_ptr<TfmSelbstbemB> liste(TFormBase::CreateForm<TfmSelbstbemB>());
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseSelbstbemkennzeichen::MakeKeyShort(k, key, z.edKennz->text().trimmed().toUpper());
+    if (std::unique_ptr<TRecord> r = StammListeWaehlen(liste.get(), z.edKennz, k, key)) {
+        z.edKennz->setText(static_cast<TBaseSelbstbemkennzeichen*>(r.get())->LShort().trimmed());
+        kennzeichenVerlassen(zeile);
+    }
+}
+
+// The nation of the period's office, by its record (none: 0) and code.
+static std::pair<int32_t, QString> sbNation(const THausfinanzamt* hf)
+{
+    TBaseNation n;
+    if (!hf || !sbLesen(n, hf->fNation_ID))
+        return {0, QString()};
+    return {int32_t(n.fID), n.LCode().trimmed()};
+}
+
+void TfmUvaSelbstbemessungD::bankWaehlen()
+{
+    if (!edRueckBIC->isEnabled() || edRueckBIC->isReadOnly())
+        return;
+    // The banks of the office's nation, placed on the typed BIC.
+    const auto [nationID, nation] = sbNation(fHausfinanzamt.get());
+    std::unique_ptr<TfmBankB> liste(TFormBase::CreateForm<TfmBankB>());
+    const auto standard = liste->fiStandard->onFilter;
+    liste->fiStandard->onFilter = [standard, nationID](TObject* s, TObject* instance, bool& displayIf) {
+        if (standard)
+            standard(s, instance, displayIf);
+        if (auto* b = dynamic_cast<TBaseBank*>(instance); displayIf && b && nationID != 0)
+            displayIf = int32_t(b->fNation_ID) == nationID;
+    };
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseBank::MakeKeySwiftcode(k, key, nation, edRueckBIC->text().trimmed().toUpper(), QString(), 0);
+    std::unique_ptr<TRecord> r = StammListeWaehlen(liste.get(), edRueckBIC, k, key);
+    auto* bank = static_cast<TBaseBank*>(r.get());
+    if (!bank)
+        return;
+    fRueckBankID = bank->fID;
+    edRueckBIC->setText(bank->LSwiftcode().trimmed());
+    edRueckBank->setText(bank->LBezeichnung_1().trimmed());
+}
+
+void TfmUvaSelbstbemessungD::finanzamtWaehlen()
+{
+    if (!edUmbFANummer->isEnabled() || edUmbFANummer->isReadOnly())
+        return;
+    const auto [nationID, nation] = sbNation(fHausfinanzamt.get());
+    std::unique_ptr<TfmFinanzamtB> liste(TFormBase::CreateForm<TfmFinanzamtB>());
+    liste->SetFuerNation(nationID);
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseFinanzamt::MakeKeyFinanzamt_Code(k, key, nation, edUmbFANummer->text().trimmed());
+    if (std::unique_ptr<TRecord> r = StammListeWaehlen(liste.get(), edUmbFANummer, k, key))
+        edUmbFANummer->setText(static_cast<TBaseFinanzamt*>(r.get())->LFA_Nummer().trimmed());
+}
+
 Currency TfmUvaSelbstbemessungD::SummeAS30() const
 {
     Currency s;
@@ -563,8 +718,8 @@ void TfmUvaSelbstbemessungD::pruefen()
             fehler(QStringLiteral("Die BIC-/Swiftcode der Rückzahlungsbank darf nicht leer sein!"), edRueckBIC);
         if (edRueckIBAN->text().trimmed().isEmpty())
             fehler(QStringLiteral("IBAN bei der Rückzahlung darf nicht leer sein!"), edRueckIBAN);
-        if (edRueckName->text().trimmed().isEmpty())
-            fehler(QStringLiteral("Der Empfängername bei der Rückzahlung darf nicht leer sein!"), edRueckName);
+        if (const QString f = UVARueckzahlungNameFehler(edRueckName->text()); !f.isEmpty())
+            fehler(f, edRueckName);
     }
     if (mitBerechnung() && cbUmbuchung->isEnabled() && cbUmbuchung->isChecked()) {
         if (edUmbFANummer->text().trimmed().isEmpty())
@@ -639,8 +794,8 @@ void TfmUvaSelbstbemessungD::Speichern()
     d.FAGuthaben = guthaben;
 }
 
-bool UVASelbstbemessungAbfragen(THausfinanzamt& hf, int32_t vonMonat, int32_t bisMonat, const TbetragRec* kammerumlage,
-                                TUVABerechnung& b)
+TSelbstbemAntwort UVASelbstbemessungAbfragen(THausfinanzamt& hf, int32_t vonMonat, int32_t bisMonat, const TbetragRec* kammerumlage,
+                                             TUVABerechnung& b)
 {
     TfmUvaSelbstbemessungD dlg(Application().MainForm());
     dlg.SetHausfinanzamt(&hf);
@@ -649,6 +804,6 @@ bool UVASelbstbemessungAbfragen(THausfinanzamt& hf, int32_t vonMonat, int32_t bi
     dlg.fbisMonat = bisMonat;
     dlg.FTUVABerechnung = &b;
     if (!dlg.InitFormular())
-        return false;
-    return dlg.ShowModal() == mrOk;
+        return TSelbstbemAntwort::OhneZeitraum;
+    return dlg.ShowModal() == mrOk ? TSelbstbemAntwort::Ok : TSelbstbemAntwort::Abbruch;
 }

@@ -3,6 +3,8 @@
 // per period of the office, their sum, and, with the computed return attached, the totals and
 // what becomes of a credit (a transfer to another tax account or a refund to a bank).
 
+#include "app/masterdata/FBaseStamm.h"
+#include "app/vat/UVADruck.h"
 #include "base/forms/FBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 
@@ -21,6 +23,34 @@ class TDateEdit;
 class THausfinanzamt;
 class TUVA;
 class TUVABerechnung;
+
+class TMkCheckBox;
+class TMkEdit;
+
+// The codes of the levies: a standard code shipped with the program stays as it is, except for
+// the internal administrator.
+class TfmSelbstbemD : public TFormBaseGeloeschtD {
+    Q_OBJECT
+public:
+    explicit TfmSelbstbemD(QWidget* owner = nullptr);
+
+    TMkEdit *edShort = nullptr, *edText = nullptr, *edXMLCode = nullptr;
+    TMkCheckBox *cbXMLNull = nullptr, *cbXMLNegativ = nullptr, *cbIntern = nullptr;
+
+protected:
+    void Load() override;
+
+private:
+    void sperren();
+};
+
+class TfmSelbstbemB : public TFormBaseGeloeschtB {
+    Q_OBJECT
+public:
+    explicit TfmSelbstbemB(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override { return TFormClass::Of<TfmSelbstbemD>(); }
+    void ValidateDelete(TRecord* record) override;
+};
 
 class TfmUvaSelbstbemessungD : public TFormBase {
     Q_OBJECT
@@ -92,6 +122,9 @@ private:
     void steuernummerPruefen();
     void rueckzahlungVorbelegen();
     void pruefen();
+    void kennzeichenWaehlen(int zeile);
+    void bankWaehlen();
+    void finanzamtWaehlen();
     bool mitBerechnung() const { return FTUVABerechnung != nullptr; }
 
     std::unique_ptr<THausfinanzamt> fHausfinanzamt;
@@ -107,6 +140,6 @@ private:
     int32_t fRueckBankID = 0;
 };
 
-// The dialog for the print run: true for OK.
-bool UVASelbstbemessungAbfragen(THausfinanzamt& hf, int32_t vonMonat, int32_t bisMonat, const TbetragRec* kammerumlage,
+// The dialog for the print run.
+TSelbstbemAntwort UVASelbstbemessungAbfragen(THausfinanzamt& hf, int32_t vonMonat, int32_t bisMonat, const TbetragRec* kammerumlage,
                                 TUVABerechnung& b);

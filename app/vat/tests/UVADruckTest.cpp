@@ -23,6 +23,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -73,6 +74,21 @@ protected:
         j.StapelDruck = true;
         j.DateiName = export_.filePath(QStringLiteral("UVA%1.pdf").arg(bisMonat));
         return j;
+    }
+    // The office's refund house bank: Bank Austria with the client's IBAN.
+    int32_t rueckzahlungsbankSetzen()
+    {
+        const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& k) {
+                                 k.SBezeichnung_1(QStringLiteral("Bank Austria"));
+                                 k.SSwiftcode(QStringLiteral("BKAUATWW"));
+                             })->fID;
+        const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                     h.fCode = 9;
+                                     h.fBank_ID = bank;
+                                     h.SIBAN(QStringLiteral("AT611904300234573201"));
+                                 })->fID;
+        hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+        return bank;
     }
     // Sales of 100 at 20 % and purchases of 40 at 20 % in the month, processed.
     void monatBuchen(int monat)
@@ -339,6 +355,50 @@ TEST_F(UVADruckTest, ATrialPrintPrintsButMarksBooksAndWritesNothing)
     for (int32_t p : {202401, 202402, 202403})
         EXPECT_FALSE(periode(p).gedruckt) << p;
     EXPECT_TRUE(fonDateien().isEmpty());
+}
+
+// A batch refunds a surplus to the office's refund house bank in the company's name; a name
+// FinanzOnline refuses stops the run before the month is marked, booked or written.
+TEST_F(UVADruckTest, ABatchRefundToARecipientFinanzOnlineRefusesStopsBeforeAnythingIsMarkedOrWritten)
+{
+    // Purchases only: 40 input tax to get back.
+    buchen("E1", tag(2024, 1, 9), {{vst, v20, "20", "200", "40"}});
+    verarbeiten(tag(2024, 1, 28));
+    rueckzahlungsbankSetzen();
+    const auto firmenname = [](const QString& name) {
+        TBaseFirma firma;
+        firma.GetPB()->SetStatusFilter({4, 9});
+        firma.GetPB()->First();
+        const bool da = firma.GetPB()->status() == 0;
+        if (!da)
+            firma.Init();
+        firma.SName_1(name);
+        firma.SName_2(QString());
+        if (da)
+            firma.GetPB()->Update();
+        else
+            firma.GetPB()->Insert();
+    };
+    firmenname(QStringLiteral("Huber & Sohn"));
+    const BuchenDBestand vorher = buchenDBestand();
+    TUVADruck j = job(1, 1);
+    try {
+        j.Drucken();
+        ADD_FAILURE() << "the refund went to a name FinanzOnline refuses";
+    } catch (const EValidationViolation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("NAMEE"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(periode(202401).gedruckt);
+    EXPECT_EQ(buchenDBestand(), vorher);
+    EXPECT_TRUE(fonDateien().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(j.DateiName));
+
+    firmenname(QStringLiteral("Huber und Sohn"));
+    TUVADruck wieder = job(1, 1);
+    wieder.Drucken();
+    EXPECT_TRUE(periode(202401).gedruckt);
+    const QByteArray rz = lesen(UVAFinanzOnlineOrdner() + QStringLiteral("RZ202401.xml"));
+    EXPECT_TRUE(rz.contains("<NAMEE>Huber und Sohn</NAMEE>")) << rz.constData();
 }
 
 TEST_F(UVADruckTest, PeriodsArePrintedInOrderAndAReprintIsAskedFor)
@@ -610,16 +670,7 @@ TEST_F(UVADruckTest, TheCreditAndItsRefundEnteredForAPrintedMonthAreKeptInItsPer
     // The month is payable 12; a credit of 100 on the office's account leaves 88 to refund.
     monatBuchen(1);
     // The office's refund house bank prefills the refund.
-    const int32_t bank = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& k) {
-                             k.SBezeichnung_1(QStringLiteral("Bank Austria"));
-                             k.SSwiftcode(QStringLiteral("BKAUATWW"));
-                         })->fID;
-    const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
-                                 h.fCode = 9;
-                                 h.fBank_ID = bank;
-                                 h.SIBAN(QStringLiteral("AT611904300234573201"));
-                             })->fID;
-    hausfinanzamtAendern([&](TBaseHausfinanzamt& h) { h.fRueckzahlung_ID = hausbank; });
+    const int32_t bank = rueckzahlungsbankSetzen();
     ListenDruck::SetDruckDialogHook([](TfmDruckenD&) { return true; });
     auto feld = [](QWidget* w, const QString& text) {
         w->setFocus();

@@ -2,8 +2,10 @@
 // authority's schema, numbers with a point whatever the locale, and the backup of the last file.
 #include "app/vat/tests/UVAFixture.h"
 
+#include "base/values/Validators.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
@@ -127,11 +129,24 @@ TEST_F(UVAFinanzOnlineTest, ARepaymentAndATransferAreRequestedInFilesOfTheirOwnO
     d.Umbuchung = true;
     d.Umbuchungsbetrag = C("40");
     d.UmbuchungFASTNR_ZU = QStringLiteral("091234567");
-    ASSERT_TRUE(b->ErstelleExportFiles());
-    // The authority allows no "&" in the recipient's name: the check says so, naming the element.
-    EXPECT_EQ(b->RZPruefung.Status, TXMLPruefung::Ungueltig);
-    EXPECT_TRUE(b->RZPruefung.Meldung.contains(QStringLiteral("NAMEE"))) << b->RZPruefung.Meldung.toStdString();
-    EXPECT_TRUE(lesen(b->UVARZXMLFileName).contains("<NAMEE>Huber &amp; S\xf6hne</NAMEE>")) << "escaped all the same";
+    // The authority's schema allows no "&" in the recipient's name: refused, naming the field,
+    // before any file of the period is written.
+    try {
+        b->ErstelleExportFiles();
+        ADD_FAILURE() << "a name the schema refuses was written";
+    } catch (const EValidationViolation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Empfängername"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("NAMEE"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"&\""))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(b->UVAXMLFileName.isEmpty());
+    EXPECT_TRUE(b->UVARZXMLFileName.isEmpty());
+    EXPECT_TRUE(QDir(UVAFinanzOnlineOrdner()).entryList(QDir::Files).isEmpty());
+    // What the schema takes passes the same check.
+    for (const char* gut : {"Huber und Söhne", "Ärzte-Ges. (Wien) ´A´, 2/3 = X*Y"})
+        EXPECT_TRUE(UVARueckzahlungNameFehler(QString::fromUtf8(gut)).isEmpty()) << gut;
+    for (const char* schlecht : {"Huber & Söhne", "Huber#1", "", "Ein Name mit viel mehr als siebenunddreißig Zeichen"})
+        EXPECT_FALSE(UVARueckzahlungNameFehler(QString::fromUtf8(schlecht)).isEmpty()) << schlecht;
     d.Rueckzahlung_Name = QStringLiteral("Huber und Söhne");
     ASSERT_TRUE(b->ErstelleExportFiles());
     EXPECT_EQ(b->RZPruefung.Status, TXMLPruefung::Gueltig) << b->RZPruefung.Meldung.toStdString();

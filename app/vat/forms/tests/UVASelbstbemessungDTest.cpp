@@ -7,6 +7,7 @@
 #include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
@@ -342,6 +343,84 @@ TEST_F(UVASelbstbemessungD, InTheOfficesOwnCurrencyWhatIsShownAndTypedIsStoredAs
     QApplication::processEvents();
     EXPECT_EQ(wieder->zeilen[0].edBetrag->GetAsCurrency(), Currency(520));
     EXPECT_EQ(wieder->zeilen[0].edKennz->text(), QStringLiteral("DB"));
+}
+
+// The levy codes from the master-data menu: a standard code shipped with the program can be
+// neither changed nor deleted, a copy of it is the user's own, and the user's codes go.
+TEST_F(UVASelbstbemessungD, AStandardLevyCodeStaysAsShippedAndACopyOfItIsTheUsersOwn)
+{
+    const auto lies = [](const char* kurz) {
+        auto k = std::make_unique<TBaseSelbstbemkennzeichen>();
+        k->GetPB()->SetStatusFilter({4, 9});
+        k->SetKeyShort(QString::fromLatin1(kurz));
+        k->GetPB()->Curr();
+        return k;
+    };
+    {
+        auto k = lies("KU");
+        k->fIntern = true;
+        k->fXMLNull = true;
+        k->GetPB()->Update();
+    }
+    auto* b = Befehl<TfmSelbstbemB>("miStammdatenSachkontenSelbstbemessungskennzeichen");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Selbstbemessungskennzeichen"));
+    EXPECT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("DB"), QStringLiteral("KU")}));
+    EXPECT_EQ(Spalte(b, 1), (QStringList {QStringLiteral("Abgabe DB"), QStringLiteral("Abgabe KU")}));
+    EXPECT_EQ(Spalte(b, 3), (QStringList {QStringLiteral("N"), QStringLiteral("J")})) << "may be zero";
+    EXPECT_EQ(Spalte(b, 4), (QStringList {QStringLiteral("N"), QStringLiteral("N")})) << "may be negative";
+
+    // The standard code is not deleted.
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(1));
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Standard Selbstbemessungskennzeichen KU kann nicht gelöscht werden!"), mrOk);
+    Taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(lies("KU")->GetPB()->status(), 0);
+    EXPECT_FALSE(bool(lies("KU")->fGeloescht));
+
+    // Nor changed: its detail is locked, the box "Intern" belongs to the internal administrator.
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(1));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmSelbstbemD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edShort->text().trimmed(), QStringLiteral("KU"));
+    EXPECT_FALSE(d->edShort->isEnabled());
+    EXPECT_FALSE(d->edText->isEnabled());
+    EXPECT_FALSE(d->cbXMLNull->isEnabled());
+    EXPECT_FALSE(d->cbIntern->isEnabled());
+    EXPECT_TRUE(d->cbIntern->isChecked());
+    d->nbCancel->click();
+    QApplication::processEvents();
+
+    // A copy of it starts as the user's own code, open to edit.
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(1));
+    Taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    d = Detail<TfmSelbstbemD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cbIntern->isChecked());
+    EXPECT_TRUE(d->edShort->isEnabled());
+    EXPECT_TRUE(d->cbXMLNull->isChecked()) << "the rest is copied";
+    FeldTippe(d->edShort, QStringLiteral("ku2"));
+    EXPECT_EQ(d->edShort->text(), QStringLiteral("KU2"));
+    Ok();
+    d->nbCancel->click();
+    QApplication::processEvents();
+    auto kopie = lies("KU2");
+    ASSERT_EQ(kopie->GetPB()->status(), 0);
+    EXPECT_FALSE(bool(kopie->fIntern));
+    EXPECT_TRUE(bool(kopie->fXMLNull));
+    EXPECT_EQ(kopie->LText().trimmed(), QStringLiteral("Abgabe KU"));
+
+    // A code of the user's goes.
+    ASSERT_EQ(Spalte(b, 0).value(0), QStringLiteral("DB"));
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    Taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    auto weg = lies("DB");
+    EXPECT_TRUE(weg->GetPB()->status() != 0 || bool(weg->fGeloescht));
+    EXPECT_FALSE(Spalte(b, 0).contains(QStringLiteral("DB")));
 }
 
 } // namespace
