@@ -39,6 +39,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -453,6 +454,9 @@ void TfmFormularD::nbGestaltenClick()
     std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&form, uint16_t(form.fListen_ID), nullptr);
     if (!mgr)
         throw EValidationViolation(QStringLiteral("Für die Liste %1 gibt es keinen Bericht.").arg(form.fListen_ID));
+    // The designer's own folder; one that cannot be made only costs its settings.
+    if (const QString speicher = designerSpeicher(); !speicher.isEmpty())
+        QDir().mkpath(QFileInfo(speicher).absolutePath());
     TFormBase* hauptfenster = TApplication::Instance().MainForm();
     QMdiArea* mdi = hauptfenster ? hauptfenster->MdiClient() : nullptr;
     auto* designer = new TMkDesigner(mdi ? nullptr : this);

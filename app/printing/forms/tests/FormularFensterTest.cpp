@@ -1808,8 +1808,10 @@ TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
         EXPECT_EQ(offenerDesigner(), nullptr);
     };
 
+    ASSERT_FALSE(QFileInfo(ini).absoluteDir().exists());
     TMkDesigner* des = gestalten();
     ASSERT_NE(des, nullptr);
+    EXPECT_TRUE(QFileInfo(ini).absoluteDir().exists()) << "the designer's folder is made when design starts";
     EXPECT_EQ(des->StorageName(), ini);
     auto* palette = des->findChild<QToolBar*>(QStringLiteral("Palette"));
     ASSERT_NE(palette, nullptr);
