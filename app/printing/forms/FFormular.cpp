@@ -458,7 +458,8 @@ void TfmFormularD::nbGestaltenClick()
     if (const QString speicher = designerSpeicher(); !speicher.isEmpty())
         QDir().mkpath(QFileInfo(speicher).absolutePath());
     TFormBase* hauptfenster = TApplication::Instance().MainForm();
-    QMdiArea* mdi = hauptfenster ? hauptfenster->MdiClient() : nullptr;
+    // Under a modal window (a form chosen from a picker) a window of the frame could not be reached.
+    QMdiArea* mdi = hauptfenster && !QApplication::activeModalWidget() ? hauptfenster->MdiClient() : nullptr;
     auto* designer = new TMkDesigner(mdi ? nullptr : this);
     if (!mdi)
         designer->setWindowFlag(Qt::Window);

@@ -1899,6 +1899,50 @@ TEST_F(Formularfenster, TheDesignerIsAWindowOfTheMainWindowAndKeepsTheFilterOfAl
     QApplication::processEvents();
 }
 
+// A form changed from a picker that chooses (a modal window) is designed in a modal window of its
+// own: a window of the main window's frame could not be reached under the picker.
+TEST_F(Formularfenster, UnderAModalPickerTheDesignerIsAModalWindowOfItsOwn)
+{
+    formular(120, 7, "Kontoblatt gewählt", fhSpezifisch);
+    formular(120, 8, "Kontoblatt Basis", fhSpezifisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt Basis"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    const int fensterVorher = host->MdiClient()->subWindowList().size();
+    bool modal = false, imRahmen = true, gesehen = false;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmFormularB*>(f);
+        waehle(w, QStringLiteral("Kontoblatt gewählt"));
+        ui.services.ExpectModal(QStringLiteral("fmFormularD"), [&](TFormBase* g) {
+            auto* gewaehlt = static_cast<TfmFormularD*>(g);
+            Taste(gewaehlt->nbGestalten, Qt::Key_Space);
+            QApplication::processEvents();
+            TMkDesigner* des = offenerDesigner();
+            gesehen = des != nullptr;
+            if (des) {
+                modal = des->isWindow() && des->windowModality() == Qt::ApplicationModal;
+                imRahmen = host->MdiClient()->subWindowList().size() != fensterVorher;
+                des->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            Taste(gewaehlt->edVariante, Qt::Key_Escape);
+        });
+        w->Change();
+        Taste(w->lvData, Qt::Key_Escape);
+    });
+    Taste(d->edNachfolger->edit, Qt::Key_F4);
+    QApplication::processEvents();
+    ASSERT_TRUE(gesehen);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(imRahmen);
+    EXPECT_EQ(offenerDesigner(), nullptr);
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
 // "Inhalt von..." into a standard or global form writes the model's report into the form's body
 // in the program's own table, where every client reads it; the client's table gets no body.
 TEST_F(Formularfenster, TheContentOfAClientsFormGoesIntoTheProgramsBodyOfAStandardOrGlobalForm)
