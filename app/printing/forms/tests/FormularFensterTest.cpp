@@ -203,6 +203,16 @@ protected:
         Printerinfo::SetDruckerliste(nullptr);
         StammFenster::TearDown();
     }
+    // A stored form opened from "Alle Formulare" by its variant.
+    TfmFormularD* formularOeffnen(const QString& variante)
+    {
+        auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+        if (!b)
+            return nullptr;
+        waehle(b, variante);
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmFormularD>(b);
+    }
     // The open designer: a window of the main window's frame, or one of its own.
     static TMkDesigner* offenerDesigner()
     {
@@ -1862,11 +1872,7 @@ TEST_F(Formularfenster, TheDesignerIsAWindowOfTheMainWindowAndKeepsTheFilterOfAl
     };
     ASSERT_FALSE(profilLeer());
 
-    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
-    ASSERT_NE(b, nullptr);
-    waehle(b, QStringLiteral("Kontoblatt mit Filter"));
-    Taste(b->lvData, Qt::Key_Return);
-    auto* d = Detail<TfmFormularD>(b);
+    auto* d = formularOeffnen(QStringLiteral("Kontoblatt mit Filter"));
     ASSERT_NE(d, nullptr);
     const int fensterVorher = host->MdiClient()->subWindowList().size();
     Taste(d->nbGestalten, Qt::Key_Space);
@@ -1905,11 +1911,7 @@ TEST_F(Formularfenster, UnderAModalPickerTheDesignerIsAModalWindowOfItsOwn)
 {
     formular(120, 7, "Kontoblatt gewählt", fhSpezifisch);
     formular(120, 8, "Kontoblatt Basis", fhSpezifisch);
-    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
-    ASSERT_NE(b, nullptr);
-    waehle(b, QStringLiteral("Kontoblatt Basis"));
-    Taste(b->lvData, Qt::Key_Return);
-    auto* d = Detail<TfmFormularD>(b);
+    auto* d = formularOeffnen(QStringLiteral("Kontoblatt Basis"));
     ASSERT_NE(d, nullptr);
     const int fensterVorher = host->MdiClient()->subWindowList().size();
     bool modal = false, imRahmen = true, gesehen = false;
