@@ -1104,6 +1104,18 @@ void TfmMassMessenger::FormCloseQuery(bool& canClose)
     }
 }
 
+void TfmMassMessenger::FormClose(TCloseAction& action)
+{
+    TFormBaseDetail::FormClose(action);
+    // The widths first: an empty list keeps its columns, but the rows point into the messages
+    // that go with the window. The messages stay for the caller.
+    spaltenbreitenSpeichern();
+    ++fSperreAuswahl;
+    vtvData->clear();
+    fAnzeige.clear();
+    --fSperreAuswahl;
+}
+
 void TfmMassMessenger::ZusatzEmpfaengerHinzufuegen()
 {
     const TSelectedMassMessageList auswahl = Fmm->Messages().SelectedItems();

@@ -44,6 +44,7 @@ public:
     void DoOk() override;
     void Save() override;
     void FormCloseQuery(bool& canClose) override;
+    void FormClose(TCloseAction& action) override;
 
     // The handler of the private message: loads the run under the wait indication.
     void Laden();

@@ -178,10 +178,11 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     if (!w || QApplication::activePopupWidget())
         return false;
     // The form of the key's own window only: a message box over a form (its parent) answers its
-    // keys itself, Enter with its default button.
+    // keys itself, Enter with its default button; so does a window of the main window's frame
+    // that is no form (the report designer).
     TFormBase* form = nullptr;
     for (QWidget* p = w; p; p = p->parentWidget()) {
-        if ((form = qobject_cast<TFormBase*>(p)) || p->isWindow())
+        if ((form = qobject_cast<TFormBase*>(p)) || p->isWindow() || qobject_cast<QMdiSubWindow*>(p))
             break;
     }
     if (!form)

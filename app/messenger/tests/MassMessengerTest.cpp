@@ -849,6 +849,9 @@ TEST_F(Fenster, ClosingAfterChangesAsksAndCancelKeepsTheWindow)
     ui.services.ExpectMessage(frage, mrNo);
     Taste(f->vtvData, Qt::Key_Escape);
     EXPECT_TRUE(anbieter->gespeichert.isEmpty());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->vtvData->topLevelItemCount(), 0) << "closing empties the list";
+    EXPECT_EQ(f->mm()->Messages().Count(), 1) << "the messages stay for the caller";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(f);
 }

@@ -39,10 +39,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -451,8 +454,15 @@ void TfmFormularD::nbGestaltenClick()
     std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&form, uint16_t(form.fListen_ID), nullptr);
     if (!mgr)
         throw EValidationViolation(QStringLiteral("Für die Liste %1 gibt es keinen Bericht.").arg(form.fListen_ID));
-    auto* designer = new TMkDesigner(this);
-    designer->setWindowFlag(Qt::Window);
+    // The designer's own folder; one that cannot be made only costs its settings.
+    if (const QString speicher = designerSpeicher(); !speicher.isEmpty())
+        QDir().mkpath(QFileInfo(speicher).absolutePath());
+    TFormBase* hauptfenster = TApplication::Instance().MainForm();
+    // Under a modal window (a form chosen from a picker) a window of the frame could not be reached.
+    QMdiArea* mdi = hauptfenster && !QApplication::activeModalWidget() ? hauptfenster->MdiClient() : nullptr;
+    auto* designer = new TMkDesigner(mdi ? nullptr : this);
+    if (!mdi)
+        designer->setWindowFlag(Qt::Window);
     designer->setAttribute(Qt::WA_DeleteOnClose);
     designer->setWindowIcon(QApplication::windowIcon());
     designer->SetStorageName(designerSpeicher());
@@ -461,10 +471,13 @@ void TfmFormularD::nbGestaltenClick()
         delete designer;
         throw EValidationViolation(fehler);
     }
+    // The filters all users share are part of what is designed.
+    ListenDruck::LadeFilterProfile(*designer->Manager(), form, 0);
     const QString variante = form.LVariante().trimmed();
     designer->setWindowTitle(QStringLiteral("Formular gestalten - %1").arg(variante));
-    // The designed report goes into the form's body, in one transaction.
-    designer->onSave = [id](const QByteArray& body, QString& error) {
+    // The designed report goes into the form's body, in one transaction, with the references the
+    // design may have broken set right and the shared filters written beside it.
+    designer->onSave = [id, designer](const QByteArray&, QString& error) {
         TFormular ziel;
         ziel.SetKeyID(id);
         ziel.GetPB()->Get(5);
@@ -472,9 +485,12 @@ void TfmFormularD::nbGestaltenClick()
             error = QStringLiteral("Das Formular existiert nicht mehr.");
             return false;
         }
+        FixupPMgr(*designer->Manager());
+        const QByteArray body = designer->Body();
         BeginTransaction();
         try {
             ListenDruck::SpeichereFormularBodyMitEreignis(ziel, body);
+            ListenDruck::SpeichereFilterProfile(*designer->Manager(), ziel, 0);
         } catch (const Exception& e) {
             if (TransactionActive())
                 AbortTransaction();
@@ -497,7 +513,23 @@ void TfmFormularD::nbGestaltenClick()
         pcSeiten->setTabEnabled(parameterSeite, true);
     });
     fDesigner = designer;
-    designer->showMaximized();
+    if (mdi) {
+        // Inside the main window the designer is one of its windows, maximised with the frame's
+        // own window buttons; elsewhere it keeps the user in it until closed.
+        QMdiSubWindow* rahmen = mdi->addSubWindow(designer);
+        rahmen->setAttribute(Qt::WA_DeleteOnClose);
+        connect(designer, &QObject::destroyed, rahmen, [rahmen] {
+            if (rahmen->isMaximized())
+                TFormBase::SetSysButtonsInvisible();
+            rahmen->deleteLater();
+        });
+        rahmen->showMaximized();
+        mdi->setActiveSubWindow(rahmen);
+        SetSysButtonsVisible();
+    } else {
+        designer->setWindowModality(Qt::ApplicationModal);
+        designer->showMaximized();
+    }
 }
 
 // ---------------------------------------------------------------- chained form and template

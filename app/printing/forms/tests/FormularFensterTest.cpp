@@ -46,6 +46,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -202,11 +203,26 @@ protected:
         Printerinfo::SetDruckerliste(nullptr);
         StammFenster::TearDown();
     }
+    // A stored form opened from "Alle Formulare" by its variant.
+    TfmFormularD* formularOeffnen(const QString& variante)
+    {
+        auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+        if (!b)
+            return nullptr;
+        waehle(b, variante);
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmFormularD>(b);
+    }
+    // The open designer: a window of the main window's frame, or one of its own.
     static TMkDesigner* offenerDesigner()
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
+        for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* d = qobject_cast<TMkDesigner*>(w); d && d->isVisible())
                 return d;
+            for (TMkDesigner* d : w->findChildren<TMkDesigner*>())
+                if (d->isVisible())
+                    return d;
+        }
         return nullptr;
     }
 };
@@ -299,6 +315,7 @@ TEST_F(Formularfenster, ANewFormIsDesignedAndPrintsWhatTheDesignerSaved)
     QTest::keyClicks(editor, QStringLiteral("Ihr Kontoblatt"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_TRUE(des->isAncestorOf(QApplication::focusWidget())) << "the focus stays in the designer";
     QTest::keyClick(des, Qt::Key_S, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_FALSE(des->Modified());
@@ -1801,8 +1818,10 @@ TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
         EXPECT_EQ(offenerDesigner(), nullptr);
     };
 
+    ASSERT_FALSE(QFileInfo(ini).absoluteDir().exists());
     TMkDesigner* des = gestalten();
     ASSERT_NE(des, nullptr);
+    EXPECT_TRUE(QFileInfo(ini).absoluteDir().exists()) << "the designer's folder is made when design starts";
     EXPECT_EQ(des->StorageName(), ini);
     auto* palette = des->findChild<QToolBar*>(QStringLiteral("Palette"));
     ASSERT_NE(palette, nullptr);
@@ -1831,6 +1850,97 @@ TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
     EXPECT_NE(des->Inspector()->columnWidth(0), breite);
     schliessen(des);
     EXPECT_TRUE(QFile::exists(andere));
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// Inside the main window the designer is one of its windows, maximised; the filter all users share
+// is in the designed report and written back with it.
+TEST_F(Formularfenster, TheDesignerIsAWindowOfTheMainWindowAndKeepsTheFilterOfAllUsers)
+{
+    const int32_t id = formular(120, 6, "Kontoblatt mit Filter", fhSpezifisch);
+    auto f = lesen(id);
+    std::unique_ptr<TPipelineMgr> m = ReadFormBody(ReadFormFile(FindStandardForm(9)->file).body);
+    ListenDruck::SpeichereFormularBody(*f, WriteFormBody(*m));
+    m->GetPipeline(1)->ValueFilterObj()->AddRange(
+        QStringLiteral("Ort"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("Graz")).release(),
+        TValueString::StaticClass()->CreateFromStr(QStringLiteral("Linz")).release(), false);
+    ListenDruck::SpeichereFilterProfile(*m, *f, 0);
+    auto profilLeer = [&] {
+        std::unique_ptr<TFilterMgr> p = CreateFilterProfile(psCurrent, 1, 0, FormularDatei::FilterProfilName(id, 1), QString());
+        return !p || p->empty();
+    };
+    ASSERT_FALSE(profilLeer());
+
+    auto* d = formularOeffnen(QStringLiteral("Kontoblatt mit Filter"));
+    ASSERT_NE(d, nullptr);
+    const int fensterVorher = host->MdiClient()->subWindowList().size();
+    Taste(d->nbGestalten, Qt::Key_Space);
+    QApplication::processEvents();
+    TMkDesigner* des = offenerDesigner();
+    ASSERT_NE(des, nullptr);
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(des->parentWidget());
+    ASSERT_NE(rahmen, nullptr) << "a window of the main window's frame";
+    EXPECT_EQ(rahmen->mdiArea(), host->MdiClient());
+    EXPECT_TRUE(rahmen->isMaximized());
+    EXPECT_EQ(host->MdiClient()->subWindowList().size(), fensterVorher + 1);
+    EXPECT_FALSE(des->isModal());
+
+    TValueFilter* vf = des->Manager()->GetPipeline(1)->ValueFilterObj();
+    ASSERT_NE(vf, nullptr);
+    EXPECT_FALSE(vf->GetIsEmpty()) << "the filter of all users is loaded into the designed report";
+    // Cleared in the design and saved, the shared filter is empty afterwards.
+    vf->Clear();
+    QTest::keyClick(des, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(profilLeer());
+
+    des->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(offenerDesigner(), nullptr);
+    EXPECT_EQ(host->MdiClient()->subWindowList().size(), fensterVorher) << "its frame goes with it";
+    EXPECT_TRUE(d->nbGestalten->isEnabled());
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// A form changed from a picker that chooses (a modal window) is designed in a modal window of its
+// own: a window of the main window's frame could not be reached under the picker.
+TEST_F(Formularfenster, UnderAModalPickerTheDesignerIsAModalWindowOfItsOwn)
+{
+    formular(120, 7, "Kontoblatt gewählt", fhSpezifisch);
+    formular(120, 8, "Kontoblatt Basis", fhSpezifisch);
+    auto* d = formularOeffnen(QStringLiteral("Kontoblatt Basis"));
+    ASSERT_NE(d, nullptr);
+    const int fensterVorher = host->MdiClient()->subWindowList().size();
+    bool modal = false, imRahmen = true, gesehen = false;
+    ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmFormularB*>(f);
+        waehle(w, QStringLiteral("Kontoblatt gewählt"));
+        ui.services.ExpectModal(QStringLiteral("fmFormularD"), [&](TFormBase* g) {
+            auto* gewaehlt = static_cast<TfmFormularD*>(g);
+            Taste(gewaehlt->nbGestalten, Qt::Key_Space);
+            QApplication::processEvents();
+            TMkDesigner* des = offenerDesigner();
+            gesehen = des != nullptr;
+            if (des) {
+                modal = des->isWindow() && des->windowModality() == Qt::ApplicationModal;
+                imRahmen = host->MdiClient()->subWindowList().size() != fensterVorher;
+                des->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            Taste(gewaehlt->edVariante, Qt::Key_Escape);
+        });
+        w->Change();
+        Taste(w->lvData, Qt::Key_Escape);
+    });
+    Taste(d->edNachfolger->edit, Qt::Key_F4);
+    QApplication::processEvents();
+    ASSERT_TRUE(gesehen);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(imRahmen);
+    EXPECT_EQ(offenerDesigner(), nullptr);
     Taste(d->edVariante, Qt::Key_Escape);
     QApplication::processEvents();
 }
