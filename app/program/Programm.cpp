@@ -21,6 +21,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/mainwindow/FMainFibuDienste.h"
+#include "app/mainwindow/FMainFibuHilfe.h"
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
@@ -164,6 +165,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Collect.h"
 #include "base/utils/Rtl.h"
+#include "base/utils/UpdateUtils.h"
 #include "base/utils/VersionUtils.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -200,6 +202,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
@@ -746,6 +749,14 @@ void Installieren()
         const QString ordner = systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST;
         if (!OpenDoc(ordner))
             throw Exception(QStringLiteral("Der Ordner %1 konnte nicht geöffnet werden.").arg(ordner));
+    });
+    // "&Inhalt...": the program's help file in the desktop's viewer.
+    FMainFibuModulBefehle().insert(QStringLiteral("miInhalt"), [](TfmMainFibu*) {
+        const QString datei = FMainFibuHilfe::HilfeDatei(QCoreApplication::applicationFilePath(), SpecialFolderPath(CSIDL_APPDATA));
+        if (!QFileInfo(datei).isFile())
+            throw Exception(QStringLiteral("Die Hilfedatei %1 ist nicht vorhanden.").arg(QDir::toNativeSeparators(datei)));
+        if (!OpenDoc(datei))
+            throw Exception(QStringLiteral("Die Hilfedatei %1 konnte nicht geöffnet werden.").arg(QDir::toNativeSeparators(datei)));
     });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFTPClient"), [](TfmMainFibu*) {
         const QString ordner = (systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST) + QStringLiteral("Sichern/");

@@ -2054,7 +2054,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen", "nicht verfügbar"},
     {"miBelegarchivConfig", "Modal: fmBelegarchivConfigD"},
     {"miExtrasAlleVeltaraFinanzbuchhaltungenbeenden", "Fenster: fmAlleProgsBeendenD"},
-    {"miInhalt", "nicht verfügbar"},
+    {"miInhalt", "Fehler: Die Hilfedatei "},
     {"miHandbuchPDF", "nicht verfügbar"},
     {"miBWAHandbuch", "nicht verfügbar"},
     {"miNeuerungen", "nicht verfügbar"},
