@@ -6,6 +6,7 @@
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FibuParams.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKontakt.h"
@@ -240,6 +241,33 @@ void KontakteInitialisieren()
     }
 }
 
+void DemoBelegartenFakturierung()
+{
+    TBelegart b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        if (b.LOP_Bearbeitung_Nr() == opAusgleich)
+            continue;
+        const QString name = b.LBezeichnung().trimmed();
+        TFakturierungArt art;
+        if (name == u"AR2" || name == u"AR" || name == u"GU" || name == u"FAK")
+            art = faRechnung;
+        else if (name == u"AN")
+            art = faAngebot;
+        else
+            continue;
+        BeginTransaction();
+        try {
+            b.SFakturierungArt_Nr(art);
+            b.GetPB()->Update();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+}
+
 TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QString& ordner)
 {
     const QDir basis(importOrdner);
@@ -406,8 +434,16 @@ bool TfmMainFibu::MandantInitialisieren()
     }
     if (neu && uebernahme == FMainFibuInit::ueSWS)
         FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme aus SWS"));
-    if (neu && FibuParams().PrepareInstall)
+    if (neu && FibuParams().PrepareInstall) {
+        // The demonstration data's own steps (banks, addresses, bookings, fixed assets) and the
+        // reset of the user's profile come with the demonstration import.
         FMainFibuInit::NichtVerfuegbar(QStringLiteral("Der Aufbau des Demonstrationsmandanten"));
+        if (FMainFibuInit::MandantInitHooks().StandardGliederungsExporte)
+            FMainFibuInit::MandantInitHooks().StandardGliederungsExporte();
+        else
+            FMainFibuInit::NichtVerfuegbar(QStringLiteral("Der Import der Standard-Exporte erweiterter Gliederungen"));
+        FMainFibuInit::DemoBelegartenFakturierung();
+    }
     if (result && neu) {
         // What the set-up changed reaches the user's stored profile before anything else reads it.
         FMainSharedKomponenten::ProfilSpeichern(*this);

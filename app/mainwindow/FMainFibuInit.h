@@ -42,6 +42,10 @@ void UVAGesamtsummeAufKZ90abInitialisieren();
 // none: the kind with ID 1 when the client has kinds, else the kind "AP" made for it.
 void KontakteInitialisieren();
 
+// The demonstration client's document types get their invoicing kind: "AR2", "AR", "GU" and "FAK"
+// invoice, "AN" offer; a payment-settlement type keeps its own. Each type in its own transaction.
+void DemoBelegartenFakturierung();
+
 // What a new client's set-up needs of later parts; the program's start fills them. Unset, the
 // set-up says that the step is not available yet.
 struct TMandantInitHooks {
@@ -55,6 +59,9 @@ struct TMandantInitHooks {
     std::function<void()> FirmenstammOPZ;
     // The standard report structures (basis, P&L, balance sheet) a new client lacks.
     std::function<void()> StandardGliederungen;
+    // The delivered export definitions of extended structures ("FBStdZGE") of the standard import
+    // folder, as the client update imports them.
+    std::function<void()> StandardGliederungsExporte;
     // Tells in the protocol that a step of a later part is not available yet.
     std::function<void(const QString& was)> NichtVerfuegbar;
 };

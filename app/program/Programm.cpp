@@ -21,6 +21,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/mainwindow/FMainFibuDienste.h"
+#include "app/mainwindow/FMainFibuHilfe.h"
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
@@ -164,6 +165,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Collect.h"
 #include "base/utils/Rtl.h"
+#include "base/utils/UpdateUtils.h"
 #include "base/utils/VersionUtils.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -200,6 +202,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
@@ -747,6 +750,14 @@ void Installieren()
         if (!OpenDoc(ordner))
             throw Exception(QStringLiteral("Der Ordner %1 konnte nicht geöffnet werden.").arg(ordner));
     });
+    // "&Inhalt...": the program's help file in the desktop's viewer.
+    FMainFibuModulBefehle().insert(QStringLiteral("miInhalt"), [](TfmMainFibu*) {
+        const QString datei = FMainFibuHilfe::HilfeDatei(QCoreApplication::applicationFilePath(), SpecialFolderPath(CSIDL_APPDATA));
+        if (!QFileInfo(datei).isFile())
+            throw Exception(QStringLiteral("Die Hilfedatei %1 ist nicht vorhanden.").arg(QDir::toNativeSeparators(datei)));
+        if (!OpenDoc(datei))
+            throw Exception(QStringLiteral("Die Hilfedatei %1 konnte nicht geöffnet werden.").arg(QDir::toNativeSeparators(datei)));
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFTPClient"), [](TfmMainFibu*) {
         const QString ordner = (systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST) + QStringLiteral("Sichern/");
         TFileDialogRequest wahl;
@@ -791,6 +802,7 @@ void Installieren()
     };
     // The settlement account goes into the basis structure when no structure holds it.
     SetOPZusKontoGliederung(&StdGliederungen::KontoEingliedern);
+    FMainFibuInit::MandantInitHooks().StandardGliederungsExporte = [] { ErwGliederungExportFenster::StandardExporteImportieren(); };
     FMainFibuInit::MandantInitHooks().NichtVerfuegbar = spaeterMelden;
     FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog) {
         return FDefaultImportB::StandardDatenImportieren(ohneDialog);
@@ -1242,6 +1254,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardTabellenImportieren),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
+        QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungsExporte),
         QK_VERDRAHTET(OPZusKontoGliederung()),
         QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(SaldoCacheHooks().BudgetAusKoreKopieren),

@@ -1327,6 +1327,15 @@ void TfmMainShared::StartupFortsetzen()
         fMenuTreeRefreshAllowed = !Application().Terminated();
         return;
     }
+    if (params.PrepareInstall && params.Mandant > 0 && systemInfo) {
+        // The installation's demonstration client is built afresh: its folder keeps no file of an
+        // earlier build (its sub-folders stay).
+        const QDir ordner(QDir(systemInfo->Basisordner())
+                              .filePath(QStringLiteral("FBDaten/")
+                                        + (params.Mandant == 998 ? QStringLiteral("999EA") : QString::number(params.Mandant))));
+        for (const QString& datei : ordner.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(ordner.filePath(datei));
+    }
     if (!AutomationStart()) {
         if (params.Test)
             MenueHinweiseSetzen();

@@ -4,6 +4,7 @@
 
 #include "app/shell/FMainSharedDatenbanken.h"
 
+#include "app/services/ProtokollBroadcast.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FibuParams.h"
 
@@ -19,6 +20,7 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -28,6 +30,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 
 TDatenbankenHooks& DatenbankenHooks()
 {
@@ -385,6 +388,14 @@ int TfmMainShared::FirmeneinstellungenZeigen(int modus)
 
 void TfmMainShared::StandardDatenImportieren()
 {
-    if (DatenbankenHooks().StandardDatenImportieren)
-        DatenbankenHooks().StandardDatenImportieren();
+    if (!DatenbankenHooks().StandardDatenImportieren) {
+        // A step of the set-up, not one the user asked for: the protocol says that it did not run.
+        ProtokollLogMeldung(QStringLiteral("Der Import der Standarddaten ist in dieser Version noch nicht verfügbar."),
+                            ProtokollStufeHoeher);
+        return;
+    }
+    // The definitions are read file by file under the wait window; it goes also when one fails.
+    WaitStart();
+    const auto stop = qScopeGuard([] { WaitStop(); });
+    DatenbankenHooks().StandardDatenImportieren();
 }

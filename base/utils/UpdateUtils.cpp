@@ -902,6 +902,8 @@ QString SpecialFolderPath(int folder)
     case CSIDL_STARTUP:
     case CSIDL_COMMON_STARTUP:
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    case CSIDL_APPDATA:
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     default:
         return QString();
     }

@@ -182,6 +182,7 @@ constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
 constexpr int CSIDL_COMMON_PROGRAMS = 0x0017;
 constexpr int CSIDL_COMMON_STARTUP = 0x0018;
 constexpr int CSIDL_COMMON_DESKTOPDIRECTORY = 0x0019;
+constexpr int CSIDL_APPDATA = 0x001A;
 // The folder a special-folder identifier stands for; empty when it has none here.
 QString SpecialFolderPath(int folder);
 // A shortcut is a desktop entry: linkName's ".lnk" becomes ".desktop".

@@ -12,6 +12,7 @@
 #include "base/values/SysFormatZustand.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -25,6 +26,8 @@
 #include <QtWidgets/QMdiArea>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace FMainFibuInit;
 
@@ -203,8 +206,43 @@ TEST_F(MandantInitialisierung, PrepareInstallSetsUpTheDemonstrationClientAndTell
 {
     FibuParams().PrepareInstall = true;
     Firma();
+    int gliederungsExporte = 0;
+    FMainFibuInit::MandantInitHooks().StandardGliederungsExporte = [&] { ++gliederungsExporte; };
+    // The document types the demonstration data bring, still without an invoicing kind; one that
+    // settles payments keeps its kind whatever its name (the names are unique).
+    struct TArt {
+        const char* name;
+        TOPBearbeitung op;
+        TFakturierungArt erwartet;
+    };
+    const TArt arten[] = {
+        {"AR", opBildung, faRechnung}, {"AR2", opBildung, faRechnung}, {"GU", opErweiterung, faRechnung},
+        {"AN", opBildung, faAngebot},  {"FAK", opAusgleich, faKeine},  {"ER", opBildung, faKeine},
+        {"ARX", opBildung, faKeine},
+    };
+    std::vector<int32_t> ids;
+    for (const TArt& a : arten) {
+        TBaseBelegart b;
+        b.Init();
+        b.fCode = int32_t(ids.size()) + 1;
+        b.SBezeichnung(QString::fromLatin1(a.name));
+        b.SOP_Bearbeitung_Nr(a.op);
+        b.SFakturierungArt_Nr(faKeine);
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        ids.push_back(int32_t(b.fID));
+    }
     EXPECT_TRUE(main->MandantInitialisieren());
     EXPECT_EQ(browseOhneDialog, QList<bool> {true});
+    EXPECT_EQ(gliederungsExporte, 1) << "the delivered exports of extended structures come in";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyID(ids[i]);
+        b.GetPB()->Get(5);
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        EXPECT_EQ(b.LFakturierungArt_Nr(), arten[i].erwartet) << arten[i].name << " " << int(arten[i].op);
+    }
     TBaseFirma f;
     f.SetKeyID(0);
     f.GetPB()->SetStatusFilter({4});

@@ -1281,6 +1281,47 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
     qunsetenv("FEHLER_PROTOKOLL");
 }
 
+// A prepare-installation start builds the demonstration client afresh: before the log-in its
+// folder loses every file (its sub-folders stay); the folder of another client stays as it is.
+TEST_F(ErsterTag, APrepareInstallationStartEmptiesTheDemonstrationClientsFolderFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    // The installation's base folder in the test's home, as the first start made it.
+    const QDir daten(tmp.file(QStringLiteral("home/.local/share/Veltara/Fibu/FBDaten")));
+    const QStringList andere = daten.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(andere.isEmpty()) << daten.path().toStdString();
+    QStringList andereDateien;
+    QDirIterator it(daten.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        andereDateien << it.next();
+    ASSERT_FALSE(andereDateien.isEmpty());
+    const QDir demo(daten.filePath(QStringLiteral("999EA")));
+    ASSERT_TRUE(QDir().mkpath(demo.filePath(QStringLiteral("Belege"))));
+    qktest::writeAll(demo.filePath(QStringLiteral("Alt.dat")), "alt");
+    qktest::writeAll(demo.filePath(QStringLiteral(".versteckt")), "alt");
+    qktest::writeAll(demo.filePath(QStringLiteral("Belege/Rechnung.pdf")), "beleg");
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    FinalizePluginConfig();
+    // The folder is emptied before anyone logs in: the log-in is cancelled here.
+    bool anmeldung = false;
+    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&](TFormBase* f) {
+        anmeldung = true;
+        EXPECT_EQ(demo.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        setzeFokus(dlg->edAnmeldename);
+        QTest::keyClick(dlg->edAnmeldename, Qt::Key_Escape);
+    });
+    Programm::Starten({QStringLiteral("ADMIN"), QStringLiteral("998"), QStringLiteral("-PREPAREINSTALL")});
+    EXPECT_TRUE(anmeldung);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(demo.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(demo.filePath(QStringLiteral("Belege/Rechnung.pdf")))) << "sub-folders stay";
+    for (const QString& datei : andereDateien)
+        EXPECT_TRUE(QFileInfo::exists(datei)) << datei.toStdString();
+}
+
 // A start with ALLEBEENDEN logs nobody in: it gives every program user the end time of the switch's
 // minutes, by which running programs end, and ends by itself once nobody else works.
 TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutALogIn)
@@ -2054,7 +2095,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen", "nicht verfügbar"},
     {"miBelegarchivConfig", "Modal: fmBelegarchivConfigD"},
     {"miExtrasAlleVeltaraFinanzbuchhaltungenbeenden", "Fenster: fmAlleProgsBeendenD"},
-    {"miInhalt", "nicht verfügbar"},
+    {"miInhalt", "Fehler: Die Hilfedatei "},
     {"miHandbuchPDF", "nicht verfügbar"},
     {"miBWAHandbuch", "nicht verfügbar"},
     {"miNeuerungen", "nicht verfügbar"},

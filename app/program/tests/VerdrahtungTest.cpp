@@ -298,6 +298,40 @@ TEST_F(Verdrahtung, ANewClientsDeliveredImportDefinitionsAreReportedAsNotImporte
         QStringLiteral("Der Import der Standard-Importdefinitionen ist in dieser Version noch nicht verfügbar.")));
 }
 
+// The main window's standard-data step runs the program's definitions under the wait window,
+// which goes also when a definition file fails; without the step the protocol says so.
+TEST_F(Verdrahtung, TheStandardDataStepRunsUnderTheWaitWindowAndSaysWhenItIsMissing)
+{
+    Erzeugen();
+    const std::function<void()> programm = DatenbankenHooks().StandardDatenImportieren;
+    ASSERT_TRUE(programm);
+    const auto zurueck = qScopeGuard([programm] { DatenbankenHooks().StandardDatenImportieren = programm; });
+    ASSERT_EQ(GetWaitCount(), 0);
+    bool wartet = false;
+    bool fehler = false;
+    // The program's own step, watched: whether the wait window stands while it runs.
+    DatenbankenHooks().StandardDatenImportieren = [&] {
+        wartet = GetWaitCount() > 0;
+        programm();
+        if (fehler)
+            throw Exception(QStringLiteral("Belegart.zex: defekt"));
+    };
+    main->StandardDatenImportieren();
+    EXPECT_TRUE(wartet);
+    EXPECT_EQ(GetWaitCount(), 0);
+    fehler = true;
+    wartet = false;
+    EXPECT_THROW(main->StandardDatenImportieren(), Exception);
+    EXPECT_TRUE(wartet);
+    EXPECT_EQ(GetWaitCount(), 0) << "the wait window goes with the error";
+    DatenbankenHooks().StandardDatenImportieren = nullptr;
+    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    main->StandardDatenImportieren();
+    EXPECT_TRUE(empfaenger.Texte().join(u'\n').contains(
+        QStringLiteral("Der Import der Standarddaten ist in dieser Version noch nicht verfügbar.")));
+    EXPECT_EQ(GetWaitCount(), 0);
+}
+
 TEST_F(Verdrahtung, AnExchangePackageTheProgramWritesCarriesItsBuild)
 {
     Erzeugen();
