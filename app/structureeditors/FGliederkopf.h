@@ -13,7 +13,11 @@
 
 #include <vector>
 
+class QComboBox;
 class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class TMkCheckBox;
 class TMkEdit;
@@ -35,6 +39,9 @@ void GliederungInTransaktion(Work work)
 
 // The IDs of the keys directly below a key, in their order.
 std::vector<int32_t> GliederschluesselKinder(int32_t id);
+// Adds "level (short name)" for the key and each key above it up to the head, counting from
+// ersteEbene: the levels a percentage base may count from.
+void GliederEbenenAnfuegen(QComboBox* liste, int32_t keyID, int ersteEbene);
 
 class TFormBaseGliederungB : public TFormCustomBrowse {
     Q_OBJECT
@@ -141,8 +148,22 @@ public:
                 *cbDetails = nullptr, *cbJahresGV = nullptr;
     QTabWidget* pcSeiten = nullptr;
     QWidget *tsNormal = nullptr, *tsRoot = nullptr;
+    // Automatic keys from the item numbers: digits per key and the position of the TVB digit.
+    TMkCheckBox* cbAuto = nullptr;
+    TMkEdit *edAutoAnzahl = nullptr, *edAutoTVB = nullptr;
+    QLabel *lbAutoAnzahl = nullptr, *lbAutoTVB = nullptr;
+    // The percentage base of a cost-type key: the rule and the level it counts from.
+    QGroupBox* grpBasisBildung = nullptr;
+    QRadioButton *rbStandard = nullptr, *rbBasen = nullptr, *rbSummen = nullptr;
+    QComboBox* cbbBasisBildungEbene = nullptr;
+    QPushButton* nbFormatierung = nullptr;
 
 private:
+    // Saves the head first, then shows its numbering formats and reads back what they changed.
+    void formatierung();
+    void autoFreigeben();
+    void basisZeigen();
+    void basisUebernehmen();
     bool istKopf() const;
     void seitenZeigen();
     void haken(TMkCheckBox* geklickt);
@@ -150,4 +171,18 @@ private:
     void nachWrite(QObject*);
     bool FirstTime = false;
     bool Antirekurs = false;
+};
+
+// The numbering of a head's ten levels: format, delimiter and count per level.
+class TfmGliederungsNumFormat : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TfmGliederungsNumFormat(QWidget* owner = nullptr);
+    void DoBeforeSave() override;
+
+    static constexpr int kEbenen = 10;
+    TMkEdit* edFormat[kEbenen] {};
+    QLabel* lbFormat[kEbenen] {};
+    TMkEdit* edDelimiter[kEbenen] {};
+    TMkEdit* edAnzahl[kEbenen] {};
 };
