@@ -1,6 +1,8 @@
 #include "app/structureeditors/FGliederkopf.h"
 
 #include "app/services/Taetigkeit.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/StdGliederungen.h"
 #include "app/structureeditors/FSachTree.h"
 #include "app/structureeditors/FSuTree.h"
 
@@ -31,17 +33,6 @@
 
 #include <algorithm>
 #include <climits>
-
-std::vector<int32_t> GliederschluesselKinder(int32_t id)
-{
-    std::vector<int32_t> ids;
-    TBaseGliederschluessel k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyVorgaengerSortierungID(id, INT32_MIN, INT32_MIN);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fVorgaenger == id; k.GetPB()->Next())
-        ids.push_back(k.fID);
-    return ids;
-}
 
 void GliederEbenenAnfuegen(QComboBox* liste, int32_t keyID, int ersteEbene)
 {
@@ -191,6 +182,16 @@ TFormBaseGliederungB::TFormBaseGliederungB(QWidget* owner, TGliederkopfart art, 
                                          WaitIndicator().Init(-1, -1, QStringLiteral("Bitte Warten.."));
                                          KontenSortieren(kopf);
                                      });
+    miNachBWAKopieren = ListenBefehl(this, QStringLiteral("nach BWA kopieren"), "miNachBWAKopieren", QKeySequence(), [this] {
+        const int32_t kopf = gewaehlterKopf();
+        if (kopf == 0)
+            return;
+        TWaitScope warten;
+        WaitIndicator().Init(-1, -1, QStringLiteral("Bitte Warten.."));
+        NachBWAKopieren(kopf);
+    });
+    // Only balance sheets, P&Ls and cost types have a report structure of their kind.
+    miNachBWAKopieren->setEnabled(art == gkBilanz || art == gkGuV || art == gkKoart);
     if (fNurLesen)
         for (QPushButton* b : {nbNeu, nbVorbild, nbLoeschen})
             b->setEnabled(false);
@@ -331,6 +332,15 @@ void TFormBaseGliederungB::Delete()
 void TFormBaseGliederungB::DeleteAllGliederschluessel(int32_t keyID)
 {
     GliederungInTransaktion([&] { loescheRekursiv(keyID); });
+}
+
+int32_t TFormBaseGliederungB::NachBWAKopieren(int32_t kopfID)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    TEAGliederungEx root;
+    root.CopyFromGliederschluessel(kopfID);
+    root.Speichern();
+    return root.Rec().fID;
 }
 
 void TFormBaseGliederungB::KontenSortieren(int32_t kopfID)

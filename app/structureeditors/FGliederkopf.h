@@ -4,6 +4,7 @@
 // together with every key and assignment below it.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/structures/KlassischeGliederung.h"
 
 #include "base/controls/FCustBrowse.h"
 #include "base/records/SSMkAccEngine.h"
@@ -37,8 +38,6 @@ void GliederungInTransaktion(Work work)
     }
 }
 
-// The IDs of the keys directly below a key, in their order.
-std::vector<int32_t> GliederschluesselKinder(int32_t id);
 // Adds "level (short name)" for the key and each key above it up to the head, counting from
 // ersteEbene: the levels a percentage base may count from.
 void GliederEbenenAnfuegen(QComboBox* liste, int32_t keyID, int ersteEbene);
@@ -68,6 +67,10 @@ public:
     static void KontenSortieren(int32_t kopfID);
 
     QAction* miKontenSortieren = nullptr;
+    QAction* miNachBWAKopieren = nullptr;
+    // Builds a report structure from the classic structure of the head and saves it; answers
+    // the new structure's root record.
+    static int32_t NachBWAKopieren(int32_t kopfID);
 
     QPointer<TFormBaseDetail> NeuForm, EditForm;
 

@@ -7,6 +7,9 @@
 #include "app/structureeditors/FSachTree.h"
 #include "app/structureeditors/FSuTree.h"
 #include "app/structures/KlassischeGliederung.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/StdGliederungen.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "app/services/Taetigkeit.h"
@@ -1737,4 +1740,115 @@ TEST_F(Gliederkopf, AHeadsNumberingFormatsAreEnteredFromItsDetailAfterItIsSaved)
         Taste(form, Qt::Key_Escape);
     });
     key->ShowData(dmChange);
+}
+
+// "nach BWA kopieren" builds a report structure from a classic one: its keys become sum lines
+// made by the user (a balance sheet's first top key the assets side, the next ones the
+// liabilities), its accounts links to their basis groups, each group once; a P&L's lines stand
+// below one first line named by the head's sum text. Lists of other kinds do not offer it.
+TEAGliederungEx* zeileMit(TEAGliederungEx* t, const QString& text)
+{
+    if (t->Rec().LBezeichnung().trimmed() == text)
+        return t;
+    for (TEAGliederungEx* k : t->Lebende())
+        if (TEAGliederungEx* f = zeileMit(k, text))
+            return f;
+    return nullptr;
+}
+
+TEST_F(Gliederkopf, AClassicStructureIsCopiedIntoANewReportStructure)
+{
+    const int32_t anlage = Sachkonto("0200");
+    const int32_t kasse = Sachkonto("2700");
+    const int32_t bank = Sachkonto("2800");
+    const int32_t kapital = Sachkonto("9000");
+    StandardBasisAnlegen();
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    const auto zurueck = qScopeGuard([] { ProgImportOrdnerSTD.clear(); });
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz UGB"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlauf"), 1);
+    const int32_t passiva = schluessel(bilanz, QStringLiteral("Passiva"), 2);
+    konto(aktiva, anlage, "0200", 1);
+    konto(umlauf, kasse, "2700", 1);
+    konto(umlauf, bank, "2800", 2);
+    konto(passiva, kapital, "9000", 1);
+
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    auto gruppe = [&](int32_t konto) {
+        TEAGliederungEx* z = basis.SearchByKontoID(konto);
+        return z && z->Vorgaenger() ? z->Vorgaenger()->Rec().LBezeichnung().trimmed() : QString();
+    };
+    ASSERT_FALSE(gruppe(kasse).isEmpty()) << "the basis places the cash account";
+
+    // The standard structures stand already: the command's own update adds none.
+    StdGliederungen::UpdateStdGliederungen();
+    auto vorher = TEAGliederungEx::AlleRoots();
+    auto* b = Befehl<TFormBaseGliederungB>("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->miNachBWAKopieren->isEnabled());
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->miNachBWAKopieren->trigger();
+    QApplication::processEvents();
+    auto nachher = TEAGliederungEx::AlleRoots();
+    ASSERT_EQ(nachher.size(), vorher.size() + 1);
+    int32_t neu = 0;
+    for (const auto& r : nachher)
+        if (std::none_of(vorher.begin(), vorher.end(), [&](const auto& v) { return v.id == r.id; }))
+            neu = r.id;
+    TEAGliederungEx kopie;
+    ASSERT_TRUE(kopie.LadenID(neu));
+    EXPECT_EQ(kopie.Art(), gtBilanz);
+    EXPECT_EQ(kopie.Rec().LBezeichnung().trimmed(), QStringLiteral("Kopie von Bilanz UGB"));
+    TEAGliederungEx* a = zeileMit(&kopie, QStringLiteral("Aktiva"));
+    TEAGliederungEx* u = zeileMit(&kopie, QStringLiteral("Umlauf"));
+    TEAGliederungEx* p = zeileMit(&kopie, QStringLiteral("Passiva"));
+    ASSERT_TRUE(a && u && p);
+    EXPECT_EQ(a->Vorgaenger(), &kopie);
+    EXPECT_EQ(u->Vorgaenger(), a);
+    EXPECT_EQ(a->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_EQ(p->Rec().LSubAllowed_Nr(), gaPassiv);
+    EXPECT_EQ(u->Rec().LSubAllowed_Nr(), gaAktiv) << "handed down";
+    EXPECT_TRUE(a->Rec().fIstEnduser && u->Rec().fIstEnduser);
+    // Cash and bank share their basis group: one link below "Umlauf".
+    QStringList links;
+    for (TEAGliederungEx* k : u->Lebende())
+        if (k->ExterneGliederung())
+            links << k->ExterneGliederung()->Rec().LBezeichnung().trimmed();
+    if (gruppe(kasse) == gruppe(bank))
+        EXPECT_EQ(links, QStringList {gruppe(kasse)});
+    else
+        EXPECT_EQ(links, (QStringList {gruppe(kasse), gruppe(bank)}));
+    EXPECT_EQ(kopie.KontoIDListe().contains(QString::number(kasse)), true) << kopie.KontoIDListe().join(u',').toStdString();
+    b->close();
+    QApplication::processEvents();
+
+    // A P&L: one first line named by the head's sum text holds the keys.
+    const int32_t guv = kopf(gkGuV, 1, QStringLiteral("GuV UGB"));
+    {
+        TBaseGliederschluessel k;
+        k.SetKeyID(guv);
+        k.GetPB()->Curr();
+        k.SSummenBezeichnung(QStringLiteral("Jahresergebnis"));
+        k.GetPB()->Update();
+    }
+    schluessel(guv, QStringLiteral("Erlöse"), 1);
+    schluessel(guv, QStringLiteral("Aufwand"), 2);
+    TEAGliederungEx guvKopie;
+    ASSERT_TRUE(guvKopie.LadenID(TFormBaseGliederungB::NachBWAKopieren(guv)));
+    EXPECT_EQ(guvKopie.Art(), gtGuV);
+    // Beside it only the fixed groups every structure of the kind carries.
+    ASSERT_FALSE(guvKopie.Lebende().empty());
+    TEAGliederungEx* erste = guvKopie.Lebende().front();
+    EXPECT_EQ(erste->Rec().LBezeichnung().trimmed(), QStringLiteral("Jahresergebnis"));
+    EXPECT_EQ(zeileMit(&guvKopie, QStringLiteral("Erlöse"))->Vorgaenger(), erste);
+    QStringList unten;
+    for (TEAGliederungEx* k : erste->Lebende())
+        unten << k->Rec().LBezeichnung().trimmed();
+    EXPECT_EQ(unten, (QStringList {QStringLiteral("Erlöse"), QStringLiteral("Aufwand")}));
+
+    auto* g = Befehl<TFormBaseGliederungB>("miKostenrechnungStammdatenSummenkostenstellen");
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->miNachBWAKopieren->isEnabled()) << "sum cost centres have no report structure to copy into";
 }
