@@ -1848,6 +1848,41 @@ TEST_F(Gliederkopf, AClassicStructureIsCopiedIntoANewReportStructure)
         unten << k->Rec().LBezeichnung().trimmed();
     EXPECT_EQ(unten, (QStringList {QStringLiteral("Erlöse"), QStringLiteral("Aufwand")}));
 
+    // Cost types: each assigned cost type becomes a data line of its key.
+    const int32_t ka1 = stamm<TBaseKostenart>("KA1");
+    const int32_t ka2 = stamm<TBaseKostenart>("KA2");
+    const int32_t koart = kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    {
+        TBaseGliederschluessel k;
+        k.SetKeyID(koart);
+        k.GetPB()->Curr();
+        k.SSummenBezeichnung(QStringLiteral("Kosten gesamt"));
+        k.GetPB()->Update();
+    }
+    const int32_t material = schluessel(koart, QStringLiteral("Material"), 1);
+    TfmBTreeSu::updateNewRoot(koart);
+    {
+        const TGliederZeilen& t = GliederZeilen(gkKoart);
+        TBaseGliederschluessel ziel;
+        ziel.SetKeyID(material);
+        ziel.GetPB()->Curr();
+        t.aufSchluessel(t.zeilenDesItems(koart, ka1).front(), ziel, t.lastSort(material));
+    }
+    TEAGliederungEx koartKopie;
+    ASSERT_TRUE(koartKopie.LadenID(TFormBaseGliederungB::NachBWAKopieren(koart)));
+    EXPECT_EQ(koartKopie.Art(), gtKoart);
+    TEAGliederungEx* gesamt = zeileMit(&koartKopie, QStringLiteral("Kosten gesamt"));
+    ASSERT_NE(gesamt, nullptr);
+    EXPECT_EQ(gesamt->Vorgaenger(), &koartKopie);
+    TEAGliederungEx* mat = zeileMit(&koartKopie, QStringLiteral("Material"));
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(mat->Vorgaenger(), gesamt);
+    ASSERT_NE(koartKopie.SearchByKoartID(ka1), nullptr);
+    EXPECT_EQ(koartKopie.SearchByKoartID(ka1)->Vorgaenger(), mat);
+    EXPECT_TRUE(koartKopie.SearchByKoartID(ka1)->Rec().fIstDaten);
+    ASSERT_NE(koartKopie.SearchByKoartID(ka2), nullptr);
+    EXPECT_EQ(koartKopie.SearchByKoartID(ka2)->Vorgaenger(), gesamt) << "left on the head";
+
     auto* g = Befehl<TFormBaseGliederungB>("miKostenrechnungStammdatenSummenkostenstellen");
     ASSERT_NE(g, nullptr);
     EXPECT_FALSE(g->miNachBWAKopieren->isEnabled()) << "sum cost centres have no report structure to copy into";
