@@ -18,6 +18,7 @@
 #include "base/records/SSMkAccStatus.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -31,6 +32,26 @@
 #include <map>
 
 namespace {
+
+// Delete or Backspace in a read-only field runs the given clearing.
+class LoeschTaste : public QObject {
+public:
+    LoeschTaste(QObject* parent, std::function<void()> loeschen) : QObject(parent), fLoeschen(std::move(loeschen)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int taste = static_cast<QKeyEvent*>(event)->key();
+            if (taste == Qt::Key_Delete || taste == Qt::Key_Backspace) {
+                fLoeschen();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> fLoeschen;
+};
 
 const TGliederZeilenVon<TBaseSachkontoGliederung> kSachZeilen(&TBaseSachkontoGliederung::fSachkGSort,
                                                               &TBaseSachkontoGliederung::fSachkonto_ID, nullptr);
@@ -478,6 +499,7 @@ TfmBTreeSu::TfmBTreeSu(QWidget* owner, const QString& caption) : TFormCustomMerk
         *ed = new QLineEdit(pnClient);
         (*ed)->setObjectName(QStringLiteral("edBasis%1").arg(n));
         (*ed)->setReadOnly(true);
+        (*ed)->installEventFilter(new LoeschTaste(*ed, [this, n] { TApplication::Instance().Guard(this, [this, n] { basisLoeschen(n); }); }));
         lb->setBuddy(*ed);
         fUnten->addWidget(lb);
         fUnten->addWidget(*ed);
@@ -987,6 +1009,20 @@ void TfmBTreeSu::alsBasis(int n)
     basisZeigen();
 }
 
+void TfmBTreeSu::basisLoeschen(int n)
+{
+    TBaseGliederschluessel kopf;
+    kopf.SetKeyID(kopfID());
+    kopf.GetPB()->Curr();
+    int32_t& basis = n == 1 ? kopf.fBasis_GS_1_ID : n == 2 ? kopf.fBasis_GS_2_ID : kopf.fBasis_GS_3_ID;
+    if (basis == 0)
+        return;
+    basis = 0;
+    kopf.GetPB()->Update();
+    dsDataSource->GetDataRec()->GetPB()->Curr();
+    basisZeigen();
+}
+
 void TfmBTreeSu::schluesselAendern()
 {
     const int32_t key = gewaehlterSchluessel();
@@ -1005,6 +1041,10 @@ void TfmBTreeSu::schluesselAendern()
     // Showing the year's P&L account or not brings it into the structure or takes it out.
     if (key == kopfID() && bool(schluessel(key)->fJahr_GuVKto_anzeigen) != jahresGuV)
         updateNewRoot(key);
+    // The head list opened this window: it shows the head's new code and name.
+    if (key == kopfID())
+        if (auto* b = qobject_cast<TFormBaseGliederungB*>(parentForm()))
+            b->RefreshData();
     baumLaden(key);
 }
 

@@ -236,6 +236,8 @@ private:
     void schluesselLoeschen();
     void schluesselAendern();
     void alsBasis(int n);
+    // Sets the head's base n to none (the base's edit field cleared by Delete or Backspace).
+    void basisLoeschen(int n);
     void basisZeigen();
     void schluesselVerschieben(int richtung);
     void aufklappen(bool auf);

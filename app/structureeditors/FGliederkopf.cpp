@@ -1,10 +1,13 @@
 #include "app/structureeditors/FGliederkopf.h"
 
 #include "app/services/Taetigkeit.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/StdGliederungen.h"
 #include "app/structureeditors/FSachTree.h"
 #include "app/structureeditors/FSuTree.h"
 
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/DMandantExMerkmale.h"
@@ -18,22 +21,31 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
 
-std::vector<int32_t> GliederschluesselKinder(int32_t id)
+void GliederEbenenAnfuegen(QComboBox* liste, int32_t keyID, int ersteEbene)
 {
-    std::vector<int32_t> ids;
     TBaseGliederschluessel k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyVorgaengerSortierungID(id, INT32_MIN, INT32_MIN);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fVorgaenger == id; k.GetPB()->Next())
-        ids.push_back(k.fID);
-    return ids;
+    k.GetPB()->SetStatusFilter({4});
+    for (int ebene = ersteEbene; keyID != 0 && ebene < 1000; ++ebene) {
+        k.SetKeyID(keyID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            break;
+        liste->addItem(QStringLiteral("%1 (%2)").arg(ebene).arg(k.LKurzbezeichnung().trimmed()));
+        keyID = k.fVorgaenger;
+    }
 }
 
 namespace {
@@ -170,6 +182,16 @@ TFormBaseGliederungB::TFormBaseGliederungB(QWidget* owner, TGliederkopfart art, 
                                          WaitIndicator().Init(-1, -1, QStringLiteral("Bitte Warten.."));
                                          KontenSortieren(kopf);
                                      });
+    miNachBWAKopieren = ListenBefehl(this, QStringLiteral("nach BWA kopieren"), "miNachBWAKopieren", QKeySequence(), [this] {
+        const int32_t kopf = gewaehlterKopf();
+        if (kopf == 0)
+            return;
+        TWaitScope warten;
+        WaitIndicator().Init(-1, -1, QStringLiteral("Bitte Warten.."));
+        NachBWAKopieren(kopf);
+    });
+    // Only balance sheets, P&Ls and cost types have a report structure of their kind.
+    miNachBWAKopieren->setEnabled(art == gkBilanz || art == gkGuV || art == gkKoart);
     if (fNurLesen)
         for (QPushButton* b : {nbNeu, nbVorbild, nbLoeschen})
             b->setEnabled(false);
@@ -312,6 +334,15 @@ void TFormBaseGliederungB::DeleteAllGliederschluessel(int32_t keyID)
     GliederungInTransaktion([&] { loescheRekursiv(keyID); });
 }
 
+int32_t TFormBaseGliederungB::NachBWAKopieren(int32_t kopfID)
+{
+    StdGliederungen::UpdateStdGliederungen();
+    TEAGliederungEx root;
+    root.CopyFromGliederschluessel(kopfID);
+    root.Speichern();
+    return root.Rec().fID;
+}
+
 void TFormBaseGliederungB::KontenSortieren(int32_t kopfID)
 {
     GliederungInTransaktion([&] { sortiereRekursiv(kopfID); });
@@ -377,14 +408,58 @@ TfmGliederkopfD::TfmGliederkopfD(QWidget* owner) : TFormCustomMerkmalDetail(owne
     cbSumme = hakenAuf(fn, tsNormal, "Summe", "cbSumme", "&Summe");
     cbSeitenwechsel = hakenAuf(fn, tsNormal, "Seitenwechsel", "MkCheckBox1", "Seiten&wechsel erzwingen");
     cbDetails = hakenAuf(fn, tsNormal, "Details", "cbDetails", "&Details");
+    grpBasisBildung = new QGroupBox(QStringLiteral("Basis für %-Rechnung"), tsNormal);
+    grpBasisBildung->setObjectName(QStringLiteral("grpBasisBildung"));
+    auto* gb = new QVBoxLayout(grpBasisBildung);
+    rbStandard = new QRadioButton(QStringLiteral("Standard"), grpBasisBildung);
+    rbBasen = new QRadioButton(QStringLiteral("Basen"), grpBasisBildung);
+    rbSummen = new QRadioButton(QStringLiteral("Summen"), grpBasisBildung);
+    rbStandard->setObjectName(QStringLiteral("rbStandard"));
+    rbBasen->setObjectName(QStringLiteral("rbBasen"));
+    rbSummen->setObjectName(QStringLiteral("rbSummen"));
+    cbbBasisBildungEbene = new QComboBox(grpBasisBildung);
+    cbbBasisBildungEbene->setObjectName(QStringLiteral("cbbBasisBildungEbene"));
+    for (QWidget* w : std::initializer_list<QWidget*> {rbStandard, rbBasen, rbSummen, cbbBasisBildungEbene})
+        gb->addWidget(w);
+    fn->addRow(grpBasisBildung);
     pcSeiten->addTab(tsNormal, QStringLiteral("normal"));
     tsRoot = new QWidget;
     auto* fr = new QFormLayout(tsRoot);
     edRootCode = StammTextFeld<TMkEdit>(this, fr, "RootCode", "edRootCode", "&Gliederungscode:", 3);
     edRootCode->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edRootCode));
     edRootBez = StammTextFeld<TMkEdit>(this, fr, "RootBezeichnung", "edRootBez", "G&liederungsbezeichnung:", 40);
+    cbAuto = new TMkCheckBox(QStringLiteral("&Automatische Zuordnung:"), tsRoot);
+    cbAuto->setObjectName(QStringLiteral("cbAuto"));
+    cbAuto->setEnabled(false);
+    fr->addRow(QString(), cbAuto);
+    auto zifferFeld = [&](const char* feld, const char* name, const char* caption, QLabel*& label) {
+        auto* e = StammTextFeld<TMkEdit>(this, fr, feld, name, caption, 1);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), e));
+        e->setEnabled(false);
+        label = qobject_cast<QLabel*>(fr->labelForField(e));
+        return e;
+    };
+    edAutoAnzahl = zifferFeld("AutoGld_Anzahl", "edAutoAnzahl", "Anzahl &Stellen:", lbAutoAnzahl);
+    edAutoTVB = zifferFeld("AutoGld_TVB", "edAutoTVB", "TVB-Stelle:", lbAutoTVB);
     cbJahresGV = hakenAuf(fr, tsRoot, "Jahr_GuVKto_anzeigen", "cbJahresGV", "Jahres G.u.V.-Konto anzeigen:");
     pcSeiten->addTab(tsRoot, QStringLiteral("Root"));
+    nbFormatierung = new QPushButton(QStringLiteral("&Formatierung"), pnClient);
+    nbFormatierung->setObjectName(QStringLiteral("nbFormatierung"));
+    v->addWidget(nbFormatierung, 0, Qt::AlignLeft);
+    connect(nbFormatierung, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { formatierung(); }); });
+
+    connect(cbAuto, &QCheckBox::clicked, this, [this] {
+        // Without automatic keys the digit fields say so with 0.
+        if (!cbAuto->isChecked()) {
+            edAutoAnzahl->setText(QStringLiteral("0"));
+            edAutoTVB->setText(QStringLiteral("0"));
+        }
+        autoFreigeben();
+        SetDirtyData(true);
+    });
+    for (QRadioButton* rb : {rbStandard, rbBasen, rbSummen})
+        connect(rb, &QRadioButton::clicked, this, [this] { basisUebernehmen(); });
+    connect(cbbBasisBildungEbene, &QComboBox::activated, this, [this] { basisUebernehmen(); });
 
     for (TMkCheckBox* c : {cbDetails, cbSumme, cbSummentext, cbSeitenwechsel})
         connect(c, &QCheckBox::clicked, this, [this, c] { haken(c); });
@@ -402,7 +477,14 @@ TfmGliederkopfD::TfmGliederkopfD(QWidget* owner) : TFormCustomMerkmalDetail(owne
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         Antirekurs = false;
         FirstTime = edKurzbez->text().trimmed().isEmpty() && edSummeText->text().trimmed().isEmpty();
+        auto* k = static_cast<TBaseGliederschluessel*>(dsDataSource->GetDataRec());
+        {
+            const QSignalBlocker sperre(cbAuto);
+            cbAuto->setChecked(k && (k->fAutoGld_Anzahl > 0 || k->fAutoGld_TVB > 0));
+        }
         seitenZeigen();
+        basisZeigen();
+        autoFreigeben();
     });
     dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) {
         auto* k = static_cast<TBaseGliederschluessel*>(dsDataSource->GetDataRec());
@@ -413,6 +495,11 @@ TfmGliederkopfD::TfmGliederkopfD(QWidget* owner) : TFormCustomMerkmalDetail(owne
             k->fVorgaenger = v.fID;
             k->fRoot = v.fRoot;
             k->fSubRoot = v.fVorgaenger == 0 ? 0 : v.fSubRoot;
+        }
+        if (grpBasisBildung->isEnabled() && !grpBasisBildung->isHidden()) {
+            k->SBasisBildung_Nr(rbSummen->isChecked() ? bbSumme : rbBasen->isChecked() ? bbBasen : bbStandard);
+            if (cbbBasisBildungEbene->currentIndex() >= 0)
+                k->fBasisBildungEbene = int8_t(cbbBasisBildungEbene->currentIndex());
         }
     });
     dsDataSource->onAfterWrite = TNotifyEvent(this, &TfmGliederkopfD::nachWrite);
@@ -431,6 +518,7 @@ void TfmGliederkopfD::CodeVorschlagen()
 {
     auto* k = static_cast<TBaseGliederschluessel*>(dsDataSource->GetDataRec());
     k->SArt_Nr(fArt);
+    cbAuto->setEnabled(true);
     if (fvorgaenger == 0 && k->fRootCode == 0) {
         TGliederschluessel art;
         art.SArt_Nr(fArt);
@@ -461,7 +549,67 @@ void TfmGliederkopfD::FormShow()
     const int art = int(fArt);
     const bool sach = art == gkBilanz || art == gkGuV;
     cbJahresGV->setVisible(sach);
+    const bool autoArt = art >= gkBilanz && art <= gkKoart;
+    for (QWidget* w : std::initializer_list<QWidget*> {cbAuto, edAutoAnzahl, lbAutoAnzahl})
+        if (w)
+            w->setVisible(autoArt);
+    const bool tvb = autoArt && MandantDivEinstellung && MandantDivEinstellung->LTVB();
+    edAutoTVB->setVisible(tvb);
+    if (lbAutoTVB)
+        lbAutoTVB->setVisible(tvb);
+    grpBasisBildung->setEnabled(MandantDivEinstellung && MandantDivEinstellung->KoreBasisBildungAktiv);
     seitenZeigen();
+    basisZeigen();
+    autoFreigeben();
+}
+
+void TfmGliederkopfD::formatierung()
+{
+    CheckSaved();
+    auto* k = static_cast<TBaseGliederschluessel*>(dsDataSource->GetDataRec());
+    if (k->fID == 0)
+        return;
+    std::unique_ptr<TfmGliederungsNumFormat> d(TFormBaseDetail::CreateForParent<TfmGliederungsNumFormat>(nullptr, this));
+    int8_t keyNo = 0;
+    TBaseGliederschluessel::MakeKeyID(keyNo, d->keyBuffer, k->fID);
+    d->keyNo = uint8_t(keyNo);
+    d->ShowData(dmChange);
+    d.reset();
+    ReRead();
+}
+
+void TfmGliederkopfD::autoFreigeben()
+{
+    const bool an = cbAuto->isEnabled() && cbAuto->isChecked();
+    edAutoAnzahl->setEnabled(an);
+    edAutoTVB->setEnabled(an);
+}
+
+void TfmGliederkopfD::basisZeigen()
+{
+    auto* k = static_cast<TBaseGliederschluessel*>(dsDataSource->GetDataRec());
+    const int art = k && !InsertModes.Contains(mode()) ? k->LArt_Nr() : int(fArt);
+    grpBasisBildung->setVisible(art == gkKoart);
+    if (!k)
+        return;
+    const TBasisBildungsTyp b = k->LBasisBildung_Nr();
+    for (QRadioButton* rb : {rbStandard, rbBasen, rbSummen}) {
+        const QSignalBlocker s(rb);
+        rb->setChecked(rb == (b == bbSumme ? rbSummen : b == bbBasen ? rbBasen : rbStandard));
+    }
+    // Level i names the key i steps up: 0 this key, then its parent, up to the head.
+    const QSignalBlocker sperre(cbbBasisBildungEbene);
+    cbbBasisBildungEbene->clear();
+    cbbBasisBildungEbene->addItem(QStringLiteral("0 (%1)").arg(k->LKurzbezeichnung().trimmed()));
+    GliederEbenenAnfuegen(cbbBasisBildungEbene, InsertModes.Contains(mode()) ? fvorgaenger : k->fVorgaenger, 1);
+    cbbBasisBildungEbene->setCurrentIndex(k->fBasisBildungEbene < cbbBasisBildungEbene->count() ? k->fBasisBildungEbene : -1);
+    cbbBasisBildungEbene->setEnabled(rbSummen->isChecked() || rbBasen->isChecked());
+}
+
+void TfmGliederkopfD::basisUebernehmen()
+{
+    cbbBasisBildungEbene->setEnabled(rbSummen->isChecked() || rbBasen->isChecked());
+    SetDirtyData(true);
 }
 
 void TfmGliederkopfD::seitenZeigen()
@@ -470,6 +618,7 @@ void TfmGliederkopfD::seitenZeigen()
     pcSeiten->setTabVisible(0, !kopf);
     pcSeiten->setTabVisible(1, kopf);
     pcSeiten->setCurrentIndex(kopf ? 1 : 0);
+    nbFormatierung->setVisible(kopf);
     const int art = int(fArt);
     edAutoKtonr->setVisible(!kopf && (art == gkBilanz || art == gkGuV));
 }
@@ -507,4 +656,79 @@ void TfmGliederkopfD::DoBeforeSave()
     if (istKopf() && edRootCode->text().trimmed().toInt() == 0)
         EValidationViolation::CreateAndRaise(QStringLiteral("Code darf nicht leer sein!"), 0, edRootCode);
     Antirekurs = true;
+}
+
+// ------------------------------------------------------------------------------ numbering formats
+
+namespace {
+
+int32_t TBaseGliederschluessel::* const kFormatFeld[TfmGliederungsNumFormat::kEbenen] = {
+    &TBaseGliederschluessel::fFormat00_ID, &TBaseGliederschluessel::fFormat01_ID, &TBaseGliederschluessel::fFormat02_ID,
+    &TBaseGliederschluessel::fFormat03_ID, &TBaseGliederschluessel::fFormat04_ID, &TBaseGliederschluessel::fFormat05_ID,
+    &TBaseGliederschluessel::fFormat06_ID, &TBaseGliederschluessel::fFormat07_ID, &TBaseGliederschluessel::fFormat08_ID,
+    &TBaseGliederschluessel::fFormat09_ID};
+
+// The format a level's code names; an empty code is the domain's default, none.
+int32_t formatID(const QString& code)
+{
+    return code.trimmed().isEmpty() ? qklayout::SEnum(int32_t(gfKeine), EIDTGliederungsNumFormat)
+                                    : StammEnumID(EIDTGliederungsNumFormat, code);
+}
+
+} // namespace
+
+TfmGliederungsNumFormat::TfmGliederungsNumFormat(QWidget* owner) : TFormCustomMerkmalDetail(owner)
+{
+    setObjectName(QStringLiteral("fmGliederungsNumFormat"));
+    setWindowTitle(QStringLiteral("Nummerierungsformat"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TGliederschluessel::StaticClass());
+    auto* f = new QFormLayout(pnClient);
+    for (int i = 0; i < kEbenen; ++i) {
+        const QString nr = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        edFormat[i] = StammEnumFeld(this, f, qPrintable(QStringLiteral("edFormat") + nr), QString::number(i + 1),
+                                    EIDTGliederungsNumFormat, lbFormat[i]);
+        auto* zeile = static_cast<QHBoxLayout*>(edFormat[i]->parentWidget()->layout());
+        auto gebunden = [&](const QString& feld, int laenge) {
+            auto* e = new TMkEdit(edFormat[i]->parentWidget());
+            e->setObjectName(QStringLiteral("ed") + feld);
+            e->setMaxLength(laenge);
+            e->setMaximumWidth(40);
+            e->Data()->SetDataSource(dsDataSource);
+            e->Data()->SetFieldName(feld);
+            connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+            zeile->insertWidget(1, e);
+            return e;
+        };
+        edAnzahl[i] = gebunden(QStringLiteral("FormatAnz") + nr, 1);
+        edAnzahl[i]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), edAnzahl[i]));
+        edDelimiter[i] = gebunden(QStringLiteral("FormatDel") + nr, 1);
+    }
+    // One head's formats: no stepping to other records, nothing to delete here.
+    for (QWidget* w : std::initializer_list<QWidget*> {sbPrev, sbNext, nbDelete})
+        if (w)
+            w->hide();
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        auto* k = static_cast<TBaseGliederschluessel*>(dsDataSource->GetDataRec());
+        for (int i = 0; i < kEbenen; ++i) {
+            edFormat[i]->setText(StammEnumKurz(k->*kFormatFeld[i]));
+            lbFormat[i]->setText(StammEnumText(k->*kFormatFeld[i]));
+        }
+    });
+    dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) {
+        auto* k = static_cast<TBaseGliederschluessel*>(dsDataSource->GetDataRec());
+        for (int i = 0; i < kEbenen; ++i)
+            k->*kFormatFeld[i] = formatID(edFormat[i]->text());
+    });
+    activeControls->activeAtChange = edFormat[0];
+    resize(420, 420);
+}
+
+void TfmGliederungsNumFormat::DoBeforeSave()
+{
+    TFormCustomMerkmalDetail::DoBeforeSave();
+    for (TMkEdit* e : edFormat)
+        if (formatID(e->text()) < 0)
+            EValidationViolation::CreateAndRaise(QStringLiteral("Unbekanntes Nummerierungsformat!"), 0, e);
 }

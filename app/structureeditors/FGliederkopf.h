@@ -4,6 +4,7 @@
 // together with every key and assignment below it.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/structures/KlassischeGliederung.h"
 
 #include "base/controls/FCustBrowse.h"
 #include "base/records/SSMkAccEngine.h"
@@ -13,7 +14,11 @@
 
 #include <vector>
 
+class QComboBox;
 class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class TMkCheckBox;
 class TMkEdit;
@@ -33,8 +38,9 @@ void GliederungInTransaktion(Work work)
     }
 }
 
-// The IDs of the keys directly below a key, in their order.
-std::vector<int32_t> GliederschluesselKinder(int32_t id);
+// Adds "level (short name)" for the key and each key above it up to the head, counting from
+// ersteEbene: the levels a percentage base may count from.
+void GliederEbenenAnfuegen(QComboBox* liste, int32_t keyID, int ersteEbene);
 
 class TFormBaseGliederungB : public TFormCustomBrowse {
     Q_OBJECT
@@ -61,6 +67,10 @@ public:
     static void KontenSortieren(int32_t kopfID);
 
     QAction* miKontenSortieren = nullptr;
+    QAction* miNachBWAKopieren = nullptr;
+    // Builds a report structure from the classic structure of the head and saves it; answers
+    // the new structure's root record.
+    static int32_t NachBWAKopieren(int32_t kopfID);
 
     QPointer<TFormBaseDetail> NeuForm, EditForm;
 
@@ -141,8 +151,22 @@ public:
                 *cbDetails = nullptr, *cbJahresGV = nullptr;
     QTabWidget* pcSeiten = nullptr;
     QWidget *tsNormal = nullptr, *tsRoot = nullptr;
+    // Automatic keys from the item numbers: digits per key and the position of the TVB digit.
+    TMkCheckBox* cbAuto = nullptr;
+    TMkEdit *edAutoAnzahl = nullptr, *edAutoTVB = nullptr;
+    QLabel *lbAutoAnzahl = nullptr, *lbAutoTVB = nullptr;
+    // The percentage base of a cost-type key: the rule and the level it counts from.
+    QGroupBox* grpBasisBildung = nullptr;
+    QRadioButton *rbStandard = nullptr, *rbBasen = nullptr, *rbSummen = nullptr;
+    QComboBox* cbbBasisBildungEbene = nullptr;
+    QPushButton* nbFormatierung = nullptr;
 
 private:
+    // Saves the head first, then shows its numbering formats and reads back what they changed.
+    void formatierung();
+    void autoFreigeben();
+    void basisZeigen();
+    void basisUebernehmen();
     bool istKopf() const;
     void seitenZeigen();
     void haken(TMkCheckBox* geklickt);
@@ -150,4 +174,18 @@ private:
     void nachWrite(QObject*);
     bool FirstTime = false;
     bool Antirekurs = false;
+};
+
+// The numbering of a head's ten levels: format, delimiter and count per level.
+class TfmGliederungsNumFormat : public TFormCustomMerkmalDetail {
+    Q_OBJECT
+public:
+    explicit TfmGliederungsNumFormat(QWidget* owner = nullptr);
+    void DoBeforeSave() override;
+
+    static constexpr int kEbenen = 10;
+    TMkEdit* edFormat[kEbenen] {};
+    QLabel* lbFormat[kEbenen] {};
+    TMkEdit* edDelimiter[kEbenen] {};
+    TMkEdit* edAnzahl[kEbenen] {};
 };

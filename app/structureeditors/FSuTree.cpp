@@ -598,17 +598,7 @@ void TfmKoartGliederungD::ebenenFuellen()
         rb->setChecked(rb == (b == bbSumme ? rbSummen : b == bbBasen ? rbBasen : rbStandard));
     }
     cbbBasisBildungEbene->clear();
-    int ebene = 0;
-    for (auto k = std::make_unique<TBaseGliederschluessel>(); ebene < 1000; ++ebene) {
-        k->GetPB()->SetStatusFilter({4});
-        k->SetKeyID(ebene == 0 ? r->fGliederschl_ID : k->fVorgaenger);
-        k->GetPB()->Curr();
-        if (k->GetPB()->status() != 0)
-            break;
-        cbbBasisBildungEbene->addItem(QStringLiteral("%1 (%2)").arg(ebene).arg(k->LKurzbezeichnung().trimmed()));
-        if (k->fVorgaenger == 0)
-            break;
-    }
+    GliederEbenenAnfuegen(cbbBasisBildungEbene, r->fGliederschl_ID, 0);
     cbbBasisBildungEbene->setCurrentIndex(r->fBasisBildungEbene < cbbBasisBildungEbene->count() ? r->fBasisBildungEbene : -1);
     ebeneFreigeben();
 }

@@ -361,6 +361,11 @@ public:
     // Set before loading: the tree is shown in an editing window; its basis takes it over.
     bool inGUIEdit = false;
 
+    // On a new root: builds a report structure from the classic structure of that head (balance
+    // sheet, P&L or cost types): its keys become sum lines made by the user, its cost types data
+    // lines, its accounts links to their basis groups. Number 0: the next free one on saving.
+    void CopyFromGliederschluessel(int32_t kopfID);
+
     // Reads the structure of the kind with that number; false when there is none. Every line
     // of the tree is read, however many there are.
     bool Laden(TEAGliederungArt art, int32_t nummer);

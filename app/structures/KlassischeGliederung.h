@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+// The IDs of the keys directly below a classic structure key, in their order.
+std::vector<int32_t> GliederschluesselKinder(int32_t id);
+
 // The three years side by side: 0 previous, 1 current, 2 next.
 enum TKlassJahr : int { kjVorjahr = 0, kjLaufend = 1, kjNaechstes = 2 };
 

@@ -7,6 +7,9 @@
 #include "app/structureeditors/FSachTree.h"
 #include "app/structureeditors/FSuTree.h"
 #include "app/structures/KlassischeGliederung.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/StdGliederungen.h"
+#include "app/structures/tests/StandardBasis.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "app/services/Taetigkeit.h"
@@ -1416,3 +1419,471 @@ TEST_F(Gliederkopf, ASplitKeyFigurePartMovesOnlyWithinItsSubStructure)
 }
 
 } // namespace
+
+// A new head of the balance sheet, P&L or cost types may build its keys from the item numbers:
+// the digit fields open only while "Automatische Zuordnung" is checked, the TVB digit only for a
+// client with TVB; unchecking sets both to 0. Other kinds show none of it.
+TEST_F(Gliederkopf, TheAutomaticKeyDigitsOfANewHeadFollowTheirCheckBoxAndTheClientsTVB)
+{
+    const bool tvbVorher = MandantDivEinstellung->LTVB();
+    const auto zurueck = qScopeGuard([tvbVorher] { MandantDivEinstellung->STVB(tvbVorher); });
+    struct Fall {
+        const char* befehl;
+        TGliederkopfart art;
+        bool tvb;
+        bool auto_;
+        const char* anzahl;
+        const char* tvbStelle;
+        bool abwaehlen;
+        int32_t gespeichertAnzahl, gespeichertTVB;
+    } const faelle[] = {
+        {"miKostenrechnungStammdatenKostenartengliederungen", gkKoart, true, true, "2", "3", false, 2, 3},
+        {"miStammdatenSachkontenBilanzen", gkBilanz, false, true, "4", nullptr, false, 4, 0},
+        {"miStammdatenSachkontenGuV", gkGuV, true, true, "1", "2", true, 0, 0},
+        {"miKostenrechnungStammdatenSummenkostenstellen", gkSuKst, true, false, nullptr, nullptr, false, 0, 0},
+        {"miStammdatenSachkontenKennzahlen", gkKennzahlen, true, false, nullptr, nullptr, false, 0, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.befehl);
+        MandantDivEinstellung->STVB(f.tvb);
+        auto* b = Befehl<TFormBaseGliederungB>(f.befehl);
+        ASSERT_NE(b, nullptr);
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmGliederkopfD>(b);
+        ASSERT_NE(d, nullptr);
+        Tippe(QStringLiteral("Automatisch"), false);
+        EXPECT_EQ(d->cbAuto->isVisible(), f.auto_);
+        EXPECT_EQ(d->edAutoAnzahl->isVisible(), f.auto_);
+        EXPECT_EQ(d->edAutoTVB->isVisible(), f.auto_ && f.tvb);
+        if (f.auto_) {
+            EXPECT_TRUE(d->cbAuto->isEnabled()) << "a new head may choose it";
+            EXPECT_FALSE(d->cbAuto->isChecked());
+            EXPECT_FALSE(d->edAutoAnzahl->isEnabled());
+            EXPECT_FALSE(d->edAutoTVB->isEnabled());
+            Taste(d->cbAuto, Qt::Key_Space);
+            EXPECT_TRUE(d->edAutoAnzahl->isEnabled());
+            EXPECT_TRUE(d->edAutoTVB->isEnabled());
+            FeldTippe(d->edAutoAnzahl, QString::fromLatin1(f.anzahl));
+            EXPECT_EQ(d->edAutoAnzahl->text(), QString::fromLatin1(f.anzahl).left(1)) << "one digit";
+            if (f.tvbStelle)
+                FeldTippe(d->edAutoTVB, QString::fromLatin1(f.tvbStelle));
+            if (f.abwaehlen) {
+                Taste(d->cbAuto, Qt::Key_Space);
+                EXPECT_FALSE(d->edAutoAnzahl->isEnabled());
+                EXPECT_EQ(d->edAutoAnzahl->text().trimmed(), QStringLiteral("0"));
+                EXPECT_EQ(d->edAutoTVB->text().trimmed(), QStringLiteral("0"));
+            }
+        }
+        d->edText->setFocus();
+        Ok();
+        QApplication::processEvents();
+        auto k = gespeichert(f.art, 1);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->fAutoGld_Anzahl, f.gespeichertAnzahl);
+        EXPECT_EQ(k->fAutoGld_TVB, f.gespeichertTVB);
+        b->close();
+        QApplication::processEvents();
+    }
+
+    // Changing the head later shows what it holds and keeps the digits closed.
+    auto koart = gespeichert(gkKoart, 1);
+    ASSERT_NE(koart, nullptr);
+    MandantDivEinstellung->STVB(true);
+    std::unique_ptr<TfmGliederkopfD> besitz(TFormBaseDetail::CreateForParent<TfmGliederkopfD>(nullptr, nullptr));
+    TfmGliederkopfD* d = besitz.get();
+    d->fArt = gkKoart;
+    int8_t keyNo = 0;
+    TBaseGliederschluessel::MakeKeyID(keyNo, d->keyBuffer, koart->fID);
+    d->keyNo = uint8_t(keyNo);
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
+        EXPECT_TRUE(d->cbAuto->isChecked());
+        EXPECT_FALSE(d->cbAuto->isEnabled()) << "only a new head chooses it";
+        EXPECT_FALSE(d->edAutoAnzahl->isEnabled());
+        EXPECT_EQ(d->edAutoAnzahl->text().trimmed(), QStringLiteral("2"));
+        EXPECT_EQ(d->edAutoTVB->text().trimmed(), QStringLiteral("3"));
+        Taste(form, Qt::Key_Escape);
+    });
+    d->ShowData(dmChange);
+}
+
+// The percentage base of a cost-type key: shown only for cost types, open only while the client
+// forms bases; the level list names the key and each key above it up to the head, and is open
+// only for "Basen" and "Summen".
+TEST_F(Gliederkopf, ACostTypeKeysPercentageBaseIsChosenInItsDetailWithTheLevelsAboveIt)
+{
+    const int32_t koart = kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    const int32_t material = schluessel(koart, QStringLiteral("Material"), 1);
+    const int32_t roh = schluessel(material, QStringLiteral("Roh"), 1);
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const auto zurueck = qScopeGuard([] { MandantDivEinstellung->KoreBasisBildungAktiv = false; });
+
+    auto bearbeiten = [&](int32_t key, TGliederkopfart art, const std::function<void(TfmGliederkopfD*)>& tun) {
+        std::unique_ptr<TfmGliederkopfD> d(TFormBaseDetail::CreateForParent<TfmGliederkopfD>(nullptr, nullptr));
+        d->fArt = art;
+        int8_t keyNo = 0;
+        TBaseGliederschluessel::MakeKeyID(keyNo, d->keyBuffer, key);
+        d->keyNo = uint8_t(keyNo);
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+            gezeigt = true;
+            ASSERT_NO_FATAL_FAILURE(aktivieren(form));
+            tun(d.get());
+        });
+        d->ShowData(dmChange);
+        EXPECT_TRUE(gezeigt);
+    };
+    auto gespeicherteBasis = [](int32_t key) {
+        TBaseGliederschluessel k;
+        k.SetKeyID(key);
+        k.GetPB()->Curr();
+        return std::make_pair(k.LBasisBildung_Nr(), int(k.fBasisBildungEbene));
+    };
+
+    // Without the option the group shows, closed.
+    MandantDivEinstellung->KoreBasisBildungAktiv = false;
+    bearbeiten(roh, gkKoart, [&](TfmGliederkopfD* d) {
+        EXPECT_TRUE(d->grpBasisBildung->isVisible());
+        EXPECT_FALSE(d->grpBasisBildung->isEnabled());
+        Taste(d, Qt::Key_Escape);
+    });
+    // A balance-sheet key has no percentage base.
+    bearbeiten(aktiva, gkBilanz, [&](TfmGliederkopfD* d) {
+        EXPECT_FALSE(d->grpBasisBildung->isVisible());
+        Taste(d, Qt::Key_Escape);
+    });
+
+    MandantDivEinstellung->KoreBasisBildungAktiv = true;
+    bearbeiten(roh, gkKoart, [&](TfmGliederkopfD* d) {
+        ASSERT_TRUE(d->grpBasisBildung->isVisible());
+        EXPECT_TRUE(d->grpBasisBildung->isEnabled());
+        EXPECT_TRUE(d->rbStandard->isChecked()) << "the table's default";
+        QStringList ebenen;
+        for (int i = 0; i < d->cbbBasisBildungEbene->count(); ++i)
+            ebenen << d->cbbBasisBildungEbene->itemText(i);
+        EXPECT_EQ(ebenen, (QStringList {QStringLiteral("0 (Roh)"), QStringLiteral("1 (Material)"), QStringLiteral("2 (Kostenarten)")}));
+        EXPECT_EQ(d->cbbBasisBildungEbene->currentIndex(), 0);
+        EXPECT_FALSE(d->cbbBasisBildungEbene->isEnabled()) << "the standard rule has no level";
+        d->rbSummen->setFocus();
+        Taste(d->rbSummen, Qt::Key_Space);
+        EXPECT_TRUE(d->rbSummen->isChecked());
+        EXPECT_TRUE(d->cbbBasisBildungEbene->isEnabled());
+        d->cbbBasisBildungEbene->setFocus();
+        Taste(d->cbbBasisBildungEbene, Qt::Key_Down);
+        Taste(d->cbbBasisBildungEbene, Qt::Key_Down);
+        EXPECT_EQ(d->cbbBasisBildungEbene->currentIndex(), 2);
+        Ok();
+    });
+    EXPECT_EQ(gespeicherteBasis(roh), std::make_pair(bbSumme, 2));
+
+    // Shown again: the rule and level it holds; "Standard" closes the level list.
+    bearbeiten(roh, gkKoart, [&](TfmGliederkopfD* d) {
+        EXPECT_TRUE(d->rbSummen->isChecked());
+        EXPECT_EQ(d->cbbBasisBildungEbene->currentIndex(), 2);
+        d->rbBasen->setFocus();
+        Taste(d->rbBasen, Qt::Key_Space);
+        EXPECT_TRUE(d->cbbBasisBildungEbene->isEnabled());
+        Taste(d->cbbBasisBildungEbene, Qt::Key_Up);
+        d->rbStandard->setFocus();
+        Taste(d->rbStandard, Qt::Key_Space);
+        EXPECT_FALSE(d->cbbBasisBildungEbene->isEnabled());
+        d->rbBasen->setFocus();
+        Taste(d->rbBasen, Qt::Key_Space);
+        Ok();
+    });
+    EXPECT_EQ(gespeicherteBasis(roh), std::make_pair(bbBasen, 1));
+    EXPECT_EQ(gespeicherteBasis(material), std::make_pair(bbStandard, 0)) << "only the edited key";
+}
+
+// A base is cleared from its field by Delete or Backspace; the others stay. Renaming the head in
+// the tree shows the new name in the head list the tree was opened from.
+TEST_F(Gliederkopf, ABaseIsClearedFromItsFieldAndARenamedHeadShowsInTheHeadList)
+{
+    const int32_t kennzahlen = kopf(gkKennzahlen, 1, QStringLiteral("Kennzahlen"));
+    const int32_t a = schluessel(kennzahlen, QStringLiteral("Umsatz"), 1);
+    const int32_t b = schluessel(kennzahlen, QStringLiteral("Kosten"), 2);
+    auto* liste = Befehl<TFormBaseGliederungB>("miStammdatenSachkontenKennzahlen");
+    ASSERT_NE(liste, nullptr);
+    liste->lvData->setCurrentItem(liste->lvData->topLevelItem(0));
+    Taste(liste->lvData, Qt::Key_Return);
+    auto* f = Detail<TfmBTreeSu>(liste);
+    ASSERT_NE(f, nullptr);
+    auto basen = [&] {
+        TBaseGliederschluessel k;
+        k.SetKeyID(kennzahlen);
+        k.GetPB()->Curr();
+        return std::vector<int32_t> {k.fBasis_GS_1_ID, k.fBasis_GS_2_ID, k.fBasis_GS_3_ID};
+    };
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("Umsatz")));
+    Taste(f->tvGliederschl, Qt::Key_1, Qt::ControlModifier);
+    Taste(f->tvGliederschl, Qt::Key_3, Qt::ControlModifier);
+    f->tvGliederschl->setCurrentItem(knoten(f, QStringLiteral("Kosten")));
+    Taste(f->tvGliederschl, Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(basen(), (std::vector<int32_t> {a, b, a}));
+
+    struct Schritt {
+        QLineEdit* TfmBTreeSu::*feld;
+        int taste;
+        std::vector<int32_t> danach;
+    } const schritte[] = {
+        {&TfmBTreeSu::edBasis2, Qt::Key_Delete, {a, 0, a}},
+        {&TfmBTreeSu::edBasis3, Qt::Key_Backspace, {a, 0, 0}},
+        {&TfmBTreeSu::edBasis3, Qt::Key_Delete, {a, 0, 0}},
+        {&TfmBTreeSu::edBasis1, Qt::Key_Delete, {0, 0, 0}},
+    };
+    int i = 0;
+    for (const Schritt& s : schritte) {
+        SCOPED_TRACE(i++);
+        Taste(f->*s.feld, s.taste);
+        EXPECT_EQ(basen(), s.danach);
+        EXPECT_EQ(f->edBasis1->text(), s.danach[0] ? QStringLiteral("Umsatz") : QString());
+        EXPECT_TRUE((f->*s.feld)->text().isEmpty());
+    }
+
+    // The head renamed through its key detail (Ctrl+Ä on the head).
+    f->tvGliederschl->setCurrentItem(f->tvGliederschl->topLevelItem(0));
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmGliederkopfD*>(form);
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
+        FeldTippe(d->edRootBez, QStringLiteral("Kennzahlen neu"));
+        Ok();
+    });
+    Taste(f->tvGliederschl, Qt::Key_Adiaeresis, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Spalte(liste, 1), QStringList {QStringLiteral("Kennzahlen neu")});
+}
+
+// "&Formatierung" of a head saves it first and opens its numbering formats; a key below a head
+// has none. An unknown format letter is refused and nothing is written; an empty one means none.
+TEST_F(Gliederkopf, AHeadsNumberingFormatsAreEnteredFromItsDetailAfterItIsSaved)
+{
+    auto* b = Befehl<TfmBilanzKopfB>("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmGliederkopfD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->nbFormatierung->isVisible()) << "a head";
+    Tippe(QStringLiteral("Bilanz UGB"), false);
+
+    struct Schritt {
+        int ebene;
+        const char* format;
+        const char* delimiter;
+        const char* anzahl;
+        const char* meldung;
+    } const schritte[] = {
+        {0, "r", ".", "3", nullptr},
+        {1, "X", nullptr, nullptr, "Unbekanntes Nummerierungsformat!"},
+        {1, "", ")", nullptr, nullptr},
+    };
+    int gezeigt = 0;
+    for (const Schritt& s : schritte) {
+        SCOPED_TRACE(gezeigt);
+        ui.services.ExpectModal(QStringLiteral("fmGliederungsNumFormat"), [&](TFormBase* form) {
+            ++gezeigt;
+            auto* n = static_cast<TfmGliederungsNumFormat*>(form);
+            ASSERT_NO_FATAL_FAILURE(aktivieren(form));
+            EXPECT_TRUE(n->windowTitle().startsWith(QStringLiteral("Nummerierungsformat"))) << n->windowTitle().toStdString();
+            EXPECT_FALSE(n->nbDelete->isVisible());
+            EXPECT_FALSE(n->sbNext->isVisible());
+            FeldTippe(n->edFormat[s.ebene], QString::fromLatin1(s.format));
+            if (s.delimiter)
+                FeldTippe(n->edDelimiter[s.ebene], QString::fromLatin1(s.delimiter));
+            if (s.anzahl)
+                FeldTippe(n->edAnzahl[s.ebene], QString::fromLatin1(s.anzahl));
+            if (s.meldung) {
+                ui.services.ExpectMessage(QString::fromUtf8(s.meldung), mrOk);
+                Ok();
+                QApplication::processEvents();
+                EXPECT_EQ(QApplication::focusWidget(), n->edFormat[s.ebene]);
+                ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), mrNo);
+                Taste(n->edFormat[s.ebene], Qt::Key_Escape);
+                return;
+            }
+            EXPECT_EQ(n->lbFormat[s.ebene]->text(), s.format[0] ? QStringLiteral("I,II,III,IV,...") : QString());
+            Ok();
+        });
+        Taste(d->nbFormatierung, Qt::Key_Space);
+        QApplication::processEvents();
+        auto k = gespeichert(gkBilanz, 1);
+        ASSERT_NE(k, nullptr) << "the head is saved before its formats open";
+        EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Bilanz UGB"));
+        EXPECT_EQ(k->LFormat00_Nr(), gfRoemisch);
+        EXPECT_EQ(QString::fromLatin1(k->fFormatDel00, 1), QStringLiteral("."));
+        EXPECT_EQ(k->fFormatAnz00, 3);
+        if (&s == &schritte[2]) {
+            EXPECT_EQ(k->LFormat01_Nr(), gfKeine);
+            EXPECT_EQ(QString::fromLatin1(k->fFormatDel01, 1), QStringLiteral(")"));
+        } else {
+            EXPECT_NE(QString::fromLatin1(k->fFormatDel01, 1), QStringLiteral(")"));
+        }
+    }
+    EXPECT_EQ(gezeigt, 3);
+    // The detail took back what the formats wrote: saving it again keeps them.
+    Taste(d->edText, Qt::Key_F12);
+    QApplication::processEvents();
+    auto k = gespeichert(gkBilanz, 1);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LFormat00_Nr(), gfRoemisch);
+    EXPECT_EQ(schluesselAnzahl(), 1) << "one head, saved once";
+
+    // A key below the head shows no numbering formats.
+    const int32_t aktiva = schluessel(k->fID, QStringLiteral("Aktiva"), 1);
+    std::unique_ptr<TfmGliederkopfD> key(TFormBaseDetail::CreateForParent<TfmGliederkopfD>(nullptr, nullptr));
+    int8_t keyNo = 0;
+    TBaseGliederschluessel::MakeKeyID(keyNo, key->keyBuffer, aktiva);
+    key->keyNo = uint8_t(keyNo);
+    ui.services.ExpectModal(QStringLiteral("fmGliederkopfD"), [&](TFormBase* form) {
+        ASSERT_NO_FATAL_FAILURE(aktivieren(form));
+        EXPECT_FALSE(key->nbFormatierung->isVisible());
+        Taste(form, Qt::Key_Escape);
+    });
+    key->ShowData(dmChange);
+}
+
+// "nach BWA kopieren" builds a report structure from a classic one: its keys become sum lines
+// made by the user (a balance sheet's first top key the assets side, the next ones the
+// liabilities), its accounts links to their basis groups, each group once; a P&L's lines stand
+// below one first line named by the head's sum text. Lists of other kinds do not offer it.
+TEAGliederungEx* zeileMit(TEAGliederungEx* t, const QString& text)
+{
+    if (t->Rec().LBezeichnung().trimmed() == text)
+        return t;
+    for (TEAGliederungEx* k : t->Lebende())
+        if (TEAGliederungEx* f = zeileMit(k, text))
+            return f;
+    return nullptr;
+}
+
+TEST_F(Gliederkopf, AClassicStructureIsCopiedIntoANewReportStructure)
+{
+    const int32_t anlage = Sachkonto("0200");
+    const int32_t kasse = Sachkonto("2700");
+    const int32_t bank = Sachkonto("2800");
+    const int32_t kapital = Sachkonto("9000");
+    StandardBasisAnlegen();
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    const auto zurueck = qScopeGuard([] { ProgImportOrdnerSTD.clear(); });
+    const int32_t bilanz = kopf(gkBilanz, 1, QStringLiteral("Bilanz UGB"));
+    const int32_t aktiva = schluessel(bilanz, QStringLiteral("Aktiva"), 1);
+    const int32_t umlauf = schluessel(aktiva, QStringLiteral("Umlauf"), 1);
+    const int32_t passiva = schluessel(bilanz, QStringLiteral("Passiva"), 2);
+    konto(aktiva, anlage, "0200", 1);
+    konto(umlauf, kasse, "2700", 1);
+    konto(umlauf, bank, "2800", 2);
+    konto(passiva, kapital, "9000", 1);
+
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    auto gruppe = [&](int32_t konto) {
+        TEAGliederungEx* z = basis.SearchByKontoID(konto);
+        return z && z->Vorgaenger() ? z->Vorgaenger()->Rec().LBezeichnung().trimmed() : QString();
+    };
+    ASSERT_FALSE(gruppe(kasse).isEmpty()) << "the basis places the cash account";
+
+    // The standard structures stand already: the command's own update adds none.
+    StdGliederungen::UpdateStdGliederungen();
+    auto vorher = TEAGliederungEx::AlleRoots();
+    auto* b = Befehl<TFormBaseGliederungB>("miStammdatenSachkontenBilanzen");
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->miNachBWAKopieren->isEnabled());
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->miNachBWAKopieren->trigger();
+    QApplication::processEvents();
+    auto nachher = TEAGliederungEx::AlleRoots();
+    ASSERT_EQ(nachher.size(), vorher.size() + 1);
+    int32_t neu = 0;
+    for (const auto& r : nachher)
+        if (std::none_of(vorher.begin(), vorher.end(), [&](const auto& v) { return v.id == r.id; }))
+            neu = r.id;
+    TEAGliederungEx kopie;
+    ASSERT_TRUE(kopie.LadenID(neu));
+    EXPECT_EQ(kopie.Art(), gtBilanz);
+    EXPECT_EQ(kopie.Rec().LBezeichnung().trimmed(), QStringLiteral("Kopie von Bilanz UGB"));
+    TEAGliederungEx* a = zeileMit(&kopie, QStringLiteral("Aktiva"));
+    TEAGliederungEx* u = zeileMit(&kopie, QStringLiteral("Umlauf"));
+    TEAGliederungEx* p = zeileMit(&kopie, QStringLiteral("Passiva"));
+    ASSERT_TRUE(a && u && p);
+    EXPECT_EQ(a->Vorgaenger(), &kopie);
+    EXPECT_EQ(u->Vorgaenger(), a);
+    EXPECT_EQ(a->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_EQ(p->Rec().LSubAllowed_Nr(), gaPassiv);
+    EXPECT_EQ(u->Rec().LSubAllowed_Nr(), gaAktiv) << "handed down";
+    EXPECT_TRUE(a->Rec().fIstEnduser && u->Rec().fIstEnduser);
+    // Cash and bank share their basis group: one link below "Umlauf".
+    QStringList links;
+    for (TEAGliederungEx* k : u->Lebende())
+        if (k->ExterneGliederung())
+            links << k->ExterneGliederung()->Rec().LBezeichnung().trimmed();
+    if (gruppe(kasse) == gruppe(bank))
+        EXPECT_EQ(links, QStringList {gruppe(kasse)});
+    else
+        EXPECT_EQ(links, (QStringList {gruppe(kasse), gruppe(bank)}));
+    EXPECT_EQ(kopie.KontoIDListe().contains(QString::number(kasse)), true) << kopie.KontoIDListe().join(u',').toStdString();
+    b->close();
+    QApplication::processEvents();
+
+    // A P&L: one first line named by the head's sum text holds the keys.
+    const int32_t guv = kopf(gkGuV, 1, QStringLiteral("GuV UGB"));
+    {
+        TBaseGliederschluessel k;
+        k.SetKeyID(guv);
+        k.GetPB()->Curr();
+        k.SSummenBezeichnung(QStringLiteral("Jahresergebnis"));
+        k.GetPB()->Update();
+    }
+    schluessel(guv, QStringLiteral("Erlöse"), 1);
+    schluessel(guv, QStringLiteral("Aufwand"), 2);
+    TEAGliederungEx guvKopie;
+    ASSERT_TRUE(guvKopie.LadenID(TFormBaseGliederungB::NachBWAKopieren(guv)));
+    EXPECT_EQ(guvKopie.Art(), gtGuV);
+    // Beside it only the fixed groups every structure of the kind carries.
+    ASSERT_FALSE(guvKopie.Lebende().empty());
+    TEAGliederungEx* erste = guvKopie.Lebende().front();
+    EXPECT_EQ(erste->Rec().LBezeichnung().trimmed(), QStringLiteral("Jahresergebnis"));
+    EXPECT_EQ(zeileMit(&guvKopie, QStringLiteral("Erlöse"))->Vorgaenger(), erste);
+    QStringList unten;
+    for (TEAGliederungEx* k : erste->Lebende())
+        unten << k->Rec().LBezeichnung().trimmed();
+    EXPECT_EQ(unten, (QStringList {QStringLiteral("Erlöse"), QStringLiteral("Aufwand")}));
+
+    // Cost types: each assigned cost type becomes a data line of its key.
+    const int32_t ka1 = stamm<TBaseKostenart>("KA1");
+    const int32_t ka2 = stamm<TBaseKostenart>("KA2");
+    const int32_t koart = kopf(gkKoart, 1, QStringLiteral("Kostenarten"));
+    {
+        TBaseGliederschluessel k;
+        k.SetKeyID(koart);
+        k.GetPB()->Curr();
+        k.SSummenBezeichnung(QStringLiteral("Kosten gesamt"));
+        k.GetPB()->Update();
+    }
+    const int32_t material = schluessel(koart, QStringLiteral("Material"), 1);
+    TfmBTreeSu::updateNewRoot(koart);
+    {
+        const TGliederZeilen& t = GliederZeilen(gkKoart);
+        TBaseGliederschluessel ziel;
+        ziel.SetKeyID(material);
+        ziel.GetPB()->Curr();
+        t.aufSchluessel(t.zeilenDesItems(koart, ka1).front(), ziel, t.lastSort(material));
+    }
+    TEAGliederungEx koartKopie;
+    ASSERT_TRUE(koartKopie.LadenID(TFormBaseGliederungB::NachBWAKopieren(koart)));
+    EXPECT_EQ(koartKopie.Art(), gtKoart);
+    TEAGliederungEx* gesamt = zeileMit(&koartKopie, QStringLiteral("Kosten gesamt"));
+    ASSERT_NE(gesamt, nullptr);
+    EXPECT_EQ(gesamt->Vorgaenger(), &koartKopie);
+    TEAGliederungEx* mat = zeileMit(&koartKopie, QStringLiteral("Material"));
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(mat->Vorgaenger(), gesamt);
+    ASSERT_NE(koartKopie.SearchByKoartID(ka1), nullptr);
+    EXPECT_EQ(koartKopie.SearchByKoartID(ka1)->Vorgaenger(), mat);
+    EXPECT_TRUE(koartKopie.SearchByKoartID(ka1)->Rec().fIstDaten);
+    ASSERT_NE(koartKopie.SearchByKoartID(ka2), nullptr);
+    EXPECT_EQ(koartKopie.SearchByKoartID(ka2)->Vorgaenger(), gesamt) << "left on the head";
+
+    auto* g = Befehl<TFormBaseGliederungB>("miKostenrechnungStammdatenSummenkostenstellen");
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->miNachBWAKopieren->isEnabled()) << "sum cost centres have no report structure to copy into";
+}
