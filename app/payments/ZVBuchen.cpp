@@ -17,8 +17,10 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -54,6 +56,20 @@ bool zvbNurVorschlaege(int32_t opID)
         if (mv.LZahlungsstatus_Nr() != zsVorschlag && mv.LZahlungsstatus_Nr() != zsInaktiv)
             return false;
     return true;
+}
+
+// Whether a movement of the voucher is on a G/L account that keeps open items.
+bool zvbMitSachkontoOP(int32_t kopfID)
+{
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Header(kopfID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && int32_t(m.fJouHead_ID) == kopfID; m.GetPB()->Next()) {
+        TKonto k;
+        if (OPLiesID(k, m.fKonto_ID) && k.LKontoart_Nr() == kaSachkonto && k.LmitOP())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -154,16 +170,37 @@ int TZVBuchung::Verbuchen()
                 zeilen.push_back(z.fID);
     }
     int gebucht = 0;
+    const auto protokoll = [this](const QString& text) {
+        fFehler << text;
+        TBroadcastMessage::QuickSend(TLogMessage::Klasse, kZVBFehlerLevel, text);
+    };
     for (int32_t id : zeilen) {
+        int32_t kopfID = 0;
         try {
-            zeileBuchen(id);
-            ++gebucht;
+            kopfID = zeileBuchen(id);
         } catch (const std::exception& e) {
             // The line's own transaction is rolled back already.
-            const QString text = QString::fromUtf8(e.what());
-            fFehler << text;
-            TBroadcastMessage::QuickSend(TLogMessage::Klasse, kZVBFehlerLevel, text);
+            protokoll(QString::fromUtf8(e.what()));
+            continue;
         }
+        QString fehler;
+        if (!sachkontoOPAusgleich(kopfID, fehler)) {
+            // The voucher is committed: taken back in a transaction of its own, and the run stops.
+            try {
+                belegZuruecknehmen(kopfID, id);
+            } catch (const std::exception& e) {
+                fehler += QStringLiteral("\r\n") + QString::fromUtf8(e.what());
+            }
+            protokoll(fehler);
+            break;
+        }
+        TJournalHeader kopie;
+        if (OPLiesID(kopie, kopfID)) {
+            auto k = std::make_unique<TJournalHeader>();
+            k->Assign(&kopie);
+            fJHList.push_back(std::move(k));
+        }
+        ++gebucht;
     }
     // The run's status and totals follow what its lines are now.
     RunInTransaction([&] {
@@ -200,8 +237,9 @@ int32_t zvbFinanzamtKonto(TKonto& konto, int32_t art)
 
 } // namespace
 
-void TZVBuchung::zeileBuchen(int32_t zeileID)
+int32_t TZVBuchung::zeileBuchen(int32_t zeileID)
 {
+    int32_t kopfID = 0;
     RunInTransaction([&] {
         TZahlungsverkehrZeile zeile;
         if (!OPLiesID(zeile, zeileID))
@@ -399,16 +437,72 @@ void TZVBuchung::zeileBuchen(int32_t zeileID)
                 z.GetPB()->Update();
             }
         }
-        TJournalHeader kopie;
-        if (OPLiesID(kopie, kopf->fID)) {
-            auto k = std::make_unique<TJournalHeader>();
-            k->Assign(&kopie);
-            fJHList.push_back(std::move(k));
+        // The archive document belongs to the voucher (no wait window).
+        if (glbBelegArchivAktiv && !kopf->LExterneUID().trimmed().isEmpty())
+            glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf->fID), 2, QString(), true});
+        kopfID = kopf->fID;
+    });
+    return kopfID;
+}
+
+bool TZVBuchung::sachkontoOPAusgleich(int32_t kopfID, QString& fehler)
+{
+    fehler = QStringLiteral("Abbruch bei Sachkonto OP-Ausgleich!");
+    try {
+        TJournalHeader kopf;
+        if (!OPLiesID(kopf, kopfID))
+            throw Exception(QStringLiteral("Der Beleg des Zahlungsvorschlags ist nicht lesbar."));
+        auto& hook = ZVBuchen::SachkontoOPAusgleichHook();
+        if (!hook) {
+            if (!zvbMitSachkontoOP(kopfID))
+                return true;
+            throw Exception(QStringLiteral("Der OP-Ausgleich auf Sachkonten ist noch nicht verfügbar."));
+        }
+        return hook(kopf);
+    } catch (const std::exception& e) {
+        fehler = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+void TZVBuchung::belegZuruecknehmen(int32_t kopfID, int32_t zeileID)
+{
+    RunInTransaction([&] {
+        TJournalHeader kopf;
+        if (OPLiesID(kopf, kopfID))
+            kopf.GetPB()->Remove();
+        TZahlungsverkehrZeile zeile;
+        if (!OPLiesID(zeile, zeileID))
+            return;
+        zeile.SStatus_Nr(zsVorschlag);
+        zeile.GetPB()->Update();
+        for (int32_t did : ZVLauf::DetailIDs(zeileID)) {
+            TZahlungsZeileDetail d;
+            if (!OPLiesID(d, did))
+                continue;
+            for (int32_t mid : {int32_t(d.fOP_Bewegung_ID), int32_t(d.fOP_Bew_Skonto_ID)}) {
+                TOPBewegung mv;
+                if (mid == 0 || !OPLiesID(mv, mid))
+                    continue;
+                mv.SZahlungsstatus_Nr(zsVorschlag);
+                mv.GetPB()->Update();
+            }
+            TOPHeader oph;
+            if (OPLiesID(oph, d.fOP_Header_ID)) {
+                oph.UpdateBezahlt(true, false);
+                oph.GetPB()->Update();
+            }
         }
     });
 }
 
 namespace ZVBuchen {
+
+std::function<bool(TJournalHeader& kopf)>& SachkontoOPAusgleichHook()
+{
+    static std::function<bool(TJournalHeader&)> hook;
+    return hook;
+}
 
 bool RunAutomatisch(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
                     const QString& externeUID, const QString& text, std::vector<int32_t>* journalHeaderIDs,

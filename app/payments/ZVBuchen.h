@@ -64,7 +64,11 @@ public:
     const QStringList& Fehler() const { return fFehler; }
 
 private:
-    void zeileBuchen(int32_t zeileID);
+    // Posts the line in its own transaction; the id of its voucher.
+    int32_t zeileBuchen(int32_t zeileID);
+    // The G/L clearing of the committed voucher; false or a failure: the voucher is taken back.
+    bool sachkontoOPAusgleich(int32_t kopfID, QString& fehler);
+    void belegZuruecknehmen(int32_t kopfID, int32_t zeileID);
     std::unique_ptr<TZahlungsverkehr> fLauf;
     std::vector<std::unique_ptr<TJournalHeader>> fJHList;
     QStringList fFehler;
@@ -74,6 +78,10 @@ namespace ZVBuchen {
 // Posts the run of a bank-statement turnover matched to a whole run: document data from the
 // turnover, no questions; only the lines of the SEPA filter (empty: all); raises unless every
 // line of the run is posted.
+// The clearing of a posted voucher's G/L movements whose accounts keep open items (the dialog of
+// the open-item windows); true when each ended with OK. Installed with the runs' windows.
+std::function<bool(TJournalHeader& kopf)>& SachkontoOPAusgleichHook();
+
 bool RunAutomatisch(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
                     const QString& externeUID, const QString& text, std::vector<int32_t>* journalHeaderIDs,
                     const QString& sepaFilter = QString());

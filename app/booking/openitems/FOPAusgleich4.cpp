@@ -185,7 +185,10 @@ bool OPAusgleichMitAusgleichsbeleg(TOPHeader& oph, TDateTime datum, const std::f
     return true;
 }
 
-bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)
+namespace {
+
+// The G/L clearing offer for the voucher's lines after zeileID (0: all of them).
+bool opaSachkontenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)
 {
     // The voucher's lines in the order they were captured.
     std::vector<std::pair<int32_t, int32_t>> zeilen;
@@ -197,10 +200,13 @@ bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)
             zeilen.emplace_back(int32_t(z.fhauptZeileSort), int32_t(z.fID));
     }
     std::sort(zeilen.begin(), zeilen.end());
-    auto ab = std::find_if(zeilen.begin(), zeilen.end(), [zeileID](const auto& z) { return z.second == zeileID; });
+    auto ab = zeileID == 0 ? zeilen.begin()
+                           : std::find_if(zeilen.begin(), zeilen.end(), [zeileID](const auto& z) { return z.second == zeileID; });
     if (ab == zeilen.end())
         return true;
-    for (auto it = std::next(ab); it != zeilen.end(); ++it) {
+    if (zeileID != 0)
+        ++ab;
+    for (auto it = ab; it != zeilen.end(); ++it) {
         TJournalZeile z;
         if (!OPLiesID(z, it->second))
             continue;
@@ -228,6 +234,15 @@ bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)
     }
     return true;
 }
+
+} // namespace
+
+bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID)
+{
+    return zeileID == 0 || opaSachkontenAnbieten(jh, zeileID);
+}
+
+bool OPAusgleichSachkontenAnbieten(TBaseJournalHeader& jh) { return opaSachkontenAnbieten(jh, 0); }
 
 // ---------------------------------------------------------------- set-up
 

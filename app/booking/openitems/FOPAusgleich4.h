@@ -63,6 +63,8 @@ bool OPMitProjektverwaltung(TKonto& konto);
 // The same offer for the general-ledger movements of the voucher's lines after zeileID (credit
 // side first) that keep open items and have none yet; false at the first one not closed with OK.
 bool OPAusgleichFolgezeilenAnbieten(TBaseJournalHeader& jh, int32_t zeileID);
+// The same for every line of the voucher (a posted payment run's voucher).
+bool OPAusgleichSachkontenAnbieten(TBaseJournalHeader& jh);
 
 class TfmOPAusgleich4 : public TFormBase {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "app/banking/SepaMgr.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/payments/ZVBuchen.h"
 #include "app/services/Taetigkeit.h"
 #include "app/mainwindow/FMainFibu.h"
 
@@ -899,6 +900,7 @@ void Installieren()
 {
     ZVLauf::MahnlistenNeuZeichnenHook() = [] { TfmZahlungsverkehrB::RefreshMahnungSummen(); };
     OPAusgleichZahllaeufeAktualisieren = [] { TfmZahlungsverkehrB::ReCalcAllBrowser(); };
+    ZVBuchen::SachkontoOPAusgleichHook() = [](TJournalHeader& kopf) { return OPAusgleichSachkontenAnbieten(kopf); };
     FMainFibuModulBefehle().insert(kBefehlZahlung, [](TfmMainFibu*) { BrowseOeffnen(zvZahlung); });
     FMainFibuModulBefehle().insert(kBefehlEinziehung, [](TfmMainFibu*) { BrowseOeffnen(zvEinziehung); });
     FMainFibuModulBefehle().insert(kBefehlMahnung, [](TfmMainFibu*) { BrowseOeffnen(zvMahnung); });
@@ -908,6 +910,7 @@ void Entfernen()
 {
     ZVLauf::MahnlistenNeuZeichnenHook() = nullptr;
     OPAusgleichZahllaeufeAktualisieren = nullptr;
+    ZVBuchen::SachkontoOPAusgleichHook() = nullptr;
     FMainFibuModulBefehle().remove(kBefehlZahlung);
     FMainFibuModulBefehle().remove(kBefehlEinziehung);
     FMainFibuModulBefehle().remove(kBefehlMahnung);
