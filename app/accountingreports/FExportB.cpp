@@ -2,6 +2,7 @@
 
 #include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/ExportDefinitionZEX.h"
+#include "app/accountingreports/FExImParameterD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDruckLauf.h"
 
@@ -94,6 +95,9 @@ QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEv
     std::unique_ptr<TExportMgr> mgr = FExportD::LadeExportMgr(definition);
     FExportD::LadePipelineFilter(*mgr, definition, Auswertung::FilterBenutzer());
     if (mitDialog && !filterAbfragen(*mgr, definition, Auswertung::FilterBenutzer()))
+        return QString();
+    // The values typed count for this run only; the definition keeps its own.
+    if (mitDialog && !mgr->paramNames.isEmpty() && !FExImParameterD::Abfragen(mgr->paramNames, mgr->paramValues))
         return QString();
     if (updateFilter)
         updateFilter(*mgr);

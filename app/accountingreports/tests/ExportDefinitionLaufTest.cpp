@@ -5,15 +5,19 @@
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/FExportB.h"
+#include "app/accountingreports/FExImParameterD.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 
+#include "base/controls/CCtrls.h"
 #include "base/records/Filters.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/records/DMandantKlExport.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 
 namespace {
 
@@ -331,6 +335,91 @@ TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheDataSourcesFiltersFirst)
     std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
     FExportD::LadePipelineFilter(*m, *e, Auswertung::FilterBenutzer());
     EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0")) << "kept for the user";
+}
+
+// A definition with parameters asks for them in the user's run, one labelled row each: Escape
+// writes and counts nothing; the values typed and saved with F12 go into the export, while the
+// definition keeps its own values for the next run.
+TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheParametersAndExportsTheTypedValues)
+{
+    int32_t id = 0;
+    {
+        TExportMgr mgr;
+        auto* p = new TMkExport(&mgr);
+        p->instanceName = QStringLiteral("Konto");
+        // As the definition's window chooses it: a table of the client's dictionary.
+        p->SetDictName(QStringLiteral("Mandant"));
+        p->SetInstClassName(QStringLiteral("TBaseSachkonto"));
+        p->indexNo = 1;
+        for (const auto& [name, ausdruck] : std::vector<std::pair<const char*, const char*>> {
+                 {"Konto", "Konto.Ktonr"}, {"Jahr", "=Exportparameter('Jahr')"}, {"Kanzlei", "=Exportparameter(2)"}}) {
+            TExportField* f = mgr.fields.Add();
+            f->name = QString::fromLatin1(name);
+            f->expr = QString::fromLatin1(ausdruck);
+        }
+        mgr.paramNames = QStringList {QStringLiteral("Jahr"), QStringLiteral("Kanzlei")};
+        mgr.paramValues = QStringList {QStringLiteral("2023"), QStringLiteral("Nord")};
+        gebucht([&] {
+            TExport e;
+            e.fCode = 12;
+            e.SBezeichnung(QStringLiteral("Konten mit Jahr"));
+            e.SDateiname(QStringLiteral("konten.txt"));
+            e.SArt_Nr(eaText);
+            e.GetPB()->Insert();
+            id = int32_t(e.fID);
+            FExportD::SpeichereExportMgr(mgr, e);
+        });
+    }
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->lvData->setFocus();
+    const QString datei = QDir::cleanPath(ProgExportOrdner + QStringLiteral("konten.txt"));
+    QStringList beschriftungen;
+    QList<int> oben;
+    ui.services.ExpectModal(QStringLiteral("fmExImParameterD"), [&](TFormBase* d) {
+        QApplication::setActiveWindow(d);
+        EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Importparameter")));
+        auto* p = static_cast<TfmExImParameterD*>(d);
+        for (QLabel* l : p->sxFelder->widget()->findChildren<QLabel*>())
+            beschriftungen << l->text();
+        for (TOverEdit* e : p->fCtrlList)
+            oben << e->y();
+        buchenDTaste(d, Qt::Key_Escape);
+    });
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the parameters are asked for";
+    EXPECT_EQ(beschriftungen, (QStringList {QStringLiteral("Jahr:"), QStringLiteral("Kanzlei:")}));
+    EXPECT_EQ(oben, (QList<int> {12, 35})) << "one row each, 23 pixels apart";
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 0) << "a cancelled run is not counted";
+
+    QApplication::setActiveWindow(host.get());
+    b->lvData->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectModal(QStringLiteral("fmExImParameterD"), [&](TFormBase* d) {
+        QApplication::setActiveWindow(d);
+        auto* p = static_cast<TfmExImParameterD*>(d);
+        ASSERT_EQ(p->fCtrlList.size(), 2u);
+        EXPECT_EQ(p->fCtrlList[0]->text(), QStringLiteral("2023"));
+        EXPECT_EQ(QApplication::focusWidget(), p->fCtrlList[0]) << "the first value takes the keys";
+        p->fCtrlList[0]->selectAll();
+        for (const char c : {'2', '0', '2', '4'})
+            buchenDTaste(d, Qt::Key_0 + (c - '0'), QString(QChar::fromLatin1(c)));
+        buchenDTaste(d, Qt::Key_F12);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QStringList z = zeilen(datei);
+    ASSERT_FALSE(z.isEmpty());
+    for (const QString& zeile : z)
+        EXPECT_TRUE(zeile.endsWith(QStringLiteral(";2024;Nord"))) << zeile.toStdString();
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
+    std::unique_ptr<TExport> e = lies(id);
+    EXPECT_EQ(FExportD::LadeExportMgr(*e)->paramValues, (QStringList {QStringLiteral("2023"), QStringLiteral("Nord")}))
+        << "the typed values count for the run only";
 }
 
 } // namespace
