@@ -3,6 +3,7 @@
 #include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/accountingreports/FExImParameterD.h"
+#include "app/accountingreports/FExportD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDruckLauf.h"
 
@@ -315,7 +316,6 @@ TfmExportB::TfmExportB(QWidget* owner) : TFormCustomBrowse(owner)
     TKeyBuffer key {};
     TBaseExport::MakeKeyCode(k, key, false, 0);
     SetKeyNo(k);
-    DatensatzBefehleVerbergen();
     // The list window's action carries Alt+E; a mnemonic here would claim the key twice.
     nbExportieren = new QPushButton(QStringLiteral("Exportieren..."), pnButtons);
     nbExportieren->setObjectName(QStringLiteral("nbExportieren"));
@@ -354,6 +354,8 @@ TfmExportB::TfmExportB(QWidget* owner) : TFormCustomBrowse(owner)
     });
     resize(680, 400);
 }
+
+TFormClass TfmExportB::GetDetailClass() { return TFormClass::Of<TfmExportD>(); }
 
 void TfmExportB::FormAdjustButtons(QObject* sender)
 {

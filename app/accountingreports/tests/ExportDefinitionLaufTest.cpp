@@ -6,17 +6,24 @@
 #include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/FExportB.h"
 #include "app/accountingreports/FExImParameterD.h"
+#include "app/accountingreports/FExportD.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/records/Filters.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/records/DMandantKlExport.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
 
 namespace {
@@ -420,6 +427,139 @@ TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheParametersAndExportsTheTypedVa
     std::unique_ptr<TExport> e = lies(id);
     EXPECT_EQ(FExportD::LadeExportMgr(*e)->paramValues, (QStringList {QStringLiteral("2023"), QStringLiteral("Nord")}))
         << "the typed values count for the run only";
+}
+
+// The definition's window from the list: Insert makes one with its text layout and a parameter,
+// Enter changes it, Shift+Insert copies it with its stream as the user's own, Del removes the copy
+// and its stream. Every step is typed into the real window and saved with F12.
+TEST_F(ExportDefinitionLauf, TheDefinitionsWindowMakesChangesCopiesAndDeletesDefinitions)
+{
+    const auto fokus = [](QWidget* w) {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    };
+    const auto tippe = [&](QWidget* w, const QString& text) {
+        fokus(w);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
+    };
+    const auto taste = [&](QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        fokus(w);
+        QTest::keyClick(w, Qt::Key(key), mods);
+        QApplication::processEvents();
+    };
+    const auto ok = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QApplication::processEvents();
+    };
+    const auto gespeichert = [](int32_t code) {
+        auto e = std::make_unique<TExport>();
+        e->GetPB()->SetStatusFilter({4, 9});
+        e->SetKeyCode(false, code);
+        e->GetPB()->Curr();
+        return e->GetPB()->status() == 0 ? std::move(e) : nullptr;
+    };
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->miNeu->isVisible()) << "the record commands are offered";
+
+    taste(b->lvData, Qt::Key_Insert);
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Export Konfiguration")));
+    tippe(d->edCode, QStringLiteral("5"));
+    tippe(d->edBezeichnung, QStringLiteral("Kunden"));
+    tippe(d->edDateiname, QStringLiteral("kunden.txt"));
+    EXPECT_EQ(d->edDateiname->toolTip(), QDir::cleanPath(ProgExportOrdner + QStringLiteral("kunden.txt")));
+    d->pcSeiten->setCurrentWidget(d->tsFelder);
+    tippe(d->cbTrennzeichen, QStringLiteral("Komma"));
+    taste(d->cbFeldueberschriften, Qt::Key_Space);
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    taste(d->nbParamHinzufuegen, Qt::Key_Space);
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 1);
+    EXPECT_EQ(d->edParamName->text(), QStringLiteral("Unbenannt 1"));
+    tippe(d->edParamName, QStringLiteral("Jahr"));
+    tippe(d->edParamWert, QStringLiteral("2024"));
+    ok();
+    std::unique_ptr<TExport> neu = gespeichert(5);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->LBezeichnung().trimmed(), QStringLiteral("Kunden"));
+    EXPECT_EQ(neu->LDateiname().trimmed(), QStringLiteral("kunden.txt"));
+    EXPECT_EQ(neu->LArt_Nr(), eaText);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*neu);
+        EXPECT_EQ(m->seperator, QChar(u','));
+        EXPECT_TRUE(m->colNames);
+        EXPECT_EQ(m->paramNames, QStringList {QStringLiteral("Jahr")});
+        EXPECT_EQ(m->paramValues, QStringList {QStringLiteral("2024")});
+    }
+    EXPECT_FALSE(TransactionActive());
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QApplication::processEvents();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    taste(b->lvData, Qt::Key_Return);
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cbTrennzeichen->currentText(), QStringLiteral("Komma"));
+    EXPECT_TRUE(d->cbFeldueberschriften->isChecked());
+    EXPECT_FALSE(d->cbArt->isEnabled()) << "a stored definition keeps its kind";
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 1);
+    EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(1), QStringLiteral("2024"));
+    tippe(d->edBezeichnung, QStringLiteral("Kunden neu"));
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    tippe(d->edParamWert, QStringLiteral("2025"));
+    ok();
+    neu = gespeichert(5);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->LBezeichnung().trimmed(), QStringLiteral("Kunden neu"));
+    EXPECT_EQ(FExportD::LadeExportMgr(*neu)->paramValues, QStringList {QStringLiteral("2025")});
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QApplication::processEvents();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(2).trimmed(), QStringLiteral("Kunden neu")) << "the list shows the change";
+
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    tippe(d->edCode, QStringLiteral("6"));
+    tippe(d->edBezeichnung, QStringLiteral("Kunden Kopie"));
+    ok();
+    std::unique_ptr<TExport> kopie = gespeichert(6);
+    ASSERT_NE(kopie, nullptr);
+    EXPECT_NE(kopie->fID, neu->fID);
+    EXPECT_FALSE(kopie->fStandard);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*kopie);
+        EXPECT_EQ(m->seperator, QChar(u',')) << "the copy starts from the model's stream";
+        EXPECT_EQ(m->paramNames, QStringList {QStringLiteral("Jahr")});
+    }
+    ASSERT_NE(gespeichert(5), nullptr) << "the model stays";
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QApplication::processEvents();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+
+    const int32_t kopieID = int32_t(kopie->fID);
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("6"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    ui.services.ExpectMessage(QStringLiteral("Kunden Kopie"), mrYes);
+    taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gespeichert(6), nullptr);
+    ASSERT_NE(gespeichert(5), nullptr);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+    TExport weg;
+    weg.fID = kopieID;
+    EXPECT_TRUE(FExportD::LadeDefinitionsstrom(weg).isEmpty()) << "its stream goes with it";
 }
 
 } // namespace
