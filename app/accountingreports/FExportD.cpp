@@ -183,11 +183,6 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     dsDataSource->onAfterRead = TNotifyEvent(this, this, [this](QObject*) { managerLaden(); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
-        TBaseExport* d = definitionVon(dsDataSource);
-        // A copy is the user's own definition.
-        if (fMode == dmModel)
-            d->fStandard = false;
-        cbStandard->setChecked(d->fStandard);
         zeigen();
     });
     dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) {
@@ -218,6 +213,9 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
 }
 
 TfmExportD::~TfmExportD() = default;
+
+// A copy is the user's own definition, also of a delivered one.
+void TfmExportD::ModelInit() { definitionVon(dsDataSource)->fStandard = false; }
 
 void TfmExportD::managerLaden()
 {

@@ -24,6 +24,7 @@ public:
     explicit TfmExportD(QWidget* owner = nullptr);
     ~TfmExportD() override;
     void Validate() override;
+    void ModelInit() override;
 
     // The separator as the box shows it and back: a name of the table, else the character.
     static QString TrennzeichenName(QChar c);

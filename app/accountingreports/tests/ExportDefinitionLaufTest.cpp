@@ -562,4 +562,115 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowMakesChangesCopiesAndDeletesDef
     EXPECT_TRUE(FExportD::LadeDefinitionsstrom(weg).isEmpty()) << "its stream goes with it";
 }
 
+// A delivered definition is protected outside the internal administrator mode: code, name, kind
+// and the text layout stay as delivered, the run count may be corrected, and a copy of it is the
+// user's own. A field whose expression does not parse stops the save on the page "Felder" with
+// the field selected, and nothing is stored.
+TEST_F(ExportDefinitionLauf, AStandardDefinitionIsProtectedAndABadExpressionStopsTheSave)
+{
+    const int32_t id = saldenDefinition(40, QStringLiteral("salden.txt"));
+    gebucht([&] {
+        std::unique_ptr<TExport> e = lies(id);
+        e->fStandard = true;
+        e->GetPB()->Update();
+    });
+    // A definition from elsewhere whose second field does not parse.
+    int32_t kaputt = 0;
+    {
+        TExportMgr mgr;
+        auto* p = new TObjectListExport(&mgr);
+        p->instanceName = QStringLiteral("Salden");
+        p->SetListName(QStringLiteral("Saldenliste"));
+        for (const char* ausdruck : {"Salden.Soll", "Salden.GibtEsNicht"}) {
+            TExportField* f = mgr.fields.Add();
+            f->name = QString::fromLatin1(ausdruck).left(4);
+            f->expr = QString::fromLatin1(ausdruck);
+        }
+        gebucht([&] {
+            TExport e;
+            e.fCode = 41;
+            e.SBezeichnung(QStringLiteral("Defekt"));
+            e.SArt_Nr(eaText);
+            e.GetPB()->Insert();
+            kaputt = int32_t(e.fID);
+            FExportD::SpeichereExportMgr(mgr, e);
+        });
+    }
+    ASSERT_FALSE(InternerAdmin);
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    const auto waehle = [b](const char* code) {
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            if (b->lvData->topLevelItem(i)->text(1).trimmed() == QLatin1String(code))
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+        b->lvData->setFocus();
+    };
+    waehle("40");
+    QApplication::setActiveWindow(b->window());
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->dirtyData()) << "nothing typed yet";
+    EXPECT_TRUE(d->cbStandard->isChecked());
+    EXPECT_FALSE(d->cbStandard->isEnabled());
+    EXPECT_FALSE(d->edCode->isEnabled());
+    EXPECT_FALSE(d->edBezeichnung->isEnabled());
+    EXPECT_FALSE(d->cbArt->isEnabled());
+    EXPECT_FALSE(d->tsFelder->isEnabled());
+    EXPECT_TRUE(d->edAnzahl->isEnabled()) << "the run count stays open";
+    ASSERT_EQ(d->lvFelder->topLevelItemCount(), 4);
+    EXPECT_EQ(d->lvFelder->topLevelItem(1)->text(1), QStringLiteral("Salden.Soll"));
+    EXPECT_FALSE(d->dirtyData()) << "nothing typed yet";
+    d->close();
+    // The closed window goes as the event loop would delete it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    waehle("40");
+    QApplication::setActiveWindow(b->window());
+    QTest::keyClick(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cbStandard->isChecked()) << "a copy is the user's own";
+    EXPECT_TRUE(d->edBezeichnung->isEnabled());
+    EXPECT_TRUE(d->tsFelder->isEnabled());
+    d->close();
+    // The closed window goes as the event loop would delete it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    waehle("41");
+    QApplication::setActiveWindow(b->window());
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Mgr()->fields.Count(), 2);
+    EXPECT_THROW(d->Mgr()->fields.Items(1)->Parse(), Exception);
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    QApplication::setActiveWindow(d->window());
+    d->edBezeichnung->setFocus();
+    QTest::keyClick(d->edBezeichnung, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->edBezeichnung, QStringLiteral("Umbenannt"));
+    ui.services.ExpectMessage(QStringLiteral("GibtEsNicht"), mrOk);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "the parser's error is shown";
+    ASSERT_EQ(b->detailForm(), d) << "the window stays open";
+    EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsFelder);
+    ASSERT_NE(d->lvFelder->currentItem(), nullptr);
+    EXPECT_EQ(d->lvFelder->indexOfTopLevelItem(d->lvFelder->currentItem()), 1);
+    EXPECT_EQ(lies(kaputt)->LBezeichnung().trimmed(), QStringLiteral("Defekt")) << "nothing stored";
+    EXPECT_FALSE(TransactionActive());
+    // Closing asks about the typed change; "Nein" leaves the definition as it was.
+    ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), mrNo);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(lies(kaputt)->LBezeichnung().trimmed(), QStringLiteral("Defekt"));
+}
+
 } // namespace
