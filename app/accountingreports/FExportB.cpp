@@ -2,6 +2,8 @@
 
 #include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/ExportDefinitionZEX.h"
+#include "app/accountingreports/FExImParameterD.h"
+#include "app/accountingreports/FExportD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDruckLauf.h"
 
@@ -94,6 +96,9 @@ QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEv
     std::unique_ptr<TExportMgr> mgr = FExportD::LadeExportMgr(definition);
     FExportD::LadePipelineFilter(*mgr, definition, Auswertung::FilterBenutzer());
     if (mitDialog && !filterAbfragen(*mgr, definition, Auswertung::FilterBenutzer()))
+        return QString();
+    // The values typed count for this run only; the definition keeps its own.
+    if (mitDialog && !mgr->paramNames.isEmpty() && !FExImParameterD::Abfragen(mgr->paramNames, mgr->paramValues))
         return QString();
     if (updateFilter)
         updateFilter(*mgr);
@@ -311,7 +316,6 @@ TfmExportB::TfmExportB(QWidget* owner) : TFormCustomBrowse(owner)
     TKeyBuffer key {};
     TBaseExport::MakeKeyCode(k, key, false, 0);
     SetKeyNo(k);
-    DatensatzBefehleVerbergen();
     // The list window's action carries Alt+E; a mnemonic here would claim the key twice.
     nbExportieren = new QPushButton(QStringLiteral("Exportieren..."), pnButtons);
     nbExportieren->setObjectName(QStringLiteral("nbExportieren"));
@@ -350,6 +354,8 @@ TfmExportB::TfmExportB(QWidget* owner) : TFormCustomBrowse(owner)
     });
     resize(680, 400);
 }
+
+TFormClass TfmExportB::GetDetailClass() { return TFormClass::Of<TfmExportD>(); }
 
 void TfmExportB::FormAdjustButtons(QObject* sender)
 {

@@ -48,13 +48,16 @@ class TfmExportB : public TFormCustomBrowse {
     Q_OBJECT
 public:
     explicit TfmExportB(QWidget* owner = nullptr);
-    // The definitions are edited in their own window, which the program does not have yet.
-    TFormClass GetDetailClass() override { return TFormClass(); }
+    TFormClass GetDetailClass() override;
     bool FindIsSegmented() override { return true; }
     // Runs the selected definition, read again, as the user's run.
     void Exportieren();
 
     void FormAdjustButtons(QObject* sender) override;
+    // The definition's window closes without a modal result after a change or a copy, so the
+    // list follows each save itself.
+    void NotifyDetailInsert() override { SyncWithDetail(); }
+    void NotifyDetailChange() override { SyncWithDetail(); }
 
     QPushButton* nbExportieren = nullptr;
     QPushButton* nbStdAktualisieren = nullptr;

@@ -5,15 +5,26 @@
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/FExportB.h"
+#include "app/accountingreports/FExImParameterD.h"
+#include "app/accountingreports/FExportD.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 
+#include "base/controls/CCtrls.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/records/Filters.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/records/DMandantKlExport.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
 
 namespace {
 
@@ -331,6 +342,335 @@ TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheDataSourcesFiltersFirst)
     std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
     FExportD::LadePipelineFilter(*m, *e, Auswertung::FilterBenutzer());
     EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0")) << "kept for the user";
+}
+
+// A definition with parameters asks for them in the user's run, one labelled row each: Escape
+// writes and counts nothing; the values typed and saved with F12 go into the export, while the
+// definition keeps its own values for the next run.
+TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheParametersAndExportsTheTypedValues)
+{
+    int32_t id = 0;
+    {
+        TExportMgr mgr;
+        auto* p = new TMkExport(&mgr);
+        p->instanceName = QStringLiteral("Konto");
+        // As the definition's window chooses it: a table of the client's dictionary.
+        p->SetDictName(QStringLiteral("Mandant"));
+        p->SetInstClassName(QStringLiteral("TBaseSachkonto"));
+        p->indexNo = 1;
+        for (const auto& [name, ausdruck] : std::vector<std::pair<const char*, const char*>> {
+                 {"Konto", "Konto.Ktonr"}, {"Jahr", "=Exportparameter('Jahr')"}, {"Kanzlei", "=Exportparameter(2)"}}) {
+            TExportField* f = mgr.fields.Add();
+            f->name = QString::fromLatin1(name);
+            f->expr = QString::fromLatin1(ausdruck);
+        }
+        mgr.paramNames = QStringList {QStringLiteral("Jahr"), QStringLiteral("Kanzlei")};
+        mgr.paramValues = QStringList {QStringLiteral("2023"), QStringLiteral("Nord")};
+        gebucht([&] {
+            TExport e;
+            e.fCode = 12;
+            e.SBezeichnung(QStringLiteral("Konten mit Jahr"));
+            e.SDateiname(QStringLiteral("konten.txt"));
+            e.SArt_Nr(eaText);
+            e.GetPB()->Insert();
+            id = int32_t(e.fID);
+            FExportD::SpeichereExportMgr(mgr, e);
+        });
+    }
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->lvData->setFocus();
+    const QString datei = QDir::cleanPath(ProgExportOrdner + QStringLiteral("konten.txt"));
+    QStringList beschriftungen;
+    QList<int> oben;
+    ui.services.ExpectModal(QStringLiteral("fmExImParameterD"), [&](TFormBase* d) {
+        QApplication::setActiveWindow(d);
+        EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Importparameter")));
+        auto* p = static_cast<TfmExImParameterD*>(d);
+        for (QLabel* l : p->sxFelder->widget()->findChildren<QLabel*>())
+            beschriftungen << l->text();
+        for (TOverEdit* e : p->fCtrlList)
+            oben << e->y();
+        buchenDTaste(d, Qt::Key_Escape);
+    });
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the parameters are asked for";
+    EXPECT_EQ(beschriftungen, (QStringList {QStringLiteral("Jahr:"), QStringLiteral("Kanzlei:")}));
+    EXPECT_EQ(oben, (QList<int> {12, 35})) << "one row each, 23 pixels apart";
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 0) << "a cancelled run is not counted";
+
+    QApplication::setActiveWindow(host.get());
+    b->lvData->setFocus();
+    QApplication::processEvents();
+    ui.services.ExpectModal(QStringLiteral("fmExImParameterD"), [&](TFormBase* d) {
+        QApplication::setActiveWindow(d);
+        auto* p = static_cast<TfmExImParameterD*>(d);
+        ASSERT_EQ(p->fCtrlList.size(), 2u);
+        EXPECT_EQ(p->fCtrlList[0]->text(), QStringLiteral("2023"));
+        EXPECT_EQ(QApplication::focusWidget(), p->fCtrlList[0]) << "the first value takes the keys";
+        p->fCtrlList[0]->selectAll();
+        for (const char c : {'2', '0', '2', '4'})
+            buchenDTaste(d, Qt::Key_0 + (c - '0'), QString(QChar::fromLatin1(c)));
+        buchenDTaste(d, Qt::Key_F12);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QStringList z = zeilen(datei);
+    ASSERT_FALSE(z.isEmpty());
+    for (const QString& zeile : z)
+        EXPECT_TRUE(zeile.endsWith(QStringLiteral(";2024;Nord"))) << zeile.toStdString();
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
+    std::unique_ptr<TExport> e = lies(id);
+    EXPECT_EQ(FExportD::LadeExportMgr(*e)->paramValues, (QStringList {QStringLiteral("2023"), QStringLiteral("Nord")}))
+        << "the typed values count for the run only";
+}
+
+// The definition's window from the list: Insert makes one with its text layout and a parameter,
+// Enter changes it, Shift+Insert copies it with its stream as the user's own, Del removes the copy
+// and its stream. Every step is typed into the real window and saved with F12.
+TEST_F(ExportDefinitionLauf, TheDefinitionsWindowMakesChangesCopiesAndDeletesDefinitions)
+{
+    const auto fokus = [](QWidget* w) {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    };
+    const auto tippe = [&](QWidget* w, const QString& text) {
+        fokus(w);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
+    };
+    const auto taste = [&](QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        fokus(w);
+        QTest::keyClick(w, Qt::Key(key), mods);
+        QApplication::processEvents();
+    };
+    const auto ok = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QApplication::processEvents();
+    };
+    const auto gespeichert = [](int32_t code) {
+        auto e = std::make_unique<TExport>();
+        e->GetPB()->SetStatusFilter({4, 9});
+        e->SetKeyCode(false, code);
+        e->GetPB()->Curr();
+        return e->GetPB()->status() == 0 ? std::move(e) : nullptr;
+    };
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->miNeu->isVisible()) << "the record commands are offered";
+
+    taste(b->lvData, Qt::Key_Insert);
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Export Konfiguration")));
+    tippe(d->edCode, QStringLiteral("5"));
+    tippe(d->edBezeichnung, QStringLiteral("Kunden"));
+    tippe(d->edDateiname, QStringLiteral("kunden.txt"));
+    EXPECT_EQ(d->edDateiname->toolTip(), QDir::cleanPath(ProgExportOrdner + QStringLiteral("kunden.txt")));
+    d->pcSeiten->setCurrentWidget(d->tsFelder);
+    tippe(d->cbTrennzeichen, QStringLiteral("Komma"));
+    taste(d->cbFeldueberschriften, Qt::Key_Space);
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    taste(d->nbParamHinzufuegen, Qt::Key_Space);
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 1);
+    EXPECT_EQ(d->edParamName->text(), QStringLiteral("Unbenannt 1"));
+    tippe(d->edParamName, QStringLiteral("Jahr"));
+    tippe(d->edParamWert, QStringLiteral("2024"));
+    ok();
+    std::unique_ptr<TExport> neu = gespeichert(5);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->LBezeichnung().trimmed(), QStringLiteral("Kunden"));
+    EXPECT_EQ(neu->LDateiname().trimmed(), QStringLiteral("kunden.txt"));
+    EXPECT_EQ(neu->LArt_Nr(), eaText);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*neu);
+        EXPECT_EQ(m->seperator, QChar(u','));
+        EXPECT_TRUE(m->colNames);
+        EXPECT_EQ(m->paramNames, QStringList {QStringLiteral("Jahr")});
+        EXPECT_EQ(m->paramValues, QStringList {QStringLiteral("2024")});
+    }
+    EXPECT_FALSE(TransactionActive());
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QApplication::processEvents();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    taste(b->lvData, Qt::Key_Return);
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cbTrennzeichen->currentText(), QStringLiteral("Komma"));
+    EXPECT_TRUE(d->cbFeldueberschriften->isChecked());
+    EXPECT_FALSE(d->cbArt->isEnabled()) << "a stored definition keeps its kind";
+    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 1);
+    EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(1), QStringLiteral("2024"));
+    tippe(d->edBezeichnung, QStringLiteral("Kunden neu"));
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    tippe(d->edParamWert, QStringLiteral("2025"));
+    ok();
+    neu = gespeichert(5);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_EQ(neu->LBezeichnung().trimmed(), QStringLiteral("Kunden neu"));
+    EXPECT_EQ(FExportD::LadeExportMgr(*neu)->paramValues, QStringList {QStringLiteral("2025")});
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QApplication::processEvents();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(2).trimmed(), QStringLiteral("Kunden neu")) << "the list shows the change";
+
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    taste(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    tippe(d->edCode, QStringLiteral("6"));
+    tippe(d->edBezeichnung, QStringLiteral("Kunden Kopie"));
+    ok();
+    std::unique_ptr<TExport> kopie = gespeichert(6);
+    ASSERT_NE(kopie, nullptr);
+    EXPECT_NE(kopie->fID, neu->fID);
+    EXPECT_FALSE(kopie->fStandard);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*kopie);
+        EXPECT_EQ(m->seperator, QChar(u',')) << "the copy starts from the model's stream";
+        EXPECT_EQ(m->paramNames, QStringList {QStringLiteral("Jahr")});
+    }
+    ASSERT_NE(gespeichert(5), nullptr) << "the model stays";
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QApplication::processEvents();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+
+    const int32_t kopieID = int32_t(kopie->fID);
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("6"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    ui.services.ExpectMessage(QStringLiteral("Kunden Kopie"), mrYes);
+    taste(b->lvData, Qt::Key_Delete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gespeichert(6), nullptr);
+    ASSERT_NE(gespeichert(5), nullptr);
+    EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+    TExport weg;
+    weg.fID = kopieID;
+    EXPECT_TRUE(FExportD::LadeDefinitionsstrom(weg).isEmpty()) << "its stream goes with it";
+}
+
+// A delivered definition is protected outside the internal administrator mode: code, name, kind
+// and the text layout stay as delivered, the run count may be corrected, and a copy of it is the
+// user's own. A field whose expression does not parse stops the save on the page "Felder" with
+// the field selected, and nothing is stored.
+TEST_F(ExportDefinitionLauf, AStandardDefinitionIsProtectedAndABadExpressionStopsTheSave)
+{
+    const int32_t id = saldenDefinition(40, QStringLiteral("salden.txt"));
+    gebucht([&] {
+        std::unique_ptr<TExport> e = lies(id);
+        e->fStandard = true;
+        e->GetPB()->Update();
+    });
+    // A definition from elsewhere whose second field does not parse.
+    int32_t kaputt = 0;
+    {
+        TExportMgr mgr;
+        auto* p = new TObjectListExport(&mgr);
+        p->instanceName = QStringLiteral("Salden");
+        p->SetListName(QStringLiteral("Saldenliste"));
+        for (const char* ausdruck : {"Salden.Soll", "Salden.GibtEsNicht"}) {
+            TExportField* f = mgr.fields.Add();
+            f->name = QString::fromLatin1(ausdruck).left(4);
+            f->expr = QString::fromLatin1(ausdruck);
+        }
+        gebucht([&] {
+            TExport e;
+            e.fCode = 41;
+            e.SBezeichnung(QStringLiteral("Defekt"));
+            e.SArt_Nr(eaText);
+            e.GetPB()->Insert();
+            kaputt = int32_t(e.fID);
+            FExportD::SpeichereExportMgr(mgr, e);
+        });
+    }
+    ASSERT_FALSE(InternerAdmin);
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    const auto waehle = [b](const char* code) {
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            if (b->lvData->topLevelItem(i)->text(1).trimmed() == QLatin1String(code))
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+        b->lvData->setFocus();
+    };
+    waehle("40");
+    QApplication::setActiveWindow(b->window());
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->dirtyData()) << "nothing typed yet";
+    EXPECT_TRUE(d->cbStandard->isChecked());
+    EXPECT_FALSE(d->cbStandard->isEnabled());
+    EXPECT_FALSE(d->edCode->isEnabled());
+    EXPECT_FALSE(d->edBezeichnung->isEnabled());
+    EXPECT_FALSE(d->cbArt->isEnabled());
+    EXPECT_FALSE(d->tsFelder->isEnabled());
+    EXPECT_TRUE(d->edAnzahl->isEnabled()) << "the run count stays open";
+    ASSERT_EQ(d->lvFelder->topLevelItemCount(), 4);
+    EXPECT_EQ(d->lvFelder->topLevelItem(1)->text(1), QStringLiteral("Salden.Soll"));
+    EXPECT_FALSE(d->dirtyData()) << "nothing typed yet";
+    d->close();
+    // The closed window goes as the event loop would delete it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    waehle("40");
+    QApplication::setActiveWindow(b->window());
+    QTest::keyClick(b->lvData, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cbStandard->isChecked()) << "a copy is the user's own";
+    EXPECT_TRUE(d->edBezeichnung->isEnabled());
+    EXPECT_TRUE(d->tsFelder->isEnabled());
+    d->close();
+    // The closed window goes as the event loop would delete it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    waehle("41");
+    QApplication::setActiveWindow(b->window());
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Mgr()->fields.Count(), 2);
+    EXPECT_THROW(d->Mgr()->fields.Items(1)->Parse(), Exception);
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    QApplication::setActiveWindow(d->window());
+    d->edBezeichnung->setFocus();
+    QTest::keyClick(d->edBezeichnung, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->edBezeichnung, QStringLiteral("Umbenannt"));
+    ui.services.ExpectMessage(QStringLiteral("GibtEsNicht"), mrOk);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "the parser's error is shown";
+    ASSERT_EQ(b->detailForm(), d) << "the window stays open";
+    EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsFelder);
+    ASSERT_NE(d->lvFelder->currentItem(), nullptr);
+    EXPECT_EQ(d->lvFelder->indexOfTopLevelItem(d->lvFelder->currentItem()), 1);
+    EXPECT_EQ(lies(kaputt)->LBezeichnung().trimmed(), QStringLiteral("Defekt")) << "nothing stored";
+    EXPECT_FALSE(TransactionActive());
+    // Closing asks about the typed change; "Nein" leaves the definition as it was.
+    ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), mrNo);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(lies(kaputt)->LBezeichnung().trimmed(), QStringLiteral("Defekt"));
 }
 
 } // namespace

@@ -1,0 +1,294 @@
+#include "app/accountingreports/FExportD.h"
+
+#include "app/accountingreports/ExportDefinitionZEX.h"
+#include "app/accountingreports/FExportB.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/schema/MkExport.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+struct TTrenner {
+    char16_t zeichen;
+    const char* name;
+};
+const TTrenner kTrenner[] = {{u'\t', "Tabulator"}, {u';', "Semikolon"}, {u',', "Komma"}, {u'\0', "Kein"}};
+
+TBaseExport* definitionVon(TMkDataSource* ds) { return static_cast<TBaseExport*>(ds->GetDataRec()); }
+
+} // namespace
+
+QString TfmExportD::TrennzeichenName(QChar c)
+{
+    for (const TTrenner& t : kTrenner)
+        if (c == QChar(t.zeichen))
+            return QString::fromLatin1(t.name);
+    return QString(c);
+}
+
+QChar TfmExportD::TrennzeichenAusText(const QString& text)
+{
+    if (text.isEmpty())
+        return u';';
+    for (const TTrenner& t : kTrenner)
+        if (text == QLatin1String(t.name))
+            return QChar(t.zeichen);
+    return text.at(0);
+}
+
+TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_unique<TExportMgr>())
+{
+    setObjectName(QStringLiteral("fmExportD"));
+    setWindowTitle(QStringLiteral("Export Konfiguration"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TExport::StaticClass());
+    auto* haupt = new QVBoxLayout(pnClient);
+    auto* f = new QFormLayout;
+    haupt->addLayout(f);
+    edCode = StammTextFeld<TMkNumericEdit>(this, f, "Code", "edCode", "&Code:", 9);
+    edCode->SetDecimalLen(0);
+    edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 50);
+    edDateiname = StammTextFeld<TMkEdit>(this, f, "Dateiname", "edDateiname", "&Dateiname:", 254);
+    connect(edDateiname, &QLineEdit::textChanged, this, [this](const QString& t) {
+        TExport probe;
+        probe.SDateiname(t);
+        edDateiname->setToolTip(FExportB::CalcFQFileName(probe, QString()));
+    });
+    edZuletzt = new QLineEdit(pnClient);
+    edZuletzt->setObjectName(QStringLiteral("edZuletzt"));
+    edZuletzt->setReadOnly(true);
+    f->addRow(QStringLiteral("zuletzt exportiert:"), edZuletzt);
+    edAnzahl = StammTextFeld<TMkNumericEdit>(this, f, "Anzahl_Exporte", "edAnzahl", "A&nzahl:", 5);
+    edAnzahl->SetDecimalLen(0);
+    cbArt = new QComboBox(pnClient);
+    cbArt->setObjectName(QStringLiteral("cbArt"));
+    cbArt->addItems({QStringLiteral("Text"), QStringLiteral("Kompakt"), QStringLiteral("DB")});
+    auto* lArt = new QLabel(QStringLiteral("&Art:"), pnClient);
+    lArt->setBuddy(cbArt);
+    f->addRow(lArt, cbArt);
+    connect(cbArt, &QComboBox::activated, this, [this] { SetDirtyData(true); schutzAnwenden(); });
+    cbStandard = StammHaken(this, f, "Standard", "cbStandard", "Standard");
+
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
+    haupt->addWidget(pcSeiten, 1);
+    tsFelder = new QWidget;
+    tsFelder->setObjectName(QStringLiteral("tsFelder"));
+    auto* fl = new QGridLayout(tsFelder);
+    cbTrennzeichen = new QComboBox(tsFelder);
+    cbTrennzeichen->setObjectName(QStringLiteral("cbTrennzeichen"));
+    cbTrennzeichen->setEditable(true);
+    for (const TTrenner& t : kTrenner)
+        cbTrennzeichen->addItem(QString::fromLatin1(t.name));
+    auto* lTrenner = new QLabel(QStringLiteral("&Trennzeichen:"), tsFelder);
+    lTrenner->setBuddy(cbTrennzeichen);
+    fl->addWidget(lTrenner, 0, 0);
+    fl->addWidget(cbTrennzeichen, 0, 1);
+    connect(cbTrennzeichen, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        const QChar c = TrennzeichenAusText(t);
+        cbTrennzeichen->setToolTip(c.unicode() > 32 ? QString(c) : QString());
+        SetDirtyData(true);
+    });
+    cbFeldueberschriften = new QCheckBox(QStringLiteral("Feldüberschriften"), tsFelder);
+    cbFeldueberschriften->setObjectName(QStringLiteral("cbFeldueberschriften"));
+    cbAnfuehrungszeichen = new QCheckBox(QStringLiteral("Felder in Anführungszeichen"), tsFelder);
+    cbAnfuehrungszeichen->setObjectName(QStringLiteral("cbAnfuehrungszeichen"));
+    cbFixeLaenge = new QCheckBox(QStringLiteral("Fixe Feldlänge"), tsFelder);
+    cbFixeLaenge->setObjectName(QStringLiteral("cbFixeLaenge"));
+    fl->addWidget(cbFeldueberschriften, 1, 0, 1, 2);
+    fl->addWidget(cbAnfuehrungszeichen, 2, 0, 1, 2);
+    fl->addWidget(cbFixeLaenge, 3, 0, 1, 2);
+    for (QCheckBox* c : {cbFeldueberschriften, cbAnfuehrungszeichen, cbFixeLaenge})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            SetDirtyData(true);
+            // Fixed lengths need neither separator nor quotes.
+            cbTrennzeichen->setEnabled(!cbFixeLaenge->isChecked());
+            cbAnfuehrungszeichen->setEnabled(!cbFixeLaenge->isChecked());
+        });
+    lvFelder = new QTreeWidget(tsFelder);
+    lvFelder->setObjectName(QStringLiteral("lvFelder"));
+    lvFelder->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Ausdruck"), QStringLiteral("Format"), QStringLiteral("Länge")});
+    lvFelder->setRootIsDecorated(false);
+    fl->addWidget(lvFelder, 4, 0, 1, 2);
+    pcSeiten->addTab(tsFelder, QStringLiteral("Felder"));
+
+    tsParameter = new QWidget;
+    tsParameter->setObjectName(QStringLiteral("tsParameter"));
+    auto* pl = new QGridLayout(tsParameter);
+    lvParameter = new QTreeWidget(tsParameter);
+    lvParameter->setObjectName(QStringLiteral("lvParameter"));
+    lvParameter->setHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("Wert")});
+    lvParameter->setRootIsDecorated(false);
+    pl->addWidget(lvParameter, 0, 0, 1, 4);
+    nbParamHinzufuegen = new QPushButton(QStringLiteral("&Hinzufügen"), tsParameter);
+    nbParamHinzufuegen->setObjectName(QStringLiteral("nbParamHinzufuegen"));
+    nbParamEntfernen = new QPushButton(QStringLiteral("&Entfernen"), tsParameter);
+    nbParamEntfernen->setObjectName(QStringLiteral("nbParamEntfernen"));
+    pl->addWidget(nbParamHinzufuegen, 1, 0);
+    pl->addWidget(nbParamEntfernen, 1, 1);
+    edParamName = new QLineEdit(tsParameter);
+    edParamName->setObjectName(QStringLiteral("edParamName"));
+    edParamWert = new QLineEdit(tsParameter);
+    edParamWert->setObjectName(QStringLiteral("edParamWert"));
+    auto* lName = new QLabel(QStringLiteral("Be&zeichnung:"), tsParameter);
+    lName->setBuddy(edParamName);
+    auto* lWert = new QLabel(QStringLiteral("&Wert:"), tsParameter);
+    lWert->setBuddy(edParamWert);
+    pl->addWidget(lName, 2, 0);
+    pl->addWidget(edParamName, 2, 1, 1, 3);
+    pl->addWidget(lWert, 3, 0);
+    pl->addWidget(edParamWert, 3, 1, 1, 3);
+    pcSeiten->addTab(tsParameter, QStringLiteral("Parameter"));
+    connect(lvParameter, &QTreeWidget::currentItemChanged, this, [this] { parameterWaehlen(); });
+    const auto bearbeitet = [this](int spalte, const QString& text) {
+        if (QTreeWidgetItem* it = lvParameter->currentItem()) {
+            it->setText(spalte, text);
+            SetDirtyData(true);
+        }
+    };
+    connect(edParamName, &QLineEdit::textEdited, this, [bearbeitet](const QString& t) { bearbeitet(0, t); });
+    connect(edParamWert, &QLineEdit::textEdited, this, [bearbeitet](const QString& t) { bearbeitet(1, t); });
+    connect(nbParamHinzufuegen, &QPushButton::clicked, this, [this] {
+        auto* it = new QTreeWidgetItem(lvParameter, {QStringLiteral("%1 %2").arg(QStringLiteral("Unbenannt")).arg(++fUnbenannt), QString()});
+        lvParameter->setCurrentItem(it);
+        SetDirtyData(true);
+        edParamName->setFocus();
+        edParamName->selectAll();
+    });
+    connect(nbParamEntfernen, &QPushButton::clicked, this, [this] {
+        delete lvParameter->currentItem();
+        SetDirtyData(true);
+        parameterWaehlen();
+    });
+
+    dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
+        fMgr = std::make_unique<TExportMgr>();
+        fUnbenannt = 0;
+    });
+    dsDataSource->onAfterRead = TNotifyEvent(this, this, [this](QObject*) { managerLaden(); });
+    dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        zeigen();
+    });
+    dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) {
+        TBaseExport* d = definitionVon(dsDataSource);
+        d->SArt_Nr(TExportArt(cbArt->currentIndex()));
+        fMgr->seperator = TrennzeichenAusText(cbTrennzeichen->currentText());
+        fMgr->colNames = cbFeldueberschriften->isChecked();
+        fMgr->inQuotes = cbAnfuehrungszeichen->isChecked();
+        fMgr->fixed = cbFixeLaenge->isChecked();
+        fMgr->paramNames.clear();
+        fMgr->paramValues.clear();
+        for (int i = 0; i < lvParameter->topLevelItemCount(); ++i) {
+            fMgr->paramNames << lvParameter->topLevelItem(i)->text(0);
+            fMgr->paramValues << lvParameter->topLevelItem(i)->text(1);
+        }
+    });
+    // Inside the save's transaction: the record, its general filters and its stream together.
+    dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
+        TBaseExport* d = definitionVon(dsDataSource);
+        if (d->LArt_Nr() != eaText)
+            return;
+        FExportD::SpeicherePipelineFilter(*fMgr, *d, 0);
+        FExportD::SpeichereExportMgr(*fMgr, *d);
+    });
+    activeControls->activeAtNew = edCode;
+    activeControls->activeAtChange = edBezeichnung;
+    resize(560, 520);
+}
+
+TfmExportD::~TfmExportD() = default;
+
+// A copy is the user's own definition, also of a delivered one.
+void TfmExportD::ModelInit() { definitionVon(dsDataSource)->fStandard = false; }
+
+void TfmExportD::managerLaden()
+{
+    TBaseExport* d = definitionVon(dsDataSource);
+    fUnbenannt = 0;
+    if (d->LArt_Nr() == eaText) {
+        fMgr = FExportD::LadeExportMgr(*d);
+        // The window edits the general filters every user's run starts from.
+        FExportD::LadePipelineFilter(*fMgr, *d, 0);
+    } else {
+        fMgr = std::make_unique<TExportMgr>();
+    }
+}
+
+void TfmExportD::zeigen()
+{
+    TBaseExport* d = definitionVon(dsDataSource);
+    const TDateTime zuletzt = d->Lzuletzt_exportiert();
+    edZuletzt->setText(zuletzt.DatePart() == 0 ? QString() : zuletzt.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    cbArt->setCurrentIndex(int(d->LArt_Nr()));
+    cbTrennzeichen->setCurrentText(TrennzeichenName(fMgr->seperator));
+    cbFeldueberschriften->setChecked(fMgr->colNames);
+    cbAnfuehrungszeichen->setChecked(fMgr->inQuotes);
+    cbFixeLaenge->setChecked(fMgr->fixed);
+    lvFelder->clear();
+    for (int i = 0; i < fMgr->fields.Count(); ++i) {
+        const TExportField* fe = fMgr->fields.Items(i);
+        new QTreeWidgetItem(lvFelder, {fe->name, fe->expr, fe->format, fe->len ? QString::number(fe->len) : QString()});
+    }
+    lvParameter->clear();
+    for (int i = 0; i < fMgr->paramNames.size(); ++i)
+        new QTreeWidgetItem(lvParameter, {fMgr->paramNames.at(i), fMgr->paramValues.value(i)});
+    if (lvParameter->topLevelItemCount() > 0)
+        lvParameter->setCurrentItem(lvParameter->topLevelItem(0));
+    parameterWaehlen();
+    schutzAnwenden();
+    SetDirtyData(false);
+}
+
+void TfmExportD::parameterWaehlen()
+{
+    QTreeWidgetItem* it = lvParameter->currentItem();
+    edParamName->setText(it ? it->text(0) : QString());
+    edParamWert->setText(it ? it->text(1) : QString());
+    edParamName->setEnabled(it);
+    edParamWert->setEnabled(it);
+    nbParamEntfernen->setEnabled(it);
+}
+
+void TfmExportD::schutzAnwenden()
+{
+    const bool geschuetzt = cbStandard->isChecked() && !InternerAdmin;
+    cbStandard->setEnabled(InternerAdmin);
+    edCode->setEnabled(!geschuetzt);
+    edBezeichnung->setEnabled(!geschuetzt);
+    // The kind of a stored definition stays: its stream was written for it.
+    cbArt->setEnabled(!geschuetzt && fMode != dmChange);
+    tsFelder->setEnabled(!geschuetzt && cbArt->currentIndex() == eaText);
+    tsParameter->setEnabled(cbArt->currentIndex() == eaText);
+}
+
+void TfmExportD::Validate()
+{
+    TFormBaseCode::Validate();
+    if (cbArt->currentIndex() != eaText)
+        return;
+    for (int i = 0; i < fMgr->fields.Count(); ++i) {
+        try {
+            fMgr->fields.Items(i)->Parse();
+        } catch (...) {
+            pcSeiten->setCurrentWidget(tsFelder);
+            lvFelder->setCurrentItem(lvFelder->topLevelItem(i));
+            throw;
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// One user-defined export definition: code, name, target file, kind and run count, the text
+// layout of a text definition (separator, head line, quotes, fixed lengths) and the named
+// parameters its run asks for. Saving stores the record, the general filters of its data sources
+// and its definition stream in one transaction; a copy starts from the model's stream.
+
+#include "app/masterdata/FBaseStamm.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+class QTreeWidget;
+class TExportMgr;
+class TMkEdit;
+class TMkNumericEdit;
+class TMkCheckBox;
+
+class TfmExportD : public TFormBaseCode {
+    Q_OBJECT
+public:
+    explicit TfmExportD(QWidget* owner = nullptr);
+    ~TfmExportD() override;
+    void Validate() override;
+    void ModelInit() override;
+
+    // The separator as the box shows it and back: a name of the table, else the character.
+    static QString TrennzeichenName(QChar c);
+    static QChar TrennzeichenAusText(const QString& text);
+
+    TExportMgr* Mgr() const { return fMgr.get(); }
+
+    TMkNumericEdit* edCode = nullptr;
+    TMkEdit* edBezeichnung = nullptr;
+    TMkEdit* edDateiname = nullptr;
+    QLineEdit* edZuletzt = nullptr;
+    TMkNumericEdit* edAnzahl = nullptr;
+    QComboBox* cbArt = nullptr;
+    TMkCheckBox* cbStandard = nullptr;
+    QTabWidget* pcSeiten = nullptr;
+    QWidget* tsFelder = nullptr;
+    QWidget* tsParameter = nullptr;
+    QComboBox* cbTrennzeichen = nullptr;
+    QCheckBox* cbFeldueberschriften = nullptr;
+    QCheckBox* cbAnfuehrungszeichen = nullptr;
+    QCheckBox* cbFixeLaenge = nullptr;
+    QTreeWidget* lvFelder = nullptr;
+    QTreeWidget* lvParameter = nullptr;
+    QLineEdit* edParamName = nullptr;
+    QLineEdit* edParamWert = nullptr;
+    QPushButton* nbParamHinzufuegen = nullptr;
+    QPushButton* nbParamEntfernen = nullptr;
+
+private:
+    void managerLaden();
+    void zeigen();
+    void parameterWaehlen();
+    void schutzAnwenden();
+    std::unique_ptr<TExportMgr> fMgr;
+    int fUnbenannt = 0;
+};
