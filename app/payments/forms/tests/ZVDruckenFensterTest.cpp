@@ -543,18 +543,8 @@ TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheL
         gebucht([&] { zv.GetPB()->Update(); });
     }
     ASSERT_EQ(spalte(liste->lvData, 1), QStringList {QStringLiteral("KW 10")});
-    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
-    ui.services.ExpectMessage(QStringLiteral("Alle Überweisungsmitteilungen wurden ausgegeben."), mrOk);
-    f->miAlleDrucken->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(spalte(liste->lvData, 1), QStringList {QStringLiteral("KW 10 avisiert")});
-    const QStringList pdfs = QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    ASSERT_EQ(pdfs.size(), 1);
-    const QString t = pdfText(ordner.file(pdfs.front()));
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("R4 .* 196[.,]00 +4[.,]00")))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Summe .* 196[.,]00 +4[.,]00")))) << t.toStdString();
-
-    // The advices' own options: letterhead and footer of the selected letter, set by keys.
+    // The advices' own options: letterhead and footer of the selected letter, set by keys (before
+    // "&Alle drucken", which closes the window and empties its list).
     {
         auto* rahmen = f->findChild<TfrmZVBriefOptionen*>();
         ASSERT_NE(rahmen, nullptr);
@@ -577,6 +567,17 @@ TEST_F(ZVMitteilungen, ADiscountedItemShowsPaymentAndDiscountAndTheLineKeepsTheL
             EXPECT_EQ(o->*feld, !vorher);
         }
     }
+
+    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Überweisungsmitteilungen wurden ausgegeben."), mrOk);
+    f->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(spalte(liste->lvData, 1), QStringList {QStringLiteral("KW 10 avisiert")});
+    const QStringList pdfs = QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString t = pdfText(ordner.file(pdfs.front()));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("R4 .* 196[.,]00 +4[.,]00")))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Summe .* 196[.,]00 +4[.,]00")))) << t.toStdString();
 
     // The stored text comes back after the inherited part; a line gone since is skipped.
     auto* p = dynamic_cast<TMassMessageDataProviderZV*>(f->mm()->DataProvider());
