@@ -164,28 +164,6 @@ void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, 
     });
 }
 
-QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne)
-{
-    QStringList r;
-    std::vector<const TPropInfo*> props;
-    TypInfoProxy::GetPropList(klasse, tkProperties, &props);
-    for (const TPropInfo* prop : props)
-        r << vorne + prop->Name;
-    return r;
-}
-
-QVariant PfadWert(TInstance instance, const QString& pfad)
-{
-    try {
-        std::unique_ptr<TValue> v = CreatePropValue(instance, pfad);
-        if (auto* betrag = dynamic_cast<TValueCurrency*>(v.get()))
-            return betrag->GetAsCurr().ToDouble();
-        return v ? v->GetAsVariant() : QVariant();
-    } catch (const Exception&) {
-        return {};
-    }
-}
-
 bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::function<TKontoBriefOptionen*()> aktuell,
                     std::vector<TBriefFeld> felder)
 {

@@ -118,11 +118,8 @@ using TBriefFeld = std::pair<QString, std::function<QVariant(TKontoBriefOptionen
 bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::function<TKontoBriefOptionen*()> aktuell,
                     std::vector<TBriefFeld> felder);
 
-// The published properties of the class as fields under a prefix ("Konto." + name).
-QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne);
-// The value of a published property path of the object, amounts as numbers as the forms print
-// them; a path that leads nowhere (a missing record, an unknown name) reads empty.
-QVariant PfadWert(TInstance instance, const QString& pfad);
+using ::PfadNamen;
+using ::PfadWert;
 
 // The account's balance at the day in w (none: home currency), a vendor's credit balance positive.
 Currency SaldoAm(TKonto& konto, const QDate& tag, const TWaehrungDaten* w = nullptr);

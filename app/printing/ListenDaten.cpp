@@ -20,6 +20,7 @@
 #include "base/utils/Rtl.h"
 #include "base/values/CTypInfo.h"
 #include "base/values/Formula.h"
+#include "base/values/Values.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -408,3 +409,25 @@ void DoneDrucksystem()
 }
 
 TVeltaraLibrary* VeltaraLibrary() { return bibliothek().get(); }
+
+QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne)
+{
+    QStringList r;
+    std::vector<const TPropInfo*> props;
+    TypInfoProxy::GetPropList(klasse, tkProperties, &props);
+    for (const TPropInfo* prop : props)
+        r << vorne + prop->Name;
+    return r;
+}
+
+QVariant PfadWert(TInstance instance, const QString& pfad)
+{
+    try {
+        std::unique_ptr<TValue> v = CreatePropValue(instance, pfad);
+        if (auto* betrag = dynamic_cast<TValueCurrency*>(v.get()))
+            return betrag->GetAsCurr().ToDouble();
+        return v ? v->GetAsVariant() : QVariant();
+    } catch (const Exception&) {
+        return {};
+    }
+}

@@ -11,6 +11,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -114,6 +115,12 @@ private:
     std::unique_ptr<TAnsprechpartner> FAnsprechpartner;
     std::unique_ptr<TDruckerEinrichtung> FPrinter;
 };
+
+// The published properties of the class as fields under a prefix ("Konto." + name).
+QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne);
+// The value of a published property path of the object, amounts as numbers as the forms print
+// them; a path that leads nowhere (a missing record, an unknown name) reads empty.
+QVariant PfadWert(TInstance instance, const QString& pfad);
 
 namespace DFibuKl {
 class TMandant;

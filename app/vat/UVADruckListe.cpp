@@ -7,6 +7,7 @@
 #include "app/vat/UVABerechnung.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "report/ReportPipeline.h"
 
@@ -184,6 +185,23 @@ std::pair<QStringList, QVariantList> uvaDatensatz(TUVAData& d)
         felder.emplace_back(n + QStringLiteral("Bis"), s ? datum(s->Bis) : QVariant());
         felder.emplace_back(n + QStringLiteral("Text"), s ? QVariant(s->Text()) : QVariant());
     }
+    // The own tax office and the office receiving a credit transfer, each by its fields; without
+    // one its fields print empty.
+    const auto amtFelder = [&](const QString& name, TObject* amt, const TClassInfo* klasse) {
+        for (const QString& feld : PfadNamen(klasse, QString()))
+            felder.emplace_back(name + u'.' + feld, amt ? PfadWert(TInstance(amt), feld) : QVariant());
+    };
+    amtFelder(QStringLiteral("Hausfinanzamt"), d.Hausfinanzamt(), THausfinanzamt::StaticClass());
+    std::unique_ptr<TFinanzamt> umbuchungFA;
+    if (d.UmbuchungFA_ID != 0) {
+        umbuchungFA = std::make_unique<TFinanzamt>();
+        umbuchungFA->GetPB()->SetStatusFilter({4, 9});
+        umbuchungFA->SetKeyID(d.UmbuchungFA_ID);
+        umbuchungFA->GetPB()->Curr();
+        if (umbuchungFA->GetPB()->status() != 0)
+            umbuchungFA.reset();
+    }
+    amtFelder(QStringLiteral("UmbuchungFA"), umbuchungFA.get(), TFinanzamt::StaticClass());
     std::pair<QStringList, QVariantList> r;
     for (auto& [name, wert] : felder) {
         r.first << name;

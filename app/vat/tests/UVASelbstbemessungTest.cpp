@@ -261,6 +261,34 @@ TEST_F(UVASelbstbemessungTest, APeriodRecordChangingItsCurrencyConvertsItsAmount
     EXPECT_EQ(UVASatzBetrag(ohne, UVASatzGruppe(0), &euro), C("0")) << "a record without currency holds no amount";
 }
 
+// The return's print names the own tax office's fields and those of the office a credit is
+// transferred to, read when the print starts; without a transfer those fields are empty.
+TEST_F(UVASelbstbemessungTest, TheReturnsPrintOffersTheOwnTaxOfficeAndTheOfficeReceivingATransfer)
+{
+    const int32_t ziel = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) {
+                             f.SNation_Code(QStringLiteral("A"));
+                             f.SFA_Nummer(QStringLiteral("09"));
+                             f.SFA_Nummer_Neu(QStringLiteral("09"));
+                             f.SBezeichnung(QStringLiteral("Graz-Stadt"));
+                         })->fID;
+    auto b = uva(202403, 202403);
+    ListenUVABerechnung() = b.get();
+    const auto frei = qScopeGuard([] { ListenUVABerechnung() = nullptr; });
+    const auto feld = [](const char* name) {
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, UVAListe::kUVA, nullptr, nullptr);
+        TDataPipeline* p = m ? m->PipelineByName(QStringLiteral("UVA")) : nullptr;
+        if (!p)
+            return QVariant();
+        p->First();
+        return p->Eof() ? QVariant() : p->FieldValue(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(feld("Hausfinanzamt.Steuernummer").toString().trimmed(), QStringLiteral("123/4567"));
+    EXPECT_TRUE(feld("UmbuchungFA.Bezeichnung").toString().isEmpty()) << "no transfer asked";
+    b->UVARecord().UmbuchungFA_ID = ziel;
+    EXPECT_EQ(feld("UmbuchungFA.Bezeichnung").toString().trimmed(), QStringLiteral("Graz-Stadt"));
+    EXPECT_EQ(feld("UmbuchungFA.FA_Nummer_Neu").toString().trimmed(), QStringLiteral("09"));
+}
+
 TEST_F(UVASelbstbemessungTest, TheReturnsPrintOffersEachSelfAssessmentLineWithItsCodeAmountAndMonths)
 {
     selbstbemessung(202403, {{db, "20"}, {ku, "30.50", 1}});
