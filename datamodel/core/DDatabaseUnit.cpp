@@ -161,8 +161,10 @@ void WaitForReleasedFiles(const QStringList& files)
 
 TTableInfo& UnitEnumTableInfo(TDictionary** db)
 {
-    static std::map<TDictionary**, TTableInfo> infos;
-    auto [it, added] = infos.try_emplace(db, TTableInfo {QString::fromLatin1(EnumTableName()), {}, db});
+    // Kept to the end of the process: the record layer's exit handler still reads these while it
+    // closes a database left open.
+    static auto* infos = new std::map<TDictionary**, TTableInfo>;
+    auto [it, added] = infos->try_emplace(db, TTableInfo {QString::fromLatin1(EnumTableName()), {}, db});
     // The catalogue's owner name may be set after the first use.
     std::memcpy(it->second.ownerName, TblInfoDDEnum.ownerName, sizeof it->second.ownerName);
     return it->second;

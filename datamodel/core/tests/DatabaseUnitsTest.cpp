@@ -24,6 +24,7 @@
 #include <QtCore/QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -501,4 +502,16 @@ TEST_F(DatabaseUnits, ShadowCopiesOpenUnderTheirOwnNamesBesideTheUnits)
         EXPECT_EQ(GetBuildCountInt(dir), d->build());
         EXPECT_EQ(GetThirdPass(dir), -1);
     }
+}
+
+// A database still open when the program ends is closed by the record layer's exit handler,
+// which reads the enumeration table's description of each database: that must still be there.
+TEST_F(DatabaseUnits, ADatabaseLeftOpenAtTheEndIsClosedByTheExitHandler)
+{
+    EXPECT_EXIT(
+        {
+            DSystem::OpenDB(folder("system"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
