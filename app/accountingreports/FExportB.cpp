@@ -6,6 +6,8 @@
 #include "app/accountingreports/FExportD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/ProgUtilsUI.h"
 
 #include "base/dialogs/FilterKompaktD.h"
 #include "base/forms/Application.h"
@@ -287,9 +289,22 @@ void Installieren()
         if (b)
             b->RefreshDataFirst();
     });
+    // A definition among the favourites runs as the user's run; a deleted one does nothing.
+    ShellHooks().FavoritExportieren = [](int32_t exportId) {
+        TExport definition;
+        definition.GetPB()->SetStatusFilter({4, 9});
+        definition.SetKeyID(exportId);
+        definition.GetPB()->Get(5);
+        if (definition.GetPB()->status() == 0)
+            DatenExportIA(definition);
+    };
 }
 
-void Entfernen() { FMainFibuModulBefehle().remove(QString::fromLatin1(kBefehl)); }
+void Entfernen()
+{
+    FMainFibuModulBefehle().remove(QString::fromLatin1(kBefehl));
+    ShellHooks().FavoritExportieren = {};
+}
 
 } // namespace FExportB
 
@@ -333,6 +348,16 @@ TfmExportB::TfmExportB(QWidget* owner) : TFormCustomBrowse(owner)
     const auto ausfuehren = [this] { TApplication::Instance().Guard(this, [this] { Exportieren(); }); };
     connect(nbExportieren, &QPushButton::clicked, this, ausfuehren);
     connect(miExportieren, &QAction::triggered, this, ausfuehren);
+    miFavoriten = new QAction(ProgUtilsUI::FavoritBefehlText(false), this);
+    miFavoriten->setObjectName(QStringLiteral("miFavoriten"));
+    pmCommand->addAction(miFavoriten);
+    connect(miFavoriten, &QAction::triggered, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if (auto* e = ValidSelection() ? dynamic_cast<TBaseExport*>(GetDataRec()) : nullptr)
+                ProgUtilsUI::MenuPunktAusfuehren(e->LBezeichnung().trimmed(), faExport, int32_t(e->fID), false);
+            FormAdjustButtons(this);
+        });
+    });
     nbStdAktualisieren = new QPushButton(QStringLiteral("Std. aktualisieren"), pnButtons);
     nbStdAktualisieren->setObjectName(QStringLiteral("nbStdAktualisieren"));
     nbStdAktualisieren->setFixedSize(110, 26);
@@ -365,6 +390,12 @@ void TfmExportB::FormAdjustButtons(QObject* sender)
         nbExportieren->setEnabled(gewaehlt);
     if (miExportieren)
         miExportieren->setEnabled(gewaehlt);
+    if (miFavoriten) {
+        auto* e = gewaehlt ? dynamic_cast<TBaseExport*>(GetDataRec()) : nullptr;
+        miFavoriten->setEnabled(e != nullptr);
+        miFavoriten->setText(ProgUtilsUI::FavoritBefehlText(
+            e && ProgUtilsUI::IstFavorit(e->LBezeichnung().trimmed(), faExport, int32_t(e->fID))));
+    }
 }
 
 void TfmExportB::Exportieren()

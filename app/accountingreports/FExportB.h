@@ -62,6 +62,8 @@ public:
     QPushButton* nbExportieren = nullptr;
     QPushButton* nbStdAktualisieren = nullptr;
     QAction* miExportieren = nullptr;
+    // "zu Favoriten hinzufügen" / "aus Favoriten löschen" for the selected definition.
+    QAction* miFavoriten = nullptr;
 };
 
 namespace FExportB {

@@ -892,6 +892,8 @@ void Installieren()
     // Payment runs come later: a detail (only an older database can hold one) is not removed
     // without its proposals.
     OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
+    // Import definitions come with the configured exchange: a favourite of one says so.
+    ShellHooks().FavoritImportieren = [](int32_t) { spaeterVerweigern(QStringLiteral("Der Import über eine Importdefinition")); };
     // A statement turnover that pays a whole payment run posts the run; the turnover is removed
     // only when every line of the run was posted.
     ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz& u) {
@@ -1314,6 +1316,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().AnzeigeAnpassen),
         QK_VERDRAHTET(ShellHooks().MandantDarstellungAktualisieren),
         QK_VERDRAHTET(ShellHooks().FavoritDrucken),
+        QK_VERDRAHTET(ShellHooks().FavoritExportieren),
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),
         QK_VERDRAHTET(ComSperre().IsLocked),
         verdrahtet(QStringLiteral("ShellHooks().Created"), [&sh] { return !sh.Created.empty(); }),
@@ -1369,6 +1372,8 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenKundenEinziehungsvorschlaege")); }),
         spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
                 [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
+        spaeter(QStringLiteral("ShellHooks().FavoritImportieren"), [] { return bool(ShellHooks().FavoritImportieren); },
+                [] { return meldungVon([] { ShellHooks().FavoritImportieren(1); }); }),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
         verdrahtet(QStringLiteral("DFibuKl::PrinterTrays"), [] { return DFibuKl::PrinterTrays() != nullptr; }),
         QK_VERDRAHTET(ZVMahnsperrlisteDrucken),

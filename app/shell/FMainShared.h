@@ -141,6 +141,9 @@ struct TShellHooks {
     std::function<bool(QWidget* anchor, int& code)> MandantWaehlen;
     // A print form among the favourites: printed with the print dialog, for no record (print forms).
     std::function<void(int32_t formularId)> FavoritDrucken;
+    // An export or import definition among the favourites: run as the user's run (exchange).
+    std::function<void(int32_t exportId)> FavoritExportieren;
+    std::function<void(int32_t importId)> FavoritImportieren;
 };
 TShellHooks& ShellHooks();
 

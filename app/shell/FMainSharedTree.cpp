@@ -359,8 +359,8 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
         QTreeWidgetItem* node = tvMainMenu->currentItem();
         if (!node || !IstFavoritKnoten(node))
             return;
-        const int index = m_favoriten->indexOfChild(node);
-        ProgProfiles::MenuFavoritenProxy()->RemoveMenuByIndex(index);
+        // Favourites of entries that are hidden have no node: the node's own list index counts.
+        ProgProfiles::MenuFavoritenProxy()->RemoveMenuByIndex(FavoritIndex(node));
         ApplyFavoriten();
     });
     connect(tvMainMenu, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
@@ -414,10 +414,10 @@ void TMenuebaum::MenuebaumAktualisieren(int topIndex)
     for (int i = 0; i < proxy->Count(); ++i) {
         const TFavoritenEintrag e = proxy->ItemEntry(i);
         const QString name = ProgUtilsUI::MenuPunktName(proxy->ItemName(i));
-        QAction* a = e.fArt == faMenu ? MenueItemSuchen(name) : nullptr;
+        QAction* a = e.fArt == faMenu ? MenueItemSuchen(name) : FavoritenAktion(proxy->ItemName(i), name, e);
         if (e.fArt == faMenu && (!a || !MenuebaumErreichbar(a)))
             continue;
-        auto* node = new QTreeWidgetItem(m_favoriten, {a ? MenuebaumOhneKuerzel(a->text()) : name});
+        auto* node = new QTreeWidgetItem(m_favoriten, {MenuebaumOhneKuerzel(a->text())});
         node->setData(0, kMenuebaumAktion, QVariant::fromValue<QObject*>(a));
         node->setData(0, kMenuebaumFavorit, i);
         if (favoritenMenue && a)
@@ -435,6 +435,51 @@ void TMenuebaum::MenuebaumAktualisieren(int topIndex)
         tvMainMenu->scrollToItem(tvMainMenu->topLevelItem(top), QAbstractItemView::PositionAtTop);
     if (edTreeSearch->text().size() > 2)
         MenuebaumFiltern();
+}
+
+QAction* TMenuebaum::FavoritenAktion(const QString& kennung, const QString& text, const TFavoritenEintrag& e)
+{
+    if (!alFavoriten) {
+        alFavoriten = new QObject(this);
+        alFavoriten->setObjectName(QStringLiteral("alFavoriten"));
+    }
+    QString name = kennung;
+    for (QChar& c : name)
+        if (!c.isLetterOrNumber() && c != u'_')
+            c = u'_';
+    name.prepend(QStringLiteral("ac"));
+    auto* a = alFavoriten->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    if (!a) {
+        a = new QAction(alFavoriten);
+        a->setObjectName(name);
+        a->setData(e.fID);
+        const QString kategorie = e.fArt == faExport ? QStringLiteral("Export")
+            : e.fArt == faImport                     ? QStringLiteral("Import")
+                                                     : QStringLiteral("Drucken");
+        a->setProperty("Kategorie", kategorie);
+        connect(a, &QAction::triggered, this, [this, a, art = e.fArt] {
+            TApplication::Instance().Guard(this, [a, art] { FavoritAusfuehren(art, a->data().toInt()); });
+        });
+    }
+    a->setText(FMainSharedTree::Kategorie(a) + QStringLiteral(": ") + text);
+    // The record may have been renamed or deleted since the action was made: the hint follows.
+    a->setStatusTip(ProgProfiles::FavoritBeschreibung(e.fArt, e.fID));
+    return a;
+}
+
+void TMenuebaum::FavoritAusfuehren(TFavoritenart art, int32_t id)
+{
+    // A favourite without a record does nothing; the runs read the record and skip a deleted one.
+    if (id < 1)
+        return;
+    const auto& hook = art == faExport ? ShellHooks().FavoritExportieren
+        : art == faImport              ? ShellHooks().FavoritImportieren
+                                       : ShellHooks().FavoritDrucken;
+    if (!hook)
+        throw Exception(art == faDrucken ? QStringLiteral("Das Drucken von Formularen ist in dieser Version noch nicht verfügbar.")
+            : art == faExport            ? QStringLiteral("Der Export über eine Exportdefinition ist in dieser Version noch nicht verfügbar.")
+                                         : QStringLiteral("Der Import über eine Importdefinition ist in dieser Version noch nicht verfügbar."));
+    hook(id);
 }
 
 int TMenuebaum::TopIndex() const
@@ -607,7 +652,9 @@ bool TMenuebaum::FavoritVerschieben(int cur, int neu)
     if (cur < 0 || neu < 0 || cur >= proxy->Count() || neu >= proxy->Count() || cur == neu)
         return false;
     const auto aktion = [this, proxy](int i) {
-        return proxy->ItemEntry(i).fArt == faMenu ? MenueItemSuchen(ProgUtilsUI::MenuPunktName(proxy->ItemName(i))) : nullptr;
+        const QString name = ProgUtilsUI::MenuPunktName(proxy->ItemName(i));
+        const TFavoritenEintrag e = proxy->ItemEntry(i);
+        return e.fArt == faMenu ? MenueItemSuchen(name) : FavoritenAktion(proxy->ItemName(i), name, e);
     };
     QAction* von = aktion(cur);
     QAction* nach = aktion(neu);
@@ -756,16 +803,6 @@ void TMenuebaum::KnotenAusfuehren(QTreeWidgetItem* node)
     QAction* a = AktionZuKnoten(node);
     if (a && !a->menu() && a->isEnabled())
         TApplication::Instance().Guard(this, [a] { a->trigger(); });
-    if (a || !IstFavoritKnoten(node))
-        return;
-    const TFavoritenEintrag e = ProgProfiles::MenuFavoritenProxy()->ItemEntry(FavoritIndex(node));
-    if (e.fArt != faDrucken || e.fID < 1)
-        return;
-    TApplication::Instance().Guard(this, [id = e.fID] {
-        if (!ShellHooks().FavoritDrucken)
-            throw Exception(QStringLiteral("Das Drucken von Formularen ist in dieser Version noch nicht verfügbar."));
-        ShellHooks().FavoritDrucken(id);
-    });
 }
 
 void TMenuebaum::ApplyMenuShortCuts()

@@ -126,6 +126,9 @@ private:
     void Knoten(QTreeWidgetItem* parent, QMenu* menu);
     void StarClick(QTreeWidgetItem* node);
     void KnotenAusfuehren(QTreeWidgetItem* node);
+    // The action of an export, import or print-form favourite in alFavoriten, made on first use.
+    QAction* FavoritenAktion(const QString& kennung, const QString& text, const TFavoritenEintrag& e);
+    static void FavoritAusfuehren(TFavoritenart art, int32_t id);
     void FavoritenLeisteFuellen();
     void KontextFarbeSetzen(QAction* entry, int farbe);
     QString KennungZu(const QAction* entry) const;
@@ -149,5 +152,7 @@ private:
 
     QPointer<QMenuBar> m_menu;
     QPointer<QToolBar> m_bar;
+    // The actions of the favourites that are no menu entries (exports, imports, print forms).
+    QObject* alFavoriten = nullptr;
     QTreeWidgetItem* m_favoriten = nullptr;
 };

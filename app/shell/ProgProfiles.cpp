@@ -8,6 +8,8 @@
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -226,6 +228,16 @@ int32_t ProgProfilesKonfigSuchen(const TProgProfilesKonfig& k)
     r.SetKeyBezeichnung(k.Standard, k.Bezeichnung, k.Code);
     r.GetPB()->Get(kProgProfilesGetEqual);
     return r.GetPB()->status() == 0 ? r.fID : 0;
+}
+
+template <class Layout>
+QString ProgProfilesIdText(int32_t id)
+{
+    Layout r;
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyID(id);
+    r.GetPB()->Get(kProgProfilesGetEqual);
+    return r.GetPB()->status() == 0 ? r.IdText() : QString();
 }
 
 QString ProgProfilesHerkunftText(int16_t herkunft)
@@ -564,6 +576,23 @@ void FavoritenLaden()
     FavoritenLadenFuer(psCurrent);
     FavoritenLadenFuer(psApp);
     MenuFavoritenProxy()->Abgleichen();
+}
+
+QString FavoritBeschreibung(TFavoritenart art, int32_t id)
+{
+    if (!SharedProfileScopeOpen(psCurrent) || id < 1)
+        return {};
+    switch (art) {
+    case faExport:
+        return ProgProfilesIdText<TExport>(id);
+    case faImport:
+        return ProgProfilesIdText<TImport>(id);
+    case faDrucken:
+        return ProgProfilesIdText<TFormular>(id);
+    case faMenu:
+        break;
+    }
+    return {};
 }
 
 void FavoritenLadenFuer(TProfileScope scope)

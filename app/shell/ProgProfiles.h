@@ -126,4 +126,7 @@ void FavoritenExportieren(int userId, QIODevice& stream, TProfileScope scope);
 // positive user id, replaces the chosen parts of that user's profile of the scope.
 void FavoritenImportieren(int userId, QIODevice& stream, TProfileScope scope, bool favoriten, bool kontextMenues);
 void FavoritenFreigeben();
+// The description of the export or import definition or print form a favourite of that kind
+// stands for (its hint); empty without an open client or when the record is gone.
+QString FavoritBeschreibung(TFavoritenart art, int32_t id);
 } // namespace ProgProfiles

@@ -61,6 +61,18 @@ bool MenuPunktAusfuehren(const QString& text, TFavoritenart art, int32_t id, boo
     return ProgUtilsUIToggle()(text, art, id, global);
 }
 
+bool IstFavorit(const QString& text, TFavoritenart art, int32_t id)
+{
+    const QString kennung = MenuPunktKennung(text, art, id);
+    TMenuFavoritenProxy* p = ProgProfiles::MenuFavoritenProxy();
+    return p->IsChecked(kennung, false) || p->IsChecked(kennung, true) || p->IsChecked(QStringLiteral("@") + kennung, false);
+}
+
+QString FavoritBefehlText(bool favorit)
+{
+    return favorit ? QStringLiteral("aus Favoriten löschen") : QStringLiteral("zu Favoriten hinzufügen");
+}
+
 } // namespace ProgUtilsUI
 
 TMenuItemHint::TMenuItemHint(QWidget* owner) : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint)

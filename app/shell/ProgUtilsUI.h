@@ -23,6 +23,11 @@ using TFavoritUmschalten = std::function<bool(const QString& text, TFavoritenart
 void SetFavoritUmschalten(TFavoritUmschalten fn);
 // False when no main window has registered its toggle.
 bool MenuPunktAusfuehren(const QString& text, TFavoritenart art, int32_t id, bool global);
+// Whether (text, kind, id) is a favourite of the open client, own or program-wide.
+bool IstFavorit(const QString& text, TFavoritenart art, int32_t id);
+// The caption of a list's favourite command for its selection: "aus Favoriten löschen" while it
+// is a favourite, else "zu Favoriten hinzufügen".
+QString FavoritBefehlText(bool favorit);
 } // namespace ProgUtilsUI
 
 class QAction;

@@ -1,13 +1,16 @@
 #include "app/validations/FTabellenvalidierung.h"
 
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/services/ListenTabelle.h"
 #include "app/validations/FValidierungAktion.h"
 #include "app/validations/ValidierungDatei.h"
 #include "app/validations/ValidierungFormeln.h"
 
+#include "base/controls/ListenSpalten.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FormelEditor.h"
 #include "base/forms/Application.h"
+#include "base/forms/FensterAktion.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccDict.h"
@@ -28,9 +31,11 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace ValidierungFormeln;
@@ -97,6 +102,22 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
                                  QStringLiteral("OEM Name"), QStringLiteral("Initialisierung")});
     lvAktionen->setMinimumHeight(110);
     connect(lvAktionen, &QTreeWidget::itemDoubleClicked, this, [this] { TApplication::Instance().Guard(this, [this] { aktionOeffnen(); }); });
+    pmAktionen = new QMenu(lvAktionen);
+    pmAktionen->setObjectName(QStringLiteral("pmAktionen"));
+    miExportInTabelle = FensterAktion(this, lvAktionen, pmAktionen, "miExportInTabelle", QStringLiteral("Export in Tabelle"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_T), Qt::WidgetWithChildrenShortcut);
+    miColumnEdit = FensterAktion(this, lvAktionen, pmAktionen, "miColumnEdit", QStringLiteral("Spalteneditor..."),
+                                 QKeySequence(Qt::Key_F4), Qt::WidgetWithChildrenShortcut);
+    connect(miExportInTabelle, &QAction::triggered, this, [this] {
+        TApplication::Instance().Guard(this, [this] { ListeInTabelleExportieren(lvAktionen, lvAktionen->objectName()); });
+    });
+    connect(miColumnEdit, &QAction::triggered, this,
+            [this] { TApplication::Instance().Guard(this, [this] { ListenSpaltenBearbeiten(fSpalten); }); });
+    lvAktionen->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvAktionen, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        lvAktionen->setFocus();
+        pmAktionen->popup(lvAktionen->viewport()->mapToGlobal(p));
+    });
     nbAktionen = new QPushButton(QStringLiteral("Aktionen..."), pnClient);
     nbAktionen->setObjectName(QStringLiteral("nbAktionen"));
     nbAktionen->setAutoDefault(false);
@@ -142,6 +163,13 @@ TfmTabellenvalidierungD::TfmTabellenvalidierungD(QWidget* owner) : TFormCustomDe
     activeControls->activeAtChange = edKurzbezeichnung;
     setMinimumWidth(784);
     resize(784, 480);
+}
+
+void TfmTabellenvalidierungD::AddCustomizedListView()
+{
+    auto spalten = std::make_unique<TListenSpalten>(this, lvAktionen, TListenSpalten::EntwurfDer(lvAktionen));
+    fSpalten = spalten.get();
+    LCustomizedListViews().emplace_back(lvAktionen->objectName(), std::move(spalten));
 }
 
 void TfmTabellenvalidierungD::FormShow()

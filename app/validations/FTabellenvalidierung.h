@@ -7,10 +7,12 @@
 
 class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 class TMkCheckBox;
 class TMkEdit;
+class TListenSpalten;
 class TMkMemo;
 class TTabellenvalidierung;
 
@@ -34,6 +36,14 @@ public:
     // The rule's actions; the button opens their list, a double click one of them.
     QTreeWidget* lvAktionen = nullptr;
     QPushButton* nbAktionen = nullptr;
+    // The action list's pop-up: "Export in Tabelle" (Ctrl+T) and "Spalteneditor..." (F4).
+    QMenu* pmAktionen = nullptr;
+    QAction* miExportInTabelle = nullptr;
+    QAction* miColumnEdit = nullptr;
+    TListenSpalten* Spalten() const { return fSpalten; }
+
+protected:
+    void AddCustomizedListView() override;
 
 private:
     TTabellenvalidierung* Regel() const;
@@ -53,6 +63,7 @@ private:
     TTable* FTable = nullptr;
     // The rule read last: in model mode the model, whose actions the list shows until saved.
     int32_t FVorbildID = 0;
+    TListenSpalten* fSpalten = nullptr; // owned by the form's list of customised lists
 };
 
 class TfmTabellenvalidierungB : public TFormCustomBrowse {

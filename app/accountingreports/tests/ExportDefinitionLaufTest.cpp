@@ -9,6 +9,8 @@
 #include "app/accountingreports/FExportD.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/masterdata/tests/StammMdiHost.h"
+#include "app/shell/FMainSharedTree.h"
+#include "app/shell/ProgProfiles.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -17,6 +19,9 @@
 #include "datamodel/records/DMandantKlExport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -674,3 +679,38 @@ TEST_F(ExportDefinitionLauf, AStandardDefinitionIsProtectedAndABadExpressionStop
 }
 
 } // namespace
+
+// The browse's pop-up puts the selected definition among the favourites; the favourite's
+// action runs it as the user's run, and the pop-up then offers to take it out again.
+TEST_F(ExportDefinitionLauf, AFavouriteDefinitionRunsFromItsFavouriteEntry)
+{
+    const int32_t id = saldenDefinition(7, QString());
+    ProgProfiles::FavoritenLaden();
+    ASSERT_TRUE(ProgProfiles::MenuFavoritenProxy()->Loaded());
+    auto* menue = new QMenuBar(host.get());
+    auto* leiste = new QToolBar(host.get());
+    auto* baum = new TMenuebaum(menue, leiste, host.get());
+    const auto weg = qScopeGuard([baum] {
+        delete baum;
+        ProgProfiles::FavoritenFreigeben();
+    });
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->FormAdjustButtons(nullptr);
+    ASSERT_TRUE(b->pmCommand->actions().contains(b->miFavoriten));
+    EXPECT_EQ(b->miFavoriten->text(), QStringLiteral("zu Favoriten hinzufügen"));
+    b->miFavoriten->trigger();
+    EXPECT_EQ(b->miFavoriten->text(), QStringLiteral("aus Favoriten löschen"));
+    ASSERT_EQ(leiste->actions().size(), 1);
+    QAction* favorit = leiste->actions().first();
+    EXPECT_EQ(favorit->text(), QStringLiteral("Export: Salden zum Steuerberater"));
+
+    const QString datei = tmp.file(QStringLiteral("salden.txt"));
+    ui.services.ExpectFileDialog(datei);
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
+    QTest::mouseClick(leiste->widgetForAction(favorit), Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(zeilen(datei), QStringList {QStringLiteral("Konto;Soll;Haben;Saldo")});
+    EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
+}

@@ -4,6 +4,7 @@
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/services/ListenTabelle.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
@@ -177,9 +178,9 @@ TfmZahlZeileDetail::TfmZahlZeileDetail(QWidget* owner) : TFormBase(owner)
     miBelegarchiv2->setVisible(false);
     // F4 is the archive's while it shows (the menu sets it).
     miColumnEdit = eintrag("miColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4));
-    ConnectGuarded(miColumnEdit, &QAction::triggered, [this] { Zahlungsverkehr::SpaltenBearbeiten(fSpalten); });
+    ConnectGuarded(miColumnEdit, &QAction::triggered, [this] { ListenSpaltenBearbeiten(fSpalten); });
     miExportInTabelle = eintrag("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    ConnectGuarded(miExportInTabelle, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvDetail, QStringLiteral("lvDetail")); });
+    ConnectGuarded(miExportInTabelle, &QAction::triggered, [this] { ListeInTabelleExportieren(lvDetail, QStringLiteral("lvDetail")); });
     pmDetail->addSeparator();
     miSchliessen = FensterAktion(this, this, pmDetail, "miSchliessen", QStringLiteral("&Schließen"), QKeySequence(Qt::Key_Escape));
     // Kept hidden and disabled, so without a handler: the contractor-liability split is made with

@@ -18,6 +18,7 @@
 #include "app/masterdata/Kontoselector.h"
 #include "app/printing/ListenDruck.h"
 #include "app/services/FProtokollD.h"
+#include "app/services/ListenTabelle.h"
 #include "app/services/ValFilter.h"
 #include "app/settlement/OPBerechnungItem.h"
 
@@ -698,13 +699,13 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miExportKandidaten = new QAction(QStringLiteral("Export in &Tabelle"), lvJournalOP);
     miExportKandidaten->setObjectName(QStringLiteral("miExportInTabelleOP"));
     lvJournalOP->addAction(miExportKandidaten);
-    ConnectGuarded(miExportKandidaten, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvJournalOP, QStringLiteral("lvJournalOP")); });
+    ConnectGuarded(miExportKandidaten, &QAction::triggered, [this] { ListeInTabelleExportieren(lvJournalOP, QStringLiteral("lvJournalOP")); });
     miSpaltenKandidaten = new QAction(QStringLiteral("Spalteneditor..."), lvJournalOP);
     miSpaltenKandidaten->setObjectName(QStringLiteral("miColumnEditOP"));
     miSpaltenKandidaten->setShortcut(QKeySequence(Qt::Key_F4));
     miSpaltenKandidaten->setShortcutContext(Qt::WidgetShortcut);
     lvJournalOP->addAction(miSpaltenKandidaten);
-    ConnectGuarded(miSpaltenKandidaten, &QAction::triggered, [this] { Zahlungsverkehr::SpaltenBearbeiten(fSpaltenKandidaten); });
+    ConnectGuarded(miSpaltenKandidaten, &QAction::triggered, [this] { ListenSpaltenBearbeiten(fSpaltenKandidaten); });
     // The candidates' commands are their context menu.
     lvJournalOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto zeilenAktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
@@ -719,9 +720,9 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     miZeileAufVorschlag = zeilenAktion("miAlleInaktivenaufVorschlagZeile", QStringLiteral("Zeile: Inaktiv auf Vorschlag"), QKeySequence(Qt::CTRL | Qt::Key_V));
     miZVInfo = zeilenAktion("miZVInfo", QStringLiteral("ZV-&Info"), QKeySequence());
     miExportZeilen = zeilenAktion("miExportInTabelle", QStringLiteral("Export in &Tabelle"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    ConnectGuarded(miExportZeilen, &QAction::triggered, [this] { Zahlungsverkehr::ListeExportieren(lvZahlOP, QStringLiteral("lvZahlOP")); });
+    ConnectGuarded(miExportZeilen, &QAction::triggered, [this] { ListeInTabelleExportieren(lvZahlOP, QStringLiteral("lvZahlOP")); });
     miSpaltenZeilen = zeilenAktion("miColumnEdit", QStringLiteral("Spalteneditor..."), QKeySequence(Qt::Key_F4));
-    ConnectGuarded(miSpaltenZeilen, &QAction::triggered, [this] { Zahlungsverkehr::SpaltenBearbeiten(fSpaltenZeilen); });
+    ConnectGuarded(miSpaltenZeilen, &QAction::triggered, [this] { ListenSpaltenBearbeiten(fSpaltenZeilen); });
     // The line list's commands are its context menu.
     lvZahlOP->setContextMenuPolicy(Qt::ActionsContextMenu);
     miAlleInaktivenAufVorschlag = zvdAktion(this, "miAlleInaktivenaufVorschlag", QStringLiteral("Alle &Inaktiven auf Vorschlag"),
@@ -2368,45 +2369,6 @@ QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten)
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->setHeaderLabels(spalten);
     return l;
-}
-
-void ListeExportieren(QTreeWidget* liste, const QString& name)
-{
-    IXLSExportFactory* fabrik = glbXLSExportFactory();
-    if (!fabrik)
-        throw Exception(QStringLiteral("\"Export in Tabelle\" ist in dieser Version noch nicht verfügbar."));
-    QList<int> spalten;
-    QHeaderView* kopf = liste->header();
-    for (int v = 0; v < kopf->count(); ++v)
-        if (const int c = kopf->logicalIndex(v); !kopf->isSectionHidden(c) && kopf->sectionSize(c) > 0)
-            spalten << c;
-    std::unique_ptr<IXLSExport> tabelle = fabrik->CreateXlsExport();
-    for (int c = 0; c < spalten.size(); ++c)
-        tabelle->AddCell(1, c + 1, liste->headerItem()->text(spalten[c]), QString());
-    // An amount as the lists show it ("#,##0.00" in the program's separators).
-    const TFormatSettings& fs = FormatSettings();
-    const QRegularExpression betrag(QStringLiteral("^-?\\d{1,3}(%1\\d{3})*%2\\d{2}$")
-                                        .arg(QRegularExpression::escape(QString(fs.ThousandSeparator)),
-                                             QRegularExpression::escape(QString(fs.DecimalSeparator))));
-    for (int r = 0; r < liste->topLevelItemCount(); ++r) {
-        const QTreeWidgetItem* it = liste->topLevelItem(r);
-        for (int c = 0; c < spalten.size(); ++c) {
-            const QString text = it->text(spalten[c]).trimmed();
-            QVariant wert = text;
-            if (betrag.match(text).hasMatch())
-                wert = QString(text).remove(fs.ThousandSeparator).replace(fs.DecimalSeparator, u'.').toDouble();
-            tabelle->AddCell(r + 2, c + 1, wert, QString());
-        }
-    }
-    const QString datei = XLSExportZieldatei(ProgExportOrdner, name);
-    XLSExportSchreiben(*tabelle, datei);
-    OpenDoc(datei);
-}
-
-void SpaltenBearbeiten(TListenSpalten* spalten)
-{
-    if (!spalten || !spalten->Bearbeiten())
-        throw Exception(QStringLiteral("\"Spalteneditor...\" ist in dieser Version noch nicht verfügbar."));
 }
 
 void Grossschreiben(QLineEdit* feld)

@@ -317,12 +317,6 @@ namespace Zahlungsverkehr {
 int32_t EditorOeffnen(TZVModus modus, int32_t laufID);
 // A list of the run windows: whole rows, no tree lines, the columns' captions.
 QTreeWidget* Liste(QWidget* owner, const char* name, const QStringList& spalten);
-// "Export in &Tabelle" of a run window's list: its shown columns in their order, captions first,
-// and its rows into a new workbook of the export folder named name, opened on the desktop;
-// amounts go in as numbers.
-void ListeExportieren(QTreeWidget* liste, const QString& name);
-// "Spalteneditor..." of a run window's list: the shared column editor over the list's columns.
-void SpaltenBearbeiten(TListenSpalten* spalten);
 // What the user types into the field is shown in upper case (account numbers and matchcodes).
 void Grossschreiben(QLineEdit* feld);
 // The side dialogs' "&OK" (default; F12) and "Abbrechen" (Esc) at the end of the row.

@@ -70,9 +70,7 @@ void TfmFormularDruckB::FormShow()
 
 bool TfmFormularDruckB::istFavorit(const TBaseFormular& form) const
 {
-    const QString kennung = ProgUtilsUI::MenuPunktKennung(form.LVariante().trimmed(), faDrucken, form.fID);
-    TMenuFavoritenProxy* p = ProgProfiles::MenuFavoritenProxy();
-    return p && (p->IsChecked(kennung, false) || p->IsChecked(kennung, true) || p->IsChecked(QStringLiteral("@") + kennung, false));
+    return ProgUtilsUI::IstFavorit(form.LVariante().trimmed(), faDrucken, form.fID);
 }
 
 void TfmFormularDruckB::FormAdjustButtons(QObject* sender)
@@ -84,8 +82,7 @@ void TfmFormularDruckB::FormAdjustButtons(QObject* sender)
     acFormDrucken->setEnabled(form != nullptr);
     miImportieren->setEnabled(!fNurAuswahl && style() == bsBrowse);
     miFavoriten->setEnabled(form != nullptr);
-    miFavoriten->setText(form && istFavorit(*form) ? QStringLiteral("aus Favoriten löschen")
-                                                   : QStringLiteral("zu Favoriten hinzufügen"));
+    miFavoriten->setText(ProgUtilsUI::FavoritBefehlText(form && istFavorit(*form)));
 }
 
 void TfmFormularDruckB::miFavoritenClick()

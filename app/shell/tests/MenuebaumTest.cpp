@@ -1,6 +1,7 @@
 // The menu tree and the favourites bar on a root window with a real main menu, driven by keys
 // and mouse clicks.
 
+#include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedTree.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/ProgUtilsUI.h"
@@ -371,6 +372,79 @@ TEST_F(Menuebaum, ContextMenuOfEntries)
     // Deleting a program-wide favourite from the client display keeps the reference.
     tree->miFavoritenLoeschen->trigger();
     EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked("MFmiBuchenBankautomatik", true));
+}
+
+// Exports, imports and print forms among the favourites stand as actions of their own category
+// ("Export: ...") after the menu entries, in the tree, the favourites menu and the bar, and run
+// their record through the hook of their kind.
+TEST_F(Menuebaum, ExportImportAndPrintFavouritesRunTheirRecordFromTreeAndBar)
+{
+    QMenu* favoritenMenue = menu->addMenu("&Favoriten");
+    favoritenMenue->setObjectName("miFavoriten");
+    QStringList gelaufen;
+    TShellHooks vorher = ShellHooks();
+    ShellHooks().FavoritExportieren = [&](int32_t id) { gelaufen << QString("E%1").arg(id); };
+    ShellHooks().FavoritImportieren = [&](int32_t id) { gelaufen << QString("I%1").arg(id); };
+    ShellHooks().FavoritDrucken = {};
+    ProgUtilsUI::MenuPunktAusfuehren("Drucken Kassa", faDrucken, 5, false);
+    ProgUtilsUI::MenuPunktAusfuehren("Bank", faImport, 3, false);
+    ProgUtilsUI::MenuPunktAusfuehren("Kassa", faExport, 7, false);
+    ProgUtilsUI::MenuPunktAusfuehren("Ohne", faExport, 0, false);
+    clickStar(node("miBuchenBankautomatik"));
+    EXPECT_EQ(favouriteNodes(), (QStringList {"miBuchenBankautomatik", "acE7FKassa", "acE0FOhne", "acI3FBank", "acD5FDrucken_Kassa"}));
+    QTreeWidgetItem* fav = tree->tvMainMenu->topLevelItem(1);
+    EXPECT_EQ(fav->child(1)->text(0), "Export: Kassa");
+    EXPECT_EQ(fav->child(3)->text(0), "Import: Bank");
+    EXPECT_EQ(fav->child(4)->text(0), "Drucken: Drucken Kassa");
+    EXPECT_EQ(barActions(), (QStringList {"miBuchenBankautomatik", "|", "acE7FKassa", "acE0FOhne", "|", "acI3FBank", "|", "acD5FDrucken_Kassa"}));
+    QStringList imMenue;
+    for (QAction* a : favoritenMenue->actions())
+        imMenue << a->objectName();
+    EXPECT_EQ(imMenue, favouriteNodes());
+
+    // A real double click on the favourite's node: press and release, then the double-click press.
+    const auto doppelklick = [this](int favorit) {
+        QTreeWidgetItem* n = tree->tvMainMenu->topLevelItem(1)->child(favorit);
+        tree->tvMainMenu->scrollToItem(n);
+        const QPoint p = tree->tvMainMenu->visualItemRect(n).center();
+        QTest::mouseClick(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+        QTest::mousePress(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(tree->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
+    };
+    // The node runs the export; its button runs the import; one without a record nothing.
+    doppelklick(1);
+    QTest::mouseClick(bar->widgetForAction(tree->AktionZuKnoten(fav->child(3))), Qt::LeftButton);
+    doppelklick(2);
+    EXPECT_EQ(gelaufen, (QStringList {"E7", "I3"}));
+    // Without the printing part the print form's favourite says so.
+    ui.services.ExpectMessage("Das Drucken von Formularen ist in dieser Version noch nicht verfügbar.", mrOk);
+    doppelklick(4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ran.isEmpty());
+
+    // Their pop-up offers neither the tree nor the colours.
+    QWidget* b = bar->widgetForAction(tree->AktionZuKnoten(tree->tvMainMenu->topLevelItem(1)->child(1)));
+    QTest::mouseClick(b, Qt::RightButton, {}, b->rect().center());
+    EXPECT_FALSE(tree->miMenuebaumAnzeigen->isVisible());
+    EXPECT_FALSE(tree->miFavKontextmenue->isVisible());
+    tree->pmFavoriten->hide();
+    ShellHooks() = vorher;
+}
+
+// "Löschen" on a favourite node removes that favourite even when one before it is not shown
+// (its entry hidden): the hidden one stays stored.
+TEST_F(Menuebaum, DeletingAFavouriteNodeBehindAHiddenOneRemovesThatNode)
+{
+    clickStar(node("miBuchenBuchungserfassung"));
+    clickStar(node("miBuchenBankautomatik"));
+    tree->MenueItemSuchen("miBuchenBuchungserfassung")->setVisible(false);
+    tree->ApplyFavoriten();
+    ASSERT_EQ(favouriteNodes(), QStringList {"miBuchenBankautomatik"});
+    tree->tvMainMenu->setCurrentItem(tree->tvMainMenu->topLevelItem(1)->child(0));
+    tree->KontextmenueVorbereiten();
+    tree->miFavoritenLoeschen->trigger();
+    EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked("MFmiBuchenBankautomatik", false));
+    EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked("MFmiBuchenBuchungserfassung", false));
 }
 
 TEST_F(Menuebaum, AutoStartRunsListedEntriesAndDropsMissingOnes)

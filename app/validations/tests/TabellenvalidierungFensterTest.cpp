@@ -6,19 +6,31 @@
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/validations/FTabellenvalidierung.h"
 #include "app/validations/ValidierungDatei.h"
+#include "app/balances/tests/XlsxLesen.h"
 #include "app/services/tests/StdWaitProtokoll.h"
+#include "app/shell/SharedProfiles.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FListviewColumnsB.h"
 #include "base/dialogs/FormelEditor.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/ExportUmgebung.h"
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -412,4 +424,76 @@ TEST_F(Validierungsfenster, ABatchImportStopsAtAnEmptyFileAndKeepsTheFilesBefore
     EXPECT_NE(nachCode("V1"), nullptr);
     EXPECT_EQ(nachCode("V2"), nullptr) << "not read after the empty file";
     EXPECT_EQ(Spalte(b, 0), QStringList {QStringLiteral("V1")}) << "the list shows what came in";
+}
+
+// The action list's pop-up: Ctrl+T writes the list into a new workbook of the export folder and
+// opens it; F4 opens the column editor, whose deleted column the list hides at once.
+TEST_F(Validierungsfenster, TheActionListExportsIntoATableAndTakesItsColumnsFromTheColumnEditor)
+{
+    auto v = regel("V1", "Namensänderung", false);
+    for (int code : {1, 2})
+        qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& a) {
+            a.STabellenvalidierung(v.get());
+            a.SAktionsart_Nr(aaAnzeige);
+            a.fCode = code;
+            a.SEmpfaenger(code == 1 ? QStringLiteral("anna@example.at") : QStringLiteral("otto@example.at"));
+        });
+    qktest::ExportUmgebung umgebung;
+    // The user's column layouts live in the profiles, read at the log-in as the program does.
+    SharedProfiles::RegisterProfileClass();
+    LoadFormProfiles();
+    QPointer<TFormBase> liste, detail;
+    const auto profile = qScopeGuard([&] {
+        // The windows go before their profiles do.
+        delete detail.data();
+        delete liste.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FreeFormProfiles();
+        SetProfileClass({});
+    });
+    auto* b = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    liste = b;
+    ASSERT_NE(b, nullptr);
+    waehle(b, "V1");
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmTabellenvalidierungD>(b);
+    detail = d;
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->lvAktionen->topLevelItemCount(), 2);
+    EXPECT_EQ(d->pmAktionen->actions(), (QList<QAction*> {d->miExportInTabelle, d->miColumnEdit}));
+
+    d->lvAktionen->setFocus();
+    QTest::keyClick(d->lvAktionen, Qt::Key_T, Qt::ControlModifier);
+    const QString datei = QDir(umgebung.tmp.path()).filePath(QStringLiteral("lvAktionen.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei)) << QDir(umgebung.tmp.path()).entryList().join(u' ').toStdString();
+    ASSERT_EQ(umgebung.desktop.calls.size(), 1);
+    EXPECT_EQ(umgebung.desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), datei}));
+    const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
+    for (const char* t : {">Empfänger<", ">anna@example.at<", ">otto@example.at<"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t << " in " << texte.toStdString();
+    EXPECT_EQ(XlsxTeil(datei, "xl/worksheets/sheet1.xml").count(QRegularExpression(QStringLiteral("<row "))), 3);
+
+    bool gezeigt = false;
+    ui.services.ExpectModal(QStringLiteral("fmListviewColumnsB"), [&](TFormBase* f) {
+        gezeigt = true;
+        auto* c = static_cast<TfmListviewColumnsB*>(f);
+        QApplication::setActiveWindow(c);
+        QTest::keyClick(c->lvList, Qt::Key_Home);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(c->lvList, Qt::Key_Down);
+        ASSERT_EQ(c->lvList->currentItem()->text(0), QStringLiteral("OEM Name"));
+        QTest::keyClick(c->lvList, Qt::Key_Delete);
+        QTest::keyClick(c->lvList, Qt::Key_Escape);
+        if (c->ModalResult() == mrNone)
+            c->SetModalResult(mrCancel);
+    });
+    QTest::keyClick(d->lvAktionen, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QStringList sichtbar;
+    for (int s = 0; s < d->lvAktionen->columnCount(); ++s)
+        if (!d->lvAktionen->header()->isSectionHidden(s))
+            sichtbar << d->lvAktionen->headerItem()->text(s);
+    EXPECT_EQ(sichtbar, (QStringList {"Code", "Art", "Empfänger", "Externes Programm", "Initialisierung"}));
 }

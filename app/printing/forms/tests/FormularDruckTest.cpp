@@ -233,9 +233,17 @@ TEST_F(FormularDruck, AFavouriteFormPrintsFromTheMenuTreeWithTheDialogForNoRecor
     for (int i = 0; i < baum->tvMainMenu->topLevelItemCount(); ++i)
         if (QTreeWidgetItem* k = baum->tvMainMenu->topLevelItem(i); k->text(0) == QStringLiteral("Favoriten"))
             for (int j = 0; j < k->childCount() && !favorit; ++j)
-                if (k->child(j)->text(0) == QStringLiteral("Formulare kurz"))
+                if (k->child(j)->text(0) == QStringLiteral("Drucken: Formulare kurz"))
                     favorit = k->child(j);
     ASSERT_NE(favorit, nullptr) << "the form stands among the favourites of the menu tree";
+    // The same action stands in the favourites menu and on the favourites bar, its hint the form's.
+    QAction* aktion = baum->AktionZuKnoten(favorit);
+    ASSERT_NE(aktion, nullptr);
+    EXPECT_TRUE(main->miFavoriten->actions().contains(aktion));
+    EXPECT_EQ(aktion->statusTip(), lesen(id)->IdText());
+    EXPECT_FALSE(aktion->statusTip().isEmpty());
+    QWidget* knopf = main->atbFavoriten->widgetForAction(aktion);
+    ASSERT_NE(knopf, nullptr) << "the form has its button on the favourites bar";
     QStringList gedruckt;
     ListenDruck::SetDruckDialogHook([&](TfmDruckenD& dlg) {
         gedruckt << (dlg.formular() ? dlg.formular()->LVariante().trimmed() : QString());
@@ -248,8 +256,12 @@ TEST_F(FormularDruck, AFavouriteFormPrintsFromTheMenuTreeWithTheDialogForNoRecor
     QTest::mouseClick(baum->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
     QTest::mousePress(baum->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(baum->tvMainMenu->viewport(), Qt::LeftButton, {}, p);
-    ListenDruck::SetDruckDialogHook({});
     EXPECT_EQ(gedruckt, QStringList {QStringLiteral("Formulare kurz")});
+    // A click on its button prints it the same way.
+    main->atbFavoriten->show();
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    ListenDruck::SetDruckDialogHook({});
+    EXPECT_EQ(gedruckt, (QStringList {QStringLiteral("Formulare kurz"), QStringLiteral("Formulare kurz")}));
     delete baum;
     ProgProfiles::FavoritenFreigeben();
     CurrentUserID = 0;
