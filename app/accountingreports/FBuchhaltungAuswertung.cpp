@@ -1,4 +1,6 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+
+#include "app/accountingreports/FGliederkopfB.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
 #include "app/balances/SaldenListeIndexB.h"
 
@@ -822,8 +824,10 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
         if (summenListe(InternalMode))
             summenKopfGewaehlt();
     });
-    for (QLineEdit* e : {edSubRootVon, edSubRootBis})
+    for (QLineEdit* e : {edSubRootVon, edSubRootBis}) {
         ConnectGuarded(e, &QLineEdit::editingFinished, [this, e] { unterGliederungVerlassen(e); });
+        beiF4(e, [this, e] { unterGliederungAusListe(e); });
+    }
     koreBereichZeilen(a, edKoartDatenvon, "edKoartDatenvon", "&Koart v.:", edKoartDatenbis, "edKoartDatenbis", "bis:", [] { return 2; });
     pnGliederungKore = new QWidget(a.s);
     pnGliederungKore->setObjectName(QStringLiteral("Kore"));
@@ -987,6 +991,19 @@ void TfmBuchhaltungAuswertung::unterGliederungVerlassen(QLineEdit* ed)
         }
     ed->setText(name);
     ed->setProperty("id", id);
+}
+
+void TfmBuchhaltungAuswertung::unterGliederungAusListe(QLineEdit* ed)
+{
+    if (fSummenKopf == 0 || !ed->isEnabled())
+        return;
+    std::unique_ptr<TfmGliederkopfB> b(TFormBaseBrowse::CreateAsSelect<TfmGliederkopfB>(nullptr, bsSelect));
+    b->SetVorgaenger(fSummenKopf);
+    const std::unique_ptr<TRecord> rec = ausListe(*b, ed, b->GetKeyNo(), b->GetKeyBuffer());
+    if (auto* k = dynamic_cast<TBaseGliederschluessel*>(rec.get())) {
+        ed->setText(k->LKurzbezeichnung().trimmed());
+        Q_EMIT ed->editingFinished();
+    }
 }
 
 int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)

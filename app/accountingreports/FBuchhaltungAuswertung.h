@@ -460,6 +460,8 @@ private:
     void summenKopfGewaehlt();
     // A sub-structure typed by its short name: one of the sum head's, else none.
     void unterGliederungVerlassen(QLineEdit* ed);
+    // F4 in a sub-structure edit: the sum structure head's successors to choose from.
+    void unterGliederungAusListe(QLineEdit* ed);
     int32_t fSummenKopf = 0;
     // Rolling on builds on the allocation: checking "Wälzen" checks "Umlegen", unchecking "Umlegen" unchecks "Wälzen".
     void koppleUmlegenWaelzen(QCheckBox* umlegen, QCheckBox* waelzen);

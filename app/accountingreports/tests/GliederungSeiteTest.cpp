@@ -140,6 +140,25 @@ protected:
         schluessel(summen, 2, "Vertrieb", "VT", "K2");
         return summen;
     }
+
+    // The sum cost-centre list of May and June over both cost kinds, its sum structure (head 6)
+    // chosen from the head list and its sub-structures proposed.
+    TfmBuchhaltungAuswertung* summenKostenstellenSeite()
+    {
+        kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+        summenKostenstellen();
+        waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
+        TfmBuchhaltungAuswertung* f = fenster(52);
+        if (!f)
+            return nullptr;
+        ankreuzen(f->cbFix, true);
+        ankreuzen(f->cbVariable, true);
+        tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+        tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
+        ausListeWaehlen(ui, f, "fmSuKstKopfB", "6", f->edKoartGLDatenVon);
+        f->edKoartDatenvon->setFocus();
+        return f;
+    }
     // Printed by F12 into a PDF: its text.
     QString drucken(TfmBuchhaltungAuswertung* f, const char* name)
     {
@@ -365,6 +384,32 @@ TEST_F(GliederungSeite, TheSumCostCentreListPrintsABlockPerSubStructureWithItsCh
     ASSERT_GT(k1, k3) << s.toStdString();
     ASSERT_GT(k2, k1) << s.toStdString();
     EXPECT_TRUE(spalten(zeileMit(s.mid(k1, k2 - k1), QStringLiteral("KA1")), "0,00", "-110,25")) << s.toStdString();
+}
+
+// F4 in a sub-structure edit lists only the sum head's direct successors in their order; the
+// one chosen is entered by its short name and bounds the print.
+TEST_F(GliederungSeite, F4InASubStructureEditOffersTheSumHeadsSuccessorsAndTheChoiceBoundsThePrint)
+{
+    TfmBuchhaltungAuswertung* f = summenKostenstellenSeite();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->edSubRootBis->text(), QStringLiteral("VT"));
+
+    QStringList gezeigt;
+    ausListeWaehlen(ui, f, "fmGliederkopfB", "VW", f->edSubRootBis, [&gezeigt](QTreeWidget* lv) {
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            gezeigt << lv->topLevelItem(i)->text(0).trimmed();
+    });
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("VW"), QStringLiteral("VT")})) << "Lager lies below Verwaltung";
+    EXPECT_EQ(f->edSubRootBis->text(), QStringLiteral("VW"));
+
+    const QString s = drucken(f, "bisvw.pdf");
+    EXPECT_NE(s.indexOf(QStringLiteral("Kostenarten - Verwaltung")), -1) << s.toStdString();
+    EXPECT_EQ(s.indexOf(QStringLiteral("Vertrieb")), -1) << s.toStdString();
+
+    // Cancelled, the edit keeps its sub-structure.
+    ASSERT_EQ(fenster(52), f);
+    ausListeWaehlen(ui, f, "fmGliederkopfB", nullptr, f->edSubRootVon);
+    EXPECT_EQ(f->edSubRootVon->text(), QStringLiteral("VW"));
 }
 
 // The totals the computation leaves for the print forms: each block's total and base-1 sum, the
@@ -628,17 +673,8 @@ TEST_F(GliederungSeite, EachLinesPercentageFollowsItsBaseRule)
 // grand total closes the print.
 TEST_F(GliederungSeite, TheSumCostCentreFormPrintsEachBlocksTotalAndTheGrandTotal)
 {
-    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
-    summenKostenstellen();
-    waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
-    TfmBuchhaltungAuswertung* f = fenster(52);
+    TfmBuchhaltungAuswertung* f = summenKostenstellenSeite();
     ASSERT_NE(f, nullptr);
-    ankreuzen(f->cbFix, true);
-    ankreuzen(f->cbVariable, true);
-    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
-    tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
-    ausListeWaehlen(ui, f, "fmSuKstKopfB", "6", f->edKoartGLDatenVon);
-    f->edKoartDatenvon->setFocus();
     ankreuzen(f->cbSummenKstDetailiert, true);
     const QString s = drucken(f, "bloecke.pdf");
     // Block Verwaltung: Lager's K3 (-3) and Verwaltung's K1 (-117.75); block Vertrieb: K2.
