@@ -10,6 +10,7 @@
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungKonzernUmsatz.h"
+#include "app/accountingreports/AuswertungMonatssalden.h"
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungKoreKreuz.h"
 #include "app/accountingreports/AuswertungDienstgebernummern.h"
@@ -841,6 +842,11 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     cbBuchhaltung->hide();
     cbHaendisch->hide();
     a.g->addWidget(pnGliederungKore, a.row++, 1, 1, 2);
+    // The month balances for a spreadsheet: a tool of the internal administrator.
+    nbGUVExport = a.feld<QPushButton>("nbGUVExport");
+    nbGUVExport->setText(QStringLiteral("Exp"));
+    nbGUVExport->setVisible(InternerAdmin);
+    a.g->addWidget(nbGUVExport, a.row++, 2, Qt::AlignRight);
     nbGUVDruck = a.weiter("nbGUVDruck");
     for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, edKoartGLDatenVon, edKoartGLDatenBis, cbVariable, cbFix, cbUmlegen,
                                                        cbWaelzen, cbBuchhaltung, cbHaendisch, trHierarchiestufe, cbOhneDetails, cbOhneSummen,
@@ -862,6 +868,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
     beiF4(edGliederung, [this] { GliederungskopfAusListe(edGliederung, int(gliederungsKopfart(InternalMode))); });
     ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
+    ConnectGuarded(nbGUVExport, &QPushButton::clicked, [this] { nbGUVExportClick(); });
     return a.s;
 }
 
@@ -2117,6 +2124,15 @@ void TfmBuchhaltungAuswertung::nbVereinnahmtTestClick()
     std::vector<int32_t> bewegungen;
     TOPZusammenfuehrung::FillGlbVereinnahmtTestList(bewegungen);
     TfmJournalSucheD::ShowSingleKBList(bewegungen);
+}
+
+void TfmBuchhaltungAuswertung::nbGUVExportClick()
+{
+    nbGUVExport->setFocus();
+    const int32_t kopf = gliederungsKopf(false);
+    if (kopf == 0)
+        return;
+    MonatssaldenExportieren(kopf, MonatssaldenDatei());
 }
 
 void TfmBuchhaltungAuswertung::nbGUVDruckClick()

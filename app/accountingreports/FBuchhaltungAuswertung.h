@@ -118,6 +118,8 @@ public:
     // False when nothing was printed (the print dialog cancelled).
     bool nbOPDruckClick();
     void nbVereinnahmtTestClick();
+    // "Exp": the month balances with their structure levels into the export folder's file.
+    void nbGUVExportClick();
     void nbGUVDruckClick();
     void nbBuchungszaehlerDruckenClick();
     void nbUVADruckClick();
@@ -272,6 +274,7 @@ public:
     QWidget* pnGliederungKore;
     QCheckBox *cbVariable, *cbFix, *cbUmlegen, *cbWaelzen, *cbBuchhaltung, *cbHaendisch;
     QPushButton* nbGUVDruck;
+    QPushButton* nbGUVExport = nullptr;
 
     // Booking counter.
     QComboBox* edBuchungszaehlerBuchungsjahr;
