@@ -1562,13 +1562,40 @@ void DatenauswahlAnbieten(TfmFormularB& b)
 
 } // namespace
 
+std::unique_ptr<TBaseFormular> TfmBuchhaltungAuswertung::MakeFormularKey(int16_t listenId, const QString& eingabe, const TBaseFormular* gewaehlt)
+{
+    // Only the fields of the index-1 key matter.
+    const auto schluessel = [](TFormularKategorie kategorie, int32_t sprache, int32_t liste, int32_t code, TFormularHerkunft herkunft) {
+        auto f = std::make_unique<TBaseFormular>();
+        f->Init();
+        f->SKategorie_Nr(kategorie);
+        f->fSprache_ID = sprache;
+        f->fListen_ID = liste;
+        f->fCode = code;
+        f->SHerkunft_Nr(herkunft);
+        return f;
+    };
+    const int32_t code = eingabe.trimmed().toInt();
+    if (gewaehlt && int32_t(gewaehlt->fCode) == code)
+        return schluessel(gewaehlt->LKategorie_Nr(), gewaehlt->fSprache_ID, gewaehlt->fListen_ID, code, gewaehlt->LHerkunft_Nr());
+    if (std::unique_ptr<TFormular> gefunden = ListenDruck::SucheFormular(listenId, 0, code); gefunden && int32_t(gefunden->fCode) == code)
+        return schluessel(gefunden->LKategorie_Nr(), gefunden->fSprache_ID, gefunden->fListen_ID, code, gefunden->LHerkunft_Nr());
+    // No such form: the browse opens where a form of the typed code would stand.
+    TFormularKategorie kategorie {};
+    ListenKategorie(listenId, kategorie);
+    return schluessel(kategorie, 0, listenId, code, fhStandard);
+}
+
 void TfmBuchhaltungAuswertung::edFormularSelect()
 {
     fFormularGetippt = false;
     const int16_t liste = formularSuchListe();
     const bool gliederung = liste == 21 || liste == 22 || (liste >= 30 && liste <= 33) || liste == 52 || liste == 64;
-    std::unique_ptr<TFormular> f = TfmFormularB::Waehlen(liste, fFormular.get(), QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()),
-                                                         false, gliederung ? DatenauswahlAnbieten : std::function<void(TfmFormularB&)> {});
+    // The browse opens on the form the edit names, also when it was typed and not yet taken.
+    const std::unique_ptr<TBaseFormular> position = text(edFormular).isEmpty() ? nullptr : MakeFormularKey(liste, text(edFormular), fFormular.get());
+    std::unique_ptr<TFormular> f = TfmFormularB::Waehlen(liste, position ? position.get() : fFormular.get(),
+                                                         QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()), false,
+                                                         gliederung ? DatenauswahlAnbieten : std::function<void(TfmFormularB&)> {});
     if (f)
         formularNehmen(std::move(f), 0, QString());
 }

@@ -28,6 +28,7 @@ class TUVADruck;
 class TCustomNumericEdit;
 class TDateEdit;
 class TAdresse;
+class TBaseFormular;
 class TFormular;
 class TPropCollector;
 class TSpeedEdit;
@@ -74,6 +75,10 @@ public:
     // The print form for the list: with a code that form, else the list's proposed form, else the
     // program's own standard form of the list.
     void InitFormularVorschlag(int32_t code);
+    // The form whose index-1 key opens a form browse of the list on the form the edit's text names:
+    // the chosen form when its code is the text, else the list's form of that code, else a key
+    // built from the list and the code.
+    static std::unique_ptr<TBaseFormular> MakeFormularKey(int16_t listenId, const QString& eingabe, const TBaseFormular* gewaehlt);
     // The chosen print form; none while the program's standard form (or nothing) is chosen.
     TFormular* Formular() const { return fFormular.get(); }
 
