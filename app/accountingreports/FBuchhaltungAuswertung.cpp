@@ -1,4 +1,6 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+
+#include "app/accountingreports/FGliederkopfB.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
 #include "app/balances/SaldenListeIndexB.h"
 
@@ -8,6 +10,7 @@
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungKonzernUmsatz.h"
+#include "app/accountingreports/AuswertungMonatssalden.h"
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/AuswertungKoreKreuz.h"
 #include "app/accountingreports/AuswertungDienstgebernummern.h"
@@ -822,8 +825,10 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
         if (summenListe(InternalMode))
             summenKopfGewaehlt();
     });
-    for (QLineEdit* e : {edSubRootVon, edSubRootBis})
+    for (QLineEdit* e : {edSubRootVon, edSubRootBis}) {
         ConnectGuarded(e, &QLineEdit::editingFinished, [this, e] { unterGliederungVerlassen(e); });
+        beiF4(e, [this, e] { unterGliederungAusListe(e); });
+    }
     koreBereichZeilen(a, edKoartDatenvon, "edKoartDatenvon", "&Koart v.:", edKoartDatenbis, "edKoartDatenbis", "bis:", [] { return 2; });
     pnGliederungKore = new QWidget(a.s);
     pnGliederungKore->setObjectName(QStringLiteral("Kore"));
@@ -837,6 +842,11 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     cbBuchhaltung->hide();
     cbHaendisch->hide();
     a.g->addWidget(pnGliederungKore, a.row++, 1, 1, 2);
+    // The month balances for a spreadsheet: a tool of the internal administrator.
+    nbGUVExport = a.feld<QPushButton>("nbGUVExport");
+    nbGUVExport->setText(QStringLiteral("Exp"));
+    nbGUVExport->setVisible(InternerAdmin);
+    a.g->addWidget(nbGUVExport, a.row++, 2, Qt::AlignRight);
     nbGUVDruck = a.weiter("nbGUVDruck");
     for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, edKoartGLDatenVon, edKoartGLDatenBis, cbVariable, cbFix, cbUmlegen,
                                                        cbWaelzen, cbBuchhaltung, cbHaendisch, trHierarchiestufe, cbOhneDetails, cbOhneSummen,
@@ -858,6 +868,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     ConnectGuarded(edGliederung, &QLineEdit::editingFinished, [this] { gliederungsKopf(false); });
     beiF4(edGliederung, [this] { GliederungskopfAusListe(edGliederung, int(gliederungsKopfart(InternalMode))); });
     ConnectGuarded(nbGUVDruck, &QPushButton::clicked, [this] { nbGUVDruckClick(); });
+    ConnectGuarded(nbGUVExport, &QPushButton::clicked, [this] { nbGUVExportClick(); });
     return a.s;
 }
 
@@ -987,6 +998,19 @@ void TfmBuchhaltungAuswertung::unterGliederungVerlassen(QLineEdit* ed)
         }
     ed->setText(name);
     ed->setProperty("id", id);
+}
+
+void TfmBuchhaltungAuswertung::unterGliederungAusListe(QLineEdit* ed)
+{
+    if (fSummenKopf == 0 || !ed->isEnabled())
+        return;
+    std::unique_ptr<TfmGliederkopfB> b(TFormBaseBrowse::CreateAsSelect<TfmGliederkopfB>(nullptr, bsSelect));
+    b->SetVorgaenger(fSummenKopf);
+    const std::unique_ptr<TRecord> rec = ausListe(*b, ed, b->GetKeyNo(), b->GetKeyBuffer());
+    if (auto* k = dynamic_cast<TBaseGliederschluessel*>(rec.get())) {
+        ed->setText(k->LKurzbezeichnung().trimmed());
+        Q_EMIT ed->editingFinished();
+    }
 }
 
 int32_t TfmBuchhaltungAuswertung::gliederungsKopf(bool vorschlagen)
@@ -1538,13 +1562,40 @@ void DatenauswahlAnbieten(TfmFormularB& b)
 
 } // namespace
 
+std::unique_ptr<TBaseFormular> TfmBuchhaltungAuswertung::MakeFormularKey(int16_t listenId, const QString& eingabe, const TBaseFormular* gewaehlt)
+{
+    // Only the fields of the index-1 key matter.
+    const auto schluessel = [](TFormularKategorie kategorie, int32_t sprache, int32_t liste, int32_t code, TFormularHerkunft herkunft) {
+        auto f = std::make_unique<TBaseFormular>();
+        f->Init();
+        f->SKategorie_Nr(kategorie);
+        f->fSprache_ID = sprache;
+        f->fListen_ID = liste;
+        f->fCode = code;
+        f->SHerkunft_Nr(herkunft);
+        return f;
+    };
+    const int32_t code = eingabe.trimmed().toInt();
+    if (gewaehlt && int32_t(gewaehlt->fCode) == code)
+        return schluessel(gewaehlt->LKategorie_Nr(), gewaehlt->fSprache_ID, gewaehlt->fListen_ID, code, gewaehlt->LHerkunft_Nr());
+    if (std::unique_ptr<TFormular> gefunden = ListenDruck::SucheFormular(listenId, 0, code); gefunden && int32_t(gefunden->fCode) == code)
+        return schluessel(gefunden->LKategorie_Nr(), gefunden->fSprache_ID, gefunden->fListen_ID, code, gefunden->LHerkunft_Nr());
+    // No such form: the browse opens where a form of the typed code would stand.
+    TFormularKategorie kategorie {};
+    ListenKategorie(listenId, kategorie);
+    return schluessel(kategorie, 0, listenId, code, fhStandard);
+}
+
 void TfmBuchhaltungAuswertung::edFormularSelect()
 {
     fFormularGetippt = false;
     const int16_t liste = formularSuchListe();
     const bool gliederung = liste == 21 || liste == 22 || (liste >= 30 && liste <= 33) || liste == 52 || liste == 64;
-    std::unique_ptr<TFormular> f = TfmFormularB::Waehlen(liste, fFormular.get(), QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()),
-                                                         false, gliederung ? DatenauswahlAnbieten : std::function<void(TfmFormularB&)> {});
+    // The browse opens on the form the edit names, also when it was typed and not yet taken.
+    const std::unique_ptr<TBaseFormular> position = text(edFormular).isEmpty() ? nullptr : MakeFormularKey(liste, text(edFormular), fFormular.get());
+    std::unique_ptr<TFormular> f = TfmFormularB::Waehlen(liste, position ? position.get() : fFormular.get(),
+                                                         QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()), false,
+                                                         gliederung ? DatenauswahlAnbieten : std::function<void(TfmFormularB&)> {});
     if (f)
         formularNehmen(std::move(f), 0, QString());
 }
@@ -2100,6 +2151,15 @@ void TfmBuchhaltungAuswertung::nbVereinnahmtTestClick()
     std::vector<int32_t> bewegungen;
     TOPZusammenfuehrung::FillGlbVereinnahmtTestList(bewegungen);
     TfmJournalSucheD::ShowSingleKBList(bewegungen);
+}
+
+void TfmBuchhaltungAuswertung::nbGUVExportClick()
+{
+    nbGUVExport->setFocus();
+    const int32_t kopf = gliederungsKopf(false);
+    if (kopf == 0)
+        return;
+    MonatssaldenExportieren(kopf, MonatssaldenDatei());
 }
 
 void TfmBuchhaltungAuswertung::nbGUVDruckClick()

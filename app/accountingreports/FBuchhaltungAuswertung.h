@@ -28,6 +28,7 @@ class TUVADruck;
 class TCustomNumericEdit;
 class TDateEdit;
 class TAdresse;
+class TBaseFormular;
 class TFormular;
 class TPropCollector;
 class TSpeedEdit;
@@ -74,6 +75,10 @@ public:
     // The print form for the list: with a code that form, else the list's proposed form, else the
     // program's own standard form of the list.
     void InitFormularVorschlag(int32_t code);
+    // The form whose index-1 key opens a form browse of the list on the form the edit's text names:
+    // the chosen form when its code is the text, else the list's form of that code, else a key
+    // built from the list and the code.
+    static std::unique_ptr<TBaseFormular> MakeFormularKey(int16_t listenId, const QString& eingabe, const TBaseFormular* gewaehlt);
     // The chosen print form; none while the program's standard form (or nothing) is chosen.
     TFormular* Formular() const { return fFormular.get(); }
 
@@ -118,6 +123,8 @@ public:
     // False when nothing was printed (the print dialog cancelled).
     bool nbOPDruckClick();
     void nbVereinnahmtTestClick();
+    // "Exp": the month balances with their structure levels into the export folder's file.
+    void nbGUVExportClick();
     void nbGUVDruckClick();
     void nbBuchungszaehlerDruckenClick();
     void nbUVADruckClick();
@@ -272,6 +279,7 @@ public:
     QWidget* pnGliederungKore;
     QCheckBox *cbVariable, *cbFix, *cbUmlegen, *cbWaelzen, *cbBuchhaltung, *cbHaendisch;
     QPushButton* nbGUVDruck;
+    QPushButton* nbGUVExport = nullptr;
 
     // Booking counter.
     QComboBox* edBuchungszaehlerBuchungsjahr;
@@ -460,6 +468,8 @@ private:
     void summenKopfGewaehlt();
     // A sub-structure typed by its short name: one of the sum head's, else none.
     void unterGliederungVerlassen(QLineEdit* ed);
+    // F4 in a sub-structure edit: the sum structure head's successors to choose from.
+    void unterGliederungAusListe(QLineEdit* ed);
     int32_t fSummenKopf = 0;
     // Rolling on builds on the allocation: checking "Wälzen" checks "Umlegen", unchecking "Umlegen" unchecks "Wälzen".
     void koppleUmlegenWaelzen(QCheckBox* umlegen, QCheckBox* waelzen);

@@ -405,6 +405,43 @@ TEST_F(Auswertungen, F4ChoosesAFormOfTheListInAnyLanguageAndItPrints)
     EXPECT_TRUE(s.contains(QStringLiteral("2800")) && s.contains(QStringLiteral("4000"))) << s.toStdString();
 }
 
+// F4 opens the form browse on the form the edit names: the one typed and not yet taken, else the
+// chosen one.
+TEST_F(Auswertungen, F4OpensTheFormBrowseOnTheTypedFormElseOnTheChosenOne)
+{
+    formular(43, 2, "Saldenliste kurz");
+    formular(43, 7, "Saldenliste lang");
+    waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+    TfmBuchhaltungAuswertung* f = fenster(43);
+    ASSERT_NE(f, nullptr);
+    const auto oeffnen = [&](const char* getippt) {
+        QString aktuell;
+        ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* form) {
+            auto* b = static_cast<TfmFormularB*>(form);
+            qktest::FormularBrowseZeigen(form);
+            if (QTreeWidgetItem* i = b->lvData->currentItem())
+                aktuell = i->text(3);
+            QTest::keyClick(b->lvData, Qt::Key_Escape);
+        });
+        f->edFormular->setFocus();
+        if (getippt) {
+            QTest::keyClick(f->edFormular, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f->edFormular, QString::fromLatin1(getippt));
+        }
+        QTest::keyClick(f->edFormular, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the browse was opened";
+        return aktuell;
+    };
+    f->edFormular->setFocus();
+    QTest::keyClick(f->edFormular, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->edFormular, QStringLiteral("2"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Saldenliste kurz"));
+    EXPECT_EQ(oeffnen(nullptr), QStringLiteral("Saldenliste kurz"));
+    ASSERT_EQ(fenster(43), f);
+    EXPECT_EQ(oeffnen("7"), QStringLiteral("Saldenliste lang")) << "typed, not yet left";
+}
+
 TEST_F(Auswertungen, TheFormBrowseOfTheBalanceSheetEditsTheFormsDataSelectionByAltG)
 {
     const int32_t formID = formular(22, 2, "Bilanz kurz");

@@ -16,6 +16,10 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QScopeGuard>
+
 #include <QtCore/QRegularExpression>
 #include <functional>
 #include <QtWidgets/QCheckBox>
@@ -139,6 +143,25 @@ protected:
         schluessel(verwaltung, 1, "Lager", "LG", "K3");
         schluessel(summen, 2, "Vertrieb", "VT", "K2");
         return summen;
+    }
+
+    // The sum cost-centre list of May and June over both cost kinds, its sum structure (head 6)
+    // chosen from the head list and its sub-structures proposed.
+    TfmBuchhaltungAuswertung* summenKostenstellenSeite()
+    {
+        kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+        summenKostenstellen();
+        waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
+        TfmBuchhaltungAuswertung* f = fenster(52);
+        if (!f)
+            return nullptr;
+        ankreuzen(f->cbFix, true);
+        ankreuzen(f->cbVariable, true);
+        tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+        tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
+        ausListeWaehlen(ui, f, "fmSuKstKopfB", "6", f->edKoartGLDatenVon);
+        f->edKoartDatenvon->setFocus();
+        return f;
     }
     // Printed by F12 into a PDF: its text.
     QString drucken(TfmBuchhaltungAuswertung* f, const char* name)
@@ -365,6 +388,32 @@ TEST_F(GliederungSeite, TheSumCostCentreListPrintsABlockPerSubStructureWithItsCh
     ASSERT_GT(k1, k3) << s.toStdString();
     ASSERT_GT(k2, k1) << s.toStdString();
     EXPECT_TRUE(spalten(zeileMit(s.mid(k1, k2 - k1), QStringLiteral("KA1")), "0,00", "-110,25")) << s.toStdString();
+}
+
+// F4 in a sub-structure edit lists only the sum head's direct successors in their order; the
+// one chosen is entered by its short name and bounds the print.
+TEST_F(GliederungSeite, F4InASubStructureEditOffersTheSumHeadsSuccessorsAndTheChoiceBoundsThePrint)
+{
+    TfmBuchhaltungAuswertung* f = summenKostenstellenSeite();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->edSubRootBis->text(), QStringLiteral("VT"));
+
+    QStringList gezeigt;
+    ausListeWaehlen(ui, f, "fmGliederkopfB", "VW", f->edSubRootBis, [&gezeigt](QTreeWidget* lv) {
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            gezeigt << lv->topLevelItem(i)->text(0).trimmed();
+    });
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("VW"), QStringLiteral("VT")})) << "Lager lies below Verwaltung";
+    EXPECT_EQ(f->edSubRootBis->text(), QStringLiteral("VW"));
+
+    const QString s = drucken(f, "bisvw.pdf");
+    EXPECT_NE(s.indexOf(QStringLiteral("Kostenarten - Verwaltung")), -1) << s.toStdString();
+    EXPECT_EQ(s.indexOf(QStringLiteral("Vertrieb")), -1) << s.toStdString();
+
+    // Cancelled, the edit keeps its sub-structure.
+    ASSERT_EQ(fenster(52), f);
+    ausListeWaehlen(ui, f, "fmGliederkopfB", nullptr, f->edSubRootVon);
+    EXPECT_EQ(f->edSubRootVon->text(), QStringLiteral("VW"));
 }
 
 // The totals the computation leaves for the print forms: each block's total and base-1 sum, the
@@ -628,17 +677,8 @@ TEST_F(GliederungSeite, EachLinesPercentageFollowsItsBaseRule)
 // grand total closes the print.
 TEST_F(GliederungSeite, TheSumCostCentreFormPrintsEachBlocksTotalAndTheGrandTotal)
 {
-    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
-    summenKostenstellen();
-    waehlen({"Kostenrechnung", "A&uswertungen", "S&ummenkostenstellen..."});
-    TfmBuchhaltungAuswertung* f = fenster(52);
+    TfmBuchhaltungAuswertung* f = summenKostenstellenSeite();
     ASSERT_NE(f, nullptr);
-    ankreuzen(f->cbFix, true);
-    ankreuzen(f->cbVariable, true);
-    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
-    tippen(f, f->edKoartGlBis, QStringLiteral("30062024"));
-    ausListeWaehlen(ui, f, "fmSuKstKopfB", "6", f->edKoartGLDatenVon);
-    f->edKoartDatenvon->setFocus();
     ankreuzen(f->cbSummenKstDetailiert, true);
     const QString s = drucken(f, "bloecke.pdf");
     // Block Verwaltung: Lager's K3 (-3) and Verwaltung's K1 (-117.75); block Vertrieb: K2.
@@ -652,3 +692,78 @@ TEST_F(GliederungSeite, TheSumCostCentreFormPrintsEachBlocksTotalAndTheGrandTota
 }
 
 } // namespace
+
+// "Exp" of the internal administrator writes every month balance of the P&L accounts with the
+// levels of the chosen structure the account stands under: its plain assignment, else the side
+// its year-end balance picks, else "Dummy".
+TEST_F(GliederungSeite, TheMonthBalanceExportListsEachPAndLAccountsMonthsWithItsStructureLevels)
+{
+    const QString ordnerVorher = ProgExportOrdner;
+    ProgExportOrdner = tmp.path() + u'/';
+    InternerAdmin = true;
+    const auto zurueck = qScopeGuard([&] {
+        InternerAdmin = false;
+        ProgExportOrdner = ordnerVorher;
+    });
+    const int32_t material = sachkonto("5000", saAufwand), sonstig = sachkonto("7000", saAufwand), ertrag = sachkonto("8000", saAufwand);
+    belegBuchen(rechnungArt, "E1", tag(2024, 3, 5), 0, {{kontoVon(material), bank, "120"}, {bank, kontoVon(ertrag), "200"}});
+    belegBuchen(rechnungArt, "E2", tag(2024, 5, 7), 0, {{kontoVon(material), bank, "30.5"}});
+    belegBuchen(rechnungArt, "E3", tag(2024, 4, 9), 0, {{kontoVon(sonstig), bank, "10"}});
+
+    const int32_t guv = strukturKopf(gkGuV, 1, "GuV");
+    const auto schluessel = [&](int32_t vorgaenger, int sort, const char* summe) {
+        const int32_t id = strukturSchluessel(gkGuV, guv, vorgaenger, sort, summe);
+        gebucht([&] {
+            TBaseGliederschluessel k;
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            k.SSummenBezeichnung(QString::fromUtf8(summe));
+            k.GetPB()->Update();
+        });
+        return id;
+    };
+    const int32_t aufwand = schluessel(guv, 1, "Summe Aufwand");
+    const int32_t mat = schluessel(aufwand, 3, "Summe Material");
+    const int32_t erloese = schluessel(guv, 2, "Summe Erlöse"), falsch = schluessel(guv, 4, "Falsche Seite");
+    const auto zuordnen = [&](int32_t sach, int32_t key, TGliederschlArt art) {
+        qktest::MandantTestDb::Insert<TBaseSachkontoGliederung>([&](TBaseSachkontoGliederung& g) {
+            g.fGliederschl_ID = key;
+            g.fGliederschl_Root = guv;
+            g.fGliederschl_SubRoot = key;
+            g.fSachkonto_ID = sach;
+            g.SGliederschl_Art_Nr(art);
+        });
+    };
+    zuordnen(material, mat, gsNormal);
+    // The revenue's year ends in credit: the negative side's key counts.
+    zuordnen(ertrag, erloese, gsNegativ);
+    zuordnen(ertrag, falsch, gsPositiv);
+
+    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."});
+    TfmBuchhaltungAuswertung* f = fenster(21);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->nbGUVExport->isVisibleTo(f));
+    tippen(f, f->edGliederung, QStringLiteral("1"));
+    QTest::keyClick(f->nbGUVExport, Qt::Key_Space);
+
+    // Written in the ANSI code page, as the text writer does by default.
+    const QString text = QString::fromLatin1(qktest::readAll(tmp.file(QStringLiteral("salden.txt"))));
+    const QString z = dez("0,00"), d = QStringLiteral("\tDummy\t1");
+    const QStringList erwartet {
+        QStringLiteral("Ktonr\tJahr\tMonat\tEB\tSoll\tHaben\tBudget\tKontoKlasse\tS1Txt\tS1\tS2Txt\tS2\tS3Txt\tS3\tS4Txt\tS4"),
+        QStringLiteral("5000\t2024\t3\t") + z + u'\t' + dez("120,00") + u'\t' + z + u'\t' + z + QStringLiteral("\t5\tSumme Aufwand\t1\tSumme Material\t3") + d + d,
+        QStringLiteral("5000\t2024\t5\t") + z + u'\t' + dez("30,50") + u'\t' + z + u'\t' + z + QStringLiteral("\t5\tSumme Aufwand\t1\tSumme Material\t3") + d + d,
+        QStringLiteral("7000\t2024\t4\t") + z + u'\t' + dez("10,00") + u'\t' + z + u'\t' + z + QStringLiteral("\t7") + d + d + d + d,
+        QStringLiteral("8000\t2024\t3\t") + z + u'\t' + z + u'\t' + dez("200,00") + u'\t' + z + QStringLiteral("\t8\tSumme Erlöse\t2") + d + d + d,
+    };
+    EXPECT_EQ(text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts).join(u'|').toStdString(), erwartet.join(u'|').toStdString());
+}
+
+// Outside the internal administrator's mode the page offers no export.
+TEST_F(GliederungSeite, TheMonthBalanceExportIsHiddenFromOrdinaryUsers)
+{
+    waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."});
+    TfmBuchhaltungAuswertung* f = fenster(21);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->nbGUVExport->isVisibleTo(f));
+}

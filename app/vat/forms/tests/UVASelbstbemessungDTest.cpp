@@ -211,6 +211,64 @@ TEST_F(UVASelbstbemessungD, TheLastMonthTakesTheChamberLevyLockedAndTheOtherMont
     EXPECT_EQ(qklayout::LDate(mar->fSelbstbem2_Von).ToDate(), QDate(2024, 1, 1));
 }
 
+// The dates of a line must lie in one year, and within 15 years before and 10 after the year of
+// the first month; OK refuses otherwise, names the line, focuses the date and stores nothing.
+TEST_F(UVASelbstbemessungD, OkRefusesTheDatesOfALineOutsideOneYearOrTooFarFromTheReturnsYear)
+{
+    const auto tippen = [](QWidget* feld, const QString& text) {
+        feld->setFocus();
+        QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(feld, Qt::Key_Delete);
+        QTest::keyClicks(feld, text);
+        QTest::keyClick(feld, Qt::Key_Tab);
+    };
+    const struct Fall {
+        int zeile;
+        const char *von, *bis, *meldung;
+        bool vonFokus;
+    } faelle[] = {
+        {2, "01012008", "", "Zeile 2: Das Datum liegt zu weit in der Zukunft oder Vergangenheit!", true},
+        {1, "01112024", "01012025", "Zeile 1: Von- und Bis-Datum muss in selben Jahr liegen!", false},
+        {3, "", "01012035", "Zeile 3: Das Datum liegt zu weit in der Zukunft oder Vergangenheit!", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        auto d = oeffnen("0");
+        ASSERT_TRUE(d->InitFormular());
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        QApplication::processEvents();
+        const auto& z = d->zeilen[f.zeile - 1];
+        tippen(z.edKennz, QStringLiteral("DB"));
+        tippen(z.edBetrag, QStringLiteral("9"));
+        tippen(z.edVon, QString::fromLatin1(f.von));
+        tippen(z.edBis, QString::fromLatin1(f.bis));
+        ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+        QTest::keyClick(d->cbPeriode, Qt::Key_F12);
+        EXPECT_NE(d->ModalResult(), mrOk) << "the dialog stays open";
+        EXPECT_EQ(QApplication::focusWidget(), f.vonFokus ? static_cast<QWidget*>(z.edVon) : static_cast<QWidget*>(z.edBis));
+        EXPECT_EQ(int32_t(lies(202403)->fSelbstbemKennz1_ID) + int32_t(lies(202403)->fSelbstbemKennz2_ID)
+                      + int32_t(lies(202403)->fSelbstbemKennz3_ID),
+                  0)
+            << "nothing stored";
+    }
+    // Dates 15 years before and 10 after are still taken.
+    auto d = oeffnen("0");
+    ASSERT_TRUE(d->InitFormular());
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QApplication::processEvents();
+    tippen(d->zeilen[0].edKennz, QStringLiteral("DB"));
+    tippen(d->zeilen[0].edVon, QStringLiteral("01012009"));
+    tippen(d->zeilen[0].edBis, QStringLiteral("01122009"));
+    tippen(d->zeilen[1].edKennz, QStringLiteral("DB"));
+    tippen(d->zeilen[1].edVon, QStringLiteral("01012034"));
+    QTest::keyClick(d->cbPeriode, Qt::Key_F12);
+    EXPECT_EQ(d->ModalResult(), mrOk);
+    EXPECT_EQ(qklayout::LDate(lies(202403)->fSelbstbem1_Von).ToDate(), QDate(2009, 1, 1));
+    EXPECT_EQ(qklayout::LDate(lies(202403)->fSelbstbem2_Von).ToDate(), QDate(2034, 1, 1));
+}
+
 TEST_F(UVASelbstbemessungD, NoLevyIsEnteredWhenItIsZeroOrNoLineIsFree)
 {
     {
