@@ -13,9 +13,42 @@
 
 namespace {
 
-std::unique_ptr<TCPropInfo> PropOf(TRecord* rec, const QString& name)
+// The property look-ups by name of the export run that holds a TPropCacheScope; none outside one.
+struct TLaufPropCache {
+    int depth = 0;
+    std::map<std::pair<const TClassInfo*, QString>, std::unique_ptr<TCPropInfo>> props;
+};
+TLaufPropCache& LaufPropCache()
 {
-    return name.isEmpty() ? nullptr : TCTypeInfo(rec->ClassType()).CreatePropInfo(name);
+    thread_local TLaufPropCache c;
+    return c;
+}
+
+// A property description of the run's cache or one owned here.
+class TPropHandle {
+public:
+    TPropHandle() = default;
+    explicit TPropHandle(std::unique_ptr<TCPropInfo> own) : fOwn(std::move(own)), fProp(fOwn.get()) { }
+    explicit TPropHandle(const TCPropInfo* borrowed) : fProp(borrowed) { }
+    const TCPropInfo* operator->() const { return fProp; }
+    explicit operator bool() const { return fProp != nullptr; }
+
+private:
+    std::unique_ptr<TCPropInfo> fOwn;
+    const TCPropInfo* fProp = nullptr;
+};
+
+TPropHandle PropOf(TRecord* rec, const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    TLaufPropCache& c = LaufPropCache();
+    if (c.depth == 0)
+        return TPropHandle(TCTypeInfo(rec->ClassType()).CreatePropInfo(name));
+    auto [it, neu] = c.props.try_emplace({rec->ClassType(), name});
+    if (neu)
+        it->second = TCTypeInfo(rec->ClassType()).CreatePropInfo(name);
+    return TPropHandle(it->second.get());
 }
 
 // The reference of rec's table of that name (the name on the referencing side).
@@ -42,8 +75,10 @@ std::optional<QString> ExportText(TRecord* rec, const QString& name)
         return t;
     };
     const int dot = name.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return text(rec->CreateValueOfProp(name));
+    if (dot < 0) {
+        const TPropHandle p = PropOf(rec, name);
+        return text(p ? p->CreateValue(TInstance(rec)) : nullptr);
+    }
     TCPropInfoChain chain;
     chain.SetRootClass(rec->ClassType());
     if (chain.SetPropNameSafe(name))
@@ -61,7 +96,7 @@ std::optional<QString> ExportText(TRecord* rec, const QString& name)
 
 int32_t IdOf(TRecord* rec)
 {
-    std::unique_ptr<TCPropInfo> p = PropOf(rec, QStringLiteral("ID"));
+    const TPropHandle p = PropOf(rec, QStringLiteral("ID"));
     return p ? int32_t(p->GetOrdProp(TInstance(rec))) : 0;
 }
 
@@ -236,7 +271,7 @@ bool TConfiguratedMKImpexporter::SearchRecord()
 
 void TConfiguratedMKImpexporter::SetLink(TRecord* rec, TImpExporterFieldConfig& f, TBaseImpExporter* lookup)
 {
-    std::unique_ptr<TCPropInfo> p = PropOf(rec, f.TablePropName);
+    const TPropHandle p = PropOf(rec, f.TablePropName);
     if (!p || p->GetNoWrite())
         return;
     TRecord* target = lookup ? dynamic_cast<TRecord*>(lookup->CreatedRecord.rec) : nullptr;
@@ -415,7 +450,7 @@ TRecord* TConfiguratedMKImpexporter::GetSubRecord(const QString& propName, const
 {
     if (!RecordToRead)
         return nullptr;
-    std::unique_ptr<TCPropInfo> p = PropOf(RecordToRead, propName);
+    const TPropHandle p = PropOf(RecordToRead, propName);
     if (!p)
         return nullptr;
     if (p->GetKind() == tkClass)
@@ -431,7 +466,7 @@ TRecord* TConfiguratedMKImpexporter::GetSubRecord(const QString& propName, const
     if (auto it = cache.find(key); it != cache.end())
         return it->second.get();
     std::unique_ptr<TRecord> r(NewRec(cls));
-    std::unique_ptr<TCPropInfo> idp = PropOf(r.get(), QStringLiteral("ID"));
+    const TPropHandle idp = PropOf(r.get(), QStringLiteral("ID"));
     if (!idp)
         return nullptr;
     idp->SetOrdProp(TInstance(r.get()), id);
@@ -480,6 +515,17 @@ QString TConfiguratedMKImpexporter::SearchData(const QString& sName) const
         ++pos;
     }
     return QString();
+}
+
+TConfiguratedMKImpexporter::TPropCacheScope::TPropCacheScope()
+{
+    ++LaufPropCache().depth;
+}
+
+TConfiguratedMKImpexporter::TPropCacheScope::~TPropCacheScope()
+{
+    if (--LaufPropCache().depth == 0)
+        LaufPropCache().props.clear();
 }
 
 int& TConfiguratedMKImpexporter::ExternalFileCounter()
@@ -570,7 +616,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                         break;
                     const int32_t id = IdOf(rec);
                     std::unique_ptr<TRecord> cur(NewRec(cls));
-                    std::unique_ptr<TCPropInfo> back = PropOf(cur.get(), f.ReversePropName);
+                    const TPropHandle back = PropOf(cur.get(), f.ReversePropName);
                     if (!back || id == 0)
                         break;
                     TMkPB* pb = cur->GetPB();

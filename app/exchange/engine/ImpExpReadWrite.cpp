@@ -87,6 +87,7 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
     struct CacheEnd {
         ~CacheEnd() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
     } cacheEnd;
+    const TConfiguratedMKImpexporter::TPropCacheScope eigenschaften;
     TWaitScope wait;
     // The records and their references from one snapshot.
     const TEngineReadScope einSchnappschuss;
