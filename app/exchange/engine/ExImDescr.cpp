@@ -986,3 +986,5 @@ bool TExImDescr::CheckFieldsAndMix(TRecord* oldRec, TRecord* newRec)
 }
 
 bool TExImDescr::DoFilter(TRecord* rec) { return fSuppInfo ? fSuppInfo->DoFilter(rec) : true; }
+
+bool TExImDescr::Filters() const { return fSuppInfo && (fSuppInfo->fOnFilter || fSuppInfo->fFilter); }
