@@ -543,6 +543,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
     DataLine.DataName = GetDataName();
     DataLine.Mode = Deep == 1 ? cfg.ExportMode : DataLineMode;
     DataLine.Clear();
+    DataLine.Data.reserve(qsizetype(cfg.FieldConfig.size()));
     int n = 0;
     if (ImpExpProgressMessages())
         ImpExpMsg(1, rec ? QStringLiteral("Read ") + rec->ClassName() + QLatin1Char(' ') + DataLine.DataName
