@@ -94,6 +94,14 @@ std::optional<QString> ExportText(TRecord* rec, const QString& name)
     return ExportText(ziel.get(), name.mid(dot + 1));
 }
 
+// The record an object is: by its class chain where that says so, else as the language decides.
+TRecord* AlsRecord(TObject* o)
+{
+    if (o && o->InheritsFrom(TRecord::StaticClass()))
+        return static_cast<TRecord*>(o);
+    return dynamic_cast<TRecord*>(o);
+}
+
 int32_t IdOf(TRecord* rec)
 {
     const TPropHandle p = PropOf(rec, QStringLiteral("ID"));
@@ -115,7 +123,7 @@ TRecord* NewRec(const TRecordClassInfo* cls)
 TConfiguratedImpExporter::TConfiguratedImpExporter(TBaseImpExporter* master, TDataLineMode mode, const QString& dataName, int32_t deep)
     : TBaseImpExporter(master, mode, dataName, deep)
 {
-    if (auto* m = dynamic_cast<TConfiguratedImpExporter*>(master))
+    if (auto* m = master ? master->Configurated() : nullptr)
         ParentFieldConfig = m->CurrFieldConfig;
 }
 
@@ -139,7 +147,7 @@ QString TConfiguratedImpExporter::GetStaticOverrideData(const QString& name) con
 {
     if (DataLine.Deep <= 1 || DataLine.Mode == dlmSubCreate || DataLine.Mode == dlmSubUpdate)
         return QString();
-    auto* m = dynamic_cast<TConfiguratedImpExporter*>(Master());
+    auto* m = Master() ? Master()->Configurated() : nullptr;
     if (!m || !m->CurrFieldConfig)
         return QString();
     QString r = m->GetStaticOverrideData(m->CurrFieldConfig->Name + QLatin1Char('.') + name);
@@ -154,7 +162,7 @@ QString TConfiguratedImpExporter::GetStaticOverrideData(const QString& name) con
 
 TRecord* TMKImpExporter::Created() const
 {
-    return dynamic_cast<TRecord*>(CreatedRecord.rec);
+    return AlsRecord(CreatedRecord.rec);
 }
 
 void TMKImpExporter::ValidateCreatedRecord()
@@ -274,7 +282,7 @@ void TConfiguratedMKImpexporter::SetLink(TRecord* rec, TImpExporterFieldConfig& 
     const TPropHandle p = PropOf(rec, f.TablePropName);
     if (!p || p->GetNoWrite())
         return;
-    TRecord* target = lookup ? dynamic_cast<TRecord*>(lookup->CreatedRecord.rec) : nullptr;
+    TRecord* target = lookup ? AlsRecord(lookup->CreatedRecord.rec) : nullptr;
     if (p->GetKind() == tkClass) {
         if (!target && lookup) {
             TImpExporterTableConfig* tc = FindTableConfig(lookup->DataName);
@@ -415,7 +423,7 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
                 if (any) {
                     auto* look = AddDataLine(line, dlmSimpleImpExport);
                     look->ExportWithSubLines = ExportWithSubLines;
-                    if (auto* c = dynamic_cast<TConfiguratedImpExporter*>(look)) {
+                    if (auto* c = look->Configurated()) {
                         c->CurrFieldConfig = &f;
                         c->ParentFieldConfig = &f;
                     }
@@ -536,7 +544,7 @@ int& TConfiguratedMKImpexporter::ExternalFileCounter()
 
 void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
 {
-    TRecord* rec = dynamic_cast<TRecord*>(obj.rec);
+    TRecord* rec = AlsRecord(obj.rec);
     RecordToRead = rec;
     TImpExporterTableConfig& cfg = Configuration();
     DataLine.Deep = Deep;
@@ -585,7 +593,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                 } else {
                     TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmSimpleImpExport, Deep + 1);
                     AddToFreeList(ie);
-                    if (auto* c = dynamic_cast<TConfiguratedImpExporter*>(ie))
+                    if (auto* c = ie->Configurated())
                         c->CurrFieldConfig = &f;
                     ie->ExportWithSubLines = ExportWithSubLines;
                     ie->ReadRecord({GetSubRecord(f.TablePropName, f.ImpExporterName), nullptr});

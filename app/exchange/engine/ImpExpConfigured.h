@@ -12,6 +12,7 @@
 class TConfiguratedImpExporter : public TBaseImpExporter {
 public:
     TConfiguratedImpExporter(TBaseImpExporter* master, TDataLineMode mode, const QString& dataName, int32_t deep);
+    TConfiguratedImpExporter* Configurated() override { return this; }
     TImpExporterTableConfig* GetConfiguration() const;
     // The table configuration or the "Konfiguration für ... nicht gefunden!" error.
     TImpExporterTableConfig& Configuration() const;
