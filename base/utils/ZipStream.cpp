@@ -9,6 +9,8 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -39,7 +41,9 @@ struct TZipStreamMember::TImpl {
     quint64 packedSize = 0;
     mode_t mode = S_IFREG | 0644;
 
+    // The chunk being filled: its bytes up to filled.
     QByteArray current;
+    qsizetype filled = 0;
     std::mutex lock;
     std::condition_variable changed;
     std::deque<QByteArray> queue;
@@ -239,7 +243,7 @@ bool TZipStreamMember::open(OpenMode mode)
     if (deflateInit2(&d->z, 5, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     d->zInit = true;
-    d->current.reserve(kChunk);
+    d->current = QByteArray(kChunk, Qt::Uninitialized);
     d->worker = std::thread([this] { d->Run(); });
     return QIODevice::open(mode | Unbuffered);
 }
@@ -248,16 +252,16 @@ qint64 TZipStreamMember::writeData(const char* data, qint64 len)
 {
     qint64 done = 0;
     while (done < len) {
-        const qint64 n = std::min<qint64>(len - done, qint64(kChunk - d->current.size()));
-        d->current.append(data + done, n);
+        const qint64 n = std::min<qint64>(len - done, qint64(kChunk - d->filled));
+        std::memcpy(d->current.data() + d->filled, data + done, size_t(n));
+        d->filled += n;
         done += n;
-        if (d->current.size() == kChunk) {
-            if (!d->Hand(std::move(d->current))) {
+        if (d->filled == kChunk) {
+            d->filled = 0;
+            if (!d->Hand(std::exchange(d->current, QByteArray(kChunk, Qt::Uninitialized)))) {
                 setErrorString(d->failure);
                 return -1;
             }
-            d->current = QByteArray();
-            d->current.reserve(kChunk);
         }
     }
     return len;
@@ -265,8 +269,11 @@ qint64 TZipStreamMember::writeData(const char* data, qint64 len)
 
 void TZipStreamMember::Finish(const QString& archive, const QString& memberName)
 {
-    if (!d->current.isEmpty())
+    if (d->filled > 0) {
+        d->current.truncate(d->filled);
         d->Hand(std::move(d->current));
+    }
+    d->filled = 0;
     // (a failure is read below, after the thread ended)
     d->current = QByteArray();
     d->Stop();
