@@ -595,7 +595,10 @@ void WriteSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, QIODevice& stream
     const bool merken = mgr->fImLauf && !writePeer && mgr->fSatellites.empty();
     QByteArray schluessel;
     if (merken) {
-        schluessel = QByteArray::number(quintptr(pt), 16) + ':' + QByteArray::number(rel->fPIndex->fNo) + ':' + KeyBufferBytes(fk);
+        // the table's address and the key's number as bytes, then the key: unique for the run
+        const QByteArray key = KeyBufferBytes(fk);
+        schluessel.reserve(qsizetype(sizeof pt + 1) + key.size());
+        schluessel.append(reinterpret_cast<const char*>(&pt), sizeof pt).append(char(uint8_t(rel->fPIndex->fNo))).append(key);
         const auto it = mgr->fLUKBloecke.constFind(schluessel);
         if (it != mgr->fLUKBloecke.constEnd()) {
             WriteBufferToStream(stream, it->constData(), it->size());
@@ -986,3 +989,5 @@ bool TExImDescr::CheckFieldsAndMix(TRecord* oldRec, TRecord* newRec)
 }
 
 bool TExImDescr::DoFilter(TRecord* rec) { return fSuppInfo ? fSuppInfo->DoFilter(rec) : true; }
+
+bool TExImDescr::Filters() const { return fSuppInfo && (fSuppInfo->fOnFilter || fSuppInfo->fFilter); }

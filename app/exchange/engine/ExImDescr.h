@@ -167,6 +167,8 @@ public:
     // Merges the imported record into the existing one before an update; false: no update.
     bool CheckFieldsAndMix(TRecord* oldRec, TRecord* newRec);
     bool DoFilter(TRecord* rec);
+    // Whether DoFilter may refuse a record.
+    bool Filters() const;
 
     TBaseMgr* fMgr = nullptr;
     TDictionary* fDictionary = nullptr;

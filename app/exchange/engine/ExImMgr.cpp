@@ -12,6 +12,7 @@
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/utils/ZipStream.h"
 #include "base/utils/Ziputils.h"
 #include "base/values/Validators.h"
 #include "base/values/Values.h"
@@ -363,6 +364,11 @@ void TBaseMgr::HandleError(std::unique_ptr<TBaseExImError> error, bool recover, 
 
 // ---------------------------------------------------------------- export
 
+namespace {
+// A package the streamed member cannot carry: it goes the way through a file.
+struct EDateiweg { };
+} // namespace
+
 void TExBaseMgr::WritePeer(TRecord*, int, const TKeyBuffer&) { }
 
 void TExCompMgr::Write(QIODevice& stream)
@@ -389,6 +395,9 @@ void TExCompMgr::Write(QIODevice& stream)
         WaitIndicator().Info(-1, d->fTable->fName);
         d->WriteMeta(stream, fBaseVersion);
     }
+    const bool strom = stream.isSequential();
+    if (strom && std::any_of(fDescrs.begin(), fDescrs.end(), [](const auto& d) { return d->Filters(); }))
+        throw EDateiweg();
     WaitIndicator().Init(0, int64_t(fDescrs.size()), QStringLiteral("Exportiere: Daten"));
     // The records are read as of one moment.
     BeginSnapshot();
@@ -402,11 +411,14 @@ void TExCompMgr::Write(QIODevice& stream)
     int64_t step = 0;
     for (const auto& d : fDescrs) {
         WaitIndicator().Info(step++, d->fTable->fName);
-        const qint64 countPos = stream.pos();
-        WriteLongintToStream(0, stream);
-        int32_t count = 0;
         std::unique_ptr<TRecord> rec(d->fRecordClass->Create());
         TMkPB* pb = rec->GetPB();
+        // A stream that cannot seek back gets each table's count first: the engine's count
+        // of the snapshot's rows, which the walk below must confirm.
+        const qint64 countPos = strom ? -1 : stream.pos();
+        const int32_t vorab = strom ? pb->GetRecCount() : 0;
+        WriteLongintToStream(vorab, stream);
+        int32_t count = 0;
         pb->InclStatusFilter({9});
         pb->SetKeyNo(0);
         pb->First();
@@ -416,6 +428,11 @@ void TExCompMgr::Write(QIODevice& stream)
                 ++count;
             }
             pb->Next();
+        }
+        if (strom) {
+            if (count != vorab)
+                throw EDateiweg();
+            continue;
         }
         const qint64 end = stream.pos();
         if (!stream.seek(countPos))
@@ -434,7 +451,35 @@ void TExCompMgr::ExportToFile(const QString& aFilename)
     QTemporaryDir tmp;
     if (!tmp.isValid())
         throw EInOutError(QStringLiteral("Temporärer Ordner kann nicht angelegt werden"));
-    const QString member = tmp.filePath(QFileInfo(target).completeBaseName() + QStringLiteral(".tmp"));
+    const QString memberName = QFileInfo(target).completeBaseName() + QStringLiteral(".tmp");
+    const QString member = tmp.filePath(memberName);
+    // The member is deflated while it is written; a package with filtered tables, or whose
+    // counts the walk does not confirm, goes the way through a file of the whole member.
+    const auto meldungen = fMeldungen.size();
+    const int fehler = fNonRecoverableErrorCount;
+    try {
+        const QString packed = target + QStringLiteral(".part");
+        QFile::remove(packed);
+        try {
+            TZipStreamMember s(tmp.filePath(QStringLiteral("member.deflate")));
+            if (!s.open(QIODevice::WriteOnly))
+                throw EInOutError(QStringLiteral("%1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(tmp.path())));
+            {
+                const TEngineReadScope einSchnappschuss;
+                Write(s);
+            }
+            s.Finish(packed, memberName);
+        } catch (...) {
+            QFile::remove(packed);
+            throw;
+        }
+        ExImErsetze(target, packed);
+        return;
+    } catch (const EDateiweg&) {
+        // the file route tells what the records give again
+        fMeldungen.resize(meldungen);
+        fNonRecoverableErrorCount = fehler;
+    }
     {
         QFile f(member);
         if (!f.open(QIODevice::WriteOnly))
@@ -459,6 +504,11 @@ void ExImPacke(const QString& target, const QString& rootDir, const QStringList&
         QFile::remove(packed);
         throw;
     }
+    ExImErsetze(target, packed);
+}
+
+void ExImErsetze(const QString& target, const QString& packed)
+{
     if (QFile::exists(target) && !QFile::remove(target)) {
         QFile::remove(packed);
         throw EInOutError(QStringLiteral("%1 kann nicht ersetzt werden").arg(QDir::toNativeSeparators(target)));

@@ -30,6 +30,8 @@ void SetExImProgrammBuild(int build);
 inline constexpr int ExImFormatVersion = 7;
 // Packs files below rootDir, without folders, into target; the previous target stays when it fails.
 void ExImPacke(const QString& target, const QString& rootDir, const QStringList& files);
+// Replaces target by the package packed beside it.
+void ExImErsetze(const QString& target, const QString& packed);
 
 // ---------------------------------------------------------------- error objects
 

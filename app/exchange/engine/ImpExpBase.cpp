@@ -47,6 +47,12 @@ const QString kBs2 = QStringLiteral("\\\\");
 
 QString TDataLine::Encode(const QString& v)
 {
+    // Most values hold nothing to escape and go as they are.
+    const auto besonders = [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x00AB) || c == QChar(0x00BB) || c == QLatin1Char('\\');
+    };
+    if (std::none_of(v.begin(), v.end(), besonders))
+        return v;
     QString r;
     r.reserve(v.size() + 8);
     for (int i = 0; i < v.size(); ++i) {

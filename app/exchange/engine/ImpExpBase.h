@@ -82,6 +82,7 @@ using TImpExportFieldInfoList = std::vector<TImpExportFieldInfo>;
 
 class TBaseImpExporter;
 struct TImpExpObject;
+class TConfiguratedImpExporter;
 
 // The engine's own configuration objects.
 class TExportable {
@@ -118,6 +119,8 @@ public:
     virtual QString GetDataName() const { return DataName; }
     virtual void ReadRecord(const TImpExpObject& rec) = 0;
     virtual void ReadSubRecords() { }
+    // This import/exporter as a configured one, none for the others (cheaper than a cast per record).
+    virtual TConfiguratedImpExporter* Configurated() { return nullptr; }
     TBaseImpExporter* SearchDataLineForClass(const TClassInfo* baseClass, const QString& dataName) const;
 
     void AddToFreeList(TBaseImpExporter* child);

@@ -13,9 +13,42 @@
 
 namespace {
 
-std::unique_ptr<TCPropInfo> PropOf(TRecord* rec, const QString& name)
+// The property look-ups by name of the export run that holds a TPropCacheScope; none outside one.
+struct TLaufPropCache {
+    int depth = 0;
+    std::map<std::pair<const TClassInfo*, QString>, std::unique_ptr<TCPropInfo>> props;
+};
+TLaufPropCache& LaufPropCache()
 {
-    return name.isEmpty() ? nullptr : TCTypeInfo(rec->ClassType()).CreatePropInfo(name);
+    thread_local TLaufPropCache c;
+    return c;
+}
+
+// A property description of the run's cache or one owned here.
+class TPropHandle {
+public:
+    TPropHandle() = default;
+    explicit TPropHandle(std::unique_ptr<TCPropInfo> own) : fOwn(std::move(own)), fProp(fOwn.get()) { }
+    explicit TPropHandle(const TCPropInfo* borrowed) : fProp(borrowed) { }
+    const TCPropInfo* operator->() const { return fProp; }
+    explicit operator bool() const { return fProp != nullptr; }
+
+private:
+    std::unique_ptr<TCPropInfo> fOwn;
+    const TCPropInfo* fProp = nullptr;
+};
+
+TPropHandle PropOf(TRecord* rec, const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    TLaufPropCache& c = LaufPropCache();
+    if (c.depth == 0)
+        return TPropHandle(TCTypeInfo(rec->ClassType()).CreatePropInfo(name));
+    auto [it, neu] = c.props.try_emplace({rec->ClassType(), name});
+    if (neu)
+        it->second = TCTypeInfo(rec->ClassType()).CreatePropInfo(name);
+    return TPropHandle(it->second.get());
 }
 
 // The reference of rec's table of that name (the name on the referencing side).
@@ -42,8 +75,10 @@ std::optional<QString> ExportText(TRecord* rec, const QString& name)
         return t;
     };
     const int dot = name.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return text(rec->CreateValueOfProp(name));
+    if (dot < 0) {
+        const TPropHandle p = PropOf(rec, name);
+        return text(p ? p->CreateValue(TInstance(rec)) : nullptr);
+    }
     TCPropInfoChain chain;
     chain.SetRootClass(rec->ClassType());
     if (chain.SetPropNameSafe(name))
@@ -59,9 +94,17 @@ std::optional<QString> ExportText(TRecord* rec, const QString& name)
     return ExportText(ziel.get(), name.mid(dot + 1));
 }
 
+// The record an object is: by its class chain where that says so, else as the language decides.
+TRecord* AlsRecord(TObject* o)
+{
+    if (o && o->InheritsFrom(TRecord::StaticClass()))
+        return static_cast<TRecord*>(o);
+    return dynamic_cast<TRecord*>(o);
+}
+
 int32_t IdOf(TRecord* rec)
 {
-    std::unique_ptr<TCPropInfo> p = PropOf(rec, QStringLiteral("ID"));
+    const TPropHandle p = PropOf(rec, QStringLiteral("ID"));
     return p ? int32_t(p->GetOrdProp(TInstance(rec))) : 0;
 }
 
@@ -80,7 +123,7 @@ TRecord* NewRec(const TRecordClassInfo* cls)
 TConfiguratedImpExporter::TConfiguratedImpExporter(TBaseImpExporter* master, TDataLineMode mode, const QString& dataName, int32_t deep)
     : TBaseImpExporter(master, mode, dataName, deep)
 {
-    if (auto* m = dynamic_cast<TConfiguratedImpExporter*>(master))
+    if (auto* m = master ? master->Configurated() : nullptr)
         ParentFieldConfig = m->CurrFieldConfig;
 }
 
@@ -104,7 +147,7 @@ QString TConfiguratedImpExporter::GetStaticOverrideData(const QString& name) con
 {
     if (DataLine.Deep <= 1 || DataLine.Mode == dlmSubCreate || DataLine.Mode == dlmSubUpdate)
         return QString();
-    auto* m = dynamic_cast<TConfiguratedImpExporter*>(Master());
+    auto* m = Master() ? Master()->Configurated() : nullptr;
     if (!m || !m->CurrFieldConfig)
         return QString();
     QString r = m->GetStaticOverrideData(m->CurrFieldConfig->Name + QLatin1Char('.') + name);
@@ -119,7 +162,7 @@ QString TConfiguratedImpExporter::GetStaticOverrideData(const QString& name) con
 
 TRecord* TMKImpExporter::Created() const
 {
-    return dynamic_cast<TRecord*>(CreatedRecord.rec);
+    return AlsRecord(CreatedRecord.rec);
 }
 
 void TMKImpExporter::ValidateCreatedRecord()
@@ -236,10 +279,10 @@ bool TConfiguratedMKImpexporter::SearchRecord()
 
 void TConfiguratedMKImpexporter::SetLink(TRecord* rec, TImpExporterFieldConfig& f, TBaseImpExporter* lookup)
 {
-    std::unique_ptr<TCPropInfo> p = PropOf(rec, f.TablePropName);
+    const TPropHandle p = PropOf(rec, f.TablePropName);
     if (!p || p->GetNoWrite())
         return;
-    TRecord* target = lookup ? dynamic_cast<TRecord*>(lookup->CreatedRecord.rec) : nullptr;
+    TRecord* target = lookup ? AlsRecord(lookup->CreatedRecord.rec) : nullptr;
     if (p->GetKind() == tkClass) {
         if (!target && lookup) {
             TImpExporterTableConfig* tc = FindTableConfig(lookup->DataName);
@@ -380,7 +423,7 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
                 if (any) {
                     auto* look = AddDataLine(line, dlmSimpleImpExport);
                     look->ExportWithSubLines = ExportWithSubLines;
-                    if (auto* c = dynamic_cast<TConfiguratedImpExporter*>(look)) {
+                    if (auto* c = look->Configurated()) {
                         c->CurrFieldConfig = &f;
                         c->ParentFieldConfig = &f;
                     }
@@ -415,7 +458,7 @@ TRecord* TConfiguratedMKImpexporter::GetSubRecord(const QString& propName, const
 {
     if (!RecordToRead)
         return nullptr;
-    std::unique_ptr<TCPropInfo> p = PropOf(RecordToRead, propName);
+    const TPropHandle p = PropOf(RecordToRead, propName);
     if (!p)
         return nullptr;
     if (p->GetKind() == tkClass)
@@ -431,7 +474,7 @@ TRecord* TConfiguratedMKImpexporter::GetSubRecord(const QString& propName, const
     if (auto it = cache.find(key); it != cache.end())
         return it->second.get();
     std::unique_ptr<TRecord> r(NewRec(cls));
-    std::unique_ptr<TCPropInfo> idp = PropOf(r.get(), QStringLiteral("ID"));
+    const TPropHandle idp = PropOf(r.get(), QStringLiteral("ID"));
     if (!idp)
         return nullptr;
     idp->SetOrdProp(TInstance(r.get()), id);
@@ -482,6 +525,17 @@ QString TConfiguratedMKImpexporter::SearchData(const QString& sName) const
     return QString();
 }
 
+TConfiguratedMKImpexporter::TPropCacheScope::TPropCacheScope()
+{
+    ++LaufPropCache().depth;
+}
+
+TConfiguratedMKImpexporter::TPropCacheScope::~TPropCacheScope()
+{
+    if (--LaufPropCache().depth == 0)
+        LaufPropCache().props.clear();
+}
+
 int& TConfiguratedMKImpexporter::ExternalFileCounter()
 {
     static int n = 0;
@@ -490,13 +544,14 @@ int& TConfiguratedMKImpexporter::ExternalFileCounter()
 
 void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
 {
-    TRecord* rec = dynamic_cast<TRecord*>(obj.rec);
+    TRecord* rec = AlsRecord(obj.rec);
     RecordToRead = rec;
     TImpExporterTableConfig& cfg = Configuration();
     DataLine.Deep = Deep;
     DataLine.DataName = GetDataName();
     DataLine.Mode = Deep == 1 ? cfg.ExportMode : DataLineMode;
     DataLine.Clear();
+    DataLine.Data.reserve(qsizetype(cfg.FieldConfig.size()));
     int n = 0;
     if (ImpExpProgressMessages())
         ImpExpMsg(1, rec ? QStringLiteral("Read ") + rec->ClassName() + QLatin1Char(' ') + DataLine.DataName
@@ -538,7 +593,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                 } else {
                     TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmSimpleImpExport, Deep + 1);
                     AddToFreeList(ie);
-                    if (auto* c = dynamic_cast<TConfiguratedImpExporter*>(ie))
+                    if (auto* c = ie->Configurated())
                         c->CurrFieldConfig = &f;
                     ie->ExportWithSubLines = ExportWithSubLines;
                     ie->ReadRecord({GetSubRecord(f.TablePropName, f.ImpExporterName), nullptr});
@@ -570,7 +625,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                         break;
                     const int32_t id = IdOf(rec);
                     std::unique_ptr<TRecord> cur(NewRec(cls));
-                    std::unique_ptr<TCPropInfo> back = PropOf(cur.get(), f.ReversePropName);
+                    const TPropHandle back = PropOf(cur.get(), f.ReversePropName);
                     if (!back || id == 0)
                         break;
                     TMkPB* pb = cur->GetPB();

@@ -12,6 +12,7 @@
 class TConfiguratedImpExporter : public TBaseImpExporter {
 public:
     TConfiguratedImpExporter(TBaseImpExporter* master, TDataLineMode mode, const QString& dataName, int32_t deep);
+    TConfiguratedImpExporter* Configurated() override { return this; }
     TImpExporterTableConfig* GetConfiguration() const;
     // The table configuration or the "Konfiguration für ... nicht gefunden!" error.
     TImpExporterTableConfig& Configuration() const;
@@ -62,6 +63,14 @@ public:
     // The records reference fields name, read once per export run (an export reads a steady
     // state); emptied at the start and the end of every run.
     static std::map<std::pair<const TRecordClassInfo*, int32_t>, std::unique_ptr<TRecord>>& ExportRefCache();
+    // While one lives, the fields' properties are looked up by name once per class: a run's
+    // classes keep their properties.
+    struct TPropCacheScope {
+        TPropCacheScope();
+        ~TPropCacheScope();
+        TPropCacheScope(const TPropCacheScope&) = delete;
+        TPropCacheScope& operator=(const TPropCacheScope&) = delete;
+    };
 
 protected:
     TRecord* RecordToRead = nullptr;

@@ -14,6 +14,7 @@
 #include "datamodel/services/ImpExpMsg.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
@@ -87,10 +88,12 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
     struct CacheEnd {
         ~CacheEnd() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
     } cacheEnd;
+    const TConfiguratedMKImpexporter::TPropCacheScope eigenschaften;
     TWaitScope wait;
     // The records and their references from one snapshot.
     const TEngineReadScope einSchnappschuss;
-    const QDateTime start = QDateTime::currentDateTimeUtc();
+    QElapsedTimer start;
+    start.start();
     bool warteText = false;
     try {
         TMkPB* pb = rec->GetPB();
@@ -98,7 +101,7 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
         int i = 0;
         for (pb->First(); pb->status() == 0; pb->Next()) {
             // Short exports show no rate; a longer one tells how far it got and how fast.
-            const qint64 ms = start.msecsTo(QDateTime::currentDateTimeUtc());
+            const qint64 ms = start.elapsed();
             if (ms >= 1000) {
                 if (!warteText)
                     WaitIndicator().Init(-1, -1, QStringLiteral("Export..."));

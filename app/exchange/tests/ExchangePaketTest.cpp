@@ -381,6 +381,55 @@ TEST_F(ExchangePaket, ACompletePackageOfOneClientUpdatesAndAddsRecordsOfAnotherF
     EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 2);
 }
 
+// The package deflated while it is written is the one of the way through a file (a filtered
+// table takes that way): the same member bytes, the same archive size; a filter that refuses
+// records leaves them out and counts only the others.
+TEST_F(ExchangePaket, APackageStreamedWhileWrittenEqualsTheOneThroughAFileAndAFilterCountsWhatItKeeps)
+{
+    ClearExImSupportInfos();
+    const auto klassen = {static_cast<const TRecordClassInfo*>(TBaseKostenart::StaticClass()), TBaseKostenstelle::StaticClass()};
+    {
+        qktest::MandantTestDb a;
+        auto a1 = Art("A1", "Material");
+        for (int i = 0; i < 3000; ++i)
+            Stelle(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1().constData(), i % 2 ? a1->fID : 0);
+        Exportiere(Datei("Strom.zdk"), klassen);
+        TExImSupportInfo* s = AddExImSupportInfo(TBaseKostenstelle::StaticClass()->GetTable());
+        bool behalte = true;
+        s->fOnFilter = [&](TExImSupportInfo*, TRecord* r, bool& accept) {
+            accept = behalte || static_cast<TBaseKostenstelle*>(r)->LCode() < QStringLiteral("K01000");
+        };
+        Exportiere(Datei("Datei.zdk"), klassen);
+        behalte = false;
+        Exportiere(Datei("Teil.zdk"), klassen);
+        ClearExImSupportInfos();
+    }
+    const auto member = [&](const char* paket) {
+        const QString aus = Datei("aus");
+        QDir(aus).removeRecursively();
+        UnzipFile(Datei(paket), aus, false);
+        const QStringList namen = QDir(aus).entryList(QDir::Files);
+        EXPECT_EQ(namen, QStringList {QFileInfo(Datei(paket)).completeBaseName() + QStringLiteral(".tmp")});
+        return namen.isEmpty() ? QByteArray() : qktest::readAll(aus + u'/' + namen.first());
+    };
+    const QByteArray strom = member("Strom.zdk");
+    EXPECT_GT(strom.size(), 3000 * 10);
+    EXPECT_TRUE(strom == member("Datei.zdk"));
+    EXPECT_EQ(QFileInfo(Datei("Strom.zdk")).size(), QFileInfo(Datei("Datei.zdk")).size());
+
+    for (const auto& [paket, anzahl] : {std::pair {"Teil.zdk", 1000}, std::pair {"Strom.zdk", 3000}}) {
+        SCOPED_TRACE(paket);
+        qktest::MandantTestDb b;
+        auto m = Importiere(Datei(paket));
+        EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+        EXPECT_EQ(Anzahl<TBaseKostenstelle>(), anzahl);
+        auto k1 = Code<TBaseKostenstelle>("K00001");
+        auto a1 = Code<TBaseKostenart>("A1");
+        ASSERT_TRUE(k1 && a1);
+        EXPECT_EQ(k1->fUmlageKoart_ID, a1->fID);
+    }
+}
+
 TEST_F(ExchangePaket, AReferenceToARecordLaterInItsOwnTableIsSetInTheSecondPass)
 {
     const QString paket = Datei("Gruppen.zdk");

@@ -2,6 +2,7 @@
 
 #include "base/utils/ZipStrs.h"
 #include "base/utils/ZipUtils_DYNA.h"
+#include "base/utils/ZipStream.h"
 #include "platform/WaitIndicator.h"
 #include "tests/TestSupport.h"
 
@@ -376,3 +377,83 @@ TEST_F(ZipTest, RelativeRootFoldersStoreRelativeNames)
 }
 
 } // namespace
+
+namespace {
+
+// The archive without its entry's time and date (local header and central directory), which
+// hold the moment each route ran.
+QByteArray ohneZeit(QByteArray zip)
+{
+    for (qsizetype at = 0; (at = zip.indexOf(QByteArray("PK\x03\x04", 4), at)) >= 0; at += 4)
+        zip.replace(at + 10, 4, QByteArray(4, '\0'));
+    for (qsizetype at = 0; (at = zip.indexOf(QByteArray("PK\x01\x02", 4), at)) >= 0; at += 4)
+        zip.replace(at + 12, 4, QByteArray(4, '\0'));
+    return zip;
+}
+
+} // namespace
+
+// A member deflated while it is written makes the archive ZipFiles makes of the same bytes in a
+// file: one write and many, empty, beyond one hand-over, and bytes that do not shrink.
+TEST_F(ZipTest, AStreamedMemberMakesTheArchiveOfTheFileRoute)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+        text += "K" + QByteArray::number(i).rightJustified(7, '0') + ";Kostenstelle " + QByteArray::number(i) + "\r\n";
+    QByteArray zufall(700 * 1024, '\0');
+    uint32_t x = 12345;
+    for (char& c : zufall) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int pieces;
+    } faelle[] = {
+        {"text in one write", text, 1},
+        {"text in many writes", text, 9973},
+        {"a few bytes", QByteArray("Mandant"), 1},
+        {"nothing", QByteArray(), 1},
+        {"bytes that do not shrink", zufall, 3},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.what);
+        const QString member = dir.file(QStringLiteral("route/Paket.tmp"));
+        writeFile(member, f.bytes);
+        const QString perDatei = dir.file(QStringLiteral("datei.zip"));
+        QFile::remove(perDatei);
+        ZipFiles(perDatei, dir.file(QStringLiteral("route")), QStringList {member}, false, false);
+
+        const QString gestreamt = dir.file(QStringLiteral("strom.zip"));
+        QFile::remove(gestreamt);
+        {
+            TZipStreamMember s(dir.file(QStringLiteral("strom.deflate")));
+            ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+            const qsizetype step = std::max<qsizetype>(1, f.bytes.size() / f.pieces);
+            for (qsizetype at = 0; at < f.bytes.size(); at += step)
+                ASSERT_EQ(s.write(f.bytes.mid(at, step)), std::min(step, f.bytes.size() - at));
+            s.Finish(gestreamt, QStringLiteral("Paket.tmp"));
+        }
+        const QByteArray a = qktest::readAll(perDatei);
+        const QByteArray b = qktest::readAll(gestreamt);
+        EXPECT_EQ(a.size(), b.size());
+        EXPECT_TRUE(ohneZeit(a) == ohneZeit(b));
+        const QString aus = dir.file(QStringLiteral("aus"));
+        QDir(aus).removeRecursively();
+        UnzipFile(gestreamt, aus, false);
+        EXPECT_TRUE(qktest::readAll(aus + QStringLiteral("/Paket.tmp")) == f.bytes);
+    }
+}
+
+// A member given up before its end leaves no thread behind and writes no archive.
+TEST_F(ZipTest, AStreamedMemberGivenUpWritesNoArchive)
+{
+    const QString archiv = dir.file(QStringLiteral("nie.zip"));
+    {
+        TZipStreamMember s(dir.file(QStringLiteral("nie.deflate")));
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write(QByteArray(2 * 1024 * 1024, 'x'));
+    }
+    EXPECT_FALSE(QFile::exists(archiv));
+}
