@@ -476,20 +476,6 @@ void entferneAlle(const std::vector<int32_t>& ids)
             r->GetPB()->Remove();
 }
 
-// A removed row takes its data selection along: left behind, that record would point at a row
-// that no longer exists.
-void zeileEntfernen(int32_t zid)
-{
-    std::vector<int32_t> daten;
-    TBaseEAGldAuswSpalte d;
-    d.GetPB()->SetStatusFilter({4, 9});
-    d.SetKeyREAGldAuswZeile(zid);
-    for (d.GetPB()->Get(5); d.GetPB()->status() == 0 && d.fEAGldAuswZeile_ID == zid; d.GetPB()->Next())
-        daten.push_back(d.fID);
-    entferneAlle<TEAGldAuswSpalte>(daten);
-    entferneAlle<TEAGldAuswZeile>({zid});
-}
-
 } // namespace
 
 void TEAGldAuswDefinition::Entfernen(int32_t id)
@@ -604,7 +590,8 @@ void TEAGldAuswDefinition::Save()
         fNeu = false;
         const int32_t id = fRec->fID;
         for (int32_t zid : fZeilenEntfernen)
-            zeileEntfernen(zid);
+            if (auto z = lesen<TEAGldAuswZeile>(zid))
+                z->GetPB()->Remove();
         fZeilenEntfernen.clear();
         int pos = 0;
         for (auto it = fSpalten.begin(); it != fSpalten.end();) {
