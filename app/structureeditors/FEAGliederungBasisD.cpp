@@ -337,9 +337,14 @@ void TfmEAGliederungBasisD::ClearTrees()
     fLinks->Neu();
 }
 
-void TfmEAGliederungBasisD::LeseKonten()
+void TfmEAGliederungBasisD::LeseKonten(bool wieGelesen)
 {
     fKonten.clear();
+    // The structure has just read the ledger accounts to complete itself: the same accounts.
+    if (wieGelesen) {
+        fEAGliederung->FuerJedesSachkonto([this](int32_t id, const QString& ktonr, bool bestand) { fKonten.insert(id, {ktonr, bestand}); });
+        return;
+    }
     QHash<int32_t, TKontoInfo> sach;
     TBaseSachkonto s;
     s.GetPB()->SetStatusFilter({4, 9});
@@ -403,7 +408,7 @@ void TfmEAGliederungBasisD::Load()
     // The basis's assignment shows and counts either its accounts or (kind 6) its cost types.
     if (EffektiveArt() == gtBasis)
         fEAGliederung->SetBasisKoreOderKontoFiltern(Art_Nr);
-    LeseKonten();
+    LeseKonten(true);
     LoadBalances();
     ReSortKonten();
     // The accounts were read just now: the lists on the right take them as they are.

@@ -287,7 +287,8 @@ protected:
     void ReSortKonten();
     QString Ktonr(int32_t kontoID) const;
     bool IstBestandskonto(int32_t kontoID) const;
-    void LeseKonten();
+    // The client's ledger accounts afresh, or as the structure read them at its load.
+    void LeseKonten(bool wieGelesen = false);
     // Set while the load hands the accounts it read to the lists on the right.
     bool fKontenGeradeGelesen = false;
 

@@ -84,10 +84,12 @@ QStringList TSaldoCacheCfgWithEAGld::eintraege(const QString& arg, int& faktor)
 
 void TSaldoCacheCfgWithEAGld::Berechne()
 {
-    // The structures stay as they are while their lines are computed.
+    // The structures and the balances stay as they are while their lines are computed.
     const TEAGliederungEx::TIDListenPuffer puffer;
+    const TEAGldWerteMerken merken(fAbfrage.Quelle());
     fWerte.clear();
     fFehler.clear();
+    fUnbenannt.clear();
     // The copies in a formula collection name their sources: those are computed in their own
     // structures first, every line by its GUID, the roots included.
     // An expanded layout's copies name the lines of the structures it pulled in in the same way.
@@ -108,10 +110,13 @@ void TSaldoCacheCfgWithEAGld::Berechne()
     fZweiteBerechnet = false;
     zeile(fGliederung);
     fTempSumme = 0;
+    if (fFormulaVergeben)
+        benennen();
 }
 
 void TSaldoCacheCfgWithEAGld::quelleBenennen(TEAGliederungEx& b)
 {
+    benennen();
     TSaldoCacheCfgWithEAGld quelle(b, fAbfrage);
     quelle.Berechne();
     fFehler << quelle.Fehler();
@@ -168,6 +173,7 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
     TEAGldZeilenwert r;
     const QString formel = p.Rec().fInaktiv ? QStringLiteral("0") : p.Formel;
     if (!formel.isEmpty() && !formel.startsWith(u'@')) {
+        benennen();
         try {
             fFormula.SetFormula(formel.startsWith(u'=') ? formel.mid(1) : formel);
             fFormula.Eval();
@@ -192,21 +198,30 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
         r.wert = kinder;
     }
     if (p.Vorgaenger())
-        wertBenennen(p, r.wert);
+        fUnbenannt.emplace_back(p.MyGUID(), r.wert);
     fWerte.insert(&p, r);
     return r.wert;
 }
 
-void TSaldoCacheCfgWithEAGld::wertBenennen(const TEAGliederungEx& p, double wert)
+void TSaldoCacheCfgWithEAGld::benennen()
 {
-    if (p.MyGUID().isEmpty())
+    for (const auto& [guid, wert] : fUnbenannt)
+        wertBenennen(guid, wert);
+    fUnbenannt.clear();
+}
+
+void TSaldoCacheCfgWithEAGld::wertBenennen(const TEAGliederungEx& p, double wert) { wertBenennen(p.MyGUID(), wert); }
+
+void TSaldoCacheCfgWithEAGld::wertBenennen(const QString& guid, double wert)
+{
+    if (guid.isEmpty())
         return;
-    const QString n = EAGldGUIDIdentifier(p.MyGUID());
+    const QString n = EAGldGUIDIdentifier(guid);
     fBasis.RemoveVariable(n);
     fBasis.RemoveVariable(n + QStringLiteral("_N"));
     fBasis.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(wert)));
     fBasis.AddSimpleVariable(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-wert)));
     // The balance functions of batch codes take the line by its GUID.
     fBasis.RemoveVariable(n + QStringLiteral("_ID"));
-    fBasis.AddSimpleVariable(n + QStringLiteral("_ID"), TValueString::CreateAsCopy(p.MyGUID()));
+    fBasis.AddSimpleVariable(n + QStringLiteral("_ID"), TValueString::CreateAsCopy(guid));
 }

@@ -12,6 +12,8 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TEAGliederungEx;
 
@@ -33,7 +35,14 @@ public:
     // Computes every living line, children before their parent.
     void Berechne();
     const TEAGldZeilenwert& Wert(const TEAGliederungEx& zeile) const;
-    TFormula& Formula() { return fFormula; }
+    // The library with every line computed so far named; once handed out it names every line
+    // of each later run as well, for a caller that keeps it.
+    TFormula& Formula()
+    {
+        fFormulaVergeben = true;
+        benennen();
+        return fFormula;
+    }
     TEAGliederungEx& Gliederung() { return fGliederung; }
     // The messages of the formulas that failed in the last run.
     const QStringList& Fehler() const { return fFehler; }
@@ -50,6 +59,9 @@ private:
     double zeile(TEAGliederungEx& p);
     // Names the line's value (and its negative) by the line's GUID for the formulas.
     void wertBenennen(const TEAGliederungEx& p, double wert);
+    void wertBenennen(const QString& guid, double wert);
+    // Names the lines computed since the last naming, in their order.
+    void benennen();
     QStringList eintraege(const QString& arg, int& faktor);
 
     TEAGliederungEx& fGliederung;
@@ -61,6 +73,10 @@ private:
     QStringList fFehler;
     std::function<TEAGliederungEx*()> fZweite;
     bool fZweiteBerechnet = false;
+    // The lines of this run are named only when a formula may read them: most structures have
+    // none, and naming thousands of lines costs more than computing them.
+    std::vector<std::pair<QString, double>> fUnbenannt;
+    bool fFormulaVergeben = false;
     // Names the values of a structure computed by its own library, line by line.
     void quelleBenennen(TEAGliederungEx& b);
 };

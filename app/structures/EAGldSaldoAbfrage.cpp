@@ -31,7 +31,7 @@ public:
         if (eintraege.isEmpty())
             return 0;
         periode(von, bis);
-        int64_t r = fCfg.Wert(sachkonten(eintraege)).Raw();
+        int64_t r = fMerken > 0 && fEigene ? gemerkterWert(eintraege) : fCfg.Wert(sachkonten(eintraege)).Raw();
         if (fMitKore)
             r += fCfg.WertKore(eintraege).Raw();
         return r;
@@ -61,13 +61,51 @@ public:
         if (TSaldoCacheMgr* mgr = fCfg.Lmgr())
             mgr->ErsatzGldSummenListe = liste;
     }
+    void WerteMerken(bool an) override
+    {
+        fMerken += an ? 1 : -1;
+        if (fMerken <= 0) {
+            fMerken = 0;
+            fGemerkt.clear();
+        }
+    }
 
 private:
+    // The unsigned account entries by their kept values; a signed entry is judged by its group's
+    // balance and read as before. A lent query's selection is its lender's, so only an own one
+    // keeps values.
+    int64_t gemerkterWert(const QStringList& eintraege)
+    {
+        int64_t r = 0;
+        QStringList signiert;
+        for (const QString& e : eintraege) {
+            const QString t = e.trimmed();
+            if (t.startsWith(u'+') || t.startsWith(u'-')) {
+                bool ok = false;
+                t.mid(1).toInt(&ok);
+                if (ok)
+                    signiert.append(t);
+                continue;
+            }
+            bool ok = false;
+            const int32_t id = t.toInt(&ok);
+            if (!ok)
+                continue;
+            auto it = fGemerkt.constFind(id);
+            if (it == fGemerkt.cend())
+                it = fGemerkt.insert(id, fCfg.Wert(QStringList {t}).Raw());
+            r += *it;
+        }
+        if (!signiert.isEmpty())
+            r += fCfg.Wert(signiert).Raw();
+        return r;
+    }
     void periode(const QDate& von, const QDate& bis)
     {
         // Every line of a computation asks for the same period; the dates are converted once.
         if (fGesetzt && von == fVon && bis == fBis)
             return;
+        fGemerkt.clear();
         fCfg.von_Datum = von.isValid() ? Bilanzlisten::Tdt(von) : TDateTime(NullDateTime);
         fCfg.bis_Datum = Bilanzlisten::Tdt(bis);
         fVon = von;
@@ -93,6 +131,8 @@ private:
     TSaldoCacheCfg& fCfg;
     QDate fVon, fBis;
     bool fGesetzt = false;
+    int fMerken = 0;
+    QHash<int32_t, int64_t> fGemerkt;
     // A lent query's cost values are its lender's business.
     bool fMitKore = false;
 };

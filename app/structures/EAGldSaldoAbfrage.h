@@ -31,6 +31,21 @@ public:
     // The groups whose balance decides a signed entry, by account id (a source that does not
     // judge signed entries by a balance ignores them).
     virtual void SetErsatzGldSummen(const QHash<QString, QString>& liste) { Q_UNUSED(liste); }
+    // While a computation runs the balances stay as they are: a source may keep each account's
+    // value from its first reading until the outermost computation ends.
+    virtual void WerteMerken(bool an) { Q_UNUSED(an); }
+};
+
+// One computation over a source: the accounts a structure reads on several levels are read once.
+class TEAGldWerteMerken {
+public:
+    explicit TEAGldWerteMerken(IEAGldSaldoQuelle& quelle) : fQuelle(quelle) { fQuelle.WerteMerken(true); }
+    ~TEAGldWerteMerken() { fQuelle.WerteMerken(false); }
+    TEAGldWerteMerken(const TEAGldWerteMerken&) = delete;
+    TEAGldWerteMerken& operator=(const TEAGldWerteMerken&) = delete;
+
+private:
+    IEAGldSaldoQuelle& fQuelle;
 };
 
 class TSaldoCacheCfg;

@@ -1118,6 +1118,12 @@ const std::vector<TEAGliederungEx::TSachkontoInfo>& TEAGliederungEx::sachkonten(
     return r->fSachkonten;
 }
 
+void TEAGliederungEx::FuerJedesSachkonto(const std::function<void(int32_t kontoID, const QString& ktonr, bool bestand)>& f)
+{
+    for (const TSachkontoInfo& k : sachkonten())
+        f(k.kontoID, k.ktonr, k.bestand);
+}
+
 const TEAGliederungEx::TSachkontoInfo* TEAGliederungEx::sachkontoInfo(int32_t kontoID)
 {
     const auto& liste = sachkonten();

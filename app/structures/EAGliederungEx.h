@@ -399,6 +399,9 @@ public:
     // GUID of its own, so the copy's are no longer taken for the source's; the lines below the
     // roots keep theirs but name their root's new one. One transaction.
     static void AlleRootGUIDsNeuVergeben();
+    // The client's ledger accounts as the structure read them (in account order, read on first
+    // need): id, account number and whether it is a balance-sheet account.
+    void FuerJedesSachkonto(const std::function<void(int32_t kontoID, const QString& ktonr, bool bestand)>& f);
 
 private:
     void registriereGUID(const QString& guid);

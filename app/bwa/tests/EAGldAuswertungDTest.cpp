@@ -1841,4 +1841,49 @@ TEST_F(EAGldAuswertungDefinition, TheRowDialogAddsChangesMovesAndRemovesTheRowsO
     EXPECT_EQ(gespeicherteZeilen(), std::vector<int32_t> {0});
 }
 
+TEST_F(EAGldAuswertungDefinition, ARemovedRowTakesItsDataSelectionAlongAndTheOtherRowsKeepTheirs)
+{
+    const int32_t acht = ausDerZeile();
+    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& r) {
+        r.fEAGldAuswertung_ID = acht;
+        r.fPosIndex = 2;
+        r.fEAGliederung_ID = bilanz;
+    });
+    // Each row's data selection, as the row dialog stores it.
+    std::vector<int32_t> zeilen;
+    {
+        TEAGldAuswZeile r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            if (int32_t(r.fEAGldAuswertung_ID) == acht)
+                zeilen.push_back(r.fID);
+    }
+    ASSERT_EQ(zeilen.size(), 2u);
+    for (int32_t zid : zeilen)
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& s) {
+            s.fEAGldAuswertung_ID = acht;
+            s.fEAGldAuswZeile_ID = zid;
+            s.SBezeichnung(QStringLiteral("Datenauswahl für Zeile"));
+        });
+    const auto datenauswahl = [acht] {
+        std::vector<int32_t> z;
+        TEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (int32_t(s.fEAGldAuswertung_ID) == acht && s.fEAGldAuswZeile_ID != 0)
+                z.push_back(s.fEAGldAuswZeile_ID);
+        return z;
+    };
+    ASSERT_EQ(datenauswahl(), zeilen);
+    {
+        auto d = oeffnen(acht);
+        ASSERT_EQ(spalte(d->vtKennzahlen, 0), (QStringList {QStringLiteral("GuV-Layout"), QStringLiteral("Bilanz-Layout")}));
+        d->vtKennzahlen->setCurrentItem(d->vtKennzahlen->topLevelItem(0));
+        d->nbZeileDelete->click();
+        d->nbOkClick();
+    }
+    EXPECT_EQ(datenauswahl(), std::vector<int32_t> {zeilen[1]}) << "the removed row's selection is gone, the other one stays";
+    EXPECT_TRUE(gespeichert(acht).contains(QStringLiteral("C=Wert"))) << "the columns stay";
+}
+
 } // namespace

@@ -1602,6 +1602,46 @@ TEST_F(EAGliederungMandant, LineFormulasReadBalancesAndOtherLinesAndShowTheirErr
     EXPECT_EQ(guv->BasisGliederung()->SearchByGUID(basis->Lebende()[0]->MyGUID()), nullptr) << "not in the P&L's own half";
 }
 
+TEST_F(EAGliederungMandant, ABasisComputedAtOnceReadsEachLinesAccountsAndNamesItsLinesForLaterFormulas)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+    // The bank account below a sum of the assets: one account counted on three levels.
+    TEAGliederungEx* aktiv = basis->Lebende()[0];
+    auto* geld = new TEAGliederungEx(aktiv);
+    geld->InitAsNewSumme(gtBasis);
+    geld->Rec().SBezeichnung(QStringLiteral("Geld"));
+    basis->SearchByKontoID(bank)->TransferTo(geld);
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld f(*basis, q);
+    f.Berechne();
+    EXPECT_TRUE(f.Fehler().isEmpty());
+    EXPECT_DOUBLE_EQ(f.Wert(*geld).wert, 1090.25);
+    // Every line as a query of its own reads it outside the run.
+    std::function<void(TEAGliederungEx*)> pruefe = [&](TEAGliederungEx* z) {
+        for (TEAGliederungEx* k : z->Lebende()) {
+            SCOPED_TRACE(k->BezeichnungEff().toStdString());
+            EXPECT_DOUBLE_EQ(f.Wert(*k).wert, double(q.Saldo(*k)) / 10000.0);
+            pruefe(k);
+        }
+    };
+    pruefe(basis.get());
+    EXPECT_DOUBLE_EQ(f.Wert(*aktiv).wert, double(q.Saldo(*aktiv)) / 10000.0);
+
+    // A formula asked after the run finds every line by its GUID identifier, also without any
+    // formula in the structure.
+    TFormula& formel = f.Formula();
+    formel.SetFormula(EAGldGUIDIdentifier(geld->MyGUID()) + QStringLiteral(" + ") + EAGldGUIDIdentifier(aktiv->MyGUID()) + QStringLiteral("_N"));
+    formel.Eval();
+    auto* v = dynamic_cast<TValueFloat*>(formel.Result());
+    ASSERT_NE(v, nullptr);
+    EXPECT_DOUBLE_EQ(double(v->GetValue()), f.Wert(*geld).wert - f.Wert(*aktiv).wert);
+}
+
 } // namespace
 
 namespace {
