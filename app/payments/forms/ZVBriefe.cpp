@@ -283,23 +283,10 @@ public:
             auto posten = std::make_shared<std::map<TMassMessage*, std::vector<QVariantList>>>();
             for (TMassMessage* msg : briefe) {
                 auto* o = static_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions());
-                if (!lauf || !dynamic_cast<TMassMessageCustomOptionsMahnung*>(o))
-                    continue;
-                std::vector<QVariantList>& rows = (*posten)[msg];
-                const int32_t konto = o->zvz().fKonto_ID;
-                const std::vector<int32_t> gemahnt = gemahnteOP(lauf->fID, konto);
-                TOPHeader oh;
-                oh.GetPB()->SetStatusFilter({4, 9});
-                oh.SetKeyOP_Konto_offen_nach_Datum(konto, QString(), 0, TDateTime(), QString(), false);
-                for (oh.GetPB()->Get(9); oh.GetPB()->status() == 0 && int32_t(oh.fKonto_ID) == konto; oh.GetPB()->Next()) {
-                    if (oh.fBezahlt || std::find(gemahnt.begin(), gemahnt.end(), int32_t(oh.fID)) != gemahnt.end())
-                        continue;
-                    const TbetragRec* offen = oh.LSummeOffen();
-                    rows.push_back({oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()), offen ? offen->LBetragPrimaer().ToDouble() : 0.0,
-                                    int32_t(oh.fMahnstufe)});
-                }
+                if (lauf && dynamic_cast<TMassMessageCustomOptionsMahnung*>(o))
+                    (*posten)[msg] = ZVBriefe::NichtGemahnteOP(lauf->fID, o->zvz().fKonto_ID);
             }
-            const QStringList felder = {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"), QStringLiteral("Offen"), QStringLiteral("Mahnstufe")};
+            const QStringList felder = ZVBriefe::NichtGemahnteFelder();
             const auto zeilen = [posten, aktuellerBrief]() -> const std::vector<QVariantList>* {
                 const auto it = posten->find(aktuellerBrief());
                 return it == posten->end() ? nullptr : &it->second;
@@ -606,6 +593,28 @@ QString TMassMessengerZVZCustomPrintOptions::Fusstext()
 // ---------------------------------------------------------------- start and installation
 
 namespace ZVBriefe {
+
+QStringList NichtGemahnteFelder()
+{
+    return {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"), QStringLiteral("Offen"), QStringLiteral("Mahnstufe")};
+}
+
+std::vector<QVariantList> NichtGemahnteOP(int32_t laufID, int32_t kontoID)
+{
+    const std::vector<int32_t> gemahnt = gemahnteOP(laufID, kontoID);
+    std::vector<QVariantList> rows;
+    TOPHeader oh;
+    oh.GetPB()->SetStatusFilter({4, 9});
+    oh.SetKeyOP_Konto_offen_nach_Datum(kontoID, QString(), 0, TDateTime(), QString(), false);
+    for (oh.GetPB()->Get(9); oh.GetPB()->status() == 0 && int32_t(oh.fKonto_ID) == kontoID; oh.GetPB()->Next()) {
+        if (oh.fBezahlt || std::find(gemahnt.begin(), gemahnt.end(), int32_t(oh.fID)) != gemahnt.end())
+            continue;
+        const TbetragRec* offen = oh.LSummeOffen();
+        rows.push_back({oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()), offen ? offen->LBetragPrimaer().ToDouble() : 0.0,
+                        int32_t(oh.fMahnstufe)});
+    }
+    return rows;
+}
 
 TfrmMassMessengerCustomOptionsFrame* MitteilungRahmen(QWidget* parent)
 {
