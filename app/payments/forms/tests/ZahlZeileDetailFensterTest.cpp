@@ -631,6 +631,39 @@ TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStore
     EXPECT_EQ(z.LSEPA_Mandatsreferenz().trimmed(), QStringLiteral("M-STAMM-1")) << "a recurring line carries the stored mandate";
 }
 
+TEST_F(ZahlZeileDetailFenster, ADebitLineWhoseFirstItemIsABusinessDebitShowsB2B)
+{
+    kundeEinziehbar();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t b2b = kundenOP("K1", "250", 10, zkAbbuchung);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10), zvEinziehung, zzSEPAEinzug);
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, laufID));
+    auto b250 = betrag("-250");
+    ZVLauf::TZVZeileErgebnis e;
+    gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, b2b, &b250, nullptr, faNetto, ZVLauf::zaErweitern, true); });
+    ASSERT_EQ(e.laufID, laufID);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(ed->lvZahlOP->topLevelItemCount(), 1);
+        ed->lvZahlOP->setCurrentItem(ed->lvZahlOP->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmZahlZeileDetail"), [&](TFormBase* g) {
+            auto* d = static_cast<TfmZahlZeileDetail*>(g);
+            EXPECT_TRUE(d->pnSEPA->isVisibleTo(d));
+            EXPECT_EQ(d->lbDDCore->text(), QStringLiteral("B2B"));
+            taste(d->lvDetail, Qt::Key_Escape);
+        });
+        taste(ed->lvZahlOP, Qt::Key_Return);
+        // The line still lacks its mandate.
+        ui.services.ExpectMessage(QStringLiteral("Trotzdem schließen?"), stammtest::kJa);
+        taste(ed->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ZahlZeileDetailFenster, CtrlTAddsACandidateWithTheAmountOfTheAmountDialog)
 {
     const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
