@@ -96,6 +96,21 @@ protected:
         TZahlungsverkehrZeile z;
         return OPLiesID(z, zeileID);
     }
+    // A SEPA collection run whose one line collects a new invoice of the collectable customer
+    // of that kind: the line.
+    int32_t einzugsZeile(const char* nr, const char* betragText, TKUZahlart art)
+    {
+        kundeEinziehbar();
+        const int32_t opID = kundenOP(nr, betragText, 30, art);
+        const int32_t laufID = neuerLauf(fensterTag(3, 10), zvEinziehung, zzSEPAEinzug);
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, laufID));
+        auto b = betrag((QByteArray("-") + betragText).constData());
+        ZVLauf::TZVZeileErgebnis e;
+        gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, opID, &b, nullptr, faNetto, ZVLauf::zaErweitern, true); });
+        EXPECT_EQ(e.laufID, laufID);
+        return e.zeileID;
+    }
 };
 
 TEST_F(ZahlZeileDetailFenster, EnterShowsTheItemsOfTheLineAndKeysSwitchAndRemoveThem)
@@ -551,17 +566,8 @@ TEST_F(ZahlZeileDetailFenster, TheLinesOwnFieldsAreWrittenOnClosingAndNothingWit
 
 TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStoredMandateOffersTheOtherSequences)
 {
-    kundeEinziehbar();
-    ASSERT_FALSE(HasFatalFailure());
-    const int32_t r1 = kundenOP("K1", "250", 30, zkEinzug);
-    const int32_t laufID = neuerLauf(fensterTag(3, 10), zvEinziehung, zzSEPAEinzug);
-    TZahlungsverkehr zv;
-    ASSERT_TRUE(OPLiesID(zv, laufID));
-    auto b250 = betrag("-250");
-    ZVLauf::TZVZeileErgebnis e;
-    gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, r1, &b250, nullptr, faNetto, ZVLauf::zaErweitern, true); });
-    ASSERT_EQ(e.laufID, laufID);
-    const int32_t zeile = e.zeileID;
+    const int32_t zeile = einzugsZeile("K1", "250", zkEinzug);
+    ASSERT_FALSE(HasFailure());
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
     ASSERT_NE(b, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
@@ -633,16 +639,8 @@ TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStore
 
 TEST_F(ZahlZeileDetailFenster, ADebitLineWhoseFirstItemIsABusinessDebitShowsB2B)
 {
-    kundeEinziehbar();
-    ASSERT_FALSE(HasFatalFailure());
-    const int32_t b2b = kundenOP("K1", "250", 10, zkAbbuchung);
-    const int32_t laufID = neuerLauf(fensterTag(3, 10), zvEinziehung, zzSEPAEinzug);
-    TZahlungsverkehr zv;
-    ASSERT_TRUE(OPLiesID(zv, laufID));
-    auto b250 = betrag("-250");
-    ZVLauf::TZVZeileErgebnis e;
-    gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, b2b, &b250, nullptr, faNetto, ZVLauf::zaErweitern, true); });
-    ASSERT_EQ(e.laufID, laufID);
+    einzugsZeile("K1", "250", zkAbbuchung);
+    ASSERT_FALSE(HasFailure());
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
     ASSERT_NE(b, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
