@@ -138,38 +138,41 @@ public:
         const TAuswahl alle;
         const TAuswahl& auswahl = aktuelleAuswahl() ? *aktuelleAuswahl() : alle;
         const std::vector<int32_t>* job = aktuelleJobZeilen();
+        // Values only: records kept for thousands of letters would each hold a cursor of the
+        // record layer.
         struct Brief {
-            TZahlungsverkehrZeile zeile;
-            TKonto konto;
+            int32_t zeileID = 0, kontoID = 0;
+            QString kurztext;
             QVariantList kopf;
         };
-        std::vector<std::unique_ptr<Brief>> briefe;
+        std::vector<Brief> briefe;
         for (const int32_t id : Briefzeilen(*run, auswahl)) {
-            auto b = std::make_unique<Brief>();
-            if ((job && std::find(job->begin(), job->end(), id) == job->end()) || !OPLiesID(b->zeile, id))
+            TZahlungsverkehrZeile z;
+            if ((job && std::find(job->begin(), job->end(), id) == job->end()) || !OPLiesID(z, id))
                 continue;
-            const bool mitKonto = OPLiesID(b->konto, b->zeile.fKonto_ID);
+            TKonto konto;
+            const bool mitKonto = OPLiesID(konto, z.fKonto_ID);
             TAdresse adresse;
-            const bool mitAdresse = mitKonto && OPLiesID(adresse, b->konto.fAdresse_ID);
-            TWaehrung* w = b->zeile.LWaehrung();
-            b->kopf = {id, mitKonto ? b->konto.LKtonr().trimmed() : QString(), mitAdresse ? adresse.LFirmenname_1().trimmed() : QString(),
-                       datumText(run->LDatum()), w ? w->LBezeichnung().trimmed() : QString(), b->zeile.LSummeMahnbetrag().ToDouble(),
-                       b->zeile.LHoechsteMahnstufe()};
-            briefe.push_back(std::move(b));
+            const bool mitAdresse = mitKonto && OPLiesID(adresse, konto.fAdresse_ID);
+            TWaehrung* w = z.LWaehrung();
+            briefe.push_back({id, z.fKonto_ID, mitKonto ? konto.LKurztext().trimmed() : QString(),
+                              {id, mitKonto ? konto.LKtonr().trimmed() : QString(), mitAdresse ? adresse.LFirmenname_1().trimmed() : QString(),
+                               datumText(run->LDatum()), w ? w->LBezeichnung().trimmed() : QString(), z.LSummeMahnbetrag().ToDouble(),
+                               z.LHoechsteMahnstufe()}});
         }
         bool gefuellt = false;
         if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Mahnung")))) {
             std::vector<QVariantList> rows;
-            for (const auto& b : briefe) {
+            for (const Brief& b : briefe) {
                 QStringList nummern;
-                for (const int32_t did : briefDetails(b->zeile.fID, auswahl)) {
+                for (const int32_t did : briefDetails(b.zeileID, auswahl)) {
                     TZahlungsZeileDetail d;
                     TOPHeader oh;
                     if (OPLiesID(d, did) && OPLiesID(oh, d.fOP_Header_ID))
                         nummern << oh.LOP_Nummer().trimmed();
                 }
-                const QString kunde = b->kopf.value(1).toString() + u' ' + b->konto.LKurztext().trimmed();
-                rows.push_back({kunde.trimmed(), nummern.join(QStringLiteral(", ")), b->kopf.value(5), b->kopf.value(6)});
+                const QString kunde = b.kopf.value(1).toString() + u' ' + b.kurztext;
+                rows.push_back({kunde.trimmed(), nummern.join(QStringLiteral(", ")), b.kopf.value(5), b.kopf.value(6)});
             }
             p->SetList({QStringLiteral("Kunde"), QStringLiteral("Rechnungen"), QStringLiteral("Mahnbetrag"), QStringLiteral("Mahnstufe")}, rows);
             gefuellt = true;
@@ -180,8 +183,8 @@ public:
         }
         if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("ZahlungsverkehrZeile")))) {
             std::vector<QVariantList> rows;
-            for (const auto& b : briefe)
-                rows.push_back(b->kopf);
+            for (const Brief& b : briefe)
+                rows.push_back(b.kopf);
             p->SetList(kKopfFelder, rows);
             gefuellt = true;
         }
@@ -194,12 +197,12 @@ public:
                    << QStringLiteral("OP_Mahnbetrag") << QStringLiteral("OP_Mahnstufe");
             std::vector<QVariantList> rows;
             for (size_t i = 0; i < briefe.size(); ++i)
-                for (const int32_t did : briefDetails(briefe[i]->zeile.fID, auswahl)) {
+                for (const int32_t did : briefDetails(briefe[i].zeileID, auswahl)) {
                     TZahlungsZeileDetail d;
                     TOPHeader oh;
                     if (!OPLiesID(d, did) || !OPLiesID(oh, d.fOP_Header_ID))
                         continue;
-                    rows.push_back(briefe[i]->kopf + QVariantList {oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()),
+                    rows.push_back(briefe[i].kopf + QVariantList {oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()),
                                                                    datumText(d.LFaellig_Am()), Currency(d.fMahnbetrag).ToDouble(),
                                                                    int32_t(d.fMahnstufe)});
                     zeilenBrief->push_back(i);
@@ -210,8 +213,8 @@ public:
         if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")))) {
             // Per letter the items of its account that no line of the run dunns.
             auto posten = std::make_shared<std::vector<std::vector<QVariantList>>>();
-            for (const auto& b : briefe)
-                posten->push_back(ZVBriefe::NichtGemahnteOP(run->fID, b->zeile.fKonto_ID));
+            for (const Brief& b : briefe)
+                posten->push_back(ZVBriefe::NichtGemahnteOP(run->fID, b.kontoID));
             const auto zeilen = [posten, detail, zeilenBrief]() -> const std::vector<QVariantList>* {
                 if (posten->empty())
                     return nullptr;

@@ -147,17 +147,21 @@ QVariant optionenFeld(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg
 // The ids of the open items that the run's lines on the account dun.
 std::vector<int32_t> gemahnteOP(int32_t laufID, int32_t kontoID)
 {
+    // The account's lines only, by the run's account key: a letter never reads the whole run.
+    std::vector<int32_t> zeilen;
+    TBaseZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyKonto(laufID, kontoID, 0, 0, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == laufID && int32_t(z.fKonto_ID) == kontoID;
+         z.GetPB()->Next())
+        zeilen.push_back(z.fID);
     std::vector<int32_t> ids;
-    for (int32_t zeileID : ZVLauf::ZeilenSortiert(laufID)) {
-        TZahlungsverkehrZeile z;
-        if (!OPLiesID(z, zeileID) || int32_t(z.fKonto_ID) != kontoID)
-            continue;
+    for (const int32_t zeileID : zeilen)
         for (int32_t did : ZVLauf::DetailIDs(zeileID)) {
             TZahlungsZeileDetail d;
             if (OPLiesID(d, did))
                 ids.push_back(d.fOP_Header_ID);
         }
-    }
     return ids;
 }
 

@@ -1197,27 +1197,13 @@ TEST_F(MahnbriefeFenster, AClientsLetterFormListsEachLettersItemsAndTheAccountsI
     }
     // The run's form: a letter per line with its items and the account's items not dunned.
     {
-        std::unique_ptr<TPipelineMgr> brief = ReadFormBody(ReadFormFile(FindStandardForm(kMahnbriefe)->file).body);
-        TRComponent* stufe = brief->FindComponent(QStringLiteral("BriefStufe"));
-        TRComponent* nichtGemahnt = brief->FindComponent(QStringLiteral("NichtGemahnt"));
-        ASSERT_NE(stufe, nullptr);
-        ASSERT_NE(nichtGemahnt, nullptr);
-        stufe->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("ZahlungsZeileDetail"));
-        stufe->SetProp(QStringLiteral("DataField"), QStringLiteral("Mahnstufe"));
-        nichtGemahnt->SetProp(QStringLiteral("VisibleExpr"), QString());
         TFormular f;
         ASSERT_TRUE(OPLiesID(f, vorgabeForm));
-        ListenDruck::SpeichereFormularBody(f, WriteFormBody(*brief));
+        ListenDruck::SpeichereFormularBody(f, MahnbriefMitNichtGemahnten());
     }
     qktest::TempFolder ordner;
     const QString pdf = ordner.path() + QStringLiteral("/Briefe.pdf");
-    ListenDruck::SetDruckDialogHook([&](TfmDruckenD& d) {
-        d.rbDatei->click();
-        d.rbPDF->click();
-        d.edAdressierung->setText(pdf);
-        return true;
-    });
-    const auto ohneHook = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+    const TDruckInPdf datei(pdf);
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
     ASSERT_NE(b, nullptr);
     imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
