@@ -6,6 +6,7 @@
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/tests/MahnStand.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FZahlZeileDetail.h"
 #include "app/payments/forms/MahnDruck.h"
 #include "app/payments/forms/ZVBriefeMahnung.h"
 #include "app/payments/forms/ZVBriefeRahmen.h"
@@ -312,6 +313,21 @@ TEST_F(MahnwesenFenster, OfAPrintedRunOnlyALetterPastTheLastLevelCanBeDeleted)
             return static_cast<QTreeWidgetItem*>(nullptr);
         };
         ASSERT_NE(zeile("20002"), nullptr);
+        ASSERT_NE(zeile("20001"), nullptr);
+        // In the letters' details too only the letter past the last level gives up its items.
+        for (const auto& [nr, loeschbar] : {std::pair {"20002", false}, std::pair {"20001", true}}) {
+            d->lvZahlOP->setCurrentItem(zeile(nr));
+            ui.services.ExpectModal(QStringLiteral("fmZahlZeileDetail"), [&, nr = nr, loeschbar = loeschbar](TFormBase* g) {
+                auto* dd = static_cast<TfmZahlZeileDetail*>(g);
+                ASSERT_EQ(dd->lvDetail->topLevelItemCount(), 1);
+                dd->lvDetail->setCurrentItem(dd->lvDetail->topLevelItem(0));
+                QApplication::processEvents();
+                EXPECT_EQ(dd->miLoeschen->isEnabled(), loeschbar) << nr;
+                taste(dd->lvDetail, Qt::Key_Escape);
+            });
+            taste(d->lvZahlOP, Qt::Key_Return);
+            EXPECT_EQ(ui.services.Pending(), 0);
+        }
         d->lvZahlOP->setCurrentItem(zeile("20002"));
         taste(d->lvZahlOP, Qt::Key_Delete);
         d->lvZahlOP->setCurrentItem(zeile("20002"));
