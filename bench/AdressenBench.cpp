@@ -11,6 +11,7 @@
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FKontoSucheB.h"
 
+#include "bench/BenchFensterStart.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchRatio.h"
 
@@ -143,11 +144,7 @@ void BM_SeiteOhneArchiv(benchmark::State& state) { seiteMalen(state, false); }
 
 int main(int argc, char** argv)
 {
-    qputenv("MKENGINE_SYNC", "0");
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const TBenchFensterStart start(argc, argv);
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_SUCHZEILEN", {200000});
     g_abBuch = std::make_unique<AbBuch>();
     g_abBuch->adressen();

@@ -10,6 +10,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "bench/BenchAufrufe.h"
+#include "bench/BenchFensterStart.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchRatio.h"
 
@@ -76,11 +77,7 @@ void BM_Umschalten(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("MKENGINE_SYNC", "0");
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const TBenchFensterStart start(argc, argv);
     AuswertungBuch::anfangen();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_AUSWERTUNG", {5000});
     benchmark::RegisterBenchmark("BM_Umschalten", BM_Umschalten)->Arg(kKlein)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,7 @@
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
+#include "bench/BenchFensterStart.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchRatio.h"
 
@@ -133,11 +134,7 @@ std::vector<int> bdGroessen()
 
 int main(int argc, char** argv)
 {
-    qputenv("MKENGINE_SYNC", "0");
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const TBenchFensterStart start(argc, argv);
     const std::vector<int> groessen = bdGroessen();
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_DirectPosting", BM_DirectPosting)->Arg(n)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -9,6 +9,7 @@
 
 #include "app/banking/tests/BankingFixture.h"
 
+#include "bench/BenchFensterStart.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchRatio.h"
 
@@ -130,11 +131,7 @@ void BM_SepaZurueckLesen(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("MKENGINE_SYNC", "0");
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const TBenchFensterStart start(argc, argv);
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_SEPA", {2000, 20000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_SepaZurueckLesen", BM_SepaZurueckLesen)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -167,6 +167,9 @@ void TfmBuchhaltungAuswertung::zvListeDrucken(std::unique_ptr<TValueFilter> zeil
     TZahlungsverkehr* wurzel = fChangeToZV != 0 && LiesID(lauf, fChangeToZV) ? &lauf : nullptr;
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), cbBelegArchivVertraulicheDrucken->isChecked());
+    // Documents and PDFs linked to them need the PDF device that writes the links.
+    const bool mitLinks = glbBelegArchivAktiv
+                          && (daten.BelegArchivBelegeDrucken || (cbBelegArchivPDFMitLinks->isEnabled() && cbBelegArchivPDFMitLinks->isChecked()));
     if (daten.AutomVerteterEMail) {
         // Each representative gets the lines of its customers by e-mail, over the client's SMTP
         // server when one is set, else through the mail program.
@@ -181,6 +184,7 @@ void TfmBuchhaltungAuswertung::zvListeDrucken(std::unique_ptr<TValueFilter> zeil
             daten.VertreterFilter = id;
             ListenDruck::TStapelDruckMgr mgr;
             mgr.VorbereitenOhneDlg(fFormular.get(), druckListe(), false, dmEMail, 1);
+            mgr.DI()->VerwendeExtraDevPDFDevice = mitLinks;
             mgr.DI()->Via_SMTP = viaSMTP;
             mgr.DI()->Adressierung = v.LE_Mail().trimmed();
             mgr.Ausfuehren(nullptr, nullptr, 1, wurzel);
@@ -191,6 +195,9 @@ void TfmBuchhaltungAuswertung::zvListeDrucken(std::unique_ptr<TValueFilter> zeil
     }
     const std::unique_ptr<TAdresse> empfaenger = opEmpfaenger();
     ListenDruck::TStapelDruckMgr mgr;
+    // The print dialog's job takes the device from the printing's switch, for this print only.
+    const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+    ListenDruck::ExtraDevPDFVerwenden = mitLinks;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), empfaenger.get(), cbVorschau->isChecked(), dmDrucker, 1))
         return;
     mgr.Ausfuehren(empfaenger.get(), nullptr, 1, wurzel);

@@ -213,6 +213,15 @@ bool TZVKandidatenListe::NurVorschlagsBewegungen(TOPHeader& op, TBaseOPBewegung*
     // Valid cached sums that saw only proposals and inactive movements answer without a read.
     if (op.fCAnzBewegungen > 0 && op.fCNurVorschlaege)
         return true;
+    // The posted sums count posted movements only: one that is not zero proves one.
+    if (op.fCAnzBewegungen > 0) {
+        const Currency gebucht[] = {op.fCSRechnungen, op.fCSRechnungen_Euro, op.fCSRechnungen_Fremd, op.fCSZahlungen,
+                                    op.fCSZahlungen_Euro, op.fCSZahlungen_Fremd, op.fCSEntstehung, op.fCSEntstehung_Euro,
+                                    op.fCSEntstehung_Fremd, op.fCSAusgleich, op.fCSAusgleich_Euro, op.fCSAusgleich_Fremd,
+                                    op.fCSNachlaesse, op.fCSNachlaesse_Euro, op.fCSNachlaesse_Fremd};
+        if (std::any_of(std::begin(gebucht), std::end(gebucht), [](const Currency& c) { return c != Currency(); }))
+            return false;
+    }
     TBaseOPBewegung eigene;
     TBaseOPBewegung& b = lesen ? *lesen : eigene;
     b.GetPB()->SetStatusFilter({4, 9});

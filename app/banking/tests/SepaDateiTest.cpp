@@ -1839,10 +1839,13 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
         QStringList inhalt;
         // The account range typed into "bi&s:"; a range below the vendor's account leaves its line out.
         const char* bisKonto = "";
+        // "PDF mit Verknüpfung erzeugen" checked by the user.
+        bool pdfAnkreuzen = false;
     };
     const Fall faelle[] = {
         {true, true, true, true, {QStringLiteral("Alpha Bau 1"), QStringLiteral("  B2 R1 2"), QStringLiteral("    1/2 10"), QStringLiteral("    2/2 20")}},
         {true, true, false, true, {QStringLiteral("Alpha Bau 0")}},
+        {true, true, false, true, {QStringLiteral("Alpha Bau 0")}, "", true},
         {false, true, true, false, {QStringLiteral("Alpha Bau 0")}},
         {true, false, true, false, {QStringLiteral("Alpha Bau 0")}},
         {true, true, true, true, {}, "30000"},
@@ -1853,11 +1856,13 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
         benutzer->fBelegarchiv = c.benutzerMitArchiv;
         archiv.weitere = c.archivDruckt ? QSet<int> {bcsfBelegBildDrucken, bcsfBelegLinkInPDF} : QSet<int> {};
         QStringList inhalt;
+        bool pdfMitLinks = false;
         imAuswertungsfenster(
             liste, ZVListe::kZahlungsvorschlagsliste, ordner.path() + QStringLiteral("/Liste.pdf"),
             [&] {
                 std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, ZVListe::kZahlungsvorschlagsliste, nullptr));
                 inhalt = m ? archivInhalt(*m) : QStringList {QStringLiteral("keine Pipelines")};
+                pdfMitLinks = ListenDruck::ExtraDevPDFVerwenden;
             },
             [&](TfmBuchhaltungAuswertung* w) {
                 EXPECT_TRUE(w->edZV->text().endsWith(QStringLiteral(" Eins"))) << w->edZV->text().toStdString();
@@ -1878,11 +1883,16 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
                 EXPECT_EQ(w->cbBelegArchivPDFMitLinks->isChecked(), an);
                 EXPECT_EQ(w->cbBelegArchivPDFMitLinks->isEnabled(), !an && c.archivDruckt);
                 EXPECT_EQ(w->cbBelegArchivVerknuepfteDrucken->isVisible(), an);
+                if (c.pdfAnkreuzen)
+                    taste(w->cbBelegArchivPDFMitLinks, Qt::Key_Space);
                 w->edOPBisKto->clear();
                 w->edOPBisKto->setFocus(Qt::TabFocusReason);
                 QTest::keyClicks(w->edOPBisKto, QString::fromLatin1(c.bisKonto));
             });
         EXPECT_EQ(inhalt, c.inhalt);
+        // The print job writes a PDF with links for documents and for linked PDFs, for this print only.
+        EXPECT_EQ(pdfMitLinks, (c.ankreuzen && c.waehlbar) || (c.pdfAnkreuzen && c.archivDruckt));
+        EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
         EXPECT_EQ(ZVListe::AktuelleDaten(), nullptr);
     }
     delete liste;

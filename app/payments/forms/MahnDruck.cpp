@@ -1,8 +1,10 @@
 #include "app/payments/forms/MahnDruck.h"
 
+#include "app/balances/BriefZeilen.h"
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/payments/forms/ZVBriefe.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/FDruckenD.h"
@@ -16,6 +18,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -104,39 +107,126 @@ std::vector<int32_t> briefDetails(int32_t zeileID, const TAuswahl& auswahl)
     return ids;
 }
 
-// Fills the pipeline "Mahnung" of a list-11 manager with one row per line of the run printing.
+QString datumText(TDateTime d) { return d.DatePart() <= 1 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+// The pipelines of the dunning letters' forms: "Mahnung" (one row per letter) for the program's
+// own list; the run, its letters, each letter's items with the letter's head (so that a form
+// groups them by "Brief") and the account's items the run does not dun, for the client's forms.
+const QStringList kPipelines = {QStringLiteral("Mahnung"), QStringLiteral("Zahlungsverkehr"), QStringLiteral("ZahlungsverkehrZeile"),
+                                QStringLiteral("ZahlungsZeileDetail"), QStringLiteral("OP_Header")};
+
+const QStringList kKopfFelder = {QStringLiteral("Brief"), QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Datum"),
+                                 QStringLiteral("Waehrung"), QStringLiteral("Mahnbetrag"), QStringLiteral("Mahnstufe")};
+
 class TMahnDruckPipelineFactory : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The manager a new form of the list starts from.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject*) override
+    {
+        if (listenId != kMahnungen)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("ZVPipelinMgr"));
+        for (const QString& name : kPipelines)
+            m->Add<TObjectListPipeline>(name)->SetProp(QStringLiteral("UserName"), name);
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
         TZahlungsverkehr* run = aktuell();
         if (listenId != kMahnungen || !run)
             return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Mahnung")));
-        if (!p)
-            return false;
         const TAuswahl alle;
         const TAuswahl& auswahl = aktuelleAuswahl() ? *aktuelleAuswahl() : alle;
-        std::vector<QVariantList> rows;
         const std::vector<int32_t>* job = aktuelleJobZeilen();
+        // Values only: records kept for thousands of letters would each hold a cursor of the
+        // record layer.
+        struct Brief {
+            int32_t zeileID = 0, kontoID = 0;
+            QString kurztext;
+            QVariantList kopf;
+        };
+        std::vector<Brief> briefe;
         for (const int32_t id : Briefzeilen(*run, auswahl)) {
             TZahlungsverkehrZeile z;
             if ((job && std::find(job->begin(), job->end(), id) == job->end()) || !OPLiesID(z, id))
                 continue;
             TKonto konto;
-            const QString kunde = OPLiesID(konto, z.fKonto_ID) ? konto.LKtonr().trimmed() + u' ' + konto.LKurztext().trimmed() : QString();
-            QStringList nummern;
-            for (const int32_t did : briefDetails(z.fID, auswahl)) {
-                TZahlungsZeileDetail d;
-                TOPHeader oh;
-                if (OPLiesID(d, did) && OPLiesID(oh, d.fOP_Header_ID))
-                    nummern << oh.LOP_Nummer().trimmed();
-            }
-            rows.push_back({kunde, nummern.join(QStringLiteral(", ")), z.LSummeMahnbetrag().ToDouble(), z.LHoechsteMahnstufe()});
+            const bool mitKonto = OPLiesID(konto, z.fKonto_ID);
+            TAdresse adresse;
+            const bool mitAdresse = mitKonto && OPLiesID(adresse, konto.fAdresse_ID);
+            TWaehrung* w = z.LWaehrung();
+            briefe.push_back({id, z.fKonto_ID, mitKonto ? konto.LKurztext().trimmed() : QString(),
+                              {id, mitKonto ? konto.LKtonr().trimmed() : QString(), mitAdresse ? adresse.LFirmenname_1().trimmed() : QString(),
+                               datumText(run->LDatum()), w ? w->LBezeichnung().trimmed() : QString(), z.LSummeMahnbetrag().ToDouble(),
+                               z.LHoechsteMahnstufe()}});
         }
-        p->SetList({QStringLiteral("Kunde"), QStringLiteral("Rechnungen"), QStringLiteral("Mahnbetrag"), QStringLiteral("Mahnstufe")}, rows);
-        return true;
+        bool gefuellt = false;
+        if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Mahnung")))) {
+            std::vector<QVariantList> rows;
+            for (const Brief& b : briefe) {
+                QStringList nummern;
+                for (const int32_t did : briefDetails(b.zeileID, auswahl)) {
+                    TZahlungsZeileDetail d;
+                    TOPHeader oh;
+                    if (OPLiesID(d, did) && OPLiesID(oh, d.fOP_Header_ID))
+                        nummern << oh.LOP_Nummer().trimmed();
+                }
+                const QString kunde = b.kopf.value(1).toString() + u' ' + b.kurztext;
+                rows.push_back({kunde.trimmed(), nummern.join(QStringLiteral(", ")), b.kopf.value(5), b.kopf.value(6)});
+            }
+            p->SetList({QStringLiteral("Kunde"), QStringLiteral("Rechnungen"), QStringLiteral("Mahnbetrag"), QStringLiteral("Mahnstufe")}, rows);
+            gefuellt = true;
+        }
+        if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Zahlungsverkehr")))) {
+            p->SetList({QStringLiteral("Bezeichnung"), QStringLiteral("Datum")}, {{run->LBezeichnung().trimmed(), datumText(run->LDatum())}});
+            gefuellt = true;
+        }
+        if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("ZahlungsverkehrZeile")))) {
+            std::vector<QVariantList> rows;
+            for (const Brief& b : briefe)
+                rows.push_back(b.kopf);
+            p->SetList(kKopfFelder, rows);
+            gefuellt = true;
+        }
+        // The letter of each item row, so that the account's other items follow the letter printing.
+        auto zeilenBrief = std::make_shared<std::vector<size_t>>();
+        auto* detail = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("ZahlungsZeileDetail")));
+        if (detail) {
+            QStringList felder = kKopfFelder;
+            felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Faellig_Am")
+                   << QStringLiteral("OP_Mahnbetrag") << QStringLiteral("OP_Mahnstufe");
+            std::vector<QVariantList> rows;
+            for (size_t i = 0; i < briefe.size(); ++i)
+                for (const int32_t did : briefDetails(briefe[i].zeileID, auswahl)) {
+                    TZahlungsZeileDetail d;
+                    TOPHeader oh;
+                    if (!OPLiesID(d, did) || !OPLiesID(oh, d.fOP_Header_ID))
+                        continue;
+                    rows.push_back(briefe[i].kopf + QVariantList {oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()),
+                                                                   datumText(d.LFaellig_Am()), Currency(d.fMahnbetrag).ToDouble(),
+                                                                   int32_t(d.fMahnstufe)});
+                    zeilenBrief->push_back(i);
+                }
+            detail->SetList(felder, rows);
+            gefuellt = true;
+        }
+        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")))) {
+            // Per letter the items of its account that no line of the run dunns.
+            auto posten = std::make_shared<std::vector<std::vector<QVariantList>>>();
+            for (const Brief& b : briefe)
+                posten->push_back(ZVBriefe::NichtGemahnteOP(run->fID, b.kontoID));
+            const auto zeilen = [posten, detail, zeilenBrief]() -> const std::vector<QVariantList>* {
+                if (posten->empty())
+                    return nullptr;
+                size_t brief = 0;
+                if (detail && !zeilenBrief->empty())
+                    brief = (*zeilenBrief)[size_t(std::clamp(detail->Bookmark(), 0, int(zeilenBrief->size()) - 1))];
+                return &(*posten)[brief];
+            };
+            BriefZeilen::Binden(*p, ZVBriefe::NichtGemahnteFelder(), zeilen);
+            gefuellt = true;
+        }
+        return gefuellt;
     }
 };
 

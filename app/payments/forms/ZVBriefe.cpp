@@ -147,17 +147,21 @@ QVariant optionenFeld(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg
 // The ids of the open items that the run's lines on the account dun.
 std::vector<int32_t> gemahnteOP(int32_t laufID, int32_t kontoID)
 {
+    // The account's lines only, by the run's account key: a letter never reads the whole run.
+    std::vector<int32_t> zeilen;
+    TBaseZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyKonto(laufID, kontoID, 0, 0, 0);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == laufID && int32_t(z.fKonto_ID) == kontoID;
+         z.GetPB()->Next())
+        zeilen.push_back(z.fID);
     std::vector<int32_t> ids;
-    for (int32_t zeileID : ZVLauf::ZeilenSortiert(laufID)) {
-        TZahlungsverkehrZeile z;
-        if (!OPLiesID(z, zeileID) || int32_t(z.fKonto_ID) != kontoID)
-            continue;
+    for (const int32_t zeileID : zeilen)
         for (int32_t did : ZVLauf::DetailIDs(zeileID)) {
             TZahlungsZeileDetail d;
             if (OPLiesID(d, did))
                 ids.push_back(d.fOP_Header_ID);
         }
-    }
     return ids;
 }
 
@@ -283,23 +287,10 @@ public:
             auto posten = std::make_shared<std::map<TMassMessage*, std::vector<QVariantList>>>();
             for (TMassMessage* msg : briefe) {
                 auto* o = static_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions());
-                if (!lauf || !dynamic_cast<TMassMessageCustomOptionsMahnung*>(o))
-                    continue;
-                std::vector<QVariantList>& rows = (*posten)[msg];
-                const int32_t konto = o->zvz().fKonto_ID;
-                const std::vector<int32_t> gemahnt = gemahnteOP(lauf->fID, konto);
-                TOPHeader oh;
-                oh.GetPB()->SetStatusFilter({4, 9});
-                oh.SetKeyOP_Konto_offen_nach_Datum(konto, QString(), 0, TDateTime(), QString(), false);
-                for (oh.GetPB()->Get(9); oh.GetPB()->status() == 0 && int32_t(oh.fKonto_ID) == konto; oh.GetPB()->Next()) {
-                    if (oh.fBezahlt || std::find(gemahnt.begin(), gemahnt.end(), int32_t(oh.fID)) != gemahnt.end())
-                        continue;
-                    const TbetragRec* offen = oh.LSummeOffen();
-                    rows.push_back({oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()), offen ? offen->LBetragPrimaer().ToDouble() : 0.0,
-                                    int32_t(oh.fMahnstufe)});
-                }
+                if (lauf && dynamic_cast<TMassMessageCustomOptionsMahnung*>(o))
+                    (*posten)[msg] = ZVBriefe::NichtGemahnteOP(lauf->fID, o->zvz().fKonto_ID);
             }
-            const QStringList felder = {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"), QStringLiteral("Offen"), QStringLiteral("Mahnstufe")};
+            const QStringList felder = ZVBriefe::NichtGemahnteFelder();
             const auto zeilen = [posten, aktuellerBrief]() -> const std::vector<QVariantList>* {
                 const auto it = posten->find(aktuellerBrief());
                 return it == posten->end() ? nullptr : &it->second;
@@ -606,6 +597,28 @@ QString TMassMessengerZVZCustomPrintOptions::Fusstext()
 // ---------------------------------------------------------------- start and installation
 
 namespace ZVBriefe {
+
+QStringList NichtGemahnteFelder()
+{
+    return {QStringLiteral("OP_Nummer"), QStringLiteral("OP_Datum"), QStringLiteral("Offen"), QStringLiteral("Mahnstufe")};
+}
+
+std::vector<QVariantList> NichtGemahnteOP(int32_t laufID, int32_t kontoID)
+{
+    const std::vector<int32_t> gemahnt = gemahnteOP(laufID, kontoID);
+    std::vector<QVariantList> rows;
+    TOPHeader oh;
+    oh.GetPB()->SetStatusFilter({4, 9});
+    oh.SetKeyOP_Konto_offen_nach_Datum(kontoID, QString(), 0, TDateTime(), QString(), false);
+    for (oh.GetPB()->Get(9); oh.GetPB()->status() == 0 && int32_t(oh.fKonto_ID) == kontoID; oh.GetPB()->Next()) {
+        if (oh.fBezahlt || std::find(gemahnt.begin(), gemahnt.end(), int32_t(oh.fID)) != gemahnt.end())
+            continue;
+        const TbetragRec* offen = oh.LSummeOffen();
+        rows.push_back({oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()), offen ? offen->LBetragPrimaer().ToDouble() : 0.0,
+                        int32_t(oh.fMahnstufe)});
+    }
+    return rows;
+}
 
 TfrmMassMessengerCustomOptionsFrame* MitteilungRahmen(QWidget* parent)
 {

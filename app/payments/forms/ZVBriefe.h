@@ -231,6 +231,11 @@ public:
 
 namespace ZVBriefe {
 
+// The open items of the account that no line of the run on that account dunns, by date: their
+// fields and rows, as the dunning letters list them beside the dunned ones.
+QStringList NichtGemahnteFelder();
+std::vector<QVariantList> NichtGemahnteOP(int32_t laufID, int32_t kontoID);
+
 // The advices of a payment or collection run, or the letters of a dunning run, in the mass
 // mailing; a second call while its window is open brings that window to the front. The window is
 // a dependent of liste (when given), which it tells when its letters went out. With nurAviso

@@ -111,7 +111,7 @@ TEST_F(ZVKandidatenTest, AnItemOfProposalsOnlyStaysOutWithValidOrStaleCachedSums
     const int32_t l1 = lieferant("30001");
     const int32_t gebuchtL = rechnung(l1, "100", datum(2024, 3, 1), zlUeberweisung);
     const int32_t gebuchtK = rechnung(kundeKto, "100", datum(2024, 3, 1), zkEinzug);
-    const auto nurVorschlag = [&](int32_t kto, bool kunde) {
+    const auto nurVorschlag = [&](int32_t kto, bool kunde, TZahlungstatus status = zsVorschlag) {
         const QByteArray nr = "V" + QByteArray::number(++nummern);
         const int32_t id = op(kto, nr.constData(), datum(2024, 3, 1), [&](TOPHeader& o) {
             if (kunde)
@@ -119,12 +119,14 @@ TEST_F(ZVKandidatenTest, AnItemOfProposalsOnlyStaysOutWithValidOrStaleCachedSums
             else
                 o.SLI_Zahlart_Nr(zlUeberweisung);
         });
-        bew(id, Bew(C("80"), bvOhneZahlung, opBildung, zsVorschlag, nr.constData()));
+        bew(id, Bew(C("80"), bvOhneZahlung, opBildung, status, nr.constData()));
         return id;
     };
     const int32_t vorschlagL = nurVorschlag(l1, false), vorschlagK = nurVorschlag(kundeKto, true);
+    // Printed, not posted: its cached sums see more than proposals and still no posted amount.
+    const int32_t gedrucktL = nurVorschlag(l1, false, zsGedruckt);
     const auto cacheSetzen = [&](bool gueltig) {
-        for (const int32_t id : {gebuchtL, gebuchtK, vorschlagL, vorschlagK}) {
+        for (const int32_t id : {gebuchtL, gebuchtK, vorschlagL, vorschlagK, gedrucktL}) {
             TOPHeader o;
             ASSERT_TRUE(lies(o, id));
             o.UpdateBezahlt(false, false);
@@ -146,6 +148,8 @@ TEST_F(ZVKandidatenTest, AnItemOfProposalsOnlyStaysOutWithValidOrStaleCachedSums
         TOPHeader v;
         ASSERT_TRUE(lies(v, vorschlagL));
         EXPECT_EQ(v.fCAnzBewegungen > 0 && v.fCNurVorschlaege, gueltig);
+        ASSERT_TRUE(lies(v, gedrucktL));
+        EXPECT_FALSE(v.fCNurVorschlaege);
         EXPECT_EQ(liste(zahlung), std::vector<int32_t> {gebuchtL});
         EXPECT_EQ(liste(einzug), std::vector<int32_t> {gebuchtK});
     }

@@ -6,6 +6,7 @@
 #include "app/payments/ZVMahnstufen.h"
 #include "app/payments/tests/MahnStand.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/FZahlZeileDetail.h"
 #include "app/payments/forms/MahnDruck.h"
 #include "app/payments/forms/ZVBriefeMahnung.h"
 #include "app/payments/forms/ZVBriefeRahmen.h"
@@ -14,6 +15,7 @@
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
 #include "app/services/tests/ValFilterTippen.h"
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/forms/FFormular.h"
@@ -24,6 +26,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportFormFile.h"
+#include "report/ReportPipeline.h"
 #include "report/forms/StandardForms.h"
 #include "tests/TestSupport.h"
 
@@ -310,6 +313,21 @@ TEST_F(MahnwesenFenster, OfAPrintedRunOnlyALetterPastTheLastLevelCanBeDeleted)
             return static_cast<QTreeWidgetItem*>(nullptr);
         };
         ASSERT_NE(zeile("20002"), nullptr);
+        ASSERT_NE(zeile("20001"), nullptr);
+        // In the letters' details too only the letter past the last level gives up its items.
+        for (const auto& [nr, loeschbar] : {std::pair {"20002", false}, std::pair {"20001", true}}) {
+            d->lvZahlOP->setCurrentItem(zeile(nr));
+            ui.services.ExpectModal(QStringLiteral("fmZahlZeileDetail"), [&, nr = nr, loeschbar = loeschbar](TFormBase* g) {
+                auto* dd = static_cast<TfmZahlZeileDetail*>(g);
+                ASSERT_EQ(dd->lvDetail->topLevelItemCount(), 1);
+                dd->lvDetail->setCurrentItem(dd->lvDetail->topLevelItem(0));
+                QApplication::processEvents();
+                EXPECT_EQ(dd->miLoeschen->isEnabled(), loeschbar) << nr;
+                taste(dd->lvDetail, Qt::Key_Escape);
+            });
+            taste(d->lvZahlOP, Qt::Key_Return);
+            EXPECT_EQ(ui.services.Pending(), 0);
+        }
         d->lvZahlOP->setCurrentItem(zeile("20002"));
         taste(d->lvZahlOP, Qt::Key_Delete);
         d->lvZahlOP->setCurrentItem(zeile("20002"));
@@ -1180,6 +1198,53 @@ TEST_F(MahnbriefeFenster, TheLettersPrintByCustomerOrInGroupsIntoNumberedFilesAn
     EXPECT_EQ(stand(erste), (MahnStand {1, msKeineSperre}));
     EXPECT_EQ(stand(zweite), (MahnStand {1, msKeineSperre}));
     EXPECT_EQ(status(lauf), zsCanUndo);
+}
+
+TEST_F(MahnbriefeFenster, AClientsLetterFormListsEachLettersItemsAndTheAccountsItemsTheRunDoesNotDun)
+{
+    // Not due by the end of May: open on the first customer's account, in no letter.
+    kundenRechnung("K3", "80", fensterTag(5, 20));
+    // A new form of the list starts from the letters' pipelines.
+    {
+        std::unique_ptr<TPipelineMgr> neu(TPipelineFactory::CreatePipelineMgr(nullptr, MahnDruck::kMahnungen, nullptr));
+        ASSERT_NE(neu, nullptr);
+        for (const char* name : {"Mahnung", "Zahlungsverkehr", "ZahlungsverkehrZeile", "ZahlungsZeileDetail", "OP_Header"})
+            EXPECT_NE(neu->PipelineByName(QLatin1String(name)), nullptr) << name;
+    }
+    // The run's form: a letter per line with its items and the account's items not dunned.
+    {
+        TFormular f;
+        ASSERT_TRUE(OPLiesID(f, vorgabeForm));
+        ListenDruck::SpeichereFormularBody(f, MahnbriefMitNichtGemahnten());
+    }
+    qktest::TempFolder ordner;
+    const QString pdf = ordner.path() + QStringLiteral("/Briefe.pdf");
+    const TDruckInPdf datei(pdf);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
+        QApplication::setActiveWindow(p->window());
+        if (!p->cbIgnoriereStammformular->isChecked()) {
+            p->cbIgnoriereStammformular->setFocus();
+            QTest::keyClick(p->cbIgnoriereStammformular, Qt::Key_Space);
+        }
+        ui.services.ExpectMessage(QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+        taste(p->nbProbedruck, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        taste(p->nbSchliessen, Qt::Key_Space);
+    });
+    const QString text = qktest::PdfText(pdf);
+    // Each letter names its customer and its item; the first customer's letter also the invoice
+    // the run leaves undunned, never the dunned one a second time.
+    for (const char* nr : {"20001", "20002"})
+        EXPECT_TRUE(text.contains(QLatin1String(nr))) << nr;
+    EXPECT_EQ(text.count(QStringLiteral("K1")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("K2")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("nicht gemahnt")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("K3")), 1);
+    const qsizetype k3 = text.indexOf(QStringLiteral("K3"));
+    EXPECT_LT(text.indexOf(QStringLiteral("K1")), k3);
+    EXPECT_LT(k3, text.indexOf(QStringLiteral("K2"))) << "listed in the first customer's letter";
 }
 
 TEST_F(MahnbriefeFenster, TheDialogsFormAccountsAndRepresentativeAreChosenInTheirListsWithF4)

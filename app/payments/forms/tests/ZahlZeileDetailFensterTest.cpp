@@ -96,6 +96,21 @@ protected:
         TZahlungsverkehrZeile z;
         return OPLiesID(z, zeileID);
     }
+    // A SEPA collection run whose one line collects a new invoice of the collectable customer
+    // of that kind: the line.
+    int32_t einzugsZeile(const char* nr, const char* betragText, TKUZahlart art)
+    {
+        kundeEinziehbar();
+        const int32_t opID = kundenOP(nr, betragText, 30, art);
+        const int32_t laufID = neuerLauf(fensterTag(3, 10), zvEinziehung, zzSEPAEinzug);
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, laufID));
+        auto b = betrag((QByteArray("-") + betragText).constData());
+        ZVLauf::TZVZeileErgebnis e;
+        gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, opID, &b, nullptr, faNetto, ZVLauf::zaErweitern, true); });
+        EXPECT_EQ(e.laufID, laufID);
+        return e.zeileID;
+    }
 };
 
 TEST_F(ZahlZeileDetailFenster, EnterShowsTheItemsOfTheLineAndKeysSwitchAndRemoveThem)
@@ -551,17 +566,8 @@ TEST_F(ZahlZeileDetailFenster, TheLinesOwnFieldsAreWrittenOnClosingAndNothingWit
 
 TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStoredMandateOffersTheOtherSequences)
 {
-    kundeEinziehbar();
-    ASSERT_FALSE(HasFatalFailure());
-    const int32_t r1 = kundenOP("K1", "250", 30, zkEinzug);
-    const int32_t laufID = neuerLauf(fensterTag(3, 10), zvEinziehung, zzSEPAEinzug);
-    TZahlungsverkehr zv;
-    ASSERT_TRUE(OPLiesID(zv, laufID));
-    auto b250 = betrag("-250");
-    ZVLauf::TZVZeileErgebnis e;
-    gebucht([&] { e = ZVLauf::AddZVZeileDetail(zv, r1, &b250, nullptr, faNetto, ZVLauf::zaErweitern, true); });
-    ASSERT_EQ(e.laufID, laufID);
-    const int32_t zeile = e.zeileID;
+    const int32_t zeile = einzugsZeile("K1", "250", zkEinzug);
+    ASSERT_FALSE(HasFailure());
     TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
     ASSERT_NE(b, nullptr);
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
@@ -629,6 +635,31 @@ TEST_F(ZahlZeileDetailFenster, AOneOffDebitTakesTheHouseBanksCreditorIdAndAStore
     ASSERT_TRUE(OPLiesID(z, zeile));
     EXPECT_EQ(z.LSEPA_SequenceType().trimmed(), QStringLiteral("FRST"));
     EXPECT_EQ(z.LSEPA_Mandatsreferenz().trimmed(), QStringLiteral("M-STAMM-1")) << "a recurring line carries the stored mandate";
+}
+
+TEST_F(ZahlZeileDetailFenster, ADebitLineWhoseFirstItemIsABusinessDebitShowsB2B)
+{
+    einzugsZeile("K1", "250", zkAbbuchung);
+    ASSERT_FALSE(HasFailure());
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenEinziehungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrEinziehungD"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(ed->lvZahlOP->topLevelItemCount(), 1);
+        ed->lvZahlOP->setCurrentItem(ed->lvZahlOP->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmZahlZeileDetail"), [&](TFormBase* g) {
+            auto* d = static_cast<TfmZahlZeileDetail*>(g);
+            EXPECT_TRUE(d->pnSEPA->isVisibleTo(d));
+            EXPECT_EQ(d->lbDDCore->text(), QStringLiteral("B2B"));
+            taste(d->lvDetail, Qt::Key_Escape);
+        });
+        taste(ed->lvZahlOP, Qt::Key_Return);
+        // The line still lacks its mandate.
+        ui.services.ExpectMessage(QStringLiteral("Trotzdem schließen?"), stammtest::kJa);
+        taste(ed->lvZahlOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(ZahlZeileDetailFenster, CtrlTAddsACandidateWithTheAmountOfTheAmountDialog)
