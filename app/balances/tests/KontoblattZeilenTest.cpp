@@ -421,6 +421,42 @@ TEST_F(KontoblattTexte, TheContraAccountNamesTheLineWithOrWithoutItsColumn)
     }
 }
 
+// The contra account is the last main movement of the other side however many movements the
+// journal line holds: they are read in batches, which end at the line's last movement.
+TEST_F(KontoblattTexte, TheContraAccountIsTheLinesLastMainMovementOfTheOtherSideHoweverManyItHolds)
+{
+    // The next journal line's movements follow in the same key and are no part of the line.
+    belegBuchen(rechnungArt, "R2", tag(2024, 3, 16), 0, {{kasse, erloes, "7"}});
+    TBaseKontoBewegung haben;
+    ASSERT_TRUE(OPLiesID(haben, ids[0].second));
+    int32_t letzte = ids[0].second;
+    QString letztesKonto = QStringLiteral("4000");
+    // Past the first batch (three after the first movement) and the next ones (sixteen each).
+    for (int n = 1; n <= 40; ++n) {
+        const bool aufKasse = n % 2 == 1;
+        gebucht([&] {
+            letzte = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+                         m.fJouHead_ID = int32_t(haben.fJouHead_ID);
+                         m.fJouZeile_ID = int32_t(haben.fJouZeile_ID);
+                         m.fBuchungsjahr_ID = int32_t(haben.fBuchungsjahr_ID);
+                         m.fKonto_ID = aufKasse ? kasse : erloes;
+                         m.fSollbuchung = false;
+                         m.SBuchungstyp_Nr(btHaupt);
+                         m.SBetragstyp_Nr(btNetto);
+                         m.fWaehrung_1_ID = int32_t(haben.fWaehrung_1_ID);
+                         m.SBelegdatum(haben.LBelegdatum());
+                     })->fID;
+        });
+        letztesKonto = aufKasse ? QStringLiteral("2700") : QStringLiteral("4000");
+        if (n > 5 && n != 19 && n != 20 && n != 35 && n != 36 && n != 40)
+            continue;
+        SCOPED_TRACE(n);
+        const TKontoBlattDetailData z = zeile(true, false, false);
+        EXPECT_EQ(z.GegenkontoID, letzte);
+        EXPECT_EQ(z.GegenKontoKtonr, letztesKonto);
+    }
+}
+
 TEST_F(KontoblattTexte, DownPaymentAndReceivedOpenItemsFollowTheText)
 {
     text("Anzahlung");
