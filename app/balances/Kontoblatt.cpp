@@ -21,6 +21,8 @@
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecordSet.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
@@ -135,18 +137,36 @@ struct TZeilenBewegung {
     bool soll = false, haupt = false;
 };
 
-std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID)
+// g is the caller's reader, kept for a run of lines.
+std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID, TBaseKontoBewegung& g)
 {
     std::vector<TZeilenBewegung> r;
     if (jouZeileID == 0)
         return r;
-    TBaseKontoBewegung g;
+    auto nehmen = [&](const TBaseKontoBewegung& m) {
+        if (int32_t(m.fJouZeile_ID) != jouZeileID)
+            return false;
+        r.push_back({int32_t(m.fID), int32_t(m.fKonto_ID), int32_t(m.fVormerk_Konto_ID), int32_t(m.fAkonto_OP_Header_ID),
+                     int32_t(m.fVereinnahmt_OPH_ID), bool(m.fSollbuchung), m.LBuchungstyp_Nr() == btHaupt});
+        return true;
+    };
     g.GetPB()->SetStatusFilter({4, 9});
     g.SetKeyRJournal_Zeile(jouZeileID);
-    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && int32_t(g.fJouZeile_ID) == jouZeileID; g.GetPB()->Next())
-        r.push_back({int32_t(g.fID), int32_t(g.fKonto_ID), int32_t(g.fVormerk_Konto_ID), int32_t(g.fAkonto_OP_Header_ID),
-                     int32_t(g.fVereinnahmt_OPH_ID), bool(g.fSollbuchung), g.LBuchungstyp_Nr() == btHaupt});
-    return r;
+    g.GetPB()->Get(9);
+    if (g.GetPB()->status() != 0 || !nehmen(g))
+        return r;
+    // The rest in batches of one extended read each: a journal line mostly holds a main and a
+    // contra movement and perhaps a tax one, so a sheet line costs two engine calls here.
+    for (int batch = 3;; batch = 16) {
+        std::vector<TRecord*> gelesen;
+        IntNextExtended(g.GetPB(), nullptr, batch, gelesen, 36, false, false);
+        const std::vector<std::unique_ptr<TRecord>> besitz(gelesen.begin(), gelesen.end());
+        for (const auto& rec : besitz)
+            if (!nehmen(static_cast<const TBaseKontoBewegung&>(*rec)))
+                return r;
+        if (int(besitz.size()) < batch)
+            return r;
+    }
 }
 
 // The down-payment and the received open item named by the movements of a journal line; a later
@@ -205,6 +225,16 @@ std::set<int32_t> umNachBelegarten()
         if (a.fUm_Und_Nachbuchungen)
             r.insert(int32_t(a.fID));
     return r;
+}
+
+// The next record of a long key range read in the sheet's snapshot, served from batches of one
+// extended read each; the switch holds for this step only, so no other read of the line changes.
+void vorabWeiter(TRecord& r)
+{
+    const bool vorher = ssMKAccUseTB;
+    ssMKAccUseTB = true;
+    const auto zurueck = qScopeGuard([vorher] { ssMKAccUseTB = vorher; });
+    r.GetPB()->Next();
 }
 
 // A G/L account with an entry in the VAT collective-account table.
@@ -636,13 +666,17 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
     };
     std::map<int32_t, Kopf> koepfe;
     std::map<int32_t, bool> ausgleichsArten;
+    const Kopf ohneKopf;
     auto kopfZu = [&](int32_t kopfID) -> const Kopf& {
+        // Nothing of the entry is asked for: no read and no entry kept per line.
+        if (!kopfLesen)
+            return ohneKopf;
         auto it = koepfe.find(kopfID);
         if (it != koepfe.end())
             return it->second;
         Kopf r;
         TBaseJournalHeader kopf;
-        if (kopfLesen && OPLiesID(kopf, kopfID)) {
+        if (OPLiesID(kopf, kopfID)) {
             const int32_t art = int32_t(kopf.fBelegart_ID);
             r.umNach = umNach.count(art) != 0;
             r.externeUID = kopf.LExterneUID().trimmed();
@@ -838,9 +872,13 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         TKontoBewegung b;
         b.GetPB()->SetStatusFilter({4, 9});
         b.SetKeyKonto(kontoID, Tdt(von), QString(), 0, 0);
+        // One record for every line's journal line: only its own fields are read.
+        TJournalZeile jz;
+        TBaseKontoBewegung zeilenLeser;
         int64_t gelesen = 0;
+        // A short range steps record by record; past its first movements a long one in batches.
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && Qd(b.LBelegdatum()) <= bis;
-             b.GetPB()->Next()) {
+             gelesen < 16 ? b.GetPB()->Next() : vorabWeiter(b)) {
             const QDate datum = Qd(b.LBelegdatum());
             if (++gelesen % 101 == 0 && jetzt() - beginn >= 1000) {
                 if (Fortschritt)
@@ -858,7 +896,6 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             if (s.BilanzierungsAusdruck && !bewUmNach)
                 continue;
             // The journal line gives the text, the automatic-rebooking mark and the hidden-line mark.
-            TJournalZeile jz;
             const bool mitZeile = b.fJouZeile_ID != 0 && OPLiesID(jz, b.fJouZeile_ID);
             if (mitZeile && !opZusKonto && JournalZeileIstAutomOPUmbuchung(jz.LBuchungstext())
                 && nettoHeim(b, heim) == Currency())
@@ -904,7 +941,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 (b.fSollbuchung ? z.Soll : z.Haben) = fremd;
             }
             if (!s.QuickMode) {
-                const std::vector<TZeilenBewegung> zeilenBew = bewegungenDerZeile(int32_t(b.fJouZeile_ID));
+                const std::vector<TZeilenBewegung> zeilenBew = bewegungenDerZeile(int32_t(b.fJouZeile_ID), zeilenLeser);
                 if (mitZeile) {
                     z.Buchungstext = jz.LBuchungstext();
                     if (z.Buchungstext == QLatin1String("\r\n") || z.Buchungstext == QLatin1String("\n"))
@@ -969,7 +1006,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                         // The movement's own journal line is mostly the split's first.
                         std::vector<TZeilenBewegung> andere;
                         if (int32_t(erste.fID) != int32_t(b.fJouZeile_ID))
-                            andere = bewegungenDerZeile(int32_t(erste.fID));
+                            andere = bewegungenDerZeile(int32_t(erste.fID), zeilenLeser);
                         for (const TZeilenBewegung& g : int32_t(erste.fID) == int32_t(b.fJouZeile_ID) ? zeilenBew : andere) {
                             if (!g.haupt || g.soll == bool(b.fSollbuchung))
                                 continue;

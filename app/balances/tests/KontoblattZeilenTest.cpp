@@ -184,6 +184,49 @@ TEST_F(KontoblattZeilen, AnEarlierYearClosesWithSumsWhenTheNextOpeningWasTyped)
     EXPECT_EQ(arten(), QStringLiteral("DSEDSG")) << "the typed opening closes 2024 with its sums";
 }
 
+// A long sheet reads its movements in batches past the first ones: every line as before, in key
+// order with its running balance, and each further line at four engine calls: its journal line,
+// its journal entry (this client has an adjustment document type), then its line's movements in
+// two; the range's batches add one call in a few dozen lines.
+TEST_F(KontoblattZeilen, ALongSheetKeepsItsLinesAtFourEngineCallsALine)
+{
+    int gebuchteBelege = 0;
+    auto buchen = [&](int anzahl) {
+        for (int n = 0; n < anzahl; ++n, ++gebuchteBelege) {
+            const int i = gebuchteBelege;
+            const std::string nr = "L" + std::to_string(i);
+            const std::string betrag = std::to_string(i + 1);
+            belegBuchen(rechnungArt, nr.c_str(), tag(2024, 1 + i / 28, 1 + i % 28), 0, {{bank, erloes, betrag.c_str()}});
+        }
+    };
+    auto gezaehlt = [&](int64_t& aufrufe) {
+        TBenchAufrufe n;
+        std::vector<TKontoBlattDetailData> z = bankBlatt();
+        aufrufe = n.Anzahl();
+        return z;
+    };
+    buchen(40);
+    int64_t vorher = 0, nachher = 0;
+    const size_t zeilenVorher = gezaehlt(vorher).size();
+    buchen(40);
+    const std::vector<TKontoBlattDetailData> zeilen = gezaehlt(nachher);
+    const auto d = bewegungen(zeilen);
+    ASSERT_EQ(d.size(), size_t(gebuchteBelege));
+    Currency saldo;
+    for (int i = 0; i < gebuchteBelege; ++i) {
+        SCOPED_TRACE(i);
+        saldo += Currency(i + 1);
+        EXPECT_EQ(d[size_t(i)].Belegnummer, QString::fromStdString("L" + std::to_string(i)));
+        EXPECT_EQ(d[size_t(i)].Soll, Currency(i + 1));
+        EXPECT_EQ(d[size_t(i)].Saldo, saldo);
+        EXPECT_EQ(d[size_t(i)].GegenKontoKtonr, QStringLiteral("4000"));
+    }
+    EXPECT_EQ(zeilen.back().DatenTyp, QStringLiteral("G"));
+    EXPECT_EQ(zeilen.back().Soll, C("3240"));
+    ASSERT_EQ(zeilen.size(), zeilenVorher + 40);
+    EXPECT_LE(nachher - vorher, 40 * 4 + 8) << vorher << " and " << nachher << " calls";
+}
+
 TEST_F(KontoblattZeilen, ProgressAndCancelWaitForTheFirstSecond)
 {
     for (int i = 0; i < 120; ++i) {
@@ -418,6 +461,42 @@ TEST_F(KontoblattTexte, TheContraAccountNamesTheLineWithOrWithoutItsColumn)
         EXPECT_EQ(z.GegenKontoKtonr, QStringLiteral("4000"));
         EXPECT_EQ(z.GegenkontoID, ids[0].second);
         EXPECT_EQ(z.IstUVAUUpdate, f.zeilen) << "only an ordinary line of a sheet with contra lines";
+    }
+}
+
+// The contra account is the last main movement of the other side however many movements the
+// journal line holds: they are read in batches, which end at the line's last movement.
+TEST_F(KontoblattTexte, TheContraAccountIsTheLinesLastMainMovementOfTheOtherSideHoweverManyItHolds)
+{
+    // The next journal line's movements follow in the same key and are no part of the line.
+    belegBuchen(rechnungArt, "R2", tag(2024, 3, 16), 0, {{kasse, erloes, "7"}});
+    TBaseKontoBewegung haben;
+    ASSERT_TRUE(OPLiesID(haben, ids[0].second));
+    int32_t letzte = ids[0].second;
+    QString letztesKonto = QStringLiteral("4000");
+    // Past the first batch (three after the first movement) and the next ones (sixteen each).
+    for (int n = 1; n <= 40; ++n) {
+        const bool aufKasse = n % 2 == 1;
+        gebucht([&] {
+            letzte = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+                         m.fJouHead_ID = int32_t(haben.fJouHead_ID);
+                         m.fJouZeile_ID = int32_t(haben.fJouZeile_ID);
+                         m.fBuchungsjahr_ID = int32_t(haben.fBuchungsjahr_ID);
+                         m.fKonto_ID = aufKasse ? kasse : erloes;
+                         m.fSollbuchung = false;
+                         m.SBuchungstyp_Nr(btHaupt);
+                         m.SBetragstyp_Nr(btNetto);
+                         m.fWaehrung_1_ID = int32_t(haben.fWaehrung_1_ID);
+                         m.SBelegdatum(haben.LBelegdatum());
+                     })->fID;
+        });
+        letztesKonto = aufKasse ? QStringLiteral("2700") : QStringLiteral("4000");
+        if (n > 5 && n != 19 && n != 20 && n != 35 && n != 36 && n != 40)
+            continue;
+        SCOPED_TRACE(n);
+        const TKontoBlattDetailData z = zeile(true, false, false);
+        EXPECT_EQ(z.GegenkontoID, letzte);
+        EXPECT_EQ(z.GegenKontoKtonr, letztesKonto);
     }
 }
 
