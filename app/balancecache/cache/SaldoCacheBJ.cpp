@@ -198,7 +198,16 @@ void TSaldoCacheBJBase::Save()
             c.fBuchungsjahr_ID = Buchungsjahr_ID;
             c.SDatenArt(DatenArtKey());
         }
-        c.SAenderungsDatumZeit(fLesezeit.Value() > 0 ? fLesezeit : TDateTime::Now());
+        // Only the save right after a rebuild takes its read time; a later save of edited rows
+        // (the override editor) is stamped when it happens, so other readers see it changed.
+        const bool neuGebaut = fLesezeit.Value() > 0;
+        const double vorher = vorhanden ? c.LAenderungsDatumZeit().Value() : 0;
+        c.SAenderungsDatumZeit(neuGebaut ? fLesezeit : TDateTime::Now());
+        fLesezeit = TDateTime();
+        // Such a save stamps the record later than the one before, also within the stamp's
+        // hundredth of a second: a reader keeping its loaded year compares the stamps.
+        if (!neuGebaut && vorhanden && c.LAenderungsDatumZeit().Value() <= vorher)
+            c.SAenderungsDatumZeit(TDateTime(vorher + 1.5 / 8640000.0));
         c.SVon_Datum(BJ_Von_Datum);
         c.SBis_Datum(BJ_Bis_Datum);
         c.SBezeichnung(GetInfoText());

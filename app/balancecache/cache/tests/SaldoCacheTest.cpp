@@ -708,4 +708,34 @@ TEST_F(SaldoCacheBuch, ARecomputationKeepsTheUnchangedYearsLoadedAndReloadsTheCh
     // loaded.
     cacheSatzAendern(j2024, [](TSaldoCache& c) { c.SAenderungsDatumZeit(TDateTime::FromDateTime(QDateTime::currentDateTime().addSecs(60))); });
     pruefen("saved elsewhere", false, soll + C("99.99"));
+
+    // The override editor opens on a year without overrides yet (its manager writes their empty
+    // record), then saves a value for December: the override layer changed.
+    auto* unser = dynamic_cast<TSaldoCacheBJKonto*>(jahr);
+    ASSERT_TRUE(unser && unser->OverrideKonto);
+    const QString overrideArt = unser->OverrideKonto->DatenArtKey();
+    gebucht([&] {
+        TSaldoCache c;
+        c.GetPB()->SetStatusFilter({4});
+        c.SetKeyArt(overrideArt, j2024);
+        c.GetPB()->Curr();
+        ASSERT_EQ(c.GetPB()->status(), 0);
+        c.GetPB()->Remove();
+    });
+    {
+        TSaldoCacheMgr editor;
+        editor.PreLoad(false);
+        auto* item = dynamic_cast<TSaldoCacheBJKonto*>(editor.BJList.SearchItemByBJIDArt(j2024, scaSaldo));
+        ASSERT_NE(item, nullptr);
+        item->CheckData();
+        ASSERT_TRUE(item->OverrideKonto);
+        pruefen("the editor wrote the overrides' record", false, soll + C("99.99"));
+        pruefen("the editor's record read", true, soll + C("99.99"));
+        // December's debit of 10 becomes 15 in both halves.
+        TSaldoCacheKonto* o = item->AddEmptyOverride(bank);
+        for (bool prim : {false, true})
+            o->SetWert(prim, 12, true, C("15"));
+        gebucht([&] { item->OverrideKonto->Save(); });
+    }
+    pruefen("an override saved by another manager", false, soll + C("104.99"));
 }
