@@ -2,10 +2,12 @@
 // year to date and its budget) from a valid (saved) balance cache, on books of N vouchers of three
 // postings each: each voucher debits one of the expense accounts and credits the bank and the
 // cash account. Beside it the same 14,000 balances by direct balance queries. Its time should not
-// grow with the journal: the cache holds month values per account, whatever the number of postings.
+// grow with the journal: the cache holds month values per account, whatever the number of postings
+// (the counter engine_calls shows the engine calls of one recomputation).
 //
 // N defaults to 100,000 and 1,000,000; QK_BENCH_BUCHUNGEN="10000,100000" runs other sizes.
 
+#include "bench/BenchAufrufe.h"
 #include "bench/BenchAuswertung.h"
 #include "bench/BenchBelege.h"
 #include "bench/BenchGroessen.h"
@@ -112,6 +114,10 @@ void BM_Auswertung(benchmark::State& state)
         mgr.ReCalc();
         benchmark::DoNotOptimize(mgr.Root()->SubRows().GetItem(0)->Item(12)->Wert);
     }
+    // The engine calls of one recomputation: the same on every size of book.
+    TBenchAufrufe z;
+    mgr.ReCalc();
+    state.counters["engine_calls"] = double(z.Anzahl());
 }
 
 } // namespace
