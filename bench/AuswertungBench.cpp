@@ -18,6 +18,7 @@
 // below -500), computed once:
 //   BM_FlacheListeBedingt, BM_BaumBedingt  as above.
 
+#include "bench/BenchAuswertung.h"
 #include "bench/BenchMandant.h"
 #include "bench/BenchMonatssalden.h"
 #include "bench/BenchProgrammstart.h"
@@ -55,26 +56,6 @@ constexpr int kSummen = 8;
 constexpr int kJeSumme = 9;
 constexpr int kJahr2 = 2025;
 
-// A P&L structure of the given number of sums sharing the accounts equally.
-void gliederungAufbauen(TEAGliederungEx& guv, const QString& name, const std::vector<int32_t>& konten, int summen)
-{
-    guv.InitAsNewSumme(gtGuV);
-    guv.Rec().SBezeichnung(name);
-    const int jeSumme = int(konten.size()) / summen;
-    for (int s = 0; s < summen; ++s) {
-        auto* summe = new TEAGliederungEx(&guv);
-        summe->InitAsNewSumme(gtGuV);
-        summe->Rec().SBezeichnung(QStringLiteral("Summe %1").arg(s));
-        for (int i = 0; i < jeSumme; ++i) {
-            auto* z = new TEAGliederungEx(summe);
-            z->InitAsNewSumme(gtGuV);
-            z->Rec().fIstDaten = true;
-            z->Rec().fKonto_ID = konten[size_t(s * jeSumme + i)];
-            z->Rec().SBezeichnung(QStringLiteral("Konto %1").arg(z->Rec().fKonto_ID));
-        }
-    }
-}
-
 struct Buch {
     Buch()
     {
@@ -94,9 +75,9 @@ struct Buch {
                 for (int32_t k : rk)
                     BenchMonatssalden(k, kJahr2, quelle.eur, true);
         });
-        gliederungAufbauen(guv, QStringLiteral("GuV"), std::vector<int32_t>(konten.begin(), konten.begin() + kAbfrageKonten), 10);
-        gliederungAufbauen(guvAlle, QStringLiteral("GuV"), konten, kKonten / 100);
-        gliederungAufbauen(guvBedingt, QStringLiteral("GuV"), konten, kKonten / 100);
+        BenchGuVAufbauen(guv, QStringLiteral("GuV"), std::vector<int32_t>(konten.begin(), konten.begin() + kAbfrageKonten), 10);
+        BenchGuVAufbauen(guvAlle, QStringLiteral("GuV"), konten, kKonten / 100);
+        BenchGuVAufbauen(guvBedingt, QStringLiteral("GuV"), konten, kKonten / 100);
         const int32_t rotUnter500 = qktest::MandantTestDb::Insert<TEAFormatierung>([](TEAFormatierung& r) {
                                         r.SFormatGruppe_Nr(eafReihe);
                                         r.fCode = 500;
@@ -118,7 +99,7 @@ struct Buch {
                 z->Rec().fEAFormatierung_ID = rotUnter500;
         for (int r = 0; r < kReihen; ++r) {
             reihen.push_back(std::make_unique<TEAGliederungEx>());
-            gliederungAufbauen(*reihen.back(), QStringLiteral("Reihe %1").arg(r + 1), reihenKonten[size_t(r)], kSummen);
+            BenchGuVAufbauen(*reihen.back(), QStringLiteral("Reihe %1").arg(r + 1), reihenKonten[size_t(r)], kSummen);
         }
     }
     ~Buch()
@@ -151,25 +132,10 @@ Lauf& lauf()
     return *g_lauf;
 }
 
-struct Periode {
-    int von, bis;
-    bool budget;
-};
-// The twelve months, the year to date and its budget.
-std::vector<Periode> perioden()
-{
-    std::vector<Periode> r;
-    for (int m = 1; m <= 12; ++m)
-        r.push_back({m, m, false});
-    r.push_back({1, 12, false});
-    r.push_back({1, 12, true});
-    return r;
-}
-
 // The twelve months and the twelve ranges from January to each of them.
-std::vector<Periode> perioden24()
+std::vector<TBenchPeriode> perioden24()
 {
-    std::vector<Periode> r;
+    std::vector<TBenchPeriode> r;
     for (int m = 1; m <= 12; ++m)
         r.push_back({m, m, false});
     for (int m = 1; m <= 12; ++m)
@@ -177,19 +143,9 @@ std::vector<Periode> perioden24()
     return r;
 }
 
-std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten(const std::vector<Periode>& ps = perioden())
+std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten(const std::vector<TBenchPeriode>& ps = BenchPerioden14())
 {
-    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> r;
-    for (const Periode& p : ps) {
-        auto s = std::make_unique<TEAGldAuswSpalteEx>();
-        s->Rec.SZeitModus_Von_Nr(easRelMonat1);
-        s->Rec.SZeitModus_Bis_Nr(easRelMonat1);
-        s->Rec.fRelMonat_Von = p.von - 1;
-        s->Rec.fRelMonat_Bis = p.bis - 1;
-        s->Rec.SDatenArt(p.budget ? QStringLiteral("B") : QString());
-        r.push_back(std::move(s));
-    }
-    return r;
+    return BenchSpalten(ps);
 }
 
 void cacheSpeichern()
@@ -200,37 +156,22 @@ void cacheSpeichern()
     fertig = true;
     const Buch& b = lauf().buch;
     for (const auto& [jahr, konto] : {std::pair(b.jahr, b.konten.front()), std::pair(b.jahr2, b.reihenKonten.front().front())})
-        for (TSaldoCacheArt art : {scaSaldo, scaBudget}) {
-            TSaldoCacheCfg q;
-            q.Datenauswahl_KoreOderSachkonto = scksSachkonto;
-            q.Art = art;
-            q.Buchungsjahr_ID = jahr;
-            benchmark::DoNotOptimize(q.Wert(konto));
-        }
+        BenchCacheSpeichern(jahr, konto);
 }
 
 void BM_Abfragen(benchmark::State& state)
 {
     Lauf& l = lauf();
     cacheSpeichern();
-    const std::vector<Periode> ps = perioden();
+    const std::vector<TBenchPeriode> ps = BenchPerioden14();
     // Each account's month balances net to its id modulo 97, its budgets to its id modulo 7.
     const std::vector<int32_t> konten(l.buch.konten.begin(), l.buch.konten.begin() + kAbfrageKonten);
     Currency erwartet;
     for (int32_t k : konten)
-        for (const Periode& p : ps)
+        for (const TBenchPeriode& p : ps)
             erwartet += Currency((p.bis - p.von + 1) * (p.budget ? k % 7 : k % 97));
     for (auto _ : state) {
-        TSaldoCacheCfg q;
-        q.Datenauswahl_KoreOderSachkonto = scksSachkonto;
-        Currency summe;
-        for (const Periode& p : ps) {
-            q.Art = p.budget ? scaBudget : scaSaldo;
-            q.von_Datum = TDateTime::EncodeDate(kJahr, p.von, 1);
-            q.bis_Datum = TDateTime::FromDate(QDate(kJahr, p.bis, 1).addMonths(1).addDays(-1));
-            for (int32_t k : konten)
-                summe += q.Wert(k);
-        }
+        const Currency summe = BenchAbfragenSumme(konten, kJahr, ps);
         if (summe != erwartet) {
             state.SkipWithError("the balance queries do not read the month balances");
             return;
@@ -257,13 +198,13 @@ void BM_Bibliotheken(benchmark::State& state)
 {
     Lauf& l = lauf();
     cacheSpeichern();
-    const std::vector<Periode> ps = perioden24();
+    const std::vector<TBenchPeriode> ps = perioden24();
     // Each structure's first sum over the periods, credit positive, against its accounts' month
     // balances.
     Currency erwartet;
     for (const auto& g : l.buch.reihen)
         for (const TEAGliederungEx* z : g->Lebende().front()->Lebende())
-            for (const Periode& p : ps)
+            for (const TBenchPeriode& p : ps)
                 erwartet -= Currency((p.bis - p.von + 1) * (z->Rec().fKonto_ID % 97));
     for (auto _ : state) {
         TSaldoCacheCfg cfg;
@@ -271,7 +212,7 @@ void BM_Bibliotheken(benchmark::State& state)
         cfg.Art = scaSaldo;
         Currency summe;
         for (const auto& g : l.buch.reihen)
-            for (const Periode& p : ps) {
+            for (const TBenchPeriode& p : ps) {
                 TEAGldSaldoAbfrage abfrage(SaldoCacheQuelle(cfg));
                 abfrage.SetPeriode(QDate(kJahr2, p.von, 1), QDate(kJahr2, p.bis, 1).addMonths(1).addDays(-1));
                 TSaldoCacheCfgWithEAGld lib(*g, abfrage);

@@ -120,15 +120,7 @@ public:
         BenchEinfuegen(hb);
         hausbank = hb.fID;
     }
-    ~BabBuch()
-    {
-        AbortAnyTransaction();
-        AktBuchungsJahr = nullptr;
-        FreeFirmenStamm();
-        ClearKtoSnapshotList();
-        ClearWehSnapshotList();
-        FreeMandantInland();
-    }
+    ~BabBuch() { BenchMandantFreigeben(); }
 
     // n turnovers, each paying one invoice spread over the book, named by its number.
     std::vector<TEdifactUmsatz> auszug(int n) const

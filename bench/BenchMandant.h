@@ -10,6 +10,8 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/SSMkAccEngine.h"
+
 #include <stdexcept>
 
 class TBenchEuroQuelle : public IMandantInlandQuelle {
@@ -102,4 +104,16 @@ inline int32_t BenchKontoVon(int32_t sachkontoID)
     if (k.GetPB()->status() != 0)
         throw std::runtime_error("G/L account without its account row");
     return k.fID;
+}
+
+// Ends a book built with BenchMandantAnlegen: an open transaction aborted, the fiscal year, the
+// company master, the account and exchange-rate snapshots and the home-currency data freed.
+inline void BenchMandantFreigeben()
+{
+    AbortAnyTransaction();
+    AktBuchungsJahr = nullptr;
+    FreeFirmenStamm();
+    ClearKtoSnapshotList();
+    ClearWehSnapshotList();
+    FreeMandantInland();
 }

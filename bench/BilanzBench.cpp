@@ -8,6 +8,7 @@
 // The engine calls of a sheet are counted by wrapping the engine's entry points.
 
 #include "bench/BenchAufrufe.h"
+#include "bench/BenchBelege.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "bench/BenchRatio.h"
@@ -49,101 +50,20 @@ public:
             konten.push_back(BenchKontoVon(BenchSachkonto(QByteArray::number(10000 + i).constData())));
         ruhig = konten[0];
         belebt = konten[1];
-        std::map<std::pair<int32_t, int>, std::pair<Currency, Currency>> monate;
         const int ruhigAlle = std::max(1, buchungen / 10);
-        for (int beleg = 0; beleg < buchungen; beleg += 1000) {
-            RunInTransaction([&] {
-                for (int i = beleg; i < beleg + 1000 && i < buchungen; ++i) {
-                    const int monat = 1 + i % 12;
-                    const TDateTime datum = TDateTime::EncodeDate(kJahr, monat, 1 + i % 28);
-                    TBaseJournalHeader kopf;
-                    kopf.Init();
-                    kopf.SJournalart_Nr(jaFibu);
-                    kopf.fBuchungsjahr_ID = jahr;
-                    kopf.SBelegdatum(datum);
-                    BenchEinfuegen(kopf);
-                    TBaseJournalZeile zeile;
-                    zeile.Init();
-                    zeile.fJouHead_ID = kopf.fID;
-                    zeile.finSplitt_Nummer = 1;
-                    zeile.SBuchungstext(QStringLiteral("Beleg %1").arg(i));
-                    BenchEinfuegen(zeile);
-                    const Currency betrag(1 + i % 500);
-                    // Debit: the quiet account ten times, the busy one every tenth voucher, else spread.
-                    const int32_t soll = i % ruhigAlle == 0 ? ruhig : i % 10 == 1 ? belebt : konten[size_t(2 + (i * 7) % (kKonten - 2))];
-                    const int32_t haben1 = konten[size_t(2 + (i * 11 + 3) % (kKonten - 2))];
-                    const int32_t haben2 = konten[size_t(2 + (i * 13 + 5) % (kKonten - 2))];
-                    const struct {
-                        int32_t konto;
-                        bool soll;
-                        Currency betrag;
-                    } seiten[] = {{soll, true, betrag * 2}, {haben1, false, betrag}, {haben2, false, betrag}};
-                    for (const auto& s : seiten) {
-                        TBaseKontoBewegung b;
-                        b.Init();
-                        b.fJouHead_ID = kopf.fID;
-                        b.fJouZeile_ID = zeile.fID;
-                        b.fBuchungsjahr_ID = jahr;
-                        b.fKonto_ID = s.konto;
-                        b.fSollbuchung = s.soll;
-                        b.SBuchungstyp_Nr(btHaupt);
-                        b.SBetragstyp_Nr(btNetto);
-                        b.fWaehrung_1_ID = eur;
-                        b.SWaehrung_Auto_Nr(aeNicht);
-                        b.SBelegdatum(datum);
-                        b.fNetto_KB = b.fNetto_KB_Euro = b.fNetto_KB_Fremd = s.betrag;
-                        BenchEinfuegen(b);
-                        auto& m = monate[{s.konto, monat}];
-                        (s.soll ? m.first : m.second) += s.betrag;
-                    }
-                }
-            });
-        }
-        // The month and year balances, as posting leaves them.
-        std::map<int32_t, std::pair<Currency, Currency>> jahre;
-        RunInTransaction([&] {
-            for (const auto& [schluessel, w] : monate) {
-                TBaseSaldoMonat m;
-                m.Init();
-                m.fKonto_ID = schluessel.first;
-                m.fJahr = kJahr;
-                m.fMonat = schluessel.second;
-                m.fWaehrung_1_ID = eur;
-                m.SWaehrung_Auto_Nr(aeNicht);
-                m.fSoll_Umsatz = m.fSoll_Umsatz_Euro = m.fSoll_Umsatz_Fremd = w.first;
-                m.fHaben_Umsatz = m.fHaben_Umsatz_Euro = m.fHaben_Umsatz_Fremd = w.second;
-                BenchEinfuegen(m);
-                jahre[schluessel.first].first += w.first;
-                jahre[schluessel.first].second += w.second;
-            }
-            for (const auto& [konto, w] : jahre) {
-                TBaseSaldoJahr j;
-                j.Init();
-                j.fBuchungsjahr_ID = jahr;
-                j.fKonto_ID = konto;
-                j.fWaehrung_1_ID = eur;
-                j.SWaehrung_Auto_Nr(aeNicht);
-                j.fSoll_Umsatz = j.fSoll_Umsatz_Euro = j.fSoll_Umsatz_Fremd = w.first;
-                j.fHaben_Umsatz = j.fHaben_Umsatz_Euro = j.fHaben_Umsatz_Fremd = w.second;
-                BenchEinfuegen(j);
-            }
+        // Debit: the quiet account ten times, the busy one every tenth voucher, else spread.
+        erwartet = BenchBelegeBuchen(jahr, kJahr, eur, buchungen, [&](int i) {
+            const int32_t soll = i % ruhigAlle == 0 ? ruhig : i % 10 == 1 ? belebt : konten[size_t(2 + (i * 7) % (kKonten - 2))];
+            return std::array<int32_t, 3>{soll, konten[size_t(2 + (i * 11 + 3) % (kKonten - 2))],
+                                          konten[size_t(2 + (i * 13 + 5) % (kKonten - 2))]};
         });
-        erwartet = jahre;
     }
-    ~Buch()
-    {
-        AbortAnyTransaction();
-        AktBuchungsJahr = nullptr;
-        FreeFirmenStamm();
-        ClearKtoSnapshotList();
-        ClearWehSnapshotList();
-        FreeMandantInland();
-    }
+    ~Buch() { BenchMandantFreigeben(); }
 
     TBenchEuroQuelle quelle;
     int32_t eur = 0, jahr = 0, ruhig = 0, belebt = 0;
     std::vector<int32_t> konten;
-    std::map<int32_t, std::pair<Currency, Currency>> erwartet;
+    TBenchJahresumsaetze erwartet;
 };
 
 struct Lauf {

@@ -42,15 +42,7 @@ public:
         gross = kunde("20001", n, 1);
         klein = kunde("20002", 40, 2);
     }
-    ~OpbBuch()
-    {
-        AbortAnyTransaction();
-        AktBuchungsJahr = nullptr;
-        FreeFirmenStamm();
-        ClearKtoSnapshotList();
-        ClearWehSnapshotList();
-        FreeMandantInland();
-    }
+    ~OpbBuch() { BenchMandantFreigeben(); }
 
     int32_t kunde(const char* nr, int posten, int code)
     {

@@ -129,15 +129,7 @@ public:
         for (int i = 0; i < kPbAufwandKonten; ++i)
             aufwand.push_back(BenchKontoVon(BenchSachkonto(QByteArray::number(10000 + i).constData(), saAufwand)));
     }
-    ~PbBuch()
-    {
-        AbortAnyTransaction();
-        AktBuchungsJahr = nullptr;
-        FreeFirmenStamm();
-        ClearKtoSnapshotList();
-        ClearWehSnapshotList();
-        FreeMandantInland();
-    }
+    ~PbBuch() { BenchMandantFreigeben(); }
     PbBuch(const PbBuch&) = delete;
     PbBuch& operator=(const PbBuch&) = delete;
 

@@ -90,15 +90,7 @@ public:
         }
         erwartet = monate;
     }
-    ~SbBuch()
-    {
-        AbortAnyTransaction();
-        AktBuchungsJahr = nullptr;
-        FreeFirmenStamm();
-        ClearKtoSnapshotList();
-        ClearWehSnapshotList();
-        FreeMandantInland();
-    }
+    ~SbBuch() { BenchMandantFreigeben(); }
 
     // The month balances as they stand, in the form the set-up summed them.
     static std::map<std::tuple<int32_t, int, bool>, Currency> salden()

@@ -89,15 +89,7 @@ public:
                     posten.push_back(lieferant(v, b.fID, at.fID, bank.fID));
             });
     }
-    ~ZvBuchenBuch()
-    {
-        AbortAnyTransaction();
-        AktBuchungsJahr = nullptr;
-        FreeFirmenStamm();
-        ClearKtoSnapshotList();
-        ClearWehSnapshotList();
-        FreeMandantInland();
-    }
+    ~ZvBuchenBuch() { BenchMandantFreigeben(); }
 
     // A vendor with its IBAN connection and one open invoice of 100 + v cents; the item's id.
     int32_t lieferant(int v, int32_t bereich, int32_t nation, int32_t bank)

@@ -44,15 +44,7 @@ public:
                     lieferant(v, std::min(postenJeLieferant, n - v * postenJeLieferant), findIt);
             });
     }
-    ~ZvbBuch()
-    {
-        AbortAnyTransaction();
-        AktBuchungsJahr = nullptr;
-        FreeFirmenStamm();
-        ClearKtoSnapshotList();
-        ClearWehSnapshotList();
-        FreeMandantInland();
-    }
+    ~ZvbBuch() { BenchMandantFreigeben(); }
 
     void lieferant(int v, int posten, int32_t& findIt)
     {

@@ -1358,8 +1358,8 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
     fErsatzSummen.clear();
     if (!nurUeberschriften) {
         // Years read by an earlier computation are checked again: a posting since then makes
-        // them rebuild, a valid one loads without month balances.
-        fCfg->Lmgr()->Deactivate();
+        // them rebuild, an unchanged one keeps its loaded rows.
+        fCfg->Lmgr()->DropChanged();
         fZeilenKonten.clear();
         fFehler.clear();
         const std::function<void(TEAGldAuswResultRow*)> leeren = [&](TEAGldAuswResultRow* r) {

@@ -165,8 +165,7 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
     double kinder = 0;
     for (TEAGliederungEx* k : p.Lebende()) {
         const double w = zeile(*k);
-        const QString b = k->BezeichnungEff();
-        if (b != QLatin1String("FILTER") && b != QLatin1String("FILTERZEILE"))
+        if (!k->IstFilterZeile())
             kinder += w;
     }
     fTempSumme = kinder;
@@ -217,11 +216,12 @@ void TSaldoCacheCfgWithEAGld::wertBenennen(const QString& guid, double wert)
     if (guid.isEmpty())
         return;
     const QString n = EAGldGUIDIdentifier(guid);
+    const QString negativ = n + QStringLiteral("_N"), id = n + QStringLiteral("_ID");
     fBasis.RemoveVariable(n);
-    fBasis.RemoveVariable(n + QStringLiteral("_N"));
+    fBasis.RemoveVariable(negativ);
     fBasis.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(wert)));
-    fBasis.AddSimpleVariable(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-wert)));
+    fBasis.AddSimpleVariable(negativ, TValueExtended::CreateAsCopy(Extended(-wert)));
     // The balance functions of batch codes take the line by its GUID.
-    fBasis.RemoveVariable(n + QStringLiteral("_ID"));
-    fBasis.AddSimpleVariable(n + QStringLiteral("_ID"), TValueString::CreateAsCopy(guid));
+    fBasis.RemoveVariable(id);
+    fBasis.AddSimpleVariable(id, TValueString::CreateAsCopy(guid));
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <cstring>
 
 namespace {
@@ -314,6 +315,20 @@ QString TEAGliederungEx::BezeichnungEff() const
 {
     const QString b = fRec.LBezeichnung();
     return b.isEmpty() ? fRec.LNegativBezeichnung() : b;
+}
+
+bool TEAGliederungEx::IstFilterZeile() const
+{
+    // The stored text without its trailing blanks, as the description reads it.
+    const auto text = [](const char* f, size_t n) {
+        const std::string_view t(f, n);
+        const size_t ende = t.find_last_not_of(' ');
+        return ende == std::string_view::npos ? std::string_view() : t.substr(0, ende + 1);
+    };
+    std::string_view b = text(fRec.fBezeichnung, sizeof(fRec.fBezeichnung));
+    if (b.empty())
+        b = text(fRec.fNegativBezeichnung, sizeof(fRec.fNegativBezeichnung));
+    return b == "FILTER" || b == "FILTERZEILE";
 }
 
 QString TEAGliederungEx::NegativBezeichnungEff() const

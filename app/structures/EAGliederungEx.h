@@ -144,6 +144,9 @@ public:
     int Vorzeichen() const;
     TEAGldPosNeg PosNeg() const;
     QString BezeichnungEff() const;
+    // Whether the effective description is "FILTER" or "FILTERZEILE" (a line the sums leave
+    // out), judged on the stored text without converting it.
+    bool IstFilterZeile() const;
     QString NegativBezeichnungEff() const;
     int DesignFormatLevel() const;
     QString TextBildschirm() const;

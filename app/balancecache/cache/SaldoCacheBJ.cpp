@@ -102,7 +102,9 @@ void TSaldoCacheBJBase::Load()
         c.GetPB()->SetStatusFilter({4});
         c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
         c.GetPB()->Curr();
-        if (c.GetPB()->status() == 0 && c.fVersion == SaldoCacheVersion && (DatenEbene() == 1 || !OrigDataHasChanged(c))) {
+        fStandID = 0;
+        fStandZeit = 0;
+        if (c.GetPB()->status() == 0 && gueltig(c)) {
             // The stream reads its segments when it is made.
             TMultiRecStream s(&c, TSaldoCacheDaten::StaticClass(), false);
             if (s.SegmentCount() > 0) {
@@ -112,6 +114,10 @@ void TSaldoCacheBJBase::Load()
                 gelesen = ReadRows(daten);
                 if (!gelesen)
                     ClearRows();
+            }
+            if (gelesen) {
+                fStandID = c.fID;
+                fStandZeit = c.LAenderungsDatumZeit().Value();
             }
         }
     }
@@ -133,6 +139,14 @@ void TSaldoCacheBJBase::Load()
             if (snapshot)
                 EndSnapshot();
             Save();
+            TSaldoCache c;
+            c.GetPB()->SetStatusFilter({4});
+            c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
+            c.GetPB()->Curr();
+            if (c.GetPB()->status() == 0 && gueltig(c)) {
+                fStandID = c.fID;
+                fStandZeit = c.LAenderungsDatumZeit().Value();
+            }
         } catch (const ESaldoCacheNichtVerfuegbar& e) {
             // Values a later part supplies: the item stays empty and unsaved, and the protocol
             // says why.
@@ -144,6 +158,30 @@ void TSaldoCacheBJBase::Load()
         }
     }
     LoadLayers();
+}
+
+bool TSaldoCacheBJBase::gueltig(const TSaldoCache& c) const
+{
+    return c.fVersion == SaldoCacheVersion && (DatenEbene() == 1 || !OrigDataHasChanged(c));
+}
+
+bool TSaldoCacheBJBase::Unveraendert() const
+{
+    if (!Loaded || fStandID == 0)
+        return false;
+    TSaldoCache c;
+    c.GetPB()->SetStatusFilter({4});
+    c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
+    c.GetPB()->Curr();
+    return c.GetPB()->status() == 0 && int32_t(c.fID) == fStandID && c.LAenderungsDatumZeit().Value() == fStandZeit && gueltig(c);
+}
+
+void TSaldoCacheBJBase::Entladen()
+{
+    ClearRows();
+    Loaded = false;
+    fStandID = 0;
+    fStandZeit = 0;
 }
 
 void TSaldoCacheBJBase::Save()
@@ -160,7 +198,16 @@ void TSaldoCacheBJBase::Save()
             c.fBuchungsjahr_ID = Buchungsjahr_ID;
             c.SDatenArt(DatenArtKey());
         }
-        c.SAenderungsDatumZeit(fLesezeit.Value() > 0 ? fLesezeit : TDateTime::Now());
+        // Only the save right after a rebuild takes its read time; a later save of edited rows
+        // (the override editor) is stamped when it happens, so other readers see it changed.
+        const bool neuGebaut = fLesezeit.Value() > 0;
+        const double vorher = vorhanden ? c.LAenderungsDatumZeit().Value() : 0;
+        c.SAenderungsDatumZeit(neuGebaut ? fLesezeit : TDateTime::Now());
+        fLesezeit = TDateTime();
+        // Such a save stamps the record later than the one before, also within the stamp's
+        // hundredth of a second: a reader keeping its loaded year compares the stamps.
+        if (!neuGebaut && vorhanden && c.LAenderungsDatumZeit().Value() <= vorher)
+            c.SAenderungsDatumZeit(TDateTime(vorher + 1.5 / 8640000.0));
         c.SVon_Datum(BJ_Von_Datum);
         c.SBis_Datum(BJ_Bis_Datum);
         c.SBezeichnung(GetInfoText());
@@ -330,6 +377,12 @@ bool TSaldoCacheBJKonto::OrigDataHasChanged(const TSaldoCache& cacheData) const
     return Art == scaSaldo && aelterAlsJahr(cacheData, Buchungsjahr_ID, false);
 }
 
+bool TSaldoCacheBJKonto::Unveraendert() const
+{
+    return TSaldoCacheBJKontoBase::Unveraendert() && (!OverrideKonto || OverrideKonto->Unveraendert())
+        && (!UmbuchungenKonto || UmbuchungenKonto->Unveraendert());
+}
+
 void TSaldoCacheBJKonto::LoadLayers()
 {
     const auto abgleich = [](TSaldoCacheKonto& z, const TSaldoCacheKontoList& echt) {
@@ -418,6 +471,11 @@ bool TSaldoCacheBJAfa::OrigDataHasChanged(const TSaldoCache& cacheData) const
     if (TSaldoCacheBJBase::OrigDataHasChanged(cacheData))
         return true;
     return aelterAlsJahr(cacheData, Buchungsjahr_ID, true);
+}
+
+bool TSaldoCacheBJAfa::Unveraendert() const
+{
+    return TSaldoCacheBJAfaBase::Unveraendert() && (!OverrideAfa || OverrideAfa->Unveraendert());
 }
 
 void TSaldoCacheBJAfa::LoadLayers()

@@ -40,6 +40,12 @@ public:
     virtual bool HasData() const { return true; }
     void CheckData();
     virtual void Load();
+    // Whether the loaded rows still show the persisted year: the record they were read from or
+    // saved to is there with the same stamp and still valid (a writer since marks it invalid or
+    // stamps the fiscal year). Without a persisted record the item always loads again.
+    virtual bool Unveraendert() const;
+    // Drops the rows; the next read loads the year again.
+    void Entladen();
     virtual void ReCache() = 0;
     virtual void Save();
 
@@ -71,6 +77,13 @@ protected:
     // The moment the rebuild began to read, stamped on the saved record instead of the save time:
     // a change committed after the read is then newer than the cache.
     TDateTime fLesezeit;
+
+private:
+    // Whether the persisted record of the year may be loaded as it stands.
+    bool gueltig(const TSaldoCache& c) const;
+    // The record the rows came from or went to: its id and stamp; 0 without one.
+    int32_t fStandID = 0;
+    double fStandZeit = 0;
 };
 
 class TSaldoCacheBJKontoBase : public TSaldoCacheBJBase {
@@ -121,6 +134,7 @@ public:
 
     std::unique_ptr<TSaldoCacheBJOverrideKonto> OverrideKonto;
     std::unique_ptr<TSaldoCacheBJUmbuchungenKonto> UmbuchungenKonto;
+    bool Unveraendert() const override;
 
 protected:
     void LoadLayers() override;
@@ -156,6 +170,7 @@ public:
     bool hasOverride(const TSaldoCacheAfAKonto& row, bool prim, int Index) const;
 
     std::unique_ptr<TSaldoCacheBJOverrideAfa> OverrideAfa;
+    bool Unveraendert() const override;
 
 protected:
     void LoadLayers() override;

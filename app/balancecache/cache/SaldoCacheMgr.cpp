@@ -378,6 +378,16 @@ void TSaldoCacheMgr::Deactivate()
     KoreSummenListe.reset();
 }
 
+void TSaldoCacheMgr::DropChanged()
+{
+    for (int i = 0; i < BJList.Count(); ++i)
+        if (TSaldoCacheBJBase* j = BJList.Items(i); j->Loaded && !j->Unveraendert())
+            j->Entladen();
+    KoreBJLists.Clear();
+    KoreKoartSummeBJList = nullptr;
+    KoreSummenListe.reset();
+}
+
 void TSaldoCacheMgr::ladeStammdaten()
 {
     if (fStammGeladen)

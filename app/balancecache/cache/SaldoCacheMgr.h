@@ -129,6 +129,10 @@ public:
 
     // Frees every year item.
     void Deactivate();
+    // Before a computation that must show the books as they are: keeps the loaded G/L, budget and
+    // fixed-asset years whose persisted record is unchanged and valid, unloads the others (they
+    // load or rebuild on their next read) and frees the cost lists.
+    void DropChanged();
     // Builds the G/L, budget and fixed-asset items of every fiscal year (once), and with mitKore
     // the cost lists and their items.
     void PreLoad(bool mitKore);

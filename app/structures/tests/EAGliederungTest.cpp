@@ -1566,6 +1566,12 @@ TEST_F(EAGliederungMandant, LineFormulasReadBalancesAndOtherLinesAndShowTheirErr
     TEAGliederungEx* gruppe = zeile(kennzahlen.get(), "Gruppe");
     zeile(gruppe, "eins")->Formel = QStringLiteral("=1.5");
     zeile(gruppe, "FILTER")->Formel = QStringLiteral("=100");
+    zeile(gruppe, "FILTERZEILE")->Formel = QStringLiteral("=1000");
+    // Without a description the negative one decides; the mark is written in capitals.
+    TEAGliederungEx* negativ = zeile(gruppe, "");
+    negativ->Rec().SNegativBezeichnung(QStringLiteral("FILTER"));
+    negativ->Formel = QStringLiteral("=10000");
+    zeile(gruppe, "Filter")->Formel = QStringLiteral("=0.25");
     gruppe->Formel = QStringLiteral("=Summe * 10");
 
     TEAGldSaldoAbfrage q;
@@ -1576,7 +1582,7 @@ TEST_F(EAGliederungMandant, LineFormulasReadBalancesAndOtherLinesAndShowTheirErr
     EXPECT_FALSE(f.Wert(*bankZeile).fehler);
     EXPECT_DOUBLE_EQ(f.Wert(*ertrag).wert, 200.5) << "a basis line's accounts with the line's sign";
     EXPECT_DOUBLE_EQ(f.Wert(*doppelt).wert, 2180.5) << "a line refers to an earlier one by its GUID identifier";
-    EXPECT_DOUBLE_EQ(f.Wert(*gruppe).wert, 15.0) << "FILTER lines do not count into the sum";
+    EXPECT_DOUBLE_EQ(f.Wert(*gruppe).wert, 17.5) << "FILTER and FILTERZEILE lines do not count into the sum";
     for (const TEAGliederungEx* z : {kaputt, unbekannt}) {
         SCOPED_TRACE(z->BezeichnungEff().toStdString());
         EXPECT_TRUE(f.Wert(*z).fehler);

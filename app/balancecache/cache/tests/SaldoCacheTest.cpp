@@ -25,6 +25,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <map>
 
 int64_t SaldoCacheMonatssaldenGelesen();
@@ -130,6 +131,19 @@ protected:
         belegBuchen(rechnungArt, "R3", datum(2024, 12, 31), 0, {{bank, erloes, "10"}});
         belegBuchen(rechnungArt, "V1", datum(2023, 11, 2), j2023, {{bank, erloes, "1000"}});
     }
+    // Changes the persisted G/L balance year of bj as another program would.
+    void cacheSatzAendern(int32_t bj, const std::function<void(TSaldoCache&)>& aendern)
+    {
+        gebucht([&] {
+            TSaldoCache c;
+            c.GetPB()->SetStatusFilter({4});
+            c.SetKeyArt(QStringLiteral("S"), bj);
+            c.GetPB()->Curr();
+            ASSERT_EQ(c.GetPB()->status(), 0);
+            aendern(c);
+            c.GetPB()->Update();
+        });
+    }
     // A document type of rebookings and post-closing bookings.
     static int32_t umbuchungsBelegart(int32_t code, const char* name)
     {
@@ -212,15 +226,7 @@ TEST_F(SaldoCacheBuch, AValidCacheIsReadWithoutMonthBalancesAndAnInvalidOneIsReb
     QTest::qWait(1100);
     EXPECT_EQ(jahresAbfrage(j2024, 1, 12)->Wert(bank), soll);
     const int64_t vorAlt = SaldoCacheMonatssaldenGelesen();
-    gebucht([&] {
-        TSaldoCache c;
-        c.GetPB()->SetStatusFilter({4});
-        c.SetKeyArt(QStringLiteral("S"), j2024);
-        c.GetPB()->Curr();
-        ASSERT_EQ(c.GetPB()->status(), 0);
-        c.fVersion = 16;
-        c.GetPB()->Update();
-    });
+    cacheSatzAendern(j2024, [](TSaldoCache& c) { c.fVersion = 16; });
     EXPECT_EQ(jahresAbfrage(j2024, 1, 12)->Wert(bank), soll);
     EXPECT_GT(SaldoCacheMonatssaldenGelesen(), vorAlt) << "an older version is read again from the month balances";
 }
@@ -654,4 +660,82 @@ TEST_F(SaldoCacheBuch, AYearLoadedUnderAWaitWindowNamesItsDataAndLeavesTheProgre
     EXPECT_EQ(warten->pbWait->maximum(), 10);
     EXPECT_EQ(warten->pbWait->value(), 4) << "the caller's progress stays";
     WaitStop();
+}
+
+// Before a recomputation the manager keeps a loaded year only while its persisted record is the
+// one it loaded and still valid: a writer's mark, a booking or a rebuild elsewhere unloads it,
+// and the next read shows the books as they are.
+TEST_F(SaldoCacheBuch, ARecomputationKeepsTheUnchangedYearsLoadedAndReloadsTheChangedOnes)
+{
+    grundbuchungen();
+    // Read after the tolerance of the last change of movements, so the saved year is valid.
+    QTest::qWait(1100);
+    auto q = jahresAbfrage(j2024, 1, 12);
+    const Currency soll = erwartet(bank, false, 1, 12);
+    EXPECT_EQ(q->Wert(bank), soll);
+    TSaldoCacheMgr* m = q->Lmgr();
+    TSaldoCacheBJBase* jahr = m->BJList.SearchItemByBJIDArt(j2024, scaSaldo);
+    ASSERT_NE(jahr, nullptr);
+    ASSERT_TRUE(jahr->Loaded);
+    const auto pruefen = [&](const char* fall, bool bleibt, const Currency& wert) {
+        SCOPED_TRACE(fall);
+        m->DropChanged();
+        EXPECT_EQ(jahr->Loaded, bleibt);
+        EXPECT_EQ(q->Wert(bank), wert);
+        EXPECT_TRUE(jahr->Loaded);
+    };
+    const int64_t gelesen = SaldoCacheMonatssaldenGelesen();
+    pruefen("unchanged", true, soll);
+    pruefen("unchanged again", true, soll);
+    EXPECT_EQ(SaldoCacheMonatssaldenGelesen(), gelesen) << "a kept year reads no month balance";
+
+    gebucht([&] { SaldoCacheUngueltigMarkieren(QStringLiteral("S"), 0, 0, j2024); });
+    pruefen("marked invalid by a writer", false, soll);
+    pruefen("rebuilt and saved here", true, soll);
+
+    // Typed in the booking dialog after the last read.
+    oeffnen();
+    tippen({"20052024", "1", "R200", "2800", "4000", "99,99", "Nachtrag"});
+    ASSERT_EQ(bewegungen(bank, datum(2024, 5, 20), datum(2024, 5, 20)), C("99.99"));
+    dialog->close();
+    pruefen("booked since", false, soll + C("99.99"));
+    // A year rebuilt within the second of the booking is verified once more, then kept.
+    QTest::qWait(1100);
+    pruefen("a second after the booking", false, soll + C("99.99"));
+    pruefen("unchanged after the booking", true, soll + C("99.99"));
+
+    // Another program rebuilt and saved the year a minute later: its stamp differs from the one
+    // loaded.
+    cacheSatzAendern(j2024, [](TSaldoCache& c) { c.SAenderungsDatumZeit(TDateTime::FromDateTime(QDateTime::currentDateTime().addSecs(60))); });
+    pruefen("saved elsewhere", false, soll + C("99.99"));
+
+    // The override editor opens on a year without overrides yet (its manager writes their empty
+    // record), then saves a value for December: the override layer changed.
+    auto* unser = dynamic_cast<TSaldoCacheBJKonto*>(jahr);
+    ASSERT_TRUE(unser && unser->OverrideKonto);
+    const QString overrideArt = unser->OverrideKonto->DatenArtKey();
+    gebucht([&] {
+        TSaldoCache c;
+        c.GetPB()->SetStatusFilter({4});
+        c.SetKeyArt(overrideArt, j2024);
+        c.GetPB()->Curr();
+        ASSERT_EQ(c.GetPB()->status(), 0);
+        c.GetPB()->Remove();
+    });
+    {
+        TSaldoCacheMgr editor;
+        editor.PreLoad(false);
+        auto* item = dynamic_cast<TSaldoCacheBJKonto*>(editor.BJList.SearchItemByBJIDArt(j2024, scaSaldo));
+        ASSERT_NE(item, nullptr);
+        item->CheckData();
+        ASSERT_TRUE(item->OverrideKonto);
+        pruefen("the editor wrote the overrides' record", false, soll + C("99.99"));
+        pruefen("the editor's record read", true, soll + C("99.99"));
+        // December's debit of 10 becomes 15 in both halves.
+        TSaldoCacheKonto* o = item->AddEmptyOverride(bank);
+        for (bool prim : {false, true})
+            o->SetWert(prim, 12, true, C("15"));
+        gebucht([&] { item->OverrideKonto->Save(); });
+    }
+    pruefen("an override saved by another manager", false, soll + C("104.99"));
 }
