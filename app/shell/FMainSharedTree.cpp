@@ -359,7 +359,10 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
         QTreeWidgetItem* node = tvMainMenu->currentItem();
         if (!node || !IstFavoritKnoten(node))
             return;
-        const int index = m_favoriten->indexOfChild(node);
+        // the node's place in the favourites list: the tree leaves out favourites it cannot reach
+        const int index = FavoritIndex(node);
+        if (index < 0)
+            return;
         ProgProfiles::MenuFavoritenProxy()->RemoveMenuByIndex(index);
         ApplyFavoriten();
     });

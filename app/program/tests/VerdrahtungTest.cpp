@@ -644,11 +644,8 @@ TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFir
     ASSERT_NE(MandantDivEinstellung2, nullptr);
     EXPECT_FALSE(MandantDivEinstellung2->LToolbarInit_FMain());
     EXPECT_TRUE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
-    // each names an entry of the main menu, which the favourites then run; the quick backup's
-    // entry comes with the backup
+    // each names an entry of the main menu, which the favourites then run
     for (const QString& name : FMainFibuStdFavoriten::StandardEintraege()) {
-        if (name == QLatin1String("miExtrasDatenbankSchnellSichern"))
-            continue;
         const QList<QAction*> gefunden = main->mmMain->findChildren<QAction*>(name);
         EXPECT_EQ(gefunden.size(), 1) << name.toStdString();
     }
