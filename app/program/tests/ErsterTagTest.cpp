@@ -2466,6 +2466,9 @@ TEST_F(ErsterTag, TheMenuTreesContextMenuMakesFavouritesAndAutomaticStartsThatSu
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     const QString nationen = QStringLiteral("miStammdatenTabellenallgemeinNationen");
     const QString kennung = ProgUtilsUI::MenuPunktKennung(nationen, faMenu, 0);
+    // a favourite of the whole installation, in every client
+    const QString waehrungen = QStringLiteral("miStammdatenTabellenallgemeinWaehrungen");
+    const QString global = ProgUtilsUI::MenuPunktKennung(waehrungen, faMenu, 0);
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   auto* baum = main.findChild<TMenuebaum*>();
@@ -2511,6 +2514,11 @@ TEST_F(ErsterTag, TheMenuTreesContextMenuMakesFavouritesAndAutomaticStartsThatSu
                   kontextKlick(baum, favoritKnotenZu(baum, eintrag), baum->miKontextmenue->menuAction(),
                                baum->miKontextmenue->findChild<QAction*>(QStringLiteral("miFarbe1"), Qt::FindDirectChildrenOnly));
                   EXPECT_EQ(ProgProfiles::KontextMenuProxy()->FindColorByName(nationen), 1);
+                  kontextKlick(baum, baum->KnotenZuAktion(main.Aktion(waehrungen)), baum->miAddFavoritenGlobal);
+                  EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
+                  EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, false));
+                  EXPECT_TRUE(main.miFavoriten->actions().contains(main.Aktion(waehrungen)));
+                  EXPECT_NE(main.atbFavoriten->widgetForAction(main.Aktion(waehrungen)), nullptr) << "its button in the bar";
               }),
               0);
     wiederAnmeldenErwarten();
@@ -2532,6 +2540,25 @@ TEST_F(ErsterTag, TheMenuTreesContextMenuMakesFavouritesAndAutomaticStartsThatSu
                   EXPECT_EQ(favoritKnoten(baum), ohne);
                   kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miAutostart);
                   EXPECT_FALSE(SharedProfiles::AutoStart()->IsChecked(nationen));
+                  // the installation's favourite came back with the client, its button too; the
+                  // bar's pop-up finds its entry in the tree
+                  QAction* wa = main.Aktion(waehrungen);
+                  EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
+                  EXPECT_TRUE(main.miFavoriten->actions().contains(wa));
+                  QWidget* knopf = main.atbFavoriten->widgetForAction(wa);
+                  ASSERT_NE(knopf, nullptr);
+                  baum->tvMainMenu->setCurrentItem(baum->tvMainMenu->topLevelItem(0));
+                  QTest::mouseClick(knopf, Qt::RightButton, {}, knopf->rect().center());
+                  QApplication::processEvents();
+                  ASSERT_TRUE(baum->pmFavoriten->isVisible());
+                  baum->pmFavoriten->setActiveAction(baum->miMenuebaumAnzeigen);
+                  QTest::keyClick(baum->pmFavoriten, Qt::Key_Return);
+                  QApplication::processEvents();
+                  EXPECT_EQ(baum->tvMainMenu->currentItem(), baum->KnotenZuAktion(wa));
+                  // it goes again where it came from
+                  kontextKlick(baum, baum->KnotenZuAktion(wa), baum->miAddFavoritenGlobal);
+                  EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
+                  EXPECT_FALSE(main.miFavoriten->actions().contains(wa));
               }),
               0);
     wiederAnmeldenErwarten();
@@ -2539,6 +2566,8 @@ TEST_F(ErsterTag, TheMenuTreesContextMenuMakesFavouritesAndAutomaticStartsThatSu
                   EXPECT_TRUE(offeneListen(main).isEmpty()) << offeneListen(main).join(u' ').toStdString();
                   EXPECT_FALSE(main.miFavoriten->actions().contains(main.Aktion(nationen)));
                   EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(kennung, false));
+                  EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
+                  EXPECT_FALSE(main.miFavoriten->actions().contains(main.Aktion(waehrungen)));
               }),
               0);
 }
