@@ -885,6 +885,22 @@ TEST_F(Verdrahtung, TheIdleWorkTellsOnceThatTheUpdateCheckIsNotAvailable)
     ASSERT_TRUE(Leerlaufen());
     EXPECT_EQ(empfaenger.Texte().count(text), 0) << "not started without error messages";
     TSystemProxy::SetNoErrMsg(false);
+    // an operation under the wait window, or one writing, delivers events but is no idle time:
+    // the notice would land in the operation's protocol
+    for (const bool schreibend : {false, true}) {
+        SCOPED_TRACE(schreibend ? "in a transaction" : "under the wait window");
+        if (schreibend)
+            BeginTransaction();
+        else
+            WaitStart();
+        const bool getickt = Leerlaufen();
+        if (schreibend)
+            AbortTransaction();
+        else
+            WaitStop();
+        ASSERT_TRUE(getickt);
+        EXPECT_EQ(empfaenger.Texte().count(text), 0);
+    }
     ASSERT_TRUE(Leerlaufen());
     ASSERT_TRUE(Leerlaufen());
     EXPECT_EQ(empfaenger.Texte().count(text), 1) << "told once";
