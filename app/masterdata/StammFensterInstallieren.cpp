@@ -1,4 +1,5 @@
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "platform/WaitIndicator.h"
 
 #include "app/masterdata/FBARelationKategorie.h"
 #include "app/masterdata/FEigenverwaltungTabellen.h"
@@ -57,7 +58,11 @@ void StammFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesStammdatenloeschen"), [](TfmMainFibu*) { StammdatenLoeschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKassaNeuNummerierung"), [](TfmMainFibu*) { KassaNeuNummerierungZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesSEPAKonvertierung"), [](TfmMainFibu*) { KtonrAufIBAnZeigen(); });
-    FMainFibuModulBefehle().insert(QStringLiteral("miInternBankCodeBereinigen"), [](TfmMainFibu*) { BankCodesBereinigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miInternBankCodeBereinigen"), [](TfmMainFibu*) {
+        // every bank of the table is read: the user sees that the program works
+        TWaitScope warten;
+        BankCodesBereinigen();
+    });
     FMainFibuModulBefehle().insert(QStringLiteral("miKontentauschen"), [](TfmMainFibu*) { KontenTauschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKoretypausStamm"), [](TfmMainFibu*) { KoartTypAusStammZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miVereinnahmtKorrektur"), [](TfmMainFibu*) { VerreinnahmtKorrekturZeigen(); });

@@ -161,6 +161,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/utils/DivUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Collect.h"
@@ -831,7 +832,9 @@ void Installieren()
         leerlauf->setObjectName(QStringLiteral("tiLeerlauf"));
         leerlauf->setInterval(1000);
         QObject::connect(leerlauf, &QTimer::timeout, &shell, [&shell] {
-            if (!ShellHooks().AppIdle || QApplication::activeModalWidget())
+            // Not inside a running operation, whose wait window delivers events: its protocol
+            // would take the idle work's notices, and no session ends in the middle of a write.
+            if (!ShellHooks().AppIdle || QApplication::activeModalWidget() || GetWaitCount() > 0 || TransactionCount() > 0)
                 return;
             // An error of the idle work never becomes a dialog: the status bar's first panel
             // names it and the idle work goes on at the next tick.

@@ -359,8 +359,11 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
         QTreeWidgetItem* node = tvMainMenu->currentItem();
         if (!node || !IstFavoritKnoten(node))
             return;
-        // Favourites of entries that are hidden have no node: the node's own list index counts.
-        ProgProfiles::MenuFavoritenProxy()->RemoveMenuByIndex(FavoritIndex(node));
+        // the node's place in the favourites list: the tree leaves out favourites it cannot reach
+        const int index = FavoritIndex(node);
+        if (index < 0)
+            return;
+        ProgProfiles::MenuFavoritenProxy()->RemoveMenuByIndex(index);
         ApplyFavoriten();
     });
     connect(tvMainMenu, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {

@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QRandomGenerator>
 
@@ -46,6 +47,10 @@ int KoreDemoGenerator(int profitcenter, int kostenstellen, int kostenarten, int 
     const QDate erster = AktBuchungsJahr->LVon_Datum().ToDate();
     QRandomGenerator* zufall = QRandomGenerator::global();
     int nr = 0;
+    // thousands of bookings: the user sees how far it has come
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(profitcenter) * kostenstellen * kostenarten * kostentraeger,
+                         QStringLiteral("Demo-Daten werden erstellt..."));
     for (int p = 0; p < profitcenter; ++p) {
         const QString pc = demoEinheit<TBaseProfitcenter>(profitcenter);
         for (int s = 0; s < kostenstellen; ++s) {
@@ -67,6 +72,7 @@ int KoreDemoGenerator(int profitcenter, int kostenstellen, int kostenarten, int 
                     ziel << QStringLiteral("nachKoart=") + koart << QStringLiteral("Prozent=100") << QStringLiteral("Datum=") + datum
                          << QStringLiteral("KoartTyp=F");
                     RemoteKoreBuchung(von, {KommaText(ziel)}, false, false);
+                    WaitIndicator().InfoLazy(QString(), nr);
                 }
             }
         }

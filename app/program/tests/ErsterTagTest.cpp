@@ -16,6 +16,11 @@
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuInit.h"
+#include "app/mainwindow/FMainFibuStdFavoriten.h"
+#include "app/shell/FMainSharedTree.h"
+#include "app/shell/ProgProfiles.h"
+#include "app/shell/ProgUtilsUI.h"
+#include "app/shell/SharedProfiles.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
@@ -67,6 +72,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "platform/WaitIndicator.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "platform/SettingsStore.h"
@@ -86,6 +92,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -2035,7 +2042,11 @@ const TMenueErwartung menueErwartungen[] = {
     {"acAFAEinsgtellungen", "Modal: fmAfaEinstellungenD"},
     {"miStammdatenSpender", "Fenster: fmSpenderB"},
     {"Finanzonline1", "nicht verfügbar"},
+    {"miExtrasDatenbankSichern", "nicht verfügbar"},
+    {"miExtrasDatenbankSchnellSichern", "nicht verfügbar"},
     {"miExtrasDatenbankSchnellSichernundalsEmail", "nicht verfügbar"},
+    {"miExtrasDatenbankRuecksichern", "nicht verfügbar"},
+    {"miExtrasDatenbankSchnellRuecksichern", "nicht verfügbar"},
     {"miExtrasDatenbankSichernalleMandanten", "nicht verfügbar"},
     {"miExtrasDatenbankPruefen", "nicht verfügbar"},
     {"miExtrasDatenbankPruefenalleMandanten", "nicht verfügbar"},
@@ -2126,6 +2137,21 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
     qktest::RecordingDesktop desktop;
     TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
     const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    // a tool that works under the wait window without a word afterwards has still done something
+    struct TWartenMerken : TWaitIndicator {
+        TWaitIndicator* weiter = nullptr;
+        bool gestartet = false;
+        void Start() override { gestartet = true; weiter->Start(); }
+        void Stop() override { weiter->Stop(); }
+        void Init(int64_t low, int64_t high, const QString& text) override { weiter->Init(low, high, text); }
+        void Info(int64_t position, const QString& text) override { weiter->Info(position, text); }
+        void InfoLazy(const QString& text, int64_t position) override { weiter->InfoLazy(text, position); }
+        void EnableAbort() override { weiter->EnableAbort(); }
+        void SetBusyCursor() override { weiter->SetBusyCursor(); }
+        void RestoreCursor() override { weiter->RestoreCursor(); }
+    } warten;
+    warten.weiter = SetWaitIndicator(&warten);
+    const auto wartenZurueck = qScopeGuard([&warten] { SetWaitIndicator(warten.weiter); });
     QMap<QString, QString> erwartet;
     for (const auto& e : tabelle)
         erwartet.insert(QString::fromUtf8(e.eintrag), QString::fromUtf8(e.ergebnis));
@@ -2155,10 +2181,16 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
         rundgang.gesehen.clear();
         gestartet.clear();
         desktop.calls.clear();
+        warten.gestartet = false;
+        const bool adressnummernVorher = InternerAdminAdresseNummer;
         QPointer<QAction>(aktion)->trigger();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         QStringList ergebnis = rundgang.gesehen;
+        if (warten.gestartet)
+            ergebnis << QStringLiteral("Warten");
+        if (InternerAdminAdresseNummer && !adressnummernVorher)
+            ergebnis << QStringLiteral("Adressnummern frei");
         for (QMdiSubWindow* w : main.MdiArea->subWindowList())
             if (!kinder.contains(w) && w->isVisible())
                 ergebnis << QStringLiteral("Fenster: ") + (w->widget() ? w->widget()->objectName() : QString());
@@ -2259,6 +2291,285 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
     const int rc = starten([&](TfmMainFibu& main) { auswertungen = menueRundgang(main, menueErwartungen); });
     EXPECT_EQ(rc, 0);
     EXPECT_GT(auswertungen, 50);
+}
+
+// The entries the maker's service mode ([Pfade] INTERN) and the in-house administration ([Pfade]
+// EV) make reachable besides those of every installation.
+// "Warten": a tool that does its work under the wait window and says nothing afterwards.
+const TMenueErwartung serviceErwartungen[] = {
+    {"miJournalPruefen2Conver", "Eigen: fmJournalKorrekturErgebnis"},
+    {"miJournalPruefen2", "Eigen: fmJournalKorrekturErgebnis"},
+    {"miBatchExport2013", "nicht verfügbar"},
+    {"miStammdatenKundenTextefuerSaldenbestaetigung", "Fehler: Zahlgruppe mit Code 1 existiert nicht!"},
+    {"miStammdatenKundenTextefuerBankeinzugsmitteilung", "Fehler: Zahlgruppe mit Code 1 existiert nicht!"},
+    {"miStammdatenLieferantenTextefuerUeberweisungsmitt", "Fehler: Zahlgruppe mit Code 1 existiert nicht!"},
+    {"miStammdatenSystemeinstellungenImportErrorCfg", "nicht verfügbar"},
+    {"miStammdatenDSGVO", "nicht verfügbar"},
+    {"miBWASammFormulargestaltungBerichte", "Fenster: fmEAGldBerichtB"},
+    {"miExtrasDatenbankValidierung", "Fenster: fmTabellenvalidierungB"},
+    {"miExtrasExportUmbuchungen", "Fehler: Es existiert keine Belegart für Um- und Nachbuchungen!"},
+    {"miExportRZLStammdatenundBuchungen", "nicht verfügbar"},
+    {"miExtrasExportILF", "nicht verfügbar"},
+    {"miExtrasExportFactoringBankExport", "nicht verfügbar"},
+    {"miExtrasExportWinLine", "nicht verfügbar"},
+    {"miExtrasImportOPausBMDFibu", "nicht verfügbar"},
+    {"miExtrasBelegarchiv", "nicht verfügbar"},
+    {"miExtrasSonstigesKassaNeuNummerierung", "Fenster: fmKassaNeuNummerierung"},
+    {"miEigenVerwaltung", "nicht verfügbar"},
+    {"miAlleProgramme", "nicht verfügbar"},
+    {"miPrNotizen", "nicht verfügbar"},
+    {"miWiedervorlageNotizen", "nicht verfügbar"},
+    {"miPrIndex", "Fenster: fmPrIndexB"},
+    {"miSerienbriefe", "nicht verfügbar"},
+    {"miEVEMailAdressewarten", "nicht verfügbar"},
+    {"miHomepageBranchen", "Fenster: fmHomepageBrancheB"},
+    {"miALLEaktivenKundenindieWAWIberleiten", "nicht verfügbar"},
+    {"miEVmitOTRSSynchronisieren", "nicht verfügbar"},
+    {"miProgrammteile", "nicht verfügbar"},
+    {"miOnlineSyncTest", "nicht verfügbar"},
+    {"miOnlineExport", "nicht verfügbar"},
+    {"miInternLeereGlbFormulareLoeschen", "Bestätigen: ACHTUNG!"},
+    {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
+    {"miInterninEinAusMandantumwandeln", "nicht verfügbar"},
+    {"miInternBankCodeBereinigen", "Warten"},
+    {"miEinAusSaldo000Test1", "Information: "},
+    {"Saldenneuberechnen1", "Warten"},
+    {"Saldenneuberechnenquick1", "Warten"},
+    {"miJournal", "Eigen: fmJournalZeilenB"},
+    {"miAlleKonten", "Fenster: fmKontoSucheB"},
+    {"miBewegungenLoesche", "Modal: fmKontoSucheStatus"},
+    {"miOPBearbeitung", "Fenster: fmOPHeaderEditorB"},
+    {"miAdressnummerfreischalten", "Adressnummern frei"},
+    {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},
+    {"miZwischenkontoCheck", "Warten"},
+    {"Saldenbersicht1", "Modal: fmKoreSaldoUebersicht"},
+    {"miSachkontoKostenstellen", "Fenster: fmSachkontoKstB"},
+    {"miKoreSaldoCheck", "Information: Kore-Saldo Check: keine Differenzen."},
+    {"miKstProfitcenter", "Modal: fmConvertKstToProfitcenter"},
+    {"miInternVieleDemoDatenErstellen", "Warten"},
+    {"miInternAFAJouHeadKontoBewLschen", "Warten"},
+    {"miKontentauschen", "Fenster: fmKontenTauschen"},
+    {"miKoretypausStamm", "Modal: fmKoartTypAusStamm"},
+    {"miVereinnahmtKorrektur", "Modal: fmVerreinnahmtKorrektur"},
+};
+
+// With the service mode and the in-house administration switched on in the installation, every
+// entry of the main menu, the hidden ones too, opens its window or says why not.
+TEST_F(ErsterTag, InServiceModeEveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([](TfmMainFibu&) {
+                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
+                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
+              }),
+              0);
+    // a process of its own would start without them
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    std::vector<TMenueErwartung> tabelle(std::begin(menueErwartungen), std::end(menueErwartungen));
+    tabelle.insert(tabelle.end(), std::begin(serviceErwartungen), std::end(serviceErwartungen));
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_TRUE(InternerAdmin);
+        ASSERT_TRUE(main.HauptMenue(QStringLiteral("Intern"))->menuAction()->isVisible());
+        ASSERT_TRUE(main.HauptMenue(QStringLiteral("&Eigenverwaltung"))->menuAction()->isVisible());
+        menueRundgang(main, tabelle);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// Opens the menu tree's context menu on a node as the right mouse button does and clicks one of
+// its items (an item of a submenu through the submenu). Answers the items the menu offered.
+QStringList kontextKlick(TMenuebaum* baum, QTreeWidgetItem* knoten, QAction* punkt, QAction* unterpunkt = nullptr)
+{
+    QStringList angeboten;
+    if (!knoten) {
+        ADD_FAILURE() << "no such node in the menu tree";
+        return angeboten;
+    }
+    QTreeWidget* tv = baum->tvMainMenu;
+    tv->setCurrentItem(knoten);
+    tv->scrollToItem(knoten);
+    QApplication::processEvents();
+    const QPoint p = tv->visualItemRect(knoten).center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, p, tv->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(tv->viewport(), &e);
+    QMenu* menue = baum->pmTreeMenu;
+    if (!QTest::qWaitFor([menue] { return menue->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "the context menu did not open";
+        return angeboten;
+    }
+    for (QAction* a : menue->actions())
+        if (a->isVisible() && !a->isSeparator())
+            angeboten << a->text();
+    if (!punkt) {
+        menue->close();
+        return angeboten;
+    }
+    EXPECT_TRUE(punkt->isVisible()) << punkt->text().toStdString() << " is not offered";
+    QTest::mouseMove(menue, menue->actionGeometry(punkt).center());
+    QTest::mouseClick(menue, Qt::LeftButton, {}, menue->actionGeometry(punkt).center());
+    if (unterpunkt) {
+        QMenu* unter = punkt->menu();
+        EXPECT_TRUE(unter && QTest::qWaitFor([unter] { return unter->isVisible(); }, 2000)) << "the submenu did not open";
+        if (unter && unter->isVisible())
+            QTest::mouseClick(unter, Qt::LeftButton, {}, unter->actionGeometry(unterpunkt).center());
+    }
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (menue->isVisible()) {
+        ADD_FAILURE() << "the context menu stayed open";
+        menue->close();
+    }
+    return angeboten;
+}
+
+// The favourite nodes of the menu tree, by their entries' names.
+QStringList favoritKnoten(TMenuebaum* baum)
+{
+    QStringList namen;
+    for (int i = 0; i < baum->tvMainMenu->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* n = baum->tvMainMenu->topLevelItem(i);
+        for (int k = 0; k < n->childCount(); ++k)
+            if (baum->IstFavoritKnoten(n->child(k)))
+                if (QAction* a = baum->AktionZuKnoten(n->child(k)))
+                    namen << a->objectName();
+    }
+    return namen;
+}
+QTreeWidgetItem* favoritKnotenZu(TMenuebaum* baum, const QAction* eintrag)
+{
+    for (int i = 0; i < baum->tvMainMenu->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* n = baum->tvMainMenu->topLevelItem(i);
+        for (int k = 0; k < n->childCount(); ++k)
+            if (baum->IstFavoritKnoten(n->child(k)) && baum->AktionZuKnoten(n->child(k)) == eintrag)
+                return n->child(k);
+    }
+    return nullptr;
+}
+QStringList offeneListen(TfmMainFibu& main)
+{
+    QStringList namen;
+    for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+        if (w->widget())
+            namen << w->widget()->objectName();
+    return namen;
+}
+
+// The favourites menu of a new client holds its standard favourites, the entries of the main
+// menu they name; the menu tree's context menu makes an entry a favourite (with its colour mark),
+// opens it by itself at the next start and in a second window, and each of these comes off
+// again; what the user set survives the restart.
+TEST_F(ErsterTag, TheMenuTreesContextMenuMakesFavouritesAndAutomaticStartsThatSurviveARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString nationen = QStringLiteral("miStammdatenTabellenallgemeinNationen");
+    const QString kennung = ProgUtilsUI::MenuPunktKennung(nationen, faMenu, 0);
+    // a favourite of the whole installation, in every client
+    const QString waehrungen = QStringLiteral("miStammdatenTabellenallgemeinWaehrungen");
+    const QString global = ProgUtilsUI::MenuPunktKennung(waehrungen, faMenu, 0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  auto* baum = main.findChild<TMenuebaum*>();
+                  ASSERT_NE(baum, nullptr);
+                  QStringList imMenue;
+                  for (QAction* a : main.miFavoriten->actions())
+                      imMenue << a->objectName();
+                  for (const QString& name : FMainFibuStdFavoriten::StandardEintraege()) {
+                      QAction* a = name == QLatin1String("miEnde") ? main.miEnde : main.Aktion(name);
+                      ASSERT_NE(a, nullptr) << "a standard favourite names no entry of the main menu: " << name.toStdString();
+                      if (a != main.miEnde && a->isEnabled() && a->isVisible())
+                          EXPECT_TRUE(imMenue.contains(name)) << name.toStdString();
+                  }
+                  QAction* eintrag = main.Aktion(nationen);
+                  ASSERT_NE(eintrag, nullptr);
+                  QTreeWidgetItem* knoten = baum->KnotenZuAktion(eintrag);
+                  EXPECT_EQ(kontextKlick(baum, knoten, nullptr),
+                            (QStringList {QStringLiteral("Tastenkombination..."), QStringLiteral("Automatisch öffnen"),
+                                          QStringLiteral("Favoriten"), QStringLiteral("In neuem Fenster öffnen"),
+                                          QStringLiteral("Favoriten (global)")}));
+                  // no shortcuts yet: the item says so
+                  ui.services.ExpectMessage(QStringLiteral("Die Tastenkombinationen sind noch nicht verfügbar."), mrOk);
+                  kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miTasten);
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miAddFavoriten);
+                  EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked(kennung, false));
+                  EXPECT_TRUE(main.miFavoriten->actions().contains(eintrag));
+                  EXPECT_TRUE(favoritKnoten(baum).contains(nationen));
+                  kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miAutostart);
+                  ASSERT_NE(SharedProfiles::AutoStart(), nullptr);
+                  EXPECT_TRUE(SharedProfiles::AutoStart()->IsChecked(nationen));
+                  // the list once, then a second one beside it
+                  eintrag->trigger();
+                  kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miInNeuemFensterOeffnen);
+                  EXPECT_EQ(offeneListen(main).count(QStringLiteral("fmNationB")), 2) << offeneListen(main).join(u' ').toStdString();
+                  for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+                      w->close();
+                  QApplication::processEvents();
+                  // the favourite's node offers its removal and its colour mark
+                  EXPECT_EQ(kontextKlick(baum, favoritKnotenZu(baum, eintrag), nullptr),
+                            (QStringList {QStringLiteral("In neuem Fenster öffnen"), QStringLiteral("Löschen"),
+                                          QStringLiteral("  Kontextmenü...")}));
+                  kontextKlick(baum, favoritKnotenZu(baum, eintrag), baum->miKontextmenue->menuAction(),
+                               baum->miKontextmenue->findChild<QAction*>(QStringLiteral("miFarbe1"), Qt::FindDirectChildrenOnly));
+                  EXPECT_EQ(ProgProfiles::KontextMenuProxy()->FindColorByName(nationen), 1);
+                  kontextKlick(baum, baum->KnotenZuAktion(main.Aktion(waehrungen)), baum->miAddFavoritenGlobal);
+                  EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
+                  EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, false));
+                  EXPECT_TRUE(main.miFavoriten->actions().contains(main.Aktion(waehrungen)));
+                  EXPECT_NE(main.atbFavoriten->widgetForAction(main.Aktion(waehrungen)), nullptr) << "its button in the bar";
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  auto* baum = main.findChild<TMenuebaum*>();
+                  ASSERT_NE(baum, nullptr);
+                  QAction* eintrag = main.Aktion(nationen);
+                  EXPECT_EQ(offeneListen(main), QStringList {QStringLiteral("fmNationB")}) << "opened by itself at the start";
+                  EXPECT_TRUE(main.miFavoriten->actions().contains(eintrag));
+                  EXPECT_EQ(ProgProfiles::KontextMenuProxy()->FindColorByName(nationen), 1);
+                  // the tree leaves out the favourites it cannot reach (the previous year's change
+                  // without one): the removal takes this one and only this one
+                  const QStringList vorher = favoritKnoten(baum);
+                  kontextKlick(baum, favoritKnotenZu(baum, eintrag), baum->miFavoritenLoeschen);
+                  EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(kennung, false));
+                  EXPECT_FALSE(main.miFavoriten->actions().contains(eintrag));
+                  QStringList ohne = vorher;
+                  ohne.removeAll(nationen);
+                  EXPECT_EQ(favoritKnoten(baum), ohne);
+                  kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miAutostart);
+                  EXPECT_FALSE(SharedProfiles::AutoStart()->IsChecked(nationen));
+                  // the installation's favourite came back with the client, its button too; the
+                  // bar's pop-up finds its entry in the tree
+                  QAction* wa = main.Aktion(waehrungen);
+                  EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
+                  EXPECT_TRUE(main.miFavoriten->actions().contains(wa));
+                  QWidget* knopf = main.atbFavoriten->widgetForAction(wa);
+                  ASSERT_NE(knopf, nullptr);
+                  baum->tvMainMenu->setCurrentItem(baum->tvMainMenu->topLevelItem(0));
+                  QTest::mouseClick(knopf, Qt::RightButton, {}, knopf->rect().center());
+                  QApplication::processEvents();
+                  ASSERT_TRUE(baum->pmFavoriten->isVisible());
+                  baum->pmFavoriten->setActiveAction(baum->miMenuebaumAnzeigen);
+                  QTest::keyClick(baum->pmFavoriten, Qt::Key_Return);
+                  QApplication::processEvents();
+                  EXPECT_EQ(baum->tvMainMenu->currentItem(), baum->KnotenZuAktion(wa));
+                  // it goes again where it came from
+                  kontextKlick(baum, baum->KnotenZuAktion(wa), baum->miAddFavoritenGlobal);
+                  EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
+                  EXPECT_FALSE(main.miFavoriten->actions().contains(wa));
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_TRUE(offeneListen(main).isEmpty()) << offeneListen(main).join(u' ').toStdString();
+                  EXPECT_FALSE(main.miFavoriten->actions().contains(main.Aktion(nationen)));
+                  EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(kennung, false));
+                  EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
+                  EXPECT_FALSE(main.miFavoriten->actions().contains(main.Aktion(waehrungen)));
+              }),
+              0);
 }
 
 // Backup, restore and runs over all clients close and reopen the books through the state manager

@@ -644,11 +644,8 @@ TEST_F(Verdrahtung, AClientGetsItsStandardFavouritesOnceWhenTheProgramOpensItFir
     ASSERT_NE(MandantDivEinstellung2, nullptr);
     EXPECT_FALSE(MandantDivEinstellung2->LToolbarInit_FMain());
     EXPECT_TRUE(FMainFibuStdFavoriten::StandardFavoritenEinrichten());
-    // each names an entry of the main menu, which the favourites then run; the quick backup's
-    // entry comes with the backup
+    // each names an entry of the main menu, which the favourites then run
     for (const QString& name : FMainFibuStdFavoriten::StandardEintraege()) {
-        if (name == QLatin1String("miExtrasDatenbankSchnellSichern"))
-            continue;
         const QList<QAction*> gefunden = main->mmMain->findChildren<QAction*>(name);
         EXPECT_EQ(gefunden.size(), 1) << name.toStdString();
     }
@@ -888,6 +885,22 @@ TEST_F(Verdrahtung, TheIdleWorkTellsOnceThatTheUpdateCheckIsNotAvailable)
     ASSERT_TRUE(Leerlaufen());
     EXPECT_EQ(empfaenger.Texte().count(text), 0) << "not started without error messages";
     TSystemProxy::SetNoErrMsg(false);
+    // an operation under the wait window, or one writing, delivers events but is no idle time:
+    // the notice would land in the operation's protocol
+    for (const bool schreibend : {false, true}) {
+        SCOPED_TRACE(schreibend ? "in a transaction" : "under the wait window");
+        if (schreibend)
+            BeginTransaction();
+        else
+            WaitStart();
+        const bool getickt = Leerlaufen();
+        if (schreibend)
+            AbortTransaction();
+        else
+            WaitStop();
+        ASSERT_TRUE(getickt);
+        EXPECT_EQ(empfaenger.Texte().count(text), 0);
+    }
     ASSERT_TRUE(Leerlaufen());
     ASSERT_TRUE(Leerlaufen());
     EXPECT_EQ(empfaenger.Texte().count(text), 1) << "told once";
