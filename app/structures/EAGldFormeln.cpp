@@ -121,7 +121,7 @@ void TSaldoCacheCfgWithEAGld::quelleBenennen(TEAGliederungEx& b)
     quelle.Berechne();
     fFehler << quelle.Fehler();
     std::function<void(TEAGliederungEx&)> benenne = [&](TEAGliederungEx& z) {
-        wertBenennen(z, quelle.Wert(z).wert);
+        wertBenennen(z, quelle.Wert(z));
         for (TEAGliederungEx* k : z.Lebende())
             benenne(*k);
     };
@@ -144,7 +144,7 @@ bool TSaldoCacheCfgWithEAGld::ZweiteBerechnen()
     std::function<void(TEAGliederungEx&)> zurueck = [&](TEAGliederungEx& n) {
         for (TEAGliederungEx* k : n.Lebende()) {
             if (const auto it = fWerte.constFind(k); it != fWerte.cend())
-                wertBenennen(*k, it->wert);
+                wertBenennen(*k, *it);
             zurueck(*k);
         }
     };
@@ -193,35 +193,55 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
         }
     } else if (p.Rec().fIstDaten || p.ExterneGliederung() || p.Art() == gtBasis) {
         r.wert = double(fAbfrage.Saldo(p)) / 10000.0;
+        // The line read is the outside line where there is one; a balance-sheet line, or one on
+        // the assets or liabilities side, has an opening value.
+        const TEAGliederungEx* b = p.ExterneGliederung() ? p.ExterneGliederung() : &p;
+        const TEAGliederungSubAllowed seite = b->Rec().LSubAllowed_Nr();
+        if (p.Art() == gtBilanz || seite == gaAktiv || seite == gaPassiv)
+            r.anfangVon = &p;
     } else {
         r.wert = kinder;
     }
-    if (p.Vorgaenger())
-        fUnbenannt.emplace_back(p.MyGUID(), r.wert);
     fWerte.insert(&p, r);
+    if (p.Vorgaenger())
+        fUnbenannt.push_back(&p);
     return r.wert;
 }
 
 void TSaldoCacheCfgWithEAGld::benennen()
 {
-    for (const auto& [guid, wert] : fUnbenannt)
-        wertBenennen(guid, wert);
+    for (const TEAGliederungEx* p : fUnbenannt)
+        wertBenennen(*p, fWerte.value(p));
     fUnbenannt.clear();
 }
 
-void TSaldoCacheCfgWithEAGld::wertBenennen(const TEAGliederungEx& p, double wert) { wertBenennen(p.MyGUID(), wert); }
-
-void TSaldoCacheCfgWithEAGld::wertBenennen(const QString& guid, double wert)
+void TSaldoCacheCfgWithEAGld::wertBenennen(const TEAGliederungEx& p, const TEAGldZeilenwert& w)
 {
+    const QString guid = p.MyGUID();
     if (guid.isEmpty())
         return;
     const QString n = EAGldGUIDIdentifier(guid);
-    const QString negativ = n + QStringLiteral("_N"), id = n + QStringLiteral("_ID");
-    fBasis.RemoveVariable(n);
-    fBasis.RemoveVariable(negativ);
-    fBasis.AddSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(wert)));
-    fBasis.AddSimpleVariable(negativ, TValueExtended::CreateAsCopy(Extended(-wert)));
+    const auto setze = [this](const QString& name, std::unique_ptr<TValue> v) {
+        fBasis.RemoveVariable(name);
+        fBasis.AddSimpleVariable(name, std::move(v));
+    };
+    const double wert = w.wert;
+    setze(n, TValueExtended::CreateAsCopy(Extended(wert)));
+    setze(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-wert)));
     // The balance functions of batch codes take the line by its GUID.
-    fBasis.RemoveVariable(id);
-    fBasis.AddSimpleVariable(id, TValueString::CreateAsCopy(guid));
+    setze(n + QStringLiteral("_ID"), TValueString::CreateAsCopy(guid));
+    const QString offen[] = {n + QStringLiteral("_A"), n + QStringLiteral("_V"), n + QStringLiteral("_N_A"), n + QStringLiteral("_N_V")};
+    for (const QString& name : offen)
+        fBasis.RemoveVariable(name);
+    if (!w.anfangVon)
+        return;
+    const TEAGliederungEx* b = w.anfangVon;
+    const auto anfang = [this, b] { return double(fAbfrage.Anfangswert(*b)) / 10000.0; };
+    const auto eintragen = [&](const QString& name, std::function<double()> wertVon) {
+        fBasis.AddCalculatedVariable(name, [wertVon](const QString&) { return TValueExtended::CreateAsCopy(Extended(wertVon())); }, ftReal);
+    };
+    eintragen(offen[0], anfang);
+    eintragen(offen[1], [anfang, wert] { return wert - anfang(); });
+    eintragen(offen[2], [anfang] { return -anfang(); });
+    eintragen(offen[3], [anfang, wert] { return -(wert - anfang()); });
 }

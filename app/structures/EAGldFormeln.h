@@ -24,6 +24,9 @@ struct TEAGldZeilenwert {
     double wert = 0;
     bool fehler = false;
     QString meldung;
+    // A balance line read from the query: its opening value is named too ("_A", and the change
+    // "_V"), read only when a formula asks for it.
+    const TEAGliederungEx* anfangVon = nullptr;
 };
 
 class TSaldoCacheCfgWithEAGld {
@@ -58,8 +61,7 @@ public:
 private:
     double zeile(TEAGliederungEx& p);
     // Names the line's value (and its negative) by the line's GUID for the formulas.
-    void wertBenennen(const TEAGliederungEx& p, double wert);
-    void wertBenennen(const QString& guid, double wert);
+    void wertBenennen(const TEAGliederungEx& p, const TEAGldZeilenwert& w);
     // Names the lines computed since the last naming, in their order.
     void benennen();
     QStringList eintraege(const QString& arg, int& faktor);
@@ -75,7 +77,7 @@ private:
     bool fZweiteBerechnet = false;
     // The lines of this run are named only when a formula may read them: most structures have
     // none, and naming thousands of lines costs more than computing them.
-    std::vector<std::pair<QString, double>> fUnbenannt;
+    std::vector<const TEAGliederungEx*> fUnbenannt;
     bool fFormulaVergeben = false;
     // Names the values of a structure computed by its own library, line by line.
     void quelleBenennen(TEAGliederungEx& b);

@@ -98,8 +98,13 @@ void TEAGliederungEx::SetBaseTree(std::unique_ptr<TEAGliederungEx> tree) { Root(
 void TEAGliederungEx::setzeBaseChanges()
 {
     TEAGliederungEx* base = Root()->fBaseTree.get();
-    if (!base)
+    if (!base) {
+        // A structure without template has nothing to protect; one whose template could not be
+        // read keeps its marks until the template is back.
+        if (Root()->fRec.LRoot_Base_GUID().isEmpty())
+            fRec.SBase_Changes(QString());
         return;
+    }
     const TEAGliederungEx* vorlage = fParent ? base->SearchByGUID(fGUID) : base;
     if (!vorlage) {
         fRec.SBase_Changes(QString());
@@ -120,6 +125,18 @@ void TEAGliederungEx::SyncIt(bool deleteIfMissing)
     fBaseTree.reset();
     if (guid.isEmpty()) {
         VorbildInfo = QStringLiteral("Kein Vorbild");
+        // Without a template no line may still pass for a template's: a later template would
+        // take it over by its GUID. The root keeps its own GUID, it names the structure.
+        std::function<void(TEAGliederungEx*)> eigen = [&](TEAGliederungEx* n) {
+            if (n->fRec.fHatVorbild) {
+                if (n->fParent)
+                    n->SetMyGUID(NeueEAGldGUID());
+                n->fRec.fHatVorbild = false;
+            }
+            for (const auto& k : n->fKinder)
+                eigen(k.get());
+        };
+        eigen(this);
         return;
     }
     TEAGliederungSyncMgr mgr;

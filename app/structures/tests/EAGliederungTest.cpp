@@ -1648,6 +1648,52 @@ TEST_F(EAGliederungMandant, ABasisComputedAtOnceReadsEachLinesAccountsAndNamesIt
     EXPECT_DOUBLE_EQ(double(v->GetValue()), f.Wert(*geld).wert - f.Wert(*aktiv).wert);
 }
 
+TEST_F(EAGliederungMandant, ABalanceLineNamesItsOpeningValueAndItsChangeForFormulas)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* bankZeile = basis->SearchByKontoID(bank);
+    TEAGliederungEx* mietZeile = basis->SearchByKontoID(miete);
+    ASSERT_NE(bankZeile, nullptr);
+    ASSERT_NE(mietZeile, nullptr);
+    // A line after the bank's computes the bank's change of the period.
+    auto* aenderung = new TEAGliederungEx(basis->Lebende()[4]);
+    aenderung->InitAsNewSumme(gtBasis);
+    aenderung->Rec().SBezeichnung(QStringLiteral("Bank Veränderung"));
+    const QString n = EAGldGUIDIdentifier(bankZeile->MyGUID());
+    aenderung->Formel = QStringLiteral("=") + n + QStringLiteral("_V");
+
+    // From April on the March booking is the bank's opening value.
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 4, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld f(*basis, q);
+    f.Berechne();
+    EXPECT_TRUE(f.Fehler().isEmpty()) << f.Fehler().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(f.Wert(*bankZeile).wert, 1090.25);
+    EXPECT_DOUBLE_EQ(f.Wert(*aenderung).wert, 969.75);
+    EXPECT_FALSE(f.Wert(*aenderung).fehler);
+
+    TFormula& formel = f.Formula();
+    const struct {
+        QString name;
+        double wert;
+    } faelle[] = {{n + QStringLiteral("_A"), 120.50}, {n + QStringLiteral("_V"), 969.75}, {n + QStringLiteral("_N_A"), -120.50},
+                  {n + QStringLiteral("_N_V"), -969.75}, {n, 1090.25}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name.toStdString());
+        formel.SetFormula(fall.name);
+        formel.Eval();
+        auto* v = dynamic_cast<TValueFloat*>(formel.Result());
+        ASSERT_NE(v, nullptr);
+        EXPECT_DOUBLE_EQ(double(v->GetValue()), fall.wert);
+    }
+    // An expense line has no opening value: the name is unknown, the formula fails.
+    formel.SetFormula(EAGldGUIDIdentifier(mietZeile->MyGUID()) + QStringLiteral("_A"));
+    EXPECT_THROW(formel.Eval(), Exception);
+}
+
 } // namespace
 
 namespace {

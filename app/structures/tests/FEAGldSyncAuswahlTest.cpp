@@ -251,6 +251,60 @@ TEST_F(VorbildAuswahl, AStructureFollowsAnotherTemplateGoesBackToItsPredecessorA
     EXPECT_FALSE(EAGliederungVorbild::VorbildZuruecksetzen(ohne));
 }
 
+TEST_F(VorbildAuswahl, AStructureThatFallsBackToNoTemplateOwnsItsLinesAndKeepsNoChangeMarks)
+{
+    standardOrdner({QStringLiteral("0516C928-D5F2-4229-AD7A-407FB61F6FC9_A"), QStringLiteral("1DB67285"), QStringLiteral("E747B69D")});
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    // A second balance sheet on the standard one, with a sum the user renamed.
+    TEAGliederungEx zweite;
+    zweite.InitAsNewSumme(gtBilanz);
+    zweite.Rec().SBezeichnung(QStringLiteral("Bilanz intern"));
+    EAGliederungVorbild::InitNewRoot(zweite, kBilanz);
+    TEAGliederungEx* sach = zeileNamens(&zweite, QStringLiteral("II. Sachanlagen"));
+    ASSERT_NE(sach, nullptr);
+    const QString vorlageGUID = sach->MyGUID();
+    ASSERT_TRUE(sach->Rec().fHatVorbild);
+    sach->Rec().SBezeichnung(QStringLiteral("Unsere Anlagen"));
+    zweite.Speichern();
+    ASSERT_EQ(zweite.Rec().fPosIndex, 2) << "the standard balance sheet holds number 1";
+
+    TEAGliederungEx geladen;
+    ASSERT_TRUE(geladen.Laden(gtBilanz, 2));
+    ASSERT_NE(zeileNamens(&geladen, QStringLiteral("Unsere Anlagen")), nullptr);
+    ASSERT_TRUE(zeileNamens(&geladen, QStringLiteral("Unsere Anlagen"))->Rec().LBase_Changes().contains(u'Y'))
+        << "the save marked the user's name against the template";
+    // The standard balance sheet has no predecessor; a second one may stand without template.
+    EXPECT_TRUE(EAGliederungVorbild::VorbildZuruecksetzen(geladen));
+    EXPECT_TRUE(geladen.Rec().LRoot_Base_GUID().isEmpty());
+    EXPECT_EQ(geladen.VorbildInfo, QStringLiteral("Kein Vorbild"));
+    TEAGliederungEx* eigen = zeileNamens(&geladen, QStringLiteral("Unsere Anlagen"));
+    ASSERT_NE(eigen, nullptr) << "the user's lines stay";
+    EXPECT_NE(eigen->MyGUID(), vorlageGUID) << "a later template must not take the line over by its GUID";
+    EXPECT_FALSE(eigen->MyGUID().isEmpty());
+    geladen.Speichern();
+
+    TEAGliederungEx wieder;
+    ASSERT_TRUE(wieder.Laden(gtBilanz, 2));
+    int zeilen = 0;
+    std::function<void(TEAGliederungEx*)> pruefen = [&](TEAGliederungEx* n) {
+        ++zeilen;
+        EXPECT_FALSE(n->Rec().fHatVorbild) << n->BezeichnungEff().toStdString();
+        EXPECT_TRUE(n->Rec().LBase_Changes().isEmpty()) << n->BezeichnungEff().toStdString();
+        for (const auto& k : n->Nachfolger())
+            pruefen(k.get());
+    };
+    pruefen(&wieder);
+    EXPECT_GT(zeilen, 10);
+    ASSERT_NE(zeileNamens(&wieder, QStringLiteral("Unsere Anlagen")), nullptr);
+    EXPECT_EQ(zeileNamens(&wieder, QStringLiteral("Unsere Anlagen"))->MyGUID(), eigen->MyGUID());
+    // The standard balance sheet keeps its template and its lines their GUIDs.
+    TEAGliederungEx erste;
+    ASSERT_TRUE(erste.Laden(gtBilanz, 1));
+    EXPECT_EQ(erste.Rec().LRoot_Base_GUID(), kBilanz);
+    ASSERT_NE(zeileNamens(&erste, QStringLiteral("II. Sachanlagen")), nullptr);
+    EXPECT_EQ(zeileNamens(&erste, QStringLiteral("II. Sachanlagen"))->MyGUID(), vorlageGUID);
+}
+
 TEST_F(VorbildAuswahl, AnInternalAdministratorMovesAUserTemplateIntoTheStandardFolder)
 {
     standardOrdner({QStringLiteral("0516C928-D5F2-4229-AD7A-407FB61F6FC9_A"), QStringLiteral("1DB67285"), QStringLiteral("E747B69D")});
