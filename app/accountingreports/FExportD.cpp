@@ -4,11 +4,16 @@
 #include "app/accountingreports/FExportB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/UiServices.h"
+#include "base/utils/PelkitIOUtils.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -51,6 +56,12 @@ QChar TfmExportD::TrennzeichenAusText(const QString& text)
     return text.at(0);
 }
 
+QString TfmExportD::ZEXDateiVorschlag(const QString& bezeichnung)
+{
+    static const QRegularExpression verboten(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    return bezeichnung.trimmed().remove(verboten) + QStringLiteral(".zex");
+}
+
 TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_unique<TExportMgr>())
 {
     setObjectName(QStringLiteral("fmExportD"));
@@ -82,6 +93,14 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     lArt->setBuddy(cbArt);
     f->addRow(lArt, cbArt);
     connect(cbArt, &QComboBox::activated, this, [this] { SetDirtyData(true); schutzAnwenden(); });
+    cbCodierung = new QComboBox(pnClient);
+    cbCodierung->setObjectName(QStringLiteral("cbCodierung"));
+    for (const auto& [enc, daten] : TEncDataDict::EncodingData().Items())
+        cbCodierung->addItem(daten->Name(), int(enc));
+    auto* lCodierung = new QLabel(QStringLiteral("Codierung:"), pnClient);
+    lCodierung->setBuddy(cbCodierung);
+    f->addRow(lCodierung, cbCodierung);
+    connect(cbCodierung, &QComboBox::activated, this, [this] { SetDirtyData(true); });
     cbStandard = StammHaken(this, f, "Standard", "cbStandard", "Standard");
 
     pcSeiten = new QTabWidget(pnClient);
@@ -154,6 +173,17 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     pl->addWidget(lWert, 3, 0);
     pl->addWidget(edParamWert, 3, 1, 1, 3);
     pcSeiten->addTab(tsParameter, QStringLiteral("Parameter"));
+    auto* knoepfe = new QHBoxLayout;
+    haupt->addLayout(knoepfe);
+    nbInDateiSpeichern = new QPushButton(QStringLiteral("In Datei speichern..."), pnClient);
+    nbInDateiSpeichern->setObjectName(QStringLiteral("nbInDateiSpeichern"));
+    nbFilterZuruecksetzen = new QPushButton(QStringLiteral("Filter der Benutzer &zurücksetzen"), pnClient);
+    nbFilterZuruecksetzen->setObjectName(QStringLiteral("nbFilterZuruecksetzen"));
+    knoepfe->addWidget(nbInDateiSpeichern);
+    knoepfe->addWidget(nbFilterZuruecksetzen);
+    knoepfe->addStretch(1);
+    ConnectGuarded(nbInDateiSpeichern, &QPushButton::clicked, [this] { InDateiSpeichern(); });
+    ConnectGuarded(nbFilterZuruecksetzen, &QPushButton::clicked, [this] { FilterZuruecksetzen(); });
     connect(lvParameter, &QTreeWidget::currentItemChanged, this, [this] { parameterWaehlen(); });
     const auto bearbeitet = [this](int spalte, const QString& text) {
         if (QTreeWidgetItem* it = lvParameter->currentItem()) {
@@ -192,6 +222,7 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
         fMgr->colNames = cbFeldueberschriften->isChecked();
         fMgr->inQuotes = cbAnfuehrungszeichen->isChecked();
         fMgr->fixed = cbFixeLaenge->isChecked();
+        fMgr->SetEncoding(TExImEncoding(cbCodierung->currentData().toInt()));
         fMgr->paramNames.clear();
         fMgr->paramValues.clear();
         for (int i = 0; i < lvParameter->topLevelItemCount(); ++i) {
@@ -240,6 +271,7 @@ void TfmExportD::zeigen()
     cbFeldueberschriften->setChecked(fMgr->colNames);
     cbAnfuehrungszeichen->setChecked(fMgr->inQuotes);
     cbFixeLaenge->setChecked(fMgr->fixed);
+    cbCodierung->setCurrentIndex(cbCodierung->findData(int(fMgr->GetEncoding())));
     lvFelder->clear();
     for (int i = 0; i < fMgr->fields.Count(); ++i) {
         const TExportField* fe = fMgr->fields.Items(i);
@@ -275,6 +307,55 @@ void TfmExportD::schutzAnwenden()
     cbArt->setEnabled(!geschuetzt && fMode != dmChange);
     tsFelder->setEnabled(!geschuetzt && cbArt->currentIndex() == eaText);
     tsParameter->setEnabled(cbArt->currentIndex() == eaText);
+    cbCodierung->setEnabled(cbArt->currentIndex() == eaText);
+    nbInDateiSpeichern->setEnabled(!geschuetzt);
+    // Only a text definition's data sources carry filters of their own.
+    nbFilterZuruecksetzen->setEnabled(cbArt->currentIndex() == eaText);
+}
+
+bool TfmExportD::gespeichert()
+{
+    if (dirtyData() || InsertModes.Contains(fMode))
+        return CheckSaved();
+    return true;
+}
+
+void TfmExportD::InDateiSpeichern()
+{
+    if (!gespeichert())
+        return;
+    TBaseExport* d = definitionVon(dsDataSource);
+    TFileDialogRequest r;
+    r.save = true;
+    r.title = QStringLiteral("Export Konfiguration speichern");
+    r.filter = QStringLiteral("Veltara Export|*.zex");
+    r.fileName = ZEXDateiVorschlag(d->LBezeichnung());
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QString datei = r.fileName;
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += QStringLiteral(".zex");
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Datei %1 kann nicht angelegt werden.").arg(datei));
+    try {
+        ZEX::SaveAnyExportToStream(f, *d);
+    } catch (...) {
+        // A half-written file is no definition anybody could load.
+        f.close();
+        QFile::remove(datei);
+        throw;
+    }
+}
+
+void TfmExportD::FilterZuruecksetzen()
+{
+    if (UiServices().MessageDlg(QStringLiteral("Filter wirklich zurücksetzen?"), mtConfirmation, MsgBtn(mbYes) | MsgBtn(mbNo), 0) != mrYes)
+        return;
+    if (!gespeichert())
+        return;
+    TBaseExport* d = definitionVon(dsDataSource);
+    FExportD::LoeschePipelineFilter(*d, -1);
 }
 
 void TfmExportD::Validate()

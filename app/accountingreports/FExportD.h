@@ -29,6 +29,9 @@ public:
     // The separator as the box shows it and back: a name of the table, else the character.
     static QString TrennzeichenName(QChar c);
     static QChar TrennzeichenAusText(const QString& text);
+    // The file name proposed for a definition's ZEX file: its name without what a file name
+    // may not hold, and ".zex".
+    static QString ZEXDateiVorschlag(const QString& bezeichnung);
 
     TExportMgr* Mgr() const { return fMgr.get(); }
 
@@ -46,14 +49,24 @@ public:
     QCheckBox* cbFeldueberschriften = nullptr;
     QCheckBox* cbAnfuehrungszeichen = nullptr;
     QCheckBox* cbFixeLaenge = nullptr;
+    QComboBox* cbCodierung = nullptr;
     QTreeWidget* lvFelder = nullptr;
     QTreeWidget* lvParameter = nullptr;
     QLineEdit* edParamName = nullptr;
     QLineEdit* edParamWert = nullptr;
     QPushButton* nbParamHinzufuegen = nullptr;
     QPushButton* nbParamEntfernen = nullptr;
+    QPushButton* nbInDateiSpeichern = nullptr;
+    QPushButton* nbFilterZuruecksetzen = nullptr;
+
+    // The definition, saved first, as a ZEX file the user chooses.
+    void InDateiSpeichern();
+    // Every user's own filters of the definition go; the general ones stay.
+    void FilterZuruecksetzen();
 
 private:
+    // Saves a new or changed definition; false when the save did not go through.
+    bool gespeichert();
     void managerLaden();
     void zeigen();
     void parameterWaehlen();
