@@ -9,6 +9,7 @@
 #include "base/schema/MkExport.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
@@ -58,7 +59,7 @@ QChar TfmExportD::TrennzeichenAusText(const QString& text)
 
 QString TfmExportD::ZEXDateiVorschlag(const QString& bezeichnung)
 {
-    static const QRegularExpression verboten(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    const QRegularExpression verboten(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     return bezeichnung.trimmed().remove(verboten) + QStringLiteral(".zex");
 }
 
@@ -179,7 +180,11 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     nbInDateiSpeichern->setObjectName(QStringLiteral("nbInDateiSpeichern"));
     nbFilterZuruecksetzen = new QPushButton(QStringLiteral("Filter der Benutzer &zurücksetzen"), pnClient);
     nbFilterZuruecksetzen->setObjectName(QStringLiteral("nbFilterZuruecksetzen"));
+    nbAusDateiLaden = new QPushButton(QStringLiteral("Aus Datei laden..."), pnClient);
+    nbAusDateiLaden->setObjectName(QStringLiteral("nbAusDateiLaden"));
+    knoepfe->addWidget(nbAusDateiLaden);
     knoepfe->addWidget(nbInDateiSpeichern);
+    ConnectGuarded(nbAusDateiLaden, &QPushButton::clicked, [this] { AusDateiLaden(); });
     knoepfe->addWidget(nbFilterZuruecksetzen);
     knoepfe->addStretch(1);
     ConnectGuarded(nbInDateiSpeichern, &QPushButton::clicked, [this] { InDateiSpeichern(); });
@@ -309,6 +314,7 @@ void TfmExportD::schutzAnwenden()
     tsParameter->setEnabled(cbArt->currentIndex() == eaText);
     cbCodierung->setEnabled(cbArt->currentIndex() == eaText);
     nbInDateiSpeichern->setEnabled(!geschuetzt);
+    nbAusDateiLaden->setEnabled(!geschuetzt);
     // Only a text definition's data sources carry filters of their own.
     nbFilterZuruecksetzen->setEnabled(cbArt->currentIndex() == eaText);
 }
@@ -318,6 +324,60 @@ bool TfmExportD::gespeichert()
     if (dirtyData() || InsertModes.Contains(fMode))
         return CheckSaved();
     return true;
+}
+
+void TfmExportD::AusDateiLaden()
+{
+    TBaseExport* d = definitionVon(dsDataSource);
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Export Konfiguration öffnen");
+    r.filter = QStringLiteral("Veltara Export|*.zex");
+    r.fileName = d->LBezeichnung().trimmed() + QStringLiteral(".zex");
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QFile f(r.fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(r.fileName));
+    TExport kopf;
+    try {
+        ZEX::LoadHeader(kopf, f);
+    } catch (const EZEXAbbruch&) {
+        // An empty file holds no definition.
+        return;
+    }
+    const bool geaendert = fMode == dmChange && dirtyData();
+    if (fMode == dmChange) {
+        // The stored stream was written for the definition's kind; another kind's body is refused.
+        if (kopf.LArt_Nr() != d->LArt_Nr())
+            throw EValidationViolation(QStringLiteral("Die Datei enthält eine Konfiguration der Art \"%1\", diese hat die Art \"%2\".")
+                                           .arg(cbArt->itemText(int(kopf.LArt_Nr())), cbArt->itemText(int(d->LArt_Nr()))));
+    } else {
+        if (edCode->GetAsLongint() == 0)
+            edCode->SetAsLongint(int(kopf.fCode));
+        if (edBezeichnung->text().trimmed().isEmpty())
+            edBezeichnung->SetText(kopf.LBezeichnung().trimmed());
+        if (edDateiname->text().trimmed().isEmpty())
+            edDateiname->SetText(kopf.LDateiname().trimmed());
+        d->Szuletzt_exportiert(NullDateTime);
+        edZuletzt->clear();
+        cbArt->setCurrentIndex(int(kopf.LArt_Nr()));
+        fMgr = std::make_unique<TExportMgr>();
+        // The body goes into the stored definition, so a new one is stored first.
+        SetDirtyData(true);
+        if (!CheckSaved())
+            return;
+        d = definitionVon(dsDataSource);
+    }
+    RunInTransaction([&] {
+        if (d->LArt_Nr() == eaText)
+            ZEX::LoadBody(*d, f);
+        else if (d->LArt_Nr() == eaKompakt)
+            ZEX::LoadBodyComp(*d, f);
+    });
+    managerLaden();
+    zeigen();
+    // What was typed in the head of a stored definition is still to be saved.
+    SetDirtyData(geaendert);
 }
 
 void TfmExportD::InDateiSpeichern()

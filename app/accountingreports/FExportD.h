@@ -56,9 +56,14 @@ public:
     QLineEdit* edParamWert = nullptr;
     QPushButton* nbParamHinzufuegen = nullptr;
     QPushButton* nbParamEntfernen = nullptr;
+    QPushButton* nbAusDateiLaden = nullptr;
     QPushButton* nbInDateiSpeichern = nullptr;
     QPushButton* nbFilterZuruecksetzen = nullptr;
 
+    // A ZEX file the user chooses into the definition: a new one takes the file's code, name
+    // and file name where nothing was typed, and its kind, and is saved before the body is
+    // read; a stored one keeps its head and must be of the file's kind.
+    void AusDateiLaden();
     // The definition, saved first, as a ZEX file the user chooses.
     void InDateiSpeichern();
     // Every user's own filters of the definition go; the general ones stay.

@@ -682,7 +682,9 @@ TEST_F(ExportDefinitionLauf, AStandardDefinitionIsProtectedAndABadExpressionStop
 // encoding), under the name the definition proposes; the file reads back into another
 // definition with that encoding and the general filter. "Filter der Benutzer zurücksetzen"
 // asks first; "Nein" keeps every filter, "Ja" takes the users' own and keeps the general one.
-TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesItsZEXFileAndResetsTheUsersFilters)
+// "Aus Datei laden..." fills a new definition from the file; a stored one of another kind
+// refuses it.
+TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsTheUsersFilters)
 {
     struct Vorschlag {
         const char* bezeichnung;
@@ -786,6 +788,81 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesItsZEXFileAndResetsTheUser
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(filterVon(7), QStringLiteral("Saldo > 0")) << "the user's own filter is gone, the general one applies";
     EXPECT_EQ(filterVon(0), QStringLiteral("Saldo > 0"));
+    EXPECT_FALSE(TransactionActive());
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    // A new definition loads the file: the code typed stays, name, file name and kind come from
+    // the file, and the definition is stored with the file's layout and general filter.
+    QApplication::setActiveWindow(b->window());
+    b->lvData->setFocus();
+    QTest::keyClick(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    fokus(d->edCode);
+    QTest::keyClicks(d->edCode, QStringLiteral("20"));
+    QTest::keyClick(d->edCode, Qt::Key_Tab);
+    ui.services.ClearLog();
+    ui.services.ExpectFileDialog(datei);
+    fokus(d->nbAusDateiLaden);
+    QTest::keyClick(d->nbAusDateiLaden, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Export Konfiguration öffnen")));
+    EXPECT_FALSE(TransactionActive());
+    auto geladen = std::make_unique<TExport>();
+    geladen->GetPB()->SetStatusFilter({4, 9});
+    geladen->SetKeyCode(false, 20);
+    geladen->GetPB()->Curr();
+    ASSERT_EQ(geladen->GetPB()->status(), 0) << "the new definition is stored";
+    EXPECT_EQ(geladen->LBezeichnung().trimmed(), QStringLiteral("Salden zum Steuerberater"));
+    EXPECT_EQ(geladen->LDateiname().trimmed(), QStringLiteral("salden.txt"));
+    EXPECT_EQ(geladen->LArt_Nr(), eaText);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*geladen);
+        EXPECT_EQ(m->GetEncoding(), encUTF8_NOBOM);
+        EXPECT_EQ(m->fields.Count(), 4);
+        FExportD::LadePipelineFilter(*m, *geladen, 0);
+        EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0"));
+    }
+    EXPECT_EQ(d->lvFelder->topLevelItemCount(), 4) << "the window shows what was loaded";
+    EXPECT_EQ(d->cbCodierung->currentData().toInt(), int(encUTF8_NOBOM));
+    EXPECT_FALSE(d->dirtyData());
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    // A stored compact definition refuses the text definition's file and keeps its stream.
+    const int32_t kompakt = qktest::MandantTestDb::Insert<TExport>([](TExport& e) {
+                                e.fCode = 30;
+                                e.SBezeichnung(QStringLiteral("Tabellen"));
+                                e.SArt_Nr(eaKompakt);
+                            })->fID;
+    gebucht([&] { FExportD::SpeichereDefinitionsstrom(*lies(kompakt), QByteArray("kompakt")); });
+    const QByteArray kompaktStrom = FExportD::LadeDefinitionsstrom(*lies(kompakt));
+    ASSERT_TRUE(kompaktStrom.endsWith("kompakt"));
+    b->RefreshDataFirst();
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("30"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    QApplication::setActiveWindow(b->window());
+    b->lvData->setFocus();
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->cbArt->currentIndex(), int(eaKompakt));
+    ui.services.ExpectFileDialog(datei);
+    ui.services.ExpectMessage(QStringLiteral("Die Datei enthält eine Konfiguration der Art \"Text\", diese hat die Art \"Kompakt\"."), mrOk);
+    fokus(d->nbAusDateiLaden);
+    QTest::keyClick(d->nbAusDateiLaden, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::unique_ptr<TExport> k = lies(kompakt);
+    EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Tabellen"));
+    EXPECT_EQ(FExportD::LadeDefinitionsstrom(*k), kompaktStrom);
     EXPECT_FALSE(TransactionActive());
     d->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
