@@ -7,11 +7,13 @@
 #include "base/forms/UiServices.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/schema/MkExport.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -24,6 +26,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -81,6 +84,23 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
         probe.SDateiname(t);
         edDateiname->setToolTip(FExportB::CalcFQFileName(probe, QString()));
     });
+    // The target file's chooser beside its edit.
+    nbDateiname = new QToolButton(pnClient);
+    nbDateiname->setObjectName(QStringLiteral("nbDateiname"));
+    nbDateiname->setText(QStringLiteral("..."));
+    {
+        int zeile = -1;
+        QFormLayout::ItemRole rolle;
+        f->getWidgetPosition(edDateiname, &zeile, &rolle);
+        const QFormLayout::TakeRowResult alt = f->takeRow(zeile);
+        auto* z = new QHBoxLayout;
+        z->addWidget(edDateiname, 1);
+        z->addWidget(nbDateiname);
+        f->insertRow(zeile, alt.labelItem ? alt.labelItem->widget() : nullptr, z);
+        delete alt.labelItem;
+        delete alt.fieldItem;
+    }
+    ConnectGuarded(nbDateiname, &QToolButton::clicked, [this] { DateinameWaehlen(); });
     edZuletzt = new QLineEdit(pnClient);
     edZuletzt->setObjectName(QStringLiteral("edZuletzt"));
     edZuletzt->setReadOnly(true);
@@ -315,6 +335,7 @@ void TfmExportD::schutzAnwenden()
     cbCodierung->setEnabled(cbArt->currentIndex() == eaText);
     nbInDateiSpeichern->setEnabled(!geschuetzt);
     nbAusDateiLaden->setEnabled(!geschuetzt);
+    nbDateiname->setEnabled(edDateiname->isEnabled());
     // Only a text definition's data sources carry filters of their own.
     nbFilterZuruecksetzen->setEnabled(cbArt->currentIndex() == eaText);
 }
@@ -378,6 +399,38 @@ void TfmExportD::AusDateiLaden()
     zeigen();
     // What was typed in the head of a stored definition is still to be saved.
     SetDirtyData(geaendert);
+}
+
+void TfmExportD::DateinameWaehlen()
+{
+    TBaseExport* d = definitionVon(dsDataSource);
+    TExport probe;
+    probe.SDateiname(edDateiname->text());
+    const QString bisher = FExportB::CalcFQFileName(probe, QString());
+    TFileDialogRequest r;
+    r.save = true;
+    r.title = QStringLiteral("Exportdatei");
+    r.filter = QStringLiteral("Alle Dateien (*.*)|*.*|Textdateien (*.txt)|*.txt");
+    r.initialDir = bisher.isEmpty() ? ProgExportOrdner : QFileInfo(bisher).absolutePath();
+    r.fileName = bisher;
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QString datei = QDir::cleanPath(r.fileName);
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += QStringLiteral(".txt");
+    // A name relative to the folder of the definition's kind, but only where a run finds the
+    // very same file by it.
+    const QString basis = d->fStandard ? ProgExportOrdner
+                                       : (FibuInfo && !FibuInfo->Basisordner().isEmpty() ? FibuInfo->Basisordner() : ProgBasisOrdnerINST);
+    QString wert = datei;
+    if (!basis.isEmpty()) {
+        const QString relativ = QDir(basis).relativeFilePath(datei);
+        probe.SDateiname(relativ);
+        if (!relativ.startsWith(QLatin1String("..")) && QFileInfo(relativ).isRelative() && FExportB::CalcFQFileName(probe, QString()) == datei)
+            wert = relativ;
+    }
+    edDateiname->SetText(wert);
+    SetDirtyData(true);
 }
 
 void TfmExportD::InDateiSpeichern()

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
+class QToolButton;
 class QTreeWidget;
 class TExportMgr;
 class TMkEdit;
@@ -38,6 +39,7 @@ public:
     TMkNumericEdit* edCode = nullptr;
     TMkEdit* edBezeichnung = nullptr;
     TMkEdit* edDateiname = nullptr;
+    QToolButton* nbDateiname = nullptr;
     QLineEdit* edZuletzt = nullptr;
     TMkNumericEdit* edAnzahl = nullptr;
     QComboBox* cbArt = nullptr;
@@ -64,6 +66,9 @@ public:
     // and file name where nothing was typed, and its kind, and is saved before the body is
     // read; a stored one keeps its head and must be of the file's kind.
     void AusDateiLaden();
+    // The target file chosen in a save dialog: kept relative to the folder runs resolve it
+    // against when it lies below that folder, else with its full path.
+    void DateinameWaehlen();
     // The definition, saved first, as a ZEX file the user chooses.
     void InDateiSpeichern();
     // Every user's own filters of the definition go; the general ones stay.

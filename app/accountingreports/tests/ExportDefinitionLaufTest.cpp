@@ -776,6 +776,35 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
         EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0"));
     }
 
+    // The target file's chooser: below the client's base folder the name stays relative, so a
+    // run finds the same file; elsewhere it is kept with its full path; a name gets ".txt".
+    const QString basis = FibuInfo->Basisordner();
+    struct Ziel {
+        QString gewaehlt, gespeichert;
+    } const ziele[] = {
+        {QDir(basis).absoluteFilePath(QStringLiteral("export/jahr")), QStringLiteral("export/jahr.txt")},
+        {tmp.file(QStringLiteral("ausserhalb.csv")), tmp.file(QStringLiteral("ausserhalb.csv"))},
+    };
+    for (const Ziel& z : ziele) {
+        SCOPED_TRACE(z.gewaehlt.toStdString());
+        ui.services.ClearLog();
+        ui.services.ExpectFileDialog(z.gewaehlt);
+        fokus(d->nbDateiname);
+        QTest::keyClick(d->nbDateiname, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Exportdatei")));
+        EXPECT_EQ(d->edDateiname->text(), z.gespeichert);
+        EXPECT_TRUE(d->dirtyData());
+    }
+    ui.services.ExpectFileDialog(QString(), false);
+    QTest::keyClick(d->nbDateiname, Qt::Key_Space);
+    EXPECT_EQ(d->edDateiname->text(), ziele[1].gespeichert) << "a cancel keeps the name";
+    fokus(d->edDateiname);
+    QTest::keyClick(d->edDateiname, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->edDateiname, QStringLiteral("salden.txt"));
+    QTest::keyClick(d->edDateiname, Qt::Key_Tab);
+
     ui.services.ExpectMessage(QStringLiteral("Filter wirklich zurücksetzen?"), mrNo);
     fokus(d->nbFilterZuruecksetzen);
     QTest::keyClick(d->nbFilterZuruecksetzen, Qt::Key_Space);
