@@ -4,11 +4,19 @@
 #include "app/accountingreports/FExportB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/UiServices.h"
+#include "base/utils/PelkitIOUtils.h"
 #include "base/schema/MkExport.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -18,6 +26,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -51,6 +60,12 @@ QChar TfmExportD::TrennzeichenAusText(const QString& text)
     return text.at(0);
 }
 
+QString TfmExportD::ZEXDateiVorschlag(const QString& bezeichnung)
+{
+    const QRegularExpression verboten(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    return bezeichnung.trimmed().remove(verboten) + QStringLiteral(".zex");
+}
+
 TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_unique<TExportMgr>())
 {
     setObjectName(QStringLiteral("fmExportD"));
@@ -69,6 +84,23 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
         probe.SDateiname(t);
         edDateiname->setToolTip(FExportB::CalcFQFileName(probe, QString()));
     });
+    // The target file's chooser beside its edit.
+    nbDateiname = new QToolButton(pnClient);
+    nbDateiname->setObjectName(QStringLiteral("nbDateiname"));
+    nbDateiname->setText(QStringLiteral("..."));
+    {
+        int zeile = -1;
+        QFormLayout::ItemRole rolle;
+        f->getWidgetPosition(edDateiname, &zeile, &rolle);
+        const QFormLayout::TakeRowResult alt = f->takeRow(zeile);
+        auto* z = new QHBoxLayout;
+        z->addWidget(edDateiname, 1);
+        z->addWidget(nbDateiname);
+        f->insertRow(zeile, alt.labelItem ? alt.labelItem->widget() : nullptr, z);
+        delete alt.labelItem;
+        delete alt.fieldItem;
+    }
+    ConnectGuarded(nbDateiname, &QToolButton::clicked, [this] { DateinameWaehlen(); });
     edZuletzt = new QLineEdit(pnClient);
     edZuletzt->setObjectName(QStringLiteral("edZuletzt"));
     edZuletzt->setReadOnly(true);
@@ -82,6 +114,14 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     lArt->setBuddy(cbArt);
     f->addRow(lArt, cbArt);
     connect(cbArt, &QComboBox::activated, this, [this] { SetDirtyData(true); schutzAnwenden(); });
+    cbCodierung = new QComboBox(pnClient);
+    cbCodierung->setObjectName(QStringLiteral("cbCodierung"));
+    for (const auto& [enc, daten] : TEncDataDict::EncodingData().Items())
+        cbCodierung->addItem(daten->Name(), int(enc));
+    auto* lCodierung = new QLabel(QStringLiteral("Codierung:"), pnClient);
+    lCodierung->setBuddy(cbCodierung);
+    f->addRow(lCodierung, cbCodierung);
+    connect(cbCodierung, &QComboBox::activated, this, [this] { SetDirtyData(true); });
     cbStandard = StammHaken(this, f, "Standard", "cbStandard", "Standard");
 
     pcSeiten = new QTabWidget(pnClient);
@@ -154,6 +194,21 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     pl->addWidget(lWert, 3, 0);
     pl->addWidget(edParamWert, 3, 1, 1, 3);
     pcSeiten->addTab(tsParameter, QStringLiteral("Parameter"));
+    auto* knoepfe = new QHBoxLayout;
+    haupt->addLayout(knoepfe);
+    nbInDateiSpeichern = new QPushButton(QStringLiteral("In Datei speichern..."), pnClient);
+    nbInDateiSpeichern->setObjectName(QStringLiteral("nbInDateiSpeichern"));
+    nbFilterZuruecksetzen = new QPushButton(QStringLiteral("Filter der Benutzer &zurücksetzen"), pnClient);
+    nbFilterZuruecksetzen->setObjectName(QStringLiteral("nbFilterZuruecksetzen"));
+    nbAusDateiLaden = new QPushButton(QStringLiteral("Aus Datei laden..."), pnClient);
+    nbAusDateiLaden->setObjectName(QStringLiteral("nbAusDateiLaden"));
+    knoepfe->addWidget(nbAusDateiLaden);
+    knoepfe->addWidget(nbInDateiSpeichern);
+    ConnectGuarded(nbAusDateiLaden, &QPushButton::clicked, [this] { AusDateiLaden(); });
+    knoepfe->addWidget(nbFilterZuruecksetzen);
+    knoepfe->addStretch(1);
+    ConnectGuarded(nbInDateiSpeichern, &QPushButton::clicked, [this] { InDateiSpeichern(); });
+    ConnectGuarded(nbFilterZuruecksetzen, &QPushButton::clicked, [this] { FilterZuruecksetzen(); });
     connect(lvParameter, &QTreeWidget::currentItemChanged, this, [this] { parameterWaehlen(); });
     const auto bearbeitet = [this](int spalte, const QString& text) {
         if (QTreeWidgetItem* it = lvParameter->currentItem()) {
@@ -192,6 +247,7 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
         fMgr->colNames = cbFeldueberschriften->isChecked();
         fMgr->inQuotes = cbAnfuehrungszeichen->isChecked();
         fMgr->fixed = cbFixeLaenge->isChecked();
+        fMgr->SetEncoding(TExImEncoding(cbCodierung->currentData().toInt()));
         fMgr->paramNames.clear();
         fMgr->paramValues.clear();
         for (int i = 0; i < lvParameter->topLevelItemCount(); ++i) {
@@ -240,6 +296,7 @@ void TfmExportD::zeigen()
     cbFeldueberschriften->setChecked(fMgr->colNames);
     cbAnfuehrungszeichen->setChecked(fMgr->inQuotes);
     cbFixeLaenge->setChecked(fMgr->fixed);
+    cbCodierung->setCurrentIndex(cbCodierung->findData(int(fMgr->GetEncoding())));
     lvFelder->clear();
     for (int i = 0; i < fMgr->fields.Count(); ++i) {
         const TExportField* fe = fMgr->fields.Items(i);
@@ -275,6 +332,143 @@ void TfmExportD::schutzAnwenden()
     cbArt->setEnabled(!geschuetzt && fMode != dmChange);
     tsFelder->setEnabled(!geschuetzt && cbArt->currentIndex() == eaText);
     tsParameter->setEnabled(cbArt->currentIndex() == eaText);
+    cbCodierung->setEnabled(cbArt->currentIndex() == eaText);
+    nbInDateiSpeichern->setEnabled(!geschuetzt);
+    nbAusDateiLaden->setEnabled(!geschuetzt);
+    nbDateiname->setEnabled(edDateiname->isEnabled());
+    // Only a text definition's data sources carry filters of their own.
+    nbFilterZuruecksetzen->setEnabled(cbArt->currentIndex() == eaText);
+}
+
+bool TfmExportD::gespeichert()
+{
+    if (dirtyData() || InsertModes.Contains(fMode))
+        return CheckSaved();
+    return true;
+}
+
+void TfmExportD::AusDateiLaden()
+{
+    TBaseExport* d = definitionVon(dsDataSource);
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Export Konfiguration öffnen");
+    r.filter = QStringLiteral("Veltara Export|*.zex");
+    r.fileName = d->LBezeichnung().trimmed() + QStringLiteral(".zex");
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QFile f(r.fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(r.fileName));
+    TExport kopf;
+    try {
+        ZEX::LoadHeader(kopf, f);
+    } catch (const EZEXAbbruch&) {
+        // An empty file holds no definition.
+        return;
+    }
+    const bool geaendert = fMode == dmChange && dirtyData();
+    if (fMode == dmChange) {
+        // The stored stream was written for the definition's kind; another kind's body is refused.
+        if (kopf.LArt_Nr() != d->LArt_Nr())
+            throw EValidationViolation(QStringLiteral("Die Datei enthält eine Konfiguration der Art \"%1\", diese hat die Art \"%2\".")
+                                           .arg(cbArt->itemText(int(kopf.LArt_Nr())), cbArt->itemText(int(d->LArt_Nr()))));
+    } else {
+        if (edCode->GetAsLongint() == 0)
+            edCode->SetAsLongint(int(kopf.fCode));
+        if (edBezeichnung->text().trimmed().isEmpty())
+            edBezeichnung->SetText(kopf.LBezeichnung().trimmed());
+        if (edDateiname->text().trimmed().isEmpty())
+            edDateiname->SetText(kopf.LDateiname().trimmed());
+        d->Szuletzt_exportiert(NullDateTime);
+        edZuletzt->clear();
+        cbArt->setCurrentIndex(int(kopf.LArt_Nr()));
+        fMgr = std::make_unique<TExportMgr>();
+        // The body goes into the stored definition, so a new one is stored first.
+        SetDirtyData(true);
+        if (!CheckSaved())
+            return;
+        d = definitionVon(dsDataSource);
+    }
+    RunInTransaction([&] {
+        if (d->LArt_Nr() == eaText)
+            ZEX::LoadBody(*d, f);
+        else if (d->LArt_Nr() == eaKompakt)
+            ZEX::LoadBodyComp(*d, f);
+    });
+    managerLaden();
+    zeigen();
+    // What was typed in the head of a stored definition is still to be saved.
+    SetDirtyData(geaendert);
+}
+
+void TfmExportD::DateinameWaehlen()
+{
+    TBaseExport* d = definitionVon(dsDataSource);
+    TExport probe;
+    probe.SDateiname(edDateiname->text());
+    const QString bisher = FExportB::CalcFQFileName(probe, QString());
+    TFileDialogRequest r;
+    r.save = true;
+    r.title = QStringLiteral("Exportdatei");
+    r.filter = QStringLiteral("Alle Dateien (*.*)|*.*|Textdateien (*.txt)|*.txt");
+    r.initialDir = bisher.isEmpty() ? ProgExportOrdner : QFileInfo(bisher).absolutePath();
+    r.fileName = bisher;
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QString datei = QDir::cleanPath(r.fileName);
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += QStringLiteral(".txt");
+    // A name relative to the folder of the definition's kind, but only where a run finds the
+    // very same file by it.
+    const QString basis = d->fStandard ? ProgExportOrdner
+                                       : (FibuInfo && !FibuInfo->Basisordner().isEmpty() ? FibuInfo->Basisordner() : ProgBasisOrdnerINST);
+    QString wert = datei;
+    if (!basis.isEmpty()) {
+        const QString relativ = QDir(basis).relativeFilePath(datei);
+        probe.SDateiname(relativ);
+        if (!relativ.startsWith(QLatin1String("..")) && QFileInfo(relativ).isRelative() && FExportB::CalcFQFileName(probe, QString()) == datei)
+            wert = relativ;
+    }
+    edDateiname->SetText(wert);
+    SetDirtyData(true);
+}
+
+void TfmExportD::InDateiSpeichern()
+{
+    if (!gespeichert())
+        return;
+    TBaseExport* d = definitionVon(dsDataSource);
+    TFileDialogRequest r;
+    r.save = true;
+    r.title = QStringLiteral("Export Konfiguration speichern");
+    r.filter = QStringLiteral("Veltara Export|*.zex");
+    r.fileName = ZEXDateiVorschlag(d->LBezeichnung());
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QString datei = r.fileName;
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += QStringLiteral(".zex");
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Datei %1 kann nicht angelegt werden.").arg(datei));
+    try {
+        ZEX::SaveAnyExportToStream(f, *d);
+    } catch (...) {
+        // A half-written file is no definition anybody could load.
+        f.close();
+        QFile::remove(datei);
+        throw;
+    }
+}
+
+void TfmExportD::FilterZuruecksetzen()
+{
+    if (UiServices().MessageDlg(QStringLiteral("Filter wirklich zurücksetzen?"), mtConfirmation, MsgBtn(mbYes) | MsgBtn(mbNo), 0) != mrYes)
+        return;
+    if (!gespeichert())
+        return;
+    TBaseExport* d = definitionVon(dsDataSource);
+    FExportD::LoeschePipelineFilter(*d, -1);
 }
 
 void TfmExportD::Validate()

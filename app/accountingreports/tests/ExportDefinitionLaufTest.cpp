@@ -678,6 +678,226 @@ TEST_F(ExportDefinitionLauf, AStandardDefinitionIsProtectedAndABadExpressionStop
     EXPECT_EQ(lies(kaputt)->LBezeichnung().trimmed(), QStringLiteral("Defekt"));
 }
 
+// The definition's window writes it as a ZEX file after saving what was typed (here the
+// encoding), under the name the definition proposes; the file reads back into another
+// definition with that encoding and the general filter. "Filter der Benutzer zurücksetzen"
+// asks first; "Nein" keeps every filter, "Ja" takes the users' own and keeps the general one.
+// "Aus Datei laden..." fills a new definition from the file; a stored one of another kind
+// refuses it.
+TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsTheUsersFilters)
+{
+    struct Vorschlag {
+        const char* bezeichnung;
+        const char* datei;
+    } const vorschlaege[] = {
+        {"Salden zum Steuerberater", "Salden zum Steuerberater.zex"},
+        {" a/b\\c:d*e?f\"g<h>i|j ", "abcdefghij.zex"},
+        {"", ".zex"},
+    };
+    for (const Vorschlag& v : vorschlaege)
+        EXPECT_EQ(TfmExportD::ZEXDateiVorschlag(QString::fromUtf8(v.bezeichnung)), QString::fromUtf8(v.datei));
+
+    const int32_t id = saldenDefinition(12, QStringLiteral("salden.txt"));
+    const auto filterVon = [&](int32_t benutzer) {
+        std::unique_ptr<TExport> e = lies(id);
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+        FExportD::LadePipelineFilter(*m, *e, benutzer);
+        return m->GetPipeline(1)->GetValueFilter()->Expression;
+    };
+    {
+        std::unique_ptr<TExport> e = lies(id);
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+        m->GetPipeline(1)->GetValueFilter()->Expression = QStringLiteral("Saldo > 0");
+        FExportD::SpeicherePipelineFilter(*m, *e, 0);
+        m->GetPipeline(1)->GetValueFilter()->Clear();
+        m->GetPipeline(1)->GetValueFilter()->Expression = QStringLiteral("Saldo > 100");
+        FExportD::SpeicherePipelineFilter(*m, *e, 7);
+    }
+    ASSERT_EQ(filterVon(7), QStringLiteral("Saldo > 100"));
+
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    b->lvData->setFocus();
+    QApplication::setActiveWindow(b->window());
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cbCodierung->count(), 9);
+    EXPECT_EQ(d->cbCodierung->currentData().toInt(), int(encANSI));
+    EXPECT_TRUE(d->cbCodierung->isEnabled());
+    const auto fokus = [](QWidget* w) {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    };
+    fokus(d->cbCodierung);
+    QTest::keyClick(d->cbCodierung, Qt::Key_End);
+    ASSERT_EQ(d->cbCodierung->currentData().toInt(), int(encUTF8_NOBOM));
+
+    const QString datei = tmp.file(QStringLiteral("salden.zex"));
+    ui.services.ClearLog();
+    ui.services.ExpectFileDialog(datei);
+    fokus(d->nbInDateiSpeichern);
+    QTest::keyClick(d->nbInDateiSpeichern, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Export Konfiguration speichern")));
+    EXPECT_EQ(FExportD::LadeExportMgr(*lies(id))->GetEncoding(), encUTF8_NOBOM) << "the typed change is saved first";
+    EXPECT_FALSE(d->dirtyData());
+    EXPECT_FALSE(TransactionActive());
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.peek(16), QByteArray("ZEX version 0002"));
+        int32_t neu = 0;
+        gebucht([&] {
+            TExport e;
+            e.fCode = 13;
+            e.SBezeichnung(QStringLiteral("Eingelesen"));
+            e.SArt_Nr(eaText);
+            e.GetPB()->Insert();
+            neu = int32_t(e.fID);
+        });
+        std::unique_ptr<TExport> e = lies(neu);
+        gebucht([&] {
+            ZEX::LoadHeader(*e, f);
+            EXPECT_EQ(e->fCode, 12);
+            EXPECT_EQ(e->LBezeichnung().trimmed(), QStringLiteral("Salden zum Steuerberater"));
+            // The file goes into the definition 13 beside its original.
+            e->fCode = 13;
+            ZEX::LoadBody(*e, f);
+            e->GetPB()->Update();
+        });
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+        EXPECT_EQ(m->GetEncoding(), encUTF8_NOBOM);
+        FExportD::LadePipelineFilter(*m, *e, 0);
+        EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0"));
+    }
+
+    // The target file's chooser: below the client's base folder the name stays relative, so a
+    // run finds the same file; elsewhere it is kept with its full path; a name gets ".txt".
+    const QString basis = FibuInfo->Basisordner();
+    struct Ziel {
+        QString gewaehlt, gespeichert;
+    } const ziele[] = {
+        {QDir(basis).absoluteFilePath(QStringLiteral("export/jahr")), QStringLiteral("export/jahr.txt")},
+        {tmp.file(QStringLiteral("ausserhalb.csv")), tmp.file(QStringLiteral("ausserhalb.csv"))},
+    };
+    for (const Ziel& z : ziele) {
+        SCOPED_TRACE(z.gewaehlt.toStdString());
+        ui.services.ClearLog();
+        ui.services.ExpectFileDialog(z.gewaehlt);
+        fokus(d->nbDateiname);
+        QTest::keyClick(d->nbDateiname, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Exportdatei")));
+        EXPECT_EQ(d->edDateiname->text(), z.gespeichert);
+        EXPECT_TRUE(d->dirtyData());
+    }
+    ui.services.ExpectFileDialog(QString(), false);
+    QTest::keyClick(d->nbDateiname, Qt::Key_Space);
+    EXPECT_EQ(d->edDateiname->text(), ziele[1].gespeichert) << "a cancel keeps the name";
+    fokus(d->edDateiname);
+    QTest::keyClick(d->edDateiname, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->edDateiname, QStringLiteral("salden.txt"));
+    QTest::keyClick(d->edDateiname, Qt::Key_Tab);
+
+    ui.services.ExpectMessage(QStringLiteral("Filter wirklich zurücksetzen?"), mrNo);
+    fokus(d->nbFilterZuruecksetzen);
+    QTest::keyClick(d->nbFilterZuruecksetzen, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(filterVon(7), QStringLiteral("Saldo > 100")) << "\"Nein\" keeps the user's filter";
+    ui.services.ExpectMessage(QStringLiteral("Filter wirklich zurücksetzen?"), mrYes);
+    QTest::keyClick(d->nbFilterZuruecksetzen, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(filterVon(7), QStringLiteral("Saldo > 0")) << "the user's own filter is gone, the general one applies";
+    EXPECT_EQ(filterVon(0), QStringLiteral("Saldo > 0"));
+    EXPECT_FALSE(TransactionActive());
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    // A new definition loads the file: the code typed stays, name, file name and kind come from
+    // the file, and the definition is stored with the file's layout and general filter.
+    QApplication::setActiveWindow(b->window());
+    b->lvData->setFocus();
+    QTest::keyClick(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    fokus(d->edCode);
+    QTest::keyClicks(d->edCode, QStringLiteral("20"));
+    QTest::keyClick(d->edCode, Qt::Key_Tab);
+    ui.services.ClearLog();
+    ui.services.ExpectFileDialog(datei);
+    fokus(d->nbAusDateiLaden);
+    QTest::keyClick(d->nbAusDateiLaden, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Export Konfiguration öffnen")));
+    EXPECT_FALSE(TransactionActive());
+    auto geladen = std::make_unique<TExport>();
+    geladen->GetPB()->SetStatusFilter({4, 9});
+    geladen->SetKeyCode(false, 20);
+    geladen->GetPB()->Curr();
+    ASSERT_EQ(geladen->GetPB()->status(), 0) << "the new definition is stored";
+    EXPECT_EQ(geladen->LBezeichnung().trimmed(), QStringLiteral("Salden zum Steuerberater"));
+    EXPECT_EQ(geladen->LDateiname().trimmed(), QStringLiteral("salden.txt"));
+    EXPECT_EQ(geladen->LArt_Nr(), eaText);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*geladen);
+        EXPECT_EQ(m->GetEncoding(), encUTF8_NOBOM);
+        EXPECT_EQ(m->fields.Count(), 4);
+        FExportD::LadePipelineFilter(*m, *geladen, 0);
+        EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0"));
+    }
+    EXPECT_EQ(d->lvFelder->topLevelItemCount(), 4) << "the window shows what was loaded";
+    EXPECT_EQ(d->cbCodierung->currentData().toInt(), int(encUTF8_NOBOM));
+    EXPECT_FALSE(d->dirtyData());
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    // A stored compact definition refuses the text definition's file and keeps its stream.
+    const int32_t kompakt = qktest::MandantTestDb::Insert<TExport>([](TExport& e) {
+                                e.fCode = 30;
+                                e.SBezeichnung(QStringLiteral("Tabellen"));
+                                e.SArt_Nr(eaKompakt);
+                            })->fID;
+    gebucht([&] { FExportD::SpeichereDefinitionsstrom(*lies(kompakt), QByteArray("kompakt")); });
+    const QByteArray kompaktStrom = FExportD::LadeDefinitionsstrom(*lies(kompakt));
+    ASSERT_TRUE(kompaktStrom.endsWith("kompakt"));
+    b->RefreshDataFirst();
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("30"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    QApplication::setActiveWindow(b->window());
+    b->lvData->setFocus();
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->cbArt->currentIndex(), int(eaKompakt));
+    ui.services.ExpectFileDialog(datei);
+    ui.services.ExpectMessage(QStringLiteral("Die Datei enthält eine Konfiguration der Art \"Text\", diese hat die Art \"Kompakt\"."), mrOk);
+    fokus(d->nbAusDateiLaden);
+    QTest::keyClick(d->nbAusDateiLaden, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    std::unique_ptr<TExport> k = lies(kompakt);
+    EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Tabellen"));
+    EXPECT_EQ(FExportD::LadeDefinitionsstrom(*k), kompaktStrom);
+    EXPECT_FALSE(TransactionActive());
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
 } // namespace
 
 // The browse's pop-up puts the selected definition among the favourites; the favourite's
