@@ -2675,6 +2675,22 @@ TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPay
     EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LWaehrungPrimaer()->ID, chf);
     EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("8.85"));
 
+    // The editor shows the line as dollars = francs; its OK checks the franc items against the
+    // dollar line by their sum in the line's currency and leaves the turnover the user's.
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(3).section(QStringLiteral(" = "), 1), zahl("8.85") + QStringLiteral(" CHF"));
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        EXPECT_EQ(e->ModalResult(), mrOk);
+    });
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Status, fusUserOK) << u->StatusAlsText().toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    EXPECT_EQ(u->OPHeaderList[0]->SachkontoOP.size(), 2u);
+    EXPECT_EQ(u->OPHeaderList[0]->Summe_SachkontoOP(), u->OPHeaderList[0]->Betrag) << "the items cover the line";
+
     // F12 asks the dollars' rate for the day (1.50 to the euro: 5.90 EUR) and posts: the bank
     // gets 8.85 USD worth 5.90 EUR, the franc account 8.85 CHF worth the same, and the items'
     // 7.08 EUR booked less the 5.90 paid are the exchange difference.
