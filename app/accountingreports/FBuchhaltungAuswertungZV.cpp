@@ -22,6 +22,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include "base/controls/CCtrlsSpeed.h"
@@ -170,6 +171,10 @@ void TfmBuchhaltungAuswertung::zvListeDrucken(std::unique_ptr<TValueFilter> zeil
     // Documents and PDFs linked to them need the PDF device that writes the links.
     const bool mitLinks = glbBelegArchivAktiv
                           && (daten.BelegArchivBelegeDrucken || (cbBelegArchivPDFMitLinks->isEnabled() && cbBelegArchivPDFMitLinks->isChecked()));
+    daten.BelegArchivAktiv = glbBelegArchivAktiv || glbVOZeraMgr().Aktiv();
+    daten.BelegArchivBuchungskopfDrucken = daten.BelegArchivBelegeDrucken && cbBelegArchivBuchungskopfDrucken->isChecked();
+    daten.BelegArchivVertraulicheDrucken = glbBelegArchivAktiv && cbBelegArchivVertraulicheDrucken->isChecked();
+    daten.BelegArchivPDFMitLinks = mitLinks;
     if (daten.AutomVerteterEMail) {
         // Each representative gets the lines of its customers by e-mail, over the client's SMTP
         // server when one is set, else through the mail program.

@@ -306,7 +306,9 @@ bool binden(TPipelineMgr& m)
             if (i == 5)
                 belegeDerZeile();
             const QVariantList werte = {d->VonKtoNr, d->BisKtoNr, int(d->ListenID), d->OPNachProjekten ? 1 : 0,
-                                        d->BelegArchivBelegeDrucken ? 1 : 0, d->AktuelleAnzahlBelege};
+                                        d->BelegArchivBelegeDrucken ? 1 : 0, d->AktuelleAnzahlBelege, d->BelegArchivAktiv ? 1 : 0,
+                                        d->BelegArchivBuchungskopfDrucken ? 1 : 0, d->BelegArchivVertraulicheDrucken ? 1 : 0,
+                                        d->BelegArchivPDFMitLinks ? 1 : 0};
             return werte.value(i);
         });
         gebunden = true;
@@ -445,7 +447,9 @@ QStringList StatischFelder()
 {
     return {QStringLiteral("VonKtoNr"),        QStringLiteral("BisKtoNr"),
             QStringLiteral("ListenID"),        QStringLiteral("OPNachProjekten"),
-            QStringLiteral("BelegArchivBelegeDrucken"), QStringLiteral("AktuelleAnzahlBelege")};
+            QStringLiteral("BelegArchivBelegeDrucken"), QStringLiteral("AktuelleAnzahlBelege"),
+            QStringLiteral("BelegArchivAktiv"), QStringLiteral("BelegArchivBuchungskopfDrucken"),
+            QStringLiteral("BelegArchivVertraulicheDrucken"), QStringLiteral("BelegArchivPDFMitLinks")};
 }
 
 QStringList BelegFelder()

@@ -82,6 +82,9 @@ struct TListenDaten {
     // The archive documents of the lines are printed only when asked and the archive is active.
     bool BelegArchivBelegeDrucken = false;
     int AktuelleAnzahlBelege = 0;
+    // For the form: an archive is active; the page's archive options as the user left them.
+    bool BelegArchivAktiv = false, BelegArchivBuchungskopfDrucken = false, BelegArchivVertraulicheDrucken = false,
+         BelegArchivPDFMitLinks = false;
     std::map<int32_t, TOneZVZCache> DataListListCache;
     std::vector<TArchivBelegSeiten> BASDataList;
 

@@ -1841,6 +1841,8 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
         const char* bisKonto = "";
         // "PDF mit Verknüpfung erzeugen" checked by the user.
         bool pdfAnkreuzen = false;
+        // "Buchungskopf zu Beleg drucken" and "Hausinterne Belege mitdrucken" checked by the user.
+        bool kopfAnkreuzen = false, vertraulicheAnkreuzen = false;
     };
     const Fall faelle[] = {
         {true, true, true, true, {QStringLiteral("Alpha Bau 1"), QStringLiteral("  B2 R1 2"), QStringLiteral("    1/2 10"), QStringLiteral("    2/2 20")}},
@@ -1849,6 +1851,8 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
         {false, true, true, false, {QStringLiteral("Alpha Bau 0")}},
         {true, false, true, false, {QStringLiteral("Alpha Bau 0")}},
         {true, true, true, true, {}, "30000"},
+        {true, true, true, true, {QStringLiteral("Alpha Bau 1"), QStringLiteral("  B2 R1 2"), QStringLiteral("    1/2 10"), QStringLiteral("    2/2 20")},
+         "", false, true, true},
     };
     qktest::TempFolder ordner;
     for (const Fall& c : faelle) {
@@ -1857,12 +1861,17 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
         archiv.weitere = c.archivDruckt ? QSet<int> {bcsfBelegBildDrucken, bcsfBelegLinkInPDF} : QSet<int> {};
         QStringList inhalt;
         bool pdfMitLinks = false;
+        // What the form reads of the page's archive options.
+        QString optionen;
         imAuswertungsfenster(
             liste, ZVListe::kZahlungsvorschlagsliste, ordner.path() + QStringLiteral("/Liste.pdf"),
             [&] {
                 std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, ZVListe::kZahlungsvorschlagsliste, nullptr));
                 inhalt = m ? archivInhalt(*m) : QStringList {QStringLiteral("keine Pipelines")};
                 pdfMitLinks = ListenDruck::ExtraDevPDFVerwenden;
+                if (TDataPipeline* statisch = m ? m->PipelineByName(QStringLiteral("Statisch")) : nullptr)
+                    for (const char* f : {"BelegArchivAktiv", "BelegArchivPDFMitLinks", "BelegArchivBuchungskopfDrucken", "BelegArchivVertraulicheDrucken"})
+                        optionen += statisch->FieldValue(QString::fromLatin1(f)).toString();
             },
             [&](TfmBuchhaltungAuswertung* w) {
                 EXPECT_TRUE(w->edZV->text().endsWith(QStringLiteral(" Eins"))) << w->edZV->text().toStdString();
@@ -1885,13 +1894,23 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
                 EXPECT_EQ(w->cbBelegArchivVerknuepfteDrucken->isVisible(), an);
                 if (c.pdfAnkreuzen)
                     taste(w->cbBelegArchivPDFMitLinks, Qt::Key_Space);
+                if (c.kopfAnkreuzen)
+                    taste(w->cbBelegArchivBuchungskopfDrucken, Qt::Key_Space);
+                if (c.vertraulicheAnkreuzen)
+                    taste(w->cbBelegArchivVertraulicheDrucken, Qt::Key_Space);
                 w->edOPBisKto->clear();
                 w->edOPBisKto->setFocus(Qt::TabFocusReason);
                 QTest::keyClicks(w->edOPBisKto, QString::fromLatin1(c.bisKonto));
             });
         EXPECT_EQ(inhalt, c.inhalt);
         // The print job writes a PDF with links for documents and for linked PDFs, for this print only.
-        EXPECT_EQ(pdfMitLinks, (c.ankreuzen && c.waehlbar) || (c.pdfAnkreuzen && c.archivDruckt));
+        const bool mitLinks = (c.ankreuzen && c.waehlbar) || (c.pdfAnkreuzen && c.archivDruckt);
+        EXPECT_EQ(pdfMitLinks, mitLinks);
+        // The form reads the archive as active and the options as the print took them.
+        EXPECT_EQ(optionen, QStringLiteral("1%1%2%3")
+                                .arg(int(mitLinks))
+                                .arg(int(c.kopfAnkreuzen && c.ankreuzen && c.waehlbar))
+                                .arg(int(c.vertraulicheAnkreuzen && c.benutzerMitArchiv)));
         EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
         EXPECT_EQ(ZVListe::AktuelleDaten(), nullptr);
     }

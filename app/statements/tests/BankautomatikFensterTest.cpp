@@ -1249,6 +1249,33 @@ protected:
         });
     }
 
+    struct TFranken {
+        int32_t chf, konto;
+        std::vector<int32_t> ops;
+    };
+    // The statement's 8.85 come in dollars; a template books them to a clearing account kept in
+    // Swiss francs (3695) with the given franc items (number, francs, euros booked).
+    TFranken frankenVorlage(const std::vector<std::array<const char*, 3>>& rechnungen)
+    {
+        const int32_t chf = waehrung("CHF", false, 0.0);
+        const int32_t frankenKto = dollarKontoMitOP("3695", chf);
+        EXPECT_NE(firmenStamm, nullptr);
+        if (firmenStamm)
+            firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+        TFranken f {chf, frankenKto, {}};
+        for (const auto& [nr, franken, inland] : rechnungen)
+            f.ops.push_back(dollarRechnung(frankenKto, nr, franken, inland, chf));
+        vorlage("U", "8.85", "10", QStringLiteral("Transaction Description 1"), QStringLiteral("%TEXT1%"), {{frankenKto, "8.85"}});
+        // The statement's balances follow the home amount the dollars are booked at.
+        auszugAendern = [](QByteArray x) {
+            const QByteArray eur = "<Amt Ccy=\"EUR\">8.85</Amt>";
+            EXPECT_EQ(x.count(eur), 1);
+            return x.replace(eur, "<Amt Ccy=\"USD\">8.85</Amt>").replace("<Amt Ccy=\"EUR\">27.00</Amt>", "<Amt Ccy=\"EUR\">24.05</Amt>");
+        };
+        b = mitZweiRechnungen();
+        return f;
+    }
+
     TfmZahlungseingangBuchen* b = nullptr;
     std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
 };
@@ -2645,24 +2672,47 @@ TEST_F(BankautomatikSachkonto, TheForeignAmountTheBankGivesIsWhatTheForeignCurre
     dollarRechnungenGebucht({f1, f2, f3}, dollarKto, bankautomatikBelege());
 }
 
+TEST_F(BankautomatikSachkonto, ADollarTemplateLineWhoseFrancItemsDoNotCoverItIsNotTakenByTheEditorsOK)
+{
+    // The one franc item of 3 CHF is not the 8.85 CHF the line is worth: no item is taken, and
+    // the booking window opens the line's settlement, which the user leaves with Esc.
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* a) {
+        aktivieren(a);
+        QTest::keyClick(static_cast<TfmOPAusgleich4*>(a)->lvData, Qt::Key_Escape);
+    });
+    const TFranken f = frankenVorlage({{{"S1", "3", "2.40"}}});
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Status, fusUserWarning) << u->StatusAlsText().toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    EXPECT_EQ(u->OPHeaderList[0]->Konto_ID, f.konto);
+    EXPECT_NE(u->OPHeaderList[0]->Summe_SachkontoOP(), u->OPHeaderList[0]->Betrag);
+
+    // The editor's OK names the line whose items do not cover it and stays open; Esc leaves the
+    // turnover as it was, not the user's to post.
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        ui.services.ExpectMessage(QStringLiteral("Sachkonto bzw. Splitt\r\nZeile 1: Bitte OP überprüfen!"), 1);
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_NE(e->ModalResult(), mrOk);
+        EXPECT_TRUE(e->isVisible());
+        QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Status, fusUserWarning) << u->StatusAlsText().toStdString();
+    EXPECT_FALSE(FibuUmsatzStatusWirdGebucht(u->Status));
+}
+
 TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPaysTheFrancItemsAtTheRateAskedAtPosting)
 {
-    // The statement's 8.85 come in dollars; the template books them to a clearing account kept
-    // in Swiss francs, whose items add up to the 8.85 CHF the day's rates make of them.
-    const int32_t chf = waehrung("CHF", false, 0.0);
-    const int32_t frankenKto = dollarKontoMitOP("3695", chf);
-    ASSERT_NE(firmenStamm, nullptr);
-    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
-    const int32_t s1 = dollarRechnung(frankenKto, "S1", "3", "2.40", chf);
-    const int32_t s2 = dollarRechnung(frankenKto, "S2", "5.85", "4.68", chf);
-    vorlage("U", "8.85", "10", QStringLiteral("Transaction Description 1"), QStringLiteral("%TEXT1%"), {{frankenKto, "8.85"}});
-    // The statement's balances follow the home amount the dollars are booked at.
-    auszugAendern = [](QByteArray x) {
-        const QByteArray eur = "<Amt Ccy=\"EUR\">8.85</Amt>";
-        EXPECT_EQ(x.count(eur), 1);
-        return x.replace(eur, "<Amt Ccy=\"USD\">8.85</Amt>").replace("<Amt Ccy=\"EUR\">27.00</Amt>", "<Amt Ccy=\"EUR\">24.05</Amt>");
-    };
-    b = mitZweiRechnungen();
+    // The franc items add up to the 8.85 CHF the day's rates make of the dollars.
+    const TFranken f = frankenVorlage({{{"S1", "3", "2.40"}}, {{"S2", "5.85", "4.68"}}});
+    ASSERT_EQ(f.ops.size(), 2u);
+    const int32_t s1 = f.ops[0], s2 = f.ops[1], chf = f.chf, frankenKto = f.konto;
     ASSERT_NE(b, nullptr);
     TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
     ASSERT_NE(u, nullptr);
@@ -2674,6 +2724,22 @@ TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPay
     EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
     EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LWaehrungPrimaer()->ID, chf);
     EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("8.85"));
+
+    // The editor shows the line as dollars = francs; its OK checks the franc items against the
+    // dollar line by their sum in the line's currency and leaves the turnover the user's.
+    imEditor(0, [&](TfmZahlungseingangEditor* e) {
+        ASSERT_EQ(e->vtOPListe->topLevelItemCount(), 1);
+        EXPECT_EQ(e->vtOPListe->topLevelItem(0)->text(3).section(QStringLiteral(" = "), 1), zahl("8.85") + QStringLiteral(" CHF"));
+        QTest::keyClick(e->edBuchungstext, Qt::Key_F12);
+        EXPECT_EQ(e->ModalResult(), mrOk);
+    });
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Status, fusUserOK) << u->StatusAlsText().toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    EXPECT_EQ(u->OPHeaderList[0]->SachkontoOP.size(), 2u);
+    EXPECT_EQ(u->OPHeaderList[0]->Summe_SachkontoOP(), u->OPHeaderList[0]->Betrag) << "the items cover the line";
 
     // F12 asks the dollars' rate for the day (1.50 to the euro: 5.90 EUR) and posts: the bank
     // gets 8.85 USD worth 5.90 EUR, the franc account 8.85 CHF worth the same, and the items'
