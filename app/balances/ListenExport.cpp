@@ -34,22 +34,6 @@ void Entfernen()
 
 namespace {
 
-// "[URL=link]text[/URL]": the link and the shown text; false for any other text.
-bool alsLink(const QString& text, QString& link, QString& gezeigt)
-{
-    if (!text.toUpper().startsWith(QLatin1String("[URL=")))
-        return false;
-    const int ende = text.indexOf(u']', 5);
-    if (ende < 0)
-        return false;
-    link = text.mid(5, ende - 5);
-    gezeigt = text.mid(ende + 1);
-    const int schluss = gezeigt.indexOf(QLatin1String("[/URL]"), 0, Qt::CaseInsensitive);
-    if (schluss >= 0)
-        gezeigt.truncate(schluss);
-    return true;
-}
-
 bool istZahl(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -137,19 +121,19 @@ QString TCustomizedListViewExportXLSWriter::Exportieren()
             }
             TXlsxMappe::Zelle& z = mappe.At(zeile, c);
             QString ziel, gezeigt;
-            if (wert.typeId() == QMetaType::QString && !text && alsLink(wert.toString(), ziel, gezeigt)) {
+            if (wert.typeId() == QMetaType::QString && !text && TXlsxMappe::LinkMarkup(wert.toString(), ziel, gezeigt)) {
                 z.wert = gezeigt;
                 if (!ziel.isEmpty()) {
                     z.link = ziel;
                     z.unterstrichen = true;
-                    z.farbe = QColor(0, 0, 255);
+                    z.farbe = TXlsxMappe::LinkFarbe();
                 }
             } else {
                 // A display text keeps its marks: only stored texts carry links.
                 z.wert = wert;
             }
             if (istZahl(wert))
-                z.format = format.isEmpty() && wert.typeId() == QMetaType::Double ? QStringLiteral("#0.00") : format;
+                z.format = format.isEmpty() && wert.typeId() == QMetaType::Double ? QStringLiteral("#0.00") : TXlsxMappe::TabellenFormat(format);
             else if (!text && wert.typeId() == QMetaType::QString)
                 z.format = QStringLiteral("@");
             if (lv->onGetTextColor) {
