@@ -10,6 +10,7 @@
 #include "base/forms/DynImageStore.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/values/Formula.h"
 #include "base/values/Values.h"
 #include "platform/WaitIndicator.h"
 
@@ -86,6 +87,8 @@ QString TCustomizedListViewExportXLSWriter::Exportieren()
         ~Ende() { WaitIndicator().Stop(); }
     } ende;
     WaitIndicator().Init(0, 0, QStringLiteral("Export in Tabelle..."));
+    // Expression columns, each parsed once per run.
+    std::vector<std::unique_ptr<TFormula>> ausdruecke(size_t(std::max(n, 0)));
     int zeile = 1;
     for (pb->First(); pb->status() == 0; pb->Next(), ++zeile) {
         WaitIndicator().InfoLazy(QStringLiteral("Export in Tabelle..."), zeile);
@@ -94,7 +97,27 @@ QString TCustomizedListViewExportXLSWriter::Exportieren()
             QString format = d->formatStr();
             QVariant wert;
             bool text = false;
-            if (TMkDataLink* link = d->DataLink()) {
+            const QString name = d->propName();
+            if (!name.isEmpty() && !TFormula::IsPropOnly(name)) {
+                // The column's own link evaluates against the list's current record; the export
+                // evaluates against the record it is at.
+                std::unique_ptr<TFormula>& f = ausdruecke[size_t(c)];
+                if (!f) {
+                    f = std::make_unique<TFormula>();
+                    if (TInstance system = FormulaSystemObject())
+                        f->AddSimpleObject(QStringLiteral("System"), system);
+                    TRecord* aktuell = rec.get();
+                    f->AddCalculatedObject(ds->RecClass()->GetTableName(), ds->RecClass(),
+                                           [aktuell](const QString&, TInstance& instance, TPropCache*& cache) {
+                                               instance = TInstance(aktuell);
+                                               cache = nullptr;
+                                           });
+                    f->SetPropPathOrExpr(name);
+                    f->Parse();
+                }
+                f->Eval();
+                wert = f->Result() ? f->Result()->GetAsVariant() : QVariant();
+            } else if (TMkDataLink* link = d->DataLink()) {
                 std::unique_ptr<TValue> v = link->CreateValueForRec(rec.get(), nullptr);
                 const TFormatMode modus = d->GetFormatMode();
                 if (v && (modus == foFloat || modus == foDateTime || modus == foOrd)) {
@@ -108,8 +131,10 @@ QString TCustomizedListViewExportXLSWriter::Exportieren()
                 wert = QString();
                 text = true;
             }
-            if (lv->onGetText.Assigned()) {
-                const int spalte = d->fOrigColumn >= 0 ? d->fOrigColumn : c;
+            // The list's text event knows its original columns only; a column the user added
+            // (no original column) keeps its value.
+            if (lv->onGetText.Assigned() && d->fOrigColumn >= 0) {
+                const int spalte = d->fOrigColumn;
                 const QString vorher = wert.isNull() ? QString() : wert.toString();
                 QString neu = vorher;
                 lv->onGetText(lv, rec.get(), spalte, neu);

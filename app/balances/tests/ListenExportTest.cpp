@@ -9,6 +9,7 @@
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/MkColumns.h"
 #include "base/forms/FormStates.h"
 #include "tests/ExportUmgebung.h"
 #include "app/balances/tests/XlsxLesen.h"
@@ -74,6 +75,31 @@ TEST_F(ListenExportTest, CtrlTWritesTheListIntoANewSpreadsheetAndOpensIt)
     Taste(b->lvData, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(QFileInfo::exists(QDir(umgebung->tmp.path()).filePath(QStringLiteral("Sachkonto_1.xlsx"))));
     EXPECT_TRUE(QFileInfo::exists(datei));
+}
+
+// A column the user made of an expression exports each record's own value, not the value of the
+// record selected in the list.
+TEST_F(ListenExportTest, AnExpressionColumnExportsEachRecordsValue)
+{
+    Sachkonto("2700");
+    Sachkonto("2710");
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    TMkCListViewColumnDef spalte;
+    spalte.Caption = QStringLiteral("Formel");
+    spalte.width = 80;
+    spalte.SPropName(QStringLiteral("= 'K' + Sachkonto.Ktonr"));
+    b->lvData->InsertColumn(b->lvData->ActualColumnCount(), spalte, b->lvData->GetDataSource());
+    b->lvData->FixupColumns();
+    b->lvData->UpdateList();
+
+    Taste(b->lvData, Qt::Key_T, Qt::ControlModifier);
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Sachkonto.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei));
+    const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
+    EXPECT_TRUE(texte.contains(QStringLiteral(">Formel<"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral(">K2700<"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral(">K2710<"))) << texte.toStdString();
 }
 
 TEST(XlsxMappe, CellsComeBackAsWrittenAndAFailedWriteKeepsTheOldFile)
