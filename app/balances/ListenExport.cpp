@@ -10,6 +10,7 @@
 #include "base/forms/DynImageStore.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/values/Formula.h"
 #include "base/values/Values.h"
 #include "platform/WaitIndicator.h"
 
@@ -33,22 +34,6 @@ void Entfernen()
 } // namespace ListenExport
 
 namespace {
-
-// "[URL=link]text[/URL]": the link and the shown text; false for any other text.
-bool alsLink(const QString& text, QString& link, QString& gezeigt)
-{
-    if (!text.toUpper().startsWith(QLatin1String("[URL=")))
-        return false;
-    const int ende = text.indexOf(u']', 5);
-    if (ende < 0)
-        return false;
-    link = text.mid(5, ende - 5);
-    gezeigt = text.mid(ende + 1);
-    const int schluss = gezeigt.indexOf(QLatin1String("[/URL]"), 0, Qt::CaseInsensitive);
-    if (schluss >= 0)
-        gezeigt.truncate(schluss);
-    return true;
-}
 
 bool istZahl(const QVariant& v)
 {
@@ -102,6 +87,8 @@ QString TCustomizedListViewExportXLSWriter::Exportieren()
         ~Ende() { WaitIndicator().Stop(); }
     } ende;
     WaitIndicator().Init(0, 0, QStringLiteral("Export in Tabelle..."));
+    // Expression columns, each parsed once per run.
+    std::vector<std::unique_ptr<TFormula>> ausdruecke(size_t(std::max(n, 0)));
     int zeile = 1;
     for (pb->First(); pb->status() == 0; pb->Next(), ++zeile) {
         WaitIndicator().InfoLazy(QStringLiteral("Export in Tabelle..."), zeile);
@@ -110,7 +97,27 @@ QString TCustomizedListViewExportXLSWriter::Exportieren()
             QString format = d->formatStr();
             QVariant wert;
             bool text = false;
-            if (TMkDataLink* link = d->DataLink()) {
+            const QString name = d->propName();
+            if (!name.isEmpty() && !TFormula::IsPropOnly(name)) {
+                // The column's own link evaluates against the list's current record; the export
+                // evaluates against the record it is at.
+                std::unique_ptr<TFormula>& f = ausdruecke[size_t(c)];
+                if (!f) {
+                    f = std::make_unique<TFormula>();
+                    if (TInstance system = FormulaSystemObject())
+                        f->AddSimpleObject(QStringLiteral("System"), system);
+                    TRecord* aktuell = rec.get();
+                    f->AddCalculatedObject(ds->RecClass()->GetTableName(), ds->RecClass(),
+                                           [aktuell](const QString&, TInstance& instance, TPropCache*& cache) {
+                                               instance = TInstance(aktuell);
+                                               cache = nullptr;
+                                           });
+                    f->SetPropPathOrExpr(name);
+                    f->Parse();
+                }
+                f->Eval();
+                wert = f->Result() ? f->Result()->GetAsVariant() : QVariant();
+            } else if (TMkDataLink* link = d->DataLink()) {
                 std::unique_ptr<TValue> v = link->CreateValueForRec(rec.get(), nullptr);
                 const TFormatMode modus = d->GetFormatMode();
                 if (v && (modus == foFloat || modus == foDateTime || modus == foOrd)) {
@@ -124,8 +131,10 @@ QString TCustomizedListViewExportXLSWriter::Exportieren()
                 wert = QString();
                 text = true;
             }
-            if (lv->onGetText.Assigned()) {
-                const int spalte = d->fOrigColumn >= 0 ? d->fOrigColumn : c;
+            // The list's text event knows its original columns only; a column the user added
+            // (no original column) keeps its value.
+            if (lv->onGetText.Assigned() && d->fOrigColumn >= 0) {
+                const int spalte = d->fOrigColumn;
                 const QString vorher = wert.isNull() ? QString() : wert.toString();
                 QString neu = vorher;
                 lv->onGetText(lv, rec.get(), spalte, neu);
@@ -137,19 +146,19 @@ QString TCustomizedListViewExportXLSWriter::Exportieren()
             }
             TXlsxMappe::Zelle& z = mappe.At(zeile, c);
             QString ziel, gezeigt;
-            if (wert.typeId() == QMetaType::QString && !text && alsLink(wert.toString(), ziel, gezeigt)) {
+            if (wert.typeId() == QMetaType::QString && !text && TXlsxMappe::LinkMarkup(wert.toString(), ziel, gezeigt)) {
                 z.wert = gezeigt;
                 if (!ziel.isEmpty()) {
                     z.link = ziel;
                     z.unterstrichen = true;
-                    z.farbe = QColor(0, 0, 255);
+                    z.farbe = TXlsxMappe::LinkFarbe();
                 }
             } else {
                 // A display text keeps its marks: only stored texts carry links.
                 z.wert = wert;
             }
             if (istZahl(wert))
-                z.format = format.isEmpty() && wert.typeId() == QMetaType::Double ? QStringLiteral("#0.00") : format;
+                z.format = format.isEmpty() && wert.typeId() == QMetaType::Double ? QStringLiteral("#0.00") : TXlsxMappe::TabellenFormat(format);
             else if (!text && wert.typeId() == QMetaType::QString)
                 z.format = QStringLiteral("@");
             if (lv->onGetTextColor) {

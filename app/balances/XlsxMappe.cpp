@@ -136,12 +136,70 @@ void TXlsxMappe::Speichern(const QString& datei) const
 
 void TXlsxMappe::WriteToStream(QIODevice& stream)
 {
+    if (fZellen.empty() && fWeitere.empty())
+        return;
     const QByteArray inhalt = Inhalt();
     if (stream.write(inhalt) != inhalt.size())
         throw EInOutError(QStringLiteral("Die Tabelle kann nicht geschrieben werden: %1").arg(stream.errorString()));
 }
 
+bool TXlsxMappe::LinkMarkup(const QString& text, QString& link, QString& gezeigt)
+{
+    if (!text.toUpper().startsWith(QLatin1String("[URL=")))
+        return false;
+    const int ende = text.indexOf(u']', 5);
+    if (ende < 0)
+        return false;
+    link = text.mid(5, ende - 5);
+    gezeigt = text.mid(ende + 1);
+    const int schluss = gezeigt.indexOf(QLatin1String("[/URL]"), 0, Qt::CaseInsensitive);
+    if (schluss >= 0)
+        gezeigt.truncate(schluss);
+    return true;
+}
+
+QString TXlsxMappe::TabellenFormat(QString format)
+{
+    return format.replace(QLatin1String("nn"), QLatin1String("mm"), Qt::CaseInsensitive);
+}
+
 void TXlsxMappe::AddCell(int32_t row, int32_t col, const QVariant& value, const QString& format)
 {
-    Setze(row - 1, col - 1, value, format);
+    Zelle& z = At(row - 1, col - 1);
+    z = Zelle();
+    z.wert = value;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QChar: {
+        // Texts stay texts in the sheet, whatever format the caller passes.
+        const QString text = value.toString();
+        z.wert = text;
+        z.format = QStringLiteral("@");
+        QString link, gezeigt;
+        if (LinkMarkup(text, link, gezeigt)) {
+            z.wert = gezeigt;
+            if (!link.isEmpty()) {
+                z.link = link;
+                z.unterstrichen = true;
+                z.farbe = LinkFarbe();
+            }
+        }
+        break;
+    }
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+    case QMetaType::Bool:
+    case QMetaType::UChar:
+        z.format = TabellenFormat(format);
+        break;
+    default:
+        // Other kinds keep the sheet's own format.
+        break;
+    }
 }

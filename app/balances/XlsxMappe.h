@@ -39,7 +39,18 @@ public:
     void Speichern(const QString& datei) const;
     QByteArray Inhalt() const;
 
-    // The base library's export: rows and columns from 1.
+    // "[URL=link]text[/URL]" (any case): the link and the shown text; false for any other text
+    // and for one without "]".
+    static bool LinkMarkup(const QString& text, QString& link, QString& gezeigt);
+    // The program's display formats write minutes as "nn"; the spreadsheet's code for minutes is
+    // "mm" (its "n" is no code at all and spoils the file).
+    static QString TabellenFormat(QString format);
+    // The font colour of a linked cell (the spreadsheet palette's blue).
+    static QColor LinkFarbe() { return QColor(0, 0, 255); }
+
+    // The base library's export: rows and columns from 1. A text is a text cell (a link when it
+    // is link markup), numbers and dates take the format given; a workbook without a cell writes
+    // nothing.
     void WriteToStream(QIODevice& stream) override;
     void AddCell(int32_t row, int32_t col, const QVariant& value, const QString& format) override;
 

@@ -9,6 +9,7 @@
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/MkColumns.h"
 #include "base/forms/FormStates.h"
 #include "tests/ExportUmgebung.h"
 #include "app/balances/tests/XlsxLesen.h"
@@ -76,6 +77,31 @@ TEST_F(ListenExportTest, CtrlTWritesTheListIntoANewSpreadsheetAndOpensIt)
     EXPECT_TRUE(QFileInfo::exists(datei));
 }
 
+// A column the user made of an expression exports each record's own value, not the value of the
+// record selected in the list.
+TEST_F(ListenExportTest, AnExpressionColumnExportsEachRecordsValue)
+{
+    Sachkonto("2700");
+    Sachkonto("2710");
+    auto* b = Befehl<TfmSachkontoB>("miStammdatenSachkontenSachkontenstamm");
+    ASSERT_NE(b, nullptr);
+    TMkCListViewColumnDef spalte;
+    spalte.Caption = QStringLiteral("Formel");
+    spalte.width = 80;
+    spalte.SPropName(QStringLiteral("= 'K' + Sachkonto.Ktonr"));
+    b->lvData->InsertColumn(b->lvData->ActualColumnCount(), spalte, b->lvData->GetDataSource());
+    b->lvData->FixupColumns();
+    b->lvData->UpdateList();
+
+    Taste(b->lvData, Qt::Key_T, Qt::ControlModifier);
+    const QString datei = QDir(umgebung->tmp.path()).filePath(QStringLiteral("Sachkonto.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(datei));
+    const QString texte = XlsxTeil(datei, "xl/sharedStrings.xml");
+    EXPECT_TRUE(texte.contains(QStringLiteral(">Formel<"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral(">K2700<"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral(">K2710<"))) << texte.toStdString();
+}
+
 TEST(XlsxMappe, CellsComeBackAsWrittenAndAFailedWriteKeepsTheOldFile)
 {
     qktest::TempFolder tmp;
@@ -112,6 +138,82 @@ TEST(XlsxMappe, TheRecordExportWritesThroughTheInstalledFactory)
     x->WriteToStream(f);
     f.close();
     EXPECT_TRUE(XlsxTeil(f.fileName(), "xl/worksheets/sheet1.xml").contains(QStringLiteral("<c r=\"A2\"><v>42</v></c>")));
+    ListenExport::Entfernen();
+}
+
+// The record export's cells: texts become text cells, link markup a linked, underlined blue
+// cell showing its text, numbers and dates keep the caller's format, other kinds get none.
+TEST(XlsxMappe, TheRecordExportsCellsFollowTheirKindAndTheirLinkMarkup)
+{
+    struct Fall {
+        const char* name;
+        QVariant wert;
+        QString format;
+        QVariant gezeigt;
+        QString link, zellFormat;
+    };
+    const QString geld = QStringLiteral("#,##0.00");
+    const std::vector<Fall> faelle {
+        {"lower-case markup with a closing tag and a further word", QStringLiteral("[url=https://a.example/x]Beleg 7[/url] weiter"), geld,
+         QStringLiteral("Beleg 7"), QStringLiteral("https://a.example/x"), QStringLiteral("@")},
+        {"an empty link", QStringLiteral("[URL=]Beleg"), QString(), QStringLiteral("Beleg"), QString(), QStringLiteral("@")},
+        {"no closing tag", QStringLiteral("[URL=https://b.example]Rest [x]"), QString(), QStringLiteral("Rest [x]"),
+         QStringLiteral("https://b.example"), QStringLiteral("@")},
+        {"no bracket at all", QStringLiteral("[URL=https://c.example"), QString(), QStringLiteral("[URL=https://c.example"), QString(),
+         QStringLiteral("@")},
+        {"markup after the first character", QStringLiteral(" [URL=https://d.example]x"), QString(), QStringLiteral(" [URL=https://d.example]x"),
+         QString(), QStringLiteral("@")},
+        {"a currency amount", QVariant(1234.5), geld, QVariant(1234.5), QString(), geld},
+        {"a 32-bit integer", QVariant(int32_t(42)), QStringLiteral("0"), QVariant(int32_t(42)), QString(), QStringLiteral("0")},
+        {"a 64-bit integer", QVariant(qlonglong(42)), geld, QVariant(qlonglong(42)), QString(), QString()},
+        {"a date and time in the program's format", QVariant(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
+         QStringLiteral("dd.mm.yyyy hh:nn:ss"), QVariant(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), QString(),
+         QStringLiteral("dd.mm.yyyy hh:mm:ss")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TXlsxMappe m;
+        m.AddCell(1, 1, QStringLiteral("vorher"), QString());
+        m.AddCell(3, 2, f.wert, f.format);
+        ASSERT_EQ(m.Zellen().size(), 2u);
+        EXPECT_EQ(m.Zellen().at({0, 0}).wert, QVariant(QStringLiteral("vorher")));
+        const TXlsxMappe::Zelle& z = m.Zellen().at({2, 1});
+        EXPECT_EQ(z.wert, f.gezeigt);
+        EXPECT_EQ(z.link, f.link);
+        EXPECT_EQ(z.unterstrichen, !f.link.isEmpty());
+        EXPECT_EQ(z.farbe, f.link.isEmpty() ? QColor() : TXlsxMappe::LinkFarbe());
+        EXPECT_EQ(z.format, f.zellFormat);
+    }
+}
+
+TEST(XlsxMappe, TheRecordExportsLinksReachTheFileAndAnExportWithoutCellsWritesNothing)
+{
+    ListenExport::Installieren();
+    qktest::TempFolder tmp;
+    {
+        auto leer = glbXLSExportFactory()->CreateXlsExport();
+        QFile f(tmp.file(QStringLiteral("leer.xlsx")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+        leer->WriteToStream(f);
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("alt"));
+    }
+    auto x = glbXLSExportFactory()->CreateXlsExport();
+    x->AddCell(1, 1, QStringLiteral("[URL=https://a.example/b]Beleg[/URL]"), QString());
+    x->AddCell(1, 2, QStringLiteral("0815"), QStringLiteral("0"));
+    QFile f(tmp.file(QStringLiteral("e.xlsx")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    x->WriteToStream(f);
+    f.close();
+    const QString texte = XlsxTeil(f.fileName(), "xl/sharedStrings.xml");
+    EXPECT_TRUE(texte.contains(QStringLiteral(">Beleg<"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("URL")));
+    EXPECT_TRUE(XlsxTeil(f.fileName(), "xl/worksheets/_rels/sheet1.xml.rels").contains(QStringLiteral("https://a.example/b")));
+    const QString stile = XlsxTeil(f.fileName(), "xl/styles.xml");
+    EXPECT_TRUE(stile.contains(QStringLiteral("formatCode=\"@\""))) << stile.toStdString();
+    EXPECT_TRUE(stile.contains(QStringLiteral("<u/>")));
     ListenExport::Entfernen();
 }
 

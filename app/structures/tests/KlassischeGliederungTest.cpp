@@ -634,6 +634,35 @@ TEST_F(KlassischeBilanzBudget, BudgetsMonthValuesAndOpeningValuesFollowTheDataSe
     EXPECT_EQ(bankZeile->jahre[kjLaufend].Saldo, Currency::FromString(QStringLiteral("1120,50")));
 }
 
+// A split account whose balance is exactly zero belongs to the positive part: its negative part
+// shows nothing for that year, not even the budget, the positive part keeps the budget.
+TEST_F(KlassischeBilanzBudget, ASplitAccountWithoutBalanceKeepsItsBudgetInThePositivePartOnly)
+{
+    const int32_t geteilt = konto("2950");
+    zuordnen(b.umlauf, geteilt, gsPositiv, 3);
+    zuordnen(b.passiva, geteilt, gsNegativ, 3);
+    budget(geteilt, 2024, 2, Currency(70));
+    TKlassGliederungBerechnung g;
+    g.Berechne(b.kopf, QDate(2024, 1, 1), QDate(2024, 3, 31));
+    std::map<TGliederschlArt, const TKlassZeile*> teile;
+    for (const TKlassSchluessel* k : {g.Kopf().kinder[0]->kinder[0].get(), g.Kopf().kinder[1].get()})
+        for (const TKlassZeile& z : k->zeilen)
+            if (z.ktonr == QStringLiteral("2950"))
+                teile[z.art] = &z;
+    ASSERT_EQ(teile.size(), 2u);
+    const TKlassBetraege& pos = teile[gsPositiv]->jahre[kjLaufend];
+    const TKlassBetraege& neg = teile[gsNegativ]->jahre[kjLaufend];
+    EXPECT_EQ(pos.Saldo, Currency());
+    EXPECT_EQ(pos.Budget, Currency(70));
+    EXPECT_EQ(pos.BudgetJahreswert, Currency(70));
+    EXPECT_TRUE(teile[gsPositiv]->hatWerte);
+    EXPECT_EQ(neg.Budget, Currency());
+    EXPECT_EQ(neg.BudgetJahreswert, Currency());
+    EXPECT_FALSE(teile[gsNegativ]->hatWerte);
+    EXPECT_EQ(g.Kopf().kinder[0]->betraege[kjLaufend].Budget, Currency(370)) << "the cash's 300 and the split account's 70";
+    EXPECT_EQ(g.Kopf().kinder[1]->betraege[kjLaufend].Budget, Currency());
+}
+
 // The print form the user chooses in the evaluations window brings its data selection: a form of
 // the client without budgets prints the balances alone; the heading shows the period.
 TEST_F(KlassischeBilanzBudget, TheEvaluationsWindowPrintsTheColumnsOfTheChosenFormsDataSelection)
