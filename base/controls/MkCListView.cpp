@@ -41,7 +41,8 @@ void TMkCDCListView::GetData()
     TValue* v = Value();
     QString text = v ? v->GetAsString() : QString();
     TRecord* rec = dataSource() ? dataSource()->GetDataRec() : nullptr;
-    if (fListView->onGetText.Assigned())
+    // A column the user added has no designed column: the list's own text event knows only those.
+    if (fListView->onGetText.Assigned() && fOrigColumn >= 0)
         fListView->onGetText(fListView, rec, fOrigColumn, text);
     WriteCell(text, fListView->onGetCellIcon && rec ? fListView->onGetCellIcon(rec, fOrigColumn) : QIcon());
 }

@@ -366,6 +366,27 @@ TEST_F(CustomizedListViewTest, UserColumnOfAPropertyTheRecordLacksIsReportedAndS
     EXPECT_EQ(Family().Columns.size(), 4u) << "the entry stays for a later program version";
 }
 
+// A browse whose text event rewrites its designed columns by their number, as the master-data lists do.
+class TTextKontoBrowse : public TExKontoBrowse {
+public:
+    explicit TTextKontoBrowse(QWidget* owner = nullptr) : TExKontoBrowse(owner)
+    {
+        lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void*, int col, QString& text) {
+            if (col != 0)
+                text = col == 1 ? text.toUpper() : QString();
+        });
+    }
+};
+
+TEST_F(CustomizedListViewTest, AColumnTheUserAddedShowsItsValueUntouchedByTheListsTextEvent)
+{
+    TMkCListViewInfo& stored = StoredEntry();
+    stored.Columns = {Entry("Nummer", csOriginal, 0), Entry("Name", csOriginal, 1), Entry("Ort", csOriginal, 2),
+                      Entry("Ort", csEingefuegt, -1)};
+    Open<TTextKontoBrowse>();
+    EXPECT_EQ(Row(1), (QStringList {"2000", "HUBER", "", "Graz"})) << "the designed column is the event's, the added one the field's";
+}
+
 TEST_F(CustomizedListViewTest, DeletingAListColumnMovesTheLaterOnesLeft)
 {
     Open();
