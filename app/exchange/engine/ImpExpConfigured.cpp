@@ -536,6 +536,44 @@ TConfiguratedMKImpexporter::TPropCacheScope::~TPropCacheScope()
         LaufPropCache().props.clear();
 }
 
+bool TConfiguratedMKImpexporter::ReuseForNextRecord()
+{
+    DataList.clear();
+    SubList.resize(fHasMaster ? 1 : 0);
+    FreeList.clear();
+    fHeld.clear();
+    DataLine.Clear();
+    DataLine.Binaries.clear();
+    CurrFieldConfig = nullptr;
+    RecordToRead = nullptr;
+    return true;
+}
+
+TBaseImpExporter* TConfiguratedMKImpexporter::FieldExporter(int fieldNo, const QString& dataName, TDataLineMode mode)
+{
+    if (fFieldExporters.size() <= size_t(fieldNo))
+        fFieldExporters.resize(size_t(fieldNo) + 1);
+    std::unique_ptr<TBaseImpExporter>& ie = fFieldExporters[size_t(fieldNo)];
+    if (!ie || ie->DataLineMode != mode || ie->DataName != dataName || !ie->ReuseForNextRecord())
+        ie.reset(CreateRegisteredImpExporter(dataName, this, mode, Deep + 1));
+    return ie.get();
+}
+
+int TConfiguratedMKImpexporter::LookupValueCount(int fieldNo, const TImpExporterFieldConfig& f)
+{
+    // The configurations stay as they are for the import/exporter's life.
+    const int8_t withSimple = ExportWithSubLines ? 0 : 1;
+    if (fLookupValueCounts.size() <= size_t(fieldNo))
+        fLookupValueCounts.resize(size_t(fieldNo) + 1, {int8_t(-1), 0});
+    std::pair<int8_t, int>& c = fLookupValueCounts[size_t(fieldNo)];
+    if (c.first != withSimple) {
+        c = {withSimple, 0};
+        for (const TIndexFieldData& e : f.CreateEmptyIndexList(withSimple != 0))
+            c.second += e.Static ? 0 : 1;
+    }
+    return c.second;
+}
+
 int& TConfiguratedMKImpexporter::ExternalFileCounter()
 {
     static int n = 0;
@@ -582,8 +620,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                 if (f.ExportExtended && ExportWithSubLines) {
                     TRecord* ref = GetSubRecord(f.TablePropName, f.ImpExporterName);
                     if (ref) {
-                        TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmCreate, Deep + 1);
-                        AddToFreeList(ie);
+                        TBaseImpExporter* ie = FieldExporter(fieldNo, f.ImpExporterName, dlmCreate);
                         ie->ReadRecord({ref, nullptr});
                         ie->WriteToOutput = true;
                         DataList.push_back(ie);
@@ -591,17 +628,15 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                     } else
                         DataLine.AddData(ieRef + QStringLiteral("-1"));
                 } else {
-                    TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmSimpleImpExport, Deep + 1);
-                    AddToFreeList(ie);
+                    TBaseImpExporter* ie = FieldExporter(fieldNo, f.ImpExporterName, dlmSimpleImpExport);
                     if (auto* c = ie->Configurated())
                         c->CurrFieldConfig = &f;
                     ie->ExportWithSubLines = ExportWithSubLines;
                     ie->ReadRecord({GetSubRecord(f.TablePropName, f.ImpExporterName), nullptr});
                     DataList.push_back(ie);
-                    int k = 0;
-                    for (const TIndexFieldData& e : f.CreateEmptyIndexList(!ExportWithSubLines))
-                        if (!e.Static)
-                            DataLine.AddData(ie->DataLine.DataCount() == 0 ? ieEmpty : ie->DataLine.GetData(k++));
+                    const int values = LookupValueCount(fieldNo, f);
+                    for (int k = 0; k < values; ++k)
+                        DataLine.AddData(ie->DataLine.DataCount() == 0 ? ieEmpty : ie->DataLine.GetData(k));
                 }
                 break;
             case ieftExternal: {
