@@ -6,8 +6,10 @@
 #include "app/exchange/engine/ImpExpConfig.h"
 
 #include "base/records/SSMkAccRecord.h"
+#include "base/values/CTypInfo.h"
 
 #include <map>
+#include <optional>
 
 class TConfiguratedImpExporter : public TBaseImpExporter {
 public:
@@ -87,6 +89,14 @@ private:
     std::vector<std::unique_ptr<TRecord>> fHeld;
     std::vector<std::unique_ptr<TBaseImpExporter>> fFieldExporters;
     std::vector<std::pair<int8_t, int>> fLookupValueCounts;
+    // The text a data field exports, none when the record has no such property.
+    std::optional<QString> FieldText(int fieldNo, TRecord* rec, const QString& name);
+    struct TFieldProp {
+        const TClassInfo* cls = nullptr;
+        const TCPropInfo* prop = nullptr;
+        std::unique_ptr<TCPropInfo> own;
+    };
+    std::vector<TFieldProp> fFieldProps;
 };
 
 // Registry of configured record import/exporter classes by friendly name (first wins).
