@@ -257,6 +257,13 @@ void BM_ExportAgainstWalkInTurns(benchmark::State& state)
         exExport(lauf);
         exp = std::min(exp, exThreadSeconds() - t);
     }
+    // Both wrote the same texts, or the ratio compares different work.
+    const auto bytes = [](const char* name) {
+        QFile f(exDir().filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    if (bytes("export.txt") != bytes("raw.txt") || bytes("raw.txt").isEmpty())
+        state.SkipWithError("the export did not write the raw walk's bytes");
     state.counters["walk_ms"] = walk * 1e3;
     state.counters["export_ms"] = exp * 1e3;
     state.counters["ratio"] = exp / walk;
