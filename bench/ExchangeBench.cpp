@@ -21,6 +21,8 @@
 
 #include "bench/BenchRatio.h"
 
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -192,18 +194,33 @@ ExLauf& exExportLauf(int n)
     return *g_exExport;
 }
 
+void exExport(ExLauf& lauf)
+{
+    TBaseKostenstelle cursor;
+    cursor.GetPB()->SetKeyNo(1);
+    auto w = TImpExporterWriteToFile::CreateForOutput(exDir().filePath(QStringLiteral("export.txt")), true);
+    w->AddImpExpFormat(QString(), 1, lauf.format.get());
+    w->WriteMany(QStringLiteral("KST"), &cursor, false);
+}
+
+void exRawWalk(ExLauf& lauf)
+{
+    QFile f(exDir().filePath(QStringLiteral("raw.txt")));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    TBaseKostenstelle k;
+    k.GetPB()->SetStatusFilter({9});
+    k.GetPB()->SetKeyNo(1);
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        f.write(StrToAnsi(k.LCode() + QLatin1Char(';') + k.LBezeichnung() + QLatin1Char(';') + lauf.artCodes[int32_t(k.fUmlageKoart_ID)]
+                          + QStringLiteral("\r\n")));
+}
+
 void BM_ConfiguredExport(benchmark::State& state)
 {
     const int n = int(state.range(0));
     ExLauf& lauf = exExportLauf(n);
-    const QString out = exDir().filePath(QStringLiteral("export.txt"));
-    for (auto _ : state) {
-        TBaseKostenstelle cursor;
-        cursor.GetPB()->SetKeyNo(1);
-        auto w = TImpExporterWriteToFile::CreateForOutput(out, true);
-        w->AddImpExpFormat(QString(), 1, lauf.format.get());
-        w->WriteMany(QStringLiteral("KST"), &cursor, false);
-    }
+    for (auto _ : state)
+        exExport(lauf);
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -211,18 +228,45 @@ void BM_RawWalk(benchmark::State& state)
 {
     const int n = int(state.range(0));
     ExLauf& lauf = exExportLauf(n);
-    const QString out = exDir().filePath(QStringLiteral("raw.txt"));
-    for (auto _ : state) {
-        QFile f(out);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        TBaseKostenstelle k;
-        k.GetPB()->SetStatusFilter({9});
-        k.GetPB()->SetKeyNo(1);
-        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-            f.write(StrToAnsi(k.LCode() + QLatin1Char(';') + k.LBezeichnung() + QLatin1Char(';') + lauf.artCodes[int32_t(k.fUmlageKoart_ID)]
-                              + QStringLiteral("\r\n")));
-    }
+    for (auto _ : state)
+        exRawWalk(lauf);
     state.SetItemsProcessed(state.iterations() * n);
+}
+
+double exThreadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The export and the raw walk taken in turns, each on this thread's processor time: on a loaded
+// machine the two see the same load, and a time slice given to another process counts for
+// neither. The counter "ratio" is the export's fastest run over the walk's fastest.
+void BM_ExportAgainstWalkInTurns(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    ExLauf& lauf = exExportLauf(n);
+    double walk = 1e30;
+    double exp = 1e30;
+    for (auto _ : state) {
+        double t = exThreadSeconds();
+        exRawWalk(lauf);
+        walk = std::min(walk, exThreadSeconds() - t);
+        t = exThreadSeconds();
+        exExport(lauf);
+        exp = std::min(exp, exThreadSeconds() - t);
+    }
+    // Both wrote the same texts, or the ratio compares different work.
+    const auto bytes = [](const char* name) {
+        QFile f(exDir().filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    if (bytes("export.txt") != bytes("raw.txt") || bytes("raw.txt").isEmpty())
+        state.SkipWithError("the export did not write the raw walk's bytes");
+    state.counters["walk_ms"] = walk * 1e3;
+    state.counters["export_ms"] = exp * 1e3;
+    state.counters["ratio"] = exp / walk;
 }
 
 } // namespace
@@ -239,6 +283,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_ConfiguredImport", BM_ConfiguredImport)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_RawWalk", BM_RawWalk)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_ConfiguredExport", BM_ConfiguredExport)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ExportAgainstWalkInTurns", BM_ExportAgainstWalkInTurns)->Arg(n)->Iterations(8)->Unit(benchmark::kMillisecond);
     }
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

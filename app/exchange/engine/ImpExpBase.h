@@ -121,6 +121,9 @@ public:
     virtual void ReadSubRecords() { }
     // This import/exporter as a configured one, none for the others (cheaper than a cast per record).
     virtual TConfiguratedImpExporter* Configurated() { return nullptr; }
+    // Drops what the last record left so that this import/exporter reads the next record of an
+    // export run; false when it cannot, and a new one is made. The engine's own ones cannot.
+    virtual bool ReuseForNextRecord() { return false; }
     TBaseImpExporter* SearchDataLineForClass(const TClassInfo* baseClass, const QString& dataName) const;
 
     void AddToFreeList(TBaseImpExporter* child);

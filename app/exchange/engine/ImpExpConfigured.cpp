@@ -64,25 +64,32 @@ TRelate* VerweisNamens(TRecord* rec, const QString& name)
 // The text a field of an export reads, none when the record has no such property. A dotted name
 // follows the record's relations, or on a table layout the schema's references, to the record
 // it names (the open item a movement names, that item's account); without one the text is empty.
+// A text that starts with a NUL character is empty.
+QString WithoutNul(QString t)
+{
+    if (!t.isEmpty() && t.front() == QChar(0))
+        t.clear();
+    return t;
+}
+
+std::optional<QString> ValueText(const std::unique_ptr<TValue>& v)
+{
+    if (!v)
+        return std::nullopt;
+    return WithoutNul(v->GetAsString());
+}
+
 std::optional<QString> ExportText(TRecord* rec, const QString& name)
 {
-    const auto text = [](const std::unique_ptr<TValue>& v) -> std::optional<QString> {
-        if (!v)
-            return std::nullopt;
-        QString t = v->GetAsString();
-        if (!t.isEmpty() && t.front() == QChar(0))
-            t.clear();
-        return t;
-    };
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot < 0) {
         const TPropHandle p = PropOf(rec, name);
-        return text(p ? p->CreateValue(TInstance(rec)) : nullptr);
+        return ValueText(p ? p->CreateValue(TInstance(rec)) : nullptr);
     }
     TCPropInfoChain chain;
     chain.SetRootClass(rec->ClassType());
     if (chain.SetPropNameSafe(name))
-        return text(chain.CreateValue(TInstance(rec)));
+        return ValueText(chain.CreateValue(TInstance(rec)));
     TRelate* rel = VerweisNamens(rec, name.left(dot));
     if (!rel)
         return std::nullopt;
@@ -536,6 +543,73 @@ TConfiguratedMKImpexporter::TPropCacheScope::~TPropCacheScope()
         LaufPropCache().props.clear();
 }
 
+bool TConfiguratedMKImpexporter::ReuseForNextRecord()
+{
+    DataList.clear();
+    SubList.resize(fHasMaster ? 1 : 0);
+    FreeList.clear();
+    fHeld.clear();
+    DataLine.Clear();
+    DataLine.Binaries.clear();
+    CurrFieldConfig = nullptr;
+    RecordToRead = nullptr;
+    return true;
+}
+
+TBaseImpExporter* TConfiguratedMKImpexporter::FieldExporter(int fieldNo, const QString& dataName, TDataLineMode mode)
+{
+    if (fFieldExporters.size() <= size_t(fieldNo))
+        fFieldExporters.resize(size_t(fieldNo) + 1);
+    std::unique_ptr<TBaseImpExporter>& ie = fFieldExporters[size_t(fieldNo)];
+    if (!ie || ie->DataLineMode != mode || ie->DataName != dataName || !ie->ReuseForNextRecord())
+        ie.reset(CreateRegisteredImpExporter(dataName, this, mode, Deep + 1));
+    return ie.get();
+}
+
+std::optional<QString> TConfiguratedMKImpexporter::FieldText(int fieldNo, TRecord* rec, const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('.')))
+        return ExportText(rec, name);
+    // The property of the field is looked up once for the record class the field last read.
+    if (fFieldProps.size() <= size_t(fieldNo))
+        fFieldProps.resize(size_t(fieldNo) + 1);
+    TFieldProp& fp = fFieldProps[size_t(fieldNo)];
+    if (!fp.cls || fp.cls != rec->ClassType()) {
+        fp.cls = rec->ClassType();
+        // Inside a run the run's description serves; the run outlives its import/exporters.
+        if (LaufPropCache().depth > 0) {
+            fp.own.reset();
+            TPropHandle h = PropOf(rec, name);
+            fp.prop = h ? h.operator->() : nullptr;
+        } else {
+            fp.own = TCTypeInfo(rec->ClassType()).CreatePropInfo(name);
+            fp.prop = fp.own.get();
+        }
+    }
+    if (!fp.prop)
+        return std::nullopt;
+    // A text property's value object gives its text as it is: the text is read without one.
+    const TTypeKind kind = fp.prop->GetKind();
+    if ((kind == tkString || kind == tkLString || kind == tkUString) && !fp.prop->GetNoRead())
+        return WithoutNul(fp.prop->GetStrProp(TInstance(rec)));
+    return ValueText(fp.prop->CreateValue(TInstance(rec)));
+}
+
+int TConfiguratedMKImpexporter::LookupValueCount(int fieldNo, const TImpExporterFieldConfig& f)
+{
+    // The configurations stay as they are for the import/exporter's life.
+    const int8_t withSimple = ExportWithSubLines ? 0 : 1;
+    if (fLookupValueCounts.size() <= size_t(fieldNo))
+        fLookupValueCounts.resize(size_t(fieldNo) + 1, {int8_t(-1), 0});
+    std::pair<int8_t, int>& c = fLookupValueCounts[size_t(fieldNo)];
+    if (c.first != withSimple) {
+        c = {withSimple, 0};
+        for (const TIndexFieldData& e : f.CreateEmptyIndexList(withSimple != 0))
+            c.second += e.Static ? 0 : 1;
+    }
+    return c.second;
+}
+
 int& TConfiguratedMKImpexporter::ExternalFileCounter()
 {
     static int n = 0;
@@ -567,7 +641,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
             switch (f.fTyp) {
             case ieftData:
                 if (DataLine.Mode != dlmSimpleImpExport || f.IndexField || (f.SimpleImpExpField && !ExportWithSubLines)) {
-                    const QString t = ExportText(rec, f.Name).value_or(f.StaticData);
+                    const QString t = FieldText(fieldNo, rec, f.Name).value_or(f.StaticData);
                     DataLine.AddData(t);
                     if (ImpExpProgressMessages())
                         ImpExpMsg(1, QStringLiteral("Data: >") + t + QLatin1Char('<'));
@@ -582,8 +656,7 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                 if (f.ExportExtended && ExportWithSubLines) {
                     TRecord* ref = GetSubRecord(f.TablePropName, f.ImpExporterName);
                     if (ref) {
-                        TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmCreate, Deep + 1);
-                        AddToFreeList(ie);
+                        TBaseImpExporter* ie = FieldExporter(fieldNo, f.ImpExporterName, dlmCreate);
                         ie->ReadRecord({ref, nullptr});
                         ie->WriteToOutput = true;
                         DataList.push_back(ie);
@@ -591,17 +664,15 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                     } else
                         DataLine.AddData(ieRef + QStringLiteral("-1"));
                 } else {
-                    TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, dlmSimpleImpExport, Deep + 1);
-                    AddToFreeList(ie);
+                    TBaseImpExporter* ie = FieldExporter(fieldNo, f.ImpExporterName, dlmSimpleImpExport);
                     if (auto* c = ie->Configurated())
                         c->CurrFieldConfig = &f;
                     ie->ExportWithSubLines = ExportWithSubLines;
                     ie->ReadRecord({GetSubRecord(f.TablePropName, f.ImpExporterName), nullptr});
                     DataList.push_back(ie);
-                    int k = 0;
-                    for (const TIndexFieldData& e : f.CreateEmptyIndexList(!ExportWithSubLines))
-                        if (!e.Static)
-                            DataLine.AddData(ie->DataLine.DataCount() == 0 ? ieEmpty : ie->DataLine.GetData(k++));
+                    const int values = LookupValueCount(fieldNo, f);
+                    for (int k = 0; k < values; ++k)
+                        DataLine.AddData(ie->DataLine.DataCount() == 0 ? ieEmpty : ie->DataLine.GetData(k));
                 }
                 break;
             case ieftExternal: {

@@ -6,8 +6,10 @@
 #include "app/exchange/engine/ImpExpConfig.h"
 
 #include "base/records/SSMkAccRecord.h"
+#include "base/values/CTypInfo.h"
 
 #include <map>
+#include <optional>
 
 class TConfiguratedImpExporter : public TBaseImpExporter {
 public:
@@ -54,6 +56,8 @@ public:
     virtual bool DoSpecialExportFeature(int fieldNo) { Q_UNUSED(fieldNo); return false; }
     virtual bool DoSpecialImportFeature(int fieldNo, int& valueIndex) { Q_UNUSED(fieldNo); Q_UNUSED(valueIndex); return false; }
     virtual bool DoNotExport(TRecord* rec) { Q_UNUSED(rec); return false; }
+    // A subclass with a record's state of its own clears it here too, or answers false.
+    bool ReuseForNextRecord() override;
     QString SearchData(const QString& sName) const;
 
     static const TImpExporterClassInfo* StaticClass();
@@ -78,7 +82,21 @@ protected:
 private:
     void SetLink(TRecord* rec, TImpExporterFieldConfig& f, TBaseImpExporter* lookup);
     void StoreText(TRecord* rec, const TImpExporterFieldConfig& f, const QString& text);
+    // The import/exporter of a reference field, kept for the field's next record.
+    TBaseImpExporter* FieldExporter(int fieldNo, const QString& dataName, TDataLineMode mode);
+    // The values a reference field's look-up line holds (its index fields but the constants).
+    int LookupValueCount(int fieldNo, const TImpExporterFieldConfig& f);
     std::vector<std::unique_ptr<TRecord>> fHeld;
+    std::vector<std::unique_ptr<TBaseImpExporter>> fFieldExporters;
+    std::vector<std::pair<int8_t, int>> fLookupValueCounts;
+    // The text a data field exports, none when the record has no such property.
+    std::optional<QString> FieldText(int fieldNo, TRecord* rec, const QString& name);
+    struct TFieldProp {
+        const TClassInfo* cls = nullptr;
+        const TCPropInfo* prop = nullptr;
+        std::unique_ptr<TCPropInfo> own;
+    };
+    std::vector<TFieldProp> fFieldProps;
 };
 
 // Registry of configured record import/exporter classes by friendly name (first wins).

@@ -57,7 +57,14 @@ int32_t TImpExpReadWriteBase::GetImpExpFormat(const QString& identText, TBaseImp
 
 void TImpExporterWriteBase::WriteOne(const QString& dataName, const TImpExpObject& rec, bool withSub)
 {
-    std::unique_ptr<TBaseImpExporter> ie(CreateRegisteredImpExporter(dataName, nullptr, dlmCreate, 1));
+    std::unique_ptr<TBaseImpExporter> ie;
+    WriteOne(ie, dataName, rec, withSub);
+}
+
+void TImpExporterWriteBase::WriteOne(std::unique_ptr<TBaseImpExporter>& ie, const QString& dataName, const TImpExpObject& rec, bool withSub)
+{
+    if (!ie || !ie->ReuseForNextRecord())
+        ie.reset(CreateRegisteredImpExporter(dataName, nullptr, dlmCreate, 1));
     ie->ExportWithSubLines = withSub;
     ie->FreeCreatedRecs = false;
     ie->ReadRecord(OnGetRealObject ? OnGetRealObject(rec) : rec);
@@ -99,6 +106,8 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
         TMkPB* pb = rec->GetPB();
         pb->InclStatusFilter({9});
         int i = 0;
+        // One import/exporter reads every record of the run.
+        std::unique_ptr<TBaseImpExporter> ie;
         for (pb->First(); pb->status() == 0; pb->Next()) {
             // Short exports show no rate; a longer one tells how far it got and how fast.
             const qint64 ms = start.elapsed();
@@ -113,7 +122,7 @@ void TImpExporterWriteBase::WriteMany(const QString& dataName, TRecord* rec, boo
             if (ImpExpProgressMessages())
                 ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(i));
             try {
-                WriteOne(dataName, {rec, nullptr}, withSub);
+                WriteOne(ie, dataName, {rec, nullptr}, withSub);
                 if (ImpExpProgressMessages())
                     ImpExpMsg(4, QStringLiteral("Beendet: Datensatz %1").arg(i));
             } catch (const Exception& e) {

@@ -37,6 +37,9 @@ public:
     void WriteMany(const QString& dataName, TRecord* rec, bool withSub);
 
 protected:
+    // WriteOne with the import/exporter of the run's last record, made anew when it is none or
+    // cannot read another.
+    void WriteOne(std::unique_ptr<TBaseImpExporter>& ie, const QString& dataName, const TImpExpObject& rec, bool withSub);
     void WriteExporter(TBaseImpExporter& ie);
 };
 

@@ -15,6 +15,8 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +398,135 @@ TEST_F(ConfiguredImport, DependentRecordsTravelAsSubLinesAndLinkToTheirParent)
     EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), u1);
     EXPECT_EQ(int32_t(Kst(QStringLiteral("K3"))->fUmlageKoart_ID), u2);
     EXPECT_EQ(Kst(QStringLiteral("K3"))->LBezeichnung(), QStringLiteral("Drei"));
+}
+
+// One import/exporter reads every record of a run: nothing of a record's references, extended
+// lines or external files reaches the next one.
+TEST_F(ConfiguredImport, EachRecordOfAnExportRunCarriesOnlyItsOwnReferencesAndExternalFiles)
+{
+    TImpExporterTableConfig* kstConfig = FindTableConfig(QStringLiteral("KST"));
+    TImpExporterFieldConfig* ext = Field(*kstConfig, QStringLiteral("Text_1"), ieftExternal);
+    ext->FileName = QStringLiteral("Text");
+    ext->Extension = QStringLiteral(".txt");
+    const QString kst = QStringLiteral("KST");
+    ImportNative({
+        Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), QStringLiteral("U1"), ieEmpty}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, ieEmpty}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), QStringLiteral("U2"), ieEmpty}),
+    });
+    ASSERT_EQ(Anzahl(), 3);
+    for (const char* c : {"K1", "K2", "K3"}) {
+        auto k = Kst(QString::fromLatin1(c));
+        k->SText_1(QStringLiteral("Notiz ") + QString::fromLatin1(c));
+        k->GetPB()->Update();
+    }
+    struct Fall {
+        const char* name;
+        bool extended;
+        QStringList shape; // depth, name, first value, reference value of every line
+    };
+    const Fall faelle[] = {
+        {"look-up values", false,
+         {QStringLiteral("1 KST K1 U1"), QStringLiteral("1 KST K2 @E_"), QStringLiteral("1 KST K3 U2")}},
+        {"extended lines", true,
+         {QStringLiteral("1 KST K1 @#_0"), QStringLiteral("2 KA U1 "), QStringLiteral("1 KST K2 @#_-1"), QStringLiteral("1 KST K3 @#_0"),
+          QStringLiteral("2 KA U2 ")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        kstConfig->FieldConfig[2]->ExportExtended = f.extended;
+        const QString dir = tmp.file(QString::fromLatin1(f.name));
+        QDir().mkpath(dir);
+        const QString file = dir + QStringLiteral("/kst.txt");
+        {
+            TBaseKostenstelle cursor;
+            cursor.GetPB()->SetKeyNo(1);
+            auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+            w->WriteMany(kst, &cursor, true);
+        }
+        QStringList shape;
+        QStringList externals;
+        for (const QString& l : Lines(qktest::readAll(file))) {
+            TDataLine d;
+            d.SetAsLine(l);
+            shape << QStringLiteral("%1 %2 %3 %4").arg(d.Deep).arg(d.DataName, d.GetData(0), d.Deep == 1 ? d.GetData(2) : QString());
+            if (d.Deep == 1)
+                externals << d.GetData(4);
+        }
+        EXPECT_EQ(shape, f.shape);
+        EXPECT_EQ(externals, (QStringList {QStringLiteral("@B_Text0000.txt"), QStringLiteral("@B_Text0001.txt"), QStringLiteral("@B_Text0002.txt")}));
+        EXPECT_EQ(qktest::readAll(dir + QStringLiteral("/Text0000.txt")), QByteArray("Notiz K1"));
+        EXPECT_EQ(qktest::readAll(dir + QStringLiteral("/Text0001.txt")), QByteArray("Notiz K2"));
+        EXPECT_EQ(qktest::readAll(dir + QStringLiteral("/Text0002.txt")), QByteArray("Notiz K3"));
+    }
+}
+
+namespace {
+
+// The wait window of an export: its caption and every text it shows for a record.
+class TWarteProtokoll : public TWaitIndicator {
+public:
+    TWarteProtokoll() { fVorher = SetWaitIndicator(this); }
+    ~TWarteProtokoll() override { SetWaitIndicator(fVorher); }
+    void Init(int64_t, int64_t, const QString& text) override { titel << text; }
+    void InfoLazy(const QString& text, int64_t position) override { infos.emplace_back(text, position); }
+    QStringList titel;
+    std::vector<std::pair<QString, int64_t>> infos;
+
+private:
+    TWaitIndicator* fVorher = nullptr;
+};
+
+} // namespace
+
+// A short export shows no rate; once an export has run a second, the wait window says "Export..."
+// and, for every record, how many went and how many a minute.
+TEST_F(ConfiguredImport, AnExportLongerThanASecondShowsHowFarItGotAndHowFast)
+{
+    const QString kst = QStringLiteral("KST");
+    ImportNative({
+        Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, ieEmpty}),
+        Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty}),
+    });
+    const auto exportiere = [&](bool langsam) {
+        TBaseKostenstelle cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        auto w = TImpExporterWriteToFile::CreateForOutput(tmp.file(QStringLiteral("kst.txt")), true);
+        // The first record takes more than a second.
+        bool erster = langsam;
+        w->OnGetRealObject = [&](const TImpExpObject& o) {
+            if (erster)
+                QThread::msleep(1100);
+            erster = false;
+            return o;
+        };
+        w->WriteMany(kst, &cursor, false);
+        w.reset();
+        EXPECT_EQ(Lines(qktest::readAll(tmp.file(QStringLiteral("kst.txt")))).size(), 3);
+    };
+    {
+        TWarteProtokoll warten;
+        exportiere(false);
+        EXPECT_TRUE(warten.titel.isEmpty());
+        EXPECT_TRUE(warten.infos.empty());
+    }
+    TWarteProtokoll warten;
+    exportiere(true);
+    EXPECT_EQ(warten.titel, QStringList {QStringLiteral("Export...")});
+    ASSERT_EQ(warten.infos.size(), size_t(2));
+    const QRegularExpression form(QStringLiteral("^(\\d+) \\((\\d+\\.\\d\\d)/min\\)$"));
+    for (size_t k = 0; k < warten.infos.size(); ++k) {
+        const auto& [text, position] = warten.infos[k];
+        const QRegularExpressionMatch m = form.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), int(k + 1));
+        EXPECT_EQ(position, int64_t(k + 1));
+        // k + 1 records in more than a second: fewer than 60 (k + 1) a minute, but some.
+        const double rate = m.captured(2).toDouble();
+        EXPECT_GT(rate, 0.0);
+        EXPECT_LT(rate, 60.0 * double(k + 1));
+    }
 }
 
 TEST_F(ConfiguredImport, MixedFormatsAreToldApartByTheirIdentification)

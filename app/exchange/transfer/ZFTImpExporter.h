@@ -97,6 +97,8 @@ class TZFTImpExporterBase : public TConfiguratedMKImpexporter {
 public:
     using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
     void ReadRecord(const TImpExpObject& obj) override;
+    // Its records keep state of their own for the import: one is made per record.
+    bool ReuseForNextRecord() override { return false; }
 
 protected:
     virtual void Anpassen(TRecord* rec) { Q_UNUSED(rec); }
