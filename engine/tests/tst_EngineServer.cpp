@@ -368,8 +368,10 @@ TEST_F(ServerMode, CommitsWhoseAnswerIsLostAreReportedTruthfully)
             }
             self.send('O');
             std::FILE* out = std::fopen(localDir.file("w" + QString::number(w)).toUtf8().constData(), "w");
-            int32_t posting = w * 1000000;
-            for (int32_t v = w * 10000; !QFileInfo::exists(stopFile); ++v)
+            // Each writer's vouchers and postings in a range of its own, wide enough for a fast
+            // machine: a writer that ran into the next one's range counted its vouchers twice.
+            int32_t posting = w * 100000000;
+            for (int32_t v = w * 10000000; !QFileInfo::exists(stopFile); ++v)
                 for (;;) {
                     int16_t st = c.begin();
                     for (int k = 0; k < 3 && !st; ++k)
