@@ -209,16 +209,19 @@ template <class R>
 void TAfaUnterMgr<R>::CheckOthers() const
     requires std::is_same_v<R, TTeilwertAbgang>
 {
-    const TTeilwertAbgang& r = *this->Record();
-    for (auto& o : fOwner->TeilwertabgangListe()) {
-        if (o.get() == this || !o->Live())
-            continue;
-        const TTeilwertAbgang& a = *o->Record();
-        if (a.fTotalabgang && (r.fTotalabgang || !(r.LDatum() < a.LDatum())))
-            throw EValidationViolation(QStringLiteral("Es ist bereits ein Totalabgang vorhanden!"));
-        if (r.fTotalabgang && a.LDatum() > r.LDatum())
-            throw EValidationViolation(QStringLiteral("Es gibt bereits einen Teilwertabgang nach dem ")
-                                       + r.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("!"));
+    // clang 14 compiles a constrained member in the explicit instantiations of the other kinds too.
+    if constexpr (std::is_same_v<R, TTeilwertAbgang>) {
+        const TTeilwertAbgang& r = *this->Record();
+        for (auto& o : fOwner->TeilwertabgangListe()) {
+            if (o.get() == this || !o->Live())
+                continue;
+            const TTeilwertAbgang& a = *o->Record();
+            if (a.fTotalabgang && (r.fTotalabgang || !(r.LDatum() < a.LDatum())))
+                throw EValidationViolation(QStringLiteral("Es ist bereits ein Totalabgang vorhanden!"));
+            if (r.fTotalabgang && a.LDatum() > r.LDatum())
+                throw EValidationViolation(QStringLiteral("Es gibt bereits einen Teilwertabgang nach dem ")
+                                           + r.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("!"));
+        }
     }
 }
 

@@ -1494,7 +1494,7 @@ namespace {
 
 // The printers this computer offers: the tests' machine has no print scheduler, so a list stands
 // in for its destinations (trays are asked from the printers themselves).
-class BenutzerDrucker : public Benutzer {
+class BenutzerDruckerTest : public Benutzer {
 protected:
     static void drucker(QStringList namen) { Printerinfo::SetDruckerliste([namen] { return namen; }); }
     void TearDown() override
@@ -1532,7 +1532,7 @@ protected:
 
 } // namespace
 
-TEST_F(BenutzerDrucker, PrinterAndFaxAreChosenAmongTheInstalledOnesAndAMissingDriverIsRemovedByItsX)
+TEST_F(BenutzerDruckerTest, PrinterAndFaxAreChosenAmongTheInstalledOnesAndAMissingDriverIsRemovedByItsX)
 {
     drucker({QStringLiteral("Buero Nord"), QStringLiteral("Empfang"), QStringLiteral("Fax Zentrale")});
     anmelden("CHEF", true);
@@ -1585,7 +1585,7 @@ TEST_F(BenutzerDrucker, PrinterAndFaxAreChosenAmongTheInstalledOnesAndAMissingDr
 
 // The system's default printer is a printer of every computer: a new user starts with it, it is
 // typed in any letter case, and a printer field left empty stores it.
-TEST_F(BenutzerDrucker, AnEmptyPrinterChoiceIsTheSystemsDefaultPrinter)
+TEST_F(BenutzerDruckerTest, AnEmptyPrinterChoiceIsTheSystemsDefaultPrinter)
 {
     drucker({QStringLiteral("Empfang")});
     anmelden("CHEF", true);
@@ -1620,7 +1620,7 @@ TEST_F(BenutzerDrucker, AnEmptyPrinterChoiceIsTheSystemsDefaultPrinter)
 
 // A location is also created from the list of the location field: code, name and the address
 // by its match code, whose company name stands beside it.
-TEST_F(BenutzerDrucker, ALocationIsCreatedInTheListOfTheLocationField)
+TEST_F(BenutzerDruckerTest, ALocationIsCreatedInTheListOfTheLocationField)
 {
     anmelden("CHEF", true);
     const int32_t anna = benutzer("ANNA", false);
@@ -1678,7 +1678,7 @@ TEST_F(BenutzerDrucker, ALocationIsCreatedInTheListOfTheLocationField)
 
 // F4 in the location's address lists the addresses; the chosen one fills match code and company
 // name, and a cancelled list leaves the field as it was.
-TEST_F(BenutzerDrucker, TheLocationsAddressIsChosenWithF4InTheAddressList)
+TEST_F(BenutzerDruckerTest, TheLocationsAddressIsChosenWithF4InTheAddressList)
 {
     anmelden("CHEF", true);
     benutzer("ANNA", false);
@@ -1735,7 +1735,7 @@ TEST_F(BenutzerDrucker, TheLocationsAddressIsChosenWithF4InTheAddressList)
     QApplication::processEvents();
 }
 
-TEST_F(BenutzerDrucker, AnothersPrintersAreOnlyShownToAUserWhoIsNoAdministrator)
+TEST_F(BenutzerDruckerTest, AnothersPrintersAreOnlyShownToAUserWhoIsNoAdministrator)
 {
     drucker({QStringLiteral("Empfang")});
     const int32_t chef = benutzer("CHEF", true);
@@ -1759,7 +1759,7 @@ TEST_F(BenutzerDrucker, AnothersPrintersAreOnlyShownToAUserWhoIsNoAdministrator)
     }
 }
 
-TEST_F(BenutzerDrucker, TheUsersFormPrintersAreStoredForAllClientsAndForTheOpenClientWithHisLocation)
+TEST_F(BenutzerDruckerTest, TheUsersFormPrintersAreStoredForAllClientsAndForTheOpenClientWithHisLocation)
 {
     qktest::IppTestDrucker ipp;
     drucker({QStringLiteral("Empfang"), ipp.uri()});
@@ -1871,7 +1871,7 @@ TEST_F(BenutzerDrucker, TheUsersFormPrintersAreStoredForAllClientsAndForTheOpenC
     QApplication::processEvents();
 }
 
-TEST_F(BenutzerDrucker, TheLoggedInUserPrintsWithHisOwnNewPrintersAtOnce)
+TEST_F(BenutzerDruckerTest, TheLoggedInUserPrintsWithHisOwnNewPrintersAtOnce)
 {
     drucker({QStringLiteral("Empfang")});
     anmelden("CHEF", true);

@@ -118,7 +118,7 @@ TEST_F(RecordExEAFormatierungTest, NewSetsAreNumberedWithinTheirGroup)
         for (alt.SetKeyID(0), alt.GetPB()->Get(9); alt.GetPB()->status() == 0; alt.SetKeyID(0), alt.GetPB()->Get(9))
             alt.GetPB()->Remove();
         for (const auto& [g, c] : f.vorhanden)
-            qktest::MandantTestDb::Insert<TEAFormatierung>([&](TEAFormatierung& r) {
+            qktest::MandantTestDb::Insert<TEAFormatierung>([&, g = g, c = c](TEAFormatierung& r) {
                 r.SFormatGruppe_Nr(g);
                 r.fCode = c;
             });

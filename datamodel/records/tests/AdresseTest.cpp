@@ -176,7 +176,7 @@ TEST_F(AdresseTest, CountsItsBankConnectionsAndLiveContacts)
     qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& k) { k.fAdresse_ID = b->fID; });
     const std::pair<int32_t, bool> kontakte[] = {{1, false}, {2, true}, {3, false}};
     for (const auto& [code, geloescht] : kontakte)
-        qktest::MandantTestDb::Insert<TAnsprechpartner>([&](TAnsprechpartner& p) {
+        qktest::MandantTestDb::Insert<TAnsprechpartner>([&, code = code, geloescht = geloescht](TAnsprechpartner& p) {
             p.fAdresse_ID = a->fID;
             p.fCode = code;
             p.fGeloescht = geloescht;

@@ -147,7 +147,7 @@ TEST_F(BankRelationen, BankPropertiesReachItsCountryPostcodeAndUsers)
     auto andere = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& r) { r.fCode = 2; });
     int32_t code = 0;
     for (const auto& [bank, konto] : {std::pair<int32_t, const char*> {id, "300"}, {andere->fID, "100"}, {id, "200"}, {id, "400"}})
-        qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
+        qktest::MandantTestDb::Insert<TBaseAdresseBank>([&, bank = bank, konto = konto](TBaseAdresseBank& v) {
             v.fAdresse_ID = 1;
             v.fCode = ++code;
             v.fBank_ID = bank;

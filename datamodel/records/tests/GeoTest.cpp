@@ -296,7 +296,7 @@ TEST_F(GeoRelationen, LanguageListsItsInvoiceTextsByFormAndKind)
     auto en = qktest::MandantTestDb::Insert<TSprache>([](TSprache& s) { s.SSprache(QStringLiteral("EN")); });
     EXPECT_EQ(de->LRechnung_Text_Formular_Code_Art(), nullptr);
     for (const auto& [sprache, formular, art] : {std::tuple {de->fID, 2, 1}, {en->fID, 1, 0}, {de->fID, 1, 3}, {de->fID, 2, 0}, {de->fID, 1, 0}})
-        qktest::MandantTestDb::Insert<TBaseRechnungText>([&](TBaseRechnungText& t) {
+        qktest::MandantTestDb::Insert<TBaseRechnungText>([&, sprache = sprache, formular = formular, art = art](TBaseRechnungText& t) {
             t.fSprache_ID = sprache;
             t.fFormular_Code = formular;
             t.fArt = art;
