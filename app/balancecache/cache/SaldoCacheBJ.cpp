@@ -99,12 +99,9 @@ void TSaldoCacheBJBase::Load()
     bool gelesen = false;
     {
         TSaldoCache c;
-        c.GetPB()->SetStatusFilter({4});
-        c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
-        c.GetPB()->Curr();
         fStandID = 0;
         fStandZeit = 0;
-        if (c.GetPB()->status() == 0 && gueltig(c)) {
+        if (zumSatz(c) && gueltig(c)) {
             // The stream reads its segments when it is made.
             TMultiRecStream s(&c, TSaldoCacheDaten::StaticClass(), false);
             if (s.SegmentCount() > 0) {
@@ -115,10 +112,8 @@ void TSaldoCacheBJBase::Load()
                 if (!gelesen)
                     ClearRows();
             }
-            if (gelesen) {
-                fStandID = c.fID;
-                fStandZeit = c.LAenderungsDatumZeit().Value();
-            }
+            if (gelesen)
+                standMerken(c);
         }
     }
     if (!gelesen) {
@@ -139,14 +134,6 @@ void TSaldoCacheBJBase::Load()
             if (snapshot)
                 EndSnapshot();
             Save();
-            TSaldoCache c;
-            c.GetPB()->SetStatusFilter({4});
-            c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
-            c.GetPB()->Curr();
-            if (c.GetPB()->status() == 0 && gueltig(c)) {
-                fStandID = c.fID;
-                fStandZeit = c.LAenderungsDatumZeit().Value();
-            }
         } catch (const ESaldoCacheNichtVerfuegbar& e) {
             // Values a later part supplies: the item stays empty and unsaved, and the protocol
             // says why.
@@ -165,15 +152,26 @@ bool TSaldoCacheBJBase::gueltig(const TSaldoCache& c) const
     return c.fVersion == SaldoCacheVersion && (DatenEbene() == 1 || !OrigDataHasChanged(c));
 }
 
+bool TSaldoCacheBJBase::zumSatz(TSaldoCache& c) const
+{
+    c.GetPB()->SetStatusFilter({4});
+    c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
+    c.GetPB()->Curr();
+    return c.GetPB()->status() == 0;
+}
+
+void TSaldoCacheBJBase::standMerken(const TSaldoCache& c)
+{
+    fStandID = c.fID;
+    fStandZeit = c.LAenderungsDatumZeit().Value();
+}
+
 bool TSaldoCacheBJBase::Unveraendert() const
 {
     if (!Loaded || fStandID == 0)
         return false;
     TSaldoCache c;
-    c.GetPB()->SetStatusFilter({4});
-    c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
-    c.GetPB()->Curr();
-    return c.GetPB()->status() == 0 && int32_t(c.fID) == fStandID && c.LAenderungsDatumZeit().Value() == fStandZeit && gueltig(c);
+    return zumSatz(c) && int32_t(c.fID) == fStandID && c.LAenderungsDatumZeit().Value() == fStandZeit && gueltig(c);
 }
 
 void TSaldoCacheBJBase::Entladen()
@@ -189,10 +187,7 @@ void TSaldoCacheBJBase::Save()
     BeginTransaction();
     try {
         TSaldoCache c;
-        c.GetPB()->SetStatusFilter({4});
-        c.SetKeyArt(DatenArtKey(), Buchungsjahr_ID);
-        c.GetPB()->Curr();
-        const bool vorhanden = c.GetPB()->status() == 0;
+        const bool vorhanden = zumSatz(c);
         if (!vorhanden) {
             c.Init();
             c.fBuchungsjahr_ID = Buchungsjahr_ID;
@@ -223,6 +218,12 @@ void TSaldoCacheBJBase::Save()
             c.GetPB()->Remove();
         }
         EndTransaction();
+        // The rows now are the record's; a booking committed since the rebuild's read leaves it
+        // invalid, so the next recomputation loads the year again.
+        fStandID = 0;
+        fStandZeit = 0;
+        if (HasData() && gueltig(c))
+            standMerken(c);
     } catch (...) {
         AbortTransaction();
         throw;

@@ -81,6 +81,9 @@ protected:
 private:
     // Whether the persisted record of the year may be loaded as it stands.
     bool gueltig(const TSaldoCache& c) const;
+    // Positions c on the persisted record of the year; false without one.
+    bool zumSatz(TSaldoCache& c) const;
+    void standMerken(const TSaldoCache& c);
     // The record the rows came from or went to: its id and stamp; 0 without one.
     int32_t fStandID = 0;
     double fStandZeit = 0;
