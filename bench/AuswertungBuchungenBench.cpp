@@ -10,6 +10,7 @@
 #include "bench/BenchAufrufe.h"
 #include "bench/BenchAuswertung.h"
 #include "bench/BenchBelege.h"
+#include "bench/BenchFensterStart.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "bench/BenchProgrammstart.h"
@@ -18,7 +19,6 @@
 
 #include "base/records/MkDBAPIW.h"
 
-#include <QtWidgets/QApplication>
 
 #include <memory>
 #include <string>
@@ -124,10 +124,7 @@ void BM_Auswertung(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    qputenv("MKENGINE_SYNC", "0");
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TBenchFensterStart start(argc, argv);
     qktest::MandantTestDb::Vorlage();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_BUCHUNGEN", {100000, 1000000});
     for (int n : groessen) {
