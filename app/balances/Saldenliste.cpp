@@ -298,25 +298,65 @@ TKonto* TSaldenlisteBerechnung::KontoSatz(int32_t kontoID)
 
 namespace {
 
-// The export's object list over the current computation's lines; none without one.
+// The export's object list over the current computation's lines. Outside a print the run is a
+// batch export of the trial balance: the G/L accounts of the current fiscal year, its first to
+// its last day, accounts without turnover included, computed once for the run and current while
+// it lasts (the lines' account and cost detail read through it).
 class TSaldenListeExportObjectListGenerator : public TObjectListExportGenerator {
 public:
+    ~TSaldenListeExportObjectListGenerator() override
+    {
+        if (fEigene && glbSaldenlisteBerechnung() == fEigene.get())
+            glbSaldenlisteBerechnung() = nullptr;
+    }
     QString ListName() const override { return QStringLiteral("Saldenliste"); }
     const TClassInfo* ItemClass() const override { return TKontoSaldoDaten::StaticClass(); }
     std::vector<TObject*>* ObjectList() override
     {
         TSaldenlisteBerechnung* b = glbSaldenlisteBerechnung();
         if (!b)
+            b = stapelBerechnung();
+        if (!b)
             return nullptr;
-        fListe.clear();
-        for (const TKontoSaldoDaten& z : b->SaldenListe())
-            fListe.push_back(const_cast<TKontoSaldoDaten*>(&z));
+        // The engine asks at every step: the list is made again only for another computation.
+        const std::vector<TKontoSaldoDaten>& linien = b->SaldenListe();
+        if (b != fVon || linien.size() != fListe.size() || (!linien.empty() && fListe.front() != &linien.front())) {
+            fListe.clear();
+            for (const TKontoSaldoDaten& z : linien)
+                fListe.push_back(const_cast<TKontoSaldoDaten*>(&z));
+            fVon = b;
+        }
         return &fListe;
     }
     void PrepareList() override { }
 
 private:
+    TSaldenlisteBerechnung* stapelBerechnung()
+    {
+        if (fEigene)
+            return fEigene.get();
+        if (!AktBuchungsJahr)
+            return nullptr;
+        auto b = std::make_unique<TSaldenlisteBerechnung>();
+        TSaldoListeStatic& o = b->StaticData();
+        o.Buchungsjahr_ID = int32_t(AktBuchungsJahr->fID);
+        o.VonDatum = AktBuchungsJahr->LVon_Datum().ToDate();
+        o.BisDatum = AktBuchungsJahr->LBis_Datum().ToDate();
+        o.MitNullUmsaetzen = true;
+        o.KeineNullSalden = false;
+        o.Sachkonten = true;
+        o.Kundenkonten = o.Lieferantenkonten = false;
+        o.IE_Waehrung = QStringLiteral("E");
+        o.Sortierung = QStringLiteral("1");
+        b->BerechneSaldenListe();
+        fEigene = std::move(b);
+        glbSaldenlisteBerechnung() = fEigene.get();
+        return fEigene.get();
+    }
+
     std::vector<TObject*> fListe;
+    const TSaldenlisteBerechnung* fVon = nullptr;
+    std::unique_ptr<TSaldenlisteBerechnung> fEigene;
 };
 
 } // namespace

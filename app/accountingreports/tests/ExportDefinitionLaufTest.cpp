@@ -8,6 +8,7 @@
 #include "app/accountingreports/FExImParameterD.h"
 #include "app/accountingreports/FExportD.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
+#include "app/balances/Saldenliste.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/shell/FMainSharedTree.h"
 #include "app/shell/ProgProfiles.h"
@@ -19,6 +20,7 @@
 #include "datamodel/records/DMandantKlExport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
@@ -30,6 +32,9 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
+
+#include <array>
+#include <map>
 
 namespace {
 
@@ -131,8 +136,8 @@ protected:
 
 // The menu opens the list of definitions; Alt+E runs the selected one. Without a file of its own
 // the definition asks for one: a cancel writes nothing and counts nothing; a chosen file gets the
-// export (outside a print the trial balance has no lines, so only the head line) and the closing
-// message, and the run is counted and dated.
+// export (outside a print the run's own trial balance of the current fiscal year, to the cent)
+// and the closing message, and the run is counted and dated.
 TEST_F(ExportDefinitionLauf, TheBrowseRunsTheSelectedDefinitionIntoTheChosenFileAndCountsIt)
 {
     const int32_t id = saldenDefinition(7, QString());
@@ -159,7 +164,21 @@ TEST_F(ExportDefinitionLauf, TheBrowseRunsTheSelectedDefinitionIntoTheChosenFile
     ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
     altTaste(b->lvData, Qt::Key_E);
     EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(zeilen(datei), QStringList {QStringLiteral("Konto;Soll;Haben;Saldo")});
+    const QStringList z = zeilen(datei);
+    ASSERT_FALSE(z.isEmpty());
+    EXPECT_EQ(z[0], QStringLiteral("Konto;Soll;Haben;Saldo"));
+    // Each booked account with the year's turnovers; opening + debit - credit = balance.
+    const auto betrag = [](const QString& t) { return Currency::FromDouble(QLocale().toDouble(t.trimmed())); };
+    std::map<QString, std::array<Currency, 3>> konten;
+    for (const QString& l : z.mid(1)) {
+        const QStringList f = l.split(u';');
+        ASSERT_EQ(f.size(), 4) << l.toStdString();
+        konten[f[0].trimmed()] = {betrag(f[1]), betrag(f[2]), betrag(f[3])};
+    }
+    EXPECT_EQ(konten[QStringLiteral("2800")], (std::array {Currency::FromDouble(200.51), Currency::FromDouble(30.25), Currency::FromDouble(170.26)}));
+    EXPECT_EQ(konten[QStringLiteral("4000")], (std::array {Currency::FromDouble(30.25), Currency::FromDouble(200.51), Currency::FromDouble(-170.26)}));
+    EXPECT_GT(konten.size(), 2u) << "accounts without turnover too";
+    EXPECT_EQ(glbSaldenlisteBerechnung(), nullptr) << "no trial balance stays current after the run";
     const std::unique_ptr<TExport> e = lies(id);
     EXPECT_EQ(e->fAnzahl_Exporte, 1);
     EXPECT_EQ(e->Lzuletzt_exportiert().ToDate(), QDate::currentDate());
@@ -341,7 +360,11 @@ TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheDataSourcesFiltersFirst)
     ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
     altTaste(b->lvData, Qt::Key_E);
     EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(zeilen(datei), QStringList {QStringLiteral("Konto;Soll;Haben;Saldo")});
+    // The head line and the run's own trial balance (a list of objects, which the record filter
+    // does not narrow).
+    const QStringList z = zeilen(datei);
+    EXPECT_EQ(z.value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
+    EXPECT_TRUE(z.contains(QStringLiteral("2800;200.51;30.25;170.26"))) << z.join(u'\n').toStdString();
     EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
     std::unique_ptr<TExport> e = lies(id);
     std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
@@ -931,6 +954,8 @@ TEST_F(ExportDefinitionLauf, AFavouriteDefinitionRunsFromItsFavouriteEntry)
     ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
     QTest::mouseClick(leiste->widgetForAction(favorit), Qt::LeftButton);
     EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(zeilen(datei), QStringList {QStringLiteral("Konto;Soll;Haben;Saldo")});
+    const QStringList z = zeilen(datei);
+    EXPECT_EQ(z.value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
+    EXPECT_TRUE(z.contains(QStringLiteral("4000;30.25;200.51;-170.26"))) << z.join(u'\n').toStdString();
     EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
 }

@@ -436,7 +436,12 @@ TEST_F(KoreFibuSaldo_, TheListExportReadsEachLinesCostDetailCount)
     const auto exportieren = [] {
         return saldenlisteExport({{"Konto", "Saldenliste.Konto.Ktonr"}, {"Kore", "Saldenliste.AnzahlKorezeilen"}});
     };
-    EXPECT_TRUE(exportieren().isEmpty()) << "no trial balance is current";
+    // Outside a print the run's own trial balance of the year gives the counts, and ends with it.
+    {
+        const QStringList zeilen = exportieren();
+        EXPECT_EQ(glbSaldenlisteBerechnung(), nullptr);
+        EXPECT_GT(zeilen.filter(QRegularExpression(QStringLiteral("^\\s*6000\\s*;\\s*[1-9]"))).size(), 0) << zeilen.join(u'\n').toStdString();
+    }
     glbSaldenlisteBerechnung() = &b;
     const auto zurueck = qScopeGuard([] { glbSaldenlisteBerechnung() = nullptr; });
     const QStringList zeilen = exportieren();

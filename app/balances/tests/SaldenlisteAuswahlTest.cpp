@@ -6,6 +6,7 @@
 #include "app/balances/tests/BilanzFixture.h"
 #include "app/balances/tests/SaldenlisteExport.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlOP.h"
 
 #include "base/records/Filters.h"
@@ -311,8 +312,9 @@ TEST_F(SaldenlisteAuswahl, TheCashBasisDiagnosticListsTheDaysTheTotalChanges)
 namespace {
 
 // The list export "Saldenliste" over the trial balance being printed: one line per line of the
-// computation with its account (read through the computation) and its amounts; nothing outside a
-// print.
+// computation with its account (read through the computation) and its amounts. Outside a print
+// the run computes the current fiscal year's trial balance for itself, accounts without turnover
+// included, and leaves no computation current afterwards.
 TEST_F(SaldenlisteAuswahl, TheListExportReadsTheLinesOfTheCurrentTrialBalance)
 {
     belegBuchen(rechnungArt, "X1", tag(2024, 3, 10), 0, {{kasse, bank, "50.25"}});
@@ -324,26 +326,49 @@ TEST_F(SaldenlisteAuswahl, TheListExportReadsTheLinesOfTheCurrentTrialBalance)
         return saldenlisteExport(
             {{"Konto", "Saldenliste.Konto.Ktonr"}, {"Soll", "Saldenliste.Soll"}, {"Haben", "Saldenliste.Haben"}, {"Saldo", "Saldenliste.Saldo"}});
     };
-    EXPECT_TRUE(exportieren().isEmpty()) << "no trial balance is printed";
+    // Each exported line against the computation's line; the debit and credit totals.
+    const auto vergleichen = [](const QStringList& zeilen, const TSaldenlisteBerechnung& b) {
+        std::pair<Currency, Currency> summen;
+        EXPECT_EQ(zeilen.size(), int(b.SaldenListe().size())) << zeilen.join(u'\n').toStdString();
+        for (size_t i = 0; i < b.SaldenListe().size() && i < size_t(zeilen.size()); ++i) {
+            const TKontoSaldoDaten& z = b.SaldenListe()[i];
+            SCOPED_TRACE(z.Ktonr.toStdString());
+            const QStringList felder = zeilen[int(i)].split(u';');
+            EXPECT_EQ(felder.size(), 4) << zeilen[int(i)].toStdString();
+            EXPECT_EQ(felder.value(0).trimmed(), z.Ktonr);
+            // Opening + debit - credit = balance, as exported.
+            const auto wert = [](const QString& t) { return Currency::FromDouble(QLocale().toDouble(t.trimmed())); };
+            EXPECT_EQ(wert(felder.value(1)), z.Soll);
+            EXPECT_EQ(wert(felder.value(2)), z.Haben);
+            EXPECT_EQ(wert(felder.value(3)), z.Saldo);
+            summen.first += wert(felder.value(1));
+            summen.second += wert(felder.value(2));
+        }
+        return summen;
+    };
+    {
+        SCOPED_TRACE("outside a print");
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        TSaldenlisteBerechnung jahr;
+        jahr.StaticData().MitNullUmsaetzen = true;
+        berechnet(jahr, AktBuchungsJahr->LVon_Datum().ToDate(), AktBuchungsJahr->LBis_Datum().ToDate());
+        const QStringList zeilen = exportieren();
+        EXPECT_EQ(glbSaldenlisteBerechnung(), nullptr) << "the run's own computation ends with it";
+        const auto [soll, haben] = vergleichen(zeilen, jahr);
+        EXPECT_EQ(soll, Currency::FromDouble(130.25));
+        EXPECT_EQ(haben, soll);
+        // Without turnover: more lines than the three accounts booked.
+        EXPECT_GT(zeilen.size(), 3);
+    }
     TSaldenlisteBerechnung b;
-    berechnet(b);
-    ASSERT_GE(b.SaldenListe().size(), 3u);
+    berechnet(b, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ASSERT_GE(b.SaldenListe().size(), 2u);
     glbSaldenlisteBerechnung() = &b;
     const auto zurueck = qScopeGuard([] { glbSaldenlisteBerechnung() = nullptr; });
-    const QStringList zeilen = exportieren();
-    ASSERT_EQ(zeilen.size(), int(b.SaldenListe().size())) << zeilen.join(u'\n').toStdString();
-    for (size_t i = 0; i < b.SaldenListe().size(); ++i) {
-        const TKontoSaldoDaten& z = b.SaldenListe()[i];
-        SCOPED_TRACE(z.Ktonr.toStdString());
-        const QStringList felder = zeilen[int(i)].split(u';');
-        ASSERT_EQ(felder.size(), 4) << zeilen[int(i)].toStdString();
-        EXPECT_EQ(felder[0].trimmed(), z.Ktonr);
-        // Opening + debit - credit = balance, as exported.
-        const auto wert = [](const QString& t) { return Currency::FromDouble(QLocale().toDouble(t.trimmed())); };
-        EXPECT_EQ(wert(felder[1]), z.Soll);
-        EXPECT_EQ(wert(felder[2]), z.Haben);
-        EXPECT_EQ(wert(felder[3]), z.Saldo);
-    }
+    const auto [soll, haben] = vergleichen(exportieren(), b);
+    EXPECT_EQ(soll, Currency::FromDouble(50.25)) << "the printed period's, not the year's";
+    EXPECT_EQ(haben, soll);
+    EXPECT_EQ(glbSaldenlisteBerechnung(), &b) << "the print's computation stays current";
 }
 
 } // namespace
