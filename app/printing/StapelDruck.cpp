@@ -153,6 +153,30 @@ std::shared_ptr<IPipelineFactory>& uebersichtsFabrik()
     return f;
 }
 
+// A template form reads no data of its own: its manager has no pipelines. The designer, asking
+// without options, may give the form options of the plain persistent class.
+class TVorlagePipelineFactory : public IPipelineFactory {
+public:
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* optionen) override
+    {
+        if (LIDVorlage == 0 || listenId != uint16_t(LIDVorlage))
+            return nullptr;
+        std::unique_ptr<TPipelineMgr> m = TPipelineMgr::CreateDefault(QStringLiteral("VorlageDruck"));
+        if (optionen)
+            m->SetCustomPrintOptions(optionen);
+        else
+            m->SetCustomPrintOptionsClass(QStringLiteral("TPersistent"));
+        return m.release();
+    }
+    bool ModifyPipelineMgr(TPipelineMgr*, uint16_t, TObject*) override { return false; }
+};
+
+std::shared_ptr<IPipelineFactory>& vorlageFabrik()
+{
+    static std::shared_ptr<IPipelineFactory> f;
+    return f;
+}
+
 } // namespace
 
 bool ExtraDevPDFVerwenden = false;
@@ -676,6 +700,10 @@ void InstalliereDruckdienste()
         uebersichtsFabrik() = std::make_shared<TUebersichtslistePipelineFactory>();
         TPipelineFactory::AddFactory(uebersichtsFabrik());
     }
+    if (!vorlageFabrik()) {
+        vorlageFabrik() = std::make_shared<TVorlagePipelineFactory>();
+        TPipelineFactory::AddFactory(vorlageFabrik());
+    }
     // "Drucken..." in the preview of a print run reprints it on the medium the user chooses.
     TfmPreview::SetPrintHook([](TfmPreview& vorschau) {
         TNachdruck* n = NachdruckFuer(vorschau.Engine());
@@ -706,6 +734,9 @@ void EntferneDruckdienste()
     if (uebersichtsFabrik())
         TPipelineFactory::RemoveFactory(uebersichtsFabrik());
     uebersichtsFabrik().reset();
+    if (vorlageFabrik())
+        TPipelineFactory::RemoveFactory(vorlageFabrik());
+    vorlageFabrik().reset();
     DoneDrucksystem();
 }
 

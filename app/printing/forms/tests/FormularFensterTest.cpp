@@ -1992,3 +1992,53 @@ TEST_F(Formularfenster, TheContentOfAClientsFormGoesIntoTheProgramsBodyOfAStanda
         QApplication::processEvents();
     }
 }
+
+namespace {
+
+// A template form reads no data: opened in the designer and loaded for a print its report has
+// the template manager without data pipelines; the designer may give it options of the plain
+// persistent class, a print run hands in its own. Other lists keep their managers.
+TEST_F(Formularfenster, ATemplateFormHasTheTemplateManagerWithoutDataPipelines)
+{
+    formular(int16_t(LIDVorlage), 5, "Briefkopf", fhSpezifisch, fkVOR);
+    // Templates are designed by the internal administrator only.
+    InternerAdmin = true;
+    const auto adminZurueck = qScopeGuard([] { InternerAdmin = false; });
+    auto* d = formularOeffnen(QStringLiteral("Briefkopf"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->nbGestalten->isEnabled());
+    Taste(d->nbGestalten, Qt::Key_Space);
+    QApplication::processEvents();
+    TMkDesigner* des = offenerDesigner();
+    ASSERT_NE(des, nullptr);
+    ASSERT_NE(des->Manager(), nullptr);
+    EXPECT_EQ(des->Manager()->Name(), QStringLiteral("VorlageDruck"));
+    des->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    std::unique_ptr<TFormular> vorlage = ListenDruck::SucheFormular(int16_t(LIDVorlage), 0, 5);
+    ASSERT_NE(vorlage, nullptr);
+    const auto datenPipelines = [](const TPipelineMgr& m) {
+        int n = 0;
+        for (int i = 0; i < m.GetPipelineCount(); ++i)
+            n += dynamic_cast<TPrintSystemPipeline*>(m.GetPipeline(i)) ? 0 : 1;
+        return n;
+    };
+    std::unique_ptr<TPipelineMgr> entwurf = ListenDruck::LadePipelineMgr(vorlage.get(), uint16_t(LIDVorlage), nullptr);
+    ASSERT_NE(entwurf, nullptr);
+    EXPECT_EQ(entwurf->Name(), QStringLiteral("VorlageDruck"));
+    EXPECT_EQ(entwurf->CustomPrintOptionsClass(), QStringLiteral("TPersistent"));
+    EXPECT_EQ(datenPipelines(*entwurf), 0);
+    TPersistent optionen;
+    std::unique_ptr<TPipelineMgr> druck = ListenDruck::LadePipelineMgr(vorlage.get(), uint16_t(LIDVorlage), &optionen);
+    ASSERT_NE(druck, nullptr);
+    EXPECT_EQ(druck->Name(), QStringLiteral("VorlageDruck"));
+    EXPECT_EQ(druck->customPrintOptions, static_cast<void*>(&optionen));
+    EXPECT_TRUE(druck->CustomPrintOptionsClass().isEmpty()) << "a print run's options are its own";
+    // The list before the templates is none of them.
+    std::unique_ptr<TPipelineMgr> andere(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(LIDVorlage - 1), nullptr));
+    EXPECT_TRUE(!andere || andere->Name() != QStringLiteral("VorlageDruck"));
+}
+
+} // namespace
