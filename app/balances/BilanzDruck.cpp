@@ -11,6 +11,7 @@
 #include "app/printing/ListenDruckLauf.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -207,12 +208,30 @@ public:
                               ja(o.Umsatzliste_Ueberzahlung), ja(o.Umsatzliste_Filter_Aktiv()), ja(o.BudgetDrucken),
                               ja(o.VorjahrDrucken), o.Sortierung, ja(o.KontoNachMatchcode), ja(o.NurPersKonto),
                               ja(o.EndsummeErlaubt())};
+            // The run's fiscal year as "Buchungsjahr.<field>"; the turnover list's masks one a line.
+            const QStringList jahrFelder = KontoBriefe::PfadNamen(TBuchungsjahr::StaticClass(), QString());
+            for (const QString& f : jahrFelder) {
+                felder << QStringLiteral("Buchungsjahr.") + f;
+                const TBuchungsjahr* bj = b->Buchungsjahr();
+                QVariant v = bj ? KontoBriefe::PfadWert(TInstance(const_cast<TBuchungsjahr*>(bj)), f) : QVariant();
+                // Dates as the header's other dates.
+                if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+                    v = datumText(v.toDate());
+                r << v;
+            }
+            felder << QStringLiteral("Umsatzliste_Filter");
+            r << o.Umsatzliste_Filter.join(QStringLiteral("\r\n"));
             // Each kind sum's amounts as "Summe_<kind>.<amount>".
-            for (int k = 0; k < 10; ++k)
+            for (int k = 0; k < 10; ++k) {
+                const TKontoSaldoDaten& summe = b->EASummen()[size_t(k)];
+                const QString name = QString::fromLatin1(kSummenNamen[k]) + u'.';
                 for (const auto& a : TKontoSaldoDaten::Betraege()) {
-                    felder << QString::fromLatin1(kSummenNamen[k]) + u'.' + QString::fromLatin1(a.first);
-                    r << (b->EASummen()[size_t(k)].*a.second).ToDouble();
+                    felder << name + QString::fromLatin1(a.first);
+                    r << (summe.*a.second).ToDouble();
                 }
+                felder << name + QStringLiteral("ErsatzText") << name + QStringLiteral("SachkontoEAArt_Text");
+                r << summe.ErsatzText << summe.SachkontoEAArt_Text();
+            }
             p->SetList(felder, {r});
             gefuellt = true;
         }

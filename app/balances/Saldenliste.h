@@ -123,6 +123,8 @@ public:
     TSaldoListeStatic& StaticData() { return fStaticData; }
     // Raises EValidationViolation when the dates do not lie within the selected fiscal year.
     void UeberpruefeDaten();
+    // The run's fiscal year, once the dates are checked; none before.
+    const TBuchungsjahr* Buchungsjahr() const { return fBJ.get(); }
     // Computes the lines and the sums; replaces those of an earlier run.
     void BerechneSaldenListe();
 

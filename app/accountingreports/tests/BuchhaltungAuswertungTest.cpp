@@ -522,6 +522,8 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOpt
                                   {"SaldenListKopf", "EndsummeErlaubt", ""},
                                   {"SaldenListKopf", "Summe_Undefiniert.Soll", "#,##0.00"},
                                   {"SaldenListKopf", "Summe_Undefiniert.Haben", "#,##0.00"},
+                                  {"SaldenListKopf", "Summe_Undefiniert.SachkontoEAArt_Text", ""},
+                                  {"SaldenListKopf", "Buchungsjahr.Bis_Datum", ""},
                                   {"EASumme", "SachkontoEAArt_Text", ""}},
                                  20)},
          // The opening column shows the credit of the to date's month.
@@ -540,6 +542,9 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOpt
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]Soll +230[.,]75")))) << s.toStdString();
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]Haben +230[.,]75"))));
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("SachkontoEAArt_Text +Undefiniert"))));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]SachkontoEAArt_Text\\s+Undefiniert")))) << s.toStdString();
+    // The header's fiscal year is the run's.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Buchungsjahr[.]Bis_Datum +31[.]12[.]2024")))) << s.toStdString();
 }
 
 // The customers' turnover list, chosen on the trial-balance page, with its options dialog: the
