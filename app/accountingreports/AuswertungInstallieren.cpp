@@ -14,6 +14,7 @@
 #include "app/accountingreports/FExportB.h"
 #include "app/accountingreports/FibuListenDaten.h"
 #include "app/accountingreports/KoreKontoblattDruck.h"
+#include "app/balances/Kontoblatt.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/StapelDruck.h"
@@ -51,12 +52,7 @@ void Installieren()
     TPipelineFactory::AddFactory(RatenuebersichtFabrik());
     TPipelineFactory::AddFactory(KoreKontoblattFabrik());
     // The archive's documents of the cost-account sheets come through its public functions.
-    BelegarchivBerechnen().Quelle = [](const QString& uid) -> IGenericBeleg* {
-        if (!glbActionMgr()->FindActionByName(QStringLiteral("PPBelegByExterneUIDCached")))
-            throw EValidationViolation(QStringLiteral("Die Belege des Belegarchivs können mit dem Kontoblatt noch nicht gedruckt werden."));
-        const QVariant v = glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUIDCached"), {uid});
-        return reinterpret_cast<IGenericBeleg*>(quintptr(v.toULongLong()));
-    };
+    BelegarchivBerechnen().Quelle = ArchivBelegAusCache;
     BelegarchivBerechnen().CacheLeeren = [] { glbActionMgr()->CallPublicFunction(QStringLiteral("PPClearBelegeCache")); };
     FMainFibuListenDruck() = [](TfmMainFibu* main, int16_t listenId, bool einKonto) {
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);

@@ -258,7 +258,7 @@ public:
             return false;
         auto* basis = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
         if (basis && basis != p)
-            KontoblattBasisSetzen(*basis, *p, *b, b->DruckKonten());
+            KontoblattArchivSetzen(*m, *b, KontoblattBasisSetzen(*basis, *p, *b, b->DruckKonten()));
         else
             KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
         KontoblattBeziehungenSetzen(*m, *p);
@@ -412,7 +412,8 @@ void KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattBerechnung& b, const 
     zeilenBinden(p, b, [zeilen]() -> const TBlattZeilen& { return *zeilen; });
 }
 
-void KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
+std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b,
+                                               const std::vector<int32_t>& konten)
 {
     struct TStand {
         std::vector<int32_t> konten;
@@ -439,9 +440,12 @@ void KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKon
     // The lines of the account the master stands on, made when it moves to another.
     TKontoBlattBerechnung* lauf = &b;
     const TObjectPipeline* master = &basis;
-    zeilenBinden(zeilen, b, [stand, master, lauf]() -> const TBlattZeilen& {
+    auto aktuell = [stand, master]() -> int32_t {
         const int r = master->Eof() ? -1 : master->Bookmark();
-        const int32_t konto = r >= 0 && r < int(stand->konten.size()) ? stand->konten[size_t(r)] : 0;
+        return r >= 0 && r < int(stand->konten.size()) ? stand->konten[size_t(r)] : 0;
+    };
+    zeilenBinden(zeilen, b, [stand, aktuell, lauf]() -> const TBlattZeilen& {
+        const int32_t konto = aktuell();
         if (konto != stand->konto) {
             stand->konto = konto;
             stand->zeilen = TBlattZeilen();
@@ -450,6 +454,69 @@ void KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKon
         }
         return stand->zeilen;
     });
+    return aktuell;
+}
+
+void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::function<int32_t()> konto)
+{
+    auto* belege = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("ArchivBelege")));
+    if (!belege)
+        return;
+    TKontoBlattBerechnung* lauf = &b;
+    // The documents of the account the master stands on, only while this computation prints.
+    const auto aktBelege = [lauf, konto]() -> std::pair<const std::vector<TKontoBlattDetailBelegArchivData>*, int32_t> {
+        const int32_t id = glbKontoBlattBerechnung() == lauf ? konto() : 0;
+        return {id != 0 ? &lauf->PipeNeedsDataBA(id) : nullptr, id};
+    };
+    const QStringList belegFelder = {QStringLiteral("BelegID"), QStringLiteral("Seiten"), QStringLiteral("KontoBlattDetail.BelegDatum"),
+                                     QStringLiteral("KontoBlattDetail.Belegnummer"), QStringLiteral("KontoBlattDetail.Buchungstext")};
+    belege->SetSkipWhenNoRecords(true);
+    belege->Bind(belegFelder, [aktBelege] {
+        const auto l = aktBelege().first;
+        return l ? int(l->size()) : 0;
+    },
+                 [aktBelege, belegFelder, lauf](int i, const QString& feld) -> QVariant {
+                     const auto [l, id] = aktBelege();
+                     if (!l || i < 0 || i >= int(l->size()))
+                         return {};
+                     const TKontoBlattDetailBelegArchivData& d = (*l)[size_t(i)];
+                     const TKontoBlattDetailData& z = lauf->Konto(id).Zeilen[d.Zeile];
+                     switch (TObjectPipeline::FieldIndex(belegFelder, feld)) {
+                     case 0: return d.BelegID;
+                     case 1: return d.Seiten;
+                     case 2: return datumText(z.BelegDatum);
+                     case 3: return z.Belegnummer;
+                     case 4: return z.Buchungstext;
+                     default: return {};
+                     }
+                 });
+    auto* seiten = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("ArchivBelegSeiten")));
+    if (!seiten)
+        return;
+    const auto aktSeiten = [aktBelege, belege, lauf]() -> const std::vector<TKontoBlattArchivSeite>* {
+        const auto l = aktBelege().first;
+        if (!l || belege->Eof() || belege->Bookmark() >= int(l->size()))
+            return nullptr;
+        return &lauf->PipeNeedsDataBAS((*l)[size_t(belege->Bookmark())]);
+    };
+    const QStringList seitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten")};
+    seiten->SetSkipWhenNoRecords(true);
+    seiten->Bind(seitenFelder, [aktSeiten] {
+        const auto* l = aktSeiten();
+        return l ? int(l->size()) : 0;
+    },
+                 [aktSeiten, seitenFelder](int i, const QString& feld) -> QVariant {
+                     const auto* l = aktSeiten();
+                     if (!l || i < 0 || i >= int(l->size()))
+                         return {};
+                     const TKontoBlattArchivSeite& s = (*l)[size_t(i)];
+                     switch (TObjectPipeline::FieldIndex(seitenFelder, feld)) {
+                     case 0: return s.BelegID;
+                     case 1: return s.Seite;
+                     case 2: return s.Seiten;
+                     default: return {};
+                     }
+                 });
 }
 
 namespace {

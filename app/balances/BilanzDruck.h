@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Printing the trial balance (list 43) and the account sheet (list 17): their pipeline factories
 // fill the lists of the print forms from the current computation, and two public functions run
 // them by name, as the command line's actions do, on any medium of the print chain.
@@ -67,7 +68,13 @@ private:
 void KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
 // A form with a master over the accounts: "Basis" lists the customers, vendors or G/L accounts of
 // the accounts (by the sheet's kind) and the list below it the lines of the one it stands on.
-void KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
+// Answers the account row the master stands on (0 past its end).
+std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b,
+                                               const std::vector<int32_t>& konten);
+// The form's archive pipelines below "Basis": "ArchivBelege", the archived documents of the
+// account's lines (with an active archive and the documents chosen for the print), and below it
+// "ArchivBelegSeiten", the pages of the current document.
+void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::function<int32_t()> konto);
 // The form's detail pipelines of a line: "KoreBewegung", the cost movements, and "OPBewegung", the
 // open-item movements of the movement that the current row of zeilen answers (its
 // "KontoBewegung.ID"), read again when that movement changes; a line without movement has none.

@@ -16,6 +16,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/records/Filters.h"
 #include "base/records/MkDBAPIW.h"
@@ -309,6 +310,82 @@ void TKontoBlattBerechnung::ClearAllCache()
     DataListListCache.clear();
     fVorab.clear();
     fDetailFuer.reset();
+    BASDataList.clear();
+}
+
+namespace {
+
+void archivFunktionPruefen(const QString& name)
+{
+    if (!glbActionMgr()->FindActionByName(name))
+        throw EValidationViolation(QStringLiteral("Die Belege des Belegarchivs können mit dem Kontoblatt noch nicht gedruckt werden."));
+}
+
+} // namespace
+
+void ArchivBelegeVorladen(const std::vector<QString>& ids)
+{
+    static const QString name = QStringLiteral("PPBelegeByExterneUIDIntoCache");
+    constexpr size_t kGruppe = 19;
+    if (ids.empty())
+        return;
+    archivFunktionPruefen(name);
+    for (size_t i = 0; i < ids.size(); i += kGruppe) {
+        QStringList gruppe;
+        for (size_t j = i; j < std::min(ids.size(), i + kGruppe); ++j)
+            gruppe << ids[j];
+        glbActionMgr()->CallPublicFunction(name, {gruppe.join(u',')});
+    }
+}
+
+IGenericBeleg* ArchivBelegAusCache(const QString& id)
+{
+    static const QString name = QStringLiteral("PPBelegByExterneUIDCached");
+    archivFunktionPruefen(name);
+    const QVariant v = glbActionMgr()->CallPublicFunction(name, {id});
+    return reinterpret_cast<IGenericBeleg*>(quintptr(v.toULongLong()));
+}
+
+const std::vector<TKontoBlattDetailBelegArchivData>& TKontoBlattBerechnung::PipeNeedsDataBA(int32_t kontoID)
+{
+    static const std::vector<TKontoBlattDetailBelegArchivData> keine;
+    if (!glbBelegArchivAktiv || !StaticData.BelegArchivBelegeDrucken || kontoID == 0)
+        return keine;
+    Konto(kontoID);
+    TOneKontoCache& c = *DataListListCache.at(kontoID);
+    if (c.BAList)
+        return *c.BAList;
+    std::vector<TKontoBlattDetailBelegArchivData> liste;
+    if (!c.BAUsedBarcodes.empty()) {
+        ArchivBelegeVorladen(c.BAUsedBarcodes);
+        std::set<QString> gesehen;
+        for (size_t i = 0; i < c.Zeilen.size(); ++i) {
+            const QString& id = c.Zeilen[i].ExterneUID;
+            if (id.isEmpty() || !gesehen.insert(id).second)
+                continue;
+            TKontoBlattDetailBelegArchivData d;
+            d.BelegID = id;
+            d.Zeile = i;
+            if (IGenericBeleg* beleg = ArchivBelegAusCache(id))
+                d.Seiten = beleg->GetSeitenAnzahl();
+            liste.push_back(std::move(d));
+        }
+    }
+    c.BAList = std::move(liste);
+    return *c.BAList;
+}
+
+const std::vector<TKontoBlattArchivSeite>& TKontoBlattBerechnung::PipeNeedsDataBAS(const TKontoBlattDetailBelegArchivData& beleg)
+{
+    BASDataList.clear();
+    IGenericBeleg* b = ArchivBelegAusCache(beleg.BelegID);
+    IGenericBelegSeiten* seiten = b ? b->GetSeitenIG() : nullptr;
+    const int n = seiten ? seiten->GetCount() : 0;
+    for (int i = 0; i < n; ++i) {
+        IGenericBelegSeite* seite = seiten->GetItem(i);
+        BASDataList.push_back({beleg.BelegID, seite ? seite->GetSeite() : 0, b->GetSeitenAnzahl(), seite ? seite->GetBild() : nullptr});
+    }
+    return BASDataList;
 }
 
 TKontoBewegung* TKontoBlattBerechnung::KontoBewegung(const TKontoBlattDetailData& z, bool erzwingen)

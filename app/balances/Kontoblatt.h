@@ -63,6 +63,8 @@ struct TStaticKontoData {
     Currency Mindestbetrag;
     // The area code a customer or vendor must have to get a sheet; empty for all.
     QString BereichCodeFilter;
+    // The document archive's documents of the lines print with the sheet (an active archive only).
+    bool BelegArchivBelegeDrucken = false;
 };
 
 // One line of a sheet. Soll and Haben in the line's currency, the running amounts in home
@@ -105,12 +107,34 @@ struct TKontoBlattDetailData {
     QString ExterneUID;
 };
 
+// One archived document of a sheet: its external id, its page count and the first line of the
+// account that shows it (index into the account's lines).
+struct TKontoBlattDetailBelegArchivData {
+    QString BelegID;
+    int Seiten = 0;
+    size_t Zeile = 0;
+};
+// One page of an archived document.
+struct TKontoBlattArchivSeite {
+    QString BelegID;
+    int Seite = 0, Seiten = 0;
+    const class QImage* Picture = nullptr;
+};
+
+// The document archive's documents through its public functions: the ids loaded into its cache
+// in groups of 19 a call, and a document from that cache (none when the archive has none).
+// Without the archive's functions both raise EValidationViolation: not available yet.
+void ArchivBelegeVorladen(const std::vector<QString>& ids);
+class IGenericBeleg* ArchivBelegAusCache(const QString& id);
+
 // The lines of one account.
 struct TOneKontoCache {
     QString Ktonr, Bezeichnung;
     std::vector<TKontoBlattDetailData> Zeilen;
     // The archive ids of the lines, each once.
     std::vector<QString> BAUsedBarcodes;
+    // The documents of those ids, made on first request.
+    std::optional<std::vector<TKontoBlattDetailBelegArchivData>> BAList;
 };
 
 class TKontoBlattBerechnung {
@@ -151,6 +175,11 @@ public:
     // The accounts that get a sheet, read under the whole filter, in the order of Konten().
     std::vector<int32_t> DruckKonten() const;
     void ClearAllCache();
+    // The archive documents of an account's sheet, in line order, each once, when its documents
+    // print (an active archive and BelegArchivBelegeDrucken); made once per account.
+    const std::vector<TKontoBlattDetailBelegArchivData>& PipeNeedsDataBA(int32_t kontoID);
+    // The pages of a document; valid until the next call.
+    const std::vector<TKontoBlattArchivSeite>& PipeNeedsDataBAS(const TKontoBlattDetailBelegArchivData& beleg);
     // The movement of a line, read on demand through one record shared by all lines and adjusted
     // in memory only: a contra-account line answers its movement from the sheet's side, a line
     // that borrows its contra movement's VAT data answers with that data. None for a line without
@@ -194,6 +223,7 @@ private:
         bool bewegung = false;
     };
     mutable std::map<int32_t, TVorab> fVorab;
+    std::vector<TKontoBlattArchivSeite> BASDataList;
 };
 
 // The computation of the account sheet being printed; none outside a print.

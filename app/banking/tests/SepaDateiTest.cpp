@@ -25,6 +25,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "platform/DesktopLauncher.h"
 #include "plugins/actions/ActionMgr.h"
+#include "tests/ArchivDokumente.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 #include "tests/StammdatenArchiv.h"
@@ -1547,40 +1548,7 @@ TEST_F(SepaDatei, TheFileChoosesItsListByTheRunsModeAndPrintsOnlyWithTheHouseBan
     }
 }
 
-// The document archive as its plug-in answers the list: documents by external id with their
-// pages, each call of its two functions recorded.
-class TArchivDokument : public IGenericBeleg, public IGenericBelegSeiten {
-public:
-    struct TSeite : IGenericBelegSeite {
-        int nr = 0;
-        QImage bild;
-        const QImage* GetBild() override { return &bild; }
-        int GetSeite() override { return nr; }
-        int GetSubDokument() override { return 0; }
-    };
-    TArchivDokument(const QString& id, int seiten) : fID(id)
-    {
-        for (int i = 1; i <= seiten; ++i) {
-            auto s = std::make_unique<TSeite>();
-            s->nr = i;
-            s->bild = QImage(4, 4, QImage::Format_RGB32);
-            s->bild.fill(QColor(10 * i, 0, 0));
-            fSeiten.push_back(std::move(s));
-        }
-    }
-    QString GetBarcode() override { return fID; }
-    int GetSeitenAnzahl() override { return int(fSeiten.size()); }
-    IGenericBelegSeiten* GetSeitenIG() override { return this; }
-    int GetUID() override { return 0; }
-    bool Getzuordenbar() override { return true; }
-    bool GetzuordenbarMehrfachbuchung() override { return false; }
-    int GetCount() override { return int(fSeiten.size()); }
-    IGenericBelegSeite* GetItem(int i) override { return fSeiten[size_t(i)].get(); }
-
-private:
-    QString fID;
-    std::vector<std::unique_ptr<TSeite>> fSeiten;
-};
+using qktest::TArchivDokument;
 
 class ZVListeArchiv : public SepaDatei {
 protected:
@@ -1588,28 +1556,14 @@ protected:
     {
         SepaDatei::SetUp();
         glbBelegArchivAktiv = true;
-        auto funktion = [this](const char* name, std::function<QVariant(const QVariantList&)> f) {
-            TCustomActionExItm* item = plugin.AddAction();
-            item->SetName(QString::fromLatin1(name));
-            item->SetPublicFunction([f](const QVariantList& p, QVariant& r) { r = f(p); });
-        };
-        funktion("PPBelegeByExterneUIDIntoCache", [this](const QVariantList& p) {
-            vorgeladen << p.value(0).toString();
-            return QVariant();
-        });
         // The print switches the archive client gets.
-        funktion("PPBelegSetZFlowProtokoll", [this](const QVariantList& p) {
+        archiv.Funktion("PPBelegSetZFlowProtokoll", [this](const QVariantList& p) {
             schalter << QStringLiteral("ZFlow ") + (p.value(0).toBool() ? QStringLiteral("an") : QStringLiteral("aus"));
             return QVariant();
         });
-        funktion("PPBelegSetVerknuepfteMitDrucken", [this](const QVariantList& p) {
+        archiv.Funktion("PPBelegSetVerknuepfteMitDrucken", [this](const QVariantList& p) {
             schalter << QStringLiteral("Verknuepfte ") + p.value(0).toString();
             return QVariant();
-        });
-        funktion("PPBelegByExterneUIDCached", [this](const QVariantList& p) {
-            ++abgefragt;
-            const auto it = dokumente.find(p.value(0).toString());
-            return QVariant(it == dokumente.end() ? 0ULL : qulonglong(quintptr(static_cast<IGenericBeleg*>(it->second.get()))));
         });
     }
     void TearDown() override
@@ -1700,11 +1654,12 @@ protected:
             }
         return inhalt;
     }
-    TCustomActionListEx plugin;
-    QStringList vorgeladen, schalter;
+    qktest::TArchivFunktionen archiv;
+    QStringList& vorgeladen = archiv.vorgeladen;
+    QStringList schalter;
     int32_t belegarten[2] = {0, 0};
-    int abgefragt = 0;
-    std::map<QString, std::unique_ptr<TArchivDokument>> dokumente;
+    int& abgefragt = archiv.abgefragt;
+    std::map<QString, std::unique_ptr<TArchivDokument>>& dokumente = archiv.dokumente;
 };
 
 // The list a bank file prints does not print archive documents: its lines are there for the
