@@ -131,37 +131,49 @@ void DruckOptionenSetzen(TKontoBriefDruckOptionen& po, TKontoart art, const TMas
     po.Optimiert = MandantDivEinstellung2 && !MandantDivEinstellung2->LOPHeaderSindNichtOptimiert();
 }
 
-void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, std::function<const std::vector<TBriefZeile>*()> zeilen)
+void SatzZeilenBinden(TObjectPipeline& p, const TClassInfo* klasse, const QStringList& felder, std::function<int()> anzahl,
+                      std::function<const QVariantList*(int)> werte, std::function<TRecord*(int)> satz)
 {
-    const TClassInfo* klasse = art == kaKundenkonto ? TKunde::StaticClass() : TLieferant::StaticClass();
     QStringList alle = felder;
     std::vector<const TPropInfo*> props;
     TypInfoProxy::GetPropList(klasse, tkProperties, &props);
     for (const TPropInfo* prop : props)
         if (!alle.contains(prop->Name, Qt::CaseInsensitive))
             alle << prop->Name;
+    p.Bind(alle, anzahl, [werte, satz, felder](int rec, const QString& feld) -> QVariant {
+        const QVariantList* w = werte(rec);
+        if (!w)
+            return {};
+        for (int i = 0; i < felder.size(); ++i)
+            if (felder[i].compare(feld, Qt::CaseInsensitive) == 0)
+                return w->value(i);
+        TRecord* r = satz(rec);
+        return r ? PfadWert(TInstance(r), feld) : QVariant();
+    });
+    p.SetRecordClass(klasse);
+    p.SetRowInstance([werte, satz](int rec) -> TObject* { return werte(rec) ? satz(rec) : nullptr; });
+}
+
+void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, std::function<const std::vector<TBriefZeile>*()> zeilen)
+{
     auto zeile = [zeilen](int rec) -> const TBriefZeile* {
         const std::vector<TBriefZeile>* z = zeilen();
         return z && rec >= 0 && rec < int(z->size()) ? &(*z)[size_t(rec)] : nullptr;
     };
-    p.Bind(alle, [zeilen] {
-                const std::vector<TBriefZeile>* z = zeilen();
-                return z ? int(z->size()) : 0;
-            },
-           [zeile, felder](int rec, const QString& feld) -> QVariant {
-               const TBriefZeile* z = zeile(rec);
-               if (!z)
-                   return {};
-               for (int i = 0; i < felder.size(); ++i)
-                   if (felder[i].compare(feld, Qt::CaseInsensitive) == 0)
-                       return z->werte.value(i);
-               return z->partner ? PfadWert(TInstance(z->partner.get()), feld) : QVariant();
-           });
-    p.SetRecordClass(klasse);
-    p.SetRowInstance([zeile](int rec) -> TObject* {
-        const TBriefZeile* z = zeile(rec);
-        return z ? z->partner.get() : nullptr;
-    });
+    SatzZeilenBinden(
+        p, art == kaKundenkonto ? TKunde::StaticClass() : TLieferant::StaticClass(), felder,
+        [zeilen] {
+            const std::vector<TBriefZeile>* z = zeilen();
+            return z ? int(z->size()) : 0;
+        },
+        [zeile](int rec) -> const QVariantList* {
+            const TBriefZeile* z = zeile(rec);
+            return z ? &z->werte : nullptr;
+        },
+        [zeile](int rec) -> TRecord* {
+            const TBriefZeile* z = zeile(rec);
+            return z ? z->partner.get() : nullptr;
+        });
 }
 
 bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::function<TKontoBriefOptionen*()> aktuell,

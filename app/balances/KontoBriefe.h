@@ -105,6 +105,11 @@ struct TBriefZeile {
 // fields from the rows, every other published field of the customer (art kaKundenkonto) or
 // vendor from the letter's partner, whose record the pipeline's filter tests.
 void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, std::function<const std::vector<TBriefZeile>*()> zeilen);
+// Binds a pipeline to rows (anzahl of them, werte of each, none past the end): its own fields
+// from the rows, every other published field of klasse from the record satz gives for the row,
+// which the pipeline's filter tests.
+void SatzZeilenBinden(TObjectPipeline& p, const TClassInfo* klasse, const QStringList& felder, std::function<int()> anzahl,
+                      std::function<const QVariantList*(int)> werte, std::function<TRecord*(int)> satz);
 
 // Fills the manager's "SO" pipeline, when the form has one, with the job's options.
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);

@@ -121,17 +121,21 @@ public:
             const bool mitBewegungen = m->PipelineByName(QStringLiteral("OP_Bewegungen")) != nullptr;
             const bool mitRaten = m->PipelineByName(QStringLiteral("Rate")) != nullptr;
             const QDate bis = po && po->Auswahl.AlleOP ? po->OPAm : QDate();
-            std::vector<QVariantList> rows;
+            auto rows = std::make_shared<std::vector<QVariantList>>();
+            // The item behind each row (0 for a letter without items).
+            auto ids = std::make_shared<std::vector<int32_t>>();
             for (auto* o : briefe) {
                 const QVariantList k = kopfZeile(*o);
                 if (o->Posten().empty()) {
-                    rows.push_back(k + QVariantList {QString(), QVariant(), QString(), QVariant()});
+                    rows->push_back(k + QVariantList {QString(), QVariant(), QString(), QVariant()});
+                    ids->push_back(0);
                     bewegungen->emplace_back();
                     raten->emplace_back();
                 }
                 for (const TSaldenbestaetigungPosten& op : o->Posten()) {
-                    rows.push_back(k + QVariantList {op.Nummer, op.Datum.toString(QStringLiteral("dd.MM.yyyy")), op.Waehrung,
-                                                     op.Offen.ToDouble()});
+                    rows->push_back(k + QVariantList {op.Nummer, op.Datum.toString(QStringLiteral("dd.MM.yyyy")), op.Waehrung,
+                                                      op.Offen.ToDouble()});
+                    ids->push_back(op.ID);
                     // The item's header, read once for its movements and its instalments.
                     TOPHeader h;
                     const bool gelesen = (mitBewegungen || (mitRaten && po)) && op.ID != 0 && LiesID(h, op.ID);
@@ -141,7 +145,23 @@ public:
                                                                : std::vector<QVariantList>());
                 }
             }
-            kopfPipeline->SetList(felder, rows);
+            // Any other field of the item from its record, read by id when the row asks.
+            auto satz = std::make_shared<std::pair<int32_t, std::unique_ptr<TOPHeader>>>(0, nullptr);
+            KontoBriefe::SatzZeilenBinden(
+                *kopfPipeline, TOPHeader::StaticClass(), felder, [rows] { return int(rows->size()); },
+                [rows](int rec) -> const QVariantList* { return rec >= 0 && size_t(rec) < rows->size() ? &(*rows)[size_t(rec)] : nullptr; },
+                [ids, satz](int rec) -> TRecord* {
+                    const int32_t id = rec >= 0 && size_t(rec) < ids->size() ? (*ids)[size_t(rec)] : 0;
+                    if (id == 0)
+                        return nullptr;
+                    if (satz->first != id || !satz->second) {
+                        satz->second = std::make_unique<TOPHeader>();
+                        satz->first = LiesID(*satz->second, id) ? id : 0;
+                        if (satz->first == 0)
+                            satz->second.reset();
+                    }
+                    return satz->second.get();
+                });
             gefuellt = true;
         }
         // Printed from the detail band of an item, in sub-reports over the item's movements and

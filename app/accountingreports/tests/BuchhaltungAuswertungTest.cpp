@@ -3455,6 +3455,34 @@ TEST_F(Saldenbestaetigungen, EachLettersOptionsPrintThroughOptionen)
     }
 }
 
+// The items of a balance confirmation offer every field of their open-item record beside the
+// letter's own: the dunning level stored on the first customer's invoice prints on its line.
+TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
+{
+    formularAendern({{detailBand(), QStringLiteral("    object Detail: TRDetailBand\n      Height = 6.0\n")
+                                        + felderText({{"OP_Header", "Mahnstufe", ""}, {"OP_Header", "OP_Nummer", ""}}, 0)}});
+    if (HasFatalFailure())
+        return;
+    {
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LOP_Nummer().trimmed() != QLatin1String("R200"); h.GetPB()->Next()) {}
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        h.fMahnstufe = 3;
+        gebucht([&] { h.GetPB()->Update(); });
+    }
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
+    ASSERT_NE(f, nullptr);
+    alleDrucken(f, 2);
+    if (HasFatalFailure())
+        return;
+    const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Mahnstufe +3")))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("OP_Nummer +R200")))) << alpha.toStdString();
+    const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Mahnstufe +0")))) << beta.toStdString();
+}
+
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
 {
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
