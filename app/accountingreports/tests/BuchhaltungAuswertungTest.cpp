@@ -2850,7 +2850,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The open items of the two invoices; the second is paid down by 50 on 20.06.
-        const int32_t r200 = op(kundeKto, "R200", tag(2024, 5, 2));
+        r200 = op(kundeKto, "R200", tag(2024, 5, 2));
         bew(r200, Bew(C("240.10"), bvOhneZahlung, opBildung, zsGebucht, "R200", tag(2024, 5, 2)));
         r300 = op(zweiter, "R300", tag(2024, 6, 10));
         bew(r300, Bew(C("150.00"), bvOhneZahlung, opBildung, zsGebucht, "R300", tag(2024, 6, 10)));
@@ -2875,7 +2875,7 @@ protected:
         ADD_FAILURE() << firma;
         return {};
     }
-    int32_t r300 = 0;
+    int32_t r200 = 0, r300 = 0;
     // Debit less credit of the account's movements up to the date, summed from the rows.
     static Currency saldoBis(int32_t kontoID, const QDate& bis)
     {
@@ -3388,13 +3388,7 @@ TEST_F(Saldenbestaetigungen, TheClientsFormReadsTheJobsOptionsAndTheSelection)
     if (HasFatalFailure())
         return;
     // An inactive payment proposal on the first invoice before the key date.
-    {
-        TOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LOP_Nummer().trimmed() != QLatin1String("R200"); h.GetPB()->Next()) {}
-        ASSERT_EQ(h.GetPB()->status(), 0);
-        bew(int32_t(h.fID), Bew(C("-40.10"), bvZahlung, opAusgleich, zsInaktiv, "X200", tag(2024, 6, 1)));
-    }
+    bew(r200, Bew(C("-40.10"), bvZahlung, opAusgleich, zsInaktiv, "X200", tag(2024, 6, 1)));
     TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
     ASSERT_NE(f, nullptr);
     f->cbSaldenbestaetigungEigenenAdresse->setFocus();
@@ -3465,9 +3459,7 @@ TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
         return;
     {
         TOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LOP_Nummer().trimmed() != QLatin1String("R200"); h.GetPB()->Next()) {}
-        ASSERT_EQ(h.GetPB()->status(), 0);
+        ASSERT_TRUE(OPLiesID(h, r200));
         h.fMahnstufe = 3;
         gebucht([&] { h.GetPB()->Update(); });
     }
