@@ -36,8 +36,9 @@ std::vector<QVariantList> postenBewegungen(TOPHeader& h, const QString& konto, c
     for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == h.fID; b->GetPB()->Next()) {
         if ((!auchInaktive && b->LZahlungsstatus_Nr() == zsInaktiv) || (bis.isValid() && b->LBelegdatum().ToDate() > bis))
             continue;
+        // The movement's id behind the list's fields.
         r.push_back({konto, nummer, b->LBelegnummer().trimmed(), b->LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
-                     b->LBetrag_Primaer().ToDouble(), int(b->LBuchvorgang_Nr())});
+                     b->LBetrag_Primaer().ToDouble(), int(b->LBuchvorgang_Nr()), int32_t(b->fID)});
     }
     return r;
 }
@@ -50,6 +51,25 @@ std::vector<QVariantList> postenRaten(TOPHeader& h, const QString& konto, const 
         r.push_back({konto, nummer, z.Datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")), z.Betrag.ToDouble(), z.Bezahlt.ToDouble(),
                      z.Faellig.ToDouble()});
     return r;
+}
+
+// One record read by id at a time, kept while the same id is asked again; none for 0 or a
+// record that is gone.
+template <class R>
+std::function<TRecord*(int32_t)> satzNachID()
+{
+    auto satz = std::make_shared<std::pair<int32_t, std::unique_ptr<R>>>(0, nullptr);
+    return [satz](int32_t id) -> TRecord* {
+        if (id == 0)
+            return nullptr;
+        if (satz->first != id || !satz->second) {
+            satz->second = std::make_unique<R>();
+            satz->first = LiesID(*satz->second, id) ? id : 0;
+            if (satz->first == 0)
+                satz->second.reset();
+        }
+        return satz->second.get();
+    };
 }
 
 // The letters of the job: one row per open item of each letter's account (a letter without open
@@ -146,22 +166,10 @@ public:
                 }
             }
             // Any other field of the item from its record, read by id when the row asks.
-            auto satz = std::make_shared<std::pair<int32_t, std::unique_ptr<TOPHeader>>>(0, nullptr);
             KontoBriefe::SatzZeilenBinden(
                 *kopfPipeline, TOPHeader::StaticClass(), felder, [rows] { return int(rows->size()); },
                 [rows](int rec) -> const QVariantList* { return rec >= 0 && size_t(rec) < rows->size() ? &(*rows)[size_t(rec)] : nullptr; },
-                [ids, satz](int rec) -> TRecord* {
-                    const int32_t id = rec >= 0 && size_t(rec) < ids->size() ? (*ids)[size_t(rec)] : 0;
-                    if (id == 0)
-                        return nullptr;
-                    if (satz->first != id || !satz->second) {
-                        satz->second = std::make_unique<TOPHeader>();
-                        satz->first = LiesID(*satz->second, id) ? id : 0;
-                        if (satz->first == 0)
-                            satz->second.reset();
-                    }
-                    return satz->second.get();
-                });
+                [ids, lesen = satzNachID<TOPHeader>()](int rec) { return lesen(rec >= 0 && size_t(rec) < ids->size() ? (*ids)[size_t(rec)] : 0); });
             gefuellt = true;
         }
         // Printed from the detail band of an item, in sub-reports over the item's movements and
@@ -176,10 +184,32 @@ public:
             });
             gefuellt = true;
         };
-        jePosten("OP_Bewegungen",
-                 {QStringLiteral("Konto"), QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"), QStringLiteral("Belegdatum"),
-                  QStringLiteral("Betrag"), QStringLiteral("Buchvorgang")},
-                 bewegungen);
+        // The item's movements, any other field from the movement's record.
+        if (auto* p = kopfPipeline ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Bewegungen"))) : nullptr) {
+            const QStringList felder = {QStringLiteral("Konto"),      QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"),
+                                        QStringLiteral("Belegdatum"), QStringLiteral("Betrag"),    QStringLiteral("Buchvorgang")};
+            const auto aktuelle = [bewegungen, kopfPipeline]() -> const std::vector<QVariantList>* {
+                const int r = kopfPipeline->Bookmark();
+                return r >= 0 && size_t(r) < bewegungen->size() ? &(*bewegungen)[size_t(r)] : nullptr;
+            };
+            const auto zeile = [aktuelle](int rec) -> const QVariantList* {
+                const std::vector<QVariantList>* z = aktuelle();
+                return z && rec >= 0 && size_t(rec) < z->size() ? &(*z)[size_t(rec)] : nullptr;
+            };
+            const qsizetype idSpalte = felder.size();
+            KontoBriefe::SatzZeilenBinden(
+                *p, TOPBewegung::StaticClass(), felder,
+                [aktuelle] {
+                    const std::vector<QVariantList>* z = aktuelle();
+                    return z ? int(z->size()) : 0;
+                },
+                zeile,
+                [zeile, idSpalte, lesen = satzNachID<TOPBewegung>()](int rec) {
+                    const QVariantList* z = zeile(rec);
+                    return lesen(z ? z->value(idSpalte).toInt() : 0);
+                });
+            gefuellt = true;
+        }
         jePosten("Rate",
                  {QStringLiteral("Konto"), QStringLiteral("OP_Nummer"), QStringLiteral("Datum"), QStringLiteral("Betrag"),
                   QStringLiteral("Bezahlt"), QStringLiteral("Faellig")},

@@ -2851,7 +2851,7 @@ protected:
             return;
         // The open items of the two invoices; the second is paid down by 50 on 20.06.
         r200 = op(kundeKto, "R200", tag(2024, 5, 2));
-        bew(r200, Bew(C("240.10"), bvOhneZahlung, opBildung, zsGebucht, "R200", tag(2024, 5, 2)));
+        r200Bew = bew(r200, Bew(C("240.10"), bvOhneZahlung, opBildung, zsGebucht, "R200", tag(2024, 5, 2)));
         r300 = op(zweiter, "R300", tag(2024, 6, 10));
         bew(r300, Bew(C("150.00"), bvOhneZahlung, opBildung, zsGebucht, "R300", tag(2024, 6, 10)));
         bew(r300, Bew(C("-50.00"), bvZahlung, opAusgleich, zsGebucht, "Z300", tag(2024, 6, 20)));
@@ -2875,7 +2875,7 @@ protected:
         ADD_FAILURE() << firma;
         return {};
     }
-    int32_t r200 = 0, r300 = 0;
+    int32_t r200 = 0, r200Bew = 0, r300 = 0;
     // Debit less credit of the account's movements up to the date, summed from the rows.
     static Currency saldoBis(int32_t kontoID, const QDate& bis)
     {
@@ -3449,12 +3449,16 @@ TEST_F(Saldenbestaetigungen, EachLettersOptionsPrintThroughOptionen)
     }
 }
 
-// The items of a balance confirmation offer every field of their open-item record beside the
-// letter's own: the dunning level stored on the first customer's invoice prints on its line.
+// The items of a balance confirmation and their movements offer every field of their open-item
+// records beside the letter's own: the dunning level stored on the first customer's invoice
+// prints on its line, the note on its movement below it.
 TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
 {
-    formularAendern({{detailBand(), QStringLiteral("    object Detail: TRDetailBand\n      Height = 6.0\n")
-                                        + felderText({{"OP_Header", "Mahnstufe", ""}, {"OP_Header", "OP_Nummer", ""}}, 0)}});
+    QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 12.0\n")
+                     + felderText({{"OP_Header", "Mahnstufe", ""}}, 0);
+    detail += detailMitUnterbericht("OP_Bewegungen", "Bewegung", {{"Belegnummer", false}, {"AGHInfo", false}})
+                  .mid(QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n").size());
+    formularAendern({{pipelineText("OP_Header"), pipelineText("OP_Header") + pipelineText("OP_Bewegungen")}, {detailBand(), detail}});
     if (HasFatalFailure())
         return;
     {
@@ -3462,6 +3466,10 @@ TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
         ASSERT_TRUE(OPLiesID(h, r200));
         h.fMahnstufe = 3;
         gebucht([&] { h.GetPB()->Update(); });
+        TOPBewegung b;
+        ASSERT_TRUE(OPLiesID(b, r200Bew));
+        b.SAGHInfo(QStringLiteral("Notiz"));
+        gebucht([&] { b.GetPB()->Update(); });
     }
     TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
     ASSERT_NE(f, nullptr);
@@ -3470,7 +3478,7 @@ TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
         return;
     const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Mahnstufe +3")))) << alpha.toStdString();
-    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("OP_Nummer +R200")))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Bewegung +R200 +Notiz")))) << alpha.toStdString();
     const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Mahnstufe +0")))) << beta.toStdString();
 }
