@@ -1907,6 +1907,9 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     if (!o.VonKtoNr.isEmpty() && !o.BisKtoNr.isEmpty() && QString::compare(o.VonKtoNr, o.BisKtoNr, Qt::CaseInsensitive) > 0)
         std::swap(o.VonKtoNr, o.BisKtoNr);
     o.KontoNachMatchcode = rbKBnachMatchcode->isVisibleTo(this) && rbKBnachMatchcode->isChecked();
+    // The sheets follow the typed index of the account table; one account needs none.
+    if (edKBIndex->isEnabled())
+        o.IndexNo = text(edKBIndex).toInt();
     o.Einzelbewegungen = !cbTagMonatsSummen->isChecked();
     o.NurKontenMitBewegungen = cbNurMitBuchung->isChecked();
     o.mitGegenkontenDrucken = cbGegenkonten->isChecked();

@@ -544,7 +544,8 @@ TKontoBlattBerechnung::TKontenPruefung TKontoBlattBerechnung::PruefeKontoblattKo
 void TKontoBlattBerechnung::kontenLesen(TUniversalFilter& filter, const std::function<bool(int32_t)>& weiter) const
 {
     const bool matchcode = StaticData.KontoNachMatchcode;
-    KontenLesen::LesenBis({artZeichen(StaticData), matchcode, StaticData.VonKtoNr, StaticData.BisKtoNr, matchcode ? 2 : 1}, &filter,
+    const int index = StaticData.IndexNo > 0 ? StaticData.IndexNo : matchcode ? 2 : 1;
+    KontenLesen::LesenBis({artZeichen(StaticData), matchcode, StaticData.VonKtoNr, StaticData.BisKtoNr, index}, &filter,
                           [&](TRecord& satz) {
                               TKonto* k = KontenLesen::KontoDes(&satz);
                               return !k || weiter(int32_t(k->fID));

@@ -29,6 +29,9 @@ struct TStaticKontoData {
     QString VonKtoNr, BisKtoNr;
     // VonKtoNr and BisKtoNr are a range of matchcodes (the address's for customers and vendors).
     bool KontoNachMatchcode = false;
+    // The index of the customer, vendor or G/L account table the sheets follow (1 number,
+    // 2 matchcode, or another of the table's); 0 the range's own.
+    int IndexNo = 0;
     // One line per movement; false prints day or month sums.
     bool Einzelbewegungen = true;
     bool NurKontenMitBewegungen = false;
@@ -157,8 +160,8 @@ public:
     // The head filter: the instance (customer, vendor, G/L account or account) gets a sheet when
     // its account is of the sheet's kind and KontoDrucken says so.
     void OnKopfFilter(TObject* sender, TObject* instance, bool& displayIf) const;
-    // The account rows of the selection (range and account filter), in number order, or in
-    // matchcode order for a matchcode range.
+    // The account rows of the selection (range and account filter) in the order of IndexNo,
+    // without one in number order, or in matchcode order for a matchcode range.
     std::vector<int32_t> Konten() const;
     // The account check before a print, read under the whole filter: whether the selection holds
     // an account at all, and the first one in that order that gets a sheet (0: none); the scan

@@ -3794,6 +3794,18 @@ TEST_F(Auswertungen, AFormOverTheAccountsPrintsEachAccountsOwnLinesBelowIt)
                                                                " *BETAMC *\\n *Zeile +R300 +150[.,]00 +0[.,]00 +150[.,]00 *\\n"
                                                                " *Zeile +Z300 +0[.,]00 +50[.,]00 +100[.,]00"))))
         << pdf.toStdString();
+    // The typed sort index of the customers' table orders the accounts: by name (index 3) the
+    // second customer comes first.
+    for (const auto& [kontoID, name] : {std::pair {kundeKto, "Zeta"}, std::pair {zweiter, "Alpha"}}) {
+        TBaseKunde k;
+        kundeVon(kontoID, k);
+        k.SAdresse_Name_1(QString::fromLatin1(name));
+        gebucht([&] { k.GetPB()->Update(); });
+    }
+    tippen(f, f->edKBIndex, QStringLiteral("3"));
+    const QString nachName = druckeNachPdf(f, tmp.file(QStringLiteral("basis-name.pdf")));
+    EXPECT_TRUE(nachName.contains(QRegularExpression(QStringLiteral(" *BETAMC *\\n *Zeile +R300 .*\\n.*\\n *ALPHAMC *\\n *Zeile +R200"))))
+        << nachName.toStdString();
 }
 
 // A client's form of the G/L trial balance prints below each profit-and-loss line its cost detail
