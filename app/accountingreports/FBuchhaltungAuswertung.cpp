@@ -1907,9 +1907,10 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     if (!o.VonKtoNr.isEmpty() && !o.BisKtoNr.isEmpty() && QString::compare(o.VonKtoNr, o.BisKtoNr, Qt::CaseInsensitive) > 0)
         std::swap(o.VonKtoNr, o.BisKtoNr);
     o.KontoNachMatchcode = rbKBnachMatchcode->isVisibleTo(this) && rbKBnachMatchcode->isChecked();
-    // The sheets follow the typed index of the account table; one account needs none.
-    if (edKBIndex->isEnabled())
-        o.IndexNo = text(edKBIndex).toInt();
+    // The sheets follow the typed index of the account table; one account needs none. Number and
+    // matchcode (1 and 2) are the range's own, which the radio buttons choose.
+    if (const int index = text(edKBIndex).toInt(); edKBIndex->isEnabled() && index > 2)
+        o.IndexNo = index;
     o.Einzelbewegungen = !cbTagMonatsSummen->isChecked();
     o.NurKontenMitBewegungen = cbNurMitBuchung->isChecked();
     o.mitGegenkontenDrucken = cbGegenkonten->isChecked();
