@@ -1176,21 +1176,16 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
 }
 
 // The printed pages of the result: "Drucken" by key, the dialog confirmed for the preview, the
-// texts of each page in order.
-static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
+// pages as the engine made them.
+static std::vector<TReportPage> gedruckteBlaetter(TfmEAGldAuswResult* f)
 {
-    std::vector<QStringList> seiten;
+    std::vector<TReportPage> seiten;
     ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) { return dlg.rbBildschirm->isChecked(); });
     ListenDruck::SetVorschauHook([&seiten](TReportEngine& e, const QString&, QWidget*) {
         TMemoryDevice mem;
         if (!e.Print(mem).ok)
             return false;
-        for (const auto& seite : mem.pages) {
-            seiten.emplace_back();
-            for (const auto& c : seite.commands)
-                if (!c.text.isEmpty())
-                    seiten.back() << c.text;
-        }
+        seiten = mem.pages;
         return true;
     });
     const auto zurueck = qScopeGuard([] {
@@ -1201,6 +1196,28 @@ static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     QApplication::processEvents();
     return seiten;
+}
+
+// The same as the texts of each page in order.
+static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
+{
+    std::vector<QStringList> seiten;
+    for (const TReportPage& seite : gedruckteBlaetter(f)) {
+        seiten.emplace_back();
+        for (const auto& c : seite.commands)
+            if (!c.text.isEmpty())
+                seiten.back() << c.text;
+    }
+    return seiten;
+}
+
+// The first text command of a page that starts with the text (nullptr if none).
+static const TDrawCommand* textBefehl(const TReportPage& seite, const QString& text)
+{
+    for (const TDrawCommand& c : seite.commands)
+        if (c.kind == TDrawKind::Text && c.text.startsWith(text))
+            return &c;
+    return nullptr;
 }
 
 // A line whose format asks for a new page starts one; a full page goes on on the next; every
@@ -1257,8 +1274,6 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
     EXPECT_EQ(seiteMit(seiten, umsatz), 0);
     EXPECT_EQ(seiteMit(seiten, sonstige), 1);
 
-    // A form with lines of 50 mm holds one of them below the two heading lines: the pages go on
-    // with the headings on top, every line is printed once.
     int32_t code = 1;
     // A client's copy of the standard form with one text replaced.
     const auto formular = [&code](const QString& alt, const QString& neu) {
@@ -1293,34 +1308,62 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
         bisMaerzAusgewertet(f);
         return gedruckteSeiten(f);
     };
-    const QString detail = QStringLiteral("object Detail: TRDetailBand\n      Height = 4.5\n");
-    const std::vector<QStringList> hohe = mitFormular(formular(detail, QStringLiteral("object Detail: TRDetailBand\n      Height = 50.0\n")));
-    ASSERT_GE(hohe.size(), 4u);
-    pruefen(hohe);
-    EXPECT_LT(seiteMit(hohe, umsatz), seiteMit(hohe, sonstige));
+
+    // A full page: without its own page the expenses line no longer fits below the revenue line
+    // once the page's top margin moves the lines down; the next page starts with the headings.
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = 0; });
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> eine = gedruckteBlaetter(f);
+    ASSERT_EQ(eine.size(), 1u);
+    const TDrawCommand* titel = textBefehl(eine[0], QStringLiteral("1 GuV monatlich"));
+    const TDrawCommand* datum = eine[0].commands.empty() ? nullptr : &eine[0].commands.back();
+    const TDrawCommand* aufwand = textBefehl(eine[0], QStringLiteral("8. ") + sonstige);
+    const TDrawCommand* summe = nullptr;
+    for (const TDrawCommand& c : eine[0].commands)
+        if (c.kind == TDrawKind::Text && c.text == QStringLiteral("Jahresüberschuss/Jahresfehlbetrag"))
+            summe = &c;
+    ASSERT_TRUE(titel && datum && aufwand && summe);
+    ASSERT_LT(aufwand->top, summe->top);
+    // The footer's date stands 2 mm below the page's last printable line.
+    const int64_t unten = datum->top - 2000;
+    const double rand = double(titel->top + unten - (aufwand->top + summe->top) / 2) / 1000.0;
+    const QString papier = QStringLiteral("PrinterSetup.Orientation = poLandscape\n");
+    const std::vector<QStringList> kurz =
+        mitFormular(formular(papier, papier + QStringLiteral("    PrinterSetup.MarginTop = %1\n").arg(rand, 0, 'f', 3)));
+    ASSERT_EQ(kurz.size(), 2u);
+    pruefen(kurz);
+    EXPECT_EQ(seiteMit(kurz, umsatz), 0);
+    EXPECT_EQ(seiteMit(kurz, sonstige), 1);
     for (const QString& zeile : {umsatz, sonstige}) {
         int mal = 0;
-        for (const QStringList& t : hohe)
+        for (const QStringList& t : kurz)
             mal += int(t.filter(zeile).size());
         EXPECT_EQ(mal, 1) << zeile.toStdString() << " printed once";
     }
 
-    // A client's form made before the parts gets the lines as they come: one page, the headings
-    // once.
-    const QString teil = QStringLiteral("    object Seitenteil: TRGroup\n      BreakName = 'Seite'\n      DataPipeline = row\n      NewPage = True\n    end\n");
-    const std::vector<QStringList> alt = mitFormular(formular(teil, QString()));
+    // A client's form with text controls of its own for the cells gets the lines as they come:
+    // one page, the headings once.
+    const QString detail = QStringLiteral("PrintHeight = phDynamic\n");
+    QString zellen = detail;
+    for (int c = 0; c < 4; ++c)
+        zellen += QStringLiteral("      object Col%1: TCppDBText\n        Left = %2\n        Width = 30.0\n        DataPipeline = row\n"
+                                 "        DataField = 'Col%1'\n      end\n")
+                      .arg(c)
+                      .arg(c * 60);
+    const std::vector<QStringList> alt = mitFormular(formular(detail, zellen));
     ASSERT_EQ(alt.size(), 1u);
     EXPECT_EQ(alt.front().count(QStringLiteral("MONAT")), 1) << alt.front().join(u'|').toStdString();
     EXPECT_EQ(alt.front().filter(sonstige).size(), 1);
 }
 
-TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
+TEST_F(AuswResult, AResultWiderThanThePageIsReportedAndPrintsTheColumnsThatFit)
 {
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     const int32_t id = auswertung(1, "GuV breit", true);
-    // Twelve more month columns: 16 cells, the standard form prints 14.
+    // Twelve more month columns of 30 mm each: 16 cells; on the landscape page beside the
+    // description column there is room for eight of them.
     for (int pos = 5; pos <= 16; ++pos)
         qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
             r.fEAGldAuswertung_ID = id;
@@ -1338,13 +1381,14 @@ TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
 
     QStringList vorschau;
     const auto zurueck = vorschauBisEnde(vorschau);
-    ui.services.ExpectMessage(QStringLiteral("Die Auswertung hat 16 Spalten, das Druckformular druckt nur 14. Die Spalten ab 15 fehlen im Ausdruck."), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Die Auswertung hat 16 Spalten, auf der Seite haben nur 9 Platz. Die Spalten ab 10 fehlen im Ausdruck."), mrOk);
     f->nbDruck->setFocus();
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     QApplication::processEvents();
-    for (const char* text : {"MONAT", "M13", "120,50"})
+    for (const char* text : {"MONAT", "M9", "120,50"})
         EXPECT_TRUE(vorschau.contains(QString::fromUtf8(text))) << text << "\n" << vorschau.join(u'|').toStdString();
-    EXPECT_FALSE(vorschau.contains(QStringLiteral("M15"))) << "beyond the form";
+    EXPECT_FALSE(vorschau.contains(QStringLiteral("M10"))) << "beyond the page";
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(AuswResult, TheDescriptionBoxAndTheDescriptionWidthAreKeptForTheUser)
