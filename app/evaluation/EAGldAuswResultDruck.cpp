@@ -361,7 +361,11 @@ private:
         const TDruckZeile& z = (*zeilen)[size_t(i)];
         if (z.istHeader)
             return false;
-        if (z.seitenumbruch && fDatenGedruckt == ctx.pageNo)
+        // Before the page's first line of figures a new page has no more room: it starts with
+        // the same headings.
+        if (fDatenGedruckt != ctx.pageNo)
+            return false;
+        if (z.seitenumbruch)
             return true;
         TMicron gruppe = hoehe(ctx, i);
         for (int k = i; (*zeilen)[size_t(k)].abschnitt && k + 1 < int(zeilen->size()); ++k)

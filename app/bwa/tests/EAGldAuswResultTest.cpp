@@ -1356,6 +1356,87 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
     EXPECT_EQ(alt.front().filter(sonstige).size(), 1);
 }
 
+// The printed line takes its cells' formats as the screen does: font, background, borders and
+// alignment, a height that grows with its font and lines, the description column to the page's
+// right edge.
+TEST_F(AuswResult, PrintedCellsTakeTheirFormatsAndTheLineGrowsWithThem)
+{
+    // The other operating expenses: bold 14 pt on yellow, a red double line on top.
+    const int32_t format = formatSatz(eafReihe, 93,
+                                      {{0, eaftFont_Bold, QStringLiteral("J")},
+                                       {0, eaftFont_Size, QStringLiteral("14")},
+                                       {0, eaftBackground_Color, QStringLiteral("65535")},
+                                       {0, eaftLineTop_Cnt, QStringLiteral("2")},
+                                       {0, eaftLineTop_Width, QStringLiteral("1")},
+                                       {0, eaftLineTop_Color, QStringLiteral("255")}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = format; });
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> seiten = gedruckteBlaetter(f);
+    ASSERT_EQ(seiten.size(), 1u);
+    const TReportPage& s = seiten[0];
+    const TDrawCommand* umsatz = textBefehl(s, QStringLiteral("1. Umsatz"));
+    const TDrawCommand* aufwand = textBefehl(s, QStringLiteral("8. Sonstige"));
+    const TDrawCommand* betrag = textBefehl(s, QStringLiteral("-30,25"));
+    const TDrawCommand* vj = textBefehl(s, QStringLiteral("-40,00"));
+    const TDrawCommand* umsatzBetrag = textBefehl(s, QStringLiteral("120,50"));
+    ASSERT_TRUE(umsatz && aufwand && betrag && vj && umsatzBetrag);
+
+    // The yellow background of each of the line's four cells, side by side from the left margin
+    // to the right one (landscape A4, margins 15 and 10 mm): the description column takes what
+    // the three columns of 30 mm leave.
+    std::vector<const TDrawCommand*> gelb, rot;
+    for (const TDrawCommand& c : s.commands) {
+        if (c.kind == TDrawKind::Rect && c.brushColor == 0xFFFF00)
+            gelb.push_back(&c);
+        if (c.kind == TDrawKind::Line && c.penColor == 0xFF0000)
+            rot.push_back(&c);
+    }
+    ASSERT_EQ(gelb.size(), 4u);
+    EXPECT_EQ(gelb[0]->left, 15000);
+    EXPECT_EQ(gelb[0]->width, 297000 - 15000 - 10000 - 3 * 30000);
+    for (size_t i = 1; i < gelb.size(); ++i) {
+        EXPECT_EQ(gelb[i]->left, gelb[i - 1]->left + gelb[i - 1]->width);
+        EXPECT_EQ(gelb[i]->width, 30000);
+        EXPECT_EQ(gelb[i]->top, gelb[0]->top);
+        EXPECT_EQ(gelb[i]->height, gelb[0]->height);
+    }
+    const int64_t oben = gelb[0]->top, hoehe = gelb[0]->height;
+    // The line starts where the revenue line ends; it is higher, for its font and its lines.
+    EXPECT_EQ(oben, umsatz->top + umsatz->height);
+    EXPECT_GT(hoehe, umsatz->height);
+
+    // A double line of width 1 on top of every cell: 3 x 0.75 x 0.36 = 0.81 mm, the text below it.
+    ASSERT_EQ(rot.size(), 4u);
+    for (size_t i = 0; i < rot.size(); ++i) {
+        EXPECT_TRUE(rot[i]->doubleLine);
+        EXPECT_DOUBLE_EQ(rot[i]->penWidth, 0.75);
+        EXPECT_EQ(rot[i]->left, gelb[i]->left);
+        EXPECT_EQ(rot[i]->width, gelb[i]->width);
+        EXPECT_GE(rot[i]->top, oben);
+        EXPECT_LT(rot[i]->top, oben + 810);
+    }
+    EXPECT_EQ(aufwand->top, oben + 810) << "the row's text at the top, below its line";
+    EXPECT_EQ(hoehe, aufwand->height + 810);
+
+    // The line's font, the figures right-aligned at the bottom of the line (0.1 mm above it).
+    for (const TDrawCommand* c : {aufwand, betrag, vj}) {
+        EXPECT_TRUE(c->font.bold) << c->text.toStdString();
+        EXPECT_EQ(c->font.size, 14) << c->text.toStdString();
+    }
+    EXPECT_EQ(betrag->align, TDrawAlign::Right);
+    EXPECT_EQ(betrag->top + betrag->height + 100, oben + hoehe);
+    EXPECT_EQ(betrag->left, gelb[1]->left + 300);
+    EXPECT_EQ(betrag->width, 30000 - 600);
+    // The revenue line keeps the default: regular, no background, no lines.
+    EXPECT_FALSE(umsatzBetrag->font.bold);
+    EXPECT_LT(umsatzBetrag->font.size, 14);
+    EXPECT_EQ(umsatzBetrag->align, TDrawAlign::Right);
+}
+
 TEST_F(AuswResult, AResultWiderThanThePageIsReportedAndPrintsTheColumnsThatFit)
 {
     reporting();
