@@ -27,6 +27,9 @@
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDaten.h"
+#include "app/evaluation/EAGldAuswLinear.h"
+#include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/printing/tests/DruckDialogDatei.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/services/FProtokollD.h"
@@ -1435,6 +1438,118 @@ TEST_F(AuswResult, PrintedCellsTakeTheirFormatsAndTheLineGrowsWithThem)
     EXPECT_FALSE(umsatzBetrag->font.bold);
     EXPECT_LT(umsatzBetrag->font.size, 14);
     EXPECT_EQ(umsatzBetrag->align, TDrawAlign::Right);
+}
+
+// Flat lines of two cells (a description and a figure) for the print of list 108 as the program
+// installs it: one column-heading line, then the lines given.
+struct TDruckLinien {
+    struct TLinie {
+        const char* text;
+        const char* wert;
+        TIntMode mode = imDaten;
+        bool neueSeite = false;
+    };
+    TEAGldAuswLinearRowItmList liste;
+    explicit TDruckLinien(std::initializer_list<TLinie> linien)
+    {
+        const auto zellen = [](TEAGldAuswLinearColItmList& cols, const QString& text, const QString& wert) {
+            auto bez = std::make_unique<TEAGldAuswLinearColItm>();
+            bez->Art = TEAGldAuswLinearColItm::lcBezeichnung;
+            bez->BezeichnungsSpalte = true;
+            bez->Text = text;
+            auto zahl = std::make_unique<TEAGldAuswLinearColItm>();
+            zahl->Width_mm = Currency(30);
+            zahl->Text = wert;
+            cols.push_back(std::move(bez));
+            cols.push_back(std::move(zahl));
+        };
+        liste.HeaderCount = 1;
+        liste.MaxColCount = 2;
+        liste.Bezeichnungsspalte = 0;
+        zellen(liste.GetHeader(1), QStringLiteral("BEZ"), QStringLiteral("WERT"));
+        for (const TLinie& l : linien) {
+            auto z = std::make_unique<TEAGldAuswLinearRowItm>();
+            z->Mode = l.mode;
+            zellen(z->Col, QString::fromUtf8(l.text), QString::fromUtf8(l.wert));
+            z->Col.front()->Seitenumbruch = l.neueSeite;
+            liste.Add(std::move(z));
+        }
+    }
+    // The texts of each printed page, on the standard form with the given top margin.
+    std::vector<QStringList> drucken(double randOben = 10, std::vector<TReportPage>* blaetter = nullptr)
+    {
+        std::unique_ptr<TPipelineMgr> m = ReadFormBody(ReadFormFile(FindStandardForm(EAGldAuswResultDruck::kListe)->file).body);
+        m->Report()->SetProp(QStringLiteral("PrinterSetup.MarginTop"), randOben);
+        TEAGldAuswResultDruckOptionen o;
+        o.OrigList = &liste;
+        o.Bezeichnung = QStringLiteral("Test");
+        EXPECT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), EAGldAuswResultDruck::kListe, &o));
+        TReportEngine engine(*m);
+        TMemoryDevice mem;
+        EXPECT_TRUE(engine.Print(mem).ok);
+        std::vector<QStringList> r;
+        for (const TReportPage& p : mem.pages) {
+            r.emplace_back();
+            for (const TDrawCommand& c : p.commands)
+                if (c.kind == TDrawKind::Text && !c.text.isEmpty())
+                    r.back() << c.text;
+        }
+        if (blaetter)
+            *blaetter = mem.pages;
+        return r;
+    }
+};
+
+// The figures and texts a page shows between its column headings and its footer.
+static QStringList zeilenDerSeite(const QStringList& seite)
+{
+    const qsizetype von = seite.indexOf(QStringLiteral("BEZ"));
+    QStringList r = seite.mid(von + 2);
+    r.removeLast(); // the footer's print date
+    return r;
+}
+
+// A section heading goes to the next page with the line it heads when the two do not fit
+// together; a line asking for a new page starts one only after figures on the page; a line with
+// empty cells is as high as a line of text.
+TEST_F(AuswResult, ThePrintKeepsASectionHeadingWithItsLineAndBreaksAPageOnlyAfterFigures)
+{
+    TDruckLinien d {{"Daten 1", "1,00"}, {"", ""}, {"Abschnitt", "", imUeberschrift}, {"Daten 2", "2,00"}, {"Daten 3", "3,00"}};
+    std::vector<TReportPage> blaetter;
+    const std::vector<QStringList> eine = d.drucken(10, &blaetter);
+    ASSERT_EQ(eine.size(), 1u);
+    EXPECT_EQ(zeilenDerSeite(eine[0]),
+              QStringList({QStringLiteral("Daten 1"), QStringLiteral("1,00"), QStringLiteral("Abschnitt"), QStringLiteral("Daten 2"),
+                           QStringLiteral("2,00"), QStringLiteral("Daten 3"), QStringLiteral("3,00")}));
+    const TReportPage& b = blaetter[0];
+    const TDrawCommand* daten1 = textBefehl(b, QStringLiteral("Daten 1"));
+    const TDrawCommand* abschnitt = textBefehl(b, QStringLiteral("Abschnitt"));
+    const TDrawCommand* daten2 = textBefehl(b, QStringLiteral("Daten 2"));
+    const TDrawCommand* daten3 = textBefehl(b, QStringLiteral("Daten 3"));
+    ASSERT_TRUE(daten1 && abschnitt && daten2 && daten3);
+    const int64_t h = daten3->top - daten2->top;
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(abschnitt->top - daten1->top, 2 * h) << "the empty line is as high as the others";
+    EXPECT_EQ(daten2->top - abschnitt->top, h);
+
+    // The page moved down until below "Daten 1" and the empty line there is room for one and a
+    // half lines: the heading would fit, not with its line.
+    const int64_t unten = b.commands.back().top - 2000;
+    const double rand = 10 + double(unten - abschnitt->top - h * 3 / 2) / 1000.0;
+    const std::vector<QStringList> seiten = d.drucken(rand);
+    ASSERT_EQ(seiten.size(), 2u);
+    EXPECT_EQ(zeilenDerSeite(seiten[0]), QStringList({QStringLiteral("Daten 1"), QStringLiteral("1,00")}));
+    EXPECT_EQ(zeilenDerSeite(seiten[1]), QStringList({QStringLiteral("Abschnitt"), QStringLiteral("Daten 2"), QStringLiteral("2,00"),
+                                                       QStringLiteral("Daten 3"), QStringLiteral("3,00")}));
+    for (const QStringList& s : seiten)
+        EXPECT_EQ(s.count(QStringLiteral("BEZ")), 1) << "the column headings on every page\n" << s.join(u'|').toStdString();
+
+    // New pages asked for by the first line and by the last one: only the last starts one.
+    TDruckLinien umbruch {{"Daten 1", "1,00", imDaten, true}, {"Daten 2", "2,00"}, {"Daten 3", "3,00", imDaten, true}};
+    const std::vector<QStringList> zwei = umbruch.drucken();
+    ASSERT_EQ(zwei.size(), 2u);
+    EXPECT_EQ(zeilenDerSeite(zwei[0]), QStringList({QStringLiteral("Daten 1"), QStringLiteral("1,00"), QStringLiteral("Daten 2"), QStringLiteral("2,00")}));
+    EXPECT_EQ(zeilenDerSeite(zwei[1]), QStringList({QStringLiteral("Daten 3"), QStringLiteral("3,00")}));
 }
 
 TEST_F(AuswResult, AResultWiderThanThePageIsReportedAndPrintsTheColumnsThatFit)
