@@ -1544,6 +1544,21 @@ TEST_F(AuswResult, ThePrintKeepsASectionHeadingWithItsLineAndBreaksAPageOnlyAfte
     for (const QStringList& s : seiten)
         EXPECT_EQ(s.count(QStringLiteral("BEZ")), 1) << "the column headings on every page\n" << s.join(u'|').toStdString();
 
+    // A text longer than its column wraps: the line grows, its figure stands at its bottom.
+    QByteArray lang;
+    for (int i = 0; i < 60; ++i)
+        lang += "Langer Text ";
+    TDruckLinien umbrochen {{"Daten 1", "1,00"}, {lang.constData(), "4,00"}, {"Daten 2", "2,00"}};
+    umbrochen.drucken(10, &blaetter);
+    ASSERT_EQ(blaetter.size(), 1u);
+    const TDrawCommand* langText = textBefehl(blaetter[0], QStringLiteral("Langer Text"));
+    const TDrawCommand* vier = textBefehl(blaetter[0], QStringLiteral("4,00"));
+    const TDrawCommand* danach = textBefehl(blaetter[0], QStringLiteral("Daten 2"));
+    ASSERT_TRUE(langText && vier && danach);
+    EXPECT_TRUE(langText->wordWrap);
+    EXPECT_GT(danach->top - langText->top, 2 * h) << "two lines of text or more";
+    EXPECT_EQ(vier->top + vier->height + 100, danach->top);
+
     // New pages asked for by the first line and by the last one: only the last starts one.
     TDruckLinien umbruch {{"Daten 1", "1,00", imDaten, true}, {"Daten 2", "2,00"}, {"Daten 3", "3,00", imDaten, true}};
     const std::vector<QStringList> zwei = umbruch.drucken();
