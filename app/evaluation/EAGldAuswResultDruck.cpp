@@ -158,6 +158,9 @@ struct TDruckZelle {
 
 struct TDruckZeile {
     std::vector<TDruckZelle> zellen;
+    // The top borders of the cells when the line starts a page below the repeated column
+    // headings: merged with the headings' bottom borders, not with the line before it.
+    std::vector<TRand> obenUnterKopf;
     bool istHeader = false;
     // The first cell asks for a new page; the line heads a section (it stays with the next).
     bool seitenumbruch = false, abschnitt = false;
@@ -221,6 +224,32 @@ TDruckZeile druckZeile(const TEAGldAuswLinearColItmList& zellen, int anzahl, boo
     return z;
 }
 
+// The line's cells merged with the line above them (none for the first): the own top borders
+// (before the merge) taken away where the last column-heading line has a bottom border there.
+TDruckZeile gemischteZeile(TEAGldAuswLinearColItmList& zellen, int anzahl, bool istHeader, const TEAGldAuswLinearColItmList* oben,
+                           const TDruckZeile* letzterKopf)
+{
+    const TDruckZeile eigen = druckZeile(zellen, anzahl, istHeader);
+    TEAGldAuswLinearRowItmList::UpdateRowFormat(zellen, oben);
+    TDruckZeile z = druckZeile(zellen, anzahl, istHeader);
+    if (istHeader)
+        return z;
+    bool anders = false;
+    for (size_t i = 0; i < z.zellen.size(); ++i) {
+        TRand r = eigen.zellen[i].rand[rsOben];
+        if (letzterKopf && !letzterKopf->zellen.empty()) {
+            const TDruckZelle& k = i < letzterKopf->zellen.size() ? letzterKopf->zellen[i] : letzterKopf->zellen.back();
+            if (k.rand[rsUnten].sichtbar())
+                r = TRand {};
+        }
+        anders = anders || r.anzahl != z.zellen[i].rand[rsOben].anzahl || r.breite != z.zellen[i].rand[rsOben].breite;
+        z.obenUnterKopf.push_back(r);
+    }
+    if (!anders)
+        z.obenUnterKopf.clear();
+    return z;
+}
+
 // The widths of a cell's texts, in micrometres.
 constexpr TMicron kAbstand = 300, kZugabe = 700;
 
@@ -261,7 +290,7 @@ public:
         TMicron h = hoehe(ctx, i);
         if (ersteAufSeite(ctx)) {
             if (!(*zeilen)[size_t(i)].istHeader)
-                h += kopfHoehe(ctx);
+                h = kopfHoehe(ctx) + unterKopf(ctx, i).hoehe;
             return h;
         }
         if (umbrechen(ctx, i))
@@ -275,10 +304,18 @@ public:
         if (i < 0)
             return;
         const TDruckZeile& z = (*zeilen)[size_t(i)];
-        if (ersteAufSeite(ctx) && !z.istHeader)
+        if (ersteAufSeite(ctx) && !z.istHeader) {
             for (int k = 0; k < kopfZeilen && k < int(zeilen->size()); ++k)
-                y += zeichnen(ctx, k, x, y);
-        zeichnen(ctx, i, x, y);
+                y += zeichnen(ctx, (*zeilen)[size_t(k)], mass(ctx, k), x, y);
+            if (!z.obenUnterKopf.empty()) {
+                TDruckZeile kopie = z;
+                for (size_t c = 0; c < kopie.zellen.size(); ++c)
+                    kopie.zellen[c].rand[rsOben] = z.obenUnterKopf[c];
+                zeichnen(ctx, kopie, unterKopf(ctx, i), x, y);
+            } else
+                zeichnen(ctx, z, mass(ctx, i), x, y);
+        } else
+            zeichnen(ctx, z, mass(ctx, i), x, y);
         fGedruckt = ctx.pageNo;
         if (!z.istHeader)
             fDatenGedruckt = ctx.pageNo;
@@ -305,6 +342,8 @@ private:
         TMicron hoehe = -1, oben = 0, unten = 0;
     };
     mutable std::vector<TMass> fMass;
+    // The same for the line that starts a page below the repeated headings (its own top borders).
+    mutable std::vector<TMass> fMassUnterKopf;
 
     int aktuelle() const
     {
@@ -322,23 +361,41 @@ private:
         if (fMass.size() != zeilen->size())
             fMass.assign(zeilen->size(), TMass {});
         TMass& m = fMass[size_t(i)];
-        if (m.hoehe >= 0)
-            return m;
+        if (m.hoehe < 0)
+            m = messen(ctx, (*zeilen)[size_t(i)].zellen, nullptr);
+        return m;
+    }
+    const TMass& unterKopf(TPrintContext& ctx, int i) const
+    {
+        const TDruckZeile& z = (*zeilen)[size_t(i)];
+        if (z.obenUnterKopf.empty())
+            return mass(ctx, i);
+        if (fMassUnterKopf.size() != zeilen->size())
+            fMassUnterKopf.assign(zeilen->size(), TMass {});
+        TMass& m = fMassUnterKopf[size_t(i)];
+        if (m.hoehe < 0)
+            m = messen(ctx, z.zellen, &z.obenUnterKopf);
+        return m;
+    }
+
+    static TMass messen(TPrintContext& ctx, const std::vector<TDruckZelle>& zellen, const std::vector<TRand>* oben)
+    {
+        TMass m;
         m.hoehe = 0;
         bool leer = true;
-        for (const TDruckZelle& c : (*zeilen)[size_t(i)].zellen) {
+        for (size_t n = 0; n < zellen.size(); ++n) {
+            const TDruckZelle& c = zellen[n];
             const TMicron nummer = nummerBreite(c);
             m.hoehe = std::max(m.hoehe, ctx.TextHeight(c.text, c.font, textBreite(c, nummer)) + kZugabe);
             if (!c.nummer.isEmpty())
                 m.hoehe = std::max(m.hoehe, ctx.TextHeight(c.nummer, c.font, 0) + kZugabe);
             leer = leer && c.text.isEmpty() && c.nummer.isEmpty();
-            m.oben = std::max(m.oben, c.rand[rsOben].dicke());
+            m.oben = std::max(m.oben, (oben ? (*oben)[n] : c.rand[rsOben]).dicke());
             m.unten = std::max(m.unten, c.rand[rsUnten].dicke());
         }
         // An empty line is as high as a letter of its font.
         if (leer) {
-            const auto& z = (*zeilen)[size_t(i)].zellen;
-            const TDrawFont f = z.size() > 1 ? z[1].font : z.empty() ? TDrawFont {} : z[0].font;
+            const TDrawFont f = zellen.size() > 1 ? zellen[1].font : zellen.empty() ? TDrawFont {} : zellen[0].font;
             m.hoehe = ctx.TextHeight(QStringLiteral("W"), f, 0) + kZugabe;
         }
         m.hoehe += m.oben + m.unten;
@@ -388,12 +445,11 @@ private:
         ctx.Emit(std::move(d));
     }
 
-    // Draws line i at its origin; answers its height.
-    TMicron zeichnen(TPrintContext& ctx, int i, TMicron x, TMicron y) const
+    // Draws a line with its measures at its origin; answers its height.
+    static TMicron zeichnen(TPrintContext& ctx, const TDruckZeile& zeile, const TMass& m, TMicron x, TMicron y)
     {
-        const TMass& m = mass(ctx, i);
         const TMicron h = m.hoehe;
-        for (const TDruckZelle& c : (*zeilen)[size_t(i)].zellen) {
+        for (const TDruckZelle& c : zeile.zellen) {
             const TMicron l = x + c.links;
             if (c.hintergrund >= 0) {
                 TDrawCommand d;
@@ -491,10 +547,17 @@ void zeilenDruckEinrichten(TPipelineMgr& m, TObjectListPipeline& p, TEAGldAuswRe
     };
     auto zeilen = std::make_shared<std::vector<TDruckZeile>>();
     std::vector<QVariantList> rows;
-    const auto zeile = [&](const TEAGldAuswLinearColItmList& cols, bool header, const TEAGldAuswResultRow* ergebnis) {
+    // Each line merges its borders with the one above it, the first line of figures with the
+    // last column heading.
+    const TEAGldAuswLinearColItmList* oben = nullptr;
+    int letzterKopf = -1;
+    const auto zeile = [&](TEAGldAuswLinearColItmList& cols, bool header, const TEAGldAuswResultRow* ergebnis) {
         const int n = passend(cols);
         druckbar = std::max(druckbar, n);
-        zeilen->push_back(druckZeile(cols, n, header));
+        zeilen->push_back(gemischteZeile(cols, n, header, oben, letzterKopf >= 0 ? &(*zeilen)[size_t(letzterKopf)] : nullptr));
+        oben = &cols;
+        if (header)
+            letzterKopf = int(zeilen->size() - 1);
         QVariantList r;
         r << int(zeilen->size() - 1) << header << (o.BezeichnungDrucken ? o.Bezeichnung : QString()) << o.GetAlsText();
         for (size_t h = 0; h < 4; ++h)
@@ -508,7 +571,7 @@ void zeilenDruckEinrichten(TPipelineMgr& m, TObjectListPipeline& p, TEAGldAuswRe
         for (int h = 1; h <= l.HeaderCount; ++h)
             zeile(l.GetHeader(h), true, erste);
     for (int i = 0; i < l.Count(); ++i) {
-        const TEAGldAuswLinearRowItm& z = *l.GetItem(i);
+        TEAGldAuswLinearRowItm& z = *l.GetItem(i);
         TDruckZeile* d = zeile(z.Col, false, z.ResultItm);
         d->seitenumbruch = neueSeite(z);
         d->abschnitt = z.Mode == imUeberschrift;

@@ -422,12 +422,17 @@ protected:
     // The P&L structure changed at its line of the other operating expenses, then saved.
     static void sonstigeAufwendungenAendern(const std::function<void(TEAGliederungEx& zeile)>& aendern)
     {
+        guvZeileAendern(QStringLiteral("Sonstige betriebliche Aufwendungen"), aendern);
+    }
+    // The same at the first line whose description contains the text.
+    static void guvZeileAendern(const QString& text, const std::function<void(TEAGliederungEx& zeile)>& aendern)
+    {
         TEAGliederungEx guv;
         ASSERT_TRUE(guv.Laden(gtGuV, 1));
         TEAGliederungEx* gefunden = nullptr;
         const std::function<void(TEAGliederungEx*)> suchen = [&](TEAGliederungEx* oben) {
             for (TEAGliederungEx* z : oben->Lebende()) {
-                if (!gefunden && z->BezeichnungEff().contains(QStringLiteral("Sonstige betriebliche Aufwendungen")))
+                if (!gefunden && z->BezeichnungEff().contains(text))
                     gefunden = z;
                 suchen(z);
             }
@@ -1438,6 +1443,66 @@ TEST_F(AuswResult, PrintedCellsTakeTheirFormatsAndTheLineGrowsWithThem)
     EXPECT_FALSE(umsatzBetrag->font.bold);
     EXPECT_LT(umsatzBetrag->font.size, 14);
     EXPECT_EQ(umsatzBetrag->align, TDrawAlign::Right);
+}
+
+// Borders of neighbouring lines print once: a line's top border gives way to the bottom border
+// of the line above it on the same page, and stands when the line starts a page below the
+// repeated column headings.
+TEST_F(AuswResult, ALinesTopBorderGivesWayToTheLineAboveOnlyOnTheSamePage)
+{
+    const auto linie = [](TEAFormatOptionType anzahl) -> std::vector<TOpt> {
+        return {{0, anzahl, QStringLiteral("1")}, {0, TEAFormatOptionType(anzahl + 2), QStringLiteral("1")},
+                {0, TEAFormatOptionType(anzahl + 1), QStringLiteral("255")}};
+    };
+    const std::vector<TOpt> unten = linie(eaftLineBottom_Cnt), oben = linie(eaftLineTop_Cnt);
+    const int32_t untenFormat = formatSatz(eafReihe, 94, {unten[0], unten[1], unten[2]});
+    const int32_t obenFormat = formatSatz(eafReihe, 95, {oben[0], oben[1], oben[2]});
+    const int32_t obenUmbruch = formatSatz(eafReihe, 96, {oben[0], oben[1], oben[2], {0, eaftSeitenumbruch, QStringLiteral("J")}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    guvZeileAendern(QStringLiteral("Umsatzerlöse"), [&](TEAGliederungEx& z) { z.Rec().fEAFormatierung_ID = untenFormat; });
+    auswertung(1, "GuV monatlich", true);
+    // The red lines of a page and where the expenses line starts.
+    const auto linien = [](const TReportPage& s) {
+        std::vector<int64_t> r;
+        for (const TDrawCommand& c : s.commands)
+            if (c.kind == TDrawKind::Line && c.penColor == 0xFF0000)
+                r.push_back(c.top);
+        return r;
+    };
+    const auto mitFormat = [&](int32_t format) {
+        sonstigeAufwendungenAendern([&](TEAGliederungEx& z) { z.Rec().fEAFormatierung_ID = format; });
+        bisMaerzAusgewertet(f);
+        return gedruckteBlaetter(f);
+    };
+
+    // On one page: only the revenue line's bottom border, one line per cell at the expenses'
+    // top.
+    const std::vector<TReportPage> eine = mitFormat(obenFormat);
+    ASSERT_EQ(eine.size(), 1u);
+    const TDrawCommand* aufwand = textBefehl(eine[0], QStringLiteral("8. Sonstige"));
+    ASSERT_NE(aufwand, nullptr);
+    const std::vector<int64_t> l1 = linien(eine[0]);
+    ASSERT_EQ(l1.size(), 4u) << "four cells with one line each";
+    for (const int64_t t : l1)
+        EXPECT_LT(t, aufwand->top) << "above the expenses";
+    EXPECT_EQ(aufwand->top, l1.front() + 135) << "no room for a second line: the text follows the revenue line's";
+
+    // On a page of its own below the headings the expenses line has its top border again.
+    const std::vector<TReportPage> zwei = mitFormat(obenUmbruch);
+    ASSERT_EQ(zwei.size(), 2u);
+    EXPECT_EQ(linien(zwei[0]).size(), 4u) << "the revenue line's bottom border";
+    const std::vector<int64_t> l2 = linien(zwei[1]);
+    const TDrawCommand* aufwand2 = textBefehl(zwei[1], QStringLiteral("8. Sonstige"));
+    const TDrawCommand* kopf = textBefehl(zwei[1], QStringLiteral("1.-3.2023"));
+    ASSERT_TRUE(aufwand2 && kopf);
+    ASSERT_EQ(l2.size(), 4u) << "the expenses' own top border";
+    for (const int64_t t : l2) {
+        EXPECT_GT(t, kopf->top) << "below the headings";
+        EXPECT_LT(t, aufwand2->top);
+    }
+    EXPECT_EQ(aufwand2->top, l2.front() - 135 + 270) << "the text below its own line";
 }
 
 // Flat lines of two cells (a description and a figure) for the print of list 108 as the program
