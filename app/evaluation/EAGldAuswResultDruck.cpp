@@ -338,8 +338,13 @@ private:
     // The page on which a line, and a line of figures, was printed last.
     mutable int fGedruckt = 0, fDatenGedruckt = 0;
     // Line heights, measured once; the thickest top and bottom border of each line.
+    // and per cell the width of its numbering and the heights of its texts.
     struct TMass {
         TMicron hoehe = -1, oben = 0, unten = 0;
+        struct TZelle {
+            TMicron nummer = 0, text = 0, nummerHoehe = 0;
+        };
+        std::vector<TZelle> zellen;
     };
     mutable std::vector<TMass> fMass;
     // The same for the line that starts a page below the repeated headings (its own top borders).
@@ -383,12 +388,17 @@ private:
         TMass m;
         m.hoehe = 0;
         bool leer = true;
+        m.zellen.resize(zellen.size());
         for (size_t n = 0; n < zellen.size(); ++n) {
             const TDruckZelle& c = zellen[n];
-            const TMicron nummer = nummerBreite(c);
-            m.hoehe = std::max(m.hoehe, ctx.TextHeight(c.text, c.font, textBreite(c, nummer)) + kZugabe);
-            if (!c.nummer.isEmpty())
-                m.hoehe = std::max(m.hoehe, ctx.TextHeight(c.nummer, c.font, 0) + kZugabe);
+            TMass::TZelle& z = m.zellen[n];
+            z.nummer = nummerBreite(c);
+            z.text = ctx.TextHeight(c.text, c.font, textBreite(c, z.nummer)) + kZugabe;
+            m.hoehe = std::max(m.hoehe, z.text);
+            if (!c.nummer.isEmpty()) {
+                z.nummerHoehe = ctx.TextHeight(c.nummer, c.font, 0) + kZugabe;
+                m.hoehe = std::max(m.hoehe, z.nummerHoehe);
+            }
             leer = leer && c.text.isEmpty() && c.nummer.isEmpty();
             m.oben = std::max(m.oben, (oben ? (*oben)[n] : c.rand[rsOben]).dicke());
             m.unten = std::max(m.unten, c.rand[rsUnten].dicke());
@@ -449,7 +459,9 @@ private:
     static TMicron zeichnen(TPrintContext& ctx, const TDruckZeile& zeile, const TMass& m, TMicron x, TMicron y)
     {
         const TMicron h = m.hoehe;
-        for (const TDruckZelle& c : zeile.zellen) {
+        for (size_t n = 0; n < zeile.zellen.size(); ++n) {
+            const TDruckZelle& c = zeile.zellen[n];
+            const TMass::TZelle& gemessen = m.zellen[n];
             const TMicron l = x + c.links;
             if (c.hintergrund >= 0) {
                 TDrawCommand d;
@@ -463,19 +475,19 @@ private:
                 d.brushColor = c.hintergrund;
                 ctx.Emit(std::move(d));
             }
-            const TMicron nummer = nummerBreite(c);
+            const TMicron nummer = gemessen.nummer;
             const TMicron breite = textBreite(c, nummer);
             TMicron textLinks = l + c.rand[rsLinks].dicke() + c.einruecken + kAbstand;
-            const TMicron texthoehe = ctx.TextHeight(c.text, c.font, breite) + kZugabe;
+            const TMicron texthoehe = gemessen.text;
             if (!c.nummer.isEmpty()) {
-                TDrawCommand n;
-                n.text = c.nummer;
-                n.font = c.font;
-                n.left = textLinks;
-                n.top = y + m.oben;
-                n.width = nummer;
-                n.height = ctx.TextHeight(c.nummer, c.font, 0) + kZugabe;
-                ctx.Emit(std::move(n));
+                TDrawCommand nr;
+                nr.text = c.nummer;
+                nr.font = c.font;
+                nr.left = textLinks;
+                nr.top = y + m.oben;
+                nr.width = nummer;
+                nr.height = gemessen.nummerHoehe;
+                ctx.Emit(std::move(nr));
                 textLinks += nummer + kAbstand;
             }
             if (!c.text.isEmpty()) {
