@@ -1552,12 +1552,30 @@ struct TDruckLinien {
         TReportEngine engine(*m);
         TMemoryDevice mem;
         EXPECT_TRUE(engine.Print(mem).ok);
-        std::vector<QStringList> r;
-        for (const TReportPage& p : mem.pages) {
-            r.emplace_back();
+        const auto texte = [](const TReportPage& p) {
+            QStringList t;
             for (const TDrawCommand& c : p.commands)
                 if (c.kind == TDrawKind::Text && !c.text.isEmpty())
-                    r.back() << c.text;
+                    t << c.text;
+            return t;
+        };
+        std::vector<QStringList> r;
+        for (const TReportPage& p : mem.pages)
+            r.push_back(texte(p));
+        // The preview makes each page again from its saved state, last page first: the same
+        // breaks, the same headings.
+        EXPECT_TRUE(engine.Prepare(TPrintOptions {}));
+        EXPECT_EQ(engine.PageCount(), int(r.size()));
+        for (int n = engine.PageCount(); n >= 1; --n) {
+            const TReportPage* p = engine.GetPage(n);
+            EXPECT_NE(p, nullptr);
+            if (p && size_t(n) <= r.size()) {
+                QStringList t = texte(*p), erwartet = r[size_t(n - 1)];
+                // Page numbers and the print time are the run's own.
+                t.removeLast();
+                erwartet.removeLast();
+                EXPECT_EQ(t.mid(2), erwartet.mid(2)) << "page " << n;
+            }
         }
         if (blaetter)
             *blaetter = mem.pages;
