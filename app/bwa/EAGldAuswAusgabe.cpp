@@ -24,14 +24,15 @@ namespace EAGldAuswAusgabe {
 namespace {
 
 // The result as flat lines for an output medium; without a print filter the caller set every
-// line goes out.
+// line goes out. The print merges the borders of neighbouring lines itself, as the lines meet on
+// its pages.
 std::unique_ptr<TEAGldAuswLinearRowItmList> flacheListe(TEAGldAuswResultMgr& mgr, TEAGldAuswertungMedium medium, bool mitDruckfilter = false)
 {
     if (!mitDruckfilter)
         mgr.SetDruckFilterVisible(true);
     mgr.Auswertung().Ausgabemedium = medium;
     const auto zurueck = qScopeGuard([&mgr] { mgr.Auswertung().Ausgabemedium = eaamBildschirm; });
-    return EAGldAuswCreateLinearList(mgr, 0);
+    return EAGldAuswCreateLinearList(mgr, 0, medium != eaamDruck);
 }
 
 } // namespace

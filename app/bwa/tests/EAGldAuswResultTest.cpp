@@ -27,6 +27,9 @@
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/program/Programm.h"
 #include "app/printing/FDruckenD.h"
+#include "app/printing/ListenDaten.h"
+#include "app/evaluation/EAGldAuswLinear.h"
+#include "app/evaluation/EAGldAuswResultDruck.h"
 #include "app/printing/tests/DruckDialogDatei.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/services/FProtokollD.h"
@@ -419,12 +422,17 @@ protected:
     // The P&L structure changed at its line of the other operating expenses, then saved.
     static void sonstigeAufwendungenAendern(const std::function<void(TEAGliederungEx& zeile)>& aendern)
     {
+        guvZeileAendern(QStringLiteral("Sonstige betriebliche Aufwendungen"), aendern);
+    }
+    // The same at the first line whose description contains the text.
+    static void guvZeileAendern(const QString& text, const std::function<void(TEAGliederungEx& zeile)>& aendern)
+    {
         TEAGliederungEx guv;
         ASSERT_TRUE(guv.Laden(gtGuV, 1));
         TEAGliederungEx* gefunden = nullptr;
         const std::function<void(TEAGliederungEx*)> suchen = [&](TEAGliederungEx* oben) {
             for (TEAGliederungEx* z : oben->Lebende()) {
-                if (!gefunden && z->BezeichnungEff().contains(QStringLiteral("Sonstige betriebliche Aufwendungen")))
+                if (!gefunden && z->BezeichnungEff().contains(text))
                     gefunden = z;
                 suchen(z);
             }
@@ -1176,21 +1184,16 @@ TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
 }
 
 // The printed pages of the result: "Drucken" by key, the dialog confirmed for the preview, the
-// texts of each page in order.
-static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
+// pages as the engine made them.
+static std::vector<TReportPage> gedruckteBlaetter(TfmEAGldAuswResult* f)
 {
-    std::vector<QStringList> seiten;
+    std::vector<TReportPage> seiten;
     ListenDruck::SetDruckDialogHook([](TfmDruckenD& dlg) { return dlg.rbBildschirm->isChecked(); });
     ListenDruck::SetVorschauHook([&seiten](TReportEngine& e, const QString&, QWidget*) {
         TMemoryDevice mem;
         if (!e.Print(mem).ok)
             return false;
-        for (const auto& seite : mem.pages) {
-            seiten.emplace_back();
-            for (const auto& c : seite.commands)
-                if (!c.text.isEmpty())
-                    seiten.back() << c.text;
-        }
+        seiten = mem.pages;
         return true;
     });
     const auto zurueck = qScopeGuard([] {
@@ -1201,6 +1204,28 @@ static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     QApplication::processEvents();
     return seiten;
+}
+
+// The same as the texts of each page in order.
+static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
+{
+    std::vector<QStringList> seiten;
+    for (const TReportPage& seite : gedruckteBlaetter(f)) {
+        seiten.emplace_back();
+        for (const auto& c : seite.commands)
+            if (!c.text.isEmpty())
+                seiten.back() << c.text;
+    }
+    return seiten;
+}
+
+// The first text command of a page that starts with the text (nullptr if none).
+static const TDrawCommand* textBefehl(const TReportPage& seite, const QString& text)
+{
+    for (const TDrawCommand& c : seite.commands)
+        if (c.kind == TDrawKind::Text && c.text.startsWith(text))
+            return &c;
+    return nullptr;
 }
 
 // A line whose format asks for a new page starts one; a full page goes on on the next; every
@@ -1257,8 +1282,6 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
     EXPECT_EQ(seiteMit(seiten, umsatz), 0);
     EXPECT_EQ(seiteMit(seiten, sonstige), 1);
 
-    // A form with lines of 50 mm holds one of them below the two heading lines: the pages go on
-    // with the headings on top, every line is printed once.
     int32_t code = 1;
     // A client's copy of the standard form with one text replaced.
     const auto formular = [&code](const QString& alt, const QString& neu) {
@@ -1293,34 +1316,348 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
         bisMaerzAusgewertet(f);
         return gedruckteSeiten(f);
     };
-    const QString detail = QStringLiteral("object Detail: TRDetailBand\n      Height = 4.5\n");
-    const std::vector<QStringList> hohe = mitFormular(formular(detail, QStringLiteral("object Detail: TRDetailBand\n      Height = 50.0\n")));
-    ASSERT_GE(hohe.size(), 4u);
-    pruefen(hohe);
-    EXPECT_LT(seiteMit(hohe, umsatz), seiteMit(hohe, sonstige));
+
+    // A full page: without its own page the expenses line no longer fits below the revenue line
+    // once the page's top margin moves the lines down; the next page starts with the headings.
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = 0; });
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> eine = gedruckteBlaetter(f);
+    ASSERT_EQ(eine.size(), 1u);
+    const TDrawCommand* titel = textBefehl(eine[0], QStringLiteral("1 GuV monatlich"));
+    const TDrawCommand* datum = eine[0].commands.empty() ? nullptr : &eine[0].commands.back();
+    const TDrawCommand* aufwand = textBefehl(eine[0], QStringLiteral("8. ") + sonstige);
+    const TDrawCommand* summe = nullptr;
+    for (const TDrawCommand& c : eine[0].commands)
+        if (c.kind == TDrawKind::Text && c.text == QStringLiteral("Jahresüberschuss/Jahresfehlbetrag"))
+            summe = &c;
+    ASSERT_TRUE(titel && datum && aufwand && summe);
+    ASSERT_LT(aufwand->top, summe->top);
+    // The footer's date stands 2 mm below the page's last printable line.
+    const int64_t unten = datum->top - 2000;
+    const double rand = double(titel->top + unten - (aufwand->top + summe->top) / 2) / 1000.0;
+    const QString papier = QStringLiteral("PrinterSetup.Orientation = poLandscape\n");
+    const std::vector<QStringList> kurz =
+        mitFormular(formular(papier, papier + QStringLiteral("    PrinterSetup.MarginTop = %1\n").arg(rand, 0, 'f', 3)));
+    ASSERT_EQ(kurz.size(), 2u);
+    pruefen(kurz);
+    EXPECT_EQ(seiteMit(kurz, umsatz), 0);
+    EXPECT_EQ(seiteMit(kurz, sonstige), 1);
     for (const QString& zeile : {umsatz, sonstige}) {
         int mal = 0;
-        for (const QStringList& t : hohe)
+        for (const QStringList& t : kurz)
             mal += int(t.filter(zeile).size());
         EXPECT_EQ(mal, 1) << zeile.toStdString() << " printed once";
     }
 
-    // A client's form made before the parts gets the lines as they come: one page, the headings
-    // once.
-    const QString teil = QStringLiteral("    object Seitenteil: TRGroup\n      BreakName = 'Seite'\n      DataPipeline = row\n      NewPage = True\n    end\n");
-    const std::vector<QStringList> alt = mitFormular(formular(teil, QString()));
+    // A client's form with text controls of its own for the cells gets the lines as they come:
+    // one page, the headings once.
+    const QString detail = QStringLiteral("PrintHeight = phDynamic\n");
+    QString zellen = detail;
+    for (int c = 0; c < 4; ++c)
+        zellen += QStringLiteral("      object Col%1: TCppDBText\n        Left = %2\n        Width = 30.0\n        DataPipeline = row\n"
+                                 "        DataField = 'Col%1'\n      end\n")
+                      .arg(c)
+                      .arg(c * 60);
+    const std::vector<QStringList> alt = mitFormular(formular(detail, zellen));
     ASSERT_EQ(alt.size(), 1u);
     EXPECT_EQ(alt.front().count(QStringLiteral("MONAT")), 1) << alt.front().join(u'|').toStdString();
     EXPECT_EQ(alt.front().filter(sonstige).size(), 1);
 }
 
-TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
+// The printed line takes its cells' formats as the screen does: font, background, borders and
+// alignment, a height that grows with its font and lines, the description column to the page's
+// right edge.
+TEST_F(AuswResult, PrintedCellsTakeTheirFormatsAndTheLineGrowsWithThem)
+{
+    // The other operating expenses: bold 14 pt on yellow, a red double line on top.
+    const int32_t format = formatSatz(eafReihe, 93,
+                                      {{0, eaftFont_Bold, QStringLiteral("J")},
+                                       {0, eaftFont_Size, QStringLiteral("14")},
+                                       {0, eaftBackground_Color, QStringLiteral("65535")},
+                                       {0, eaftLineTop_Cnt, QStringLiteral("2")},
+                                       {0, eaftLineTop_Width, QStringLiteral("1")},
+                                       {0, eaftLineTop_Color, QStringLiteral("255")}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = format; });
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> seiten = gedruckteBlaetter(f);
+    ASSERT_EQ(seiten.size(), 1u);
+    const TReportPage& s = seiten[0];
+    const TDrawCommand* umsatz = textBefehl(s, QStringLiteral("1. Umsatz"));
+    const TDrawCommand* aufwand = textBefehl(s, QStringLiteral("8. Sonstige"));
+    const TDrawCommand* betrag = textBefehl(s, QStringLiteral("-30,25"));
+    const TDrawCommand* vj = textBefehl(s, QStringLiteral("-40,00"));
+    const TDrawCommand* umsatzBetrag = textBefehl(s, QStringLiteral("120,50"));
+    ASSERT_TRUE(umsatz && aufwand && betrag && vj && umsatzBetrag);
+
+    // The yellow background of each of the line's four cells, side by side from the left margin
+    // to the right one (landscape A4, margins 15 and 10 mm): the description column takes what
+    // the three columns of 30 mm leave.
+    std::vector<const TDrawCommand*> gelb, rot;
+    for (const TDrawCommand& c : s.commands) {
+        if (c.kind == TDrawKind::Rect && c.brushColor == 0xFFFF00)
+            gelb.push_back(&c);
+        if (c.kind == TDrawKind::Line && c.penColor == 0xFF0000)
+            rot.push_back(&c);
+    }
+    ASSERT_EQ(gelb.size(), 4u);
+    EXPECT_EQ(gelb[0]->left, 15000);
+    EXPECT_EQ(gelb[0]->width, 297000 - 15000 - 10000 - 3 * 30000);
+    for (size_t i = 1; i < gelb.size(); ++i) {
+        EXPECT_EQ(gelb[i]->left, gelb[i - 1]->left + gelb[i - 1]->width);
+        EXPECT_EQ(gelb[i]->width, 30000);
+        EXPECT_EQ(gelb[i]->top, gelb[0]->top);
+        EXPECT_EQ(gelb[i]->height, gelb[0]->height);
+    }
+    const int64_t oben = gelb[0]->top, hoehe = gelb[0]->height;
+    // The line starts where the revenue line ends; it is higher, for its font and its lines.
+    EXPECT_EQ(oben, umsatz->top + umsatz->height);
+    EXPECT_GT(hoehe, umsatz->height);
+
+    // A double line of width 1 on top of every cell: 3 x 0.75 x 0.36 = 0.81 mm, the text below it.
+    ASSERT_EQ(rot.size(), 4u);
+    for (size_t i = 0; i < rot.size(); ++i) {
+        EXPECT_TRUE(rot[i]->doubleLine);
+        EXPECT_DOUBLE_EQ(rot[i]->penWidth, 0.75);
+        EXPECT_EQ(rot[i]->left, gelb[i]->left);
+        EXPECT_EQ(rot[i]->width, gelb[i]->width);
+        EXPECT_GE(rot[i]->top, oben);
+        EXPECT_LT(rot[i]->top, oben + 810);
+    }
+    EXPECT_EQ(aufwand->top, oben + 810) << "the row's text at the top, below its line";
+    EXPECT_EQ(hoehe, aufwand->height + 810);
+
+    // The line's font, the figures right-aligned at the bottom of the line (0.1 mm above it).
+    for (const TDrawCommand* c : {aufwand, betrag, vj}) {
+        EXPECT_TRUE(c->font.bold) << c->text.toStdString();
+        EXPECT_EQ(c->font.size, 14) << c->text.toStdString();
+    }
+    EXPECT_EQ(betrag->align, TDrawAlign::Right);
+    EXPECT_EQ(betrag->top + betrag->height + 100, oben + hoehe);
+    EXPECT_EQ(betrag->left, gelb[1]->left + 300);
+    EXPECT_EQ(betrag->width, 30000 - 600);
+    // The revenue line keeps the default: regular, no background, no lines.
+    EXPECT_FALSE(umsatzBetrag->font.bold);
+    EXPECT_LT(umsatzBetrag->font.size, 14);
+    EXPECT_EQ(umsatzBetrag->align, TDrawAlign::Right);
+}
+
+// Borders of neighbouring lines print once: a line's top border gives way to the bottom border
+// of the line above it on the same page, and stands when the line starts a page below the
+// repeated column headings.
+TEST_F(AuswResult, ALinesTopBorderGivesWayToTheLineAboveOnlyOnTheSamePage)
+{
+    const auto linie = [](TEAFormatOptionType anzahl) -> std::vector<TOpt> {
+        return {{0, anzahl, QStringLiteral("1")}, {0, TEAFormatOptionType(anzahl + 2), QStringLiteral("1")},
+                {0, TEAFormatOptionType(anzahl + 1), QStringLiteral("255")}};
+    };
+    const std::vector<TOpt> unten = linie(eaftLineBottom_Cnt), oben = linie(eaftLineTop_Cnt);
+    const int32_t untenFormat = formatSatz(eafReihe, 94, {unten[0], unten[1], unten[2]});
+    const int32_t obenFormat = formatSatz(eafReihe, 95, {oben[0], oben[1], oben[2]});
+    const int32_t obenUmbruch = formatSatz(eafReihe, 96, {oben[0], oben[1], oben[2], {0, eaftSeitenumbruch, QStringLiteral("J")}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    guvZeileAendern(QStringLiteral("Umsatzerlöse"), [&](TEAGliederungEx& z) { z.Rec().fEAFormatierung_ID = untenFormat; });
+    auswertung(1, "GuV monatlich", true);
+    // The red lines of a page and where the expenses line starts.
+    const auto linien = [](const TReportPage& s) {
+        std::vector<int64_t> r;
+        for (const TDrawCommand& c : s.commands)
+            if (c.kind == TDrawKind::Line && c.penColor == 0xFF0000)
+                r.push_back(c.top);
+        return r;
+    };
+    const auto mitFormat = [&](int32_t format) {
+        sonstigeAufwendungenAendern([&](TEAGliederungEx& z) { z.Rec().fEAFormatierung_ID = format; });
+        bisMaerzAusgewertet(f);
+        return gedruckteBlaetter(f);
+    };
+
+    // On one page: only the revenue line's bottom border, one line per cell at the expenses'
+    // top.
+    const std::vector<TReportPage> eine = mitFormat(obenFormat);
+    ASSERT_EQ(eine.size(), 1u);
+    const TDrawCommand* aufwand = textBefehl(eine[0], QStringLiteral("8. Sonstige"));
+    ASSERT_NE(aufwand, nullptr);
+    const std::vector<int64_t> l1 = linien(eine[0]);
+    ASSERT_EQ(l1.size(), 4u) << "four cells with one line each";
+    for (const int64_t t : l1)
+        EXPECT_LT(t, aufwand->top) << "above the expenses";
+    EXPECT_EQ(aufwand->top, l1.front() + 135) << "no room for a second line: the text follows the revenue line's";
+
+    // On a page of its own below the headings the expenses line has its top border again.
+    const std::vector<TReportPage> zwei = mitFormat(obenUmbruch);
+    ASSERT_EQ(zwei.size(), 2u);
+    EXPECT_EQ(linien(zwei[0]).size(), 4u) << "the revenue line's bottom border";
+    const std::vector<int64_t> l2 = linien(zwei[1]);
+    const TDrawCommand* aufwand2 = textBefehl(zwei[1], QStringLiteral("8. Sonstige"));
+    const TDrawCommand* kopf = textBefehl(zwei[1], QStringLiteral("1.-3.2023"));
+    ASSERT_TRUE(aufwand2 && kopf);
+    ASSERT_EQ(l2.size(), 4u) << "the expenses' own top border";
+    for (const int64_t t : l2) {
+        EXPECT_GT(t, kopf->top) << "below the headings";
+        EXPECT_LT(t, aufwand2->top);
+    }
+    EXPECT_EQ(aufwand2->top, l2.front() - 135 + 270) << "the text below its own line";
+}
+
+// Flat lines of two cells (a description and a figure) for the print of list 108 as the program
+// installs it: one column-heading line, then the lines given.
+struct TDruckLinien {
+    struct TLinie {
+        const char* text;
+        const char* wert;
+        TIntMode mode = imDaten;
+        bool neueSeite = false;
+    };
+    TEAGldAuswLinearRowItmList liste;
+    explicit TDruckLinien(std::initializer_list<TLinie> linien)
+    {
+        const auto zellen = [](TEAGldAuswLinearColItmList& cols, const QString& text, const QString& wert) {
+            auto bez = std::make_unique<TEAGldAuswLinearColItm>();
+            bez->Art = TEAGldAuswLinearColItm::lcBezeichnung;
+            bez->BezeichnungsSpalte = true;
+            bez->Text = text;
+            auto zahl = std::make_unique<TEAGldAuswLinearColItm>();
+            zahl->Width_mm = Currency(30);
+            zahl->Text = wert;
+            cols.push_back(std::move(bez));
+            cols.push_back(std::move(zahl));
+        };
+        liste.HeaderCount = 1;
+        liste.MaxColCount = 2;
+        liste.Bezeichnungsspalte = 0;
+        zellen(liste.GetHeader(1), QStringLiteral("BEZ"), QStringLiteral("WERT"));
+        for (const TLinie& l : linien) {
+            auto z = std::make_unique<TEAGldAuswLinearRowItm>();
+            z->Mode = l.mode;
+            zellen(z->Col, QString::fromUtf8(l.text), QString::fromUtf8(l.wert));
+            z->Col.front()->Seitenumbruch = l.neueSeite;
+            liste.Add(std::move(z));
+        }
+    }
+    // The texts of each printed page, on the standard form with the given top margin.
+    std::vector<QStringList> drucken(double randOben = 10, std::vector<TReportPage>* blaetter = nullptr)
+    {
+        std::unique_ptr<TPipelineMgr> m = ReadFormBody(ReadFormFile(FindStandardForm(EAGldAuswResultDruck::kListe)->file).body);
+        m->Report()->SetProp(QStringLiteral("PrinterSetup.MarginTop"), randOben);
+        TEAGldAuswResultDruckOptionen o;
+        o.OrigList = &liste;
+        o.Bezeichnung = QStringLiteral("Test");
+        EXPECT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), EAGldAuswResultDruck::kListe, &o));
+        TReportEngine engine(*m);
+        TMemoryDevice mem;
+        EXPECT_TRUE(engine.Print(mem).ok);
+        const auto texte = [](const TReportPage& p) {
+            QStringList t;
+            for (const TDrawCommand& c : p.commands)
+                if (c.kind == TDrawKind::Text && !c.text.isEmpty())
+                    t << c.text;
+            return t;
+        };
+        std::vector<QStringList> r;
+        for (const TReportPage& p : mem.pages)
+            r.push_back(texte(p));
+        // The preview makes each page again from its saved state, last page first: the same
+        // breaks, the same headings.
+        EXPECT_TRUE(engine.Prepare(TPrintOptions {}));
+        EXPECT_EQ(engine.PageCount(), int(r.size()));
+        for (int n = engine.PageCount(); n >= 1; --n) {
+            const TReportPage* p = engine.GetPage(n);
+            EXPECT_NE(p, nullptr);
+            if (p && size_t(n) <= r.size()) {
+                QStringList t = texte(*p), erwartet = r[size_t(n - 1)];
+                // Page numbers and the print time are the run's own.
+                t.removeLast();
+                erwartet.removeLast();
+                EXPECT_EQ(t.mid(2), erwartet.mid(2)) << "page " << n;
+            }
+        }
+        if (blaetter)
+            *blaetter = mem.pages;
+        return r;
+    }
+};
+
+// The figures and texts a page shows between its column headings and its footer.
+static QStringList zeilenDerSeite(const QStringList& seite)
+{
+    const qsizetype von = seite.indexOf(QStringLiteral("BEZ"));
+    QStringList r = seite.mid(von + 2);
+    r.removeLast(); // the footer's print date
+    return r;
+}
+
+// A section heading goes to the next page with the line it heads when the two do not fit
+// together; a line asking for a new page starts one only after figures on the page; a line with
+// empty cells is as high as a line of text.
+TEST_F(AuswResult, ThePrintKeepsASectionHeadingWithItsLineAndBreaksAPageOnlyAfterFigures)
+{
+    TDruckLinien d {{"Daten 1", "1,00"}, {"", ""}, {"Abschnitt", "", imUeberschrift}, {"Daten 2", "2,00"}, {"Daten 3", "3,00"}};
+    std::vector<TReportPage> blaetter;
+    const std::vector<QStringList> eine = d.drucken(10, &blaetter);
+    ASSERT_EQ(eine.size(), 1u);
+    EXPECT_EQ(zeilenDerSeite(eine[0]),
+              QStringList({QStringLiteral("Daten 1"), QStringLiteral("1,00"), QStringLiteral("Abschnitt"), QStringLiteral("Daten 2"),
+                           QStringLiteral("2,00"), QStringLiteral("Daten 3"), QStringLiteral("3,00")}));
+    const TReportPage& b = blaetter[0];
+    const TDrawCommand* daten1 = textBefehl(b, QStringLiteral("Daten 1"));
+    const TDrawCommand* abschnitt = textBefehl(b, QStringLiteral("Abschnitt"));
+    const TDrawCommand* daten2 = textBefehl(b, QStringLiteral("Daten 2"));
+    const TDrawCommand* daten3 = textBefehl(b, QStringLiteral("Daten 3"));
+    ASSERT_TRUE(daten1 && abschnitt && daten2 && daten3);
+    const int64_t h = daten3->top - daten2->top;
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(abschnitt->top - daten1->top, 2 * h) << "the empty line is as high as the others";
+    EXPECT_EQ(daten2->top - abschnitt->top, h);
+
+    // The page moved down until below "Daten 1" and the empty line there is room for one and a
+    // half lines: the heading would fit, not with its line.
+    const int64_t unten = b.commands.back().top - 2000;
+    const double rand = 10 + double(unten - abschnitt->top - h * 3 / 2) / 1000.0;
+    const std::vector<QStringList> seiten = d.drucken(rand);
+    ASSERT_EQ(seiten.size(), 2u);
+    EXPECT_EQ(zeilenDerSeite(seiten[0]), QStringList({QStringLiteral("Daten 1"), QStringLiteral("1,00")}));
+    EXPECT_EQ(zeilenDerSeite(seiten[1]), QStringList({QStringLiteral("Abschnitt"), QStringLiteral("Daten 2"), QStringLiteral("2,00"),
+                                                       QStringLiteral("Daten 3"), QStringLiteral("3,00")}));
+    for (const QStringList& s : seiten)
+        EXPECT_EQ(s.count(QStringLiteral("BEZ")), 1) << "the column headings on every page\n" << s.join(u'|').toStdString();
+
+    // A text longer than its column wraps: the line grows, its figure stands at its bottom.
+    QByteArray lang;
+    for (int i = 0; i < 60; ++i)
+        lang += "Langer Text ";
+    TDruckLinien umbrochen {{"Daten 1", "1,00"}, {lang.constData(), "4,00"}, {"Daten 2", "2,00"}};
+    umbrochen.drucken(10, &blaetter);
+    ASSERT_EQ(blaetter.size(), 1u);
+    const TDrawCommand* langText = textBefehl(blaetter[0], QStringLiteral("Langer Text"));
+    const TDrawCommand* vier = textBefehl(blaetter[0], QStringLiteral("4,00"));
+    const TDrawCommand* danach = textBefehl(blaetter[0], QStringLiteral("Daten 2"));
+    ASSERT_TRUE(langText && vier && danach);
+    EXPECT_TRUE(langText->wordWrap);
+    EXPECT_GT(danach->top - langText->top, 2 * h) << "two lines of text or more";
+    EXPECT_EQ(vier->top + vier->height + 100, danach->top);
+
+    // New pages asked for by the first line and by the last one: only the last starts one.
+    TDruckLinien umbruch {{"Daten 1", "1,00", imDaten, true}, {"Daten 2", "2,00"}, {"Daten 3", "3,00", imDaten, true}};
+    const std::vector<QStringList> zwei = umbruch.drucken();
+    ASSERT_EQ(zwei.size(), 2u);
+    EXPECT_EQ(zeilenDerSeite(zwei[0]), QStringList({QStringLiteral("Daten 1"), QStringLiteral("1,00"), QStringLiteral("Daten 2"), QStringLiteral("2,00")}));
+    EXPECT_EQ(zeilenDerSeite(zwei[1]), QStringList({QStringLiteral("Daten 3"), QStringLiteral("3,00")}));
+}
+
+TEST_F(AuswResult, AResultWiderThanThePageIsReportedAndPrintsTheColumnsThatFit)
 {
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     const int32_t id = auswertung(1, "GuV breit", true);
-    // Twelve more month columns: 16 cells, the standard form prints 14.
+    // Twelve more month columns of 30 mm each: 16 cells; on the landscape page beside the
+    // description column there is room for eight of them.
     for (int pos = 5; pos <= 16; ++pos)
         qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
             r.fEAGldAuswertung_ID = id;
@@ -1338,13 +1675,14 @@ TEST_F(AuswResult, AResultWiderThanThePrintFormIsReportedAndStillPrinted)
 
     QStringList vorschau;
     const auto zurueck = vorschauBisEnde(vorschau);
-    ui.services.ExpectMessage(QStringLiteral("Die Auswertung hat 16 Spalten, das Druckformular druckt nur 14. Die Spalten ab 15 fehlen im Ausdruck."), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Die Auswertung hat 16 Spalten, auf der Seite haben nur 9 Platz. Die Spalten ab 10 fehlen im Ausdruck."), mrOk);
     f->nbDruck->setFocus();
     QTest::keyClick(f->nbDruck, Qt::Key_Space);
     QApplication::processEvents();
-    for (const char* text : {"MONAT", "M13", "120,50"})
+    for (const char* text : {"MONAT", "M9", "120,50"})
         EXPECT_TRUE(vorschau.contains(QString::fromUtf8(text))) << text << "\n" << vorschau.join(u'|').toStdString();
-    EXPECT_FALSE(vorschau.contains(QStringLiteral("M15"))) << "beyond the form";
+    EXPECT_FALSE(vorschau.contains(QStringLiteral("M10"))) << "beyond the page";
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(AuswResult, TheDescriptionBoxAndTheDescriptionWidthAreKeptForTheUser)
