@@ -2707,6 +2707,45 @@ TEST_F(BankautomatikSachkonto, ADollarTemplateLineWhoseFrancItemsDoNotCoverItIsN
     EXPECT_FALSE(FibuUmsatzStatusWirdGebucht(u->Status));
 }
 
+TEST_F(BankautomatikSachkonto, TheSettlementOfADollarLineOnAFrancAccountOffersTheFrancItems)
+{
+    // No franc items add up to the 8.85 CHF the line is worth: the booking window opens the
+    // line's settlement, which offers the account's franc items against the line's francs.
+    QStringList zeilen;
+    std::vector<std::pair<Currency, int32_t>> rest;
+    const auto restMerken = [&rest](TfmOPAusgleich4* o) {
+        const TbetragRec* r = o->OPZusammenfuehrung()->LRestBetrag();
+        ASSERT_NE(r, nullptr);
+        rest.emplace_back(r->LBetragPrimaer(), r->LWaehrungPrimaer() ? r->LWaehrungPrimaer()->ID : 0);
+    };
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* a) {
+        auto* o = static_cast<TfmOPAusgleich4*>(a);
+        aktivieren(a);
+        for (int i = 0; i < o->lvData->topLevelItemCount(); ++i)
+            zeilen << o->lvData->topLevelItem(i)->text(0).trimmed() + u' ' + o->lvData->topLevelItem(i)->text(3).trimmed();
+        restMerken(o);
+        // Space pays S1's 3 CHF out of them; Esc leaves the line as the search left it.
+        opWaehlen(o, QStringLiteral("S1"));
+        QTest::keyClick(o->lvData, Qt::Key_Space);
+        restMerken(o);
+        QTest::keyClick(o->lvData, Qt::Key_Escape);
+    });
+    const TFranken f = frankenVorlage({{{"S1", "3", "2.40"}}, {{"S2", "10", "8"}}});
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(zeilen, (QStringList {QStringLiteral("AR S1 ") + zahl("2.40") + QStringLiteral(" = ") + zahl("3") + QStringLiteral(" CHF"),
+                                    QStringLiteral("AR S2 ") + zahl("8") + QStringLiteral(" = ") + zahl("10") + QStringLiteral(" CHF")}));
+    EXPECT_EQ(rest, (std::vector<std::pair<Currency, int32_t>> {{C("8.85"), f.chf}, {C("5.85"), f.chf}}));
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    EXPECT_EQ(u->OPHeaderList[0]->Konto_ID, f.konto);
+    EXPECT_TRUE(u->OPHeaderList[0]->SachkontoOP.empty());
+    EXPECT_EQ(u->OPHeaderList[0]->Betrag, C("8.85")) << "the line keeps its dollars";
+    EXPECT_EQ(u->Status, fusUserWarning) << u->StatusAlsText().toStdString();
+}
+
 TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPaysTheFrancItemsAtTheRateAskedAtPosting)
 {
     // The franc items add up to the 8.85 CHF the day's rates make of the dollars.
