@@ -54,6 +54,10 @@ struct TOPListeStaticData {
     bool inEuro = false;
     bool MitGegenverrechnung = false;
     bool MitMahnInfo = false;
+    // For the forms: a document archive (the plug-in or the file archive) is active, taken when
+    // the list data are made; the dunning list's project order and mailing as the page left them.
+    bool BelegArchivAktiv = false;
+    bool OPNachProjekten = false, AutomVerteterEMail = false;
     // Each item read computes its tax rows too, so that the cash-basis test sees what the items
     // account for.
     bool MitSteuerdaten = false;

@@ -2088,6 +2088,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.inEuro = rbEuro->isChecked();
     o.MitGegenverrechnung = cbOPMitGegenverrechnung->isChecked() && !cbOPMitGegenverrechnung->isHidden();
     o.MitMahnInfo = cbMahnInfo->isChecked() && !cbMahnInfo->isHidden();
+    o.OPNachProjekten = cbOPMahnlisteNachProjekten->isChecked() && cbOPMahnlisteNachProjekten->isVisibleTo(this);
+    o.AutomVerteterEMail = cbAutomVerteterEMail->isChecked() && cbAutomVerteterEMail->isVisibleTo(this);
     o.MitSteuerdaten = fVereinnahmtTest;
     o.NurMitAkontoUst = cbOPUstAkonto->isChecked();
     o.NurMitVereinnahmtUst = cbOPUstVereinnahmt->isChecked();

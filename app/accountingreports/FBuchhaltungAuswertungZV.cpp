@@ -159,6 +159,7 @@ void TfmBuchhaltungAuswertung::zvListeDrucken(std::unique_ptr<TValueFilter> zeil
     if (!daten.VonKtoNr.isEmpty() && !daten.BisKtoNr.isEmpty() && QString::compare(daten.VonKtoNr, daten.BisKtoNr, Qt::CaseInsensitive) > 0)
         std::swap(daten.VonKtoNr, daten.BisKtoNr);
     daten.OPNachProjekten = InternalMode == ZVListe::kMahnvorschlagsliste && cbOPMahnlisteNachProjekten->isChecked();
+    daten.inEuro = rbEuro->isChecked();
     daten.BelegArchivBelegeDrucken =
         glbBelegArchivAktiv && cbBelegArchivBelegeDrucken->isEnabled() && cbBelegArchivBelegeDrucken->isChecked();
     daten.VertreterFilter = fVertreter1ID;

@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "report/ReportPipeline.h"
 
 #include "base/controls/CCtrls.h"
@@ -452,6 +453,42 @@ TEST_F(OPListeSeite, OffsettingAndDunningInformationAreOfferedWhereTheyApplyAndR
     const QString s = drucken(f);
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitGegenverrechnung +0")))) << s.toStdString();
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitMahnInfo +0")))) << s.toStdString();
+}
+
+// A form of the customers' list reads whether a document archive is active, and the dunning
+// list's project order and mailing as this list leaves them: off, as the page does not offer them.
+TEST_F(OPListeSeite, AFormReadsTheArchiveAsActiveAndTheDunningListsOptionsAsOff)
+{
+    posten(kundeKto, "R1");
+    const QByteArray body = geaendertesFormular(
+        50, {{QStringLiteral("    UserName = 'Raten'\n  end\n"), QStringLiteral("    UserName = 'Raten'\n  end\n") + pipelineText("Statisch")},
+             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+              QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 38.0\n")
+                  + felderText({{"Statisch", "BelegArchivAktiv", ""}, {"Statisch", "OPNachProjekten", ""}, {"Statisch", "AutomVerteterEMail", ""}}, 19)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(50, 7, "OP Archiv", fhSpezifisch, 0, 0, body);
+    const bool vorher = glbBelegArchivAktiv;
+    const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+    for (const bool archiv : {false, true}) {
+        SCOPED_TRACE(archiv);
+        glbBelegArchivAktiv = archiv;
+        waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+        TfmBuchhaltungAuswertung* f = fenster(50);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        // Checked underneath, both stay off: the customers' list does not show them.
+        EXPECT_FALSE(f->cbOPMahnlisteNachProjekten->isVisibleTo(f));
+        EXPECT_FALSE(f->cbAutomVerteterEMail->isVisibleTo(f));
+        f->cbOPMahnlisteNachProjekten->setChecked(true);
+        f->cbAutomVerteterEMail->setChecked(true);
+        const QString s = drucken(f);
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivAktiv +%1").arg(int(archiv))))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("AutomVerteterEMail +0")))) << s.toStdString();
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The internal administration's cash-basis test prints the open-item list and then shows the
