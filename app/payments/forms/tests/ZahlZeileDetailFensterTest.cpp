@@ -465,6 +465,10 @@ TEST_F(ZahlZeileDetailFenster, ChangeOpensTheAmountDialogAndTheNewPaymentKeepsTh
             EXPECT_EQ(z->edNewMax->text(), zahl("1000"));
             EXPECT_EQ(z->edErgebnis->text(), zahl("0"));
             EXPECT_FALSE(z->cbNeueZeile->isVisible()) << "a change stays in its line";
+            // The whole invoice may be discounted: no row of a discountable part.
+            EXPECT_EQ(z->edSkontierbar->text(), QStringLiteral("100.00"));
+            EXPECT_FALSE(z->beGesamtSkontierbar->isVisible());
+            EXPECT_EQ(z->edSkontoProzent->text(), QStringLiteral("3.0000"));
             // 485.00 paid at 3 %: 15.00 discount, 500.00 settled, 500.00 stay open.
             eingeben(z->beBetrag, QStringLiteral("485"));
             EXPECT_EQ(z->beSkonto->text(), zahl("15"));
