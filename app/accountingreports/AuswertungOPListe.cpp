@@ -297,7 +297,8 @@ QStringList opStatischFelder()
             QStringLiteral("EchteBewegungen"), QStringLiteral("inEuro"), QStringLiteral("VertreterFilter"),
             QStringLiteral("MitGegenverrechnung"), QStringLiteral("MitMahnInfo"), QStringLiteral("NurMitAkontoUst"),
             QStringLiteral("NurOhneAkontoUst"), QStringLiteral("NurMitVereinnahmtUst"), QStringLiteral("NurOhneVereinnahmtUst"),
-            QStringLiteral("BelegArchivAktiv"), QStringLiteral("OPNachProjekten"), QStringLiteral("AutomVerteterEMail")};
+            QStringLiteral("BelegArchivAktiv"), QStringLiteral("OPNachProjekten"), QStringLiteral("AutomVerteterEMail"),
+            QStringLiteral("BelegArchivVertraulicheDrucken"), QStringLiteral("BelegArchivPDFMitLinks")};
 }
 QStringList opPostenFelder()
 {
@@ -537,7 +538,8 @@ bool opBinden(TPipelineMgr& m, QChar art)
                                                  o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0, o->NurMitAkontoUst ? 1 : 0,
                                                  o->NurOhneAkontoUst ? 1 : 0, o->NurMitVereinnahmtUst ? 1 : 0,
                                                  o->NurOhneVereinnahmtUst ? 1 : 0, o->BelegArchivAktiv ? 1 : 0,
-                                                 o->OPNachProjekten ? 1 : 0, o->AutomVerteterEMail ? 1 : 0});
+                                                 o->OPNachProjekten ? 1 : 0, o->AutomVerteterEMail ? 1 : 0,
+                                                 o->BelegArchivVertraulicheDrucken ? 1 : 0, o->BelegArchivPDFMitLinks ? 1 : 0});
             }
             return **einstellungen;
         });
