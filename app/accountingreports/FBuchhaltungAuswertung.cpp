@@ -1293,6 +1293,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     antirekursPropColl = true;
     const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });
     gruppenLaden(gespeicherteGruppen());
+    // The archive options as stored, held to what the archive and the user allow now.
+    if (pnBelegarchiv->isVisibleTo(this))
+        CheckBelegarchivControls();
     // The cash-report settings file comes before the user's stored minimum.
     if (mode == kKontoblattBriefe)
         kassaBerichtVorgaben();

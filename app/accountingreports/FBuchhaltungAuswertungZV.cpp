@@ -72,6 +72,10 @@ void TfmBuchhaltungAuswertung::belegarchivPanelAufbauen(TSeitenAufbau& a)
     cbBelegArchivPDFMitLinks = p.box("cbBelegArchivPDFMitLinks", QStringLiteral("PDF mit Verknüpfung erzeugen"), false);
     cbBelegArchivVerknuepfteDrucken->hide();
     cbBelegArchivWorkflow->hide();
+    // The lists that keep the archive's options per user (group 9).
+    for (QCheckBox* cb : {cbBelegArchivBelegeDrucken, cbBelegArchivBuchungskopfDrucken, cbBelegArchivKontoblattNichtDrucken,
+                          cbBelegArchivPDFMitLinks, cbBelegArchivVertraulicheDrucken})
+        merke(9, cb);
     a.g->addWidget(pnBelegarchiv, a.row++, 0, 1, 3);
     pnBelegarchiv->hide();
     ConnectGuarded(cbBelegArchivBelegeDrucken, &QCheckBox::clicked, [this] {

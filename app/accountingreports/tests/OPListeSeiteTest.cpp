@@ -525,9 +525,61 @@ TEST_F(OPListeSeite, AFormReadsTheArchiveAndItsLinkedPdfAndTheDunningListsOption
         EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << s.toStdString();
         EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("AutomVerteterEMail +0")))) << s.toStdString();
         EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivPDFMitLinks +%1").arg(int(c.mitLinks))))) << s.toStdString();
+        // The box is kept for the user: left as it was found.
+        if (c.mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
         TfmBuchhaltungAuswertung::AlleSchliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The archive panel's options come back with the list for the user, as far as the archive still
+// offers them: "PDF mit Verknüpfung erzeugen" stays checked, and is off once the archive no
+// longer writes links.
+TEST_F(OPListeSeite, TheArchiveOptionsComeBackWithTheListAsFarAsTheArchiveOffersThem)
+{
+    qktest::StammdatenArchiv plugin(false);
+    plugin.weitere = QSet<int> {bcsfBelegLinkInPDF};
+    const bool vorher = glbBelegArchivAktiv;
+    glbBelegArchivAktiv = true;
+    const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+    const auto oeffnen = [&] {
+        waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+        return fenster(50);
+    };
+    const auto schliessen = [&](TfmBuchhaltungAuswertung* f) {
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // Checked and unchecked by the user, the box opens again as it was left.
+    for (const bool an : {true, false}) {
+        SCOPED_TRACE(an);
+        TfmBuchhaltungAuswertung* f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->cbBelegArchivPDFMitLinks->isEnabled());
+        if (f->cbBelegArchivPDFMitLinks->isChecked() != an) {
+            f->cbBelegArchivPDFMitLinks->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f->cbBelegArchivPDFMitLinks, Qt::Key_Space);
+        }
+        ASSERT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), an);
+        schliessen(f);
+        f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), an);
+        if (!an) {
+            // Checked for the last step.
+            f->cbBelegArchivPDFMitLinks->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f->cbBelegArchivPDFMitLinks, Qt::Key_Space);
+        }
+        schliessen(f);
+    }
+
+    plugin.weitere.clear();
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbBelegArchivPDFMitLinks->isEnabled());
+    EXPECT_FALSE(f->cbBelegArchivPDFMitLinks->isChecked());
+    schliessen(f);
 }
 
 // The internal administration's cash-basis test prints the open-item list and then shows the
