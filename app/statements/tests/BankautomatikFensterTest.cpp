@@ -2746,6 +2746,46 @@ TEST_F(BankautomatikSachkonto, TheSettlementOfADollarLineOnAFrancAccountOffersTh
     EXPECT_EQ(u->Status, fusUserWarning) << u->StatusAlsText().toStdString();
 }
 
+TEST_F(BankautomatikSachkonto, FrancItemsChosenInTheSettlementOfADollarLineArePaidWhenTheStatementPosts)
+{
+    // No franc items make the 8.85 CHF the line is worth: in the settlement the booking window
+    // opens, S1 is paid with Space and S2 with what is left ("noch aufzuteilender Betrag", Z);
+    // the statement then posts at the dollars' rate and pays S1 whole and S2 in part.
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* a) {
+        auto* o = static_cast<TfmOPAusgleich4*>(a);
+        aktivieren(a);
+        opWaehlen(o, QStringLiteral("S1"));
+        QTest::keyClick(o->lvData, Qt::Key_Space);
+        opWaehlen(o, QStringLiteral("S2"));
+        QTest::keyClick(o->lvData, Qt::Key_Z);
+        QTest::keyClick(o->lvData, Qt::Key_F12);
+    });
+    const TFranken f = frankenVorlage({{{"S1", "3", "2.40"}}, {{"S2", "10", "8"}}});
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Status, fusUserOK) << u->StatusAlsText().toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    ASSERT_EQ(u->OPHeaderList[0]->SachkontoOP.size(), 2u);
+    EXPECT_EQ(u->OPHeaderList[0]->Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("8.85"));
+
+    kursEingeben(QStringLiteral("1,5"));
+    taste(b->vtResult, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    const Currency offen[] = {Currency(), C("4.15")};
+    for (size_t i = 0; i < f.ops.size(); ++i) {
+        TOPHeader o;
+        ASSERT_TRUE(OPLiesID(o, f.ops[i]));
+        EXPECT_EQ(bool(o.fBezahlt), i == 0) << i;
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), offen[i]) << i;
+    }
+}
+
 TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPaysTheFrancItemsAtTheRateAskedAtPosting)
 {
     // The franc items add up to the 8.85 CHF the day's rates make of the dollars.
