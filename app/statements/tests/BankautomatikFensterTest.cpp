@@ -1275,6 +1275,17 @@ protected:
         b = mitZweiRechnungen();
         return f;
     }
+    // F12 in the booking window posts at the dollars' rate typed when asked; only the template
+    // stays stored.
+    void mitKursBuchen(const QString& kurs)
+    {
+        kursEingeben(kurs);
+        taste(b->vtResult, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    }
 
     TfmZahlungseingangBuchen* b = nullptr;
     std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
@@ -2771,12 +2782,7 @@ TEST_F(BankautomatikSachkonto, FrancItemsChosenInTheSettlementOfADollarLineArePa
     ASSERT_EQ(u->OPHeaderList[0]->SachkontoOP.size(), 2u);
     EXPECT_EQ(u->OPHeaderList[0]->Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("8.85"));
 
-    kursEingeben(QStringLiteral("1,5"));
-    taste(b->vtResult, Qt::Key_F12);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
-    EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    mitKursBuchen(QStringLiteral("1,5"));
     const Currency offen[] = {Currency(), C("4.15")};
     for (size_t i = 0; i < f.ops.size(); ++i) {
         TOPHeader o;
@@ -2823,12 +2829,7 @@ TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPay
     // F12 asks the dollars' rate for the day (1.50 to the euro: 5.90 EUR) and posts: the bank
     // gets 8.85 USD worth 5.90 EUR, the franc account 8.85 CHF worth the same, and the items'
     // 7.08 EUR booked less the 5.90 paid are the exchange difference.
-    kursEingeben(QStringLiteral("1,5"));
-    taste(b->vtResult, Qt::Key_F12);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
-    EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    mitKursBuchen(QStringLiteral("1,5"));
     for (int32_t id : {s1, s2}) {
         TOPHeader o;
         ASSERT_TRUE(OPLiesID(o, id));
