@@ -10,6 +10,8 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "report/ReportPipeline.h"
 
 #include "base/records/Filters.h"
@@ -64,7 +66,7 @@ bool hatPosten(TBaseOPHeader* r, int32_t kontoID) { return r && r->GetPB()->stat
 
 // ---------------------------------------------------------------- the list data's tests
 
-TOPListeStaticData::TOPListeStaticData() = default;
+TOPListeStaticData::TOPListeStaticData() : BelegArchivAktiv(glbBelegArchivAktiv || glbVOZeraMgr().Aktiv()) { }
 TOPListeStaticData::~TOPListeStaticData() = default;
 
 namespace {
@@ -294,7 +296,9 @@ QStringList opStatischFelder()
             QStringLiteral("OPNachNummerSortiert"), QStringLiteral("KontoNachMatchcode"), QStringLiteral("IndexNo"),
             QStringLiteral("EchteBewegungen"), QStringLiteral("inEuro"), QStringLiteral("VertreterFilter"),
             QStringLiteral("MitGegenverrechnung"), QStringLiteral("MitMahnInfo"), QStringLiteral("NurMitAkontoUst"),
-            QStringLiteral("NurOhneAkontoUst"), QStringLiteral("NurMitVereinnahmtUst"), QStringLiteral("NurOhneVereinnahmtUst")};
+            QStringLiteral("NurOhneAkontoUst"), QStringLiteral("NurMitVereinnahmtUst"), QStringLiteral("NurOhneVereinnahmtUst"),
+            QStringLiteral("BelegArchivAktiv"), QStringLiteral("OPNachProjekten"), QStringLiteral("AutomVerteterEMail"),
+            QStringLiteral("BelegArchivVertraulicheDrucken"), QStringLiteral("BelegArchivPDFMitLinks")};
 }
 QStringList opPostenFelder()
 {
@@ -533,7 +537,9 @@ bool opBinden(TPipelineMgr& m, QChar art)
                                                  o->EchteBewegungen ? 1 : 0, o->inEuro ? 1 : 0, o->VertreterFilter,
                                                  o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0, o->NurMitAkontoUst ? 1 : 0,
                                                  o->NurOhneAkontoUst ? 1 : 0, o->NurMitVereinnahmtUst ? 1 : 0,
-                                                 o->NurOhneVereinnahmtUst ? 1 : 0});
+                                                 o->NurOhneVereinnahmtUst ? 1 : 0, o->BelegArchivAktiv ? 1 : 0,
+                                                 o->OPNachProjekten ? 1 : 0, o->AutomVerteterEMail ? 1 : 0,
+                                                 o->BelegArchivVertraulicheDrucken ? 1 : 0, o->BelegArchivPDFMitLinks ? 1 : 0});
             }
             return **einstellungen;
         });

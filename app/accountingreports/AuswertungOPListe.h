@@ -54,6 +54,12 @@ struct TOPListeStaticData {
     bool inEuro = false;
     bool MitGegenverrechnung = false;
     bool MitMahnInfo = false;
+    // For the forms: a document archive (the plug-in or the file archive) is active, taken when
+    // the list data are made; the dunning list's project order and mailing as the page left them.
+    bool BelegArchivAktiv = false;
+    // In-house documents and a PDF with links to the documents, as the archive panel left them.
+    bool BelegArchivVertraulicheDrucken = false, BelegArchivPDFMitLinks = false;
+    bool OPNachProjekten = false, AutomVerteterEMail = false;
     // Each item read computes its tax rows too, so that the cash-basis test sees what the items
     // account for.
     bool MitSteuerdaten = false;

@@ -54,6 +54,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1205,6 +1206,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         }
         zeileSichtbar(tsOPNachKonto, edVertreter1, true);
         lbVertreter1Matchcode->show();
+        // The open-item lists print no documents; the archive's other options stay.
+        if (!saldenbestaetigung)
+            ZeigeBelegarchivPanel(true);
     } else if (seite == QLatin1String("UVA")) {
         nbAll->setCurrentWidget(tsUVA);
         uvaSetMode(mode);
@@ -1289,6 +1293,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     antirekursPropColl = true;
     const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });
     gruppenLaden(gespeicherteGruppen());
+    // The archive options as stored, held to what the archive and the user allow now.
+    if (pnBelegarchiv->isVisibleTo(this))
+        CheckBelegarchivControls();
     // The cash-report settings file comes before the user's stored minimum.
     if (mode == kKontoblattBriefe)
         kassaBerichtVorgaben();
@@ -2092,6 +2099,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     o.inEuro = rbEuro->isChecked();
     o.MitGegenverrechnung = cbOPMitGegenverrechnung->isChecked() && !cbOPMitGegenverrechnung->isHidden();
     o.MitMahnInfo = cbMahnInfo->isChecked() && !cbMahnInfo->isHidden();
+    o.OPNachProjekten = cbOPMahnlisteNachProjekten->isChecked() && cbOPMahnlisteNachProjekten->isVisibleTo(this);
+    o.AutomVerteterEMail = cbAutomVerteterEMail->isChecked() && cbAutomVerteterEMail->isVisibleTo(this);
     o.MitSteuerdaten = fVereinnahmtTest;
     o.NurMitAkontoUst = cbOPUstAkonto->isChecked();
     o.NurMitVereinnahmtUst = cbOPUstVereinnahmt->isChecked();
@@ -2132,12 +2141,21 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         Saldenbestaetigung::Zeigen(window(), a, fFormular.get());
         return true;
     }
+    // The archive panel's options as the page shows them, for the form and the print job.
+    o.BelegArchivVertraulicheDrucken =
+        glbBelegArchivAktiv && cbBelegArchivVertraulicheDrucken->isEnabled() && cbBelegArchivVertraulicheDrucken->isChecked();
+    o.BelegArchivPDFMitLinks = glbBelegArchivAktiv && cbBelegArchivPDFMitLinks->isEnabled() && cbBelegArchivPDFMitLinks->isChecked();
     TOPListeStaticData* vorher = AktOPListe();
     AktOPListe() = &o;
     const auto aufraeumen = qScopeGuard([vorher] { AktOPListe() = vorher; });
 
     ListenDruck::TStapelDruckMgr mgr;
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    if (glbBelegArchivAktiv)
+        rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), o.BelegArchivVertraulicheDrucken);
+    // A PDF with links needs the device that writes them, for this print only.
+    const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+    ListenDruck::ExtraDevPDFVerwenden = o.BelegArchivPDFMitLinks;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return false;
     mgr.Ausfuehren(nullptr, nullptr, 1);

@@ -72,6 +72,10 @@ void TfmBuchhaltungAuswertung::belegarchivPanelAufbauen(TSeitenAufbau& a)
     cbBelegArchivPDFMitLinks = p.box("cbBelegArchivPDFMitLinks", QStringLiteral("PDF mit Verknüpfung erzeugen"), false);
     cbBelegArchivVerknuepfteDrucken->hide();
     cbBelegArchivWorkflow->hide();
+    // The lists that keep the archive's options per user (group 9).
+    for (QCheckBox* cb : {cbBelegArchivBelegeDrucken, cbBelegArchivBuchungskopfDrucken, cbBelegArchivKontoblattNichtDrucken,
+                          cbBelegArchivPDFMitLinks, cbBelegArchivVertraulicheDrucken})
+        merke(9, cb);
     a.g->addWidget(pnBelegarchiv, a.row++, 0, 1, 3);
     pnBelegarchiv->hide();
     ConnectGuarded(cbBelegArchivBelegeDrucken, &QCheckBox::clicked, [this] {
@@ -159,6 +163,7 @@ void TfmBuchhaltungAuswertung::zvListeDrucken(std::unique_ptr<TValueFilter> zeil
     if (!daten.VonKtoNr.isEmpty() && !daten.BisKtoNr.isEmpty() && QString::compare(daten.VonKtoNr, daten.BisKtoNr, Qt::CaseInsensitive) > 0)
         std::swap(daten.VonKtoNr, daten.BisKtoNr);
     daten.OPNachProjekten = InternalMode == ZVListe::kMahnvorschlagsliste && cbOPMahnlisteNachProjekten->isChecked();
+    daten.inEuro = rbEuro->isChecked();
     daten.BelegArchivBelegeDrucken =
         glbBelegArchivAktiv && cbBelegArchivBelegeDrucken->isEnabled() && cbBelegArchivBelegeDrucken->isChecked();
     daten.VertreterFilter = fVertreter1ID;

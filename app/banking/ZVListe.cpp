@@ -308,7 +308,7 @@ bool binden(TPipelineMgr& m)
             const QVariantList werte = {d->VonKtoNr, d->BisKtoNr, int(d->ListenID), d->OPNachProjekten ? 1 : 0,
                                         d->BelegArchivBelegeDrucken ? 1 : 0, d->AktuelleAnzahlBelege, d->BelegArchivAktiv ? 1 : 0,
                                         d->BelegArchivBuchungskopfDrucken ? 1 : 0, d->BelegArchivVertraulicheDrucken ? 1 : 0,
-                                        d->BelegArchivPDFMitLinks ? 1 : 0};
+                                        d->BelegArchivPDFMitLinks ? 1 : 0, d->inEuro ? 1 : 0};
             return werte.value(i);
         });
         gebunden = true;
@@ -449,7 +449,8 @@ QStringList StatischFelder()
             QStringLiteral("ListenID"),        QStringLiteral("OPNachProjekten"),
             QStringLiteral("BelegArchivBelegeDrucken"), QStringLiteral("AktuelleAnzahlBelege"),
             QStringLiteral("BelegArchivAktiv"), QStringLiteral("BelegArchivBuchungskopfDrucken"),
-            QStringLiteral("BelegArchivVertraulicheDrucken"), QStringLiteral("BelegArchivPDFMitLinks")};
+            QStringLiteral("BelegArchivVertraulicheDrucken"), QStringLiteral("BelegArchivPDFMitLinks"),
+            QStringLiteral("inEuro")};
 }
 
 QStringList BelegFelder()

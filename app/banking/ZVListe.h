@@ -67,6 +67,8 @@ struct TListenDaten {
     // It goes over to the lines' combined filter when that is first asked for.
     std::unique_ptr<TValueFilter> ZeilenFilter;
     bool OPNachProjekten = false;
+    // Amounts in the second currency (read by the forms).
+    bool inEuro = false;
     // A representative (by id, 0: none): the dunning list shows only the items that name it first
     // or second; in the mailing to the representatives instead only the lines of its customers,
     // and without one the lines of customers that have no representative.

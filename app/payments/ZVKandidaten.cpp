@@ -17,6 +17,8 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QElapsedTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,23 +45,30 @@ bool zwischen(const QString& schluessel, QString von, QString bis)
 // the list many times slower than reading its items. An error keeps the rows written before it.
 class TZeilenStapel {
 public:
-    TZeilenStapel() { BeginTransaction(); }
+    TZeilenStapel()
+    {
+        BeginTransaction();
+        fSeit.start();
+    }
     ~TZeilenStapel()
     {
         if (TransactionActive())
             EndTransaction();
     }
+    // Each commit costs about as much as hundreds of rows: the rows go in by time, so that the
+    // table stays locked for a short while only and another user's list is not kept waiting.
     void Geschrieben()
     {
-        if (++fAnzahl < 500)
+        if (fSeit.elapsed() < kStapelMs)
             return;
-        fAnzahl = 0;
         EndTransaction();
         BeginTransaction();
+        fSeit.restart();
     }
 
 private:
-    int fAnzahl = 0;
+    static constexpr qint64 kStapelMs = 250;
+    QElapsedTimer fSeit;
 };
 
 } // namespace

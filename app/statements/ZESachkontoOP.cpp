@@ -111,6 +111,12 @@ bool TfmZahlungseingangSachkonto::OPAusgleich(TFibuUmsatzOPH& opitm, bool keineZ
         t = fw->GetBetrag();
         if (!t)
             throw ESilentRIViolation(QStringLiteral("Abbruch durch Enduser"));
+    } else if (const int32_t fremd = ZEFremdeKontoWaehrung(u, konto); fremd != 0) {
+        // An account kept in a third currency has its items only in that currency: the payment
+        // goes to the clearing in it, as the bank gave it or at the day's rates, or no item shows.
+        t = ZEBetragInWaehrung(u, opitm.Betrag, fremd);
+        if (!t)
+            throw Exception(QStringLiteral("Die Währung des Kontos fehlt."));
     }
     if (const TWaehrungDaten* w = t->LWaehrungPrimaer()) {
         TWaehrung wr;

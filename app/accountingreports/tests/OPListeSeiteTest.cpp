@@ -17,7 +17,9 @@
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "report/ReportPipeline.h"
+#include "tests/StammdatenArchiv.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/records/SSMkAccPB.h"
@@ -452,6 +454,132 @@ TEST_F(OPListeSeite, OffsettingAndDunningInformationAreOfferedWhereTheyApplyAndR
     const QString s = drucken(f);
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitGegenverrechnung +0")))) << s.toStdString();
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("MitMahnInfo +0")))) << s.toStdString();
+}
+
+// A form of the customers' list reads whether a document archive is active, the archive panel's
+// "PDF mit Verknüpfung erzeugen" (which prints through the PDF device with links, for this print
+// only), and the dunning list's project order and mailing as this list leaves them: off, as the
+// page does not offer them. The list prints no documents.
+TEST_F(OPListeSeite, AFormReadsTheArchiveAndItsLinkedPdfAndTheDunningListsOptionsAsOff)
+{
+    posten(kundeKto, "R1");
+    const QByteArray body = geaendertesFormular(
+        50, {{QStringLiteral("    UserName = 'Raten'\n  end\n"), QStringLiteral("    UserName = 'Raten'\n  end\n") + pipelineText("Statisch")},
+             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+              QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
+                  + felderText({{"Statisch", "BelegArchivAktiv", ""},
+                                {"Statisch", "OPNachProjekten", ""},
+                                {"Statisch", "AutomVerteterEMail", ""},
+                                {"Statisch", "BelegArchivPDFMitLinks", ""}},
+                               19)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(50, 7, "OP Archiv", fhSpezifisch, 0, 0, body);
+    qktest::StammdatenArchiv plugin(false);
+    plugin.weitere = QSet<int> {bcsfBelegLinkInPDF};
+    const bool vorher = glbBelegArchivAktiv;
+    const auto zurueck = qScopeGuard([vorher] {
+        glbBelegArchivAktiv = vorher;
+        ListenDruck::SetDruckDialogHook({});
+    });
+    struct Fall {
+        bool archiv, mitLinks;
+    };
+    for (const Fall c : {Fall {false, false}, Fall {true, false}, Fall {true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.archiv << c.mitLinks);
+        glbBelegArchivAktiv = c.archiv;
+        waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+        TfmBuchhaltungAuswertung* f = fenster(50);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        // Checked underneath, both stay off: the customers' list does not show them.
+        EXPECT_FALSE(f->cbOPMahnlisteNachProjekten->isVisibleTo(f));
+        EXPECT_FALSE(f->cbAutomVerteterEMail->isVisibleTo(f));
+        f->cbOPMahnlisteNachProjekten->setChecked(true);
+        f->cbAutomVerteterEMail->setChecked(true);
+        EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), c.archiv);
+        if (c.archiv) {
+            EXPECT_FALSE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "no documents on an open-item list";
+            ASSERT_TRUE(f->cbBelegArchivPDFMitLinks->isEnabled());
+            if (c.mitLinks) {
+                f->cbBelegArchivPDFMitLinks->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(f->cbBelegArchivPDFMitLinks, Qt::Key_Space);
+            }
+            EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), c.mitLinks);
+        }
+        const QString pdf = tmp.file(QStringLiteral("archiv%1.pdf").arg(++gedruckt));
+        bool geraet = false;
+        ListenDruck::SetDruckDialogHook([pdf, &geraet](TfmDruckenD& d) {
+            geraet = ListenDruck::ExtraDevPDFVerwenden;
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(pdf);
+            return true;
+        });
+        buchenDTaste(f, Qt::Key_F12);
+        fenster(50);
+        const QString s = pdfText(pdf);
+        EXPECT_EQ(geraet, c.mitLinks);
+        EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivAktiv +%1").arg(int(c.archiv))))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("AutomVerteterEMail +0")))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivPDFMitLinks +%1").arg(int(c.mitLinks))))) << s.toStdString();
+        // The box is kept for the user: left as it was found.
+        if (c.mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The archive panel's options come back with the list for the user, as far as the archive still
+// offers them: "PDF mit Verknüpfung erzeugen" stays checked, and is off once the archive no
+// longer writes links.
+TEST_F(OPListeSeite, TheArchiveOptionsComeBackWithTheListAsFarAsTheArchiveOffersThem)
+{
+    qktest::StammdatenArchiv plugin(false);
+    plugin.weitere = QSet<int> {bcsfBelegLinkInPDF};
+    const bool vorher = glbBelegArchivAktiv;
+    glbBelegArchivAktiv = true;
+    const auto zurueck = qScopeGuard([vorher] { glbBelegArchivAktiv = vorher; });
+    const auto oeffnen = [&] {
+        waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+        return fenster(50);
+    };
+    const auto schliessen = [&](TfmBuchhaltungAuswertung* f) {
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // Checked and unchecked by the user, the box opens again as it was left.
+    for (const bool an : {true, false}) {
+        SCOPED_TRACE(an);
+        TfmBuchhaltungAuswertung* f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->cbBelegArchivPDFMitLinks->isEnabled());
+        if (f->cbBelegArchivPDFMitLinks->isChecked() != an) {
+            f->cbBelegArchivPDFMitLinks->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f->cbBelegArchivPDFMitLinks, Qt::Key_Space);
+        }
+        ASSERT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), an);
+        schliessen(f);
+        f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), an);
+        if (!an) {
+            // Checked for the last step.
+            f->cbBelegArchivPDFMitLinks->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f->cbBelegArchivPDFMitLinks, Qt::Key_Space);
+        }
+        schliessen(f);
+    }
+
+    plugin.weitere.clear();
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->cbBelegArchivPDFMitLinks->isEnabled());
+    EXPECT_FALSE(f->cbBelegArchivPDFMitLinks->isChecked());
+    schliessen(f);
 }
 
 // The internal administration's cash-basis test prints the open-item list and then shows the

@@ -1183,6 +1183,45 @@ TEST_F(EBDatei, AnEdifactForeignTransferNamesTheBankByItsBicWithoutTheNationAfte
     EXPECT_TRUE(s.back().startsWith(QStringLiteral("UNZ+1+A")));
 }
 
+// An EDIFACT foreign transfer may total 100,000,000,000,000 exactly; one cent more, or a single
+// amount of that size, is refused with the run left a proposal.
+TEST_F(EBDatei, AForeignTransferTotallingItsLimitIsWrittenAndOneCentMoreIsRefused)
+{
+    auslandAT(dtV3, Currency::FromString(QStringLiteral("50000")));
+    struct Fall {
+        std::vector<const char*> betraege;
+        const char* meldung; // nullptr: the file is written
+        const char* summe = "";
+    };
+    const Fall faelle[] = {
+        {{"99999999999999.00", "1.00"}, nullptr, "MOA+9:100000000000000,00:EUR"},
+        {{"99999999999999.00", "1.01"}, "Die maximale Betrags-Summe wurde überschritten!"},
+        {{"100000000000000.00"}, "Der maximale Betrag wurde überschritten"},
+    };
+    const QString datei = QDir(installation).filePath(QStringLiteral("Export/EB/AUSL.DAT"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.betraege.back());
+        QFile::remove(datei);
+        const int32_t l = vorschlag(hbAT, zvZahlung, zzAuslandueb);
+        const TPartner p = partner(QStringLiteral("EU GmbH"), false, de, bankDE, QStringLiteral("DE89370400440532013000"));
+        for (const char* b : f.betraege)
+            zeile(l, p, {b});
+        datumBestaetigen();
+        ui.services.ExpectMessage(f.meldung ? QString::fromUtf8(f.meldung) : QStringLiteral("wurde erstellt"), mrOk);
+        ausfuehren(l);
+        auto r = lesen<TZahlungsverkehr>(l);
+        if (!f.meldung) {
+            const QStringList s = segmente(lesenDatei(QStringLiteral("Export/EB/AUSL.DAT")));
+            EXPECT_TRUE(s.contains(QString::fromLatin1(f.summe))) << s.join(u'\n').toStdString();
+            EXPECT_EQ(r->LStatus_Nr(), zsErledigt);
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(datei));
+        EXPECT_EQ(r->LStatus_Nr(), zsVorschlag);
+        EXPECT_TRUE(r->LBestandskontroll_Nr2().trimmed().isEmpty());
+    }
+}
+
 TEST_F(EBDatei, EdifactEuTransfersShareAGroupOnlyUpToTheEuLimit)
 {
     auslandAT(dtV3, Currency::FromString(QStringLiteral("50000")));

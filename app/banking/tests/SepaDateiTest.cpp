@@ -1825,7 +1825,8 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
                 inhalt = m ? archivInhalt(*m) : QStringList {QStringLiteral("keine Pipelines")};
                 pdfMitLinks = ListenDruck::ExtraDevPDFVerwenden;
                 if (TDataPipeline* statisch = m ? m->PipelineByName(QStringLiteral("Statisch")) : nullptr)
-                    for (const char* f : {"BelegArchivAktiv", "BelegArchivPDFMitLinks", "BelegArchivBuchungskopfDrucken", "BelegArchivVertraulicheDrucken"})
+                    for (const char* f : {"BelegArchivAktiv", "BelegArchivPDFMitLinks", "BelegArchivBuchungskopfDrucken", "BelegArchivVertraulicheDrucken",
+                                          "inEuro"})
                         optionen += statisch->FieldValue(QString::fromLatin1(f)).toString();
             },
             [&](TfmBuchhaltungAuswertung* w) {
@@ -1862,10 +1863,12 @@ TEST_F(ZVListeArchiv, TheRunListsPaymentListPrintsTheLinesDocumentsWhenChosenInT
         const bool mitLinks = (c.ankreuzen && c.waehlbar) || (c.pdfAnkreuzen && c.archivDruckt);
         EXPECT_EQ(pdfMitLinks, mitLinks);
         // The form reads the archive as active and the options as the print took them.
+        // The client keeps one currency: the amounts are not in the second one.
         EXPECT_EQ(optionen, QStringLiteral("1%1%2%3")
-                                .arg(int(mitLinks))
-                                .arg(int(c.kopfAnkreuzen && c.ankreuzen && c.waehlbar))
-                                .arg(int(c.vertraulicheAnkreuzen && c.benutzerMitArchiv)));
+                                    .arg(int(mitLinks))
+                                    .arg(int(c.kopfAnkreuzen && c.ankreuzen && c.waehlbar))
+                                    .arg(int(c.vertraulicheAnkreuzen && c.benutzerMitArchiv))
+                                + u'0');
         EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
         EXPECT_EQ(ZVListe::AktuelleDaten(), nullptr);
     }

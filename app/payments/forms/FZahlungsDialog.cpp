@@ -289,7 +289,8 @@ void TfmZahlen::FormShow()
         lbSkonto2->setText(FormatFloat(QStringLiteral("0.00 %"), Currency(op->fSkontoprozent_2).ToDouble()) + QStringLiteral("  ")
                            + QString::number(op->fSkontotage_2));
         lbNetto->setText(QString::number(op->fNettotage) + QStringLiteral(" netto"));
-        fF = op->LSkontierbar();
+        // The item gives its discountable part in percent; the dialog computes with the share.
+        fF = op->LSkontierbar() / 100.0;
     }
     // The currency choice only for a euro-zone currency; the secondary choice is not offered.
     StartAutoEuro = Betrag->AutoEuro_Nr();

@@ -1275,6 +1275,17 @@ protected:
         b = mitZweiRechnungen();
         return f;
     }
+    // F12 in the booking window posts at the dollars' rate typed when asked; only the template
+    // stays stored.
+    void mitKursBuchen(const QString& kurs)
+    {
+        kursEingeben(kurs);
+        taste(b->vtResult, Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+        EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    }
 
     TfmZahlungseingangBuchen* b = nullptr;
     std::function<void(TfmZahlungseingangEditor*)> editorNachher = [](TfmZahlungseingangEditor*) { };
@@ -2707,6 +2718,80 @@ TEST_F(BankautomatikSachkonto, ADollarTemplateLineWhoseFrancItemsDoNotCoverItIsN
     EXPECT_FALSE(FibuUmsatzStatusWirdGebucht(u->Status));
 }
 
+TEST_F(BankautomatikSachkonto, TheSettlementOfADollarLineOnAFrancAccountOffersTheFrancItems)
+{
+    // No franc items add up to the 8.85 CHF the line is worth: the booking window opens the
+    // line's settlement, which offers the account's franc items against the line's francs.
+    QStringList zeilen;
+    std::vector<std::pair<Currency, int32_t>> rest;
+    const auto restMerken = [&rest](TfmOPAusgleich4* o) {
+        const TbetragRec* r = o->OPZusammenfuehrung()->LRestBetrag();
+        ASSERT_NE(r, nullptr);
+        rest.emplace_back(r->LBetragPrimaer(), r->LWaehrungPrimaer() ? r->LWaehrungPrimaer()->ID : 0);
+    };
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* a) {
+        auto* o = static_cast<TfmOPAusgleich4*>(a);
+        aktivieren(a);
+        for (int i = 0; i < o->lvData->topLevelItemCount(); ++i)
+            zeilen << o->lvData->topLevelItem(i)->text(0).trimmed() + u' ' + o->lvData->topLevelItem(i)->text(3).trimmed();
+        restMerken(o);
+        // Space pays S1's 3 CHF out of them; Esc leaves the line as the search left it.
+        opWaehlen(o, QStringLiteral("S1"));
+        QTest::keyClick(o->lvData, Qt::Key_Space);
+        restMerken(o);
+        QTest::keyClick(o->lvData, Qt::Key_Escape);
+    });
+    const TFranken f = frankenVorlage({{{"S1", "3", "2.40"}}, {{"S2", "10", "8"}}});
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    EXPECT_EQ(zeilen, (QStringList {QStringLiteral("AR S1 ") + zahl("2.40") + QStringLiteral(" = ") + zahl("3") + QStringLiteral(" CHF"),
+                                    QStringLiteral("AR S2 ") + zahl("8") + QStringLiteral(" = ") + zahl("10") + QStringLiteral(" CHF")}));
+    EXPECT_EQ(rest, (std::vector<std::pair<Currency, int32_t>> {{C("8.85"), f.chf}, {C("5.85"), f.chf}}));
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    EXPECT_EQ(u->OPHeaderList[0]->Konto_ID, f.konto);
+    EXPECT_TRUE(u->OPHeaderList[0]->SachkontoOP.empty());
+    EXPECT_EQ(u->OPHeaderList[0]->Betrag, C("8.85")) << "the line keeps its dollars";
+    EXPECT_EQ(u->Status, fusUserWarning) << u->StatusAlsText().toStdString();
+}
+
+TEST_F(BankautomatikSachkonto, FrancItemsChosenInTheSettlementOfADollarLineArePaidWhenTheStatementPosts)
+{
+    // No franc items make the 8.85 CHF the line is worth: in the settlement the booking window
+    // opens, S1 is paid with Space and S2 with what is left ("noch aufzuteilender Betrag", Z);
+    // the statement then posts at the dollars' rate and pays S1 whole and S2 in part.
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* a) {
+        auto* o = static_cast<TfmOPAusgleich4*>(a);
+        aktivieren(a);
+        opWaehlen(o, QStringLiteral("S1"));
+        QTest::keyClick(o->lvData, Qt::Key_Space);
+        opWaehlen(o, QStringLiteral("S2"));
+        QTest::keyClick(o->lvData, Qt::Key_Z);
+        QTest::keyClick(o->lvData, Qt::Key_F12);
+    });
+    const TFranken f = frankenVorlage({{{"S1", "3", "2.40"}}, {{"S2", "10", "8"}}});
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Status, fusUserOK) << u->StatusAlsText().toStdString();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    ASSERT_EQ(u->OPHeaderList[0]->SachkontoOP.size(), 2u);
+    EXPECT_EQ(u->OPHeaderList[0]->Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("8.85"));
+
+    mitKursBuchen(QStringLiteral("1,5"));
+    const Currency offen[] = {Currency(), C("4.15")};
+    for (size_t i = 0; i < f.ops.size(); ++i) {
+        TOPHeader o;
+        ASSERT_TRUE(OPLiesID(o, f.ops[i]));
+        EXPECT_EQ(bool(o.fBezahlt), i == 0) << i;
+        EXPECT_EQ(o.LSummeOffen()->LBetragPrimaer(), offen[i]) << i;
+    }
+}
+
 TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPaysTheFrancItemsAtTheRateAskedAtPosting)
 {
     // The franc items add up to the 8.85 CHF the day's rates make of the dollars.
@@ -2744,12 +2829,7 @@ TEST_F(BankautomatikSachkonto, ADollarReceiptBookedByATemplateOnAFrancAccountPay
     // F12 asks the dollars' rate for the day (1.50 to the euro: 5.90 EUR) and posts: the bank
     // gets 8.85 USD worth 5.90 EUR, the franc account 8.85 CHF worth the same, and the items'
     // 7.08 EUR booked less the 5.90 paid are the exchange difference.
-    kursEingeben(QStringLiteral("1,5"));
-    taste(b->vtResult, Qt::Key_F12);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
-    EXPECT_EQ(gespeicherte(), 1) << "only the template stays";
+    mitKursBuchen(QStringLiteral("1,5"));
     for (int32_t id : {s1, s2}) {
         TOPHeader o;
         ASSERT_TRUE(OPLiesID(o, id));

@@ -465,6 +465,10 @@ TEST_F(ZahlZeileDetailFenster, ChangeOpensTheAmountDialogAndTheNewPaymentKeepsTh
             EXPECT_EQ(z->edNewMax->text(), zahl("1000"));
             EXPECT_EQ(z->edErgebnis->text(), zahl("0"));
             EXPECT_FALSE(z->cbNeueZeile->isVisible()) << "a change stays in its line";
+            // The whole invoice may be discounted: no row of a discountable part.
+            EXPECT_EQ(z->edSkontierbar->text(), QStringLiteral("100.00"));
+            EXPECT_FALSE(z->beGesamtSkontierbar->isVisible());
+            EXPECT_EQ(z->edSkontoProzent->text(), QStringLiteral("3.0000"));
             // 485.00 paid at 3 %: 15.00 discount, 500.00 settled, 500.00 stay open.
             eingeben(z->beBetrag, QStringLiteral("485"));
             EXPECT_EQ(z->beSkonto->text(), zahl("15"));
@@ -662,6 +666,38 @@ TEST_F(ZahlZeileDetailFenster, ADebitLineWhoseFirstItemIsABusinessDebitShowsB2B)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// An item paid by instalments: the amount dialog shows what is due of it under "Rate fällig:"
+// and allows no discount.
+TEST_F(ZahlZeileDetailFenster, TheAmountDialogOfAnItemWithInstalmentsShowsWhatIsDue)
+{
+    ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const int32_t r3 = rechnung("R3", "300", fensterTag(3, 3));
+    ratenplan(r3, 2, 2024, "150");
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmZahlungsverkehrD*>(f);
+        taste(e->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(e->lvJournalOP->topLevelItemCount(), 1);
+        e->lvJournalOP->setCurrentItem(e->lvJournalOP->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmZahlen"), [&](TFormBase* g) {
+            auto* z = static_cast<TfmZahlen*>(g);
+            // Open are the 300.00 of both instalments, none of it discountable.
+            EXPECT_EQ(z->edRateFaellig->text(), zahl("300"));
+            EXPECT_EQ(z->beBetrag->text(), zahl("300"));
+            EXPECT_EQ(z->edSkontierbar->text(), QStringLiteral("0.00"));
+            EXPECT_FALSE(z->beSkonto->isEnabled());
+            EXPECT_FALSE(z->edSkontoProzent->isEnabled());
+            EXPECT_TRUE(z->edRateFaellig->isVisible());
+            taste(z->beGesamt, Qt::Key_Escape);
+        });
+        taste(e->lvJournalOP, Qt::Key_T, Qt::ControlModifier);
+        taste(e->edBezeichnung, Qt::Key_Escape);
+    });
+    taste(b->lvData, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ZahlZeileDetailFenster, CtrlTAddsACandidateWithTheAmountOfTheAmountDialog)
 {
     const int32_t r1 = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
@@ -680,6 +716,7 @@ TEST_F(ZahlZeileDetailFenster, CtrlTAddsACandidateWithTheAmountOfTheAmountDialog
             EXPECT_EQ(z->beBetrag->text(), zahl("98"));
             EXPECT_EQ(z->rbPrimaer->text(), QStringLiteral("EUR"));
             EXPECT_FALSE(z->rbSekundaer->isVisible());
+            EXPECT_FALSE(z->edRateFaellig->isVisible()) << "no instalment plan";
             eingeben(z->beGesamt, QStringLiteral("60"));
             EXPECT_EQ(z->beBetrag->text(), zahl("58.80"));
             EXPECT_EQ(z->beSkonto->text(), zahl("1.20"));
