@@ -1,5 +1,6 @@
 #include "app/structures/EAGldFormeln.h"
 
+#include "app/structures/EAGldBatchFunc.h"
 #include "app/structures/EAGliederungEx.h"
 
 #include "app/balancecache/cache/SaldoCacheCfg.h"
@@ -285,7 +286,16 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
     }
     fTempSumme = kinder;
     TEAGldZeilenwert r;
-    const QString formel = p.Rec().fInaktiv ? QStringLiteral("0") : p.Formel;
+    QString formel = p.Rec().fInaktiv ? QStringLiteral("0") : p.Formel;
+    // A key figure taken from another line reads it through its parent's batch function.
+    bool umkehren = false;
+    if (p.Art() == gtKennzahlen && p.ExterneGliederung() && !p.Rec().fInaktiv && (formel.isEmpty() || formel.startsWith(u'@'))) {
+        const TEAGliederungEx* v = p.Vorgaenger();
+        if (v && v->Formel.startsWith(u'@'))
+            formel = QStringLiteral("= ") + FillBatchFunctionToString(*v, v->Formel, u'"' + p.ExterneGliederung()->MyGUID() + u'"');
+        else
+            umkehren = formel.trimmed() == QLatin1String("@*-1");
+    }
     if (!formel.isEmpty() && !formel.startsWith(u'@')) {
         benennen();
         try {
@@ -308,6 +318,8 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
         }
     } else if (p.Rec().fIstDaten || p.ExterneGliederung() || p.Art() == gtBasis) {
         r.wert = double(fAbfrage.Saldo(p)) / 10000.0;
+        if (umkehren)
+            r.wert = -r.wert;
         // The line read is the outside line where there is one; a balance-sheet line, or one on
         // the assets or liabilities side, has an opening value.
         const TEAGliederungEx* b = p.ExterneGliederung() ? p.ExterneGliederung() : &p;

@@ -1696,6 +1696,53 @@ TEST_F(EAGliederungMandant, ABalanceLineNamesItsOpeningValueAndItsChangeForFormu
     EXPECT_THROW(formel.Eval(), Exception);
 }
 
+// A key figure that takes another structure's line reads it through its parent's batch function,
+// or turned round when it is marked so.
+TEST_F(EAGliederungMandant, AKeyFigureTakingALineReadsItThroughItsParentsBatchFunctionOrTurnedRound)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+    auto* geld = new TEAGliederungEx(basis->Lebende()[0]);
+    geld->InitAsNewSumme(gtBasis);
+    geld->Rec().SBezeichnung(QStringLiteral("Geld"));
+    basis->SearchByKontoID(bank)->TransferTo(geld);
+    basis->Speichern();
+
+    auto kennzahlen = neueRoot(gtKennzahlen, "Kennzahlen");
+    TEAGliederungEx* gerade = zeile(kennzahlen.get(), "Geld");
+    gerade->SetExterneGliederung(geld);
+    TEAGliederungEx* verkehrt = zeile(kennzahlen.get(), "Geld verkehrt");
+    verkehrt->SetExterneGliederung(geld);
+    verkehrt->Formel = QStringLiteral("@*-1");
+    // The batch functions of an assets group: 2 the opening value, 3 the change.
+    TEAGliederungEx* anfang = zeile(kennzahlen.get(), "Anfang", gaAktiv);
+    anfang->Formel = QStringLiteral("@2@");
+    TEAGliederungEx* geldAnfang = zeile(anfang, "Geld am Anfang");
+    geldAnfang->SetExterneGliederung(geld);
+    TEAGliederungEx* aenderung = zeile(kennzahlen.get(), "Änderung", gaAktiv);
+    aenderung->Formel = QStringLiteral("@3@ * -1");
+    TEAGliederungEx* geldAenderung = zeile(aenderung, "Geld verändert");
+    geldAenderung->SetExterneGliederung(geld);
+    geldAenderung->Formel = QStringLiteral("@*-1");
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 4, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld f(*kennzahlen, q);
+    f.Berechne();
+    EXPECT_TRUE(f.Fehler().isEmpty()) << f.Fehler().join(u'\n').toStdString();
+    const struct {
+        const TEAGliederungEx* zeile;
+        double wert;
+    } faelle[] = {{gerade, 1090.25}, {verkehrt, -1090.25}, {geldAnfang, 120.50}, {anfang, 120.50}, {geldAenderung, -969.75}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeile->BezeichnungEff().toStdString());
+        EXPECT_DOUBLE_EQ(f.Wert(*fall.zeile).wert, fall.wert);
+        EXPECT_FALSE(f.Wert(*fall.zeile).fehler);
+    }
+}
+
 // The functions beyond a line's balance: its terms, its fixed-asset values, the cost values of a
 // cost centre or object, the cost quantities with their unit, and the client data.
 TEST_F(EAGliederungMandant, TheLineFunctionsReadTermsFixedAssetsCostValuesQuantitiesAndTheClient)
