@@ -1127,20 +1127,22 @@ void TfmEAGliederungBasisD::AusDateiLaden()
 {
     if (fEAGliederung->Zustand() == TEAGliederungEx::zsNeu)
         DoSave();
-    const QString datei = zbwDatei(false);
-    if (datei.isEmpty())
-        return;
-    TEAGliederungSyncMgr mgr;
-    std::unique_ptr<TEAGliederungEx> inhalt = mgr.LoadTreeCreateFromZIP(datei);
-    // The file's structure replaces this one's lines (matched by GUID); lines it lacks retire.
     ClearTrees();
-    mgr.ArchivModus = true;
-    mgr.Sync(*inhalt, *fEAGliederung, true);
-    LoadBalances();
-    ReSortKonten();
-    FillRightLists();
-    QuickRefresh();
-    RefreshRightTrees();
+    // The window shows the structure as it is afterwards, also when the file could not be read.
+    const auto zeigen = [this] {
+        LoadBalances();
+        ReSortKonten();
+        FillRightLists();
+        QuickRefresh();
+        RefreshRightTrees();
+    };
+    try {
+        fEAGliederung->SyncItFromZIP(true);
+    } catch (...) {
+        zeigen();
+        throw;
+    }
+    zeigen();
 }
 
 void TfmEAGliederungBasisD::SpeichernKlick()

@@ -1513,6 +1513,45 @@ TEST_F(EAGliederungVorlage, AStructureSavedAsTemplateTravelsInAnArchiveAndBecome
     EXPECT_FALSE(mgr.ImportTreeIfMissing(gtBilanz, vorlageGUID, false)) << "only once";
 }
 
+// A key-figure structure loaded from a structure file takes for each line the side of the lines
+// below it that another structure provides.
+TEST_F(EAGliederungVorlage, AKeyFigureStructureLoadedFromAFileTakesTheSidesOfTheLinesItsLinesTake)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    TEAGliederungEx* aktiva = basis.Lebende()[0];
+    ASSERT_EQ(aktiva->Rec().LSubAllowed_Nr(), gaAktiv);
+    ASSERT_FALSE(aktiva->Lebende().empty());
+    TEAGliederungEx* vermoegen = aktiva->Lebende()[0];
+
+    auto kz = neueRoot(gtKennzahlen, "Kennzahlen");
+    TEAGliederungEx* gruppe = zeile(kz.get(), "Vermögen");
+    gruppe->Formel = QStringLiteral("=1");
+    zeile(gruppe, "Teil")->SetExterneGliederung(vermoegen);
+    kz->Speichern();
+    const int32_t nummer = kz->Rec().fPosIndex;
+    TEAGliederungSyncMgr mgr;
+    const QString zbw = tmp.file(QStringLiteral("kennzahlen.zbw"));
+    TEAGliederungSyncMgr::SaveFolderToZIP(mgr.SaveTree(*kz, QStringLiteral("Kennzahlen")), zbw);
+
+    TEAGliederungEx ziel;
+    ASSERT_TRUE(ziel.Laden(gtKennzahlen, nummer));
+    EXPECT_EQ(ziel.ZbwDateiVorschlag(), QStringLiteral("Z%1.zbw").arg(nummer, 3, 10, QLatin1Char('0')));
+    ASSERT_TRUE(ziel.SyncItFromZIP(true, zbw));
+    EXPECT_EQ(ziel.Rec().fPosIndex, nummer);
+    TEAGliederungEx* g = zeileNamens(&ziel, QStringLiteral("Vermögen"));
+    ASSERT_NE(g, nullptr);
+    TEAGliederungEx* teil = zeileNamens(&ziel, QStringLiteral("Teil"));
+    ASSERT_NE(teil, nullptr);
+    ASSERT_NE(teil->ExterneGliederung(), nullptr);
+    EXPECT_EQ(teil->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_EQ(g->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_EQ(g->Formel, QStringLiteral("=1")) << "the walk after loading keeps the formulas";
+    // A file that cannot be read fails.
+    EXPECT_THROW(ziel.SyncItFromZIP(true, tmp.file(QStringLiteral("fehlt.zbw"))), Exception);
+}
+
 TEST_F(EAGliederungVorlage, AnArchiveWithAPathOutOfItsFolderIsRefusedWhole)
 {
     const QString zbw = tmp.file(QStringLiteral("boese.zbw"));
