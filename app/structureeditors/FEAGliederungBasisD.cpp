@@ -217,25 +217,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     pmCommand->addSeparator();
     baumBefehl(mianurspruenglichePositionverschieben, "mianurschprglichePositionverschieben", QStringLiteral("an ursprügliche Position verschieben"),
                QKeySequence(), [this] { AnUrspruenglichePosition(); });
-    // The template commands change the tree under the views: they are emptied first and filled
-    // again afterwards, also when the command fails.
-    const auto vorbild = [this](const std::function<void()>& befehl) {
-        ClearTrees();
-        const auto neuZeigen = [this] {
-            LoadBalances();
-            ReSortKonten();
-            FillRightLists();
-            QuickRefresh();
-            RefreshRightTrees();
-        };
-        try {
-            befehl();
-        } catch (...) {
-            neuZeigen();
-            throw;
-        }
-        neuZeigen();
-    };
+    const auto vorbild = [this](const std::function<void()>& befehl) { BaumUmbauen(befehl); };
     baumBefehl(miAnderesVorbildauswaehlen, "miAnderesVorbildauswhlen", QStringLiteral("Anderes Vorbild auswählen..."), QKeySequence(),
                [this, vorbild] { vorbild([this] { EAGliederungVorbild::AnderesVorbildAuswaehlen(*fEAGliederung); }); });
     baumBefehl(miVorbildzuruecksetzen, "miVorbildzurcksetzen", QStringLiteral("Vorbild zurücksetzen"), QKeySequence(),
@@ -1127,9 +1109,13 @@ void TfmEAGliederungBasisD::AusDateiLaden()
 {
     if (fEAGliederung->Zustand() == TEAGliederungEx::zsNeu)
         DoSave();
+    BaumUmbauen([this] { fEAGliederung->SyncItFromZIP(true); });
+}
+
+void TfmEAGliederungBasisD::BaumUmbauen(const std::function<void()>& befehl)
+{
     ClearTrees();
-    // The window shows the structure as it is afterwards, also when the file could not be read.
-    const auto zeigen = [this] {
+    const auto neuZeigen = [this] {
         LoadBalances();
         ReSortKonten();
         FillRightLists();
@@ -1137,12 +1123,12 @@ void TfmEAGliederungBasisD::AusDateiLaden()
         RefreshRightTrees();
     };
     try {
-        fEAGliederung->SyncItFromZIP(true);
+        befehl();
     } catch (...) {
-        zeigen();
+        neuZeigen();
         throw;
     }
-    zeigen();
+    neuZeigen();
 }
 
 void TfmEAGliederungBasisD::SpeichernKlick()
