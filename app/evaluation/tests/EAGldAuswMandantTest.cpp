@@ -322,6 +322,62 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     EXPECT_EQ(gesamt->Item(0)->Wert, C("120.50") + C("1000")) << "the first line of each row";
 }
 
+// The line functions beyond the balance reach an evaluation's rows: the terms of a line, the
+// client data; a broken call shows as an error, never as 0.
+TEST_F(EAGldAuswMandant, KeyFigureRowsReadTheTermsOfTheirAccountsAndTheClientData)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto kennz = std::make_unique<TEAGliederungEx>();
+    kennz->InitAsNewSumme(gtKennzahlen);
+    kennz->Rec().SBezeichnung(QStringLiteral("Fristen"));
+    const auto linie = [&](const char* bez, const QString& formel) {
+        auto* n = new TEAGliederungEx(kennz.get());
+        n->InitAsNewSumme(gtKennzahlen);
+        n->Rec().SBezeichnung(QString::fromLatin1(bez));
+        n->Formel = formel;
+        return n;
+    };
+    const QString bankText = QStringLiteral("\"@%1\"").arg(bank);
+    linie("Bank", QStringLiteral("=Saldo(%1)").arg(bankText));
+    // Without a basis every account is short-term.
+    linie("Kurz", QStringLiteral("=Kurzfristig(%1)").arg(bankText));
+    linie("Lang", QStringLiteral("=Langfristig(%1) + Mittelfristig(%1)").arg(bankText));
+    linie("Firma", QStringLiteral("=Wenn(System.FirmenStamm.Name_1 = \"%1\", 1, 2)").arg(firmenStamm->LName_1()));
+    linie("Falsch", QStringLiteral("=KstSaldo(\"x\")"));
+    kennz->Speichern();
+
+    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
+                               a.fCode = 8;
+                               a.SBezeichnung(QStringLiteral("Fristen März"));
+                           })->fID;
+    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+        z.fEAGldAuswertung_ID = auswID;
+        z.fPosIndex = 1;
+        z.fEAGliederung_ID = kennz->Rec().fID;
+    });
+    qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+        r.fEAGldAuswertung_ID = auswID;
+        r.fPosIndex = 1;
+        r.SMatchcode(QStringLiteral("MONAT"));
+    });
+    TEAGldAuswResultMgr mgr;
+    ASSERT_TRUE(mgr.Load(auswID));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.ReCalc();
+    TEAGldAuswResultRow* root = mgr.Root();
+    ASSERT_EQ(root->SubRows().Count(), 5);
+    const Currency bankWert = root->SubRows().GetItem(0)->Item(0)->Wert;
+    EXPECT_NE(bankWert, Currency());
+    EXPECT_EQ(root->SubRows().GetItem(1)->Item(0)->Wert, bankWert);
+    EXPECT_EQ(root->SubRows().GetItem(2)->Item(0)->Wert, Currency());
+    EXPECT_EQ(root->SubRows().GetItem(3)->Item(0)->Wert, C("1"));
+    ASSERT_EQ(mgr.Fehler().size(), 1) << mgr.Fehler().join(u'\n').toStdString();
+    EXPECT_TRUE(mgr.Fehler().front().contains(QStringLiteral("Falsch"))) << mgr.Fehler().front().toStdString();
+}
+
 TEST_F(EAGldAuswMandant, ColumnFormulasReadTheAccountsOfTheirRowThroughTheRowInfo)
 {
     buchen();
