@@ -62,6 +62,31 @@ void alleZeilen(TEAGldAuswResultRow* r, std::vector<TEAGldAuswResultRow*>& out)
     }
 }
 
+// A key-figure line with its formula below root.
+TEAGliederungEx* formelLinie(TEAGliederungEx* root, const char* bez, const QString& formel)
+{
+    auto* n = new TEAGliederungEx(root);
+    n->InitAsNewSumme(gtKennzahlen);
+    n->Rec().SBezeichnung(QString::fromLatin1(bez));
+    n->Formel = formel;
+    return n;
+}
+
+// A stored evaluation with the structure as its one row; its id.
+int32_t auswertungMitZeile(int32_t code, const char* bez, int32_t gliederungID)
+{
+    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
+                               a.fCode = code;
+                               a.SBezeichnung(QString::fromUtf8(bez));
+                           })->fID;
+    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+        z.fEAGldAuswertung_ID = auswID;
+        z.fPosIndex = 1;
+        z.fEAGliederung_ID = gliederungID;
+    });
+    return auswID;
+}
+
 class EAGldAuswMandant : public AuswertungsBuchenD {
 protected:
     void TearDown() override
@@ -230,27 +255,13 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     auto kennz = std::make_unique<TEAGliederungEx>();
     kennz->InitAsNewSumme(gtKennzahlen);
     kennz->Rec().SBezeichnung(QStringLiteral("Kennzahlen"));
-    const auto linie = [&](const char* bez, const QString& formel) {
-        auto* n = new TEAGliederungEx(kennz.get());
-        n->InitAsNewSumme(gtKennzahlen);
-        n->Rec().SBezeichnung(QString::fromLatin1(bez));
-        n->Formel = formel;
-        return n;
-    };
+    const auto linie = [&](const char* bez, const QString& formel) { return formelLinie(kennz.get(), bez, formel); };
     TEAGliederungEx* umsatz = linie("Umsatz", QStringLiteral("=-Saldo(\"@%1\")").arg(erloes));
     linie("Doppelt", QStringLiteral("=%1 * 2").arg(EAGldGUIDIdentifier(umsatz->MyGUID())));
     linie("Nichts", QStringLiteral("=0"));
     kennz->Speichern();
 
-    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
-                               a.fCode = 7;
-                               a.SBezeichnung(QStringLiteral("Kennzahlen März"));
-                           })->fID;
-    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
-        z.fEAGldAuswertung_ID = auswID;
-        z.fPosIndex = 1;
-        z.fEAGliederung_ID = kennz->Rec().fID;
-    });
+    const int32_t auswID = auswertungMitZeile(7, "Kennzahlen März", kennz->Rec().fID);
     const struct {
         int pos;
         const char* mc;
@@ -332,13 +343,7 @@ TEST_F(EAGldAuswMandant, KeyFigureRowsReadTheTermsOfTheirAccountsAndTheClientDat
     auto kennz = std::make_unique<TEAGliederungEx>();
     kennz->InitAsNewSumme(gtKennzahlen);
     kennz->Rec().SBezeichnung(QStringLiteral("Fristen"));
-    const auto linie = [&](const char* bez, const QString& formel) {
-        auto* n = new TEAGliederungEx(kennz.get());
-        n->InitAsNewSumme(gtKennzahlen);
-        n->Rec().SBezeichnung(QString::fromLatin1(bez));
-        n->Formel = formel;
-        return n;
-    };
+    const auto linie = [&](const char* bez, const QString& formel) { return formelLinie(kennz.get(), bez, formel); };
     const QString bankText = QStringLiteral("\"@%1\"").arg(bank);
     linie("Bank", QStringLiteral("=Saldo(%1)").arg(bankText));
     // Without a basis every account is short-term.
@@ -348,15 +353,7 @@ TEST_F(EAGldAuswMandant, KeyFigureRowsReadTheTermsOfTheirAccountsAndTheClientDat
     linie("Falsch", QStringLiteral("=KstSaldo(\"x\")"));
     kennz->Speichern();
 
-    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
-                               a.fCode = 8;
-                               a.SBezeichnung(QStringLiteral("Fristen März"));
-                           })->fID;
-    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
-        z.fEAGldAuswertung_ID = auswID;
-        z.fPosIndex = 1;
-        z.fEAGliederung_ID = kennz->Rec().fID;
-    });
+    const int32_t auswID = auswertungMitZeile(8, "Fristen", kennz->Rec().fID);
     qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
         r.fEAGldAuswertung_ID = auswID;
         r.fPosIndex = 1;
