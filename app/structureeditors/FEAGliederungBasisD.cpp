@@ -1135,6 +1135,8 @@ void TfmEAGliederungBasisD::SpeichernKlick()
 {
     DoSave();
     FillRightLists();
+    // Accounts opened while the window was open get their lines too.
+    fEAGliederung->SachkontenNeuLesen();
     fEAGliederung->SucheFehlendeKonten();
     LeseKonten();
     QuickRefresh();

@@ -410,6 +410,8 @@ public:
     // The client's ledger accounts as the structure read them (in account order, read on first
     // need): id, account number and whether it is a balance-sheet account.
     void FuerJedesSachkonto(const std::function<void(int32_t kontoID, const QString& ktonr, bool bestand)>& f);
+    // The accounts are read again at their next need (accounts opened since the last reading).
+    void SachkontenNeuLesen();
 
 private:
     void registriereGUID(const QString& guid);

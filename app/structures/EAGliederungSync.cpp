@@ -194,9 +194,7 @@ bool TEAGliederungEx::SyncItFromZIP(bool deleteIfMissing, QString datei)
     inhalt.reset();
     SyncIt(true);
     // The file replaced the whole structure: the accounts are read as they are now.
-    fSachkontenGeladen = false;
-    fSachkonten.clear();
-    fSachkontoIndex.clear();
+    SachkontenNeuLesen();
     SucheFehlendeKonten(false);
     if (Art() == gtKennzahlen) {
         // Every key figure takes the side of the last line below it that another line provides.

@@ -688,8 +688,12 @@ TEST_F(Kontozuordnung, AStructureFileKeepsTheSavedStateAndLoadingItPutsItBack)
     }
     // Changed and saved afterwards; loading the file brings its state back into the editor.
     sumLinks(kVorraete)->Rec().SBMDCode(QStringLiteral("V2"));
+    // An account opened while the window is open gets its line at the next save.
+    const int32_t offen = konto("2940");
+    ASSERT_EQ(editor->EAGliederung()->SearchByKontoID(offen), nullptr);
     ui.services.ExpectMessage(kMitBefunden, mrYes);
     QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_NE(editor->EAGliederung()->SearchByKontoID(offen), nullptr);
     // An account opened since finds its place when the file is loaded.
     const int32_t neu = konto("2950");
     ASSERT_EQ(editor->EAGliederung()->SearchByKontoID(neu), nullptr);
