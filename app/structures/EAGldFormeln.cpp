@@ -324,7 +324,8 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
         // the assets or liabilities side, has an opening value.
         const TEAGliederungEx* b = p.ExterneGliederung() ? p.ExterneGliederung() : &p;
         const TEAGliederungSubAllowed seite = b->Rec().LSubAllowed_Nr();
-        if (p.Art() == gtBilanz || seite == gaAktiv || seite == gaPassiv)
+        // A line turned round names no opening: it would not be the opening of its value.
+        if (!umkehren && (p.Art() == gtBilanz || seite == gaAktiv || seite == gaPassiv))
             r.anfangVon = &p;
     } else {
         r.wert = kinder;

@@ -1780,6 +1780,15 @@ TEST_F(EAGliederungMandant, AKeyFigureTakingALineReadsItThroughItsParentsBatchFu
         EXPECT_DOUBLE_EQ(f.Wert(*fall.zeile).wert, fall.wert);
         EXPECT_FALSE(f.Wert(*fall.zeile).fehler);
     }
+    // The plain link names the opening of the assets it reads; the line turned round names none.
+    TFormula& formel = f.Formula();
+    formel.SetFormula(EAGldGUIDIdentifier(gerade->MyGUID()) + QStringLiteral("_V"));
+    formel.Eval();
+    auto* v = dynamic_cast<TValueFloat*>(formel.Result());
+    ASSERT_NE(v, nullptr);
+    EXPECT_DOUBLE_EQ(double(v->GetValue()), 969.75);
+    formel.SetFormula(EAGldGUIDIdentifier(verkehrt->MyGUID()) + QStringLiteral("_V"));
+    EXPECT_THROW(formel.Eval(), Exception);
 }
 
 // The functions beyond a line's balance: its terms, its fixed-asset values, the cost values of a
