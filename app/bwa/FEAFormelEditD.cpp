@@ -1505,6 +1505,8 @@ void TfmEAFormelEditD::FormelBearbeiten(int welche)
     ed->EAGliederung = formelsammlung();
     ed->Kennzahl = IstFormelsammlung() ? nullptr : FEAGliederung.get();
     ed->CurrItem = z;
+    if (welche == 0 && IstFormelsammlung())
+        ed->Grenze = z;
     if (welche == 2) {
         ed->Zusatznamen.insert(QStringLiteral("Wert"), QStringLiteral("Aktueller Wert"));
         f.AddSimpleVariable(QStringLiteral("Wert"), TValueExtended::CreateAsCopy(Extended(0)));

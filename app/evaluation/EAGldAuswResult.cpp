@@ -234,6 +234,7 @@ public:
         return fSachkonten->Anfangswert(eintraege, von, bis);
     }
     void SetErsatzGldSummen(const QHash<QString, QString>& liste) override { fSachkonten->SetErsatzGldSummen(liste); }
+    TSaldoCacheCfg* Abfrage(const QDate& von, const QDate& bis) override { return fSachkonten->Abfrage(von, bis); }
 
 private:
     std::unique_ptr<IEAGldSaldoQuelle> fSachkonten;

@@ -337,6 +337,8 @@ const TEAGldNamensliste& TfmEAGldExprEd::MatchCodeList()
                 if (!liste.contains(it.key()))
                     liste.insert(it.key(), it.value());
         }
+        if (Grenze)
+            EAGldNamenAbGrenzeEntfernen(liste, *Grenze);
         for (auto it = Zusatznamen.constBegin(); it != Zusatznamen.constEnd(); ++it)
             liste.insert(it.key(), {it.value(), QString(), QString()});
         fMatchCodeList = std::move(liste);

@@ -31,6 +31,9 @@ public:
     TEAGliederungEx* EAGliederung = nullptr;
     TEAGliederungEx* Kennzahl = nullptr;
     TEAGliederungEx* CurrItem = nullptr;
+    // The line whose formula is edited where lines are computed in order: the names of the line,
+    // its parents and the lines after it are not offered.
+    const TEAGliederungEx* Grenze = nullptr;
     bool NurKore = false;
     bool ShowReadOnly = false;
     // Names the caller adds with what they stand for ("Wert" is the "Aktueller Wert").

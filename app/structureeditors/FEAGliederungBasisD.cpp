@@ -217,25 +217,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     pmCommand->addSeparator();
     baumBefehl(mianurspruenglichePositionverschieben, "mianurschprglichePositionverschieben", QStringLiteral("an ursprügliche Position verschieben"),
                QKeySequence(), [this] { AnUrspruenglichePosition(); });
-    // The template commands change the tree under the views: they are emptied first and filled
-    // again afterwards, also when the command fails.
-    const auto vorbild = [this](const std::function<void()>& befehl) {
-        ClearTrees();
-        const auto neuZeigen = [this] {
-            LoadBalances();
-            ReSortKonten();
-            FillRightLists();
-            QuickRefresh();
-            RefreshRightTrees();
-        };
-        try {
-            befehl();
-        } catch (...) {
-            neuZeigen();
-            throw;
-        }
-        neuZeigen();
-    };
+    const auto vorbild = [this](const std::function<void()>& befehl) { BaumUmbauen(befehl); };
     baumBefehl(miAnderesVorbildauswaehlen, "miAnderesVorbildauswhlen", QStringLiteral("Anderes Vorbild auswählen..."), QKeySequence(),
                [this, vorbild] { vorbild([this] { EAGliederungVorbild::AnderesVorbildAuswaehlen(*fEAGliederung); }); });
     baumBefehl(miVorbildzuruecksetzen, "miVorbildzurcksetzen", QStringLiteral("Vorbild zurücksetzen"), QKeySequence(),
@@ -1127,26 +1109,34 @@ void TfmEAGliederungBasisD::AusDateiLaden()
 {
     if (fEAGliederung->Zustand() == TEAGliederungEx::zsNeu)
         DoSave();
-    const QString datei = zbwDatei(false);
-    if (datei.isEmpty())
-        return;
-    TEAGliederungSyncMgr mgr;
-    std::unique_ptr<TEAGliederungEx> inhalt = mgr.LoadTreeCreateFromZIP(datei);
-    // The file's structure replaces this one's lines (matched by GUID); lines it lacks retire.
+    BaumUmbauen([this] { fEAGliederung->SyncItFromZIP(true); });
+}
+
+void TfmEAGliederungBasisD::BaumUmbauen(const std::function<void()>& befehl)
+{
     ClearTrees();
-    mgr.ArchivModus = true;
-    mgr.Sync(*inhalt, *fEAGliederung, true);
-    LoadBalances();
-    ReSortKonten();
-    FillRightLists();
-    QuickRefresh();
-    RefreshRightTrees();
+    const auto neuZeigen = [this] {
+        LoadBalances();
+        ReSortKonten();
+        FillRightLists();
+        QuickRefresh();
+        RefreshRightTrees();
+    };
+    try {
+        befehl();
+    } catch (...) {
+        neuZeigen();
+        throw;
+    }
+    neuZeigen();
 }
 
 void TfmEAGliederungBasisD::SpeichernKlick()
 {
     DoSave();
     FillRightLists();
+    // Accounts opened while the window was open get their lines too.
+    fEAGliederung->SachkontenNeuLesen();
     fEAGliederung->SucheFehlendeKonten();
     LeseKonten();
     QuickRefresh();

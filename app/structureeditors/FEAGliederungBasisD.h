@@ -122,6 +122,9 @@ public:
     // laden ...": the file's structure merged into this one.
     void InDateiSpeichern();
     void AusDateiLaden();
+    // Runs a command that changes the tree under the views: they are emptied first and filled
+    // again afterwards, also when the command fails.
+    void BaumUmbauen(const std::function<void()>& befehl);
 
     // The commands of the tree's pop-up menu.
     virtual void NeueSumme();

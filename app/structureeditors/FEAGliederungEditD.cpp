@@ -1554,6 +1554,8 @@ void TfmEAGliederungEditD::FormelBearbeiten()
     std::unique_ptr<TfmEAGldExprEd> ed(TFormBase::CreateForm<TfmEAGldExprEd>(this));
     ed->EAGliederung = Formelsammlung();
     ed->CurrItem = z;
+    if (Art_Nr == int(gtKennzahlen))
+        ed->Grenze = z;
     ed->NurKore = IstKore();
     const bool kennzahlEins = Art_Nr == int(gtKennzahlen) && fEAGliederung->Rec().fPosIndex == 1;
     if (kennzahlEins)

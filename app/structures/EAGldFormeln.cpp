@@ -1,8 +1,17 @@
 #include "app/structures/EAGldFormeln.h"
 
+#include "app/structures/EAGldBatchFunc.h"
 #include "app/structures/EAGliederungEx.h"
 
+#include "app/balancecache/cache/SaldoCacheCfg.h"
+#include "app/printing/ListenDaten.h"
+
 #include "base/values/Values.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 
 #include <cmath>
 #include <functional>
@@ -21,31 +30,138 @@ QString EAGldGUIDIdentifier(const QString& guid)
     return r;
 }
 
+QK_DEFINE_CLASS_EX(TEAGldSystem, "EAGldFormeln", [](auto& m) {
+    m.AddProp(QStringLiteral("DiverseEinstellungen"), TMandantDivEinstRec::StaticClass()->ClassInfo(),
+              [](void*, const TPropInfo&, TPropData& o) { o.Obj = TInstance(MandantDivEinstellung); }, nullptr);
+    m.AddProp(QStringLiteral("FirmenStamm"), TFirma::StaticClass()->ClassInfo(),
+              [](void*, const TPropInfo&, TPropData& o) { o.Obj = TInstance(firmenStamm); }, nullptr);
+    m.AddProp(QStringLiteral("Mandant"), DFibuKl::TMandant::StaticClass()->ClassInfo(),
+              [](void*, const TPropInfo&, TPropData& o) { o.Obj = TInstance(FibuInfo ? FibuInfo->Mandant() : nullptr); }, nullptr);
+    m.AddProp(QStringLiteral("MandantInfo"), TDruckMandantInfo::StaticClass()->ClassInfo(), QK_GETOBJ(TEAGldSystem, MandantInfo), nullptr);
+    m.AddProp(QStringLiteral("MandantInland"), TDruckMandantInland::StaticClass()->ClassInfo(), QK_GETOBJ(TEAGldSystem, MandantInland),
+              nullptr);
+})
+
+TEAGldSystem::TEAGldSystem() = default;
+TEAGldSystem::~TEAGldSystem() = default;
+
+TDruckMandantInfo* TEAGldSystem::MandantInfo()
+{
+    if (!fMandantInfo)
+        fMandantInfo = std::make_unique<TDruckMandantInfo>();
+    return fMandantInfo.get();
+}
+
+TDruckMandantInland* TEAGldSystem::MandantInland()
+{
+    if (!fMandantInland)
+        fMandantInland = std::make_unique<TDruckMandantInland>();
+    return fMandantInland.get();
+}
+
+namespace {
+
+// Amounts of the query are units of 1/10000; the formula sees them with four decimals.
+std::unique_ptr<TValue> betrag(int64_t einheiten, int faktor) { return TValueExtended::CreateAsCopy(Extended(double(einheiten * faktor) / 10000.0)); }
+
+} // namespace
+
 TSaldoCacheCfgWithEAGld::TSaldoCacheCfgWithEAGld(TEAGliederungEx& gliederung, TEAGldSaldoAbfrage& abfrage)
     : fGliederung(gliederung)
     , fAbfrage(abfrage)
 {
     fFormula.InsertLibrary(&fBasis);
-    // Amounts of the query are units of 1/10000; the formula sees them with four decimals.
-    auto funktion = [this](const char* name, int art) {
-        fBasis.AddSimpleFunction(QString::fromLatin1(name), ftReal, 1, ftsString, [this, art](TValueList& p) {
+    funktionenRegistrieren();
+}
+
+void TSaldoCacheCfgWithEAGld::funktionenRegistrieren()
+{
+    using FormulaArgs::intArg;
+    using FormulaArgs::strArg;
+    // A function of a line or of account entries: its value times the line's sign.
+    const auto zeilenFunktion = [this](const QString& name, std::function<int64_t(const QStringList&)> wert) {
+        fBasis.AddSimpleFunction(name, ftReal, 1, ftsString, [this, wert](TValueList& p) {
             int faktor = 1;
-            const QStringList e = eintraege(FormulaArgs::strArg(p, 0), faktor);
-            int64_t v = 0;
-            if (!e.isEmpty()) {
-                IEAGldSaldoQuelle& q = fAbfrage.Quelle();
-                const int64_t wert = q.Wert(e, fAbfrage.Von(), fAbfrage.Bis());
-                const int64_t anfang = art == 0 ? 0 : q.Anfangswert(e, fAbfrage.Von(), fAbfrage.Bis());
-                v = art == 0 ? wert : art == 1 ? anfang : wert - anfang;
-            }
-            return TValueExtended::CreateAsCopy(Extended(double(v * faktor) / 10000.0));
+            const QStringList e = eintraege(strArg(p, 0), faktor);
+            return betrag(e.isEmpty() ? 0 : wert(e), faktor);
         });
     };
-    funktion("Saldo", 0);
-    funktion("Anfangswert", 1);
-    funktion("Veraenderung", 2);
+    const auto saldo = [this](const QStringList& e) { return fAbfrage.Quelle().Wert(e, fAbfrage.Von(), fAbfrage.Bis()); };
+    const auto anfang = [this](const QStringList& e) { return fAbfrage.Quelle().Anfangswert(e, fAbfrage.Von(), fAbfrage.Bis()); };
+    zeilenFunktion(QStringLiteral("Saldo"), saldo);
+    zeilenFunktion(QStringLiteral("Anfangswert"), anfang);
+    zeilenFunktion(QStringLiteral("Veraenderung"), [saldo, anfang](const QStringList& e) { return saldo(e) - anfang(e); });
+    const struct {
+        const char* name;
+        TFristigkeit frist;
+    } fristen[] = {{"Kurzfristig", frKurzfristig}, {"Mittelfristig", frMittelfristig}, {"Langfristig", frLangfristig}};
+    for (const auto& f : fristen) {
+        const QString name = QString::fromLatin1(f.name);
+        zeilenFunktion(name, [this, name, frist = f.frist](const QStringList& e) { return abfrage(name).Wert(e, frist).Raw(); });
+    }
+    for (int a = 0; a < SaldoCacheAfABetragArten; ++a) {
+        const auto art = TSaldoCacheAfABetragArt(a);
+        const QString name = SaldoCacheAfAFunktionsname(art);
+        zeilenFunktion(name, [this, name, art](const QStringList& e) { return abfrage(name).AfaWert(art, e.join(u',')).Raw(); });
+    }
+
+    // The cost quantities of entries in a unit, actual or budgeted, and the first unit met.
+    const auto mengen = [this](const QString& name, bool budget) {
+        auto tsa = std::make_unique<TTypeSetArray>();
+        tsa->Add(ftsString, QStringLiteral("Gliederungssumme"));
+        tsa->Add(ftsString, QStringLiteral("Mengeneinheit"));
+        fBasis.AddFunctionDescription(name, ftReal, 2, tsa, [this, name, budget](TValueList& p) {
+            int faktor = 1;
+            const QStringList e = eintraege(strArg(p, 0), faktor);
+            return betrag(e.isEmpty() ? 0 : abfrage(name).KoreMenge(e, strArg(p, 1), budget).Raw(), faktor);
+        });
+    };
+    mengen(QStringLiteral("MengeGld"), false);
+    mengen(QStringLiteral("MengeBudgetiertGld"), true);
+    const auto einheit = [this](const QString& name, bool budget) {
+        auto tsa = std::make_unique<TTypeSetArray>();
+        tsa->Add(ftsString, QStringLiteral("Gliederungssumme"));
+        fBasis.AddFunctionDescription(name, ftString, 1, tsa, [this, name, budget](TValueList& p) -> std::unique_ptr<TValue> {
+            int faktor = 1;
+            const QStringList e = eintraege(strArg(p, 0), faktor);
+            if (e.isEmpty())
+                return TValueString::CreateAsCopy(QString());
+            TSaldoCacheCfg& q = abfrage(name);
+            q.KoreMenge(e, QString(), budget);
+            return TValueString::CreateAsCopy(q.LErstbesteKoreMengeneinheit());
+        });
+    };
+    einheit(QStringLiteral("MengeneinheitGld"), false);
+    einheit(QStringLiteral("MengeneinheitBudgetiertGld"), true);
+    fBasis.AddSimpleFunction(QStringLiteral("Menge"), ftReal, 1, ftsString, [this](TValueList& p) {
+        return betrag(abfrage(QStringLiteral("Menge")).KoreMenge({}, strArg(p, 0), false).Raw(), 1);
+    });
+    // The cost values of one cost centre or cost object over the cost types listed.
+    const auto koreSaldo = [this](const QString& name, const QString& wer, bool kostenstelle) {
+        auto tsa = std::make_unique<TTypeSetArray>();
+        tsa->Add(ftsInteger, wer);
+        tsa->Add(ftsString, QStringLiteral("Kostenarten"));
+        fBasis.AddFunctionDescription(name, ftReal, 2, tsa, [this, name, kostenstelle](TValueList& p) {
+            const int32_t id = intArg(p, 0);
+            QStringList arten;
+            for (const QString& e : strArg(p, 1).split(u',', Qt::SkipEmptyParts))
+                arten << e.trimmed();
+            return betrag(abfrage(name).WertKore(kostenstelle ? id : 0, kostenstelle ? 0 : id, arten).Raw(), 1);
+        });
+    };
+    koreSaldo(QStringLiteral("KstSaldo"), QStringLiteral("Kostenstelle"), true);
+    koreSaldo(QStringLiteral("KtrSaldo"), QStringLiteral("Kostenträger"), false);
     fBasis.AddCalculatedVariable(QStringLiteral("Summe"), [this](const QString&) { return TValueExtended::CreateAsCopy(Extended(fTempSumme)); },
                                  ftReal);
+    fBasis.AddSimpleObject(QStringLiteral("System"), TInstance(&fSystem));
+}
+
+TSaldoCacheCfg& TSaldoCacheCfgWithEAGld::abfrage(const QString& name)
+{
+    TSaldoCacheCfg* q = fAbfrage.Quelle().Abfrage(fAbfrage.Von(), fAbfrage.Bis());
+    if (!q)
+        throw Exception(QStringLiteral("\"%1\" ist ohne Saldenabfrage nicht verfügbar.").arg(name));
+    return *q;
 }
 
 TSaldoCacheCfgWithEAGld::~TSaldoCacheCfgWithEAGld() { fFormula.RemoveLibrary(&fBasis); }
@@ -170,7 +286,16 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
     }
     fTempSumme = kinder;
     TEAGldZeilenwert r;
-    const QString formel = p.Rec().fInaktiv ? QStringLiteral("0") : p.Formel;
+    QString formel = p.Rec().fInaktiv ? QStringLiteral("0") : p.Formel;
+    // A key figure taken from another line reads it through its parent's batch function.
+    bool umkehren = false;
+    if (p.Art() == gtKennzahlen && p.ExterneGliederung() && !p.Rec().fInaktiv && (formel.isEmpty() || formel.startsWith(u'@'))) {
+        const TEAGliederungEx* v = p.Vorgaenger();
+        if (v && v->Formel.startsWith(u'@'))
+            formel = QStringLiteral("= ") + FillBatchFunctionToString(*v, v->Formel, u'"' + p.ExterneGliederung()->MyGUID() + u'"');
+        else
+            umkehren = formel.trimmed() == QLatin1String("@*-1");
+    }
     if (!formel.isEmpty() && !formel.startsWith(u'@')) {
         benennen();
         try {
@@ -193,11 +318,14 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
         }
     } else if (p.Rec().fIstDaten || p.ExterneGliederung() || p.Art() == gtBasis) {
         r.wert = double(fAbfrage.Saldo(p)) / 10000.0;
+        if (umkehren)
+            r.wert = -r.wert;
         // The line read is the outside line where there is one; a balance-sheet line, or one on
         // the assets or liabilities side, has an opening value.
         const TEAGliederungEx* b = p.ExterneGliederung() ? p.ExterneGliederung() : &p;
         const TEAGliederungSubAllowed seite = b->Rec().LSubAllowed_Nr();
-        if (p.Art() == gtBilanz || seite == gaAktiv || seite == gaPassiv)
+        // A line turned round names no opening: it would not be the opening of its value.
+        if (!umkehren && (p.Art() == gtBilanz || seite == gaAktiv || seite == gaPassiv))
             r.anfangVon = &p;
     } else {
         r.wert = kinder;

@@ -1,21 +1,42 @@
 #pragma once
 // The formulas of a structure's lines: a formula library with the balance functions over lines
-// and account entries ("Saldo", "Anfangswert", "Veraenderung"), the sum of a line's children
-// ("Summe") and every computed line as a variable named by its GUID identifier. A formula that
+// and account entries ("Saldo", "Anfangswert", "Veraenderung", the terms, the fixed-asset values,
+// the cost quantities and cost-centre values), the sum of a line's children ("Summe"), the client
+// data ("System") and every computed line as a variable named by its GUID identifier. A formula that
 // fails gives its line an error mark and a log entry, never a silent 0.
 
 #include "app/structures/EAGldSaldoAbfrage.h"
 
 #include "base/values/Formula.h"
+#include "base/values/TypInfo.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class TEAGliederungEx;
+class TDruckMandantInfo;
+class TDruckMandantInland;
+
+// The object "System" of line formulas: the open client's settings, company, client record,
+// information and currency context.
+class TEAGldSystem : public TPersistent {
+    QK_OBJECT(TEAGldSystem, TPersistent, TClassInfo)
+public:
+    TEAGldSystem();
+    ~TEAGldSystem() override;
+    // Made on first read, as the forms read them.
+    TDruckMandantInfo* MandantInfo();
+    TDruckMandantInland* MandantInland();
+
+private:
+    std::unique_ptr<TDruckMandantInfo> fMandantInfo;
+    std::unique_ptr<TDruckMandantInland> fMandantInland;
+};
 
 // The GUID as a formula name: braces and hyphens become "_".
 QString EAGldGUIDIdentifier(const QString& guid);
@@ -65,11 +86,15 @@ private:
     // Names the lines computed since the last naming, in their order.
     void benennen();
     QStringList eintraege(const QString& arg, int& faktor);
+    // The balance query behind the source for the function name; an error where there is none.
+    TSaldoCacheCfg& abfrage(const QString& name);
+    void funktionenRegistrieren();
 
     TEAGliederungEx& fGliederung;
     TEAGldSaldoAbfrage& fAbfrage;
     TLibrary fBasis;
     TFormula fFormula;
+    TEAGldSystem fSystem;
     double fTempSumme = 0;
     QHash<const TEAGliederungEx*, TEAGldZeilenwert> fWerte;
     QStringList fFehler;

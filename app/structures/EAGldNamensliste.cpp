@@ -4,9 +4,11 @@
 #include "app/structures/EAGliederungEx.h"
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -66,6 +68,39 @@ TEAGldNamensliste EAGldNamensliste(TEAGliederungEx& root)
     for (TEAGliederungEx* k : root.Lebende())
         s.zeile(k, bilanz);
     return std::move(s.liste);
+}
+
+void EAGldNamenAbGrenzeEntfernen(TEAGldNamensliste& liste, const TEAGliederungEx& grenze)
+{
+    // The lines are computed children first: every line after the boundary in that order.
+    QSet<QString> spaeter;
+    for (const TEAGliederungEx* n = &grenze; n; n = n->Vorgaenger())
+        spaeter.insert(n->MyGUID());
+    const TEAGliederungEx* root = &grenze;
+    while (root->Vorgaenger())
+        root = root->Vorgaenger();
+    bool vorbei = false;
+    std::function<void(const TEAGliederungEx&)> gehe = [&](const TEAGliederungEx& p) {
+        for (const TEAGliederungEx* k : p.Lebende()) {
+            if (vorbei)
+                spaeter.insert(k->MyGUID());
+            gehe(*k);
+            if (k == &grenze)
+                vorbei = true;
+        }
+    };
+    gehe(*root);
+    spaeter.remove(QString());
+    // A copy's GUID ends with the GUID of the line it copies.
+    const auto istSpaeter = [&](const QString& guid) {
+        if (spaeter.contains(guid))
+            return true;
+        if (guid.size() <= 38)
+            return false;
+        return spaeter.contains(guid.right(38));
+    };
+    for (auto it = liste.begin(); it != liste.end();)
+        it = istSpaeter(it->guid) ? liste.erase(it) : std::next(it);
 }
 
 QString EAGldNamenZuIdentifiern(const QString& formel, const TEAGldNamensliste& liste)

@@ -19,6 +19,11 @@ using TEAGldNamensliste = QHash<QString, TEAGldNamensEintrag>;
 // used twice raises an error naming both lines.
 TEAGldNamensliste EAGldNamensliste(TEAGliederungEx& root);
 
+// A formula of the line grenze may name only the lines computed before it: its descendants and
+// the lines before it in its structure. Leaves out of the list every name of grenze itself, its
+// parents and the lines after it, also where another structure carries a copy of them.
+void EAGldNamenAbGrenzeEntfernen(TEAGldNamensliste& liste, const TEAGliederungEx& grenze);
+
 // Replaces the names of the list in the formula by their identifiers, longest names first so
 // that a name containing a shorter one stays intact; pieces shorter than 4 are never names.
 QString EAGldNamenZuIdentifiern(const QString& formel, const TEAGldNamensliste& liste);

@@ -56,6 +56,12 @@ public:
             mgr->PreLoadBJKoreAll(anfang, fCfg.bis_Datum, false);
     }
 
+    TSaldoCacheCfg* Abfrage(const QDate& von, const QDate& bis) override
+    {
+        periode(von, bis);
+        return &fCfg;
+    }
+
     void SetErsatzGldSummen(const QHash<QString, QString>& liste) override
     {
         if (TSaldoCacheMgr* mgr = fCfg.Lmgr())

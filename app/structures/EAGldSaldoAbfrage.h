@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class TSaldoCacheCfg;
+
 class IEAGldSaldoQuelle {
 public:
     virtual ~IEAGldSaldoQuelle() = default;
@@ -34,6 +36,14 @@ public:
     // While a computation runs the balances stay as they are: a source may keep each account's
     // value from its first reading until the outermost computation ends.
     virtual void WerteMerken(bool an) { Q_UNUSED(an); }
+    // The balance query set to the period, for the functions beyond a line's value (terms, fixed
+    // assets, cost quantities, cost centres); none for a source without the balance cache.
+    virtual TSaldoCacheCfg* Abfrage(const QDate& von, const QDate& bis)
+    {
+        Q_UNUSED(von);
+        Q_UNUSED(bis);
+        return nullptr;
+    }
 };
 
 // One computation over a source: the accounts a structure reads on several levels are read once.
@@ -48,7 +58,6 @@ private:
     IEAGldSaldoQuelle& fQuelle;
 };
 
-class TSaldoCacheCfg;
 enum TSCKoreOderSachkonto : int32_t;
 
 // Reads the balance cache through a balance query with its own cache manager.

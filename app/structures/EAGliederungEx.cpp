@@ -1133,6 +1133,14 @@ const std::vector<TEAGliederungEx::TSachkontoInfo>& TEAGliederungEx::sachkonten(
     return r->fSachkonten;
 }
 
+void TEAGliederungEx::SachkontenNeuLesen()
+{
+    TEAGliederungEx* r = Root();
+    r->fSachkontenGeladen = false;
+    r->fSachkonten.clear();
+    r->fSachkontoIndex.clear();
+}
+
 void TEAGliederungEx::FuerJedesSachkonto(const std::function<void(int32_t kontoID, const QString& ktonr, bool bestand)>& f)
 {
     for (const TSachkontoInfo& k : sachkonten())

@@ -357,6 +357,11 @@ public:
     // Follows the template the root names: a newer version is merged in, keeping the lines the
     // user changed; the template tree stays for the change marks of the next save.
     void SyncIt(bool deleteIfMissing);
+    // Replaces the structure by a structure file and follows its template again; without a name
+    // the user chooses the file. False when no file was chosen.
+    bool SyncItFromZIP(bool deleteIfMissing, QString datei = QString());
+    // The structure file the user is offered: the kind's code and the number ("B001.zbw").
+    QString ZbwDateiVorschlag() const;
     bool NoSyncAfterLoad = false;
     // Set before loading: a tree that is not edited against its template reads the template only
     // when a newer version is to be merged in. Its basis and additional structures take it over.
@@ -405,6 +410,8 @@ public:
     // The client's ledger accounts as the structure read them (in account order, read on first
     // need): id, account number and whether it is a balance-sheet account.
     void FuerJedesSachkonto(const std::function<void(int32_t kontoID, const QString& ktonr, bool bestand)>& f);
+    // The accounts are read again at their next need (accounts opened since the last reading).
+    void SachkontenNeuLesen();
 
 private:
     void registriereGUID(const QString& guid);

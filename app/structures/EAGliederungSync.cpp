@@ -8,6 +8,7 @@
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/forms/UiServices.h"
 #include "base/utils/Rtl.h"
 #include "base/utils/ZipUtils_DYNA.h"
 
@@ -161,6 +162,55 @@ void TEAGliederungEx::SyncIt(bool deleteIfMissing)
         fRec.SBase_Info(item->Info);
     }
     fBaseTree = std::move(base);
+}
+
+QString TEAGliederungEx::ZbwDateiVorschlag() const
+{
+    const TEAGliederungEx* root = this;
+    while (root->fParent)
+        root = root->fParent;
+    return EAGliederungArtCode(Art()) + QStringLiteral("%1.zbw").arg(root->fRec.fPosIndex, 3, 10, QLatin1Char('0'));
+}
+
+bool TEAGliederungEx::SyncItFromZIP(bool deleteIfMissing, QString datei)
+{
+    if (fParent)
+        return Root()->SyncItFromZIP(deleteIfMissing, datei);
+    if (datei.isEmpty()) {
+        TFileDialogRequest r;
+        r.title = QStringLiteral("aus Datei laden");
+        r.filter = QStringLiteral("Gliederung (*.zbw)|*.zbw");
+        r.fileName = ZbwDateiVorschlag();
+        if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+            return false;
+        datei = r.fileName;
+    }
+    TEAGliederungSyncMgr mgr;
+    std::unique_ptr<TEAGliederungEx> inhalt = mgr.LoadTreeCreateFromZIP(datei);
+    inhalt->fRec.fPosIndex = fRec.fPosIndex;
+    // The file's lines replace this structure's (matched by GUID); lines it lacks retire.
+    mgr.ArchivModus = true;
+    mgr.Sync(*inhalt, *this, deleteIfMissing);
+    inhalt.reset();
+    SyncIt(true);
+    // The file replaced the whole structure: the accounts are read as they are now.
+    SachkontenNeuLesen();
+    SucheFehlendeKonten(false);
+    if (Art() == gtKennzahlen) {
+        // Every key figure takes the side of the last line below it that another line provides.
+        std::function<void(TEAGliederungEx*)> seiten = [&](TEAGliederungEx* n) {
+            for (TEAGliederungEx* k : n->Lebende()) {
+                seiten(k);
+                if (k->fExtern) {
+                    const TEAGliederungEx* ep = k->fExtern->fParent;
+                    k->fRec.fSubAllowed_ID = ep ? ep->fRec.fSubAllowed_ID : n->fRec.fSubAllowed_ID;
+                    n->fRec.fSubAllowed_ID = k->fRec.fSubAllowed_ID;
+                }
+            }
+        };
+        seiten(this);
+    }
+    return true;
 }
 
 // --------------------------------------------------------------------------------- the merge

@@ -13,9 +13,28 @@ namespace {
 // The template changed: merge it in from its first version on and complete the accounts.
 void neuesVorbild(TEAGliederungEx& root, const QString& guid)
 {
-    root.Rec().SRoot_Base_GUID(guid);
-    root.Rec().fBase_Version = 0;
-    root.Rec().fRoot_Base_Fix = true;
+    const auto& alteAuswertungen = LayoutAuswertungen().AlteEntfernen;
+    const bool layout = root.Art() == gtAuswertung;
+    if (layout && !alteAuswertungen)
+        throw Exception(QStringLiteral("Das Vorbild eines Formularlayouts zu wechseln ist in dieser Version noch nicht verfügbar."));
+    TEAGldZeile& r = root.Rec();
+    const QString alteGUID = r.LRoot_Base_GUID();
+    const int32_t alteVersion = r.fBase_Version;
+    const auto alteFix = r.fRoot_Base_Fix;
+    r.SRoot_Base_GUID(guid);
+    r.fBase_Version = 0;
+    r.fRoot_Base_Fix = true;
+    // A form layout's evaluations taken from the old template go before the merge.
+    if (layout) {
+        try {
+            alteAuswertungen(root);
+        } catch (...) {
+            r.SRoot_Base_GUID(alteGUID);
+            r.fBase_Version = alteVersion;
+            r.fRoot_Base_Fix = alteFix;
+            throw;
+        }
+    }
     root.SyncIt(true);
     root.SucheFehlendeKonten();
 }

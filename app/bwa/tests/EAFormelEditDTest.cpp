@@ -413,16 +413,17 @@ TEST_F(FormelEditor, AFormulaWithASyntaxErrorIsRefusedByTheFormulaEditorAndTheLi
     sammlung();
     auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
     ASSERT_NE(d, nullptr);
-    TEAGliederungEx* umsatz = linie(d, "Umsatz");
-    ASSERT_NE(umsatz, nullptr);
-    const QString vorher = umsatz->Formel;
+    // A line after "Umsatz": its formula may name "Umsatz", never itself.
+    TEAGliederungEx* gruss = linie(d, "Gruss");
+    ASSERT_NE(gruss, nullptr);
+    const QString vorher = gruss->Formel;
     const struct {
         const char* formel;
         const char* markiert;
-    } faelle[] = {{"= UMSATZ * ) + 2", ")"}, {"= UMSATZ * UNBEKANNT + 2", "UNBEKANNT"}};
+    } faelle[] = {{"= UMSATZ * ) + 2", ")"}, {"= UMSATZ * UNBEKANNT + 2", "UNBEKANNT"}, {"= UMSATZ * GRUSS", "GRUSS"}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.formel);
-        d->Markieren(umsatz);
+        d->Markieren(gruss);
         QString meldung, markiert;
         bool offen = false, fokus = false;
         ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* form) {
@@ -448,7 +449,7 @@ TEST_F(FormelEditor, AFormulaWithASyntaxErrorIsRefusedByTheFormulaEditorAndTheLi
         EXPECT_TRUE(offen) << "a refused formula keeps the editor open";
         EXPECT_TRUE(fokus);
         EXPECT_EQ(markiert, QString::fromLatin1(f.markiert)) << "the faulty part is marked";
-        EXPECT_EQ(umsatz->Formel, vorher) << "nothing is written into the line";
+        EXPECT_EQ(gruss->Formel, vorher) << "nothing is written into the line";
     }
     // Closed without saving, the stored line has its formula too.
     ui.services.ExpectMessage(QString(), mrNo);
@@ -456,7 +457,7 @@ TEST_F(FormelEditor, AFormulaWithASyntaxErrorIsRefusedByTheFormulaEditorAndTheLi
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui.services.Pending(), 0);
     auto g = gespeichert(gtFormeln, 1);
-    EXPECT_EQ(finde(g.get(), QStringLiteral("Umsatz"))->Formel, vorher);
+    EXPECT_EQ(finde(g.get(), QStringLiteral("Gruss"))->Formel, vorher);
 }
 
 TEST_F(FormelEditor, TheFormulaAndLayoutListsOrderByNumberAndFindATypedNumber)

@@ -62,6 +62,31 @@ void alleZeilen(TEAGldAuswResultRow* r, std::vector<TEAGldAuswResultRow*>& out)
     }
 }
 
+// A key-figure line with its formula below root.
+TEAGliederungEx* formelLinie(TEAGliederungEx* root, const char* bez, const QString& formel)
+{
+    auto* n = new TEAGliederungEx(root);
+    n->InitAsNewSumme(gtKennzahlen);
+    n->Rec().SBezeichnung(QString::fromLatin1(bez));
+    n->Formel = formel;
+    return n;
+}
+
+// A stored evaluation with the structure as its one row; its id.
+int32_t auswertungMitZeile(int32_t code, const char* bez, int32_t gliederungID)
+{
+    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
+                               a.fCode = code;
+                               a.SBezeichnung(QString::fromUtf8(bez));
+                           })->fID;
+    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+        z.fEAGldAuswertung_ID = auswID;
+        z.fPosIndex = 1;
+        z.fEAGliederung_ID = gliederungID;
+    });
+    return auswID;
+}
+
 class EAGldAuswMandant : public AuswertungsBuchenD {
 protected:
     void TearDown() override
@@ -230,27 +255,13 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     auto kennz = std::make_unique<TEAGliederungEx>();
     kennz->InitAsNewSumme(gtKennzahlen);
     kennz->Rec().SBezeichnung(QStringLiteral("Kennzahlen"));
-    const auto linie = [&](const char* bez, const QString& formel) {
-        auto* n = new TEAGliederungEx(kennz.get());
-        n->InitAsNewSumme(gtKennzahlen);
-        n->Rec().SBezeichnung(QString::fromLatin1(bez));
-        n->Formel = formel;
-        return n;
-    };
+    const auto linie = [&](const char* bez, const QString& formel) { return formelLinie(kennz.get(), bez, formel); };
     TEAGliederungEx* umsatz = linie("Umsatz", QStringLiteral("=-Saldo(\"@%1\")").arg(erloes));
     linie("Doppelt", QStringLiteral("=%1 * 2").arg(EAGldGUIDIdentifier(umsatz->MyGUID())));
     linie("Nichts", QStringLiteral("=0"));
     kennz->Speichern();
 
-    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
-                               a.fCode = 7;
-                               a.SBezeichnung(QStringLiteral("Kennzahlen März"));
-                           })->fID;
-    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
-        z.fEAGldAuswertung_ID = auswID;
-        z.fPosIndex = 1;
-        z.fEAGliederung_ID = kennz->Rec().fID;
-    });
+    const int32_t auswID = auswertungMitZeile(7, "Kennzahlen März", kennz->Rec().fID);
     const struct {
         int pos;
         const char* mc;
@@ -320,6 +331,48 @@ TEST_F(EAGldAuswMandant, AStoredEvaluationComputesItsFormulaRowsAndFiltersItsZer
     const TEAGldAuswResultRow* gesamt = mgr.Root()->SubRows().GetItem(0);
     ASSERT_EQ(gesamt->SubRows().Count(), 2);
     EXPECT_EQ(gesamt->Item(0)->Wert, C("120.50") + C("1000")) << "the first line of each row";
+}
+
+// The line functions beyond the balance reach an evaluation's rows: the terms of a line, the
+// client data; a broken call shows as an error, never as 0.
+TEST_F(EAGldAuswMandant, KeyFigureRowsReadTheTermsOfTheirAccountsAndTheClientData)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto kennz = std::make_unique<TEAGliederungEx>();
+    kennz->InitAsNewSumme(gtKennzahlen);
+    kennz->Rec().SBezeichnung(QStringLiteral("Fristen"));
+    const auto linie = [&](const char* bez, const QString& formel) { return formelLinie(kennz.get(), bez, formel); };
+    const QString bankText = QStringLiteral("\"@%1\"").arg(bank);
+    linie("Bank", QStringLiteral("=Saldo(%1)").arg(bankText));
+    // Without a basis every account is short-term.
+    linie("Kurz", QStringLiteral("=Kurzfristig(%1)").arg(bankText));
+    linie("Lang", QStringLiteral("=Langfristig(%1) + Mittelfristig(%1)").arg(bankText));
+    linie("Firma", QStringLiteral("=Wenn(System.FirmenStamm.Name_1 = \"%1\", 1, 2)").arg(firmenStamm->LName_1()));
+    linie("Falsch", QStringLiteral("=KstSaldo(\"x\")"));
+    kennz->Speichern();
+
+    const int32_t auswID = auswertungMitZeile(8, "Fristen", kennz->Rec().fID);
+    qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+        r.fEAGldAuswertung_ID = auswID;
+        r.fPosIndex = 1;
+        r.SMatchcode(QStringLiteral("MONAT"));
+    });
+    TEAGldAuswResultMgr mgr;
+    ASSERT_TRUE(mgr.Load(auswID));
+    mgr.LoadFromAuswertung();
+    mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
+    mgr.ReCalc();
+    TEAGldAuswResultRow* root = mgr.Root();
+    ASSERT_EQ(root->SubRows().Count(), 5);
+    const Currency bankWert = root->SubRows().GetItem(0)->Item(0)->Wert;
+    EXPECT_NE(bankWert, Currency());
+    EXPECT_EQ(root->SubRows().GetItem(1)->Item(0)->Wert, bankWert);
+    EXPECT_EQ(root->SubRows().GetItem(2)->Item(0)->Wert, Currency());
+    EXPECT_EQ(root->SubRows().GetItem(3)->Item(0)->Wert, C("1"));
+    ASSERT_EQ(mgr.Fehler().size(), 1) << mgr.Fehler().join(u'\n').toStdString();
+    EXPECT_TRUE(mgr.Fehler().front().contains(QStringLiteral("Falsch"))) << mgr.Fehler().front().toStdString();
 }
 
 TEST_F(EAGldAuswMandant, ColumnFormulasReadTheAccountsOfTheirRowThroughTheRowInfo)

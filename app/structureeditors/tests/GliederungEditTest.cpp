@@ -1145,6 +1145,40 @@ TEST_F(GliederungEdit, TheFormulaEditorOffersTheSumsOfTheBasisPAndLAndBalanceShe
     EXPECT_TRUE(ergebnis->Formel.contains(EAGldGUIDIdentifier(gewaehlt->MyGUID()))) << ergebnis->Formel.toStdString();
 }
 
+// Key figures are computed children first: the formula of a line offers the lines below it and
+// before it, never itself, its parents or the lines after it.
+TEST_F(GliederungEdit, TheFormulaOfAKeyFigureOffersOnlyTheLinesComputedBeforeIt)
+{
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    kennzahlen(1, QStringLiteral("Basis"), QStringLiteral("Umsatz KZ"));
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* basis = summeNamens(editor->EAGliederung(), QStringLiteral("Basis"));
+    TEAGliederungEx* umsatz = summeNamens(editor->EAGliederung(), QStringLiteral("Umsatz KZ"));
+    ASSERT_NE(basis, nullptr);
+    ASSERT_NE(umsatz, nullptr);
+    const struct {
+        TEAGliederungEx* zeile;
+        bool umsatzAngeboten;
+    } faelle[] = {{basis, true}, {umsatz, false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeile->BezeichnungEff().toStdString());
+        markiere(fall.zeile);
+        bool angeboten = !fall.umsatzAngeboten;
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* f) {
+            auto* ed = static_cast<TfmEAGldExprEd*>(f);
+            ed->show();
+            QApplication::processEvents();
+            angeboten = ed->MatchCodeList().contains(QStringLiteral("UMSATZKZ"));
+            ed->btAbbrechen->click();
+        });
+        taste(editor->nbFormel, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(angeboten, fall.umsatzAngeboten);
+    }
+}
+
 // A balance sheet whose template got a successor after its list was opened opens pinned to the
 // template it follows, and the editor says so; the list's command moves it on to the successor.
 TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedAndItsListMovesItOn)

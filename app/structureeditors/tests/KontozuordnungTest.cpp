@@ -688,11 +688,23 @@ TEST_F(Kontozuordnung, AStructureFileKeepsTheSavedStateAndLoadingItPutsItBack)
     }
     // Changed and saved afterwards; loading the file brings its state back into the editor.
     sumLinks(kVorraete)->Rec().SBMDCode(QStringLiteral("V2"));
+    // An account opened while the window is open gets its line at the next save.
+    const int32_t offen = konto("2940");
+    ASSERT_EQ(editor->EAGliederung()->SearchByKontoID(offen), nullptr);
     ui.services.ExpectMessage(kMitBefunden, mrYes);
     QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_NE(editor->EAGliederung()->SearchByKontoID(offen), nullptr);
+    // An account opened since finds its place when the file is loaded.
+    const int32_t neu = konto("2950");
+    ASSERT_EQ(editor->EAGliederung()->SearchByKontoID(neu), nullptr);
+    const int32_t nummer = editor->EAGliederung()->Rec().fPosIndex;
+    EXPECT_EQ(editor->EAGliederung()->ZbwDateiVorschlag(), EAGliederungArtCode(gtBasis) + QStringLiteral("%1.zbw").arg(nummer, 3, 10, QLatin1Char('0')));
     ui.services.ExpectFileDialog(datei);
     editor->miausDateiladen->trigger();
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: aus Datei laden")));
+    EXPECT_NE(editor->EAGliederung()->SearchByKontoID(neu), nullptr) << "the accounts missing in the file are completed";
+    EXPECT_EQ(editor->EAGliederung()->Rec().fPosIndex, nummer);
     ASSERT_NE(sumLinks(kVorraete), nullptr);
     EXPECT_EQ(sumLinks(kVorraete)->Rec().LBMDCode(), QStringLiteral("V1"));
     EXPECT_TRUE(editor->fLinks->IndexVon(sumLinks(kVorraete)).isValid()) << "the tree shows the loaded structure";

@@ -102,4 +102,40 @@ TEST(EAGldNamensliste, AFormulaIsTranslatedLongestNamesFirstAndShortPiecesStay)
         EXPECT_EQ(EAGldNamenZuIdentifiern(QString::fromUtf8(f.formel), l), f.erwartet) << f.formel;
 }
 
+// Lines are computed children first: a formula names only what is computed before its line.
+TEST(EAGldNamensliste, AFormulaOffersOnlyTheLinesComputedBeforeItsLine)
+{
+    // Root: A (with A1, A2), B (with B1), C; a copy of B1 in another structure.
+    auto root = std::make_unique<TEAGliederungEx>();
+    root->InitAsNewSumme(gtKennzahlen);
+    TEAGliederungEx* a = zeile(root.get(), "A", "AAAA", "", gaAlle);
+    zeile(a, "A1", "AAA1", "", gaAlle);
+    zeile(a, "A2", "AAA2", "", gaAlle);
+    TEAGliederungEx* b = zeile(root.get(), "B", "BBBB", "", gaAlle);
+    TEAGliederungEx* b1 = zeile(b, "B1", "BBB1", "", gaAlle);
+    zeile(root.get(), "C", "CCCC", "", gaAlle);
+    const TEAGldNamensliste alle = EAGldNamensliste(*root);
+    const auto uebrig = [&](TEAGldNamensliste l, const TEAGliederungEx& grenze) {
+        EAGldNamenAbGrenzeEntfernen(l, grenze);
+        QStringList r;
+        for (const QString& n : {"AAAA", "AAA1", "AAA2", "BBBB", "BBB1", "CCCC", "KOPIE"})
+            if (l.contains(n))
+                r << n;
+        return r;
+    };
+    EXPECT_EQ(uebrig(alle, *b), QStringList({"AAAA", "AAA1", "AAA2", "BBB1"})) << "its children and the lines before, not itself";
+    EXPECT_EQ(uebrig(alle, *b1), QStringList({"AAAA", "AAA1", "AAA2"})) << "not its parent";
+    EXPECT_EQ(uebrig(alle, *a->Lebende()[0]), QStringList()) << "the first line computed sees none";
+    // A copy of a later line carries its GUID behind a prefix and goes as well; names without a
+    // line stay.
+    TEAGldNamensliste mitKopie = alle;
+    mitKopie.insert(QStringLiteral("KOPIE"), {QStringLiteral("Kopie"), QStringLiteral("x"), QStringLiteral("~0000~") + b1->MyGUID()});
+    mitKopie.insert(QStringLiteral("Wert"), {QStringLiteral("Aktueller Wert"), QString(), QString()});
+    EAGldNamenAbGrenzeEntfernen(mitKopie, *b);
+    EXPECT_TRUE(mitKopie.contains(QStringLiteral("KOPIE")));
+    EAGldNamenAbGrenzeEntfernen(mitKopie, *b1);
+    EXPECT_FALSE(mitKopie.contains(QStringLiteral("KOPIE")));
+    EXPECT_TRUE(mitKopie.contains(QStringLiteral("Wert")));
+}
+
 } // namespace

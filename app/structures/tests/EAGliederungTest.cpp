@@ -4,6 +4,7 @@
 
 #include "bench/BenchAufrufe.h"
 #include "app/balancecache/cache/SaldoCacheCfg.h"
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
 #include "app/structures/EAGliederungEx.h"
@@ -28,6 +29,7 @@
 #include "datamodel/posting/RecordExEAFormatierung.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -1511,6 +1513,45 @@ TEST_F(EAGliederungVorlage, AStructureSavedAsTemplateTravelsInAnArchiveAndBecome
     EXPECT_FALSE(mgr.ImportTreeIfMissing(gtBilanz, vorlageGUID, false)) << "only once";
 }
 
+// A key-figure structure loaded from a structure file takes for each line the side of the lines
+// below it that another structure provides.
+TEST_F(EAGliederungVorlage, AKeyFigureStructureLoadedFromAFileTakesTheSidesOfTheLinesItsLinesTake)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    TEAGliederungEx* aktiva = basis.Lebende()[0];
+    ASSERT_EQ(aktiva->Rec().LSubAllowed_Nr(), gaAktiv);
+    ASSERT_FALSE(aktiva->Lebende().empty());
+    TEAGliederungEx* vermoegen = aktiva->Lebende()[0];
+
+    auto kz = neueRoot(gtKennzahlen, "Kennzahlen");
+    TEAGliederungEx* gruppe = zeile(kz.get(), "Vermögen");
+    gruppe->Formel = QStringLiteral("=1");
+    zeile(gruppe, "Teil")->SetExterneGliederung(vermoegen);
+    kz->Speichern();
+    const int32_t nummer = kz->Rec().fPosIndex;
+    TEAGliederungSyncMgr mgr;
+    const QString zbw = tmp.file(QStringLiteral("kennzahlen.zbw"));
+    TEAGliederungSyncMgr::SaveFolderToZIP(mgr.SaveTree(*kz, QStringLiteral("Kennzahlen")), zbw);
+
+    TEAGliederungEx ziel;
+    ASSERT_TRUE(ziel.Laden(gtKennzahlen, nummer));
+    EXPECT_EQ(ziel.ZbwDateiVorschlag(), QStringLiteral("Z%1.zbw").arg(nummer, 3, 10, QLatin1Char('0')));
+    ASSERT_TRUE(ziel.SyncItFromZIP(true, zbw));
+    EXPECT_EQ(ziel.Rec().fPosIndex, nummer);
+    TEAGliederungEx* g = zeileNamens(&ziel, QStringLiteral("Vermögen"));
+    ASSERT_NE(g, nullptr);
+    TEAGliederungEx* teil = zeileNamens(&ziel, QStringLiteral("Teil"));
+    ASSERT_NE(teil, nullptr);
+    ASSERT_NE(teil->ExterneGliederung(), nullptr);
+    EXPECT_EQ(teil->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_EQ(g->Rec().LSubAllowed_Nr(), gaAktiv);
+    EXPECT_EQ(g->Formel, QStringLiteral("=1")) << "the walk after loading keeps the formulas";
+    // A file that cannot be read fails.
+    EXPECT_THROW(ziel.SyncItFromZIP(true, tmp.file(QStringLiteral("fehlt.zbw"))), Exception);
+}
+
 TEST_F(EAGliederungVorlage, AnArchiveWithAPathOutOfItsFolderIsRefusedWhole)
 {
     const QString zbw = tmp.file(QStringLiteral("boese.zbw"));
@@ -1692,6 +1733,198 @@ TEST_F(EAGliederungMandant, ABalanceLineNamesItsOpeningValueAndItsChangeForFormu
     // An expense line has no opening value: the name is unknown, the formula fails.
     formel.SetFormula(EAGldGUIDIdentifier(mietZeile->MyGUID()) + QStringLiteral("_A"));
     EXPECT_THROW(formel.Eval(), Exception);
+}
+
+// A key figure that takes another structure's line reads it through its parent's batch function,
+// or turned round when it is marked so.
+TEST_F(EAGliederungMandant, AKeyFigureTakingALineReadsItThroughItsParentsBatchFunctionOrTurnedRound)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+    auto* geld = new TEAGliederungEx(basis->Lebende()[0]);
+    geld->InitAsNewSumme(gtBasis);
+    geld->Rec().SBezeichnung(QStringLiteral("Geld"));
+    basis->SearchByKontoID(bank)->TransferTo(geld);
+    basis->Speichern();
+
+    auto kennzahlen = neueRoot(gtKennzahlen, "Kennzahlen");
+    TEAGliederungEx* gerade = zeile(kennzahlen.get(), "Geld");
+    gerade->SetExterneGliederung(geld);
+    TEAGliederungEx* verkehrt = zeile(kennzahlen.get(), "Geld verkehrt");
+    verkehrt->SetExterneGliederung(geld);
+    verkehrt->Formel = QStringLiteral("@*-1");
+    // The batch functions of an assets group: 2 the opening value, 3 the change.
+    TEAGliederungEx* anfang = zeile(kennzahlen.get(), "Anfang", gaAktiv);
+    anfang->Formel = QStringLiteral("@2@");
+    TEAGliederungEx* geldAnfang = zeile(anfang, "Geld am Anfang");
+    geldAnfang->SetExterneGliederung(geld);
+    TEAGliederungEx* aenderung = zeile(kennzahlen.get(), "Änderung", gaAktiv);
+    aenderung->Formel = QStringLiteral("@3@ * -1");
+    TEAGliederungEx* geldAenderung = zeile(aenderung, "Geld verändert");
+    geldAenderung->SetExterneGliederung(geld);
+    geldAenderung->Formel = QStringLiteral("@*-1");
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 4, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld f(*kennzahlen, q);
+    f.Berechne();
+    EXPECT_TRUE(f.Fehler().isEmpty()) << f.Fehler().join(u'\n').toStdString();
+    const struct {
+        const TEAGliederungEx* zeile;
+        double wert;
+    } faelle[] = {{gerade, 1090.25}, {verkehrt, -1090.25}, {geldAnfang, 120.50}, {anfang, 120.50}, {geldAenderung, -969.75}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeile->BezeichnungEff().toStdString());
+        EXPECT_DOUBLE_EQ(f.Wert(*fall.zeile).wert, fall.wert);
+        EXPECT_FALSE(f.Wert(*fall.zeile).fehler);
+    }
+    // The plain link names the opening of the assets it reads; the line turned round names none.
+    TFormula& formel = f.Formula();
+    formel.SetFormula(EAGldGUIDIdentifier(gerade->MyGUID()) + QStringLiteral("_V"));
+    formel.Eval();
+    auto* v = dynamic_cast<TValueFloat*>(formel.Result());
+    ASSERT_NE(v, nullptr);
+    EXPECT_DOUBLE_EQ(double(v->GetValue()), 969.75);
+    formel.SetFormula(EAGldGUIDIdentifier(verkehrt->MyGUID()) + QStringLiteral("_V"));
+    EXPECT_THROW(formel.Eval(), Exception);
+}
+
+// The functions beyond a line's balance: its terms, its fixed-asset values, the cost values of a
+// cost centre or object, the cost quantities with their unit, and the client data.
+TEST_F(EAGliederungMandant, TheLineFunctionsReadTermsFixedAssetsCostValuesQuantitiesAndTheClient)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* kurz = zeile(basis->Lebende()[0], "kurz");
+    kurz->Rec().SFristigkeit_Nr(frKurzfristig);
+    TEAGliederungEx* bankZeile = basis->SearchByKontoID(bank);
+    bankZeile->TransferTo(kurz);
+    TEAGliederungEx* mietZeile = basis->SearchByKontoID(miete);
+    basis->Speichern();
+
+    const int32_t stueck = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& r) {
+                               r.SKurzbezeichnung(QStringLiteral("Stk"));
+                               r.SBezeichnung(QStringLiteral("Stück"));
+                           })->fID;
+    const int32_t material = qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+                                 r.SCode(QStringLiteral("KA1"));
+                                 r.SBezeichnung(QStringLiteral("Material"));
+                                 r.fMengeneinheit_ID = stueck;
+                             })->fID;
+    const int32_t lohn = KoreStammAnlegen<TBaseKostenart>("KA2", "Lohn");
+    const int32_t buero = KoreStammAnlegen<TBaseKostenstelle>("K1", "Büro");
+    const int32_t auftrag = KoreStammAnlegen<TBaseKostentraeger>("T1", "Auftrag");
+    const int32_t zentrale = KoreStammAnlegen<TBaseProfitcenter>("P1", "Zentrale");
+    const auto c = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+    TKoreMonatTestdaten {buero, 0, material, zentrale, 2024, 3, c("50"), Currency(), c("70"), c("4")}.Einfuegen();
+    TKoreMonatTestdaten {buero, 0, lohn, zentrale, 2024, 3, c("300"), Currency(), Currency(), Currency()}.Einfuegen();
+    TKoreMonatTestdaten {0, auftrag, material, zentrale, 2024, 4, c("8"), Currency(), Currency(), c("2")}.Einfuegen();
+
+    // The fixed-asset values as the register answers them for the bank account: kind k is k + 1.
+    static const int felder[SaldoCacheAfABetragArten] = {0, 1, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15, 18, 19, 20};
+    QStringList anlage(21);
+    anlage[9] = QStringLiteral("2800");
+    anlage[16] = QStringLiteral("0");
+    for (int a = 0; a < SaldoCacheAfABetragArten; ++a)
+        anlage[felder[a]] = QStringLiteral("%1,00").arg(a + 1);
+    auto register_ = std::exchange(SaldoCacheHooks().Anlagebewegungen, [&](const QString&) { return anlage.join(u';'); });
+    const auto zurueck = qScopeGuard([&] { SaldoCacheHooks().Anlagebewegungen = register_; });
+
+    TEAGldSaldoAbfrage q(SaldoCacheQuelle(scksKoreUndSachkonto));
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld f(*basis, q);
+    f.Berechne();
+    TFormula& formel = f.Formula();
+    // The result lives until the next formula is set.
+    const auto rechne = [&](const QString& text) {
+        formel.SetFormula(text);
+        formel.Eval();
+        return formel.Result();
+    };
+    const QString bankG = QStringLiteral("\"%1\"").arg(bankZeile->MyGUID());
+    const QString ertragG = QStringLiteral("\"%1\"").arg(basis->Lebende()[3]->MyGUID());
+    const QString ka1 = QStringLiteral("\"@K%1\"").arg(material);
+    const QString beide = QStringLiteral("\"@K%1,@K%2\"").arg(material).arg(lohn);
+    // The register's values and the cost quantities fill the euro half of the balance cache only.
+    TSaldoCacheCfg& cfg = *q.Quelle().Abfrage(q.Von(), q.Bis());
+    const struct {
+        QString formel;
+        double wert;
+        bool euro = false;
+    } zahlen[] = {
+        {QStringLiteral("Kurzfristig(%1)").arg(bankG), 1090.25},
+        {QStringLiteral("Mittelfristig(%1)").arg(bankG), 0},
+        {QStringLiteral("Langfristig(%1)").arg(bankG), 0},
+        {QStringLiteral("Kurzfristig(\"@%1\")").arg(bank), 1090.25},
+        {QStringLiteral("Kurzfristig(\"\")"), 0},
+        // The revenue line's sign turns its terms as it turns its balance.
+        {QStringLiteral("Kurzfristig(%1)").arg(ertragG), 200.5},
+        {QStringLiteral("Kurzfristig(%1) - Saldo(%1)").arg(ertragG), 0},
+        {QStringLiteral("KstSaldo(%1, %2)").arg(buero).arg(ka1), 50},
+        {QStringLiteral("KstSaldo(%1, %2)").arg(buero).arg(beide), 350},
+        {QStringLiteral("KtrSaldo(%1, %2)").arg(auftrag).arg(ka1), -8},
+        {QStringLiteral("KtrSaldo(%1, %2)").arg(auftrag + 99).arg(ka1), 0},
+        // The cost centre's 4 pieces and the cost object's 2 with their signs.
+        {QStringLiteral("MengeGld(%1, \"Stk\")").arg(ka1), 2, true},
+        {QStringLiteral("MengeGld(%1, \"Stk\") + MengeGld(%1, \"kg\")").arg(ka1), 2, true},
+        {QStringLiteral("MengeGld(%1, \"Stk\")").arg(beide), 2, true},
+        {QStringLiteral("MengeBudgetiertGld(%1, \"Stk\")").arg(ka1), 0, true},
+        {QStringLiteral("Menge(\"Stk\")"), 2, true},
+        {QStringLiteral("Menge(\"kg\")"), 0, true},
+    };
+    for (const auto& fall : zahlen) {
+        SCOPED_TRACE(fall.formel.toStdString());
+        cfg.Datenauswahl_Waehrung_Primaer = !fall.euro;
+        auto* r = dynamic_cast<TValueFloat*>(rechne(fall.formel));
+        ASSERT_NE(r, nullptr);
+        EXPECT_DOUBLE_EQ(double(r->GetValue()), fall.wert);
+    }
+    cfg.Datenauswahl_Waehrung_Primaer = false;
+    for (int a = 0; a < SaldoCacheAfABetragArten; ++a) {
+        const QString name = SaldoCacheAfAFunktionsname(TSaldoCacheAfABetragArt(a));
+        SCOPED_TRACE(name.toStdString());
+        auto* r = dynamic_cast<TValueFloat*>(rechne(name + QStringLiteral("(%1)").arg(bankG)));
+        ASSERT_NE(r, nullptr);
+        EXPECT_DOUBLE_EQ(double(r->GetValue()), a + 1.0);
+        r = dynamic_cast<TValueFloat*>(rechne(name + QStringLiteral("(\"%1\")").arg(mietZeile->MyGUID())));
+        ASSERT_NE(r, nullptr);
+        EXPECT_DOUBLE_EQ(double(r->GetValue()), 0.0) << "an account without assets";
+    }
+    const struct {
+        QString formel;
+        QString text;
+    } texte[] = {
+        {QStringLiteral("MengeneinheitGld(%1)").arg(ka1), QStringLiteral("Stk")},
+        {QStringLiteral("MengeneinheitBudgetiertGld(%1)").arg(ka1), QString()},
+        {QStringLiteral("MengeneinheitGld(\"@K%1\")").arg(lohn), QString()},
+        {QStringLiteral("System.FirmenStamm.Name_1"), firmenStamm->LName_1()},
+        {QStringLiteral("System.MandantInland.Waehrung_Primaer.Bezeichnung"), QStringLiteral("EUR")},
+    };
+    for (const auto& fall : texte) {
+        SCOPED_TRACE(fall.formel.toStdString());
+        auto* r = dynamic_cast<TValueString*>(rechne(fall.formel));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetAsString(), fall.text);
+    }
+
+    // A line formula over a source without the balance cache fails with its reason, never as 0.
+    class OhneCache : public IEAGldSaldoQuelle {
+    public:
+        int64_t Wert(const QStringList&, const QDate&, const QDate&) override { return 0; }
+        int64_t Anfangswert(const QStringList&, const QDate&, const QDate&) override { return 0; }
+    };
+    TEAGldSaldoAbfrage ohne(std::make_unique<OhneCache>());
+    auto* frist = new TEAGliederungEx(basis->Lebende()[4]);
+    frist->InitAsNewSumme(gtBasis);
+    frist->Formel = QStringLiteral("=Langfristig(%1)").arg(bankG);
+    TSaldoCacheCfgWithEAGld g(*basis, ohne);
+    g.Berechne();
+    EXPECT_TRUE(g.Wert(*frist).fehler);
+    EXPECT_TRUE(g.Wert(*frist).meldung.contains(QStringLiteral("\"Langfristig\" ist ohne Saldenabfrage nicht verfügbar."))) << g.Wert(*frist).meldung.toStdString();
 }
 
 } // namespace

@@ -10,11 +10,15 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
+#include "tests/MandantTestDb.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -303,6 +307,86 @@ TEST_F(VorbildAuswahl, AStructureThatFallsBackToNoTemplateOwnsItsLinesAndKeepsNo
     EXPECT_EQ(erste.Rec().LRoot_Base_GUID(), kBilanz);
     ASSERT_NE(zeileNamens(&erste, QStringLiteral("II. Sachanlagen")), nullptr);
     EXPECT_EQ(zeileNamens(&erste, QStringLiteral("II. Sachanlagen"))->MyGUID(), vorlageGUID);
+}
+
+// A form layout that moves to another template, or back, first gives up the evaluations its old
+// template brought; one without template keeps them as its own.
+TEST_F(VorbildAuswahl, AFormLayoutChangingItsTemplateGivesUpTheEvaluationsTheOldOneBrought)
+{
+    standardOrdner({});
+    // The template T of a form layout, and T2 derived from it.
+    TEAGliederungEx muster;
+    muster.InitAsNewSumme(gtAuswertung);
+    muster.Rec().SBezeichnung(QStringLiteral("Layout-Muster"));
+    auto* zeile = new TEAGliederungEx(&muster);
+    zeile->InitAsNewSumme(gtAuswertung);
+    zeile->Rec().SBezeichnung(QStringLiteral("Umsatz"));
+    muster.Speichern();
+    const QString t = muster.MyGUID();
+    const QString ordnerT = TEAGliederungSyncMgr().SaveTree(muster, QStringLiteral("Layout-Muster"));
+    const QString t2 = NeueEAGldGUID();
+    const QString ordnerT2 = tmp.file(QStringLiteral("usr/FBGlbGld/T2"));
+    QDir().mkpath(ordnerT2);
+    QStringList gld = EAFormatDateiLesen(ordnerT + QStringLiteral("/gld.txt"));
+    for (QString& z : gld)
+        z.replace(t, t2).replace(QStringLiteral("Umsatz"), QStringLiteral("Umsatz (neu)"));
+    EAFormatDateiSchreiben(ordnerT2 + QStringLiteral("/gld.txt"), gld);
+    QStringList ini = EAFormatDateiLesen(ordnerT + QStringLiteral("/Info.ini"));
+    for (QString& z : ini)
+        z.replace(t, t2);
+    ini << QStringLiteral("BasisGUID=") + t;
+    EAFormatDateiSchreiben(ordnerT2 + QStringLiteral("/Info.ini"), ini);
+
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().SBezeichnung(QStringLiteral("Unser Layout"));
+    EAGliederungVorbild::InitNewRoot(layout, t);
+    layout.Speichern();
+    ASSERT_NE(zeileNamens(&layout, QStringLiteral("Umsatz")), nullptr);
+    int code = 0;
+    const auto auswertung = [&](const QString& vorbild) {
+        return qktest::MandantTestDb::Insert<TBaseEAGldAuswertung>([&](TBaseEAGldAuswertung& a) {
+                   a.fEAGliederung_ID = layout.Rec().fID;
+                   a.fCode = ++code;
+                   a.SBezeichnung(QStringLiteral("Auswertung %1").arg(code));
+                   a.SBase_GUID(vorbild);
+               })->fID;
+    };
+    const auto vorhanden = [](int32_t id) {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        return a.GetPB()->status() == 0 ? std::optional<QString>(a.LBase_GUID()) : std::nullopt;
+    };
+    const int32_t vomVorbild = auswertung(NeueEAGldGUID());
+    const int32_t eigene = auswertung(QString());
+
+    ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [&](TFormBase* form) {
+        zeigen(form);
+        ASSERT_EQ(static_cast<TfmEAGldSyncAuswahl*>(form)->vtData->topLevelItemCount(), 1);
+        taste(form, Qt::Key_Return);
+    });
+    ASSERT_TRUE(EAGliederungVorbild::AnderesVorbildAuswaehlen(layout));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(layout.Rec().LRoot_Base_GUID(), t2);
+    EXPECT_NE(zeileNamens(&layout, QStringLiteral("Umsatz (neu)")), nullptr);
+    EXPECT_FALSE(vorhanden(vomVorbild)) << "the old template's evaluation goes";
+    EXPECT_EQ(vorhanden(eigene), std::optional<QString>(QString())) << "the user's own stays";
+    layout.Speichern();
+
+    // Back to T: what T2 brought goes again.
+    const int32_t vonT2 = auswertung(NeueEAGldGUID());
+    ASSERT_TRUE(EAGliederungVorbild::VorbildZuruecksetzen(layout));
+    EXPECT_EQ(layout.Rec().LRoot_Base_GUID(), t);
+    EXPECT_FALSE(vorhanden(vonT2));
+    layout.Speichern();
+    // T has no predecessor: the layout stands without template and keeps its evaluations as its own.
+    const int32_t vonT = auswertung(NeueEAGldGUID());
+    ASSERT_TRUE(EAGliederungVorbild::VorbildZuruecksetzen(layout));
+    EXPECT_TRUE(layout.Rec().LRoot_Base_GUID().isEmpty());
+    EXPECT_EQ(vorhanden(vonT), std::optional<QString>(QString()));
+    EXPECT_EQ(vorhanden(eigene), std::optional<QString>(QString()));
 }
 
 TEST_F(VorbildAuswahl, AnInternalAdministratorMovesAUserTemplateIntoTheStandardFolder)
