@@ -17,6 +17,9 @@
 #include "base/records/Filters.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "base/records/SSMkAccSchema.h"
+#include "datamodel/core/DMandant.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
@@ -28,6 +31,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
 
@@ -122,6 +126,22 @@ protected:
                 QApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         return b;
+    }
+
+    static void fokus(QWidget* w)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    // The edit's text replaced by typing, then left with Tab.
+    static void tippe(QWidget* w, const QString& text)
+    {
+        fokus(w);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
     }
 
     qktest::TempFolder tmp;
@@ -439,18 +459,6 @@ TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheParametersAndExportsTheTypedVa
 // and its stream. Every step is typed into the real window and saved with F12.
 TEST_F(ExportDefinitionLauf, TheDefinitionsWindowMakesChangesCopiesAndDeletesDefinitions)
 {
-    const auto fokus = [](QWidget* w) {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-    };
-    const auto tippe = [&](QWidget* w, const QString& text) {
-        fokus(w);
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, text);
-        QTest::keyClick(w, Qt::Key_Tab);
-    };
     const auto taste = [&](QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         fokus(w);
         QTest::keyClick(w, Qt::Key(key), mods);
@@ -727,11 +735,6 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
     EXPECT_EQ(d->cbCodierung->count(), 9);
     EXPECT_EQ(d->cbCodierung->currentData().toInt(), int(encANSI));
     EXPECT_TRUE(d->cbCodierung->isEnabled());
-    const auto fokus = [](QWidget* w) {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-    };
     fokus(d->cbCodierung);
     QTest::keyClick(d->cbCodierung, Qt::Key_End);
     ASSERT_EQ(d->cbCodierung->currentData().toInt(), int(encUTF8_NOBOM));
@@ -902,6 +905,224 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
 
 // The browse's pop-up puts the selected definition among the favourites; the favourite's
 // action runs it as the user's run, and the pop-up then offers to take it out again.
+// A definition built in its window as a user builds it: on "Datenquelle" a table of the client
+// (named after its table when chosen, sorted only by a unique index), a detail below it added
+// and removed, the filter dialog once the table is complete; on "Felder" fields added, edited,
+// moved and removed. A data source whose name is no identifier stops the save on its page;
+// saved, the run writes what was built; "Alle Felder" appends one field per property.
+TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWrites)
+{
+    const auto druecke = [&](QAbstractButton* k) {
+        ASSERT_TRUE(k->isEnabled()) << k->objectName().toStdString();
+        fokus(k);
+        QTest::keyClick(k, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    // A closed selection box stepped to the entry with the arrow keys.
+    const auto waehle = [&](QComboBox* c, const QString& text) {
+        const int ziel = c->findText(text);
+        ASSERT_GE(ziel, 0) << text.toStdString();
+        fokus(c);
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < ziel; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(c->currentText(), text);
+    };
+    const auto knoten = [](TfmExportD* d) {
+        QStringList t;
+        for (QTreeWidgetItemIterator it(d->tvDatenquellen); *it; ++it)
+            t << QString((*it)->parent() ? ((*it)->parent()->parent() ? "    " : "  ") : "") + (*it)->text(0);
+        return t;
+    };
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    tippe(d->edCode, QStringLiteral("8"));
+    tippe(d->edBezeichnung, QStringLiteral("Konten mit Belegen"));
+    const QString datei = tmp.file(QStringLiteral("konten.txt"));
+    tippe(d->edDateiname, datei);
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    EXPECT_EQ(knoten(d), QStringList {QStringLiteral("Datenquellen")});
+    EXPECT_TRUE(d->nbDQEx->isEnabled()) << "an object list may start the definition";
+    EXPECT_FALSE(d->nbDQEntfernen->isEnabled());
+    EXPECT_FALSE(d->nbFeldHinzufuegen->isEnabled()) << "no data source, no field";
+
+    druecke(d->nbDQHinzufuegen);
+    EXPECT_EQ(knoten(d), (QStringList {QStringLiteral("Datenquellen"), QStringLiteral("  Unbenannt1")}));
+    EXPECT_EQ(d->pcDQArt->currentWidget(), d->tsDQTabelle);
+    EXPECT_EQ(d->cbDatenbank->currentText(), dbMandant->fName) << "the client's database";
+    EXPECT_FALSE(d->nbDQFilter->isEnabled()) << "no table yet";
+    waehle(d->cbHaupttabelle, QStringLiteral("TBaseKonto"));
+    const QString kontoTabelle = TBaseKonto::StaticClass()->GetTableName();
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), kontoTabelle) << "named after its table";
+    EXPECT_EQ(d->edDQBezeichnung->text(), kontoTabelle);
+    // No index 99, and an index that is not unique, sort nothing; a unique one is taken.
+    TTable* tabelle = TBaseKonto::StaticClass()->GetTable();
+    ASSERT_NE(tabelle, nullptr);
+    int eindeutig = 0, mehrfach = 0;
+    for (int i = 0; i < tabelle->GetIndexCount(); ++i) {
+        TIndex* x = tabelle->GetIndex(i);
+        if (x->fNo > 0 && x->GetUnique() && !eindeutig)
+            eindeutig = x->fNo;
+        if (x->fNo > 0 && !x->GetUnique() && !mehrfach)
+            mehrfach = x->fNo;
+    }
+    ASSERT_GT(eindeutig, 0);
+    for (int nr : {99, mehrfach}) {
+        if (nr == 0)
+            continue;
+        tippe(d->edSortierung, QString::number(nr));
+        EXPECT_EQ(d->edSortierung->text(), QStringLiteral("0")) << nr;
+        EXPECT_FALSE(d->nbDQFilter->isEnabled()) << nr;
+    }
+    tippe(d->edSortierung, QString::number(eindeutig));
+    EXPECT_EQ(d->edSortierung->text(), QString::number(eindeutig));
+    EXPECT_EQ(d->lbSortierungName->text(), tabelle->GetIndexByNo(eindeutig)->fName);
+    ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+    druecke(d->nbDQFilter);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the complete table opens its filter";
+
+    // A detail below the table; while it is there the table keeps it, and it goes again.
+    druecke(d->nbDQHinzufuegen);
+    EXPECT_EQ(d->pcDQArt->currentWidget(), d->tsDQDetail);
+    EXPECT_EQ(knoten(d), (QStringList {QStringLiteral("Datenquellen"), QStringLiteral("  ") + kontoTabelle, QStringLiteral("    Unbenannt2")}));
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0));
+    EXPECT_FALSE(d->nbDQHinzufuegen->isEnabled()) << "one detail per table";
+    EXPECT_FALSE(d->nbDQEntfernen->isEnabled()) << "a master keeps its detail";
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0));
+    EXPECT_FALSE(d->nbDQHinzufuegen->isEnabled()) << "the definition has its table";
+    EXPECT_FALSE(d->nbDQEx->isEnabled());
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0)->child(0));
+    druecke(d->nbDQEntfernen);
+    EXPECT_EQ(knoten(d), (QStringList {QStringLiteral("Datenquellen"), QStringLiteral("  ") + kontoTabelle}));
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), kontoTabelle) << "its master is selected";
+    EXPECT_TRUE(d->nbDQHinzufuegen->isEnabled());
+
+    // The fields: three added, edited, the second moved up and the third removed.
+    d->pcSeiten->setCurrentWidget(d->tsFelder);
+    const struct {
+        const char *name, *ausdruck, *laenge;
+    } felder[] = {{"Konto", "%1.Ktonr", "10"}, {"Nr", "%1.ID", ""}, {"Weg", "%1.Ktonr", ""}};
+    for (const auto& f : felder) {
+        druecke(d->nbFeldHinzufuegen);
+        EXPECT_TRUE(d->edFeldName->text().startsWith(QStringLiteral("Unbenannt ")));
+        tippe(d->edFeldName, QString::fromLatin1(f.name));
+        tippe(d->edFeldAusdruck, QString::fromLatin1(f.ausdruck).arg(kontoTabelle));
+        tippe(d->edFeldLaenge, QString::fromLatin1(f.laenge));
+    }
+    ASSERT_EQ(d->lvFelder->topLevelItemCount(), 3);
+    EXPECT_EQ(d->lvFelder->topLevelItem(0)->text(3), QStringLiteral("10"));
+    druecke(d->nbFeldEntfernen);
+    d->lvFelder->setCurrentItem(d->lvFelder->topLevelItem(1));
+    EXPECT_FALSE(d->nbFeldRunter->isEnabled()) << "the last field";
+    druecke(d->nbFeldHoch);
+    ASSERT_EQ(d->lvFelder->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lvFelder->topLevelItem(0)->text(0), QStringLiteral("Nr"));
+    EXPECT_EQ(d->edFeldName->text(), QStringLiteral("Nr")) << "the moved field stays selected";
+    fokus(d->cbFeldueberschriften);
+    QTest::keyClick(d->cbFeldueberschriften, Qt::Key_Space);
+
+    // A name with a blank is no name an expression can address.
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0));
+    tippe(d->edDQBezeichnung, QStringLiteral("Meine Konten"));
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    ui.services.ExpectMessage(QStringLiteral("'Meine Konten' ist kein gültiger Komponentenname"), mrOk);
+    fokus(d->edBezeichnung);
+    QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(b->detailForm(), d) << "nothing saved";
+    EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsDatenquelle);
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), QStringLiteral("Meine Konten"));
+    tippe(d->edDQBezeichnung, kontoTabelle);
+    fokus(d->edBezeichnung);
+    QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+
+    auto gespeichert = std::make_unique<TExport>();
+    gespeichert->GetPB()->SetStatusFilter({4, 9});
+    gespeichert->SetKeyCode(false, 8);
+    gespeichert->GetPB()->Curr();
+    ASSERT_EQ(gespeichert->GetPB()->status(), 0);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*gespeichert);
+        ASSERT_EQ(m->GetPipelineCount(), 2);
+        auto* konto = dynamic_cast<TMkExport*>(m->GetPipeline(1));
+        ASSERT_NE(konto, nullptr);
+        EXPECT_EQ(konto->instanceName, kontoTabelle);
+        EXPECT_EQ(konto->GetInstClassName(), QStringLiteral("TBaseKonto"));
+        EXPECT_EQ(konto->indexNo, eindeutig);
+        ASSERT_EQ(m->fields.Count(), 2);
+        EXPECT_EQ(m->fields.Items(0)->name, QStringLiteral("Nr"));
+        EXPECT_EQ(m->fields.Items(1)->expr, kontoTabelle + QStringLiteral(".Ktonr"));
+        EXPECT_EQ(m->fields.Items(1)->len, 10);
+        EXPECT_TRUE(m->colNames);
+    }
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    // The run: one line per account, its id before its number.
+    QStringList erwartet;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            erwartet << QString::number(k.fID) + u';' + k.LKtonr().trimmed();
+    }
+    ASSERT_FALSE(erwartet.isEmpty());
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("8"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    fokus(b->lvData);
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt."), mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QStringList z = zeilen(datei);
+    ASSERT_FALSE(z.isEmpty());
+    EXPECT_EQ(z.takeFirst(), QStringLiteral("Nr;Konto"));
+    for (QString& zeile : z) {
+        QStringList zellen = zeile.split(u';');
+        for (QString& c : zellen)
+            c = c.trimmed();
+        zeile = zellen.join(u';');
+    }
+    z.sort();
+    erwartet.sort();
+    EXPECT_EQ(z, erwartet);
+
+    // "Alle Felder": one field per property of the table, addressed through the source.
+    fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0));
+    druecke(d->nbAlleFelder);
+    const int mehr = d->Mgr()->fields.Count() - 2;
+    EXPECT_GT(mehr, 10);
+    EXPECT_EQ(d->lvFelder->topLevelItemCount(), d->Mgr()->fields.Count());
+    bool ktonr = false;
+    for (int i = 2; i < d->Mgr()->fields.Count(); ++i) {
+        const TExportField* f = d->Mgr()->fields.Items(i);
+        EXPECT_EQ(f->expr, kontoTabelle + u'.' + f->name);
+        ktonr = ktonr || f->name == QStringLiteral("Ktonr");
+        EXPECT_NO_THROW(d->Mgr()->fields.Items(i)->Parse()) << f->expr.toStdString();
+    }
+    EXPECT_TRUE(ktonr);
+    ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), mrNo);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(ExportDefinitionLauf, AFavouriteDefinitionRunsFromItsFavouriteEntry)
 {
     const int32_t id = saldenDefinition(7, QString());
