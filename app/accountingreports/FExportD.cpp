@@ -660,7 +660,7 @@ QWidget* TfmExportD::seiteDatenquelle()
     ConnectGuarded(nbAlleFelder, &QPushButton::clicked, [this] { alleFelder(); });
     connect(edDQBezeichnung, &QLineEdit::editingFinished, this, [this] {
         if (TObjectExport* p = aktuelleQuelle(); p && p->instanceName != edDQBezeichnung->text().trimmed())
-            quelleUmbenennen(p, edDQBezeichnung->text().trimmed());
+            quelleUmbenennen(p, edDQBezeichnung->text().trimmed(), false);
     });
     connect(cbDatenbank, &QComboBox::activated, this, [this] { datenbankWaehlen(); });
     connect(cbHaupttabelle, &QComboBox::activated, this, [this] { tabelleWaehlen(); });
@@ -808,11 +808,12 @@ void TfmExportD::quelleEntfernen()
         tvDatenquellen->setCurrentItem(tvDatenquellen->topLevelItem(0));
 }
 
-void TfmExportD::quelleUmbenennen(TObjectExport* p, const QString& name)
+void TfmExportD::quelleUmbenennen(TObjectExport* p, const QString& name, bool eindeutig)
 {
-    // A name another source already has gets the next free number behind it.
+    // Named after its table, a source takes the next free number behind a name another source
+    // has; a typed name stays as typed and the save checks it.
     QString frei = name;
-    for (int n = 2;; ++n) {
+    for (int n = 2; eindeutig; ++n) {
         bool belegt = false;
         for (int i = 0; i < fMgr->GetPipelineCount(); ++i)
             belegt = belegt || (fMgr->GetPipeline(i) != p && fMgr->GetPipeline(i)->instanceName.compare(frei, Qt::CaseInsensitive) == 0);
@@ -847,7 +848,7 @@ void TfmExportD::tabelleWaehlen()
     SetDirtyData(true);
     const QString name = tabellenName(t->instanceClass());
     if (!name.isEmpty())
-        quelleUmbenennen(t, name);
+        quelleUmbenennen(t, name, true);
     else
         quelleZeigen();
 }
@@ -877,7 +878,7 @@ void TfmExportD::detailWaehlen()
     SetDirtyData(true);
     const QString name = tabellenName(rel->instanceClass());
     if (!name.isEmpty())
-        quelleUmbenennen(rel, name);
+        quelleUmbenennen(rel, name, true);
     else
         quelleZeigen();
 }

@@ -120,7 +120,7 @@ private:
     void quelleZeigen();
     void quelleHinzufuegen(bool objektListe);
     void quelleEntfernen();
-    void quelleUmbenennen(TObjectExport* p, const QString& name);
+    void quelleUmbenennen(TObjectExport* p, const QString& name, bool eindeutig);
     void datenbankWaehlen();
     void tabelleWaehlen();
     void sortierungUebernehmen();

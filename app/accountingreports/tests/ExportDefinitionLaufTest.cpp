@@ -1040,6 +1040,18 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsDatenquelle);
     EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), QStringLiteral("Meine Konten"));
     tippe(d->edDQBezeichnung, kontoTabelle);
+    // Nor is a name two sources have.
+    druecke(d->nbDQHinzufuegen);
+    tippe(d->edDQBezeichnung, kontoTabelle.toUpper());
+    ui.services.ExpectMessage(QStringLiteral("Eine Komponente mit der Bezeichnung %1 existiert bereits").arg(kontoTabelle.toUpper()), mrOk);
+    fokus(d->edBezeichnung);
+    QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(b->detailForm(), d) << "nothing saved";
+    ASSERT_NE(d->tvDatenquellen->currentItem()->parent(), nullptr);
+    EXPECT_NE(d->tvDatenquellen->currentItem()->parent()->parent(), nullptr) << "the detail is selected";
+    druecke(d->nbDQEntfernen);
     fokus(d->edBezeichnung);
     QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
     QApplication::processEvents();
