@@ -15,14 +15,14 @@ public:
     {
     }
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
-    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
+    bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
     {
         if (std::find(fListen.begin(), fListen.end(), listenId) == fListen.end())
             return false;
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(fPipeline));
         QStringList felder;
         std::vector<QVariantList> zeilen;
-        if (!p || !fQuelle(felder, zeilen))
+        if (!p || !fQuelle(optionen, felder, zeilen))
             return false;
         p->SetList(felder, zeilen);
         return true;

@@ -6,6 +6,10 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/vat/tests/MossFixture.h"
+#include "app/vat/MossDruck.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/balances/BilanzHilfen.h"
+#include "report/ReportPipeline.h"
 
 #include "base/controls/CCtrls.h"
 #include "tests/TestSupport.h"
@@ -69,6 +73,32 @@ TEST_F(MossSeite, ThePageProposesTheQuarterWhoseReturnIsDue)
     EXPECT_EQ(datumIn(f->edMossBisDatum), bis);
     EXPECT_FALSE(f->edMossDateiName->isVisibleTo(f)) << "no file written yet";
     EXPECT_FALSE(f->cbMossProbedruck->isChecked());
+}
+
+// The return's form reads the sums of the return its print job's options carry; without options
+// (the form designer) it has none, and options of another list are refused.
+TEST_F(MossSeite, TheReturnsFormReadsTheSumsOfItsPrintOptions)
+{
+    verkauf({de, "1000", "190", "19"});
+    verkauf({gr, "100", "24", "24", 202403});
+    TMOSSCustomPrintOptions o;
+    o.mgr().Von_Datum = Bilanzlisten::Tdt(QDate(2024, 1, 1));
+    o.mgr().Bis_Datum = Bilanzlisten::Tdt(QDate(2024, 3, 31));
+    o.mgr().Start();
+    const auto zeilen = [](TObject* optionen) {
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, Auswertung::kMoss, optionen);
+        TDataPipeline* p = m->PipelineByName(QStringLiteral("Moss"));
+        QStringList r;
+        if (!p)
+            return QStringList {QStringLiteral("<keine Pipeline>")};
+        for (p->First(); !p->Eof(); p->Next())
+            r << p->FieldValue(QStringLiteral("Nation")).toString() + u' ' + p->FieldValue(QStringLiteral("Netto")).toString();
+        return r;
+    };
+    EXPECT_EQ(zeilen(&o), (QStringList {QStringLiteral("DE 1000"), QStringLiteral("GR 100")}));
+    EXPECT_TRUE(zeilen(nullptr).isEmpty());
+    TObject fremd;
+    EXPECT_THROW(zeilen(&fremd), EConvertError);
 }
 
 TEST_F(MossSeite, TheRealPrintWritesTheQuartersFileAndATrialPrintWritesNothing)
