@@ -259,6 +259,28 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     nbParamEntfernen->setObjectName(QStringLiteral("nbParamEntfernen"));
     pl->addWidget(nbParamHinzufuegen, 1, 0);
     pl->addWidget(nbParamEntfernen, 1, 1);
+    nbParamHoch = new QToolButton(tsParameter);
+    nbParamHoch->setObjectName(QStringLiteral("nbParamHoch"));
+    nbParamHoch->setArrowType(Qt::UpArrow);
+    nbParamRunter = new QToolButton(tsParameter);
+    nbParamRunter->setObjectName(QStringLiteral("nbParamRunter"));
+    nbParamRunter->setArrowType(Qt::DownArrow);
+    pl->addWidget(nbParamHoch, 1, 2);
+    pl->addWidget(nbParamRunter, 1, 3);
+    // The arrows exchange the parameter with its neighbour; the run asks them in this order.
+    const auto verschieben = [this](int richtung) {
+        QTreeWidgetItem* it = lvParameter->currentItem();
+        const int i = it ? lvParameter->indexOfTopLevelItem(it) : -1;
+        const int j = i + richtung;
+        if (i < 0 || j < 0 || j >= lvParameter->topLevelItemCount())
+            return;
+        lvParameter->insertTopLevelItem(j, lvParameter->takeTopLevelItem(i));
+        lvParameter->setCurrentItem(it);
+        SetDirtyData(true);
+        parameterWaehlen();
+    };
+    connect(nbParamHoch, &QToolButton::clicked, this, [verschieben] { verschieben(-1); });
+    connect(nbParamRunter, &QToolButton::clicked, this, [verschieben] { verschieben(1); });
     edParamName = new QLineEdit(tsParameter);
     edParamName->setObjectName(QStringLiteral("edParamName"));
     edParamWert = new QLineEdit(tsParameter);
@@ -396,6 +418,9 @@ void TfmExportD::parameterWaehlen()
     edParamName->setEnabled(it);
     edParamWert->setEnabled(it);
     nbParamEntfernen->setEnabled(it);
+    const int i = it ? lvParameter->indexOfTopLevelItem(it) : -1;
+    nbParamHoch->setEnabled(i > 0);
+    nbParamRunter->setEnabled(i >= 0 && i + 1 < lvParameter->topLevelItemCount());
 }
 
 void TfmExportD::schutzAnwenden()

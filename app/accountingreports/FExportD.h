@@ -90,6 +90,8 @@ public:
     QLineEdit* edParamWert = nullptr;
     QPushButton* nbParamHinzufuegen = nullptr;
     QPushButton* nbParamEntfernen = nullptr;
+    QToolButton* nbParamHoch = nullptr;
+    QToolButton* nbParamRunter = nullptr;
     QPushButton* nbAusDateiLaden = nullptr;
     QPushButton* nbInDateiSpeichern = nullptr;
     QPushButton* nbFilterZuruecksetzen = nullptr;

@@ -908,7 +908,8 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
 // A definition built in its window as a user builds it: on "Datenquelle" a table of the client
 // (named after its table when chosen, sorted only by a unique index), a detail below it added
 // and removed, the filter dialog once the table is complete; on "Felder" fields added, edited,
-// moved and removed. A data source whose name is no identifier stops the save on its page;
+// moved and removed; on "Parameter" a parameter moved. A data source whose name is no
+// identifier, or one two sources share, stops the save on its page;
 // saved, the run writes what was built; "Alle Felder" appends one field per property.
 TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWrites)
 {
@@ -1026,6 +1027,18 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     fokus(d->cbFeldueberschriften);
     QTest::keyClick(d->cbFeldueberschriften, Qt::Key_Space);
 
+    // Two parameters, the second moved before the first.
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    for (const char* name : {"Jahr", "Monat"}) {
+        druecke(d->nbParamHinzufuegen);
+        tippe(d->edParamName, QString::fromLatin1(name));
+    }
+    EXPECT_FALSE(d->nbParamRunter->isEnabled()) << "the last parameter";
+    druecke(d->nbParamHoch);
+    EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(0), QStringLiteral("Monat"));
+    EXPECT_EQ(d->edParamName->text(), QStringLiteral("Monat"));
+    EXPECT_FALSE(d->nbParamHoch->isEnabled()) << "now the first";
+
     // A name with a blank is no name an expression can address.
     d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
     d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0));
@@ -1074,6 +1087,7 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
         EXPECT_EQ(m->fields.Items(1)->expr, kontoTabelle + QStringLiteral(".Ktonr"));
         EXPECT_EQ(m->fields.Items(1)->len, 10);
         EXPECT_TRUE(m->colNames);
+        EXPECT_EQ(m->paramNames, (QStringList {QStringLiteral("Monat"), QStringLiteral("Jahr")}));
     }
     if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
         d->close();
@@ -1093,8 +1107,17 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
         if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("8"))
             b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
     fokus(b->lvData);
+    // The run asks the parameters in the order they were moved to.
+    QStringList gefragt;
+    ui.services.ExpectModal(QStringLiteral("fmExImParameterD"), [&](TFormBase* p) {
+        QApplication::setActiveWindow(p);
+        for (QLabel* l : static_cast<TfmExImParameterD*>(p)->sxFelder->widget()->findChildren<QLabel*>())
+            gefragt << l->text();
+        buchenDTaste(p, Qt::Key_F12);
+    });
     ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt."), mrOk);
     altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(gefragt, (QStringList {QStringLiteral("Monat:"), QStringLiteral("Jahr:")}));
     EXPECT_EQ(ui.services.Pending(), 0);
     QStringList z = zeilen(datei);
     ASSERT_FALSE(z.isEmpty());
