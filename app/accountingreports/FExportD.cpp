@@ -5,7 +5,9 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FilterKompaktD.h"
+#include "base/dialogs/ListDialogs.h"
 #include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccAttrib.h"
 #include "base/records/SSMkAccSchema.h"
 #include "base/forms/UiServices.h"
 #include "base/utils/PelkitIOUtils.h"
@@ -234,6 +236,19 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     };
     feldEdit(edFeldName, "edFeldName", "Na&me:", 6);
     feldEdit(edFeldAusdruck, "edFeldAusdruck", "A&usdruck:", 7);
+    {
+        // The formula editor's button beside the expression.
+        nbFeldAusdruck = new QToolButton(tsFelder);
+        nbFeldAusdruck->setObjectName(QStringLiteral("nbFeldAusdruck"));
+        nbFeldAusdruck->setText(QStringLiteral("..."));
+        fl->removeWidget(edFeldAusdruck);
+        auto* z = new QHBoxLayout;
+        z->addWidget(edFeldAusdruck, 1);
+        z->addWidget(nbFeldAusdruck);
+        fl->addLayout(z, 7, 1);
+        ConnectGuarded(nbFeldAusdruck, &QToolButton::clicked, [this] { ausdruckBearbeiten(); });
+        ConnectGuarded(lvFelder, &QTreeWidget::itemDoubleClicked, [this] { ausdruckBearbeiten(); });
+    }
     feldEdit(edFeldFormat, "edFeldFormat", "F&ormat:", 8);
     feldEdit(edFeldLaenge, "edFeldLaenge", "&Länge:", 9);
     edFeldLaenge->setValidator(new QIntValidator(0, 65535, edFeldLaenge));
@@ -989,6 +1004,7 @@ void TfmExportD::feldZeigen()
     edFeldLaenge->setText(f && f->len ? QString::number(f->len) : QString());
     for (QWidget* w : std::initializer_list<QWidget*> {edFeldName, edFeldAusdruck, edFeldFormat, edFeldLaenge, nbFeldEntfernen})
         w->setEnabled(f);
+    nbFeldAusdruck->setEnabled(f && ListFormulaEditor);
     nbFeldHoch->setEnabled(f && i > 0);
     nbFeldRunter->setEnabled(f && i + 1 < fMgr->fields.Count());
 }
@@ -1049,4 +1065,43 @@ void TfmExportD::feldVerschieben(int richtung)
     fMgr->fields.Exchange(i, j);
     SetDirtyData(true);
     felderZeigen(j);
+}
+
+void TfmExportD::ausdruckBearbeiten()
+{
+    QTreeWidgetItem* it = lvFelder->currentItem();
+    if (!it || !ListFormulaEditor)
+        return;
+    feldUebernehmen();
+    QString text = edFeldAusdruck->text();
+    if (!ListFormulaEditor(edFeldAusdruck, *fMgr->GetFormula(), text))
+        return;
+    edFeldAusdruck->setText(text);
+    // A property path proposes the format of its field and names a field still unnamed.
+    const QString pfad = text.trimmed();
+    QString rest = pfad;
+    const QString instanz = pfad.startsWith(u'=') ? QString() : TObjectExport::ParseInstanceName(rest);
+    TObjectExport* quelle = nullptr;
+    for (int i = 0; i < fMgr->GetPipelineCount() && !instanz.isEmpty(); ++i)
+        if (fMgr->GetPipeline(i)->IsResponsible(instanz))
+            quelle = fMgr->GetPipeline(i);
+    TCPropInfoChain kette;
+    if (quelle && quelle->instanceClass() && !rest.isEmpty()) {
+        kette.SetRootClass(quelle->instanceClass());
+        if (kette.SetPropNameSafe(rest)) {
+            // The class that holds the path's last property.
+            const TClassInfo* besitzer = quelle->instanceClass();
+            if (const int punkt = rest.lastIndexOf(u'.'); punkt > 0) {
+                TCPropInfoChain davor;
+                davor.SetRootClass(quelle->instanceClass());
+                besitzer = davor.SetPropNameSafe(rest.left(punkt)) ? davor.GetLastProp()->GetClassType() : nullptr;
+            }
+            if (const auto* rc = dynamic_cast<const TRecordClassInfo*>(besitzer))
+                if (TField* feld = rc->GetBaseField(kette.GetLastProp()->GetPropInfo()))
+                    edFeldFormat->setText(feld->GetFormatStr());
+            if (edFeldName->text().startsWith(QLatin1String("Unbenannt")))
+                edFeldName->setText(pfad.mid(pfad.lastIndexOf(u'.') + 1));
+        }
+    }
+    feldUebernehmen();
 }

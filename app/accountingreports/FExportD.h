@@ -77,6 +77,7 @@ public:
     QToolButton* nbFeldRunter = nullptr;
     QLineEdit* edFeldName = nullptr;
     QLineEdit* edFeldAusdruck = nullptr;
+    QToolButton* nbFeldAusdruck = nullptr;
     QLineEdit* edFeldFormat = nullptr;
     QLineEdit* edFeldLaenge = nullptr;
     QComboBox* cbTrennzeichen = nullptr;
@@ -137,6 +138,8 @@ private:
     void feldHinzufuegen();
     void feldEntfernen();
     void feldVerschieben(int richtung);
+    // The formula editor over the expression edit, on the definition's formula.
+    void ausdruckBearbeiten();
     std::unique_ptr<TExportMgr> fMgr;
     int fUnbenannt = 0;
     bool fQuelleZeigen = false; // the edits are being filled, not typed

@@ -19,6 +19,8 @@
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/records/SSMkAccAttrib.h"
+#include "base/dialogs/FormelEditor.h"
 #include "datamodel/core/DMandant.h"
 
 #include <QtCore/QFile>
@@ -908,7 +910,7 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
 // A definition built in its window as a user builds it: on "Datenquelle" a table of the client
 // (named after its table when chosen, sorted only by a unique index), a detail below it added
 // and removed, the filter dialog once the table is complete; on "Felder" fields added, edited,
-// moved and removed; on "Parameter" a parameter moved. A data source whose name is no
+// moved, named by the formula editor and removed; on "Parameter" a parameter moved. A data source whose name is no
 // identifier, or one two sources share, stops the save on its page;
 // saved, the run writes what was built; "Alle Felder" appends one field per property.
 TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWrites)
@@ -1026,6 +1028,28 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     EXPECT_EQ(d->edFeldName->text(), QStringLiteral("Nr")) << "the moved field stays selected";
     fokus(d->cbFeldueberschriften);
     QTest::keyClick(d->cbFeldueberschriften, Qt::Key_Space);
+    // The formula editor over the expression: a path chosen there names the still unnamed field
+    // after its property and proposes the property's format; the field goes again.
+    QString mitFormat = QStringLiteral("Ktonr");
+    for (int i = 0; i < tabelle->GetFieldCount(); ++i)
+        if (!tabelle->GetField(i)->GetFormatStr().isEmpty())
+            mitFormat = tabelle->GetField(i)->fName;
+    druecke(d->nbFeldHinzufuegen);
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        EXPECT_TRUE(ed->meExpression->toPlainText().isEmpty());
+        ed->meExpression->setFocus();
+        QTest::keyClicks(ed->meExpression, kontoTabelle + u'.' + mitFormat);
+        ed->btOk->click();
+    });
+    druecke(d->nbFeldAusdruck);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edFeldName->text(), mitFormat);
+    EXPECT_EQ(d->edFeldAusdruck->text(), kontoTabelle + u'.' + mitFormat);
+    EXPECT_EQ(d->edFeldFormat->text(), tabelle->GetFieldByName(mitFormat)->GetFormatStr());
+    EXPECT_EQ(d->lvFelder->currentItem()->text(0), mitFormat) << "the list line follows";
+    druecke(d->nbFeldEntfernen);
+    ASSERT_EQ(d->lvFelder->topLevelItemCount(), 2);
 
     // Two parameters, the second moved before the first.
     d->pcSeiten->setCurrentWidget(d->tsParameter);
