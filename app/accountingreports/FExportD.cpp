@@ -4,6 +4,7 @@
 #include "app/accountingreports/FExportB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FExportFormatD.h"
 #include "base/dialogs/FilterKompaktD.h"
 #include "base/dialogs/ListDialogs.h"
 #include "base/records/SSMkAccDict.h"
@@ -248,6 +249,15 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
         fl->addLayout(z, 7, 1);
         ConnectGuarded(nbFeldAusdruck, &QToolButton::clicked, [this] { ausdruckBearbeiten(); });
         ConnectGuarded(lvFelder, &QTreeWidget::itemDoubleClicked, [this] { ausdruckBearbeiten(); });
+        nbFeldFormat = new QToolButton(tsFelder);
+        nbFeldFormat->setObjectName(QStringLiteral("nbFeldFormat"));
+        nbFeldFormat->setText(QStringLiteral("..."));
+        fl->removeWidget(edFeldFormat);
+        auto* zf = new QHBoxLayout;
+        zf->addWidget(edFeldFormat, 1);
+        zf->addWidget(nbFeldFormat);
+        fl->addLayout(zf, 8, 1);
+        ConnectGuarded(nbFeldFormat, &QToolButton::clicked, [this] { formatWaehlen(); });
     }
     feldEdit(edFeldFormat, "edFeldFormat", "F&ormat:", 8);
     feldEdit(edFeldLaenge, "edFeldLaenge", "&Länge:", 9);
@@ -1005,6 +1015,7 @@ void TfmExportD::feldZeigen()
     for (QWidget* w : std::initializer_list<QWidget*> {edFeldName, edFeldAusdruck, edFeldFormat, edFeldLaenge, nbFeldEntfernen})
         w->setEnabled(f);
     nbFeldAusdruck->setEnabled(f && ListFormulaEditor);
+    nbFeldFormat->setEnabled(f);
     nbFeldHoch->setEnabled(f && i > 0);
     nbFeldRunter->setEnabled(f && i + 1 < fMgr->fields.Count());
 }
@@ -1103,5 +1114,36 @@ void TfmExportD::ausdruckBearbeiten()
                 edFeldName->setText(pfad.mid(pfad.lastIndexOf(u'.') + 1));
         }
     }
+    feldUebernehmen();
+}
+
+void TfmExportD::formatWaehlen()
+{
+    QTreeWidgetItem* it = lvFelder->currentItem();
+    const int i = it ? lvFelder->indexOfTopLevelItem(it) : -1;
+    if (i < 0 || i >= fMgr->fields.Count() || edFeldAusdruck->text().trimmed().isEmpty())
+        return;
+    feldUebernehmen();
+    TExportField* feld = fMgr->fields.Items(i);
+    // The dialog offers the formats of the value the expression delivers; a property path also
+    // names its property, for the texts of an enumeration.
+    std::unique_ptr<TfmExportFormatD> dlg(TFormBase::CreateForm<TfmExportFormatD>(this));
+    dlg->valueClass = feld->ValueClass();
+    QString rest = feld->expr.trimmed();
+    const QString instanz = rest.startsWith(u'=') ? QString() : TObjectExport::ParseInstanceName(rest);
+    std::unique_ptr<TCPropInfoChain> kette;
+    for (int p = 0; p < fMgr->GetPipelineCount() && !instanz.isEmpty() && !kette; ++p)
+        if (TObjectExport* q = fMgr->GetPipeline(p); q->IsResponsible(instanz) && q->instanceClass() && !rest.isEmpty()) {
+            kette = std::make_unique<TCPropInfoChain>();
+            kette->SetRootClass(q->instanceClass());
+            if (!kette->SetPropNameSafe(rest))
+                kette.reset();
+        }
+    dlg->pic = kette.get();
+    dlg->format = feld->format;
+    dlg->move(edFeldFormat->mapToGlobal(QPoint(0, 0)));
+    if (dlg->ShowData(dmChange) != mrOk)
+        return;
+    edFeldFormat->setText(dlg->format);
     feldUebernehmen();
 }

@@ -79,6 +79,7 @@ public:
     QLineEdit* edFeldAusdruck = nullptr;
     QToolButton* nbFeldAusdruck = nullptr;
     QLineEdit* edFeldFormat = nullptr;
+    QToolButton* nbFeldFormat = nullptr;
     QLineEdit* edFeldLaenge = nullptr;
     QComboBox* cbTrennzeichen = nullptr;
     QCheckBox* cbFeldueberschriften = nullptr;
@@ -140,6 +141,8 @@ private:
     void feldVerschieben(int richtung);
     // The formula editor over the expression edit, on the definition's formula.
     void ausdruckBearbeiten();
+    // The format dialog for the value the field's expression delivers.
+    void formatWaehlen();
     std::unique_ptr<TExportMgr> fMgr;
     int fUnbenannt = 0;
     bool fQuelleZeigen = false; // the edits are being filled, not typed

@@ -21,6 +21,7 @@
 #include "base/records/SSMkAccSchema.h"
 #include "base/records/SSMkAccAttrib.h"
 #include "base/dialogs/FormelEditor.h"
+#include "base/dialogs/FExportFormatD.h"
 #include "datamodel/core/DMandant.h"
 
 #include <QtCore/QFile>
@@ -910,7 +911,7 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
 // A definition built in its window as a user builds it: on "Datenquelle" a table of the client
 // (named after its table when chosen, sorted only by a unique index), a detail below it added
 // and removed, the filter dialog once the table is complete; on "Felder" fields added, edited,
-// moved, named by the formula editor and removed; on "Parameter" a parameter moved. A data source whose name is no
+// moved, named by the formula editor, formatted in the format dialog and removed; on "Parameter" a parameter moved. A data source whose name is no
 // identifier, or one two sources share, stops the save on its page;
 // saved, the run writes what was built; "Alle Felder" appends one field per property.
 TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWrites)
@@ -1048,6 +1049,19 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     EXPECT_EQ(d->edFeldAusdruck->text(), kontoTabelle + u'.' + mitFormat);
     EXPECT_EQ(d->edFeldFormat->text(), tabelle->GetFieldByName(mitFormat)->GetFormatStr());
     EXPECT_EQ(d->lvFelder->currentItem()->text(0), mitFormat) << "the list line follows";
+    // The format dialog over the format edit: its format is the field's.
+    ui.services.ExpectModal(QStringLiteral("fmExportFormatD"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmExportFormatD*>(f);
+        EXPECT_EQ(e->edFormat->text(), d->edFeldFormat->text());
+        e->edFormat->setFocus();
+        e->edFormat->selectAll();
+        QTest::keyClicks(e->edFormat, QStringLiteral("#0"));
+        e->commands.ok->click();
+    });
+    druecke(d->nbFeldFormat);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edFeldFormat->text(), QStringLiteral("#0"));
+    EXPECT_EQ(d->lvFelder->currentItem()->text(2), QStringLiteral("#0"));
     druecke(d->nbFeldEntfernen);
     ASSERT_EQ(d->lvFelder->topLevelItemCount(), 2);
 
