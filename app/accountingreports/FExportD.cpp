@@ -78,6 +78,22 @@ QString tabellenName(const TClassInfo* cls)
     return rc ? rc->GetTableName() : QString();
 }
 
+// The property chain of an expression that is a path "source.property...", from the class of
+// the source it names; none for a formula or a path that leads nowhere. rest: the path behind
+// the source's name.
+std::unique_ptr<TCPropInfoChain> pfadKette(TExportMgr& mgr, const QString& ausdruck, QString& rest)
+{
+    rest = ausdruck.trimmed();
+    const QString instanz = rest.startsWith(u'=') ? QString() : TObjectExport::ParseInstanceName(rest);
+    for (int i = 0; i < mgr.GetPipelineCount() && !instanz.isEmpty() && !rest.isEmpty(); ++i)
+        if (TObjectExport* q = mgr.GetPipeline(i); q->IsResponsible(instanz) && q->instanceClass()) {
+            auto kette = std::make_unique<TCPropInfoChain>();
+            kette->SetRootClass(q->instanceClass());
+            return kette->SetPropNameSafe(rest) ? std::move(kette) : nullptr;
+        }
+    return nullptr;
+}
+
 bool istBezeichner(const QString& s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -1089,30 +1105,20 @@ void TfmExportD::ausdruckBearbeiten()
         return;
     edFeldAusdruck->setText(text);
     // A property path proposes the format of its field and names a field still unnamed.
-    const QString pfad = text.trimmed();
-    QString rest = pfad;
-    const QString instanz = pfad.startsWith(u'=') ? QString() : TObjectExport::ParseInstanceName(rest);
-    TObjectExport* quelle = nullptr;
-    for (int i = 0; i < fMgr->GetPipelineCount() && !instanz.isEmpty(); ++i)
-        if (fMgr->GetPipeline(i)->IsResponsible(instanz))
-            quelle = fMgr->GetPipeline(i);
-    TCPropInfoChain kette;
-    if (quelle && quelle->instanceClass() && !rest.isEmpty()) {
-        kette.SetRootClass(quelle->instanceClass());
-        if (kette.SetPropNameSafe(rest)) {
-            // The class that holds the path's last property.
-            const TClassInfo* besitzer = quelle->instanceClass();
-            if (const int punkt = rest.lastIndexOf(u'.'); punkt > 0) {
-                TCPropInfoChain davor;
-                davor.SetRootClass(quelle->instanceClass());
-                besitzer = davor.SetPropNameSafe(rest.left(punkt)) ? davor.GetLastProp()->GetClassType() : nullptr;
-            }
-            if (const auto* rc = dynamic_cast<const TRecordClassInfo*>(besitzer))
-                if (TField* feld = rc->GetBaseField(kette.GetLastProp()->GetPropInfo()))
-                    edFeldFormat->setText(feld->GetFormatStr());
-            if (edFeldName->text().startsWith(QLatin1String("Unbenannt")))
-                edFeldName->setText(pfad.mid(pfad.lastIndexOf(u'.') + 1));
+    QString rest;
+    if (const std::unique_ptr<TCPropInfoChain> kette = pfadKette(*fMgr, text, rest)) {
+        // The class that holds the path's last property.
+        const TClassInfo* besitzer = kette->GetRootClass();
+        if (const int punkt = rest.lastIndexOf(u'.'); punkt > 0) {
+            TCPropInfoChain davor;
+            davor.SetRootClass(kette->GetRootClass());
+            besitzer = davor.SetPropNameSafe(rest.left(punkt)) ? davor.GetLastProp()->GetClassType() : nullptr;
         }
+        if (const auto* rc = dynamic_cast<const TRecordClassInfo*>(besitzer))
+            if (TField* feld = rc->GetBaseField(kette->GetLastProp()->GetPropInfo()))
+                edFeldFormat->setText(feld->GetFormatStr());
+        if (edFeldName->text().startsWith(QLatin1String("Unbenannt")))
+            edFeldName->setText(rest.mid(rest.lastIndexOf(u'.') + 1));
     }
     feldUebernehmen();
 }
@@ -1129,16 +1135,8 @@ void TfmExportD::formatWaehlen()
     // names its property, for the texts of an enumeration.
     std::unique_ptr<TfmExportFormatD> dlg(TFormBase::CreateForm<TfmExportFormatD>(this));
     dlg->valueClass = feld->ValueClass();
-    QString rest = feld->expr.trimmed();
-    const QString instanz = rest.startsWith(u'=') ? QString() : TObjectExport::ParseInstanceName(rest);
-    std::unique_ptr<TCPropInfoChain> kette;
-    for (int p = 0; p < fMgr->GetPipelineCount() && !instanz.isEmpty() && !kette; ++p)
-        if (TObjectExport* q = fMgr->GetPipeline(p); q->IsResponsible(instanz) && q->instanceClass() && !rest.isEmpty()) {
-            kette = std::make_unique<TCPropInfoChain>();
-            kette->SetRootClass(q->instanceClass());
-            if (!kette->SetPropNameSafe(rest))
-                kette.reset();
-        }
+    QString rest;
+    const std::unique_ptr<TCPropInfoChain> kette = pfadKette(*fMgr, feld->expr, rest);
     dlg->pic = kette.get();
     dlg->format = feld->format;
     dlg->move(edFeldFormat->mapToGlobal(QPoint(0, 0)));
