@@ -16,7 +16,10 @@ TDienstgebernummernCustomPrintOptions::~TDienstgebernummernCustomPrintOptions() 
 std::shared_ptr<IPipelineFactory> DienstgebernummernFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik = ZeilenFabrik(
-        {uint16_t(kDienstgebernummern)}, QStringLiteral("Dienstgebernummern"), [](TObject* optionen, QStringList& felder, std::vector<QVariantList>& zeilen) {
+        {uint16_t(kDienstgebernummern)}, QStringLiteral("Dienstgebernummern"),
+        TOptionenManager {QStringLiteral("DienstgebernummernPipelinMgr"), QStringLiteral("Dienstgebernummern"),
+                          QStringLiteral("TDienstgebernummernCustomPrintOptions"), OptionenPruefen<TDienstgebernummernCustomPrintOptions>()},
+        [](TObject* optionen, QStringList& felder, std::vector<QVariantList>& zeilen) {
             auto* o = EigeneOptionen<TDienstgebernummernCustomPrintOptions>(optionen);
             if (!o)
                 return false;

@@ -218,6 +218,8 @@ std::shared_ptr<IPipelineFactory> KonzernkontoUmsatzFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik = ZeilenFabrik(
         {uint16_t(kKonzernkundenUmsatz), uint16_t(kKonzernlieferantenUmsatz)}, QStringLiteral("KonzernkontoUmsatzItem"),
+        TOptionenManager {QStringLiteral("KonzernkontoUmsatz"), QStringLiteral("Umsatz"), QStringLiteral("TKonzernkontoUmsatzCustomPrintOptions"),
+                          OptionenPruefen<TKonzernkontoUmsatzCustomPrintOptions>()},
         [](TObject* optionen, QStringList& felder, std::vector<QVariantList>& zeilen) {
             auto* o = EigeneOptionen<TKonzernkontoUmsatzCustomPrintOptions>(optionen);
             if (!o)

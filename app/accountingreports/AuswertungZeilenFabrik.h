@@ -30,4 +30,22 @@ T* EigeneOptionen(TObject* optionen)
 
 std::shared_ptr<IPipelineFactory> ZeilenFabrik(std::vector<uint16_t> listen, QString pipeline, TZeilenQuelle quelle);
 
+// The manager a list whose data come in print options gets from its factory (the designer's new
+// form, and the manager a form is read into): its name, the display name of its pipeline, the
+// options class the print dialog creates without options, and the check that options are the
+// list's own (raises for others).
+struct TOptionenManager {
+    QString name, anzeige, optionenKlasse;
+    std::function<void(TObject*)> pruefen;
+};
+std::shared_ptr<IPipelineFactory> ZeilenFabrik(std::vector<uint16_t> listen, QString pipeline, TOptionenManager manager,
+                                               TZeilenQuelle quelle);
+
+// The check of a TOptionenManager for options of class T.
+template <class T>
+std::function<void(TObject*)> OptionenPruefen()
+{
+    return [](TObject* o) { EigeneOptionen<T>(o); };
+}
+
 } // namespace Auswertung

@@ -74,8 +74,9 @@ TEST_F(DienstgebernummernSeite, EveryVendorWithANumberIsListedWithTheAnswer)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-// The list reads the vendors its print job's options carry; without options (the form designer)
-// it has none, and options of another list are refused.
+// The list's manager and its list read the vendors the print job's options carry; without
+// options (the form designer) there are none and the manager names the options class; options
+// of another list are refused.
 TEST_F(DienstgebernummernSeite, TheListReadsTheVendorsOfItsPrintOptions)
 {
     nummer(lieferant("33001"), "123456789");
@@ -95,6 +96,19 @@ TEST_F(DienstgebernummernSeite, TheListReadsTheVendorsOfItsPrintOptions)
     EXPECT_TRUE(zeilen(nullptr).isEmpty());
     TObject fremd;
     EXPECT_THROW(zeilen(&fremd), EConvertError);
+    // The factory's manager: the options it was given, else their class for the print dialog.
+    for (TObject* optionen : {static_cast<TObject*>(&o), static_cast<TObject*>(nullptr)}) {
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, Auswertung::kDienstgebernummern, optionen));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Name(), QStringLiteral("DienstgebernummernPipelinMgr"));
+        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Dienstgebernummern")));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->UserName(), QStringLiteral("Dienstgebernummern"));
+        EXPECT_EQ(m->customPrintOptions, optionen);
+        EXPECT_EQ(m->CustomPrintOptionsClass(), optionen ? QString() : QStringLiteral("TDienstgebernummernCustomPrintOptions"));
+    }
+    EXPECT_THROW(std::unique_ptr<TPipelineMgr>(TPipelineFactory::CreatePipelineMgr(nullptr, Auswertung::kDienstgebernummern, &fremd)),
+                 EConvertError);
 }
 
 } // namespace

@@ -112,8 +112,9 @@ TEST_F(KonzernUmsatzSeite, TheGroupsTurnoverPerCounterAccountFollowsTheKindsAndT
         EXPECT_FALSE(s.contains(QString::fromLatin1(fehlt))) << fehlt << "\n" << s.toStdString();
 }
 
-// The list reads the turnovers its print job's options carry; without options (the form
-// designer) it has none, and options of another list are refused.
+// The lists' manager and its list read the turnovers the print job's options carry; without
+// options (the form designer) there are none and the manager names the options class; options
+// of another list are refused.
 TEST_F(KonzernUmsatzSeite, TheListReadsTheTurnoversOfItsPrintOptions)
 {
     Auswertung::TKonzernkontoUmsatzCustomPrintOptions o;
@@ -136,6 +137,22 @@ TEST_F(KonzernUmsatzSeite, TheListReadsTheTurnoversOfItsPrintOptions)
     EXPECT_TRUE(zeilen(nullptr).isEmpty());
     TObject fremd;
     EXPECT_THROW(zeilen(&fremd), EConvertError);
+    // The factory's manager of both lists: the options it was given, else their class for the
+    // print dialog.
+    for (int16_t liste : {Auswertung::kKonzernkundenUmsatz, Auswertung::kKonzernlieferantenUmsatz}) {
+        SCOPED_TRACE(liste);
+        for (TObject* optionen : {static_cast<TObject*>(&o), static_cast<TObject*>(nullptr)}) {
+            std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), optionen));
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->Name(), QStringLiteral("KonzernkontoUmsatz"));
+            auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("KonzernkontoUmsatzItem")));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->UserName(), QStringLiteral("Umsatz"));
+            EXPECT_EQ(m->customPrintOptions, optionen);
+            EXPECT_EQ(m->CustomPrintOptionsClass(), optionen ? QString() : QStringLiteral("TKonzernkontoUmsatzCustomPrintOptions"));
+        }
+        EXPECT_THROW(std::unique_ptr<TPipelineMgr>(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), &fremd)), EConvertError);
+    }
 }
 
 TEST_F(KonzernUmsatzSeite, OnlyTurnoverRelevantDocumentTypesCountWhenChosen)
