@@ -56,6 +56,7 @@ void TfmBuchhaltungAuswertung::nbMossDruckClick()
     oss.Bis_Datum = Tdt(datum(edMossBisDatum));
     {
         TWaitScope warten;
+        WaitIndicator().Init(0, 0, QStringLiteral("Berechne Daten..."));
         oss.Start();
     }
     mgr.Ausfuehren(nullptr, nullptr, 1);

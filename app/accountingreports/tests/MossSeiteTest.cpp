@@ -12,6 +12,7 @@
 #include "report/ReportPipeline.h"
 
 #include "base/controls/CCtrls.h"
+#include "tests/RecordingWait.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -99,6 +100,23 @@ TEST_F(MossSeite, TheReturnsFormReadsTheSumsOfItsPrintOptions)
     EXPECT_TRUE(zeilen(nullptr).isEmpty());
     TObject fremd;
     EXPECT_THROW(zeilen(&fremd), EConvertError);
+}
+
+// The return is computed under the wait window, which is closed again afterwards.
+TEST_F(MossSeite, TheReturnIsComputedUnderTheWaitWindow)
+{
+    verkauf({de, "1000", "190", "19"});
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edMossVonDatum, QStringLiteral("01012024"));
+    tippen(f, f->edMossBisDatum, QStringLiteral("31032024"));
+    f->cbMossProbedruck->setFocus();
+    QTest::keyClick(f->cbMossProbedruck, Qt::Key_Space);
+    qktest::RecordingWait warten;
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("probe.pdf")));
+    EXPECT_TRUE(s.contains(QStringLiteral("OSS-Meldung"))) << s.toStdString();
+    EXPECT_TRUE(warten.titel.contains(QStringLiteral("Berechne Daten..."))) << warten.titel.join(u'|').toStdString();
+    EXPECT_EQ(warten.laufend, 0) << "closed again";
 }
 
 TEST_F(MossSeite, TheRealPrintWritesTheQuartersFileAndATrialPrintWritesNothing)
