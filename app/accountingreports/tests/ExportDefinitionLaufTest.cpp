@@ -1196,6 +1196,64 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "ex" starts a definition with an object list: the list chosen gives the source its class, so
+// "Filter..." and "Alle Felder" work on its items; the fields address the source by its name.
+TEST_F(ExportDefinitionLauf, AnObjectListSourceTakesTheClassOfItsListsItems)
+{
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    tippe(d->edCode, QStringLiteral("9"));
+    tippe(d->edBezeichnung, QStringLiteral("Salden"));
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    fokus(d->nbDQEx);
+    QTest::keyClick(d->nbDQEx, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(d->pcDQArt->currentWidget(), d->tsDQObjectList);
+    EXPECT_FALSE(d->nbDQHinzufuegen->isEnabled()) << "no detail below an object list";
+    EXPECT_FALSE(d->nbAlleFelder->isEnabled()) << "no list chosen yet";
+    const int ziel = d->cbObjectList->findText(QStringLiteral("Saldenliste"));
+    ASSERT_GE(ziel, 0);
+    fokus(d->cbObjectList);
+    QTest::keyClick(d->cbObjectList, Qt::Key_Home);
+    for (int i = 0; i < ziel; ++i)
+        QTest::keyClick(d->cbObjectList, Qt::Key_Down);
+    tippe(d->edDQBezeichnung, QStringLiteral("Salden"));
+    EXPECT_TRUE(d->nbDQFilter->isEnabled());
+    ASSERT_TRUE(d->nbAlleFelder->isEnabled());
+    fokus(d->nbAlleFelder);
+    QTest::keyClick(d->nbAlleFelder, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_GT(d->Mgr()->fields.Count(), 0);
+    bool saldo = false;
+    for (int i = 0; i < d->Mgr()->fields.Count(); ++i) {
+        const TExportField* f = d->Mgr()->fields.Items(i);
+        EXPECT_TRUE(f->expr.startsWith(QStringLiteral("Salden."))) << f->expr.toStdString();
+        saldo = saldo || f->expr == QStringLiteral("Salden.Saldo");
+    }
+    EXPECT_TRUE(saldo);
+    const int felder = d->Mgr()->fields.Count();
+    fokus(d->edBezeichnung);
+    QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    auto e = std::make_unique<TExport>();
+    e->GetPB()->SetStatusFilter({4, 9});
+    e->SetKeyCode(false, 9);
+    e->GetPB()->Curr();
+    ASSERT_EQ(e->GetPB()->status(), 0);
+    std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+    ASSERT_EQ(m->GetPipelineCount(), 2);
+    auto* liste = dynamic_cast<TObjectListExport*>(m->GetPipeline(1));
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(liste->listName(), QStringLiteral("Saldenliste"));
+    EXPECT_EQ(liste->instanceName, QStringLiteral("Salden"));
+    EXPECT_EQ(m->fields.Count(), felder);
+}
+
 TEST_F(ExportDefinitionLauf, AFavouriteDefinitionRunsFromItsFavouriteEntry)
 {
     const int32_t id = saldenDefinition(7, QString());
