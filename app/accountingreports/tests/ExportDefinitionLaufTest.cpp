@@ -131,6 +131,19 @@ protected:
         return b;
     }
 
+    // Saves the definition window with F12 (typed into its name) and reads back the stored
+    // definition of the code; none when it was not stored.
+    static std::unique_ptr<TExport> speichernUndLesen(TfmExportD* d, int32_t code)
+    {
+        fokus(d->edBezeichnung);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        QApplication::processEvents();
+        auto e = std::make_unique<TExport>();
+        e->GetPB()->SetStatusFilter({4, 9});
+        e->SetKeyCode(false, code);
+        e->GetPB()->Curr();
+        return e->GetPB()->status() == 0 ? std::move(e) : nullptr;
+    }
     static void fokus(QWidget* w)
     {
         QApplication::setActiveWindow(w->window());
@@ -1103,15 +1116,8 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     ASSERT_NE(d->tvDatenquellen->currentItem()->parent(), nullptr);
     EXPECT_NE(d->tvDatenquellen->currentItem()->parent()->parent(), nullptr) << "the detail is selected";
     druecke(d->nbDQEntfernen);
-    fokus(d->edBezeichnung);
-    QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
-    QApplication::processEvents();
-
-    auto gespeichert = std::make_unique<TExport>();
-    gespeichert->GetPB()->SetStatusFilter({4, 9});
-    gespeichert->SetKeyCode(false, 8);
-    gespeichert->GetPB()->Curr();
-    ASSERT_EQ(gespeichert->GetPB()->status(), 0);
+    const std::unique_ptr<TExport> gespeichert = speichernUndLesen(d, 8);
+    ASSERT_NE(gespeichert, nullptr);
     {
         std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*gespeichert);
         ASSERT_EQ(m->GetPipelineCount(), 2);
@@ -1237,14 +1243,8 @@ TEST_F(ExportDefinitionLauf, AnObjectListSourceTakesTheClassOfItsListsItems)
     }
     EXPECT_TRUE(saldo);
     const int felder = d->Mgr()->fields.Count();
-    fokus(d->edBezeichnung);
-    QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
-    QApplication::processEvents();
-    auto e = std::make_unique<TExport>();
-    e->GetPB()->SetStatusFilter({4, 9});
-    e->SetKeyCode(false, 9);
-    e->GetPB()->Curr();
-    ASSERT_EQ(e->GetPB()->status(), 0);
+    const std::unique_ptr<TExport> e = speichernUndLesen(d, 9);
+    ASSERT_NE(e, nullptr);
     std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
     ASSERT_EQ(m->GetPipelineCount(), 2);
     auto* liste = dynamic_cast<TObjectListExport*>(m->GetPipeline(1));
