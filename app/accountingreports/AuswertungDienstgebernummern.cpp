@@ -10,19 +10,20 @@
 
 namespace Auswertung {
 
-TSVAGHDARecMgr*& AktDienstgebernummern()
-{
-    static TSVAGHDARecMgr* m = nullptr;
-    return m;
-}
+TDienstgebernummernCustomPrintOptions::TDienstgebernummernCustomPrintOptions() : fMgr(std::make_unique<TSVAGHDARecMgr>()) { }
+TDienstgebernummernCustomPrintOptions::~TDienstgebernummernCustomPrintOptions() = default;
 
 std::shared_ptr<IPipelineFactory> DienstgebernummernFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik = ZeilenFabrik(
-        {uint16_t(kDienstgebernummern)}, QStringLiteral("Dienstgebernummern"), [](QStringList& felder, std::vector<QVariantList>& zeilen) {
-            TSVAGHDARecMgr* mgr = AktDienstgebernummern();
-            if (!mgr)
+        {uint16_t(kDienstgebernummern)}, QStringLiteral("Dienstgebernummern"),
+        TOptionenManager {QStringLiteral("DienstgebernummernPipelinMgr"), QStringLiteral("Dienstgebernummern"),
+                          QStringLiteral("TDienstgebernummernCustomPrintOptions"), OptionenPruefen<TDienstgebernummernCustomPrintOptions>()},
+        [](TObject* optionen, QStringList& felder, std::vector<QVariantList>& zeilen) {
+            auto* o = EigeneOptionen<TDienstgebernummernCustomPrintOptions>(optionen);
+            if (!o)
                 return false;
+            TSVAGHDARecMgr* mgr = &o->mgr();
             const auto jaNein = [](bool b) { return b ? QStringLiteral("Ja") : QStringLiteral("Nein"); };
             for (int32_t n = 0; n < mgr->Liste().Count(); ++n) {
                 TSVAGHDARecItm* v = mgr->Liste().Items(n);

@@ -3,6 +3,8 @@
 // number and the social insurance's answer whether it is on the list of contractors exempt from
 // contractor liability.
 
+#include "base/values/TypInfo.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -13,8 +15,16 @@ namespace Auswertung {
 
 inline constexpr int16_t kDienstgebernummern = 109;
 
-// The vendors being printed; none outside a print.
-TSVAGHDARecMgr*& AktDienstgebernummern();
+// The print options of list 109: the vendors and their answers the list prints, owned.
+class TDienstgebernummernCustomPrintOptions : public TObject {
+public:
+    TDienstgebernummernCustomPrintOptions();
+    ~TDienstgebernummernCustomPrintOptions() override;
+    TSVAGHDARecMgr& mgr() { return *fMgr; }
+
+private:
+    std::unique_ptr<TSVAGHDARecMgr> fMgr;
+};
 
 std::shared_ptr<IPipelineFactory> DienstgebernummernFabrik();
 

@@ -39,7 +39,7 @@ QString GetraenkesteuerZeilentext(TGetraenkesteuerStatic& g, int zeile)
 std::shared_ptr<IPipelineFactory> GetraenkesteuerFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik =
-        ZeilenFabrik({uint16_t(kGetraenkesteuer)}, QStringLiteral("Getraenkesteuer"), [](QStringList& felder, std::vector<QVariantList>& zeilen) {
+        ZeilenFabrik({uint16_t(kGetraenkesteuer)}, QStringLiteral("Getraenkesteuer"), [](TObject*, QStringList& felder, std::vector<QVariantList>& zeilen) {
             TGetraenkesteuerStatic* g = AktGetraenkesteuer();
             if (!g)
                 return false;

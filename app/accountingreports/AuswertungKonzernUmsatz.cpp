@@ -214,21 +214,17 @@ std::vector<TKonzernkontoUmsatzItm> TKonzernkontoUmsatzMgr::AlleUmsaetze() const
     return alle;
 }
 
-const TKonzernkontoUmsatzMgr*& AktKonzernkontoUmsatz()
-{
-    static const TKonzernkontoUmsatzMgr* m = nullptr;
-    return m;
-}
-
 std::shared_ptr<IPipelineFactory> KonzernkontoUmsatzFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik = ZeilenFabrik(
         {uint16_t(kKonzernkundenUmsatz), uint16_t(kKonzernlieferantenUmsatz)}, QStringLiteral("KonzernkontoUmsatzItem"),
-        [](QStringList& felder, std::vector<QVariantList>& zeilen) {
-            const TKonzernkontoUmsatzMgr* m = AktKonzernkontoUmsatz();
-            if (!m)
+        TOptionenManager {QStringLiteral("KonzernkontoUmsatz"), QStringLiteral("Umsatz"), QStringLiteral("TKonzernkontoUmsatzCustomPrintOptions"),
+                          OptionenPruefen<TKonzernkontoUmsatzCustomPrintOptions>()},
+        [](TObject* optionen, QStringList& felder, std::vector<QVariantList>& zeilen) {
+            auto* o = EigeneOptionen<TKonzernkontoUmsatzCustomPrintOptions>(optionen);
+            if (!o)
                 return false;
-            for (const TKonzernkontoUmsatzItm& u : m->AlleUmsaetze())
+            for (const TKonzernkontoUmsatzItm& u : o->mgr().AlleUmsaetze())
                 zeilen.push_back({u.KonzernKtonr, u.KonzernBezeichnung, u.GegenKtonr, u.GegenBezeichnung, u.Betrag.ToDouble(),
                                   u.MonatsBetrag.ToDouble()});
             felder = {QStringLiteral("Konto"), QStringLiteral("KontoBezeichnung"), QStringLiteral("Gegenkonto"),

@@ -4,6 +4,7 @@
 // and the pipeline factory that hands the turnovers to the list's form.
 
 #include "base/utils/Rtl.h"
+#include "base/values/TypInfo.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -53,8 +54,14 @@ private:
     QStringList fFehler;
 };
 
-// The turnovers being printed; none outside a print.
-const TKonzernkontoUmsatzMgr*& AktKonzernkontoUmsatz();
+// The print options of lists 106 and 107: the computation the list prints, owned.
+class TKonzernkontoUmsatzCustomPrintOptions : public TObject {
+public:
+    TKonzernkontoUmsatzMgr& mgr() { return fMgr; }
+
+private:
+    TKonzernkontoUmsatzMgr fMgr;
+};
 
 std::shared_ptr<IPipelineFactory> KonzernkontoUmsatzFabrik();
 

@@ -69,7 +69,7 @@ const TKoreJournalDaten*& AktKoreJournal()
 std::shared_ptr<IPipelineFactory> KoreJournalFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik =
-        ZeilenFabrik({uint16_t(kKoreJournal)}, QStringLiteral("KoreJournal"), [](QStringList& felder, std::vector<QVariantList>& zeilen) {
+        ZeilenFabrik({uint16_t(kKoreJournal)}, QStringLiteral("KoreJournal"), [](TObject*, QStringList& felder, std::vector<QVariantList>& zeilen) {
             const TKoreJournalDaten* j = AktKoreJournal();
             if (!j)
                 return false;

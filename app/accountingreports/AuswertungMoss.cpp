@@ -1,15 +1,9 @@
 #include "app/accountingreports/AuswertungMoss.h"
 
 #include "app/accountingreports/AuswertungZeilenFabrik.h"
-#include "app/vat/MossMgr.h"
+#include "app/vat/MossDruck.h"
 
 namespace Auswertung {
-
-TMossMgr*& AktMoss()
-{
-    static TMossMgr* m = nullptr;
-    return m;
-}
 
 std::pair<QDate, QDate> OSSQuartal(const QDate& heute)
 {
@@ -21,10 +15,11 @@ std::pair<QDate, QDate> OSSQuartal(const QDate& heute)
 std::shared_ptr<IPipelineFactory> MossFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik =
-        ZeilenFabrik({uint16_t(kMoss)}, QStringLiteral("Moss"), [](QStringList& felder, std::vector<QVariantList>& zeilen) {
-            TMossMgr* oss = AktMoss();
-            if (!oss)
+        ZeilenFabrik({uint16_t(kMoss)}, QStringLiteral("Moss"), [](TObject* optionen, QStringList& felder, std::vector<QVariantList>& zeilen) {
+            auto* o = EigeneOptionen<TMOSSCustomPrintOptions>(optionen);
+            if (!o)
                 return false;
+            TMossMgr* oss = &o->mgr();
             for (const auto& s : oss->SumListe())
                 zeilen.push_back({s->Betriebsstaette_ISO_Code, s->Nation_ISO_Code,
                                   s->Dienstleistung ? QStringLiteral("Dienstleistung") : QStringLiteral("Lieferung"),

@@ -1,6 +1,6 @@
 #pragma once
-// The one-stop-shop return of the evaluations window (list 119): the return being printed, the
-// pipeline factory that hands its sums to the return's form, and the period the page proposes.
+// The one-stop-shop return of the evaluations window (list 119): the pipeline factory that hands
+// the sums of the print options' return to the return's form, and the period the page proposes.
 
 #include <QtCore/QDate>
 
@@ -8,14 +8,10 @@
 #include <utility>
 
 class IPipelineFactory;
-class TMossMgr;
 
 namespace Auswertung {
 
 inline constexpr int16_t kMoss = 119;
-
-// The return being printed; none outside a print.
-TMossMgr*& AktMoss();
 
 // The calendar quarter that holds the day 88 days before today: the quarter whose return is due.
 std::pair<QDate, QDate> OSSQuartal(const QDate& heute);

@@ -102,7 +102,7 @@ const TRatenuebersicht*& AktRatenuebersicht()
 std::shared_ptr<IPipelineFactory> RatenuebersichtFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik =
-        ZeilenFabrik({uint16_t(kRatenuebersicht)}, QStringLiteral("Rate"), [](QStringList& felder, std::vector<QVariantList>& zeilen) {
+        ZeilenFabrik({uint16_t(kRatenuebersicht)}, QStringLiteral("Rate"), [](TObject*, QStringList& felder, std::vector<QVariantList>& zeilen) {
             const TRatenuebersicht* r = AktRatenuebersicht();
             if (!r)
                 return false;

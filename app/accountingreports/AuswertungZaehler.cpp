@@ -23,7 +23,7 @@ TBuchungszaehlerStatic*& AktBuchungszaehler()
 std::shared_ptr<IPipelineFactory> BuchungszaehlerFabrik()
 {
     static std::shared_ptr<IPipelineFactory> fabrik =
-        ZeilenFabrik({uint16_t(kBuchungszaehler)}, QStringLiteral("Buchungszaehler"), [](QStringList& felder, std::vector<QVariantList>& zeilen) {
+        ZeilenFabrik({uint16_t(kBuchungszaehler)}, QStringLiteral("Buchungszaehler"), [](TObject*, QStringList& felder, std::vector<QVariantList>& zeilen) {
             const TBuchungszaehlerStatic* z = AktBuchungszaehler();
             if (!z)
                 return false;

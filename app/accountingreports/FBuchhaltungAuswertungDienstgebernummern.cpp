@@ -27,19 +27,18 @@ void TfmBuchhaltungAuswertung::nbDGNDruckClick()
 {
     nbDGNDruck->setFocus();
     PruefeFormular();
+    // The list reads the vendors from the print job's options.
+    TDienstgebernummernCustomPrintOptions optionen;
     ListenDruck::TStapelDruckMgr mgr;
+    mgr.customPrintOptions = &optionen;
     // A cancelled print dialog asks the service nothing.
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
-    TSVAGHDARecMgr liste;
     {
         WaitStart();
         const auto warten = qScopeGuard([] { WaitStop(); });
-        liste.Start(false);
+        optionen.mgr().Start(false);
     }
-    TSVAGHDARecMgr* vorher = AktDienstgebernummern();
-    AktDienstgebernummern() = &liste;
-    const auto zurueck = qScopeGuard([vorher] { AktDienstgebernummern() = vorher; });
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }

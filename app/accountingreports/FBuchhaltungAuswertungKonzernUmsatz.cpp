@@ -61,10 +61,13 @@ void TfmBuchhaltungAuswertung::nbKonzUmDruckClick()
     PruefeFormular();
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     rahmen.SetzeBuchungsjahr(edKonzUmBuchungsjahr->currentData().toInt());
+    // The list reads the turnovers from the print job's options.
+    TKonzernkontoUmsatzCustomPrintOptions optionen;
     ListenDruck::TStapelDruckMgr mgr;
+    mgr.customPrintOptions = &optionen;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
-    TKonzernkontoUmsatzMgr m;
+    TKonzernkontoUmsatzMgr& m = optionen.mgr();
     m.Von_Datum = datum(edKonzUmDatumVon);
     m.Bis_Datum = datum(edKonzUmDatumBis);
     m.Bestandskonten = cbKonzUmBestandskonten->isChecked();
@@ -79,8 +82,5 @@ void TfmBuchhaltungAuswertung::nbKonzUmDruckClick()
     if (!m.Fehler().isEmpty())
         UiServices().MessageDlg(QStringLiteral("Folgende Konzernkonten fehlen in der Auswertung:\n") + m.Fehler().join(u'\n'), mtWarning,
                                 mbOKOnly, 0);
-    const TKonzernkontoUmsatzMgr* vorher = AktKonzernkontoUmsatz();
-    AktKonzernkontoUmsatz() = &m;
-    const auto zurueck = qScopeGuard([vorher] { AktKonzernkontoUmsatz() = vorher; });
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }

@@ -7,10 +7,12 @@
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/printing/StapelDruck.h"
-#include "app/vat/MossMgr.h"
+#include "app/vat/MossDruck.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -41,18 +43,22 @@ void TfmBuchhaltungAuswertung::nbMossDruckClick()
 {
     nbMossDruck->setFocus();
     PruefeFormular();
+    // The list reads the return from the print job's options.
+    TMOSSCustomPrintOptions optionen;
     ListenDruck::TStapelDruckMgr mgr;
+    mgr.customPrintOptions = &optionen;
     // A cancelled print dialog computes nothing and writes no file.
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
-    TMossMgr oss;
+    TMossMgr& oss = optionen.mgr();
     oss.Von_Datum = Tdt(datum(edMossVonDatum));
     oss.Bis_Datum = Tdt(datum(edMossBisDatum));
-    oss.Start();
-    TMossMgr* vorher = AktMoss();
-    AktMoss() = &oss;
-    const auto zurueck = qScopeGuard([vorher] { AktMoss() = vorher; });
+    {
+        TWaitScope warten;
+        WaitIndicator().Init(0, 0, QStringLiteral("Berechne Daten..."));
+        oss.Start();
+    }
     mgr.Ausfuehren(nullptr, nullptr, 1);
     if (cbMossProbedruck->isChecked())
         return;
@@ -60,6 +66,9 @@ void TfmBuchhaltungAuswertung::nbMossDruckClick()
     edMossDateiName->setText(datei);
     lbMossDateiname->show();
     edMossDateiName->show();
+    // The message waits for the user: the print's snapshot is not held open meanwhile.
+    if (SnapshotActive())
+        AbortSnapshot();
     const QString meldung = QStringLiteral("XML Datei für Finanzonline erstellt: \n") + datei;
     UiServices().MessageDlg(oss.Warnung.isEmpty() ? meldung : oss.Warnung + u'\n' + meldung, mtInformation, mbOKOnly, 0);
 }

@@ -4,6 +4,12 @@
 #include "app/accountingreports/FExportB.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FExportFormatD.h"
+#include "base/dialogs/FilterKompaktD.h"
+#include "base/dialogs/ListDialogs.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccAttrib.h"
+#include "base/records/SSMkAccSchema.h"
 #include "base/forms/UiServices.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/schema/MkExport.h"
@@ -17,6 +23,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QIntValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -30,6 +38,9 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 struct TTrenner {
@@ -39,6 +50,55 @@ struct TTrenner {
 const TTrenner kTrenner[] = {{u'\t', "Tabulator"}, {u';', "Semikolon"}, {u',', "Komma"}, {u'\0', "Kein"}};
 
 TBaseExport* definitionVon(TMkDataSource* ds) { return static_cast<TBaseExport*>(ds->GetDataRec()); }
+
+const char* const kUeberspringen[] = {"nie", "falls leer", "bei Daten"};
+
+TObjectExport* quelleVon(const QTreeWidgetItem* it)
+{
+    return it ? reinterpret_cast<TObjectExport*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+// The relation properties of a record class: each leads to the records of another table.
+QStringList relationen(const TClassInfo* cls)
+{
+    QStringList namen;
+    if (!cls)
+        return namen;
+    const std::unique_ptr<TCPropList> props = TCTypeInfo(cls).CreatePropInfoList(TypeKindSet({tkClass}));
+    for (int i = 0; i < props->Count(); ++i)
+        if (const TClassInfo* ziel = props->Get(i)->GetClassType(); ziel && ziel->InheritsFrom(TRecord::StaticClass()))
+            namen << props->Get(i)->GetPropInfo()->Name;
+    return namen;
+}
+
+// The table a record class lives in, as a data source is named after it.
+QString tabellenName(const TClassInfo* cls)
+{
+    const auto* rc = dynamic_cast<const TRecordClassInfo*>(cls);
+    return rc ? rc->GetTableName() : QString();
+}
+
+// The property chain of an expression that is a path "source.property...", from the class of
+// the source it names; none for a formula or a path that leads nowhere. rest: the path behind
+// the source's name.
+std::unique_ptr<TCPropInfoChain> pfadKette(TExportMgr& mgr, const QString& ausdruck, QString& rest)
+{
+    rest = ausdruck.trimmed();
+    const QString instanz = rest.startsWith(u'=') ? QString() : TObjectExport::ParseInstanceName(rest);
+    for (int i = 0; i < mgr.GetPipelineCount() && !instanz.isEmpty() && !rest.isEmpty(); ++i)
+        if (TObjectExport* q = mgr.GetPipeline(i); q->IsResponsible(instanz) && q->instanceClass()) {
+            auto kette = std::make_unique<TCPropInfoChain>();
+            kette->SetRootClass(q->instanceClass());
+            return kette->SetPropNameSafe(rest) ? std::move(kette) : nullptr;
+        }
+    return nullptr;
+}
+
+bool istBezeichner(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
 
 } // namespace
 
@@ -165,6 +225,65 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     lvFelder->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Ausdruck"), QStringLiteral("Format"), QStringLiteral("Länge")});
     lvFelder->setRootIsDecorated(false);
     fl->addWidget(lvFelder, 4, 0, 1, 2);
+    {
+        auto* k = new QHBoxLayout;
+        nbFeldHinzufuegen = new QPushButton(QStringLiteral("Hinzufügen"), tsFelder);
+        nbFeldHinzufuegen->setObjectName(QStringLiteral("nbFeldHinzufuegen"));
+        nbFeldEntfernen = new QPushButton(QStringLiteral("Entfernen"), tsFelder);
+        nbFeldEntfernen->setObjectName(QStringLiteral("nbFeldEntfernen"));
+        nbFeldHoch = new QToolButton(tsFelder);
+        nbFeldHoch->setObjectName(QStringLiteral("nbFeldHoch"));
+        nbFeldHoch->setArrowType(Qt::UpArrow);
+        nbFeldRunter = new QToolButton(tsFelder);
+        nbFeldRunter->setObjectName(QStringLiteral("nbFeldRunter"));
+        nbFeldRunter->setArrowType(Qt::DownArrow);
+        for (QWidget* w : std::initializer_list<QWidget*> {nbFeldHinzufuegen, nbFeldEntfernen, nbFeldHoch, nbFeldRunter})
+            k->addWidget(w);
+        k->addStretch(1);
+        fl->addLayout(k, 5, 0, 1, 2);
+    }
+    const auto feldEdit = [&](QLineEdit*& e, const char* name, const char* text, int zeile) {
+        e = new QLineEdit(tsFelder);
+        e->setObjectName(QString::fromLatin1(name));
+        auto* l = new QLabel(QString::fromUtf8(text), tsFelder);
+        l->setBuddy(e);
+        fl->addWidget(l, zeile, 0);
+        fl->addWidget(e, zeile, 1);
+        connect(e, &QLineEdit::editingFinished, this, [this] { feldUebernehmen(); });
+    };
+    feldEdit(edFeldName, "edFeldName", "Na&me:", 6);
+    feldEdit(edFeldAusdruck, "edFeldAusdruck", "A&usdruck:", 7);
+    {
+        // The formula editor's button beside the expression.
+        nbFeldAusdruck = new QToolButton(tsFelder);
+        nbFeldAusdruck->setObjectName(QStringLiteral("nbFeldAusdruck"));
+        nbFeldAusdruck->setText(QStringLiteral("..."));
+        fl->removeWidget(edFeldAusdruck);
+        auto* z = new QHBoxLayout;
+        z->addWidget(edFeldAusdruck, 1);
+        z->addWidget(nbFeldAusdruck);
+        fl->addLayout(z, 7, 1);
+        ConnectGuarded(nbFeldAusdruck, &QToolButton::clicked, [this] { ausdruckBearbeiten(); });
+        ConnectGuarded(lvFelder, &QTreeWidget::itemDoubleClicked, [this] { ausdruckBearbeiten(); });
+        nbFeldFormat = new QToolButton(tsFelder);
+        nbFeldFormat->setObjectName(QStringLiteral("nbFeldFormat"));
+        nbFeldFormat->setText(QStringLiteral("..."));
+        fl->removeWidget(edFeldFormat);
+        auto* zf = new QHBoxLayout;
+        zf->addWidget(edFeldFormat, 1);
+        zf->addWidget(nbFeldFormat);
+        fl->addLayout(zf, 8, 1);
+        ConnectGuarded(nbFeldFormat, &QToolButton::clicked, [this] { formatWaehlen(); });
+    }
+    feldEdit(edFeldFormat, "edFeldFormat", "F&ormat:", 8);
+    feldEdit(edFeldLaenge, "edFeldLaenge", "&Länge:", 9);
+    edFeldLaenge->setValidator(new QIntValidator(0, 65535, edFeldLaenge));
+    connect(lvFelder, &QTreeWidget::currentItemChanged, this, [this] { feldZeigen(); });
+    ConnectGuarded(nbFeldHinzufuegen, &QPushButton::clicked, [this] { feldHinzufuegen(); });
+    ConnectGuarded(nbFeldEntfernen, &QPushButton::clicked, [this] { feldEntfernen(); });
+    ConnectGuarded(nbFeldHoch, &QToolButton::clicked, [this] { feldVerschieben(-1); });
+    ConnectGuarded(nbFeldRunter, &QToolButton::clicked, [this] { feldVerschieben(1); });
+    pcSeiten->addTab(seiteDatenquelle(), QStringLiteral("Datenquelle"));
     pcSeiten->addTab(tsFelder, QStringLiteral("Felder"));
 
     tsParameter = new QWidget;
@@ -181,6 +300,28 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     nbParamEntfernen->setObjectName(QStringLiteral("nbParamEntfernen"));
     pl->addWidget(nbParamHinzufuegen, 1, 0);
     pl->addWidget(nbParamEntfernen, 1, 1);
+    nbParamHoch = new QToolButton(tsParameter);
+    nbParamHoch->setObjectName(QStringLiteral("nbParamHoch"));
+    nbParamHoch->setArrowType(Qt::UpArrow);
+    nbParamRunter = new QToolButton(tsParameter);
+    nbParamRunter->setObjectName(QStringLiteral("nbParamRunter"));
+    nbParamRunter->setArrowType(Qt::DownArrow);
+    pl->addWidget(nbParamHoch, 1, 2);
+    pl->addWidget(nbParamRunter, 1, 3);
+    // The arrows exchange the parameter with its neighbour; the run asks them in this order.
+    const auto verschieben = [this](int richtung) {
+        QTreeWidgetItem* it = lvParameter->currentItem();
+        const int i = it ? lvParameter->indexOfTopLevelItem(it) : -1;
+        const int j = i + richtung;
+        if (i < 0 || j < 0 || j >= lvParameter->topLevelItemCount())
+            return;
+        lvParameter->insertTopLevelItem(j, lvParameter->takeTopLevelItem(i));
+        lvParameter->setCurrentItem(it);
+        SetDirtyData(true);
+        parameterWaehlen();
+    };
+    connect(nbParamHoch, &QToolButton::clicked, this, [verschieben] { verschieben(-1); });
+    connect(nbParamRunter, &QToolButton::clicked, this, [verschieben] { verschieben(1); });
     edParamName = new QLineEdit(tsParameter);
     edParamName->setObjectName(QStringLiteral("edParamName"));
     edParamWert = new QLineEdit(tsParameter);
@@ -241,6 +382,7 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
         zeigen();
     });
     dsDataSource->onBeforeWrite = TNotifyEvent(this, this, [this](QObject*) {
+        feldUebernehmen();
         TBaseExport* d = definitionVon(dsDataSource);
         d->SArt_Nr(TExportArt(cbArt->currentIndex()));
         fMgr->seperator = TrennzeichenAusText(cbTrennzeichen->currentText());
@@ -297,11 +439,8 @@ void TfmExportD::zeigen()
     cbAnfuehrungszeichen->setChecked(fMgr->inQuotes);
     cbFixeLaenge->setChecked(fMgr->fixed);
     cbCodierung->setCurrentIndex(cbCodierung->findData(int(fMgr->GetEncoding())));
-    lvFelder->clear();
-    for (int i = 0; i < fMgr->fields.Count(); ++i) {
-        const TExportField* fe = fMgr->fields.Items(i);
-        new QTreeWidgetItem(lvFelder, {fe->name, fe->expr, fe->format, fe->len ? QString::number(fe->len) : QString()});
-    }
+    baumAufbauen();
+    felderZeigen(0);
     lvParameter->clear();
     for (int i = 0; i < fMgr->paramNames.size(); ++i)
         new QTreeWidgetItem(lvParameter, {fMgr->paramNames.at(i), fMgr->paramValues.value(i)});
@@ -320,6 +459,9 @@ void TfmExportD::parameterWaehlen()
     edParamName->setEnabled(it);
     edParamWert->setEnabled(it);
     nbParamEntfernen->setEnabled(it);
+    const int i = it ? lvParameter->indexOfTopLevelItem(it) : -1;
+    nbParamHoch->setEnabled(i > 0);
+    nbParamRunter->setEnabled(i >= 0 && i + 1 < lvParameter->topLevelItemCount());
 }
 
 void TfmExportD::schutzAnwenden()
@@ -331,6 +473,7 @@ void TfmExportD::schutzAnwenden()
     // The kind of a stored definition stays: its stream was written for it.
     cbArt->setEnabled(!geschuetzt && fMode != dmChange);
     tsFelder->setEnabled(!geschuetzt && cbArt->currentIndex() == eaText);
+    tsDatenquelle->setEnabled(!geschuetzt && cbArt->currentIndex() == eaText);
     tsParameter->setEnabled(cbArt->currentIndex() == eaText);
     cbCodierung->setEnabled(cbArt->currentIndex() == eaText);
     nbInDateiSpeichern->setEnabled(!geschuetzt);
@@ -476,13 +619,529 @@ void TfmExportD::Validate()
     TFormBaseCode::Validate();
     if (cbArt->currentIndex() != eaText)
         return;
+    feldUebernehmen();
+    quellenPruefen();
     for (int i = 0; i < fMgr->fields.Count(); ++i) {
         try {
             fMgr->fields.Items(i)->Parse();
         } catch (...) {
             pcSeiten->setCurrentWidget(tsFelder);
             lvFelder->setCurrentItem(lvFelder->topLevelItem(i));
+            if (edFeldAusdruck->isEnabled() && edFeldAusdruck->isVisible())
+                edFeldAusdruck->setFocus();
             throw;
         }
     }
+}
+
+// ---------------------------------------------------------------- data sources
+
+QWidget* TfmExportD::seiteDatenquelle()
+{
+    tsDatenquelle = new QWidget;
+    tsDatenquelle->setObjectName(QStringLiteral("tsDatenquelle"));
+    auto* g = new QGridLayout(tsDatenquelle);
+    tvDatenquellen = new QTreeWidget(tsDatenquelle);
+    tvDatenquellen->setObjectName(QStringLiteral("tvDatenquellen"));
+    tvDatenquellen->setHeaderHidden(true);
+    g->addWidget(tvDatenquellen, 0, 0, 2, 1);
+    const auto knopf = [&](QPushButton*& b, const char* name, const char* text) {
+        b = new QPushButton(QString::fromUtf8(text), tsDatenquelle);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto* k = new QHBoxLayout;
+    k->addWidget(knopf(nbDQHinzufuegen, "nbDQHinzufuegen", "Hinzufügen"));
+    k->addWidget(knopf(nbDQEx, "nbDQEx", "ex"));
+    k->addWidget(knopf(nbDQEntfernen, "nbDQEntfernen", "Entfernen"));
+    k->addWidget(knopf(nbDQFilter, "nbDQFilter", "Filter..."));
+    k->addWidget(knopf(nbAlleFelder, "nbAlleFelder", "Alle Felder"));
+    k->addStretch(1);
+    g->addLayout(k, 2, 0, 1, 2);
+
+    auto* rechts = new QFormLayout;
+    edDQBezeichnung = new QLineEdit(tsDatenquelle);
+    edDQBezeichnung->setObjectName(QStringLiteral("edDQBezeichnung"));
+    rechts->addRow(QStringLiteral("Bezeichnung:"), edDQBezeichnung);
+    g->addLayout(rechts, 0, 1);
+    pcDQArt = new QTabWidget(tsDatenquelle);
+    pcDQArt->setObjectName(QStringLiteral("pcDQArt"));
+    g->addWidget(pcDQArt, 1, 1);
+    const auto auswahl = [](QWidget* seite, const char* name) {
+        auto* c = new QComboBox(seite);
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    tsDQTabelle = new QWidget;
+    tsDQTabelle->setObjectName(QStringLiteral("tsDQTabelle"));
+    {
+        auto* f = new QFormLayout(tsDQTabelle);
+        cbHaupttabelle = auswahl(tsDQTabelle, "cbHaupttabelle");
+        f->addRow(QStringLiteral("Haupttabelle:"), cbHaupttabelle);
+        edSortierung = new QLineEdit(tsDQTabelle);
+        edSortierung->setObjectName(QStringLiteral("edSortierung"));
+        edSortierung->setValidator(new QIntValidator(0, 255, edSortierung));
+        lbSortierungName = new QLabel(tsDQTabelle);
+        lbSortierungName->setObjectName(QStringLiteral("lbSortierungName"));
+        auto* z = new QHBoxLayout;
+        z->addWidget(edSortierung);
+        z->addWidget(lbSortierungName, 1);
+        auto* l = new QLabel(QStringLiteral("Sortierung:"), tsDQTabelle);
+        l->setBuddy(edSortierung);
+        f->addRow(l, z);
+        cbDatenbank = auswahl(tsDQTabelle, "cbDatenbank");
+        f->addRow(QStringLiteral("Datenbank:"), cbDatenbank);
+    }
+    pcDQArt->addTab(tsDQTabelle, QStringLiteral("Tabelle"));
+    tsDQDetail = new QWidget;
+    tsDQDetail->setObjectName(QStringLiteral("tsDQDetail"));
+    {
+        auto* f = new QFormLayout(tsDQDetail);
+        cbDetaildaten = auswahl(tsDQDetail, "cbDetaildaten");
+        f->addRow(QStringLiteral("Detaildaten:"), cbDetaildaten);
+        cbUeberspringen = auswahl(tsDQDetail, "cbUeberspringen");
+        for (const char* t : kUeberspringen)
+            cbUeberspringen->addItem(QString::fromLatin1(t));
+        f->addRow(QStringLiteral("Überspringen:"), cbUeberspringen);
+    }
+    pcDQArt->addTab(tsDQDetail, QStringLiteral("Detail"));
+    tsDQObjectList = new QWidget;
+    tsDQObjectList->setObjectName(QStringLiteral("tsDQObjectList"));
+    {
+        auto* f = new QFormLayout(tsDQObjectList);
+        cbObjectList = auswahl(tsDQObjectList, "cbObjectList");
+        QStringList namen;
+        TObjectListExport::GetObjectListExportGeneratorNames(namen);
+        namen.sort(Qt::CaseInsensitive);
+        cbObjectList->addItems(namen);
+        f->addRow(QStringLiteral("ObjectList:"), cbObjectList);
+    }
+    pcDQArt->addTab(tsDQObjectList, QStringLiteral("ObjectList"));
+
+    connect(tvDatenquellen, &QTreeWidget::currentItemChanged, this, [this] { quelleZeigen(); });
+    ConnectGuarded(nbDQHinzufuegen, &QPushButton::clicked, [this] { quelleHinzufuegen(false); });
+    ConnectGuarded(nbDQEx, &QPushButton::clicked, [this] { quelleHinzufuegen(true); });
+    ConnectGuarded(nbDQEntfernen, &QPushButton::clicked, [this] { quelleEntfernen(); });
+    ConnectGuarded(nbDQFilter, &QPushButton::clicked, [this] { filterBearbeiten(); });
+    ConnectGuarded(nbAlleFelder, &QPushButton::clicked, [this] { alleFelder(); });
+    connect(edDQBezeichnung, &QLineEdit::editingFinished, this, [this] {
+        if (TObjectExport* p = aktuelleQuelle(); p && p->instanceName != edDQBezeichnung->text().trimmed())
+            quelleUmbenennen(p, edDQBezeichnung->text().trimmed(), false);
+    });
+    connect(cbDatenbank, &QComboBox::activated, this, [this] { datenbankWaehlen(); });
+    connect(cbHaupttabelle, &QComboBox::activated, this, [this] { tabelleWaehlen(); });
+    connect(edSortierung, &QLineEdit::editingFinished, this, [this] { sortierungUebernehmen(); });
+    connect(cbDetaildaten, &QComboBox::activated, this, [this] { detailWaehlen(); });
+    connect(cbUeberspringen, &QComboBox::activated, this, [this] {
+        if (TObjectExport* p = aktuelleQuelle()) {
+            p->SkipWhen = TSkipWhen(cbUeberspringen->currentIndex());
+            SetDirtyData(true);
+        }
+    });
+    connect(cbObjectList, &QComboBox::activated, this, [this] {
+        if (auto* p = dynamic_cast<TObjectListExport*>(aktuelleQuelle())) {
+            p->SetListName(cbObjectList->currentText());
+            SetDirtyData(true);
+            quelleZeigen();
+        }
+    });
+    return tsDatenquelle;
+}
+
+void TfmExportD::baumAufbauen(TObjectExport* waehlen)
+{
+    const QSignalBlocker sperre(tvDatenquellen);
+    tvDatenquellen->clear();
+    auto* wurzel = new QTreeWidgetItem(tvDatenquellen, {QStringLiteral("Datenquellen")});
+    std::map<const TObjectExport*, QTreeWidgetItem*> knoten;
+    int unbenannt = 0;
+    QTreeWidgetItem* gewaehlt = nullptr;
+    for (int i = 1; i < fMgr->GetPipelineCount(); ++i) {
+        TObjectExport* p = fMgr->GetPipeline(i);
+        QTreeWidgetItem* oben = wurzel;
+        if (auto* rel = dynamic_cast<TMkRelExport*>(p); rel && knoten.count(rel->masterPipeline()))
+            oben = knoten[rel->masterPipeline()];
+        const QString text = p->instanceName.isEmpty() ? QStringLiteral("%1 %2").arg(QStringLiteral("Unbenannt")).arg(++unbenannt) : p->instanceName;
+        auto* it = new QTreeWidgetItem(oben, {text});
+        it->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(p)));
+        knoten[p] = it;
+        if (!gewaehlt && (p == waehlen || !waehlen))
+            gewaehlt = it;
+    }
+    tvDatenquellen->expandAll();
+    tvDatenquellen->setCurrentItem(gewaehlt ? gewaehlt : wurzel);
+    quelleZeigen();
+}
+
+TObjectExport* TfmExportD::aktuelleQuelle() const { return quelleVon(tvDatenquellen->currentItem()); }
+
+void TfmExportD::quelleZeigen()
+{
+    fQuelleZeigen = true;
+    const auto zurueck = qScopeGuard([this] { fQuelleZeigen = false; });
+    TObjectExport* p = aktuelleQuelle();
+    auto* tabelle = dynamic_cast<TMkExport*>(p);
+    auto* detail = dynamic_cast<TMkRelExport*>(p);
+    auto* liste = dynamic_cast<TObjectListExport*>(p);
+    edDQBezeichnung->setText(p ? p->instanceName : QString());
+    edDQBezeichnung->setEnabled(p);
+    pcDQArt->setTabEnabled(0, tabelle);
+    pcDQArt->setTabEnabled(1, detail);
+    pcDQArt->setTabEnabled(2, liste);
+    pcDQArt->setEnabled(p);
+    cbDatenbank->clear();
+    cbHaupttabelle->clear();
+    edSortierung->clear();
+    lbSortierungName->clear();
+    cbDetaildaten->clear();
+    if (tabelle) {
+        pcDQArt->setCurrentWidget(tsDQTabelle);
+        QStringList namen;
+        for (int i = 0; i < Dictionaries()->GetDictCount(); ++i)
+            namen << Dictionaries()->GetDictionary(i)->fName;
+        cbDatenbank->addItems(namen);
+        cbDatenbank->setCurrentIndex(cbDatenbank->findText(tabelle->GetDictName()));
+        if (TDictionary* d = tabelle->dictionary()) {
+            QStringList klassen;
+            for (int i = 0; i < d->GetRecordCount(); ++i)
+                klassen << d->GetRecords(i)->ClassName();
+            klassen.sort(Qt::CaseInsensitive);
+            klassen.removeDuplicates();
+            cbHaupttabelle->addItems(klassen);
+        }
+        cbHaupttabelle->setCurrentIndex(cbHaupttabelle->findText(tabelle->GetInstClassName()));
+        edSortierung->setText(QString::number(tabelle->indexNo));
+        const TRecordClassInfo* rc = tabelle->GetDataRecClass();
+        if (TIndex* x = rc && rc->GetTable() && tabelle->indexNo > 0 ? rc->GetTable()->GetIndexByNo(tabelle->indexNo) : nullptr)
+            lbSortierungName->setText(x->fName);
+    } else if (detail) {
+        pcDQArt->setCurrentWidget(tsDQDetail);
+        cbDetaildaten->addItems(relationen(detail->masterPipeline() ? detail->masterPipeline()->instanceClass() : nullptr));
+        cbDetaildaten->setCurrentIndex(cbDetaildaten->findText(detail->propName()));
+    } else if (liste) {
+        pcDQArt->setCurrentWidget(tsDQObjectList);
+        cbObjectList->setCurrentIndex(cbObjectList->findText(liste->listName()));
+    }
+    cbUeberspringen->setCurrentIndex(p ? int(p->SkipWhen) : 0);
+    // A source is added at the root while there is none, below a table or detail while it has
+    // no detail yet; a master keeps its details.
+    const bool nurSystem = fMgr->GetPipelineCount() <= 1;
+    nbDQHinzufuegen->setEnabled(p ? (tabelle || detail) && !p->GetIsMaster() : nurSystem);
+    nbDQEx->setEnabled(!p && nurSystem);
+    nbDQEntfernen->setEnabled(p && !p->GetIsMaster());
+    const bool vollstaendig = tabelle ? tabelle->dictionary() && tabelle->instanceClass() && tabelle->indexNo != 0 && !p->instanceName.isEmpty()
+                              : detail ? !detail->propName().isEmpty()
+                              : liste  ? !liste->listName().isEmpty()
+                                       : false;
+    nbDQFilter->setEnabled(vollstaendig && p->instanceClass());
+    nbAlleFelder->setEnabled(p && p->instanceClass() && !p->instanceName.isEmpty());
+    nbFeldHinzufuegen->setEnabled(fMgr->GetPipelineCount() > 1 && fMgr->GetPipeline(1)->instanceClass());
+}
+
+void TfmExportD::quelleHinzufuegen(bool objektListe)
+{
+    TObjectExport* master = aktuelleQuelle();
+    const QString name = QStringLiteral("Unbenannt%1").arg(++fUnbenannt);
+    TObjectExport* neu = nullptr;
+    if (objektListe) {
+        neu = new TObjectListExport(fMgr.get());
+    } else if (auto* m = dynamic_cast<TMKObjectExport*>(master)) {
+        auto* rel = new TMkRelExport(fMgr.get());
+        rel->SetMasterPipeline(m);
+        neu = rel;
+    } else {
+        auto* t = new TMkExport(fMgr.get());
+        t->SetDictionary(dbMandant);
+        neu = t;
+    }
+    neu->instanceName = neu->Name = name;
+    SetDirtyData(true);
+    baumAufbauen(neu);
+}
+
+void TfmExportD::quelleEntfernen()
+{
+    TObjectExport* p = aktuelleQuelle();
+    if (!p || p->GetIsMaster())
+        return;
+    TObjectExport* master = nullptr;
+    if (auto* rel = dynamic_cast<TMkRelExport*>(p))
+        master = rel->masterPipeline();
+    delete p;
+    SetDirtyData(true);
+    baumAufbauen(master);
+    if (!master)
+        tvDatenquellen->setCurrentItem(tvDatenquellen->topLevelItem(0));
+}
+
+void TfmExportD::quelleUmbenennen(TObjectExport* p, const QString& name, bool eindeutig)
+{
+    // Named after its table, a source takes the next free number behind a name another source
+    // has; a typed name stays as typed and the save checks it.
+    QString frei = name;
+    for (int n = 2; eindeutig; ++n) {
+        bool belegt = false;
+        for (int i = 0; i < fMgr->GetPipelineCount(); ++i)
+            belegt = belegt || (fMgr->GetPipeline(i) != p && fMgr->GetPipeline(i)->instanceName.compare(frei, Qt::CaseInsensitive) == 0);
+        if (!belegt || frei.isEmpty())
+            break;
+        frei = name + QString::number(n);
+    }
+    p->instanceName = p->Name = frei;
+    SetDirtyData(true);
+    baumAufbauen(p);
+}
+
+void TfmExportD::datenbankWaehlen()
+{
+    auto* t = dynamic_cast<TMkExport*>(aktuelleQuelle());
+    if (!t || fQuelleZeigen || cbDatenbank->currentText() == t->GetDictName())
+        return;
+    // Another database: its table and index are chosen anew.
+    t->SetDictName(cbDatenbank->currentText());
+    t->indexNo = 0;
+    SetDirtyData(true);
+    quelleZeigen();
+}
+
+void TfmExportD::tabelleWaehlen()
+{
+    auto* t = dynamic_cast<TMkExport*>(aktuelleQuelle());
+    if (!t || fQuelleZeigen || !t->dictionary() || cbHaupttabelle->currentText() == t->GetInstClassName())
+        return;
+    t->SetInstClassName(cbHaupttabelle->currentText());
+    t->indexNo = 0;
+    SetDirtyData(true);
+    const QString name = tabellenName(t->instanceClass());
+    if (!name.isEmpty())
+        quelleUmbenennen(t, name, true);
+    else
+        quelleZeigen();
+}
+
+void TfmExportD::sortierungUebernehmen()
+{
+    auto* t = dynamic_cast<TMkExport*>(aktuelleQuelle());
+    if (!t || fQuelleZeigen)
+        return;
+    // Only a unique index of the table sorts the source; anything else is no sort.
+    const int nr = edSortierung->text().toInt();
+    const TRecordClassInfo* rc = t->GetDataRecClass();
+    TIndex* x = rc && rc->GetTable() && nr > 0 ? rc->GetTable()->GetIndexByNo(nr) : nullptr;
+    const int16_t neu = x && x->GetUnique() ? int16_t(nr) : int16_t(0);
+    if (neu != t->indexNo)
+        SetDirtyData(true);
+    t->indexNo = neu;
+    quelleZeigen();
+}
+
+void TfmExportD::detailWaehlen()
+{
+    auto* rel = dynamic_cast<TMkRelExport*>(aktuelleQuelle());
+    if (!rel || fQuelleZeigen || cbDetaildaten->currentText() == rel->propName())
+        return;
+    rel->SetPropName(cbDetaildaten->currentText());
+    SetDirtyData(true);
+    const QString name = tabellenName(rel->instanceClass());
+    if (!name.isEmpty())
+        quelleUmbenennen(rel, name, true);
+    else
+        quelleZeigen();
+}
+
+void TfmExportD::filterBearbeiten()
+{
+    TObjectExport* p = aktuelleQuelle();
+    if (!p || !p->instanceClass())
+        return;
+    std::unique_ptr<TfmKompaktFilterDetail> dlg(TFormBase::CreateForm<TfmKompaktFilterDetail>(this));
+    dlg->AddFilter(p->GetValueFilter(), p->instanceClass());
+    // The filter is stored with the definition, as the general one of this source.
+    if (dlg->ShowData(dmChange) == mrOk)
+        SetDirtyData(true);
+}
+
+void TfmExportD::alleFelder()
+{
+    TObjectExport* p = aktuelleQuelle();
+    if (!p || !p->instanceClass())
+        return;
+    feldUebernehmen();
+    // The readable values of the class: neither objects nor events.
+    const std::unique_ptr<TCPropList> props = TCTypeInfo(p->instanceClass()).CreatePropInfoList(~TypeKindSet({tkClass, tkMethod}));
+    for (int i = 0; i < props->Count(); ++i) {
+        const TPropInfo* pi = props->Get(i)->GetPropInfo();
+        if (!pi->GetProc)
+            continue;
+        TExportField* f = fMgr->fields.Add();
+        f->name = pi->Name;
+        f->expr = p->instanceName + u'.' + pi->Name;
+    }
+    SetDirtyData(true);
+    felderZeigen(lvFelder->currentItem() ? lvFelder->indexOfTopLevelItem(lvFelder->currentItem()) : 0);
+}
+
+void TfmExportD::quellenPruefen()
+{
+    // Expressions address a source by its name: a name is an identifier, and one per definition.
+    for (int i = 1; i < fMgr->GetPipelineCount(); ++i) {
+        TObjectExport* p = fMgr->GetPipeline(i);
+        QString fehler;
+        if (!istBezeichner(p->instanceName))
+            fehler = QStringLiteral("'%1' ist kein gültiger Komponentenname").arg(p->instanceName);
+        for (int j = 0; j < i && fehler.isEmpty(); ++j)
+            if (fMgr->GetPipeline(j)->instanceName.compare(p->instanceName, Qt::CaseInsensitive) == 0)
+                fehler = QStringLiteral("Eine Komponente mit der Bezeichnung %1 existiert bereits").arg(p->instanceName);
+        if (fehler.isEmpty()) {
+            p->Name = p->instanceName;
+            continue;
+        }
+        pcSeiten->setCurrentWidget(tsDatenquelle);
+        baumAufbauen(p);
+        edDQBezeichnung->setFocus();
+        throw EValidationViolation(fehler);
+    }
+}
+
+// ---------------------------------------------------------------- fields
+
+void TfmExportD::felderZeigen(int waehlen)
+{
+    {
+        const QSignalBlocker sperre(lvFelder);
+        lvFelder->clear();
+        for (int i = 0; i < fMgr->fields.Count(); ++i) {
+            const TExportField* fe = fMgr->fields.Items(i);
+            new QTreeWidgetItem(lvFelder, {fe->name, fe->expr, fe->format, fe->len ? QString::number(fe->len) : QString()});
+        }
+        if (QTreeWidgetItem* it = lvFelder->topLevelItem(std::clamp(waehlen, 0, std::max(0, lvFelder->topLevelItemCount() - 1))))
+            lvFelder->setCurrentItem(it);
+    }
+    feldZeigen();
+}
+
+void TfmExportD::feldZeigen()
+{
+    const int i = lvFelder->currentItem() ? lvFelder->indexOfTopLevelItem(lvFelder->currentItem()) : -1;
+    const TExportField* f = i >= 0 && i < fMgr->fields.Count() ? fMgr->fields.Items(i) : nullptr;
+    edFeldName->setText(f ? f->name : QString());
+    edFeldAusdruck->setText(f ? f->expr : QString());
+    edFeldFormat->setText(f ? f->format : QString());
+    edFeldLaenge->setText(f && f->len ? QString::number(f->len) : QString());
+    for (QWidget* w : std::initializer_list<QWidget*> {edFeldName, edFeldAusdruck, edFeldFormat, edFeldLaenge, nbFeldEntfernen})
+        w->setEnabled(f);
+    nbFeldAusdruck->setEnabled(f && ListFormulaEditor);
+    nbFeldFormat->setEnabled(f);
+    nbFeldHoch->setEnabled(f && i > 0);
+    nbFeldRunter->setEnabled(f && i + 1 < fMgr->fields.Count());
+}
+
+void TfmExportD::feldUebernehmen()
+{
+    QTreeWidgetItem* it = lvFelder->currentItem();
+    const int i = it ? lvFelder->indexOfTopLevelItem(it) : -1;
+    if (i < 0 || i >= fMgr->fields.Count())
+        return;
+    TExportField* f = fMgr->fields.Items(i);
+    const uint16_t len = uint16_t(edFeldLaenge->text().toUInt());
+    if (f->name == edFeldName->text() && f->expr == edFeldAusdruck->text() && f->format == edFeldFormat->text() && f->len == len)
+        return;
+    f->name = edFeldName->text();
+    f->expr = edFeldAusdruck->text();
+    f->format = edFeldFormat->text();
+    f->len = len;
+    it->setText(0, f->name);
+    it->setText(1, f->expr);
+    it->setText(2, f->format);
+    it->setText(3, len ? QString::number(len) : QString());
+    SetDirtyData(true);
+}
+
+void TfmExportD::feldHinzufuegen()
+{
+    if (fMgr->GetPipelineCount() <= 1 || !fMgr->GetPipeline(1)->instanceClass())
+        return;
+    feldUebernehmen();
+    TExportField* f = fMgr->fields.Add();
+    f->name = QStringLiteral("%1 %2").arg(QStringLiteral("Unbenannt")).arg(++fUnbenannt);
+    SetDirtyData(true);
+    felderZeigen(fMgr->fields.Count() - 1);
+    edFeldName->setFocus();
+    edFeldName->selectAll();
+}
+
+void TfmExportD::feldEntfernen()
+{
+    QTreeWidgetItem* it = lvFelder->currentItem();
+    const int i = it ? lvFelder->indexOfTopLevelItem(it) : -1;
+    if (i < 0 || i >= fMgr->fields.Count())
+        return;
+    fMgr->fields.Delete(i);
+    SetDirtyData(true);
+    felderZeigen(i);
+}
+
+void TfmExportD::feldVerschieben(int richtung)
+{
+    feldUebernehmen();
+    QTreeWidgetItem* it = lvFelder->currentItem();
+    const int i = it ? lvFelder->indexOfTopLevelItem(it) : -1;
+    const int j = i + richtung;
+    if (i < 0 || j < 0 || j >= fMgr->fields.Count())
+        return;
+    fMgr->fields.Exchange(i, j);
+    SetDirtyData(true);
+    felderZeigen(j);
+}
+
+void TfmExportD::ausdruckBearbeiten()
+{
+    QTreeWidgetItem* it = lvFelder->currentItem();
+    if (!it || !ListFormulaEditor)
+        return;
+    feldUebernehmen();
+    QString text = edFeldAusdruck->text();
+    if (!ListFormulaEditor(edFeldAusdruck, *fMgr->GetFormula(), text))
+        return;
+    edFeldAusdruck->setText(text);
+    // A property path proposes the format of its field and names a field still unnamed.
+    QString rest;
+    if (const std::unique_ptr<TCPropInfoChain> kette = pfadKette(*fMgr, text, rest)) {
+        // The class that holds the path's last property.
+        const TClassInfo* besitzer = kette->GetRootClass();
+        if (const int punkt = rest.lastIndexOf(u'.'); punkt > 0) {
+            TCPropInfoChain davor;
+            davor.SetRootClass(kette->GetRootClass());
+            besitzer = davor.SetPropNameSafe(rest.left(punkt)) ? davor.GetLastProp()->GetClassType() : nullptr;
+        }
+        if (const auto* rc = dynamic_cast<const TRecordClassInfo*>(besitzer))
+            if (TField* feld = rc->GetBaseField(kette->GetLastProp()->GetPropInfo()))
+                edFeldFormat->setText(feld->GetFormatStr());
+        if (edFeldName->text().startsWith(QLatin1String("Unbenannt")))
+            edFeldName->setText(rest.mid(rest.lastIndexOf(u'.') + 1));
+    }
+    feldUebernehmen();
+}
+
+void TfmExportD::formatWaehlen()
+{
+    QTreeWidgetItem* it = lvFelder->currentItem();
+    const int i = it ? lvFelder->indexOfTopLevelItem(it) : -1;
+    if (i < 0 || i >= fMgr->fields.Count() || edFeldAusdruck->text().trimmed().isEmpty())
+        return;
+    feldUebernehmen();
+    TExportField* feld = fMgr->fields.Items(i);
+    // The dialog offers the formats of the value the expression delivers; a property path also
+    // names its property, for the texts of an enumeration.
+    std::unique_ptr<TfmExportFormatD> dlg(TFormBase::CreateForm<TfmExportFormatD>(this));
+    dlg->valueClass = feld->ValueClass();
+    QString rest;
+    const std::unique_ptr<TCPropInfoChain> kette = pfadKette(*fMgr, feld->expr, rest);
+    dlg->pic = kette.get();
+    dlg->format = feld->format;
+    dlg->move(edFeldFormat->mapToGlobal(QPoint(0, 0)));
+    if (dlg->ShowData(dmChange) != mrOk)
+        return;
+    edFeldFormat->setText(dlg->format);
+    feldUebernehmen();
 }

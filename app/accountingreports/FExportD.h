@@ -10,11 +10,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QTreeWidgetItem;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TExportMgr;
+class TObjectExport;
 class TMkEdit;
 class TMkNumericEdit;
 class TMkCheckBox;
@@ -45,8 +48,39 @@ public:
     QComboBox* cbArt = nullptr;
     TMkCheckBox* cbStandard = nullptr;
     QTabWidget* pcSeiten = nullptr;
+    QWidget* tsDatenquelle = nullptr;
     QWidget* tsFelder = nullptr;
     QWidget* tsParameter = nullptr;
+    // The data sources: "Datenquellen" with every source below it, a detail under its master.
+    QTreeWidget* tvDatenquellen = nullptr;
+    QPushButton* nbDQHinzufuegen = nullptr;
+    QPushButton* nbDQEx = nullptr;
+    QPushButton* nbDQEntfernen = nullptr;
+    QPushButton* nbDQFilter = nullptr;
+    QPushButton* nbAlleFelder = nullptr;
+    QLineEdit* edDQBezeichnung = nullptr;
+    QTabWidget* pcDQArt = nullptr;
+    QWidget* tsDQTabelle = nullptr;
+    QWidget* tsDQDetail = nullptr;
+    QWidget* tsDQObjectList = nullptr;
+    QComboBox* cbDatenbank = nullptr;
+    QComboBox* cbHaupttabelle = nullptr;
+    QLineEdit* edSortierung = nullptr;
+    QLabel* lbSortierungName = nullptr;
+    QComboBox* cbDetaildaten = nullptr;
+    QComboBox* cbUeberspringen = nullptr;
+    QComboBox* cbObjectList = nullptr;
+    // The fields: add, remove, move and the edits of the selected one.
+    QPushButton* nbFeldHinzufuegen = nullptr;
+    QPushButton* nbFeldEntfernen = nullptr;
+    QToolButton* nbFeldHoch = nullptr;
+    QToolButton* nbFeldRunter = nullptr;
+    QLineEdit* edFeldName = nullptr;
+    QLineEdit* edFeldAusdruck = nullptr;
+    QToolButton* nbFeldAusdruck = nullptr;
+    QLineEdit* edFeldFormat = nullptr;
+    QToolButton* nbFeldFormat = nullptr;
+    QLineEdit* edFeldLaenge = nullptr;
     QComboBox* cbTrennzeichen = nullptr;
     QCheckBox* cbFeldueberschriften = nullptr;
     QCheckBox* cbAnfuehrungszeichen = nullptr;
@@ -58,6 +92,8 @@ public:
     QLineEdit* edParamWert = nullptr;
     QPushButton* nbParamHinzufuegen = nullptr;
     QPushButton* nbParamEntfernen = nullptr;
+    QToolButton* nbParamHoch = nullptr;
+    QToolButton* nbParamRunter = nullptr;
     QPushButton* nbAusDateiLaden = nullptr;
     QPushButton* nbInDateiSpeichern = nullptr;
     QPushButton* nbFilterZuruecksetzen = nullptr;
@@ -81,6 +117,33 @@ private:
     void zeigen();
     void parameterWaehlen();
     void schutzAnwenden();
+    // The data-source page.
+    QWidget* seiteDatenquelle();
+    void baumAufbauen(TObjectExport* waehlen = nullptr);
+    TObjectExport* aktuelleQuelle() const;
+    void quelleZeigen();
+    void quelleHinzufuegen(bool objektListe);
+    void quelleEntfernen();
+    void quelleUmbenennen(TObjectExport* p, const QString& name, bool eindeutig);
+    void datenbankWaehlen();
+    void tabelleWaehlen();
+    void sortierungUebernehmen();
+    void detailWaehlen();
+    void filterBearbeiten();
+    void alleFelder();
+    void quellenPruefen();
+    // The fields page.
+    void felderZeigen(int waehlen);
+    void feldZeigen();
+    void feldUebernehmen();
+    void feldHinzufuegen();
+    void feldEntfernen();
+    void feldVerschieben(int richtung);
+    // The formula editor over the expression edit, on the definition's formula.
+    void ausdruckBearbeiten();
+    // The format dialog for the value the field's expression delivers.
+    void formatWaehlen();
     std::unique_ptr<TExportMgr> fMgr;
     int fUnbenannt = 0;
+    bool fQuelleZeigen = false; // the edits are being filled, not typed
 };

@@ -157,6 +157,21 @@ TPipelineMgr* protokollMgr(QObject*)
 
 bool istUVAListe(uint16_t id) { return id == 40 || id == 41 || id == 54 || id == 96; }
 
+// The balance-sheet, P&L, cost-type, sum and key-figure lists and their master-data prints.
+bool istGliederungsListe(uint16_t id) { return (id >= 21 && id <= 33) || id == 52 || id == 64 || id == 65; }
+
+// The pipelines of a structure list without a form of its own (the designer's new form): the
+// computed rows and the computation's static data, bound by the structure print while it runs.
+TPipelineMgr* gliederungMgr(QObject*)
+{
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("ObjectMGR"));
+    m->Add<TObjectListPipeline>(QStringLiteral("ObjectList"))->SetProp(QStringLiteral("UserName"), QStringLiteral("Gliederung"));
+    auto* st = m->Add<TObjectPipeline>(QStringLiteral("StatischeDaten"));
+    st->SetProp(QStringLiteral("UserName"), QStringLiteral("StatischeDaten"));
+    st->SetInstanceClass(QStringLiteral("TStaticGliederungsDaten"));
+    return m.release();
+}
+
 class TFibuPipelineFactory : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject* owner, uint16_t listenId, TObject*) override
@@ -165,6 +180,8 @@ public:
             return waehrungMgr(owner);
         if (listenId == 10)
             return protokollMgr(owner);
+        if (istGliederungsListe(listenId))
+            return gliederungMgr(owner);
         if (Auswertung::IstZahlungsanalyseListe(listenId)) {
             auto m = TPipelineMgr::CreateDefault(QStringLiteral("Faelligkeitsliste"));
             Auswertung::ZahlungsanalysePipelines(*m, true);

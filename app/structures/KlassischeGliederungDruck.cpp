@@ -137,8 +137,13 @@ public:
         TKlassGliederungBerechnung* b = AktuelleGliederung();
         if (!b || (b->Optionen().liste != 0 ? b->Optionen().liste : listeVon(b->Art(), b->Optionen().stammdatenausdruck)) != listenId)
             return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Gliederung")));
-        if (!p)
+        // The rows go to the standard forms' list and to the one a form made in the designer
+        // takes from the main factory.
+        std::vector<TObjectListPipeline*> listen;
+        for (const QString& name : {QStringLiteral("Gliederung"), QStringLiteral("ObjectList")})
+            if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(name)))
+                listen.push_back(p);
+        if (listen.empty())
             return false;
         if (auto* st = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("StatischeDaten"))))
             st->Bind(statischeFelder(), [] { return 1; },
@@ -243,7 +248,8 @@ public:
         }
         while (!offen.empty())
             fuss();
-        p->SetList(gliederungFelder(), rows);
+        for (TObjectListPipeline* p : listen)
+            p->SetList(gliederungFelder(), rows);
         return true;
     }
 };

@@ -45,6 +45,9 @@ public:
     int Count() const { return int(fItems.size()); }
     TExportField* Items(int i) const { return fItems[size_t(i)].get(); }
     void Clear() { fItems.clear(); }
+    void Delete(int i) { fItems.erase(fItems.begin() + i); }
+    // Swaps the fields at i and j (the definition window's arrows).
+    void Exchange(int i, int j) { std::swap(fItems[size_t(i)], fItems[size_t(j)]); }
 
 private:
     TExportMgr* fMgr;

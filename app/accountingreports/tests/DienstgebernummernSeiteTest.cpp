@@ -6,7 +6,10 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 
+#include "app/payments/SVAGHDARec.h"
 #include "app/payments/tests/HFUDienst.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "report/ReportPipeline.h"
 
 #include "datamodel/records/DMandantKlFirma.h"
 #include "tests/MandantTestDb.h"
@@ -69,6 +72,43 @@ TEST_F(DienstgebernummernSeite, EveryVendorWithANumberIsListedWithTheAnswer)
     ASSERT_EQ(dienst->server->requests().size(), 1);
     EXPECT_TRUE(dienst->server->requests()[0].body.contains("<dgnrAuftraggeber>987654321</dgnrAuftraggeber>"));
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The list's manager and its list read the vendors the print job's options carry; without
+// options (the form designer) there are none and the manager names the options class; options
+// of another list are refused.
+TEST_F(DienstgebernummernSeite, TheListReadsTheVendorsOfItsPrintOptions)
+{
+    nummer(lieferant("33001"), "123456789");
+    Auswertung::TDienstgebernummernCustomPrintOptions o;
+    o.mgr().Start(false);
+    const auto zeilen = [](TObject* optionen) {
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, Auswertung::kDienstgebernummern, optionen);
+        TDataPipeline* p = m->PipelineByName(QStringLiteral("Dienstgebernummern"));
+        QStringList r;
+        if (!p)
+            return QStringList {QStringLiteral("<keine Pipeline>")};
+        for (p->First(); !p->Eof(); p->Next())
+            r << p->FieldValue(QStringLiteral("Ktonr")).toString() + u' ' + p->FieldValue(QStringLiteral("HFUListe")).toString();
+        return r;
+    };
+    EXPECT_EQ(zeilen(&o), QStringList {QStringLiteral("33001 Ja")});
+    EXPECT_TRUE(zeilen(nullptr).isEmpty());
+    TObject fremd;
+    EXPECT_THROW(zeilen(&fremd), EConvertError);
+    // The factory's manager: the options it was given, else their class for the print dialog.
+    for (TObject* optionen : {static_cast<TObject*>(&o), static_cast<TObject*>(nullptr)}) {
+        std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, Auswertung::kDienstgebernummern, optionen));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Name(), QStringLiteral("DienstgebernummernPipelinMgr"));
+        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Dienstgebernummern")));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->UserName(), QStringLiteral("Dienstgebernummern"));
+        EXPECT_EQ(m->customPrintOptions, optionen);
+        EXPECT_EQ(m->CustomPrintOptionsClass(), optionen ? QString() : QStringLiteral("TDienstgebernummernCustomPrintOptions"));
+    }
+    EXPECT_THROW(std::unique_ptr<TPipelineMgr>(TPipelineFactory::CreatePipelineMgr(nullptr, Auswertung::kDienstgebernummern, &fremd)),
+                 EConvertError);
 }
 
 } // namespace

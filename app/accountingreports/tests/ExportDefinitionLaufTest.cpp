@@ -18,6 +18,12 @@
 #include "base/records/Filters.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/records/SSMkAccAttrib.h"
+#include "base/dialogs/FormelEditor.h"
+#include "base/dialogs/FExportFormatD.h"
+#include "datamodel/core/DMandant.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -30,6 +36,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
 
@@ -127,6 +134,35 @@ protected:
                 QApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         return b;
+    }
+
+    // Saves the definition window with F12 (typed into its name) and reads back the stored
+    // definition of the code; none when it was not stored.
+    static std::unique_ptr<TExport> speichernUndLesen(TfmExportD* d, int32_t code)
+    {
+        fokus(d->edBezeichnung);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        QApplication::processEvents();
+        auto e = std::make_unique<TExport>();
+        e->GetPB()->SetStatusFilter({4, 9});
+        e->SetKeyCode(false, code);
+        e->GetPB()->Curr();
+        return e->GetPB()->status() == 0 ? std::move(e) : nullptr;
+    }
+    static void fokus(QWidget* w)
+    {
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    // The edit's text replaced by typing, then left with Tab.
+    static void tippe(QWidget* w, const QString& text)
+    {
+        fokus(w);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
     }
 
     qktest::TempFolder tmp;
@@ -462,18 +498,6 @@ TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheParametersAndExportsTheTypedVa
 // and its stream. Every step is typed into the real window and saved with F12.
 TEST_F(ExportDefinitionLauf, TheDefinitionsWindowMakesChangesCopiesAndDeletesDefinitions)
 {
-    const auto fokus = [](QWidget* w) {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-    };
-    const auto tippe = [&](QWidget* w, const QString& text) {
-        fokus(w);
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, text);
-        QTest::keyClick(w, Qt::Key_Tab);
-    };
     const auto taste = [&](QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         fokus(w);
         QTest::keyClick(w, Qt::Key(key), mods);
@@ -750,11 +774,6 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
     EXPECT_EQ(d->cbCodierung->count(), 9);
     EXPECT_EQ(d->cbCodierung->currentData().toInt(), int(encANSI));
     EXPECT_TRUE(d->cbCodierung->isEnabled());
-    const auto fokus = [](QWidget* w) {
-        QApplication::setActiveWindow(w->window());
-        w->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-    };
     fokus(d->cbCodierung);
     QTest::keyClick(d->cbCodierung, Qt::Key_End);
     ASSERT_EQ(d->cbCodierung->currentData().toInt(), int(encUTF8_NOBOM));
@@ -925,6 +944,339 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
 
 // The browse's pop-up puts the selected definition among the favourites; the favourite's
 // action runs it as the user's run, and the pop-up then offers to take it out again.
+// A definition built in its window as a user builds it: on "Datenquelle" a table of the client
+// (named after its table when chosen, sorted only by a unique index), a detail below it added
+// and removed, the filter dialog once the table is complete; on "Felder" fields added, edited,
+// moved, named by the formula editor, formatted in the format dialog and removed; on "Parameter" a parameter moved. A data source whose name is no
+// identifier, or one two sources share, stops the save on its page;
+// saved, the run writes what was built; "Alle Felder" appends one field per property.
+TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWrites)
+{
+    const auto druecke = [&](QAbstractButton* k) {
+        ASSERT_TRUE(k->isEnabled()) << k->objectName().toStdString();
+        fokus(k);
+        QTest::keyClick(k, Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    // A closed selection box stepped to the entry with the arrow keys.
+    const auto waehle = [&](QComboBox* c, const QString& text) {
+        const int ziel = c->findText(text);
+        ASSERT_GE(ziel, 0) << text.toStdString();
+        fokus(c);
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < ziel; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(c->currentText(), text);
+    };
+    const auto knoten = [](TfmExportD* d) {
+        QStringList t;
+        for (QTreeWidgetItemIterator it(d->tvDatenquellen); *it; ++it)
+            t << QString((*it)->parent() ? ((*it)->parent()->parent() ? "    " : "  ") : "") + (*it)->text(0);
+        return t;
+    };
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    tippe(d->edCode, QStringLiteral("8"));
+    tippe(d->edBezeichnung, QStringLiteral("Konten mit Belegen"));
+    const QString datei = tmp.file(QStringLiteral("konten.txt"));
+    tippe(d->edDateiname, datei);
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    EXPECT_EQ(knoten(d), QStringList {QStringLiteral("Datenquellen")});
+    EXPECT_TRUE(d->nbDQEx->isEnabled()) << "an object list may start the definition";
+    EXPECT_FALSE(d->nbDQEntfernen->isEnabled());
+    EXPECT_FALSE(d->nbFeldHinzufuegen->isEnabled()) << "no data source, no field";
+
+    druecke(d->nbDQHinzufuegen);
+    EXPECT_EQ(knoten(d), (QStringList {QStringLiteral("Datenquellen"), QStringLiteral("  Unbenannt1")}));
+    EXPECT_EQ(d->pcDQArt->currentWidget(), d->tsDQTabelle);
+    EXPECT_EQ(d->cbDatenbank->currentText(), dbMandant->fName) << "the client's database";
+    EXPECT_FALSE(d->nbDQFilter->isEnabled()) << "no table yet";
+    waehle(d->cbHaupttabelle, QStringLiteral("TBaseKonto"));
+    const QString kontoTabelle = TBaseKonto::StaticClass()->GetTableName();
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), kontoTabelle) << "named after its table";
+    EXPECT_EQ(d->edDQBezeichnung->text(), kontoTabelle);
+    // No index 99, and an index that is not unique, sort nothing; a unique one is taken.
+    TTable* tabelle = TBaseKonto::StaticClass()->GetTable();
+    ASSERT_NE(tabelle, nullptr);
+    int eindeutig = 0, mehrfach = 0;
+    for (int i = 0; i < tabelle->GetIndexCount(); ++i) {
+        TIndex* x = tabelle->GetIndex(i);
+        if (x->fNo > 0 && x->GetUnique() && !eindeutig)
+            eindeutig = x->fNo;
+        if (x->fNo > 0 && !x->GetUnique() && !mehrfach)
+            mehrfach = x->fNo;
+    }
+    ASSERT_GT(eindeutig, 0);
+    for (int nr : {99, mehrfach}) {
+        if (nr == 0)
+            continue;
+        tippe(d->edSortierung, QString::number(nr));
+        EXPECT_EQ(d->edSortierung->text(), QStringLiteral("0")) << nr;
+        EXPECT_FALSE(d->nbDQFilter->isEnabled()) << nr;
+    }
+    tippe(d->edSortierung, QString::number(eindeutig));
+    EXPECT_EQ(d->edSortierung->text(), QString::number(eindeutig));
+    EXPECT_EQ(d->lbSortierungName->text(), tabelle->GetIndexByNo(eindeutig)->fName);
+    ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+    druecke(d->nbDQFilter);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the complete table opens its filter";
+
+    // A detail below the table; while it is there the table keeps it, and it goes again.
+    druecke(d->nbDQHinzufuegen);
+    EXPECT_EQ(d->pcDQArt->currentWidget(), d->tsDQDetail);
+    EXPECT_EQ(knoten(d), (QStringList {QStringLiteral("Datenquellen"), QStringLiteral("  ") + kontoTabelle, QStringLiteral("    Unbenannt2")}));
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0));
+    EXPECT_FALSE(d->nbDQHinzufuegen->isEnabled()) << "one detail per table";
+    EXPECT_FALSE(d->nbDQEntfernen->isEnabled()) << "a master keeps its detail";
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0));
+    EXPECT_FALSE(d->nbDQHinzufuegen->isEnabled()) << "the definition has its table";
+    EXPECT_FALSE(d->nbDQEx->isEnabled());
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0)->child(0));
+    druecke(d->nbDQEntfernen);
+    EXPECT_EQ(knoten(d), (QStringList {QStringLiteral("Datenquellen"), QStringLiteral("  ") + kontoTabelle}));
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), kontoTabelle) << "its master is selected";
+    EXPECT_TRUE(d->nbDQHinzufuegen->isEnabled());
+
+    // The fields: three added, edited, the second moved up and the third removed.
+    d->pcSeiten->setCurrentWidget(d->tsFelder);
+    const struct {
+        const char *name, *ausdruck, *laenge;
+    } felder[] = {{"Konto", "%1.Ktonr", "10"}, {"Nr", "%1.ID", ""}, {"Weg", "%1.Ktonr", ""}};
+    for (const auto& f : felder) {
+        druecke(d->nbFeldHinzufuegen);
+        EXPECT_TRUE(d->edFeldName->text().startsWith(QStringLiteral("Unbenannt ")));
+        tippe(d->edFeldName, QString::fromLatin1(f.name));
+        tippe(d->edFeldAusdruck, QString::fromLatin1(f.ausdruck).arg(kontoTabelle));
+        tippe(d->edFeldLaenge, QString::fromLatin1(f.laenge));
+    }
+    ASSERT_EQ(d->lvFelder->topLevelItemCount(), 3);
+    EXPECT_EQ(d->lvFelder->topLevelItem(0)->text(3), QStringLiteral("10"));
+    druecke(d->nbFeldEntfernen);
+    d->lvFelder->setCurrentItem(d->lvFelder->topLevelItem(1));
+    EXPECT_FALSE(d->nbFeldRunter->isEnabled()) << "the last field";
+    druecke(d->nbFeldHoch);
+    ASSERT_EQ(d->lvFelder->topLevelItemCount(), 2);
+    EXPECT_EQ(d->lvFelder->topLevelItem(0)->text(0), QStringLiteral("Nr"));
+    EXPECT_EQ(d->edFeldName->text(), QStringLiteral("Nr")) << "the moved field stays selected";
+    fokus(d->cbFeldueberschriften);
+    QTest::keyClick(d->cbFeldueberschriften, Qt::Key_Space);
+    // The formula editor over the expression: a path chosen there names the still unnamed field
+    // after its property and proposes the property's format; the field goes again.
+    QString mitFormat = QStringLiteral("Ktonr");
+    for (int i = 0; i < tabelle->GetFieldCount(); ++i)
+        if (!tabelle->GetField(i)->GetFormatStr().isEmpty())
+            mitFormat = tabelle->GetField(i)->fName;
+    druecke(d->nbFeldHinzufuegen);
+    ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmExprEd*>(f);
+        EXPECT_TRUE(ed->meExpression->toPlainText().isEmpty());
+        ed->meExpression->setFocus();
+        QTest::keyClicks(ed->meExpression, kontoTabelle + u'.' + mitFormat);
+        ed->btOk->click();
+    });
+    druecke(d->nbFeldAusdruck);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edFeldName->text(), mitFormat);
+    EXPECT_EQ(d->edFeldAusdruck->text(), kontoTabelle + u'.' + mitFormat);
+    EXPECT_EQ(d->edFeldFormat->text(), tabelle->GetFieldByName(mitFormat)->GetFormatStr());
+    EXPECT_EQ(d->lvFelder->currentItem()->text(0), mitFormat) << "the list line follows";
+    // The format dialog over the format edit: its format is the field's.
+    ui.services.ExpectModal(QStringLiteral("fmExportFormatD"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmExportFormatD*>(f);
+        EXPECT_EQ(e->edFormat->text(), d->edFeldFormat->text());
+        e->edFormat->setFocus();
+        e->edFormat->selectAll();
+        QTest::keyClicks(e->edFormat, QStringLiteral("#0"));
+        e->commands.ok->click();
+    });
+    druecke(d->nbFeldFormat);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edFeldFormat->text(), QStringLiteral("#0"));
+    EXPECT_EQ(d->lvFelder->currentItem()->text(2), QStringLiteral("#0"));
+    druecke(d->nbFeldEntfernen);
+    ASSERT_EQ(d->lvFelder->topLevelItemCount(), 2);
+
+    // Two parameters, the second moved before the first.
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    for (const char* name : {"Jahr", "Monat"}) {
+        druecke(d->nbParamHinzufuegen);
+        tippe(d->edParamName, QString::fromLatin1(name));
+    }
+    EXPECT_FALSE(d->nbParamRunter->isEnabled()) << "the last parameter";
+    druecke(d->nbParamHoch);
+    EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(0), QStringLiteral("Monat"));
+    EXPECT_EQ(d->edParamName->text(), QStringLiteral("Monat"));
+    EXPECT_FALSE(d->nbParamHoch->isEnabled()) << "now the first";
+
+    // A name with a blank is no name an expression can address.
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0));
+    tippe(d->edDQBezeichnung, QStringLiteral("Meine Konten"));
+    d->pcSeiten->setCurrentWidget(d->tsParameter);
+    ui.services.ExpectMessage(QStringLiteral("'Meine Konten' ist kein gültiger Komponentenname"), mrOk);
+    fokus(d->edBezeichnung);
+    QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(b->detailForm(), d) << "nothing saved";
+    EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsDatenquelle);
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), QStringLiteral("Meine Konten"));
+    tippe(d->edDQBezeichnung, kontoTabelle);
+    // Nor is a name two sources have.
+    druecke(d->nbDQHinzufuegen);
+    tippe(d->edDQBezeichnung, kontoTabelle.toUpper());
+    ui.services.ExpectMessage(QStringLiteral("Eine Komponente mit der Bezeichnung %1 existiert bereits").arg(kontoTabelle.toUpper()), mrOk);
+    fokus(d->edBezeichnung);
+    QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(b->detailForm(), d) << "nothing saved";
+    ASSERT_NE(d->tvDatenquellen->currentItem()->parent(), nullptr);
+    EXPECT_NE(d->tvDatenquellen->currentItem()->parent()->parent(), nullptr) << "the detail is selected";
+    druecke(d->nbDQEntfernen);
+    const std::unique_ptr<TExport> gespeichert = speichernUndLesen(d, 8);
+    ASSERT_NE(gespeichert, nullptr);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*gespeichert);
+        ASSERT_EQ(m->GetPipelineCount(), 2);
+        auto* konto = dynamic_cast<TMkExport*>(m->GetPipeline(1));
+        ASSERT_NE(konto, nullptr);
+        EXPECT_EQ(konto->instanceName, kontoTabelle);
+        EXPECT_EQ(konto->GetInstClassName(), QStringLiteral("TBaseKonto"));
+        EXPECT_EQ(konto->indexNo, eindeutig);
+        ASSERT_EQ(m->fields.Count(), 2);
+        EXPECT_EQ(m->fields.Items(0)->name, QStringLiteral("Nr"));
+        EXPECT_EQ(m->fields.Items(1)->expr, kontoTabelle + QStringLiteral(".Ktonr"));
+        EXPECT_EQ(m->fields.Items(1)->len, 10);
+        EXPECT_TRUE(m->colNames);
+        EXPECT_EQ(m->paramNames, (QStringList {QStringLiteral("Monat"), QStringLiteral("Jahr")}));
+    }
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    // The run: one line per account, its id before its number.
+    QStringList erwartet;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            erwartet << QString::number(k.fID) + u';' + k.LKtonr().trimmed();
+    }
+    ASSERT_FALSE(erwartet.isEmpty());
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("8"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    fokus(b->lvData);
+    // The run asks the parameters in the order they were moved to.
+    QStringList gefragt;
+    ui.services.ExpectModal(QStringLiteral("fmExImParameterD"), [&](TFormBase* p) {
+        QApplication::setActiveWindow(p);
+        for (QLabel* l : static_cast<TfmExImParameterD*>(p)->sxFelder->widget()->findChildren<QLabel*>())
+            gefragt << l->text();
+        buchenDTaste(p, Qt::Key_F12);
+    });
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt."), mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(gefragt, (QStringList {QStringLiteral("Monat:"), QStringLiteral("Jahr:")}));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QStringList z = zeilen(datei);
+    ASSERT_FALSE(z.isEmpty());
+    EXPECT_EQ(z.takeFirst(), QStringLiteral("Nr;Konto"));
+    for (QString& zeile : z) {
+        QStringList zellen = zeile.split(u';');
+        for (QString& c : zellen)
+            c = c.trimmed();
+        zeile = zellen.join(u';');
+    }
+    z.sort();
+    erwartet.sort();
+    EXPECT_EQ(z, erwartet);
+
+    // "Alle Felder": one field per property of the table, addressed through the source.
+    fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    d->tvDatenquellen->setCurrentItem(d->tvDatenquellen->topLevelItem(0)->child(0));
+    druecke(d->nbAlleFelder);
+    const int mehr = d->Mgr()->fields.Count() - 2;
+    EXPECT_GT(mehr, 10);
+    EXPECT_EQ(d->lvFelder->topLevelItemCount(), d->Mgr()->fields.Count());
+    bool ktonr = false;
+    for (int i = 2; i < d->Mgr()->fields.Count(); ++i) {
+        const TExportField* f = d->Mgr()->fields.Items(i);
+        EXPECT_EQ(f->expr, kontoTabelle + u'.' + f->name);
+        ktonr = ktonr || f->name == QStringLiteral("Ktonr");
+        EXPECT_NO_THROW(d->Mgr()->fields.Items(i)->Parse()) << f->expr.toStdString();
+    }
+    EXPECT_TRUE(ktonr);
+    ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), mrNo);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "ex" starts a definition with an object list: the list chosen gives the source its class, so
+// "Filter..." and "Alle Felder" work on its items; the fields address the source by its name.
+TEST_F(ExportDefinitionLauf, AnObjectListSourceTakesTheClassOfItsListsItems)
+{
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    tippe(d->edCode, QStringLiteral("9"));
+    tippe(d->edBezeichnung, QStringLiteral("Salden"));
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    fokus(d->nbDQEx);
+    QTest::keyClick(d->nbDQEx, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(d->pcDQArt->currentWidget(), d->tsDQObjectList);
+    EXPECT_FALSE(d->nbDQHinzufuegen->isEnabled()) << "no detail below an object list";
+    EXPECT_FALSE(d->nbAlleFelder->isEnabled()) << "no list chosen yet";
+    const int ziel = d->cbObjectList->findText(QStringLiteral("Saldenliste"));
+    ASSERT_GE(ziel, 0);
+    fokus(d->cbObjectList);
+    QTest::keyClick(d->cbObjectList, Qt::Key_Home);
+    for (int i = 0; i < ziel; ++i)
+        QTest::keyClick(d->cbObjectList, Qt::Key_Down);
+    tippe(d->edDQBezeichnung, QStringLiteral("Salden"));
+    EXPECT_TRUE(d->nbDQFilter->isEnabled());
+    ASSERT_TRUE(d->nbAlleFelder->isEnabled());
+    fokus(d->nbAlleFelder);
+    QTest::keyClick(d->nbAlleFelder, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_GT(d->Mgr()->fields.Count(), 0);
+    bool saldo = false;
+    for (int i = 0; i < d->Mgr()->fields.Count(); ++i) {
+        const TExportField* f = d->Mgr()->fields.Items(i);
+        EXPECT_TRUE(f->expr.startsWith(QStringLiteral("Salden."))) << f->expr.toStdString();
+        saldo = saldo || f->expr == QStringLiteral("Salden.Saldo");
+    }
+    EXPECT_TRUE(saldo);
+    const int felder = d->Mgr()->fields.Count();
+    const std::unique_ptr<TExport> e = speichernUndLesen(d, 9);
+    ASSERT_NE(e, nullptr);
+    std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+    ASSERT_EQ(m->GetPipelineCount(), 2);
+    auto* liste = dynamic_cast<TObjectListExport*>(m->GetPipeline(1));
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(liste->listName(), QStringLiteral("Saldenliste"));
+    EXPECT_EQ(liste->instanceName, QStringLiteral("Salden"));
+    EXPECT_EQ(m->fields.Count(), felder);
+}
+
 TEST_F(ExportDefinitionLauf, AFavouriteDefinitionRunsFromItsFavouriteEntry)
 {
     const int32_t id = saldenDefinition(7, QString());

@@ -8,6 +8,8 @@
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/structures/KlassischeGliederung.h"
+#include "app/printing/ListenDaten.h"
+#include "report/ReportPipeline.h"
 
 #include "datamodel/records/DMandantKlKennzahlen.h"
 
@@ -314,6 +316,48 @@ TEST_F(GliederungSeite, TheCostCentreListWalksTheCostTypeStructureOncePerCostCen
     const QString fix = s.left(s.indexOf(QStringLiteral("Kostenarten - K2")));
     EXPECT_TRUE(spalten(zeileMit(fix, QStringLiteral("KA1")), "0,00", "-100,00")) << s.toStdString();
     EXPECT_TRUE(zeileMit(s, QStringLiteral("KA2")).isEmpty()) << s.toStdString();
+}
+
+// A form made in the designer starts from the main factory's structure pipelines; printed, its
+// list takes the computed rows as the standard forms' list does.
+TEST_F(GliederungSeite, AFormMadeInTheDesignerPrintsTheRowsThroughTheMainFactorysPipelines)
+{
+    for (uint16_t liste : {21, 22, 23, 24, 25, 26, 27, 30, 31, 32, 33, 52, 64, 65}) {
+        SCOPED_TRACE(liste);
+        std::unique_ptr<TPipelineMgr> neu(TPipelineFactory::CreatePipelineMgr(nullptr, liste, nullptr));
+        ASSERT_NE(neu, nullptr);
+        EXPECT_EQ(neu->Name(), QStringLiteral("ObjectMGR"));
+        auto* zeilen = dynamic_cast<TObjectListPipeline*>(neu->PipelineByName(QStringLiteral("ObjectList")));
+        ASSERT_NE(zeilen, nullptr);
+        EXPECT_EQ(zeilen->UserName(), QStringLiteral("Gliederung"));
+        TDataPipeline* statisch = neu->PipelineByName(QStringLiteral("StatischeDaten"));
+        ASSERT_NE(statisch, nullptr);
+        EXPECT_EQ(dynamic_cast<TObjectListPipeline*>(statisch), nullptr) << "a single object";
+    }
+    // The evaluation lists have factories of their own.
+    std::unique_ptr<TPipelineMgr> ea(TPipelineFactory::CreatePipelineMgr(nullptr, 93, nullptr));
+    EXPECT_TRUE(!ea || ea->Name() != QStringLiteral("ObjectMGR"));
+
+    formular(31, 5, "Kostenstellen eigen", fhSpezifisch, 0, 0,
+             geaendertesFormular(31, {{QStringLiteral("object Gliederung:"), QStringLiteral("object ObjectList:")},
+                                      {QStringLiteral("DataPipeline = Gliederung"), QStringLiteral("DataPipeline = ObjectList")}}));
+    kostenarten(struktur(gkKoart, 5, "Kostenarten"));
+    waehlen({"Kostenrechnung", "A&uswertungen", "&Kostenstellen..."});
+    TfmBuchhaltungAuswertung* f = fenster(31);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edFormular, QStringLiteral("5"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    ASSERT_EQ(f->edFormularBez->text(), QStringLiteral("spz. Kostenstellen eigen"));
+    ankreuzen(f->cbFix, true);
+    ankreuzen(f->cbVariable, true);
+    tippen(f, f->edKoartGlVon, QStringLiteral("01052024"));
+    tippen(f, f->edKoartGlBis, QStringLiteral("31052024"));
+    tippen(f, f->edKoartGLDatenVon, QStringLiteral("K1"));
+    tippen(f, f->edKoartGLDatenBis, QStringLiteral("K1"));
+    const QString s = drucken(f, "eigen.pdf");
+    ASSERT_NE(s.indexOf(QStringLiteral("Kostenarten - K1")), -1) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("KA1")), "0,00", "-110,25")) << s.toStdString();
+    EXPECT_TRUE(spalten(zeileMit(s, QStringLiteral("KA2")), "0,00", "-7,50")) << s.toStdString();
 }
 
 TEST_F(GliederungSeite, TheCostUnitListWalksItsCostUnitsWithAnOpenRange)

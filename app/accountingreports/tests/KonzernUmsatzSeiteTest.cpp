@@ -6,7 +6,9 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 
+#include "app/printing/ListenDruckLauf.h"
 #include "base/controls/CCtrls.h"
+#include "report/ReportPipeline.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -108,6 +110,49 @@ TEST_F(KonzernUmsatzSeite, TheGroupsTurnoverPerCounterAccountFollowsTheKindsAndT
     EXPECT_TRUE(s.contains(zeile("4100", "60[.,]00", "60[.,]00"))) << s.toStdString();
     for (const char* fehlt : {"2800", "4000 "})
         EXPECT_FALSE(s.contains(QString::fromLatin1(fehlt))) << fehlt << "\n" << s.toStdString();
+}
+
+// The lists' manager and its list read the turnovers the print job's options carry; without
+// options (the form designer) there are none and the manager names the options class; options
+// of another list are refused.
+TEST_F(KonzernUmsatzSeite, TheListReadsTheTurnoversOfItsPrintOptions)
+{
+    Auswertung::TKonzernkontoUmsatzCustomPrintOptions o;
+    o.mgr().Von_Datum = QDate(2024, 1, 1);
+    o.mgr().Bis_Datum = QDate(2024, 12, 31);
+    o.mgr().NurUmsatzBelegarten = false;
+    o.mgr().Start();
+    ASSERT_EQ(o.mgr().AlleUmsaetze().size(), 3u);
+    const auto zeilen = [](TObject* optionen) {
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, Auswertung::kKonzernkundenUmsatz, optionen);
+        TDataPipeline* p = m->PipelineByName(QStringLiteral("KonzernkontoUmsatzItem"));
+        QStringList r;
+        if (!p)
+            return QStringList {QStringLiteral("<keine Pipeline>")};
+        for (p->First(); !p->Eof(); p->Next())
+            r << p->FieldValue(QStringLiteral("Gegenkonto")).toString() + u' ' + p->FieldValue(QStringLiteral("Betrag")).toString();
+        return r;
+    };
+    EXPECT_EQ(zeilen(&o), (QStringList {QStringLiteral("2800 -100"), QStringLiteral("4000 200"), QStringLiteral("4100 60")}));
+    EXPECT_TRUE(zeilen(nullptr).isEmpty());
+    TObject fremd;
+    EXPECT_THROW(zeilen(&fremd), EConvertError);
+    // The factory's manager of both lists: the options it was given, else their class for the
+    // print dialog.
+    for (int16_t liste : {Auswertung::kKonzernkundenUmsatz, Auswertung::kKonzernlieferantenUmsatz}) {
+        SCOPED_TRACE(liste);
+        for (TObject* optionen : {static_cast<TObject*>(&o), static_cast<TObject*>(nullptr)}) {
+            std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), optionen));
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->Name(), QStringLiteral("KonzernkontoUmsatz"));
+            auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("KonzernkontoUmsatzItem")));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->UserName(), QStringLiteral("Umsatz"));
+            EXPECT_EQ(m->customPrintOptions, optionen);
+            EXPECT_EQ(m->CustomPrintOptionsClass(), optionen ? QString() : QStringLiteral("TKonzernkontoUmsatzCustomPrintOptions"));
+        }
+        EXPECT_THROW(std::unique_ptr<TPipelineMgr>(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), &fremd)), EConvertError);
+    }
 }
 
 TEST_F(KonzernUmsatzSeite, OnlyTurnoverRelevantDocumentTypesCountWhenChosen)

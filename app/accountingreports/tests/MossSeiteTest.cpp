@@ -6,8 +6,13 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/vat/tests/MossFixture.h"
+#include "app/vat/MossDruck.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/balances/BilanzHilfen.h"
+#include "report/ReportPipeline.h"
 
 #include "base/controls/CCtrls.h"
+#include "tests/RecordingWait.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -69,6 +74,49 @@ TEST_F(MossSeite, ThePageProposesTheQuarterWhoseReturnIsDue)
     EXPECT_EQ(datumIn(f->edMossBisDatum), bis);
     EXPECT_FALSE(f->edMossDateiName->isVisibleTo(f)) << "no file written yet";
     EXPECT_FALSE(f->cbMossProbedruck->isChecked());
+}
+
+// The return's form reads the sums of the return its print job's options carry; without options
+// (the form designer) it has none, and options of another list are refused.
+TEST_F(MossSeite, TheReturnsFormReadsTheSumsOfItsPrintOptions)
+{
+    verkauf({de, "1000", "190", "19"});
+    verkauf({gr, "100", "24", "24", 202403});
+    TMOSSCustomPrintOptions o;
+    o.mgr().Von_Datum = Bilanzlisten::Tdt(QDate(2024, 1, 1));
+    o.mgr().Bis_Datum = Bilanzlisten::Tdt(QDate(2024, 3, 31));
+    o.mgr().Start();
+    const auto zeilen = [](TObject* optionen) {
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, Auswertung::kMoss, optionen);
+        TDataPipeline* p = m->PipelineByName(QStringLiteral("Moss"));
+        QStringList r;
+        if (!p)
+            return QStringList {QStringLiteral("<keine Pipeline>")};
+        for (p->First(); !p->Eof(); p->Next())
+            r << p->FieldValue(QStringLiteral("Nation")).toString() + u' ' + p->FieldValue(QStringLiteral("Netto")).toString();
+        return r;
+    };
+    EXPECT_EQ(zeilen(&o), (QStringList {QStringLiteral("DE 1000"), QStringLiteral("GR 100")}));
+    EXPECT_TRUE(zeilen(nullptr).isEmpty());
+    TObject fremd;
+    EXPECT_THROW(zeilen(&fremd), EConvertError);
+}
+
+// The return is computed under the wait window, which is closed again afterwards.
+TEST_F(MossSeite, TheReturnIsComputedUnderTheWaitWindow)
+{
+    verkauf({de, "1000", "190", "19"});
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edMossVonDatum, QStringLiteral("01012024"));
+    tippen(f, f->edMossBisDatum, QStringLiteral("31032024"));
+    f->cbMossProbedruck->setFocus();
+    QTest::keyClick(f->cbMossProbedruck, Qt::Key_Space);
+    qktest::RecordingWait warten;
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("probe.pdf")));
+    EXPECT_TRUE(s.contains(QStringLiteral("OSS-Meldung"))) << s.toStdString();
+    EXPECT_TRUE(warten.titel.contains(QStringLiteral("Berechne Daten..."))) << warten.titel.join(u'|').toStdString();
+    EXPECT_EQ(warten.laufend, 0) << "closed again";
 }
 
 TEST_F(MossSeite, TheRealPrintWritesTheQuartersFileAndATrialPrintWritesNothing)
