@@ -51,6 +51,7 @@
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/exchange/tests/KonfigBau.h"
+#include "app/exchange/tests/TransferSaetze.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -1452,19 +1453,7 @@ protected:
         return h.fID;
     }
     // The data names of the file's top-level records, in file order.
-    QStringList Saetze() const
-    {
-        QFile f(datei);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        QStringList namen;
-        for (const QByteArray& zeile : f.readAll().split('\n')) {
-            // fields are separated by the two characters 0xAB 0xBB
-            const QList<QByteArray> teile = zeile.split('\xab');
-            if (teile.size() > 1 && teile[0] == "1")
-                namen << QString::fromLatin1(teile[1].mid(1));
-        }
-        return namen;
-    }
+    QStringList Saetze() const { return TransferSaetze(datei); }
     template <class T>
     static std::vector<int32_t> IDs(const std::function<bool(T&)>& passt)
     {
@@ -1676,6 +1665,55 @@ TEST_F(ZFTDatei, AFileTheProgramWritesReadsBackAsNewDocumentsOnTheSameAccounts)
     std::vector<B> erwartet {B(konten["4000"], 100), B(konten["4000"], 200), B(konten["2800"], -200), B(konten["2800"], -100)};
     std::sort(erwartet.begin(), erwartet.end());
     EXPECT_EQ(bewegungen, erwartet);
+}
+
+// A document whose date does not convert stops the import: the documents read before it are
+// taken back with it, the error says so, and the run leaves no transaction or flag behind.
+TEST_F(ZFTDatei, ADamagedDocumentStopsTheImportAndLeavesNothingOfTheFile)
+{
+    ASSERT_EQ(TBuchungsjahrKopie::ExportBuchungen(datei, TDateTime::EncodeDate(2024, 3, 1), TDateTime::EncodeDate(2024, 3, 31),
+                                                  TDateTime(NullDateTime), false, true, -1),
+              2);
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray inhalt = f.readAll();
+    f.close();
+    // R2's header line comes before its movements, so the first match is the header's date.
+    const QByteArray gut = "06.03.2024 00:00:00\xab\xbbR2";
+    const qsizetype stelle = inhalt.indexOf(gut);
+    ASSERT_GT(stelle, inhalt.indexOf("R1")) << "R2 is the second document";
+    inhalt.replace(stelle, gut.size(), QByteArray("06.13.2024 00:00:00\xab\xbbR2"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+    f.close();
+
+    const auto koepfe = IDs<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size();
+    const auto zeilen = IDs<TBaseJournalZeile>([](TBaseJournalZeile&) { return true; }).size();
+    const auto bewegungen = IDs<TBaseKontoBewegung>([](TBaseKontoBewegung&) { return true; }).size();
+    QString meldung;
+    try {
+        TBuchungsjahrKopie::ImportBuchungen(datei);
+    } catch (const Exception& e) {
+        meldung = e.Message();
+    }
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Es wurde nichts importiert."))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Datensatz 6: "))) << meldung.toStdString();
+    EXPECT_EQ(IDs<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size(), koepfe) << "R1 is taken back too";
+    EXPECT_EQ(IDs<TBaseJournalZeile>([](TBaseJournalZeile&) { return true; }).size(), zeilen);
+    EXPECT_EQ(IDs<TBaseKontoBewegung>([](TBaseKontoBewegung&) { return true; }).size(), bewegungen);
+    EXPECT_FALSE(glbZFTImportLaeuft);
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_FALSE(SnapshotActive());
+    const QString stamm = QFileInfo(datei).absolutePath() + u'/' + QFileInfo(datei).completeBaseName();
+    EXPECT_FALSE(QFileInfo::exists(stamm + QStringLiteral(".ERR"))) << "the file itself is what to read again once mended";
+
+    // Mended, the same file reads whole.
+    inhalt.replace(stelle, gut.size(), gut);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+    f.close();
+    TBuchungsjahrKopie::ImportBuchungen(datei);
+    EXPECT_EQ(IDs<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size(), koepfe + 2);
 }
 
 // The account movements of a document in dollars keep all six parts of their amounts through the
