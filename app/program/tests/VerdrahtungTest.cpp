@@ -2727,6 +2727,50 @@ TEST_F(BuchungsjahrKopieMenue, WithoutAQuickBackupTheCopyIsKept)
     EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
 }
 
+// The copy of the bookings shows how far it got every 200 financial documents and every 50
+// cost-accounting documents.
+TEST_F(BuchungsjahrKopieMenue, TheBookingsProgressMovesEvery200DocumentsAndEvery50CostDocuments)
+{
+    BeginTransaction();
+    for (int i = 0; i < 410; ++i)
+        Neu<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+            h.SJournalart_Nr(jaFibu);
+            h.fBelegart_ID = er;
+            h.SBelegdatum(TDateTime::EncodeDate(2024, 2, 1 + i % 28));
+        });
+    for (int i = 0; i < 60; ++i)
+        Neu<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+            h.SJournalart_Nr(jaKore);
+            h.SBelegdatum(TDateTime::EncodeDate(2024, 3, 1 + i % 28));
+        });
+    EndTransaction();
+    // The range's financial documents: above 400, below 600.
+    const auto fibu = IDs<TBaseJournalHeader>([](TBaseJournalHeader& h) {
+                          return h.LJournalart_Nr() == jaFibu && h.LBelegdatum().DatePart() >= TDateTime::EncodeDate(2024, 1, 1).DatePart() &&
+                                 h.LBelegdatum().DatePart() <= TDateTime::EncodeDate(2024, 12, 31).DatePart();
+                      }).size();
+    ASSERT_GT(fibu, 400u);
+    ASSERT_LT(fibu + 60, 600u);
+
+    TFortschrittProtokoll protokoll;
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+
+    std::vector<int64_t> schritte;
+    for (const auto& [position, text] : protokoll.positionen)
+        if (text == QStringLiteral("Buchungen...") || (text.startsWith(QStringLiteral("Buchungen (")) && text.endsWith(QStringLiteral(")..."))))
+            schritte.push_back(position);
+    ASSERT_GE(schritte.size(), 3u) << "two among the financial documents, at least one among the cost documents";
+    EXPECT_EQ(schritte[0], 200);
+    EXPECT_EQ(schritte[1], 400);
+    for (size_t i = 2; i < schritte.size(); ++i) {
+        EXPECT_EQ(schritte[i] % 50, 0) << schritte[i];
+        EXPECT_NE(schritte[i] % 200, 0) << "no financial step among the cost documents: " << schritte[i];
+    }
+}
+
 // The source client is closed while its folder serves as the new client's template and open
 // again before its records are copied; then the new client is opened for its clean-up and the
 // source again at the end.
