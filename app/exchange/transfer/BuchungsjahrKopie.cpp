@@ -8,6 +8,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -170,6 +171,73 @@ int32_t TBuchungsjahrKopie::ExportUmbuchungen(const QString& fileName, bool stam
         throw Exception(QStringLiteral("Es ist kein Buchungsjahr ausgewählt!"));
     return ExportBuchungen(fileName, AktBuchungsJahr->LVon_Datum(), AktBuchungsJahr->LBis_Datum(), TDateTime(NullDateTime), true,
                            stammdaten, -1);
+}
+
+int32_t TBuchungsjahrKopie::ExportAfA(const QString& fileName)
+{
+    TKonfigurationScope konfiguration;
+    TExportCacheScope cache;
+    std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(fileName, true);
+    TWaitScope warten;
+    {
+        TBaseFirma firma;
+        firma.GetPB()->SetStatusFilter({4, 9});
+        firma.GetPB()->First();
+        if (firma.GetPB()->status() == 0)
+            w->WriteOne(QStringLiteral("ZAT_Firmenstamm"), {&firma, nullptr}, false);
+    }
+    {
+        TAFAKategorie k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            w->WriteOne(QStringLiteral("ZAT_Stamm_Kategorie"), {&k, nullptr}, true);
+    }
+    {
+        TAnlageGruppe g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+            if (g.fVorgaenger_ID == 0)
+                w->WriteOne(QStringLiteral("ZAT_Stamm_Gruppe"), {&g, nullptr}, true);
+    }
+
+    // The first asset of every chain; additional investments travel with their main asset.
+    std::vector<int32_t> anfaenge;
+    {
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (!a.fZusatzinvestition && a.fVorgaenger_ID == 0)
+                anfaenge.push_back(int32_t(a.fID));
+    }
+    const QString text = anfaenge.empty() ? QStringLiteral("Buchungen...") : QStringLiteral("Export Anlagegüter...");
+    WaitIndicator().Init(0, int64_t(anfaenge.size()), text);
+    // An asset is written once, also when damaged links lead back to one already written.
+    QSet<int32_t> geschrieben;
+    int32_t anzahl = 0;
+    for (const int32_t anfang : anfaenge) {
+        if (++anzahl % 50 == 0)
+            WaitIndicator().Info(anzahl, text);
+        std::vector<int32_t> kette {anfang};
+        geschrieben.insert(anfang);
+        for (int32_t id = anfang;;) {
+            TAnlagegut a;
+            if (!ZFTLiesID(a, id))
+                break;
+            TAnlagegut* nachfolger = a.LAnlagegutNachfolger();
+            if (!nachfolger || geschrieben.contains(int32_t(nachfolger->fID)))
+                break;
+            id = int32_t(nachfolger->fID);
+            geschrieben.insert(id);
+            kette.push_back(id);
+        }
+        // The last successor first, the chain's first asset last.
+        for (auto it = kette.rbegin(); it != kette.rend(); ++it) {
+            TAnlagegut a;
+            if (ZFTLiesID(a, *it))
+                w->WriteOne(QStringLiteral("ZAT_Anlagegut"), {&a, nullptr}, true);
+        }
+    }
+    return anzahl;
 }
 
 void TBuchungsjahrKopie::ImportBuchungen(const QString& fileName)

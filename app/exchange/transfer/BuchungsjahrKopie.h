@@ -91,6 +91,10 @@ public:
     static int32_t ExportBelege(const QString& fileName, const std::vector<int32_t>& journalHeaderIDs, bool stammdaten);
     // The rebookings of the current fiscal year into an emptied file.
     static int32_t ExportUmbuchungen(const QString& fileName, bool stammdaten);
+    // The fixed-asset transfer file: the company record, the depreciation categories, the group
+    // trees and each chain of rebooked assets from its last successor back to its first asset,
+    // with their categories, values and additional investments. Answers how many chains.
+    static int32_t ExportAfA(const QString& fileName);
     // The whole file or nothing: an error stores none of its records and is passed on; the
     // running flag, the transaction and the configuration are always given back.
     static void ImportBuchungen(const QString& fileName);

@@ -2484,6 +2484,96 @@ int32_t Neu(F fill)
 
 } // namespace
 
+// The fixed-asset transfer file: the company record, the categories and the group trees first,
+// then each chain of rebooked assets from its last successor back to its first asset, counted
+// once; an additional investment travels inside its main asset. Reading such a file is refused
+// as a whole until the fixed-asset import is there.
+TEST_F(ZFTMenue, TheFixedAssetsGoOutChainByChainLastSuccessorFirst)
+{
+    BeginTransaction();
+    const int32_t kategorie = Neu<TBaseAFAKategorie>([](TBaseAFAKategorie& k) {
+        k.fCode = 1;
+        k.SBezeichnung(QStringLiteral("UGB"));
+    });
+    const int32_t wurzel = Neu<TBaseAnlageGruppe>([](TBaseAnlageGruppe& g) {
+        g.fCode = 1;
+        g.SBezeichnung(QStringLiteral("Alle"));
+    });
+    Neu<TBaseAnlageGruppe>([&](TBaseAnlageGruppe& g) {
+        g.fCode = 7;
+        g.SBezeichnung(QStringLiteral("Maschinen"));
+        g.fVorgaenger_ID = wurzel;
+    });
+    const auto anlage = [](const char* konto, int32_t vorgaenger, int32_t haupt = 0) {
+        return Neu<TBaseAnlagegut>([&](TBaseAnlagegut& g) {
+            g.SSachkonto_Ktonr(QString::fromLatin1(konto));
+            g.fCode = QString::fromLatin1(konto).toInt();
+            g.fAnlagegut_UID = g.fCode;
+            g.SInventarnummer(QString::fromLatin1(konto));
+            g.SMatchCode(QString::fromLatin1(konto));
+            g.SBezeichnung1(QStringLiteral("Anlage ") + QString::fromLatin1(konto));
+            g.fVorgaenger_ID = vorgaenger;
+            g.fUmgebucht = vorgaenger != 0;
+            g.fHauptanlagegut_ID = haupt;
+            g.fZusatzinvestition = haupt != 0;
+        });
+    };
+    const int32_t a = anlage("0410", 0);
+    const int32_t b = anlage("0420", a);
+    anlage("0430", b);
+    const int32_t d = anlage("0440", 0);
+    anlage("0441", 0, d);
+    Neu<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& k) {
+        k.fAnlagegut_ID = a;
+        k.fAFA_Kategorie_ID = kategorie;
+    });
+    EndTransaction();
+
+    const QString zat = QFileInfo(datei).absolutePath() + QStringLiteral("/Anlagen");
+    ui.services.ExpectFileDialog(zat).ExpectMessage(QStringLiteral("Es wurden 2 Anlagegüter exportiert!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportAnlagegueterfuerVeltaraAfa");
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Each line as its depth, data name and first value.
+    QFile f(zat + QStringLiteral(".zat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "a name without extension gets \".zat\"";
+    QStringList zeilen;
+    for (const QByteArray& zeile : f.readAll().split('\n')) {
+        const QList<QByteArray> teile = zeile.trimmed().split('\xab');
+        if (teile.size() > 3)
+            zeilen << QString::fromLatin1(teile[0] + ' ' + teile[1].mid(1) + ' ' + teile[3].mid(1));
+    }
+    const auto oben = [&] {
+        QStringList r;
+        for (const QString& z : zeilen)
+            if (z.startsWith(QStringLiteral("1 ")))
+                r << z.mid(2);
+        return r;
+    }();
+    ASSERT_EQ(oben.size(), 7) << zeilen.join(u'\n').toStdString();
+    EXPECT_TRUE(oben[0].startsWith(QStringLiteral("ZAT_Firmenstamm "))) << oben[0].toStdString();
+    EXPECT_EQ(oben[1], QStringLiteral("ZAT_Stamm_Kategorie 1"));
+    EXPECT_EQ(oben[2], QStringLiteral("ZAT_Stamm_Gruppe 1")) << "only the group without predecessor at the top";
+    EXPECT_EQ(oben.mid(3), (QStringList {QStringLiteral("ZAT_Anlagegut 0430"), QStringLiteral("ZAT_Anlagegut 0420"),
+                                         QStringLiteral("ZAT_Anlagegut 0410"), QStringLiteral("ZAT_Anlagegut 0440")}));
+    EXPECT_EQ(zeilen.filter(QStringLiteral("2 ZAT_Gruppe ")).size(), 1) << "the subgroup inside its group";
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("2 ZAT_Zusatzinvestition 0441"))) << "the additional investment inside its main asset";
+    EXPECT_EQ(zeilen.filter(QStringLiteral("ZAT_Anlagegut_Kateg")).size(), 1) << "A's category record inside A";
+
+    // Read back, the file is refused whole: not even its categories stay.
+    const auto kategorien = IDs<TBaseAFAKategorie>([](TBaseAFAKategorie&) { return true; }).size();
+    QString meldung;
+    try {
+        TBuchungsjahrKopie::ImportBuchungen(zat + QStringLiteral(".zat"));
+    } catch (const Exception& e) {
+        meldung = e.Message();
+    }
+    EXPECT_TRUE(meldung.contains(QStringLiteral("noch nicht verfügbar"))) << meldung.toStdString();
+    EXPECT_EQ(IDs<TBaseAFAKategorie>([](TBaseAFAKategorie&) { return true; }).size(), kategorien);
+    EXPECT_EQ(IDs<TBaseAnlagegut>([](TBaseAnlagegut&) { return true; }).size(), 5u);
+    EXPECT_FALSE(TransactionActive());
+}
+
 // Two of three fiscal years with their movements go into client 8: it holds exactly those two
 // years, and its trial balance, worked out from its own records, equals the source's for them.
 TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
