@@ -90,13 +90,12 @@ int Exportieren(const std::vector<int32_t>& journalHeaderIDs, bool nurOPVorBJEnd
     const bool mitDatum = datum.DatePart() != 0 && double(datum) != NullDateTime;
     const TZFTExportEinstellung einstellungen(mitDatum ? TDateTime(datum.DatePart() - 1) : TDateTime(NullDateTime),
                                               f->rbDurchfuehrungsArt2->isChecked() ? -1 : 0);
-    const TDateTime von = AktBuchungsJahr ? AktBuchungsJahr->LVon_Datum() : TDateTime(NullDateTime);
-    const TDateTime bis = AktBuchungsJahr ? AktBuchungsJahr->LBis_Datum() : TDateTime(NullDateTime);
-    int n = 0;
+    // One run writes the file anew, so an earlier export's documents are not read in again.
+    std::vector<int32_t> koepfe;
     for (const int32_t id : journalHeaderIDs)
         if (!nurOPVorBJEnde || OPVorBuchungsjahrEnde(id))
-            n += TBuchungsjahrKopie::ExportBuchungen(Datei(), von, bis, TDateTime(NullDateTime), false, true, id);
-    return n;
+            koepfe.push_back(id);
+    return TBuchungsjahrKopie::ExportBelege(Datei(), koepfe, true);
 }
 
 } // namespace JournalSucheExport

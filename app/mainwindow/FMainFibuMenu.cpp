@@ -271,6 +271,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Datenbank", u"Validierung...", u"miExtrasDatenbankValidierung", mfVersteckt},
     {u"&Extras|&Export", u"&Allgemein...", u"miExtrasExportAllgemein", 0},
     {u"&Extras|&Export", u"Umbuchungen...", u"miExtrasExportUmbuchungen", mfVersteckt},
+    {u"&Extras|&Export", u"Anlagegüter für Veltara-Afa...", u"miExtrasExportAnlagegueterfuerVeltaraAfa", mfVersteckt},
     {u"&Extras|&Export", u"BMD 5.x (Stammdaten und Salden)...", u"miExtrasExportBMD5x", 0},
     {u"&Extras|&Export", u"BMD NTCS Bilanz...", u"miExtrasExportBMDNTCSBilanz", 0},
     {u"&Extras|&Export", u"BMD NTCS (Sachkonto-Stammdaten und Buchungen)...", u"miExtrasExportBMDBuchungen", 0},

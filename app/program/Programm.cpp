@@ -771,9 +771,12 @@ void Installieren()
     SetExImProgrammBuild(DMandant::Build);
     // The record kinds of booking transfer files, named by the engine's table configurations.
     RegistriereZFTImpExporter();
-    // The rebookings as a booking transfer file, and the assets' links to bookings that are gone.
+    // The rebookings and the fixed assets as transfer files, and the assets' links to bookings
+    // that are gone.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportUmbuchungen"),
                                    [](TfmMainFibu*) { TransferBefehle::UmbuchungenExportieren(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportAnlagegueterfuerVeltaraAfa"),
+                                   [](TfmMainFibu*) { TransferBefehle::AnlagenExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miInternAFAJouHeadKontoBewLschen"),
                                    [](TfmMainFibu*) { TransferBefehle::AfaVerweiseLoeschen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),

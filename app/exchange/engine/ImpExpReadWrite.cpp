@@ -342,6 +342,9 @@ void TImpExporterReadBase::StartReading()
             } catch (const Exception& e) {
                 AbortTransaction();
                 ImpExpMsg(8, QStringLiteral("Import: Ausnahmefehler! Datensatz: %1 : ").arg(counter) + e.Message());
+                if (AllesOderNichts)
+                    throw EImpExpException(QStringLiteral("Datensatz %1: ").arg(counter) + e.Message()
+                                           + QStringLiteral("\r\nEs wurde nichts importiert."));
                 // The rest of the failed record: up to the next line of depth 1.
                 more = !m_examined && !DataString.isEmpty();
                 while (!(more && !m_examined && DataLine.Deep == 1)) {
@@ -364,6 +367,11 @@ void TImpExporterReadBase::StartReading()
                 ImpExpMsg(4, QStringLiteral("Beendet: Datensatz %1").arg(counter));
         }
     } catch (const Exception& e) {
+        if (AllesOderNichts) {
+            m_buffer.clear();
+            ErrFileCount = 0;
+            throw;
+        }
         // An abort: everything not imported goes to the error output.
         for (const QString& l : m_buffer) {
             WriteErrorLine(l);

@@ -84,6 +84,9 @@ public:
     int32_t ZeilenNr = 0;
     // Lines that went to the error output.
     int32_t ErrFileCount = 0;
+    // The whole input stands or falls in the caller's transaction: the first record that fails
+    // aborts it and its error is passed on; nothing stays, so no error output is kept either.
+    bool AllesOderNichts = false;
 
     void StartReading();
 

@@ -511,6 +511,8 @@ void ImpExportieren(const QString& configFile, const QString& configFile2, const
 
 void ImportXMLFile(const QString& fileName)
 {
+    // The import writes its messages into the log: a check that would ask the user sends them.
+    TIEMsgSammelLauf lauf;
     TWaitScope warten(false);
     WaitInit(-1, -1, QStringLiteral("XML-Import..."));
     TLogHeader& log = TLogHeader::GlobalLog();

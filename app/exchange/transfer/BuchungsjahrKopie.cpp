@@ -8,6 +8,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -42,11 +43,65 @@ bool Qualifiziert(TJournalHeader& h, TDateTime abErstellungsdatum, bool nurUmbuc
     return !(erstellt < double(abErstellungsdatum));
 }
 
+// Referenced records are read once per run; none may outlive it.
+struct TExportCacheScope {
+    TExportCacheScope() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
+    ~TExportCacheScope() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
+};
+
 // The current record's place in its index, 0 to 10000.
 int32_t Indexposition(TMkPB& pb)
 {
     pb.ExtractToKeyBuffer();
     return pb.FindPercentage();
+}
+
+// The version record, with stammdaten the document types and GL accounts of the documents once
+// each, then every document; answers how many documents were written.
+int32_t KoepfeSchreiben(TImpExporterWriteToFile& w, const std::vector<int32_t>& koepfe, bool stammdaten)
+{
+    TJournalHeader version;
+    w.WriteOne(QStringLiteral("ZFT_Versionskontrolle"), {&version, nullptr}, true);
+
+    if (stammdaten) {
+        QSet<int32_t> belegarten, konten;
+        for (const int32_t id : koepfe) {
+            TJournalHeader h;
+            if (!ZFTLiesID(h, id))
+                continue;
+            if (h.fBelegart_ID != 0 && !belegarten.contains(h.fBelegart_ID)) {
+                belegarten.insert(h.fBelegart_ID);
+                TBelegart art;
+                if (ZFTLiesID(art, h.fBelegart_ID))
+                    w.WriteOne(QStringLiteral("ZFT_Belegart"), {&art, nullptr}, true);
+            }
+            TKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            kb.SetKeyRJournal_Header(id);
+            for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouHead_ID == id; kb.GetPB()->Next()) {
+                if (konten.contains(kb.fKonto_ID))
+                    continue;
+                konten.insert(kb.fKonto_ID);
+                TBaseKonto k;
+                k.GetPB()->SetStatusFilter({4});
+                k.SetKeyKonto_ID(kb.fKonto_ID);
+                k.GetPB()->Curr();
+                TSachkonto sk;
+                if (k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto && ZFTLiesID(sk, k.fSachkonto_ID))
+                    w.WriteOne(QStringLiteral("ZFT_Sachkonto"), {&sk, nullptr}, true);
+            }
+        }
+    }
+
+    int32_t anzahl = 0;
+    for (const int32_t id : koepfe) {
+        TJournalHeader h;
+        if (!ZFTLiesID(h, id))
+            continue;
+        w.WriteOne(QStringLiteral("ZFT_Journal_Header"), {&h, nullptr}, true);
+        ++anzahl;
+    }
+    return anzahl;
 }
 
 } // namespace
@@ -55,11 +110,7 @@ int32_t TBuchungsjahrKopie::ExportBuchungen(const QString& fileName, TDateTime v
                                             bool NurUmbuchungen, bool stammdaten, int32_t singleID)
 {
     TKonfigurationScope konfiguration;
-    // Referenced records are read once per run; none may outlive it.
-    struct TCacheScope {
-        TCacheScope() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
-        ~TCacheScope() { TConfiguratedMKImpexporter::ExportRefCache().clear(); }
-    } cache;
+    TExportCacheScope cache;
     std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(fileName, singleID == -1);
 
     // The qualifying headers by ID, in the order of the index (or the one asked for).
@@ -94,48 +145,24 @@ int32_t TBuchungsjahrKopie::ExportBuchungen(const QString& fileName, TDateTime v
         }
     }
 
-    TJournalHeader version;
-    w->WriteOne(QStringLiteral("ZFT_Versionskontrolle"), {&version, nullptr}, true);
+    return KoepfeSchreiben(*w, koepfe, stammdaten);
+}
 
-    if (stammdaten) {
-        QSet<int32_t> belegarten, konten;
-        for (const int32_t id : koepfe) {
-            TJournalHeader h;
-            if (!ZFTLiesID(h, id))
-                continue;
-            if (h.fBelegart_ID != 0 && !belegarten.contains(h.fBelegart_ID)) {
-                belegarten.insert(h.fBelegart_ID);
-                TBelegart art;
-                if (ZFTLiesID(art, h.fBelegart_ID))
-                    w->WriteOne(QStringLiteral("ZFT_Belegart"), {&art, nullptr}, true);
-            }
-            TKontoBewegung kb;
-            kb.GetPB()->SetStatusFilter({4, 9});
-            kb.SetKeyRJournal_Header(id);
-            for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouHead_ID == id; kb.GetPB()->Next()) {
-                if (konten.contains(kb.fKonto_ID))
-                    continue;
-                konten.insert(kb.fKonto_ID);
-                TBaseKonto k;
-                k.GetPB()->SetStatusFilter({4});
-                k.SetKeyKonto_ID(kb.fKonto_ID);
-                k.GetPB()->Curr();
-                TSachkonto sk;
-                if (k.GetPB()->status() == 0 && k.LKontoart_Nr() == kaSachkonto && ZFTLiesID(sk, k.fSachkonto_ID))
-                    w->WriteOne(QStringLiteral("ZFT_Sachkonto"), {&sk, nullptr}, true);
-            }
+int32_t TBuchungsjahrKopie::ExportBelege(const QString& fileName, const std::vector<int32_t>& journalHeaderIDs, bool stammdaten)
+{
+    TKonfigurationScope konfiguration;
+    TExportCacheScope cache;
+    std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(fileName, true);
+    std::vector<int32_t> koepfe;
+    QSet<int32_t> schon;
+    for (const int32_t id : journalHeaderIDs) {
+        TJournalHeader h;
+        if (!schon.contains(id) && ZFTLiesID(h, id)) {
+            schon.insert(id);
+            koepfe.push_back(id);
         }
     }
-
-    int32_t anzahl = 0;
-    for (const int32_t id : koepfe) {
-        TJournalHeader h;
-        if (!ZFTLiesID(h, id))
-            continue;
-        w->WriteOne(QStringLiteral("ZFT_Journal_Header"), {&h, nullptr}, true);
-        ++anzahl;
-    }
-    return anzahl;
+    return KoepfeSchreiben(*w, koepfe, stammdaten);
 }
 
 int32_t TBuchungsjahrKopie::ExportUmbuchungen(const QString& fileName, bool stammdaten)
@@ -146,35 +173,108 @@ int32_t TBuchungsjahrKopie::ExportUmbuchungen(const QString& fileName, bool stam
                            stammdaten, -1);
 }
 
+int32_t TBuchungsjahrKopie::ExportAfA(const QString& fileName)
+{
+    TKonfigurationScope konfiguration;
+    TExportCacheScope cache;
+    std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(fileName, true);
+    TWaitScope warten;
+    {
+        TBaseFirma firma;
+        firma.GetPB()->SetStatusFilter({4, 9});
+        firma.GetPB()->First();
+        if (firma.GetPB()->status() == 0)
+            w->WriteOne(QStringLiteral("ZAT_Firmenstamm"), {&firma, nullptr}, false);
+    }
+    {
+        TAFAKategorie k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            w->WriteOne(QStringLiteral("ZAT_Stamm_Kategorie"), {&k, nullptr}, true);
+    }
+    {
+        TAnlageGruppe g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+            if (g.fVorgaenger_ID == 0)
+                w->WriteOne(QStringLiteral("ZAT_Stamm_Gruppe"), {&g, nullptr}, true);
+    }
+
+    // The first asset of every chain; additional investments travel with their main asset.
+    std::vector<int32_t> anfaenge;
+    {
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (!a.fZusatzinvestition && a.fVorgaenger_ID == 0)
+                anfaenge.push_back(int32_t(a.fID));
+    }
+    const QString text = anfaenge.empty() ? QStringLiteral("Buchungen...") : QStringLiteral("Export Anlagegüter...");
+    WaitIndicator().Init(0, int64_t(anfaenge.size()), text);
+    // An asset is written once, also when damaged links lead back to one already written.
+    QSet<int32_t> geschrieben;
+    int32_t anzahl = 0;
+    for (const int32_t anfang : anfaenge) {
+        if (++anzahl % 50 == 0)
+            WaitIndicator().Info(anzahl, text);
+        std::vector<int32_t> kette {anfang};
+        geschrieben.insert(anfang);
+        for (int32_t id = anfang;;) {
+            TAnlagegut a;
+            if (!ZFTLiesID(a, id))
+                break;
+            TAnlagegut* nachfolger = a.LAnlagegutNachfolger();
+            if (!nachfolger || geschrieben.contains(int32_t(nachfolger->fID)))
+                break;
+            id = int32_t(nachfolger->fID);
+            geschrieben.insert(id);
+            kette.push_back(id);
+        }
+        // The last successor first, the chain's first asset last.
+        for (auto it = kette.rbegin(); it != kette.rend(); ++it) {
+            TAnlagegut a;
+            if (ZFTLiesID(a, *it))
+                w->WriteOne(QStringLiteral("ZAT_Anlagegut"), {&a, nullptr}, true);
+        }
+    }
+    return anzahl;
+}
+
 void TBuchungsjahrKopie::ImportBuchungen(const QString& fileName)
 {
     TWaitScope warten;
     WaitIndicator().Init(-1, -1, QStringLiteral("Starte Import..."));
     TKonfigurationScope konfiguration;
-    // Reset before the snapshot and the configuration are given back, also by an error.
+    // The whole file in one transaction: a failed import leaves none of its documents and no
+    // half-resolved links. The running flag stays set until the transaction's tasks have run.
     struct TLauf {
         TLauf()
         {
+            BeginTransaction();
             BeginSnapshot();
             glbZFTImportLaeuft = true;
         }
         ~TLauf()
         {
+            if (offen) {
+                AbortAnySnapshot();
+                AbortAnyTransaction();
+            }
             glbZFTImportLaeuft = false;
-            if (offen)
-                AbortSnapshot();
         }
         void Ende()
         {
-            glbZFTImportLaeuft = false;
-            offen = false;
             EndSnapshot();
+            EndTransaction();
+            offen = false;
+            glbZFTImportLaeuft = false;
         }
         bool offen = true;
     } lauf;
     ZFTImportListenFreigeben();
     {
         std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(fileName);
+        r->AllesOderNichts = true;
         r->StartReading();
     }
     ZFTAkontoVerknuepfen();

@@ -86,10 +86,17 @@ public:
     // date. A null abErstellungsdatum sets no creation threshold.
     static int32_t ExportBuchungen(const QString& fileName, TDateTime von, TDateTime bis, TDateTime abErstellungsdatum,
                                    bool NurUmbuchungen, bool stammdaten, int32_t singleID);
+    // The given documents (those that exist, each once, in the given order) into an emptied
+    // file: one run, so the version record and the master data stand once before them all.
+    static int32_t ExportBelege(const QString& fileName, const std::vector<int32_t>& journalHeaderIDs, bool stammdaten);
     // The rebookings of the current fiscal year into an emptied file.
     static int32_t ExportUmbuchungen(const QString& fileName, bool stammdaten);
-    // Records stored before an error stay stored; the running flag, the snapshot and the
-    // configuration are always given back.
+    // The fixed-asset transfer file: the company record, the depreciation categories, the group
+    // trees and each chain of rebooked assets from its last successor back to its first asset,
+    // with their categories, values and additional investments. Answers how many chains.
+    static int32_t ExportAfA(const QString& fileName);
+    // The whole file or nothing: an error stores none of its records and is passed on; the
+    // running flag, the transaction and the configuration are always given back.
     static void ImportBuchungen(const QString& fileName);
     // Clears the journal-header and account-movement links of fixed assets whose record no
     // longer exists; a link whose record is there stays.

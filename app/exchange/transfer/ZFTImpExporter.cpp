@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "base/values/SysFormat.h"
 
@@ -66,6 +67,14 @@ void RegistriereZFTImpExporter()
     RegisterConfMKImpExporter(TImpExporterOPBewegungBase::GetFriendlyName(), TImpExporterOPBewegungBase::StaticClass());
     RegisterConfMKImpExporter(TImpExporterJournalZeileBase::GetFriendlyName(), TImpExporterJournalZeileBase::StaticClass());
     RegisterConfMKImpExporter(TImpExporterVersionskontrolleBase::GetFriendlyName(), TImpExporterVersionskontrolleBase::StaticClass());
+    RegisterConfMKImpExporter(TZATAnlagegutImpExporter::GetFriendlyName(), TZATAnlagegutImpExporter::StaticClass());
+}
+
+const TImpExporterClassInfo* TZATAnlagegutImpExporter::StaticClass() { return Info<TZATAnlagegutImpExporter>("TZATAnlagegutImpExporter"); }
+
+TImpExpObject TZATAnlagegutImpExporter::CreateRecord()
+{
+    throw EImpExpException(QStringLiteral("Der Import von Anlagegütern aus einer Afa-Transferdatei ist in dieser Version noch nicht verfügbar."));
 }
 
 const TImpExporterClassInfo* TImpExporterJournalHeaderBase::StaticClass() { return Info<TImpExporterJournalHeaderBase>("TImpExporterJournalHeaderBase"); }

@@ -88,8 +88,19 @@ void ZFTAkontoVerknuepfen();
 void ZFTAkontoOPVerknuepfen();
 void ZFTOPBewVerknuepfen();
 
-// Registers the six record kinds under their friendly names (done by the program's start).
+// Registers the six record kinds and the fixed asset of fixed-asset transfer files under their
+// friendly names (done by the program's start).
 void RegistriereZFTImpExporter();
+
+// The fixed asset of a fixed-asset transfer file: written as configured; reading one is refused
+// until the fixed-asset import numbers the assets it takes over.
+class TZATAnlagegutImpExporter : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    static QString GetFriendlyName() { return QStringLiteral("Afa-Anlagegut-ZAT"); }
+    static const TImpExporterClassInfo* StaticClass();
+    TImpExpObject CreateRecord() override;
+};
 
 // An exporter that adjusts a copy of each record before writing it: the caller's record and the
 // books stay as they are.

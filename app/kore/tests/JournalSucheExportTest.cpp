@@ -5,6 +5,7 @@
 #include "app/booking/FJournalSucheD.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
+#include "app/exchange/tests/TransferSaetze.h"
 #include "app/kore/JournalSucheExport.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/shell/BravellStart.h"
@@ -227,6 +228,34 @@ TEST_F(JournalSucheExportTest, EveryListedVoucherOrOnlyThoseWhoseOpenItemsStayed
     ASSERT_EQ(neu.size(), 2u) << "every listed voucher";
     EXPECT_EQ(neu[0].second, Currency(40));
     EXPECT_EQ(neu[1].second, Currency(100));
+}
+
+// Each export run writes the file anew: a run after an earlier one leaves none of the earlier
+// documents in it, and the version record and the master data stand once before the documents.
+TEST_F(JournalSucheExportTest, AnExportRunReplacesTheFileOfTheRunBefore)
+{
+    const auto e1 = beleg("E1", datum(2024, 3, 5), "100");
+    const auto e2 = beleg("E2", datum(2024, 3, 6), "40");
+    const auto saetze = [] { return TransferSaetze(JournalSucheExport::Datei()); };
+    imFenster({e1.first, e2.first}, [&](TfmJournalSucheD* d) {
+        const QRect r = d->bxDaten->visualItemRect(d->bxDaten->item(0));
+        QTest::mouseClick(d->bxDaten->viewport(), Qt::LeftButton, {}, QPoint(10, r.center().y()));
+        datumAntworten(QString(), false);
+        d->miExportierenEine->trigger();
+    });
+    EXPECT_EQ(saetze().count(QStringLiteral("ZFT_Journal_Header")), 1);
+
+    const auto vorher = alleKoepfe();
+    imFenster({e1.first, e2.first}, [&](TfmJournalSucheD* d) {
+        datumAntworten(QString(), false);
+        d->miExportieren->trigger();
+    });
+    const QStringList s = saetze();
+    EXPECT_EQ(s.count(QStringLiteral("ZFT_Versionskontrolle")), 1) << s.join(u',').toStdString();
+    EXPECT_EQ(s.count(QStringLiteral("ZFT_Belegart")), 1);
+    EXPECT_EQ(s.count(QStringLiteral("ZFT_Journal_Header")), 2);
+    EXPECT_EQ(s.indexOf(QStringLiteral("ZFT_Journal_Header")), s.size() - 2) << "the master data before the documents";
+    EXPECT_EQ(zurueckLesen(vorher).size(), 2u) << "E1 is read once, not again from the run before";
 }
 
 } // namespace

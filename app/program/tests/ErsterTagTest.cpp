@@ -2308,6 +2308,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miBWASammFormulargestaltungBerichte", "Fenster: fmEAGldBerichtB"},
     {"miExtrasDatenbankValidierung", "Fenster: fmTabellenvalidierungB"},
     {"miExtrasExportUmbuchungen", "Fehler: Es existiert keine Belegart für Um- und Nachbuchungen!"},
+    {"miExtrasExportAnlagegueterfuerVeltaraAfa", "Datei: Export Anlagegüter für Veltara-Afa"},
     {"miExportRZLStammdatenundBuchungen", "nicht verfügbar"},
     {"miExtrasExportILF", "nicht verfügbar"},
     {"miExtrasExportFactoringBankExport", "nicht verfügbar"},

@@ -51,6 +51,7 @@
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/exchange/tests/KonfigBau.h"
+#include "app/exchange/tests/TransferSaetze.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -1452,19 +1453,7 @@ protected:
         return h.fID;
     }
     // The data names of the file's top-level records, in file order.
-    QStringList Saetze() const
-    {
-        QFile f(datei);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        QStringList namen;
-        for (const QByteArray& zeile : f.readAll().split('\n')) {
-            // fields are separated by the two characters 0xAB 0xBB
-            const QList<QByteArray> teile = zeile.split('\xab');
-            if (teile.size() > 1 && teile[0] == "1")
-                namen << QString::fromLatin1(teile[1].mid(1));
-        }
-        return namen;
-    }
+    QStringList Saetze() const { return TransferSaetze(datei); }
     template <class T>
     static std::vector<int32_t> IDs(const std::function<bool(T&)>& passt)
     {
@@ -1676,6 +1665,55 @@ TEST_F(ZFTDatei, AFileTheProgramWritesReadsBackAsNewDocumentsOnTheSameAccounts)
     std::vector<B> erwartet {B(konten["4000"], 100), B(konten["4000"], 200), B(konten["2800"], -200), B(konten["2800"], -100)};
     std::sort(erwartet.begin(), erwartet.end());
     EXPECT_EQ(bewegungen, erwartet);
+}
+
+// A document whose date does not convert stops the import: the documents read before it are
+// taken back with it, the error says so, and the run leaves no transaction or flag behind.
+TEST_F(ZFTDatei, ADamagedDocumentStopsTheImportAndLeavesNothingOfTheFile)
+{
+    ASSERT_EQ(TBuchungsjahrKopie::ExportBuchungen(datei, TDateTime::EncodeDate(2024, 3, 1), TDateTime::EncodeDate(2024, 3, 31),
+                                                  TDateTime(NullDateTime), false, true, -1),
+              2);
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray inhalt = f.readAll();
+    f.close();
+    // R2's header line comes before its movements, so the first match is the header's date.
+    const QByteArray gut = "06.03.2024 00:00:00\xab\xbbR2";
+    const qsizetype stelle = inhalt.indexOf(gut);
+    ASSERT_GT(stelle, inhalt.indexOf("R1")) << "R2 is the second document";
+    inhalt.replace(stelle, gut.size(), QByteArray("06.13.2024 00:00:00\xab\xbbR2"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+    f.close();
+
+    const auto koepfe = IDs<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size();
+    const auto zeilen = IDs<TBaseJournalZeile>([](TBaseJournalZeile&) { return true; }).size();
+    const auto bewegungen = IDs<TBaseKontoBewegung>([](TBaseKontoBewegung&) { return true; }).size();
+    QString meldung;
+    try {
+        TBuchungsjahrKopie::ImportBuchungen(datei);
+    } catch (const Exception& e) {
+        meldung = e.Message();
+    }
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Es wurde nichts importiert."))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Datensatz 6: "))) << meldung.toStdString();
+    EXPECT_EQ(IDs<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size(), koepfe) << "R1 is taken back too";
+    EXPECT_EQ(IDs<TBaseJournalZeile>([](TBaseJournalZeile&) { return true; }).size(), zeilen);
+    EXPECT_EQ(IDs<TBaseKontoBewegung>([](TBaseKontoBewegung&) { return true; }).size(), bewegungen);
+    EXPECT_FALSE(glbZFTImportLaeuft);
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_FALSE(SnapshotActive());
+    const QString stamm = QFileInfo(datei).absolutePath() + u'/' + QFileInfo(datei).completeBaseName();
+    EXPECT_FALSE(QFileInfo::exists(stamm + QStringLiteral(".ERR"))) << "the file itself is what to read again once mended";
+
+    // Mended, the same file reads whole.
+    inhalt.replace(stelle, gut.size(), gut);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+    f.close();
+    TBuchungsjahrKopie::ImportBuchungen(datei);
+    EXPECT_EQ(IDs<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size(), koepfe + 2);
 }
 
 // The account movements of a document in dollars keep all six parts of their amounts through the
@@ -2446,6 +2484,96 @@ int32_t Neu(F fill)
 
 } // namespace
 
+// The fixed-asset transfer file: the company record, the categories and the group trees first,
+// then each chain of rebooked assets from its last successor back to its first asset, counted
+// once; an additional investment travels inside its main asset. Reading such a file is refused
+// as a whole until the fixed-asset import is there.
+TEST_F(ZFTMenue, TheFixedAssetsGoOutChainByChainLastSuccessorFirst)
+{
+    BeginTransaction();
+    const int32_t kategorie = Neu<TBaseAFAKategorie>([](TBaseAFAKategorie& k) {
+        k.fCode = 1;
+        k.SBezeichnung(QStringLiteral("UGB"));
+    });
+    const int32_t wurzel = Neu<TBaseAnlageGruppe>([](TBaseAnlageGruppe& g) {
+        g.fCode = 1;
+        g.SBezeichnung(QStringLiteral("Alle"));
+    });
+    Neu<TBaseAnlageGruppe>([&](TBaseAnlageGruppe& g) {
+        g.fCode = 7;
+        g.SBezeichnung(QStringLiteral("Maschinen"));
+        g.fVorgaenger_ID = wurzel;
+    });
+    const auto anlage = [](const char* konto, int32_t vorgaenger, int32_t haupt = 0) {
+        return Neu<TBaseAnlagegut>([&](TBaseAnlagegut& g) {
+            g.SSachkonto_Ktonr(QString::fromLatin1(konto));
+            g.fCode = QString::fromLatin1(konto).toInt();
+            g.fAnlagegut_UID = g.fCode;
+            g.SInventarnummer(QString::fromLatin1(konto));
+            g.SMatchCode(QString::fromLatin1(konto));
+            g.SBezeichnung1(QStringLiteral("Anlage ") + QString::fromLatin1(konto));
+            g.fVorgaenger_ID = vorgaenger;
+            g.fUmgebucht = vorgaenger != 0;
+            g.fHauptanlagegut_ID = haupt;
+            g.fZusatzinvestition = haupt != 0;
+        });
+    };
+    const int32_t a = anlage("0410", 0);
+    const int32_t b = anlage("0420", a);
+    anlage("0430", b);
+    const int32_t d = anlage("0440", 0);
+    anlage("0441", 0, d);
+    Neu<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& k) {
+        k.fAnlagegut_ID = a;
+        k.fAFA_Kategorie_ID = kategorie;
+    });
+    EndTransaction();
+
+    const QString zat = QFileInfo(datei).absolutePath() + QStringLiteral("/Anlagen");
+    ui.services.ExpectFileDialog(zat).ExpectMessage(QStringLiteral("Es wurden 2 Anlagegüter exportiert!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportAnlagegueterfuerVeltaraAfa");
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // Each line as its depth, data name and first value.
+    QFile f(zat + QStringLiteral(".zat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "a name without extension gets \".zat\"";
+    QStringList zeilen;
+    for (const QByteArray& zeile : f.readAll().split('\n')) {
+        const QList<QByteArray> teile = zeile.trimmed().split('\xab');
+        if (teile.size() > 3)
+            zeilen << QString::fromLatin1(teile[0] + ' ' + teile[1].mid(1) + ' ' + teile[3].mid(1));
+    }
+    const auto oben = [&] {
+        QStringList r;
+        for (const QString& z : zeilen)
+            if (z.startsWith(QStringLiteral("1 ")))
+                r << z.mid(2);
+        return r;
+    }();
+    ASSERT_EQ(oben.size(), 7) << zeilen.join(u'\n').toStdString();
+    EXPECT_TRUE(oben[0].startsWith(QStringLiteral("ZAT_Firmenstamm "))) << oben[0].toStdString();
+    EXPECT_EQ(oben[1], QStringLiteral("ZAT_Stamm_Kategorie 1"));
+    EXPECT_EQ(oben[2], QStringLiteral("ZAT_Stamm_Gruppe 1")) << "only the group without predecessor at the top";
+    EXPECT_EQ(oben.mid(3), (QStringList {QStringLiteral("ZAT_Anlagegut 0430"), QStringLiteral("ZAT_Anlagegut 0420"),
+                                         QStringLiteral("ZAT_Anlagegut 0410"), QStringLiteral("ZAT_Anlagegut 0440")}));
+    EXPECT_EQ(zeilen.filter(QStringLiteral("2 ZAT_Gruppe ")).size(), 1) << "the subgroup inside its group";
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("2 ZAT_Zusatzinvestition 0441"))) << "the additional investment inside its main asset";
+    EXPECT_EQ(zeilen.filter(QStringLiteral("ZAT_Anlagegut_Kateg")).size(), 1) << "A's category record inside A";
+
+    // Read back, the file is refused whole: not even its categories stay.
+    const auto kategorien = IDs<TBaseAFAKategorie>([](TBaseAFAKategorie&) { return true; }).size();
+    QString meldung;
+    try {
+        TBuchungsjahrKopie::ImportBuchungen(zat + QStringLiteral(".zat"));
+    } catch (const Exception& e) {
+        meldung = e.Message();
+    }
+    EXPECT_TRUE(meldung.contains(QStringLiteral("noch nicht verfügbar"))) << meldung.toStdString();
+    EXPECT_EQ(IDs<TBaseAFAKategorie>([](TBaseAFAKategorie&) { return true; }).size(), kategorien);
+    EXPECT_EQ(IDs<TBaseAnlagegut>([](TBaseAnlagegut&) { return true; }).size(), 5u);
+    EXPECT_FALSE(TransactionActive());
+}
+
 // Two of three fiscal years with their movements go into client 8: it holds exactly those two
 // years, and its trial balance, worked out from its own records, equals the source's for them.
 TEST_F(BuchungsjahrKopieMenue, TheCopiedYearsCarryTheSourcesTrialBalance)
@@ -2687,6 +2815,50 @@ TEST_F(BuchungsjahrKopieMenue, WithoutAQuickBackupTheCopyIsKept)
     EXPECT_TRUE(QFileInfo::exists(ziel)) << "no backup was made, so the copy stays";
     ASSERT_NE(dbMandant, nullptr);
     EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
+// The copy of the bookings shows how far it got every 200 financial documents and every 50
+// cost-accounting documents.
+TEST_F(BuchungsjahrKopieMenue, TheBookingsProgressMovesEvery200DocumentsAndEvery50CostDocuments)
+{
+    BeginTransaction();
+    for (int i = 0; i < 410; ++i)
+        Neu<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+            h.SJournalart_Nr(jaFibu);
+            h.fBelegart_ID = er;
+            h.SBelegdatum(TDateTime::EncodeDate(2024, 2, 1 + i % 28));
+        });
+    for (int i = 0; i < 60; ++i)
+        Neu<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+            h.SJournalart_Nr(jaKore);
+            h.SBelegdatum(TDateTime::EncodeDate(2024, 3, 1 + i % 28));
+        });
+    EndTransaction();
+    // The range's financial documents: above 400, below 600.
+    const auto fibu = IDs<TBaseJournalHeader>([](TBaseJournalHeader& h) {
+                          return h.LJournalart_Nr() == jaFibu && h.LBelegdatum().DatePart() >= TDateTime::EncodeDate(2024, 1, 1).DatePart() &&
+                                 h.LBelegdatum().DatePart() <= TDateTime::EncodeDate(2024, 12, 31).DatePart();
+                      }).size();
+    ASSERT_GT(fibu, 400u);
+    ASSERT_LT(fibu + 60, 600u);
+
+    TFortschrittProtokoll protokoll;
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "8"))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+
+    std::vector<int64_t> schritte;
+    for (const auto& [position, text] : protokoll.positionen)
+        if (text == QStringLiteral("Buchungen...") || (text.startsWith(QStringLiteral("Buchungen (")) && text.endsWith(QStringLiteral(")..."))))
+            schritte.push_back(position);
+    ASSERT_GE(schritte.size(), 3u) << "two among the financial documents, at least one among the cost documents";
+    EXPECT_EQ(schritte[0], 200);
+    EXPECT_EQ(schritte[1], 400);
+    for (size_t i = 2; i < schritte.size(); ++i) {
+        EXPECT_EQ(schritte[i] % 50, 0) << schritte[i];
+        EXPECT_NE(schritte[i] % 200, 0) << "no financial step among the cost documents: " << schritte[i];
+    }
 }
 
 // The source client is closed while its folder serves as the new client's template and open

@@ -19,6 +19,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/ListenIDs.h"
+#include "platform/WaitIndicator.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -43,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -619,7 +621,22 @@ TEST_F(ImpExporter, AnXMLExchangeFileIsImportedUnderTheStandardLog)
     const QString gut = tmp.file(QStringLiteral("arten.xml"));
     qktest::writeAll(gut, (kopf + satz("X1") + satz("X2") + QStringLiteral("</x:db></x:data>")).toUtf8());
     TLogHeader::GlobalLog().AddData(TDateTime::Now(), QStringLiteral("alt"));
-    FImpExporter::ImportXMLFile(gut);
+    // Each document's transaction starts the wait indicator: the run collects its messages for
+    // the log while its records are written, and not after.
+    struct TSammeltBeimSchreiben : TWaitIndicator {
+        TSammeltBeimSchreiben() : vorher(SetWaitIndicator(this)) { }
+        ~TSammeltBeimSchreiben() override { SetWaitIndicator(vorher); }
+        void Start() override { sammelnd.push_back(IEMsgLaufSammelt()); }
+        TWaitIndicator* vorher;
+        std::vector<bool> sammelnd;
+    };
+    {
+        TSammeltBeimSchreiben beobachter;
+        FImpExporter::ImportXMLFile(gut);
+        ASSERT_FALSE(beobachter.sammelnd.empty());
+        EXPECT_EQ(std::count(beobachter.sammelnd.begin(), beobachter.sammelnd.end(), false), 0);
+    }
+    EXPECT_FALSE(IEMsgLaufSammelt());
     EXPECT_TRUE(gibt("X1"));
     EXPECT_TRUE(gibt("X2"));
     EXPECT_EQ(TLogHeader::GlobalLog().bezeichnung(), QStringLiteral("XML-Import von ") + gut);
