@@ -372,6 +372,13 @@ void TfmDBRuecksichernD::nbOkClick()
             ruecksichern(archiv, passwort, mitSystem);
             ok = true;
         }
+    } catch (const EAbort&) {
+        // the user said no: "Rücksicherung abgebrochen!" stands already
+        fInZipping = false;
+        steuerungAktivieren(true);
+        if (fAutoClose)
+            SetModalResult(mrOk);
+        throw;
     } catch (...) {
         lbInfo->setText(QStringLiteral("Rücksicherung fehlgeschlagen!"));
         fInZipping = false;

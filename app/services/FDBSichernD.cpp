@@ -20,6 +20,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -292,6 +293,19 @@ void TfmDBSichernD::nbOkClick()
         nbCancel->setText(QStringLiteral("Schließen"));
         fCancelResult = mrOk;
         fDefaultPath = edZiel->text();
+        // "&Sichern" now offers to send the archive to support.
+        if (!pmFTP) {
+            pmFTP = new QMenu(this);
+            pmFTP->setObjectName(QStringLiteral("pmFTP"));
+            QAction* senden = pmFTP->addAction(QStringLiteral("Datensicherung übertragen..."));
+            senden->setObjectName(QStringLiteral("miFTPUpload"));
+            ConnectGuarded(senden, &QAction::triggered, [this] {
+                const QString archiv = FMgr.ZipFileName();
+                FSystemInfoD::DateiUebertragenFenster(QFileInfo(archiv).absolutePath() + u'/', QStringLiteral("Datensicherung"), archiv,
+                                        QStringLiteral("Datensicherung übertragen"));
+            });
+        }
+        nbOk->setMenu(pmFTP);
     } else {
         lbInfo->setText(abgebrochen ? QStringLiteral("Sicherung abgebrochen!") : QStringLiteral("Sicherung fehlgeschlagen!"));
     }

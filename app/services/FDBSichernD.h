@@ -12,6 +12,7 @@ class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -70,6 +71,8 @@ public:
     QProgressBar* pbInfo = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbCancel = nullptr;
+    // After a successful backup: the upload of the archive to support.
+    QMenu* pmFTP = nullptr;
 
 private:
     void autoStart();

@@ -75,6 +75,7 @@
 #include "app/services/DBSichern.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
+#include "app/services/FDBSicherungFTPD.h"
 #include "base/utils/ZipUtils_DYNA.h"
 #include "base/schema/DBInfo.h"
 #include "platform/WaitIndicator.h"
@@ -2870,6 +2871,15 @@ TEST_F(ErsterTag, ABackupRestoredFromTheMenuTakesBackTheLaterBookingAndABadArchi
             EXPECT_TRUE(d->meKommentar->toPlainText().contains(QStringLiteral("Größe der Sicherung: "))) << d->meKommentar->toPlainText().toStdString();
             EXPECT_NE(dbMandant, nullptr) << "the client is open again while the dialog still stands";
             ASSERT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+            // "&Sichern" now offers the archive's upload to support
+            ASSERT_NE(d->nbOk->menu(), nullptr);
+            ASSERT_EQ(d->nbOk->menu()->actions().size(), 1);
+            ui.services.ExpectModal(QStringLiteral("fmDBSicherungFTPD"), [&](TFormBase* uf) {
+                EXPECT_EQ(static_cast<TfmDBSicherungFTPD*>(uf)->edFilename->text(), archiv);
+                uf->SetModalResult(mrCancel);
+            });
+            d->nbOk->menu()->actions().front()->trigger();
+            EXPECT_EQ(ui.services.Pending(), 0);
             aktiv(d);
             ASSERT_EQ(QApplication::focusWidget(), d->nbCancel);
             taste(Qt::Key_Space);
@@ -2930,24 +2940,37 @@ TEST_F(ErsterTag, ABackupRestoredFromTheMenuTakesBackTheLaterBookingAndABadArchi
         ASSERT_NO_FATAL_FAILURE(zipSchreiben(
             neuer, {{QStringLiteral("Mandant/RCB.DDD"), QStringLiteral("[DB-Info]\r\nBuild=%1\r\n").arg(DMandant::Build + 1).toLatin1()}},
             tmp.file(QStringLiteral("z3"))));
+        // one from an older program asks before it converts; "Nein" leaves the client alone
+        const QString aelter = sichern + QStringLiteral("aelter.zip");
+        ASSERT_NO_FATAL_FAILURE(zipSchreiben(
+            aelter, {{QStringLiteral("Mandant/RCB.DDD"), QStringLiteral("[DB-Info]\r\nBuild=%1\r\n").arg(DMandant::Build - 1).toLatin1()}},
+            tmp.file(QStringLiteral("z4"))));
         struct TFall {
-            QString archiv, fehler;
+            QString archiv, meldung;
+            int antwort;
+            QString info;
         };
+        const QString fehlgeschlagen = QStringLiteral("Rücksicherung fehlgeschlagen!");
         const TFall faelle[] = {
-            {beschaedigt, QStringLiteral("kann nicht gelesen werden; es wurde nichts rückgesichert")},
-            {fremd, QStringLiteral("unzipDBsRenameCallback\r\ndir : Daten")},
-            {ohneMandant, QStringLiteral("enthält keine Mandantendatenbank; es wurde nichts rückgesichert")},
-            {neuer, QStringLiteral("Die Mandantendatenbank kann nicht rückgesichert werden!\r\nDie Datensicherung wurde mit einer neueren Programmversion erstellt!")},
+            {beschaedigt, QStringLiteral("kann nicht gelesen werden; es wurde nichts rückgesichert"), mrOk, fehlgeschlagen},
+            {fremd, QStringLiteral("unzipDBsRenameCallback\r\ndir : Daten"), mrOk, fehlgeschlagen},
+            {ohneMandant, QStringLiteral("enthält keine Mandantendatenbank; es wurde nichts rückgesichert"), mrOk, fehlgeschlagen},
+            {neuer, QStringLiteral("Die Mandantendatenbank kann nicht rückgesichert werden!\r\nDie Datensicherung wurde mit einer neueren "
+                                   "Programmversion erstellt!\r\nDatenbankversion der Sicherung: %1").arg(DMandant::Build + 1),
+             mrOk, fehlgeschlagen},
+            {aelter, QStringLiteral("Die Mandantendatenbank wurde mit einer älteren Programmversion erstellt!\r\nDatenbankversion der "
+                                    "Sicherung: %1").arg(DMandant::Build - 1),
+             mrNo, QStringLiteral("Rücksicherung abgebrochen!")},
         };
         for (const TFall& fall : faelle) {
             SCOPED_TRACE(fall.archiv.toStdString());
             const QMap<QString, QByteArray> vorher = ordnerStand(ordner);
             ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
                 ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
-                ui.services.ExpectMessage(fall.fehler, mrOk);
+                ui.services.ExpectMessage(fall.meldung, fall.antwort);
                 ruecksichernTippen(f, fall.archiv);
                 auto* d = static_cast<TfmDBRuecksichernD*>(f);
-                EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Rücksicherung fehlgeschlagen!"));
+                EXPECT_EQ(d->lbInfo->text(), fall.info);
                 EXPECT_NE(d->nbCancel->text(), QStringLiteral("Schließen"));
                 setzeFokus(d->nbCancel);
                 taste(Qt::Key_Space);
