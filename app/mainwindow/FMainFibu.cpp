@@ -539,6 +539,10 @@ void TfmMainFibu::MenueAufbauen()
     fBefehle.insert(QStringLiteral("Info1"), [this] { SystemInfoAnzeigen(); });
     fBefehle.insert(QStringLiteral("miExtrasSonstigesTaschenrechner"), [] { TfmCalculator::ShowModalCalc(); });
     fBefehle.insert(QStringLiteral("miExtrasSonstigesAnmelden"), [this] { NeuAnmelden(); });
+    fBefehle.insert(QStringLiteral("miExtrasDatenbankSichern"), [this] { DatenbankSichern(); });
+    fBefehle.insert(QStringLiteral("miExtrasDatenbankSchnellSichern"), [this] { intSchnellSichern(0, 0, false); });
+    fBefehle.insert(QStringLiteral("miExtrasDatenbankRuecksichern"), [this] { DatenbankRuecksichern(); });
+    fBefehle.insert(QStringLiteral("miExtrasDatenbankSchnellRuecksichern"), [this] { DatenbankSchnellRuecksichern(); });
     fBefehle.insert(QStringLiteral("miExtrasSonstigesAbmelden"), [this] { Abmelden(); });
     fBefehle.insert(QStringLiteral("miExtrasSonstigesCOMServerRegistrieren"), [] {
         WaitStart();

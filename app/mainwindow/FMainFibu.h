@@ -80,6 +80,15 @@ public:
     // Before backup and restore: raises "Folgende Benutzer sind noch aktiv:" with the other
     // users working in the open client.
     static void AktiveBenutzerPruefen();
+    // "Extras" > "Datenbank": backup and restore of the open client, and their quick forms into
+    // and from the fixed archive of the quick-backup folder (fuerTVBKons 1 and 2: the consolidation
+    // folders, 1 under the number newCode).
+    void DatenbankSichern();
+    bool intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
+    void DatenbankRuecksichern();
+    void DatenbankSchnellRuecksichern();
+    // The quick backup's folder: [Pfade] Schnellsicherung of the program ini, else "Sichern/".
+    static QString SchnellsicherungOrdner();
     // The fiscal-year state goes with the client database.
     void MandantSchliessen() override;
     // Makes item and all its entries visible and enabled.
@@ -153,6 +162,9 @@ protected:
 
 private:
     void MenueAufbauen();
+    // Other users out, nobody else active, every child window agreed to close.
+    bool SichernVorbereiten();
+    void NachRuecksicherung(const QString& pfad);
     void LogFensterAufbauen();
     void TelefonPanelAufbauen();
     void LogEmpfangen(const QString& text);

@@ -118,6 +118,11 @@ bool TZipFile::Execute(int command)
             && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, lpszEncryptCode.toUtf8().constData()) < 0)
             return fail(file);
     }
+    if ((Options & AddCommentFlag) && !lpszComment.isEmpty()) {
+        const QByteArray comment = lpszComment.toUtf8();
+        if (zip_set_archive_comment(za, comment.constData(), zip_uint16_t(qMin<qsizetype>(comment.size(), 0xFFFF))) < 0)
+            return fail(lpszZipFile);
+    }
     if (zip_close(za) < 0) {
         const QString what = cb.cancel ? ZipMessage(265, QStringLiteral("Operation cancelled.")) : lpszZipFile;
         return fail(what);

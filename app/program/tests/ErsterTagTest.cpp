@@ -72,6 +72,12 @@
 #include <QtWidgets/QPlainTextEdit>
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "app/services/DBSichern.h"
+#include "app/services/FDBRuecksichernD.h"
+#include "app/services/FDBSichernD.h"
+#include "app/services/FDBSicherungFTPD.h"
+#include "base/utils/ZipUtils_DYNA.h"
+#include "base/schema/DBInfo.h"
 #include "platform/WaitIndicator.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
@@ -2042,11 +2048,11 @@ const TMenueErwartung menueErwartungen[] = {
     {"acAFAEinsgtellungen", "Modal: fmAfaEinstellungenD"},
     {"miStammdatenSpender", "Fenster: fmSpenderB"},
     {"Finanzonline1", "nicht verfügbar"},
-    {"miExtrasDatenbankSichern", "nicht verfügbar"},
-    {"miExtrasDatenbankSchnellSichern", "nicht verfügbar"},
+    {"miExtrasDatenbankSichern", "Modal: fmDBSichernD"},
+    {"miExtrasDatenbankSchnellSichern", "Modal: fmDBSichernD"},
     {"miExtrasDatenbankSchnellSichernundalsEmail", "nicht verfügbar"},
-    {"miExtrasDatenbankRuecksichern", "nicht verfügbar"},
-    {"miExtrasDatenbankSchnellRuecksichern", "nicht verfügbar"},
+    {"miExtrasDatenbankRuecksichern", "Modal: fmDBRuecksichernD"},
+    {"miExtrasDatenbankSchnellRuecksichern", "Fehler: Datei "},
     {"miExtrasDatenbankSichernalleMandanten", "nicht verfügbar"},
     {"miExtrasDatenbankPruefen", "nicht verfügbar"},
     {"miExtrasDatenbankPruefenalleMandanten", "nicht verfügbar"},
@@ -2573,6 +2579,17 @@ TEST_F(ErsterTag, TheMenuTreesContextMenuMakesFavouritesAndAutomaticStartsThatSu
               0);
 }
 
+// Anna, logged on at another workplace and working: her user record active and her activity
+// held (the caller releases it with StdEntsperren).
+void annaArbeitet(DFibuKl::TPBenutzer& a)
+{
+    const int32_t anna = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+    alleprogstest::Lesen(a, anna);
+    a.fAktivzaehler = -1;
+    a.GetPB()->Update();
+    GlbTaetigkeitsMgr().StdSperren(true, taActiveUser, &a, 1, QStringLiteral("INT:platz2"));
+}
+
 // Backup, restore and runs over all clients close and reopen the books through the state manager
 // the main window registered: the client goes with its windows and fiscal year, comes back with
 // the login of the start without asking, and the whole system likewise; another user still
@@ -2597,12 +2614,8 @@ TEST_F(ErsterTag, TheDatabaseStateManagerClosesAndReopensTheClientWithTheLoginOf
 
         {
             // another user logged on to the installation and working
-            const int32_t anna = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
             DFibuKl::TPBenutzer a;
-            alleprogstest::Lesen(a, anna);
-            a.fAktivzaehler = -1;
-            a.GetPB()->Update();
-            GlbTaetigkeitsMgr().StdSperren(true, taActiveUser, &a, 1, QStringLiteral("INT:platz2"));
+            annaArbeitet(a);
             try {
                 mgr->CloseMandant(false);
                 ADD_FAILURE() << "closed while Anna works";
@@ -2736,5 +2749,389 @@ INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
                          ::testing::Values(TBarverkauf {"A", "2700", "4000", "120", "3500", "20"},
                                            TBarverkauf {"D", "1600", "4400", "119", "3800", "19"}),
                          [](const auto& info) { return std::string(info.param.nation); });
+
+// "Extras" > "Datenbank" and its entry by the entry's underlined letter, as the user types them
+// (a letter two entries share only marks the first; Enter takes it).
+void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
+{
+    aktiv(&main);
+    QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* extras = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(extras, nullptr) << "Alt+E opened no menu";
+    // the first entry, "&Datenbank", may already have opened its sub-menu
+    if (extras->title() != QStringLiteral("&Datenbank")) {
+        ASSERT_EQ(extras->title(), QStringLiteral("&Extras"));
+        QTest::keyClick(extras, Qt::Key_D);
+        QApplication::processEvents();
+    }
+    auto* db = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db->title(), QStringLiteral("&Datenbank"));
+    QTest::keyClick(db, buchstabe);
+    QApplication::processEvents();
+    if (auto* offen = qobject_cast<QMenu*>(QApplication::activePopupWidget()); offen == db)
+        QTest::keyClick(db, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// One voucher typed into the booking entry, which closes again.
+void barverkauf(TfmMainFibu& main, const char* beleg, const char* brutto)
+{
+    TfmBuchenD* d = buchungserfassungOeffnen(main);
+    ASSERT_NE(d, nullptr);
+    const int vorher = d->lvJournal->topLevelItemCount();
+    belegTippen(d, {"15012026", "1", QString::fromLatin1(beleg), "2700", "4000", QString::fromLatin1(brutto), "", "Barverkauf"});
+    EXPECT_EQ(d->lvJournal->topLevelItemCount(), vorher + 1);
+    d->close();
+    QApplication::processEvents();
+}
+
+// The restore dialog as the user works it: the archive typed into "Von:" (left with Tab, which
+// reads its comment), "&Rücksichern" by its letter, and the dialog closed by its focused button.
+void ruecksichernTippen(TFormBase* f, const QString& archiv)
+{
+    auto* d = static_cast<TfmDBRuecksichernD*>(f);
+    aktiv(d);
+    if (!archiv.isEmpty()) {
+        setzeFokus(d->edQuelle);
+        tippe(archiv);
+    }
+    QTest::keyClick(fokus(), Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(300);
+}
+
+// A zip of the given entries and texts.
+void zipSchreiben(const QString& datei, const QList<QPair<QString, QByteArray>>& eintraege, const QString& wurzel)
+{
+    TZipFile z;
+    z.lpszZipFile = datei;
+    QHash<QString, QString> namen;
+    for (const auto& [name, inhalt] : eintraege) {
+        const QString pfad = wurzel + u'/' + name;
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        f.close();
+        z.ItemList << QFileInfo(pfad).absoluteFilePath();
+        namen.insert(QFileInfo(pfad).absoluteFilePath(), name);
+    }
+    z.OnRenameCallback = [&](const QString& orig, QString& name) { name = namen.value(orig); };
+    ASSERT_TRUE(z.Execute(ZIP_COMMAND_ADD)) << z.ErrorText.toStdString();
+}
+
+// The client's database folder, file by file with its content's digest.
+QMap<QString, QByteArray> ordnerStand(const QString& ordner)
+{
+    QMap<QString, QByteArray> stand;
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        QFile d(f);
+        if (QFileInfo(f).fileName().compare(QLatin1String("Schema.ddd"), Qt::CaseInsensitive) == 0 || !d.open(QIODevice::ReadOnly))
+            continue;
+        stand.insert(QDir(ordner).relativeFilePath(f), QCryptographicHash::hash(d.readAll(), QCryptographicHash::Md5));
+    }
+    return stand;
+}
+
+// The bookkeeper backs up the client from the menu, books on, and restores the backup: the later
+// voucher is gone, the earlier one is there, and the client works on. Archives that are damaged,
+// hold no client or come from a newer program are refused and leave the client as it was.
+TEST_F(ErsterTag, ABackupRestoredFromTheMenuTakesBackTheLaterBookingAndABadArchiveChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ASSERT_EQ(saldo("2700"), betrag("120"));
+        const QString ordner = DBSichernOrdner(dbMandant->fLocation);
+        const QString sichern = DBSichernBasisordner() + QStringLiteral("Sichern/");
+        const QString archiv = sichern + QStringLiteral("FIBU0012.zip");
+        const QString matchcode = FibuInfo->Mandant()->LMatchcode().trimmed();
+
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Daten sichern"));
+            EXPECT_EQ(DBSichernOrdner(d->edZiel->text()), sichern);
+            EXPECT_TRUE(d->cbSystem->isChecked());
+            EXPECT_TRUE(d->cbDBPruefen->isChecked()) << "the menu's backup checks the databases first";
+            EXPECT_TRUE(d->meKommentar->toPlainText().startsWith(QStringLiteral("Datensicherung des Mandant 12 ") + matchcode));
+            // a password shows the hint and deleting it hides it again
+            setzeFokus(d->edPassword);
+            tippe(QStringLiteral("x"), false);
+            EXPECT_TRUE(d->lbPasswortInfo->isVisible());
+            taste(Qt::Key_Backspace);
+            EXPECT_FALSE(d->lbPasswortInfo->isVisible());
+            // a button's letter clicks it a moment later, as the button shows itself pressed
+            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+            QTest::qWait(300);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Mandant 12 %1 gesichert.").arg(matchcode));
+            EXPECT_TRUE(d->meKommentar->toPlainText().contains(QStringLiteral("Größe der Sicherung: "))) << d->meKommentar->toPlainText().toStdString();
+            EXPECT_NE(dbMandant, nullptr) << "the client is open again while the dialog still stands";
+            ASSERT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+            // "&Sichern" now offers the archive's upload to support
+            ASSERT_NE(d->nbOk->menu(), nullptr);
+            ASSERT_EQ(d->nbOk->menu()->actions().size(), 1);
+            ui.services.ExpectModal(QStringLiteral("fmDBSicherungFTPD"), [&](TFormBase* uf) {
+                EXPECT_EQ(static_cast<TfmDBSicherungFTPD*>(uf)->edFilename->text(), archiv);
+                uf->SetModalResult(mrCancel);
+            });
+            d->nbOk->menu()->actions().front()->trigger();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            aktiv(d);
+            ASSERT_EQ(QApplication::focusWidget(), d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".neu")));
+        {
+            TUnzipFile k;
+            k.lpszZipFile = archiv;
+            ASSERT_TRUE(k.Execute(UNZIP_COMMAND_COMMENT));
+            EXPECT_TRUE(k.lpszReturnString.startsWith(QStringLiteral("Datensicherung des Mandant 12 ")));
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = tmp.file(QStringLiteral("blick"));
+            ASSERT_TRUE(t.Execute(UNZIP_COMMAND_EXTRACT)) << t.ErrorText.toStdString();
+            for (const char* teil : {"System/RCB.DDD", "Fibu/RCB.DDD", "Mandant/RCB.DDD"})
+                EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("blick/")) + QString::fromLatin1(teil))) << teil;
+            EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("blick/Mandant/Schema.ddd"))));
+        }
+        ASSERT_NE(dbMandant, nullptr);
+        QString datei, benutzer;
+        const QDateTime wann = TDBSichernMgr::GetLetzteSicherungDBInfo(ordner, dbsaNormal, datei, benutzer);
+        EXPECT_TRUE(wann.isValid());
+        EXPECT_EQ(datei, archiv);
+        EXPECT_EQ(benutzer, QStringLiteral("ADMIN"));
+        EXPECT_EQ(TDBSichernMgr::GetLetzteSicherungDBInfo(ordner, dbsaSchnell, datei, benutzer), QDateTime());
+
+        // booked on after the backup
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+
+        // archives the restore refuses, each leaving the client's folder as it was
+        const QString blick = tmp.file(QStringLiteral("blick"));
+        QByteArray rcb;
+        {
+            QFile f(blick + QStringLiteral("/Mandant/RCB.DDD"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            rcb = f.readAll();
+        }
+        const QString beschaedigt = sichern + QStringLiteral("beschaedigt.zip");
+        {
+            QFile a(archiv);
+            ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+            QByteArray b = a.readAll();
+            for (qsizetype i = b.size() / 3; i < b.size() / 3 + 64; ++i)
+                b[i] = char(~b[i]);
+            QFile z(beschaedigt);
+            ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+            z.write(b);
+        }
+        const QString fremd = sichern + QStringLiteral("fremd.zip");
+        ASSERT_NO_FATAL_FAILURE(zipSchreiben(fremd, {{QStringLiteral("Daten/liesmich.txt"), "nichts"}}, tmp.file(QStringLiteral("z1"))));
+        const QString ohneMandant = sichern + QStringLiteral("ohnemandant.zip");
+        ASSERT_NO_FATAL_FAILURE(zipSchreiben(ohneMandant, {{QStringLiteral("Mandant/Konto.dat"), "x"}}, tmp.file(QStringLiteral("z2"))));
+        const QString neuer = sichern + QStringLiteral("neuer.zip");
+        ASSERT_NO_FATAL_FAILURE(zipSchreiben(
+            neuer, {{QStringLiteral("Mandant/RCB.DDD"), QStringLiteral("[DB-Info]\r\nBuild=%1\r\n").arg(DMandant::Build + 1).toLatin1()}},
+            tmp.file(QStringLiteral("z3"))));
+        // one from an older program asks before it converts; "Nein" leaves the client alone
+        const QString aelter = sichern + QStringLiteral("aelter.zip");
+        ASSERT_NO_FATAL_FAILURE(zipSchreiben(
+            aelter, {{QStringLiteral("Mandant/RCB.DDD"), QStringLiteral("[DB-Info]\r\nBuild=%1\r\n").arg(DMandant::Build - 1).toLatin1()}},
+            tmp.file(QStringLiteral("z4"))));
+        struct TFall {
+            QString archiv, meldung;
+            int antwort;
+            QString info;
+        };
+        const QString fehlgeschlagen = QStringLiteral("Rücksicherung fehlgeschlagen!");
+        const TFall faelle[] = {
+            {beschaedigt, QStringLiteral("kann nicht gelesen werden; es wurde nichts rückgesichert"), mrOk, fehlgeschlagen},
+            {fremd, QStringLiteral("unzipDBsRenameCallback\r\ndir : Daten"), mrOk, fehlgeschlagen},
+            {ohneMandant, QStringLiteral("enthält keine Mandantendatenbank; es wurde nichts rückgesichert"), mrOk, fehlgeschlagen},
+            {neuer, QStringLiteral("Die Mandantendatenbank kann nicht rückgesichert werden!\r\nDie Datensicherung wurde mit einer neueren "
+                                   "Programmversion erstellt!\r\nDatenbankversion der Sicherung: %1").arg(DMandant::Build + 1),
+             mrOk, fehlgeschlagen},
+            {aelter, QStringLiteral("Die Mandantendatenbank wurde mit einer älteren Programmversion erstellt!\r\nDatenbankversion der "
+                                    "Sicherung: %1").arg(DMandant::Build - 1),
+             mrNo, QStringLiteral("Rücksicherung abgebrochen!")},
+        };
+        for (const TFall& fall : faelle) {
+            SCOPED_TRACE(fall.archiv.toStdString());
+            const QMap<QString, QByteArray> vorher = ordnerStand(ordner);
+            ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+                ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+                ui.services.ExpectMessage(fall.meldung, fall.antwort);
+                ruecksichernTippen(f, fall.archiv);
+                auto* d = static_cast<TfmDBRuecksichernD*>(f);
+                EXPECT_EQ(d->lbInfo->text(), fall.info);
+                EXPECT_NE(d->nbCancel->text(), QStringLiteral("Schließen"));
+                setzeFokus(d->nbCancel);
+                taste(Qt::Key_Space);
+            });
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+            ASSERT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr) << "the client is open";
+            EXPECT_EQ(saldo("2700"), betrag("180")) << "nothing of the client changed";
+            EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore"))) << "nothing unpacked is left behind";
+            EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore-Alt")));
+            const QMap<QString, QByteArray> nachher = ordnerStand(ordner);
+            EXPECT_EQ(nachher.keys(), vorher.keys());
+        }
+        EXPECT_TRUE(MandantDivEinstellung->LRueckSicherungsPfad().trimmed().isEmpty()) << "no restore, no restore path";
+
+        // the real restore: the later voucher is gone
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Daten rücksichern"));
+            EXPECT_EQ(QDir::cleanPath(d->edQuelle->text()), QDir::cleanPath(archiv)) << "the client's archive is proposed";
+            EXPECT_TRUE(d->meKommentar->toPlainText().startsWith(QStringLiteral("Datensicherung des Mandant 12 ")));
+            EXPECT_FALSE(d->cbSystem->isChecked());
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(f, QString());
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Mandant '12 %1' rückgesichert.").arg(matchcode));
+            aktiv(d);
+            ASSERT_EQ(QApplication::focusWidget(), d->nbCancel);
+            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr) << "logged in again and the client reopened";
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_NE(gebuchteBewegung("2700", "R1"), nullptr);
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr) << "the voucher booked after the backup is gone";
+        EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore")));
+        EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore-Alt")));
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Curr();
+        EXPECT_EQ(DBSichernOrdner(MandantDivEinstellung->LRueckSicherungsPfad()), sichern);
+        // and the restored client books on
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R3", "30"));
+        EXPECT_EQ(saldo("2700"), betrag("150"));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The quick backup runs at once into the fixed archive of the quick-backup folder; the quick
+// restore finds it there. Neither starts while another user works in the client, and the quick
+// restore says so when there is no archive yet.
+TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuickBackupFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString schnell = tmp.file(QStringLiteral("schnell"));
+        {
+            const std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("Schnellsicherung"), schnell);
+        }
+        const QString archiv = DBSichernOrdner(schnell) + QStringLiteral("FIBU0012.zip");
+        ui.services.ExpectMessage(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"), mrOk);
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        ASSERT_EQ(ui.services.Pending(), 0);
+
+        {
+            // another user works in the client: no dialog, the message names her
+            DFibuKl::TPBenutzer a;
+            annaArbeitet(a);
+            ui.services.ExpectMessage(QStringLiteral("Folgende Benutzer sind noch aktiv:\r\n\"ANNA, Anna Berger\""), mrOk);
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_FALSE(QFileInfo::exists(archiv));
+            GlbTaetigkeitsMgr().StdEntsperren(true, taActiveUser, &a, 1);
+        }
+
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            EXPECT_FALSE(d->cbSystem->isChecked()) << "the quick backup leaves the system databases out";
+            EXPECT_TRUE(d->meKommentar->toPlainText().startsWith(QStringLiteral("Schnellsicherung des Mandant 12 ")));
+            // it starts by itself once the dialog shows
+            QTest::qWaitFor([d] { return d->nbCancel->text() == QStringLiteral("Schließen"); }, 20000);
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral(" gesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        QString datei, benutzer;
+        EXPECT_TRUE(TDBSichernMgr::GetLetzteSicherungDBInfo(dbMandant->fLocation, dbsaSchnell, datei, benutzer).isValid());
+        EXPECT_EQ(datei, archiv);
+        {
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = tmp.file(QStringLiteral("blick"));
+            ASSERT_TRUE(t.Execute(UNZIP_COMMAND_EXTRACT));
+            EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("blick/System"))));
+            EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("blick/Mandant/RCB.DDD"))));
+        }
+
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_EQ(QDir::cleanPath(d->edQuelle->text()), QDir::cleanPath(archiv));
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(f, QString());
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            ASSERT_EQ(QApplication::focusWidget(), d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The restore reads the backup's date from the comment's second line, in both ways of naming
+// January, and falls back to the file's date when the line is no date.
+TEST(DBRuecksichern, TheBackupDateIsReadFromTheCommentsDateLine)
+{
+    const struct {
+        const char* zeile;
+        QDate datum;
+    } faelle[] = {
+        {"vom Montag, 5. Jänner 2026 um 10:30.", QDate(2026, 1, 5)},
+        {"vom Montag, 5. Januar 2026 um 10:30.", QDate(2026, 1, 5)},
+        {"vom Donnerstag, 31. Dezember 2026 um 23:59.", QDate(2026, 12, 31)},
+        {"vom Mittwoch, 1. März 2023 um 08:00.", QDate(2023, 3, 1)},
+        {"Größe der Datenbank: 1,00 MB", QDate()},
+        {"", QDate()},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(DBRuecksichernDatum(QString::fromUtf8(f.zeile)), f.datum) << f.zeile;
+    const QLocale vorher;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
+    EXPECT_EQ(DBRuecksichernDatum(DBSichernDatumZeile(QDateTime(QDate(2026, 1, 5), QTime(10, 30)))), QDate(2026, 1, 5));
+    EXPECT_EQ(DBSichernDatumZeile(QDateTime(QDate(2026, 1, 5), QTime(10, 30))), QStringLiteral("vom Montag, 5. Jänner 2026 um 10:30"));
+    QLocale::setDefault(vorher);
+}
+
+// Archive names: four digits, the cash-basis sample folder's "EA", five digits from 10000.
+TEST(DBRuecksichern, TheArchiveNameFollowsTheClientNumberAndFolder)
+{
+    EXPECT_EQ(DBSichernDateiname(12, QStringLiteral("/d/12/")), QStringLiteral("FIBU0012.zip"));
+    EXPECT_EQ(DBSichernDateiname(999, QStringLiteral("/d/999EA/")), QStringLiteral("FIBU0999EA.zip"));
+    EXPECT_EQ(DBSichernDateiname(12345, QStringLiteral("/d/12345/")), QStringLiteral("FIBU12345.zip"));
+    EXPECT_EQ(DBSichernPrefix(dbsaKommandozeile), QStringLiteral("Kommandozeilen"));
+}
 
 } // namespace

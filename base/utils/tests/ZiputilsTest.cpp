@@ -294,6 +294,31 @@ TEST_F(ZipTest, CommentCommands)
     EXPECT_FALSE(z.Execute(0));
 }
 
+// The comment asked for with its option reaches the archive (the backup's comment is read back by
+// the restore); without the option none is written.
+TEST_F(ZipTest, TheCommentGoesIntoTheArchiveWithItsOption)
+{
+    const QString datei = dir.file(QStringLiteral("a.txt"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a");
+    }
+    for (const bool mitOption : {true, false}) {
+        const QString arc = dir.file(mitOption ? QStringLiteral("mit.zip") : QStringLiteral("ohne.zip"));
+        TZipFile z;
+        z.lpszZipFile = arc;
+        z.ItemList = {datei};
+        z.Options = mitOption ? uint32_t(AddCommentFlag) : 0u;
+        z.lpszComment = QStringLiteral("Datensicherung des Mandant 12 Größe\r\n");
+        ASSERT_TRUE(z.Execute(ZIP_COMMAND_ADD)) << z.ErrorText.toStdString();
+        TUnzipFile u;
+        u.lpszZipFile = arc;
+        ASSERT_TRUE(u.Execute(UNZIP_COMMAND_COMMENT));
+        EXPECT_EQ(u.lpszReturnString, mitOption ? z.lpszComment : QString());
+    }
+}
+
 class AbortingIndicator : public TWaitIndicator {
 public:
     void Info(int64_t, const QString&) override

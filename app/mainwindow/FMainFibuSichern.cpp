@@ -1,0 +1,176 @@
+// Backup and restore of the open client from the main window's "Extras" > "Datenbank".
+
+#include "app/mainwindow/FMainFibu.h"
+
+#include "app/services/DBSichern.h"
+#include "app/services/FDBRuecksichernD.h"
+#include "app/services/FDBSichernD.h"
+#include "app/shell/DBStateMgr.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccDict.h"
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystem.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+extern TDictionary* dbMandant;
+
+namespace {
+
+QString matchcode() { return FibuInfo && FibuInfo->Mandant() ? FibuInfo->Mandant()->LMatchcode().trimmed() : QString(); }
+int mandantCode() { return FibuInfo && FibuInfo->Mandant() ? int(FibuInfo->Mandant()->fCode) : 0; }
+QString mandantOrdner()
+{
+    if (!dbMandant)
+        throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
+    return DBSichernOrdner(dbMandant->fLocation);
+}
+
+} // namespace
+
+QString TfmMainFibu::SchnellsicherungOrdner()
+{
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(ShellIniName());
+    const QString pfad = ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("Schnellsicherung"), QString());
+    if (pfad.trimmed().isEmpty())
+        return DBSichernBasisordner() + QStringLiteral("Sichern/");
+    return DBSichernOrdner(pfad, DBSichernBasisordner());
+}
+
+bool TfmMainFibu::SichernVorbereiten()
+{
+    // The remote-controlled instances of the client are asked to close when the databases close
+    // (the state manager locks them out until the client opens again).
+    AktiveBenutzerPruefen();
+    return CanCloseAllForms();
+}
+
+void TfmMainFibu::DatenbankSichern()
+{
+    if (!SichernVorbereiten())
+        return;
+    std::unique_ptr<TfmDBSichernD> fm(TFormBase::CreateForm<TfmDBSichernD>());
+    fm->SetMandant(mandantCode(), matchcode());
+    fm->GetMgr().MandantOrdner = mandantOrdner();
+    fm->GetMgr().SicherungsArt = dbsaNormal;
+    if (MandantDivEinstellung) {
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Curr();
+        fm->fDefaultPath = MandantDivEinstellung->LSicherungsPfad().trimmed();
+    }
+    fm->cbDBPruefen->setChecked(true);
+    fm->SetTopLeftCenteredToMainForm();
+    fm->ShowModal();
+}
+
+bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu)
+{
+    if (!SichernVorbereiten())
+        return true;
+    const int code = mandantCode();
+    std::unique_ptr<TfmDBSichernD> fm(TFormBase::CreateForm<TfmDBSichernD>());
+    fm->SetMandant(code, matchcode());
+    fm->GetMgr().MandantOrdner = mandantOrdner();
+    fm->GetMgr().SicherungsArt = dbsaSchnell;
+    const QString kons = DBSichernBasisordner() + (fuerTVBKons == 1 ? QStringLiteral("Sichern/Kons/") : QStringLiteral("Sichern/KonsOrig/"));
+    fm->fDefaultPath = fuerTVBKons == 0 ? SchnellsicherungOrdner() : kons;
+    fm->cbSystem->setChecked(false);
+    QString kommentar = QStringLiteral("Schnellsicherung des Mandant %1 %2").arg(fuerTVBKons == 1 ? newCode : code).arg(matchcode())
+                        + QStringLiteral("\r\n") + DBSichernDatumZeile(UiServices().Now()) + QStringLiteral("\r\n");
+    if (fuerTVBKons == 1)
+        kommentar += QStringLiteral("(Automatische Konsolidierung)\r\n");
+    kommentar += QString(40, u'_') + QStringLiteral("\r\n");
+    fm->meKommentar->setPlainText(kommentar);
+    fm->fAutoStart = true;
+    fm->fAutoClose = fuerTVBKons != 0;
+    fm->ProgIniName = ShellIniName();
+    fm->FisEmailSendenOK = emailMenu;
+    fm->SetTopLeftCenteredToMainForm();
+    if (fm->ShowModal() != mrOk)
+        throw EAbort(QStringLiteral("Fehler beim Schnellsichern!"));
+    if (fuerTVBKons == 1 && newCode != code) {
+        const QString alt = kons + DBSichernDateiname(code, QString());
+        const QString neu = kons + DBSichernDateiname(newCode, QString());
+        QFile::remove(neu);
+        if (!QFile::rename(alt, neu))
+            throw Exception(QStringLiteral("%1 kann nicht umbenannt werden.").arg(alt));
+    }
+    if (fm->FisEmailSendenOK)
+        UiServices().MessageDlg(QStringLiteral("\"Schnell-Sichern und als Email verschicken\" ist in dieser Version noch nicht verfügbar."),
+                                mtInformation, mbOKOnly, 0);
+    return true;
+}
+
+void TfmMainFibu::NachRuecksicherung(const QString& pfad)
+{
+    // The state manager logged in again and opened the client; one that stayed closed opens now.
+    if (!dbMandant)
+        if (const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr())
+            mgr->OpenMandant();
+    if (!dbMandant || pfad.isEmpty() || !MandantDivEinstellung)
+        return;
+    BeginTransaction();
+    try {
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Curr();
+        MandantDivEinstellung->SRueckSicherungsPfad(pfad);
+        MandantDivEinstellung->GetPB()->Update();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+
+static void ruecksichernZeigen(TfmDBRuecksichernD& fm, int code, const QString& ordner)
+{
+    fm.SetMandant(code, matchcode());
+    fm.fSystemOrdner = DBSichernOrdner((*DSystem::Unit().global)->fLocation);
+    fm.fProgOrdner = DBSichernOrdner((*DFibu::Unit().global)->fLocation);
+    fm.fMandantOrdner = ordner;
+    fm.SetTopLeftCenteredToMainForm();
+}
+
+void TfmMainFibu::DatenbankRuecksichern()
+{
+    if (!SichernVorbereiten())
+        return;
+    const int code = mandantCode();
+    const QString ordner = mandantOrdner();
+    std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
+    if (MandantDivEinstellung) {
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Curr();
+        fm->fDefaultPath = MandantDivEinstellung->LSicherungsPfad().trimmed();
+    }
+    if (fm->fDefaultPath.isEmpty())
+        fm->fDefaultPath = DBSichernBasisordner() + QStringLiteral("Sichern/");
+    ruecksichernZeigen(*fm, code, ordner);
+    AlleFensterSchliessenUndFreigeben();
+    const bool ok = fm->ShowModal() == mrOk;
+    NachRuecksicherung(ok ? fm->fDefaultPath : QString());
+}
+
+void TfmMainFibu::DatenbankSchnellRuecksichern()
+{
+    const int code = mandantCode();
+    const QString ordner = mandantOrdner();
+    const QString archiv = SchnellsicherungOrdner() + DBSichernDateiname(code, ordner);
+    if (!QFileInfo(archiv).isFile())
+        throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
+    if (!SichernVorbereiten())
+        return;
+    std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
+    fm->fDefaultPath = SchnellsicherungOrdner();
+    fm->fAutoStart = true;
+    ruecksichernZeigen(*fm, code, ordner);
+    AlleFensterSchliessenUndFreigeben();
+    fm->ShowModal();
+    NachRuecksicherung(QString());
+}

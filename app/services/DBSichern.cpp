@@ -1,0 +1,436 @@
+#include "app/services/DBSichern.h"
+
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/schema/DBUtils.h"
+#include "base/utils/IniFiles.h"
+#include "base/utils/ZipUtils_DYNA.h"
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DSystem.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/VeltaraConst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
+
+#include <cstdio>
+
+extern TDictionary* dbMandant;
+
+namespace {
+
+const QString Abschnitt = QStringLiteral("DB-Sichern");
+const QString InfoDatei = QStringLiteral("RCB.DDD");
+const QString SchemaDatei = QStringLiteral("Schema.ddd");
+const QString DBSichernStriche = QString(40, u'_');
+
+QString ordnerVon(TDictionary* d) { return d ? DBSichernOrdner(d->fLocation) : QString(); }
+
+// The table names of an open database, upper case, without extension.
+QSet<QString> tabellenNamen(TDictionary* d)
+{
+    QSet<QString> namen;
+    for (int i = 0; i < d->GetTableCount(); ++i)
+        namen.insert(QFileInfo(d->GetTableI(i)->fLocation).completeBaseName().toUpper());
+    return namen;
+}
+
+// The files of a database: its state files and every table file with its segments and journals,
+// as they lie in the folder now (a closed database has folded its journals back).
+QStringList dbDateien(const QString& ordner, const QSet<QString>& namen)
+{
+    QStringList liste;
+    for (const QString& n : {QStringLiteral("State.ddd"), InfoDatei})
+        if (QFileInfo(ordner + n).isFile())
+            liste << ordner + n;
+    for (const QFileInfo& fi : QDir(ordner).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString basis = fi.fileName().section(u'.', 0, 0).toUpper();
+        if (namen.contains(basis) && !liste.contains(fi.absoluteFilePath()))
+            liste << fi.absoluteFilePath();
+    }
+    return liste;
+}
+
+QStringList ordnerDateien(const QString& ordner, bool rekursiv)
+{
+    QStringList liste;
+    if (!QDir(ordner).exists())
+        return liste;
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System,
+                    rekursiv ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (QFileInfo(f).fileName().compare(SchemaDatei, Qt::CaseInsensitive) != 0)
+            liste << QFileInfo(f).absoluteFilePath();
+    }
+    liste.sort();
+    return liste;
+}
+
+bool gleicherOrdner(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString DBSichernOrdner(const QString& pfad, const QString& basis)
+{
+    if (pfad.trimmed().isEmpty())
+        return QString();
+    QString p = QDir::fromNativeSeparators(pfad.trimmed());
+    if (QDir::isRelativePath(p) && !basis.isEmpty())
+        p = QDir(basis).filePath(p);
+    p = QDir::cleanPath(p);
+    return p.endsWith(u'/') ? p : p + u'/';
+}
+
+QString DBSichernBasisordner()
+{
+    return DBSichernOrdner(systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : ProgBasisOrdnerINST);
+}
+
+QString DBSichernPrefix(TDBSichernArt art)
+{
+    switch (art) {
+    case dbsaNormal: return QStringLiteral("Normal");
+    case dbsaSchnell: return QStringLiteral("Schnell");
+    case dbsaNotfall: return QStringLiteral("Notfall");
+    case dbsaKommandozeile: return QStringLiteral("Kommandozeilen");
+    case dbsaNichtVeltara: return QStringLiteral("NichtVeltara");
+    case dbsaMandantJob: return QStringLiteral("MandantJob");
+    }
+    return QString();
+}
+
+QString DBSichernDateiname(int mandantCode, const QString& mandantOrdner)
+{
+    const QString kurz = VeltaraConst::ProductShortName();
+    const QStringList teile = QDir::fromNativeSeparators(mandantOrdner).split(u'/', Qt::SkipEmptyParts);
+    if (mandantCode >= 10000)
+        return kurz + QStringLiteral("%1.zip").arg(mandantCode, 5, 10, QLatin1Char('0'));
+    const QString nr = QStringLiteral("%1").arg(mandantCode, 4, 10, QLatin1Char('0'));
+    if (!teile.isEmpty() && teile.last().compare(QLatin1String("999EA"), Qt::CaseInsensitive) == 0)
+        return kurz + nr + QStringLiteral("EA.zip");
+    return kurz + nr + QStringLiteral(".zip");
+}
+
+QString DBSichernDatumZeile(const QDateTime& zeit)
+{
+    return QLocale().toString(zeit, QStringLiteral("'vom 'dddd, d. MMMM yyyy' um 'hh:mm"));
+}
+
+TDBSichernMgr::TDBSichernMgr() : FzipDBs(std::make_unique<TZipFile>())
+{
+    FzipDBs->Options = AddCommentFlag | IncludeSysHiddenFlag | LargeZIPFilesFlag;
+}
+
+TDBSichernMgr::~TDBSichernMgr() = default;
+
+void TDBSichernMgr::SetZielPfad(const QString& pfad) { FZielPfad = DBSichernOrdner(pfad); }
+
+QString TDBSichernMgr::ZipFileName() const { return FZielPfad + ZielDateiname; }
+
+QStringList TDBSichernMgr::Dateien() const { return MitSystem ? FSystemFiles + FMandantFiles : FMandantFiles; }
+
+void TDBSichernMgr::notify()
+{
+    if (WithWaitInfo && FCurrPosition >= 0)
+        WaitInfoLazy(int32_t(FCurrPosition), FCurrInfo);
+    if (OnUpdateGUI)
+        OnUpdateGUI();
+}
+
+void DBSichernServerPruefen(const QString& ordner)
+{
+    if (QFileInfo::exists(DBSichernOrdner(ordner) + QStringLiteral(".mkengine.server")))
+        throw Exception(QStringLiteral("Die Daten in %1 liegen auf einem Datenbankserver; sie werden dort gesichert, "
+                                       "nicht als Dateien.").arg(ordner));
+}
+
+void TDBSichernMgr::SetupFiles()
+{
+    MandantOrdner = DBSichernOrdner(MandantOrdner);
+    // Placeholders of a server's database hold no records: such an archive would back up nothing.
+    DBSichernServerPruefen(MandantOrdner);
+    FSystemNamen.clear();
+    FProgNamen.clear();
+    FMandantNamen.clear();
+    FMandantOffen = false;
+    WaitInfo(0, QStringLiteral("Dateien werden ermittelt. System"));
+    if (TDictionary* s = *DSystem::Unit().global) {
+        FSystemOrdner = ordnerVon(s);
+        FSystemNamen = tabellenNamen(s);
+    }
+    WaitInfo(0, QStringLiteral("Dateien werden ermittelt. Fibu"));
+    if (TDictionary* f = *DFibu::Unit().global) {
+        FProgOrdner = ordnerVon(f);
+        FProgNamen = tabellenNamen(f);
+    }
+    if (dbMandant && gleicherOrdner(dbMandant->fLocation, MandantOrdner)) {
+        WaitInfo(0, QStringLiteral("Dateien werden ermittelt. Mandant"));
+        FMandantOffen = true;
+        FMandantNamen = tabellenNamen(dbMandant);
+    } else {
+        WaitInfo(0, QStringLiteral("Dateien werden ermittelt. Dir"));
+    }
+    dateienErmitteln();
+}
+
+void TDBSichernMgr::dateienErmitteln()
+{
+    FSystemFiles.clear();
+    FMandantFiles.clear();
+    if (!FSystemOrdner.isEmpty())
+        FSystemFiles << dbDateien(FSystemOrdner, FSystemNamen);
+    if (!FProgOrdner.isEmpty())
+        FSystemFiles << dbDateien(FProgOrdner, FProgNamen);
+    if (FMandantOffen) {
+        FMandantFiles << dbDateien(MandantOrdner, FMandantNamen);
+        FMandantFiles << ordnerDateien(MandantOrdner + QStringLiteral("Backup/"), false);
+        FMandantFiles << ordnerDateien(MandantOrdner + QStringLiteral("eBeleg/"), true);
+    } else {
+        if (QFileInfo(MandantOrdner + InfoDatei).isFile())
+            FMandantFiles << MandantOrdner + InfoDatei;
+        for (const QString& f : ordnerDateien(MandantOrdner, false))
+            if (!FMandantFiles.contains(f))
+                FMandantFiles << f;
+        FMandantFiles << ordnerDateien(MandantOrdner + QStringLiteral("Backup/"), false);
+    }
+}
+
+QString TDBSichernMgr::eintragName(const QString& datei, QString& info) const
+{
+    const QFileInfo fi(datei);
+    const QString ordner = DBSichernOrdner(fi.absolutePath());
+    const QString name = fi.fileName();
+    if (!FSystemOrdner.isEmpty() && gleicherOrdner(ordner, FSystemOrdner)) {
+        info = QStringLiteral("System: ") + name;
+        return QStringLiteral("System/") + name;
+    }
+    if (!FProgOrdner.isEmpty() && gleicherOrdner(ordner, FProgOrdner)) {
+        info = QStringLiteral("Fibu: ") + name;
+        return QStringLiteral("Fibu/") + name;
+    }
+    if (gleicherOrdner(ordner, MandantOrdner)) {
+        info = QStringLiteral("Mandant: ") + name;
+        return QStringLiteral("Mandant/") + name;
+    }
+    if (gleicherOrdner(ordner, MandantOrdner + QStringLiteral("Backup/"))) {
+        info = QStringLiteral("Backup Mandant: ") + name;
+        return QStringLiteral("Mandant/Backup/") + name;
+    }
+    const QString beleg = MandantOrdner + QStringLiteral("eBeleg/");
+    if (ordner.startsWith(beleg, Qt::CaseInsensitive)) {
+        info = QStringLiteral("eBeleg Mandant: ") + name;
+        return QStringLiteral("Mandant/eBeleg/") + ordner.mid(beleg.size()) + name;
+    }
+    throw Exception(QStringLiteral("FDBSichernD.TfmDBSichernD.zipDBsRenameCallback %1\r\n%2\r\n%3\r\n%4")
+                        .arg(datei, FSystemOrdner, FProgOrdner, MandantOrdner));
+}
+
+void TDBSichernMgr::PrepareZIP()
+{
+    Abort = false;
+    FFehler.clear();
+    FzipDBs->lpszComment = Kommentar;
+    FzipDBs->lpszZipFile = ZipFileName();
+    FzipDBs->ItemList = Dateien();
+    FzipDBs->lpszEncryptCode = Password;
+    FzipDBs->ZipFormats = Password.isEmpty() ? 0u : uint32_t(EncryptFlag);
+    // Every file must have its place in the archive before anything is written.
+    QString info;
+    for (const QString& f : FzipDBs->ItemList)
+        eintragName(f, info);
+}
+
+void TDBSichernMgr::DBPruefen()
+{
+    if (!MitPruefen)
+        return;
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 0, QStringLiteral("Datenbanken werden geprüft..."));
+    if (MitSystem) {
+        if (TDictionary* s = *DSystem::Unit().global)
+            s->CheckEx(TCheckOptions(1), {});
+        if (TDictionary* f = *DFibu::Unit().global)
+            f->CheckEx(TCheckOptions(1), {});
+    }
+    if (dbMandant)
+        dbMandant->CheckEx(TCheckOptions(1), {});
+}
+
+void TDBSichernMgr::CloseDBs()
+{
+    FAnmeldename = systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->LAnmeldename() : QString();
+    const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+    if (!mgr)
+        throw Exception(QStringLiteral("Das Schließen der Datenbanken ist in dieser Version noch nicht verfügbar."));
+    FMandantWasOpen = mgr->MandantIsOpen();
+    if (MitSystem)
+        mgr->Shutdown(true);
+    else if (FMandantWasOpen)
+        mgr->CloseMandant(true);
+    FGeschlossen = true;
+    // A window that refused to close keeps the database open; its files are not copied then.
+    if ((MitSystem && mgr->SystemIsOpen()) || (dbMandant && gleicherOrdner(dbMandant->fLocation, MandantOrdner)))
+        throw Exception(QStringLiteral("Die Datenbanken konnten nicht geschlossen werden; es wurde nichts gesichert."));
+    FCurrPosition = -1;
+    notify();
+}
+
+void TDBSichernMgr::ReOpenDBs()
+{
+    if (!FGeschlossen)
+        return;
+    FGeschlossen = false;
+    const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+    if (!mgr)
+        return;
+    if (FMandantWasOpen)
+        mgr->OpenMandant();
+    else
+        mgr->Startup();
+}
+
+bool TDBSichernMgr::DoZIP()
+{
+    QStringList ordner;
+    if (MitSystem) {
+        if (!FSystemOrdner.isEmpty())
+            ordner << FSystemOrdner;
+        if (!FProgOrdner.isEmpty())
+            ordner << FProgOrdner;
+    }
+    ordner << MandantOrdner;
+    std::vector<std::unique_ptr<TDBState>> staende;
+    const auto freigeben = qScopeGuard([&] {
+        for (auto& s : staende) {
+            try {
+                s->Completed();
+                s->ReleaseAdminMode();
+            } catch (...) {
+            }
+        }
+    });
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    for (const QString& o : ordner) {
+        auto s = std::make_unique<TDBState>(o);
+        s->Read();
+        s->Lock();
+        WaitInit(0, 10, QStringLiteral("Warten bis alle ") + VeltaraConst::ProductName() + QStringLiteral(" geschlossen sind..."));
+        for (int versuch = 1;; ++versuch) {
+            try {
+                s->SetAdminMode();
+                break;
+            } catch (const Exception&) {
+                if (versuch >= 10)
+                    throw;
+                WaitInfo(int32_t(versuch), QStringLiteral("Warten bis alle ") + VeltaraConst::ProductName()
+                                               + QStringLiteral(" geschlossen sind..."));
+                UiServices().Sleep(1000);
+            }
+        }
+        staende.push_back(std::move(s));
+    }
+
+    // The new archive is written beside the old one, which goes only when the new one is complete.
+    const QString ziel = ZipFileName();
+    const QString neu = ziel + QStringLiteral(".neu");
+    QDir().mkpath(FZielPfad);
+    QFile::remove(neu);
+    WaitInit(0, 100, QStringLiteral("Sichern..."));
+    const QDateTime start = UiServices().Now();
+    SetLetzteSicherungDBInfo(MandantOrdner, SicherungsArt, ziel, FAnmeldename, start, dbssSichern);
+
+    FCurrPosition = -1;
+    FCurrInfo.clear();
+    FInfoItem.clear();
+    // The databases are closed now: the files as they lie, their journals folded back.
+    dateienErmitteln();
+    FzipDBs->ItemList = Dateien();
+    QHash<QString, QPair<QString, QString>> namen;
+    for (const QString& f : FzipDBs->ItemList) {
+        QString info;
+        const QString n = eintragName(f, info);
+        namen.insert(QFileInfo(f).absoluteFilePath(), {n, info});
+    }
+    FzipDBs->lpszZipFile = neu;
+    FzipDBs->OnRenameCallback = [&](const QString& orig, QString& name) {
+        const auto it = namen.constFind(orig);
+        if (it == namen.constEnd())
+            throw Exception(QStringLiteral("FDBSichernD.TfmDBSichernD.zipDBsRenameCallback ") + orig);
+        name = it->first;
+        FInfoItem = it->second;
+    };
+    FzipDBs->OnMajorCallback = [this](const QString&, int percent, bool& cancel) {
+        FCurrInfo = FInfoItem.isEmpty() ? QStringLiteral("Sichern...") : FInfoItem;
+        FCurrPosition = percent;
+        notify();
+        UiServices().ProcessMessages();
+        cancel = Abort;
+    };
+    bool ok = false;
+    try {
+        ok = FzipDBs->Execute(ZIP_COMMAND_ADD);
+        if (ok && std::rename(QFile::encodeName(neu).constData(), QFile::encodeName(ziel).constData()) != 0) {
+            ok = false;
+            FzipDBs->ErrorText = QStringLiteral("%1 kann nicht umbenannt werden.").arg(neu);
+        }
+    } catch (...) {
+        QFile::remove(neu);
+        SetLetzteSicherungDBInfo(MandantOrdner, SicherungsArt, ziel, FAnmeldename, start, dbssAbbruch);
+        throw;
+    }
+    if (!ok) {
+        FFehler = FzipDBs->ErrorText;
+        QFile::remove(neu);
+    }
+    SetLetzteSicherungDBInfo(MandantOrdner, SicherungsArt, ziel, FAnmeldename, start, ok ? dbssFertig : dbssAbbruch);
+    const double mb = ok ? double(QFileInfo(ziel).size()) / 1024.0 / 1024.0 : 0.0;
+    Kommentar += QStringLiteral("\r\nGröße der Sicherung: ") + QLocale().toString(mb, 'f', 2) + QStringLiteral(" MB\r\n")
+                 + DBSichernStriche + QStringLiteral("\r\n");
+    return ok;
+}
+
+QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, QString& zipFile, QString& username)
+{
+    zipFile.clear();
+    username.clear();
+    const QString dir = DBSichernOrdner(dbDir);
+    if (!QFileInfo(dir + InfoDatei).isFile())
+        return {};
+    TIniFile ini(dir + InfoDatei);
+    const QString p = DBSichernPrefix(art);
+    zipFile = ini.ReadString(Abschnitt, p + QStringLiteral("_Datei"), QString());
+    username = ini.ReadString(Abschnitt, p + QStringLiteral("_Benutzer"), QString());
+    const QString zeit = ini.ReadString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), QString());
+    return zeit.isEmpty() ? QDateTime() : QLocale().toDateTime(zeit, QLocale::ShortFormat);
+}
+
+void TDBSichernMgr::SetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, const QString& zipFile,
+                                             const QString& username, const QDateTime& zeitpunkt, TDBSichernStatus status)
+{
+    const QString dir = DBSichernOrdner(dbDir);
+    if (!QFileInfo(dir + InfoDatei).isFile())
+        return;
+    TIniFile ini(dir + InfoDatei);
+    const QString aktuell = QStringLiteral("Aktuell");
+    if (status == dbssAbbruch) {
+        for (const char* k : {"_Zeitpunkt", "_Datei", "_Benutzer"})
+            ini.DeleteKey(Abschnitt, aktuell + QLatin1String(k));
+        return;
+    }
+    const QString p = status == dbssSichern ? aktuell : DBSichernPrefix(art);
+    ini.WriteString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), QLocale().toString(zeitpunkt, QLocale::ShortFormat));
+    ini.WriteString(Abschnitt, p + QStringLiteral("_Datei"), zipFile);
+    ini.WriteString(Abschnitt, p + QStringLiteral("_Benutzer"), username);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Backup of a client database folder (optionally with the system and the program-global
+// database) into one zip archive, and the record of the last backup of each kind in the folder's
+// "RCB.DDD". The databases are closed around the zip run through the database-state manager
+// and every folder involved is held in administration mode meanwhile.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class TZipFile;
+
+enum TDBSichernArt : int { dbsaNormal = 0, dbsaSchnell, dbsaNotfall, dbsaKommandozeile, dbsaNichtVeltara, dbsaMandantJob };
+enum TDBSichernStatus : int { dbssFertig = 0, dbssSichern, dbssAbbruch };
+
+// The key prefix of a kind in section "DB-Sichern".
+QString DBSichernPrefix(TDBSichernArt art);
+// "FIBU0012.zip", "FIBU0999EA.zip" for the cash-basis sample folder, five digits from 10000.
+QString DBSichernDateiname(int mandantCode, const QString& mandantOrdner);
+// The comment's date line: "vom Montag, 5. Jänner 2026 um 10:30".
+QString DBSichernDatumZeile(const QDateTime& zeit);
+
+class TDBSichernMgr {
+public:
+    TDBSichernMgr();
+    ~TDBSichernMgr();
+    TDBSichernMgr(const TDBSichernMgr&) = delete;
+    TDBSichernMgr& operator=(const TDBSichernMgr&) = delete;
+
+    QString MandantOrdner;
+    QString Kommentar;
+    QString ZielDateiname;
+    TDBSichernArt SicherungsArt = dbsaNormal;
+    QString Password;
+    bool MitSystem = false;
+    bool MitPruefen = false;
+    bool WithWaitInfo = false;
+    bool Abort = false;
+    std::function<void()> OnUpdateGUI;
+
+    void SetZielPfad(const QString& pfad);
+    QString ZielPfad() const { return FZielPfad; }
+    QString ZipFileName() const;
+    QString CurrInfo() const { return FCurrInfo; }
+    int CurrPosition() const { return FCurrPosition; }
+    QStringList Dateien() const;
+
+    void SetupFiles();
+    void PrepareZIP();
+    void DBPruefen();
+    void CloseDBs();
+    void ReOpenDBs();
+    bool DoZIP();
+    // The zip library's reason when DoZIP returned false.
+    QString Fehler() const { return FFehler; }
+
+    static QDateTime GetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, QString& zipFile, QString& username);
+    static void SetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, const QString& zipFile,
+                                         const QString& username, const QDateTime& zeitpunkt, TDBSichernStatus status);
+
+private:
+    void notify();
+    void dateienErmitteln();
+    QString eintragName(const QString& datei, QString& info) const;
+
+    std::unique_ptr<TZipFile> FzipDBs;
+    QString FZielPfad;
+    QStringList FSystemFiles;
+    QStringList FMandantFiles;
+    QSet<QString> FSystemNamen, FProgNamen, FMandantNamen;
+    bool FMandantOffen = false;
+    QString FSystemOrdner;
+    QString FProgOrdner;
+    QString FAnmeldename;
+    QString FCurrInfo;
+    QString FInfoItem;
+    QString FFehler;
+    int FCurrPosition = -1;
+    bool FMandantWasOpen = false;
+    bool FGeschlossen = false;
+};
+
+// Folder helpers shared by backup and restore: a path with its trailing separator, a relative
+// one made absolute against base.
+QString DBSichernOrdner(const QString& pfad, const QString& basis = QString());
+// Raises when the folder's database lives on a database server (its files are placeholders).
+void DBSichernServerPruefen(const QString& ordner);
+// The installation's base folder, against which relative targets count.
+QString DBSichernBasisordner();

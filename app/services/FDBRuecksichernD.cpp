@@ -1,0 +1,539 @@
+#include "app/services/FDBRuecksichernD.h"
+
+#include "app/services/DBSichern.h"
+#include "app/services/FDBSichernD.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/schema/DBInfo.h"
+#include "base/schema/DBUtils.h"
+#include "base/utils/ZipUtils_DYNA.h"
+#include "datamodel/core/DFibu.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystem.h"
+#include "datamodel/services/VeltaraConst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern TDictionary* dbMandant;
+
+namespace {
+
+const QString RestoreOrdner = QStringLiteral("Restore/");
+const QString AltOrdner = QStringLiteral("Restore-Alt/");
+
+class TfmPasswort : public TFormBase {
+public:
+    explicit TfmPasswort(QWidget* owner = nullptr) : TFormBase(owner)
+    {
+        setObjectName(QStringLiteral("fmPasswort"));
+        auto* grid = new QGridLayout(this);
+        auto* lb = new QLabel(QStringLiteral("Passwort:"), this);
+        edPasswort = new QLineEdit(this);
+        edPasswort->setObjectName(QStringLiteral("edPasswort"));
+        edPasswort->setEchoMode(QLineEdit::Password);
+        lb->setBuddy(edPasswort);
+        nbOk = new QPushButton(QStringLiteral("&OK"), this);
+        nbOk->setObjectName(QStringLiteral("nbOk"));
+        nbOk->setDefault(true);
+        grid->addWidget(lb, 0, 0);
+        grid->addWidget(edPasswort, 0, 1);
+        grid->addWidget(nbOk, 1, 1, Qt::AlignRight);
+        ConnectGuarded(nbOk, &QPushButton::clicked, [this] { SetModalResult(mrOk); });
+    }
+    void Create() override
+    {
+        TFormBase::Create();
+        SetCaption(QStringLiteral("Passworteingabe"));
+    }
+    bool FormShortCut(QKeyEvent* key) override
+    {
+        if (key->key() == Qt::Key_F12 && key->modifiers() == Qt::NoModifier) {
+            SetModalResult(mrOk);
+            return true;
+        }
+        return TFormBase::FormShortCut(key);
+    }
+    QLineEdit* edPasswort = nullptr;
+    QPushButton* nbOk = nullptr;
+};
+
+bool entfernen(const QString& ordner) { return !QDir(ordner).exists() || QDir(ordner).removeRecursively(); }
+
+// The files below a folder, relative to it.
+QStringList relativeDateien(const QString& ordner)
+{
+    QStringList liste;
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        liste << QDir(ordner).relativeFilePath(it.next());
+    liste.sort();
+    return liste;
+}
+
+// The subfolder of root whose name matches case-insensitively, or empty.
+QString unterordner(const QString& root, const QString& name)
+{
+    for (const QString& d : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (d.compare(name, Qt::CaseInsensitive) == 0)
+            return DBSichernOrdner(root + d);
+    return QString();
+}
+
+QString inAnfuehrung(const QString& s) { return u'\'' + s + u'\''; }
+
+QString fehlertext(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Moves the unpacked files into their folders; each replaced file goes aside first, and any
+// failure puts everything back as it was before the first move.
+void einspielen(const QList<QPair<QString, QString>>& paare)
+{
+    struct Zug {
+        QString live, beiseite, quelle;
+        bool alt;
+    };
+    QList<Zug> erledigt;
+    const auto zurueck = [&] {
+        for (auto it = erledigt.crbegin(); it != erledigt.crend(); ++it) {
+            std::rename(QFile::encodeName(it->live).constData(), QFile::encodeName(it->quelle).constData());
+            if (it->alt)
+                std::rename(QFile::encodeName(it->beiseite).constData(), QFile::encodeName(it->live).constData());
+        }
+    };
+    for (const auto& [quelle, ziel] : paare) {
+        for (const QString& rel : relativeDateien(quelle)) {
+            Zug z{ziel + rel, ziel + AltOrdner + rel, quelle + rel, QFileInfo::exists(ziel + rel)};
+            WaitInfoLazy(0, QStringLiteral("Verschiebe %1").arg(rel));
+            QDir().mkpath(QFileInfo(z.live).absolutePath());
+            if (z.alt) {
+                QDir().mkpath(QFileInfo(z.beiseite).absolutePath());
+                if (std::rename(QFile::encodeName(z.live).constData(), QFile::encodeName(z.beiseite).constData()) != 0) {
+                    const int code = errno;
+                    zurueck();
+                    throw Exception(QStringLiteral("%1 kann nicht verschoben werden!\r\n%2.(%3)").arg(inAnfuehrung(z.live), fehlertext(code)).arg(code));
+                }
+            }
+            if (std::rename(QFile::encodeName(z.quelle).constData(), QFile::encodeName(z.live).constData()) != 0) {
+                const int code = errno;
+                if (z.alt)
+                    std::rename(QFile::encodeName(z.beiseite).constData(), QFile::encodeName(z.live).constData());
+                zurueck();
+                throw Exception(QStringLiteral("%1 kann nicht verschoben werden!\r\n%2.(%3)").arg(inAnfuehrung(z.quelle), fehlertext(code)).arg(code));
+            }
+            erledigt << z;
+        }
+    }
+    for (const auto& paar : paare)
+        entfernen(paar.second + AltOrdner);
+}
+
+const QStringList Wochentage = {QStringLiteral("Montag"), QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
+                                QStringLiteral("Donnerstag"), QStringLiteral("Freitag"), QStringLiteral("Samstag"),
+                                QStringLiteral("Sonntag")};
+const QStringList Monate = {QStringLiteral("Januar"), QStringLiteral("Februar"), QStringLiteral("März"),
+                            QStringLiteral("April"), QStringLiteral("Mai"), QStringLiteral("Juni"), QStringLiteral("Juli"),
+                            QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("Oktober"),
+                            QStringLiteral("November"), QStringLiteral("Dezember")};
+
+} // namespace
+
+QString PasswortEingabe()
+{
+    std::unique_ptr<TfmPasswort> fm(TFormBase::CreateForm<TfmPasswort>());
+    fm->SetTopLeftCenteredToMainForm();
+    return fm->ShowModal() == mrOk ? fm->edPasswort->text() : QString();
+}
+
+QDate DBRuecksichernDatum(const QString& zeile)
+{
+    QString t = zeile;
+    t.remove(QStringLiteral("vom"));
+    for (const QString& w : Wochentage)
+        t.remove(w, Qt::CaseInsensitive);
+    t.replace(QStringLiteral("Jänner"), QStringLiteral("1."), Qt::CaseInsensitive);
+    for (int i = 0; i < Monate.size(); ++i)
+        t.replace(Monate[i], QString::number(i + 1) + u'.', Qt::CaseInsensitive);
+    t.remove(u' ');
+    t.remove(u',');
+    const int um = t.indexOf(QStringLiteral("um"));
+    if (um >= 0)
+        t = t.left(um);
+    t.replace(QStringLiteral(".."), QStringLiteral("."));
+    return QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+}
+
+TfmDBRuecksichernD::TfmDBRuecksichernD(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmDBRuecksichernD"));
+    auto* grid = new QGridLayout(this);
+    const TDBSichernSteuerung st = DBSichernSteuerung(this, grid, QStringLiteral("&Von:"), "edQuelle", QStringLiteral("&Rücksichern"), 3);
+    edQuelle = st.pfad;
+    QAction* auswahl = st.auswahl;
+    meKommentar = st.kommentar;
+    meKommentar->setReadOnly(true);
+    cbSystem = st.system;
+    lbInfo = st.info;
+    pbInfo = st.fortschritt;
+    nbOk = st.ok;
+    nbCancel = st.abbrechen;
+    grid->addWidget(cbSystem, 2, 1);
+
+    ConnectGuarded(auswahl, &QAction::triggered, [this] { quelleWaehlen(); });
+    ConnectGuarded(edQuelle, &QLineEdit::textChanged, [this] { edQuelle->setToolTip(quelle()); });
+    ConnectGuarded(edQuelle, &QLineEdit::editingFinished, [this] {
+        nbOk->setEnabled(QFileInfo(quelle()).isFile());
+        if (nbOk->isEnabled())
+            ArchivPruefen();
+    });
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { nbCancelClick(); });
+    resize(560, 400);
+}
+
+void TfmDBRuecksichernD::Create()
+{
+    TFormBase::Create();
+    SetCaption(QStringLiteral("Daten rücksichern"));
+}
+
+QString TfmDBRuecksichernD::quelle() const
+{
+    QString p = QDir::fromNativeSeparators(edQuelle->text().trimmed());
+    if (!p.isEmpty() && QDir::isRelativePath(p))
+        p = QDir(DBSichernBasisordner()).filePath(p);
+    return p.isEmpty() ? p : QDir::cleanPath(p);
+}
+
+void TfmDBRuecksichernD::FormShow()
+{
+    TFormBase::FormShow();
+    fMitSystem = false;
+    fMandantOrdner = DBSichernOrdner(fMandantOrdner, DBSichernBasisordner());
+    const QString ordner = DBSichernOrdner(fDefaultPath, DBSichernBasisordner());
+    if (edQuelle->text().isEmpty())
+        edQuelle->setText(ordner + DBSichernDateiname(fMandantCode, fMandantOrdner));
+    if (QFileInfo(quelle()).isFile())
+        ArchivPruefen();
+    QMetaObject::invokeMethod(this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if (fAutoStart && fAutoClose && ModalResult() == mrNone && isVisible())
+                nbOk->click();
+        });
+    }, Qt::QueuedConnection);
+}
+
+void TfmDBRuecksichernD::quelleWaehlen()
+{
+    const QString kurz = VeltaraConst::ProductShortName();
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Rücksichern von");
+    r.initialDir = QFileInfo(quelle()).absolutePath();
+    r.fileName = DBSichernDateiname(fMandantCode, fMandantOrdner);
+    r.filter = QStringLiteral("Meroa %1 Sicherung|%1????.zip;%1?????.zip").arg(kurz);
+    if (!UiServices().FileDialog(r))
+        return;
+    edQuelle->setText(r.fileName);
+    nbOk->setEnabled(QFileInfo(quelle()).isFile());
+    if (nbOk->isEnabled())
+        ArchivPruefen();
+}
+
+void TfmDBRuecksichernD::ArchivPruefen()
+{
+    const QString archiv = quelle();
+    FIsEncrypted = false;
+    TUnzipFile test;
+    test.lpszZipFile = archiv;
+    test.lpszFileSpec = QStringLiteral("RCB.DDD");
+    test.Options = TestFlag | QuietFlag;
+    if (!test.Execute(UNZIP_COMMAND_EXTRACT))
+        FIsEncrypted = test.ExecuteResult == ZIP_ER_NOPASSWD || test.ExecuteResult == ZIP_ER_WRONGPASSWD;
+    TUnzipFile k;
+    k.lpszZipFile = archiv;
+    QString kommentar = k.Execute(UNZIP_COMMAND_COMMENT) ? k.lpszReturnString : QString();
+    if (FIsEncrypted)
+        kommentar += QStringLiteral("\r\nVerschlüsselt");
+    meKommentar->setPlainText(kommentar);
+}
+
+bool TfmDBRuecksichernD::fragen(const QString& archiv)
+{
+    if (fAutoStart && fAutoClose)
+        return true;
+    if (!TDBState::HasDB(fMandantOrdner))
+        return true;
+    if (UiServices().MessageDlg(QStringLiteral("Das Rücksichern eines Mandanten überschreibt die bestehenden Mandantendaten "
+                                               "unwiederbringlich.\r\nWollen Sie die Rücksicherung fortsetzen?"),
+                                mtConfirmation, mbYesNo, 0) != mrYes)
+        return false;
+    const QStringList zeilen = meKommentar->toPlainText().split(QRegularExpression(QStringLiteral("\r?\n")));
+    static const QRegularExpression kopf(
+        QStringLiteral("^(?:Datensicherung|Schnellsicherung|Notfallsicherung) des Mandant ([1-9][0-9]*) (.*)$"));
+    if (const auto m = kopf.match(zeilen.value(0).trimmed()); m.hasMatch()) {
+        const int nr = m.captured(1).toInt();
+        const QString mc = m.captured(2).trimmed();
+        if ((nr != fMandantCode || mc != fMatchcode.trimmed())
+            && UiServices().MessageDlg(QStringLiteral("Diese Datensicherung stammt vom Mandanten '%1 %2.'\r\nWollen Sie den "
+                                                      "Mandanten '%3 %4' damit überschreiben?")
+                                           .arg(nr).arg(mc).arg(fMandantCode).arg(fMatchcode.trimmed()),
+                                       mtConfirmation, mbYesNo, 0) != mrYes)
+            return false;
+    }
+    QDate datum = DBRuecksichernDatum(zeilen.value(1));
+    if (!datum.isValid())
+        datum = QFileInfo(archiv).lastModified().date();
+    if (datum.daysTo(UiServices().Now().date()) > 10
+        && UiServices().MessageDlg(QStringLiteral("Diese Datensicherung ist älter als 10 Tage.\r\nWollen Sie die Rücksicherung fortsetzen?"),
+                                   mtConfirmation, mbYesNo, 0) != mrYes)
+        return false;
+    return true;
+}
+
+bool TfmDBRuecksichernD::versionenPruefen(const QString& restore, bool mitSystem)
+{
+    struct Pruefung {
+        QString ordner, name;
+        int soll;
+    };
+    QList<Pruefung> liste{{unterordner(restore, QStringLiteral("Mandant")), QStringLiteral("Mandantendatenbank"), DMandant::Build}};
+    if (mitSystem) {
+        liste << Pruefung{unterordner(restore, QStringLiteral("System")), QStringLiteral("Systemdatenbank"), DSystem::Build};
+        liste << Pruefung{unterordner(restore, QStringLiteral("Fibu")), QStringLiteral("Programmdatenbank"), DFibu::Build};
+    }
+    QStringList hinweise;
+    for (const Pruefung& p : liste) {
+        // An archive without this database in it is no backup to restore from.
+        if (p.ordner.isEmpty() || !QFileInfo(p.ordner + QStringLiteral("RCB.DDD")).isFile())
+            throw Exception(QStringLiteral("Die Datei %1 enthält keine %2; es wurde nichts rückgesichert.").arg(quelle(), p.name));
+        const int build = GetBuildCountInt(p.ordner);
+        const QString zeilen = QStringLiteral("\r\nDatenbankversion der Sicherung: %1\r\nDatenbankversion der installierten FIBU: %2")
+                                   .arg(build).arg(p.soll);
+        if (build > p.soll)
+            throw Exception(QStringLiteral("Die %1 kann nicht rückgesichert werden!\r\nDie Datensicherung wurde mit einer neueren "
+                                           "Programmversion erstellt!").arg(p.name) + zeilen);
+        if (build < p.soll)
+            hinweise << QStringLiteral("Die %1 wurde mit einer älteren Programmversion erstellt!").arg(p.name) + zeilen + u'.';
+    }
+    if (hinweise.isEmpty())
+        return true;
+    if (UiServices().MessageDlg(hinweise.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nDie Datenbank muss konvertiert "
+                                "werden, dies kann einige Zeit in Anspruch nehmen.\r\nWollen Sie die Rücksicherung fortsetzen?"),
+                                mtConfirmation, mbYesNo, 0) == mrYes)
+        return true;
+    lbInfo->setText(QStringLiteral("Rücksicherung abgebrochen!"));
+    return false;
+}
+
+void TfmDBRuecksichernD::steuerungAktivieren(bool an)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{nbOk, edQuelle, cbSystem})
+        w->setEnabled(an);
+}
+
+void TfmDBRuecksichernD::nbOkClick()
+{
+    if (fInZipping)
+        return;
+    const QString archiv = quelle();
+    if (!QFileInfo(archiv).isFile())
+        throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
+    ArchivPruefen();
+    fAbort = false;
+    fInZipping = true;
+    steuerungAktivieren(false);
+    const bool mitSystem = cbSystem->isChecked();
+    bool ok = false;
+    try {
+        if (fragen(archiv)) {
+            QString passwort;
+            if (FIsEncrypted)
+                passwort = PasswortEingabe();
+            ruecksichern(archiv, passwort, mitSystem);
+            ok = true;
+        }
+    } catch (const EAbort&) {
+        // the user said no: "Rücksicherung abgebrochen!" stands already
+        fInZipping = false;
+        steuerungAktivieren(true);
+        if (fAutoClose)
+            SetModalResult(mrOk);
+        throw;
+    } catch (...) {
+        lbInfo->setText(QStringLiteral("Rücksicherung fehlgeschlagen!"));
+        fInZipping = false;
+        steuerungAktivieren(true);
+        if (fAutoClose)
+            SetModalResult(mrOk);
+        throw;
+    }
+    fInZipping = false;
+    fAbort = false;
+    steuerungAktivieren(true);
+    raise();
+    activateWindow();
+    if (ok) {
+        lbInfo->setText(QStringLiteral("Mandant '%1 %2' rückgesichert.").arg(fMandantCode).arg(fMatchcode.trimmed()));
+        pbInfo->setValue(pbInfo->maximum());
+        nbCancel->setText(QStringLiteral("Schließen"));
+        fCancelResult = mrOk;
+        nbCancel->setFocus();
+        fDefaultPath = DBSichernOrdner(QFileInfo(archiv).absolutePath());
+        fMitSystem = fMitSystem || mitSystem;
+    }
+    if (fAutoClose)
+        SetModalResult(mrOk);
+}
+
+void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& passwort, bool mitSystem)
+{
+    DBSichernServerPruefen(fMandantOrdner);
+    const bool neuerOrdner = !QDir(fMandantOrdner).exists();
+    const QString restore = fMandantOrdner + RestoreOrdner;
+    const auto aufraeumen = qScopeGuard([&] {
+        entfernen(restore);
+        // A folder made only for this restore goes again when nothing came into it.
+        if (neuerOrdner && !TDBState::HasDB(fMandantOrdner) && !QFileInfo::exists(fMandantOrdner + QStringLiteral("RCB.DDD")))
+            entfernen(fMandantOrdner);
+    });
+    for (const QString& o : mitSystem ? QStringList{fMandantOrdner, fSystemOrdner, fProgOrdner} : QStringList{fMandantOrdner})
+        if (QDir(o + AltOrdner).exists())
+            throw Exception(QStringLiteral("Im Ordner %1 liegen noch die Dateien einer unterbrochenen Rücksicherung (%2); "
+                                           "es wurde nichts rückgesichert.").arg(inAnfuehrung(o), AltOrdner.chopped(1)));
+    if (!entfernen(restore) || !QDir().mkpath(restore))
+        throw Exception(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(inAnfuehrung(restore)));
+
+    // Unpacked and checked first: a damaged or foreign archive changes nothing.
+    {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        WaitInit(0, 100, QStringLiteral("Rücksichern..."));
+        TUnzipFile unzip;
+        unzip.lpszZipFile = archiv;
+        unzip.lpszDestination = restore;
+        unzip.lpszDecryptCode = passwort;
+        unzip.Options = OverWriteFlag | NoDirectoryItemsFlag;
+        unzip.OnMajorCallback = [this](const QString& item, int percent, bool& cancel) {
+            const QString rel = QDir(fMandantOrdner + RestoreOrdner).relativeFilePath(item);
+            lbInfo->setText(QStringLiteral("%1 (%2%)").arg(rel).arg(percent));
+            pbInfo->setValue(percent);
+            WaitInfoLazy(int32_t(percent), rel);
+            UiServices().ProcessMessages();
+            cancel = fAbort;
+        };
+        fEntpacken = true;
+        const bool entpackt = unzip.Execute(UNZIP_COMMAND_EXTRACT);
+        fEntpacken = false;
+        if (!entpackt)
+            throw Exception(QStringLiteral("Die Datensicherung %1 kann nicht gelesen werden; es wurde nichts rückgesichert.\r\n")
+                                .arg(inAnfuehrung(archiv))
+                            + unzip.ErrorText);
+    }
+    static const QStringList erlaubt = {QStringLiteral("System"), QStringLiteral("Fibu"), QStringLiteral("Mandant"),
+                                        QStringLiteral("Prolat"), QStringLiteral("Import")};
+    for (const QString& d : QDir(restore).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        bool bekannt = false;
+        for (const QString& e : erlaubt)
+            bekannt = bekannt || (QFileInfo(restore + d).isDir() && d.compare(e, Qt::CaseInsensitive) == 0);
+        if (!bekannt)
+            throw Exception(QStringLiteral("FDBRuecksichernD.TfmDBRuecksichernD.unzipDBsRenameCallback\r\ndir : ") + d);
+    }
+    if (!versionenPruefen(restore, mitSystem))
+        throw EAbort(QStringLiteral("Rücksicherung abgebrochen!"));
+
+    QList<QPair<QString, QString>> paare{{unterordner(restore, QStringLiteral("Mandant")), fMandantOrdner}};
+    if (const QString p = unterordner(restore, QStringLiteral("Prolat")); !p.isEmpty())
+        paare << qMakePair(p, fMandantOrdner + QStringLiteral("Prolat/"));
+    if (mitSystem) {
+        paare << qMakePair(unterordner(restore, QStringLiteral("System")), fSystemOrdner);
+        paare << qMakePair(unterordner(restore, QStringLiteral("Fibu")), fProgOrdner);
+    }
+
+    // Now the databases close; whatever happens, they open again.
+    const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+    bool mandantOffen = false;
+    if (mgr) {
+        mandantOffen = mgr->MandantIsOpen();
+        if (mitSystem)
+            mgr->Shutdown(true);
+        else if (mandantOffen)
+            mgr->CloseMandant(true);
+    }
+    const auto oeffnen = qScopeGuard([&] {
+        if (!mgr)
+            return;
+        try {
+            if (mandantOffen)
+                mgr->OpenMandant();
+            else
+                mgr->Startup();
+        } catch (std::exception& e) {
+            Application().ShowException(e);
+        }
+    });
+    if ((mitSystem && mgr && mgr->SystemIsOpen()) || (dbMandant && DBSichernOrdner(dbMandant->fLocation) == fMandantOrdner))
+        throw Exception(QStringLiteral("Die Datenbanken konnten nicht geschlossen werden; es wurde nichts rückgesichert."));
+
+    std::vector<std::unique_ptr<TDBState>> staende;
+    const auto freigeben = qScopeGuard([&] {
+        for (auto& s : staende) {
+            try {
+                s->Completed();
+                s->ReleaseAdminModeAndDelete();
+            } catch (...) {
+            }
+        }
+    });
+    for (const auto& paar : paare) {
+        if (paar.second.endsWith(QStringLiteral("Prolat/")) || !QDir(paar.second).exists())
+            continue;
+        auto s = std::make_unique<TDBState>(paar.second);
+        s->Read();
+        s->Lock();
+        s->SetAdminMode();
+        staende.push_back(std::move(s));
+    }
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 0, QStringLiteral("Rücksichern..."));
+    einspielen(paare);
+}
+
+void TfmDBRuecksichernD::nbCancelClick()
+{
+    if (fInZipping) {
+        fAbort = true;
+        return;
+    }
+    SetModalResult(fCancelResult);
+}
+
+void TfmDBRuecksichernD::FormCloseQuery(bool& canClose)
+{
+    TFormBase::FormCloseQuery(canClose);
+    // While unpacking the dialog stays; closing the databases asks it too, and it agrees then.
+    if (fEntpacken) {
+        fAbort = true;
+        canClose = false;
+    }
+}
