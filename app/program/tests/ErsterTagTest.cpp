@@ -72,6 +72,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "app/services/FibuProxyMgr.h"
 #include "app/services/DBSichern.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
@@ -1344,6 +1345,28 @@ TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutAL
     SetShellState(ssNotShown);
     SetRunExitCode(0);
     FinalizePluginConfig();
+    // Where a proxy folder exists the start locks every program of the installation for a day:
+    // its lock and close files lie beside the program, shared by every test program of the
+    // build, so they are put back as they were.
+    struct Datei {
+        QString name;
+        bool da;
+        QByteArray inhalt;
+    };
+    std::vector<Datei> proxyDateien;
+    for (const char* name : {"lock.txt", "close.txt"}) {
+        const QString pfad = TFibuProxyMgr::ProxyOrdner() + QString::fromLatin1(name);
+        const bool da = QFileInfo::exists(pfad);
+        proxyDateien.push_back({pfad, da, da ? qktest::readAll(pfad) : QByteArray()});
+    }
+    const auto proxyZurueck = qScopeGuard([&] {
+        for (const Datei& d : proxyDateien) {
+            if (d.da)
+                qktest::writeAll(d.name, d.inhalt);
+            else
+                QFile::remove(d.name);
+        }
+    });
     const QDateTime vorher = ui.services.Now();
     EXPECT_EQ(Programm::Starten({QStringLiteral("-ALLEBEENDEN=5")}), 0);
     const QDateTime nachher = ui.services.Now();
