@@ -270,9 +270,12 @@ void TfmZVDrucken::formularVorschlagen(TFormularZeile& z, int32_t code)
 {
     z.formular.reset();
     z.standardCode = 0;
-    if (code != 0)
+    if (code != 0) {
         z.formular = ListenDruck::SucheFormular(int16_t(z.listenId), 0, code);
-    else
+        // A typed code names that form or none, never another form of the list.
+        if (z.formular && int32_t(z.formular->fCode) != code)
+            z.formular.reset();
+    } else
         z.formular = ListenDruck::SucheFormularFuerListe(int16_t(z.listenId), 0);
     QString variante;
     if (z.formular) {

@@ -655,6 +655,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
     layout->addLayout(unten);
 
     auto* miFilterAnwenden = zvdAktion(this, "miFilterAnwenden", QStringLiteral("Filter anwenden"), QKeySequence(Qt::Key_F11));
+    miAktualisieren = zvdAktion(this, "miAktualisieren", QStringLiteral("Aktualisieren"), QKeySequence(Qt::Key_F5));
     auto* miOPZahlen = zvdAktion(this, "miOPZahlen", QStringLiteral("&OP auswählen"), QKeySequence(Qt::CTRL | Qt::Key_O));
     auto* miLoeschen = new QAction(QStringLiteral("Löschen"), lvZahlOP);
     miLoeschen->setObjectName(QStringLiteral("miLoeschen"));
@@ -743,6 +744,7 @@ TfmZahlungsverkehrD::TfmZahlungsverkehrD(QWidget* owner) : TFormBaseDetail(owner
         OPLiesID(*fLauf, fLauf->fID);
         laufAnzeigen();
     });
+    ConnectGuarded(miAktualisieren, &QAction::triggered, [this] { RefreshData(); });
     ConnectGuarded(miFilterAnwenden, &QAction::triggered, [this] {
         if (nbFilterAnwenden->isEnabled())
             FilterAnwenden();
@@ -1409,13 +1411,7 @@ void TfmZahlungsverkehrD::FilterAnwenden()
         throw EValidationViolation(QStringLiteral("Hausbank darf nicht Leer sein!"));
     }
     SpeichereZV();
-    fKandidaten = std::make_unique<TZVKandidatenListe>(*fLauf, filterAusMaske());
-    fKandidaten->LoescheOPListe();
-    fKandidaten->BerechneOPListe(0, -1, -1);
-    // A payment run also offers the customers that offset against the vendors listed (so does
-    // any run for the internal administrator).
-    if (zMode == zvZahlung || InternerAdmin)
-        fKandidaten->RefreshGegenverrechnungKU();
+    kandidatenBerechnen();
     fListeAktiv = true;
     miAlleKundenmitNegativemSaldo->setEnabled(zMode == zvZahlung);
     nbFilters->setCurrentWidget(pgListe);
@@ -1429,6 +1425,33 @@ void TfmZahlungsverkehrD::FilterAnwenden()
         lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(0));
         lvJournalOP->setFocus();
     }
+}
+
+void TfmZahlungsverkehrD::kandidatenBerechnen()
+{
+    // A new list: the customers that offset against the vendors are gathered afresh.
+    fKandidaten = std::make_unique<TZVKandidatenListe>(*fLauf, filterAusMaske());
+    fKandidaten->LoescheOPListe();
+    fKandidaten->BerechneOPListe(0, -1, -1);
+    // A payment run also offers the customers that offset against the vendors listed (so does
+    // any run for the internal administrator).
+    if (zMode == zvZahlung || InternerAdmin)
+        fKandidaten->RefreshGegenverrechnungKU();
+}
+
+void TfmZahlungsverkehrD::RefreshData()
+{
+    QTreeWidgetItem* it = lvJournalOP->currentItem();
+    const int32_t opID = it ? it->data(0, Qt::UserRole).toInt() : 0;
+    if (fListeAktiv) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto warten = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        kandidatenBerechnen();
+    }
+    GlobalRefresh();
+    for (int i = 0; opID != 0 && i < lvJournalOP->topLevelItemCount(); ++i)
+        if (lvJournalOP->topLevelItem(i)->data(0, Qt::UserRole).toInt() == opID)
+            lvJournalOP->setCurrentItem(lvJournalOP->topLevelItem(i));
 }
 
 void TfmZahlungsverkehrD::kandidatenFuellen()

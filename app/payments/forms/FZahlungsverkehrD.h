@@ -63,6 +63,9 @@ public:
     void SpeichereZV();
     void GlobalRefresh();
     void FilterAnwenden();
+    // "Aktualisieren" (F5): the candidates built anew while they are shown, both panes read again
+    // on the rows they stood on.
+    void RefreshData();
     // The filter page of the mode again, the candidates gone; refresh: both panes read anew.
     void ResetFilterAnsicht(bool refresh = false);
     void SetAenderbar(bool b);
@@ -222,6 +225,7 @@ public:
     QAction *miExportZeilen, *miExportKandidaten;
     // "Spalteneditor..." (F4) of the line list and of the candidates.
     QAction *miSpaltenZeilen, *miSpaltenKandidaten;
+    QAction* miAktualisieren;
     TListenSpalten* SpaltenZeilen() const { return fSpaltenZeilen; }
     TListenSpalten* SpaltenKandidaten() const { return fSpaltenKandidaten; }
     QAction *miAendern, *miTeilbetragZahlen, *miOPBearbeiten, *miZeileAufInaktiv, *miZeileAufVorschlag, *miAlleInaktivenAufVorschlag, *miZVInfo;
@@ -255,6 +259,9 @@ private:
     void hausbankenFuellen();
     void zeilenFuellen();
     void kandidatenFuellen();
+    // The candidate rows of every account under the pane's filter, with the offset customers
+    // where they count.
+    void kandidatenBerechnen();
     // The address hint of a candidate's account.
     static QString adressHinweis(TKonto& konto);
     TZVKandidatenFilter filterAusMaske() const;

@@ -16,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
-// For the life of the object the print dialog chooses file output as PDF into the file and OK.
+// For the life of the object the print dialog chooses file output as PDF into the file and OK;
+// dialoge, when given, counts the dialogs shown.
 class TDruckInPdf {
 public:
-    explicit TDruckInPdf(const QString& pdf)
+    explicit TDruckInPdf(const QString& pdf, int* dialoge = nullptr)
     {
-        ListenDruck::SetDruckDialogHook([pdf](TfmDruckenD& d) {
+        ListenDruck::SetDruckDialogHook([pdf, dialoge](TfmDruckenD& d) {
+            if (dialoge)
+                ++*dialoge;
             d.rbDatei->click();
             d.rbPDF->click();
             d.edAdressierung->setText(pdf);

@@ -6,6 +6,7 @@
 #include "app/payments/forms/FZVDrucken.h"
 #include "app/payments/forms/ZVBriefe.h"
 #include "app/payments/forms/ZVBriefeRahmen.h"
+#include "app/payments/forms/ZVFormularDruck.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/tests/BriefAusgabe.h"
 #include "app/payments/forms/tests/ZahlungsvorschlagFenster.h"
@@ -193,6 +194,56 @@ TEST_F(ZVDruckenFenster, TheTransferFormPrintsFromTheOutputMenuAndFreezesTheLine
     EXPECT_EQ(statusVon(lauf), zsGedruckt);
     EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Gedruckt")});
     EXPECT_TRUE(b->nbZuruecksetzen->isEnabled());
+}
+
+// The form row takes the code typed: the client's form of that code, else the program's own of
+// that code, else none (both fields empty, nothing printed), never another form of the list.
+TEST_F(ZVDruckenFenster, ATypedFormCodeTakesThatFormOrNoneAndOnlyAFormPrints)
+{
+    BriefFormularAnlegen(ZVFormularDruck::kInlandsueberweisung, 5, fkZV, QStringLiteral("Hausformular"), false);
+    const int32_t lauf = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(lauf, rechnung("R1", "100", fensterTag(2, 1)));
+    TfmZahlungsverkehrB* b = listeMit(lauf);
+    ASSERT_NE(b, nullptr);
+    QMenu* m = ausgeben(b);
+    ASSERT_NE(m, nullptr);
+    qktest::TempFolder ordner;
+    const QString pdf = ordner.path() + QStringLiteral("/Ueberweisung.pdf");
+    int dialoge = 0;
+    const TDruckInPdf datei(pdf, &dialoge);
+    ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZVDrucken*>(f);
+        QApplication::setActiveWindow(d->window());
+        TfmZVDrucken::TFormularZeile* z = d->Zeile(ZVFormularDruck::kInlandsueberweisung);
+        ASSERT_NE(z, nullptr);
+        const struct {
+            const char* code;
+            const char* edit;
+            const char* name;
+        } faelle[] = {{"1", "1", "Überweisungen"}, {"77", "", ""}, {"5", "5", "Hausformular"}, {"", "", ""}};
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(fall.code);
+            z->edit->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(z->edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(z->edit, Qt::Key_Delete);
+            QTest::keyClicks(z->edit, QString::fromLatin1(fall.code));
+            QTest::keyClick(z->edit, Qt::Key_Tab);
+            EXPECT_EQ(z->edit->text(), QString::fromLatin1(fall.edit));
+            EXPECT_EQ(z->name->text(), QString::fromUtf8(fall.name));
+        }
+        // Without a form "&Drucken" prints nothing and the run stays a proposal.
+        taste(z->drucken, Qt::Key_Space);
+        EXPECT_EQ(dialoge, 0);
+        EXPECT_EQ(statusVon(lauf), zsVorschlag);
+        tippe(z->edit, QStringLiteral("5"));
+        taste(z->drucken, Qt::Key_Space);
+        EXPECT_EQ(dialoge, 1);
+        EXPECT_TRUE(QFile::exists(pdf));
+        taste(z->drucken, Qt::Key_Escape);
+    });
+    waehle(m, b->miAuswertung);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(statusVon(lauf), zsGedruckt);
 }
 
 TEST_F(ZVDruckenFenster, ChequeAndForeignTransferRunsPrintOnTheProgramsOwnFormOfTheirList)

@@ -1809,6 +1809,44 @@ TEST_F(ZahlungsvorschlagFenster, CtrlBEditsTheCandidatesOpenItemAndItsRowShowsTh
     taste(b->lvData, Qt::Key_Return);
 }
 
+// "Aktualisieren" (F5) builds the candidates anew with what was booked meanwhile, the offset
+// customer's invoice too, and keeps the row the user stood on; on the filter page it builds none.
+TEST_F(ZahlungsvorschlagFenster, F5BuildsTheCandidatesAnewAndStaysOnTheRow)
+{
+    TfmZahlungsverkehrB* b = zweiRechnungenImLauf(weitererLieferant("34001"));
+    ASSERT_NE(b, nullptr);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+        ASSERT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(1));
+        // Booked while the editor is open: another invoice of the vendor, one of its offset customer.
+        rechnung("R3", "300", fensterTag(3, 5));
+        alsGegenverrechnungDesKunden();
+        kundenBeleg("K1", "50");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(spalte(d->lvJournalOP, 3), (QStringList {QStringLiteral("R1"), QStringLiteral("R2")})) << "not before F5";
+        taste(d->lvJournalOP, Qt::Key_F5);
+        QStringList nummern = spalte(d->lvJournalOP, 3);
+        nummern.sort();
+        EXPECT_EQ(nummern, (QStringList {QStringLiteral("K1"), QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")}));
+        ASSERT_NE(d->lvJournalOP->currentItem(), nullptr);
+        EXPECT_EQ(d->lvJournalOP->currentItem()->text(3), QStringLiteral("R2")) << "the list stays on the row";
+        EXPECT_EQ(d->nbFilterAnwenden->text(), QStringLiteral("neuer &Filter  (F11)"));
+
+        // Back on the filter page F5 only reads the panes again.
+        taste(d->edBezeichnung, Qt::Key_F11);
+        ASSERT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        rechnung("R4", "400", fensterTag(3, 5));
+        taste(d->edBezeichnung, Qt::Key_F5);
+        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 0);
+        EXPECT_EQ(d->nbFilters->currentWidget(), d->pgZahlung);
+        taste(d->edBezeichnung, Qt::Key_F11);
+        EXPECT_TRUE(spalte(d->lvJournalOP, 3).contains(QStringLiteral("R4")));
+        taste(d->lvJournalOP, Qt::Key_F12);
+    });
+    taste(b->lvData, Qt::Key_Return);
+}
+
 TEST_F(ZahlungsvorschlagFenster, TheModesStoredFilterDecidesOnTheCandidatesWhileFilterVerwendenIsChecked)
 {
     ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
