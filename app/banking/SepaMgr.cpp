@@ -13,6 +13,7 @@
 
 #include "app/services/FSystemInfoD.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -31,6 +32,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 
 #include <climits>
 
@@ -217,7 +219,7 @@ void TZVtoSepaMgr::CheckBicIban()
         throw EValidationViolation(QStringLiteral("Folgende BIC bzw. IBAN sind ungültig: ") + eintraege.join(QStringLiteral(", ")));
 }
 
-void TZVtoSepaMgr::CheckZeilen()
+int64_t TZVtoSepaMgr::CheckZeilen()
 {
     // A file holds at most MaxTransaktionen transactions: a larger one is refused as a whole,
     // so that no run is marked done for lines that are not in the file.
@@ -230,6 +232,7 @@ void TZVtoSepaMgr::CheckZeilen()
                                                   "Bitte teilen Sie den Zahlungsvorschlag auf.")
                                        .arg(anzahl)
                                        .arg(MaxTransaktionen));
+    return anzahl;
 }
 
 std::unique_ptr<TZVToSepaMapBase> TZVtoSepaMgr::CreateMapping()
@@ -491,6 +494,7 @@ void TZVtoSepaMgr::Schreiben(TZVToSepaMapBase& map)
                 if (i == 0)
                     map.BeginGroup(z);
                 map.AddTransaction(z);
+                StepIt();
             }
             if (fehler.isEmpty())
                 map.EndGroup();
@@ -522,7 +526,7 @@ void TZVtoSepaMgr::Start()
     ConfirmRecreation();
     if (!MultiZVMode)
         AskDurchfuehrungsdatum();
-    CheckZeilen();
+    const int64_t anzahl = CheckZeilen();
     const QString temp = TempDatei();
     QFile::remove(temp);
     const QString xsd = map->GetSchemaFile();
@@ -530,6 +534,11 @@ void TZVtoSepaMgr::Start()
     if (!xsd.isEmpty() && !QFileInfo::exists(xsdPfad))
         throw EValidationViolation(QStringLiteral("Die Schema-Datei ") + xsdPfad
                                    + QStringLiteral(" fehlt.\r\nOhne sie kann die SEPA-Datei nicht geprüft werden und wird nicht erstellt."));
+    // The wait window runs while the file is built, checked and the runs are marked; it is gone
+    // before any message of the file is shown.
+    WaitStart();
+    auto warten = qScopeGuard([] { WaitStop(); });
+    WaitInit(int64_t(0), anzahl, QStringLiteral("Erstelle SEPA-XML Datei..."));
     BeginTransaction();
     bool offen = true;
     try {
@@ -559,6 +568,8 @@ void TZVtoSepaMgr::Start()
             QFile::remove(t);
         throw;
     }
+    warten.dismiss();
+    WaitStop();
     const QFileInfo fi(FileName);
     if (!Einsetzen(temp, FileName, fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".bak"))))
         throw Exception(QStringLiteral("Fehler beim Speichern von ") + FileName + QStringLiteral("\r\n") + temp

@@ -83,7 +83,7 @@ private:
     void CheckHausbank();
     void AskMultiZV();
     void CheckBicIban();
-    void CheckZeilen();
+    int64_t CheckZeilen();
     void CalcFileName();
     void ConfirmRecreation();
     void AskDurchfuehrungsdatum();

@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
+#include "base/forms/WaitProxy.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -208,6 +209,8 @@ void TZahlungseingangMgr::emailIndexAufbauen()
 {
     fEmailIndexGebaut = true;
     fEmailIndex.clear();
+    // Shown in the running pass without moving its progress; the pass's next step replaces it.
+    WaitInfo(-1, QStringLiteral("E-Mail Index wird erstellt"));
     TBaseAdresse a;
     a.GetPB()->SetStatusFilter({4, 9});
     const auto eintragen = [this](QString key, int32_t id) {

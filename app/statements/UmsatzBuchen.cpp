@@ -42,10 +42,12 @@
 #include "datamodel/records/DMandantKlSpender.h"
 #include "plugins/actions/ActionMgr.h"
 
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 
 #include <cmath>
 #include <optional>
@@ -926,11 +928,24 @@ void TZahlungseingangMgr::StarteBuchen()
     opInZahlungsvorschlagPruefen();
     KursFuerFWAbfragen();
     fSaldoVortragFalschFehler.clear();
-    for (size_t i = 0; i < fResultList.items.size();) {
-        if (fResultList.items[i]->StarteBuchen())
-            fResultList.items.erase(fResultList.items.begin() + std::ptrdiff_t(i));
-        else
-            ++i;
+    {
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
+        const int32_t anzahl = int32_t(fResultList.items.size());
+        // A turnover's own posting may show other texts; each step starts with the run's again.
+        const auto zeigen = [anzahl](int32_t schritt) {
+            WaitInit(0, anzahl, QStringLiteral("Buchen..."));
+            WaitInfo(schritt, QStringLiteral("Buchen..."));
+        };
+        int32_t schritt = 0;
+        for (size_t i = 0; i < fResultList.items.size();) {
+            zeigen(schritt++);
+            if (fResultList.items[i]->StarteBuchen())
+                fResultList.items.erase(fResultList.items.begin() + std::ptrdiff_t(i));
+            else
+                ++i;
+        }
+        zeigen(anzahl);
     }
     // A discount taken on a fixed asset's invoice lowers what the asset cost: its window is
     // offered as after a voucher of the booking window.

@@ -203,6 +203,8 @@ void WaitStop()
     if (s.waitCount > 0)
         return;
     s.waitCount = 0;
+    // A static text belongs to the operation that set it: the next one starts without it.
+    s.staticText.clear();
     if (s.current) {
         TFormBase* f = s.current;
         s.lastPos = INT32_MAX;

@@ -680,6 +680,65 @@ TEST_F(EBDatei, TotalsAndAmountsBeyondTheirLimitsAreRefusedAndLeaveTheRunUnchang
     }
 }
 
+TEST_F(EBDatei, AnAmountEqualToTheSingleLimitOfItsFormatAndKindIsRefused)
+{
+    const TSchweiz ch = schweiz();
+    struct Fall {
+        const char* name;
+        int32_t hb;
+        TDatentraeger format;
+        TZVModus modus;
+        TZV_Zahlart art;
+        const char* betrag;
+        const char* darunter; // one cent less: written
+    };
+    const Fall faelle[] = {
+        {"V2 Inland", hbAT, dtV2, zvZahlung, zzInlandUeberw, "1000000000.00", "999999999.99"},
+        {"V2 Einzug", hbAT, dtV2, zvEinziehung, zzBankeinzug, "1000000000.00", "999999999.99"},
+        {"V3 Inland", hbAT, dtV3, zvZahlung, zzInlandUeberw, "1000000000.00", "999999999.99"},
+        {"V2 Ausland", hbAT, dtV2, zvZahlung, zzAuslandueb, "100000000000.00", "99999999999.99"},
+        {"DTA Inland", ch.hb, dtCH, zvZahlung, zzInlandUeberw, "1000000000.00", "999999999.99"},
+        {"DTA Ausland", ch.hb, dtCH, zvZahlung, zzAuslandueb, "1000000000000.00", "999999999999.99"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.hb == hbAT) {
+            if (f.art == zzAuslandueb)
+                auslandAT(f.format, Currency::FromString(QStringLiteral("50000")));
+            else
+                hausbankAendern(hbAT, [&](TBaseHausbank& h) { h.SDatentraegerformat_Nr(f.format); });
+        }
+        const int32_t l = vorschlag(f.hb, f.modus, f.art);
+        const bool einzug = f.modus == zvEinziehung;
+        // Abroad is Germany from Austria and Austria from Switzerland.
+        const TPartner p = f.art == zzAuslandueb
+                               ? (f.hb == ch.hb ? kontoPartner(QStringLiteral("Groß GmbH"), QStringLiteral("4000"))
+                                                : partner(QStringLiteral("EU GmbH"), false, de, bankDE, QStringLiteral("DE89370400440532013000")))
+                               : (f.hb == ch.hb ? kontoPartnerBei(QStringLiteral("Zürcher AG"), QStringLiteral("12 3456"), ch.ch, ch.kb, einzug)
+                                                : kontoPartner(QStringLiteral("Groß GmbH"), QStringLiteral("4000"), einzug));
+        const int32_t z = zeile(l, p, {f.betrag}, QString(), QString(), f.hb == ch.hb ? ch.chf : 0);
+        // V2 asks for the execution date of foreign transfers only.
+        if (f.format != dtV2 || f.art == zzAuslandueb)
+            datumBestaetigen();
+        ui.services.ExpectMessage(QStringLiteral("Der maximale Betrag wurde überschritten"), mrOk);
+        ausfuehren(l);
+        auto r = lesen<TZahlungsverkehr>(l);
+        EXPECT_EQ(r->LStatus_Nr(), zsVorschlag);
+        EXPECT_TRUE(r->LBestandskontroll_Nr2().trimmed().isEmpty());
+        EXPECT_LT(int32_t(lesen<TZahlungsverkehrZeile>(z)->fZeilennummer), 1000);
+
+        const int32_t l2 = vorschlag(f.hb, f.modus, f.art);
+        zeile(l2, p, {f.darunter}, QString(), QString(), f.hb == ch.hb ? ch.chf : 0);
+        if (f.format != dtV2 || f.art == zzAuslandueb)
+            datumBestaetigen();
+        ui.services.ExpectMessage(QStringLiteral("wurde erstellt"), mrOk);
+        if (f.format == dtCH)
+            ui.services.ExpectMessage(QStringLiteral("wurde zusätzlich angelegt"), mrOk);
+        ausfuehren(l2);
+        EXPECT_EQ(lesen<TZahlungsverkehr>(l2)->LStatus_Nr(), zsErledigt);
+    }
+}
+
 TEST_F(EBDatei, ALineWithoutBankConnectionAfterWrittenLinesLeavesRunLinesAndFileAsTheyWere)
 {
     const int32_t l = vorschlag(hbAT, zvZahlung, zzInlandUeberw);

@@ -8,6 +8,7 @@
 #include "app/banking/SepaXml.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/assets/forms/tests/AfaWarten.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
@@ -835,8 +836,15 @@ TEST_F(SepaDatei, TheRunListsElectronicBankingWritesTheFileAndOpensTheAdvicesAsI
     QApplication::setActiveWindow(liste->window());
     liste->nbElectronicBanking->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    QTest::keyClick(liste->nbElectronicBanking, Qt::Key_Space);
-    QApplication::processEvents();
+    {
+        // Building the file shows its progress, one step a written line.
+        TWarteProtokoll warten;
+        QTest::keyClick(liste->nbElectronicBanking, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_TRUE(warten.texte.contains(QStringLiteral("Erstelle SEPA-XML Datei.../3"))) << warten.texte.join(u'|').toStdString();
+        EXPECT_EQ(warten.schritte, 3);
+    }
+    EXPECT_EQ(GetWaitCount(), 0);
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
 
     const QString f = datei("Ueberweisung", 1);

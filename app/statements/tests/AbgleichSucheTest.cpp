@@ -445,6 +445,44 @@ TEST_F(AbgleichSucheDB, TheSearchShowsItsTwoPassesAndReadsOneStateOfTheDatabase)
     EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPFastOK);
 }
 
+TEST_F(AbgleichSucheDB, AnEMailAddressInThePurposeFindsOnlyTheCustomerItIsExpectedFrom)
+{
+    // The customer and the vendor share one address; the index is built once for the statement.
+    for (int32_t kto : {kundeKto, lieferantKto}) {
+        TKonto k;
+        ASSERT_TRUE(OPLiesID(k, kto));
+        TBaseAdresse a;
+        ASSERT_TRUE(OPLiesID(a, kto == kundeKto ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID));
+        a.SE_Mail(QStringLiteral("buchhaltung@zypresse.at"));
+        (kto == kundeKto ? a.fIst_Kunde : a.fIst_Lieferant) = true;
+        gebucht([&] { a.GetPB()->Update(); });
+    }
+    TKonto kunde;
+    ASSERT_TRUE(OPLiesID(kunde, kundeKto));
+    TKonto lieferant;
+    ASSERT_TRUE(OPLiesID(lieferant, lieferantKto));
+    auto m = manager();
+    m->FillFromUmsatzListe({umsatz("20", QStringLiteral("Zahlung buchhaltung@zypresse.at"), QString()),
+                            umsatz("30", QStringLiteral("Rest buchhaltung@zypresse.at"), QString(), 2)});
+    TMitschreibendesWarten warten;
+    PlugInWaitForm(&warten);
+    m->StarteOPSuche();
+    PlugOutWaitForm(&warten);
+    int angezeigt = 0;
+    for (const auto& e : warten.eintraege)
+        angezeigt += e.text == QStringLiteral("E-Mail Index wird erstellt");
+    EXPECT_EQ(angezeigt, 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TFibuUmsatz& u = *m->ResultList().GetItem(i);
+        QStringList kandidaten;
+        for (const auto& c : u.KundenListe.items)
+            kandidaten << c.PersKto;
+        EXPECT_TRUE(kandidaten.contains(kunde.LKtonr().trimmed())) << kandidaten.join(u',').toStdString();
+        EXPECT_FALSE(kandidaten.contains(lieferant.LKtonr().trimmed())) << kandidaten.join(u',').toStdString();
+    }
+}
+
 TEST_F(AbgleichSucheDB, WhileTheEngineDistributesAnAmountItsOwnProgressKeepsOutOfThePassText)
 {
     // Found by amount alone: the second pass hands the turnover to the settlement engine.

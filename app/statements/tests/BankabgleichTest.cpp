@@ -4,6 +4,8 @@
 
 #include "app/statements/tests/BankabgleichFixture.h"
 
+#include "app/assets/forms/tests/AfaWarten.h"
+
 #include <stdexcept>
 
 namespace {
@@ -63,7 +65,17 @@ TEST_F(Bankabgleich, AStatementIsMatchedToOpenItemsStoredPostedAndTheItemsArePai
     pruefen(*geladen);
     EXPECT_EQ(*geladen->ResultList().GetItem(1)->SaldoVortrag, C("27"));
 
-    geladen->StarteBuchen();
+    {
+        // The posting shows how far it got through the statement's turnovers.
+        TWarteProtokoll warten;
+        geladen->StarteBuchen();
+        EXPECT_EQ(warten.texte.count(QStringLiteral("Buchen.../3")), 4) << warten.texte.join(u'|').toStdString();
+        ASSERT_FALSE(warten.texte.isEmpty());
+        EXPECT_EQ(warten.texte.front(), QStringLiteral("Buchen.../3"));
+        ASSERT_FALSE(warten.positionen.isEmpty());
+        EXPECT_EQ(warten.positionen.back(), 3);
+    }
+    EXPECT_EQ(GetWaitCount(), 0);
     for (const auto& u : geladen->ResultList().items)
         ADD_FAILURE() << "not posted: " << u->BuchenLog.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(bezahlt(kundenOP));

@@ -66,6 +66,22 @@ TEST_F(WaitTest, ProgressIsForwardedSwappedSkippedAndLocked)
     WaitStop();
 }
 
+TEST_F(WaitTest, AStaticTextEndsWithTheOperationThatSetIt)
+{
+    WaitStart();
+    WaitStart();
+    WaitSetStaticText("Dienstgebernummer: ");
+    WaitInit(int32_t(0), int32_t(3), "a");
+    WaitStop();
+    WaitInit(int32_t(0), int32_t(3), "b");  // still the same operation
+    WaitStop();
+    WaitStart();
+    WaitInit(int32_t(0), int32_t(5), "Buchen...");
+    WaitStop();
+    EXPECT_EQ(wait->calls, (QStringList {"start", "init 0..3 Dienstgebernummer: a", "init 0..3 Dienstgebernummer: b", "stop", "start",
+                                         "init 0..5 Buchen...", "stop"}));
+}
+
 TEST_F(WaitTest, LazyInfoForwardsAtMostEvery500ms)
 {
     WaitStart();
