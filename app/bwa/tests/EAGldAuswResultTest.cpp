@@ -53,6 +53,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/FCustBrowse.h"
 #include "platform/DesktopLauncher.h"
 #include "tests/RecordingDesktop.h"
 
@@ -80,6 +81,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include "tests/PdfText.h"
@@ -2427,6 +2429,7 @@ TEST_F(AuswResult, QuickPrintOfTheGLStructuresExportsAndPrintsTheChosenEvaluatio
     ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Drucken Sachkontogliederung"));
+        EXPECT_TRUE(d->pnKst->isHidden()) << "cost centres only for the evaluation by cost centres";
         EXPECT_FALSE(d->pcSeiten->isTabVisible(0));
         EXPECT_EQ(d->pcSeiten->tabText(1), QStringLiteral("Druckeinstellungen"));
         EXPECT_EQ(d->edZusammenstellung->text(), QStringLiteral("41")) << "layout 10 lies outside 40 to 49";
@@ -2552,6 +2555,7 @@ TEST_F(AuswResult, QuickPrintByCostCentresPrintsTheLayoutByCostTypeOverTheChosen
     const int32_t vertrieb = kstLinie(wurzel, wurzel, 20, 0, "Vertrieb");
     kstLinie(wurzel, vertrieb, 1, kst["K3"], "");
 
+    TExportZiel ziel;
     QStringList vorschau;
     vorschauMitschreiben(vorschau);
     const auto hooksZurueck = qScopeGuard([] {
@@ -2596,8 +2600,21 @@ TEST_F(AuswResult, QuickPrintByCostCentresPrintsTheLayoutByCostTypeOverTheChosen
         QTest::keyClick(d->edKstVon, Qt::Key_Tab);
         EXPECT_EQ(d->edKstVon->text(), QStringLiteral("K2"));
         EXPECT_EQ(d->lbKstVon->text(), QStringLiteral("K2"));
-        tippen(d->edKstBis, QStringLiteral("K3"));
-        QTest::keyClick(d->edKstBis, Qt::Key_Tab);
+        // F4 in the upper end lists the cost centres; the one chosen is looked up.
+        ui.services.ExpectModal(QStringLiteral("fmKostenstelleB"), [](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                if (b->lvData->topLevelItem(i)->text(0).trimmed() == QStringLiteral("K3"))
+                    b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+            if (b->ModalResult() == mrNone)
+                b->SetModalResult(mrCancel);
+        });
+        d->edKstBis->setFocus();
+        QTest::keyClick(d->edKstBis, Qt::Key_F4);
+        QApplication::setActiveWindow(d);
+        EXPECT_EQ(d->edKstBis->text(), QStringLiteral("K3"));
+        EXPECT_EQ(d->lbKstBis->text(), QStringLiteral("K3"));
         d->cbKstEinzeln->setFocus();
         QTest::keyClick(d->cbKstEinzeln, Qt::Key_Space);
         EXPECT_FALSE(d->cbKstEinzeln->isChecked());
@@ -2627,6 +2644,47 @@ TEST_F(AuswResult, QuickPrintByCostCentresPrintsTheLayoutByCostTypeOverTheChosen
             << vorschau.join(u'|').toStdString();
         EXPECT_TRUE(gedruckt(bisMaerz({"K1", "K2"})));
         EXPECT_TRUE(gedruckt(bisMaerz({"K3"})));
+
+        // A sum line below the root, as its own sum; its workbook goes to the export folder.
+        QStringList angeboten;
+        QTimer::singleShot(0, [&angeboten] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* tree = w ? w->findChild<QTreeWidget*>(QStringLiteral("vtGliederung")) : nullptr;
+            if (!tree) {
+                ADD_FAILURE() << "no choice of the sum line";
+                if (w)
+                    w->reject();
+                return;
+            }
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                angeboten << (*it)->text(0);
+            tree->setCurrentItem(tree->topLevelItem(1));
+            QTest::keyClick(tree, Qt::Key_Return);
+        });
+        QTest::mouseClick(d->nbSubKst, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(angeboten, (QStringList {QStringLiteral("Verwaltung"), QStringLiteral("Vertrieb")})) << "sum lines only";
+        EXPECT_EQ(d->edSubKst->text(), QStringLiteral("Vertrieb"));
+        EXPECT_EQ(d->lbKstRoot->text(), QStringLiteral("Bereiche"));
+        d->tbKstLevel->setFocus();
+        QTest::keyClick(d->tbKstLevel, Qt::Key_Left);
+        EXPECT_EQ(d->lbKstLevel->text(), QStringLiteral("Ausgewählte Summe"));
+        QTest::keyClick(d->nbExport, Qt::Key_Space);
+        QApplication::processEvents();
+        ASSERT_EQ(ziel.desktop.calls.size(), 1u) << "the workbook is opened";
+        bool vertriebGefunden = false, verwaltungGefunden = false;
+        // The cells hold numbers: compared in whole cents, on either side.
+        const auto cent = [](const Currency& c) { return std::llround(std::abs(c.ToDouble()) * 100); };
+        QStringList zellen;
+        for (const auto& [zelle, wert] : XlsxZellen(ziel.desktop.calls[0].value(1))) {
+            bool zahl = false;
+            const long long c = std::llround(std::abs(wert.toDouble(&zahl)) * 100);
+            vertriebGefunden = vertriebGefunden || (zahl && c == cent(kostenBisMaerz(kosten, {"K3"})));
+            verwaltungGefunden = verwaltungGefunden || (zahl && c == cent(kostenBisMaerz(kosten, {"K1", "K2"})));
+            zellen << wert;
+        }
+        EXPECT_TRUE(vertriebGefunden) << zellen.join(u'|').toStdString();
+        EXPECT_FALSE(verwaltungGefunden);
         gelaufen = true;
         QTest::keyClick(d->nbAbbrechen, Qt::Key_Space);
     });
