@@ -2628,8 +2628,30 @@ TEST_F(AuswResult, QuickPrintByCostCentresPrintsTheLayoutByCostTypeOverTheChosen
         d->cbKstVonBis->setFocus();
         QTest::keyClick(d->cbKstVonBis, Qt::Key_Space);
         EXPECT_FALSE(d->pnKstGld->isHidden());
-        tippen(d->edKstRoot, QStringLiteral("7"));
+        tippen(d->edKstRoot, QStringLiteral("8"));
         QTest::keyClick(d->edKstRoot, Qt::Key_Tab);
+        EXPECT_TRUE(d->edKstRoot->text().isEmpty()) << "no sum structure 8";
+        EXPECT_TRUE(d->lbKstRoot->text().isEmpty());
+        EXPECT_FALSE(d->nbSubKst->isEnabled());
+        // The list of the sum cost centres gives the root.
+        QString titel;
+        QTimer::singleShot(0, [&titel] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* lv = w ? w->findChild<QTreeWidget*>(QStringLiteral("lvData")) : nullptr;
+            if (!lv || lv->topLevelItemCount() == 0) {
+                ADD_FAILURE() << "no list of the sum cost centres";
+                if (w)
+                    w->reject();
+                return;
+            }
+            titel = w->windowTitle();
+            lv->setCurrentItem(lv->topLevelItem(0));
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        QTest::mouseClick(d->nbKstRoot, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(titel, QStringLiteral("Summenkostenstellen"));
+        EXPECT_EQ(d->edKstRoot->text(), QStringLiteral("7"));
         EXPECT_EQ(d->lbKstRoot->text(), QStringLiteral("Bereiche"));
         EXPECT_TRUE(d->nbSubKst->isEnabled());
         d->tbKstLevel->setFocus();
