@@ -65,6 +65,8 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     // The tax form E1a from the basis structure.
     DruckenEAGliederung::Installieren();
     FMainFibuModulBefehle().insert(QStringLiteral("acAuswertungenSachGLD"), [](TfmMainFibu*) { EAGldBerichtQuickPrint::QuickPrint(qpSachGld); });
+    FMainFibuModulBefehle().insert(QStringLiteral("acAuswertungEAKostenstellen"),
+                                   [](TfmMainFibu*) { EAGldBerichtQuickPrint::QuickPrint(qpSachGld_KST); });
     FMainFibuModulBefehle().insert(QStringLiteral("miBWAAuswertungenRP"), [](TfmMainFibu* main) {
         StdGliederungen::UpdateStdGliederungen();
         TfmEAGldAuswResult::Oeffnen(main);
@@ -79,6 +81,7 @@ void Entfernen()
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammTestsonstigesFormelsammlung"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungFormularlayout"));
     FMainFibuModulBefehle().remove(QStringLiteral("acAuswertungenSachGLD"));
+    FMainFibuModulBefehle().remove(QStringLiteral("acAuswertungEAKostenstellen"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungBerichte"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammTestsonstigesKennzahlenauswertungen"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungSpaltendefinitionen"));

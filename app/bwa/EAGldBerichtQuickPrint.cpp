@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/utils/MinMax.h"
 #include "base/forms/WaitProxy.h"
 
 #include <QtCore/QScopeGuard>
@@ -35,6 +36,33 @@ QString titel(TEAQuickPrintMode mode)
         break;
     }
     return QStringLiteral("Drucken");
+}
+
+// The evaluation by cost centres reads the cost centres chosen in the dialog: a from/to range
+// (an open end reaching the lowest or highest code), each alone when "einzeln" asks for it; else
+// the chosen sum structure at the slider's level; else all cost centres, alone or as one sum.
+void kstAuswahl(const TfmEAGldBerichtZeileD& d, TEAGldAuswSpalteEx& sel)
+{
+    TEAGldAuswSpaltenRec& r = sel.Rec;
+    r.SExtKoreAusZeile_Nr(eskKst);
+    r.fExtKstGliederung_ID = 0;
+    const QString von = d.edKstVon->text().trimmed(), bis = d.edKstBis->text().trimmed();
+    const int32_t level = d.KstAuswahl().fExtKstDatenLevel;
+    if (d.cbKstVonBis->isChecked()) {
+        sel.Auswahl_KstVonCode = von.isEmpty() ? MinString() : von;
+        sel.Auswahl_KstBisCode = bis.isEmpty() ? MaxString() : bis;
+        r.fExtKstDatenLevel = d.cbKstEinzeln->isChecked() ? -1 : 0;
+    } else if (d.KstAuswahl().fExtKstGliederung_ID != 0) {
+        r.fExtKstGliederung_ID = d.KstAuswahl().fExtKstGliederung_ID;
+        sel.Auswahl_KstVonCode.clear();
+        sel.Auswahl_KstBisCode.clear();
+        r.fExtKstDatenLevel = level;
+    } else {
+        sel.Auswahl_KstVonCode = MinString();
+        sel.Auswahl_KstBisCode = MaxString();
+        r.fExtKstDatenLevel = level == -1 ? -1 : 0;
+    }
+    sel.KstIDListe.clear();
 }
 
 } // namespace
@@ -65,6 +93,15 @@ void Lauf(TfmEAGldBerichtZeileD& d, std::unique_ptr<TEAGldAuswResultMgr>& mgr)
     mgr = std::make_unique<TEAGldAuswResultMgr>();
     if (!mgr->Load(wahl.EAGldAuswertung_ID))
         throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
+    auto& zeilen = mgr->Auswertung().Zeilen;
+    if (d.IsQuickPrint() == qpSachGld_KST && !zeilen.empty()) {
+        // The G/L structure is read by cost type over the chosen cost centres.
+        auto& daten = zeilen.front()->ZeilenDaten;
+        if (!daten)
+            daten = std::make_unique<TEAGldAuswSpalteEx>();
+        kstAuswahl(d, *daten);
+        mgr->TranslateToKoartMode = true;
+    }
     mgr->LoadFromAuswertung();
     mgr->TranslateSpaltenformelnMatchcodeToGUID();
     mgr->AusgabeUsesFilter = wahl.FilterAktiv;

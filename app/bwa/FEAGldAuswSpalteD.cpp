@@ -78,6 +78,13 @@ bool gldLesen(TBaseEAGliederung& g, int32_t id)
     return id != 0 && g.GetPB()->status() == 0 && int32_t(g.fID) == id;
 }
 
+// The root of the structure a sum line belongs to (the line itself when it is one); 0 for none.
+int32_t summenRoot(int32_t id)
+{
+    TBaseEAGliederung g;
+    return gldLesen(g, id) ? (g.fIstRoot ? int32_t(g.fID) : int32_t(g.fRoot_ID)) : 0;
+}
+
 // A cost centre, cost object, profit centre or cost type by its code: the stored code and its
 // description; empty for none.
 template <class R>
@@ -145,6 +152,79 @@ QString TfmEAGldAuswSpalteD::LevelText(const QString& art, int position)
     if (position == 0)
         return QStringLiteral("Ausgewählte Summe");
     return QStringLiteral("Untersummen: ") + QString::number(position) + QStringLiteral(" Hierarchiestufen");
+}
+
+int32_t EAGldSummenRootZuCode(TEAGliederungArt art, const QString& text)
+{
+    bool zahl = false;
+    const int32_t code = text.trimmed().toInt(&zahl);
+    return zahl ? rootZuCode(art, code) : 0;
+}
+
+void EAGldSummenGliederungZeigen(int32_t id, QLineEdit* root, QLabel* bez, QLineEdit* sub, QPushButton* nbSub, bool aenderbar)
+{
+    TBaseEAGliederung g;
+    if (!gldLesen(g, id)) {
+        root->clear();
+        bez->clear();
+        sub->clear();
+        nbSub->setEnabled(false);
+        return;
+    }
+    nbSub->setEnabled(aenderbar);
+    if (!g.fIstRoot) {
+        sub->setText(g.LBezeichnung().trimmed());
+        TBaseEAGliederung r;
+        if (gldLesen(r, g.fRoot_ID)) {
+            root->setText(QString::number(r.fPosIndex));
+            bez->setText(r.LBezeichnung().trimmed());
+        }
+    } else {
+        root->setText(QString::number(g.fPosIndex));
+        bez->setText(g.LBezeichnung().trimmed());
+        sub->clear();
+    }
+}
+
+void EAGldSummenRootSetzen(int32_t& id, int32_t root)
+{
+    // The code of the current root keeps its chosen sub-line.
+    if (root == 0 || root != summenRoot(id))
+        id = root;
+}
+
+int32_t EAGldSummenRootWaehlen(QWidget* parent, TEAGliederungArt art, int32_t id)
+{
+    const QString titel = art == gtSuKst ? QStringLiteral("Summenkostenstellen")
+        : art == gtSuKtr                 ? QStringLiteral("Summenkostenträger")
+                                         : QStringLiteral("Summenprofitcenter");
+    return WaehleGliederungRoot(parent, art, summenRoot(id), {}, titel);
+}
+
+std::pair<QString, QString> EAGldKostenstelleZuCode(const QString& code)
+{
+    return stammCode<TBaseKostenstelle>(code);
+}
+
+void EAGldKostenstellenAuswahl(TFormBase* form, QLineEdit* edit, const std::function<void(QLineEdit*)>& gewaehlt)
+{
+    stammAuswahl<TBaseKostenstelle, TfmKostenstelleB>(form, edit, gewaehlt);
+}
+
+void EAGldGrossSchreiben(QLineEdit* e)
+{
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+        }
+    });
+}
+
+QString EAGldKstLevelText(int position)
+{
+    return TfmEAGldAuswSpalteD::LevelText(artText(gtSuKst), position);
 }
 
 TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
@@ -281,13 +361,7 @@ TfmEAGldAuswSpalteD::TfmEAGldAuswSpalteD(QWidget* owner) : TFormBase(owner)
             g->addWidget(*einzeln, 0, 3);
         }
         for (QLineEdit* e : {von, bis}) {
-            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-                if (t != t.toUpper()) {
-                    const int pos = e->cursorPosition();
-                    e->setText(t.toUpper());
-                    e->setCursorPosition(pos);
-                }
-            });
+            EAGldGrossSchreiben(e);
             connect(e, &QLineEdit::editingFinished, this, [this, e] { codeSuchen(e); });
         }
     };
@@ -662,27 +736,7 @@ void TfmEAGldAuswSpalteD::anzeigeGld(TEAGliederungArt art)
     QLabel* bez = art == gtSuKst ? lbKstRoot : art == gtSuKtr ? lbKtrRoot : lbPrfRoot;
     QLineEdit* sub = art == gtSuKst ? edSubKst : art == gtSuKtr ? edSubKtr : edSubPrf;
     QPushButton* nb = art == gtSuKst ? nbSubKst : art == gtSuKtr ? nbSubKtr : nbSubPrf;
-    TBaseEAGliederung g;
-    if (!gldLesen(g, gldRef(art))) {
-        root->clear();
-        bez->clear();
-        sub->clear();
-        nb->setEnabled(false);
-        return;
-    }
-    nb->setEnabled(!fNurAnsehen);
-    if (!g.fIstRoot) {
-        sub->setText(g.LBezeichnung().trimmed());
-        TBaseEAGliederung r;
-        if (gldLesen(r, g.fRoot_ID)) {
-            root->setText(QString::number(r.fPosIndex));
-            bez->setText(r.LBezeichnung().trimmed());
-        }
-    } else {
-        root->setText(QString::number(g.fPosIndex));
-        bez->setText(g.LBezeichnung().trimmed());
-        sub->clear();
-    }
+    EAGldSummenGliederungZeigen(gldRef(art), root, bez, sub, nb, !fNurAnsehen);
 }
 
 void TfmEAGldAuswSpalteD::rootGeaendert(TEAGliederungArt art)
@@ -690,32 +744,18 @@ void TfmEAGldAuswSpalteD::rootGeaendert(TEAGliederungArt art)
     if (fLaden != 0)
         return;
     QLineEdit* e = art == gtSuKst ? edKstRoot : art == gtSuKtr ? edKtrRoot : edPrfRoot;
-    bool zahl = false;
-    const int32_t code = e->text().trimmed().toInt(&zahl);
-    rootSetzen(art, zahl ? rootZuCode(art, code) : 0);
+    rootSetzen(art, EAGldSummenRootZuCode(art, e->text()));
 }
 
 void TfmEAGldAuswSpalteD::rootWaehlen(TEAGliederungArt art)
 {
-    TBaseEAGliederung aktuell;
-    const int32_t ref = gldRef(art);
-    const int32_t aktuellerRoot = gldLesen(aktuell, ref) ? (aktuell.fIstRoot ? int32_t(aktuell.fID) : int32_t(aktuell.fRoot_ID)) : 0;
-    const QString titel = art == gtSuKst ? QStringLiteral("Summenkostenstellen")
-        : art == gtSuKtr                 ? QStringLiteral("Summenkostenträger")
-                                         : QStringLiteral("Summenprofitcenter");
-    if (const int32_t root = WaehleGliederungRoot(this, art, aktuellerRoot, {}, titel))
+    if (const int32_t root = EAGldSummenRootWaehlen(this, art, gldRef(art)))
         rootSetzen(art, root);
 }
 
 void TfmEAGldAuswSpalteD::rootSetzen(TEAGliederungArt art, int32_t root)
 {
-    int32_t& ref = gldRef(art);
-    TBaseEAGliederung aktuell;
-    const bool hat = gldLesen(aktuell, ref);
-    const int32_t aktuellerRoot = hat ? (aktuell.fIstRoot ? int32_t(aktuell.fID) : int32_t(aktuell.fRoot_ID)) : 0;
-    // The code of the current root keeps its chosen sub-line.
-    if (root == 0 || root != aktuellerRoot)
-        ref = root;
+    EAGldSummenRootSetzen(gldRef(art), root);
     anzeigeGld(art);
 }
 

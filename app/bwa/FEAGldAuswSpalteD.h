@@ -8,6 +8,9 @@
 
 #include "base/forms/FBase.h"
 
+#include <functional>
+#include <utility>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +27,23 @@ W* EAGldBenannt(W* w, const char* name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// The sum structures of cost centres, cost objects and profit centres as the dialogs choose them:
+// the root of a kind by its typed code (0 for none); the root's code and description with the
+// chosen sub-line's description (all empty, the sub-line button off, for none); a chosen root
+// that is not the current line's own replaces it; the roots' list positioned on the current one.
+int32_t EAGldSummenRootZuCode(TEAGliederungArt art, const QString& text);
+void EAGldSummenGliederungZeigen(int32_t id, QLineEdit* root, QLabel* bez, QLineEdit* sub, QPushButton* nbSub, bool aenderbar);
+void EAGldSummenRootSetzen(int32_t& id, int32_t root);
+int32_t EAGldSummenRootWaehlen(QWidget* parent, TEAGliederungArt art, int32_t id);
+// A cost centre by its typed code: its stored code and description; empty for none.
+std::pair<QString, QString> EAGldKostenstelleZuCode(const QString& code);
+// The edit (a speed edit) browses the cost centres (F4, Down); the chosen code goes into it.
+void EAGldKostenstellenAuswahl(TFormBase* form, QLineEdit* edit, const std::function<void(QLineEdit*)>& gewaehlt);
+// Codes are stored in capitals: what is typed into the edit is shown so.
+void EAGldGrossSchreiben(QLineEdit* e);
+// The level label of the cost-centre slider at a position.
+QString EAGldKstLevelText(int position);
 
 class TfmEAGldAuswSpalteD : public TFormBase {
     Q_OBJECT

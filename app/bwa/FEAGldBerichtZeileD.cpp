@@ -1,6 +1,7 @@
 #include "app/bwa/FEAGldBerichtZeileD.h"
 
 #include "app/bwa/BuchungsjahrWahl.h"
+#include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/masterdata/FBuchungsjahrB.h"
 
@@ -11,16 +12,19 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/FCustBrowse.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -149,6 +153,96 @@ TfmEAGldBerichtZeileD::TfmEAGldBerichtZeileD(QWidget* owner) : TFormBase(owner)
     vl->addWidget(pnQuickPrint);
     pnQuickPrint->hide();
 
+    pnKst = new QWidget(this);
+    pnKst->setObjectName(QStringLiteral("pnKst"));
+    auto* vk = new QVBoxLayout(pnKst);
+    cbKstVonBis = new QCheckBox(QStringLiteral("von/bis Auswahl"), pnKst);
+    cbKstVonBis->setObjectName(QStringLiteral("cbKstVonBis"));
+    vk->addWidget(cbKstVonBis);
+    pnKstGld = new QWidget(pnKst);
+    pnKstGld->setObjectName(QStringLiteral("pnKstGld"));
+    auto* gg = new QGridLayout(pnKstGld);
+    gg->setContentsMargins(0, 0, 0, 0);
+    edKstRoot = new QLineEdit(pnKstGld);
+    edKstRoot->setObjectName(QStringLiteral("edKstRoot"));
+    nbKstRoot = new QPushButton(QStringLiteral("..."), pnKstGld);
+    nbKstRoot->setObjectName(QStringLiteral("nbKstRoot"));
+    nbKstRoot->setFocusPolicy(Qt::NoFocus);
+    lbKstRoot = new QLabel(pnKstGld);
+    lbKstRoot->setObjectName(QStringLiteral("lbKstRoot"));
+    auto* lKst = new QLabel(QStringLiteral("Kst.:"), pnKstGld);
+    lKst->setBuddy(edKstRoot);
+    gg->addWidget(lKst, 0, 0);
+    gg->addWidget(edKstRoot, 0, 1);
+    gg->addWidget(nbKstRoot, 0, 2);
+    gg->addWidget(lbKstRoot, 0, 3);
+    edSubKst = new QLineEdit(pnKstGld);
+    edSubKst->setObjectName(QStringLiteral("edSubKst"));
+    edSubKst->setReadOnly(true);
+    nbSubKst = new QPushButton(QStringLiteral("..."), pnKstGld);
+    nbSubKst->setObjectName(QStringLiteral("nbSubKst"));
+    nbSubKst->setFocusPolicy(Qt::NoFocus);
+    gg->addWidget(edSubKst, 1, 1, 1, 3);
+    gg->addWidget(nbSubKst, 1, 4);
+    tbKstLevel = new QSlider(Qt::Horizontal, pnKstGld);
+    tbKstLevel->setObjectName(QStringLiteral("tbKstLevel"));
+    tbKstLevel->setRange(-1, 10);
+    lbKstLevel = new QLabel(pnKstGld);
+    lbKstLevel->setObjectName(QStringLiteral("lbKstLevel"));
+    gg->addWidget(tbKstLevel, 2, 1);
+    gg->addWidget(lbKstLevel, 2, 2, 1, 3);
+    vk->addWidget(pnKstGld);
+    pnKstVonBis = new QWidget(pnKst);
+    pnKstVonBis->setObjectName(QStringLiteral("pnKstVonBis"));
+    auto* gv = new QGridLayout(pnKstVonBis);
+    gv->setContentsMargins(0, 0, 0, 0);
+    const auto kstCode = [&](int zeile, const QString& caption, QLineEdit*& e, const char* name, QLabel*& l, const char* lname) {
+        e = new TMkSpeedEdit(pnKstVonBis);
+        e->setObjectName(QString::fromLatin1(name));
+        l = new QLabel(pnKstVonBis);
+        l->setObjectName(QString::fromLatin1(lname));
+        auto* c = new QLabel(caption, pnKstVonBis);
+        c->setBuddy(e);
+        gv->addWidget(c, zeile, 0);
+        gv->addWidget(e, zeile, 1);
+        gv->addWidget(l, zeile, 2);
+        EAGldGrossSchreiben(e);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { kstCodeSuchen(e); });
+        EAGldKostenstellenAuswahl(this, e, [this](QLineEdit* gewaehlt) { kstCodeSuchen(gewaehlt); });
+    };
+    kstCode(0, QStringLiteral("Von:"), edKstVon, "edKstVon", lbKstVon, "lbKstVon");
+    kstCode(1, QStringLiteral("Bis:"), edKstBis, "edKstBis", lbKstBis, "lbKstBis");
+    cbKstEinzeln = new QCheckBox(QStringLiteral("einzeln"), pnKstVonBis);
+    cbKstEinzeln->setObjectName(QStringLiteral("cbKstEinzeln"));
+    gv->addWidget(cbKstEinzeln, 0, 3);
+    vk->addWidget(pnKstVonBis);
+    pnKstVonBis->hide();
+    vl->addWidget(pnKst);
+    pnKst->hide();
+    connect(cbKstVonBis, &QCheckBox::toggled, this, [this](bool an) {
+        // A range is asked for its single cost centres first.
+        if (an)
+            cbKstEinzeln->setChecked(true);
+        pnKstGld->setVisible(!an);
+        pnKstVonBis->setVisible(an);
+    });
+    connect(tbKstLevel, &QSlider::valueChanged, this, [this](int v) {
+        fKst.fExtKstDatenLevel = v;
+        lbKstLevel->setText(EAGldKstLevelText(v));
+    });
+    connect(edKstRoot, &QLineEdit::editingFinished, this, [this] { Application().Guard(this, [this] { kstRootGeaendert(); }); });
+    ConnectGuarded(nbKstRoot, &QPushButton::clicked, [this] {
+        if (const int32_t root = EAGldSummenRootWaehlen(this, gtSuKst, fKst.fExtKstGliederung_ID)) {
+            EAGldSummenRootSetzen(fKst.fExtKstGliederung_ID, root);
+            kstAnzeigen();
+        }
+    });
+    ConnectGuarded(nbSubKst, &QPushButton::clicked, [this] {
+        if (TfmEAGldAuswSpalteD::SubSelectGld(edSubKst, gtSuKst, fKst))
+            kstAnzeigen();
+    });
+    kstAnzeigen();
+
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch(1);
     nbExport = new QPushButton(QStringLiteral("Export"), this);
@@ -239,6 +333,8 @@ void TfmEAGldBerichtZeileD::SetQuickPrint(TEAQuickPrintMode mode)
     nbExport->setVisible(an);
     pcSeiten->setTabVisible(0, !an);
     pcSeiten->setTabText(1, an ? QStringLiteral("Druckeinstellungen") : QStringLiteral("manuelle Zusammenstellung"));
+    // The cost centres only for the evaluation by cost centres.
+    pnKst->setVisible(mode == qpSachGld_KST);
     if (an) {
         ++fLaden;
         pcSeiten->setCurrentIndex(1);
@@ -270,6 +366,28 @@ void TfmEAGldBerichtZeileD::nbBuchungsjahrClick()
 {
     if (const int32_t id = BuchungsjahrWaehlen(edBuchungsjahr))
         JahrSetzen(id);
+}
+
+void TfmEAGldBerichtZeileD::kstAnzeigen()
+{
+    EAGldSummenGliederungZeigen(fKst.fExtKstGliederung_ID, edKstRoot, lbKstRoot, edSubKst, nbSubKst, true);
+    edSubKst->setEnabled(fKst.fExtKstGliederung_ID != 0 && !edKstRoot->text().isEmpty());
+    tbKstLevel->setValue(fKst.fExtKstDatenLevel);
+    lbKstLevel->setText(EAGldKstLevelText(tbKstLevel->value()));
+}
+
+void TfmEAGldBerichtZeileD::kstRootGeaendert()
+{
+    EAGldSummenRootSetzen(fKst.fExtKstGliederung_ID, EAGldSummenRootZuCode(gtSuKst, edKstRoot->text()));
+    kstAnzeigen();
+}
+
+void TfmEAGldBerichtZeileD::kstCodeSuchen(QLineEdit* e)
+{
+    // An unknown code clears the edit and its description.
+    const std::pair<QString, QString> gefunden = EAGldKostenstelleZuCode(e->text());
+    e->setText(gefunden.first);
+    (e == edKstVon ? lbKstVon : lbKstBis)->setText(gefunden.second);
 }
 
 int32_t TfmEAGldBerichtZeileD::AuswertungZuText(const QString& text)

@@ -3,6 +3,8 @@
 // chosen directly, or a column definition combined with a key-figure compilation, a print form of
 // list 108 and the filter flag.
 
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
+
 #include "base/forms/FBase.h"
 
 #include <cstdint>
@@ -12,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSlider;
 class QTabWidget;
 class TDateEdit;
 
@@ -80,16 +83,30 @@ public:
     QLineEdit* edBuchungsjahr = nullptr;
     TDateEdit *edVonDatum = nullptr, *edBisDatum = nullptr;
     QCheckBox* cbVonDatum = nullptr;
+    // The cost centres of the quick print by cost centres: a sum structure (its root, a sub-line
+    // and the level of its sums), or a from/to range of single cost centres.
+    QWidget *pnKst = nullptr, *pnKstGld = nullptr, *pnKstVonBis = nullptr;
+    QLineEdit *edKstRoot = nullptr, *edSubKst = nullptr, *edKstVon = nullptr, *edKstBis = nullptr;
+    QLabel *lbKstRoot = nullptr, *lbKstLevel = nullptr, *lbKstVon = nullptr, *lbKstBis = nullptr;
+    QPushButton *nbKstRoot = nullptr, *nbSubKst = nullptr;
+    QSlider* tbKstLevel = nullptr;
+    QCheckBox *cbKstVonBis = nullptr, *cbKstEinzeln = nullptr;
+    // The cost-centre data selection as chosen: its sum structure and the slider's level.
+    const TEAGldAuswSpalte& KstAuswahl() const { return fKst; }
 
     // What the window answers for the lists that come later.
     static std::function<void(const QString&)>& NichtVerfuegbar();
 
 private:
     void anzeigen();
+    void kstAnzeigen();
+    void kstRootGeaendert();
+    void kstCodeSuchen(QLineEdit* e);
     TEAGldBerichtZeileWahl fItm, fArbeit;
     int32_t fGemerkteAuswertung = 0;
     QString fSpaltenBeiEintritt, fZusammenstellungBeiEintritt, fAuswertungGezeigt;
     int fLaden = 0;
     TEAQuickPrintMode fQuickPrint = qpNein;
     int32_t fBuchungsjahrID = 0;
+    TEAGldAuswSpalte fKst;
 };

@@ -322,12 +322,14 @@ QStringList koreIDListe(int32_t linie, const QString& von, const QString& bis, i
                         QStringList (*bereich)(const QString&, const QString&))
 {
     QStringList ids;
-    if (!von.isEmpty())
+    // The lowest code is the empty text: a range is there when either end is.
+    const bool bereichDa = !von.isEmpty() || !bis.isEmpty();
+    if (bereichDa)
         ids = bereich(von, bis);
     else if (linie != 0)
         idsUnterLinie(linie, einheit, ids);
     // A restriction that matches nothing must not read as no restriction.
-    if (ids.isEmpty() && (!von.isEmpty() || linie != 0))
+    if (ids.isEmpty() && (bereichDa || linie != 0))
         ids << QStringLiteral("-2");
     return ids;
 }
@@ -566,7 +568,10 @@ const TKoreDimension kPrf {&TBaseEAGldAuswSpalteRow::fExtPrfGliederung_ID, &TBas
                            &idsImCodeBereich<TBaseProfitcenter>,         &einheitLesen<TBaseProfitcenter>,
                            "Prf: "};
 
-bool benannt(const TEAGldAuswSpalteEx& s, const TKoreDimension& d) { return s.Rec.*d.linie != 0 || !(s.*d.von).isEmpty(); }
+bool benannt(const TEAGldAuswSpalteEx& s, const TKoreDimension& d)
+{
+    return s.Rec.*d.linie != 0 || !(s.*d.von).isEmpty() || !(s.*d.bis).isEmpty();
+}
 
 // A selection given by structure line or code range reads the ids of that; lists given directly
 // stand.
@@ -1064,14 +1069,17 @@ void TEAGldAuswResultMgr::nachKostenarten(TEAGldAuswZeileEx& z)
     if (!z.ZeilenDaten)
         z.ZeilenDaten = std::make_unique<TEAGldAuswSpalteEx>();
     z.ZeilenDaten->Rec.SExtKoreAusZeile_Nr(eskKst);
-    QStringList kst;
-    if (fAuswertung.OrigZeilenDaten) {
-        // The selection as asked for names its cost centres by line or range, read here.
-        TEAGldAuswSpalteEx orig(*fAuswertung.OrigZeilenDaten);
-        BuildKoreIDListen(orig);
-        kst = orig.KstIDListe;
+    // A row widened into one cost centre or sum line keeps its own.
+    if (!z.KoreErweitert) {
+        QStringList kst;
+        if (fAuswertung.OrigZeilenDaten) {
+            // The selection as asked for names its cost centres by line or range, read here.
+            TEAGldAuswSpalteEx orig(*fAuswertung.OrigZeilenDaten);
+            BuildKoreIDListen(orig);
+            kst = orig.KstIDListe;
+        }
+        z.ZeilenDaten->KstIDListe = kst;
     }
-    z.ZeilenDaten->KstIDListe = kst;
     for (const auto& s : fAuswertung.Spalten)
         if (s->Rec.LSpezialspalte_Nr() != essBezeichnung && s->Rec.LExtKoreAusZeile_Nr() == eskSachkonto)
             s->Rec.SExtKoreAusZeile_Nr(eskAusZeile);

@@ -20,6 +20,7 @@
 #include "app/bwa/tests/XlsxFormat.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsBelege.h"
+#include "app/evaluation/tests/AuswertungsZeilen.h"
 #include "app/evaluation/tests/FormatSaetze.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/evaluation/EAGliederungValidator.h"
@@ -52,6 +53,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/controls/FCustBrowse.h"
 #include "platform/DesktopLauncher.h"
 #include "tests/RecordingDesktop.h"
 
@@ -79,6 +81,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include "tests/PdfText.h"
@@ -2426,6 +2429,7 @@ TEST_F(AuswResult, QuickPrintOfTheGLStructuresExportsAndPrintsTheChosenEvaluatio
     ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Drucken Sachkontogliederung"));
+        EXPECT_TRUE(d->pnKst->isHidden()) << "cost centres only for the evaluation by cost centres";
         EXPECT_FALSE(d->pcSeiten->isTabVisible(0));
         EXPECT_EQ(d->pcSeiten->tabText(1), QStringLiteral("Druckeinstellungen"));
         EXPECT_EQ(d->edZusammenstellung->text(), QStringLiteral("41")) << "layout 10 lies outside 40 to 49";
@@ -2475,6 +2479,241 @@ TEST_F(AuswResult, QuickPrintOfTheGLStructuresExportsAndPrintsTheChosenEvaluatio
     EXPECT_TRUE(gelaufen);
 }
 
+// The cost of one cost type by cost centre and month, written into the cost balances; the sum up
+// to March over some cost centres, taken from the same table.
+struct TKostenMonat {
+    const char* kst;
+    int monat;
+    const char* betrag;
+};
+void kostenEinfuegen(const std::vector<TKostenMonat>& kosten, std::map<QString, int32_t>& kst, int32_t koart, int32_t prf)
+{
+    for (const auto& k : kosten)
+        TKoreMonatTestdaten {kst[QString::fromLatin1(k.kst)], 0, koart, prf, 2024, k.monat, Currency::FromString(QString::fromLatin1(k.betrag)),
+                             Currency(), Currency()}
+            .Einfuegen();
+}
+// A line of a sum structure of cost centres: its root (0 for the root itself), the line above, its
+// position and its cost centre (0 for a sum line).
+int32_t kstLinie(int32_t root, int32_t vorgaenger, int32_t pos, int32_t kostenstelle, const char* name)
+{
+    return qktest::MandantTestDb::Insert<TBaseEAGliederung>([&](TBaseEAGliederung& r) {
+               r.SArt_Nr(gtSuKst);
+               r.fIstRoot = root == 0;
+               r.fRoot_ID = root;
+               r.fVorgaenger_ID = vorgaenger;
+               r.fPosIndex = pos;
+               r.fIstDaten = kostenstelle != 0;
+               r.fKostenstelle_ID = kostenstelle;
+               r.SBezeichnung(QString::fromLatin1(name));
+               r.SLinearSort(QStringLiteral("KST%1.%2").arg(vorgaenger).arg(pos));
+           })->fID;
+}
+Currency kostenBisMaerz(const std::vector<TKostenMonat>& kosten, std::initializer_list<const char*> codes)
+{
+    Currency r;
+    for (const auto& k : kosten)
+        for (const char* c : codes)
+            if (qstrcmp(k.kst, c) == 0 && k.monat <= 3)
+                r += Currency::FromString(QString::fromLatin1(k.betrag));
+    return r;
+}
+
+// "&EA Kostenstellen..." prints the G/L layout by cost type over the cost centres chosen in the
+// dialog's cost-centre panel: a from/to range with both ends open and "einzeln" gives one row per
+// cost centre, a range as one sum gives the range's sum, a sum structure at one level gives its
+// sum lines; every figure is the cost of the cost type, never the ledger's posting of its account.
+TEST_F(AuswResult, QuickPrintByCostCentresPrintsTheLayoutByCostTypeOverTheChosenCostCentres)
+{
+    const int32_t koart = KoreStammAnlegen<TBaseKostenart>("7400", "Miete");
+    const int32_t prf = KoreStammAnlegen<TBaseProfitcenter>("P1");
+    std::map<QString, int32_t> kst;
+    for (const char* c : {"K1", "K2", "K3"})
+        kst[QString::fromLatin1(c)] = KoreStammAnlegen<TBaseKostenstelle>(c, c);
+    const std::vector<TKostenMonat> kosten {{"K1", 1, "10.25"}, {"K2", 3, "4.10"}, {"K3", 2, "100.40"}, {"K3", 3, "0.60"}, {"K1", 5, "999"}};
+    kostenEinfuegen(kosten, kst, koart, prf);
+    const auto bisMaerz = [&](std::initializer_list<const char*> codes) {
+        return QLocale(QLocale::German).toString(kostenBisMaerz(kosten, codes).ToDouble(), 'f', 2);
+    };
+
+    // Layout 41 pulls in the G/L P&L structure; evaluation 4 of the layout reads it.
+    TEAGliederungEx saGuV, layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().fPosIndex = 41;
+    layout.Rec().SBezeichnung(QStringLiteral("Kostenarten"));
+    ASSERT_TRUE(LayoutZiehtSachkontenGuV(saGuV, layout, miete));
+    const int32_t layoutID = layout.Rec().fID;
+    ASSERT_EQ(layout.Rec().fPosIndex, 41);
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    auswertung(4, "Kosten je Kostenart", true, false, 41, layoutID, layoutID);
+
+    // A sum structure of the cost centres: administration (K1, K2) and sales (K3).
+    const int32_t wurzel = kstLinie(0, 0, 7, 0, "Bereiche");
+    const int32_t verwaltung = kstLinie(wurzel, wurzel, 10, 0, "Verwaltung");
+    kstLinie(wurzel, verwaltung, 1, kst["K1"], "");
+    kstLinie(wurzel, verwaltung, 2, kst["K2"], "");
+    const int32_t vertrieb = kstLinie(wurzel, wurzel, 20, 0, "Vertrieb");
+    kstLinie(wurzel, vertrieb, 1, kst["K3"], "");
+
+    TExportZiel ziel;
+    QStringList vorschau;
+    vorschauMitschreiben(vorschau);
+    const auto hooksZurueck = qScopeGuard([] {
+        ListenDruck::SetVorschauHook({});
+        ListenDruck::SetDruckDialogHook({});
+    });
+    const auto gedruckt = [&](const QString& text) { return vorschau.contains(text) || vorschau.contains(u'-' + text); };
+    bool gelaufen = false;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Drucken Kostenartengliederung"));
+        EXPECT_FALSE(d->pnKst->isHidden()) << "the cost centres are asked";
+        EXPECT_EQ(d->edZusammenstellung->text(), QStringLiteral("41"));
+        EXPECT_EQ(d->lbSpalten->text(), QStringLiteral("Kosten je Kostenart"));
+        EXPECT_EQ(d->lbKstLevel->text(), QStringLiteral("Ausgewählte Summe"));
+        EXPECT_FALSE(d->nbSubKst->isEnabled()) << "no structure chosen";
+        tippen(d->edBisDatum, QStringLiteral("31032024"));
+        QTest::keyClick(d->edBisDatum, Qt::Key_Tab);
+        QApplication::processEvents();
+
+        // A range with both ends open, each cost centre alone.
+        d->cbKstVonBis->setFocus();
+        QTest::keyClick(d->cbKstVonBis, Qt::Key_Space);
+        EXPECT_TRUE(d->cbKstEinzeln->isChecked()) << "a range starts with its single cost centres";
+        EXPECT_TRUE(d->pnKstGld->isHidden());
+        EXPECT_FALSE(d->pnKstVonBis->isHidden());
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
+        for (const char* k : {"K1", "K2", "K3"}) {
+            SCOPED_TRACE(k);
+            EXPECT_TRUE(vorschau.contains(QStringLiteral("%1 %1").arg(QString::fromLatin1(k)))) << "a row of its own";
+            EXPECT_TRUE(gedruckt(bisMaerz({k}))) << vorschau.join(u'|').toStdString();
+        }
+        EXPECT_TRUE(vorschau.contains(QStringLiteral("7400 Miete"))) << "the account's line reads its cost type";
+        EXPECT_FALSE(gedruckt(QStringLiteral("30,25"))) << "the ledger's rent is not the cost of the cost type";
+        EXPECT_FALSE(gedruckt(QStringLiteral("120,50"))) << "no account line is left";
+
+        // K2 to K3 as one sum; a code typed in small letters is found in capitals.
+        vorschau.clear();
+        tippen(d->edKstVon, QStringLiteral("k2"));
+        QTest::keyClick(d->edKstVon, Qt::Key_Tab);
+        EXPECT_EQ(d->edKstVon->text(), QStringLiteral("K2"));
+        EXPECT_EQ(d->lbKstVon->text(), QStringLiteral("K2"));
+        // F4 in the upper end lists the cost centres; the one chosen is looked up.
+        ui.services.ExpectModal(QStringLiteral("fmKostenstelleB"), [](TFormBase* f) {
+            auto* b = static_cast<TFormCustomBrowse*>(f);
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                if (b->lvData->topLevelItem(i)->text(0).trimmed() == QStringLiteral("K3"))
+                    b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+            if (b->ModalResult() == mrNone)
+                b->SetModalResult(mrCancel);
+        });
+        d->edKstBis->setFocus();
+        QTest::keyClick(d->edKstBis, Qt::Key_F4);
+        QApplication::setActiveWindow(d);
+        EXPECT_EQ(d->edKstBis->text(), QStringLiteral("K3"));
+        EXPECT_EQ(d->lbKstBis->text(), QStringLiteral("K3"));
+        d->cbKstEinzeln->setFocus();
+        QTest::keyClick(d->cbKstEinzeln, Qt::Key_Space);
+        EXPECT_FALSE(d->cbKstEinzeln->isChecked());
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_TRUE(gedruckt(bisMaerz({"K2", "K3"}))) << vorschau.join(u'|').toStdString();
+        EXPECT_FALSE(gedruckt(bisMaerz({"K1"})));
+
+        // The sum structure by its code, at one level of sums.
+        vorschau.clear();
+        d->cbKstVonBis->setFocus();
+        QTest::keyClick(d->cbKstVonBis, Qt::Key_Space);
+        EXPECT_FALSE(d->pnKstGld->isHidden());
+        tippen(d->edKstRoot, QStringLiteral("8"));
+        QTest::keyClick(d->edKstRoot, Qt::Key_Tab);
+        EXPECT_TRUE(d->edKstRoot->text().isEmpty()) << "no sum structure 8";
+        EXPECT_TRUE(d->lbKstRoot->text().isEmpty());
+        EXPECT_FALSE(d->nbSubKst->isEnabled());
+        // The list of the sum cost centres gives the root.
+        QString titel;
+        QTimer::singleShot(0, [&titel] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* lv = w ? w->findChild<QTreeWidget*>(QStringLiteral("lvData")) : nullptr;
+            if (!lv || lv->topLevelItemCount() == 0) {
+                ADD_FAILURE() << "no list of the sum cost centres";
+                if (w)
+                    w->reject();
+                return;
+            }
+            titel = w->windowTitle();
+            lv->setCurrentItem(lv->topLevelItem(0));
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        QTest::mouseClick(d->nbKstRoot, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(titel, QStringLiteral("Summenkostenstellen"));
+        EXPECT_EQ(d->edKstRoot->text(), QStringLiteral("7"));
+        EXPECT_EQ(d->lbKstRoot->text(), QStringLiteral("Bereiche"));
+        EXPECT_TRUE(d->nbSubKst->isEnabled());
+        d->tbKstLevel->setFocus();
+        QTest::keyClick(d->tbKstLevel, Qt::Key_Left);
+        EXPECT_EQ(d->lbKstLevel->text(), QStringLiteral("Alle Kostenstellen einzeln"));
+        QTest::keyClick(d->tbKstLevel, Qt::Key_Right);
+        QTest::keyClick(d->tbKstLevel, Qt::Key_Right);
+        EXPECT_EQ(d->lbKstLevel->text(), QStringLiteral("Untersummen: 1 Hierarchiestufen"));
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_TRUE(vorschau.contains(QStringLiteral("Verwaltung")) && vorschau.contains(QStringLiteral("Vertrieb")))
+            << vorschau.join(u'|').toStdString();
+        EXPECT_TRUE(gedruckt(bisMaerz({"K1", "K2"})));
+        EXPECT_TRUE(gedruckt(bisMaerz({"K3"})));
+
+        // A sum line below the root, as its own sum; its workbook goes to the export folder.
+        QStringList angeboten;
+        QTimer::singleShot(0, [&angeboten] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* tree = w ? w->findChild<QTreeWidget*>(QStringLiteral("vtGliederung")) : nullptr;
+            if (!tree) {
+                ADD_FAILURE() << "no choice of the sum line";
+                if (w)
+                    w->reject();
+                return;
+            }
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                angeboten << (*it)->text(0);
+            tree->setCurrentItem(tree->topLevelItem(1));
+            QTest::keyClick(tree, Qt::Key_Return);
+        });
+        QTest::mouseClick(d->nbSubKst, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(angeboten, (QStringList {QStringLiteral("Verwaltung"), QStringLiteral("Vertrieb")})) << "sum lines only";
+        EXPECT_EQ(d->edSubKst->text(), QStringLiteral("Vertrieb"));
+        EXPECT_EQ(d->lbKstRoot->text(), QStringLiteral("Bereiche"));
+        d->tbKstLevel->setFocus();
+        QTest::keyClick(d->tbKstLevel, Qt::Key_Left);
+        EXPECT_EQ(d->lbKstLevel->text(), QStringLiteral("Ausgewählte Summe"));
+        QTest::keyClick(d->nbExport, Qt::Key_Space);
+        QApplication::processEvents();
+        ASSERT_EQ(ziel.desktop.calls.size(), 1u) << "the workbook is opened";
+        bool vertriebGefunden = false, verwaltungGefunden = false;
+        // The cells hold numbers: compared in whole cents, on either side.
+        const auto cent = [](const Currency& c) { return std::llround(std::abs(c.ToDouble()) * 100); };
+        QStringList zellen;
+        for (const auto& [zelle, wert] : XlsxZellen(ziel.desktop.calls[0].value(1))) {
+            bool zahl = false;
+            const long long c = std::llround(std::abs(wert.toDouble(&zahl)) * 100);
+            vertriebGefunden = vertriebGefunden || (zahl && c == cent(kostenBisMaerz(kosten, {"K3"})));
+            verwaltungGefunden = verwaltungGefunden || (zahl && c == cent(kostenBisMaerz(kosten, {"K1", "K2"})));
+            zellen << wert;
+        }
+        EXPECT_TRUE(vertriebGefunden) << zellen.join(u'|').toStdString();
+        EXPECT_FALSE(verwaltungGefunden);
+        gelaufen = true;
+        QTest::keyClick(d->nbAbbrechen, Qt::Key_Space);
+    });
+    hauptMenueWaehlen(main, {"Kostenrechnung", "A&uswertungen", "&EA Kostenstellen..."});
+    EXPECT_TRUE(gelaufen);
+}
+
 // An evaluation whose row asks for the sum lines of a cost-centre structure: picked in the
 // browse, its row's data selection confirmed with F12, it shows one row per sum line under the
 // grand total, each agreeing to the cent with the cost balances of its cost centres, and a column
@@ -2491,38 +2730,17 @@ TEST_F(AuswResult, AnEvaluationWhoseRowAsksForTheSumLinesOfACostCentreStructureS
     for (const char* c : {"K1", "K2", "K3", "K4"})
         kst[QString::fromLatin1(c)] = KoreStammAnlegen<TBaseKostenstelle>(c);
     // Cost balances by cost centre and month; the sums below are taken from this table alone.
-    const struct {
-        const char* kst;
-        int monat;
-        const char* betrag;
-    } salden[] = {{"K1", 1, "10.25"}, {"K1", 3, "4.10"}, {"K2", 2, "5.05"}, {"K3", 3, "100.40"}, {"K4", 2, "1000"}, {"K3", 4, "77"}};
-    for (const auto& s : salden)
-        TKoreMonatTestdaten {kst[QString::fromLatin1(s.kst)], 0, koart, prf, 2024, s.monat, C(s.betrag), Currency(), Currency()}.Einfuegen();
-    const auto bisMaerz = [&](std::initializer_list<const char*> codes) {
-        Currency r;
-        for (const auto& s : salden)
-            for (const char* c : codes)
-                if (qstrcmp(s.kst, c) == 0 && s.monat <= 3)
-                    r += C(s.betrag);
-        return r;
-    };
-    const auto gld = [](int32_t vorgaenger, int32_t pos, int32_t kostenstelle, const char* name) {
-        return qktest::MandantTestDb::Insert<TBaseEAGliederung>([&](TBaseEAGliederung& r) {
-                   r.fVorgaenger_ID = vorgaenger;
-                   r.fPosIndex = pos;
-                   r.fIstDaten = kostenstelle != 0;
-                   r.fKostenstelle_ID = kostenstelle;
-                   r.SBezeichnung(QString::fromLatin1(name));
-                   r.SLinearSort(QStringLiteral("KST%1.%2").arg(vorgaenger).arg(pos));
-               })->fID;
-    };
-    const int32_t wurzel = gld(0, 1, 0, "Kostenstellen");
-    const int32_t verwaltung = gld(wurzel, 10, 0, "Verwaltung");
-    gld(verwaltung, 1, kst["K1"], "");
-    gld(verwaltung, 2, kst["K2"], "");
-    const int32_t vertrieb = gld(wurzel, 20, 0, "Vertrieb");
-    gld(vertrieb, 1, kst["K3"], "");
-    gld(wurzel, 30, kst["K4"], "");
+    const std::vector<TKostenMonat> salden {{"K1", 1, "10.25"}, {"K1", 3, "4.10"}, {"K2", 2, "5.05"},
+                                            {"K3", 3, "100.40"}, {"K4", 2, "1000"}, {"K3", 4, "77"}};
+    kostenEinfuegen(salden, kst, koart, prf);
+    const auto bisMaerz = [&](std::initializer_list<const char*> codes) { return kostenBisMaerz(salden, codes); };
+    const int32_t wurzel = kstLinie(0, 0, 1, 0, "Kostenstellen");
+    const int32_t verwaltung = kstLinie(wurzel, wurzel, 10, 0, "Verwaltung");
+    kstLinie(wurzel, verwaltung, 1, kst["K1"], "");
+    kstLinie(wurzel, verwaltung, 2, kst["K2"], "");
+    const int32_t vertrieb = kstLinie(wurzel, wurzel, 20, 0, "Vertrieb");
+    kstLinie(wurzel, vertrieb, 1, kst["K3"], "");
+    kstLinie(wurzel, wurzel, 30, kst["K4"], "");
 
     TEAGliederungEx kennz;
     kennz.InitAsNewSumme(gtKennzahlen);

@@ -27,3 +27,28 @@ inline std::unique_ptr<TEAGldAuswSpalteEx> spalte(const char* mc, const char* fo
     s->Formel = QString::fromLatin1(formel);
     return s;
 }
+
+// A G/L P&L structure of every account and, in layout, a line pulling in (at every level) the sum
+// of that structure holding the account; both saved. False when no sum holds the account.
+inline bool LayoutZiehtSachkontenGuV(TEAGliederungEx& saGuV, TEAGliederungEx& layout, int32_t konto)
+{
+    saGuV.InitAsNewSumme(gtSaGuV);
+    saGuV.Rec().SBezeichnung(QStringLiteral("Sachkonten-GuV"));
+    saGuV.SucheFehlendeKonten();
+    saGuV.Speichern();
+    TEAGliederungEx* summe = nullptr;
+    for (TEAGliederungEx* k : saGuV.Lebende())
+        if (!summe && k->SearchByKontoID(konto))
+            summe = k;
+    if (!summe)
+        return false;
+    auto* zieht = new TEAGliederungEx(&layout);
+    zieht->InitAsNewSumme(gtAuswertung);
+    zieht->Rec().SBezeichnung(QStringLiteral("Aufwand"));
+    zieht->Rec().SExtDatenArt_Nr(eaaSaGuV);
+    zieht->Rec().fExtEAGliederung_ID = saGuV.Rec().fID;
+    zieht->Rec().fExtSubEAGld_ID = summe->Rec().fID;
+    zieht->Rec().SExtDatenLevelArt_Nr(elaAlle);
+    layout.Speichern();
+    return true;
+}

@@ -504,25 +504,10 @@ TEST_F(EAGldAuswErweitern, TranslatedToCostTypesALayoutReadsTheCostCentresAskedF
         if (qstrcmp(k.kst, "K4") < 0)
             werbungBisK3 += C(k.betrag);
 
-    TEAGliederungEx saGuV;
-    saGuV.InitAsNewSumme(gtSaGuV);
-    saGuV.Rec().SBezeichnung(QStringLiteral("Sachkonten-GuV"));
-    saGuV.SucheFehlendeKonten();
-    saGuV.Speichern();
-    TEAGliederungEx* summe = saGuV.Lebende().empty() ? nullptr : saGuV.Lebende().front();
-    ASSERT_NE(summe, nullptr);
-    ASSERT_NE(summe->SearchByKontoID(werbung), nullptr);
-    TEAGliederungEx layout;
+    TEAGliederungEx saGuV, layout;
     layout.InitAsNewSumme(gtAuswertung);
     layout.Rec().SBezeichnung(QStringLiteral("Aufwand je Kostenart"));
-    auto* zieht = new TEAGliederungEx(&layout);
-    zieht->InitAsNewSumme(gtAuswertung);
-    zieht->Rec().SBezeichnung(QStringLiteral("Aufwand"));
-    zieht->Rec().SExtDatenArt_Nr(eaaSaGuV);
-    zieht->Rec().fExtEAGliederung_ID = saGuV.Rec().fID;
-    zieht->Rec().fExtSubEAGld_ID = summe->Rec().fID;
-    zieht->Rec().SExtDatenLevelArt_Nr(elaAlle);
-    layout.Speichern();
+    ASSERT_TRUE(LayoutZiehtSachkontenGuV(saGuV, layout, werbung));
 
     // The cost type's line reads in the sign its account's line had.
     int64_t vorzeichen = 0;

@@ -2002,7 +2002,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miKostenrechnungKostenerfassungZeitraumKopieren", "Eigen: fmUWKopieren"},
     {"miKostenrechnungKostenerfassungBerechnen", "Modal: fmAutoKore"},
     {"acKoartSaldoExport", "nicht verfügbar"},
-    {"acAuswertungEAKostenstellen", "nicht verfügbar"},
+    {"acAuswertungEAKostenstellen", "Modal: fmEAGldBerichtZeileD"},
     {"miKostenrechnungKoreBudgetverwaltenBudgeterfassen", "Eigen: fmKoreBudget"},
     {"miKostenrechnungKoreBudgetverwaltenBudgetbuchen", "Eigen: fmKoreBudgetAdd"},
     {"miKostenrechnungKoreBudgetverwaltenBudgetkopieren", "Information: Kein Vorjahr vorhanden!"},
