@@ -9,6 +9,10 @@
 #include "app/assets/tests/AfaFixture.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/balancecache/cache/SaldoCacheZeilen.h"
+#include "app/evaluation/tests/Zeilenauswahlen.h"
+#include "app/structures/EAGldFormeln.h"
+#include "app/structures/EAGldSaldoAbfrage.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
 #include <QtXml/QDomDocument>
@@ -219,6 +223,63 @@ TEST_F(DAUtilitiesAfa, TheBalanceCacheTakesTheYearAndTheYearBeforeFromTheRegiste
             EXPECT_EQ(r->GetWert(false, 14), feld(f, 20)) << "Zugang " << jahr;
         }
     }
+}
+
+// The balance cache keeps the register's values in its euro half alone; they reach a structure's
+// line formulas as its print computes them (the primary half by default) and a stored evaluation's
+// rows whichever currency half the row selection reads.
+TEST_F(DAUtilitiesAfa, TheRegistersValuesReachLineFormulasAndEvaluationsInEitherCurrencyHalf)
+{
+    const QStringList f = zeilen(DAUtilities::Anlagebewegungen(QStringLiteral("2024"), QString(), QString(), 3)).at({QStringLiteral("0400"), 0});
+    const Currency zugang = feld(f, 20), buchwert = feld(f, 15);
+    ASSERT_NE(zugang, Currency());
+    ASSERT_NE(buchwert, Currency());
+    auto kennz = std::make_unique<TEAGliederungEx>();
+    kennz->InitAsNewSumme(gtKennzahlen);
+    kennz->Rec().SBezeichnung(QStringLiteral("Anlagen"));
+    const auto linie = [&](TSaldoCacheAfABetragArt art) {
+        auto* n = new TEAGliederungEx(kennz.get());
+        n->InitAsNewSumme(gtKennzahlen);
+        n->Rec().SBezeichnung(SaldoCacheAfAFunktionsname(art));
+        n->Formel = QStringLiteral("=%1(\"@%2\")").arg(SaldoCacheAfAFunktionsname(art)).arg(kontoVon(anlagenKonto));
+        return n;
+    };
+    const TEAGliederungEx* zu = linie(scfZugang);
+    const TEAGliederungEx* ende = linie(scfBuchwert_Ende);
+    kennz->Speichern();
+
+    {
+        TEAGldSaldoAbfrage q(SaldoCacheQuelle());
+        q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        TSaldoCacheCfgWithEAGld formeln(*kennz, q);
+        formeln.Berechne();
+        EXPECT_FALSE(formeln.Wert(*zu).fehler) << formeln.Wert(*zu).meldung.toStdString();
+        EXPECT_EQ(Currency::FromDouble(formeln.Wert(*zu).wert), zugang);
+        EXPECT_EQ(Currency::FromDouble(formeln.Wert(*ende).wert), buchwert);
+    }
+
+    const int32_t auswID = qktest::MandantTestDb::Insert<TEAGldAuswertung>([](TEAGldAuswertung& a) {
+                               a.fCode = 1;
+                               a.SBezeichnung(QStringLiteral("Anlagen"));
+                           })->fID;
+    qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) {
+        z.fEAGldAuswertung_ID = auswID;
+        z.fPosIndex = 1;
+        z.fEAGliederung_ID = kennz->Rec().fID;
+    });
+    qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+        r.fEAGldAuswertung_ID = auswID;
+        r.fPosIndex = 1;
+        r.SMatchcode(QStringLiteral("JAHR"));
+        r.SZeitModus_Von_Nr(easRelJaenner);
+    });
+    JeZeilenauswahlBerechnen(auswID, QDate(2024, 12, 31), [&](TEAGldAuswResultRow& root) {
+        ASSERT_EQ(root.SubRows().Count(), 2);
+        for (const auto& [i, wert] : {std::pair {0, zugang}, {1, buchwert}}) {
+            ASSERT_FALSE(root.SubRows().GetItem(i)->Items().empty()) << i;
+            EXPECT_EQ(root.SubRows().GetItem(i)->Item(0)->Wert, wert) << i;
+        }
+    });
 }
 
 // A register of two accounts whose years the export reads from the run's group sums: on 0400 a

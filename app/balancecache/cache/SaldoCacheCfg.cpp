@@ -233,7 +233,8 @@ Currency TSaldoCacheCfg::AfaWert(TSaldoCacheAfABetragArt BetragArt, const QStrin
             continue;
         const QString e = roh.startsWith(u'+') ? roh.mid(1) : roh;
         item->CheckData();
-        r += item->AfAWert(kontoNummer(e), Datenauswahl_Waehrung_Primaer, BetragArt);
+        // The register's values are kept in the euro half alone; any currency half reads them there.
+        r += item->AfAWert(kontoNummer(e), false, BetragArt);
     }
     return r;
 }
@@ -245,7 +246,9 @@ Currency TSaldoCacheCfg::koreWert(TSaldoCacheBJListKore* liste, int32_t koart)
     QStringList profits = Datenauswahl_Kore_PrfIDList;
     if (profits.isEmpty())
         profits.append(QStringLiteral("0"));
-    const bool prim = Datenauswahl_Waehrung_Primaer;
+    // Quantities are no currency: their actual values are kept in the euro half alone, so they
+    // read there whichever half the query selects.
+    const bool prim = Datenauswahl_Waehrung_Primaer && LArt() != scaMenge && LArt() != scaMengeBudget;
     const auto wert = [&](TSaldoCacheBJBase* item, int32_t p, int von, int bis) {
         auto* k = static_cast<TSaldoCacheBJKoreBase*>(item);
         k->CheckData();

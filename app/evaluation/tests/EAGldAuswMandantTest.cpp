@@ -9,11 +9,14 @@
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/StdGliederungen.h"
 
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsBelege.h"
+#include "app/evaluation/tests/Zeilenauswahlen.h"
 
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -373,6 +376,52 @@ TEST_F(EAGldAuswMandant, KeyFigureRowsReadTheTermsOfTheirAccountsAndTheClientDat
     EXPECT_EQ(root->SubRows().GetItem(3)->Item(0)->Wert, C("1"));
     ASSERT_EQ(mgr.Fehler().size(), 1) << mgr.Fehler().join(u'\n').toStdString();
     EXPECT_TRUE(mgr.Fehler().front().contains(QStringLiteral("Falsch"))) << mgr.Fehler().front().toStdString();
+}
+
+// Cost quantities are kept in the euro half of the balance cache alone; a stored evaluation shows
+// them in a column by cost type whichever currency half its row selection reads: none stored (the
+// primary half), the plain selection (euros) and the primary currency box; so does a quantity
+// column.
+TEST_F(EAGldAuswMandant, CostQuantitiesShowInAColumnByCostTypeWhateverCurrencyHalfTheRowReads)
+{
+    const int32_t material = KostenartInStueck();
+    const int32_t buero = KoreStammAnlegen<TBaseKostenstelle>("K1", "Büro");
+    const int32_t zentrale = KoreStammAnlegen<TBaseProfitcenter>("P1", "Zentrale");
+    const auto c = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+    TKoreMonatTestdaten {buero, 0, material, zentrale, 2024, 2, c("50"), Currency(), Currency(), c("4")}.Einfuegen();
+    TKoreMonatTestdaten {buero, 0, material, zentrale, 2024, 3, c("25"), Currency(), Currency(), c("3")}.Einfuegen();
+
+    auto kennz = std::make_unique<TEAGliederungEx>();
+    kennz->InitAsNewSumme(gtKennzahlen);
+    kennz->Rec().SBezeichnung(QStringLiteral("Mengen"));
+    const auto linie = [&](const char* bez, const QString& formel) { return formelLinie(kennz.get(), bez, formel); };
+    linie("Stück", QStringLiteral("=MengeGld(\"@K%1\", \"Stk\")").arg(material));
+    linie("Alle Stück", QStringLiteral("=Menge(\"Stk\")"));
+    linie("Kosten", QStringLiteral("=KstSaldo(%1, \"@K%2\")").arg(buero).arg(material));
+    kennz->Speichern();
+    const int32_t auswID = auswertungMitZeile(9, "Mengen", kennz->Rec().fID);
+    // The second column reads the quantities where the first reads the values.
+    for (const char* datenArt : {"", "M"})
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& r) {
+            r.fEAGldAuswertung_ID = auswID;
+            r.fPosIndex = *datenArt ? 2 : 1;
+            r.SMatchcode(QString::fromLatin1(*datenArt ? "MENGE" : "JAHR"));
+            r.SZeitModus_Von_Nr(easRelJaenner);
+            r.SExtKoreAusZeile_Nr(eskKoart);
+            r.SDatenArt(QString::fromLatin1(datenArt));
+        });
+
+    JeZeilenauswahlBerechnen(auswID, QDate(2024, 3, 31), [](TEAGldAuswResultRow& root) {
+        ASSERT_EQ(root.SubRows().Count(), 3);
+        // February's and March's pieces and costs of the cost centre; its pieces in the quantity column.
+        const char* erwartet[] = {"7", "7", "75"};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_GE(root.SubRows().GetItem(i)->Items().size(), 2u);
+            EXPECT_EQ(root.SubRows().GetItem(i)->Item(0)->Wert, C(erwartet[i]));
+            EXPECT_EQ(root.SubRows().GetItem(i)->Item(1)->Wert, C("7"));
+        }
+    });
 }
 
 TEST_F(EAGldAuswMandant, ColumnFormulasReadTheAccountsOfTheirRowThroughTheRowInfo)

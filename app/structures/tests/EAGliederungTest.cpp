@@ -1806,15 +1806,7 @@ TEST_F(EAGliederungMandant, TheLineFunctionsReadTermsFixedAssetsCostValuesQuanti
     TEAGliederungEx* mietZeile = basis->SearchByKontoID(miete);
     basis->Speichern();
 
-    const int32_t stueck = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& r) {
-                               r.SKurzbezeichnung(QStringLiteral("Stk"));
-                               r.SBezeichnung(QStringLiteral("Stück"));
-                           })->fID;
-    const int32_t material = qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
-                                 r.SCode(QStringLiteral("KA1"));
-                                 r.SBezeichnung(QStringLiteral("Material"));
-                                 r.fMengeneinheit_ID = stueck;
-                             })->fID;
+    const int32_t material = KostenartInStueck();
     const int32_t lohn = KoreStammAnlegen<TBaseKostenart>("KA2", "Lohn");
     const int32_t buero = KoreStammAnlegen<TBaseKostenstelle>("K1", "Büro");
     const int32_t auftrag = KoreStammAnlegen<TBaseKostentraeger>("T1", "Auftrag");
@@ -1849,12 +1841,13 @@ TEST_F(EAGliederungMandant, TheLineFunctionsReadTermsFixedAssetsCostValuesQuanti
     const QString ertragG = QStringLiteral("\"%1\"").arg(basis->Lebende()[3]->MyGUID());
     const QString ka1 = QStringLiteral("\"@K%1\"").arg(material);
     const QString beide = QStringLiteral("\"@K%1,@K%2\"").arg(material).arg(lohn);
-    // The register's values and the cost quantities fill the euro half of the balance cache only.
+    // The register's values and the cost quantities are kept in the euro half of the balance cache
+    // alone; a client in euros reads every value alike in either half, the default one included.
     TSaldoCacheCfg& cfg = *q.Quelle().Abfrage(q.Von(), q.Bis());
+    ASSERT_TRUE(cfg.Datenauswahl_Waehrung_Primaer) << "a line formula reads the primary half by default";
     const struct {
         QString formel;
         double wert;
-        bool euro = false;
     } zahlen[] = {
         {QStringLiteral("Kurzfristig(%1)").arg(bankG), 1090.25},
         {QStringLiteral("Mittelfristig(%1)").arg(bankG), 0},
@@ -1869,31 +1862,34 @@ TEST_F(EAGliederungMandant, TheLineFunctionsReadTermsFixedAssetsCostValuesQuanti
         {QStringLiteral("KtrSaldo(%1, %2)").arg(auftrag).arg(ka1), -8},
         {QStringLiteral("KtrSaldo(%1, %2)").arg(auftrag + 99).arg(ka1), 0},
         // The cost centre's 4 pieces and the cost object's 2 with their signs.
-        {QStringLiteral("MengeGld(%1, \"Stk\")").arg(ka1), 2, true},
-        {QStringLiteral("MengeGld(%1, \"Stk\") + MengeGld(%1, \"kg\")").arg(ka1), 2, true},
-        {QStringLiteral("MengeGld(%1, \"Stk\")").arg(beide), 2, true},
-        {QStringLiteral("MengeBudgetiertGld(%1, \"Stk\")").arg(ka1), 0, true},
-        {QStringLiteral("Menge(\"Stk\")"), 2, true},
-        {QStringLiteral("Menge(\"kg\")"), 0, true},
+        {QStringLiteral("MengeGld(%1, \"Stk\")").arg(ka1), 2},
+        {QStringLiteral("MengeGld(%1, \"Stk\") + MengeGld(%1, \"kg\")").arg(ka1), 2},
+        {QStringLiteral("MengeGld(%1, \"Stk\")").arg(beide), 2},
+        {QStringLiteral("MengeBudgetiertGld(%1, \"Stk\")").arg(ka1), 0},
+        {QStringLiteral("Menge(\"Stk\")"), 2},
+        {QStringLiteral("Menge(\"kg\")"), 0},
     };
-    for (const auto& fall : zahlen) {
-        SCOPED_TRACE(fall.formel.toStdString());
-        cfg.Datenauswahl_Waehrung_Primaer = !fall.euro;
-        auto* r = dynamic_cast<TValueFloat*>(rechne(fall.formel));
-        ASSERT_NE(r, nullptr);
-        EXPECT_DOUBLE_EQ(double(r->GetValue()), fall.wert);
+    for (const bool primaer : {true, false}) {
+        SCOPED_TRACE(primaer ? "primary half" : "euro half");
+        cfg.Datenauswahl_Waehrung_Primaer = primaer;
+        for (const auto& fall : zahlen) {
+            SCOPED_TRACE(fall.formel.toStdString());
+            auto* r = dynamic_cast<TValueFloat*>(rechne(fall.formel));
+            ASSERT_NE(r, nullptr);
+            EXPECT_DOUBLE_EQ(double(r->GetValue()), fall.wert);
+        }
+        for (int a = 0; a < SaldoCacheAfABetragArten; ++a) {
+            const QString name = SaldoCacheAfAFunktionsname(TSaldoCacheAfABetragArt(a));
+            SCOPED_TRACE(name.toStdString());
+            auto* r = dynamic_cast<TValueFloat*>(rechne(name + QStringLiteral("(%1)").arg(bankG)));
+            ASSERT_NE(r, nullptr);
+            EXPECT_DOUBLE_EQ(double(r->GetValue()), a + 1.0);
+            r = dynamic_cast<TValueFloat*>(rechne(name + QStringLiteral("(\"%1\")").arg(mietZeile->MyGUID())));
+            ASSERT_NE(r, nullptr);
+            EXPECT_DOUBLE_EQ(double(r->GetValue()), 0.0) << "an account without assets";
+        }
     }
-    cfg.Datenauswahl_Waehrung_Primaer = false;
-    for (int a = 0; a < SaldoCacheAfABetragArten; ++a) {
-        const QString name = SaldoCacheAfAFunktionsname(TSaldoCacheAfABetragArt(a));
-        SCOPED_TRACE(name.toStdString());
-        auto* r = dynamic_cast<TValueFloat*>(rechne(name + QStringLiteral("(%1)").arg(bankG)));
-        ASSERT_NE(r, nullptr);
-        EXPECT_DOUBLE_EQ(double(r->GetValue()), a + 1.0);
-        r = dynamic_cast<TValueFloat*>(rechne(name + QStringLiteral("(\"%1\")").arg(mietZeile->MyGUID())));
-        ASSERT_NE(r, nullptr);
-        EXPECT_DOUBLE_EQ(double(r->GetValue()), 0.0) << "an account without assets";
-    }
+    cfg.Datenauswahl_Waehrung_Primaer = true;
     const struct {
         QString formel;
         QString text;

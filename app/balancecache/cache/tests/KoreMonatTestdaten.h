@@ -52,3 +52,17 @@ int32_t KoreStammAnlegen(const char* code, const char* name = "")
                r.SBezeichnung(QString::fromLatin1(name));
            })->fID;
 }
+
+// The cost type "KA1" "Material" counted in pieces ("Stk"); its id.
+inline int32_t KostenartInStueck()
+{
+    const int32_t stueck = qktest::MandantTestDb::Insert<TBaseMengeneinheit>([](TBaseMengeneinheit& r) {
+                               r.SKurzbezeichnung(QStringLiteral("Stk"));
+                               r.SBezeichnung(QStringLiteral("Stück"));
+                           })->fID;
+    return qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+               r.SCode(QStringLiteral("KA1"));
+               r.SBezeichnung(QStringLiteral("Material"));
+               r.fMengeneinheit_ID = stueck;
+           })->fID;
+}
