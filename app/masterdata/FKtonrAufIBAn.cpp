@@ -316,6 +316,9 @@ int BankverbindungenExportieren(TIbanAuswahl auswahl, const QString& datei)
     }
     daten.leser = std::move(leser);
     const int zeilen = int(daten.zeilen.size());
+    // An empty file would only confuse the bank's service.
+    if (zeilen == 0)
+        throw Exception(QStringLiteral("Keine Bankverbindungen für den Export gefunden!"));
     ListenDruck::TStapelDruckMgr stapel;
     stapel.customPrintOptions = &daten;
     stapel.VorbereitenOhneDlg(formular.get(), ListenDruck::kUebersichtsliste, false, dmDatei, 1);

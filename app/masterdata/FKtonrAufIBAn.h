@@ -39,6 +39,7 @@ int IbanRueckdateiImportieren(const QString& datei, TIbanAuswahl auswahl, TLogHe
 bool FuerHausbankExport(TAdresseBank& ab, TIbanAuswahl auswahl);
 // Writes the connections the export takes to the file through the overview form of the bank
 // connections (the client's form of code 513, else the program's); answers the rows written.
+// None to write is an error.
 int BankverbindungenExportieren(TIbanAuswahl auswahl, const QString& datei);
 // The letter to the house bank that goes with the export; the Austrian conversion service asks
 // for its own paragraph.

@@ -307,6 +307,17 @@ TEST_F(KtonrAufIBAn, StepTwoExportsTheConnectionsTheServiceTakesAndPreparesTheMa
     const int32_t zuHoch = bank(at, "A", 2, "99000", "");
     const int32_t deutsch = bank(de, "D", 3, "37040044", "COBADEFFXXX");
     hausbankES(oesterreich);
+    {
+        // Nothing to export is said, and no mail goes out.
+        auto* d = oeffnen();
+        ASSERT_NE(d, nullptr);
+        ui.services.ExpectMessage(QStringLiteral("Keine Bankverbindungen für den Export gefunden!"), mrOk);
+        Taste(d->nbSchritt2, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(umgebung.desktop.calls.isEmpty());
+        d->close();
+        QApplication::processEvents();
+    }
     const int32_t kunde = Adresse("Kunde Eins", true, false);
     const int32_t lieferant = Adresse("Lieferant Zwei", false, true);
     verbindung(kunde, at, oesterreich, "12-345");
