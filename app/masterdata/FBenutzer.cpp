@@ -14,6 +14,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlSegment.h"
@@ -400,6 +401,18 @@ void TfmBenutzerD::Init()
         SecuritysafeSetEnabled(w, admin);
     TFormBaseGeloeschtD::Init();
     FAnzeigeAendern = false;
+}
+
+void TfmBenutzerD::FormShow()
+{
+    TFormBaseGeloeschtD::FormShow();
+    // In the in-house customer administration the fourth information is the user's password at
+    // the ticket system: never shown in the clear.
+    const bool ticketPasswort = !EigenverwaltungActiv.isEmpty();
+    if (auto* dl = qobject_cast<QFormLayout*>(tsDiverse->layout()))
+        if (auto* label = qobject_cast<QLabel*>(dl->labelForField(edInformation4)))
+            label->setText(ticketPasswort ? QStringLiteral("OTRS Passwort:") : QStringLiteral("Information &4:"));
+    edInformation4->setEchoMode(ticketPasswort ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 int32_t TfmBenutzerD::bearbeiteterBenutzer()

@@ -72,6 +72,7 @@ public:
     ~TfmBenutzerD() override;
 
     void Init() override;
+    void FormShow() override;
     void Validate() override;
     void DoSave() override;
     void DoLoad() override;

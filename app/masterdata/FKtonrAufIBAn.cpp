@@ -1,6 +1,9 @@
 #include "app/masterdata/FKtonrAufIBAn.h"
 
 #include "app/masterdata/FBank.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/StapelDruck.h"
+#include "report/forms/StandardForms.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -9,9 +12,12 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
@@ -108,6 +114,9 @@ void bicSpeichern(int32_t bankID, const QString& bic)
 }
 
 void logNachricht(const QString& text) { ProtokollLogMeldung(text, 7); }
+
+// The page of the Austrian payment-standards body that describes the conversion service.
+const QString kKonvertierungsServiceSeite = QStringLiteral("www.stuzza.at");
 
 } // namespace
 
@@ -246,6 +255,97 @@ int IbanRueckdateiImportieren(const QString& datei, TIbanAuswahl auswahl, TLogHe
         }
     }
     return umgestellt;
+}
+
+bool FuerHausbankExport(TAdresseBank& ab, TIbanAuswahl auswahl)
+{
+    if (!passtRolle(ab, auswahl) || ab.LBankkontoeingabeart_Nr() != beKontonummer)
+        return false;
+    const QString konto = BankkontoBereinigen(beKontonummer, ab.LBankkonto());
+    TBaseNation* nation = ab.LNation();
+    if (!nation || nation->LInterne_Zuordnung_Nr() != lrOesterreich)
+        return konto.size() > 1;
+    // The conversion service takes Austrian account numbers of 2 to 11 digits and the bank codes
+    // of the Austrian banks.
+    const qlonglong kontoWert = konto.toLongLong();
+    if (konto.size() < 2 || konto.size() > 11 || kontoWert < 10 || kontoWert > 99999999999LL)
+        return false;
+    TBaseBank* bank = ab.LBank();
+    const qlonglong blz = bank ? BankkontoBereinigen(beKontonummer, bank->LBlz()).toLongLong() : 0;
+    return blz >= 100 && blz <= 98999;
+}
+
+int BankverbindungenExportieren(TIbanAuswahl auswahl, const QString& datei)
+{
+    constexpr int32_t kExportCode = 513;
+    std::unique_ptr<TFormular> formular = ListenDruck::SucheFormular(ListenDruck::kUebersichtsliste, 0, kExportCode);
+    if (!formular) {
+        // Without a form of the client the program's own export form prints.
+        const TStandardForm* std = FindStandardForm(ListenDruck::kUebersichtsliste, kExportCode);
+        if (!std)
+            throw Exception(QStringLiteral("Druckformular für die Bankverbindungen (Code 513) nicht gefunden!"));
+        formular = std::make_unique<TFormular>();
+        formular->Init();
+        formular->fListen_ID = ListenDruck::kUebersichtsliste;
+        formular->fCode = kExportCode;
+        formular->SHerkunft_Nr(fhSpezifisch);
+        formular->SKategorie_Nr(fkUEL);
+        formular->SVariante(ReadFormFile(std->file).variante);
+    }
+    ListenDruck::TUebersichtsDaten daten;
+    daten.felder = {QStringLiteral("Blz"), QStringLiteral("Kontonummer"), QStringLiteral("Bankkonto"), QStringLiteral("Name"),
+                    QStringLiteral("Swiftcode"), QStringLiteral("Land")};
+    // The rows stand for the connections the export takes, so a form over the connection records
+    // prints them as well.
+    daten.markiert = true;
+    auto leser = std::make_unique<TAdresseBank>();
+    leser->GetPB()->SetStatusFilter({4, 9, 43});
+    TAdresseBank ab;
+    ab.GetPB()->SetStatusFilter({4, 9});
+    for (ab.GetPB()->First(); ab.GetPB()->status() == 0; ab.GetPB()->Next()) {
+        if (!FuerHausbankExport(ab, auswahl))
+            continue;
+        TBaseBank* bank = ab.LBank();
+        TBaseNation* nation = ab.LNation();
+        const auto adresse = StammRecordZuID(TAdresse::StaticClass(), ab.fAdresse_ID);
+        daten.positionen.push_back(ab.GetPB()->GetPosition());
+        daten.zeilen.push_back({bank ? bank->LBlz().trimmed() : QString(), ab.LBankkontoBereinigt().trimmed(),
+                                ab.LBankkonto().trimmed(), adresse ? static_cast<TAdresse*>(adresse.get())->FirmenName().trimmed() : QString(),
+                                bank ? bank->LSwiftcode().trimmed() : QString(),
+                                nation ? nation->LISO_Code().trimmed() : QString()});
+    }
+    daten.leser = std::move(leser);
+    const int zeilen = int(daten.zeilen.size());
+    // An empty file would only confuse the bank's service.
+    if (zeilen == 0)
+        throw Exception(QStringLiteral("Keine Bankverbindungen für den Export gefunden!"));
+    ListenDruck::TStapelDruckMgr stapel;
+    stapel.customPrintOptions = &daten;
+    stapel.VorbereitenOhneDlg(formular.get(), ListenDruck::kUebersichtsliste, false, dmDatei, 1);
+    stapel.DI()->Dateiformat = dfText;
+    stapel.DI()->Dateiname = datei;
+    if (!stapel.Ausfuehren(nullptr, nullptr, 1))
+        throw Exception(QStringLiteral("Datei ") + datei + QStringLiteral(" wurde nicht erstellt!"));
+    return zeilen;
+}
+
+QString HausbankBriefText(bool oesterreich)
+{
+    QString text = QStringLiteral("Sehr geehrte Damen und Herren!\r\n");
+    if (oesterreich)
+        text += QStringLiteral("\r\nWir würden gerne das von Ihnen angebotene Konvertierungs-Service für österreichische "
+                               "Kontoverbindungen nutzen. Dazu übersenden wir im Anhang den lt. den Vorgaben der STUZZA "
+                               "erstellten Datenträger mit den österreichischen Kontoverbindungen")
+              + QStringLiteral(" unserer Kunden/Lieferanten (siehe ") + kKonvertierungsServiceSeite + QStringLiteral(").")
+              + QStringLiteral("\r\nBitte beachten Sie:\r\n")
+              + QStringLiteral("Um eine korrekte Weiterverarbeitung zu garantieren, muss diese Datei unverändert weitergegeben "
+                               "werden und darf keinesfalls mit anderen Programmen (Microsoft EXCEL, Editoren, etc.) geöffnet "
+                               "oder gar abgeändert werden!\r\n")
+              + QStringLiteral("Auch der um IBAN/BIC ergänzte Retourdatenträger muss exakt einem genormten Aufbau entsprechen "
+                               "und darf daher weder geöffnet noch ergänzt werden. Jegliche unsachgemäße Änderung führt zu "
+                               "einem Fehler beim Reimport in eine Buchhaltungssoftware.\r\n");
+    text += QStringLiteral("\r\n\r\nVielen dank im Voraus.\r\n");
+    return text;
 }
 
 int IbanBerechnen(const QString& isoCode, TIbanAuswahl auswahl)
@@ -477,7 +577,30 @@ void TfmKtonrAufIBAn::schritt2()
         edHausbank->setFocus(Qt::OtherFocusReason);
         throw Exception(QStringLiteral("Hausbank darf nicht leer sein!"));
     }
-    throw Exception(QStringLiteral("Der Export der Bankverbindungen an die Hausbank ist in dieser Version noch nicht verfügbar."));
+    const int32_t mandant = MandantEinstMandantNummer ? MandantEinstMandantNummer() : 0;
+    const QString datei = QDir(ProgExportOrdner).filePath(QStringLiteral("BankVerb_") + QString::number(mandant) + QStringLiteral(".csv"));
+    QDir().mkpath(QFileInfo(datei).absolutePath());
+    WaitStart();
+    try {
+        WaitInit(0, 0, QStringLiteral("Export..."));
+        BankverbindungenExportieren(auswahl(), datei);
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+    UiServices().MessageDlg(QStringLiteral("Datei wurde erstellt:\r\n") + datei + QStringLiteral("\r\n")
+                                + QStringLiteral("Es wird nun eine E-Mail generiert. Ergänzen Sie dort die fehlenden Daten:")
+                                + QStringLiteral("\r\n") + QStringLiteral("Empfänger E-Mail-Adresse, Ansprechpartner bei ihrer Hausbank usw."),
+                            mtInformation, mbOKOnly, 0);
+    bool oesterreich = false;
+    THausbank h;
+    TBaseNation n;
+    if (lesen(h, fHausbankID) && lesen(n, h.fNation_ID))
+        oesterreich = n.LInterne_Zuordnung_Nr() == lrOesterreich;
+    const QStringList dateien {datei};
+    const QStringList namen {QFileInfo(datei).fileName()};
+    EmailTo(QString(), QStringLiteral("IBAN-/BIC-Konvertierungsservice"), HausbankBriefText(oesterreich), &dateien, &namen, true, true);
 }
 
 void TfmKtonrAufIBAn::dateiWaehlen()

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TAdresseBank;
 class TLogHeader;
 class TMkSpeedEdit;
 
@@ -33,6 +34,16 @@ int BicErgaenzen(const QString& isoCode, const std::function<void(const QString&
 // converted.
 int IbanRueckdateiImportieren(const QString& datei, TIbanAuswahl auswahl, TLogHeader& log,
                               const std::function<void(int)>& fortschritt = {});
+// Whether the export to the house bank takes the connection: one of a chosen role, entered as
+// account number, for Austria with a plausible account number and bank code.
+bool FuerHausbankExport(TAdresseBank& ab, TIbanAuswahl auswahl);
+// Writes the connections the export takes to the file through the overview form of the bank
+// connections (the client's form of code 513, else the program's); answers the rows written.
+// None to write is an error.
+int BankverbindungenExportieren(TIbanAuswahl auswahl, const QString& datei);
+// The letter to the house bank that goes with the export; the Austrian conversion service asks
+// for its own paragraph.
+QString HausbankBriefText(bool oesterreich);
 // Computes IBAN and BIC of the Austrian ("AT") or German ("DE") connections; what cannot be
 // converted is sent to the log messages. Answers the connections converted.
 int IbanBerechnen(const QString& isoCode, TIbanAuswahl auswahl);

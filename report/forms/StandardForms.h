@@ -17,4 +17,4 @@ struct TStandardForm {
 };
 
 const std::vector<TStandardForm>& StandardForms();
-const TStandardForm* FindStandardForm(int32_t listenId, int32_t code = -1); // -1: the first of the list
+const TStandardForm* FindStandardForm(int32_t listenId, int32_t code = -1); // -1: the lowest code of the list

@@ -29,6 +29,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/ListenIDs.h"
@@ -39,6 +40,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
@@ -413,6 +415,43 @@ TEST_F(Benutzer, AUserWhoIsNoAdministratorSeesTheUsersButChangesNone)
     QApplication::processEvents();
     EXPECT_TRUE(gespeichert("CHEF")->PasswortPruefen(QStringLiteral("geheim")));
     EXPECT_TRUE(gespeichert("CHEF")->fAdministrator);
+}
+
+// In the in-house customer administration the fourth information holds the ticket-system
+// password: so labelled and masked; elsewhere it is a plain information.
+TEST_F(Benutzer, TheFourthInformationIsTheMaskedTicketPasswordInTheInHouseAdministration)
+{
+    anmelden("CHEF", true);
+    const QString vorher = EigenverwaltungActiv;
+    const auto zurueck = qScopeGuard([vorher] { EigenverwaltungActiv = vorher; });
+    const struct {
+        const char* eigenverwaltung;
+        const char* beschriftung;
+        QLineEdit::EchoMode anzeige;
+    } faelle[] = {
+        {"Qxr", "OTRS Passwort:", QLineEdit::Password},
+        {"", "Information &4:", QLineEdit::Normal},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.eigenverwaltung);
+        EigenverwaltungActiv = QString::fromLatin1(f.eigenverwaltung);
+        auto* b = liste();
+        ASSERT_NE(b, nullptr);
+        waehle(b, "CHEF");
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmBenutzerD>(b);
+        ASSERT_NE(d, nullptr);
+        auto* dl = qobject_cast<QFormLayout*>(d->tsDiverse->layout());
+        ASSERT_NE(dl, nullptr);
+        auto* label = qobject_cast<QLabel*>(dl->labelForField(d->edInformation4));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(f.beschriftung));
+        EXPECT_EQ(d->edInformation4->echoMode(), f.anzeige);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+        b->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(Benutzer, ProfilesOfMarkedUsersGoIntoAFileAndComeBackIntoTheSelectedUser)

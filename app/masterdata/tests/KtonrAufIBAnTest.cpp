@@ -12,8 +12,10 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/ExportUmgebung.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QDir>
@@ -90,6 +92,16 @@ protected:
                    ab.SBankkonto(QString::fromLatin1(konto));
                })->fID;
     }
+    // The Austrian house bank "ES" at the bank.
+    void hausbankES(int32_t bankID) const
+    {
+        qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+            h.fCode = 1;
+            h.SMatchcode(QStringLiteral("ES"));
+            h.fBank_ID = bankID;
+            h.fNation_ID = at;
+        });
+    }
     static std::unique_ptr<TBaseBank> bankRec(int32_t id)
     {
         auto r = StammRecordZuID(TBaseBank::StaticClass(), id);
@@ -137,12 +149,7 @@ protected:
 TEST_F(KtonrAufIBAn, OpensWithBothRolesTheHouseBankAndTheReturnFileAndKeepsOneRoleChosen)
 {
     const int32_t hausbankBank = bank(at, "A", 1, "20111", "GIBAATWW");
-    qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
-        h.fCode = 1;
-        h.SMatchcode(QStringLiteral("ES"));
-        h.fBank_ID = hausbankBank;
-        h.fNation_ID = at;
-    });
+    hausbankES(hausbankBank);
     auto* d = oeffnen();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("BLZ/Kontonummer auf IBAN"));
@@ -291,6 +298,85 @@ TEST_F(KtonrAufIBAn, StepThreeImportsTheReturnFileAtItsSeparatorForTheChosenRole
         d->close();
         QApplication::processEvents();
     }
+}
+
+TEST_F(KtonrAufIBAn, StepTwoExportsTheConnectionsTheServiceTakesAndPreparesTheMailToTheHouseBank)
+{
+    qktest::ExportUmgebung umgebung;
+    const int32_t oesterreich = bank(at, "A", 1, "20111", "GIBAATWW");
+    const int32_t zuHoch = bank(at, "A", 2, "99000", "");
+    const int32_t deutsch = bank(de, "D", 3, "37040044", "COBADEFFXXX");
+    hausbankES(oesterreich);
+    {
+        // Nothing to export is said, and no mail goes out.
+        auto* d = oeffnen();
+        ASSERT_NE(d, nullptr);
+        ui.services.ExpectMessage(QStringLiteral("Keine Bankverbindungen für den Export gefunden!"), mrOk);
+        Taste(d->nbSchritt2, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(umgebung.desktop.calls.isEmpty());
+        d->close();
+        QApplication::processEvents();
+    }
+    const int32_t kunde = Adresse("Kunde Eins", true, false);
+    const int32_t lieferant = Adresse("Lieferant Zwei", false, true);
+    verbindung(kunde, at, oesterreich, "12-345");
+    verbindung(kunde, at, oesterreich, "5");                   // one digit
+    verbindung(kunde, at, zuHoch, "234573201");                // no Austrian bank code
+    verbindung(Adresse("Interessent", false, false), at, oesterreich, "234573201");
+    verbindung(lieferant, de, deutsch, "532013000");
+    verbindung(lieferant, de, deutsch, "7");                   // one digit
+    qktest::MandantTestDb::Insert<TAdresseBank>([&](TAdresseBank& ab) {
+        ab.fCode = 900;
+        ab.fAdresse_ID = kunde;
+        ab.fNation_ID = at;
+        ab.fBank_ID = oesterreich;
+        ab.SBankkontoeingabeart_Nr(beIBAN);
+        ab.SKontoverbindung_Nr(kvSwift);
+        ab.SBankkonto(QStringLiteral("AT611904300234573201"));
+    });
+
+    const QString ziel = QDir(umgebung.tmp.path()).filePath(
+        QStringLiteral("BankVerb_") + QString::number(MandantEinstMandantNummer ? MandantEinstMandantNummer() : 0)
+        + QStringLiteral(".csv"));
+    const struct {
+        bool lieferanten;
+        QStringList zeilen;
+    } faelle[] = {
+        {true, {QStringLiteral("20111;12345;Kunde Eins;GIBAATWW"), QStringLiteral("37040044;532013000;Lieferant Zwei;COBADEFFXXX")}},
+        {false, {QStringLiteral("20111;12345;Kunde Eins;GIBAATWW")}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.lieferanten);
+        umgebung.desktop.calls.clear();
+        auto* d = oeffnen();
+        ASSERT_NE(d, nullptr);
+        if (!f.lieferanten)
+            Taste(d->cbLieferanten, Qt::Key_Space);
+        ui.services.ExpectMessage(QStringLiteral("Datei wurde erstellt:\r\n") + ziel
+                                      + QStringLiteral("\r\nEs wird nun eine E-Mail generiert. Ergänzen Sie dort die fehlenden "
+                                                       "Daten:\r\nEmpfänger E-Mail-Adresse, Ansprechpartner bei ihrer Hausbank usw."),
+                                  mrOk);
+        Taste(d->nbSchritt2, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QFile datei(ziel);
+        ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(datei.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), f.zeilen);
+        datei.close();
+
+        ASSERT_EQ(umgebung.desktop.calls.size(), 1);
+        const QStringList& mail = umgebung.desktop.calls[0];
+        EXPECT_EQ(mail.value(0), QStringLiteral("xdg-email"));
+        EXPECT_EQ(mail.value(mail.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("IBAN-/BIC-Konvertierungsservice"));
+        EXPECT_EQ(mail.value(mail.indexOf(QStringLiteral("--body")) + 1), HausbankBriefText(true));
+        EXPECT_TRUE(mail.value(mail.indexOf(QStringLiteral("--attach")) + 1).endsWith(QFileInfo(ziel).fileName()));
+        EXPECT_FALSE(mail.last().contains(u'@')) << "the user adds the recipient";
+        d->close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(HausbankBriefText(true).contains(QStringLiteral("Vorgaben der STUZZA")));
+    EXPECT_EQ(HausbankBriefText(false), QStringLiteral("Sehr geehrte Damen und Herren!\r\n\r\n\r\nVielen dank im Voraus.\r\n"))
+        << "the service's paragraph is for an Austrian house bank";
 }
 
 TEST_F(KtonrAufIBAn, StepThreeRefusesAMissingFileAndOneWithoutItsHeader)

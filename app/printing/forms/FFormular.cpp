@@ -34,6 +34,7 @@
 #include "base/values/Validators.h"
 
 #include "report/ReportFormFile.h"
+#include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 #include "report/designer/ReportDesigner.h"
 
@@ -475,9 +476,19 @@ void TfmFormularD::nbGestaltenClick()
     ListenDruck::LadeFilterProfile(*designer->Manager(), form, 0);
     const QString variante = form.LVariante().trimmed();
     designer->setWindowTitle(QStringLiteral("Formular gestalten - %1").arg(variante));
+    // The report shows the printer the form prints on. That printer belongs to the form's printer
+    // assignments: the body keeps its own unless the designer sets another.
+    const QString druckerFeld = QStringLiteral("PrinterSetup.PrinterName");
+    QString formDrucker = form.Formulardrucker().trimmed();
+    if (formDrucker == Printerinfo::kStandarddrucker)
+        formDrucker.clear();
+    TMkReport* bericht = designer->Manager()->Report();
+    const QString eigenerDrucker = bericht ? bericht->Str(druckerFeld) : QString();
+    if (bericht && !formDrucker.isEmpty())
+        bericht->SetProp(druckerFeld, formDrucker);
     // The designed report goes into the form's body, in one transaction, with the references the
     // design may have broken set right and the shared filters written beside it.
-    designer->onSave = [id, designer](const QByteArray&, QString& error) {
+    designer->onSave = [id, designer, druckerFeld, formDrucker, eigenerDrucker](const QByteArray&, QString& error) {
         TFormular ziel;
         ziel.SetKeyID(id);
         ziel.GetPB()->Get(5);
@@ -486,7 +497,13 @@ void TfmFormularD::nbGestaltenClick()
             return false;
         }
         FixupPMgr(*designer->Manager());
+        TMkReport* r = designer->Manager()->Report();
+        const bool formDruckerGezeigt = r && !formDrucker.isEmpty() && r->Str(druckerFeld) == formDrucker;
+        if (formDruckerGezeigt)
+            r->SetProp(druckerFeld, eigenerDrucker);
         const QByteArray body = designer->Body();
+        if (formDruckerGezeigt)
+            r->SetProp(druckerFeld, formDrucker);
         BeginTransaction();
         try {
             ListenDruck::SpeichereFormularBodyMitEreignis(ziel, body);

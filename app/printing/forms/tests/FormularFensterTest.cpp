@@ -1854,6 +1854,47 @@ TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
     QApplication::processEvents();
 }
 
+// The designer shows the printer the form prints on; the body stores a printer only when the
+// designer sets another one.
+TEST_F(Formularfenster, TheDesignerShowsTheFormsPrinterWithoutStoringItInTheBody)
+{
+    const int32_t id = formular(120, 7, "Kontoblatt am Kontor", fhSpezifisch);
+    zuordnen(id, 0, "Kontor");
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Kontoblatt am Kontor"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    Taste(d->nbGestalten, Qt::Key_Space);
+    QApplication::processEvents();
+    TMkDesigner* des = offenerDesigner();
+    ASSERT_NE(des, nullptr);
+    const QString feld = QStringLiteral("PrinterSetup.PrinterName");
+    EXPECT_EQ(des->Manager()->Report()->Str(feld), QStringLiteral("Kontor"));
+    auto gespeicherterDrucker = [&] {
+        auto f = lesen(id);
+        std::unique_ptr<TPipelineMgr> m = ReadFormBody(ListenDruck::FormularBody(*f));
+        return m && m->Report() ? m->Report()->Str(feld) : QStringLiteral("(kein Bericht)");
+    };
+    ASSERT_NE(des->AddBand(TRTitleBand::StaticClass()), nullptr);
+    QTest::keyClick(des, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(gespeicherterDrucker(), QString()) << "the assignment's printer stays out of the body";
+    EXPECT_EQ(des->Manager()->Report()->Str(feld), QStringLiteral("Kontor")) << "and the designer still shows it";
+
+    des->Select(des->Manager()->Report());
+    ASSERT_TRUE(des->SetSelectedProp(feld, QStringLiteral("Empfang")));
+    QTest::keyClick(des, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(gespeicherterDrucker(), QStringLiteral("Empfang")) << "a printer set in the designer is the form's own";
+    des->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    Taste(d->edVariante, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
 // Inside the main window the designer is one of its windows, maximised; the filter all users share
 // is in the designed report and written back with it.
 TEST_F(Formularfenster, TheDesignerIsAWindowOfTheMainWindowAndKeepsTheFilterOfAllUsers)
