@@ -555,8 +555,16 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
     WaitStart();
     const auto ende = qScopeGuard([] { WaitStop(); });
     WaitInit(0, 0, QStringLiteral("Rücksichern..."));
+    // The client's documents are kept read-only; the restored ones are so again.
+    const QString belegeNeu = unterordner(paare.front().first, QStringLiteral("eBeleg"));
+    const QStringList belege = belegeNeu.isEmpty() ? QStringList() : relativeDateien(belegeNeu);
     // The report-structure templates go in with the databases: a failure puts both back.
     einspielen(paare + vorlagenPaare(restore));
+    if (!belege.isEmpty()) {
+        const QString ziel = fMandantOrdner + QDir(belegeNeu).dirName() + u'/';
+        for (const QString& rel : belege)
+            QFile::setPermissions(ziel + rel, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
 }
 
 void TfmDBRuecksichernD::nbCancelClick()

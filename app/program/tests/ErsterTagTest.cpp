@@ -3135,8 +3135,9 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
 
 // The client's report-structure templates in the user import folder travel with its backup:
 // only the text files of its own structures' folders, and the restore puts them back where the
-// installed folder is newer or gone, and leaves a folder of the same version as it is.
-TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndTheRestorePutsThemBack)
+// installed folder is newer or gone, and leaves a folder of the same version as it is. The
+// client's documents come back read-only, as the program keeps them.
+TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAndTheRestorePutsThemBack)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
@@ -3172,6 +3173,9 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndTheRestorePu
         }
         ASSERT_NO_FATAL_FAILURE(schreiben(neuer + QStringLiteral("Main/Zeilen.txt"), "tief"));
         ASSERT_NO_FATAL_FAILURE(schreiben(neuer + QStringLiteral("Bild.bmp"), "kein Text"));
+        const QString beleg = DBSichernOrdner(dbMandant->fLocation) + QStringLiteral("eBeleg/2026/R1.pdf");
+        ASSERT_NO_FATAL_FAILURE(schreiben(beleg, "Beleg"));
+        ASSERT_TRUE(QFile::setPermissions(beleg, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
         ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
                                 [&](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
@@ -3195,6 +3199,8 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndTheRestorePu
         ASSERT_NO_FATAL_FAILURE(schreiben(neuer + QStringLiteral("Main/Zeilen.txt"), "geändert"));
         ASSERT_NO_FATAL_FAILURE(schreiben(gleich + QStringLiteral("gld.txt"), "geändert"));
         ASSERT_TRUE(QDir(weg).removeRecursively());
+        ASSERT_TRUE(QFile::setPermissions(beleg, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_NO_FATAL_FAILURE(schreiben(beleg, "überschrieben"));
         ASSERT_NO_FATAL_FAILURE(schreiben(fremd + QStringLiteral("gld.txt"), "geändert"));
 
         ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
@@ -3216,6 +3222,8 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndTheRestorePu
         EXPECT_EQ(lesen(weg + QStringLiteral("gld.txt")), QByteArray("gesichert")) << "a removed folder is back";
         EXPECT_EQ(lesen(gleich + QStringLiteral("gld.txt")), QByteArray("geändert")) << "the same version stays installed";
         EXPECT_EQ(lesen(fremd + QStringLiteral("gld.txt")), QByteArray("geändert"));
+        EXPECT_EQ(lesen(beleg), QByteArray("Beleg"));
+        EXPECT_FALSE(QFileInfo(beleg).permissions() & QFileDevice::WriteOwner) << "a restored document is read-only";
         EXPECT_FALSE(QFileInfo::exists(vorlagen + QStringLiteral("Restore-Alt")));
         EXPECT_FALSE(QFileInfo::exists(DBSichernOrdner(dbMandant->fLocation) + QStringLiteral("Restore")));
     });
