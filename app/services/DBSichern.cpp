@@ -3,12 +3,14 @@
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccPB.h"
 #include "base/schema/DBUtils.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/ZipUtils_DYNA.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -78,6 +80,18 @@ bool gleicherOrdner(const QString& a, const QString& b)
     return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
 }
 
+template <class TRec>
+void guidsSammeln(QStringList& guids)
+{
+    TRec r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+        const QString g = r.LGUID().trimmed().remove(u'{').remove(u'}');
+        if (!g.isEmpty() && !guids.contains(g, Qt::CaseInsensitive))
+            guids << g;
+    }
+}
+
 } // namespace
 
 QString DBSichernOrdner(const QString& pfad, const QString& basis)
@@ -89,6 +103,16 @@ QString DBSichernOrdner(const QString& pfad, const QString& basis)
         p = QDir(basis).filePath(p);
     p = QDir::cleanPath(p);
     return p.endsWith(u'/') ? p : p + u'/';
+}
+
+QString DBSichernUnterordner(const QString& root, const QString& name)
+{
+    if (root.isEmpty())
+        return QString();
+    for (const QString& d : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (d.compare(name, Qt::CaseInsensitive) == 0)
+            return DBSichernOrdner(root + d);
+    return QString();
 }
 
 QString DBSichernBasisordner()
@@ -137,7 +161,13 @@ void TDBSichernMgr::SetZielPfad(const QString& pfad) { FZielPfad = DBSichernOrdn
 
 QString TDBSichernMgr::ZipFileName() const { return FZielPfad + ZielDateiname; }
 
-QStringList TDBSichernMgr::Dateien() const { return MitSystem ? FSystemFiles + FMandantFiles : FMandantFiles; }
+QStringList TDBSichernMgr::Dateien() const
+{
+    QStringList liste = MitSystem ? FSystemFiles + FMandantFiles : FMandantFiles;
+    if (MitBWA)
+        liste << FBWAFiles;
+    return liste;
+}
 
 void TDBSichernMgr::notify()
 {
@@ -180,7 +210,45 @@ void TDBSichernMgr::SetupFiles()
     } else {
         WaitInfo(0, QStringLiteral("Dateien werden ermittelt. Dir"));
     }
+    bwaDateienErmitteln();
     dateienErmitteln();
+}
+
+void TDBSichernMgr::bwaDateienErmitteln()
+{
+    FBWAFiles.clear();
+    FImportOrdner = ProgImportOrdnerUSR.trimmed().isEmpty() ? QString() : DBSichernOrdner(ProgImportOrdnerUSR);
+    if (!MitBWA || !FMandantOffen || FImportOrdner.isEmpty())
+        return;
+    WaitInfo(0, QStringLiteral("Dateien werden ermittelt. BWA"));
+    const QString vorlagen = DBSichernUnterordner(FImportOrdner, QStringLiteral("FBGLBGLD"));
+    if (vorlagen.isEmpty())
+        return;
+    // Structures, format sets and evaluations each keep their template folder under their GUID.
+    QStringList guids;
+    guidsSammeln<TBaseEAGliederung>(guids);
+    guidsSammeln<TBaseEAFormatierung>(guids);
+    guidsSammeln<TBaseEAGldAuswertung>(guids);
+    for (const QString& g : guids) {
+        const QString ordner = DBSichernUnterordner(vorlagen, g);
+        if (ordner.isEmpty())
+            continue;
+        QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QStringList dateien;
+        while (it.hasNext()) {
+            const QFileInfo fi(it.next());
+            const QString ext = fi.suffix().toLower();
+            if (ext == QLatin1String("ini") || ext == QLatin1String("txt"))
+                dateien << fi.absoluteFilePath();
+        }
+        dateien.sort();
+        for (const QString& f : std::as_const(dateien)) {
+            const QString unter = QDir(ordner).relativeFilePath(QFileInfo(f).absolutePath());
+            if (unter != QLatin1String("."))
+                WaitInfoLazy(0, QStringLiteral("Dateien werden ermittelt. BWA ") + unter);
+        }
+        FBWAFiles << dateien;
+    }
 }
 
 void TDBSichernMgr::dateienErmitteln()
@@ -210,6 +278,10 @@ QString TDBSichernMgr::eintragName(const QString& datei, QString& info) const
     const QFileInfo fi(datei);
     const QString ordner = DBSichernOrdner(fi.absolutePath());
     const QString name = fi.fileName();
+    if (!FImportOrdner.isEmpty() && FBWAFiles.contains(fi.absoluteFilePath())) {
+        info = QStringLiteral("Import: ") + name;
+        return QStringLiteral("Import/") + QDir(FImportOrdner).relativeFilePath(fi.absoluteFilePath());
+    }
     if (!FSystemOrdner.isEmpty() && gleicherOrdner(ordner, FSystemOrdner)) {
         info = QStringLiteral("System: ") + name;
         return QStringLiteral("System/") + name;

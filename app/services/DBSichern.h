@@ -39,6 +39,8 @@ public:
     QString Password;
     bool MitSystem = false;
     bool MitPruefen = false;
+    // The client's report-structure files below the user import folder go with it.
+    bool MitBWA = true;
     bool WithWaitInfo = false;
     bool Abort = false;
     std::function<void()> OnUpdateGUI;
@@ -66,12 +68,15 @@ public:
 private:
     void notify();
     void dateienErmitteln();
+    void bwaDateienErmitteln();
     QString eintragName(const QString& datei, QString& info) const;
 
     std::unique_ptr<TZipFile> FzipDBs;
     QString FZielPfad;
     QStringList FSystemFiles;
     QStringList FMandantFiles;
+    QStringList FBWAFiles;
+    QString FImportOrdner;
     QSet<QString> FSystemNamen, FProgNamen, FMandantNamen;
     bool FMandantOffen = false;
     QString FSystemOrdner;
@@ -90,5 +95,7 @@ private:
 QString DBSichernOrdner(const QString& pfad, const QString& basis = QString());
 // Raises when the folder's database lives on a database server (its files are placeholders).
 void DBSichernServerPruefen(const QString& ordner);
+// The subfolder of root whose name matches case-insensitively, with its separator; empty for none.
+QString DBSichernUnterordner(const QString& root, const QString& name);
 // The installation's base folder, against which relative targets count.
 QString DBSichernBasisordner();

@@ -8,6 +8,7 @@
 #include "base/forms/WaitProxy.h"
 #include "base/schema/DBInfo.h"
 #include "base/schema/DBUtils.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/ZipUtils_DYNA.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DMandant.h"
@@ -92,16 +93,51 @@ QStringList relativeDateien(const QString& ordner)
     return liste;
 }
 
-// The subfolder of root whose name matches case-insensitively, or empty.
-QString unterordner(const QString& root, const QString& name)
-{
-    for (const QString& d : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (d.compare(name, Qt::CaseInsensitive) == 0)
-            return DBSichernOrdner(root + d);
-    return QString();
-}
+QString unterordner(const QString& root, const QString& name) { return DBSichernUnterordner(root, name); }
 
 QString inAnfuehrung(const QString& s) { return u'\'' + s + u'\''; }
+
+// The user import folder's template folder of the report structures; empty without an import folder.
+QString vorlagenZiel(const QString& archivName)
+{
+    if (ProgImportOrdnerUSR.trimmed().isEmpty())
+        return QString();
+    const QString usr = DBSichernOrdner(ProgImportOrdnerUSR);
+    const QString da = unterordner(usr, QStringLiteral("FBGLBGLD"));
+    return da.isEmpty() ? usr + archivName + u'/' : da;
+}
+
+// The restored template folders that go into the user import folder. The folder is shared by
+// all clients: an installed folder is replaced only when its version is greater than the
+// restored one's; the others are dropped from the unpacked tree.
+QList<QPair<QString, QString>> vorlagenPaare(const QString& restore)
+{
+    const QString imp = unterordner(restore, QStringLiteral("Import"));
+    const QString fb = imp.isEmpty() ? QString() : unterordner(imp, QStringLiteral("FBGLBGLD"));
+    if (fb.isEmpty())
+        return {};
+    const QString ziel = vorlagenZiel(QDir(fb).dirName());
+    if (ziel.isEmpty())
+        return {};
+    for (const QString& d : QDir(fb).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString installiert = unterordner(ziel, d);
+        const QString infoAlt = installiert + QStringLiteral("Info.ini");
+        const QString infoNeu = fb + d + QStringLiteral("/Info.ini");
+        if (installiert.isEmpty())
+            continue;
+        if (QFileInfo(infoAlt).isFile() && QFileInfo(infoNeu).isFile()
+            && TIniFile(infoAlt).ReadInteger(QStringLiteral("Info"), QStringLiteral("Version"), 9999)
+                   <= TIniFile(infoNeu).ReadInteger(QStringLiteral("Info"), QStringLiteral("Version"), 0)) {
+            QDir(fb + d).removeRecursively();
+            continue;
+        }
+        // The files land in the installed folder even where its name differs in case.
+        const QString name = QDir(installiert).dirName();
+        if (name != d && !QDir(fb).rename(d, name))
+            throw Exception(QStringLiteral("Der Ordner %1 kann nicht umbenannt werden.").arg(inAnfuehrung(fb + d)));
+    }
+    return {qMakePair(fb, ziel)};
+}
 
 QString fehlertext(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
@@ -416,7 +452,10 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
         if (neuerOrdner && !TDBState::HasDB(fMandantOrdner) && !QFileInfo::exists(fMandantOrdner + QStringLiteral("RCB.DDD")))
             entfernen(fMandantOrdner);
     });
-    for (const QString& o : mitSystem ? QStringList{fMandantOrdner, fSystemOrdner, fProgOrdner} : QStringList{fMandantOrdner})
+    QStringList pruefen = mitSystem ? QStringList{fMandantOrdner, fSystemOrdner, fProgOrdner} : QStringList{fMandantOrdner};
+    if (const QString v = vorlagenZiel(QStringLiteral("FBGlbGld")); !v.isEmpty())
+        pruefen << v;
+    for (const QString& o : std::as_const(pruefen))
         if (QDir(o + AltOrdner).exists())
             throw Exception(QStringLiteral("Im Ordner %1 liegen noch die Dateien einer unterbrochenen Rücksicherung (%2); "
                                            "es wurde nichts rückgesichert.").arg(inAnfuehrung(o), AltOrdner.chopped(1)));
@@ -516,7 +555,16 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
     WaitStart();
     const auto ende = qScopeGuard([] { WaitStop(); });
     WaitInit(0, 0, QStringLiteral("Rücksichern..."));
-    einspielen(paare);
+    // The client's documents are kept read-only; the restored ones are so again.
+    const QString belegeNeu = unterordner(paare.front().first, QStringLiteral("eBeleg"));
+    const QStringList belege = belegeNeu.isEmpty() ? QStringList() : relativeDateien(belegeNeu);
+    // The report-structure templates go in with the databases: a failure puts both back.
+    einspielen(paare + vorlagenPaare(restore));
+    if (!belege.isEmpty()) {
+        const QString ziel = fMandantOrdner + QDir(belegeNeu).dirName() + u'/';
+        for (const QString& rel : belege)
+            QFile::setPermissions(ziel + rel, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
 }
 
 void TfmDBRuecksichernD::nbCancelClick()

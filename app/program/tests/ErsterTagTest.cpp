@@ -2824,6 +2824,25 @@ void ruecksichernTippen(TFormBase* f, const QString& archiv)
     QTest::qWait(300);
 }
 
+// The quick backup pointed at a folder; the client's archive there.
+QString schnellsicherungIn(const QString& ordner)
+{
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+    ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("Schnellsicherung"), ordner);
+    return DBSichernOrdner(ordner) + QStringLiteral("FIBU0012.zip");
+}
+
+// The quick backup's dialog starts by itself once it shows; it ends as "... gesichert." and is
+// closed by its focused button.
+void schnellsicherungAbwarten(TfmDBSichernD* d)
+{
+    QTest::qWaitFor([d] { return d->nbCancel->text() == QStringLiteral("Schließen"); }, 20000);
+    EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral(" gesichert."))) << d->lbInfo->text().toStdString();
+    aktiv(d);
+    setzeFokus(d->nbCancel);
+    taste(Qt::Key_Space);
+}
+
 // A zip of the given entries and texts.
 void zipSchreiben(const QString& datei, const QList<QPair<QString, QByteArray>>& eintraege, const QString& wurzel)
 {
@@ -3054,12 +3073,7 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
-        const QString schnell = tmp.file(QStringLiteral("schnell"));
-        {
-            const std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-            ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("Schnellsicherung"), schnell);
-        }
-        const QString archiv = DBSichernOrdner(schnell) + QStringLiteral("FIBU0012.zip");
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
         ui.services.ExpectMessage(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"), mrOk);
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
         ASSERT_EQ(ui.services.Pending(), 0);
@@ -3080,12 +3094,7 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
             auto* d = static_cast<TfmDBSichernD*>(f);
             EXPECT_FALSE(d->cbSystem->isChecked()) << "the quick backup leaves the system databases out";
             EXPECT_TRUE(d->meKommentar->toPlainText().startsWith(QStringLiteral("Schnellsicherung des Mandant 12 ")));
-            // it starts by itself once the dialog shows
-            QTest::qWaitFor([d] { return d->nbCancel->text() == QStringLiteral("Schließen"); }, 20000);
-            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral(" gesichert."))) << d->lbInfo->text().toStdString();
-            aktiv(d);
-            setzeFokus(d->nbCancel);
-            taste(Qt::Key_Space);
+            schnellsicherungAbwarten(d);
         });
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
         ASSERT_EQ(ui.services.Pending(), 0);
@@ -3119,6 +3128,104 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
         ASSERT_NE(dbMandant, nullptr);
         EXPECT_EQ(saldo("2700"), betrag("120"));
         EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The client's report-structure templates in the user import folder travel with its backup:
+// only the text files of its own structures' folders, and the restore puts them back where the
+// installed folder is newer or gone, and leaves a folder of the same version as it is. The
+// client's documents come back read-only, as the program keeps them.
+TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAndTheRestorePutsThemBack)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        ASSERT_FALSE(ProgImportOrdnerUSR.isEmpty());
+        QStringList guids;
+        {
+            TBaseEAGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            for (g.GetPB()->First(); g.GetPB()->status() == 0 && guids.size() < 3; g.GetPB()->Next())
+                if (const QString guid = g.LGUID().trimmed().remove(u'{').remove(u'}'); !guid.isEmpty() && !guids.contains(guid))
+                    guids << guid;
+        }
+        ASSERT_EQ(guids.size(), 3) << "the new client has its standard structures";
+        const QString vorlagen = DBSichernOrdner(ProgImportOrdnerUSR) + QStringLiteral("FBGlbGld/");
+        const auto schreiben = [](const QString& datei, const QByteArray& text) {
+            QDir().mkpath(QFileInfo(datei).absolutePath());
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        const auto lesen = [](const QString& datei) {
+            QFile f(datei);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(fehlt)");
+        };
+        // newer after the backup, same version, removed after the backup, and no structure of the client
+        const QString neuer = vorlagen + guids[0] + u'/', gleich = vorlagen + guids[1] + u'/', weg = vorlagen + guids[2] + u'/';
+        const QString fremd = vorlagen + QStringLiteral("00000000-0000-0000-0000-000000000000/");
+        for (const QString& o : {neuer, gleich, weg, fremd}) {
+            ASSERT_NO_FATAL_FAILURE(schreiben(o + QStringLiteral("Info.ini"), "[Info]\r\nVersion=1\r\n"));
+            ASSERT_NO_FATAL_FAILURE(schreiben(o + QStringLiteral("gld.txt"), "gesichert"));
+        }
+        ASSERT_NO_FATAL_FAILURE(schreiben(neuer + QStringLiteral("Main/Zeilen.txt"), "tief"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(neuer + QStringLiteral("Bild.bmp"), "kein Text"));
+        const QString beleg = DBSichernOrdner(dbMandant->fLocation) + QStringLiteral("eBeleg/2026/R1.pdf");
+        ASSERT_NO_FATAL_FAILURE(schreiben(beleg, "Beleg"));
+        ASSERT_TRUE(QFile::setPermissions(beleg, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [&](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        {
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = tmp.file(QStringLiteral("blick"));
+            ASSERT_TRUE(t.Execute(UNZIP_COMMAND_EXTRACT)) << t.ErrorText.toStdString();
+            const QString im = tmp.file(QStringLiteral("blick/Import/FBGlbGld/"));
+            for (const QString& e : {guids[0] + QStringLiteral("/Info.ini"), guids[0] + QStringLiteral("/Main/Zeilen.txt"),
+                                     guids[1] + QStringLiteral("/gld.txt"), guids[2] + QStringLiteral("/gld.txt")})
+                EXPECT_TRUE(QFileInfo::exists(im + e)) << e.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(im + guids[0] + QStringLiteral("/Bild.bmp"))) << "only text and ini files";
+            EXPECT_FALSE(QFileInfo::exists(im + QStringLiteral("00000000-0000-0000-0000-000000000000"))) << "only the client's own";
+        }
+
+        ASSERT_NO_FATAL_FAILURE(schreiben(neuer + QStringLiteral("Info.ini"), "[Info]\r\nVersion=2\r\n"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(neuer + QStringLiteral("gld.txt"), "geändert"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(neuer + QStringLiteral("Main/Zeilen.txt"), "geändert"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(gleich + QStringLiteral("gld.txt"), "geändert"));
+        ASSERT_TRUE(QDir(weg).removeRecursively());
+        ASSERT_TRUE(QFile::setPermissions(beleg, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_NO_FATAL_FAILURE(schreiben(beleg, "überschrieben"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(fremd + QStringLiteral("gld.txt"), "geändert"));
+
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(f, QString());
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(lesen(neuer + QStringLiteral("gld.txt")), QByteArray("gesichert"));
+        EXPECT_EQ(lesen(neuer + QStringLiteral("Main/Zeilen.txt")), QByteArray("tief"));
+        EXPECT_TRUE(lesen(neuer + QStringLiteral("Info.ini")).contains("Version=1"));
+        EXPECT_EQ(lesen(neuer + QStringLiteral("Bild.bmp")), QByteArray("kein Text")) << "what the archive does not hold stays";
+        EXPECT_EQ(lesen(weg + QStringLiteral("gld.txt")), QByteArray("gesichert")) << "a removed folder is back";
+        EXPECT_EQ(lesen(gleich + QStringLiteral("gld.txt")), QByteArray("geändert")) << "the same version stays installed";
+        EXPECT_EQ(lesen(fremd + QStringLiteral("gld.txt")), QByteArray("geändert"));
+        EXPECT_EQ(lesen(beleg), QByteArray("Beleg"));
+        EXPECT_FALSE(QFileInfo(beleg).permissions() & QFileDevice::WriteOwner) << "a restored document is read-only";
+        EXPECT_FALSE(QFileInfo::exists(vorlagen + QStringLiteral("Restore-Alt")));
+        EXPECT_FALSE(QFileInfo::exists(DBSichernOrdner(dbMandant->fLocation) + QStringLiteral("Restore")));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
