@@ -1260,6 +1260,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     } else if (mode == kZahlungsbilanz || mode == kZahlungsbilanzProtokoll) {
         nbAll->setCurrentWidget(tsZahlungsbilanz);
         cbZabilOhneNationen->setVisible(mode == kZahlungsbilanz);
+        // The protocol prints no documents; the archive's other options stay.
+        if (mode == kZahlungsbilanzProtokoll)
+            ZeigeBelegarchivPanel(true, nbDruckenLeistungsbilanz);
         ZabilDateiAnzeigen();
     } else if (mode == kDienstgebernummern) {
         nbAll->setCurrentWidget(tsDienstgebernummern);
@@ -2142,9 +2145,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         return true;
     }
     // The archive panel's options as the page shows them, for the form and the print job.
-    o.BelegArchivVertraulicheDrucken =
-        glbBelegArchivAktiv && cbBelegArchivVertraulicheDrucken->isEnabled() && cbBelegArchivVertraulicheDrucken->isChecked();
-    o.BelegArchivPDFMitLinks = glbBelegArchivAktiv && cbBelegArchivPDFMitLinks->isEnabled() && cbBelegArchivPDFMitLinks->isChecked();
+    o.BelegArchivVertraulicheDrucken = archivOption(cbBelegArchivVertraulicheDrucken);
+    o.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
     TOPListeStaticData* vorher = AktOPListe();
     AktOPListe() = &o;
     const auto aufraeumen = qScopeGuard([vorher] { AktOPListe() = vorher; });

@@ -133,10 +133,13 @@ protected:
         fenster(f->InternalMode);
     }
 
-    // The print dialog answers with a PDF file.
-    void nachPdf(const QString& datei)
+    // The print dialog answers with a PDF file; given mitLinks, that gets whether the print
+    // goes through the PDF device with links.
+    void nachPdf(const QString& datei, bool* mitLinks = nullptr)
     {
-        ListenDruck::SetDruckDialogHook([datei](TfmDruckenD& d) {
+        ListenDruck::SetDruckDialogHook([datei, mitLinks](TfmDruckenD& d) {
+            if (mitLinks)
+                *mitLinks = ListenDruck::ExtraDevPDFVerwenden;
             d.rbDatei->click();
             d.rbPDF->click();
             d.edAdressierung->setText(datei);
@@ -146,12 +149,22 @@ protected:
 
     // F12 prints the window's list to the PDF file; its text, read back once the user is back
     // in the window (the print leaves another one active).
-    QString druckeNachPdf(TfmBuchhaltungAuswertung* f, const QString& pdf)
+    QString druckeNachPdf(TfmBuchhaltungAuswertung* f, const QString& pdf, bool* mitLinks = nullptr)
     {
-        nachPdf(pdf);
+        nachPdf(pdf, mitLinks);
         buchenDTaste(f, Qt::Key_F12);
         fenster(f->InternalMode);
         return pdfText(pdf);
+    }
+    // The archive panel's "PDF mit Verknüpfung erzeugen" set as the user sets it, by Space.
+    static void mitLinksSetzen(TfmBuchhaltungAuswertung* f, bool an)
+    {
+        ASSERT_TRUE(f->cbBelegArchivPDFMitLinks->isEnabled());
+        if (f->cbBelegArchivPDFMitLinks->isChecked() != an) {
+            f->cbBelegArchivPDFMitLinks->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f->cbBelegArchivPDFMitLinks, Qt::Key_Space);
+        }
+        EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), an);
     }
 
     // Labelled fields, one under the other from the top of a band (or from oben): {pipeline,
@@ -173,6 +186,17 @@ protected:
     static QString pipelineText(const char* name)
     {
         return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
+    }
+    // The body of a list's standard form with a pipeline "Statisch" after the pipeline nach and the
+    // fields below the head's title (six units apart); empty (and a failure) when the form differs.
+    static QByteArray formularMitStatisch(int16_t liste, const char* nach, const std::vector<std::array<const char*, 3>>& felder)
+    {
+        const QString ende = QStringLiteral("    UserName = '%1'\n  end\n").arg(QString::fromLatin1(nach));
+        return geaendertesFormular(
+            liste, {{ende, ende + pipelineText("Statisch")},
+                    {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+                     QStringLiteral("    object Kopf: TRHeaderBand\n      Height = %1.0\n").arg(20 + 6 * int(felder.size()))
+                         + felderText(felder, 19)}});
     }
     // The body of a list's standard form with each text replaced in its object text; empty (and
     // a failure) when a text is missing.

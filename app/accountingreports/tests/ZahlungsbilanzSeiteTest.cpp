@@ -12,12 +12,15 @@
 #include "base/controls/CCtrls.h"
 #include "base/utils/IniFiles.h"
 #include "tests/RecordingDesktop.h"
+#include "tests/StammdatenArchiv.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
@@ -267,6 +270,73 @@ TEST_F(ZahlungsbilanzSeite, TheProtocolPrintsBelowEachLineItsMovements)
         }
         EXPECT_TRUE(s.contains(QRegularExpression(muster))) << muster.toStdString() << "\n" << s.toStdString();
         EXPECT_FALSE(s.contains(QRegularExpression(QStringLiteral("Bew +Z3")))) << "the domestic service: " << s.toStdString();
+    }
+}
+
+// The protocol shows the document-archive panel above "Weiter", without documents; a form of
+// either list reads the archive's state and the panel's options under "Statisch", and "PDF mit
+// Verknüpfung erzeugen" prints through the PDF device with links for that print only. The
+// balance itself shows no panel and hands the form no option.
+TEST_F(ZahlungsbilanzSeite, TheProtocolShowsTheArchivePanelAndAFormReadsItsOptions)
+{
+    qktest::StammdatenArchiv plugin(false);
+    plugin.weitere = QSet<int> {bcsfBelegLinkInPDF};
+    const bool vorher = glbBelegArchivAktiv;
+    const auto zurueck = qScopeGuard([vorher] {
+        glbBelegArchivAktiv = vorher;
+        ListenDruck::SetDruckDialogHook({});
+    });
+    const QByteArray body = formularMitStatisch(Auswertung::kZahlungsbilanz, "Zahlungsbilanz",
+                                                {{"Statisch", "BelegArchivAktiv", ""},
+                                                 {"Statisch", "BelegArchivPDFMitLinks", ""},
+                                                 {"Statisch", "BelegArchivVertraulicheDrucken", ""},
+                                                 {"Statisch", "keineQuartale", ""}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(Auswertung::kZahlungsbilanz, 7, "Archiv", fhSpezifisch, 0, 0, body);
+    formular(Auswertung::kZahlungsbilanzProtokoll, 7, "Archiv", fhSpezifisch, 0, 0, body);
+    struct Fall {
+        int16_t liste;
+        bool archiv, mitLinks;
+    };
+    int gedruckt = 0;
+    for (const Fall c : {Fall {Auswertung::kZahlungsbilanzProtokoll, false, false}, Fall {Auswertung::kZahlungsbilanzProtokoll, true, false},
+                         Fall {Auswertung::kZahlungsbilanzProtokoll, true, true}, Fall {Auswertung::kZahlungsbilanz, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.liste << c.archiv << c.mitLinks);
+        glbBelegArchivAktiv = c.archiv;
+        const bool protokoll = c.liste == Auswertung::kZahlungsbilanzProtokoll;
+        waehlen({"Steuern und &Meldungen", "&Grenzüberschreitender Dienstleistungsverkehr",
+                 protokoll ? "Dienstleistungsverkehr-&Protokoll..." : "&Dienstleistungsverkehr..."});
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        quartal(f, "01012024", "31032024");
+        const bool panel = c.archiv && protokoll;
+        EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), panel);
+        if (panel) {
+            // On this page, just above "Weiter".
+            EXPECT_TRUE(f->tsZahlungsbilanz->isAncestorOf(f->pnBelegarchiv));
+            EXPECT_LT(f->pnBelegarchiv->geometry().bottom(), f->nbDruckenLeistungsbilanz->geometry().top());
+            EXPECT_FALSE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "no documents on the protocol";
+            mitLinksSetzen(f, c.mitLinks);
+        } else if (c.archiv) {
+            // Checked on a panel the list does not show: nothing reaches the form.
+            f->cbBelegArchivPDFMitLinks->setChecked(true);
+        }
+        bool geraet = false;
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("archiv%1.pdf").arg(++gedruckt)), &geraet);
+        EXPECT_EQ(geraet, c.mitLinks);
+        EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
+        const auto wert = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivAktiv +") + wert(c.archiv)))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivPDFMitLinks +") + wert(c.mitLinks)))) << s.toStdString();
+        // The user works without the archive here: no in-house documents.
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivVertraulicheDrucken *false")))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("keineQuartale +true")))) << s.toStdString();
+        if (c.mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
