@@ -55,6 +55,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1280,6 +1281,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         for (QWidget* w : std::initializer_list<QWidget*> {edVJKontoVon, edVJKontoBis, cbErfassugnAktBenutzer, cbUseJFilter, nbJFilter})
             w->setVisible(mode != kBuchungsjournal);
         cbMitEAIntern->setVisible(kassabasis());
+        ZeigeBelegarchivPanel(true, nbJournalDruck);
     } else {
         // A page that comes with a later part of the program says so in its slot.
         nbAll->setCurrentWidget(tsNichtVerfuegbar);
@@ -2053,6 +2055,16 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
         AktBuchungsjournalStatic() = nullptr;
         AktErfJournalStaticData() = protokoll.get();
     }
+    // The archive panel's options for the form; a PDF with links prints through the device that
+    // writes them, for this print only.
+    TJournalArchivOptionen& archiv = journal ? journal->Archiv : protokoll->Archiv;
+    archiv.BelegArchivAktiv = glbBelegArchivAktiv || glbVOZeraMgr().Aktiv();
+    archiv.BelegArchivVertraulicheDrucken = archivOption(cbBelegArchivVertraulicheDrucken);
+    archiv.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
+    if (glbBelegArchivAktiv)
+        rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), archiv.BelegArchivVertraulicheDrucken);
+    const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+    ListenDruck::ExtraDevPDFVerwenden = archiv.BelegArchivPDFMitLinks;
     bool bildschirm = cbVorschau->isChecked();
     TDruckmedium medium = dmDrucker;
     const uint16_t liste = druckListe();

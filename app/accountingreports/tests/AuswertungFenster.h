@@ -20,6 +20,7 @@
 #include "base/forms/UiServices.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -33,8 +34,26 @@
 #include <functional>
 #include <vector>
 #include "tests/PdfText.h"
+#include "tests/StammdatenArchiv.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 
 inline QString pdfText(const QString& datei) { return qktest::PdfText(datei); }
+
+// An active document archive that writes PDFs with links, for one test: the archive switch and
+// the print dialog's answer are put back afterwards.
+class TArchivMitLinks {
+public:
+    TArchivMitLinks() : plugin(false), vorher(glbBelegArchivAktiv) { plugin.weitere = QSet<int> {bcsfBelegLinkInPDF}; }
+    ~TArchivMitLinks()
+    {
+        glbBelegArchivAktiv = vorher;
+        ListenDruck::SetDruckDialogHook({});
+    }
+    qktest::StammdatenArchiv plugin;
+
+private:
+    const bool vorher;
+};
 
 inline void ankreuzen(QCheckBox* cb, bool an)
 {
@@ -155,6 +174,21 @@ protected:
         buchenDTaste(f, Qt::Key_F12);
         fenster(f->InternalMode);
         return pdfText(pdf);
+    }
+    // F12 prints the list to the PDF file through the PDF device with links exactly when mitLinks
+    // (and leaves that device off afterwards); the text of the PDF.
+    QString druckeMitLinks(TfmBuchhaltungAuswertung* f, const QString& pdf, bool mitLinks)
+    {
+        bool geraet = !mitLinks;
+        const QString s = druckeNachPdf(f, pdf, &geraet);
+        EXPECT_EQ(geraet, mitLinks);
+        EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
+        return s;
+    }
+    // A printed field of a form read as "true" or "false".
+    static bool zeigtWert(const QString& s, const char* feld, bool wert)
+    {
+        return s.contains(QRegularExpression(QString::fromLatin1(feld) + QStringLiteral(" *") + (wert ? QStringLiteral("true") : QStringLiteral("false"))));
     }
     // The archive panel's "PDF mit Verknüpfung erzeugen" set as the user sets it, by Space.
     static void mitLinksSetzen(TfmBuchhaltungAuswertung* f, bool an)

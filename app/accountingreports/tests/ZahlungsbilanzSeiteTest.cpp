@@ -12,15 +12,12 @@
 #include "base/controls/CCtrls.h"
 #include "base/utils/IniFiles.h"
 #include "tests/RecordingDesktop.h"
-#include "tests/StammdatenArchiv.h"
-#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
@@ -279,13 +276,7 @@ TEST_F(ZahlungsbilanzSeite, TheProtocolPrintsBelowEachLineItsMovements)
 // balance itself shows no panel and hands the form no option.
 TEST_F(ZahlungsbilanzSeite, TheProtocolShowsTheArchivePanelAndAFormReadsItsOptions)
 {
-    qktest::StammdatenArchiv plugin(false);
-    plugin.weitere = QSet<int> {bcsfBelegLinkInPDF};
-    const bool vorher = glbBelegArchivAktiv;
-    const auto zurueck = qScopeGuard([vorher] {
-        glbBelegArchivAktiv = vorher;
-        ListenDruck::SetDruckDialogHook({});
-    });
+    const TArchivMitLinks archiv;
     const QByteArray body = formularMitStatisch(Auswertung::kZahlungsbilanz, "Zahlungsbilanz",
                                                 {{"Statisch", "BelegArchivAktiv", ""},
                                                  {"Statisch", "BelegArchivPDFMitLinks", ""},
@@ -323,16 +314,12 @@ TEST_F(ZahlungsbilanzSeite, TheProtocolShowsTheArchivePanelAndAFormReadsItsOptio
             // Checked on a panel the list does not show: nothing reaches the form.
             f->cbBelegArchivPDFMitLinks->setChecked(true);
         }
-        bool geraet = false;
-        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("archiv%1.pdf").arg(++gedruckt)), &geraet);
-        EXPECT_EQ(geraet, c.mitLinks);
-        EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
-        const auto wert = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivAktiv +") + wert(c.archiv)))) << s.toStdString();
-        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivPDFMitLinks +") + wert(c.mitLinks)))) << s.toStdString();
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("archiv%1.pdf").arg(++gedruckt)), c.mitLinks);
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivAktiv", c.archiv)) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivPDFMitLinks", c.mitLinks)) << s.toStdString();
         // The user works without the archive here: no in-house documents.
-        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivVertraulicheDrucken *false")))) << s.toStdString();
-        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("keineQuartale +true")))) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivVertraulicheDrucken", false)) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "keineQuartale", true)) << s.toStdString();
         if (c.mitLinks)
             f->cbBelegArchivPDFMitLinks->setChecked(false);
         TfmBuchhaltungAuswertung::AlleSchliessen();
