@@ -185,6 +185,18 @@ protected:
         EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
         return s;
     }
+    // The archive panel of a list that prints no documents: shown only with the archive active,
+    // on the list's page above its "Weiter"; "PDF mit Verknüpfung erzeugen" then set to mitLinks.
+    static void archivPanelPruefen(TfmBuchhaltungAuswertung* f, bool archiv, QWidget* seite, QWidget* weiter, bool mitLinks)
+    {
+        EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), archiv);
+        if (!archiv)
+            return;
+        EXPECT_TRUE(seite->isAncestorOf(f->pnBelegarchiv));
+        EXPECT_LT(f->pnBelegarchiv->geometry().bottom(), weiter->geometry().top());
+        EXPECT_FALSE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "no documents on this list";
+        mitLinksSetzen(f, mitLinks);
+    }
     // A printed field of a form read as "true" or "false".
     static bool zeigtWert(const QString& s, const char* feld, bool wert)
     {

@@ -1258,13 +1258,7 @@ TEST_F(Auswertungen, TheJournalsShowTheArchivePanelAndAFormReadsItsOptions)
         ASSERT_NE(f, nullptr);
         tippen(f, f->edFormular, QStringLiteral("7"));
         QTest::keyClick(f->edFormular, Qt::Key_Tab);
-        EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), c.archiv);
-        if (c.archiv) {
-            EXPECT_TRUE(f->tsErfassungsjournal->isAncestorOf(f->pnBelegarchiv));
-            EXPECT_LT(f->pnBelegarchiv->geometry().bottom(), f->nbJournalDruck->geometry().top());
-            EXPECT_FALSE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "no documents on a journal";
-            mitLinksSetzen(f, c.mitLinks);
-        }
+        archivPanelPruefen(f, c.archiv, f->tsErfassungsjournal, f->nbJournalDruck, c.mitLinks);
         const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("journal-archiv%1.pdf").arg(++gedruckt)), c.mitLinks);
         EXPECT_TRUE(zeigtWert(s, "BelegArchivAktiv", c.archiv)) << s.toStdString();
         EXPECT_TRUE(zeigtWert(s, "BelegArchivPDFMitLinks", c.mitLinks)) << s.toStdString();

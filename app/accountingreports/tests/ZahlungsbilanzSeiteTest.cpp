@@ -303,14 +303,8 @@ TEST_F(ZahlungsbilanzSeite, TheProtocolShowsTheArchivePanelAndAFormReadsItsOptio
         QTest::keyClick(f->edFormular, Qt::Key_Tab);
         quartal(f, "01012024", "31032024");
         const bool panel = c.archiv && protokoll;
-        EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), panel);
-        if (panel) {
-            // On this page, just above "Weiter".
-            EXPECT_TRUE(f->tsZahlungsbilanz->isAncestorOf(f->pnBelegarchiv));
-            EXPECT_LT(f->pnBelegarchiv->geometry().bottom(), f->nbDruckenLeistungsbilanz->geometry().top());
-            EXPECT_FALSE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "no documents on the protocol";
-            mitLinksSetzen(f, c.mitLinks);
-        } else if (c.archiv) {
+        archivPanelPruefen(f, panel, f->tsZahlungsbilanz, f->nbDruckenLeistungsbilanz, c.mitLinks);
+        if (!panel && c.archiv) {
             // Checked on a panel the list does not show: nothing reaches the form.
             f->cbBelegArchivPDFMitLinks->setChecked(true);
         }
