@@ -233,13 +233,15 @@ protected:
     {
         return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
     }
-    // The body of a list's standard form with a pipeline "Statisch" after the pipeline nach and the
-    // fields below the head's title (six units apart); empty (and a failure) when the form differs.
-    static QByteArray formularMitStatisch(int16_t liste, const char* nach, const std::vector<std::array<const char*, 3>>& felder)
+    // The body of a list's standard form with a pipeline (by default "Statisch") after the pipeline
+    // nach and the fields below the head's title (six units apart); empty (and a failure) when the
+    // form differs.
+    static QByteArray formularMitStatisch(int16_t liste, const char* nach, const std::vector<std::array<const char*, 3>>& felder,
+                                          const char* pipeline = "Statisch")
     {
         const QString ende = QStringLiteral("    UserName = '%1'\n  end\n").arg(QString::fromLatin1(nach));
         return geaendertesFormular(
-            liste, {{ende, ende + pipelineText("Statisch")},
+            liste, {{ende, ende + pipelineText(pipeline)},
                     {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
                      QStringLiteral("    object Kopf: TRHeaderBand\n      Height = %1.0\n").arg(20 + 6 * int(felder.size()))
                          + felderText(felder, 19)}});
