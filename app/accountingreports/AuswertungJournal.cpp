@@ -194,6 +194,17 @@ public:
         p->SetList({QStringLiteral("Liste"), QStringLiteral("Datum"), QStringLiteral("Beleg"), QStringLiteral("Soll"),
                     QStringLiteral("Haben"), QStringLiteral("Text"), QStringLiteral("Betrag")},
                    rows);
+        // The archive options of the current journal, for a form that reads them.
+        const TJournalArchivOptionen keine;
+        if (auto* st = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
+            const TJournalArchivOptionen& a = AktBuchungsjournalStatic() ? AktBuchungsjournalStatic()->Archiv
+                                              : AktErfJournalStaticData() ? AktErfJournalStaticData()->Archiv
+                                                                          : keine;
+            st->SetList({QStringLiteral("BelegArchivAktiv"), QStringLiteral("BelegArchivVertraulicheDrucken"),
+                         QStringLiteral("BelegArchivExterneUIDStattBelegnummerDrucken"), QStringLiteral("BelegArchivPDFMitLinks")},
+                        {{a.BelegArchivAktiv, a.BelegArchivVertraulicheDrucken, a.BelegArchivExterneUIDStattBelegnummerDrucken,
+                          a.BelegArchivPDFMitLinks}});
+        }
         return true;
     }
 };

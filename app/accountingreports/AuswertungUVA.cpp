@@ -425,6 +425,10 @@ void TfmBuchhaltungAuswertung::uvaSetMode(int16_t mode)
     }
     if (zm && mode == UVAListe::kZM)
         cbPassTwo->setChecked(true);
+    // The reconciliation and the sales-list protocol print no documents; the archive's other
+    // options stay.
+    if (mode == UVAListe::kVerprobung || mode == UVAListe::kZMProtokoll)
+        ZeigeBelegarchivPanel(true, nbUVADruck);
 }
 
 void TfmBuchhaltungAuswertung::uvaStart()
@@ -628,6 +632,8 @@ void TfmBuchhaltungAuswertung::DruckeUVA(const QDate& alleVon, const QDate& alle
     job.ZMRueckziehung = zm && cbZMRueckstellung->isChecked();
     job.UIDBatchCheck = cbUIDBatchCheck->isChecked();
     job.NeueVerprobung = fNeueVerprobung;
+    job.BelegArchivVertraulicheDrucken = archivOption(cbBelegArchivVertraulicheDrucken);
+    job.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
     if (InternalMode == UVAListe::kKammerumlage)
         job.CheckDatumInKalenderjahr();
     // The files the run wrote are listed also when it failed half-way.

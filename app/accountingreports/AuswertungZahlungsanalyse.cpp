@@ -54,7 +54,9 @@ const QStringList kStatischFelder = {QStringLiteral("BasisDatum"),  QStringLiter
                                      QStringLiteral("Zahlungsanalyse"), QStringLiteral("OPStichtag"), QStringLiteral("Prozent"),
                                      QStringLiteral("MaxAnzahlOPs"), QStringLiteral("InTagen1"),      QStringLiteral("InTagen2"),
                                      QStringLiteral("InTagen3"),    QStringLiteral("FaelligkeitsArt_Kunden"),
-                                     QStringLiteral("FaelligkeitsArt_Lieferanten"), QStringLiteral("NurVerlustAbFaelligkeit")};
+                                     QStringLiteral("FaelligkeitsArt_Lieferanten"), QStringLiteral("NurVerlustAbFaelligkeit"),
+                                     QStringLiteral("BelegArchivAktiv"), QStringLiteral("BelegArchivExterneUIDStattBelegnummerDrucken"),
+                                     QStringLiteral("BelegArchivPDFMitLinks")};
 
 // The published loss: the one from the due date when the analysis asks for it.
 bool nurAbFaelligkeit() { return AktZahlungsanalyse() && AktZahlungsanalyse()->NurVerlustAbFaelligkeit; }
@@ -180,6 +182,12 @@ void ZahlungsanalysePipelines(TPipelineMgr& m, bool anlegen)
                 return z->FaelligkeitsArt_Lieferanten();
             if (ist(feld, QStringLiteral("NurVerlustAbFaelligkeit")))
                 return z->NurVerlustAbFaelligkeit;
+            if (ist(feld, QStringLiteral("BelegArchivAktiv")))
+                return z->BelegArchivAktiv;
+            if (ist(feld, QStringLiteral("BelegArchivExterneUIDStattBelegnummerDrucken")))
+                return z->BelegArchivExterneUIDStattBelegnummerDrucken;
+            if (ist(feld, QStringLiteral("BelegArchivPDFMitLinks")))
+                return z->BelegArchivPDFMitLinks;
             return {};
         });
     if (kontoListe)

@@ -62,6 +62,40 @@ QVariant zeilenFeld(const TZahlungsbilanzZeile& l, int spalte)
     }
 }
 
+// The options as the forms read them under "Statisch".
+const QStringList& optionenFelder()
+{
+    static const QStringList f = {QStringLiteral("VonDatum"), QStringLiteral("BisDatum"), QStringLiteral("OhneNationen"),
+                                  QStringLiteral("keineQuartale"), QStringLiteral("BelegArchivVertraulicheDrucken"),
+                                  QStringLiteral("BelegArchivExterneUIDStattBelegnummerDrucken"),
+                                  QStringLiteral("BelegArchivPDFMitLinks"), QStringLiteral("BelegArchivAktiv")};
+    return f;
+}
+
+QVariant optionenFeld(const TZahlungsbilanzCustomPrintOptions& o, int spalte)
+{
+    switch (spalte) {
+    case 0:
+        return o.VonDatum.ToDate();
+    case 1:
+        return o.BisDatum.ToDate();
+    case 2:
+        return o.OhneNationen;
+    case 3:
+        return o.keineQuartale;
+    case 4:
+        return o.BelegArchivVertraulicheDrucken;
+    case 5:
+        return o.BelegArchivExterneUIDStattBelegnummerDrucken;
+    case 6:
+        return o.BelegArchivPDFMitLinks;
+    case 7:
+        return o.BelegArchivAktiv;
+    default:
+        return {};
+    }
+}
+
 // The protocol's movements of one line: those of its service type, of its nation when it has one,
 // and of its quarter unless the lines sum the whole period; tax postings are in no line.
 bool zurZeile(const TKontoBewegung& m, const TZahlungsbilanzZeile& l, bool jahressummen)
@@ -97,6 +131,13 @@ public:
             });
             if (!master)
                 master = p;
+            gefuellt = true;
+        }
+        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {
+            const TZahlungsbilanzCustomPrintOptions* o = &zb->Optionen();
+            p->Bind(optionenFelder(), [] { return 1; }, [o](int, const QString& feld) {
+                return optionenFeld(*o, TObjectPipeline::FieldIndex(optionenFelder(), feld));
+            });
             gefuellt = true;
         }
         if (listenId == uint16_t(kZahlungsbilanzProtokoll) && master)

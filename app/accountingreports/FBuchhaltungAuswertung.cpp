@@ -55,6 +55,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1260,6 +1261,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     } else if (mode == kZahlungsbilanz || mode == kZahlungsbilanzProtokoll) {
         nbAll->setCurrentWidget(tsZahlungsbilanz);
         cbZabilOhneNationen->setVisible(mode == kZahlungsbilanz);
+        // The protocol prints no documents; the archive's other options stay.
+        if (mode == kZahlungsbilanzProtokoll)
+            ZeigeBelegarchivPanel(true, nbDruckenLeistungsbilanz);
         ZabilDateiAnzeigen();
     } else if (mode == kDienstgebernummern) {
         nbAll->setCurrentWidget(tsDienstgebernummern);
@@ -1277,6 +1281,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         for (QWidget* w : std::initializer_list<QWidget*> {edVJKontoVon, edVJKontoBis, cbErfassugnAktBenutzer, cbUseJFilter, nbJFilter})
             w->setVisible(mode != kBuchungsjournal);
         cbMitEAIntern->setVisible(kassabasis());
+        ZeigeBelegarchivPanel(true, nbJournalDruck);
     } else {
         // A page that comes with a later part of the program says so in its slot.
         nbAll->setCurrentWidget(tsNichtVerfuegbar);
@@ -2050,6 +2055,16 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
         AktBuchungsjournalStatic() = nullptr;
         AktErfJournalStaticData() = protokoll.get();
     }
+    // The archive panel's options for the form; a PDF with links prints through the device that
+    // writes them, for this print only.
+    TJournalArchivOptionen& archiv = journal ? journal->Archiv : protokoll->Archiv;
+    archiv.BelegArchivAktiv = glbBelegArchivAktiv || glbVOZeraMgr().Aktiv();
+    archiv.BelegArchivVertraulicheDrucken = archivOption(cbBelegArchivVertraulicheDrucken);
+    archiv.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
+    if (glbBelegArchivAktiv)
+        rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), archiv.BelegArchivVertraulicheDrucken);
+    const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+    ListenDruck::ExtraDevPDFVerwenden = archiv.BelegArchivPDFMitLinks;
     bool bildschirm = cbVorschau->isChecked();
     TDruckmedium medium = dmDrucker;
     const uint16_t liste = druckListe();
@@ -2142,9 +2157,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         return true;
     }
     // The archive panel's options as the page shows them, for the form and the print job.
-    o.BelegArchivVertraulicheDrucken =
-        glbBelegArchivAktiv && cbBelegArchivVertraulicheDrucken->isEnabled() && cbBelegArchivVertraulicheDrucken->isChecked();
-    o.BelegArchivPDFMitLinks = glbBelegArchivAktiv && cbBelegArchivPDFMitLinks->isEnabled() && cbBelegArchivPDFMitLinks->isChecked();
+    o.BelegArchivVertraulicheDrucken = archivOption(cbBelegArchivVertraulicheDrucken);
+    o.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
     TOPListeStaticData* vorher = AktOPListe();
     AktOPListe() = &o;
     const auto aufraeumen = qScopeGuard([vorher] { AktOPListe() = vorher; });

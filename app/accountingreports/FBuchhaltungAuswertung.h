@@ -479,8 +479,11 @@ private:
     // The archive panel of a page, built above its "Weiter" button.
     void belegarchivPanelAufbauen(Auswertung::TSeitenAufbau& a);
     // Shows the archive panel when the archive is active; documents can be chosen only when
-    // they are not excluded, the user works with the archive and it prints documents.
-    void ZeigeBelegarchivPanel(bool ohneBelege);
+    // they are not excluded, the user works with the archive and it prints documents. Given a
+    // page's "Weiter", the panel moves onto that page just above it.
+    void ZeigeBelegarchivPanel(bool ohneBelege, QPushButton* weiter = nullptr);
+    // An option of the archive panel as the print takes it: shown, enabled, checked, archive active.
+    bool archivOption(const QCheckBox* cb) const;
     // The presets of the proposal lists of a payment run and their print.
     void zvSetMode(int16_t mode);
     // The run list printed; with the user's stored filter of the run lines when one is given.

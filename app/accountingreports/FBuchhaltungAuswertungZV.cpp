@@ -94,15 +94,32 @@ void TfmBuchhaltungAuswertung::belegarchivPanelAufbauen(TSeitenAufbau& a)
         ConnectGuarded(cb, &QCheckBox::clicked, [this] { CheckBelegarchivControls(); });
 }
 
-void TfmBuchhaltungAuswertung::ZeigeBelegarchivPanel(bool ohneBelege)
+void TfmBuchhaltungAuswertung::ZeigeBelegarchivPanel(bool ohneBelege, QPushButton* weiter)
 {
     if (!glbBelegArchivAktiv)
         return;
+    // On another page the panel takes the button's row, and the button moves down by one.
+    auto* g = weiter ? qobject_cast<QGridLayout*>(weiter->parentWidget()->layout()) : nullptr;
+    if (g && pnBelegarchiv->parentWidget() != weiter->parentWidget()) {
+        int zeile = 0, spalte = 0, hoch = 0, breit = 0;
+        g->getItemPosition(g->indexOf(weiter), &zeile, &spalte, &hoch, &breit);
+        g->removeWidget(weiter);
+        g->addWidget(pnBelegarchiv, zeile, 0, 1, 3);
+        g->addWidget(weiter, zeile + 1, spalte, Qt::AlignRight);
+        g->setRowStretch(zeile + 1, 0);
+        g->setRowStretch(zeile + 2, 1);
+        QWidget::setTabOrder(pnBelegarchiv, weiter);
+    }
     pnBelegarchiv->show();
     const bool belege = !ohneBelege && benutzerMitArchiv() && archivKann(bcsfBelegBildDrucken);
     for (QCheckBox* cb : {cbBelegArchivBelegeDrucken, cbBelegArchivBuchungskopfDrucken, cbBelegArchivKontoblattNichtDrucken})
         cb->setEnabled(belege);
     CheckBelegarchivControls();
+}
+
+bool TfmBuchhaltungAuswertung::archivOption(const QCheckBox* cb) const
+{
+    return glbBelegArchivAktiv && pnBelegarchiv->isVisibleTo(this) && cb->isEnabled() && cb->isChecked();
 }
 
 void TfmBuchhaltungAuswertung::CheckBelegarchivControls()

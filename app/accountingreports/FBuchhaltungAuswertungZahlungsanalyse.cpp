@@ -286,6 +286,8 @@ void TfmBuchhaltungAuswertung::zaSetMode(int16_t mode)
         nbZAFilter->setVisible(filter);
         pnZAInTagen->setVisible(mode == 72 || mode == 73);
     }
+    // The analysis prints no documents; the archive's other options stay.
+    ZeigeBelegarchivPanel(true, nbZahlungsanalyseDruck);
 }
 
 void TfmBuchhaltungAuswertung::nbZahlungsanalyseDruckClick()
@@ -337,9 +339,16 @@ void TfmBuchhaltungAuswertung::nbZahlungsanalyseDruckClick()
         z.OPStichtag = stichtag.isValid() ? Bilanzlisten::Tdt(stichtag) : TDateTime(NullDateTime);
     z.DatePruefen();
 
+    z.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
+
     ListenDruck::TStapelDruckMgr mgr;
-    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
-        return;
+    {
+        // A PDF with links needs the device that writes them: for this print's job only.
+        const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+        ListenDruck::ExtraDevPDFVerwenden = z.BelegArchivPDFMitLinks;
+        if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+            return;
+    }
     z.BerechneListe();
     // The print reads the items as they stood on the key date.
     const TZahlungsanalyseStatic* vorher = AktZahlungsanalyse();

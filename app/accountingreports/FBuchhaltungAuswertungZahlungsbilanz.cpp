@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
@@ -28,6 +29,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 
 using namespace Auswertung;
@@ -101,10 +103,20 @@ void TfmBuchhaltungAuswertung::nbDruckenLeistungsbilanzClick()
     TZahlungsbilanzMgr* vorher = AktZahlungsbilanz();
     AktZahlungsbilanz() = &zb;
     const auto zurueck = qScopeGuard([vorher] { AktZahlungsbilanz() = vorher; });
-    ListenDruck::TStapelDruckMgr mgr;
-    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
-        return;
     TZahlungsbilanzCustomPrintOptions& o = zb.Optionen();
+    // The archive panel's options as the page shows them (only the protocol shows the panel).
+    o.BelegArchivVertraulicheDrucken = archivOption(cbBelegArchivVertraulicheDrucken);
+    o.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
+    if (glbBelegArchivAktiv)
+        rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), o.BelegArchivVertraulicheDrucken);
+    ListenDruck::TStapelDruckMgr mgr;
+    {
+        // A PDF with links needs the device that writes them: for this print's job only.
+        const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+        ListenDruck::ExtraDevPDFVerwenden = o.BelegArchivPDFMitLinks;
+        if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+            return;
+    }
     o.VonDatum = Tdt(von);
     o.BisDatum = Tdt(bis);
     o.keineQuartale = cbZahlungsbilanzJahressummen->isChecked();

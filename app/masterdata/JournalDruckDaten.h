@@ -27,6 +27,13 @@ public:
     QString LDatumZeit() const { return DatumZeit.isValid() ? DatumZeit.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString(); }
 };
 
+// The document-archive options the journal forms read: whether an archive (or its file variant)
+// is active, in-house documents, the external id for the voucher number, a PDF with links.
+struct TJournalArchivOptionen {
+    bool BelegArchivAktiv = false, BelegArchivVertraulicheDrucken = false,
+         BelegArchivExterneUIDStattBelegnummerDrucken = false, BelegArchivPDFMitLinks = false;
+};
+
 class TErfJournalStaticData : public TPersistent {
     QK_OBJECT(TErfJournalStaticData, TPersistent, TClassInfo)
 public:
@@ -47,7 +54,7 @@ public:
     bool GanzerTag = true;
     bool NachMatchcode = false;
     int32_t ZeilennummerVon = 0, ZeilennummerBis = 0x7fffffff;
-    bool BelegArchivAktiv = false;
+    TJournalArchivOptionen Archiv;
     std::vector<std::unique_ptr<TVerarbeitungsUebersichtDetail>> VerarbListe;
 
     QString LVonKtoNr() const { return VonKtoNr; }
@@ -72,6 +79,7 @@ public:
     // 1 by document date, 2 by document type, 3 by fiscal year.
     int IndexNo = 1;
     bool GDPdU = false;
+    TJournalArchivOptionen Archiv;
 
     // Whether a voucher belongs to the booking journal (processed, financial, dated in the range,
     // of the document type, and in the fiscal year bjID for the fiscal-year order).

@@ -20,6 +20,7 @@
 #include "base/forms/UiServices.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -33,8 +34,26 @@
 #include <functional>
 #include <vector>
 #include "tests/PdfText.h"
+#include "tests/StammdatenArchiv.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 
 inline QString pdfText(const QString& datei) { return qktest::PdfText(datei); }
+
+// An active document archive that writes PDFs with links, for one test: the archive switch and
+// the print dialog's answer are put back afterwards.
+class TArchivMitLinks {
+public:
+    TArchivMitLinks() : plugin(false), vorher(glbBelegArchivAktiv) { plugin.weitere = QSet<int> {bcsfBelegLinkInPDF}; }
+    ~TArchivMitLinks()
+    {
+        glbBelegArchivAktiv = vorher;
+        ListenDruck::SetDruckDialogHook({});
+    }
+    qktest::StammdatenArchiv plugin;
+
+private:
+    const bool vorher;
+};
 
 inline void ankreuzen(QCheckBox* cb, bool an)
 {
@@ -133,10 +152,13 @@ protected:
         fenster(f->InternalMode);
     }
 
-    // The print dialog answers with a PDF file.
-    void nachPdf(const QString& datei)
+    // The print dialog answers with a PDF file; given mitLinks, that gets whether the print
+    // goes through the PDF device with links.
+    void nachPdf(const QString& datei, bool* mitLinks = nullptr)
     {
-        ListenDruck::SetDruckDialogHook([datei](TfmDruckenD& d) {
+        ListenDruck::SetDruckDialogHook([datei, mitLinks](TfmDruckenD& d) {
+            if (mitLinks)
+                *mitLinks = ListenDruck::ExtraDevPDFVerwenden;
             d.rbDatei->click();
             d.rbPDF->click();
             d.edAdressierung->setText(datei);
@@ -146,12 +168,49 @@ protected:
 
     // F12 prints the window's list to the PDF file; its text, read back once the user is back
     // in the window (the print leaves another one active).
-    QString druckeNachPdf(TfmBuchhaltungAuswertung* f, const QString& pdf)
+    QString druckeNachPdf(TfmBuchhaltungAuswertung* f, const QString& pdf, bool* mitLinks = nullptr)
     {
-        nachPdf(pdf);
+        nachPdf(pdf, mitLinks);
         buchenDTaste(f, Qt::Key_F12);
         fenster(f->InternalMode);
         return pdfText(pdf);
+    }
+    // F12 prints the list to the PDF file through the PDF device with links exactly when mitLinks
+    // (and leaves that device off afterwards); the text of the PDF.
+    QString druckeMitLinks(TfmBuchhaltungAuswertung* f, const QString& pdf, bool mitLinks)
+    {
+        bool geraet = !mitLinks;
+        const QString s = druckeNachPdf(f, pdf, &geraet);
+        EXPECT_EQ(geraet, mitLinks);
+        EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
+        return s;
+    }
+    // The archive panel of a list that prints no documents: shown only with the archive active,
+    // on the list's page above its "Weiter"; "PDF mit Verknüpfung erzeugen" then set to mitLinks.
+    static void archivPanelPruefen(TfmBuchhaltungAuswertung* f, bool archiv, QWidget* seite, QWidget* weiter, bool mitLinks)
+    {
+        EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), archiv);
+        if (!archiv)
+            return;
+        EXPECT_TRUE(seite->isAncestorOf(f->pnBelegarchiv));
+        EXPECT_LT(f->pnBelegarchiv->geometry().bottom(), weiter->geometry().top());
+        EXPECT_FALSE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "no documents on this list";
+        mitLinksSetzen(f, mitLinks);
+    }
+    // A printed field of a form read as "true" or "false".
+    static bool zeigtWert(const QString& s, const char* feld, bool wert)
+    {
+        return s.contains(QRegularExpression(QString::fromLatin1(feld) + QStringLiteral(" *") + (wert ? QStringLiteral("true") : QStringLiteral("false"))));
+    }
+    // The archive panel's "PDF mit Verknüpfung erzeugen" set as the user sets it, by Space.
+    static void mitLinksSetzen(TfmBuchhaltungAuswertung* f, bool an)
+    {
+        ASSERT_TRUE(f->cbBelegArchivPDFMitLinks->isEnabled());
+        if (f->cbBelegArchivPDFMitLinks->isChecked() != an) {
+            f->cbBelegArchivPDFMitLinks->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f->cbBelegArchivPDFMitLinks, Qt::Key_Space);
+        }
+        EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), an);
     }
 
     // Labelled fields, one under the other from the top of a band (or from oben): {pipeline,
@@ -173,6 +232,19 @@ protected:
     static QString pipelineText(const char* name)
     {
         return QStringLiteral("  object %1: TObjectListPipeline\n    UserName = '%1'\n  end\n").arg(QString::fromLatin1(name));
+    }
+    // The body of a list's standard form with a pipeline (by default "Statisch") after the pipeline
+    // nach and the fields below the head's title (six units apart); empty (and a failure) when the
+    // form differs.
+    static QByteArray formularMitStatisch(int16_t liste, const char* nach, const std::vector<std::array<const char*, 3>>& felder,
+                                          const char* pipeline = "Statisch")
+    {
+        const QString ende = QStringLiteral("    UserName = '%1'\n  end\n").arg(QString::fromLatin1(nach));
+        return geaendertesFormular(
+            liste, {{ende, ende + pipelineText(pipeline)},
+                    {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+                     QStringLiteral("    object Kopf: TRHeaderBand\n      Height = %1.0\n").arg(20 + 6 * int(felder.size()))
+                         + felderText(felder, 19)}});
     }
     // The body of a list's standard form with each text replaced in its object text; empty (and
     // a failure) when a text is missing.

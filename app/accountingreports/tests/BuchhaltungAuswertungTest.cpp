@@ -1228,6 +1228,49 @@ TEST_F(Auswertungen, TheEntryProtocolsStoredFilterPicksTheVouchers)
     filterFaelle(faelle, f->nbJFilter, f->cbUseJFilter, [&] { return druckeNachPdf(f, tmp.file(QStringLiteral("journal-filter.pdf"))); });
 }
 
+// The journals show the document-archive panel above "Weiter", without documents; a form reads
+// the archive's state and the panel's options under "Statisch", and "PDF mit Verknüpfung
+// erzeugen" prints through the PDF device with links for that print only.
+TEST_F(Auswertungen, TheJournalsShowTheArchivePanelAndAFormReadsItsOptions)
+{
+    belegBuchen(rechnungArt, "R1", tag(2024, 2, 1), 0, {{kundeKto, erloes, "1"}});
+    const TArchivMitLinks archiv;
+    const QByteArray body = formularMitStatisch(Auswertung::kErfassungsprotokoll, "Journal",
+                                                {{"Statisch", "BelegArchivAktiv", ""},
+                                                 {"Statisch", "BelegArchivPDFMitLinks", ""},
+                                                 {"Statisch", "BelegArchivVertraulicheDrucken", ""}});
+    ASSERT_FALSE(body.isEmpty());
+    for (const int16_t liste : {Auswertung::kErfassungsprotokoll, Auswertung::kBuchungsjournal})
+        formular(liste, 7, "Archiv", fhSpezifisch, 0, 0, body);
+    struct Fall {
+        int16_t liste;
+        const char* menue;
+        bool archiv, mitLinks;
+    };
+    int gedruckt = 0;
+    for (const Fall c : {Fall {Auswertung::kErfassungsprotokoll, "&Erfassungsprotokoll...", false, false},
+                         Fall {Auswertung::kErfassungsprotokoll, "&Erfassungsprotokoll...", true, true},
+                         Fall {Auswertung::kBuchungsjournal, "&Buchungsjournal...", true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.liste << c.archiv << c.mitLinks);
+        glbBelegArchivAktiv = c.archiv;
+        waehlen({"&Auswertungen", "&Journale", c.menue});
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        archivPanelPruefen(f, c.archiv, f->tsErfassungsjournal, f->nbJournalDruck, c.mitLinks);
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("journal-archiv%1.pdf").arg(++gedruckt)), c.mitLinks);
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivAktiv", c.archiv)) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivPDFMitLinks", c.mitLinks)) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivVertraulicheDrucken", false)) << s.toStdString();
+        // The box is kept for the user: left as it was found.
+        if (c.mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Auswertungen, TheEntryProtocolListsTheTypedVouchersWithTheirSum)
 {
     waehlen({"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."});

@@ -463,15 +463,11 @@ TEST_F(OPListeSeite, OffsettingAndDunningInformationAreOfferedWhereTheyApplyAndR
 TEST_F(OPListeSeite, AFormReadsTheArchiveAndItsLinkedPdfAndTheDunningListsOptionsAsOff)
 {
     posten(kundeKto, "R1");
-    const QByteArray body = geaendertesFormular(
-        50, {{QStringLiteral("    UserName = 'Raten'\n  end\n"), QStringLiteral("    UserName = 'Raten'\n  end\n") + pipelineText("Statisch")},
-             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
-              QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
-                  + felderText({{"Statisch", "BelegArchivAktiv", ""},
-                                {"Statisch", "OPNachProjekten", ""},
-                                {"Statisch", "AutomVerteterEMail", ""},
-                                {"Statisch", "BelegArchivPDFMitLinks", ""}},
-                               19)}});
+    const QByteArray body = formularMitStatisch(50, "Raten",
+                                                {{"Statisch", "BelegArchivAktiv", ""},
+                                                 {"Statisch", "OPNachProjekten", ""},
+                                                 {"Statisch", "AutomVerteterEMail", ""},
+                                                 {"Statisch", "BelegArchivPDFMitLinks", ""}});
     ASSERT_FALSE(body.isEmpty());
     formular(50, 7, "OP Archiv", fhSpezifisch, 0, 0, body);
     qktest::StammdatenArchiv plugin(false);
@@ -500,25 +496,10 @@ TEST_F(OPListeSeite, AFormReadsTheArchiveAndItsLinkedPdfAndTheDunningListsOption
         EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), c.archiv);
         if (c.archiv) {
             EXPECT_FALSE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "no documents on an open-item list";
-            ASSERT_TRUE(f->cbBelegArchivPDFMitLinks->isEnabled());
-            if (c.mitLinks) {
-                f->cbBelegArchivPDFMitLinks->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(f->cbBelegArchivPDFMitLinks, Qt::Key_Space);
-            }
-            EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), c.mitLinks);
+            mitLinksSetzen(f, c.mitLinks);
         }
-        const QString pdf = tmp.file(QStringLiteral("archiv%1.pdf").arg(++gedruckt));
         bool geraet = false;
-        ListenDruck::SetDruckDialogHook([pdf, &geraet](TfmDruckenD& d) {
-            geraet = ListenDruck::ExtraDevPDFVerwenden;
-            d.rbDatei->click();
-            d.rbPDF->click();
-            d.edAdressierung->setText(pdf);
-            return true;
-        });
-        buchenDTaste(f, Qt::Key_F12);
-        fenster(50);
-        const QString s = pdfText(pdf);
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("archiv%1.pdf").arg(++gedruckt)), &geraet);
         EXPECT_EQ(geraet, c.mitLinks);
         EXPECT_FALSE(ListenDruck::ExtraDevPDFVerwenden);
         EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivAktiv +%1").arg(int(c.archiv))))) << s.toStdString();

@@ -397,6 +397,37 @@ TEST_F(UVASeite, TheReconciliationPrintsEachEntryWithItsMovementsByMonthOrOverTh
     EXPECT_TRUE(umbuchungsbelege().isEmpty());
 }
 
+// The reconciliation shows the document-archive panel above "Weiter", without documents; its
+// form reads the archive's state and "PDF mit Verknüpfung erzeugen" with the return's data.
+TEST_F(UVASeite, TheReconciliationShowsTheArchivePanelAndItsFormReadsTheLinkedPdf)
+{
+    buchen("R2", tag(2024, 2, 6), {{ust, u20, "20", "50", "10"}});
+    const TArchivMitLinks archiv;
+    // The return's data under "UVA".
+    const QByteArray body = formularMitStatisch(UVAListe::kVerprobung, "UVA_Verprobung",
+                                                {{"UVA", "BelegArchivAktiv", ""}, {"UVA", "BelegArchivPDFMitLinks", ""}}, "UVA");
+    ASSERT_FALSE(body.isEmpty());
+    formular(UVAListe::kVerprobung, 7, "Archiv", fhSpezifisch, 0, 0, body);
+    for (const bool mitLinks : {false, true}) {
+        SCOPED_TRACE(mitLinks);
+        glbBelegArchivAktiv = true;
+        waehlen({"Steuern und &Meldungen", "&Steuerprotokolle", "&Verprobung..."});
+        TfmBuchhaltungAuswertung* f = fenster(41);
+        ASSERT_NE(f, nullptr);
+        monatTippen(f->edBis, "022024");
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        archivPanelPruefen(f, true, f->tsUVA, f->nbUVADruck, mitLinks);
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("verprobung-archiv%1.pdf").arg(int(mitLinks))));
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivAktiv", true)) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivPDFMitLinks", mitLinks)) << s.toStdString();
+        if (mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The texts of one row of the reconciliation tree, column by column.
 QStringList zeile(const QAbstractItemModel& m, const QModelIndex& i)
 {

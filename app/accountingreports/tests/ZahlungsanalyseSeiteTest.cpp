@@ -101,6 +101,42 @@ TEST_F(ZahlungsanalyseSeite, TheAnalysisPrintsTheDaysToPaymentAndTheInterestLost
     EXPECT_FALSE(s.contains(QStringLiteral("R2"))) << s.toStdString();
 }
 
+// The analysis shows the document-archive panel above "Weiter", without documents; a form reads
+// the archive's state and "PDF mit Verknüpfung erzeugen" under "Statisch", and that option prints
+// through the PDF device with links for that print only.
+TEST_F(ZahlungsanalyseSeite, TheAnalysisShowsTheArchivePanelAndAFormReadsItsOptions)
+{
+    const TArchivMitLinks archiv;
+    const QByteArray body =
+        geaendertesFormular(70, {{QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 24.0\n"),
+                                  QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 40.0\n")
+                                      + felderText({{"Statisch", "BelegArchivAktiv", ""}, {"Statisch", "BelegArchivPDFMitLinks", ""}}, 25)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(70, 7, "Archiv", fhSpezifisch, 0, 0, body);
+    struct Fall {
+        bool archiv, mitLinks;
+    };
+    int gedruckt = 0;
+    for (const Fall c : {Fall {false, false}, Fall {true, false}, Fall {true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.archiv << c.mitLinks);
+        glbBelegArchivAktiv = c.archiv;
+        waehlen({"&Auswertungen", "Kunden", "&Zahlungsanalyse..."});
+        TfmBuchhaltungAuswertung* f = fenster(70);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        archivPanelPruefen(f, c.archiv, f->tsZahlungsanalyse, f->nbZahlungsanalyseDruck, c.mitLinks);
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("analyse-archiv%1.pdf").arg(++gedruckt)), c.mitLinks);
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivAktiv", c.archiv)) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivPDFMitLinks", c.mitLinks)) << s.toStdString();
+        // The box is kept for the user: left as it was found.
+        if (c.mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(ZahlungsanalyseSeite, TheDueDateListsPrintPerAccountOrAsTotalsPerKind)
 {
     // Due on 15 March and 31 March.

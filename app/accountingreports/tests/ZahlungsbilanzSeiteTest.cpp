@@ -270,6 +270,57 @@ TEST_F(ZahlungsbilanzSeite, TheProtocolPrintsBelowEachLineItsMovements)
     }
 }
 
+// The protocol shows the document-archive panel above "Weiter", without documents; a form of
+// either list reads the archive's state and the panel's options under "Statisch", and "PDF mit
+// Verknüpfung erzeugen" prints through the PDF device with links for that print only. The
+// balance itself shows no panel and hands the form no option.
+TEST_F(ZahlungsbilanzSeite, TheProtocolShowsTheArchivePanelAndAFormReadsItsOptions)
+{
+    const TArchivMitLinks archiv;
+    const QByteArray body = formularMitStatisch(Auswertung::kZahlungsbilanz, "Zahlungsbilanz",
+                                                {{"Statisch", "BelegArchivAktiv", ""},
+                                                 {"Statisch", "BelegArchivPDFMitLinks", ""},
+                                                 {"Statisch", "BelegArchivVertraulicheDrucken", ""},
+                                                 {"Statisch", "keineQuartale", ""}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(Auswertung::kZahlungsbilanz, 7, "Archiv", fhSpezifisch, 0, 0, body);
+    formular(Auswertung::kZahlungsbilanzProtokoll, 7, "Archiv", fhSpezifisch, 0, 0, body);
+    struct Fall {
+        int16_t liste;
+        bool archiv, mitLinks;
+    };
+    int gedruckt = 0;
+    for (const Fall c : {Fall {Auswertung::kZahlungsbilanzProtokoll, false, false}, Fall {Auswertung::kZahlungsbilanzProtokoll, true, false},
+                         Fall {Auswertung::kZahlungsbilanzProtokoll, true, true}, Fall {Auswertung::kZahlungsbilanz, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.liste << c.archiv << c.mitLinks);
+        glbBelegArchivAktiv = c.archiv;
+        const bool protokoll = c.liste == Auswertung::kZahlungsbilanzProtokoll;
+        waehlen({"Steuern und &Meldungen", "&Grenzüberschreitender Dienstleistungsverkehr",
+                 protokoll ? "Dienstleistungsverkehr-&Protokoll..." : "&Dienstleistungsverkehr..."});
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        quartal(f, "01012024", "31032024");
+        const bool panel = c.archiv && protokoll;
+        archivPanelPruefen(f, panel, f->tsZahlungsbilanz, f->nbDruckenLeistungsbilanz, c.mitLinks);
+        if (!panel && c.archiv) {
+            // Checked on a panel the list does not show: nothing reaches the form.
+            f->cbBelegArchivPDFMitLinks->setChecked(true);
+        }
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("archiv%1.pdf").arg(++gedruckt)), c.mitLinks);
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivAktiv", c.archiv)) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivPDFMitLinks", c.mitLinks)) << s.toStdString();
+        // The user works without the archive here: no in-house documents.
+        EXPECT_TRUE(zeigtWert(s, "BelegArchivVertraulicheDrucken", false)) << s.toStdString();
+        EXPECT_TRUE(zeigtWert(s, "keineQuartale", true)) << s.toStdString();
+        if (c.mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(ZahlungsbilanzSeite, APeriodOutsideTheFiscalYearIsRefused)
 {
     TfmBuchhaltungAuswertung* f = oeffnen();

@@ -4,6 +4,8 @@
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/settlement/OPBerechnungItem.h"
 
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
 
@@ -101,7 +103,8 @@ TGruppe gruppeNachIndex(R& r, int index)
 } // namespace
 
 TZahlungsanalyseStatic::TZahlungsanalyseStatic()
-    : BasisDatum(NullDateTime), OPDatum_Von(NullDateTime), OPDatum_Bis(NullDateTime), OPStichtag(NullDateTime)
+    : BasisDatum(NullDateTime), BelegArchivAktiv(glbBelegArchivAktiv || glbVOZeraMgr().Aktiv()), OPDatum_Von(NullDateTime),
+      OPDatum_Bis(NullDateTime), OPStichtag(NullDateTime)
 {
 }
 

@@ -71,6 +71,9 @@ public:
     // The dates start empty.
     TZahlungsanalyseStatic();
     TDateTime BasisDatum;
+    // For the print form: whether a document archive (or its file variant) is active, taken at
+    // creation; the external id for the voucher number and a PDF with links to the documents.
+    bool BelegArchivAktiv = false, BelegArchivExterneUIDStattBelegnummerDrucken = false, BelegArchivPDFMitLinks = false;
     int32_t SummeUeberTage = 1;
     int32_t MaxDarueber = 99999;
     int32_t MaxDarunter = 99999;

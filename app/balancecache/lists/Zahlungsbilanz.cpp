@@ -3,6 +3,8 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -57,6 +59,8 @@ void TZahlungsbilanzZeilen::SortMe()
         return a->Leistungsart->fCode < b->Leistungsart->fCode;
     });
 }
+
+TZahlungsbilanzCustomPrintOptions::TZahlungsbilanzCustomPrintOptions() : BelegArchivAktiv(glbBelegArchivAktiv || glbVOZeraMgr().Aktiv()) { }
 
 TZahlungsbilanzCustomPrintOptions& TZahlungsbilanzMgr::Optionen()
 {

@@ -15,10 +15,16 @@
 class TZahlungsbilanzMgr;
 
 struct TZahlungsbilanzCustomPrintOptions {
+    TZahlungsbilanzCustomPrintOptions();
     TZahlungsbilanzMgr* mgr = nullptr;
     TDateTime VonDatum, BisDatum;
     bool OhneNationen = false;
     bool keineQuartale = false;
+    // For the print form: the archive panel's choices, and whether a document archive (or its
+    // file variant) is active, taken when the options are made.
+    bool BelegArchivVertraulicheDrucken = false, BelegArchivExterneUIDStattBelegnummerDrucken = false,
+         BelegArchivPDFMitLinks = false;
+    const bool BelegArchivAktiv;
 };
 
 struct TZahlungsbilanzZeile {
