@@ -170,6 +170,7 @@ TfmEAGldExprEd::~TfmEAGldExprEd()
 {
     for (TfmEAGldAuswahlF* f : frames())
         f->SetGoingDown(true);
+    abGrenzeRuecksetzen();
     for (TEAGliederungEx* z : fVerborgen)
         z->SelVisible = true;
 }
@@ -284,6 +285,31 @@ void TfmEAGldExprEd::verbergen(TEAGliederungEx* zeile)
     fVerborgen.push_back(zeile);
 }
 
+bool TfmEAGldExprEd::abGrenzeSperren(TEAGliederungEx* z, const QSet<QString>& spaeter)
+{
+    if (!z->SelVisible)
+        return false;
+    bool kinder = false;
+    for (TEAGliederungEx* k : z->Lebende())
+        kinder = abGrenzeSperren(k, spaeter) || kinder;
+    if (z->IstRoot() || !EAGldAbGrenze(spaeter, z->MyGUID()))
+        return true;
+    fAbGrenze.push_back({z, z->SelVisible, z->SelSelectable});
+    z->SelVisible = kinder;
+    z->SelSelectable = false;
+    return kinder;
+}
+
+void TfmEAGldExprEd::abGrenzeRuecksetzen()
+{
+    // Backwards: a line met on two pages gets its first flags back last.
+    for (auto it = fAbGrenze.rbegin(); it != fAbGrenze.rend(); ++it) {
+        it->zeile->SelVisible = it->visible;
+        it->zeile->SelSelectable = it->selectable;
+    }
+    fAbGrenze.clear();
+}
+
 void TfmEAGldExprEd::SeitenBinden()
 {
     TEAGliederungEx* basis = obereZeile(EAGliederung, 0);
@@ -303,6 +329,15 @@ void TfmEAGldExprEd::SeitenBinden()
     fmBasis->SetEAGliederung(basis);
     fmGuV->SetEAGliederung(obereZeile(EAGliederung, 1));
     fmBilanz->SetEAGliederung(obereZeile(EAGliederung, 2));
+    // Lines are computed children first: the pages of computed lines show what the edited line
+    // may name, the lines above it only as the way to those.
+    abGrenzeRuecksetzen();
+    if (Grenze) {
+        const QSet<QString> spaeter = EAGldGUIDsAbGrenze(*Grenze);
+        for (TfmEAGldAuswahlF* f : {fmFormeln, fmKennzahlen1, fmAktKennzahl})
+            if (f->EAGliederung())
+                abGrenzeSperren(f->EAGliederung(), spaeter);
+    }
     for (TfmEAGldAuswahlF* f : frames())
         if (f->EAGliederung())
             f->RefreshTree();

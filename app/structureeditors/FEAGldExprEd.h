@@ -84,6 +84,10 @@ private:
     void einfuegen(TNameArt art, const QString& suffix, const QString& funktion = QString(), const QString& extra = QString());
     void seiteAnlegen(QWidget*& seite, TfmEAGldAuswahlF*& frame, const char* name, const char* frameName, const QString& caption);
     void verbergen(TEAGliederungEx* zeile);
+    // Shows of the lines computed from Grenze on only those above earlier lines, none of them
+    // selectable; answers whether z stays shown. ruecksetzen puts the flags back.
+    bool abGrenzeSperren(TEAGliederungEx* z, const QSet<QString>& spaeter);
+    void abGrenzeRuecksetzen();
     bool hatFormeln() const;
     std::vector<TfmEAGldAuswahlF*> frames() const;
 
@@ -91,6 +95,11 @@ private:
     std::unique_ptr<TEAGliederungEx> fBasisKennzahlen;
     // The lines this editor hid in its pages, shown again when it goes.
     std::vector<TEAGliederungEx*> fVerborgen;
+    struct TAuswahlFlags {
+        TEAGliederungEx* zeile;
+        bool visible, selectable;
+    };
+    std::vector<TAuswahlFlags> fAbGrenze;
 };
 
 // Registers every name of the collection's lines in the formula (numbers 0, the "_ID" names as

@@ -70,7 +70,7 @@ TEAGldNamensliste EAGldNamensliste(TEAGliederungEx& root)
     return std::move(s.liste);
 }
 
-void EAGldNamenAbGrenzeEntfernen(TEAGldNamensliste& liste, const TEAGliederungEx& grenze)
+QSet<QString> EAGldGUIDsAbGrenze(const TEAGliederungEx& grenze)
 {
     // The lines are computed children first: every line after the boundary in that order.
     QSet<QString> spaeter;
@@ -91,16 +91,24 @@ void EAGldNamenAbGrenzeEntfernen(TEAGldNamensliste& liste, const TEAGliederungEx
     };
     gehe(*root);
     spaeter.remove(QString());
+    return spaeter;
+}
+
+bool EAGldAbGrenze(const QSet<QString>& spaeter, const QString& guid)
+{
+    if (spaeter.contains(guid))
+        return true;
     // A copy's GUID ends with the GUID of the line it copies.
-    const auto istSpaeter = [&](const QString& guid) {
-        if (spaeter.contains(guid))
-            return true;
-        if (guid.size() <= 38)
-            return false;
-        return spaeter.contains(guid.right(38));
-    };
+    if (guid.size() <= 38)
+        return false;
+    return spaeter.contains(guid.right(38));
+}
+
+void EAGldNamenAbGrenzeEntfernen(TEAGldNamensliste& liste, const TEAGliederungEx& grenze)
+{
+    const QSet<QString> spaeter = EAGldGUIDsAbGrenze(grenze);
     for (auto it = liste.begin(); it != liste.end();)
-        it = istSpaeter(it->guid) ? liste.erase(it) : std::next(it);
+        it = EAGldAbGrenze(spaeter, it->guid) ? liste.erase(it) : std::next(it);
 }
 
 QString EAGldNamenZuIdentifiern(const QString& formel, const TEAGldNamensliste& liste)

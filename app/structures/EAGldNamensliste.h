@@ -4,6 +4,7 @@
 // line's formula identifier; and the translation of a formula from those names to identifiers.
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 class TEAGliederungEx;
@@ -18,6 +19,11 @@ using TEAGldNamensliste = QHash<QString, TEAGldNamensEintrag>;
 // The names of every living line below the root (root itself excluded), in tree order; a name
 // used twice raises an error naming both lines.
 TEAGldNamensliste EAGldNamensliste(TEAGliederungEx& root);
+
+// The GUIDs of the lines computed from grenze on, children first: grenze, its parents and the
+// lines after it; EAGldAbGrenze also takes a copy of one of them (its GUID ends with theirs).
+QSet<QString> EAGldGUIDsAbGrenze(const TEAGliederungEx& grenze);
+bool EAGldAbGrenze(const QSet<QString>& spaeter, const QString& guid);
 
 // A formula of the line grenze may name only the lines computed before it: its descendants and
 // the lines before it in its structure. Leaves out of the list every name of grenze itself, its

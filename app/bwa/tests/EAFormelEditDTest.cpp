@@ -22,6 +22,7 @@
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/FEAGldAuswahl.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/tests/GezeigteAuswahlZeilen.h"
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlEAFormat.h"
@@ -406,6 +407,47 @@ TEST_F(FormelEditor, ANewLineGetsAFormulaWrittenWithMatchcodesAndStoredWithIdent
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Formel, QStringLiteral("= ") + umsatzID + QStringLiteral(" * 2"));
     EXPECT_EQ(r->Rec().LMatchcode(), QStringLiteral("ROH_ERTRAG"));
+}
+
+// Formula lines are computed children first: the page "Formeln" shows what the edited line may
+// name, its parents only as the way to earlier lines, and neither it nor what follows it.
+TEST_F(FormelEditor, TheFormulaPageShowsOnlyTheLinesComputedBeforeTheEditedLine)
+{
+    sammlung();
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    const QStringList eigene = {"Eigene", "Umsatz", "Gruss", "Kaputt", "Summe", "Teil A", "Teil B"};
+    const struct {
+        const char* zeile;
+        QStringList erwartet;
+    } faelle[] = {
+        {"Umsatz", {}},
+        {"Kaputt", {"Eigene", "Umsatz*", "Gruss*"}},
+        {"Summe", {"Eigene", "Umsatz*", "Gruss*", "Kaputt*", "Summe", "Teil A*", "Teil B*"}},
+        {"Teil B", {"Eigene", "Umsatz*", "Gruss*", "Kaputt*", "Summe", "Teil A*"}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeile);
+        TEAGliederungEx* z = linie(d, fall.zeile);
+        ASSERT_NE(z, nullptr);
+        d->Markieren(z);
+        QStringList gezeigt;
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* form) {
+            auto* e = static_cast<TfmEAGldExprEd*>(form);
+            e->show();
+            QApplication::setActiveWindow(e);
+            QApplication::processEvents();
+            gezeigt = GezeigteAuswahlZeilen(*e->fmFormeln, eigene);
+            e->btAbbrechen->click();
+        });
+        klick(d->nbFormel);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gezeigt, fall.erwartet);
+    }
+    ui.services.ExpectMessage(QString(), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(FormelEditor, AFormulaWithASyntaxErrorIsRefusedByTheFormulaEditorAndTheLineKeepsItsFormula)

@@ -7,6 +7,7 @@
 #include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structureeditors/FEAKontozuordnungEdit2D.h"
 #include "app/structureeditors/FEAKostenartzuordnungEdit2D.h"
+#include "app/structures/tests/GezeigteAuswahlZeilen.h"
 #include "app/structures/tests/StandardBasis.h"
 #include "app/structureeditors/EAGliederungNummer.h"
 #include "app/structureeditors/FEAGldExprEd.h"
@@ -1176,6 +1177,67 @@ TEST_F(GliederungEdit, TheFormulaOfAKeyFigureOffersOnlyTheLinesComputedBeforeIt)
         taste(editor->nbFormel, Qt::Key_Space);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(angeboten, fall.umsatzAngeboten);
+    }
+}
+
+// The key-figure pages of the formula editor show what the edited line may name: the lines
+// computed before it; a line computed later stays only as the way to earlier ones, not selectable.
+TEST_F(GliederungEdit, TheKeyFigurePagesOfTheFormulaEditorShowOnlyTheLinesComputedBeforeTheEditedLine)
+{
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    {
+        // Oben (with Unten), Danach: computed Unten, Oben, Danach.
+        TEAGliederungEx k;
+        k.Rec().SArt_Nr(gtKennzahlen);
+        k.InitAsNewSumme(gtKennzahlen);
+        k.Rec().fIstRoot = true;
+        k.Rec().fPosIndex = 1;
+        k.Rec().SBezeichnung(QStringLiteral("Kennzahlen 1"));
+        const auto neu = [](TEAGliederungEx* p, const char* name) {
+            auto* l = new TEAGliederungEx(p);
+            l->InitAsNewSumme(gtKennzahlen);
+            l->Rec().SSubAllowed_Nr(gaAlle);
+            l->Rec().SBezeichnung(QString::fromLatin1(name));
+            l->Rec().SMatchcode(QString::fromLatin1(name).toUpper() + QStringLiteral("KZ"));
+            return l;
+        };
+        neu(neu(&k, "Oben"), "Unten");
+        neu(&k, "Danach");
+        k.Speichern();
+    }
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
+    if (HasFatalFailure())
+        return;
+    const struct {
+        const char* zeile;
+        QStringList erwartet;
+    } faelle[] = {
+        {"Unten", {}},
+        {"Oben", {QStringLiteral("Oben"), QStringLiteral("Unten*")}},
+        {"Danach", {QStringLiteral("Oben*"), QStringLiteral("Unten*")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeile);
+        TEAGliederungEx* z = summeNamens(editor->EAGliederung(), QString::fromLatin1(fall.zeile));
+        ASSERT_NE(z, nullptr);
+        markiere(z);
+        QStringList aktuelle;
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* f) {
+            auto* ed = static_cast<TfmEAGldExprEd*>(f);
+            ed->show();
+            QApplication::processEvents();
+            aktuelle = GezeigteAuswahlZeilen(*ed->fmAktKennzahl);
+            ed->btAbbrechen->click();
+        });
+        taste(editor->nbFormel, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(aktuelle, fall.erwartet);
+        // The editor's own tree gets its lines back selectable.
+        for (const char* n : {"Oben", "Unten", "Danach"}) {
+            const TEAGliederungEx* l = summeNamens(editor->EAGliederung(), QString::fromLatin1(n));
+            ASSERT_NE(l, nullptr);
+            EXPECT_TRUE(l->SelVisible && l->SelSelectable) << n;
+        }
     }
 }
 
