@@ -1177,6 +1177,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
                 cb->setChecked(false);
                 cb->hide();
             }
+        ZeigeBelegarchivPanel(false, nbKontoblattdruck);
     } else if (gliederungsListe(mode)) {
         nbAll->setCurrentWidget(tsGUV);
         gliederungSetMode(mode);
@@ -1946,6 +1947,8 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
     }
     o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QStringLiteral("nur Fremdwährung"), Qt::CaseInsensitive);
+    // The archive's documents of the lines print with the sheet only as the panel offers them.
+    o.BelegArchivBelegeDrucken = archivOption(cbBelegArchivBelegeDrucken);
     const bool mitFilter = FilterVerwenden(cbKBUseFilter);
     if (mitFilter) {
         o.KontoFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);
@@ -1982,6 +1985,12 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
     const std::unique_ptr<TAdresse> empfaenger = art == kaSachkonto ? nullptr : kontoblattEmpfaenger(pruefung.Erstes, o.VonKtoNr);
     ListenDruck::TStapelDruckMgr mgr;
     const uint16_t liste = druckListe();
+    if (glbBelegArchivAktiv)
+        rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), archivOption(cbBelegArchivVertraulicheDrucken));
+    // Documents and PDFs linked to them print through the device that writes the links, for this
+    // print only.
+    const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+    ListenDruck::ExtraDevPDFVerwenden = o.BelegArchivBelegeDrucken || archivOption(cbBelegArchivPDFMitLinks);
     if (!mgr.Vorbereiten(fFormular.get(), liste, empfaenger.get(), cbVorschau->isChecked(), dmDrucker, 1))
         return;
     if (mgr.Ausfuehren(nullptr, nullptr, 1) && InternalMode != 87) {

@@ -18,6 +18,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccSchema.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
+#include "tests/ArchivDokumente.h"
 #include "app/balances/FGuvBilanzDatenauswahl.h"
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
@@ -1265,6 +1266,80 @@ TEST_F(Auswertungen, TheJournalsShowTheArchivePanelAndAFormReadsItsOptions)
         EXPECT_TRUE(zeigtWert(s, "BelegArchivVertraulicheDrucken", false)) << s.toStdString();
         // The box is kept for the user: left as it was found.
         if (c.mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The account sheets show the document-archive panel above "Weiter" with documents: a user who
+// works with the archive checks "Belege mit drucken" and the sheet prints the archive documents
+// of its lines through the PDF device with links; unchecked, the archive is not asked.
+TEST_F(Auswertungen, TheAccountSheetPrintsItsLinesArchiveDocumentsWhenChosenOnItsPanel)
+{
+    const auto b = belegBuchen(rechnungArt, "R1", tag(2024, 2, 1), 0, {{kundeKto, erloes, "1"}});
+    {
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, b[0].first));
+        TBaseJournalHeader h;
+        ASSERT_TRUE(OPLiesID(h, m.fJouHead_ID));
+        h.SExterneUID(QStringLiteral("BA-01"));
+        gebucht([&] { h.GetPB()->Update(); });
+    }
+    TArchivMitLinks archiv;
+    archiv.plugin.weitere = QSet<int> {bcsfBelegBildDrucken, bcsfBelegLinkInPDF};
+    qktest::TArchivFunktionen dokumente;
+    dokumente.dokumente[QStringLiteral("BA-01")] = std::make_unique<qktest::TArchivDokument>(QStringLiteral("BA-01"), 2);
+    TSBenutzer* benutzer = FibuInfo->SBenutzer();
+    ASSERT_NE(benutzer, nullptr);
+    const bool benutzerVorher = bool(benutzer->fBelegarchiv);
+    const auto zurueck = qScopeGuard([&] { benutzer->fBelegarchiv = benutzerVorher; });
+    benutzer->fBelegarchiv = true;
+    // A form that reads the archive documents below each account.
+    const QString ende = QStringLiteral("    UserName = 'Kontoblatt'\n  end\n");
+    const QByteArray body = geaendertesFormular(
+        17, {{ende, ende + QStringLiteral("  object Basis: TObjectListPipeline\n    UserName = 'Basis'\n  end\n") + pipelineText("ArchivBelege")},
+             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+              QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 26.0\n") + felderText({{"ArchivBelege", "BelegID", ""}}, 19)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(46, 7, "Archiv", fhSpezifisch, 0, 17, body);
+    struct Fall {
+        bool archiv, belege, mitLinks;
+    };
+    int gedruckt = 0;
+    for (const Fall c : {Fall {true, true, true}, Fall {true, false, false}, Fall {true, false, true}, Fall {false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.archiv << c.belege << c.mitLinks);
+        glbBelegArchivAktiv = c.archiv;
+        dokumente.vorgeladen.clear();
+        waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+        TfmBuchhaltungAuswertung* f = fenster(46);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), c.archiv);
+        if (c.archiv) {
+            EXPECT_TRUE(f->tsKontoblatt->isAncestorOf(f->pnBelegarchiv));
+            EXPECT_LT(f->pnBelegarchiv->geometry().bottom(), f->nbKontoblattdruck->geometry().top());
+            ASSERT_TRUE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "documents on an account sheet";
+            if (f->cbBelegArchivBelegeDrucken->isChecked() != c.belege) {
+                f->cbBelegArchivBelegeDrucken->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(f->cbBelegArchivBelegeDrucken, Qt::Key_Space);
+            }
+            // Documents print as a PDF with links; without them the user chooses.
+            if (c.belege)
+                EXPECT_TRUE(f->cbBelegArchivPDFMitLinks->isChecked() && !f->cbBelegArchivPDFMitLinks->isEnabled());
+            else
+                mitLinksSetzen(f, c.mitLinks);
+        }
+        tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("kontoblatt-archiv%1.pdf").arg(++gedruckt)), c.mitLinks);
+        EXPECT_EQ(!dokumente.vorgeladen.isEmpty(), c.belege) << dokumente.vorgeladen.join(u';').toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("BA-01")), c.belege) << s.toStdString();
+        // The boxes are kept for the user: left as they were found.
+        if (c.belege)
+            f->cbBelegArchivBelegeDrucken->click();
+        if (c.archiv)
             f->cbBelegArchivPDFMitLinks->setChecked(false);
         TfmBuchhaltungAuswertung::AlleSchliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
