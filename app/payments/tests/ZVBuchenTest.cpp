@@ -579,34 +579,8 @@ TEST_F(ZVBuchenTest, TheVATShareGoesToTheConnectionOfCodePlusTen)
     MandantDivEinstellung->SZahlungsverkehrMwstBankPlus10(true);
     // A vendor invoice of 1,200.00 whose expense carries 200.00 VAT, with its open item.
     const auto mwstRechnung = [&](const char* nr) {
-        auto jh = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
-            h.SBelegnummer_Alt(QString::fromLatin1(nr));
-            h.SBelegdatum(buchTag(3, 1));
-            h.fBuchungsjahr_ID = j2024;
-        });
-        auto jz = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& r) {
-            r.fJouHead_ID = jh->fID;
-            r.finSplitt_Nummer = 1;
-            r.fhauptZeileSort = 1;
-        });
-        int32_t personalID = 0;
-        for (const auto& [kto, soll, netto, mwst] :
-             {std::tuple {lief, false, "1200", "0"}, std::tuple {erloes, true, "1000", "200"}}) {
-            const int32_t kb = hauptBewegung(jh->fID, jz->fID, kto, soll, netto, mwst, buchTag(3, 1));
-            if (kto == lief)
-                personalID = kb;
-        }
-        const int32_t id = op(lief, nr, buchTag(3, 1), [&](TOPHeader& o) {
-            o.SValuta(buchTag(3, 1));
-            o.fNettotage = 0;
-            o.SLI_Zahlart_Nr(zlUeberweisung);
-        });
-        TOPHeader o;
-        TKontoBewegung personal;
-        EXPECT_TRUE(lies(o, id) && OPLiesID(personal, personalID));
-        auto b = betrag("1200");
-        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
-        return id;
+        return rohRechnung(nr, buchTag(3, 1), {{{lief, false, "1200", "0"}, {erloes, true, "1000", "200"}}}, "1200",
+                           [](TOPHeader& o) { o.fNettotage = 0; });
     };
     const auto zeile = [](int32_t id) {
         auto z = std::make_unique<TZahlungsverkehrZeile>();

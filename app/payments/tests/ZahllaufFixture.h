@@ -107,14 +107,25 @@ protected:
         if (kto == 0)
             kto = lief;
         const auto ids = belegBuchen(rechnungArt, nr, d, 0, {{erloes, kto, betragText}});
-        TKontoBewegung personal;
-        EXPECT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].second));
-        const int32_t id = op(kto, nr, d, [&](TOPHeader& o) {
-            o.SValuta(d);
+        EXPECT_FALSE(ids.empty());
+        return postenAus(ids.empty() ? 0 : ids[0].second, kto, nr, d, betragText, [&](TOPHeader& o) {
             o.fSkontotage_1 = skontoTage;
             o.fSkontoprozent_1 = C(skonto);
             o.fNettotage = 30;
+        });
+    }
+
+    // The item nr of account kto valued d and paid by transfer, over betrag from the posted
+    // movement personalID; extra sets its terms. Answers the item's id.
+    int32_t postenAus(int32_t personalID, int32_t kto, const char* nr, TDateTime d, const char* betragText,
+                      const std::function<void(TOPHeader&)>& extra)
+    {
+        TKontoBewegung personal;
+        EXPECT_TRUE(OPLiesID(personal, personalID));
+        const int32_t id = op(kto, nr, d, [&](TOPHeader& o) {
+            o.SValuta(d);
             o.SLI_Zahlart_Nr(zlUeberweisung);
+            extra(o);
         });
         TOPHeader o;
         EXPECT_TRUE(lies(o, id));
@@ -123,23 +134,49 @@ protected:
         return id;
     }
 
+    // One main movement of a voucher written straight into the books.
+    struct Hauptbewegung {
+        int32_t konto;
+        bool soll;
+        const char* netto;
+        const char* mwst;
+    };
+    // A vendor invoice nr valued d written straight into the books, one journal line of split
+    // group 1 per entry of zeilen, and its item over betrag from the vendor's movement.
+    int32_t rohRechnung(const char* nr, TDateTime d, std::initializer_list<std::initializer_list<Hauptbewegung>> zeilen,
+                        const char* betragText, const std::function<void(TOPHeader&)>& extra)
+    {
+        auto kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+            h.SBelegnummer_Alt(QString::fromLatin1(nr));
+            h.SBelegdatum(d);
+            h.fBuchungsjahr_ID = j2024;
+        });
+        int32_t personalID = 0;
+        int sort = 0;
+        for (const auto& zeile : zeilen) {
+            auto jz = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& r) {
+                r.fJouHead_ID = kopf->fID;
+                r.finSplitt_Nummer = 1;
+                r.fhauptZeileSort = ++sort;
+            });
+            for (const Hauptbewegung& m : zeile) {
+                const int32_t kb = hauptBewegung(kopf->fID, jz->fID, m.konto, m.soll, m.netto, m.mwst, d);
+                if (m.konto == lief && personalID == 0)
+                    personalID = kb;
+            }
+        }
+        return postenAus(personalID, lief, nr, d, betragText, extra);
+    }
+
     // A credit note nr of the vendor over betrag (open negative), valued d.
     int32_t gutschrift(const char* nr, const char* betragText, TDateTime d)
     {
         const auto ids = belegBuchen(rechnungArt, nr, d, 0, {{lief, erloes, betragText}});
-        TKontoBewegung personal;
-        EXPECT_TRUE(!ids.empty() && OPLiesID(personal, ids[0].first));
-        const int32_t id = op(lief, nr, d, [&](TOPHeader& o) {
-            o.SValuta(d);
+        EXPECT_FALSE(ids.empty());
+        return postenAus(ids.empty() ? 0 : ids[0].first, lief, nr, d, (QByteArray("-") + betragText).constData(), [](TOPHeader& o) {
             o.fNettotage = 0;
             o.SArt_Nr(opGutschrift);
-            o.SLI_Zahlart_Nr(zlUeberweisung);
         });
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        auto b = betrag((QByteArray("-") + betragText).constData());
-        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &personal, &b, nullptr, nullptr, nullptr), 0);
-        return id;
     }
 
     // A payment run of the house bank due by datum, stored.

@@ -8,6 +8,8 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlUVA.h"
+#include "datamodel/records/DMandantKlUstBereich.h"
 
 #include <functional>
 #include <tuple>
@@ -94,6 +96,27 @@ protected:
         });
         erwartet();
         taste(d->nbUVA, Qt::Key_Space);
+    }
+    // A new run of datum whose editor, opened from the run list, pays the return on a line
+    // and is saved with F12: the run, that line and the run list.
+    void uvaLauf(TDateTime datum, int32_t& laufID, TZahlungsverkehrZeile& z, TfmZahlungsverkehrB** liste = nullptr)
+    {
+        laufID = neuerLauf(datum);
+        TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+        ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+        if (liste)
+            *liste = b;
+        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
+            uvaWaehlen(d);
+            taste(d->lvZahlOP, Qt::Key_F12);
+        });
+        taste(b->lvData, Qt::Key_Return);
+        ASSERT_EQ(ui.services.Pending(), 0);
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRZahlungsverkehr(laufID);
+        z.GetPB()->Get(9);
+        ASSERT_TRUE(z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == laufID);
     }
     // A return whose credit covers what it owes: the error, and no movement written.
     void ohneZahlung(const char* guthaben, const QString& meldung)
@@ -253,21 +276,10 @@ TEST_F(UVAZahlungFenster, ThePaidReturnIsPostedOnTheTaxOfficesAccountAndLeavesIt
         hf.fSachkonto_ID = ust;
         hf.fSachkonto_VJ_ID = fall.mitVorjahr ? ustVorjahr : 0;
         gebucht([&] { hf.GetPB()->Update(); });
-        const int32_t laufID = neuerLauf(TDateTime::FromDate(heute));
-        TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
-        ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
-        ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
-            auto* d = static_cast<TfmZahlungsverkehrD*>(f);
-            uvaWaehlen(d);
-            taste(d->lvZahlOP, Qt::Key_F12);
-        });
-        taste(b->lvData, Qt::Key_Return);
-        ASSERT_EQ(ui.services.Pending(), 0);
+        int32_t laufID = 0;
         TZahlungsverkehrZeile z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeyRZahlungsverkehr(laufID);
-        z.GetPB()->Get(9);
-        ASSERT_TRUE(z.GetPB()->status() == 0 && int32_t(z.fZahlungsverkehr_ID) == laufID);
+        TfmZahlungsverkehrB* b = nullptr;
+        ASSERT_NO_FATAL_FAILURE(uvaLauf(TDateTime::FromDate(heute), laufID, z, &b));
         z.fFinazamtszahlung = fall.art;
         gebucht([&] { z.GetPB()->Update(); });
         TZahlungsZeileDetail det;
@@ -305,6 +317,78 @@ TEST_F(UVAZahlungFenster, ThePaidReturnIsPostedOnTheTaxOfficesAccountAndLeavesIt
         EXPECT_EQ(zv.LStatus_Nr(), zsGebucht);
         // The next case starts from a clean slate: the run goes, the proposals stay settled.
         gebucht([&] { zv.GetPB()->Remove(); });
+    }
+}
+
+TEST_F(UVAZahlungFenster, AQuarterlyReturnPaysTheTaxOfItsThreeMonthsAMonthlyOneOfItsMonth)
+{
+    // Output tax of 20.00 in the quarter's first month and 30.00 in its last, on the tax office.
+    const int jahr = periode / 100;
+    const int32_t bj = kalenderjahr(jahr);
+    qktest::MandantTestDb::Insert<TBaseMwstProzent>([&](TBaseMwstProzent& m) {
+        m.fCode = 1;
+        m.fNation_ID = at;
+        m.SNation_Code(QStringLiteral("A"));
+        m.fProzentsatz = C("20");
+    });
+    const int32_t bereich = qktest::MandantTestDb::Insert<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.fCode = 1; })->fID;
+    const int32_t detail = qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                               d.fNation_ID = at;
+                               d.SNation_Code(QStringLiteral("A"));
+                               d.SMwst_Art_Nr(maUmsatzsteuer);
+                               d.SSteuer_Art_Nr(suUmsatzsteuer);
+                               d.fCode = 1;
+                           })->fID;
+    auto kopf = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
+        h.SBelegnummer_Alt(QStringLiteral("U1"));
+        h.SBelegdatum(TDateTime::EncodeDate(jahr, periode % 100, 1));
+        h.fBuchungsjahr_ID = bj;
+        h.fVerarbeitet = true;
+    });
+    int sort = 0;
+    for (const auto& [monat, netto, mwst] : {std::tuple {periode - 2, "100", "20"}, std::tuple {periode, "150", "30"}}) {
+        const TDateTime tag = TDateTime::EncodeDate(monat / 100, monat % 100, 5);
+        auto jz = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& r) {
+            r.fJouHead_ID = kopf->fID;
+            r.finSplitt_Nummer = int16_t(++sort);
+            r.fhauptZeileSort = sort;
+        });
+        hauptBewegung(kopf->fID, jz->fID, erloes, false, netto, mwst, tag, [&](TBaseKontoBewegung& k) {
+            k.SMwst_Art_Nr(maUmsatzsteuer);
+            k.fMwst_Hausf_ID = amt;
+            k.fMwst_Bereich_ID = bereich;
+            k.fMwst_Nation_ID = at;
+            k.fUVA_Detail_ID = detail;
+            k.fUVA_Konto_ID = bankKto;
+            k.fMwst_Prozent = C("20");
+            k.fMwst_Periode = monat;
+        });
+    }
+    uva("0");
+    for (const auto& [was, art, zahlung] : {std::tuple {"monthly", uaMonatlich, "-30"}, std::tuple {"quarterly", uaVierteljj, "-50"}}) {
+        SCOPED_TRACE(was);
+        qktest::MandantTestDb::Insert<TBaseHausfinanzamtBJ>([&](TBaseHausfinanzamtBJ& j) {
+            j.fHausfinanzamt_ID = amt;
+            j.fBuchungsjahr_ID = bj;
+            j.SUVA_Art_Nr(art);
+        });
+        int32_t laufID = 0;
+        TZahlungsverkehrZeile z;
+        ASSERT_NO_FATAL_FAILURE(uvaLauf(TDateTime::FromDate(QDate::currentDate()), laufID, z));
+        TZahlungsZeileDetail det;
+        ASSERT_TRUE(OPLiesID(det, ZVLauf::DetailIDs(z.fID).front()));
+        TBaseOPBewegung mv;
+        ASSERT_TRUE(OPLiesID(mv, det.fOP_Bewegung_ID));
+        EXPECT_EQ(TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragPrimaer(), C(zahlung));
+        // The next case starts with no run and no return kind of its own.
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laufID));
+        gebucht([&] { zv.GetPB()->Remove(); });
+        TBaseHausfinanzamtBJ j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
+            if (int32_t(j.fHausfinanzamt_ID) == amt)
+                gebucht([&] { j.GetPB()->Remove(); });
     }
 }
 

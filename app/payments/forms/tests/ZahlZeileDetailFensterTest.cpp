@@ -13,6 +13,7 @@
 #include "base/dialogs/FListviewColumnsB.h"
 #include "base/forms/FormStates.h"
 #include "base/forms/ProfileMgr.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "tests/DataModelDatabases.h"
 #include "tests/ExportUmgebung.h"
 
@@ -696,6 +697,55 @@ TEST_F(ZahlZeileDetailFenster, TheAmountDialogOfAnItemWithInstalmentsShowsWhatIs
     });
     taste(b->lvData, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(ZahlZeileDetailFenster, TheAmountDialogOfAHalfDiscountableInvoiceTakesTheDiscountFromHalfTheTotal)
+{
+    // An invoice of 1,000.00 at 2 % whose half is booked on an account barred from discount:
+    // the vendor's side and the open expense on one line, the barred expense on a second line.
+    const int32_t gesperrtSach = sachkonto("5900", saAufwand);
+    {
+        TSachkonto s;
+        ASSERT_TRUE(OPLiesID(s, gesperrtSach));
+        s.fSkontosperre = true;
+        gebucht([&] { s.GetPB()->Update(); });
+    }
+    const int32_t gesperrt = kontoVon(gesperrtSach);
+    const int32_t opID = rohRechnung("RH", fensterTag(3, 1), {{{lief, false, "1000", "0"}, {erloes, true, "500", "0"}}, {{gesperrt, true, "500", "0"}}},
+                                     "1000", [](TOPHeader& o) {
+                                         o.fSkontotage_1 = 14;
+                                         o.fSkontoprozent_1 = C("2");
+                                         o.fNettotage = 30;
+                                     });
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    const int32_t zeile = zeileVon(hinzufuegen(laufID, opID).detailID);
+    imDetail(0, [&](TfmZahlZeileDetail* d) {
+        waehle(d, 0);
+        ui.services.ExpectModal(QStringLiteral("fmZahlen"), [&](TFormBase* f) {
+            auto* z = static_cast<TfmZahlen*>(f);
+            // The proposal: 2 % of the discountable 500.00 of the total 1,000.00.
+            EXPECT_EQ(z->edSkontierbar->text(), QStringLiteral("50.00"));
+            EXPECT_TRUE(z->beGesamtSkontierbar->isVisible());
+            EXPECT_EQ(z->beGesamt->text(), zahl("1000"));
+            EXPECT_EQ(z->beGesamtSkontierbar->text(), zahl("500"));
+            EXPECT_EQ(z->beSkonto->text(), zahl("10"));
+            EXPECT_EQ(z->beBetrag->text(), zahl("990"));
+            EXPECT_EQ(z->edSkontoProzent->text(), QStringLiteral("2.0000"));
+            EXPECT_EQ(z->edMaxSkonto->text(), zahl("10"));
+            // A total of 600.00: 300.00 discountable, 6.00 discount, 594.00 paid.
+            eingeben(z->beGesamt, QStringLiteral("600"));
+            EXPECT_EQ(z->beGesamtSkontierbar->text(), zahl("300"));
+            EXPECT_EQ(z->beSkonto->text(), zahl("6"));
+            EXPECT_EQ(z->beBetrag->text(), zahl("594"));
+            EXPECT_EQ(z->edErgebnis->text(), zahl("400"));
+            taste(z->beBetrag, Qt::Key_F12);
+        });
+        taste(d->lvDetail, Qt::Key_Return);
+    });
+    const std::vector<int32_t> details = ZVLauf::DetailIDs(zeile);
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(zustand(details[0]).zahlung, C("-594"));
+    EXPECT_EQ(zustand(details[0]).skonto, C("-6"));
 }
 
 TEST_F(ZahlZeileDetailFenster, CtrlTAddsACandidateWithTheAmountOfTheAmountDialog)
