@@ -12,6 +12,7 @@
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DGeheimnis.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -408,11 +409,12 @@ void TfmBenutzerD::FormShow()
     TFormBaseGeloeschtD::FormShow();
     // In the in-house customer administration the fourth information is the user's password at
     // the ticket system: never shown in the clear.
-    const bool ticketPasswort = !EigenverwaltungActiv.isEmpty();
+    const bool ticketPasswort = TSBenutzer::TicketPasswortImFeld();
     if (auto* dl = qobject_cast<QFormLayout*>(tsDiverse->layout()))
         if (auto* label = qobject_cast<QLabel*>(dl->labelForField(edInformation4)))
             label->setText(ticketPasswort ? QStringLiteral("OTRS Passwort:") : QStringLiteral("Information &4:"));
     edInformation4->setEchoMode(ticketPasswort ? QLineEdit::Password : QLineEdit::Normal);
+    edInformation4->setMaxLength(ticketPasswort ? TSBenutzer::WorkflowPasswortLaenge : 50);
 }
 
 int32_t TfmBenutzerD::bearbeiteterBenutzer()
@@ -480,6 +482,17 @@ void TfmBenutzerD::DoLoad()
         SecuritysafeSetEnabled(w, r.mandant && p);
     if (TSBenutzer* b = benutzerRec(dsDataSource); b && b->fFavoritenleisteAusbl)
         SecuritysafeSetEnabled(cbFavoritenlisteEinbl, false);
+    // The ticket password is kept encrypted: the field shows it decrypted. One that this
+    // installation's key does not open shows empty and stays stored until a new one is typed.
+    fTicketPasswortRoh.clear();
+    if (gelesen && TSBenutzer::TicketPasswortImFeld()) {
+        try {
+            edInformation4->setText(gelesen->LTicket_Passwort().trimmed());
+        } catch (const EGeheimnisUnlesbar&) {
+            fTicketPasswortRoh = QByteArray(gelesen->fInformation_4, sizeof gelesen->fInformation_4);
+            edInformation4->clear();
+        }
+    }
     // The stored password is never shown; somebody else's password field only says there is one.
     for (QLineEdit* e : {edPasswort, edPasswortBestaetigen}) {
         e->setEchoMode(QLineEdit::Password);
@@ -766,6 +779,12 @@ void TfmBenutzerD::dsBeforeWrite(QObject*)
     TSBenutzer* b = benutzerRec(dsDataSource);
     if (edPasswort->isEnabled() && !edPasswort->text().isEmpty())
         b->SetzePasswort(edPasswort->text());
+    if (TSBenutzer::TicketPasswortImFeld()) {
+        if (!fTicketPasswortRoh.isEmpty() && edInformation4->text().trimmed().isEmpty())
+            std::memcpy(b->fInformation_4, fTicketPasswortRoh.constData(), sizeof b->fInformation_4);
+        else
+            b->STicket_Passwort(edInformation4->text());
+    }
     b->STelefonleitung(cbTelefonleitung->currentText().trimmed());
     b->fTAPIModus = int8_t(std::max(0, cbTAPIModus->currentIndex()));
     // A printer whose driver is missing here stays as stored until its entry is removed.

@@ -6,6 +6,7 @@
 #include "app/masterdata/FBaseStamm.h"
 #include "app/shell/FBenutzerAnzeigeD.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QStringList>
 
 #include <functional>
@@ -157,6 +158,8 @@ public:
     bool FAnzeigeAendern = false;
     // A shown picture or colour setting of the client changed with the last save.
     bool FRefreshHintergrund = false;
+    // The stored ticket password the key did not open: kept unless a new one is typed.
+    QByteArray fTicketPasswortRoh;
 
 private:
     void dsBeforeWrite(QObject* sender);

@@ -32,14 +32,8 @@ TOTRSBenutzer otrsBenutzer()
 {
     if (TfrmOTRSBrowser::BenutzerLesen)
         return TfrmOTRSBrowser::BenutzerLesen();
-    TOTRSBenutzer b;
-    if (TSBenutzer* s = systemInfo ? systemInfo->Benutzer() : nullptr) {
-        b.Anmeldename = s->LAnmeldename();
-        b.Information_3 = s->LInformation_3();
-        b.Information_4 = s->LInformation_4();
-        b.Passwort = s->LPasswort();
-    }
-    return b;
+    TSBenutzer* s = systemInfo ? systemInfo->Benutzer() : nullptr;
+    return s ? TfrmOTRSBrowser::BenutzerVon(*s) : TOTRSBenutzer {};
 }
 
 struct OtrsWarten {
@@ -52,6 +46,16 @@ struct OtrsWarten {
 };
 
 } // namespace
+
+TOTRSBenutzer TfrmOTRSBrowser::BenutzerVon(const TSBenutzer& s)
+{
+    TOTRSBenutzer b;
+    b.Anmeldename = s.LAnmeldename();
+    b.Information_3 = s.LInformation_3();
+    b.Information_4 = s.LTicket_Passwort();
+    b.Passwort = s.LPasswort();
+    return b;
+}
 
 TfrmOTRSBrowser::TfrmOTRSBrowser(QWidget* parent) : QWidget(parent)
 {

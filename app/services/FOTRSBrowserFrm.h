@@ -14,6 +14,7 @@
 
 class QRadioButton;
 class QTreeWidget;
+class TSBenutzer;
 
 // The current user's fields the login is made of.
 struct TOTRSBenutzer {
@@ -50,6 +51,8 @@ public:
     static std::function<QString(const QString& key, const QString& def)> EinstellungLesen;
     // The current user; unset: the system user of the log-in.
     static std::function<TOTRSBenutzer()> BenutzerLesen;
+    // The login fields of a user record, the ticket password decrypted.
+    static TOTRSBenutzer BenutzerVon(const TSBenutzer& s);
 
 private:
     void TicketsLaden();

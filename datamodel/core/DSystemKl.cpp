@@ -18,6 +18,7 @@
 QK_DEFINE_CLASS(TSBenutzer, "DSystemKl")
 
 TSystemInfo* systemInfo = nullptr;
+QString EigenverwaltungActiv;
 
 namespace {
 
@@ -119,47 +120,97 @@ QString TSBenutzer::LName() const
 }
 
 namespace {
-// The encrypted form in the 50 bytes of the field: a mark byte, nonce, tag and the cipher text of
-// the password padded with zero bytes, so that its length does not show either.
-constexpr char DSystemKlWfMarke = '\x01';
-constexpr int DSystemKlWfKopf = 1 + DGeheimnis::NonceLaenge + DGeheimnis::TagLaenge;
-static_assert(DSystemKlWfKopf + TSBenutzer::WorkflowPasswortLaenge == sizeof(DSystemBase::TBaseSBenutzer::fWorkflow_Password));
-const QByteArray DSystemKlWfAad = QByteArrayLiteral("SBenutzer:Workflow_Password");
-} // namespace
+// The encrypted form in the 50 bytes of a credential field: a mark byte, nonce, tag and the
+// cipher text of the password padded with zero bytes, so that its length does not show either.
+constexpr char DSystemKlGeheimMarke = '\x01';
+constexpr int DSystemKlGeheimKopf = 1 + DGeheimnis::NonceLaenge + DGeheimnis::TagLaenge;
+constexpr int DSystemKlGeheimFeld = DSystemKlGeheimKopf + TSBenutzer::WorkflowPasswortLaenge;
+static_assert(DSystemKlGeheimFeld == sizeof(DSystemBase::TBaseSBenutzer::fWorkflow_Password));
+static_assert(DSystemKlGeheimFeld == sizeof(DSystemBase::TBaseSBenutzer::fInformation_4));
 
-QString TSBenutzer::LWorkflow_Password() const
+// One stored credential of the user record: its field, the name bound into the cipher text and
+// the caption of its messages.
+struct TBenutzerGeheimnis {
+    QByteArray aad;
+    QString was;
+    QString name;
+};
+const TBenutzerGeheimnis DSystemKlWorkflow {QByteArrayLiteral("SBenutzer:Workflow_Password"),
+                                            QStringLiteral("Das Workflow-Passwort"), QStringLiteral("Workflow-Passwort")};
+const TBenutzerGeheimnis DSystemKlTicket {QByteArrayLiteral("SBenutzer:Information_4"),
+                                          QStringLiteral("Das OTRS-Passwort"), QStringLiteral("OTRS-Passwort")};
+
+bool geheimVerschluesselt(const char* feld) { return feld[0] == DSystemKlGeheimMarke; }
+
+// The clear text of an encrypted field (geheimVerschluesselt).
+QString geheimLesen(const char* feld, const TBenutzerGeheimnis& g)
 {
-    if (fWorkflow_Password[0] != DSystemKlWfMarke)
-        return TBaseSBenutzer::LWorkflow_Password();
-    const char* p = fWorkflow_Password + 1;
+    const char* p = feld + 1;
     const QByteArray nonce(p, DGeheimnis::NonceLaenge);
     const QByteArray tag(p + DGeheimnis::NonceLaenge, DGeheimnis::TagLaenge);
-    const QByteArray geheim(fWorkflow_Password + DSystemKlWfKopf, WorkflowPasswortLaenge);
-    QByteArray klar = DGeheimnis::Entschluesseln(nonce, geheim, tag, DSystemKlWfAad, QStringLiteral("Das Workflow-Passwort"));
+    const QByteArray geheim(feld + DSystemKlGeheimKopf, TSBenutzer::WorkflowPasswortLaenge);
+    QByteArray klar = DGeheimnis::Entschluesseln(nonce, geheim, tag, g.aad, g.was);
     const qsizetype ende = klar.indexOf('\0');
     if (ende >= 0)
         klar.truncate(ende);
     return AnsiToStr(klar);
 }
 
-void TSBenutzer::SWorkflow_Password(const QString& value)
+// Encrypts a non-empty value into the field; false leaves an empty value to the caller.
+bool geheimSchreiben(char* feld, const QString& value, const TBenutzerGeheimnis& g)
 {
     const QByteArray klar = StrToAnsi(value.trimmed());
-    if (klar.isEmpty()) {
-        TBaseSBenutzer::SWorkflow_Password(QString());
-        return;
-    }
-    if (klar.size() > WorkflowPasswortLaenge)
-        throw EValidationViolation(
-            QStringLiteral("Das Workflow-Passwort darf höchstens %1 Zeichen lang sein.").arg(WorkflowPasswortLaenge));
+    if (klar.isEmpty())
+        return false;
+    if (klar.size() > TSBenutzer::WorkflowPasswortLaenge)
+        throw EValidationViolation(QStringLiteral("Das %1 darf höchstens %2 Zeichen lang sein.")
+                                       .arg(g.name)
+                                       .arg(TSBenutzer::WorkflowPasswortLaenge));
     QByteArray nonce, geheim, tag;
-    DGeheimnis::Verschluesseln(klar + QByteArray(WorkflowPasswortLaenge - klar.size(), '\0'), DSystemKlWfAad, nonce,
+    DGeheimnis::Verschluesseln(klar + QByteArray(TSBenutzer::WorkflowPasswortLaenge - klar.size(), '\0'), g.aad, nonce,
                                geheim, tag);
-    char* p = fWorkflow_Password;
-    p[0] = DSystemKlWfMarke;
-    std::memcpy(p + 1, nonce.constData(), DGeheimnis::NonceLaenge);
-    std::memcpy(p + 1 + DGeheimnis::NonceLaenge, tag.constData(), DGeheimnis::TagLaenge);
-    std::memcpy(p + DSystemKlWfKopf, geheim.constData(), WorkflowPasswortLaenge);
+    feld[0] = DSystemKlGeheimMarke;
+    std::memcpy(feld + 1, nonce.constData(), DGeheimnis::NonceLaenge);
+    std::memcpy(feld + 1 + DGeheimnis::NonceLaenge, tag.constData(), DGeheimnis::TagLaenge);
+    std::memcpy(feld + DSystemKlGeheimKopf, geheim.constData(), TSBenutzer::WorkflowPasswortLaenge);
+    return true;
+}
+
+// A value still in clear text (older rows, writers of the bare layout) is encrypted; one too
+// long for the encrypted form stays until it is given again.
+template <class Setzen>
+void geheimNachholen(const char* feld, const QString& klar, Setzen setzen)
+{
+    if (!geheimVerschluesselt(feld) && !klar.trimmed().isEmpty()
+        && StrToAnsi(klar.trimmed()).size() <= TSBenutzer::WorkflowPasswortLaenge)
+        setzen(klar);
+}
+} // namespace
+
+QString TSBenutzer::LWorkflow_Password() const
+{
+    return geheimVerschluesselt(fWorkflow_Password) ? geheimLesen(fWorkflow_Password, DSystemKlWorkflow)
+                                                    : TBaseSBenutzer::LWorkflow_Password();
+}
+
+void TSBenutzer::SWorkflow_Password(const QString& value)
+{
+    if (!geheimSchreiben(fWorkflow_Password, value, DSystemKlWorkflow))
+        TBaseSBenutzer::SWorkflow_Password(QString());
+}
+
+bool TSBenutzer::TicketPasswortImFeld() { return !EigenverwaltungActiv.isEmpty(); }
+
+QString TSBenutzer::LTicket_Passwort() const
+{
+    return geheimVerschluesselt(fInformation_4) ? geheimLesen(fInformation_4, DSystemKlTicket)
+                                                : TBaseSBenutzer::LInformation_4();
+}
+
+void TSBenutzer::STicket_Passwort(const QString& value)
+{
+    if (!geheimSchreiben(fInformation_4, value, DSystemKlTicket))
+        TBaseSBenutzer::SInformation_4(QString());
 }
 
 void TSBenutzer::SAnmeldename(const QString& value)
@@ -240,13 +291,11 @@ bool TSBenutzer::BeforeUpdate()
 void TSBenutzer::BeforeChange()
 {
     TBaseSBenutzer::BeforeChange();
-    // A workflow password still in clear text (older rows, writers of the bare layout) is
-    // encrypted now; one too long for the encrypted form stays until it is given again.
-    if (fWorkflow_Password[0] != DSystemKlWfMarke) {
-        const QString klar = TBaseSBenutzer::LWorkflow_Password().trimmed();
-        if (!klar.isEmpty() && StrToAnsi(klar).size() <= WorkflowPasswortLaenge)
-            SWorkflow_Password(klar);
-    }
+    geheimNachholen(fWorkflow_Password, TBaseSBenutzer::LWorkflow_Password(),
+                    [this](const QString& klar) { SWorkflow_Password(klar); });
+    if (TicketPasswortImFeld())
+        geheimNachholen(fInformation_4, TBaseSBenutzer::LInformation_4(),
+                        [this](const QString& klar) { STicket_Passwort(klar); });
     const QString workflow = LWorkflow_User().trimmed();
     if (workflow.isEmpty())
         return;

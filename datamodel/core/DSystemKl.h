@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+// Not empty: the installation is the in-house customer administration (set at start).
+extern QString EigenverwaltungActiv;
+
 class TSBenutzer : public DSystemBase::TBaseSBenutzer {
     QK_OBJECT(TSBenutzer, DSystemBase::TBaseSBenutzer, TRecordClassInfo)
 public:
@@ -34,6 +37,13 @@ public:
     static constexpr int WorkflowPasswortLaenge = 25;
     QString LWorkflow_Password() const;
     void SWorkflow_Password(const QString& value);
+    // In the in-house customer administration the fourth information is the user's password at
+    // the ticket system, kept encrypted like the workflow password (same length); one in clear
+    // text of an older row is still read and encrypted when the row is next written. Outside it
+    // the field is free text and stays as typed.
+    QString LTicket_Passwort() const;
+    void STicket_Passwort(const QString& value);
+    static bool TicketPasswortImFeld();
     void SAnmeldename(const QString& value);
     void SName(const QString& value);
     void OvrBenutzersperre() { fOvrBenutzersperre = true; }

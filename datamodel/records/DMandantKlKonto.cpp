@@ -25,7 +25,6 @@
 
 bool SaldenPruefungEingeschaltet = false;
 bool ExtBelegnummerOhneArchiv = false;
-QString EigenverwaltungActiv;
 bool SaldenDatenLoeschen = false;
 std::function<void(TKonto&, int32_t)> KontoNeuesPersonenkonto;
 

@@ -189,6 +189,7 @@ extern bool KontoClearCache;
 // Set by the main program: the balance-limit check runs; the open client is the in-house
 // customer administration (contact persons become search words).
 extern bool SaldenPruefungEingeschaltet;
+// (defined with the system users, whose ticket password it governs: DSystemKl)
 extern QString EigenverwaltungActiv;
 // The client enters external document numbers without any document archive: the client's
 // stored switch, taken when the client's settings are read at its opening (false while none is open).

@@ -26,6 +26,7 @@
 #include "base/utils/PelkitIOUtils.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DGeheimnis.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -53,6 +54,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -452,6 +454,68 @@ TEST_F(Benutzer, TheFourthInformationIsTheMaskedTicketPasswordInTheInHouseAdmini
         b->close();
         QApplication::processEvents();
     }
+}
+
+// The ticket password is stored encrypted: the form shows it decrypted, an older row's clear one
+// is encrypted by the next save, and one this installation's key does not open stays stored.
+TEST_F(Benutzer, TheTicketPasswordIsStoredEncryptedAndShownDecrypted)
+{
+    qktest::TempFolder tmp;
+    const QString schluessel = tmp.file(QStringLiteral("Prog/")) + DGeheimnis::SchluesselDateiName();
+    DGeheimnis::SetSchluesselDatei(schluessel);
+    const auto zurueck = qScopeGuard([ev = EigenverwaltungActiv] {
+        DGeheimnis::SetSchluesselDatei(QString());
+        EigenverwaltungActiv = ev;
+    });
+    EigenverwaltungActiv.clear();
+    anmelden("CHEF", true);
+    {
+        auto anna = gespeichert("ANNA");
+        if (!anna) {
+            benutzer("ANNA", false);
+            anna = gespeichert("ANNA");
+        }
+        anna->TBaseSBenutzer::SInformation_4(QStringLiteral("alt-klar"));
+        anna->GetPB()->Update();
+    }
+    EigenverwaltungActiv = QStringLiteral("EV");
+    const auto roh = [] {
+        auto a = gespeichert("ANNA");
+        return QByteArray(a->fInformation_4, sizeof a->fInformation_4);
+    };
+    const auto bearbeiten = [&](const std::function<void(TfmBenutzerD*)>& tun) {
+        auto* b = liste();
+        ASSERT_NE(b, nullptr);
+        waehle(b, "ANNA");
+        Taste(b->lvData, Qt::Key_Return);
+        auto* d = Detail<TfmBenutzerD>(b);
+        ASSERT_NE(d, nullptr);
+        tun(d);
+        QTest::keyClick(d, Qt::Key_F12);
+        QApplication::processEvents();
+        if (b->detailForm())
+            d->nbCancel->click();
+        QApplication::processEvents();
+        b->close();
+        QApplication::processEvents();
+    };
+    bearbeiten([](TfmBenutzerD* d) { EXPECT_EQ(d->edInformation4->text(), QStringLiteral("alt-klar")); });
+    EXPECT_FALSE(roh().contains("alt-klar")) << "still in clear text after the save";
+    EXPECT_EQ(gespeichert("ANNA")->LTicket_Passwort(), QStringLiteral("alt-klar"));
+
+    bearbeiten([](TfmBenutzerD* d) { FeldTippe(d->edInformation4, QStringLiteral("Neu-Ticket5")); });
+    EXPECT_FALSE(roh().contains("Neu-Ticket")) << "typed password stored in clear text";
+    EXPECT_EQ(gespeichert("ANNA")->LTicket_Passwort(), QStringLiteral("Neu-Ticket5"));
+    bearbeiten([](TfmBenutzerD* d) { EXPECT_EQ(d->edInformation4->text(), QStringLiteral("Neu-Ticket5")); });
+    EXPECT_EQ(gespeichert("ANNA")->LTicket_Passwort(), QStringLiteral("Neu-Ticket5"));
+
+    // Under another installation's key: shown empty, the stored one kept by a save.
+    const QByteArray vorher = roh();
+    DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("andere/Prog/")) + DGeheimnis::SchluesselDateiName());
+    bearbeiten([](TfmBenutzerD* d) { EXPECT_EQ(d->edInformation4->text(), QString()); });
+    EXPECT_EQ(roh(), vorher);
+    DGeheimnis::SetSchluesselDatei(schluessel);
+    EXPECT_EQ(gespeichert("ANNA")->LTicket_Passwort(), QStringLiteral("Neu-Ticket5"));
 }
 
 TEST_F(Benutzer, ProfilesOfMarkedUsersGoIntoAFileAndComeBackIntoTheSelectedUser)

@@ -7,6 +7,8 @@
 
 #include "app/services/tests/ScriptedVtlMessages.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/core/DGeheimnis.h"
+#include "datamodel/core/DSystemKl.h"
 #include "base/records/SSMkAccEngine.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/MandantTestDb.h"
@@ -14,6 +16,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMap>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QProcess>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslKey>
@@ -190,6 +193,42 @@ TEST_F(OTRSBrowser, TheLoginTakesTheUsersFieldsThenTheFallbackPasswords)
         }
         EXPECT_EQ(gesendet, f.passwoerter);
         EXPECT_EQ(eigener.aufrufe("TicketSearch").size(), f.gelingt ? 1 : 0);
+    }
+}
+
+// The ticket password of the user record lies encrypted (or, in an older row, in clear text):
+// the login sends it in clear either way.
+TEST_F(OTRSBrowser, TheLoginSendsTheStoredTicketPasswordDecrypted)
+{
+    qktest::TempFolder tmp;
+    DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("Prog/")) + DGeheimnis::SchluesselDateiName());
+    const auto zurueck = qScopeGuard([ev = EigenverwaltungActiv] {
+        DGeheimnis::SetSchluesselDatei(QString());
+        EigenverwaltungActiv = ev;
+    });
+    EigenverwaltungActiv = QStringLiteral("EV");
+    TSBenutzer verschluesselt, alt;
+    for (TSBenutzer* u : {&verschluesselt, &alt}) {
+        u->Init();
+        u->SAnmeldename(QStringLiteral("HUBER"));
+        u->SInformation_3(QStringLiteral("Max.Muster"));
+    }
+    verschluesselt.STicket_Passwort(QStringLiteral("TiCket-9"));
+    ASSERT_FALSE(QByteArray(verschluesselt.fInformation_4, sizeof verschluesselt.fInformation_4).contains("TiCket"));
+    alt.TBaseSBenutzer::SInformation_4(QStringLiteral("TiCket-9"));
+    for (const TSBenutzer* u : {&verschluesselt, &alt}) {
+        SCOPED_TRACE(u == &alt ? "older clear row" : "encrypted");
+        OtrsDienst eigener;
+        eigener.gueltig = {QStringLiteral("TiCket-9")};
+        einstellungen.insert(QStringLiteral("OTRSKundenTicketConnector"), eigener.url());
+        TfrmOTRSBrowser::BenutzerLesen = [u] { return TfrmOTRSBrowser::BenutzerVon(*u); };
+        TfrmOTRSBrowser frame;
+        frame.SetKtonr(QStringLiteral("20001"));
+        frame.ReLoad();
+        const QList<QByteArray> anmeldungen = eigener.aufrufe("SessionCreate");
+        ASSERT_EQ(anmeldungen.size(), 1);
+        EXPECT_EQ(otrsTag(anmeldungen.front(), "UserLogin"), QStringLiteral("max.muster"));
+        EXPECT_EQ(otrsTag(anmeldungen.front(), "Password"), QStringLiteral("TiCket-9"));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -216,6 +217,71 @@ TEST_F(SystemUsers, TheWorkflowPasswordIsStoredEncrypted)
     // Under another installation's key it cannot be read, never as garbage or empty.
     DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("andere/Prog/")) + DGeheimnis::SchluesselDateiName());
     EXPECT_THROW(Read(bert->fID)->LWorkflow_Password(), EGeheimnisUnlesbar);
+}
+
+// In the in-house customer administration the fourth information holds the ticket password:
+// encrypted like the workflow password; elsewhere it is free text and stays as typed.
+TEST_F(SystemUsers, TheTicketPasswordInTheFourthInformationIsStoredEncryptedInTheInHouseAdministration)
+{
+    DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("inst/Prog/")) + DGeheimnis::SchluesselDateiName());
+    const QString vorher = EigenverwaltungActiv;
+    struct Zurueck {
+        QString ev;
+        ~Zurueck()
+        {
+            DGeheimnis::SetSchluesselDatei(QString());
+            EigenverwaltungActiv = ev;
+        }
+    } zurueck {vorher};
+
+    // Outside it: an information as the user typed it, even when the row is written again.
+    EigenverwaltungActiv.clear();
+    auto frei = Add("FREI", true);
+    frei->SInformation_4(QStringLiteral("Zimmer 12"));
+    frei->GetPB()->Update();
+    EXPECT_EQ(Read(frei->fID)->TBaseSBenutzer::LInformation_4(), QStringLiteral("Zimmer 12"));
+
+    EigenverwaltungActiv = QStringLiteral("EV");
+    auto anna = Add("ANNA", false);
+    const QString langes = QString(TSBenutzer::WorkflowPasswortLaenge, u'ß');
+    for (const QString& passwort : {QStringLiteral("Ticket-7"), langes}) {
+        SCOPED_TRACE(passwort.toStdString());
+        anna->STicket_Passwort(passwort);
+        anna->GetPB()->Update();
+        auto gelesen = Read(anna->fID);
+        EXPECT_EQ(gelesen->LTicket_Passwort(), passwort);
+        const QByteArray roh(gelesen->fInformation_4, sizeof gelesen->fInformation_4);
+        EXPECT_FALSE(roh.contains(StrToAnsi(passwort.left(4)))) << "clear text in the database";
+    }
+    try {
+        anna->STicket_Passwort(langes + u'x');
+        ADD_FAILURE() << "a password too long for the field was taken";
+    } catch (const EValidationViolation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Das OTRS-Passwort darf höchstens 25 Zeichen lang sein."));
+    }
+    anna->STicket_Passwort(QString());
+    EXPECT_EQ(anna->LTicket_Passwort(), QString());
+
+    // An older row in clear text is still read and encrypted when it is next written.
+    auto bert = Add("BERT", false);
+    bert->TBaseSBenutzer::SInformation_4(QStringLiteral("alt-klar"));
+    EigenverwaltungActiv.clear();
+    bert->GetPB()->Update();
+    EXPECT_EQ(Read(bert->fID)->TBaseSBenutzer::LInformation_4(), QStringLiteral("alt-klar"));
+    EigenverwaltungActiv = QStringLiteral("EV");
+    EXPECT_EQ(Read(bert->fID)->LTicket_Passwort(), QStringLiteral("alt-klar"));
+    Read(bert->fID)->GetPB()->Update();
+    EXPECT_EQ(Read(bert->fID)->LTicket_Passwort(), QStringLiteral("alt-klar"));
+    EXPECT_FALSE(Read(bert->fID)->TBaseSBenutzer::LInformation_4().contains(QStringLiteral("alt-"))) << "encrypted when written";
+
+    // The workflow password's cipher text does not open as the ticket password.
+    auto carl = Add("CARL", false);
+    carl->SWorkflow_Password(QStringLiteral("wf-geheim"));
+    std::memcpy(carl->fInformation_4, carl->fWorkflow_Password, sizeof carl->fInformation_4);
+    EXPECT_THROW(carl->LTicket_Passwort(), EGeheimnisUnlesbar);
+
+    DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("andere/Prog/")) + DGeheimnis::SchluesselDateiName());
+    EXPECT_THROW(Read(bert->fID)->LTicket_Passwort(), EGeheimnisUnlesbar);
 }
 
 TEST_F(SystemUsers, AUserHiddenByTheSecurityFilterShowsOnlyItsFirstLetterAndId)
