@@ -124,6 +124,14 @@ protected:
         qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::AltModifier);
         QApplication::processEvents();
     }
+    // Insert in the definition list opens the window of a new definition; none if it did not open.
+    static TfmExportD* neueDefinition(TfmExportB* b)
+    {
+        fokus(b->lvData);
+        QTest::keyClick(b->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+        return qobject_cast<TfmExportD*>(b->detailForm());
+    }
     TfmExportB* browse()
     {
         waehlen({"&Extras", "&Export", "&Allgemein..."});
@@ -976,10 +984,7 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     };
     TfmExportB* b = browse();
     ASSERT_NE(b, nullptr);
-    fokus(b->lvData);
-    QTest::keyClick(b->lvData, Qt::Key_Insert);
-    QApplication::processEvents();
-    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    auto* d = neueDefinition(b);
     ASSERT_NE(d, nullptr);
     tippe(d->edCode, QStringLiteral("8"));
     tippe(d->edBezeichnung, QStringLiteral("Konten mit Belegen"));
@@ -1231,10 +1236,7 @@ TEST_F(ExportDefinitionLauf, AnObjectListSourceTakesTheClassOfItsListsItems)
 {
     TfmExportB* b = browse();
     ASSERT_NE(b, nullptr);
-    fokus(b->lvData);
-    QTest::keyClick(b->lvData, Qt::Key_Insert);
-    QApplication::processEvents();
-    auto* d = qobject_cast<TfmExportD*>(b->detailForm());
+    auto* d = neueDefinition(b);
     ASSERT_NE(d, nullptr);
     tippe(d->edCode, QStringLiteral("9"));
     tippe(d->edBezeichnung, QStringLiteral("Salden"));
