@@ -11,7 +11,6 @@
 
 #include "base/controls/CCtrls.h"
 
-#include <QtCore/QScopeGuard>
 
 using namespace Auswertung;
 
@@ -37,14 +36,10 @@ void TfmBuchhaltungAuswertung::nbKoreJournalDruckClick()
     ListenDruck::TStapelDruckMgr mgr;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
-    TKoreJournalDaten j;
-    j.von = datum(edKoreVon);
-    j.bis = datum(edKoreBis);
-    j.budget = cbKoreBudgetNeu->isVisibleTo(this) && cbKoreBudgetNeu->isChecked();
-    if (FilterVerwenden(cbKoreUseFilter))
-        j.Filter = ErsterFilter(FilterBenutzer(), kKoreJournal);
-    const TKoreJournalDaten* vorher = AktKoreJournal();
-    AktKoreJournal() = &j;
-    const auto zurueck = qScopeGuard([vorher] { AktKoreJournal() = vorher; });
+    TKoreJournalCustomPrintOptions o;
+    o.KoreBudgetNeu = cbKoreBudgetNeu->isVisibleTo(this) && cbKoreBudgetNeu->isChecked();
+    const std::shared_ptr<TValueFilter> filter = FilterVerwenden(cbKoreUseFilter) ? ErsterFilter(FilterBenutzer(), kKoreJournal) : nullptr;
+    o.Bereich(datum(edKoreVon), datum(edKoreBis), filter.get());
+    mgr.customPrintOptions = &o;
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }

@@ -45,24 +45,32 @@ bool imBereich(const QString& code, const QString& von, const QString& bis)
            && ACSCompareStr(code, TKoreKontoblattCustomPrintOptions::BisF(bis)) <= 0;
 }
 
-const QStringList kBewegungFelder = {QStringLiteral("ID"),          QStringLiteral("Code"),        QStringLiteral("Datum"),
-                                     QStringLiteral("Belegdatum"),  QStringLiteral("Belegnummer"), QStringLiteral("Kst_Code"),
-                                     QStringLiteral("Ktr_Code"),    QStringLiteral("Koart_Code"),  QStringLiteral("ProfitC_Code"),
-                                     QStringLiteral("Buchungstext"), QStringLiteral("Betrag"),     QStringLiteral("Betrag_Euro"),
-                                     QStringLiteral("Menge")};
 // A monthly line has no single document: its movement fields are there and empty, so one form
 // prints either kind of sheet.
 const QStringList kMonatFelder = {QStringLiteral("ID"),          QStringLiteral("Code"),        QStringLiteral("Monat"),
                                   QStringLiteral("Jahr"),        QStringLiteral("Datum"),       QStringLiteral("Belegdatum"),
                                   QStringLiteral("Betrag"),      QStringLiteral("Betrag_Euro"), QStringLiteral("Belegnummer"),
                                   QStringLiteral("Kst_Code"),    QStringLiteral("Ktr_Code"),    QStringLiteral("Koart_Code"),
-                                  QStringLiteral("ProfitC_Code"), QStringLiteral("Buchungstext"), QStringLiteral("Menge")};
+                                  QStringLiteral("ProfitC_Code"), QStringLiteral("Text_1"),      QStringLiteral("Buchungstext"),
+                                  QStringLiteral("Menge")};
 const QStringList kBelegFelder = {QStringLiteral("BelegID"), QStringLiteral("Seiten")};
 const QStringList kSeitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten")};
 
 QString datum(TDateTime d) { return leer(d) ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
-QVariant bewegungFeld(TKoreBewegung& b, const QString& code, const QString& feld)
+} // namespace
+
+const QStringList& KoreBewegungFelder()
+{
+    static const QStringList felder = {QStringLiteral("ID"),          QStringLiteral("Code"),         QStringLiteral("Datum"),
+                                       QStringLiteral("Belegdatum"),  QStringLiteral("Belegnummer"),  QStringLiteral("Kst_Code"),
+                                       QStringLiteral("Ktr_Code"),    QStringLiteral("Koart_Code"),   QStringLiteral("ProfitC_Code"),
+                                       QStringLiteral("Text_1"),      QStringLiteral("Buchungstext"), QStringLiteral("Betrag"),
+                                       QStringLiteral("Betrag_Euro"), QStringLiteral("Menge")};
+    return felder;
+}
+
+QVariant KoreBewegungFeld(TKoreBewegung& b, const QString& code, const QString& feld)
 {
     const auto ist = [&](const char* n) { return feld.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     if (ist("ID"))
@@ -83,6 +91,8 @@ QVariant bewegungFeld(TKoreBewegung& b, const QString& code, const QString& feld
         return b.LKoart_Code().trimmed();
     if (ist("ProfitC_Code"))
         return b.LProfitC_Code().trimmed();
+    if (ist("Text_1"))
+        return b.LText_1().trimmed();
     if (ist("Buchungstext"))
         return b.LBuchungstext();
     if (ist("Betrag"))
@@ -93,6 +103,8 @@ QVariant bewegungFeld(TKoreBewegung& b, const QString& code, const QString& feld
         return Currency(b.fMenge).ToDouble();
     return {};
 }
+
+namespace {
 
 // The movement pipeline: its lines grow with their booking texts.
 class TKoreKontoblattPipeline : public TObjectPipeline {
@@ -116,12 +128,12 @@ QK_REPORT_CLASS(TKoreKontoblattPipeline, TObjectPipeline)
 // pipeline test it.
 void bewegungenBinden(TObjectPipeline& p, TKoreKontoblattCustomPrintOptions* o)
 {
-    p.Bind(kBewegungFelder, [o] { return o ? int(o->Bewegungen().size()) : 0; }, [o](int i, const QString& feld) -> QVariant {
+    p.Bind(KoreBewegungFelder(), [o] { return o ? int(o->Bewegungen().size()) : 0; }, [o](int i, const QString& feld) -> QVariant {
         if (!o || i < 0 || i >= int(o->Bewegungen().size()))
             return {};
         TKoreBewegung* b = o->Bewegungen()[size_t(i)];
         const QString code = (o->istKst ? b->LKst_Code() : o->istKtr ? b->LKtr_Code() : b->LKoart_Code()).trimmed();
-        return bewegungFeld(*b, code, feld);
+        return KoreBewegungFeld(*b, code, feld);
     });
     p.SetRecordClass(TKoreBewegung::StaticClass());
     p.SetRowInstance([o](int i) -> TObject* {

@@ -7,6 +7,8 @@
 #include "base/values/TypInfo.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 #include <functional>
 #include <map>
@@ -76,6 +78,11 @@ private:
     bool fMonateGebaut = false;
     QString fProfitIDs;
 };
+
+// The fields of a cost movement as the cost-account sheets and the cost journal print them, and
+// one field's value (code: the code the sheet is grouped by).
+const QStringList& KoreBewegungFelder();
+QVariant KoreBewegungFeld(TKoreBewegung& b, const QString& code, const QString& feld);
 
 // The printed lines of a booking text: one, one more per line feed and per 30 characters.
 int KoreKontoblattTextZeilen(const QString& text);

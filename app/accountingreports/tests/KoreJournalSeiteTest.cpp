@@ -5,6 +5,7 @@
 #include "app/accountingreports/AuswertungKoreJournal.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/AuswertungFilter.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "bench/BenchAufrufe.h"
 #include "app/shell/FMainShared.h"
@@ -169,16 +170,62 @@ TEST_F(KoreJournalSeite, AStoredDateRangeNarrowsTheReadToItsMovements)
         EXPECT_TRUE(zeile(s, "Summe +80[.,]00")) << s.toStdString();
 
         // The same journal as the page reads it, its engine calls counted.
-        Auswertung::TKoreJournalDaten j;
-        j.Filter = Auswertung::ErsterFilter(Auswertung::FilterBenutzer(), Auswertung::kKoreJournal);
-        ASSERT_NE(j.Filter, nullptr);
+        Auswertung::TKoreJournalCustomPrintOptions j;
+        const std::shared_ptr<TValueFilter> nutzer = Auswertung::ErsterFilter(Auswertung::FilterBenutzer(), Auswertung::kKoreJournal);
+        ASSERT_NE(nutzer, nullptr);
+        j.Bereich(QDate(), QDate(), nutzer.get());
         TBenchAufrufe aufrufe;
-        EXPECT_EQ(j.Zeilen().size(), 1u);
+        EXPECT_EQ(j.Positionen().size(), 1u);
         if (fall.schluessel)
             EXPECT_LT(aufrufe.Anzahl(), 10) << "the range's movement alone is read";
         else
             EXPECT_GT(aufrufe.Anzahl(), 60) << "every movement is tested";
     }
+}
+
+// The journal's factory builds a record pipeline of the cost movements over the key range of its
+// options: index 1 (document date) for the movements, 17 (budget flag first) for the budget
+// bookings; without options it names their class for the print dialog, and refuses options of
+// another class.
+TEST_F(KoreJournalSeite, TheFactoryBuildsARecordPipelineOverTheOptionsKeyRange)
+{
+    const auto felder = [](TPipelineMgr& m) {
+        QStringList r;
+        TDataPipeline* p = m.PipelineByName(QStringLiteral("KoreJournal"));
+        for (p->First(); !p->Eof(); p->Next())
+            r << p->FieldValue(QStringLiteral("Belegnummer")).toString() + u' ' + p->FieldValue(QStringLiteral("Kst_Code")).toString() + u' '
+                     + QString::number(p->FieldValue(QStringLiteral("Betrag")).toDouble());
+        return r;
+    };
+    const struct {
+        bool budget;
+        int keyNo;
+        QStringList zeilen;
+    } faelle[] = {
+        {false, 1, {QStringLiteral("K1 100 120"), QStringLiteral("K2 200 80")}},
+        {true, 17, {QStringLiteral("B1 100 500")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.keyNo);
+        Auswertung::TKoreJournalCustomPrintOptions o;
+        o.KoreBudgetNeu = fall.budget;
+        o.Bereich(QDate(2024, 1, 1), QDate(2024, 12, 31), nullptr);
+        ASSERT_NE(o.KoreJournalFilter(), nullptr);
+        const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, Auswertung::kKoreJournal, &o);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Name(), QStringLiteral("KoreJournalPipelinMgr"));
+        auto* p = dynamic_cast<TMkPipeline*>(m->PipelineByName(QStringLiteral("KoreJournal")));
+        ASSERT_NE(p, nullptr) << "a record pipeline";
+        EXPECT_EQ(p->UserName(), QStringLiteral("Kore_Journal"));
+        EXPECT_EQ(p->RecordClass(), TKoreBewegung::StaticClass());
+        EXPECT_EQ(p->Int(QStringLiteral("KeyNo")), fall.keyNo);
+        EXPECT_EQ(felder(*m), fall.zeilen);
+    }
+    std::unique_ptr<TPipelineMgr> ohne(TPipelineFactory::CreatePipelineMgr(nullptr, Auswertung::kKoreJournal, nullptr));
+    ASSERT_NE(ohne, nullptr);
+    EXPECT_EQ(ohne->CustomPrintOptionsClass(), QStringLiteral("TKoreJournalCustomPrintOptions"));
+    TObject fremd;
+    EXPECT_THROW(std::unique_ptr<TPipelineMgr>(TPipelineFactory::CreatePipelineMgr(nullptr, Auswertung::kKoreJournal, &fremd)), EConvertError);
 }
 
 } // namespace
