@@ -1243,6 +1243,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         }
     } else if (seite == QLatin1String("KoreKontoblatt")) {
         nbAll->setCurrentWidget(tsKoreKontoblatt);
+        ZeigeBelegarchivPanel(false, nbKoreKontoblattDruck);
         if (AktBuchungsJahr) {
             setzeDatum(edKoreKontoVon, Qd(AktBuchungsJahr->LVon_Datum()));
             setzeDatum(edKoreKontoBis, Qd(AktBuchungsJahr->LBis_Datum()));

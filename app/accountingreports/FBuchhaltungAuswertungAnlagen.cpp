@@ -271,6 +271,8 @@ void TfmBuchhaltungAuswertung::afaSetMode(int16_t mode)
         cbAfaKstAufteilung->setChecked(false);
     afaOptionen(cbAfaKstAufteilung);
     afaBewertung();
+    // The depreciation lists print no documents; the archive's other options stay.
+    ZeigeBelegarchivPanel(true, nbAfaDruck);
 }
 
 void TfmBuchhaltungAuswertung::afaOptionen(QAbstractButton* geklickt)
@@ -452,6 +454,9 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     glbManyAfaManager = &lauf;
     const auto zurueck = qScopeGuard([vorher] { glbManyAfaManager = vorher; });
     ListenDruck::TStapelDruckMgr mgr;
+    // A PDF with links needs the device that writes them, for this print only.
+    const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+    ListenDruck::ExtraDevPDFVerwenden = archivOption(cbBelegArchivPDFMitLinks);
     // Every depreciation list fills the asset list's pipeline; the valuation reserves and the
     // preview have layouts of their own.
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
@@ -518,6 +523,7 @@ void TfmBuchhaltungAuswertung::nbAfaDruckClick()
     lauf.NurGruppensummen = cbAfaNurGruppensummen->isChecked();
     lauf.KeineUeberschriften = cbAfaKeinUeberschriften->isChecked();
     lauf.SeitenwechselBeiGruppenwechsel = cbAfaSeitenwechsel->isChecked();
+    lauf.BelegArchivPDFMitLinks = ListenDruck::ExtraDevPDFVerwenden;
     mgr.Ausfuehren(nullptr, nullptr, 1);
 }
 

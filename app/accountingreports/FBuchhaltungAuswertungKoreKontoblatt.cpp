@@ -31,6 +31,7 @@
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
 
@@ -232,6 +233,11 @@ QWidget* TfmBuchhaltungAuswertung::seiteKoreKontoblatt()
         if (an)
             cbUserKoreKontoblattFilter->setChecked(false);
         nbKoreKontoFilter->setEnabled(!an);
+        // Nor do they have documents to print or link; without them the sheet's rules return.
+        if (an)
+            CheckBelegarchivControls();
+        else
+            ZeigeBelegarchivPanel(false, nbKoreKontoblattDruck);
         FilterVerfuegbarkeit();
     });
     ConnectGuarded(nbKoreKontoFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
@@ -244,10 +250,21 @@ void TfmBuchhaltungAuswertung::nbKoreKontoblattDruckClick()
     nbKoreKontoblattDruck->setFocus();
     PruefeFormular();
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
+    TKoreKontoblattCustomPrintOptions o;
+    o.BelegArchivBelegeDrucken = archivOption(cbBelegArchivBelegeDrucken);
+    o.BelegArchivBuchungskopfDrucken = archivOption(cbBelegArchivBuchungskopfDrucken);
+    o.BelegArchivVertraulicheDrucken = archivOption(cbBelegArchivVertraulicheDrucken);
+    o.BelegArchivKontoblattNichtDrucken = archivOption(cbBelegArchivKontoblattNichtDrucken);
+    o.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
+    if (glbBelegArchivAktiv)
+        rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), o.BelegArchivVertraulicheDrucken);
+    // Documents and PDFs linked to them print through the device that writes the links, for this
+    // print only.
+    const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
+    ListenDruck::ExtraDevPDFVerwenden = o.BelegArchivBelegeDrucken || o.BelegArchivPDFMitLinks;
     ListenDruck::TStapelDruckMgr mgr;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;
-    TKoreKontoblattCustomPrintOptions o;
     std::shared_ptr<TValueFilter> filter;
     if (FilterVerwenden(cbUserKoreKontoblattFilter)) {
         filter = ErsterFilter(FilterBenutzer(), InternalMode);

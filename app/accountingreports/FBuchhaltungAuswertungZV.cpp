@@ -124,6 +124,10 @@ bool TfmBuchhaltungAuswertung::archivOption(const QCheckBox* cb) const
 
 void TfmBuchhaltungAuswertung::CheckBelegarchivControls()
 {
+    // The monthly sums of a cost-account sheet have no documents to print or link.
+    const bool monatssummen = nbAll->currentWidget() == tsKoreKontoblatt && cbKoreKontoMonatssummen->isChecked();
+    if (monatssummen)
+        cbBelegArchivBelegeDrucken->setEnabled(false);
     if (!cbBelegArchivBelegeDrucken->isEnabled())
         cbBelegArchivBelegeDrucken->setChecked(false);
     const bool belege = cbBelegArchivBelegeDrucken->isChecked();
@@ -145,6 +149,8 @@ void TfmBuchhaltungAuswertung::CheckBelegarchivControls()
         cbBelegArchivPDFMitLinks->setEnabled(false);
         cbBelegArchivPDFMitLinks->setChecked(false);
     }
+    if (monatssummen)
+        cbBelegArchivPDFMitLinks->setEnabled(false);
 }
 
 void TfmBuchhaltungAuswertung::zvSetMode(int16_t mode)

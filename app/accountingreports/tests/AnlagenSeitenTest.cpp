@@ -726,6 +726,50 @@ TEST_F(AnlagenSeiten, TheDepreciationPreviewListsEachAssetsYearsFromTheChosenOne
     EXPECT_EQ(gespeicherteJahre(), vorher) << "no projected year is written";
 }
 
+// The depreciation lists show the document-archive panel without documents above "Weiter" while
+// the archive is on; "PDF mit Verknüpfung erzeugen" prints through the PDF device with links and
+// reaches a form as the run's option under "Statisch".
+TEST_F(AnlagenSeiten, TheListsShowTheArchivePanelWithoutDocumentsAndAFormReadsTheLinkedPdf)
+{
+    register_();
+    const TArchivMitLinks archiv;
+    const QByteArray body =
+        geaendertesFormular(81, {{QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+                                  QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 26.0\n")
+                                      + felderText({{"Statisch", "BelegArchivPDFMitLinks", ""}}, 19)}});
+    ASSERT_FALSE(body.isEmpty());
+    for (const int16_t liste : {int16_t(81), int16_t(84), int16_t(85)})
+        formular(liste, 7, "Archiv", fhSpezifisch, 0, 81, body);
+    const struct {
+        const char* eintrag;
+        int16_t liste;
+        bool archiv, mitLinks;
+    } faelle[] = {
+        {"AfA nach Anlagegütern...", 81, true, true}, {"AfA nach Anlagegütern...", 81, true, false},
+        {"AfA nach Anlagegütern...", 81, false, false}, {"Bewertungsreserven...", 84, true, true},
+        {"Abschreibungsvorschau...", 85, true, true},
+    };
+    int gedruckt = 0;
+    for (const auto& c : faelle) {
+        SCOPED_TRACE(testing::Message() << c.liste << c.archiv << c.mitLinks);
+        glbBelegArchivAktiv = c.archiv;
+        TfmBuchhaltungAuswertung* f = oeffnen(c.eintrag, c.liste);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        archivPanelPruefen(f, c.archiv, f->tsAfa, f->nbAfaDruck, c.mitLinks);
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("afa-archiv%1.pdf").arg(++gedruckt)), c.mitLinks);
+        // The run's flag prints as a number.
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("BelegArchivPDFMitLinks +%1\\b").arg(c.mitLinks ? 1 : 0))))
+            << s.toStdString();
+        // The box is kept for the user: left as it was found.
+        if (c.mitLinks)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AnlagenSeiten, ThePartialValuesOfTheServiceMenuPrintTheChosenYear)
 {
     register_();

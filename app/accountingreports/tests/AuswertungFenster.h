@@ -34,6 +34,7 @@
 #include <functional>
 #include <vector>
 #include "tests/PdfText.h"
+#include "tests/ArchivDokumente.h"
 #include "tests/StammdatenArchiv.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 
@@ -53,6 +54,32 @@ public:
 
 private:
     const bool vorher;
+};
+
+// An active archive that also prints documents, worked with by the logged-in user, with the
+// archive's look-up of documents by external id (dokumente); the user's archive flag is put back
+// afterwards.
+class TArchivMitBelegen : public TArchivMitLinks {
+public:
+    TArchivMitBelegen() : fBenutzer(FibuInfo ? FibuInfo->SBenutzer() : nullptr), fVorher(fBenutzer && fBenutzer->fBelegarchiv)
+    {
+        EXPECT_NE(fBenutzer, nullptr) << "a logged-in user";
+        plugin.weitere = QSet<int> {bcsfBelegBildDrucken, bcsfBelegLinkInPDF};
+        if (fBenutzer)
+            fBenutzer->fBelegarchiv = true;
+    }
+    ~TArchivMitBelegen()
+    {
+        if (fBenutzer)
+            fBenutzer->fBelegarchiv = fVorher;
+    }
+    // A document of the archive under the external id, with its pages.
+    void Beleg(const QString& id, int seiten) { dokumente.dokumente[id] = std::make_unique<qktest::TArchivDokument>(id, seiten); }
+    qktest::TArchivFunktionen dokumente;
+
+private:
+    TSBenutzer* const fBenutzer;
+    const bool fVorher;
 };
 
 inline void ankreuzen(QCheckBox* cb, bool an)

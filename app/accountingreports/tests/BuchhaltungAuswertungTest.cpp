@@ -1286,15 +1286,9 @@ TEST_F(Auswertungen, TheAccountSheetPrintsItsLinesArchiveDocumentsWhenChosenOnIt
         h.SExterneUID(QStringLiteral("BA-01"));
         gebucht([&] { h.GetPB()->Update(); });
     }
-    TArchivMitLinks archiv;
-    archiv.plugin.weitere = QSet<int> {bcsfBelegBildDrucken, bcsfBelegLinkInPDF};
-    qktest::TArchivFunktionen dokumente;
-    dokumente.dokumente[QStringLiteral("BA-01")] = std::make_unique<qktest::TArchivDokument>(QStringLiteral("BA-01"), 2);
-    TSBenutzer* benutzer = FibuInfo->SBenutzer();
-    ASSERT_NE(benutzer, nullptr);
-    const bool benutzerVorher = bool(benutzer->fBelegarchiv);
-    const auto zurueck = qScopeGuard([&] { benutzer->fBelegarchiv = benutzerVorher; });
-    benutzer->fBelegarchiv = true;
+    TArchivMitBelegen archiv;
+    archiv.Beleg(QStringLiteral("BA-01"), 2);
+    qktest::TArchivFunktionen& dokumente = archiv.dokumente;
     // A form that reads the archive documents below each account.
     const QString ende = QStringLiteral("    UserName = 'Kontoblatt'\n  end\n");
     const QByteArray body = geaendertesFormular(
@@ -1343,6 +1337,70 @@ TEST_F(Auswertungen, TheAccountSheetPrintsItsLinesArchiveDocumentsWhenChosenOnIt
             f->cbBelegArchivPDFMitLinks->setChecked(false);
         TfmBuchhaltungAuswertung::AlleSchliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The archive panel's options (group 9) come back for the user with a journal, an analysis list
+// and an account sheet, as far as the list and the archive offer them: documents and their
+// journal heads on the sheet that prints documents, the in-house documents and the linked PDF on
+// each.
+TEST_F(Auswertungen, TheArchiveOptionsComeBackWithTheJournalTheAnalysisAndTheAccountSheet)
+{
+    const TArchivMitBelegen archiv;
+    glbBelegArchivAktiv = true;
+    const struct {
+        std::array<const char*, 3> pfad;
+        int16_t liste;
+        bool belege;
+    } listen[] = {
+        {{"&Auswertungen", "&Journale", "&Erfassungsprotokoll..."}, 42, false},
+        {{"&Auswertungen", "Kunden", "&Zahlungsanalyse..."}, 70, false},
+        {{"&Auswertungen", "Kunden", "&Kontoblätter..."}, 46, true},
+    };
+    const auto oeffnen = [&](const auto& l) {
+        hauptMenueWaehlen(main, {l.pfad[0], l.pfad[1], l.pfad[2]});
+        return fenster(l.liste);
+    };
+    const auto schliessen = [&](TfmBuchhaltungAuswertung* f) {
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const auto& l : listen) {
+        SCOPED_TRACE(l.liste);
+        for (const bool an : {true, false}) {
+            SCOPED_TRACE(an);
+            TfmBuchhaltungAuswertung* f = oeffnen(l);
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(f->pnBelegarchiv->isVisibleTo(f));
+            ASSERT_EQ(f->cbBelegArchivBelegeDrucken->isEnabled(), l.belege);
+            std::vector<QCheckBox*> boxen {f->cbBelegArchivVertraulicheDrucken};
+            if (l.belege) {
+                // With documents the linked PDF follows them; the journal heads come with them.
+                ankreuzen(f->cbBelegArchivBelegeDrucken, an);
+                ankreuzen(f->cbBelegArchivBuchungskopfDrucken, an);
+                // Without documents the linked PDF stays the user's to clear.
+                if (!an)
+                    mitLinksSetzen(f, false);
+                boxen.insert(boxen.end(), {f->cbBelegArchivBelegeDrucken, f->cbBelegArchivBuchungskopfDrucken});
+            } else {
+                mitLinksSetzen(f, an);
+                boxen.push_back(f->cbBelegArchivPDFMitLinks);
+            }
+            ankreuzen(f->cbBelegArchivVertraulicheDrucken, an);
+            for (QCheckBox* cb : boxen)
+                ASSERT_EQ(cb->isChecked(), an) << cb->objectName().toStdString();
+            schliessen(f);
+            f = oeffnen(l);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->cbBelegArchivVertraulicheDrucken->isChecked(), an);
+            EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), an);
+            if (l.belege) {
+                EXPECT_EQ(f->cbBelegArchivBelegeDrucken->isChecked(), an);
+                EXPECT_EQ(f->cbBelegArchivBuchungskopfDrucken->isChecked(), an);
+                EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isEnabled(), !an) << "documents print as a linked PDF";
+            }
+            schliessen(f);
+        }
     }
 }
 

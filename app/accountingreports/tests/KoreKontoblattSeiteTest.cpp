@@ -6,6 +6,7 @@
 #include "app/accountingreports/KoreKontoblattDruck.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "datamodel/records/DMandantKlOP.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
@@ -203,6 +204,86 @@ TEST_F(KoreKontoblattSeite, TheStoredFilterPicksTheMovementsAndMonthlySumsTakeNo
     QTest::keyClick(f->cbKoreKontoMonatssummen, Qt::Key_Space);
     EXPECT_TRUE(f->cbUserKoreKontoblattFilter->isEnabled()) << "the stored filter is there again";
     EXPECT_TRUE(f->nbKoreKontoFilter->isEnabled());
+}
+
+// The cost-account sheets show the document-archive panel with documents above "Weiter": a user
+// who works with the archive prints the archive documents of the sheet's movements through the
+// PDF device with links; the monthly sums have no documents and take neither documents nor
+// linked PDFs.
+TEST_F(KoreKontoblattSeite, TheSheetPrintsItsMovementsArchiveDocumentsWhenChosenOnItsPanel)
+{
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0 && k.LBelegnummer().trimmed() != QLatin1String("B1");)
+            k.GetPB()->Next();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        TBaseJournalHeader h;
+        ASSERT_TRUE(OPLiesID(h, k.fJouHead_ID));
+        h.SExterneUID(QStringLiteral("BA-01"));
+        gebucht([&] { h.GetPB()->Update(); });
+    }
+    TArchivMitBelegen archiv;
+    archiv.Beleg(QStringLiteral("BA-01"), 2);
+    qktest::TArchivFunktionen& dokumente = archiv.dokumente;
+    // A form that prints the documents of the sheet's first movement in its head.
+    const QByteArray body =
+        geaendertesFormular(89, {{QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+                                  QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 26.0\n")
+                                      + felderText({{"ArchivBelege", "BelegID", ""}}, 19)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(89, 7, "Archiv", fhSpezifisch, 0, 0, body);
+    struct Fall {
+        bool archiv, belege, mitLinks, monatssummen;
+    };
+    int gedruckt = 0;
+    for (const Fall c : {Fall {true, true, true, false}, Fall {true, false, true, false}, Fall {true, false, false, false},
+                         Fall {true, false, false, true}, Fall {false, false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.archiv << c.belege << c.mitLinks << c.monatssummen);
+        glbBelegArchivAktiv = c.archiv;
+        dokumente.abgefragt = 0;
+        TfmBuchhaltungAuswertung* f = oeffnen("Kostenstellenkontoblatt...", Auswertung::kKostenstellenkontoblatt);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        eingeben(f, f->edKstVon, QStringLiteral("K1"));
+        eingeben(f, f->edKstBis, QStringLiteral("K1"));
+        EXPECT_EQ(f->pnBelegarchiv->isVisibleTo(f), c.archiv);
+        if (c.archiv) {
+            EXPECT_TRUE(f->tsKoreKontoblatt->isAncestorOf(f->pnBelegarchiv));
+            EXPECT_LT(f->pnBelegarchiv->geometry().bottom(), f->nbKoreKontoblattDruck->geometry().top());
+            ASSERT_TRUE(f->cbBelegArchivBelegeDrucken->isEnabled()) << "documents on a cost-account sheet";
+            if (c.belege) {
+                ankreuzen(f->cbBelegArchivBelegeDrucken, true);
+                EXPECT_TRUE(f->cbBelegArchivPDFMitLinks->isChecked() && !f->cbBelegArchivPDFMitLinks->isEnabled());
+            } else {
+                mitLinksSetzen(f, c.mitLinks);
+            }
+        }
+        if (c.monatssummen) {
+            // Checked after the links were chosen: both boxes go out of reach, and come back.
+            mitLinksSetzen(f, true);
+            ankreuzen(f->cbKoreKontoMonatssummen, true);
+            EXPECT_FALSE(f->cbBelegArchivBelegeDrucken->isEnabled());
+            EXPECT_FALSE(f->cbBelegArchivPDFMitLinks->isEnabled());
+            EXPECT_TRUE(f->cbBelegArchivPDFMitLinks->isChecked()) << "only disabled";
+        }
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("kore-archiv%1.pdf").arg(++gedruckt)), c.mitLinks);
+        EXPECT_EQ(dokumente.abgefragt > 0, c.belege) << "the archive is asked only for documents";
+        EXPECT_EQ(s.contains(QStringLiteral("BA-01")), c.belege) << s.toStdString();
+        if (c.monatssummen) {
+            ankreuzen(f->cbKoreKontoMonatssummen, false);
+            EXPECT_TRUE(f->cbBelegArchivBelegeDrucken->isEnabled());
+            EXPECT_TRUE(f->cbBelegArchivPDFMitLinks->isEnabled());
+        }
+        // The boxes are kept for the user: left as they were found.
+        if (c.belege)
+            ankreuzen(f->cbBelegArchivBelegeDrucken, false);
+        if (c.archiv)
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
