@@ -3,6 +3,7 @@
 #include "app/services/FProtokollD.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -107,7 +108,23 @@ void TEAGliederungValidator::Validate()
             ersatzPruefen();
         break;
     case gtGuV:
-    case gtBilanz: zuordnungPruefen(); break;
+    case gtBilanz: {
+        // A structure read for another one counts no assignments: for its check its own are
+        // counted alone, and afterwards it counts none again.
+        TEAGliederungEx* basis = EAGliederung->IstOtherBasisGld() ? EAGliederung->BasisGliederung() : nullptr;
+        const auto zaehlen = [this, basis](bool eigene) {
+            EAGliederung->SetIstOtherBasisGld(!eigene);
+            basis->NeuZuordnen(*EAGliederung->Root(), false);
+        };
+        if (basis)
+            zaehlen(true);
+        const auto zurueck = qScopeGuard([&] {
+            if (basis)
+                zaehlen(false);
+        });
+        zuordnungPruefen();
+        break;
+    }
     default: break;
     }
 }

@@ -415,13 +415,36 @@ void TEAGliederungEx::setIstZugeordnet(bool value)
 
 void TEAGliederungEx::SetExterneGliederung(TEAGliederungEx* gld)
 {
-    const bool zaehlt = !fRec.fInaktiv;
+    // A tree read for another structure leaves the counters to the structures that own them.
+    const bool zaehlt = !fRec.fInaktiv && !Root()->fIstOtherBasisGld;
     if (fExtern && zaehlt)
         fExtern->setIstZugeordnet(false);
     fExtern = gld;
     fRec.fExtEAGliederung_ID = gld ? gld->fRec.fID : 0;
     if (fExtern && zaehlt)
         fExtern->setIstZugeordnet(true);
+}
+
+void TEAGliederungEx::NeuZuordnen(TEAGliederungEx& gld, bool clear)
+{
+    const std::function<void(TEAGliederungEx&)> nullen = [&](TEAGliederungEx& n) {
+        n.fIstZugeordnet = 0;
+        n.fZuordnungsRefCount = 0;
+        for (const auto& k : n.fKinder)
+            nullen(*k);
+    };
+    nullen(*this);
+    if (clear)
+        return;
+    const std::function<void(TEAGliederungEx&)> neu = [&](TEAGliederungEx& n) {
+        if (TEAGliederungEx* ext = n.fExtern) {
+            n.fExtern = nullptr;
+            n.SetExterneGliederung(ext);
+        }
+        for (const auto& k : n.fKinder)
+            neu(*k);
+    };
+    neu(gld);
 }
 
 void TEAGliederungEx::UpdateInaktiv(bool value)

@@ -270,8 +270,13 @@ public:
     TEAGliederungEx* BasisBilanzGliederung();
     TEAGliederungEx* BasisKennzahlenGliederung();
     TEAGliederungEx* BasisFormelsammlung();
-    // The tree was read for another structure (companion or additional structure).
+    // The tree was read for another structure (companion or additional structure): its
+    // external lines count no assignments on the lines they stand for.
     bool IstOtherBasisGld() const;
+    void SetIstOtherBasisGld(bool value);
+    // Sets both assignment counters of the subtree to 0 and, unless clear, links every external
+    // line of the tree gld again, which counts its assignments anew.
+    void NeuZuordnen(TEAGliederungEx& gld, bool clear);
     // Set when an evaluation line took the P&L or balance-sheet companion: it must be checked
     // before it is saved.
     bool MustValidateBasisGuV = false;
@@ -492,6 +497,7 @@ private:
     std::unique_ptr<TEAGliederungEx> fKennzahlen;
     bool fKennzahlenGeladen = false;
     TEAGliederungEx* fServed = nullptr;
+    bool fIstOtherBasisGld = false;
     bool fBasisGeladen = false;
     // After fBasis: the companions' links into the basis are undone before it goes.
     std::vector<std::unique_ptr<TEAGliederungEx>> fBegleiter;

@@ -14,6 +14,7 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungEx::neuerBegleiter(TEAGliederungAr
     // evaluation's structures are read without merging their templates.
     auto b = std::make_unique<TEAGliederungEx>();
     b->fServed = this;
+    b->fIstOtherBasisGld = true;
     b->NoSyncAfterLoad = NoSyncAfterLoad;
     // An additional structure is read as the structure it serves needs its template.
     b->DontNeedBaseTree = rootID && DontNeedBaseTree;
@@ -23,6 +24,7 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungEx::neuerBegleiter(TEAGliederungAr
         return nullptr;
     b = std::make_unique<TEAGliederungEx>();
     b->fServed = this;
+    b->fIstOtherBasisGld = true;
     b->InitAsNewSumme(art);
     b->fRec.fIstRoot = true;
     b->fRec.fPosIndex = 1;
@@ -62,7 +64,8 @@ TEAGliederungEx* TEAGliederungEx::BasisKennzahlenGliederung()
     return artBegleiter(gtKennzahlen);
 }
 
-bool TEAGliederungEx::IstOtherBasisGld() const { return const_cast<TEAGliederungEx*>(this)->Root()->fServed != nullptr; }
+bool TEAGliederungEx::IstOtherBasisGld() const { return const_cast<TEAGliederungEx*>(this)->Root()->fIstOtherBasisGld; }
+void TEAGliederungEx::SetIstOtherBasisGld(bool value) { Root()->fIstOtherBasisGld = value; }
 
 QString TEAGliederungEx::ZusatzGUIDPraefix(int index) { return QStringLiteral("~%1~").arg(index, 4, 10, QChar(u'0')); }
 

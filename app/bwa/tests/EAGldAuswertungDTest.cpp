@@ -3,6 +3,7 @@
 // row, the cost-accounting page, and what is written when the definition is saved.
 
 #include "app/bwa/FEAGldAuswSpalteD.h"
+#include "app/bwa/EAGldAuswVorbild.h"
 #include "app/bwa/FEAGldAuswertungD.h"
 #include "app/structureeditors/FEAGldAuswZeilenD.h"
 
@@ -1657,6 +1658,36 @@ TEST_F(EAGldAuswertungDefinition, AColumnDefinitionFollowsItsTemplateAndAMissing
     for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
         n += a.fSpaltendefinition ? 1 : 0;
     EXPECT_EQ(n, 5) << "4, 7, 12, 15 and the import";
+
+    // An evaluation that takes its columns from a follower brings the follower up to a newer
+    // template when the engine loads it, and the follower keeps it.
+    {
+        TEAGldAuswDefinition neuer;
+        ASSERT_TRUE(neuer.Load(importiert));
+        neuer.Rec().SGUID(guid);
+        TEAGldAuswDefinition::TSpalte s;
+        s.InitNeueSpalte();
+        s.Rec->SMatchcode(QStringLiteral("FUENF"));
+        s.Rec->SFormel(QStringLiteral("5"));
+        neuer.Add(s);
+        const QString ordner = EAGldAuswVorlagenOrdner(QString(), guid);
+        ASSERT_FALSE(ordner.isEmpty());
+        EAGldAuswVorbild::AuswertungSchreiben(neuer, ordner);
+    }
+    const int32_t nutzt = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& r) {
+                              r.fSpaltenAusGldAusw_ID = importiert;
+                              r.fCode = 98;
+                              r.SBezeichnung(QStringLiteral("Spalten des Folgers"));
+                          })->fID;
+    TEAGldAuswertungEx mit;
+    ASSERT_TRUE(mit.Load(nutzt));
+    QStringList uebernommen;
+    for (const auto& sp : mit.Spalten)
+        uebernommen << sp->Rec.LMatchcode();
+    EXPECT_EQ(uebernommen, (QStringList {QStringLiteral("BEZ"), QStringLiteral("UMS"), QStringLiteral("DOPPELT"), QStringLiteral("VIER"),
+                                         QStringLiteral("FUENF")}));
+    EXPECT_EQ(std::get<1>(auswertungRec(importiert)), 4);
+    EXPECT_EQ(gespeichert(importiert).size(), 5) << "the follower keeps the template's version";
 }
 
 TEST_F(EAGldAuswertungDefinition, AColumnLineNamingAFormatSetTheClientLacksImportsItFromTheTemplateStore)

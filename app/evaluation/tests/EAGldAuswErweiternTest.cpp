@@ -10,6 +10,7 @@
 #include "app/evaluation/EAGldResultSystem.h"
 #include "app/evaluation/tests/AuswertungsZeilen.h"
 #include "app/evaluation/tests/FormatSaetze.h"
+#include "app/structures/EAGldFormeln.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
 
@@ -323,6 +324,41 @@ TEST_F(EAGldAuswErweitern, ARowAskingForItsProfitCentresBecomesOneRowPerProfitCe
         }
         EXPECT_EQ(z[1]->VorbildZeile, z[0].get());
         EXPECT_EQ(mgr.Root()->SubRows().GetItem(0)->Item(0)->Wert, C("23"));
+    }
+}
+
+// Rows widened from one row share its structure: a line whose formula names another line by its
+// GUID reads that line of its own row, computed over the row's own cost centre.
+TEST_F(EAGldAuswErweitern, ALineNamingAnotherByItsGUIDReadsItInItsOwnWidenedRow)
+{
+    auto k = kennzahlen();
+    TEAGliederungEx* kosten = k->Lebende().front();
+    ASSERT_FALSE(kosten->MyGUID().isEmpty());
+    linie(k.get(), "Doppelt", (QStringLiteral("=") + EAGldGUIDIdentifier(kosten->MyGUID()) + QStringLiteral(" * 2")).toLatin1().constData());
+    TEAGldAuswResultMgr mgr;
+    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+    spalten.push_back(spalte("ZEILE"));
+    spalten.back()->Rec.SExtKoreAusZeile_Nr(eskAusZeile);
+    mgr.LoadGliederung(*k, std::move(spalten));
+    auto auswahl = spalte("AUSWAHL");
+    auswahl->Rec.SExtKoreAusZeile_Nr(eskKst);
+    auswahl->Rec.fExtKstGliederung_ID = wurzel;
+    auswahl->Rec.fExtKstDatenLevel = -1;
+    mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(auswahl);
+    rechnen(mgr);
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+    const auto& z = mgr.Auswertung().Zeilen;
+    ASSERT_EQ(z.size(), 4u);
+    const TEAGldAuswResultRow* oben = mgr.KoreGesamtsummeVorhanden() ? mgr.Root()->SubRows().GetItem(0) : mgr.Root();
+    ASSERT_EQ(oben->SubRows().Count(), 4);
+    const char* codes[] = {"K1", "K2", "K3", "K4"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(codes[i]);
+        EXPECT_EQ(z[size_t(i)]->VorbildZeile, i == 0 ? nullptr : z[0].get());
+        const TEAGldAuswResultRow* zeile = oben->SubRows().GetItem(i);
+        ASSERT_EQ(zeile->SubRows().Count(), 2);
+        EXPECT_EQ(zeile->SubRows().GetItem(0)->Item(0)->Wert, summe({codes[i]}));
+        EXPECT_EQ(zeile->SubRows().GetItem(1)->Item(0)->Wert, summe({codes[i]}) * 2);
     }
 }
 

@@ -188,4 +188,68 @@ TEST_F(EAGliederungPruefung, EveryBasisSumOfTheProfitAndLossSideIsAssignedExactl
     v.ShowLog();
 }
 
+// A P&L read beside another structure (here the key figures' P&L companion) counts no assignments
+// on the basis: checked, it is judged by its own assignments alone, as the same P&L read on its
+// own, not by those of the structure it was read for; afterwards it counts none again.
+TEST_F(EAGliederungPruefung, APAndLReadForAnotherStructureIsCheckedByItsOwnAssignmentsAlone)
+{
+    {
+        auto basis = root(gtBasis, "Basis");
+        basis->SucheFehlendeKonten();
+        TEAGliederungEx* aufwand = basis->Lebende()[2];
+        summe(summe(aufwand, "Personal"), "Löhne");
+        summe(aufwand, "Raum");
+        basis->Speichern();
+    }
+    {
+        auto guv = root(gtGuV, "GuV");
+        guv->Rec().fPosIndex = 1;
+        TEAGliederungEx* b = guv->BasisGliederung();
+        ASSERT_NE(b, nullptr);
+        summe(guv.get(), "Aufwand")->SetExterneGliederung(b->Lebende()[0]);
+        summe(guv.get(), "Erträge")->SetExterneGliederung(b->Lebende()[1]);
+        guv->Speichern();
+    }
+    TEAGliederungValidator v;
+    TEAGliederungEx alleine;
+    ASSERT_TRUE(alleine.Laden(gtGuV, 1));
+    v.EAGliederung = &alleine;
+    v.Validate();
+    const QStringList eigene = log(v);
+
+    // The key figures assign the staff sum below the expenses the P&L assigns.
+    auto kz = root(gtKennzahlen, "Kennzahlen");
+    TEAGliederungEx* basis = kz->BasisGliederung();
+    ASSERT_NE(basis, nullptr);
+    TEAGliederungEx* aufwand = nullptr;
+    for (TEAGliederungEx* t : basis->Lebende())
+        if (t->Rec().LSubAllowed_Nr() == gaAufwand)
+            aufwand = t;
+    ASSERT_NE(aufwand, nullptr);
+    TEAGliederungEx* personal = nullptr;
+    for (TEAGliederungEx* k : aufwand->Lebende())
+        if (k->Rec().LBezeichnung() == QLatin1String("Personal"))
+            personal = k;
+    ASSERT_NE(personal, nullptr);
+    summe(kz.get(), "Personalquote")->SetExterneGliederung(personal);
+    TEAGliederungEx* guv = kz->BasisGuVGliederung();
+    ASSERT_NE(guv, nullptr);
+    TEAGliederungEx* aufwandZeile = nullptr;
+    for (TEAGliederungEx* k : guv->Lebende())
+        if (k->Rec().LBezeichnung() == QLatin1String("Aufwand"))
+            aufwandZeile = k;
+    ASSERT_NE(aufwandZeile, nullptr);
+    ASSERT_EQ(aufwandZeile->ExterneGliederung(), aufwand) << "the companion reads the key figures' basis";
+    EXPECT_TRUE(guv->IstOtherBasisGld());
+    EXPECT_EQ(aufwand->IstZugeordnetCount(), 0) << "a companion counts no assignments";
+    EXPECT_EQ(personal->IstZugeordnetCount(), 1) << "the key figures' own";
+
+    v.ClearLog();
+    v.EAGliederung = guv;
+    v.Validate();
+    EXPECT_EQ(log(v), eigene) << log(v).join(u'\n').toStdString();
+    EXPECT_TRUE(guv->IstOtherBasisGld());
+    EXPECT_EQ(aufwand->IstZugeordnetCount(), 0) << "counting none again";
+}
+
 } // namespace
