@@ -91,6 +91,22 @@ protected:
             s += betrag.at(QString::fromLatin1(c));
         return s;
     }
+    // The structure as one row with a column reading the row's cost centres, and the row asking
+    // for the cost centres of the test's structure down to level (-1: the single cost centres);
+    // the row's selection.
+    TEAGldAuswSpalteEx& zeilenJeKostenstelle(TEAGldAuswResultMgr& mgr, TEAGliederungEx& k, int level) const
+    {
+        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+        spalten.push_back(spalte("ZEILE"));
+        spalten.back()->Rec.SExtKoreAusZeile_Nr(eskAusZeile);
+        mgr.LoadGliederung(k, std::move(spalten));
+        auto auswahl = spalte("AUSWAHL");
+        auswahl->Rec.SExtKoreAusZeile_Nr(eskKst);
+        auswahl->Rec.fExtKstGliederung_ID = wurzel;
+        auswahl->Rec.fExtKstDatenLevel = level;
+        mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(auswahl);
+        return *mgr.Auswertung().Zeilen.front()->ZeilenDaten;
+    }
     static void rechnen(TEAGldAuswResultMgr& mgr)
     {
         mgr.LoadFromAuswertung();
@@ -196,16 +212,7 @@ TEST_F(EAGldAuswErweitern, RowsAskingForTheCostCentresOfAStructureBecomeOneRowPe
         auto k = kennzahlen();
         k->Rec().fEAFormatierung_ID = format;
         TEAGldAuswResultMgr mgr;
-        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
-        spalten.push_back(spalte("ZEILE"));
-        spalten.back()->Rec.SExtKoreAusZeile_Nr(eskAusZeile);
-        mgr.LoadGliederung(*k, std::move(spalten));
-        auto auswahl = spalte("AUSWAHL");
-        auswahl->Rec.SExtKoreAusZeile_Nr(eskKst);
-        auswahl->Rec.fExtKstGliederung_ID = wurzel;
-        auswahl->Rec.fExtKstDatenLevel = f.level;
-        auswahl->Rec.fKore_Umlegen = true;
-        mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(auswahl);
+        zeilenJeKostenstelle(mgr, *k, f.level).Rec.fKore_Umlegen = true;
         mgr.Auswertung().Zeilen.front()->KoreCode = QStringLiteral("P9");
         rechnen(mgr);
         EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
@@ -336,15 +343,7 @@ TEST_F(EAGldAuswErweitern, ALineNamingAnotherByItsGUIDReadsItInItsOwnWidenedRow)
     ASSERT_FALSE(kosten->MyGUID().isEmpty());
     linie(k.get(), "Doppelt", (QStringLiteral("=") + EAGldGUIDIdentifier(kosten->MyGUID()) + QStringLiteral(" * 2")).toLatin1().constData());
     TEAGldAuswResultMgr mgr;
-    std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
-    spalten.push_back(spalte("ZEILE"));
-    spalten.back()->Rec.SExtKoreAusZeile_Nr(eskAusZeile);
-    mgr.LoadGliederung(*k, std::move(spalten));
-    auto auswahl = spalte("AUSWAHL");
-    auswahl->Rec.SExtKoreAusZeile_Nr(eskKst);
-    auswahl->Rec.fExtKstGliederung_ID = wurzel;
-    auswahl->Rec.fExtKstDatenLevel = -1;
-    mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(auswahl);
+    zeilenJeKostenstelle(mgr, *k, -1);
     rechnen(mgr);
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
     const auto& z = mgr.Auswertung().Zeilen;
