@@ -107,6 +107,21 @@ protected:
         mgr.Auswertung().Zeilen.front()->ZeilenDaten = std::move(auswahl);
         return *mgr.Auswertung().Zeilen.front()->ZeilenDaten;
     }
+    // An evaluation of the stored structure with a description column and a value column "WERT";
+    // its row.
+    static TEAGldAuswZeileEx& gespeicherteZeile(TEAGldAuswResultMgr& mgr, int32_t gliederungID)
+    {
+        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
+        spalten.push_back(spalte("BEZ"));
+        spalten.back()->Rec.SSpezialspalte_Nr(essBezeichnung);
+        spalten.push_back(spalte("WERT"));
+        TEAGliederungEx platzhalter;
+        mgr.LoadGliederung(platzhalter, std::move(spalten));
+        TEAGldAuswZeileEx& zeile = *mgr.Auswertung().Zeilen.front();
+        zeile.Gliederung = nullptr;
+        zeile.EAGliederung_ID = gliederungID;
+        return zeile;
+    }
     static void rechnen(TEAGldAuswResultMgr& mgr)
     {
         mgr.LoadFromAuswertung();
@@ -549,15 +564,7 @@ TEST_F(EAGldAuswErweitern, TranslatedToCostTypesALayoutReadsTheCostCentresAskedF
     for (const bool nachKoart : {false, true}) {
         SCOPED_TRACE(nachKoart ? "by cost type" : "as built");
         TEAGldAuswResultMgr mgr;
-        std::vector<std::unique_ptr<TEAGldAuswSpalteEx>> spalten;
-        spalten.push_back(spalte("BEZ"));
-        spalten.back()->Rec.SSpezialspalte_Nr(essBezeichnung);
-        spalten.push_back(spalte("WERT"));
-        TEAGliederungEx platzhalter;
-        mgr.LoadGliederung(platzhalter, std::move(spalten));
-        TEAGldAuswZeileEx& zeile = *mgr.Auswertung().Zeilen.front();
-        zeile.Gliederung = nullptr;
-        zeile.EAGliederung_ID = layout.Rec().fID;
+        TEAGldAuswZeileEx& zeile = gespeicherteZeile(mgr, layout.Rec().fID);
         // The selection asked for: by cost type, over the cost centres K1 to K3.
         auto auswahl = spalte("AUSWAHL");
         auswahl->Rec.SExtKoreAusZeile_Nr(eskKoart);
@@ -604,6 +611,43 @@ TEST_F(EAGldAuswErweitern, TranslatedToCostTypesALayoutReadsTheCostCentresAskedF
         EXPECT_EQ(kontoZeilen == 0, nachKoart) << "no account line is left";
         EXPECT_EQ(koartZeilen == 0, !nachKoart);
     }
+}
+
+// A line of a layout names a line of the structure the layout pulls in by the GUID of that line's
+// copy (the first additional structure's prefix): the evaluation computes it from the copy's value.
+TEST_F(EAGldAuswErweitern, ALayoutLineReadsALineOfThePulledInStructureByItsGUID)
+{
+    const int32_t werbung = konto("7600", saAufwand);
+    belegBuchen(rechnungArt, "W1", datum(2024, 1, 10), 0, {{werbung, bank, "77"}});
+    TEAGliederungEx saGuV, layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    layout.Rec().SBezeichnung(QStringLiteral("Aufwand"));
+    ASSERT_TRUE(LayoutZiehtSachkontenGuV(saGuV, layout, werbung));
+    TEAGliederungEx* summe = nullptr;
+    for (TEAGliederungEx* k : saGuV.Lebende())
+        if (!summe && k->SearchByKontoID(werbung))
+            summe = k;
+    ASSERT_NE(summe, nullptr);
+    auto* doppelt = new TEAGliederungEx(&layout);
+    doppelt->InitAsNewSumme(gtAuswertung);
+    doppelt->Rec().SBezeichnung(QStringLiteral("Doppelt"));
+    doppelt->Formel = QStringLiteral("=%1 * 2").arg(EAGldGUIDIdentifier(TEAGliederungEx::ZusatzGUIDPraefix(0) + summe->MyGUID()));
+    layout.Speichern();
+
+    TEAGldAuswResultMgr mgr;
+    gespeicherteZeile(mgr, layout.Rec().fID);
+    rechnen(mgr);
+    EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+    const TEAGldAuswResultItm* wert = nullptr;
+    const std::function<void(const TEAGldAuswResultRow*)> suche = [&](const TEAGldAuswResultRow* r) {
+        for (int i = 0; i < r->SubRows().Count(); ++i)
+            suche(r->SubRows().GetItem(i));
+        if (r->gld() && r->gld()->BezeichnungEff() == QLatin1String("Doppelt"))
+            wert = r->Item(1);
+    };
+    suche(mgr.Root());
+    ASSERT_NE(wert, nullptr);
+    EXPECT_TRUE(wert->Wert == C("154") || wert->Wert == -C("154")) << wert->Wert.ToString().toStdString();
 }
 
 } // namespace
