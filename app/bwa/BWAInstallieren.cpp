@@ -19,7 +19,6 @@ namespace BWA {
 
 void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
-    TfmEAGldAuswResult::NichtVerfuegbar() = nichtVerfuegbar;
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
     ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
     EAGldAuswResultDruck::Installieren();
@@ -86,7 +85,6 @@ void Entfernen()
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammTestsonstigesKennzahlenauswertungen"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungSpaltendefinitionen"));
     TfmEAGldAuswZeilenD::AuswahlBrowse() = TFormClass();
-    TfmEAGldAuswResult::NichtVerfuegbar() = {};
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();
     DruckenEAGliederung::Entfernen();

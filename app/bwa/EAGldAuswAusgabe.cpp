@@ -1,6 +1,7 @@
 #include "app/bwa/EAGldAuswAusgabe.h"
 
 #include "app/bwa/ExportEAGldResultToXLS.h"
+#include "app/bwa/ExportEAGldXLSToDOC.h"
 #include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
@@ -11,9 +12,12 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/utils/DivUtils.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QScopeGuard>
 
@@ -69,6 +73,34 @@ QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften)
     exp.StartQuickExport(*liste);
     OpenDoc(exp.FileName());
     return exp.FileName();
+}
+
+QString Jahresabschluss()
+{
+    const QString ordner = QDir(ProgExportOrdner).filePath(QStringLiteral("BWA"));
+    QDir().mkpath(ordner);
+    TFileDialogRequest req;
+    req.title = QStringLiteral("Arbeitsmappe für den Jahresabschluss");
+    req.filter = QStringLiteral("Excel-Arbeitsmappe|*.xlsx");
+    req.initialDir = ordner;
+    if (!UiServices().FileDialog(req) || req.fileName.trimmed().isEmpty())
+        return QString();
+    TExportEAGldXLSToDOCMgr m;
+    m.FileName = QFileInfo(req.fileName).isAbsolute() ? req.fileName : QDir(req.initialDir).filePath(req.fileName);
+    m.AddConfig(TExportEACopyConfig::QuickCreate(QStringLiteral("Deckblatt"), QStringLiteral("Deckblatt"), 1, 1, 3, 26));
+    m.AddConfig(TExportEACopyConfig::QuickCreate(QStringLiteral("GuV"), QStringLiteral("GuV"), 1, 1, 5, 50));
+    // A document of an earlier run may hold the user's work: a new one never replaces it.
+    const QString basis = QStringLiteral("Jahresabschluss ") + QFileInfo(m.FileName).completeBaseName();
+    m.DocFileName = QDir(ordner).filePath(basis + QStringLiteral(".docx"));
+    for (int n = 2; QFileInfo::exists(m.DocFileName); ++n)
+        m.DocFileName = QDir(ordner).filePath(QStringLiteral("%1 (%2).docx").arg(basis).arg(n));
+    {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        m.Start();
+    }
+    OpenDoc(m.DocFileName);
+    return m.DocFileName;
 }
 
 QString Vorschau(TEAGldAuswResultMgr& mgr)

@@ -3,6 +3,7 @@
 #include "app/extendedstructures/ErwGliederungExport.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FBuchungsjahrB.h"
+#include "app/structureeditors/FGliederkopf.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -95,6 +96,16 @@ std::unique_ptr<TErwGliederungExport> definitionZuCode(bool standard, int32_t co
     r->SetKeyCode(standard, code);
     r->GetPB()->Curr();
     return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+}
+
+// The record chosen in a list of class B opened below the edit; none when cancelled.
+template <class B>
+std::unique_ptr<TRecord> ausListe(QWidget* bei)
+{
+    std::unique_ptr<B> b(TFormBaseBrowse::CreateAsSelect<B>(nullptr, bsSelect));
+    if (b->ShowModalAndSelect(QRect(bei->mapToGlobal(QPoint(0, bei->height())), bei->size())) != mrOk)
+        return nullptr;
+    return b->CreateSelectedRec();
 }
 
 } // namespace
@@ -763,16 +774,29 @@ void TfmErwGliederungWordExport::JahrSetzen(int32_t buchungsjahrID)
 
 void TfmErwGliederungWordExport::nbGliederungClick()
 {
-    // The lists of the structure heads per kind come with the structure administration.
-    meldeNichtVerfuegbar(QStringLiteral("Die Auswahlliste der Gliederungen"));
+    std::unique_ptr<TRecord> rec;
+    switch (art()) {
+    case gkBilanz:
+        rec = ausListe<TfmBilanzKopfB>(edGliederung);
+        break;
+    case gkKoart:
+        rec = ausListe<TfmKoartKopfB>(edGliederung);
+        break;
+    case gkKennzahlen:
+        rec = ausListe<TfmKennzahlenKopfB>(edGliederung);
+        break;
+    default:
+        rec = ausListe<TfmGuVKopfB>(edGliederung);
+        break;
+    }
+    if (auto* k = dynamic_cast<TBaseGliederschluessel*>(rec.get()))
+        edGliederung->setText(QString::number(k->fRootCode));
+    GliederungSuchen();
 }
 
 void TfmErwGliederungWordExport::nbFormularClick()
 {
-    std::unique_ptr<TfmErwGliederungExportB> b(TFormBaseBrowse::CreateAsSelect<TfmErwGliederungExportB>(nullptr, bsSelect));
-    if (b->ShowModalAndSelect(QRect(edFormular->mapToGlobal(QPoint(0, edFormular->height())), edFormular->size())) != mrOk)
-        return;
-    std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    std::unique_ptr<TRecord> rec = ausListe<TfmErwGliederungExportB>(edFormular);
     if (auto* r = dynamic_cast<TBaseErwGliederungExport*>(rec.get())) {
         fFormularID = r->fID;
         edFormular->setText(QString::number(r->fCode));
@@ -782,12 +806,10 @@ void TfmErwGliederungWordExport::nbFormularClick()
 
 void TfmErwGliederungWordExport::nbBuchungsjahrClick()
 {
-    std::unique_ptr<TfmBuchungsjahrB> b(TFormBaseBrowse::CreateAsSelect<TfmBuchungsjahrB>(nullptr, bsSelect));
     int32_t id = 0;
-    if (b->ShowModalAndSelect(QRect(edBuchungsjahr->mapToGlobal(QPoint(0, edBuchungsjahr->height())), edBuchungsjahr->size())) == mrOk)
-        if (std::unique_ptr<TRecord> rec = b->CreateSelectedRec())
-            if (auto* bj = dynamic_cast<TBaseBuchungsjahr*>(rec.get()))
-                id = bj->fID;
+    if (std::unique_ptr<TRecord> rec = ausListe<TfmBuchungsjahrB>(edBuchungsjahr))
+        if (auto* bj = dynamic_cast<TBaseBuchungsjahr*>(rec.get()))
+            id = bj->fID;
     JahrSetzen(id);
 }
 

@@ -18,6 +18,7 @@
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "app/bwa/tests/XlsxFormat.h"
+#include "app/bwa/tests/JahresabschlussDokument.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsBelege.h"
 #include "app/evaluation/tests/AuswertungsZeilen.h"
@@ -1085,13 +1086,12 @@ TEST_F(AuswResult, TheLineMenuEditsTheEvaluationsOwnFormatOfALineWhichIsStoredWi
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
-TEST_F(AuswResult, TheHiddenPreviewWritesTheWorkbookToATemporaryFileAndTheYearEndComesLater)
+TEST_F(AuswResult, TheHiddenPreviewWritesTheWorkbookToATemporaryFile)
 {
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->nbExcelOLE->isHidden());
-    EXPECT_TRUE(f->nbJahresabschluss->isHidden());
     EXPECT_FALSE(f->nbExcelOLE->isEnabled()) << "nothing to show before a result";
     auswertung(1, "GuV monatlich", true);
     bisMaerzAusgewertet(f);
@@ -1110,10 +1110,50 @@ TEST_F(AuswResult, TheHiddenPreviewWritesTheWorkbookToATemporaryFileAndTheYearEn
     ASSERT_NE(erste, nullptr);
     const QString bezeichnung = row(erste)->gld()->BezeichnungEff();
     EXPECT_TRUE(XlsxTeil(datei, "xl/sharedStrings.xml").contains(bezeichnung.toHtmlEscaped())) << bezeichnung.toStdString();
-    // The year-end document says that it comes later.
-    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Der Jahresabschluss")), mrOk);
-    f->nbJahresabschluss->click();
-    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Jahresabschluss" asks for a workbook and puts its cover sheet and its P&L sheet into a new
+// document beside the exports, which the desktop opens; an earlier document is never replaced.
+TEST_F(AuswResult, TheYearEndButtonPutsTheWorkbooksCoverAndPAndLSheetsIntoANewDocument)
+{
+    using namespace jahresabschluss;
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->nbJahresabschluss->isVisible());
+    EXPECT_TRUE(f->nbJahresabschluss->isEnabled()) << "the workbook is the user's: no result needed";
+    TExportZiel ziel;
+    const QString mappe = QDir(ziel.ordner.path()).filePath(QStringLiteral("Abschluss 2024.xlsx"));
+    MappeSchreiben(mappe, {{"Deckblatt", {{1, 1, "Jahresabschluss 2024"}, {26, 3, "Seite 1"}, {27, 1, "darunter"}}},
+                           {"GuV", {{1, 1, "Umsatzerlöse"}, {1, 5, TZahl {1234.5, "#,##0.00"}}, {50, 1, "Ende"}, {1, 6, "daneben"}}}});
+    const auto klick = [&] {
+        f->nbJahresabschluss->setFocus();
+        QTest::keyClick(f->nbJahresabschluss, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+
+    // Cancelled: nothing is written or opened.
+    ui.services.ExpectFileDialog(QString(), false);
+    klick();
+    EXPECT_TRUE(ziel.desktop.calls.empty());
+
+    const QString bwa = QDir(ziel.ordner.path()).filePath(QStringLiteral("BWA"));
+    const QString erstes = QDir(bwa).filePath(QStringLiteral("Jahresabschluss Abschluss 2024.docx"));
+    const QString zweites = QDir(bwa).filePath(QStringLiteral("Jahresabschluss Abschluss 2024 (2).docx"));
+    for (const QString& dokument : {erstes, zweites}) {
+        ui.services.ExpectFileDialog(mappe);
+        klick();
+        ASSERT_FALSE(ziel.desktop.calls.empty());
+        EXPECT_EQ(ziel.desktop.calls.back(), (QStringList {QStringLiteral("xdg-open"), dokument}));
+        const QStringList b = Bloecke(dokument);
+        ASSERT_EQ(b.size(), 10) << b.join(u'\n').toStdString();
+        EXPECT_EQ(b[0], QStringLiteral("[26x3 A1=Jahresabschluss 2024;C26=Seite 1]"));
+        EXPECT_EQ(b[2], QStringLiteral("<Inhalt>"));
+        EXPECT_EQ(b[4], QStringLiteral("[50x5 A1=Umsatzerlöse;E1=%1;A50=Ende]").arg(FormatFloat(QStringLiteral("#,##0.00"), Extended(1234.5))));
+        EXPECT_EQ(b[6], QStringLiteral("[1x2 A1=<Aktiv>;B1=<Passiv>]"));
+        EXPECT_EQ(b[8], QStringLiteral("<Anhang>"));
+    }
+    EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
 TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)

@@ -31,6 +31,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
 
 #include <zip.h>
 
@@ -568,6 +569,80 @@ TEST_F(ErwGldExportFenster, TheExportDialogWritesTheBalanceSheetAsTextAndAsDocum
     EXPECT_EQ(f->edWordFileName->text(), docx);
     EXPECT_TRUE(f->cbWordQuer->isChecked());
     EXPECT_EQ(f->pcArt->currentIndex(), 1);
+}
+
+// The structure button opens the list of the heads of the chosen kind; the chosen head's code and
+// name come into the dialog, a cancelled list leaves what was there.
+TEST_F(ErwGldExportFenster, TheStructureButtonListsTheHeadsOfTheChosenKind)
+{
+    const auto kopf = [](const char* bez, TGliederkopfart art, int32_t code) {
+        const int32_t id = schluessel(0, bez, 0, art);
+        gebucht([&] {
+            TBaseGliederschluessel g;
+            g.SetKeyID(id);
+            g.GetPB()->Curr();
+            g.fRootCode = code;
+            g.GetPB()->Update();
+        });
+    };
+    kopf("Erfolg", gkGuV, 4);
+    kopf("Erfolg kurz", gkGuV, 5);
+    kopf("Bilanz", gkBilanz, 8);
+    kopf("Kennzahlen", gkKennzahlen, 2);
+    TfmErwGliederungWordExport* f = exportDialog();
+    ASSERT_NE(f, nullptr);
+    // What an earlier test left in the window comes back: the kind is set here.
+    taste(f->rbGuV, Qt::Key_Space);
+    ASSERT_TRUE(f->rbGuV->isChecked());
+
+    const auto codes = [](QTreeWidget* lv) {
+        QStringList c;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            c << lv->topLevelItem(i)->text(0).trimmed();
+        return c;
+    };
+    const auto waehleAus = [&](const char* liste, const char* code, QStringList* gezeigt) {
+        ui.services.ExpectModal(QString::fromLatin1(liste), [&, code, gezeigt](TFormBase* w) {
+            auto* lv = w->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            *gezeigt = codes(lv);
+            if (!code) {
+                QTest::keyClick(lv, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(code))
+                    lv->setCurrentItem(lv->topLevelItem(i));
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        taste(f->nbGliederung, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+
+    QStringList gezeigt;
+    waehleAus("fmGuVKopfB", "5", &gezeigt);
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("4"), QStringLiteral("5")})) << "only the P&L heads";
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->lbGliederung->text(), QStringLiteral("Erfolg kurz"));
+    waehleAus("fmGuVKopfB", nullptr, &gezeigt);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5")) << "cancelled";
+    EXPECT_EQ(f->lbGliederung->text(), QStringLiteral("Erfolg kurz"));
+
+    taste(f->rbBilanz, Qt::Key_Space);
+    EXPECT_EQ(f->edGliederung->text(), QString()) << "a P&L code is no balance-sheet structure";
+    waehleAus("fmBilanzKopfB", "8", &gezeigt);
+    EXPECT_EQ(gezeigt, QStringList {QStringLiteral("8")});
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("8"));
+    EXPECT_EQ(f->lbGliederung->text(), QStringLiteral("Bilanz"));
+
+    taste(f->rbKennzahlen, Qt::Key_Space);
+    waehleAus("fmKennzahlenKopfB", "2", &gezeigt);
+    EXPECT_EQ(f->lbGliederung->text(), QStringLiteral("Kennzahlen"));
+    taste(f->rbKoart, Qt::Key_Space);
+    waehleAus("fmKoartKopfB", nullptr, &gezeigt);
+    EXPECT_EQ(gezeigt, QStringList()) << "no cost-type structure";
+    EXPECT_EQ(f->edGliederung->text(), QString());
+    EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
 } // namespace
