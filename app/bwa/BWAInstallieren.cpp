@@ -20,7 +20,7 @@ namespace BWA {
 void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
-    ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
+    ErwGliederungExportFenster::Installieren();
     EAGldAuswResultDruck::Installieren();
     // A form layout moving onto a successor template takes the successor's evaluations; a
     // template brought up to date is stored again with its evaluations.

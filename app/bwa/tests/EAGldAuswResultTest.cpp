@@ -160,6 +160,12 @@ QDate datumIn(TDateEdit* e)
 
 class AuswResult : public AuswertungsBuchenD {
 protected:
+    // The evaluation prints on the form (0: the list's standard form).
+    static void mitDruckFormular(int32_t auswertungID, int32_t formID);
+    // The window with the evaluation "GuV monatlich" (its id into id), whose other operating
+    // expenses ask for a page of their own.
+    TfmEAGldAuswResult* sonstigeAufEigenerSeite(int32_t& id);
+
     void SetUp() override
     {
         AuswertungsBuchenD::SetUp();
@@ -1271,19 +1277,64 @@ static const TDrawCommand* textBefehl(const TReportPage& seite, const QString& t
     return nullptr;
 }
 
-// A line whose format asks for a new page starts one; a full page goes on on the next; every
-// page starts with the column headings and shows the page headings of its lines.
-TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForANewPageStartsOne)
+// A client's copy of the standard form of list 108 with texts replaced; answers its id.
+static int32_t formularKopie(int32_t code, const std::vector<std::pair<QString, QString>>& ersetzt)
 {
-    // The other operating expenses ask for a page of their own.
+    QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(108)->file).body));
+    for (const auto& [alt, neu] : ersetzt) {
+        EXPECT_TRUE(text.contains(alt)) << text.toStdString();
+        text.replace(alt, neu);
+    }
+    const std::unique_ptr<TRComponent> geparst = ParseObjectText(text);
+    auto* m = dynamic_cast<TPipelineMgr*>(geparst.get());
+    EXPECT_NE(m, nullptr);
+    TFormularKategorie kategorie;
+    EXPECT_TRUE(ListenKategorie(108, kategorie));
+    TFormular form;
+    form.Init();
+    form.fListen_ID = 108;
+    form.fCode = code;
+    form.SHerkunft_Nr(fhSpezifisch);
+    form.SKategorie_Nr(kategorie);
+    form.SVariante(QStringLiteral("Kopie %1").arg(code));
+    form.GetPB()->Insert();
+    EXPECT_EQ(form.GetPB()->status(), 0);
+    ListenDruck::SpeichereFormularBody(form, m ? WriteFormBody(*m) : QByteArray());
+    return int32_t(form.fID);
+}
+
+TfmEAGldAuswResult* AuswResult::sonstigeAufEigenerSeite(int32_t& id)
+{
     const int32_t umbruch = formatSatz(eafReihe, 91,
                                        {{0, eaftSeitenumbruch, QStringLiteral("J")}, {1, eaftSeitenumbruch, QStringLiteral("J")},
                                         {2, eaftSeitenumbruch, QStringLiteral("J")}, {3, eaftSeitenumbruch, QStringLiteral("J")}});
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
-    ASSERT_NE(f, nullptr);
+    if (!f)
+        return nullptr;
     sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = umbruch; });
-    const int32_t id = auswertung(1, "GuV monatlich", true);
+    id = auswertung(1, "GuV monatlich", true);
+    return f;
+}
+
+void AuswResult::mitDruckFormular(int32_t auswertungID, int32_t formID)
+{
+    gebucht([&] {
+        TEAGldAuswertung a;
+        a.SetKeyID(auswertungID);
+        a.GetPB()->Curr();
+        a.fDruck_Formular_ID = formID;
+        a.GetPB()->Update();
+    });
+}
+
+// A line whose format asks for a new page starts one; a full page goes on on the next; every
+// page starts with the column headings and shows the page headings of its lines.
+TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForANewPageStartsOne)
+{
+    int32_t id = 0;
+    TfmEAGldAuswResult* f = sonstigeAufEigenerSeite(id);
+    ASSERT_NE(f, nullptr);
     gebucht([&] {
         TEAGldAuswertung a;
         a.SetKeyID(id);
@@ -1326,36 +1377,9 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
     EXPECT_EQ(seiteMit(seiten, sonstige), 1);
 
     int32_t code = 1;
-    // A client's copy of the standard form with one text replaced.
-    const auto formular = [&code](const QString& alt, const QString& neu) {
-        QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(108)->file).body));
-        EXPECT_TRUE(text.contains(alt)) << text.toStdString();
-        text.replace(alt, neu);
-        const std::unique_ptr<TRComponent> geparst = ParseObjectText(text);
-        auto* m = dynamic_cast<TPipelineMgr*>(geparst.get());
-        EXPECT_NE(m, nullptr);
-        TFormularKategorie kategorie;
-        EXPECT_TRUE(ListenKategorie(108, kategorie));
-        TFormular form;
-        form.Init();
-        form.fListen_ID = 108;
-        form.fCode = ++code;
-        form.SHerkunft_Nr(fhSpezifisch);
-        form.SKategorie_Nr(kategorie);
-        form.SVariante(QStringLiteral("Kopie %1").arg(code));
-        form.GetPB()->Insert();
-        EXPECT_EQ(form.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(form, m ? WriteFormBody(*m) : QByteArray());
-        return int32_t(form.fID);
-    };
+    const auto formular = [&code](const QString& alt, const QString& neu) { return formularKopie(++code, {{alt, neu}}); };
     const auto mitFormular = [&](int32_t formID) {
-        gebucht([&] {
-            TEAGldAuswertung a;
-            a.SetKeyID(id);
-            a.GetPB()->Curr();
-            a.fDruck_Formular_ID = formID;
-            a.GetPB()->Update();
-        });
+        mitDruckFormular(id, formID);
         bisMaerzAusgewertet(f);
         return gedruckteSeiten(f);
     };
@@ -1405,6 +1429,71 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
     ASSERT_EQ(alt.size(), 1u);
     EXPECT_EQ(alt.front().count(QStringLiteral("MONAT")), 1) << alt.front().join(u'|').toStdString();
     EXPECT_EQ(alt.front().filter(sonstige).size(), 1);
+}
+
+// A form's own expressions read where the print broke its pages: "PageBreakOn" is the page on
+// which the break before the line was decided (-1 without one), "HeaderAbSeite2" whether the
+// line stands below the column headings repeated on a new page. Here the page headers show both.
+TEST_F(AuswResult, AFormsOwnExpressionsReadWhereThePrintBrokeThePage)
+{
+    int32_t id = 0;
+    TfmEAGldAuswResult* f = sonstigeAufEigenerSeite(id);
+    ASSERT_NE(f, nullptr);
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 12.0\n");
+    QString neu = kopf;
+    for (const auto& [name, links] : {std::pair {"PageBreakOn", 150}, std::pair {"HeaderAbSeite2", 180}})
+        neu += QStringLiteral("      object %1Feld: TCppDBText\n        Left = %2.0\n        Width = 20.0\n        Height = 3.5\n"
+                              "        DataPipeline = row\n        DataField = '%1'\n      end\n")
+                   .arg(QString::fromLatin1(name))
+                   .arg(links);
+    mitDruckFormular(id, formularKopie(2, {{kopf, neu}}));
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> seiten = gedruckteBlaetter(f);
+    ASSERT_EQ(seiten.size(), 2u) << "the expenses on a page of their own";
+    // The text the header shows at its place right of the title.
+    const auto bei = [](const TReportPage& s, int mm) {
+        const TDrawCommand* titel = textBefehl(s, QStringLiteral("1 GuV monatlich"));
+        if (!titel)
+            return QStringLiteral("(kein Titel)");
+        for (const TDrawCommand& c : s.commands)
+            if (c.kind == TDrawKind::Text && std::abs(c.left - (titel->left + mm * 1000)) < 500 && std::abs(c.top - titel->top) < 500)
+                return c.text;
+        return QString();
+    };
+    EXPECT_EQ(bei(seiten[0], 150), QStringLiteral("-1"));
+    EXPECT_EQ(bei(seiten[0], 180), QStringLiteral("0"));
+    EXPECT_EQ(bei(seiten[1], 150), QStringLiteral("1")) << "decided on page 1";
+    EXPECT_EQ(bei(seiten[1], 180), QStringLiteral("1"));
+    EXPECT_NE(textBefehl(seiten[1], QStringLiteral("8. Sonstige")), nullptr);
+
+    // A client's form with cells of its own, parted into pages by its group "Seite": the repeated
+    // first column heading was decided on page 1, the line of figures it moved reads -2.
+    QString zellen = QStringLiteral("PrintHeight = phDynamic\n");
+    for (int c = 0; c < 4; ++c)
+        zellen += QStringLiteral("      object Col%1: TCppDBText\n        Left = %2\n        Width = 30.0\n        DataPipeline = row\n"
+                                 "        DataField = 'Col%1'\n      end\n")
+                      .arg(c)
+                      .arg(c * 60);
+    zellen += QStringLiteral("      object ZeilenUmbruch: TCppDBText\n        Left = 250.0\n        Width = 20.0\n        DataPipeline = row\n"
+                             "        DataField = 'PageBreakOn'\n      end\n    end\n"
+                             "    object SeitenGruppe: TRGroup\n      BreakName = 'Seite'\n      DataPipeline = row\n      NewPage = True\n");
+    const int32_t eigenes = formularKopie(3, {{kopf, neu}, {QStringLiteral("PrintHeight = phDynamic\n    end\n"), zellen + QStringLiteral("    end\n")}});
+    mitDruckFormular(id, eigenes);
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> teile = gedruckteBlaetter(f);
+    ASSERT_EQ(teile.size(), 2u);
+    EXPECT_EQ(bei(teile[0], 150), QStringLiteral("-1"));
+    EXPECT_EQ(bei(teile[0], 180), QStringLiteral("0"));
+    EXPECT_EQ(bei(teile[1], 150), QStringLiteral("1"));
+    EXPECT_EQ(bei(teile[1], 180), QStringLiteral("1"));
+    const TDrawCommand* sonstigeZeile = textBefehl(teile[1], QStringLiteral("8. Sonstige"));
+    ASSERT_NE(sonstigeZeile, nullptr);
+    QString amRand;
+    for (const TDrawCommand& c : teile[1].commands)
+        if (c.kind == TDrawKind::Text && std::abs(c.top - sonstigeZeile->top) < 500 && c.left > sonstigeZeile->left + 240000)
+            amRand = c.text;
+    EXPECT_EQ(amRand, QStringLiteral("-2"));
+    EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
 // The printed line takes its cells' formats as the screen does: font, background, borders and
