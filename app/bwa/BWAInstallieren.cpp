@@ -15,7 +15,36 @@
 #include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structures/StdGliederungen.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
+
 namespace BWA {
+
+namespace {
+
+bool einAusMandant()
+{
+    TBaseFirma firma;
+    firma.GetPB()->SetStatusFilter({4, 9});
+    firma.SetKeyID(0);
+    firma.GetPB()->Curr();
+    return firma.GetPB()->status() == 0 && firma.fEinAus_Modus;
+}
+
+// A cash-basis client prints its P&L and its balance sheet as structure evaluations, without an
+// evaluation window: those two list entries start the quick print; every other list opens as
+// the lists' own module says.
+struct TEinAusListen {
+    std::function<void(TfmMainFibu*, int16_t, bool)> vorher;
+    void operator()(TfmMainFibu* main, int16_t listenId, bool einKonto) const
+    {
+        if ((listenId == 21 || listenId == 22) && einAusMandant())
+            return EAGldBerichtQuickPrint::QuickPrint(listenId == 21 ? qpGuV : qpBilanz);
+        if (vorher)
+            vorher(main, listenId, einKonto);
+    }
+};
+
+} // namespace
 
 void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
@@ -70,10 +99,16 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
         StdGliederungen::UpdateStdGliederungen();
         TfmEAGldAuswResult::Oeffnen(main);
     });
+    // After the lists' own module: it opens every other list (without it the main window says
+    // that the lists are not available).
+    if (FMainFibuListenDruck())
+        FMainFibuListenDruck() = TEinAusListen {FMainFibuListenDruck()};
 }
 
 void Entfernen()
 {
+    if (const auto* listen = FMainFibuListenDruck().target<TEinAusListen>())
+        FMainFibuListenDruck() = listen->vorher;
     if (TfmEAGldAuswResult* offen = TfmEAGldAuswResult::Aktuell())
         delete offen;
     FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));

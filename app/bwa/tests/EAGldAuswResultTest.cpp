@@ -5,6 +5,7 @@
 // their sums when closed, a column is hidden and the zero filter switched off.
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/bwa/EAGldAuswVorbild.h"
 #include "app/structures/tests/StandardBasis.h"
 #include "app/bwa/FEAGldAuswSpalteD.h"
@@ -47,6 +48,7 @@
 #include "report/ReportFormFile.h"
 #include "report/ReportText.h"
 #include "report/forms/StandardForms.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/ListenIDs.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -162,6 +164,34 @@ class AuswResult : public AuswertungsBuchenD {
 protected:
     // The evaluation prints on the form (0: the list's standard form).
     static void mitDruckFormular(int32_t auswertungID, int32_t formID);
+    // The first account of the basis's P&L half (the one a P&L evaluation reads) goes up into
+    // its top sum, a finding of the basis check; answers the account's text.
+    QString aufwandsKontoInDieObersumme()
+    {
+        QString konto;
+        basisAendern([&](TEAGliederungEx& basis) {
+            const std::function<TEAGliederungEx*(TEAGliederungEx*)> erstes = [&](TEAGliederungEx* n) -> TEAGliederungEx* {
+                for (TEAGliederungEx* k : n->Lebende()) {
+                    if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
+                        return k;
+                    if (TEAGliederungEx* t = erstes(k))
+                        return t;
+                }
+                return nullptr;
+            };
+            TEAGliederungEx* k = nullptr;
+            for (TEAGliederungEx* g : basis.Lebende())
+                if (!k && g->Rec().LSubAllowed_Nr() == gaAufwand)
+                    k = erstes(g);
+            ASSERT_NE(k, nullptr);
+            TEAGliederungEx* oben = k;
+            while (oben->Vorgaenger() && !oben->Vorgaenger()->IstRoot())
+                oben = oben->Vorgaenger();
+            konto = k->TextBildschirm();
+            k->TransferTo(oben);
+        });
+        return konto;
+    }
     // The window with the evaluation "GuV monatlich" (its id into id), whose other operating
     // expenses ask for a page of their own.
     TfmEAGldAuswResult* sonstigeAufEigenerSeite(int32_t& id);
@@ -788,30 +818,7 @@ TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     auswertung(1, "GuV monatlich", true);
-    QString konto;
-    basisAendern([&](TEAGliederungEx& basis) {
-        // The first account of the basis's P&L half (the one a P&L evaluation reads) goes up
-        // into its top sum.
-        const std::function<TEAGliederungEx*(TEAGliederungEx*)> erstes = [&](TEAGliederungEx* n) -> TEAGliederungEx* {
-            for (TEAGliederungEx* k : n->Lebende()) {
-                if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
-                    return k;
-                if (TEAGliederungEx* t = erstes(k))
-                    return t;
-            }
-            return nullptr;
-        };
-        TEAGliederungEx* k = nullptr;
-        for (TEAGliederungEx* g : basis.Lebende())
-            if (!k && g->Rec().LSubAllowed_Nr() == gaAufwand)
-                k = erstes(g);
-        ASSERT_NE(k, nullptr);
-        TEAGliederungEx* oben = k;
-        while (oben->Vorgaenger() && !oben->Vorgaenger()->IstRoot())
-            oben = oben->Vorgaenger();
-        konto = k->TextBildschirm();
-        k->TransferTo(oben);
-    });
+    const QString konto = aufwandsKontoInDieObersumme();
     QStringList gedruckt;
     const auto zurueck = vorschauBisEnde(gedruckt);
     QString titel;
@@ -2652,6 +2659,68 @@ Currency kostenBisMaerz(const std::vector<TKostenMonat>& kosten, std::initialize
 // dialog's cost-centre panel: a from/to range with both ends open and "einzeln" gives one row per
 // cost centre, a range as one sum gives the range's sum, a sum structure at one level gives its
 // sum lines; every figure is the cost of the cost type, never the ledger's posting of its account.
+// For a cash-basis client "G.u.V./Budget..." prints the P&L structure at once through the quick
+// print: the basis is checked first, its findings are shown, and the print goes on. Any other
+// client gets the list's evaluation window.
+TEST_F(AuswResult, ACashBasisClientsPAndLListStartsTheQuickPrintWhichChecksTheBasisFirst)
+{
+    const auto einAus = [](bool an) {
+        gebucht([an] {
+            TBaseFirma firma;
+            firma.SetKeyID(0);
+            firma.GetPB()->Curr();
+            firma.fEinAus_Modus = an;
+            firma.GetPB()->Update();
+        });
+    };
+    // Compilation 22, the first the P&L quick print offers, with its evaluation 4.
+    StdGliederungen::UpdateStdGliederungen();
+    einAus(true);
+    const auto zurueck = qScopeGuard([&] { einAus(false); });
+    TEAGliederungEx guv, layout;
+    layoutMitGuV(layout, guv, QStringLiteral("GuV kurz"));
+    layout.Rec().fPosIndex = 22;
+    layout.Speichern();
+    ASSERT_EQ(layout.Rec().fPosIndex, 22);
+    auswertung(4, "GuV monatlich", true, false, 22, layout.Rec().fID, layout.Rec().fID);
+    const QString konto = aufwandsKontoInDieObersumme();
+    QStringList gedruckt;
+    const auto vorschau = vorschauBisEnde(gedruckt);
+    QString titel, protokoll;
+    bool gelaufen = false;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Drucken GuV"));
+        EXPECT_TRUE(d->pnKst->isHidden());
+        tippen(d->edBisDatum, QStringLiteral("31032024"));
+        QTest::keyClick(d->edBisDatum, Qt::Key_Tab);
+        QApplication::processEvents();
+        protokollLesen(&titel);
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
+        protokoll = gedruckt.join(u'\n');
+        gelaufen = true;
+        QTest::keyClick(d->nbAbbrechen, Qt::Key_Space);
+    });
+    hauptMenueWaehlen(main, {"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."});
+    EXPECT_TRUE(gelaufen);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Das Konto ist keiner Basisgliederungssumme zugeordnet!"))) << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.contains(konto)) << konto.toStdString();
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("GuV monatlich"))) << "the evaluation printed after the protocol\n" << protokoll.toStdString();
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+
+    // An accrual client's P&L list is the evaluations window's, no quick print.
+    einAus(false);
+    ASSERT_EQ(TfmBuchhaltungAuswertung::Offen(21, false), nullptr);
+    hauptMenueWaehlen(main, {"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."});
+    EXPECT_NE(TfmBuchhaltungAuswertung::Offen(21, false), nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+}
+
 TEST_F(AuswResult, QuickPrintByCostCentresPrintsTheLayoutByCostTypeOverTheChosenCostCentres)
 {
     const int32_t koart = KoreStammAnlegen<TBaseKostenart>("7400", "Miete");
