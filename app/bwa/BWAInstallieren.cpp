@@ -21,14 +21,7 @@ namespace BWA {
 
 namespace {
 
-bool einAusMandant()
-{
-    TBaseFirma firma;
-    firma.GetPB()->SetStatusFilter({4, 9});
-    firma.SetKeyID(0);
-    firma.GetPB()->Curr();
-    return firma.GetPB()->status() == 0 && firma.fEinAus_Modus;
-}
+bool einAusMandant() { return firmenStamm && firmenStamm->fEinAus_Modus; }
 
 // A cash-basis client prints its P&L and its balance sheet as structure evaluations, without an
 // evaluation window: those two list entries start the quick print; every other list opens as

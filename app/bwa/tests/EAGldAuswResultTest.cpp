@@ -2664,6 +2664,8 @@ Currency kostenBisMaerz(const std::vector<TKostenMonat>& kosten, std::initialize
 // client gets the list's evaluation window.
 TEST_F(AuswResult, ACashBasisClientsPAndLListStartsTheQuickPrintWhichChecksTheBasisFirst)
 {
+    // The company record and the client's loaded company master, as a cash-basis client has them.
+    ASSERT_NE(firmenStamm, nullptr);
     const auto einAus = [](bool an) {
         gebucht([an] {
             TBaseFirma firma;
@@ -2672,6 +2674,7 @@ TEST_F(AuswResult, ACashBasisClientsPAndLListStartsTheQuickPrintWhichChecksTheBa
             firma.fEinAus_Modus = an;
             firma.GetPB()->Update();
         });
+        firmenStamm->fEinAus_Modus = an;
     };
     // Compilation 22, the first the P&L quick print offers, with its evaluation 4.
     StdGliederungen::UpdateStdGliederungen();
