@@ -2,7 +2,7 @@
 // The year-end document's tests: a workbook written cell by cell as a spreadsheet program would,
 // and the document read back as its top-level blocks: a paragraph as its text ("--" for a page
 // break), a table as "[rows x columns A1=text;B3=text]" of its non-empty cells, nested tables in
-// the text of their cell.
+// the text of their cell; a part that is no well-formed XML ends the list with its error.
 
 #include "app/balances/tests/XlsxLesen.h"
 
@@ -127,6 +127,9 @@ inline QStringList Bloecke(const QString& docx)
         else if (x.name() == u"tbl")
             b << detail::tabelle(x);
     }
+    // A document the word processor could not read shows in the comparison.
+    if (x.hasError())
+        b << QStringLiteral("XML-Fehler: ") + x.errorString();
     return b;
 }
 
