@@ -15,13 +15,34 @@
 #include "app/structureeditors/FEAGliederungEditD.h"
 #include "app/structures/StdGliederungen.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
+
 namespace BWA {
+
+namespace {
+
+bool einAusMandant() { return firmenStamm && firmenStamm->fEinAus_Modus; }
+
+// A cash-basis client prints its P&L and its balance sheet as structure evaluations, without an
+// evaluation window: those two list entries start the quick print; every other list opens as
+// the lists' own module says.
+struct TEinAusListen {
+    std::function<void(TfmMainFibu*, int16_t, bool)> vorher;
+    void operator()(TfmMainFibu* main, int16_t listenId, bool einKonto) const
+    {
+        if ((listenId == 21 || listenId == 22) && einAusMandant())
+            return EAGldBerichtQuickPrint::QuickPrint(listenId == 21 ? qpGuV : qpBilanz);
+        if (vorher)
+            vorher(main, listenId, einKonto);
+    }
+};
+
+} // namespace
 
 void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
 {
-    TfmEAGldAuswResult::NichtVerfuegbar() = nichtVerfuegbar;
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = nichtVerfuegbar;
-    ErwGliederungExportFenster::Installieren(std::move(nichtVerfuegbar));
+    ErwGliederungExportFenster::Installieren();
     EAGldAuswResultDruck::Installieren();
     // A form layout moving onto a successor template takes the successor's evaluations; a
     // template brought up to date is stored again with its evaluations.
@@ -71,10 +92,16 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
         StdGliederungen::UpdateStdGliederungen();
         TfmEAGldAuswResult::Oeffnen(main);
     });
+    // After the lists' own module: it opens every other list (without it the main window says
+    // that the lists are not available).
+    if (FMainFibuListenDruck())
+        FMainFibuListenDruck() = TEinAusListen {FMainFibuListenDruck()};
 }
 
 void Entfernen()
 {
+    if (const auto* listen = FMainFibuListenDruck().target<TEinAusListen>())
+        FMainFibuListenDruck() = listen->vorher;
     if (TfmEAGldAuswResult* offen = TfmEAGldAuswResult::Aktuell())
         delete offen;
     FMainFibuModulBefehle().remove(QStringLiteral("miBWAAuswertungenRP"));
@@ -86,7 +113,6 @@ void Entfernen()
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammTestsonstigesKennzahlenauswertungen"));
     FMainFibuModulBefehle().remove(QStringLiteral("miBWASammFormulargestaltungSpaltendefinitionen"));
     TfmEAGldAuswZeilenD::AuswahlBrowse() = TFormClass();
-    TfmEAGldAuswResult::NichtVerfuegbar() = {};
     TfmEAGldBerichtZeileD::NichtVerfuegbar() = {};
     ErwGliederungExportFenster::Entfernen();
     DruckenEAGliederung::Entfernen();

@@ -1,9 +1,12 @@
 #include "app/bwa/EAGldAuswAusgabe.h"
 
 #include "app/bwa/ExportEAGldResultToXLS.h"
+#include "app/bwa/ExportEAGldXLSToDOC.h"
 #include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/evaluation/EAGldAuswResultDruck.h"
+#include "app/evaluation/EAGliederungValidator.h"
+#include "app/structures/EAGliederungEx.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -11,12 +14,17 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/utils/DivUtils.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QScopeGuard>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace EAGldAuswAusgabe {
@@ -69,6 +77,94 @@ QString Exportieren(TEAGldAuswResultMgr& mgr, const QStringList& ueberschriften)
     exp.StartQuickExport(*liste);
     OpenDoc(exp.FileName());
     return exp.FileName();
+}
+
+void OhneWarten(const std::function<void()>& dialog)
+{
+    int warten = 0;
+    for (; GetWaitCount() > 0; ++warten)
+        WaitStop();
+    const auto zurueck = qScopeGuard([warten] {
+        for (int i = 0; i < warten; ++i)
+            WaitStart();
+    });
+    dialog();
+}
+
+void GliederungenPruefen(TEAGldAuswResultMgr& mgr, bool mitWeiteren)
+{
+    const std::vector<TEAGliederungEx*>& gld = mgr.KennzListe();
+    if (gld.empty())
+        return;
+    TEAGliederungEx* basis = gld.front()->Art() == gtBasis ? gld.front()->Root() : gld.front()->BasisGliederung();
+    if (!basis)
+        return;
+    // The first row says whether the basis assigns cost types.
+    const auto& zeilen = mgr.Auswertung().Zeilen;
+    const TEAGldAuswSpalteEx* daten = zeilen.empty() ? nullptr : mgr.Auswertung().OrigZeilenDaten.get();
+    TEAGliederungValidator v;
+    v.EAGliederung = basis;
+    v.IstBasisgliederungMitKoarten = daten && daten->Rec.LExtKoreAusZeile_Nr() == eskKoart;
+    v.Validate();
+    if (!mitWeiteren) {
+        if (v.LogCount() > 0)
+            OhneWarten([&] { v.ShowLog(); });
+        return;
+    }
+    // What the lines pulled in is checked with it: the P&L and balance-sheet companions a line
+    // took, and every additional structure; each once, into the same log.
+    std::vector<TEAGliederungEx*> weitere;
+    const auto dazu = [&](TEAGliederungEx* g) {
+        if (g && g->Root()->Rec().fID != basis->Rec().fID && std::find(weitere.begin(), weitere.end(), g) == weitere.end())
+            weitere.push_back(g);
+    };
+    std::vector<TEAGliederungEx*> wurzeln {basis};
+    for (TEAGliederungEx* g : gld)
+        if (std::find(wurzeln.begin(), wurzeln.end(), g->Root()) == wurzeln.end())
+            wurzeln.push_back(g->Root());
+    for (TEAGliederungEx* w : wurzeln) {
+        if (w->MustValidateBasisGuV)
+            dazu(w->BasisGuVGliederung());
+        if (w->MustValidateBasisBilanz)
+            dazu(w->BasisBilanzGliederung());
+        for (const auto& z : w->ZusatzGliederungen())
+            dazu(z.get());
+    }
+    v.IstBasisgliederungMitKoarten = false;
+    for (TEAGliederungEx* g : weitere) {
+        v.EAGliederung = g;
+        v.Validate();
+    }
+    if (v.LogCount() > 0)
+        OhneWarten([&] { v.ShowLog(); });
+}
+
+QString Jahresabschluss()
+{
+    const QString ordner = QDir(ProgExportOrdner).filePath(QStringLiteral("BWA"));
+    QDir().mkpath(ordner);
+    TFileDialogRequest req;
+    req.title = QStringLiteral("Arbeitsmappe für den Jahresabschluss");
+    req.filter = QStringLiteral("Excel-Arbeitsmappe|*.xlsx");
+    req.initialDir = ordner;
+    if (!UiServices().FileDialog(req) || req.fileName.trimmed().isEmpty())
+        return QString();
+    TExportEAGldXLSToDOCMgr m;
+    m.FileName = QFileInfo(req.fileName).isAbsolute() ? req.fileName : QDir(req.initialDir).filePath(req.fileName);
+    m.AddConfig(TExportEACopyConfig::QuickCreate(QStringLiteral("Deckblatt"), QStringLiteral("Deckblatt"), 1, 1, 3, 26));
+    m.AddConfig(TExportEACopyConfig::QuickCreate(QStringLiteral("GuV"), QStringLiteral("GuV"), 1, 1, 5, 50));
+    // A document of an earlier run may hold the user's work: a new one never replaces it.
+    const QString basis = QStringLiteral("Jahresabschluss ") + QFileInfo(m.FileName).completeBaseName();
+    m.DocFileName = QDir(ordner).filePath(basis + QStringLiteral(".docx"));
+    for (int n = 2; QFileInfo::exists(m.DocFileName); ++n)
+        m.DocFileName = QDir(ordner).filePath(QStringLiteral("%1 (%2).docx").arg(basis).arg(n));
+    {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        m.Start();
+    }
+    OpenDoc(m.DocFileName);
+    return m.DocFileName;
 }
 
 QString Vorschau(TEAGldAuswResultMgr& mgr)

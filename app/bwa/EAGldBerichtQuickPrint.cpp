@@ -103,6 +103,9 @@ void Lauf(TfmEAGldBerichtZeileD& d, std::unique_ptr<TEAGldAuswResultMgr>& mgr)
         mgr->TranslateToKoartMode = true;
     }
     mgr->LoadFromAuswertung();
+    // The P&L and the balance sheet check the basis they read; the run goes on whatever the log says.
+    if (d.IsQuickPrint() == qpGuV || d.IsQuickPrint() == qpBilanz)
+        EAGldAuswAusgabe::GliederungenPruefen(*mgr, false);
     mgr->TranslateSpaltenformelnMatchcodeToGUID();
     mgr->AusgabeUsesFilter = wahl.FilterAktiv;
     const QDate von = DatumIn(d.edVonDatum), bis = DatumIn(d.edBisDatum);

@@ -61,12 +61,6 @@ QPointer<TfmEAGldAuswResult>& TfmEAGldAuswResult::Aktuell()
     return offen;
 }
 
-std::function<void(const QString&)>& TfmEAGldAuswResult::NichtVerfuegbar()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
-
 TfmEAGldAuswResult* TfmEAGldAuswResult::Oeffnen(QWidget* owner)
 {
     if (TfmEAGldAuswResult* f = Aktuell()) {
@@ -161,13 +155,12 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     nbFormatSpeichern = new QPushButton(QStringLiteral("Ausw. Format. Speichern"), this);
     nbOk = new QPushButton(QStringLiteral("Schließen"), this);
     nbOk->setDefault(true);
-    // Both stay hidden, as in the delivered window.
+    // The preview stays hidden, as in the delivered window; the year-end document needs no result.
     nbExcelOLE = new QPushButton(QStringLiteral("Vorschau"), this);
     nbExcelOLE->setObjectName(QStringLiteral("nbExcelOLE"));
     nbExcelOLE->hide();
     nbJahresabschluss = new QPushButton(QStringLiteral("Jahresabschluss"), this);
     nbJahresabschluss->setObjectName(QStringLiteral("nbJahresabschluss"));
-    nbJahresabschluss->hide();
     knoepfe->addStretch(1);
     for (QPushButton* b : {nbDruck, nbExcelExport, nbExcelOLE, nbJahresabschluss, nbFormatSpeichern, nbOk})
         knoepfe->addWidget(b);
@@ -201,11 +194,7 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     ConnectGuarded(nbDatenauswahl, &QPushButton::clicked, [this] { nbDatenauswahlClick(); });
     ConnectGuarded(nbFormatSpeichern, &QPushButton::clicked, [this] { nbFormatSpeichernClick(); });
     ConnectGuarded(nbExcelOLE, &QPushButton::clicked, [this] { nbExcelOLEClick(); });
-    // The year-end document comes with its own part.
-    ConnectGuarded(nbJahresabschluss, &QPushButton::clicked, [] {
-        if (NichtVerfuegbar())
-            NichtVerfuegbar()(QStringLiteral("Der Jahresabschluss"));
-    });
+    ConnectGuarded(nbJahresabschluss, &QPushButton::clicked, [] { EAGldAuswAusgabe::Jahresabschluss(); });
     ConnectGuarded(nbExcelExport, &QPushButton::clicked, [this] { nbExcelExportClick(); });
     ConnectGuarded(nbDruck, &QPushButton::clicked, [this] { nbDruckClick(); });
     QMenu* kopf = frmEAGldAuswResultTree->pmHeaderMenu;

@@ -33,8 +33,6 @@ public:
     // The open window, brought to the front instead of opening a second one.
     static QPointer<TfmEAGldAuswResult>& Aktuell();
     static TfmEAGldAuswResult* Oeffnen(QWidget* owner);
-    // What a command of a later part answers.
-    static std::function<void(const QString&)>& NichtVerfuegbar();
 
     // "...": the evaluation browse; true when one was chosen and computed.
     bool nbSelectClick();

@@ -1,5 +1,7 @@
 #include "app/bwa/FEAGldAuswResultTree.h"
 
+#include "app/bwa/EAGldAuswAusgabe.h"
+
 #include "app/bwa/FEAGldAuswSpalteD.h"
 #include "app/structures/EAGliederungEx.h"
 
@@ -472,61 +474,9 @@ std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(
     return neu;
 }
 
-// A dialog is no part of the waiting: every wait indicator goes for it and comes back after.
-void TfrmEAGldAuswResultTree::ohneWarten(const std::function<void()>& dialog)
-{
-    int warten = 0;
-    for (; GetWaitCount() > 0; ++warten)
-        WaitStop();
-    const auto zurueck = qScopeGuard([warten] {
-        for (int i = 0; i < warten; ++i)
-            WaitStart();
-    });
-    dialog();
-}
+void TfrmEAGldAuswResultTree::ohneWarten(const std::function<void()>& dialog) { EAGldAuswAusgabe::OhneWarten(dialog); }
 
-void TfrmEAGldAuswResultTree::GliederungenPruefen()
-{
-    const std::vector<TEAGliederungEx*>& gld = fMgr->KennzListe();
-    if (gld.empty())
-        return;
-    TEAGliederungEx* basis = gld.front()->Art() == gtBasis ? gld.front()->Root() : gld.front()->BasisGliederung();
-    if (!basis)
-        return;
-    // The first row says whether the basis assigns cost types.
-    const auto& zeilen = fMgr->Auswertung().Zeilen;
-    const TEAGldAuswSpalteEx* daten = zeilen.empty() ? nullptr : fMgr->Auswertung().OrigZeilenDaten.get();
-    TEAGliederungValidator v;
-    v.EAGliederung = basis;
-    v.IstBasisgliederungMitKoarten = daten && daten->Rec.LExtKoreAusZeile_Nr() == eskKoart;
-    v.Validate();
-    // What the lines pulled in is checked with it: the P&L and balance-sheet companions a line
-    // took, and every additional structure; each once, into the same log.
-    std::vector<TEAGliederungEx*> weitere;
-    const auto dazu = [&](TEAGliederungEx* g) {
-        if (g && g->Root()->Rec().fID != basis->Rec().fID && std::find(weitere.begin(), weitere.end(), g) == weitere.end())
-            weitere.push_back(g);
-    };
-    std::vector<TEAGliederungEx*> wurzeln {basis};
-    for (TEAGliederungEx* g : gld)
-        if (std::find(wurzeln.begin(), wurzeln.end(), g->Root()) == wurzeln.end())
-            wurzeln.push_back(g->Root());
-    for (TEAGliederungEx* w : wurzeln) {
-        if (w->MustValidateBasisGuV)
-            dazu(w->BasisGuVGliederung());
-        if (w->MustValidateBasisBilanz)
-            dazu(w->BasisBilanzGliederung());
-        for (const auto& z : w->ZusatzGliederungen())
-            dazu(z.get());
-    }
-    v.IstBasisgliederungMitKoarten = false;
-    for (TEAGliederungEx* g : weitere) {
-        v.EAGliederung = g;
-        v.Validate();
-    }
-    if (v.LogCount() > 0)
-        ohneWarten([&] { v.ShowLog(); });
-}
+void TfrmEAGldAuswResultTree::GliederungenPruefen() { EAGldAuswAusgabe::GliederungenPruefen(*fMgr, true); }
 
 void TfrmEAGldAuswResultTree::zeilenDatenAbfragen(int32_t auswertungID)
 {

@@ -3,6 +3,7 @@
 #include "app/extendedstructures/ErwGliederungExport.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FBuchungsjahrB.h"
+#include "app/structureeditors/FGliederkopf.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -11,6 +12,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/dialogs/FormelEditor.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -41,20 +43,6 @@
 #include <limits>
 
 namespace {
-
-std::function<void(const QString&)>& nichtVerfuegbar()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
-
-void meldeNichtVerfuegbar(const QString& was)
-{
-    if (nichtVerfuegbar())
-        nichtVerfuegbar()(was);
-    else
-        NichtVerfuegbar(was);
-}
 
 const char* const kFilter = "Veltara Gliederungsexport|*.zge";
 
@@ -97,6 +85,16 @@ std::unique_ptr<TErwGliederungExport> definitionZuCode(bool standard, int32_t co
     return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
 }
 
+// The record chosen in a list of class B opened below the edit; none when cancelled.
+template <class B>
+std::unique_ptr<TRecord> ausListe(QWidget* bei)
+{
+    std::unique_ptr<B> b(TFormBaseBrowse::CreateAsSelect<B>(nullptr, bsSelect));
+    if (b->ShowModalAndSelect(QRect(bei->mapToGlobal(QPoint(0, bei->height())), bei->size())) != mrOk)
+        return nullptr;
+    return b->CreateSelectedRec();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the definition's detail
@@ -128,15 +126,15 @@ TfmErwGliederungExportD::TfmErwGliederungExportD(QWidget* owner) : TFormCustomMe
     for (int i = 0; i < ErwGldExpPredefinedAnzahl; ++i)
         cxSpalte->addItem(ErwGldExpPredefinedBeschreibung(i));
     spalte->addRow(QStringLiteral("Spalte:"), cxSpalte);
-    const auto formel = [&](const char* name, const char* caption) {
+    const auto formel = [&](const char* name, const char* caption, bool ueberschrift = false) {
         QLineEdit* e = zeile(pnClient, name);
         auto* h = new QHBoxLayout;
         h->addWidget(e, 1);
-        // The expression editor belongs to a later part; the formula is typed meanwhile.
         auto* b = knopf(pnClient, (QByteArray("nb") + name).constData(), QStringLiteral("..."));
         b->setFocusPolicy(Qt::NoFocus);
         h->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [] { meldeNichtVerfuegbar(QStringLiteral("Der Formeleditor")); });
+        fFormelKnoepfe.push_back(b);
+        ConnectGuarded(b, &QPushButton::clicked, [this, e, ueberschrift] { formelBearbeiten(e, ueberschrift); });
         spalte->addRow(QString::fromUtf8(caption), h);
         connect(e, &QLineEdit::textEdited, this, [this] { eigeneDefinition(); });
         return e;
@@ -144,7 +142,7 @@ TfmErwGliederungExportD::TfmErwGliederungExportD(QWidget* owner) : TFormCustomMe
     edDetailFormel = formel("edDetailFormel", "Detail:");
     edSummenFormel = formel("edSummenFormel", "Summe:");
     edUeberschriftFormel = formel("edUeberschriftFormel", "Überschrift:");
-    edTabellenUeberschrift = formel("edTabellenUeberschrift", "Tabellenüberschrift:");
+    edTabellenUeberschrift = formel("edTabellenUeberschrift", "Tabellenüberschrift:", true);
     edFormatString = zeile(pnClient, "edFormatString");
     spalte->addRow(QStringLiteral("Format:"), edFormatString);
     connect(edFormatString, &QLineEdit::textEdited, this, [this] { eigeneDefinition(); });
@@ -254,6 +252,8 @@ void TfmErwGliederungExportD::nachAnzeige(QObject* sender)
                                                        edTabellenUeberschrift, edFormatString, edBreite, cbSummenUnterstreichen, cbNullDetails,
                                                        cbNullSummen, cbTextSpalte, nbImport, nbVorher, nbNaechster})
         w->setEnabled(an);
+    for (QPushButton* b : fFormelKnoepfe)
+        b->setEnabled(an);
     // What the user may not change he cannot store either.
     nbOk->setEnabled(an);
     miSave->setEnabled(an);
@@ -326,6 +326,22 @@ void TfmErwGliederungExportD::felderZeigen(const TErwGliederungExportColumnConfi
     cbNullSummen->setChecked(c.NullWerteBeiSummen);
     cbTextSpalte->setChecked(c.TextSpalte);
     --fWache;
+}
+
+void TfmErwGliederungExportD::formelBearbeiten(QLineEdit* e, bool ueberschrift)
+{
+    // The table heading knows only the fixed objects; the cells also their data.
+    TFormula& f = ueberschrift ? ExportMgr().HeaderEditFormula() : ExportMgr().EditFormula();
+    f.SetFormula(e->text());
+    std::unique_ptr<TfmExprEd> ed(TFormBase::CreateForm<TfmExprEd>(this));
+    ed->SetFormula(&f);
+    if (ed->ShowData(dmChange) != mrOk)
+        return;
+    const QString neu = f.GetFormula().trimmed();
+    if (neu == e->text())
+        return;
+    e->setText(neu);
+    eigeneDefinition();
 }
 
 void TfmErwGliederungExportD::eigeneDefinition()
@@ -763,16 +779,29 @@ void TfmErwGliederungWordExport::JahrSetzen(int32_t buchungsjahrID)
 
 void TfmErwGliederungWordExport::nbGliederungClick()
 {
-    // The lists of the structure heads per kind come with the structure administration.
-    meldeNichtVerfuegbar(QStringLiteral("Die Auswahlliste der Gliederungen"));
+    std::unique_ptr<TRecord> rec;
+    switch (art()) {
+    case gkBilanz:
+        rec = ausListe<TfmBilanzKopfB>(edGliederung);
+        break;
+    case gkKoart:
+        rec = ausListe<TfmKoartKopfB>(edGliederung);
+        break;
+    case gkKennzahlen:
+        rec = ausListe<TfmKennzahlenKopfB>(edGliederung);
+        break;
+    default:
+        rec = ausListe<TfmGuVKopfB>(edGliederung);
+        break;
+    }
+    if (auto* k = dynamic_cast<TBaseGliederschluessel*>(rec.get()))
+        edGliederung->setText(QString::number(k->fRootCode));
+    GliederungSuchen();
 }
 
 void TfmErwGliederungWordExport::nbFormularClick()
 {
-    std::unique_ptr<TfmErwGliederungExportB> b(TFormBaseBrowse::CreateAsSelect<TfmErwGliederungExportB>(nullptr, bsSelect));
-    if (b->ShowModalAndSelect(QRect(edFormular->mapToGlobal(QPoint(0, edFormular->height())), edFormular->size())) != mrOk)
-        return;
-    std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    std::unique_ptr<TRecord> rec = ausListe<TfmErwGliederungExportB>(edFormular);
     if (auto* r = dynamic_cast<TBaseErwGliederungExport*>(rec.get())) {
         fFormularID = r->fID;
         edFormular->setText(QString::number(r->fCode));
@@ -782,12 +811,10 @@ void TfmErwGliederungWordExport::nbFormularClick()
 
 void TfmErwGliederungWordExport::nbBuchungsjahrClick()
 {
-    std::unique_ptr<TfmBuchungsjahrB> b(TFormBaseBrowse::CreateAsSelect<TfmBuchungsjahrB>(nullptr, bsSelect));
     int32_t id = 0;
-    if (b->ShowModalAndSelect(QRect(edBuchungsjahr->mapToGlobal(QPoint(0, edBuchungsjahr->height())), edBuchungsjahr->size())) == mrOk)
-        if (std::unique_ptr<TRecord> rec = b->CreateSelectedRec())
-            if (auto* bj = dynamic_cast<TBaseBuchungsjahr*>(rec.get()))
-                id = bj->fID;
+    if (std::unique_ptr<TRecord> rec = ausListe<TfmBuchungsjahrB>(edBuchungsjahr))
+        if (auto* bj = dynamic_cast<TBaseBuchungsjahr*>(rec.get()))
+            id = bj->fID;
     JahrSetzen(id);
 }
 
@@ -816,11 +843,6 @@ bool TfmErwGliederungWordExport::nbExportClick()
     if (GliederungSuchen() == 0)
         throw Exception(QStringLiteral("Bitte Gliederung auswählen!"));
     const bool word = pcArt->currentIndex() == 1;
-    if (word && cbUseDot->isChecked()) {
-        // Document templates come with the word-processor connection; nothing is written.
-        meldeNichtVerfuegbar(QStringLiteral("Der Export über eine .DOT Datei"));
-        return false;
-    }
     std::unique_ptr<TErwGliederungExport> r = definitionZuID(fFormularID);
     if (!r)
         throw Exception(QStringLiteral("Bitte Konfiguration auswählen!"));
@@ -853,9 +875,8 @@ bool TfmErwGliederungWordExport::nbExportClick()
 
 namespace ErwGliederungExportFenster {
 
-void Installieren(std::function<void(const QString&)> nv)
+void Installieren()
 {
-    nichtVerfuegbar() = std::move(nv);
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenSachkontenGliederungsexport"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmErwGliederungExportB>(), main);
     });
@@ -869,7 +890,6 @@ void Entfernen()
         delete offen;
     FMainFibuModulBefehle().remove(QStringLiteral("miStammdatenSachkontenGliederungsexport"));
     FMainFibuModulBefehle().remove(QStringLiteral("miAuswertungenGuVBilanzGliederungsexport"));
-    nichtVerfuegbar() = {};
 }
 
 void StandardExporteImportieren()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -83,10 +84,13 @@ private:
     void vordefiniertGewaehlt(int index);
     void felderZeigen(const TErwGliederungExportColumnConfigItem& c);
     void eigeneDefinition();
+    // The expression editor on the formula of the edit; OK puts the edited formula back.
+    void formelBearbeiten(QLineEdit* e, bool ueberschrift);
     void spalteLeeren(int n);
     bool aenderbar() const;
 
     std::unique_ptr<TErwGliederungExportMgr> fMgr;
+    std::vector<QPushButton*> fFormelKnoepfe;
     int fAlterTab = 0;
     int fWache = 0;
     bool fImport = false;
@@ -156,7 +160,7 @@ private:
 
 namespace ErwGliederungExportFenster {
 // The definition list and the export dialog behind their main-menu entries.
-void Installieren(std::function<void(const QString&)> nichtVerfuegbar);
+void Installieren();
 void Entfernen();
 // The delivered standard definitions of the standard import folder into the client.
 void StandardExporteImportieren();

@@ -12,6 +12,8 @@
 #include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/values/Formula.h"
+#include "base/values/Values.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFont>
@@ -127,6 +129,73 @@ void spaltenPruefen(TPipelineMgr& m, const TEAGldAuswResultDruckOptionen& o)
     if (druckbar < 0 || zellen <= druckbar)
         return;
     spaltenWarnung(zellen, druckbar, QStringLiteral("das Druckformular druckt nur %1"));
+}
+
+// What a form's own expressions read of the line the pipeline stands on: "HeaderAbSeite2", the
+// line is the first below the column headings repeated on a new page, and "PageBreakOn", the
+// page on which the break before it was decided, -2 for the line of figures such a heading row
+// moved (a form with cells of its own), -1 for every other line.
+struct TUmbruchStand {
+    const TDataPipeline* pipeline = nullptr;
+    std::vector<int32_t> pageBreakOn;
+    std::vector<char> headerAbSeite2;
+
+    void leeren(size_t zeilen)
+    {
+        pageBreakOn.assign(zeilen, -1);
+        headerAbSeite2.assign(zeilen, 0);
+    }
+    int aktuelle() const
+    {
+        const int i = pipeline && !pipeline->Eof() ? pipeline->Bookmark() : -1;
+        return i >= 0 && size_t(i) < pageBreakOn.size() ? i : -1;
+    }
+};
+
+// Without a print (form design) both exist and tell of no break.
+std::shared_ptr<TLibrary> umbruchBibliothek(std::shared_ptr<const TUmbruchStand> stand)
+{
+    auto lib = std::make_shared<TLibrary>();
+    lib->AddCalculatedVariable(
+        QStringLiteral("HeaderAbSeite2"),
+        [stand](const QString&) {
+            const int i = stand ? stand->aktuelle() : -1;
+            return TValueBoolean::CreateAsCopy(i >= 0 && stand->headerAbSeite2[size_t(i)] != 0);
+        },
+        ftBoolean);
+    lib->AddCalculatedVariable(
+        QStringLiteral("PageBreakOn"),
+        [stand](const QString&) -> std::unique_ptr<TValue> {
+            const int i = stand ? stand->aktuelle() : -1;
+            return TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), i >= 0 ? stand->pageBreakOn[size_t(i)] : -1);
+        },
+        ftInteger);
+    return lib;
+}
+
+// The lines of a form with cells of its own break where the pipeline's parts begin: the first
+// column heading of a part after the first is the repeated one, decided on the page before.
+std::shared_ptr<TUmbruchStand> teileStand(const std::vector<QVariantList>& rows, const TDataPipeline* p)
+{
+    auto stand = std::make_shared<TUmbruchStand>();
+    stand->pipeline = p;
+    stand->leeren(rows.size());
+    const int kopf = kMaxSpalten, teil = kMaxSpalten + 7;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const int t = rows[i].value(teil).toInt();
+        if (t == rows[i - 1].value(teil).toInt())
+            continue;
+        if (rows[i].value(kopf).toBool()) {
+            stand->headerAbSeite2[i] = 1;
+            stand->pageBreakOn[i] = t;
+        }
+        for (size_t k = i; k < rows.size(); ++k)
+            if (!rows[k].value(kopf).toBool()) {
+                stand->pageBreakOn[k] = -2;
+                break;
+            }
+    }
+    return stand;
 }
 
 
@@ -281,6 +350,8 @@ public:
     std::shared_ptr<const std::vector<TDruckZeile>> zeilen;
     int kopfZeilen = 0;
     TDataPipeline* pipeline = nullptr;
+    // The breaks as they are made, for the form's own expressions.
+    std::shared_ptr<TUmbruchStand> stand;
 
     TMicron HeightNow(TPrintContext& ctx) const override
     {
@@ -293,8 +364,14 @@ public:
                 h = kopfHoehe(ctx) + unterKopf(ctx, i).hoehe;
             return h;
         }
-        if (umbrechen(ctx, i))
+        if (umbrechen(ctx, i)) {
+            // The line itself carries the repeated column headings to the next page.
+            if (stand && size_t(i) < stand->pageBreakOn.size()) {
+                stand->pageBreakOn[size_t(i)] = ctx.pageNo;
+                stand->headerAbSeite2[size_t(i)] = 1;
+            }
             return std::max<TMicron>(ctx.pageBottom - ctx.printPosition, 0) + 1000000;
+        }
         return h;
     }
 
@@ -324,6 +401,8 @@ public:
     void Init() override
     {
         fGedruckt = fDatenGedruckt = 0;
+        if (stand && zeilen)
+            stand->leeren(zeilen->size());
     }
     void SaveState(QDataStream& out) const override { out << qint32(fGedruckt) << qint32(fDatenGedruckt); }
     void RestoreState(QDataStream& in) override
@@ -601,6 +680,10 @@ void zeilenDruckEinrichten(TPipelineMgr& m, TObjectListPipeline& p, TEAGldAuswRe
     detail->SetProp(QStringLiteral("Height"), 0.0);
     auto* k = detail->Add<TEAGldAuswZeilenDruck>(QStringLiteral("EAGldAuswZeilen"));
     k->SetBounds(0, 0, MicronToUnit(k, seite), 0);
+    k->stand = std::make_shared<TUmbruchStand>();
+    k->stand->pipeline = &p;
+    k->stand->leeren(zeilen->size());
+    m.SetLibrary(umbruchBibliothek(k->stand));
     k->zeilen = std::move(zeilen);
     k->kopfZeilen = l.Count() > 0 ? l.HeaderCount : 0;
     k->pipeline = &p;
@@ -624,7 +707,9 @@ public:
         }
         if (o)
             spaltenPruefen(*m, *o);
-        p->SetList(Felder(), o ? Zeilen(*o, m) : std::vector<QVariantList> {});
+        std::vector<QVariantList> rows = o ? Zeilen(*o, m) : std::vector<QVariantList> {};
+        m->SetLibrary(umbruchBibliothek(o ? teileStand(rows, p) : nullptr));
+        p->SetList(Felder(), std::move(rows));
         return true;
     }
 };

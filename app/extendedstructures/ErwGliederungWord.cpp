@@ -2,6 +2,7 @@
 // styles, header and footer parts) without any office program, one table row per print row.
 
 #include "app/extendedstructures/ErwGliederungExport.h"
+#include "app/extendedstructures/OfficePaket.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -15,18 +16,15 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QScopeGuard>
-#include <QtCore/QTemporaryFile>
 #include <QtCore/QUrl>
 #include <QtCore/QXmlStreamWriter>
 
-#include <zip.h>
 
 #include <cmath>
 
 namespace {
 
-const QString W = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString W = OfficePaket::WordNs();
 const QString R = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 int twips(double cm) { return int(std::lround(cm * 567.0)); }
@@ -92,11 +90,7 @@ public:
     QXmlStreamWriter x;
 };
 
-void w(QXmlStreamWriter& x, const char* name, const QString& val)
-{
-    x.writeEmptyElement(W, QString::fromLatin1(name));
-    x.writeAttribute(W, QStringLiteral("val"), val);
-}
+void w(QXmlStreamWriter& x, const char* name, const QString& val) { OfficePaket::WordWert(x, name, val); }
 
 void absatz(QXmlStreamWriter& x, const QString& stil, const QString& text)
 {
@@ -125,14 +119,7 @@ void feldAbsatz(QXmlStreamWriter& x, const QString& stil, const QString& vor, co
     x.writeStartElement(W, QStringLiteral("pPr"));
     w(x, "pStyle", stil);
     x.writeEndElement();
-    auto lauf = [&](const QString& t) {
-        x.writeStartElement(W, QStringLiteral("r"));
-        x.writeStartElement(W, QStringLiteral("t"));
-        x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        x.writeCharacters(t);
-        x.writeEndElement();
-        x.writeEndElement();
-    };
+    auto lauf = [&](const QString& t) { OfficePaket::WordLauf(x, t); };
     auto feld = [&](const QString& f) {
         x.writeStartElement(W, QStringLiteral("fldSimple"));
         x.writeAttribute(W, QStringLiteral("instr"), f);
@@ -223,79 +210,13 @@ void zelleBeginnen(QXmlStreamWriter& x, double breite, const QString& rand = QSt
     x.writeEndElement();
 }
 
-void dateiHinzu(zip_t* za, const char* name, const QByteArray& daten)
-{
-    // libzip frees the copy with the source.
-    void* kopie = malloc(size_t(daten.size()));
-    if (!kopie)
-        throw EOutOfMemory(QStringLiteral("Zu wenig Arbeitsspeicher"));
-    memcpy(kopie, daten.constData(), size_t(daten.size()));
-    zip_source_t* src = zip_source_buffer(za, kopie, zip_uint64_t(daten.size()), 1);
-    if (!src) {
-        free(kopie);
-        throw EWriteError(QStringLiteral("Word-Dokument: %1").arg(QString::fromUtf8(zip_strerror(za))));
-    }
-    if (zip_file_add(za, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-        zip_source_free(src);
-        throw EWriteError(QStringLiteral("Word-Dokument: %1").arg(QString::fromUtf8(zip_strerror(za))));
-    }
-}
-
-using TPaketTeile = std::vector<std::pair<const char*, QByteArray>>;
-
-// Writes the package aside and moves it in place when complete: a failure leaves no half file.
-void paketSchreiben(const QString& ziel, const TPaketTeile& teile)
-{
-    QTemporaryFile tmp(QFileInfo(ziel).absoluteDir().filePath(QStringLiteral(".docx_XXXXXX")));
-    if (!tmp.open())
-        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2").arg(ziel, tmp.errorString()));
-    tmp.close();
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(tmp.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        throw EFCreateError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(ziel));
-    try {
-        for (const auto& [name, daten] : teile)
-            dateiHinzu(za, name, daten);
-    } catch (...) {
-        zip_discard(za);
-        throw;
-    }
-    if (zip_close(za) != 0) {
-        const QString m = QString::fromUtf8(zip_strerror(za));
-        zip_discard(za);
-        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(ziel, m));
-    }
-    QFile::remove(ziel);
-    if (!QFile::rename(tmp.fileName(), ziel))
-        throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(ziel));
-    tmp.setAutoRemove(false);
-}
-
 // One part of a template package; a file that is no such package, or a part larger than any
 // style sheet could be, is refused.
 QByteArray paketTeil(const QString& datei, const char* name)
 {
-    const auto fehler = [&] { return EReadError(QStringLiteral("Die Vorlage \"%1\" kann nicht gelesen werden (%2).").arg(datei, QString::fromLatin1(name))); };
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(datei).constData(), ZIP_RDONLY, &err);
-    if (!za)
-        throw fehler();
-    const auto zu = qScopeGuard([za] { zip_discard(za); });
-    zip_stat_t st;
-    zip_stat_init(&st);
-    constexpr zip_uint64_t grenze = 16u << 20;
-    if (zip_stat(za, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > grenze)
-        throw fehler();
-    zip_file_t* f = zip_fopen(za, name, 0);
-    if (!f)
-        throw fehler();
-    QByteArray b(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t n = zip_fread(f, b.data(), st.size);
-    zip_fclose(f);
-    if (n < 0 || zip_uint64_t(n) != st.size)
-        throw fehler();
-    return b;
+    if (std::optional<QByteArray> t = OfficePaket::Teil(datei, name))
+        return *std::move(t);
+    throw EReadError(QStringLiteral("Die Vorlage \"%1\" kann nicht gelesen werden (%2).").arg(datei, QString::fromLatin1(name)));
 }
 
 } // namespace
@@ -395,12 +316,7 @@ void TErwGliederungExportMgr::StarteWordExport()
                     else
                         stil = row.Art == QLatin1String("S") ? QStringLiteral("Veltara_Summen_") + l : QStringLiteral("Veltara_Daten_Betraege");
                     if (i == 0 && row.Seitenumbruch) {
-                        x.writeStartElement(W, QStringLiteral("p"));
-                        x.writeStartElement(W, QStringLiteral("r"));
-                        x.writeEmptyElement(W, QStringLiteral("br"));
-                        x.writeAttribute(W, QStringLiteral("type"), QStringLiteral("page"));
-                        x.writeEndElement();
-                        x.writeEndElement();
+                        OfficePaket::WordSeitenwechsel(x);
                     }
                     absatz(x, stil, t.Text);
                     x.writeEndElement();
@@ -728,7 +644,7 @@ void TErwGliederungExportMgr::StarteWordExport()
         if (RenewDotFile || !QFile::exists(vorlage)) {
             WaitInfo(0, QStringLiteral("Erstelle DOT Datei..."));
             QFile::remove(vorlage);
-            paketSchreiben(vorlage, {{"[Content_Types].xml", vorlageTypes},
+            OfficePaket::Schreiben(vorlage, {{"[Content_Types].xml", vorlageTypes},
                                      {"_rels/.rels", rels},
                                      {"word/_rels/document.xml.rels", vorlageRels},
                                      {"word/document.xml", leeresDokument},
@@ -739,7 +655,7 @@ void TErwGliederungExportMgr::StarteWordExport()
         stile = paketTeil(vorlage, "word/styles.xml");
         nummerierung = paketTeil(vorlage, "word/numbering.xml");
     }
-    TPaketTeile teile {{"[Content_Types].xml", contentTypes},
+    OfficePaket::TTeile teile {{"[Content_Types].xml", contentTypes},
                        {"_rels/.rels", rels},
                        {"word/_rels/document.xml.rels", docRels},
                        {"word/document.xml", doc.fertig()},
@@ -754,5 +670,5 @@ void TErwGliederungExportMgr::StarteWordExport()
         teile.push_back({"word/_rels/settings.xml.rels", settingsRels});
     WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Berechne..."));
     WaitInfo(0, QStringLiteral("Speichern..."));
-    paketSchreiben(ExportFileName, teile);
+    OfficePaket::Schreiben(ExportFileName, teile);
 }

@@ -5,6 +5,7 @@
 // their sums when closed, a column is hidden and the zero filter switched off.
 
 #include "app/bwa/FEAGldAuswResult.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/bwa/EAGldAuswVorbild.h"
 #include "app/structures/tests/StandardBasis.h"
 #include "app/bwa/FEAGldAuswSpalteD.h"
@@ -18,6 +19,7 @@
 #include "app/balances/tests/SaldenlisteSalden.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "app/bwa/tests/XlsxFormat.h"
+#include "app/bwa/tests/JahresabschlussDokument.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/evaluation/tests/AuswertungsBelege.h"
 #include "app/evaluation/tests/AuswertungsZeilen.h"
@@ -46,6 +48,7 @@
 #include "report/ReportFormFile.h"
 #include "report/ReportText.h"
 #include "report/forms/StandardForms.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/ListenIDs.h"
 #include "app/printing/ListenDruckLauf.h"
@@ -159,6 +162,40 @@ QDate datumIn(TDateEdit* e)
 
 class AuswResult : public AuswertungsBuchenD {
 protected:
+    // The evaluation prints on the form (0: the list's standard form).
+    static void mitDruckFormular(int32_t auswertungID, int32_t formID);
+    // The first account of the basis's P&L half (the one a P&L evaluation reads) goes up into
+    // its top sum, a finding of the basis check; answers the account's text.
+    QString aufwandsKontoInDieObersumme()
+    {
+        QString konto;
+        basisAendern([&](TEAGliederungEx& basis) {
+            const std::function<TEAGliederungEx*(TEAGliederungEx*)> erstes = [&](TEAGliederungEx* n) -> TEAGliederungEx* {
+                for (TEAGliederungEx* k : n->Lebende()) {
+                    if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
+                        return k;
+                    if (TEAGliederungEx* t = erstes(k))
+                        return t;
+                }
+                return nullptr;
+            };
+            TEAGliederungEx* k = nullptr;
+            for (TEAGliederungEx* g : basis.Lebende())
+                if (!k && g->Rec().LSubAllowed_Nr() == gaAufwand)
+                    k = erstes(g);
+            ASSERT_NE(k, nullptr);
+            TEAGliederungEx* oben = k;
+            while (oben->Vorgaenger() && !oben->Vorgaenger()->IstRoot())
+                oben = oben->Vorgaenger();
+            konto = k->TextBildschirm();
+            k->TransferTo(oben);
+        });
+        return konto;
+    }
+    // The window with the evaluation "GuV monatlich" (its id into id), whose other operating
+    // expenses ask for a page of their own.
+    TfmEAGldAuswResult* sonstigeAufEigenerSeite(int32_t& id);
+
     void SetUp() override
     {
         AuswertungsBuchenD::SetUp();
@@ -781,30 +818,7 @@ TEST_F(AuswResult, ALoadShowsTheFindingsOfTheBasisStructureInTheProtocol)
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     auswertung(1, "GuV monatlich", true);
-    QString konto;
-    basisAendern([&](TEAGliederungEx& basis) {
-        // The first account of the basis's P&L half (the one a P&L evaluation reads) goes up
-        // into its top sum.
-        const std::function<TEAGliederungEx*(TEAGliederungEx*)> erstes = [&](TEAGliederungEx* n) -> TEAGliederungEx* {
-            for (TEAGliederungEx* k : n->Lebende()) {
-                if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
-                    return k;
-                if (TEAGliederungEx* t = erstes(k))
-                    return t;
-            }
-            return nullptr;
-        };
-        TEAGliederungEx* k = nullptr;
-        for (TEAGliederungEx* g : basis.Lebende())
-            if (!k && g->Rec().LSubAllowed_Nr() == gaAufwand)
-                k = erstes(g);
-        ASSERT_NE(k, nullptr);
-        TEAGliederungEx* oben = k;
-        while (oben->Vorgaenger() && !oben->Vorgaenger()->IstRoot())
-            oben = oben->Vorgaenger();
-        konto = k->TextBildschirm();
-        k->TransferTo(oben);
-    });
+    const QString konto = aufwandsKontoInDieObersumme();
     QStringList gedruckt;
     const auto zurueck = vorschauBisEnde(gedruckt);
     QString titel;
@@ -1085,13 +1099,12 @@ TEST_F(AuswResult, TheLineMenuEditsTheEvaluationsOwnFormatOfALineWhichIsStoredWi
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
-TEST_F(AuswResult, TheHiddenPreviewWritesTheWorkbookToATemporaryFileAndTheYearEndComesLater)
+TEST_F(AuswResult, TheHiddenPreviewWritesTheWorkbookToATemporaryFile)
 {
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->nbExcelOLE->isHidden());
-    EXPECT_TRUE(f->nbJahresabschluss->isHidden());
     EXPECT_FALSE(f->nbExcelOLE->isEnabled()) << "nothing to show before a result";
     auswertung(1, "GuV monatlich", true);
     bisMaerzAusgewertet(f);
@@ -1110,10 +1123,50 @@ TEST_F(AuswResult, TheHiddenPreviewWritesTheWorkbookToATemporaryFileAndTheYearEn
     ASSERT_NE(erste, nullptr);
     const QString bezeichnung = row(erste)->gld()->BezeichnungEff();
     EXPECT_TRUE(XlsxTeil(datei, "xl/sharedStrings.xml").contains(bezeichnung.toHtmlEscaped())) << bezeichnung.toStdString();
-    // The year-end document says that it comes later.
-    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Der Jahresabschluss")), mrOk);
-    f->nbJahresabschluss->click();
-    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Jahresabschluss" asks for a workbook and puts its cover sheet and its P&L sheet into a new
+// document beside the exports, which the desktop opens; an earlier document is never replaced.
+TEST_F(AuswResult, TheYearEndButtonPutsTheWorkbooksCoverAndPAndLSheetsIntoANewDocument)
+{
+    using namespace jahresabschluss;
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->nbJahresabschluss->isVisible());
+    EXPECT_TRUE(f->nbJahresabschluss->isEnabled()) << "the workbook is the user's: no result needed";
+    TExportZiel ziel;
+    const QString mappe = QDir(ziel.ordner.path()).filePath(QStringLiteral("Abschluss 2024.xlsx"));
+    MappeSchreiben(mappe, {{"Deckblatt", {{1, 1, "Jahresabschluss 2024"}, {26, 3, "Seite 1"}, {27, 1, "darunter"}}},
+                           {"GuV", {{1, 1, "Umsatzerlöse"}, {1, 5, TZahl {1234.5, "#,##0.00"}}, {50, 1, "Ende"}, {1, 6, "daneben"}}}});
+    const auto klick = [&] {
+        f->nbJahresabschluss->setFocus();
+        QTest::keyClick(f->nbJahresabschluss, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+
+    // Cancelled: nothing is written or opened.
+    ui.services.ExpectFileDialog(QString(), false);
+    klick();
+    EXPECT_TRUE(ziel.desktop.calls.empty());
+
+    const QString bwa = QDir(ziel.ordner.path()).filePath(QStringLiteral("BWA"));
+    const QString erstes = QDir(bwa).filePath(QStringLiteral("Jahresabschluss Abschluss 2024.docx"));
+    const QString zweites = QDir(bwa).filePath(QStringLiteral("Jahresabschluss Abschluss 2024 (2).docx"));
+    for (const QString& dokument : {erstes, zweites}) {
+        ui.services.ExpectFileDialog(mappe);
+        klick();
+        ASSERT_FALSE(ziel.desktop.calls.empty());
+        EXPECT_EQ(ziel.desktop.calls.back(), (QStringList {QStringLiteral("xdg-open"), dokument}));
+        const QStringList b = Bloecke(dokument);
+        ASSERT_EQ(b.size(), 10) << b.join(u'\n').toStdString();
+        EXPECT_EQ(b[0], QStringLiteral("[26x3 A1=Jahresabschluss 2024;C26=Seite 1]"));
+        EXPECT_EQ(b[2], QStringLiteral("<Inhalt>"));
+        EXPECT_EQ(b[4], QStringLiteral("[50x5 A1=Umsatzerlöse;E1=%1;A50=Ende]").arg(FormatFloat(QStringLiteral("#,##0.00"), Extended(1234.5))));
+        EXPECT_EQ(b[6], QStringLiteral("[1x2 A1=<Aktiv>;B1=<Passiv>]"));
+        EXPECT_EQ(b[8], QStringLiteral("<Anhang>"));
+    }
+    EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
 TEST_F(AuswResult, DruckenPrintsTheResultToPdfAgreeingWithTheTrialBalance)
@@ -1231,19 +1284,64 @@ static const TDrawCommand* textBefehl(const TReportPage& seite, const QString& t
     return nullptr;
 }
 
-// A line whose format asks for a new page starts one; a full page goes on on the next; every
-// page starts with the column headings and shows the page headings of its lines.
-TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForANewPageStartsOne)
+// A client's copy of the standard form of list 108 with texts replaced; answers its id.
+static int32_t formularKopie(int32_t code, const std::vector<std::pair<QString, QString>>& ersetzt)
 {
-    // The other operating expenses ask for a page of their own.
+    QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(108)->file).body));
+    for (const auto& [alt, neu] : ersetzt) {
+        EXPECT_TRUE(text.contains(alt)) << text.toStdString();
+        text.replace(alt, neu);
+    }
+    const std::unique_ptr<TRComponent> geparst = ParseObjectText(text);
+    auto* m = dynamic_cast<TPipelineMgr*>(geparst.get());
+    EXPECT_NE(m, nullptr);
+    TFormularKategorie kategorie;
+    EXPECT_TRUE(ListenKategorie(108, kategorie));
+    TFormular form;
+    form.Init();
+    form.fListen_ID = 108;
+    form.fCode = code;
+    form.SHerkunft_Nr(fhSpezifisch);
+    form.SKategorie_Nr(kategorie);
+    form.SVariante(QStringLiteral("Kopie %1").arg(code));
+    form.GetPB()->Insert();
+    EXPECT_EQ(form.GetPB()->status(), 0);
+    ListenDruck::SpeichereFormularBody(form, m ? WriteFormBody(*m) : QByteArray());
+    return int32_t(form.fID);
+}
+
+TfmEAGldAuswResult* AuswResult::sonstigeAufEigenerSeite(int32_t& id)
+{
     const int32_t umbruch = formatSatz(eafReihe, 91,
                                        {{0, eaftSeitenumbruch, QStringLiteral("J")}, {1, eaftSeitenumbruch, QStringLiteral("J")},
                                         {2, eaftSeitenumbruch, QStringLiteral("J")}, {3, eaftSeitenumbruch, QStringLiteral("J")}});
     reporting();
     TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
-    ASSERT_NE(f, nullptr);
+    if (!f)
+        return nullptr;
     sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) { aufwand.Rec().fEAFormatierung_ID = umbruch; });
-    const int32_t id = auswertung(1, "GuV monatlich", true);
+    id = auswertung(1, "GuV monatlich", true);
+    return f;
+}
+
+void AuswResult::mitDruckFormular(int32_t auswertungID, int32_t formID)
+{
+    gebucht([&] {
+        TEAGldAuswertung a;
+        a.SetKeyID(auswertungID);
+        a.GetPB()->Curr();
+        a.fDruck_Formular_ID = formID;
+        a.GetPB()->Update();
+    });
+}
+
+// A line whose format asks for a new page starts one; a full page goes on on the next; every
+// page starts with the column headings and shows the page headings of its lines.
+TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForANewPageStartsOne)
+{
+    int32_t id = 0;
+    TfmEAGldAuswResult* f = sonstigeAufEigenerSeite(id);
+    ASSERT_NE(f, nullptr);
     gebucht([&] {
         TEAGldAuswertung a;
         a.SetKeyID(id);
@@ -1286,36 +1384,9 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
     EXPECT_EQ(seiteMit(seiten, sonstige), 1);
 
     int32_t code = 1;
-    // A client's copy of the standard form with one text replaced.
-    const auto formular = [&code](const QString& alt, const QString& neu) {
-        QString text = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(108)->file).body));
-        EXPECT_TRUE(text.contains(alt)) << text.toStdString();
-        text.replace(alt, neu);
-        const std::unique_ptr<TRComponent> geparst = ParseObjectText(text);
-        auto* m = dynamic_cast<TPipelineMgr*>(geparst.get());
-        EXPECT_NE(m, nullptr);
-        TFormularKategorie kategorie;
-        EXPECT_TRUE(ListenKategorie(108, kategorie));
-        TFormular form;
-        form.Init();
-        form.fListen_ID = 108;
-        form.fCode = ++code;
-        form.SHerkunft_Nr(fhSpezifisch);
-        form.SKategorie_Nr(kategorie);
-        form.SVariante(QStringLiteral("Kopie %1").arg(code));
-        form.GetPB()->Insert();
-        EXPECT_EQ(form.GetPB()->status(), 0);
-        ListenDruck::SpeichereFormularBody(form, m ? WriteFormBody(*m) : QByteArray());
-        return int32_t(form.fID);
-    };
+    const auto formular = [&code](const QString& alt, const QString& neu) { return formularKopie(++code, {{alt, neu}}); };
     const auto mitFormular = [&](int32_t formID) {
-        gebucht([&] {
-            TEAGldAuswertung a;
-            a.SetKeyID(id);
-            a.GetPB()->Curr();
-            a.fDruck_Formular_ID = formID;
-            a.GetPB()->Update();
-        });
+        mitDruckFormular(id, formID);
         bisMaerzAusgewertet(f);
         return gedruckteSeiten(f);
     };
@@ -1365,6 +1436,71 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
     ASSERT_EQ(alt.size(), 1u);
     EXPECT_EQ(alt.front().count(QStringLiteral("MONAT")), 1) << alt.front().join(u'|').toStdString();
     EXPECT_EQ(alt.front().filter(sonstige).size(), 1);
+}
+
+// A form's own expressions read where the print broke its pages: "PageBreakOn" is the page on
+// which the break before the line was decided (-1 without one), "HeaderAbSeite2" whether the
+// line stands below the column headings repeated on a new page. Here the page headers show both.
+TEST_F(AuswResult, AFormsOwnExpressionsReadWhereThePrintBrokeThePage)
+{
+    int32_t id = 0;
+    TfmEAGldAuswResult* f = sonstigeAufEigenerSeite(id);
+    ASSERT_NE(f, nullptr);
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 12.0\n");
+    QString neu = kopf;
+    for (const auto& [name, links] : {std::pair {"PageBreakOn", 150}, std::pair {"HeaderAbSeite2", 180}})
+        neu += QStringLiteral("      object %1Feld: TCppDBText\n        Left = %2.0\n        Width = 20.0\n        Height = 3.5\n"
+                              "        DataPipeline = row\n        DataField = '%1'\n      end\n")
+                   .arg(QString::fromLatin1(name))
+                   .arg(links);
+    mitDruckFormular(id, formularKopie(2, {{kopf, neu}}));
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> seiten = gedruckteBlaetter(f);
+    ASSERT_EQ(seiten.size(), 2u) << "the expenses on a page of their own";
+    // The text the header shows at its place right of the title.
+    const auto bei = [](const TReportPage& s, int mm) {
+        const TDrawCommand* titel = textBefehl(s, QStringLiteral("1 GuV monatlich"));
+        if (!titel)
+            return QStringLiteral("(kein Titel)");
+        for (const TDrawCommand& c : s.commands)
+            if (c.kind == TDrawKind::Text && std::abs(c.left - (titel->left + mm * 1000)) < 500 && std::abs(c.top - titel->top) < 500)
+                return c.text;
+        return QString();
+    };
+    EXPECT_EQ(bei(seiten[0], 150), QStringLiteral("-1"));
+    EXPECT_EQ(bei(seiten[0], 180), QStringLiteral("0"));
+    EXPECT_EQ(bei(seiten[1], 150), QStringLiteral("1")) << "decided on page 1";
+    EXPECT_EQ(bei(seiten[1], 180), QStringLiteral("1"));
+    EXPECT_NE(textBefehl(seiten[1], QStringLiteral("8. Sonstige")), nullptr);
+
+    // A client's form with cells of its own, parted into pages by its group "Seite": the repeated
+    // first column heading was decided on page 1, the line of figures it moved reads -2.
+    QString zellen = QStringLiteral("PrintHeight = phDynamic\n");
+    for (int c = 0; c < 4; ++c)
+        zellen += QStringLiteral("      object Col%1: TCppDBText\n        Left = %2\n        Width = 30.0\n        DataPipeline = row\n"
+                                 "        DataField = 'Col%1'\n      end\n")
+                      .arg(c)
+                      .arg(c * 60);
+    zellen += QStringLiteral("      object ZeilenUmbruch: TCppDBText\n        Left = 250.0\n        Width = 20.0\n        DataPipeline = row\n"
+                             "        DataField = 'PageBreakOn'\n      end\n    end\n"
+                             "    object SeitenGruppe: TRGroup\n      BreakName = 'Seite'\n      DataPipeline = row\n      NewPage = True\n");
+    const int32_t eigenes = formularKopie(3, {{kopf, neu}, {QStringLiteral("PrintHeight = phDynamic\n    end\n"), zellen + QStringLiteral("    end\n")}});
+    mitDruckFormular(id, eigenes);
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> teile = gedruckteBlaetter(f);
+    ASSERT_EQ(teile.size(), 2u);
+    EXPECT_EQ(bei(teile[0], 150), QStringLiteral("-1"));
+    EXPECT_EQ(bei(teile[0], 180), QStringLiteral("0"));
+    EXPECT_EQ(bei(teile[1], 150), QStringLiteral("1"));
+    EXPECT_EQ(bei(teile[1], 180), QStringLiteral("1"));
+    const TDrawCommand* sonstigeZeile = textBefehl(teile[1], QStringLiteral("8. Sonstige"));
+    ASSERT_NE(sonstigeZeile, nullptr);
+    QString amRand;
+    for (const TDrawCommand& c : teile[1].commands)
+        if (c.kind == TDrawKind::Text && std::abs(c.top - sonstigeZeile->top) < 500 && c.left > sonstigeZeile->left + 240000)
+            amRand = c.text;
+    EXPECT_EQ(amRand, QStringLiteral("-2"));
+    EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
 // The printed line takes its cells' formats as the screen does: font, background, borders and
@@ -2523,6 +2659,71 @@ Currency kostenBisMaerz(const std::vector<TKostenMonat>& kosten, std::initialize
 // dialog's cost-centre panel: a from/to range with both ends open and "einzeln" gives one row per
 // cost centre, a range as one sum gives the range's sum, a sum structure at one level gives its
 // sum lines; every figure is the cost of the cost type, never the ledger's posting of its account.
+// For a cash-basis client "G.u.V./Budget..." prints the P&L structure at once through the quick
+// print: the basis is checked first, its findings are shown, and the print goes on. Any other
+// client gets the list's evaluation window.
+TEST_F(AuswResult, ACashBasisClientsPAndLListStartsTheQuickPrintWhichChecksTheBasisFirst)
+{
+    // The company record and the client's loaded company master, as a cash-basis client has them.
+    ASSERT_NE(firmenStamm, nullptr);
+    const auto einAus = [](bool an) {
+        gebucht([an] {
+            TBaseFirma firma;
+            firma.SetKeyID(0);
+            firma.GetPB()->Curr();
+            firma.fEinAus_Modus = an;
+            firma.GetPB()->Update();
+        });
+        firmenStamm->fEinAus_Modus = an;
+    };
+    // Compilation 22, the first the P&L quick print offers, with its evaluation 4.
+    StdGliederungen::UpdateStdGliederungen();
+    einAus(true);
+    const auto zurueck = qScopeGuard([&] { einAus(false); });
+    TEAGliederungEx guv, layout;
+    layoutMitGuV(layout, guv, QStringLiteral("GuV kurz"));
+    layout.Rec().fPosIndex = 22;
+    layout.Speichern();
+    ASSERT_EQ(layout.Rec().fPosIndex, 22);
+    auswertung(4, "GuV monatlich", true, false, 22, layout.Rec().fID, layout.Rec().fID);
+    const QString konto = aufwandsKontoInDieObersumme();
+    QStringList gedruckt;
+    const auto vorschau = vorschauBisEnde(gedruckt);
+    QString titel, protokoll;
+    bool gelaufen = false;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Drucken GuV"));
+        EXPECT_TRUE(d->pnKst->isHidden());
+        tippen(d->edBisDatum, QStringLiteral("31032024"));
+        QTest::keyClick(d->edBisDatum, Qt::Key_Tab);
+        QApplication::processEvents();
+        protokollLesen(&titel);
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
+        protokoll = gedruckt.join(u'\n');
+        gelaufen = true;
+        QTest::keyClick(d->nbAbbrechen, Qt::Key_Space);
+    });
+    hauptMenueWaehlen(main, {"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."});
+    EXPECT_TRUE(gelaufen);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Das Konto ist keiner Basisgliederungssumme zugeordnet!"))) << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.contains(konto)) << konto.toStdString();
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("GuV monatlich"))) << "the evaluation printed after the protocol\n" << protokoll.toStdString();
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+
+    // An accrual client's P&L list is the evaluations window's, no quick print.
+    einAus(false);
+    ASSERT_EQ(TfmBuchhaltungAuswertung::Offen(21, false), nullptr);
+    hauptMenueWaehlen(main, {"&Auswertungen", "&G.u.V./Bilanz", "&G.u.V./Budget..."});
+    EXPECT_NE(TfmBuchhaltungAuswertung::Offen(21, false), nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TfmBuchhaltungAuswertung::AlleSchliessen();
+}
+
 TEST_F(AuswResult, QuickPrintByCostCentresPrintsTheLayoutByCostTypeOverTheChosenCostCentres)
 {
     const int32_t koart = KoreStammAnlegen<TBaseKostenart>("7400", "Miete");

@@ -6,6 +6,7 @@
 
 #include "app/bwa/FErwGliederungExport.h"
 
+#include "app/balances/tests/XlsxLesen.h"
 #include "app/extendedstructures/ErwGliederungExport.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/mainwindow/tests/MitHauptfenster.h"
@@ -18,19 +19,24 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
 
 #include <zip.h>
 
@@ -132,6 +138,13 @@ protected:
         auto* d = qobject_cast<TfmErwGliederungExportD*>(b->detailForm());
         EXPECT_NE(d, nullptr) << "no detail open";
         return d;
+    }
+    // The definition of the code opened from the list with Enter.
+    static TfmErwGliederungExportD* oeffne(TfmErwGliederungExportB* b, const QString& code)
+    {
+        waehle(b, code);
+        taste(b->lvData, Qt::Key_Return);
+        return detail(b);
     }
     static void waehle(TFormCustomBrowse* b, const QString& code)
     {
@@ -244,9 +257,7 @@ TEST_F(ErwGldExportFenster, ADefinitionTypedColumnByColumnIsStoredAndWrittenToAF
     // Opened again with Enter, it is written to a file under the proposed name's folder.
     QApplication::processEvents();
     b->RefreshData();
-    waehle(b, QStringLiteral("13"));
-    taste(b->lvData, Qt::Key_Return);
-    d = detail(b);
+    d = oeffne(b, QStringLiteral("13"));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->ExportMgr().ColumnConfig.size(), 2u) << "the engine is loaded from the record";
     const QString datei = tmp.filePath(QStringLiteral("A,B;C.zge"));
@@ -274,12 +285,11 @@ TEST_F(ErwGldExportFenster, StandardDefinitionsStayWithTheAdministrator)
     ASSERT_NE(b, nullptr);
 
     // An ordinary user sees a standard definition read-only ...
-    waehle(b, QStringLiteral("3"));
-    taste(b->lvData, Qt::Key_Return);
-    TfmErwGliederungExportD* d = detail(b);
+    TfmErwGliederungExportD* d = oeffne(b, QStringLiteral("3"));
     ASSERT_NE(d, nullptr);
     for (QWidget* w : std::initializer_list<QWidget*> {d->edCode, d->edBezeichnung, d->cbStandard, d->cxSpalte, d->edDetailFormel, d->edBreite,
-                                                       d->nbImport, d->nbNaechster, d->nbOk})
+                                                       d->nbImport, d->nbNaechster, d->nbOk,
+                                                       d->findChild<QPushButton*>(QStringLiteral("nbedDetailFormel"))})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(d->nbExport->isEnabled()) << "he may still write it to a file";
     const QString datei = tmp.filePath(QStringLiteral("std.zge"));
@@ -546,14 +556,28 @@ TEST_F(ErwGldExportFenster, TheExportDialogWritesTheBalanceSheetAsTextAndAsDocum
     EXPECT_TRUE(xml.contains(QByteArray(">") + z1000.toUtf8() + "<"));
     EXPECT_TRUE(xml.contains("w:orient=\"landscape\"")) << "Querformat";
 
-    // A document template belongs to the word-processor connection: the run says so, nothing
-    // is written.
+    // With ".DOT Datei verwenden" the template beside the document is made once and attached; the
+    // user's changes to it stay until ".DOT Datei überschreiben" makes it again.
     ASSERT_TRUE(QFile::remove(docx));
+    const QString vorlage = tmp.filePath(QStringLiteral("VtlGlExp.dotx"));
     taste(f->cbUseDot, Qt::Key_Space);
     EXPECT_TRUE(f->cbKillDot->isEnabled());
-    ui.services.ExpectMessage(Programm::NichtVerfuegbarText(QStringLiteral("Der Export über eine .DOT Datei")), mrOk);
     taste(f->nbExport, Qt::Key_Space);
-    EXPECT_FALSE(QFile::exists(docx));
+    ASSERT_TRUE(QFile::exists(docx));
+    ASSERT_TRUE(QFile::exists(vorlage));
+    EXPECT_TRUE(XlsxTeil(docx, "word/_rels/settings.xml.rels").contains(QStringLiteral("VtlGlExp.dotx")));
+    const QDateTime gemacht = QFileInfo(vorlage).lastModified();
+    {
+        QFile v(vorlage);
+        ASSERT_TRUE(v.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(v.setFileTime(gemacht.addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    taste(f->nbExport, Qt::Key_Space);
+    EXPECT_EQ(QFileInfo(vorlage).lastModified(), gemacht.addSecs(-60)) << "kept";
+    taste(f->cbKillDot, Qt::Key_Space);
+    taste(f->nbExport, Qt::Key_Space);
+    EXPECT_GT(QFileInfo(vorlage).lastModified(), gemacht.addSecs(-30)) << "made again";
+    taste(f->cbKillDot, Qt::Key_Space);
     taste(f->cbUseDot, Qt::Key_Space);
 
     // Closed and opened again, the window shows what the user left in it.
@@ -568,6 +592,151 @@ TEST_F(ErwGldExportFenster, TheExportDialogWritesTheBalanceSheetAsTextAndAsDocum
     EXPECT_EQ(f->edWordFileName->text(), docx);
     EXPECT_TRUE(f->cbWordQuer->isChecked());
     EXPECT_EQ(f->pcArt->currentIndex(), 1);
+}
+
+// The structure button opens the list of the heads of the chosen kind; the chosen head's code and
+// name come into the dialog, a cancelled list leaves what was there.
+TEST_F(ErwGldExportFenster, TheStructureButtonListsTheHeadsOfTheChosenKind)
+{
+    const auto kopf = [](const char* bez, TGliederkopfart art, int32_t code) {
+        const int32_t id = schluessel(0, bez, 0, art);
+        gebucht([&] {
+            TBaseGliederschluessel g;
+            g.SetKeyID(id);
+            g.GetPB()->Curr();
+            g.fRootCode = code;
+            g.GetPB()->Update();
+        });
+    };
+    kopf("Erfolg", gkGuV, 4);
+    kopf("Erfolg kurz", gkGuV, 5);
+    kopf("Bilanz", gkBilanz, 8);
+    kopf("Kennzahlen", gkKennzahlen, 2);
+    TfmErwGliederungWordExport* f = exportDialog();
+    ASSERT_NE(f, nullptr);
+    // What an earlier test left in the window comes back: the kind is set here.
+    taste(f->rbGuV, Qt::Key_Space);
+    ASSERT_TRUE(f->rbGuV->isChecked());
+
+    const auto codes = [](QTreeWidget* lv) {
+        QStringList c;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            c << lv->topLevelItem(i)->text(0).trimmed();
+        return c;
+    };
+    const auto waehleAus = [&](const char* liste, const char* code, QStringList* gezeigt) {
+        ui.services.ExpectModal(QString::fromLatin1(liste), [&, code, gezeigt](TFormBase* w) {
+            auto* lv = w->findChild<QTreeWidget*>();
+            ASSERT_NE(lv, nullptr);
+            *gezeigt = codes(lv);
+            if (!code) {
+                QTest::keyClick(lv, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(code))
+                    lv->setCurrentItem(lv->topLevelItem(i));
+            QTest::keyClick(lv, Qt::Key_Return);
+        });
+        taste(f->nbGliederung, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+
+    QStringList gezeigt;
+    waehleAus("fmGuVKopfB", "5", &gezeigt);
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("4"), QStringLiteral("5")})) << "only the P&L heads";
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->lbGliederung->text(), QStringLiteral("Erfolg kurz"));
+    waehleAus("fmGuVKopfB", nullptr, &gezeigt);
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("5")) << "cancelled";
+    EXPECT_EQ(f->lbGliederung->text(), QStringLiteral("Erfolg kurz"));
+
+    taste(f->rbBilanz, Qt::Key_Space);
+    EXPECT_EQ(f->edGliederung->text(), QString()) << "a P&L code is no balance-sheet structure";
+    waehleAus("fmBilanzKopfB", "8", &gezeigt);
+    EXPECT_EQ(gezeigt, QStringList {QStringLiteral("8")});
+    EXPECT_EQ(f->edGliederung->text(), QStringLiteral("8"));
+    EXPECT_EQ(f->lbGliederung->text(), QStringLiteral("Bilanz"));
+
+    taste(f->rbKennzahlen, Qt::Key_Space);
+    waehleAus("fmKennzahlenKopfB", "2", &gezeigt);
+    EXPECT_EQ(f->lbGliederung->text(), QStringLiteral("Kennzahlen"));
+    taste(f->rbKoart, Qt::Key_Space);
+    waehleAus("fmKoartKopfB", nullptr, &gezeigt);
+    EXPECT_EQ(gezeigt, QStringList()) << "no cost-type structure";
+    EXPECT_EQ(f->edGliederung->text(), QString());
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+// The "..." of a formula opens the expression editor on what the edit holds: the cells' formulas
+// know the data objects, the table heading only the fixed ones; OK puts the edited formula back
+// and makes the column the user's own, cancel leaves it.
+TEST_F(ErwGldExportFenster, TheFormulaButtonsEditTheColumnsFormulasInTheExpressionEditor)
+{
+    TErwGliederungExportColumnConfigItem saldo;
+    saldo.ApplyPredefined(2);
+    definition(false, 4, "Eigene vier", {saldo});
+    TfmErwGliederungExportB* b = liste();
+    ASSERT_NE(b, nullptr);
+    TfmErwGliederungExportD* d = oeffne(b, QStringLiteral("4"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->cxSpalte->currentText(), QStringLiteral("Saldo"));
+    const QString vorher = d->edDetailFormel->text();
+    ASSERT_FALSE(vorher.isEmpty());
+
+    const auto objekte = [](TfmExprEd* ed) {
+        QStringList n;
+        for (int i = 0; i < ed->tvObj->topLevelItemCount(); ++i)
+            n << ed->tvObj->topLevelItem(i)->text(0);
+        return n;
+    };
+    const auto bearbeiten = [&](const char* knopf, std::function<void(TfmExprEd*)> im) {
+        auto* nb = d->findChild<QPushButton*>(QString::fromLatin1(knopf));
+        ASSERT_NE(nb, nullptr) << knopf;
+        ASSERT_TRUE(nb->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmExprEd"), [im](TFormBase* f) {
+            auto* ed = static_cast<TfmExprEd*>(f);
+            ed->show();
+            QApplication::processEvents();
+            im(ed);
+        });
+        QTest::mouseClick(nb, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    };
+
+    // Cancelled: the formula and the predefined column stay.
+    bearbeiten("nbedDetailFormel", [&](TfmExprEd* ed) {
+        EXPECT_EQ(ed->meExpression->toPlainText(), vorher);
+        EXPECT_TRUE(objekte(ed).contains(QStringLiteral("Daten"))) << objekte(ed).join(u' ').toStdString();
+        ed->meExpression->setPlainText(QStringLiteral("= 1"));
+        ed->btAbbrechen->click();
+    });
+    EXPECT_EQ(d->edDetailFormel->text(), vorher);
+    EXPECT_EQ(d->cxSpalte->currentText(), QStringLiteral("Saldo"));
+
+    bearbeiten("nbedSummenFormel", [](TfmExprEd* ed) {
+        ed->meExpression->setPlainText(QStringLiteral("= Daten.Summe * 2"));
+        ed->btOk->click();
+    });
+    EXPECT_EQ(d->edSummenFormel->text(), QStringLiteral("= Daten.Summe * 2"));
+    EXPECT_EQ(d->cxSpalte->currentIndex(), 0) << "an edited formula is no predefined column any more";
+
+    bearbeiten("nbedTabellenUeberschrift", [&](TfmExprEd* ed) {
+        EXPECT_FALSE(objekte(ed).contains(QStringLiteral("Daten"))) << "the heading has no data behind it";
+        ed->btAbbrechen->click();
+    });
+
+    // Stored, the edited formula is the column's.
+    taste(d->edBezeichnung, Qt::Key_F12);
+    QApplication::processEvents();
+    std::unique_ptr<TErwGliederungExport> r = gespeichert(false, 4);
+    ASSERT_NE(r, nullptr);
+    TErwGliederungExportMgr m;
+    m.LoadFromRecord(*r);
+    ASSERT_FALSE(m.ColumnConfig.empty());
+    EXPECT_EQ(m.ColumnConfig[0].SummenFormel, QStringLiteral("= Daten.Summe * 2"));
+    EXPECT_EQ(m.ColumnConfig[0].DetailFormel, vorher);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
 } // namespace
