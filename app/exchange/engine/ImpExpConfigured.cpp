@@ -677,6 +677,9 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                 // the import links it to the parent without reading one.
                 if (VerweisAufMaster(f))
                     break;
+                // A look-up line holds the index (and simple) fields only, as the import reads it.
+                if (DataLine.Mode == dlmSimpleImpExport && !f.IndexField && !(f.SimpleImpExpField && !ExportWithSubLines))
+                    break;
                 if (f.ExportExtended && ExportWithSubLines) {
                     TRecord* ref = GetSubRecord(f.TablePropName, f.ImpExporterName);
                     if (ref) {

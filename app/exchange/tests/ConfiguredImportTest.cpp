@@ -855,3 +855,50 @@ TEST_F(ConfiguredImport, ASubRecordLinksBackThroughItsParentsReverseFieldOnly)
     EXPECT_EQ(gwg, (std::map<QString, bool> {{QStringLiteral("A2-1"), false}, {QStringLiteral("A2-2"), true}}))
         << "each category record with its own additional investment";
 }
+
+// A look-up line holds the index fields of the looked-up record only, also when its configuration
+// has a reference before them: the line reads back as the record it names.
+TEST_F(ConfiguredImport, ALookupLineHoldsOnlyTheIndexFieldsOfTheRecordItNames)
+{
+    TImpExporterTableConfig* kak = Table(*config, QStringLiteral("KAK"), QStringLiteral("Kostenart"));
+    TImpExporterFieldConfig* konz = Field(*kak, QStringLiteral("Konzern"), ieftTable);
+    konz->ImpExporterName = QStringLiteral("KA");
+    konz->TablePropName = QStringLiteral("KonzKostenart_ID");
+    Field(*kak, QStringLiteral("Code"), ieftData, true);
+    TImpExporterTableConfig* kstk = Table(*config, QStringLiteral("KSTK"), QStringLiteral("Kostenstelle"));
+    Field(*kstk, QStringLiteral("Code"), ieftData, true);
+    TImpExporterFieldConfig* umlage = Field(*kstk, QStringLiteral("Umlage"), ieftTable);
+    umlage->ImpExporterName = QStringLiteral("KAK");
+    umlage->TablePropName = QStringLiteral("UmlageKoart_ID");
+    for (TImpExporterTableConfig* t : {kak, kstk})
+        t->RegisterConfig();
+    ImportNative({Line(1, QStringLiteral("KA"), dlmCreate, {QStringLiteral("K9"), QStringLiteral("Konzern")}),
+                  Line(1, QStringLiteral("KA"), dlmCreate, {QStringLiteral("U1"), QStringLiteral("Umlage")}),
+                  Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("S1"), QStringLiteral("Stelle"), QStringLiteral("U1"), ieEmpty})});
+    {
+        std::unique_ptr<TBaseKostenart> u1 = Ka(QStringLiteral("U1"));
+        u1->fKonzKostenart_ID = Ka(QStringLiteral("K9"))->fID;
+        u1->GetPB()->Update();
+        ASSERT_EQ(u1->GetPB()->status(), 0);
+    }
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    {
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteOne(QStringLiteral("KSTK"), {Kst(QStringLiteral("S1")).get(), nullptr}, true);
+    }
+    TConfiguratedMKImpexporter::ExportRefCache().clear();
+    const QStringList zeilen = Lines(qktest::readAll(file));
+    ASSERT_EQ(zeilen.size(), 1);
+    TDataLine d;
+    d.SetAsLine(zeilen[0]);
+    EXPECT_EQ(d.Data, (QStringList {QStringLiteral("S1"), QStringLiteral("U1")})) << "the cost type's code, not its group's";
+
+    Kst(QStringLiteral("S1"))->GetPB()->Remove();
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    ASSERT_TRUE(Kst(QStringLiteral("S1")));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("S1"))->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("U1"))->fID));
+}
