@@ -2848,13 +2848,19 @@ protected:
             r[QStringLiteral("%1/%2/%3").arg(a.LSachkonto_Ktonr().trimmed()).arg(a.fCode).arg(a.fZusatzinv_Nummer)] = a.fAnlagegut_UID;
         return r;
     }
-    // The fiscal year and the asset accounts the file's records name, and an asset numbered 41.
+    // The asset accounts the file's records name.
+    static void Sachkonten()
+    {
+        BeginTransaction();
+        for (const char* nr : {"0410", "0420", "0430", "0440"})
+            Sachkonto(nr);
+        EndTransaction();
+    }
+    // The fiscal year the file's records name and an asset numbered 41.
     void ZielVorbereiten()
     {
         BeginTransaction();
         Buchungsjahr(2024);
-        for (const char* nr : {"0410", "0420", "0430", "0440"})
-            Sachkonto(nr);
         Neu<TBaseAnlagegut>([](TBaseAnlagegut& g) {
             g.SSachkonto_Ktonr(QStringLiteral("0499"));
             g.fCode = 1;
@@ -2872,7 +2878,8 @@ protected:
 // The fixed assets of client 7 go out through "Anlagegüter für Veltara-Afa..." and come into the
 // fresh client 8 through "Anlagegüter aus Veltara-Afa...": the register there is the same, with
 // its chains, links, groups and values to the cent, each chain under one new asset number after
-// the client's highest. A damaged file brings nothing in and says which record failed.
+// the client's highest. A file the client lacks the accounts or the fiscal year for, and a
+// damaged file, bring nothing in and say which record failed.
 TEST_F(AnlagenTransfer, AnExportedRegisterReadsIntoAFreshClientWholeOrNotAtAll)
 {
     RegisterAnlegen();
@@ -2898,8 +2905,23 @@ TEST_F(AnlagenTransfer, AnExportedRegisterReadsIntoAFreshClientWholeOrNotAtAll)
     }
 
     ImMandanten(8, ziel, [&] {
+        // A client without the file's accounts, then without its fiscal year, takes nothing.
+        const std::set<QString> nichts = Register();
+        for (const QString& fehlt : {QStringLiteral("Das Sachkonto 0430 des Anlagegutes Anlage 0430/3/0 ist nicht vorhanden!"),
+                                     QStringLiteral("Der Verweis Buchungsjahr von Anlagegut_Beweg")}) {
+            if (fehlt.startsWith(QLatin1String("Der Verweis")))
+                Sachkonten();
+            ui.services.ClearLog();
+            ui.services.ExpectFileDialog(zat).ExpectMessage(QStringLiteral("Es wurde nichts importiert."), IDOK);
+            MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
+            const QStringList m = ui.services.Log().filter(QStringLiteral("Es wurde nichts importiert."));
+            ASSERT_EQ(m.size(), 1) << ui.services.Log().join(u'\n').toStdString();
+            EXPECT_TRUE(m[0].contains(fehlt)) << m[0].toStdString();
+            EXPECT_EQ(Register(), nichts);
+        }
         ZielVorbereiten();
         const std::set<QString> leer = Register();
+        ui.services.ClearLog();
         ui.services.ExpectFileDialog(kaputtDatei).ExpectMessage(QStringLiteral("Es wurde nichts importiert."), IDOK);
         MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
         EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Import Anlagegüter aus Veltara")));
