@@ -779,8 +779,11 @@ void Installieren()
                                    [](TfmMainFibu*) { TransferBefehle::AnlagenExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miInternAFAJouHeadKontoBewLschen"),
                                    [](TfmMainFibu*) { TransferBefehle::AfaVerweiseLoeschen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miexportmk"), [](TfmMainFibu*) { TransferBefehle::JournalBisJahresendeExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),
                                    [](TfmMainFibu*) { TransferImport::BuchungenImportieren(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportAnlagegueterausVeltaraAfa"),
+                                   [](TfmMainFibu*) { TransferImport::AnlagenImportieren(); });
     // The copy of fiscal years into a new client switches clients through the shell's hooks.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
         FBuchungsjahrKopieD::TFenster f;

@@ -8,5 +8,8 @@ namespace TransferImport {
 // Asks for the file (the user import folder's "FBBw" + client number proposed); Cancel ends it
 // without change.
 void BuchungenImportieren();
+// The fixed assets of a fixed-asset transfer file (the export folder's "FBAf" + client number
+// proposed), all or none; Cancel ends it without change.
+void AnlagenImportieren();
 
 } // namespace TransferImport

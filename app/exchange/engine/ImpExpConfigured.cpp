@@ -361,8 +361,7 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
             // A field that does not take part still holds its place in a full line (a look-up
             // line holds only the fields that take part).
             if (!takesPart && mode != dlmSimpleImpExport) {
-                const bool backLink = (DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate) && Master()
-                    && f.ImpExporterName == Master()->DataName;
+                const bool backLink = VerweisAufMaster(f);
                 if (f.fTyp == ieftData)
                     ++i;
                 else if (f.fTyp == ieftTable && !backLink) {
@@ -402,10 +401,8 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
             break;
         }
         case ieftTable: {
-            TBaseImpExporter* m = Master();
-            const bool sub = DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate;
-            if (sub && m && f.ImpExporterName == m->DataName) {
-                SetLink(rec, f, m);
+            if (VerweisAufMaster(f)) {
+                SetLink(rec, f, Master());
                 break;
             }
             const QString v0 = DataLine.GetData(i);
@@ -459,6 +456,34 @@ void TConfiguratedMKImpexporter::FillRecordFromDataLine(TRecord* rec, bool searc
         }
     }
     CurrFieldConfig = nullptr;
+}
+
+bool TConfiguratedMKImpexporter::VerweisAufMaster(const TImpExporterFieldConfig& f) const
+{
+    if (DataLineMode != dlmSubCreate && DataLineMode != dlmSubUpdate)
+        return false;
+    TBaseImpExporter* m = Master();
+    if (!m)
+        return false;
+    if (!fRueckverweis) {
+        // The reverse field of the parent's sub-table of this configuration, when one of this
+        // configuration's references is that field; else every reference to the parent's name.
+        fRueckverweis = QString();
+        auto* mc = m->Configurated();
+        const TImpExporterTableConfig* c = mc ? mc->GetConfiguration() : nullptr;
+        const TImpExporterTableConfig* eigene = GetConfiguration();
+        for (size_t i = 0; c && eigene && i < c->FieldConfig.size() && fRueckverweis->isEmpty(); ++i) {
+            const TImpExporterFieldConfig& s = *c->FieldConfig[i];
+            if (s.fTyp != ieftSubTable || s.ImpExporterName != GetDataName() || s.ReversePropName.isEmpty())
+                continue;
+            for (const auto& g : eigene->FieldConfig)
+                if (g->fTyp == ieftTable && g->TablePropName.compare(s.ReversePropName, Qt::CaseInsensitive) == 0)
+                    fRueckverweis = s.ReversePropName;
+        }
+    }
+    if (!fRueckverweis->isEmpty())
+        return f.TablePropName.compare(*fRueckverweis, Qt::CaseInsensitive) == 0;
+    return f.ImpExporterName == m->DataName;
 }
 
 TRecord* TConfiguratedMKImpexporter::GetSubRecord(const QString& propName, const QString& impExporterName)
@@ -650,8 +675,10 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
             case ieftTable:
                 // A sub-record's reference back to its parent carries no value in either form:
                 // the import links it to the parent without reading one.
-                if ((DataLineMode == dlmSubCreate || DataLineMode == dlmSubUpdate) && Master()
-                    && Master()->DataName == f.ImpExporterName)
+                if (VerweisAufMaster(f))
+                    break;
+                // A look-up line holds the index (and simple) fields only, as the import reads it.
+                if (DataLine.Mode == dlmSimpleImpExport && !f.IndexField && !(f.SimpleImpExpField && !ExportWithSubLines))
                     break;
                 if (f.ExportExtended && ExportWithSubLines) {
                     TRecord* ref = GetSubRecord(f.TablePropName, f.ImpExporterName);

@@ -79,7 +79,16 @@ public:
 protected:
     TRecord* RecordToRead = nullptr;
 
+    // A sub-record's reference to the record it is listed under: the reverse field of the
+    // parent's sub-table of this configuration (so a configuration may sit under parents of
+    // several configurations, and other references to the parent's configuration stay look-ups);
+    // without such a field every reference that names the parent's configuration. It carries no
+    // value in the line.
+    bool VerweisAufMaster(const TImpExporterFieldConfig& f) const;
+
 private:
+    // The reverse field VerweisAufMaster found, empty for the rule by name; once per parent.
+    mutable std::optional<QString> fRueckverweis;
     void SetLink(TRecord* rec, TImpExporterFieldConfig& f, TBaseImpExporter* lookup);
     void StoreText(TRecord* rec, const TImpExporterFieldConfig& f, const QString& text);
     // The import/exporter of a reference field, kept for the field's next record.

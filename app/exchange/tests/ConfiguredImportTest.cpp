@@ -7,6 +7,9 @@
 #include "app/exchange/tests/KonfigBau.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
 #include "base/records/SSMkAccEngine.h"
 #include "platform/WaitIndicator.h"
 #include "tests/MandantTestDb.h"
@@ -713,3 +716,189 @@ TEST_F(ConfiguredImport, SearchDataReadsIndexValuesOfTheLine)
 }
 
 } // namespace
+
+// A configuration listed as sub-table under a parent links back through the reverse field the
+// parent names, also when it sits under parents of other configurations; another reference of
+// it to the parent's configuration stays a look-up by key.
+TEST_F(ConfiguredImport, ASubRecordLinksBackThroughItsParentsReverseFieldOnly)
+{
+    const auto tabelle = [&](const char* name, const char* table, int index) {
+        TImpExporterTableConfig* t = Table(*config, QString::fromLatin1(name), QString::fromLatin1(table));
+        t->IndexNo = index;
+        return t;
+    };
+    const auto verweis = [](TImpExporterTableConfig& t, const char* name, const char* ziel, const char* prop) {
+        TImpExporterFieldConfig* f = Field(t, QString::fromLatin1(name), ieftTable);
+        f->ImpExporterName = QString::fromLatin1(ziel);
+        f->TablePropName = QString::fromLatin1(prop);
+    };
+    const auto unter = [](TImpExporterTableConfig& t, const char* name, const char* ziel, const char* rueck) {
+        TImpExporterFieldConfig* f = Field(t, QString::fromLatin1(name), ieftSubTable);
+        f->ImpExporterName = QString::fromLatin1(ziel);
+        f->ReversePropName = QString::fromLatin1(rueck);
+        f->ExportMode = dlmSubCreate;
+    };
+    // A main asset by account and code, its additional investments by number below it, each with
+    // a category record; the G/L account looked up by its number.
+    TImpExporterTableConfig* sk = tabelle("SK", "Sachkonto", 1);
+    Field(*sk, QStringLiteral("Ktonr"), ieftData, true);
+    TImpExporterTableConfig* afa = tabelle("AFAKAT", "AFA_Kategorie", 1);
+    Field(*afa, QStringLiteral("Code"), ieftData, true);
+    TImpExporterTableConfig* haupt = tabelle("HAUPT", "Anlagegut", 1);
+    for (const char* n : {"Sachkonto_Ktonr", "Code", "Zusatzinvestition"})
+        Field(*haupt, QString::fromLatin1(n), ieftData, true);
+    for (const char* n : {"Bezeichnung1", "Inventarnummer"})
+        Field(*haupt, QString::fromLatin1(n), ieftData);
+    verweis(*haupt, "Sachkonto", "SK", "Sachkonto_ID");
+    unter(*haupt, "Zusatz", "ZUSATZ", "Hauptanlagegut_ID");
+    TImpExporterTableConfig* zusatz = tabelle("ZUSATZ", "Anlagegut", 2);
+    verweis(*zusatz, "Haupt", "HAUPT", "Hauptanlagegut_ID");
+    verweis(*zusatz, "Vorgaenger", "HAUPT", "Vorgaenger_ID");
+    for (const char* n : {"Zusatzinv_Nummer", "Zusatzinvestition", "Sachkonto_Ktonr", "Code", "Bezeichnung1", "Inventarnummer"})
+        Field(*zusatz, QString::fromLatin1(n), ieftData);
+    verweis(*zusatz, "Sachkonto", "SK", "Sachkonto_ID");
+    unter(*zusatz, "Kategorien", "ZKAT", "Anlagegut_ID");
+    TImpExporterTableConfig* kat = tabelle("ZKAT", "Anlagegut_Kateg", 1);
+    verweis(*kat, "Anlagegut", "HAUPT", "Anlagegut_ID");
+    verweis(*kat, "Kategorie", "AFAKAT", "AFA_Kategorie_ID");
+    Field(*kat, QStringLiteral("GWG"), ieftData);
+    for (TImpExporterTableConfig* t : {sk, afa, haupt, zusatz, kat})
+        t->RegisterConfig();
+    TBaseAFAKategorie kategorie;
+    kategorie.Init();
+    kategorie.fCode = 1;
+    kategorie.GetPB()->Insert();
+    ASSERT_EQ(kategorie.GetPB()->status(), 0);
+    TSachkonto konto;
+    konto.Init();
+    konto.SKtonr(QStringLiteral("0410"));
+    konto.GetPB()->Insert();
+    ASSERT_EQ(konto.GetPB()->status(), 0);
+
+    const auto anlage = [&konto](int32_t code, int32_t haupt, int32_t nummer, int32_t vorgaenger) {
+        TBaseAnlagegut a;
+        a.Init();
+        a.SSachkonto_Ktonr(QStringLiteral("0410"));
+        a.fSachkonto_ID = konto.fID;
+        a.fCode = code;
+        a.fHauptanlagegut_ID = haupt;
+        a.fZusatzinvestition = haupt != 0;
+        a.fZusatzinv_Nummer = nummer;
+        a.fVorgaenger_ID = vorgaenger;
+        a.SBezeichnung1(QStringLiteral("A%1-%2").arg(code).arg(nummer));
+        a.SInventarnummer(a.LBezeichnung1());
+        a.GetPB()->Insert();
+        EXPECT_EQ(a.GetPB()->status(), 0);
+        return int32_t(a.fID);
+    };
+    const int32_t m1 = anlage(1, 0, 0, 0);
+    const int32_t m2 = anlage(2, 0, 0, 0);
+    for (const int nummer : {1, 2}) {
+        TBaseAnlagegutKateg k;
+        k.Init();
+        k.fAnlagegut_ID = anlage(2, m2, nummer, nummer == 2 ? m1 : 0);
+        k.fAFA_Kategorie_ID = kategorie.fID;
+        k.fGWG = nummer == 2;
+        k.GetPB()->Insert();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+    }
+    const QString file = tmp.file(QStringLiteral("anlagen.txt"));
+    {
+        TBaseAnlagegut cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        TBaseAnlagegut h;
+        for (const int32_t id : {m1, m2}) {
+            h.GetPB()->SetStatusFilter({4});
+            h.SetKeyID(id);
+            h.GetPB()->Curr();
+            w->WriteOne(QStringLiteral("HAUPT"), {&h, nullptr}, true);
+        }
+    }
+    // A run of single records leaves its referenced records behind, as the program's callers
+    // clear them after their runs.
+    TConfiguratedMKImpexporter::ExportRefCache().clear();
+    // every record of both tables goes and comes back from the file; the later ones refer to the
+    // earlier ones and go first
+    const auto leeren = [](TRecord& rec) {
+        rec.GetPB()->SetStatusFilter({4, 9});
+        for (rec.GetPB()->Last(); rec.GetPB()->status() == 0; rec.GetPB()->Last())
+            rec.GetPB()->Remove();
+    };
+    TBaseAnlagegutKateg kategorien;
+    leeren(kategorien);
+    TBaseAnlagegut anlagenLeeren;
+    leeren(anlagenLeeren);
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    std::map<QString, std::pair<int32_t, QString>> anlagen; // name -> (ID, "main/predecessor")
+    std::map<int32_t, QString> namen;
+    {
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            namen[a.fID] = a.LBezeichnung1().trimmed();
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            anlagen[a.LBezeichnung1().trimmed()] = {a.fID, namen[a.fHauptanlagegut_ID] + u'/' + namen[a.fVorgaenger_ID]};
+    }
+    EXPECT_EQ(anlagen.size(), 4u);
+    EXPECT_EQ(anlagen[QStringLiteral("A2-1")].second, QStringLiteral("A2-0/")) << "below its main asset, without predecessor";
+    EXPECT_EQ(anlagen[QStringLiteral("A2-2")].second, QStringLiteral("A2-0/A1-0")) << "its predecessor looked up by key";
+    std::map<QString, bool> gwg;
+    TBaseAnlagegutKateg k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        gwg[namen[k.fAnlagegut_ID]] = k.fGWG;
+    EXPECT_EQ(gwg, (std::map<QString, bool> {{QStringLiteral("A2-1"), false}, {QStringLiteral("A2-2"), true}}))
+        << "each category record with its own additional investment";
+}
+
+// A look-up line holds the index fields of the looked-up record only, also when its configuration
+// has a reference before them: the line reads back as the record it names.
+TEST_F(ConfiguredImport, ALookupLineHoldsOnlyTheIndexFieldsOfTheRecordItNames)
+{
+    TImpExporterTableConfig* kak = Table(*config, QStringLiteral("KAK"), QStringLiteral("Kostenart"));
+    TImpExporterFieldConfig* konz = Field(*kak, QStringLiteral("Konzern"), ieftTable);
+    konz->ImpExporterName = QStringLiteral("KA");
+    konz->TablePropName = QStringLiteral("KonzKostenart_ID");
+    Field(*kak, QStringLiteral("Code"), ieftData, true);
+    TImpExporterTableConfig* kstk = Table(*config, QStringLiteral("KSTK"), QStringLiteral("Kostenstelle"));
+    Field(*kstk, QStringLiteral("Code"), ieftData, true);
+    TImpExporterFieldConfig* umlage = Field(*kstk, QStringLiteral("Umlage"), ieftTable);
+    umlage->ImpExporterName = QStringLiteral("KAK");
+    umlage->TablePropName = QStringLiteral("UmlageKoart_ID");
+    for (TImpExporterTableConfig* t : {kak, kstk})
+        t->RegisterConfig();
+    ImportNative({Line(1, QStringLiteral("KA"), dlmCreate, {QStringLiteral("K9"), QStringLiteral("Konzern")}),
+                  Line(1, QStringLiteral("KA"), dlmCreate, {QStringLiteral("U1"), QStringLiteral("Umlage")}),
+                  Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("S1"), QStringLiteral("Stelle"), QStringLiteral("U1"), ieEmpty})});
+    {
+        std::unique_ptr<TBaseKostenart> u1 = Ka(QStringLiteral("U1"));
+        u1->fKonzKostenart_ID = Ka(QStringLiteral("K9"))->fID;
+        u1->GetPB()->Update();
+        ASSERT_EQ(u1->GetPB()->status(), 0);
+    }
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    {
+        auto w = TImpExporterWriteToFile::CreateForOutput(file, true);
+        w->WriteOne(QStringLiteral("KSTK"), {Kst(QStringLiteral("S1")).get(), nullptr}, true);
+    }
+    TConfiguratedMKImpexporter::ExportRefCache().clear();
+    const QStringList zeilen = Lines(qktest::readAll(file));
+    ASSERT_EQ(zeilen.size(), 1);
+    TDataLine d;
+    d.SetAsLine(zeilen[0]);
+    EXPECT_EQ(d.Data, (QStringList {QStringLiteral("S1"), QStringLiteral("U1")})) << "the cost type's code, not its group's";
+
+    Kst(QStringLiteral("S1"))->GetPB()->Remove();
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    ASSERT_TRUE(Kst(QStringLiteral("S1")));
+    EXPECT_EQ(int32_t(Kst(QStringLiteral("S1"))->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("U1"))->fID));
+}

@@ -272,6 +272,7 @@ void TBuchungsjahrKopie::ImportBuchungen(const QString& fileName)
         bool offen = true;
     } lauf;
     ZFTImportListenFreigeben();
+    glbZATAnlagenImportiert = false;
     {
         std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(fileName);
         r->AllesOderNichts = true;
@@ -280,6 +281,12 @@ void TBuchungsjahrKopie::ImportBuchungen(const QString& fileName)
     ZFTAkontoVerknuepfen();
     ZFTAkontoOPVerknuepfen();
     ZFTOPBewVerknuepfen();
+    // Taken-over fixed assets: their chains linked again and numbered by their first asset,
+    // inside the file's transaction.
+    if (glbZATAnlagenImportiert) {
+        ZATVorgaengerVerknuepfen();
+        ZATAnlagenNummerieren();
+    }
     lauf.Ende();
 }
 

@@ -7,6 +7,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
@@ -91,6 +92,16 @@ void AfaVerweiseLoeschen()
         AbortTransaction();
         throw;
     }
+}
+
+void JournalBisJahresendeExportieren()
+{
+    if (!AktBuchungsJahr)
+        throw Exception(QStringLiteral("Es ist kein Buchungsjahr ausgewählt!"));
+    QDir().mkpath(ProgExportOrdner);
+    TWaitScope warten;
+    TBuchungsjahrKopie::ExportBuchungen(ProgExportOrdner + QStringLiteral("jou.txt"), TDateTime(NullDateTime), AktBuchungsJahr->LBis_Datum(),
+                                        TDateTime(NullDateTime), false, false, -1);
 }
 
 } // namespace TransferBefehle

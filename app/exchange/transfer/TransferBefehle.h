@@ -14,5 +14,8 @@ void AnlagenExportieren();
 // Clears, under the wait indicator, the links of fixed assets to journal headers and account
 // movements that no longer exist.
 void AfaVerweiseLoeschen();
+// The bookings of every date up to the current fiscal year's end into the export folder's
+// "jou.txt", written anew, under the wait indicator; says nothing afterwards.
+void JournalBisJahresendeExportieren();
 
 } // namespace TransferBefehle

@@ -4,6 +4,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "base/records/SSTypes.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -16,6 +17,8 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QSet>
+
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +26,7 @@ TDateTime glbZFTExportDatum = TDateTime(NullDateTime);
 int32_t glbZFTStornoKontoBewID = 0;
 QString glbZFTErsatzKtonr;
 bool glbZFTImportLaeuft = false;
+bool glbZATAnlagenImportiert = false;
 
 namespace {
 
@@ -72,9 +76,199 @@ void RegistriereZFTImpExporter()
 
 const TImpExporterClassInfo* TZATAnlagegutImpExporter::StaticClass() { return Info<TZATAnlagegutImpExporter>("TZATAnlagegutImpExporter"); }
 
+namespace {
+
+bool Leer(const QString& v)
+{
+    const QString t = v.trimmed();
+    return t.isEmpty() || t == ieEmpty;
+}
+
+// The asset number after the highest of the client, counted on within one import: every asset
+// the file brings in is stored before the next one asks.
+int32_t ZATNaechsteUID()
+{
+    TZFTImportListen& l = ZFTImportListen();
+    if (l.fZATNaechsteUID == 0) {
+        int32_t hoechste = 0;
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            hoechste = std::max(hoechste, int32_t(a.fAnlagegut_UID));
+        l.fZATNaechsteUID = hoechste + 1;
+    }
+    return l.fZATNaechsteUID++;
+}
+
+} // namespace
+
 TImpExpObject TZATAnlagegutImpExporter::CreateRecord()
 {
-    throw EImpExpException(QStringLiteral("Der Import von Anlagegütern aus einer Afa-Transferdatei ist in dieser Version noch nicht verfügbar."));
+    fNeu = fHatVorgaenger = false;
+    fVorgaenger = {};
+    fSachkontoNr.clear();
+    TImpExpObject r = TConfiguratedMKImpexporter::CreateRecord();
+    auto* a = dynamic_cast<TBaseAnlagegut*>(r.rec);
+    if (a && fNeu && fHatVorgaenger && a->fID != 0) {
+        fVorgaenger.fAnlagegutID = a->fID;
+        ZFTImportListen().fZATVorgaenger.push_back(fVorgaenger);
+    }
+    return r;
+}
+
+void TZATAnlagegutImpExporter::InsertData()
+{
+    TConfiguratedMKImpexporter::InsertData();
+    auto* a = dynamic_cast<TBaseAnlagegut*>(Created());
+    if (!a)
+        return;
+    // An asset must not lose its G/L account on the way: the account is not made here.
+    if (!Leer(fSachkontoNr) && a->fSachkonto_ID == 0)
+        throw EImpExpException(QStringLiteral("Das Sachkonto %1 des Anlagegutes %2 ist nicht vorhanden!")
+                                   .arg(fSachkontoNr.trimmed(), a->LBezeichnung1().trimmed()));
+    glbZATAnlagenImportiert = true;
+    a->fAnlagegut_UID = ZATNaechsteUID();
+    fNeu = true;
+}
+
+bool TZATAnlagegutImpExporter::DoSpecialImportFeature(int fieldNo, int& valueIndex)
+{
+    const TImpExporterTableConfig& c = Configuration();
+    if (fieldNo < 0 || fieldNo >= int(c.FieldConfig.size()))
+        return false;
+    const TImpExporterFieldConfig& f = *c.FieldConfig[size_t(fieldNo)];
+    if (f.fTyp != ieftTable || DataLine.GetData(valueIndex).startsWith(ieRef) || VerweisAufMaster(f))
+        return false;
+    if (f.TablePropName.compare(QLatin1String("Sachkonto_ID"), Qt::CaseInsensitive) == 0) {
+        // The number as the file names it; the engine looks the account up.
+        fSachkontoNr = DataLine.GetData(valueIndex);
+        return false;
+    }
+    if (f.TablePropName.compare(QLatin1String("Vorgaenger_ID"), Qt::CaseInsensitive) != 0)
+        return false;
+    TZATVorgaengerItem v;
+    bool genannt = false;
+    for (const TIndexFieldData& e : f.CreateEmptyIndexList(!ExportWithSubLines)) {
+        if (e.Static)
+            continue;
+        const QString wert = DataLine.GetData(valueIndex++).trimmed();
+        if (Leer(wert))
+            continue;
+        genannt = true;
+        const QString name = e.DataName.mid(e.DataName.lastIndexOf(QLatin1Char('.')) + 1);
+        if (name.compare(QLatin1String("Sachkonto_Ktonr"), Qt::CaseInsensitive) == 0)
+            v.fKtonr = wert;
+        else if (name.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            v.fCode = wert.toInt(&ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(wert));
+        }
+    }
+    fHatVorgaenger = genannt;
+    fVorgaenger = v;
+    return true;
+}
+
+void ZATVorgaengerVerknuepfen()
+{
+    const std::vector<TZATVorgaengerItem>& liste = ZFTImportListen().fZATVorgaenger;
+    // Main assets first: an additional investment finds its predecessor through its main asset's.
+    for (const bool zusatz : {false, true})
+        for (const TZATVorgaengerItem& i : liste) {
+            TBaseAnlagegut a;
+            if (!ZFTLiesID(a, i.fAnlagegutID) || bool(a.fZusatzinvestition) != zusatz)
+                continue;
+            TBaseAnlagegut v;
+            v.GetPB()->SetStatusFilter({4});
+            if (zusatz) {
+                TBaseAnlagegut haupt;
+                if (!ZFTLiesID(haupt, a.fHauptanlagegut_ID) || haupt.fVorgaenger_ID == 0)
+                    continue;
+                v.SetKeyZusatzinvestitionen(haupt.fVorgaenger_ID, a.fZusatzinv_Nummer, true);
+            } else {
+                v.SetKeyCode(i.fKtonr, i.fCode, false);
+            }
+            v.GetPB()->Curr();
+            if (v.GetPB()->status() != 0 || v.fID == a.fID)
+                continue;
+            a.fVorgaenger_ID = v.fID;
+            a.GetPB()->Update();
+        }
+}
+
+namespace {
+
+// Gives each record of T whose asset category belongs to an asset of nummer that asset's number.
+template <class T>
+void NummerNachKategorie(const QHash<int32_t, int32_t>& kategorieAnlage, const QHash<int32_t, int32_t>& nummer)
+{
+    std::vector<std::pair<int32_t, int32_t>> aendern;
+    {
+        T r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+            const auto k = kategorieAnlage.constFind(r.fAnlagegut_Kateg_ID);
+            if (k == kategorieAnlage.constEnd() || !nummer.contains(*k))
+                continue;
+            if (const int32_t n = nummer.value(*k); n != r.fAnlagegut_UID)
+                aendern.push_back({int32_t(r.fID), n});
+        }
+    }
+    for (const auto& [id, n] : aendern) {
+        T r;
+        if (!ZFTLiesID(r, id))
+            continue;
+        r.fAnlagegut_UID = n;
+        r.GetPB()->Update();
+    }
+}
+
+} // namespace
+
+void ZATAnlagenNummerieren()
+{
+    struct TGlied {
+        int32_t vorgaenger = 0;
+        int32_t nummer = 0;
+    };
+    QHash<int32_t, TGlied> glieder;
+    {
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            glieder.insert(a.fID, {a.fVorgaenger_ID, a.fAnlagegut_UID});
+    }
+    // The number of the chain's first asset; a damaged chain that runs in a circle stops where it
+    // meets itself.
+    QHash<int32_t, int32_t> nummer;
+    for (auto it = glieder.constBegin(); it != glieder.constEnd(); ++it) {
+        QSet<int32_t> gesehen {it.key()};
+        TGlied g = *it;
+        while (g.vorgaenger != 0 && glieder.contains(g.vorgaenger) && !gesehen.contains(g.vorgaenger)) {
+            gesehen.insert(g.vorgaenger);
+            g = glieder.value(g.vorgaenger);
+        }
+        nummer.insert(it.key(), g.nummer);
+    }
+    for (auto it = nummer.constBegin(); it != nummer.constEnd(); ++it) {
+        if (glieder.value(it.key()).nummer == *it)
+            continue;
+        TBaseAnlagegut a;
+        if (!ZFTLiesID(a, it.key()))
+            continue;
+        a.fAnlagegut_UID = *it;
+        a.GetPB()->Update();
+    }
+    QHash<int32_t, int32_t> kategorieAnlage;
+    {
+        TBaseAnlagegutKateg k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            kategorieAnlage.insert(k.fID, k.fAnlagegut_ID);
+    }
+    NummerNachKategorie<TBaseTeilwertAbgang>(kategorieAnlage, nummer);
+    NummerNachKategorie<TBaseSubvention>(kategorieAnlage, nummer);
 }
 
 const TImpExporterClassInfo* TImpExporterJournalHeaderBase::StaticClass() { return Info<TImpExporterJournalHeaderBase>("TImpExporterJournalHeaderBase"); }

@@ -55,6 +55,13 @@ struct TOPKontoBewImpItem {
     int32_t fKontoBewInaktiv = 0;
     int32_t fUmbuchungsOPB = 0;
 };
+// An asset taken over from a fixed-asset transfer file whose predecessor the file names by its key;
+// the link is set once the whole file is in, as a chain comes last successor first.
+struct TZATVorgaengerItem {
+    int32_t fAnlagegutID = 0;
+    QString fKtonr;
+    int32_t fCode = 0;
+};
 struct TZFTImportListen {
     // source ID -> new ID
     QHash<int32_t, int32_t> fKontoBew;
@@ -64,6 +71,9 @@ struct TZFTImportListen {
     std::vector<TAkontoImpItem> fAkonto;
     std::vector<TAkontoOPImpItem> fAkontoOP;
     std::vector<TOPKontoBewImpItem> fOPKontoBew;
+    std::vector<TZATVorgaengerItem> fZATVorgaenger;
+    // The asset number the next asset of a fixed-asset transfer file gets; 0 before the first.
+    int32_t fZATNaechsteUID = 0;
 };
 // Reads the record with this ID; false for 0 or a missing record.
 template <class T>
@@ -92,15 +102,36 @@ void ZFTOPBewVerknuepfen();
 // friendly names (done by the program's start).
 void RegistriereZFTImpExporter();
 
-// The fixed asset of a fixed-asset transfer file: written as configured; reading one is refused
-// until the fixed-asset import numbers the assets it takes over.
+// Set when an import has taken over an asset of a fixed-asset transfer file; the import clears it
+// before it reads a file.
+extern bool glbZATAnlagenImportiert;
+
+// The fixed asset (or additional investment) of a fixed-asset transfer file. A new asset gets the
+// next asset number of the client; its predecessor is remembered by key and linked after the
+// file. An asset whose G/L account the file names but the client lacks fails its line.
 class TZATAnlagegutImpExporter : public TConfiguratedMKImpexporter {
 public:
     using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
     static QString GetFriendlyName() { return QStringLiteral("Afa-Anlagegut-ZAT"); }
     static const TImpExporterClassInfo* StaticClass();
     TImpExpObject CreateRecord() override;
+    void InsertData() override;
+    bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
+
+private:
+    bool fNeu = false;
+    bool fHatVorgaenger = false;
+    TZATVorgaengerItem fVorgaenger;
+    QString fSachkontoNr;
 };
+
+// After a fixed-asset transfer file: every taken-over asset is linked to the predecessor its line
+// named (an additional investment to the one of the same number of its main asset's
+// predecessor); a predecessor the client does not hold leaves the link empty.
+void ZATVorgaengerVerknuepfen();
+// Every asset takes the asset number of the first asset of its chain, every partial write-down
+// and subsidy the number of its asset; only changed records are written.
+void ZATAnlagenNummerieren();
 
 // An exporter that adjusts a copy of each record before writing it: the caller's record and the
 // books stay as they are.

@@ -2338,6 +2338,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miExtrasDatenbankValidierung", "Fenster: fmTabellenvalidierungB"},
     {"miExtrasExportUmbuchungen", "Fehler: Es existiert keine Belegart für Um- und Nachbuchungen!"},
     {"miExtrasExportAnlagegueterfuerVeltaraAfa", "Datei: Export Anlagegüter für Veltara-Afa"},
+    {"miExtrasImportAnlagegueterausVeltaraAfa", "Datei: Import Anlagegüter aus Veltara"},
+    {"miexportmk", "Warten"},
     {"miExportRZLStammdatenundBuchungen", "nicht verfügbar"},
     {"miExtrasExportILF", "nicht verfügbar"},
     {"miExtrasExportFactoringBankExport", "nicht verfügbar"},

@@ -1340,13 +1340,8 @@ protected:
         Erzeugen();
         MandantOeffnen();
         BeginTransaction();
-        TBaseBuchungsjahr bj;
-        bj.Init();
-        bj.SVon_Datum(TDateTime::EncodeDate(2024, 1, 1));
-        bj.SBis_Datum(TDateTime::EncodeDate(2024, 12, 31));
-        bj.GetPB()->Insert();
-        ASSERT_EQ(bj.GetPB()->status(), 0);
-        jahr = bj.fID;
+        jahr = Buchungsjahr(2024);
+        ASSERT_NE(jahr, 0);
         TBaseWaehrung eur;
         eur.Init();
         eur.SBezeichnung(QStringLiteral("Euro"));
@@ -1401,6 +1396,17 @@ protected:
                                                       TDateTime(NullDateTime), false, true, -1),
                   2);
         TBuchungsjahrKopie::ImportBuchungen(datei);
+    }
+    // The calendar year j as fiscal year; its ID.
+    static int32_t Buchungsjahr(int j)
+    {
+        TBaseBuchungsjahr bj;
+        bj.Init();
+        bj.SVon_Datum(TDateTime::EncodeDate(j, 1, 1));
+        bj.SBis_Datum(TDateTime::EncodeDate(j, 12, 31));
+        bj.GetPB()->Insert();
+        EXPECT_EQ(bj.GetPB()->status(), 0);
+        return bj.fID;
     }
     static int32_t Belegart(int32_t code, const char* name, bool umbuchung)
     {
@@ -1561,6 +1567,33 @@ TEST_F(ZFTMenue, TheExportMenuWritesTheRebookingsOfTheCurrentYearIntoTheChosenFi
     ui.services.ExpectMessage(QStringLiteral("Es existiert keine Belegart für Um- und Nachbuchungen!"), IDOK);
     MenueEintragWaehlen("&Extras|&Export", "miExtrasExportUmbuchungen");
     EXPECT_FALSE(QFile::exists(datei));
+}
+
+// "export mk" writes the bookings of every date up to the end of the current fiscal year into the
+// export folder's "jou.txt", replacing the file of an earlier run; a later document stays out.
+TEST_F(ZFTMenue, TheServiceExportWritesTheBookingsUpToTheYearsEndIntoTheExportFolder)
+{
+    BeginTransaction();
+    Beleg(er, TDateTime::EncodeDate(2023, 11, 3), "ALT", 1, "4000", "2800", TDateTime::EncodeDate(2023, 11, 3));
+    Beleg(er, TDateTime::EncodeDate(2025, 1, 2), "NEU", 1, "4000", "2800", TDateTime::EncodeDate(2025, 1, 2));
+    EndTransaction();
+    const QString jou = ProgExportOrdner + QStringLiteral("jou.txt");
+    QDir().mkpath(ProgExportOrdner);
+    {
+        QFile alt(jou);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("1\xab\xbbZFT_Journal_Header\xab\xbbvon frueher\r\n");
+    }
+    MenueEintragWaehlen("Intern|korrekturprogramme3", "miexportmk");
+    EXPECT_EQ(TransferSaetze(jou), (QStringList {QStringLiteral("ZFT_Versionskontrolle"), QStringLiteral("ZFT_Journal_Header"),
+                                                 QStringLiteral("ZFT_Journal_Header"), QStringLiteral("ZFT_Journal_Header"),
+                                                 QStringLiteral("ZFT_Journal_Header")}))
+        << "ALT, R1, R2 and U1, nothing of before";
+    QFile f(jou);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_TRUE(inhalt.contains("ALT"));
+    EXPECT_FALSE(inhalt.contains("NEU")) << "dated after the year's end";
 }
 
 // "aus Veltara-Fibu..." reads a transfer file the program's own export wrote into the open
@@ -2206,15 +2239,8 @@ protected:
         AktBuchungsJahr = jahrVorher;
         aktJahr.reset();
         BeginTransaction();
-        for (const int j : {2023, 2025}) {
-            TBaseBuchungsjahr bj;
-            bj.Init();
-            bj.SVon_Datum(TDateTime::EncodeDate(j, 1, 1));
-            bj.SBis_Datum(TDateTime::EncodeDate(j, 12, 31));
-            bj.GetPB()->Insert();
-            ASSERT_EQ(bj.GetPB()->status(), 0);
-            jahre[j] = bj.fID;
-        }
+        for (const int j : {2023, 2025})
+            jahre[j] = Buchungsjahr(j);
         jahre[2024] = jahr;
         Beleg(er, TDateTime::EncodeDate(2023, 12, 15), "V1", 2, "4000", "2800", TDateTime::EncodeDate(2023, 12, 15));
         Beleg(er, TDateTime::EncodeDate(2025, 1, 10), "N1", 1, "7000", "4000", TDateTime::EncodeDate(2025, 1, 10));
@@ -2516,6 +2542,7 @@ TEST_F(ZFTMenue, TheFixedAssetsGoOutChainByChainLastSuccessorFirst)
             g.fUmgebucht = vorgaenger != 0;
             g.fHauptanlagegut_ID = haupt;
             g.fZusatzinvestition = haupt != 0;
+            g.fZusatzinv_Nummer = haupt != 0 ? 1 : 0;
         });
     };
     const int32_t a = anlage("0410", 0);
@@ -2560,18 +2587,364 @@ TEST_F(ZFTMenue, TheFixedAssetsGoOutChainByChainLastSuccessorFirst)
     EXPECT_TRUE(zeilen.contains(QStringLiteral("2 ZAT_Zusatzinvestition 0441"))) << "the additional investment inside its main asset";
     EXPECT_EQ(zeilen.filter(QStringLiteral("ZAT_Anlagegut_Kateg")).size(), 1) << "A's category record inside A";
 
-    // Read back, the file is refused whole: not even its categories stay.
-    const auto kategorien = IDs<TBaseAFAKategorie>([](TBaseAFAKategorie&) { return true; }).size();
-    QString meldung;
-    try {
-        TBuchungsjahrKopie::ImportBuchungen(zat + QStringLiteral(".zat"));
-    } catch (const Exception& e) {
-        meldung = e.Message();
-    }
-    EXPECT_TRUE(meldung.contains(QStringLiteral("noch nicht verfügbar"))) << meldung.toStdString();
-    EXPECT_EQ(IDs<TBaseAFAKategorie>([](TBaseAFAKategorie&) { return true; }).size(), kategorien);
+    // Read back into the same client, every asset of the file is found and kept as it is.
+    TBuchungsjahrKopie::ImportBuchungen(zat + QStringLiteral(".zat"));
     EXPECT_EQ(IDs<TBaseAnlagegut>([](TBaseAnlagegut&) { return true; }).size(), 5u);
+    EXPECT_EQ(IDs<TBaseAFAKategorie>([](TBaseAFAKategorie&) { return true; }).size(), 1u);
+    EXPECT_EQ(IDs<TBaseAnlageGruppe>([](TBaseAnlageGruppe&) { return true; }).size(), 2u);
     EXPECT_FALSE(TransactionActive());
+}
+
+namespace {
+
+// A fixed-asset register of client 7 and the fresh client 8 it goes to through a transfer file.
+class AnlagenTransfer : public BuchungsjahrKopieMenue {
+protected:
+    void SetUp() override
+    {
+        BuchungsjahrKopieMenue::SetUp();
+        qktest::MandantTestDb::Kopiere(ziel);
+        SetBuildCount(ziel, DMandant::Unit().build);
+        zat = QFileInfo(datei).absolutePath() + QStringLiteral("/FBAf0007.zat");
+    }
+    static Currency Cent(int64_t cent) { return Currency::FromRaw(cent * Currency::Scale / 100); }
+    static int32_t Sachkonto(const char* nr)
+    {
+        TSachkonto k;
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SBezeichnung(QStringLiteral("Anlagen ") + QString::fromLatin1(nr));
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        return k.fID;
+    }
+    // A chain A -> B -> C rebooked from account to account, an asset D with two additional
+    // investments, two categories, a group tree of three levels, and values in cents on them.
+    void RegisterAnlegen()
+    {
+        BeginTransaction();
+        std::map<int, int32_t> kategorie;
+        for (const auto& [code, name] : {std::pair {1, "UGB"}, std::pair {2, "Steuer"}})
+            kategorie[code] = Neu<TBaseAFAKategorie>([&](TBaseAFAKategorie& k) {
+                k.fCode = code;
+                k.SBezeichnung(QString::fromLatin1(name));
+            });
+        int32_t vorgaenger = 0;
+        for (const auto& [code, name] : {std::pair {1, "Alle"}, std::pair {7, "Maschinen"}, std::pair {9, "Pressen"}})
+            vorgaenger = Neu<TBaseAnlageGruppe>([&](TBaseAnlageGruppe& g) {
+                g.fCode = code;
+                g.SBezeichnung(QString::fromLatin1(name));
+                g.fVorgaenger_ID = vorgaenger;
+            });
+        Neu<TBaseAnlageGruppe>([](TBaseAnlageGruppe& g) {
+            g.fCode = 2;
+            g.SBezeichnung(QStringLiteral("Brandabschnitt"));
+        });
+        std::map<QString, int32_t> sachkonten;
+        const auto anlage = [&](const char* konto, int32_t code, int32_t vorg, int32_t uid, int32_t haupt = 0, int32_t nummer = 0) {
+            const int32_t sk = sachkonten[QString::fromLatin1(konto)] = Sachkonto(konto);
+            return Neu<TBaseAnlagegut>([&](TBaseAnlagegut& g) {
+                g.SSachkonto_Ktonr(QString::fromLatin1(konto));
+                g.fSachkonto_ID = sk;
+                g.fCode = code;
+                g.fAnlagegut_UID = uid;
+                g.SInventarnummer(QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(konto)).arg(code).arg(nummer));
+                g.SBezeichnung1(QStringLiteral("Anlage %1/%2/%3").arg(QString::fromLatin1(konto)).arg(code).arg(nummer));
+                g.SAnschaffungsdatum(TDateTime::EncodeDate(2024, 2, 1));
+                g.fVorgaenger_ID = vorg;
+                g.fUmgebucht = vorg != 0;
+                g.fHauptanlagegut_ID = haupt;
+                g.fZusatzinvestition = haupt != 0;
+                g.fZusatzinv_Nummer = nummer;
+            });
+        };
+        const auto kateg = [&](int32_t anlageID, int code, Currency wert) {
+            return Neu<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& k) {
+                k.fAnlagegut_ID = anlageID;
+                k.fAFA_Kategorie_ID = kategorie[code];
+                k.fAnschaffungswert_1 = wert;
+                k.fGesamtNutzungsdauer = Currency(8);
+            });
+        };
+        const int32_t a = anlage("0410", 3, 0, 7);
+        const int32_t b = anlage("0420", 3, a, 7);
+        const int32_t c = anlage("0430", 3, b, 7);
+        const int32_t d = anlage("0440", 5, 0, 8);
+        // the additional investments stand on their main asset's account
+        const auto zusatz = [&](int32_t nummer, int32_t uid) {
+            return Neu<TBaseAnlagegut>([&](TBaseAnlagegut& g) {
+                g.SSachkonto_Ktonr(QStringLiteral("0440"));
+                g.fSachkonto_ID = sachkonten[QStringLiteral("0440")];
+                g.fCode = 5;
+                g.fAnlagegut_UID = uid;
+                g.SBezeichnung1(QStringLiteral("Zusatz %1").arg(nummer));
+                g.fHauptanlagegut_ID = d;
+                g.fZusatzinvestition = true;
+                g.fZusatzinv_Nummer = nummer;
+            });
+        };
+        const int32_t d1 = zusatz(1, 9);
+        const int32_t d2 = zusatz(2, 10);
+        const int32_t ka = kateg(a, 1, Cent(123456));
+        kateg(a, 2, Cent(100001));
+        kateg(c, 1, Cent(99));
+        kateg(d, 1, Cent(500000));
+        kateg(d1, 1, Cent(30033));
+        const int32_t kd2 = kateg(d2, 1, Cent(40044));
+        Neu<TBaseAnlagegutBeweg>([&](TBaseAnlagegutBeweg& m) {
+            m.fAnlagegut_Kateg_ID = ka;
+            m.fBuchungsjahr_ID = jahr;
+            m.fAnlagewert_Anfang_1 = Cent(123456);
+            m.fBuchwert_Anfang_1 = Cent(98765);
+        });
+        Neu<TBaseTeilwertAbgang>([&](TBaseTeilwertAbgang& t) {
+            t.fAnlagegut_Kateg_ID = ka;
+            t.fCode = 1;
+            t.SBezeichnung(QStringLiteral("Teilabgang"));
+            t.fBetrag_1 = Cent(10010);
+            t.fAnlagegut_UID = 7;
+            t.fAFA_Kategorie_ID = kategorie[1];
+        });
+        Neu<TBaseStilleRuecklage>([&](TBaseStilleRuecklage& r) {
+            r.fAnlagegut_Kateg_ID = ka;
+            r.fCode = 1;
+            r.fBetrag_1 = Cent(2002);
+        });
+        Neu<TBaseSubvention>([&](TBaseSubvention& r) {
+            r.fAnlagegut_Kateg_ID = kd2;
+            r.fCode = 1;
+            r.fBetrag_1 = Cent(5005);
+            r.fAnlagegut_UID = 10;
+            r.fAFA_Kategorie_ID = kategorie[1];
+        });
+        Neu<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& k) {
+            k.fAnlagegut_ID = d;
+            k.fWert = Currency(60);
+        });
+        EndTransaction();
+    }
+
+    // The register of the open client in the terms of its own keys (no record IDs): every asset
+    // with its account, predecessor, main asset and whether it carries its chain's number, the
+    // categories, groups, values and dependent records to the cent.
+    static std::set<QString> Register()
+    {
+        struct TAnlage {
+            QString schluessel, bezeichnung;
+            int32_t fVorgaenger_ID = 0, fHauptanlagegut_ID = 0, fSachkonto_ID = 0, fAnlagegut_UID = 0;
+            bool fUmgebucht = false;
+        };
+        std::map<int32_t, TAnlage> anlagen;
+        {
+            TBaseAnlagegut a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+                anlagen[a.fID] = {QStringLiteral("%1/%2/%3").arg(a.LSachkonto_Ktonr().trimmed()).arg(a.fCode).arg(a.fZusatzinv_Nummer),
+                                  a.LBezeichnung1().trimmed(), a.fVorgaenger_ID, a.fHauptanlagegut_ID, a.fSachkonto_ID,
+                                  a.fAnlagegut_UID, bool(a.fUmgebucht)};
+        }
+        const auto schluessel = [&](int32_t id) { return anlagen.count(id) ? anlagen[id].schluessel : QStringLiteral("-"); };
+        const auto erste = [&](int32_t id) {
+            for (int n = 0; n < 100 && anlagen.count(id) && anlagen[id].fVorgaenger_ID != 0; ++n)
+                id = anlagen[id].fVorgaenger_ID;
+            return id;
+        };
+        std::map<int32_t, QString> kategorieCode, kontoNr, gruppe;
+        {
+            TBaseAFAKategorie k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                kategorieCode[k.fID] = QString::number(k.fCode);
+            TSachkonto s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+                kontoNr[s.fID] = s.LKtonr().trimmed();
+        }
+        std::set<QString> r;
+        for (auto& [id, a] : anlagen)
+            r.insert(QStringLiteral("Anlage %1 %2 konto=%3 vorg=%4 haupt=%5 umgebucht=%6 nummerDerKette=%7")
+                         .arg(schluessel(id), a.bezeichnung, kontoNr[a.fSachkonto_ID], schluessel(a.fVorgaenger_ID),
+                              schluessel(a.fHauptanlagegut_ID))
+                         .arg(a.fUmgebucht)
+                         .arg(a.fAnlagegut_UID == anlagen[erste(id)].fAnlagegut_UID));
+        {
+            TBaseAnlageGruppe g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            std::map<int32_t, std::pair<int32_t, QString>> alle;
+            for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+                alle[g.fID] = {g.fVorgaenger_ID, QString::number(g.fCode) + u' ' + g.LBezeichnung().trimmed()};
+            for (const auto& [id, e] : alle) {
+                QString pfad = e.second;
+                for (int32_t v = e.first; v != 0 && alle.count(v); v = alle[v].first)
+                    pfad = alle[v].second + QStringLiteral(" > ") + pfad;
+                r.insert(QStringLiteral("Gruppe ") + pfad);
+            }
+        }
+        std::map<int32_t, QString> kateg;
+        std::map<int32_t, int32_t> kategAnlage;
+        {
+            TBaseAnlagegutKateg k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+                kateg[k.fID] = schluessel(k.fAnlagegut_ID) + u':' + kategorieCode[k.fAFA_Kategorie_ID];
+                kategAnlage[k.fID] = k.fAnlagegut_ID;
+                r.insert(QStringLiteral("Kategorie %1 wert=%2 nd=%3")
+                             .arg(kateg[k.fID])
+                             .arg(Currency(k.fAnschaffungswert_1).Raw())
+                             .arg(Currency(k.fGesamtNutzungsdauer).Raw()));
+            }
+        }
+        {
+            TBaseAnlagegutBeweg m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+                TBaseBuchungsjahr bj;
+                const bool mitJahr = ZFTLiesID(bj, m.fBuchungsjahr_ID);
+                r.insert(QStringLiteral("Jahreswerte %1 %2 anfang=%3 buchwert=%4")
+                             .arg(kateg[m.fAnlagegut_Kateg_ID], mitJahr ? bj.LBis_Datum().ToDate().toString(Qt::ISODate) : QStringLiteral("?"))
+                             .arg(Currency(m.fAnlagewert_Anfang_1).Raw())
+                             .arg(Currency(m.fBuchwert_Anfang_1).Raw()));
+            }
+        }
+        const auto nummerDerAnlage = [&](int32_t kategID, int32_t uid) {
+            return kategAnlage.count(kategID) && anlagen[kategAnlage[kategID]].fAnlagegut_UID == uid;
+        };
+        {
+            TBaseTeilwertAbgang t;
+            t.GetPB()->SetStatusFilter({4, 9});
+            for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+                r.insert(QStringLiteral("Teilabgang %1 %2 %3 betrag=%4 nummerDerAnlage=%5")
+                             .arg(kateg[t.fAnlagegut_Kateg_ID])
+                             .arg(t.fCode)
+                             .arg(t.LBezeichnung().trimmed())
+                             .arg(Currency(t.fBetrag_1).Raw())
+                             .arg(nummerDerAnlage(t.fAnlagegut_Kateg_ID, t.fAnlagegut_UID)));
+            TBaseSubvention u;
+            u.GetPB()->SetStatusFilter({4, 9});
+            for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+                r.insert(QStringLiteral("Subvention %1 %2 betrag=%3 nummerDerAnlage=%4")
+                             .arg(kateg[u.fAnlagegut_Kateg_ID])
+                             .arg(u.fCode)
+                             .arg(Currency(u.fBetrag_1).Raw())
+                             .arg(nummerDerAnlage(u.fAnlagegut_Kateg_ID, u.fAnlagegut_UID)));
+            TBaseStilleRuecklage s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+                r.insert(QStringLiteral("Ruecklage %1 %2 betrag=%3").arg(kateg[s.fAnlagegut_Kateg_ID]).arg(s.fCode).arg(Currency(s.fBetrag_1).Raw()));
+            TBaseAnlagegutKst k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                r.insert(QStringLiteral("Kostenteil %1 wert=%2").arg(schluessel(k.fAnlagegut_ID)).arg(Currency(k.fWert).Raw()));
+        }
+        return r;
+    }
+    // The client's asset numbers by the asset's key.
+    static std::map<QString, int32_t> Nummern()
+    {
+        std::map<QString, int32_t> r;
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            r[QStringLiteral("%1/%2/%3").arg(a.LSachkonto_Ktonr().trimmed()).arg(a.fCode).arg(a.fZusatzinv_Nummer)] = a.fAnlagegut_UID;
+        return r;
+    }
+    // The asset accounts the file's records name.
+    static void Sachkonten()
+    {
+        BeginTransaction();
+        for (const char* nr : {"0410", "0420", "0430", "0440"})
+            Sachkonto(nr);
+        EndTransaction();
+    }
+    // The fiscal year the file's records name and an asset numbered 41.
+    void ZielVorbereiten()
+    {
+        BeginTransaction();
+        Buchungsjahr(2024);
+        Neu<TBaseAnlagegut>([](TBaseAnlagegut& g) {
+            g.SSachkonto_Ktonr(QStringLiteral("0499"));
+            g.fCode = 1;
+            g.fAnlagegut_UID = 41;
+            g.SBezeichnung1(QStringLiteral("schon da"));
+        });
+        EndTransaction();
+    }
+
+    QString zat;
+};
+
+} // namespace
+
+// The fixed assets of client 7 go out through "Anlagegüter für Veltara-Afa..." and come into the
+// fresh client 8 through "Anlagegüter aus Veltara-Afa...": the register there is the same, with
+// its chains, links, groups and values to the cent, each chain under one new asset number after
+// the client's highest. A file the client lacks the accounts or the fiscal year for, and a
+// damaged file, bring nothing in and say which record failed.
+TEST_F(AnlagenTransfer, AnExportedRegisterReadsIntoAFreshClientWholeOrNotAtAll)
+{
+    RegisterAnlegen();
+    const std::set<QString> quellRegister = Register();
+    ASSERT_EQ(quellRegister.count(QStringLiteral("Anlage 0430/3/0 Anlage 0430/3/0 konto=0430 vorg=0420/3/0 haupt=- umgebucht=1 nummerDerKette=1")), 1u)
+        << "the fixture's chain:\n" << QStringList(quellRegister.begin(), quellRegister.end()).join(u'\n').toStdString();
+    ui.services.ExpectFileDialog(zat).ExpectMessage(QStringLiteral("Es wurden 2 Anlagegüter exportiert!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportAnlagegueterfuerVeltaraAfa");
+    QFile f(zat);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray gut = f.readAll();
+    f.close();
+    // The amount of the chain's first asset, which comes after the other two of its chain.
+    QByteArray kaputt = gut;
+    const QByteArray wert = "\xab\xbb" "1,234.56" "\xab\xbb";
+    ASSERT_EQ(kaputt.count(wert), 2) << "the value of A's category and of its year";
+    kaputt.replace(kaputt.lastIndexOf(wert), wert.size(), QByteArray("\xab\xbb" "1,2x4.56" "\xab\xbb"));
+    const QString kaputtDatei = QFileInfo(zat).absolutePath() + QStringLiteral("/Kaputt.zat");
+    {
+        QFile k(kaputtDatei);
+        ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+        k.write(kaputt);
+    }
+
+    ImMandanten(8, ziel, [&] {
+        // A client without the file's accounts, then without its fiscal year, takes nothing.
+        const std::set<QString> nichts = Register();
+        for (const QString& fehlt : {QStringLiteral("Das Sachkonto 0430 des Anlagegutes Anlage 0430/3/0 ist nicht vorhanden!"),
+                                     QStringLiteral("Der Verweis Buchungsjahr von Anlagegut_Beweg")}) {
+            if (fehlt.startsWith(QLatin1String("Der Verweis")))
+                Sachkonten();
+            ui.services.ClearLog();
+            ui.services.ExpectFileDialog(zat).ExpectMessage(QStringLiteral("Es wurde nichts importiert."), IDOK);
+            MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
+            const QStringList m = ui.services.Log().filter(QStringLiteral("Es wurde nichts importiert."));
+            ASSERT_EQ(m.size(), 1) << ui.services.Log().join(u'\n').toStdString();
+            EXPECT_TRUE(m[0].contains(fehlt)) << m[0].toStdString();
+            EXPECT_EQ(Register(), nichts);
+        }
+        ZielVorbereiten();
+        const std::set<QString> leer = Register();
+        ui.services.ClearLog();
+        ui.services.ExpectFileDialog(kaputtDatei).ExpectMessage(QStringLiteral("Es wurde nichts importiert."), IDOK);
+        MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
+        EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Import Anlagegüter aus Veltara")));
+        const QStringList meldungen = ui.services.Log().filter(QStringLiteral("Es wurde nichts importiert."));
+        ASSERT_EQ(meldungen.size(), 1) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_TRUE(meldungen[0].contains(QStringLiteral("1,2x4.56"))) << meldungen[0].toStdString();
+        EXPECT_EQ(Register(), leer) << "neither the categories and groups before the bad value nor the assets";
+        EXPECT_FALSE(glbZFTImportLaeuft);
+        EXPECT_EQ(TransactionCount(), 0);
+
+        ui.services.ExpectFileDialog(zat);
+        MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
+        std::set<QString> zielRegister = Register();
+        EXPECT_EQ(zielRegister.erase(QStringLiteral("Anlage 0499/1/0 schon da konto= vorg=- haupt=- umgebucht=0 nummerDerKette=1")), 1u);
+        EXPECT_EQ(zielRegister, quellRegister);
+        // The file's order: C, B, A, D with its additional investments; the chain takes A's.
+        const std::map<QString, int32_t> erwartet {{QStringLiteral("0410/3/0"), 44}, {QStringLiteral("0420/3/0"), 44},
+                                                   {QStringLiteral("0430/3/0"), 44}, {QStringLiteral("0440/5/0"), 45},
+                                                   {QStringLiteral("0440/5/1"), 46}, {QStringLiteral("0440/5/2"), 47},
+                                                   {QStringLiteral("0499/1/0"), 41}};
+        EXPECT_EQ(Nummern(), erwartet);
+        EXPECT_TRUE(glbZATAnlagenImportiert);
+    });
 }
 
 // Two of three fiscal years with their movements go into client 8: it holds exactly those two
