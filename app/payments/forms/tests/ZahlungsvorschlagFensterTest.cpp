@@ -14,11 +14,16 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlSpender.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/utils/IniFiles.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QSplitter>
@@ -1948,12 +1953,7 @@ TEST_F(ZahlungsvorschlagFenster, ARunThatIsNoLongerAProposalShowsItsFilterPageIn
 TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoTheVoucherAndClosesTheList)
 {
     const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
-    const int32_t laufID = neuerLauf(fensterTag(3, 10));
-    hinzufuegen(laufID, r1);
-    TZahlungsverkehr zv;
-    ASSERT_TRUE(OPLiesID(zv, laufID));
-    zv.SStatus_Nr(zsErledigt);
-    gebucht([&] { zv.GetPB()->Update(); });
+    ausgegebenerLauf(r1);
     // The booking window's command, as the program's start installs it.
     const auto& verbuchen = BuchenDDialoge().ZahlungsvorschlagVerbuchen;
     ASSERT_TRUE(verbuchen);
@@ -1971,7 +1971,7 @@ TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoT
         taste(b->lvData, Qt::Key_Return);
     });
     QString externeUID = QStringLiteral("X-1");
-    verbuchen(false, nullptr, zahlungArt, fensterTag(3, 12), QStringLiteral("B77"), externeUID);
+    verbuchen(false, nullptr, zahlungArt, fensterTag(3, 12), QStringLiteral("B77"), externeUID, QString());
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(externeUID, QStringLiteral("X-1"));
     EXPECT_EQ(offenerBetrag(r1), Currency());
@@ -1983,6 +1983,43 @@ TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoT
         if (h.LQuelle() == QStringLiteral("Zahlungsverkehr"))
             belege << h.LBelegnummer().trimmed() + u' ' + h.LExterneUID().trimmed();
     EXPECT_EQ(belege, QStringList {QStringLiteral("B77 X-1")});
+}
+
+TEST_F(ZahlungsvorschlagFenster, APendingFileArchiveDocumentOfTheVoucherIsArchivedByThePostingAndComesBack)
+{
+    glbVOZeraMgr().SetAktiv(true);
+    const auto aus = qScopeGuard([] { glbVOZeraMgr().SetAktiv(false); });
+    QTemporaryDir ablage;
+    const QString pdf = datei(ablage, "zahlung.pdf", "%PDF-1.4 Zahlung");
+    const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
+    ausgegebenerLauf(r1);
+    const auto& verbuchen = BuchenDDialoge().ZahlungsvorschlagVerbuchen;
+    ASSERT_TRUE(verbuchen);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsvorschlagB"), [&](TFormBase* f) {
+        auto* b = static_cast<TfmZahlungsverkehrB*>(f);
+        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* p) {
+            taste(static_cast<TfmZVBuchungsDialog*>(p)->edBelegnummer, Qt::Key_F12);
+        });
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        taste(b->lvData, Qt::Key_Return);
+    });
+    QString externeUID = TVOZeraMgr::EBELEG;
+    verbuchen(false, nullptr, zahlungArt, fensterTag(3, 12), QStringLiteral("B78"), externeUID, pdf);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(offenerBetrag(r1), Currency());
+    // The booking window gets the archived document's id; its own file stays.
+    EXPECT_NE(externeUID, TVOZeraMgr::EBELEG);
+    auto rec = glbVOZeraMgr().CreateAndSearch(externeUID);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(int(rec->fRefCount), 1);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    QStringList belege;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LQuelle() == QStringLiteral("Zahlungsverkehr"))
+            belege << h.LExterneUID().trimmed();
+    EXPECT_EQ(belege, QStringList {externeUID});
 }
 
 TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOtherVendorsOut)
