@@ -214,17 +214,8 @@ TEST_F(ZahlZeileDetailFenster, CtrlTExportsTheItemsOfTheLineAndTheEditorsListsEx
 
 // The lists' column layouts as the user's profile keeps them: the profile store is the
 // program's, read at the log-in as the program does.
-class ZahlZeileDetailSpalten : public ZahlZeileDetailFenster {
+class ZahlZeileDetailSpalten : public qktest::MitGlobalerDatenbank<ZahlZeileDetailFenster> {
 protected:
-    // The user's profiles live in the program-global database.
-    static void SetUpTestSuite()
-    {
-        // The client template is compiled first: compiling clears every open dictionary.
-        qktest::MandantTestDb::Vorlage();
-        global = std::make_unique<qktest::GlobalDatabases>(true);
-    }
-    static void TearDownTestSuite() { global.reset(); }
-    static inline std::unique_ptr<qktest::GlobalDatabases> global;
     void SetUp() override
     {
         ZahlZeileDetailFenster::SetUp();

@@ -14,6 +14,7 @@
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "tests/MitGlobalerDatenbank.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"

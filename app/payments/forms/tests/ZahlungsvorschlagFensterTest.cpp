@@ -6,6 +6,7 @@
 
 #include "app/addresses/FKontoSucheB.h"
 
+#include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/payments/forms/FOPAuswahl.h"
@@ -19,6 +20,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/utils/IniFiles.h"
+#include "tests/AnlageGekauft.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -115,6 +117,63 @@ TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountT
     // A posted run is not paid twice.
     ui.services.ExpectMessage(QStringLiteral("Bereits gebucht???"), 1);
     taste(b->nbBezahlen, Qt::Key_Space);
+}
+
+class ZahlungsvorschlagFensterMitBenutzern : public qktest::MitGlobalerDatenbank<ZahlungsvorschlagFenster> { };
+
+TEST_F(ZahlungsvorschlagFensterMitBenutzern, ADiscountPaidOnAnInvoiceThatBoughtAnAssetOffersTheAssetsWindow)
+{
+    // The invoice of 100.00 at 2 % bought an asset with its expense side.
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    TOPHeader oh;
+    ASSERT_TRUE(lies(oh, id));
+    ASSERT_TRUE(oh.LEntstehung());
+    TBaseKontoBewegung lieferantKB;
+    ASSERT_TRUE(OPLiesID(lieferantKB, oh.LEntstehung()->fKontoBew_ID));
+    int32_t kauf = 0;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        if (kb.fJouHead_ID == lieferantKB.fJouHead_ID && int32_t(kb.fKonto_ID) == erloes)
+            kauf = kb.fID;
+    ASSERT_NE(kauf, 0);
+    TBaseKonto ek;
+    ASSERT_TRUE(OPLiesID(ek, erloes));
+    const qktest::TAnlageGekauft gekauft(lieferantKB.fJouHead_ID, kauf, ek.fSachkonto_ID, fensterTag(3, 1));
+
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    int32_t gezeigt = 0;
+    ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+        tippe(d->edBelegdatum, QStringLiteral("12.03.2024"));
+        tippe(d->edBelegnummer, QStringLiteral("ZV11"));
+        // After the posting the asset's window offers the value less the discount.
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [&](TFormBase* a) {
+            auto* w = qobject_cast<TfmAnlagegutBuchen*>(a);
+            ASSERT_NE(w, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("Soll der Anschaffungswert ersetzt werden?"), mrYes);
+            ui.services.ExpectMessage(QStringLiteral("Achtung! 2.000% Skonto wurden abgezogen"), mrOk);
+            QApplication::processEvents();
+            ASSERT_NE(w->AfaManager(), nullptr);
+            gezeigt = int32_t(w->AfaManager()->Anlagegut()->fID);
+            for (Qt::Key k : {Qt::Key_F12, Qt::Key_Escape}) {
+                QApplication::setActiveWindow(w);
+                w->lvVorschau->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                QTest::keyClick(w->lvVorschau, k);
+                QApplication::processEvents();
+            }
+        });
+        taste(d->edBelegnummer, Qt::Key_F12);
+    });
+    taste(b->nbBezahlen, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the asset's window was offered";
+    EXPECT_EQ(offenerBetrag(id), Currency());
+    EXPECT_EQ(gezeigt, gekauft.anlage);
+    EXPECT_EQ(gekauft.Anschaffungswert(), C("98"));
 }
 
 // The posting text the user wrote is kept in the profile for the next run; a stored text that
