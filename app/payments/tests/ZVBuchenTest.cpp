@@ -207,6 +207,49 @@ TEST_F(ZVBuchenTest, ADollarRunIsPaidAtTheRateOfTheDocumentDateToTheCent)
     EXPECT_EQ(status(laufID), zsGebucht);
 }
 
+TEST_F(ZVBuchenTest, ACheckRunPaysFromTheCheckClearingAccountWhenTheHouseBankHasOne)
+{
+    const int32_t verrechnungSach = sachkonto("2890");
+    const int32_t verrechnung = kontoVon(verrechnungSach);
+    struct Fall {
+        const char* was;
+        TZV_Zahlart art;
+        TLIZahlart opArt;
+        bool mitVerrechnung;
+        bool ueberVerrechnung;
+    };
+    const Fall faelle[] = {
+        {"a check run with a clearing account", zzInlandScheck, zlScheck, true, true},
+        {"a check run without one pays from the bank", zzInlandScheck, zlScheck, false, false},
+        {"a transfer run never takes the check clearing account", zzSEPAUeberw, zlUeberweisung, true, false},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        THausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, hausbank));
+        hb.fScheckverrech_ID = f.mitVerrechnung ? verrechnungSach : 0;
+        gebucht([&] { hb.GetPB()->Update(); });
+        const QByteArray nr = "S" + QByteArray::number(++n);
+        const int32_t id = rechnung(nr.constData(), "100", buchTag(3, 1));
+        {
+            TOPHeader o;
+            ASSERT_TRUE(lies(o, id));
+            o.SLI_Zahlart_Nr(f.opArt);
+            gebucht([&] { o.GetPB()->Update(); });
+        }
+        const int32_t laufID = neuerLauf(buchTag(3, 10), zvZahlung, f.art);
+        ASSERT_NE(hinzufuegen(laufID, id).detailID, 0);
+        const Currency bankVorher = saldo(bankKto), verrechnungVorher = saldo(verrechnung);
+        auto p = buchung(laufID);
+        EXPECT_EQ(p->Verbuchen(), 1);
+        EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+        EXPECT_EQ(saldo(verrechnung) - verrechnungVorher, f.ueberVerrechnung ? C("-100") : Currency());
+        EXPECT_EQ(saldo(bankKto) - bankVorher, f.ueberVerrechnung ? Currency() : C("-100"));
+        EXPECT_EQ(offenerBetrag(id), Currency());
+    }
+}
+
 TEST_F(ZVBuchenTest, AFailingWriteLeavesNoLineHalfPostedAndTheRunUnposted)
 {
     // The writes of one whole posting, counted.
