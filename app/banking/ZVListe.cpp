@@ -125,8 +125,9 @@ Currency bewegung(TZahlungsZeileDetail& d, int32_t bewegungID)
     return EB::AufCent(d.Multiplikator() == -1 ? c : Currency() - c);
 }
 
-// The external id of the voucher whose account movement made the open item; empty without one.
-QString entstehungsUID(int32_t opHeaderID)
+} // namespace
+
+QString EntstehungsUID(int32_t opHeaderID)
 {
     TOPHeader op;
     TOPBewegung* e = LiesID(op, opHeaderID) ? op.LEntstehung() : nullptr;
@@ -137,39 +138,58 @@ QString entstehungsUID(int32_t opHeaderID)
     return LiesID(kopf, kb.fJouHead_ID) ? kopf.LExterneUID().trimmed() : QString();
 }
 
+void ArchivVorladen(const std::set<QString>& ids)
+{
+    QStringList gruppe;
+    for (const QString& uid : ids) {
+        gruppe << uid;
+        if (gruppe.size() == kVorladenGruppe || uid == *ids.rbegin()) {
+            glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegeByExterneUIDIntoCache"), {gruppe.join(u',')});
+            gruppe.clear();
+        }
+    }
+}
+
+IGenericBeleg* ArchivBeleg(const QString& id)
+{
+    const QVariant v = glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUIDCached"), {id});
+    return reinterpret_cast<IGenericBeleg*>(quintptr(v.toULongLong()));
+}
+
+std::vector<TArchivBelegSeiten> ArchivSeiten(const QString& belegID)
+{
+    std::vector<TArchivBelegSeiten> liste;
+    IGenericBeleg* beleg = ArchivBeleg(belegID);
+    IGenericBelegSeiten* seiten = beleg ? beleg->GetSeitenIG() : nullptr;
+    for (int i = 0; seiten && i < seiten->GetCount(); ++i) {
+        IGenericBelegSeite* s = seiten->GetItem(i);
+        if (!s)
+            continue;
+        QByteArray png;
+        if (const QImage* bild = s->GetBild()) {
+            QBuffer puffer(&png);
+            puffer.open(QIODevice::WriteOnly);
+            bild->save(&puffer, "PNG");
+        }
+        liste.push_back({s->GetSeite(), beleg->GetSeitenAnzahl(), belegID, png});
+    }
+    return liste;
+}
+
+namespace {
+
 // The originating external id of each detail row, in the rows' order.
 std::vector<QString> entstehungsUIDs(const std::vector<QVariantList>& details)
 {
     std::vector<QString> uids;
     for (const QVariantList& r : details) {
         TZahlungsZeileDetail d;
-        uids.push_back(LiesID(d, r.value(0).toInt()) ? entstehungsUID(d.fOP_Header_ID) : QString());
+        uids.push_back(LiesID(d, r.value(0).toInt()) ? EntstehungsUID(d.fOP_Header_ID) : QString());
     }
     return uids;
 }
 
-// The archive's document for an id, kept in the archive's own cache; none when it has none.
-IGenericBeleg* archivBeleg(const QString& id)
-{
-    const QVariant v = glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUIDCached"), {id});
-    return reinterpret_cast<IGenericBeleg*>(quintptr(v.toULongLong()));
-}
 
-// Binds a pipeline to the list a source gives (none: no rows), each field read from its element.
-template <class Quelle, class Wert>
-void listeBinden(TObjectPipeline& p, const QStringList& felder, Quelle quelle, Wert wert)
-{
-    p.Bind(felder, [quelle] {
-        const auto* l = quelle();
-        return l ? int(l->size()) : 0;
-    },
-           [quelle, wert](int rec, const QString& f) -> QVariant {
-               const auto* l = quelle();
-               if (!l || rec < 0 || rec >= int(l->size()))
-                   return {};
-               return wert((*l)[size_t(rec)], f);
-           });
-}
 
 // Binds the pipelines of a manager to the current list data: each lists what belongs to the row
 // its master is on.
@@ -281,7 +301,7 @@ bool binden(TPipelineMgr& m)
         gebunden = true;
     }
     if (belege) {
-        listeBinden(*belege, BelegFelder(), belegeDerZeile, [](const TZVZDetailBelegArchivData& b, const QString& f) -> QVariant {
+        ListeBinden(*belege, BelegFelder(), belegeDerZeile, [](const TZVZDetailBelegArchivData& b, const QString& f) -> QVariant {
             if (f.compare(QLatin1String("BelegID"), Qt::CaseInsensitive) == 0)
                 return b.BelegID;
             if (f.compare(QLatin1String("Seiten"), Qt::CaseInsensitive) == 0)
@@ -291,7 +311,7 @@ bool binden(TPipelineMgr& m)
         gebunden = true;
     }
     if (seiten) {
-        listeBinden(*seiten, SeitenFelder(), seitenDesBelegs, [](const TArchivBelegSeiten& s, const QString& f) {
+        ListeBinden(*seiten, SeitenFelder(), seitenDesBelegs, [](const TArchivBelegSeiten& s, const QString& f) {
             const QVariantList werte = {s.Seite, s.Seiten, s.BelegID, s.Picture};
             return werte.value(int(SeitenFelder().indexOf(f)));
         });
@@ -552,19 +572,12 @@ const std::vector<TZVZDetailBelegArchivData>* ArchivBelegeLaden(TListenDaten& da
         return &cache.FArchivDataListe;
     cache.Geladen = true;
     // One call to the archive for a group of ids, then each document from its cache.
-    QStringList gruppe;
-    for (const QString& uid : cache.FBAUsedBarcodes) {
-        gruppe << uid;
-        if (gruppe.size() == kVorladenGruppe || uid == *cache.FBAUsedBarcodes.rbegin()) {
-            glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegeByExterneUIDIntoCache"), {gruppe.join(u',')});
-            gruppe.clear();
-        }
-    }
+    ArchivVorladen(cache.FBAUsedBarcodes);
     std::set<QString> genommen;
     for (size_t i = 0; i < details.size(); ++i) {
         if (uids[i].isEmpty() || !genommen.insert(uids[i]).second)
             continue;
-        IGenericBeleg* beleg = archivBeleg(uids[i]);
+        IGenericBeleg* beleg = ArchivBeleg(uids[i]);
         cache.FArchivDataListe.push_back({details[i], uids[i], beleg ? beleg->GetSeitenAnzahl() : 0});
     }
     return &cache.FArchivDataListe;
@@ -572,21 +585,7 @@ const std::vector<TZVZDetailBelegArchivData>* ArchivBelegeLaden(TListenDaten& da
 
 const std::vector<TArchivBelegSeiten>& ArchivBelegSeitenLaden(TListenDaten& daten, const QString& belegID)
 {
-    daten.BASDataList.clear();
-    IGenericBeleg* beleg = archivBeleg(belegID);
-    IGenericBelegSeiten* seiten = beleg ? beleg->GetSeitenIG() : nullptr;
-    for (int i = 0; seiten && i < seiten->GetCount(); ++i) {
-        IGenericBelegSeite* s = seiten->GetItem(i);
-        if (!s)
-            continue;
-        QByteArray png;
-        if (const QImage* bild = s->GetBild()) {
-            QBuffer puffer(&png);
-            puffer.open(QIODevice::WriteOnly);
-            bild->save(&puffer, "PNG");
-        }
-        daten.BASDataList.push_back({s->GetSeite(), beleg->GetSeitenAnzahl(), belegID, png});
-    }
+    daten.BASDataList = ArchivSeiten(belegID);
     return daten.BASDataList;
 }
 

@@ -5,6 +5,8 @@
 // "ZahlungsZeileDetail" and "Statisch" while the list data are current; the archive documents of
 // each line's open items through "ZahlungsverkehrZeile_BA", "ArchivBelege" and "ArchivBelegSeiten".
 
+#include "report/ReportPipeline.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -16,6 +18,7 @@
 #include <set>
 #include <vector>
 
+class IGenericBeleg;
 class QObject;
 class TObject;
 class TPipelineMgr;
@@ -157,6 +160,31 @@ const std::vector<TArchivBelegSeiten>& ArchivBelegSeitenLaden(TListenDaten& date
 
 // The archive ids are preloaded in groups of this many.
 inline constexpr int kVorladenGruppe = 19;
+
+// The external id of the voucher whose account movement made the open item; empty without one.
+QString EntstehungsUID(int32_t opHeaderID);
+// The archive's cache loaded with the ids, one call per group.
+void ArchivVorladen(const std::set<QString>& ids);
+// The archive's document for an id, kept in the archive's own cache; none when it has none.
+IGenericBeleg* ArchivBeleg(const QString& id);
+// The pages of one archive document, in order.
+std::vector<TArchivBelegSeiten> ArchivSeiten(const QString& belegID);
+
+// Binds a pipeline to the list a source gives (none: no rows), each field read from its element.
+template <class Quelle, class Wert>
+void ListeBinden(TObjectPipeline& p, const QStringList& felder, Quelle quelle, Wert wert)
+{
+    p.Bind(felder, [quelle] {
+        const auto* l = quelle();
+        return l ? int(l->size()) : 0;
+    },
+           [quelle, wert](int rec, const QString& f) -> QVariant {
+               const auto* l = quelle();
+               if (!l || rec < 0 || rec >= int(l->size()))
+                   return {};
+               return wert((*l)[size_t(rec)], f);
+           });
+}
 
 // A new manager "OPListe" with the run list's pipelines, bound to the current list data.
 std::unique_ptr<TPipelineMgr> ErzeugePipelines(QObject* owner);

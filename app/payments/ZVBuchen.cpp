@@ -20,6 +20,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include "base/forms/UiServices.h"
@@ -27,6 +28,10 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSTypes.h"
+#include "base/utils/DivUtils.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 namespace {
 
@@ -70,6 +75,35 @@ bool zvbMitSachkontoOP(int32_t kopfID)
             return true;
     }
     return false;
+}
+
+// A client whose book and second currency are both of the euro area pays a proposal in another
+// currency at the rate of the document date: its buying rate for collections, else its selling
+// rate. False when the movement keeps its amount.
+bool zvbNeuBewertet(TBaseOPBewegung& mv, bool einzug, TDateTime datum, TbetragRec& neu)
+{
+    const TWaehrungDaten* pri = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    if (!pri || !sek || !pri->EU_Waehrung || !sek->EU_Waehrung)
+        return false;
+    neu = *TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+    const TWaehrungDaten* w = neu.InternFWaehrung();
+    if (!w || w->ID == 0 || w->EU_Waehrung)
+        return false;
+    const auto umrechnen = [&](const TWaehrungDaten* ziel) {
+        const Currency f = neu.InternBetragF();
+        return RoundExtC(einzug ? WaehrungUmrechnenAnkauf(f, w, ziel, datum) : WaehrungUmrechnenVerkauf(f, w, ziel, datum), 2);
+    };
+    neu.SetInternBetragPri(umrechnen(pri));
+    neu.SetInternBetragEuro(umrechnen(sek));
+    return true;
+}
+
+// A movement of a detail that posting the line still settles.
+bool zvbNochZuBuchen(TBaseOPBewegung& mv)
+{
+    const TZahlungstatus s = mv.fZahlungsstatus_ID == -1 ? zsVorschlag : mv.LZahlungsstatus_Nr();
+    return s != zsGebucht && s != zsInaktiv;
 }
 
 } // namespace
@@ -121,16 +155,34 @@ QString TZVBuchung::VorlageFuerLauf(const QString& vorlage, TZahlungsverkehr& la
 TZVBuchung::TSummen TZVBuchung::Summen()
 {
     TSummen s;
+    const bool einzug = fLauf->LZahlungsverkehrModus_Nr() == zvEinziehung;
     TZahlungsverkehrZeile z;
     z.SetKeyRZahlungsverkehr(fLauf->fID);
     for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next()) {
         z.FreeCache();
         const auto inl = [](TbetragRec* b) { return b ? b->LBetragInland() : Currency(); };
-        s.gesamtBetrag -= inl(z.LSummeBetragRec());
-        s.gesamtSkonto -= inl(z.LSummeSkontoRec());
+        // What posting would revalue, only computed: showing writes nothing.
+        Currency neuBetrag, neuSkonto;
+        for (int32_t did : ZVLauf::DetailIDs(z.fID)) {
+            TZahlungsZeileDetail d;
+            if (!OPLiesID(d, did))
+                continue;
+            const auto differenz = [&](int32_t mvID) {
+                TBaseOPBewegung mv;
+                TbetragRec neu;
+                if (mvID == 0 || !OPLiesID(mv, mvID) || !zvbNochZuBuchen(mv) || !zvbNeuBewertet(mv, einzug, Belegdatum, neu))
+                    return Currency();
+                const auto alt = TbetragRec::CreateFromRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                return (neu.LBetragInland() - alt->LBetragInland()) * d.Multiplikator();
+            };
+            neuBetrag += differenz(d.fOP_Bewegung_ID);
+            neuSkonto += differenz(d.fOP_Bew_Skonto_ID);
+        }
+        s.gesamtBetrag -= inl(z.LSummeBetragRec()) + neuBetrag;
+        s.gesamtSkonto -= inl(z.LSummeSkontoRec()) + neuSkonto;
         if ((z.fStatus_ID == -1 || z.LStatus_Nr() == zsVorschlag) && PasstZuSEPAFilter(z)) {
-            s.buchBetrag -= inl(z.LSummeBuchBetragRec());
-            s.buchSkonto -= inl(z.LSummeBuchSkontoRec());
+            s.buchBetrag -= inl(z.LSummeBuchBetragRec()) + neuBetrag;
+            s.buchSkonto -= inl(z.LSummeBuchSkontoRec()) + neuSkonto;
         }
     }
     return s;
@@ -153,6 +205,22 @@ void TZVBuchung::Pruefen()
                              + zvbDatumText(bezug) + QStringLiteral(")!\r\nSoll der Zahlungsvorschlag trotzdem verbucht werden?");
         if (UiServices().MessageDlg(text, mtConfirmation, mbYesNo, 0) != mrYes)
             throw ESilentRIViolation(QStringLiteral("Abbruch durch Benutzer!"));
+    }
+    // Every voucher of the run refers to the one archive document.
+    const QString uid = ExterneUID.trimmed();
+    if (glbBelegArchivAktiv && !uid.isEmpty()) {
+        const auto abbruch = [](const QString& text) {
+            UiServices().MessageDlg(text, mtError, mbOKOnly, 0);
+            throw ESilentRIViolation(text);
+        };
+        if (!ba.fBelegarchBelMultiUse)
+            abbruch(QStringLiteral("Für Buchungen mit einem Beleg im VELTARA Belegarchiv,\r\nmüssen für die Belegart 'Mehrfachbuchung' erlaubt sein!"));
+        const QVariant v = glbActionMgr() ? glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegByExterneUID"), {uid}) : QVariant();
+        auto* beleg = reinterpret_cast<IGenericBeleg*>(quintptr(v.toULongLong()));
+        if (!beleg)
+            abbruch(QStringLiteral("Keinen Beleg mit dem Barcode \"") + uid + QStringLiteral("\" gefunden."));
+        if (!beleg->GetzuordenbarMehrfachbuchung())
+            abbruch(QStringLiteral("Der Beleg mit dem Barcode \"") + uid + QStringLiteral("\" kann nicht in einer Mehrfachbuchung verwendet werden."));
     }
 }
 
@@ -237,9 +305,26 @@ int32_t zvbFinanzamtKonto(TKonto& konto, int32_t art)
 
 } // namespace
 
+QString TZVBuchung::vozeraKopie()
+{
+    if (!fVOZeraKopie) {
+        const QFileInfo quelle(VOZeraFileName);
+        if (VOZeraFileName.isEmpty() || !quelle.isFile())
+            throw Exception(QStringLiteral("Datei ") + VOZeraFileName + QStringLiteral(" existiert nicht!"));
+        auto ordner = std::make_unique<QTemporaryDir>();
+        const QString ziel = ordner->filePath(quelle.fileName());
+        if (!ordner->isValid() || !QFile::copy(VOZeraFileName, ziel))
+            throw Exception(QStringLiteral("Fehler beim kopieren der Datei ") + VOZeraFileName + QStringLiteral("!"));
+        fVOZeraKopie = std::move(ordner);
+        fVOZeraKopieDatei = ziel;
+    }
+    return fVOZeraKopieDatei;
+}
+
 int32_t TZVBuchung::zeileBuchen(int32_t zeileID)
 {
     int32_t kopfID = 0;
+    QString neueUID;
     RunInTransaction([&] {
         TZahlungsverkehrZeile zeile;
         if (!OPLiesID(zeile, zeileID))
@@ -265,20 +350,59 @@ int32_t TZVBuchung::zeileBuchen(int32_t zeileID)
         kopf->SExterneUID(ExterneUID);
         kopf->SBelegdatum(Belegdatum);
         kopf->SJournalart_Nr(jaFibu);
+        // The file-system archive counts every voucher that refers to a document; the pending
+        // one is archived with the first voucher, inside its transaction.
+        const QString uid = ExterneUID.trimmed();
+        if (glbVOZeraMgr().Aktiv() && !uid.isEmpty()) {
+            if (uid.compare(TVOZeraMgr::EBELEG, Qt::CaseInsensitive) == 0) {
+                TBaseBelegart ba;
+                TVOZeraMgrFileHLP hlp(glbVOZeraMgr());
+                hlp.TakeAsTMP(vozeraKopie());
+                hlp.AddTmpToVOZera(OPLiesID(ba, Belegart_ID) ? ba.LBezeichnung().trimmed() : QString(), Belegdatum);
+                neueUID = hlp.CurrExtUIDNr;
+                kopf->SExterneUID(neueUID);
+            } else {
+                glbVOZeraMgr().IncRef(uid, 1);
+            }
+        }
         kopf->GetPB()->Insert();
 
         QString text = VorlageFuerLauf(Vorlage, *fLauf);
         text.replace(QStringLiteral("%Pers_Ktonr%"), konto.LKtonr().trimmed());
         text.replace(QStringLiteral("%Pers_Name%"), konto.LKurztext().trimmed());
 
+        // A proposal in a currency outside the euro area is paid at the document date's rate;
+        // revalued here, inside the voucher's transaction, so that nothing changes unless it posts.
+        for (int32_t did : ZVLauf::DetailIDs(zeile.fID)) {
+            TZahlungsZeileDetail d;
+            if (!OPLiesID(d, did))
+                continue;
+            for (int32_t mvID : {int32_t(d.fOP_Bewegung_ID), int32_t(d.fOP_Bew_Skonto_ID)}) {
+                TOPBewegung mv;
+                TbetragRec neu;
+                if (mvID == 0 || !OPLiesID(mv, mvID) || !zvbNochZuBuchen(mv) || !zvbNeuBewertet(mv, modus == zvEinziehung, Belegdatum, neu))
+                    continue;
+                neu.SaveToRecord(mv, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                mv.GetPB()->Update();
+            }
+        }
         // The amount still to post, turned for the common case (a vendor paid, a customer collected).
         zeile.FreeCache();
         TbetragRec betrag = zvbLeererBetrag();
         if (TbetragRec* b = zeile.LSummeBuchBetragRec())
             betrag.Assign(*b);
+        // Movements written without a currency count in the book currency.
+        if (!betrag.InternFWaehrung() || betrag.InternFWaehrung()->ID == 0)
+            betrag.SWaehrungPrimaer(nullptr);
         if (!zvbUmgekehrt(art, modus))
             betrag.Multiplikation(-1, false);
         betrag.SetAutoEuro_Nr(aeNicht);
+        // An amount of the euro area takes its other parts from its own amount at the document date.
+        if (const TWaehrungDaten* w = betrag.LWaehrungPrimaer(); w && w->EU_Waehrung) {
+            const TWaehrungDaten eigene = *w;
+            double kurs = 0;
+            betrag.SchreibeBetraege(&eigene, nullptr, betrag.LBetragPrimaer(), Currency(), kurs, true, Belegdatum);
+        }
         TbetragRec rest(betrag);
 
         const bool finanzamt = zeile.fFinazamtszahlung != 0;
@@ -288,7 +412,9 @@ int32_t TZVBuchung::zeileBuchen(int32_t zeileID)
         personal->SBetragstyp_Nr(btNetto);
         personal->SWaehrung_Auto_Nr(aeNicht);
         betrag.SaveToRecord(*personal, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
-        TbetragRec null = zvbLeererBetrag();
+        // No tax, in the amount's own currency (the same currency field holds both).
+        TbetragRec null(betrag);
+        null.SetZero();
         null.SaveToRecord(*personal, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
 
         const TZV_Zahlart zahlart = fLauf->LZV_Zahlart_Nr();
@@ -415,7 +541,7 @@ int32_t TZVBuchung::zeileBuchen(int32_t zeileID)
                 e->SSkontoBetrag(&sb);
                 e->SSkontoOPAlt(&skontoMv);
             }
-            e->SInZahlungsvorschlagOhneUmrechnung(true);
+            e->SInZahlungsvorschlag(true);
             opz.ErstelleBuchungen(true, false);
             letzteGegenbuchung = opz.LLetzteGegenbuchung_ID();
             for (int32_t mid : {int32_t(d.fOP_Bewegung_ID), mitSkonto ? int32_t(d.fOP_Bew_Skonto_ID) : 0}) {
@@ -442,6 +568,9 @@ int32_t TZVBuchung::zeileBuchen(int32_t zeileID)
             glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf->fID), 2, QString(), true});
         kopfID = kopf->fID;
     });
+    // Committed: the later vouchers of the run refer to the archived document.
+    if (!neueUID.isEmpty())
+        ExterneUID = neueUID;
     return kopfID;
 }
 

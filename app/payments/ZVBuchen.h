@@ -9,6 +9,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +28,11 @@ public:
     int32_t Belegart_ID = 0;
     TDateTime Belegdatum;
     QString Belegnummer;
+    // The voucher's external document id; "EBELEG" with the file-system archive active: the file
+    // VOZeraFileName is archived with the first voucher and every voucher of the run takes the
+    // id it gets (read back by the opener).
     QString ExterneUID;
+    QString VOZeraFileName;
     bool AutoModus = false;
     // Only lines whose key occurs in it are posted (empty: all).
     QString ZVSEPAFilter;
@@ -70,8 +75,12 @@ private:
     bool sachkontoOPAusgleich(int32_t kopfID, QString& fehler);
     void belegZuruecknehmen(int32_t kopfID, int32_t zeileID);
     std::unique_ptr<TZahlungsverkehr> fLauf;
+    // The copy of the pending document the posting archives (the opener's file stays its own).
+    QString vozeraKopie();
     std::vector<std::unique_ptr<TJournalHeader>> fJHList;
     QStringList fFehler;
+    std::unique_ptr<QTemporaryDir> fVOZeraKopie;
+    QString fVOZeraKopieDatei;
 };
 
 namespace ZVBuchen {

@@ -714,8 +714,9 @@ void Installieren()
     Zahlungsverkehr::Installieren();
     // The booking window pays a payment or collection run into the voucher being entered.
     BuchenDDialoge().ZahlungsvorschlagVerbuchen = [](bool einzug, QWidget* unter, int32_t belegartID, TDateTime belegdatum,
-                                                     const QString& belegnummer, QString& externeUID) {
-        Zahlungsverkehr::ImBuchungsmodusVerbuchen(einzug ? zvEinziehung : zvZahlung, unter, belegartID, belegdatum, belegnummer, externeUID);
+                                                     const QString& belegnummer, QString& externeUID, const QString& belegDatei) {
+        Zahlungsverkehr::ImBuchungsmodusVerbuchen(einzug ? zvEinziehung : zvZahlung, unter, belegartID, belegdatum, belegnummer, externeUID,
+                                                  belegDatei);
     };
     // The dunning letters as PDF; a final print applies the run's levels.
     MahnDruck::Installieren();

@@ -129,10 +129,10 @@ struct TBuchenDDialoge {
     std::function<bool()> WarnungenAlsDialog;
     // The payment (einzug false) or collection proposals in booking mode, placed at the control
     // unter: the run paid there is posted with the voucher's document type, date and number;
-    // externeUID (in and out) is the voucher's external document number. Unset, the command is
-    // not available.
+    // externeUID (in and out) is the voucher's external document number, belegDatei the
+    // document pending for it in the file-system archive. Unset, the command is not available.
     std::function<void(bool einzug, QWidget* unter, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
-                       QString& externeUID)>
+                       QString& externeUID, const QString& belegDatei)>
         ZahlungsvorschlagVerbuchen;
 };
 TBuchenDDialoge& BuchenDDialoge();

@@ -19,6 +19,7 @@
 #include "datamodel/services/PropCollector.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include "plugins/actions/ActionMgr.h"
 
@@ -122,8 +123,12 @@ void TfmBuchenD::miZahlungsVorschlagClick(QAction* befehl)
     }
     const QDate datum = BelegDatum();
     QString externeUID = edExtBelegnummer->text().trimmed();
+    // A document picked for the voucher but not archived yet goes with the run's vouchers.
+    const bool wartet = fVOZeraHLP && externeUID.compare(TVOZeraMgr::EBELEG, Qt::CaseInsensitive) == 0
+                        && externeUID.compare(fVOZeraHLP->CurrExtUIDNr, Qt::CaseInsensitive) == 0;
     verbuchen(befehl == miEinziehungsVorschlag, QApplication::focusWidget(), fBelegart ? int32_t(fBelegart->fID) : 0,
-              datum.isValid() ? TDateTime::FromDate(datum) : TDateTime(), edBelegnummer->text().trimmed(), externeUID);
+              datum.isValid() ? TDateTime::FromDate(datum) : TDateTime(), edBelegnummer->text().trimmed(), externeUID,
+              wartet ? fVOZeraHLP->CurrTmpFile : QString());
     // The posting may have given the voucher its archive document.
     edExtBelegnummer->setText(externeUID);
     UpdateListView(true, 0);

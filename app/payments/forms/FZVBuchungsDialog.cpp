@@ -1,5 +1,6 @@
 #include "app/payments/forms/FZVBuchungsDialog.h"
 
+#include "app/booking/dialog/FBuchenD.h"
 #include "app/payments/ZVBuchen.h"
 #include "app/payments/forms/FSEPAEinzieherSelect.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -271,6 +272,9 @@ void TfmZVBuchungsDialog::nbStartClick()
         nbOK->setEnabled(true);
         throw;
     }
+    // A discount on an invoice of a fixed asset reduces its acquisition value.
+    for (const auto& kopf : fBuchung->JHList())
+        TfmBuchenD::SkontoVonAnlagegueternSuchen(*kopf);
     // A text of the user's own is kept for the next run of the kind.
     if (!defaultText)
         vorlageSpeichern();
@@ -279,11 +283,13 @@ void TfmZVBuchungsDialog::nbStartClick()
 
 namespace Zahlungsverkehr {
 
-bool RunBuchen(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer, QString* externeUID)
+bool RunBuchen(int32_t laufID, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer, QString* externeUID,
+               const QString& belegDatei)
 {
     std::unique_ptr<TfmZVBuchungsDialog> f(TFormBase::CreateForm<TfmZVBuchungsDialog>());
     f->Setzen(laufID, belegartID, belegdatum != TDateTime() ? belegdatum : TDateTime::Today(), belegnummer,
               externeUID ? *externeUID : QString());
+    f->Buchung()->VOZeraFileName = belegDatei;
     // The groups of the lines still to post; with two or more the user chooses those to post.
     std::unique_ptr<TfmSEPAEinzieherSelect> wahl(TFormBaseDetail::CreateForParent<TfmSEPAEinzieherSelect>(nullptr, nullptr));
     TZahlungsverkehrZeile z;

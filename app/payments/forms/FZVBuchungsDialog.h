@@ -48,7 +48,8 @@ private:
 namespace Zahlungsverkehr {
 // Shows the posting dialog of the run modally, with the voucher's document type, date and
 // number when given (else the house bank's type and today); true when it posted. externeUID:
-// the voucher's external document number, given back as the posting left it.
+// the voucher's external document number, given back as the posting left it; belegDatei: the
+// document pending for it in the file-system archive.
 bool RunBuchen(int32_t laufID, int32_t belegartID = 0, TDateTime belegdatum = TDateTime(), const QString& belegnummer = QString(),
-               QString* externeUID = nullptr);
+               QString* externeUID = nullptr, const QString& belegDatei = QString());
 } // namespace Zahlungsverkehr

@@ -1,5 +1,6 @@
 #include "app/payments/forms/FZahlZeileDetail.h"
 
+#include "app/booking/FJournalSucheD.h"
 #include "app/payments/ZVBelegFreigabe.h"
 #include "app/payments/ZVZeileDetail.h"
 #include "app/payments/ZVZeilen.h"
@@ -20,6 +21,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include "base/controls/ListenSpalten.h"
@@ -31,6 +33,7 @@
 #include "base/records/SSTypes.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
@@ -42,6 +45,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -50,6 +54,34 @@
 namespace {
 
 enum TDetailSpalte { spBelegart, spOP, spDatum, spRechnung, spBetrag, spSkonto, spStatus };
+
+// A press on a row's archive mark at the start of the "Belegart" column shows its document.
+class TZahlDetailArchivKlick : public QObject {
+public:
+    TZahlDetailArchivKlick(QTreeWidget* lv, TfmZahlZeileDetail* form) : QObject(lv), fLv(lv), fForm(form) { }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        QTreeWidgetItem* item = me->button() == Qt::LeftButton ? fLv->itemAt(me->position().toPoint()) : nullptr;
+        if (!item || item->icon(spBelegart).isNull())
+            return false;
+        const int links = fLv->header()->sectionViewportPosition(spBelegart);
+        const int breite = std::min(fLv->style()->pixelMetric(QStyle::PM_SmallIconSize) + 8, fLv->columnWidth(spBelegart));
+        if (me->position().x() < links || me->position().x() >= links + breite)
+            return false;
+        TApplication::Instance().Guard(fLv, [this, item] {
+            fLv->setCurrentItem(item);
+            fForm->BelegSymbolGedrueckt();
+        });
+        return true;
+    }
+
+private:
+    QTreeWidget* fLv;
+    TfmZahlZeileDetail* fForm;
+};
 
 QString zzdDatum(TDateTime d)
 {
@@ -89,6 +121,7 @@ TfmZahlZeileDetail::TfmZahlZeileDetail(QWidget* owner) : TFormBase(owner)
     lvDetail->setObjectName(QStringLiteral("lvDetail"));
     lvDetail->setRootIsDecorated(false);
     lvDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvDetail->viewport()->installEventFilter(new TZahlDetailArchivKlick(lvDetail, this));
     lvDetail->setHeaderLabels({QStringLiteral("Belegart"), QStringLiteral("OP"), QStringLiteral("Datum"), QStringLiteral("Rechnung"),
                                QStringLiteral("Betrag"), QStringLiteral("Skonto"), QStringLiteral("Status")});
     int spalte = 0;
@@ -388,6 +421,9 @@ void TfmZahlZeileDetail::listeFuellen()
             it->setToolTip(spOP, uid);
             if (glbBelegArchivAktiv)
                 it->setForeground(spOP, QColor(0, 0, 255));
+            // The archive mark: one for a document the user may see, one for another user's.
+            if (glbBelegArchivAktiv || glbVOZeraMgr().Aktiv())
+                it->setIcon(spBelegart, BelegarchivIcon(ZVLauf::DarfBelegSehen(jh)));
         }
         QString info;
         // Red: the vendor's payment release for this item is missing or has run out.
@@ -597,6 +633,30 @@ void TfmZahlZeileDetail::BelegAnzeigen()
     TOPHeader op;
     if (OPLiesID(d, gewaehlt()) && OPLiesID(op, d.fOP_Header_ID))
         ZVLauf::BelegAnzeigen(op);
+}
+
+void TfmZahlZeileDetail::BelegSymbolGedrueckt()
+{
+    TZahlungsZeileDetail d;
+    TOPHeader op;
+    TBaseJournalHeader jh;
+    if (!OPLiesID(d, gewaehlt()) || !OPLiesID(op, d.fOP_Header_ID) || !ZVLauf::UrsprungsJournal(op, jh))
+        return;
+    const QString uid = jh.LExterneUID().trimmed();
+    if (uid.isEmpty())
+        return;
+    if (!ZVLauf::DarfBelegSehen(jh)) {
+        UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // The file-system archive shows its own copy; the document archive its document.
+    if (!glbBelegArchivAktiv && glbVOZeraMgr().Aktiv()) {
+        TVOZeraMgrFileHLP hlp(glbVOZeraMgr());
+        hlp.ShowBeleg(uid, true);
+        return;
+    }
+    ZVLauf::BelegAnzeigen(op);
 }
 
 void TfmZahlZeileDetail::FormCloseQuery(bool& canClose)

@@ -46,6 +46,8 @@ public:
     void Verschieben(int32_t nummer);
     void Abziehen15();
     void BelegAnzeigen();
+    // A press on the archive mark of the selected row: its document, or why the user may not see it.
+    void BelegSymbolGedrueckt();
     // The entries' state for the selected item (also built when the menu opens).
     void MenueAktualisieren();
     void DetailsAktualisieren();

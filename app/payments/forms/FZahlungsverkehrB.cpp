@@ -637,7 +637,7 @@ void TfmZahlungsverkehrB::DoBezahlen()
         throw Exception(QStringLiteral("Bereits gebucht???"));
     if (FBuchungsModus) {
         // Posted into the booking window's voucher; the list has done its part.
-        Zahlungsverkehr::RunBuchen(id, Beleg.belegartID, Beleg.belegdatum, Beleg.belegnummer, &Beleg.externeUID);
+        Zahlungsverkehr::RunBuchen(id, Beleg.belegartID, Beleg.belegdatum, Beleg.belegnummer, &Beleg.externeUID, Beleg.belegDatei);
         SetModalResult(mrOk);
         return;
     }
@@ -849,13 +849,13 @@ void CheckHausbankExistiert()
 }
 
 void ImBuchungsmodusVerbuchen(TZVModus modus, QWidget* unter, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
-                              QString& externeUID)
+                              QString& externeUID, const QString& belegDatei)
 {
     std::unique_ptr<TfmZahlungsverkehrB> b(modus == zvEinziehung ? static_cast<TfmZahlungsverkehrB*>(TFormBase::CreateForm<TfmEinziehungsvorschlagB>())
                                                                  : TFormBase::CreateForm<TfmZahlungsvorschlagB>());
     b->SBuchungsModus(true);
     b->SKeyNr(1);
-    b->Beleg = {belegartID, belegdatum, belegnummer, externeUID};
+    b->Beleg = {belegartID, belegdatum, belegnummer, externeUID, belegDatei};
     if (unter)
         b->move(unter->mapToGlobal(QPoint(0, unter->height())));
     b->ShowModal();

@@ -53,6 +53,8 @@ public:
         int32_t belegartID = 0;
         TDateTime belegdatum;
         QString belegnummer, externeUID;
+        // The document pending in the file-system archive for external id "EBELEG".
+        QString belegDatei;
     };
     TBuchungsBeleg Beleg;
     // The order of the list: 1 "Vorschläge" (status, then newest first), 2 "Vorschläge nach
@@ -146,8 +148,9 @@ void CheckHausbankExistiert();
 // The payment or collection proposals opened from the booking window, modal below the control
 // unter, the issued runs first: "&Bezahlen" (Enter, double click) posts the current run into
 // the voucher (its external document number in and out) and closes the list.
+// With the file-system archive, belegDatei is the document pending for the voucher.
 void ImBuchungsmodusVerbuchen(TZVModus modus, QWidget* unter, int32_t belegartID, TDateTime belegdatum, const QString& belegnummer,
-                              QString& externeUID);
+                              QString& externeUID, const QString& belegDatei = QString());
 // The list of the mode as a child window (brought to the front when open already).
 TfmZahlungsverkehrB* BrowseOeffnen(TZVModus modus);
 // The open list of the mode, if any, switched to all runs ("Alle") and positioned on the run.

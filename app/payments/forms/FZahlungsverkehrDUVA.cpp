@@ -25,6 +25,7 @@
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSTypes.h"
+#include "base/utils/DivUtils.h"
 #include "base/values/SysFormat.h"
 
 #include <QtWidgets/QPushButton>
@@ -136,15 +137,20 @@ void TfmZahlungsverkehrD::UVAZahlungErstellen(TUVA& uva)
     rechnung.BerechneUVA();
     d.BerechneSelbstbemessung(true);
     std::optional<TWaehrungDaten> zielWaehrung = TMandantInlandDatenbank::Waehrung(waehrungID);
-    TbetragRec betrag(d.Waehrung(), Currency(), Currency(), Currency(), aeNicht);
+    TbetragRec summe(d.Waehrung(), Currency(), Currency(), Currency(), aeNicht);
     if (d.Summe())
-        betrag.Addition(d.Summe());
+        summe.Addition(d.Summe());
     if (d.SelbstBemessungSumme())
-        betrag.Addition(d.SelbstBemessungSumme());
-    betrag.AddToWEH(-d.FAGuthaben, d.Waehrung());
-    betrag.Multiplikation(-1, false);
-    if (zielWaehrung)
-        betrag.Umrechnen(&*zielWaehrung);
+        summe.Addition(d.SelbstBemessungSumme());
+    // The return counts in its own currency (the credit too); the payment takes that amount
+    // in the currency paid, all its parts at the rate of the movement's document date.
+    Currency zuZahlen = summe.CurrencyFromWEH(d.Waehrung()) - d.FAGuthaben;
+    const TWaehrungDaten* zahlIn = zielWaehrung ? &*zielWaehrung : d.Waehrung();
+    if (zahlIn && d.Waehrung() && zahlIn->ID != d.Waehrung()->ID)
+        zuZahlen = RoundExtC(WaehrungUmrechnenAnkauf(zuZahlen, d.Waehrung(), zahlIn, belegDatum), 2);
+    TbetragRec betrag(zahlIn, Currency(), Currency(), Currency(), aeNicht);
+    double kurs = 0;
+    betrag.SchreibeBetraege(zahlIn, nullptr, -zuZahlen, Currency(), kurs, true, belegDatum);
     const Currency pri = betrag.InternBetragPri();
     if (pri == Currency())
         throw EValidationViolation(QStringLiteral("Der Betrag ist 0,00 und kann nicht überwiesen werden!"));

@@ -19,7 +19,9 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlZahlung.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/actions/ActionMgr.h"
 #include "report/ReportPipeline.h"
 
 #include "base/forms/Application.h"
@@ -28,11 +30,14 @@
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -99,7 +104,8 @@ const QStringList kOptionenFelder = {QStringLiteral("co.MitBriefkopf"),     QStr
                                      QStringLiteral("co.Sprache_Sprache"),  QStringLiteral("co.Mahnstufe"),
                                      QStringLiteral("co.Mahnbetrag"),       QStringLiteral("co.MitNichtGemahnteOP"),
                                      QStringLiteral("co.MitZahlscheintext"), QStringLiteral("co.MitArchivBeleg"),
-                                     QStringLiteral("co.AufMahnsperrliste"), QStringLiteral("OPNachProjekten"),
+                                     QStringLiteral("co.AufMahnsperrliste"), QStringLiteral("co.HatArchivBelege"),
+                                     QStringLiteral("OPNachProjekten"),
                                      QStringLiteral("Optimiert"),           QStringLiteral("Probedruck")};
 
 QVariant optionenWert(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg, const QString& feld)
@@ -119,6 +125,10 @@ QVariant optionenWert(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg
         return o->MitBrieffuss;
     if (feld == QLatin1String("co.Sprache_Sprache"))
         return o->Sprache_Sprache;
+    if (feld == QLatin1String("co.HatArchivBelege")) {
+        po->PipeNeedsDataBA(msg);
+        return o->HatArchivBelege;
+    }
     auto* m = dynamic_cast<TMassMessageCustomOptionsMahnung*>(o);
     if (!m)
         return {};
@@ -298,9 +308,38 @@ public:
             BriefZeilen::Binden(*p, felder, zeilen);
             gefuellt = true;
         }
-        for (const char* name : {"ArchivBelege", "ArchivBelegSeiten"})
-            if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QString::fromLatin1(name))))
-                p->SetList({QStringLiteral("BelegID"), QStringLiteral("Seiten")}, {});
+        // The archive documents of the letter being printed, and the pages of the document the
+        // documents' pipeline is on.
+        auto* belege = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("ArchivBelege")));
+        const auto belegeDesBriefs = [po, aktuellerBrief]() { return po ? po->PipeNeedsDataBA(aktuellerBrief()) : nullptr; };
+        if (belege) {
+            ZVListe::ListeBinden(*belege, {QStringLiteral("BelegID"), QStringLiteral("Seiten")}, belegeDesBriefs,
+                                 [](const TMassMessengerZVZCustomPrintOptions::TDetailBelegArchivData& b, const QString& f) {
+                                     return f.compare(QLatin1String("Seiten"), Qt::CaseInsensitive) == 0 ? QVariant(b.Seiten) : QVariant(b.BelegID);
+                                 });
+            gefuellt = true;
+        }
+        if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("ArchivBelegSeiten"))); p && po) {
+            // Fetched again only when the documents' pipeline moves to another document.
+            auto geladen = std::make_shared<std::optional<QString>>();
+            const auto seiten = [po, belege, belegeDesBriefs, geladen]() -> const std::vector<ZVListe::TArchivBelegSeiten>* {
+                const auto* l = belegeDesBriefs();
+                const int rec = belege ? belege->Bookmark() : -1;
+                if (!l || rec < 0 || rec >= int(l->size()))
+                    return nullptr;
+                const QString& id = (*l)[size_t(rec)].BelegID;
+                if (*geladen != id) {
+                    po->PipeNeedsDataBAS(id);
+                    *geladen = id;
+                }
+                return &po->BASDataList();
+            };
+            ZVListe::ListeBinden(*p, ZVListe::SeitenFelder(), seiten, [](const ZVListe::TArchivBelegSeiten& s, const QString& f) {
+                const QVariantList werte = {s.Seite, s.Seiten, s.BelegID, s.Picture};
+                return werte.value(int(ZVListe::SeitenFelder().indexOf(f)));
+            });
+            gefuellt = true;
+        }
         TDataPipeline* optionen = m->PipelineByName(QStringLiteral("Optionen"));
         if (!optionen && po)
             optionen = m->Add<TObjectListPipeline>(QStringLiteral("Optionen"));
@@ -582,6 +621,70 @@ bool TMassMessengerZVZCustomPrintOptions::GetEmailTextEx(QObject*, QString& betr
     if (const std::optional<QString> nummer = FirmaNummer(*cm()))
         betreff.replace(QStringLiteral("%FIRMA%"), *nummer + QStringLiteral(", ") + (cm()->Adresse() ? cm()->Adresse()->LFirmenname_1().trimmed() : QString()));
     return mitText;
+}
+
+TMassMessengerZVZCustomPrintOptions::~TMassMessengerZVZCustomPrintOptions()
+{
+    try {
+        ClearArchivCache();
+    } catch (...) {
+        // A job that ends must not fail on the archive's cache.
+    }
+}
+
+const std::vector<TMassMessengerZVZCustomPrintOptions::TDetailBelegArchivData>*
+TMassMessengerZVZCustomPrintOptions::PipeNeedsDataBA(TMassMessage* brief)
+{
+    auto* zvz = brief ? dynamic_cast<TMassMessageCustomOptionsZVZ*>(brief->CustomOptions()) : nullptr;
+    auto* o = dynamic_cast<TMassMessageCustomOptionsMahnung*>(zvz);
+    if (!o || !glbBelegArchivAktiv || !o->MitArchivBeleg) {
+        if (zvz)
+            zvz->HatArchivBelege = false;
+        return nullptr;
+    }
+    const int32_t zeileID = o->ZeileID();
+    for (TBelegeDerZeile* c : {&fBA1, &fBA2})
+        if (c->id == zeileID) {
+            o->HatArchivBelege = !c->liste.empty();
+            return &c->liste;
+        }
+    fBA2 = std::move(fBA1);
+    fBA1 = {zeileID, {}};
+    WaitStart();
+    const auto warten = qScopeGuard([] { WaitStop(); });
+    std::set<QString> ids;
+    for (int32_t did : ZVLauf::DetailIDs(zeileID)) {
+        TZahlungsZeileDetail d;
+        if (!OPLiesID(d, did))
+            continue;
+        const QString uid = ZVListe::EntstehungsUID(d.fOP_Header_ID);
+        if (!uid.isEmpty())
+            ids.insert(uid);
+    }
+    if (!ids.empty()) {
+        ZVListe::ArchivVorladen(ids);
+        for (const QString& uid : ids) {
+            IGenericBeleg* beleg = ZVListe::ArchivBeleg(uid);
+            fBA1.liste.push_back({uid, beleg ? beleg->GetSeitenAnzahl() : 0});
+        }
+    }
+    o->HatArchivBelege = !fBA1.liste.empty();
+    return &fBA1.liste;
+}
+
+const std::vector<ZVListe::TArchivBelegSeiten>& TMassMessengerZVZCustomPrintOptions::PipeNeedsDataBAS(const QString& belegID)
+{
+    fBASDataList = ZVListe::ArchivSeiten(belegID);
+    return fBASDataList;
+}
+
+void TMassMessengerZVZCustomPrintOptions::ClearArchivCache()
+{
+    if (glbActionMgr())
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPClearBelegeCache"), {});
+    fBA1 = {};
+    fBA2 = {};
+    fBASDataList.clear();
 }
 
 QString TMassMessengerZVZCustomPrintOptions::Kopftext()

@@ -5,6 +5,7 @@
 // stored with the line.
 
 #include "app/balances/BriefTexte.h"
+#include "app/banking/ZVListe.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/messenger/MassMessengerDruck.h"
 
@@ -174,6 +175,7 @@ private:
 // One print job of the advices.
 class TMassMessengerZVZCustomPrintOptions : public TMassMessengerDruckCustomPrintOptions {
 public:
+    ~TMassMessengerZVZCustomPrintOptions() override;
     bool OPNachProjekten = false;
     bool Optimiert = false;
     bool Probedruck = false;
@@ -186,6 +188,23 @@ public:
     virtual QString Kopftext();
     virtual QString Fusstext();
 
+    // An archive document of a letter's items: its id and page count (0 when the archive does
+    // not know it).
+    struct TDetailBelegArchivData {
+        QString BelegID;
+        int Seiten = 0;
+    };
+    // The archive documents of a dunning letter that prints them, with the archive active: the
+    // ids of the vouchers that made its items, sorted; none for any other letter. Fetched once
+    // per line and kept for it and the line before, as a form asks for a line again and then
+    // for the next. The letter's HatArchivBelege says whether it has any.
+    const std::vector<TDetailBelegArchivData>* PipeNeedsDataBA(TMassMessage* brief);
+    // The pages of one archive document.
+    const std::vector<ZVListe::TArchivBelegSeiten>& PipeNeedsDataBAS(const QString& belegID);
+    const std::vector<ZVListe::TArchivBelegSeiten>& BASDataList() const { return fBASDataList; }
+    // The archive forgets what it loaded for the job; both lines are dropped.
+    void ClearArchivCache();
+
 protected:
     virtual QString Vorgabe() const = 0;
     virtual int16_t TextStufe() const = 0;
@@ -195,6 +214,12 @@ protected:
 private:
     std::unique_ptr<TZahlungsverkehr> fRootZV;
     TBriefTexte fTexte;
+    struct TBelegeDerZeile {
+        int32_t id = 0;
+        std::vector<TDetailBelegArchivData> liste;
+    };
+    TBelegeDerZeile fBA1, fBA2;
+    std::vector<ZVListe::TArchivBelegSeiten> fBASDataList;
 };
 
 class TMassMessengerUeberweisungCustomPrintOptions : public TMassMessengerZVZCustomPrintOptions {

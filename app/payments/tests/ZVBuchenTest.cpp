@@ -6,6 +6,7 @@
 #include "app/payments/ZVBuchen.h"
 
 #include "app/payments/tests/ZahllaufFixture.h"
+#include "tests/ArchivDokumente.h"
 #include "app/statements/FibuUmsatz.h"
 #include "app/statements/UmsatzBuchen.h"
 
@@ -14,11 +15,19 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlSpender.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccNotify.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 
 #include <tuple>
 
@@ -125,6 +134,122 @@ TEST_F(ZVBuchenTest, PostingPaysTheItemsWithTheirDiscountToTheCent)
     EXPECT_EQ(belegeDesZahlungsverkehrs(), 1);
 }
 
+TEST_F(ZVBuchenTest, ADollarRunIsPaidAtTheRateOfTheDocumentDateToTheCent)
+{
+    const int32_t differenzSach = sachkonto("7960", saAufwand);
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = differenzSach;
+    // 1,000.00 USD booked at 800.00 EUR on 1 March, 2 % discount in 14 days.
+    const auto ids = belegBuchen(rechnungArt, "USD1", buchTag(3, 1), 0, {{erloes, lief, "800"}}, [&](TBaseKontoBewegung& m) {
+        if (int32_t(m.fKonto_ID) == lief) {
+            m.fWaehrung_1_ID = usd;
+            m.fNetto_KB_Fremd = C("1000");
+        }
+    });
+    ASSERT_FALSE(ids.empty());
+    TKontoBewegung seite;
+    ASSERT_TRUE(OPLiesID(seite, ids[0].second));
+    const int32_t posten = op(lief, "USD1", buchTag(3, 1), [&](TOPHeader& o) {
+        o.fWaehrung_ID = usd;
+        o.SValuta(buchTag(3, 1));
+        o.SLI_Zahlart_Nr(zlUeberweisung);
+        o.fSkontotage_1 = 14;
+        o.fSkontoprozent_1 = C("2");
+        o.fNettotage = 30;
+    });
+    {
+        TOPHeader o;
+        ASSERT_TRUE(lies(o, posten));
+        const TWaehrungDaten dollar = WehForBetragRec(usd)->Daten();
+        TbetragRec b(&dollar, C("800"), C("800"), C("1000"), aeNicht);
+        ASSERT_NE(ErstelleOPBewegungenDirekt(o, &seite, &b, nullptr, nullptr, nullptr), 0);
+    }
+    // Paid abroad: a run of foreign transfers.
+    const int32_t laufID = neuerLauf(buchTag(3, 10), zvZahlung, zzAuslandueb);
+    ui.services.ExpectMessage(QStringLiteral("OP \"KtoNr: 33001 Datum: 01.03.2024 AR Nr: USD1\" mit Fremdwährung USD überweisen? "
+                                             "Es entstehen u.U. höhere Kosten!"),
+                              mrYes);
+    const auto e = hinzufuegen(laufID, posten);
+    ASSERT_NE(e.detailID, 0);
+    // The dollar costs 1.60 per euro on the document date (1.25 at the run's date).
+    qktest::MandantTestDb::Insert<TBaseWaehrungKurs>([&](TBaseWaehrungKurs& r) {
+        r.fWaehrung_ID = usd;
+        r.SAb_Datum(buchTag(3, 11));
+        r.fAnkaufskurs = 1.5;
+        r.fVerkaufskurs = 1.6;
+    });
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, e.detailID));
+    const auto teile = [](int32_t mvID) {
+        auto mv = bewegung(mvID);
+        return std::make_tuple(Currency(mv->fBetrag_Fremd), Currency(mv->fBetrag), Currency(mv->fBetrag_Euro));
+    };
+    const auto vorher = teile(d.fOP_Bewegung_ID);
+
+    auto p = buchung(laufID);
+    // Shown before posting: 980.00 USD and 20.00 USD discount at the document date's selling rate.
+    const TZVBuchung::TSummen s = p->Summen();
+    EXPECT_EQ(s.buchBetrag, C("612.50"));
+    EXPECT_EQ(s.buchSkonto, C("12.50"));
+    // Showing the totals writes nothing.
+    EXPECT_EQ(teile(d.fOP_Bewegung_ID), vorher);
+    const Currency bankVorher = saldo(bankKto);
+    EXPECT_EQ(p->Verbuchen(), 1);
+    EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+    EXPECT_EQ(teile(d.fOP_Bewegung_ID), std::make_tuple(C("-980"), C("-612.50"), C("-612.50")));
+    EXPECT_EQ(teile(d.fOP_Bew_Skonto_ID), std::make_tuple(C("-20"), C("-12.50"), C("-12.50")));
+    EXPECT_EQ(saldo(bankKto) - bankVorher, C("-612.50"));
+    EXPECT_EQ(offenerBetrag(posten), Currency());
+    // The invoice's 800.00 against 625.00 paid and discounted: the vendor is settled, the rest is
+    // the exchange gain.
+    EXPECT_EQ(saldo(lief), Currency());
+    EXPECT_EQ(bewegungsSaldo(kontoVon(differenzSach)), C("-175"));
+    EXPECT_EQ(status(laufID), zsGebucht);
+}
+
+TEST_F(ZVBuchenTest, ACheckRunPaysFromTheCheckClearingAccountWhenTheHouseBankHasOne)
+{
+    const int32_t verrechnungSach = sachkonto("2890");
+    const int32_t verrechnung = kontoVon(verrechnungSach);
+    struct Fall {
+        const char* was;
+        TZV_Zahlart art;
+        TLIZahlart opArt;
+        bool mitVerrechnung;
+        bool ueberVerrechnung;
+    };
+    const Fall faelle[] = {
+        {"a check run with a clearing account", zzInlandScheck, zlScheck, true, true},
+        {"a check run without one pays from the bank", zzInlandScheck, zlScheck, false, false},
+        {"a transfer run never takes the check clearing account", zzSEPAUeberw, zlUeberweisung, true, false},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        THausbank hb;
+        ASSERT_TRUE(OPLiesID(hb, hausbank));
+        hb.fScheckverrech_ID = f.mitVerrechnung ? verrechnungSach : 0;
+        gebucht([&] { hb.GetPB()->Update(); });
+        const QByteArray nr = "S" + QByteArray::number(++n);
+        const int32_t id = rechnung(nr.constData(), "100", buchTag(3, 1));
+        {
+            TOPHeader o;
+            ASSERT_TRUE(lies(o, id));
+            o.SLI_Zahlart_Nr(f.opArt);
+            gebucht([&] { o.GetPB()->Update(); });
+        }
+        const int32_t laufID = neuerLauf(buchTag(3, 10), zvZahlung, f.art);
+        ASSERT_NE(hinzufuegen(laufID, id).detailID, 0);
+        const Currency bankVorher = saldo(bankKto), verrechnungVorher = saldo(verrechnung);
+        auto p = buchung(laufID);
+        EXPECT_EQ(p->Verbuchen(), 1);
+        EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+        EXPECT_EQ(saldo(verrechnung) - verrechnungVorher, f.ueberVerrechnung ? C("-100") : Currency());
+        EXPECT_EQ(saldo(bankKto) - bankVorher, f.ueberVerrechnung ? Currency() : C("-100"));
+        EXPECT_EQ(offenerBetrag(id), Currency());
+    }
+}
+
 TEST_F(ZVBuchenTest, AFailingWriteLeavesNoLineHalfPostedAndTheRunUnposted)
 {
     // The writes of one whole posting, counted.
@@ -225,6 +350,126 @@ TEST_F(ZVBuchenTest, ChecksBeforePostingStopBeforeAnythingIsWritten)
     EXPECT_EQ(q->Fehler().front(), QStringLiteral("Belegdatum 12.03.1990 muss innerhalb eines Buchungsjahres liegen!"));
     EXPECT_EQ(belegeDesZahlungsverkehrs(), 0);
     EXPECT_EQ(status(laufID), zsVorschlag);
+}
+
+TEST_F(ZVBuchenTest, ADocumentOfTheArchiveMustAllowSeveralPostingsBeforeTheRunPosts)
+{
+    // The archive knows two documents: one that may serve several postings and one that may not.
+    struct TMehrfach : qktest::TArchivDokument {
+        using TArchivDokument::TArchivDokument;
+        bool GetzuordenbarMehrfachbuchung() override { return true; }
+    };
+    qktest::TArchivFunktionen archiv;
+    archiv.dokumente[QStringLiteral("RE1")] = std::make_unique<qktest::TArchivDokument>(QStringLiteral("RE1"), 1);
+    archiv.dokumente[QStringLiteral("RE2")] = std::make_unique<TMehrfach>(QStringLiteral("RE2"), 1);
+    archiv.Funktion("PPBelegByExterneUID", [&](const QVariantList& p) {
+        const auto it = archiv.dokumente.find(p.value(0).toString());
+        return QVariant(it == archiv.dokumente.end() ? 0ULL : qulonglong(quintptr(static_cast<IGenericBeleg*>(it->second.get()))));
+    });
+    QList<QVariantList> zugeordnet;
+    archiv.Funktion("PPDokumentStatusAendern", [&](const QVariantList& p) {
+        zugeordnet << p;
+        return QVariant(true);
+    });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    const auto mehrfach = [&](bool erlaubt) {
+        TBaseBelegart ba;
+        ASSERT_TRUE(OPLiesID(ba, zahlungArt));
+        ba.fBelegarchBelMultiUse = erlaubt;
+        gebucht([&] { ba.GetPB()->Update(); });
+    };
+    const int32_t id = rechnung("R1", "100", buchTag(3, 1));
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    hinzufuegen(laufID, id);
+    struct Fall {
+        const char* was;
+        bool mehrfachErlaubt;
+        const char* barcode;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"the document type allows one posting only", false, "RE2",
+         "Für Buchungen mit einem Beleg im VELTARA Belegarchiv,\r\nmüssen für die Belegart 'Mehrfachbuchung' erlaubt sein!"},
+        {"unknown to the archive", true, "RE404", "Keinen Beleg mit dem Barcode \"RE404\" gefunden."},
+        {"the document serves one posting only", true, "RE1",
+         "Der Beleg mit dem Barcode \"RE1\" kann nicht in einer Mehrfachbuchung verwendet werden."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        mehrfach(f.mehrfachErlaubt);
+        auto p = buchung(laufID);
+        p->ExterneUID = QString::fromLatin1(f.barcode);
+        ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+        EXPECT_THROW(p->Verbuchen(), ESilentRIViolation);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(belegeDesZahlungsverkehrs(), 0);
+        EXPECT_EQ(status(laufID), zsVorschlag);
+    }
+    EXPECT_TRUE(zugeordnet.isEmpty());
+    // A document for several postings: the voucher is posted and the archive assigns it.
+    auto p = buchung(laufID);
+    p->ExterneUID = QStringLiteral("RE2");
+    EXPECT_EQ(p->Verbuchen(), 1);
+    ASSERT_EQ(p->JHList().size(), 1u);
+    ASSERT_EQ(zugeordnet.size(), 1);
+    EXPECT_EQ(zugeordnet.front().value(0).toInt(), int32_t(p->JHList().front()->fID));
+    EXPECT_EQ(zugeordnet.front().value(1).toInt(), 2);
+    EXPECT_EQ(status(laufID), zsGebucht);
+}
+
+TEST_F(ZVBuchenTest, APendingFileOfTheFileArchiveIsArchivedWithTheFirstVoucherAndSharedByTheOthers)
+{
+    glbVOZeraMgr().SetAktiv(true);
+    const auto aus = qScopeGuard([] { glbVOZeraMgr().SetAktiv(false); });
+    QTemporaryDir ablage;
+    const QString pdf = datei(ablage, "sammelzahlung.pdf", "%PDF-1.4 Sammelzahlung KW 10");
+    // Two vendors: two lines, two vouchers.
+    const int32_t anderer = weitererLieferant("34001");
+    {
+        TBaseKonto k;
+        TBaseLieferant l;
+        ASSERT_TRUE(OPLiesID(k, anderer) && OPLiesID(l, k.fLieferant_Adresse_ID));
+        l.fAdresse_Bank_ID = bankverbindung(k.fLieferant_Adresse_ID, "AT611904300234573201");
+        gebucht([&] { l.GetPB()->Update(); });
+    }
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    hinzufuegen(laufID, rechnung("R1", "100", buchTag(3, 1)));
+    hinzufuegen(laufID, rechnung("R2", "50", buchTag(3, 1), "0", 0, anderer));
+    ASSERT_EQ(zeilenDesLaufs(laufID).size(), 2u);
+
+    // Without its file the pending document stops every line, and nothing is archived.
+    {
+        auto p = buchung(laufID);
+        p->ExterneUID = TVOZeraMgr::EBELEG;
+        p->VOZeraFileName = ablage.filePath(QStringLiteral("fehlt.pdf"));
+        EXPECT_EQ(p->Verbuchen(), 0);
+        EXPECT_EQ(p->Fehler().size(), 2);
+        EXPECT_EQ(p->ExterneUID, TVOZeraMgr::EBELEG);
+        EXPECT_EQ(status(laufID), zsVorschlag);
+    }
+    auto p = buchung(laufID);
+    p->ExterneUID = TVOZeraMgr::EBELEG;
+    p->VOZeraFileName = pdf;
+    EXPECT_EQ(p->Verbuchen(), 2);
+    EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+    const QString uid = p->ExterneUID;
+    EXPECT_TRUE(uid.startsWith(QStringLiteral("BA24"))) << uid.toStdString();
+    ASSERT_EQ(p->JHList().size(), 2u);
+    for (const auto& k : p->JHList()) {
+        TJournalHeader kopf;
+        ASSERT_TRUE(OPLiesID(kopf, k->fID));
+        EXPECT_EQ(kopf.LExterneUID().trimmed(), uid);
+    }
+    // Archived once, counted for both vouchers; the opener's file stays where it was.
+    auto rec = glbVOZeraMgr().CreateAndSearch(uid);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(int(rec->fRefCount), 2);
+    QFile archiviert(glbVOZeraMgr().ArchivedPath(rec->LFileName().trimmed()));
+    ASSERT_TRUE(archiviert.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archiviert.readAll(), QByteArray("%PDF-1.4 Sammelzahlung KW 10"));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(status(laufID), zsGebucht);
 }
 
 TEST_F(ZVBuchenTest, AStatementTurnoverPostsTheWholeRunOrKeepsItsTurnover)

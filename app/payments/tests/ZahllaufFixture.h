@@ -13,6 +13,9 @@
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
 class ZahllaufFixture : public OPAusgleichFixture {
 protected:
     void SetUp() override
@@ -57,6 +60,16 @@ protected:
         verbindung = bankverbindung(k.fLieferant_Adresse_ID, "AT483200000012345864");
         l.fAdresse_Bank_ID = verbindung;
         gebucht([&] { l.GetPB()->Update(); });
+    }
+
+    // A file name in the folder with that content, as the user picks a document.
+    static QString datei(const QTemporaryDir& ordner, const char* name, const QByteArray& inhalt)
+    {
+        const QString pfad = ordner.filePath(QString::fromLatin1(name));
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
+        f.write(inhalt);
+        return pfad;
     }
 
     // A bank connection (code 1 unless told) of the address at the fixture's bank with that IBAN.

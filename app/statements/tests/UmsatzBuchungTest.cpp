@@ -9,6 +9,8 @@
 #include "app/statements/FZahlungseingangSachkonto.h"
 #include "app/statements/Vorlagen.h"
 #include "app/statements/tests/BankabgleichFixture.h"
+#include "tests/AnlageGekauft.h"
+#include "tests/MitGlobalerDatenbank.h"
 
 #include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "app/structures/EAGliederungEx.h"
@@ -953,16 +955,7 @@ TEST_F(UmsatzBuchung, OnlyACurrencyOutsideTheHomeCurrencysZoneIsForeign)
 }
 
 // With the system database, where the program keeps its users and their rights.
-class UmsatzBuchungMitBenutzern : public UmsatzBuchung {
-protected:
-    static void SetUpTestSuite()
-    {
-        qktest::MandantTestDb::Vorlage();
-        global = std::make_unique<qktest::GlobalDatabases>(true);
-    }
-    static void TearDownTestSuite() { global.reset(); }
-    static inline std::unique_ptr<qktest::GlobalDatabases> global;
-};
+class UmsatzBuchungMitBenutzern : public qktest::MitGlobalerDatenbank<UmsatzBuchung> { };
 
 TEST_F(UmsatzBuchungMitBenutzern, ADiscountTakenOnAnInvoiceThatBoughtAnAssetOffersTheAssetsWindow)
 {
@@ -974,33 +967,9 @@ TEST_F(UmsatzBuchungMitBenutzern, ADiscountTakenOnAnInvoiceThatBoughtAnAssetOffe
     ASSERT_TRUE(OPLiesID(k, kauf));
     TBaseKonto ek;
     ASSERT_TRUE(OPLiesID(ek, int32_t(k.fKonto_ID)));
-    const int32_t anlage = qktest::MandantTestDb::Insert<TBaseAnlagegut>([&](TBaseAnlagegut& a) {
-                               a.SBezeichnung1(QStringLiteral("Drehbank"));
-                               a.fJouHead_ID = k.fJouHead_ID;
-                               a.fKontoBew_ID = kauf;
-                               a.fSachkonto_ID = ek.fSachkonto_ID;
-                               a.SAnschaffungsdatum(datum(2014, 12, 1));
-                               a.SInbetriebnahmeDatum(datum(2014, 12, 1));
-                           })->fID;
     // Bought for 100 in the main depreciation category, written off over five years.
-    ASSERT_NE(MandantDivEinstellung, nullptr);
-    const int32_t kategorie = qktest::MandantTestDb::Insert<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& r) {
-        r.fAnlagegut_ID = anlage;
-        r.fAFA_Kategorie_ID = MandantDivEinstellung->LAFA_Kategorie_ID();
-        r.fAnschaffungswert_1 = r.fAnschaffungswert_2 = C("100");
-        r.fGesamtNutzungsdauer = C("5");
-        r.SAbschreibungsart_Nr(aaLinearAnlage);
-    })->fID;
-    // Only a user with the fixed-asset right is offered the window.
-    TSBenutzer benutzer;
-    benutzer.Init();
-    benutzer.SAnmeldename(QStringLiteral("ANLAGEN"));
-    benutzer.fFibu = true;
-    benutzer.fAfa = true;
-    benutzer.GetPB()->Insert();
-    ASSERT_EQ(benutzer.GetPB()->status(), 0);
-    FibuInfo->SSBenutzer(&benutzer);
-    const auto abmelden = qScopeGuard([] { FibuInfo->SSBenutzer(nullptr); });
+    const qktest::TAnlageGekauft gekauft(k.fJouHead_ID, kauf, ek.fSachkonto_ID, datum(2014, 12, 1));
+    const int32_t anlage = gekauft.anlage;
 
     auto mgr = manager();
     umsatz(*mgr, "97", QStringLiteral("Zahlung R77"));
@@ -1030,9 +999,7 @@ TEST_F(UmsatzBuchungMitBenutzern, ADiscountTakenOnAnInvoiceThatBoughtAnAssetOffe
     EXPECT_TRUE(bezahlt(id));
     EXPECT_EQ(ui.services.Pending(), 0) << "the asset's window was offered";
     EXPECT_EQ(gezeigt, anlage);
-    TBaseAnlagegutKateg kat;
-    ASSERT_TRUE(OPLiesID(kat, kategorie));
-    EXPECT_EQ(Currency(kat.fAnschaffungswert_1), C("97"));
+    EXPECT_EQ(gekauft.Anschaffungswert(), C("97"));
 }
 
 TEST_F(UmsatzBuchung, AnInvoicePaidInPartsByTheStatementsInstructionsIsTakenAndExemptFromTheDuplicateCheck)

@@ -3,6 +3,7 @@
 // split group of a stored voucher.
 
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/booking/dialog/tests/BuchenDZahlungsvorschlag.h"
 
 #include "app/payments/forms/FZVBuchungsDialog.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
@@ -186,30 +187,18 @@ TEST_F(BuchenDOptionen, ProposalCommandsOpenOnAClearingTypeAndPayAnIssuedRunInto
     const QString nummer = dialog->edBelegnummer->text().trimmed();
     // F11: the payment runs in booking mode; Enter pays the current one into the voucher, whose
     // document type, date and number the posting dialog takes; closing it closes the list too.
-    bool gesehen = false;
-    ui.services.ExpectModal(QStringLiteral("fmZahlungsvorschlagB"), [&](TFormBase* f) {
-        auto* b = static_cast<TfmZahlungsverkehrB*>(f);
-        EXPECT_TRUE(b->BuchungsModus());
-        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-        EXPECT_EQ(b->lvData->topLevelItem(0)->text(1).trimmed(), QStringLiteral("Ausgegeben"));
-        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* p) {
-            auto* d = static_cast<TfmZVBuchungsDialog*>(p);
-            gesehen = true;
+    const bool gesehen = BuchenDZahlungsvorschlagOeffnen(
+        ui, dialog,
+        [](TfmZahlungsverkehrB* b) {
+            EXPECT_TRUE(b->BuchungsModus());
+            ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+            EXPECT_EQ(b->lvData->topLevelItem(0)->text(1).trimmed(), QStringLiteral("Ausgegeben"));
+        },
+        [&](TfmZVBuchungsDialog* d) {
             EXPECT_EQ(d->edBelegdatum->text(), QStringLiteral("15.03.2024"));
             EXPECT_EQ(d->edBelegnummer->text(), nummer);
             EXPECT_EQ(d->edBelegart->currentData().toInt(), zahlungArt);
-            QApplication::setActiveWindow(d);
-            d->edBelegnummer->setFocus();
-            QApplication::processEvents();
-            QTest::keyClick(d->edBelegnummer, Qt::Key_Escape);
         });
-        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-        QApplication::setActiveWindow(b);
-        b->lvData->setFocus();
-        QApplication::processEvents();
-        QTest::keyClick(b->lvData, Qt::Key_Return);
-    });
-    buchenDTaste(dialog, Qt::Key_F11);
     EXPECT_TRUE(gesehen);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(dialog->edBelegnummer->text().trimmed(), nummer) << "nothing posted: the voucher is as it was";

@@ -19,6 +19,10 @@
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "app/booking/dialog/tests/BuchenDZahlungsvorschlag.h"
+#include "app/payments/ZVBuchen.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -630,6 +634,50 @@ TEST_F(BuchenDWorkflow, ADroppedFileWithoutTheLightArchiveOffersToSwitchItOn)
     dialog->BelegDateiUebernehmen(QStringLiteral("lieferschein.pdf"), QByteArray("%PDF-1.4 L"));
     EXPECT_EQ(fragen.size(), 2);
     EXPECT_EQ(QFileInfo(dialog->fVOZeraHLP->CurrTmpFile).fileName(), QStringLiteral("lieferschein.pdf"));
+}
+
+// A document dropped on the voucher and not archived yet goes with the payment run paid into the
+// voucher (F11): the run's posting archives that file.
+TEST_F(BuchenDWorkflow, ADocumentDroppedOnTheVoucherGoesWithTheRunPaidIntoIt)
+{
+    ohneDokumentarchiv();
+    glbVOZeraMgr().SetAktiv(true);
+    const int32_t hausbank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                 h.fCode = 1;
+                                 h.SMatchcode(QStringLiteral("ERSTE"));
+                                 h.fSachkonto_ID = sachkonto("2810");
+                             })->fID;
+    TZahlungsverkehr zv;
+    zv.Init();
+    zv.SBezeichnung(QStringLiteral("Ausgegeben"));
+    zv.SDatum(TDateTime::EncodeDate(2024, 3, 10));
+    zv.SZahlungsverkehrModus_Nr(zvZahlung);
+    zv.SStatus_Nr(zsErledigt);
+    zv.SZV_Zahlart_Nr(zzSEPAUeberw);
+    zv.fHausbank_ID = hausbank;
+    zv.fFindIt = 1;
+    gebucht([&] { zv.GetPB()->Insert(); });
+    oeffnen();
+    for (const char* t : {"15032024", "2"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    dialog->BelegDateiUebernehmen(quellDatei(QStringLiteral("sammelzahlung.pdf"), "%PDF-1.4 S"), QByteArray());
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+    ASSERT_TRUE(dialog->fVOZeraHLP);
+    const QString wartend = dialog->fVOZeraHLP->CurrTmpFile;
+    ASSERT_FALSE(wartend.isEmpty());
+    const bool gesehen = BuchenDZahlungsvorschlagOeffnen(
+        ui, dialog, [](TfmZahlungsverkehrB* b) { ASSERT_EQ(b->lvData->topLevelItemCount(), 1); },
+        [&](TfmZVBuchungsDialog* d) {
+            EXPECT_EQ(d->Buchung()->ExterneUID, TVOZeraMgr::EBELEG);
+            EXPECT_EQ(d->Buchung()->VOZeraFileName, wartend);
+        });
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // Nothing posted: the voucher keeps its pending document.
+    EXPECT_EQ(dialog->edExtBelegnummer->text(), TVOZeraMgr::EBELEG);
+    EXPECT_TRUE(QFileInfo::exists(wartend));
 }
 
 // With the light archive on, the field's button (and F4 or Alt+Down in it) lets the user pick a

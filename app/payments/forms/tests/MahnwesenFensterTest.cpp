@@ -28,6 +28,7 @@
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 #include "report/forms/StandardForms.h"
+#include "tests/ArchivDokumente.h"
 #include "tests/TestSupport.h"
 
 #include "base/controls/FCustBrowse.h"
@@ -554,6 +555,123 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
     ASSERT_EQ(f->mm()->Messages().Count(), 1);
     EXPECT_TRUE(f->mm()->Messages().Item(0)->Erledigt);
     EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
+}
+
+TEST_F(MahnMassenversand, ALetterThatPrintsArchiveDocumentsHandsItsFormTheDocumentsOfItsItemsWithTheirPages)
+{
+    // The archive: the invoices' documents, one of two pages; what it is asked is recorded.
+    qktest::TArchivFunktionen archiv;
+    archiv.dokumente[QStringLiteral("ER-2")] = std::make_unique<qktest::TArchivDokument>(QStringLiteral("ER-2"), 2);
+    archiv.dokumente[QStringLiteral("ER-1")] = std::make_unique<qktest::TArchivDokument>(QStringLiteral("ER-1"), 1);
+    int geleert = 0;
+    archiv.Funktion("PPClearBelegeCache", [&](const QVariantList&) {
+        ++geleert;
+        return QVariant();
+    });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    // Each invoice was posted with its archive document.
+    const auto mitBeleg = [&](int32_t opID, const char* nr, const char* barcode) {
+        const auto ids = belegBuchen(rechnungArt, nr, fensterTag(3, 1), 0, {{kundeKto, erloes, "1"}});
+        ASSERT_FALSE(ids.empty());
+        TKontoBewegung kb;
+        ASSERT_TRUE(OPLiesID(kb, ids[0].first));
+        TJournalHeader kopf;
+        ASSERT_TRUE(OPLiesID(kopf, kb.fJouHead_ID));
+        kopf.SExterneUID(QString::fromLatin1(barcode));
+        TOPHeader oh;
+        ASSERT_TRUE(OPLiesID(oh, opID) && oh.LEntstehung());
+        TOPBewegung entstehung;
+        ASSERT_TRUE(OPLiesID(entstehung, oh.LEntstehung()->fID));
+        entstehung.fKontoBew_ID = kb.fID;
+        gebucht([&] {
+            kopf.GetPB()->Update();
+            entstehung.GetPB()->Update();
+        });
+    };
+    const int32_t erste = kundenRechnung("L1", "100", fensterTag(4, 1));
+    const int32_t zweite = kundenRechnung("L2", "250", fensterTag(3, 20), 1);
+    mitBeleg(erste, "B1", "ER-2");
+    mitBeleg(zweite, "B2", "ER-1");
+    // The customer's letters print archive documents; its dunning type from level 1 to 2.
+    {
+        TBaseAusgabe a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fListen_ID == kMahnbriefe && a.fAdresse_ID != 0) {
+                a.fArchivBelegeDrucken = int8_t(tsChecked);
+                gebucht([&] { a.GetPB()->Update(); });
+            }
+        TBaseKunde k;
+        kundeVon(kundeKto, k);
+        TBaseMahnart art;
+        ASSERT_TRUE(OPLiesID(art, k.fMahnart_ID));
+        art.fArchivBelDrucken_1 = art.fArchivBelDrucken_2 = true;
+        gebucht([&] { art.GetPB()->Update(); });
+    }
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD*) {});
+    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+    QPointer<TfmMassMessenger> f = mahnungen(b);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->mm()->Messages().Count(), 1);
+    TMassMessage* brief = f->mm()->Messages().Item(0);
+
+    // The letter's print job as the form reads it.
+    const auto werte = [](TDataPipeline& p, const char* feld) {
+        QStringList r;
+        for (p.First(); !p.Eof(); p.Next())
+            r << p.FieldValue(QString::fromLatin1(feld)).toString();
+        return r;
+    };
+    {
+        auto po = f->mm()->DataProvider()->CreateCustomPrintOptions(nullptr);
+        po->UpdateTo(brief, nullptr, nullptr);
+        std::unique_ptr<TPipelineMgr> m = TPipelineMgr::CreateDefault(QStringLiteral("ZVPipelinMgr"));
+        for (const char* name : {"ZahlungsZeileDetail", "ArchivBelege", "ArchivBelegSeiten", "Optionen"})
+            m->Add<TObjectListPipeline>(QString::fromLatin1(name));
+        ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), kMahnbriefe, po.get()));
+        TDataPipeline* optionen = m->PipelineByName(QStringLiteral("Optionen"));
+        optionen->First();
+        EXPECT_EQ(optionen->FieldValue(QStringLiteral("co.MitArchivBeleg")).toInt(), 1);
+        EXPECT_EQ(optionen->FieldValue(QStringLiteral("co.HatArchivBelege")).toInt(), 1);
+        TDataPipeline* belege = m->PipelineByName(QStringLiteral("ArchivBelege"));
+        // Sorted by id, asked of the archive in one group.
+        EXPECT_EQ(werte(*belege, "BelegID"), (QStringList {QStringLiteral("ER-1"), QStringLiteral("ER-2")}));
+        EXPECT_EQ(werte(*belege, "Seiten"), (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
+        EXPECT_EQ(archiv.vorgeladen, QStringList {QStringLiteral("ER-1,ER-2")});
+        TDataPipeline* seiten = m->PipelineByName(QStringLiteral("ArchivBelegSeiten"));
+        for (const auto& [rec, erwartet] : {std::pair {0, QStringList {QStringLiteral("1")}},
+                                            std::pair {1, QStringList {QStringLiteral("1"), QStringLiteral("2")}}}) {
+            belege->GotoBookmark(rec);
+            EXPECT_EQ(werte(*seiten, "Seite"), erwartet) << rec;
+        }
+        belege->GotoBookmark(1);
+        seiten->First();
+        EXPECT_FALSE(seiten->FieldValue(QStringLiteral("Picture")).toByteArray().isEmpty()) << "the page's picture";
+        // Asked again for the same letter, the archive is not asked again.
+        werte(*belege, "BelegID");
+        EXPECT_EQ(archiv.vorgeladen.size(), 1);
+        EXPECT_EQ(geleert, 0);
+    }
+    // The job's end empties the archive's cache.
+    EXPECT_EQ(geleert, 1);
+    // Without the archive the letter has no documents.
+    glbBelegArchivAktiv = false;
+    {
+        auto po = f->mm()->DataProvider()->CreateCustomPrintOptions(nullptr);
+        po->UpdateTo(brief, nullptr, nullptr);
+        std::unique_ptr<TPipelineMgr> m = TPipelineMgr::CreateDefault(QStringLiteral("ZVPipelinMgr"));
+        for (const char* name : {"ZahlungsZeileDetail", "ArchivBelege", "Optionen"})
+            m->Add<TObjectListPipeline>(QString::fromLatin1(name));
+        ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), kMahnbriefe, po.get()));
+        EXPECT_TRUE(werte(*m->PipelineByName(QStringLiteral("ArchivBelege")), "BelegID").isEmpty());
+        TDataPipeline* optionen = m->PipelineByName(QStringLiteral("Optionen"));
+        optionen->First();
+        EXPECT_EQ(optionen->FieldValue(QStringLiteral("co.HatArchivBelege")).toInt(), 0);
+    }
+    EXPECT_EQ(archiv.vorgeladen.size(), 1);
 }
 
 TEST_F(MahnMassenversand, ALetterPastTheLastLevelIsBlockedAndItsOptionsAreSetInTheFrameAndKeptAsText)

@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 
 #include <functional>
 #include <tuple>
@@ -97,18 +98,20 @@ protected:
         erwartet();
         taste(d->nbUVA, Qt::Key_Space);
     }
-    // A new run of datum whose editor, opened from the run list, pays the return on a line
-    // and is saved with F12: the run, that line and the run list.
-    void uvaLauf(TDateTime datum, int32_t& laufID, TZahlungsverkehrZeile& z, TfmZahlungsverkehrB** liste = nullptr)
+    // A new run of datum (and payment kind art) whose editor, opened from the run list, pays the
+    // return on a line (with the questions erwartet registers) and is saved with F12: the run,
+    // that line and the run list.
+    void uvaLauf(TDateTime datum, int32_t& laufID, TZahlungsverkehrZeile& z, TfmZahlungsverkehrB** liste = nullptr,
+                 TZV_Zahlart art = zzSEPAUeberw, const std::function<void()>& erwartet = [] {})
     {
-        laufID = neuerLauf(datum);
+        laufID = neuerLauf(datum, zvZahlung, art);
         TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
         ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
         if (liste)
             *liste = b;
         ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
             auto* d = static_cast<TfmZahlungsverkehrD*>(f);
-            uvaWaehlen(d);
+            uvaWaehlenUnd(d, erwartet);
             taste(d->lvZahlOP, Qt::Key_F12);
         });
         taste(b->lvData, Qt::Key_Return);
@@ -317,6 +320,54 @@ TEST_F(UVAZahlungFenster, ThePaidReturnIsPostedOnTheTaxOfficesAccountAndLeavesIt
         EXPECT_EQ(zv.LStatus_Nr(), zsGebucht);
         // The next case starts from a clean slate: the run goes, the proposals stay settled.
         gebucht([&] { zv.GetPB()->Remove(); });
+    }
+}
+
+TEST_F(UVAZahlungFenster, TheReturnIsPaidInTheTaxOfficesCurrencyOrInEuroForAFormerEuroAreaCurrency)
+{
+    uva("-250.40");
+    // The franc at 1.25 per euro.
+    const int32_t chf = waehrung("CHF", false, 0);
+    const TDateTime tag = TDateTime::FromDate(QDate::currentDate());
+    // The return counts in the currency of the tax office's nation: the credit of 250.40 entered
+    // in euro is 313.00 francs.
+    struct Fall {
+        const char* was;
+        int32_t nationsWaehrung;
+        int32_t zahlWaehrung;
+        const char* fremd;
+        const char* buchwaehrung;
+    };
+    const Fall faelle[] = {
+        {"a former euro-area currency pays in euro", ats, eur, "-250.40", "-250.40"},
+        {"another currency is paid in it", chf, chf, "-313", "-250.40"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        TBaseNation n;
+        ASSERT_TRUE(OPLiesID(n, at));
+        n.fWaehrung_ID = f.nationsWaehrung;
+        gebucht([&] { n.GetPB()->Update(); });
+        // A transfer abroad of another currency: a run of foreign transfers, the user agrees.
+        const bool fremd = f.zahlWaehrung != eur;
+        int32_t laufID = 0;
+        TZahlungsverkehrZeile z;
+        ASSERT_NO_FATAL_FAILURE(uvaLauf(tag, laufID, z, nullptr, fremd ? zzAuslandueb : zzSEPAUeberw, [&] {
+            if (fremd)
+                ui.services.ExpectMessage(QStringLiteral("mit Fremdwährung CHF überweisen? Es entstehen u.U. höhere Kosten!"), mrYes);
+        }));
+        TZahlungsZeileDetail det;
+        ASSERT_TRUE(OPLiesID(det, ZVLauf::DetailIDs(z.fID).front()));
+        TBaseOPBewegung mv;
+        ASSERT_TRUE(OPLiesID(mv, det.fOP_Bewegung_ID));
+        EXPECT_EQ(int32_t(mv.fWaehrung_1_ID), f.zahlWaehrung);
+        EXPECT_EQ(Currency(mv.fBetrag_Fremd), C(f.fremd));
+        EXPECT_EQ(Currency(mv.fBetrag), C(f.buchwaehrung));
+        // The next case pays in a run of its own on the next day: an item of its own.
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, laufID));
+        gebucht([&] { zv.GetPB()->Remove(); });
+        UiServices().Sleep(24 * 3600 * 1000);
     }
 }
 

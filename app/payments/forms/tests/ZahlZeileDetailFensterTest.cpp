@@ -15,11 +15,13 @@
 #include "base/forms/ProfileMgr.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "tests/DataModelDatabases.h"
+#include "tests/ArchivDokumente.h"
 #include "tests/ExportUmgebung.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
@@ -214,17 +216,8 @@ TEST_F(ZahlZeileDetailFenster, CtrlTExportsTheItemsOfTheLineAndTheEditorsListsEx
 
 // The lists' column layouts as the user's profile keeps them: the profile store is the
 // program's, read at the log-in as the program does.
-class ZahlZeileDetailSpalten : public ZahlZeileDetailFenster {
+class ZahlZeileDetailSpalten : public qktest::MitGlobalerDatenbank<ZahlZeileDetailFenster> {
 protected:
-    // The user's profiles live in the program-global database.
-    static void SetUpTestSuite()
-    {
-        // The client template is compiled first: compiling clears every open dictionary.
-        qktest::MandantTestDb::Vorlage();
-        global = std::make_unique<qktest::GlobalDatabases>(true);
-    }
-    static void TearDownTestSuite() { global.reset(); }
-    static inline std::unique_ptr<qktest::GlobalDatabases> global;
     void SetUp() override
     {
         ZahlZeileDetailFenster::SetUp();
@@ -341,6 +334,78 @@ TEST_F(ZahlZeileDetailSpalten, TheColumnEditorHidesAColumnOfEachListForTheUserAn
     });
     taste(b->lvData, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The items' archive marks as a user without the right to see other users' documents meets them.
+class ZahlZeileDetailArchiv : public qktest::MitGlobalerDatenbank<ZahlZeileDetailFenster> {
+protected:
+    // The item's originating voucher gets the document id and was posted by benutzerID.
+    void archivBeleg(int32_t opID, const char* barcode, int32_t benutzerID)
+    {
+        TOPHeader oh;
+        ASSERT_TRUE(OPLiesID(oh, opID) && oh.LEntstehung());
+        TBaseKontoBewegung kb;
+        ASSERT_TRUE(OPLiesID(kb, oh.LEntstehung()->fKontoBew_ID));
+        TBaseJournalHeader kopf;
+        ASSERT_TRUE(OPLiesID(kopf, kb.fJouHead_ID));
+        kopf.SExterneUID(QString::fromLatin1(barcode));
+        kopf.fBenutzer_ID = benutzerID;
+        gebucht([&] { kopf.GetPB()->Update(); });
+    }
+    // A press on the mark at the start of the row's "Belegart" column.
+    static void aufSymbol(TfmZahlZeileDetail* d, int zeile)
+    {
+        QTreeWidgetItem* it = d->lvDetail->topLevelItem(zeile);
+        const QRect r = d->lvDetail->visualItemRect(it);
+        QTest::mouseClick(d->lvDetail->viewport(), Qt::LeftButton, {}, QPoint(d->lvDetail->header()->sectionViewportPosition(0) + 6, r.center().y()));
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ZahlZeileDetailArchiv, AnItemsArchiveMarkShowsItsDocumentOrSaysThatAnotherUsersIsNotForThisUser)
+{
+    qktest::TArchivFunktionen archiv;
+    QStringList gezeigt;
+    archiv.Funktion("PPDokumentAnzeigen", [&](const QVariantList& p) {
+        gezeigt << p.value(0).toString();
+        return QVariant(true);
+    });
+    glbBelegArchivAktiv = true;
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    TSBenutzer ich;
+    ich.Init();
+    ich.SAnmeldename(QStringLiteral("ICH"));
+    ich.fFibu = true;
+    ich.fBelegarchiv = false;
+    ich.GetPB()->Insert();
+    ASSERT_EQ(ich.GetPB()->status(), 0);
+    FibuInfo->SSBenutzer(&ich);
+    const auto abmelden = qScopeGuard([] { FibuInfo->SSBenutzer(nullptr); });
+    const int32_t eigene = rechnung("R1", "100", fensterTag(3, 1));
+    const int32_t fremde = rechnung("R2", "50", fensterTag(3, 2));
+    archivBeleg(eigene, "ER-7", ich.fID);
+    archivBeleg(fremde, "ER-8", ich.fID + 1);
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    for (int32_t id : {eigene, fremde})
+        hinzufuegen(laufID, id);
+    hinzufuegen(laufID, rechnung("R4", "20", fensterTag(3, 4)));
+    imDetail(0, [&](TfmZahlZeileDetail* d) {
+        ASSERT_EQ(spalte(d->lvDetail, 1), (QStringList {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R4")}));
+        const QIcon mein = d->lvDetail->topLevelItem(0)->icon(0), anderer = d->lvDetail->topLevelItem(1)->icon(0);
+        EXPECT_FALSE(mein.isNull());
+        EXPECT_FALSE(anderer.isNull());
+        EXPECT_NE(mein.cacheKey(), anderer.cacheKey()) << "another user's document has its own mark";
+        EXPECT_TRUE(d->lvDetail->topLevelItem(2)->icon(0).isNull()) << "no document, no mark";
+        aufSymbol(d, 0);
+        EXPECT_EQ(gezeigt, QStringList {QStringLiteral("ER-7")});
+        ui.services.ExpectMessage(QStringLiteral("Sie sind nicht berechtigt Belege anzusehen, die von anderen Benutzern verbucht wurden."), mrOk);
+        aufSymbol(d, 1);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gezeigt.size(), 1);
+        // A row without a mark shows nothing.
+        aufSymbol(d, 2);
+        EXPECT_EQ(gezeigt.size(), 1);
+    });
 }
 
 TEST_F(ZahlZeileDetailFenster, TheLastItemRemovedTakesTheLineWithIt)

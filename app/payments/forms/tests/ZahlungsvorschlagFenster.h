@@ -14,6 +14,7 @@
 
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "tests/MitGlobalerDatenbank.h"
 
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
@@ -112,6 +113,18 @@ protected:
         TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
         EXPECT_TRUE(b && b->AktuellerLauf() == laufID);
         return b && b->AktuellerLauf() == laufID ? b : nullptr;
+    }
+    // A run dated 10 March with the item, issued (as the bank file leaves it), for the booking
+    // window's payment into a voucher.
+    int32_t ausgegebenerLauf(int32_t opID)
+    {
+        const int32_t laufID = neuerLauf(fensterTag(3, 10));
+        hinzufuegen(laufID, opID);
+        TZahlungsverkehr zv;
+        EXPECT_TRUE(OPLiesID(zv, laufID));
+        zv.SStatus_Nr(zsErledigt);
+        gebucht([&] { zv.GetPB()->Update(); });
+        return laufID;
     }
     // A customer item nr over betrag of 1 March with its origin, nettotage net, of collection kind art.
     int32_t kundenOP(const char* nr, const char* betragText, int nettotage, TKUZahlart art)

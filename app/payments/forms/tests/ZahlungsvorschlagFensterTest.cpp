@@ -6,6 +6,7 @@
 
 #include "app/addresses/FKontoSucheB.h"
 
+#include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/FOPHeaderEditorD.h"
 #include "app/payments/forms/FOPAuswahl.h"
@@ -14,11 +15,17 @@
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlSpender.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/utils/IniFiles.h"
+#include "tests/AnlageGekauft.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QSplitter>
@@ -110,6 +117,63 @@ TEST_F(ZahlungsvorschlagFenster, AProposalIsBuiltWithKeysAndPaidWithItsDiscountT
     // A posted run is not paid twice.
     ui.services.ExpectMessage(QStringLiteral("Bereits gebucht???"), 1);
     taste(b->nbBezahlen, Qt::Key_Space);
+}
+
+class ZahlungsvorschlagFensterMitBenutzern : public qktest::MitGlobalerDatenbank<ZahlungsvorschlagFenster> { };
+
+TEST_F(ZahlungsvorschlagFensterMitBenutzern, ADiscountPaidOnAnInvoiceThatBoughtAnAssetOffersTheAssetsWindow)
+{
+    // The invoice of 100.00 at 2 % bought an asset with its expense side.
+    const int32_t id = rechnung("R1", "100", fensterTag(3, 1), "2", 14);
+    TOPHeader oh;
+    ASSERT_TRUE(lies(oh, id));
+    ASSERT_TRUE(oh.LEntstehung());
+    TBaseKontoBewegung lieferantKB;
+    ASSERT_TRUE(OPLiesID(lieferantKB, oh.LEntstehung()->fKontoBew_ID));
+    int32_t kauf = 0;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        if (kb.fJouHead_ID == lieferantKB.fJouHead_ID && int32_t(kb.fKonto_ID) == erloes)
+            kauf = kb.fID;
+    ASSERT_NE(kauf, 0);
+    TBaseKonto ek;
+    ASSERT_TRUE(OPLiesID(ek, erloes));
+    const qktest::TAnlageGekauft gekauft(lieferantKB.fJouHead_ID, kauf, ek.fSachkonto_ID, fensterTag(3, 1));
+
+    const int32_t laufID = neuerLauf(fensterTag(3, 10));
+    hinzufuegen(laufID, id);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    int32_t gezeigt = 0;
+    ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+        tippe(d->edBelegdatum, QStringLiteral("12.03.2024"));
+        tippe(d->edBelegnummer, QStringLiteral("ZV11"));
+        // After the posting the asset's window offers the value less the discount.
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [&](TFormBase* a) {
+            auto* w = qobject_cast<TfmAnlagegutBuchen*>(a);
+            ASSERT_NE(w, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("Soll der Anschaffungswert ersetzt werden?"), mrYes);
+            ui.services.ExpectMessage(QStringLiteral("Achtung! 2.000% Skonto wurden abgezogen"), mrOk);
+            QApplication::processEvents();
+            ASSERT_NE(w->AfaManager(), nullptr);
+            gezeigt = int32_t(w->AfaManager()->Anlagegut()->fID);
+            for (Qt::Key k : {Qt::Key_F12, Qt::Key_Escape}) {
+                QApplication::setActiveWindow(w);
+                w->lvVorschau->setFocus(Qt::OtherFocusReason);
+                QApplication::processEvents();
+                QTest::keyClick(w->lvVorschau, k);
+                QApplication::processEvents();
+            }
+        });
+        taste(d->edBelegnummer, Qt::Key_F12);
+    });
+    taste(b->nbBezahlen, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0) << "the asset's window was offered";
+    EXPECT_EQ(offenerBetrag(id), Currency());
+    EXPECT_EQ(gezeigt, gekauft.anlage);
+    EXPECT_EQ(gekauft.Anschaffungswert(), C("98"));
 }
 
 // The posting text the user wrote is kept in the profile for the next run; a stored text that
@@ -1948,12 +2012,7 @@ TEST_F(ZahlungsvorschlagFenster, ARunThatIsNoLongerAProposalShowsItsFilterPageIn
 TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoTheVoucherAndClosesTheList)
 {
     const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
-    const int32_t laufID = neuerLauf(fensterTag(3, 10));
-    hinzufuegen(laufID, r1);
-    TZahlungsverkehr zv;
-    ASSERT_TRUE(OPLiesID(zv, laufID));
-    zv.SStatus_Nr(zsErledigt);
-    gebucht([&] { zv.GetPB()->Update(); });
+    ausgegebenerLauf(r1);
     // The booking window's command, as the program's start installs it.
     const auto& verbuchen = BuchenDDialoge().ZahlungsvorschlagVerbuchen;
     ASSERT_TRUE(verbuchen);
@@ -1971,7 +2030,7 @@ TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoT
         taste(b->lvData, Qt::Key_Return);
     });
     QString externeUID = QStringLiteral("X-1");
-    verbuchen(false, nullptr, zahlungArt, fensterTag(3, 12), QStringLiteral("B77"), externeUID);
+    verbuchen(false, nullptr, zahlungArt, fensterTag(3, 12), QStringLiteral("B77"), externeUID, QString());
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(externeUID, QStringLiteral("X-1"));
     EXPECT_EQ(offenerBetrag(r1), Currency());
@@ -1983,6 +2042,43 @@ TEST_F(ZahlungsvorschlagFenster, FromTheBookingWindowEnterPostsTheIssuedRunIntoT
         if (h.LQuelle() == QStringLiteral("Zahlungsverkehr"))
             belege << h.LBelegnummer().trimmed() + u' ' + h.LExterneUID().trimmed();
     EXPECT_EQ(belege, QStringList {QStringLiteral("B77 X-1")});
+}
+
+TEST_F(ZahlungsvorschlagFenster, APendingFileArchiveDocumentOfTheVoucherIsArchivedByThePostingAndComesBack)
+{
+    glbVOZeraMgr().SetAktiv(true);
+    const auto aus = qScopeGuard([] { glbVOZeraMgr().SetAktiv(false); });
+    QTemporaryDir ablage;
+    const QString pdf = datei(ablage, "zahlung.pdf", "%PDF-1.4 Zahlung");
+    const int32_t r1 = rechnung("R1", "1000", fensterTag(3, 1));
+    ausgegebenerLauf(r1);
+    const auto& verbuchen = BuchenDDialoge().ZahlungsvorschlagVerbuchen;
+    ASSERT_TRUE(verbuchen);
+    ui.services.ExpectModal(QStringLiteral("fmZahlungsvorschlagB"), [&](TFormBase* f) {
+        auto* b = static_cast<TfmZahlungsverkehrB*>(f);
+        ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* p) {
+            taste(static_cast<TfmZVBuchungsDialog*>(p)->edBelegnummer, Qt::Key_F12);
+        });
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        taste(b->lvData, Qt::Key_Return);
+    });
+    QString externeUID = TVOZeraMgr::EBELEG;
+    verbuchen(false, nullptr, zahlungArt, fensterTag(3, 12), QStringLiteral("B78"), externeUID, pdf);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(offenerBetrag(r1), Currency());
+    // The booking window gets the archived document's id; its own file stays.
+    EXPECT_NE(externeUID, TVOZeraMgr::EBELEG);
+    auto rec = glbVOZeraMgr().CreateAndSearch(externeUID);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(int(rec->fRefCount), 1);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    TJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    QStringList belege;
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LQuelle() == QStringLiteral("Zahlungsverkehr"))
+            belege << h.LExterneUID().trimmed();
+    EXPECT_EQ(belege, QStringList {externeUID});
 }
 
 TEST_F(ZahlungsvorschlagFenster, ThePaymentGroupTypedOrChosenWithF4LeavesTheOtherVendorsOut)
