@@ -16,6 +16,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include "base/records/Filters.h"
@@ -298,7 +299,10 @@ TKontoBlattBerechnung*& glbKontoBlattBerechnung()
     return aktuell;
 }
 
-TKontoBlattBerechnung::TKontoBlattBerechnung() = default;
+TKontoBlattBerechnung::TKontoBlattBerechnung()
+{
+    StaticData.BelegArchivAktiv = glbBelegArchivAktiv || glbVOZeraMgr().Aktiv();
+}
 TKontoBlattBerechnung::~TKontoBlattBerechnung()
 {
     if (glbKontoBlattBerechnung() == this)
@@ -609,8 +613,10 @@ std::vector<int32_t> TKontoBlattBerechnung::DruckKonten() const
 const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
 {
     auto it = DataListListCache.find(kontoID);
-    if (it != DataListListCache.end())
+    if (it != DataListListCache.end()) {
+        StaticData.AktuelleAnzahlBelege = int(it->second->BAUsedBarcodes.size());
         return *it->second;
+    }
     auto c = std::make_unique<TOneKontoCache>();
     // One consistent view of the account; ended also when an error leaves. The engine's read
     // scope keeps the many reads of a busy account in one read transaction per file.
@@ -619,6 +625,7 @@ const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
     const auto ende = qScopeGuard([] { EndSnapshot(); });
     // Stored only when complete: a cancel leaves nothing behind.
     berechne(kontoID, *c);
+    StaticData.AktuelleAnzahlBelege = int(c->BAUsedBarcodes.size());
     return *DataListListCache.emplace(kontoID, std::move(c)).first->second;
 }
 

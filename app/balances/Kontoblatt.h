@@ -68,6 +68,17 @@ struct TStaticKontoData {
     QString BereichCodeFilter;
     // The document archive's documents of the lines print with the sheet (an active archive only).
     bool BelegArchivBelegeDrucken = false;
+    // The archive's further print options and the amounts in euro: the form decides on them
+    // ("KontoBlattDruckInfo"), the sheet's lines stay the same.
+    bool BelegArchivBuchungskopfDrucken = false, BelegArchivExterneUIDStattBelegnummerDrucken = false,
+         BelegArchivKontoblattNichtDrucken = false, BelegArchivPDFMitLinks = false, BelegArchivVertraulicheDrucken = false;
+    bool inEuro = false;
+    bool DebugOutput = false;
+    // Set by the computation when it is made: the client's document archive (or its light
+    // variant) is active.
+    bool BelegArchivAktiv = false;
+    // The number of distinct archive ids of the account the sheet gave last.
+    int AktuelleAnzahlBelege = 0;
 };
 
 // One line of a sheet. Soll and Haben in the line's currency, the running amounts in home

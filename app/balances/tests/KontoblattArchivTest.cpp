@@ -16,6 +16,9 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <map>
+#include <set>
+
 namespace {
 
 class KontoblattArchiv : public BilanzFixture {
@@ -140,6 +143,51 @@ TEST_F(KontoblattArchiv, WithoutThePrintSettingNothingIsAskedAndWithoutTheArchiv
     } catch (const EValidationViolation& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("noch nicht"))) << e.Message().toStdString();
     }
+}
+
+// The form's "KontoBlattDruckInfo" holds the run's options and counts the documents of the account
+// the sheet stands on, also on a form that lists all accounts one after the other; outside the
+// run it has no record.
+TEST_F(KontoblattArchiv, TheFormsPrintInfoCountsTheDocumentsOfTheAccountItsListStandsOn)
+{
+    for (const char* id : {"KA-1", "KA-2"}) {
+        const auto b = belegBuchen(rechnungArt, id, tag(2024, 5, 2), 0, {{kasse, erloes, "1"}});
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, b[0].first));
+        aendern<TBaseJournalHeader>(m.fJouHead_ID, [id](TBaseJournalHeader& h) { h.SExterneUID(QString::fromLatin1(id)); });
+    }
+    TKontoBlattBerechnung b;
+    b.StaticData.vonDatum = QDate(2024, 1, 1);
+    b.StaticData.bisDatum = QDate(2024, 12, 31);
+    b.StaticData.VonKtoNr = QStringLiteral("2700");
+    b.StaticData.BisKtoNr = QStringLiteral("2800");
+    b.StaticData.BelegArchivKontoblattNichtDrucken = true;
+    glbKontoBlattBerechnung() = &b;
+    std::unique_ptr<TPipelineMgr> m = TPipelineMgr::CreateDefault(QStringLiteral("Konto"));
+    for (const char* name : {"Buchungen", "KontoBlattDruckInfo"})
+        m->Add<TObjectListPipeline>(QString::fromLatin1(name));
+    ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), 17, nullptr));
+    TDataPipeline* zeilen = m->PipelineByName(QStringLiteral("Buchungen"));
+    TDataPipeline* info = m->PipelineByName(QStringLiteral("KontoBlattDruckInfo"));
+    info->First();
+    ASSERT_FALSE(info->Eof());
+    EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivAktiv")).toInt(), 1) << "an active archive when the run was made";
+    EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivKontoblattNichtDrucken")).toInt(), 1);
+    EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivBelegeDrucken")).toInt(), 0);
+    EXPECT_EQ(info->FieldValue(QStringLiteral("KontoArt")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(info->FieldValue(QStringLiteral("bisDatum")).toString(), QStringLiteral("31.12.2024"));
+    // The cash's two documents on its lines, the bank's 40 on its own.
+    std::map<QString, std::set<int>> anzahl;
+    for (zeilen->First(); !zeilen->Eof(); zeilen->Next())
+        anzahl[zeilen->FieldValue(QStringLiteral("Konto")).toString()].insert(info->FieldValue(QStringLiteral("AktuelleAnzahlBelege")).toInt());
+    EXPECT_EQ(anzahl, (std::map<QString, std::set<int>> {{QStringLiteral("2700"), {2}}, {QStringLiteral("2800"), {40}}}));
+    glbKontoBlattBerechnung() = nullptr;
+    info->First();
+    EXPECT_TRUE(info->Eof()) << "no options outside the run";
+    // Made without an archive, the run says so.
+    glbBelegArchivAktiv = false;
+    TKontoBlattBerechnung ohne;
+    EXPECT_FALSE(ohne.StaticData.BelegArchivAktiv);
 }
 
 } // namespace
