@@ -3718,6 +3718,29 @@ TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Mahnstufe +0")))) << beta.toStdString();
 }
 
+// A letter at a key date reads its items' records as they stood at that date: the invoice paid
+// down after the key date has one movement then.
+TEST_F(Saldenbestaetigungen, AnItemsRecordIsReadAsOfTheKeyDate)
+{
+    const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 12.0\n")
+                           + felderText({{"OP_Header", "OP_Nummer", ""}, {"OP_Header", "AnzBewegungenAm", ""}}, 0);
+    formularAendern({{detailBand(), detail}});
+    if (HasFatalFailure())
+        return;
+    for (const auto& [datum, anzahl] : {std::pair {"15062024", "1"}, std::pair {"25062024", "2"}}) {
+        SCOPED_TRACE(datum);
+        TfmBuchhaltungAuswertung* f = beideKundenAm(datum);
+        ASSERT_NE(f, nullptr);
+        alleDrucken(f, 2);
+        if (HasFatalFailure())
+            return;
+        const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+        EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("AnzBewegungenAm\\s+") + QString::fromLatin1(anzahl) + u'\n')))
+            << beta.toStdString();
+        EXPECT_EQ(OPListeDatum.Value(), TDateTime().Value()) << "the key date belongs to the print alone";
+    }
+}
+
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
 {
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
