@@ -597,7 +597,7 @@ void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::func
             return nullptr;
         return &lauf->PipeNeedsDataBAS((*l)[size_t(belege->Bookmark())]);
     };
-    const QStringList seitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten")};
+    const QStringList seitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten"), QStringLiteral("Picture")};
     seiten->SetSkipWhenNoRecords(true);
     seiten->Bind(seitenFelder, [aktSeiten] {
         const auto* l = aktSeiten();
@@ -612,6 +612,7 @@ void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::func
                      case 0: return s.BelegID;
                      case 1: return s.Seite;
                      case 2: return s.Seiten;
+                     case 3: return ArchivSeitenBild(s.Picture);
                      default: return {};
                      }
                  });

@@ -29,8 +29,11 @@
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
+
+#include <QtGui/QImage>
 
 #include <chrono>
 #include <map>
@@ -326,6 +329,17 @@ void archivFunktionPruefen(const QString& name)
 }
 
 } // namespace
+
+QByteArray ArchivSeitenBild(const QImage* bild)
+{
+    QByteArray png;
+    if (!bild || bild->isNull())
+        return png;
+    QBuffer puffer(&png);
+    puffer.open(QIODevice::WriteOnly);
+    bild->save(&puffer, "PNG");
+    return png;
+}
 
 void ArchivBelegeVorladen(const std::vector<QString>& ids)
 {

@@ -6,6 +6,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
@@ -134,6 +135,9 @@ struct TKontoBlattArchivSeite {
     int Seite = 0, Seiten = 0;
     const class QImage* Picture = nullptr;
 };
+
+// A page's picture as the forms' image fields read it ("Picture"): PNG bytes, empty without one.
+QByteArray ArchivSeitenBild(const QImage* bild);
 
 // The document archive's documents through its public functions: the ids loaded into its cache
 // in groups of 19 a call, and a document from that cache (none when the archive has none).

@@ -15,6 +15,8 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 
 #include <map>
 #include <set>
@@ -114,6 +116,12 @@ TEST_F(KontoblattArchiv, EachAccountsDocumentsComeOnceInLineOrderLoadedInGroupsO
     EXPECT_EQ(werte(*seiten, "Seite"), (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(werte(*seiten, "Seiten"), (QStringList {QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("3")}));
     EXPECT_EQ(werte(*seiten, "BelegID").count(QStringLiteral("BA-02")), 3);
+    // Each page's picture for the form's image, as PNG bytes: page 2 is red 20.
+    seiten->First();
+    seiten->Next();
+    const QImage bild = QImage::fromData(seiten->FieldValue(QStringLiteral("Picture")).toByteArray(), "PNG");
+    ASSERT_FALSE(bild.isNull());
+    EXPECT_EQ(bild.pixelColor(0, 0), QColor(20, 0, 0));
     for (belege->First(); !belege->Eof() && belege->FieldValue(QStringLiteral("BelegID")).toString() != QLatin1String("BA-07");)
         belege->Next();
     EXPECT_TRUE(werte(*seiten, "Seite").isEmpty()) << "a document the archive does not hold has no pages";
