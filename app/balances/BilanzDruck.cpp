@@ -294,7 +294,10 @@ public:
             konto = KontoblattBasisSetzen(*basis, *p, *b, b->DruckKonten());
             KontoblattArchivSetzen(*m, *b, konto);
         } else {
+            // Each account's documents print at its end, while the list still stands on its
+            // last line.
             konto = KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
+            KontoblattArchivSetzen(*m, *b, konto);
         }
         KontoblattBeziehungenSetzen(*m, *p);
         KontoblattDruckInfoSetzen(*m, *b, std::move(konto));

@@ -2996,9 +2996,10 @@ TEST_F(KontoblattBriefe_, EachLinePrintsTheOpenItemMovementsOfItsMovement)
 // A client's form of the account-sheet letters reads the job's options through "SO".
 TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
 {
-    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("SO")},
-                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
-                                + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}, {"SO", "Optimiert", ""}, {"SO", "OPNachProjekten", ""}},
+    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("SO") + pipelineText("KontoBlattDruckInfo")},
+                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 56.0\n")
+                                + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}, {"SO", "Optimiert", ""}, {"SO", "OPNachProjekten", ""},
+                                              {"KontoBlattDruckInfo", "KontoArt", ""}, {"KontoBlattDruckInfo", "NurKontenMitBewegungen", ""}},
                                              18)}});
     if (HasFatalFailure())
         return;
@@ -3020,6 +3021,9 @@ TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
         EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
         EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Optimiert +") + QString::fromLatin1(optimiert)))) << alpha.toStdString();
         EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << "the sheet has no projects: " << alpha.toStdString();
+        // The sheet's own options beside the job's.
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("KontoArt +K")))) << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("NurKontenMitBewegungen +[01]\n")))) << alpha.toStdString();
     }
 }
 

@@ -164,31 +164,39 @@ TEST_F(KontoblattArchiv, TheFormsPrintInfoCountsTheDocumentsOfTheAccountItsListS
         ASSERT_TRUE(OPLiesID(m, b[0].first));
         aendern<TBaseJournalHeader>(m.fJouHead_ID, [id](TBaseJournalHeader& h) { h.SExterneUID(QString::fromLatin1(id)); });
     }
+    archivFunktionen();
     TKontoBlattBerechnung b;
     b.StaticData.vonDatum = QDate(2024, 1, 1);
     b.StaticData.bisDatum = QDate(2024, 12, 31);
     b.StaticData.VonKtoNr = QStringLiteral("2700");
     b.StaticData.BisKtoNr = QStringLiteral("2800");
+    b.StaticData.BelegArchivBelegeDrucken = true;
     b.StaticData.BelegArchivKontoblattNichtDrucken = true;
     glbKontoBlattBerechnung() = &b;
     std::unique_ptr<TPipelineMgr> m = TPipelineMgr::CreateDefault(QStringLiteral("Konto"));
-    for (const char* name : {"Buchungen", "KontoBlattDruckInfo"})
+    for (const char* name : {"Buchungen", "KontoBlattDruckInfo", "ArchivBelege"})
         m->Add<TObjectListPipeline>(QString::fromLatin1(name));
     ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), 17, nullptr));
     TDataPipeline* zeilen = m->PipelineByName(QStringLiteral("Buchungen"));
     TDataPipeline* info = m->PipelineByName(QStringLiteral("KontoBlattDruckInfo"));
+    TDataPipeline* belege = m->PipelineByName(QStringLiteral("ArchivBelege"));
     info->First();
     ASSERT_FALSE(info->Eof());
     EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivAktiv")).toInt(), 1) << "an active archive when the run was made";
     EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivKontoblattNichtDrucken")).toInt(), 1);
-    EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivBelegeDrucken")).toInt(), 0);
+    EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivBelegeDrucken")).toInt(), 1);
     EXPECT_EQ(info->FieldValue(QStringLiteral("KontoArt")).toString(), QStringLiteral("S"));
     EXPECT_EQ(info->FieldValue(QStringLiteral("bisDatum")).toString(), QStringLiteral("31.12.2024"));
-    // The cash's two documents on its lines, the bank's 40 on its own.
-    std::map<QString, std::set<int>> anzahl;
-    for (zeilen->First(); !zeilen->Eof(); zeilen->Next())
-        anzahl[zeilen->FieldValue(QStringLiteral("Konto")).toString()].insert(info->FieldValue(QStringLiteral("AktuelleAnzahlBelege")).toInt());
+    // The cash's two documents on its lines, the bank's 40 on its own; the documents of the
+    // line's account below any line.
+    std::map<QString, std::set<int>> anzahl, dokumente;
+    for (zeilen->First(); !zeilen->Eof(); zeilen->Next()) {
+        const QString konto = zeilen->FieldValue(QStringLiteral("Konto")).toString();
+        anzahl[konto].insert(info->FieldValue(QStringLiteral("AktuelleAnzahlBelege")).toInt());
+        dokumente[konto].insert(int(werte(*belege, "BelegID").size()));
+    }
     EXPECT_EQ(anzahl, (std::map<QString, std::set<int>> {{QStringLiteral("2700"), {2}}, {QStringLiteral("2800"), {40}}}));
+    EXPECT_EQ(dokumente, anzahl);
     glbKontoBlattBerechnung() = nullptr;
     info->First();
     EXPECT_TRUE(info->Eof()) << "no options outside the run";
