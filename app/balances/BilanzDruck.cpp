@@ -141,14 +141,16 @@ public:
             return false;
         bool gefuellt = false;
         // A pipeline by its component name, else by the user name the forms know it by.
-        auto liste = [&](const char* name, const char* benutzer = nullptr) -> TObjectListPipeline* {
-            if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QString::fromLatin1(name))))
+        auto pipeline = [&](const char* name, const char* benutzer) -> TDataPipeline* {
+            if (TDataPipeline* p = m->PipelineByName(QString::fromLatin1(name)))
                 return p;
             for (int i = 0; benutzer && i < m->GetPipelineCount(); ++i)
                 if (m->GetPipeline(i)->UserName().trimmed().compare(QLatin1String(benutzer), Qt::CaseInsensitive) == 0)
-                    if (auto* p = dynamic_cast<TObjectListPipeline*>(m->GetPipeline(i)))
-                        return p;
+                    return m->GetPipeline(i);
             return nullptr;
+        };
+        auto liste = [&](const char* name, const char* benutzer = nullptr) {
+            return dynamic_cast<TObjectListPipeline*>(pipeline(name, benutzer));
         };
         // The computation's own detail, only while it is the current one.
         auto kore = [b]() -> TSaldenlisteKore* { return glbSaldenlisteBerechnung() == b ? &b->Kore() : nullptr; };
@@ -192,7 +194,7 @@ public:
                 master = p;
                 binden(*p, linien);
             }
-        TObjectPipeline* koreSumme = listenId == kSaldenliste ? liste("KoreSumme", "KoreSumme") : nullptr;
+        auto* koreSumme = listenId == kSaldenliste ? dynamic_cast<TObjectPipeline*>(pipeline("KoreSumme", "KoreSumme")) : nullptr;
         if (koreSumme && master) {
             BriefZeilen::Binden(*koreSumme, KoreFibuSaldo::Felder(), [linien, kore, master]() -> const std::vector<QVariantList>* {
                 const int r = master->Bookmark();
