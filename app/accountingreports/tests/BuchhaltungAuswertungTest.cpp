@@ -4320,6 +4320,31 @@ TEST_F(Auswertungen, TheTrialBalancesStoredFilterTestsEveryKindOfCondition)
 
 // The G/L trial balance with "Filter &verwenden": the stored filter's account range picks the
 // lines; without the form's filter flag neither the box nor the button can be used.
+// A client's trial-balance form whose head pipeline goes by the user name "SaldenListeKopf"
+// reads the options there, with the stored filter the user prints with.
+TEST_F(Auswertungen, TheTrialBalancesHeadByItsUserNameShowsTheFilterInUse)
+{
+    const QString pipelines = kontenPipeline();
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
+    const QByteArray body = geaendertesFormular(
+        43, {{pipelines, pipelines + QStringLiteral("  object Kopfdaten: TObjectListPipeline\n    UserName = 'SaldenListeKopf'\n  end\n")},
+             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 40.0\n")
+                        + felderText({{"Kopfdaten", "VonDatum", ""}, {"Kopfdaten", "Filter", ""}}, 20)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(43, 2, "Kopf mit Filter", fhSpezifisch, 0, 0, body);
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, "2", "spz. Kopf mit Filter");
+    ASSERT_NE(f, nullptr);
+    filterTippen(ui, f->nbSLFilter, {{{QStringLiteral("Konto.Ktonr"), QStringLiteral("2800"), QStringLiteral("2800")}}});
+    tippen(f, f->edSLBis, QStringLiteral("31122024"));
+    for (const bool mitFilter : {true, false}) {
+        SCOPED_TRACE(mitFilter);
+        ankreuzen(f->cbUseSLFilter, mitFilter);
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("sl-kopf%1.pdf").arg(int(mitFilter))));
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("VonDatum +01[.]01[.]2024")))) << s.toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("\"2800\"")), mitFilter) << s.toStdString();
+    }
+}
+
 TEST_F(Auswertungen, TheTrialBalancesStoredFilterPicksTheAccounts)
 {
     waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
