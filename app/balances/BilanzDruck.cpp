@@ -291,16 +291,11 @@ public:
         if (!p)
             return false;
         auto* basis = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
-        std::function<int32_t()> konto;
-        if (basis && basis != p) {
-            konto = KontoblattBasisSetzen(*basis, *p, *b, b->DruckKonten());
-            KontoblattArchivSetzen(*m, *b, konto);
-        } else {
-            // Each account's documents print at its end, while the list still stands on its
-            // last line.
-            konto = KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
-            KontoblattArchivSetzen(*m, *b, konto);
-        }
+        // The account the sheet stands on: the master's, else that of the list's current line;
+        // the archive documents and the print info follow it.
+        std::function<int32_t()> konto = basis && basis != p ? KontoblattBasisSetzen(*basis, *p, *b, b->DruckKonten())
+                                                             : KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
+        KontoblattArchivSetzen(*m, *b, konto);
         KontoblattBeziehungenSetzen(*m, *p);
         KontoblattDruckInfoSetzen(*m, *b, std::move(konto));
         // The page per account belongs to reading the form, so it comes first; a before-print

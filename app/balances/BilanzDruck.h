@@ -72,9 +72,10 @@ std::function<int32_t()> KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattB
 // Answers the account row the master stands on (0 past its end).
 std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b,
                                                const std::vector<int32_t>& konten);
-// The form's archive pipelines below "Basis": "ArchivBelege", the archived documents of the
-// account's lines (with an active archive and the documents chosen for the print), and below it
-// "ArchivBelegSeiten", the pages of the current document.
+// The form's archive pipelines of the account konto answers (the one "Basis" or the list stands
+// on): "ArchivBelege", the archived documents of the account's lines (with an active archive and
+// the documents chosen for the print), and below it "ArchivBelegSeiten", the pages of the current
+// document with their pictures.
 void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::function<int32_t()> konto);
 // The form's single record "KontoBlattDruckInfo": the run's options as the computation holds them
 // while it prints (the archive's print options among them, for the form to decide on) and
