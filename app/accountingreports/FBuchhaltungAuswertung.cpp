@@ -1948,8 +1948,14 @@ void TfmBuchhaltungAuswertung::kontoblattDrucken()
         o.BereichCodeFilter = edKontoblattBereich->text().trimmed();
     }
     o.nur_FW = formName.contains(QLatin1String("nur FW"), Qt::CaseInsensitive) || formName.contains(QStringLiteral("nur Fremdwährung"), Qt::CaseInsensitive);
-    // The archive's documents of the lines print with the sheet only as the panel offers them.
+    // The archive's documents of the lines print with the sheet only as the panel offers them; the
+    // other options go to the form as the panel offers them.
     o.BelegArchivBelegeDrucken = archivOption(cbBelegArchivBelegeDrucken);
+    o.BelegArchivBuchungskopfDrucken = archivOption(cbBelegArchivBuchungskopfDrucken);
+    o.BelegArchivKontoblattNichtDrucken = archivOption(cbBelegArchivKontoblattNichtDrucken);
+    o.BelegArchivPDFMitLinks = archivOption(cbBelegArchivPDFMitLinks);
+    o.BelegArchivVertraulicheDrucken = archivOption(cbBelegArchivVertraulicheDrucken);
+    o.inEuro = rbEuro->isChecked();
     const bool mitFilter = FilterVerwenden(cbKBUseFilter);
     if (mitFilter) {
         o.KontoFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);

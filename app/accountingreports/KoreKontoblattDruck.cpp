@@ -54,7 +54,7 @@ const QStringList kMonatFelder = {QStringLiteral("ID"),          QStringLiteral(
                                   QStringLiteral("ProfitC_Code"), QStringLiteral("Text_1"),      QStringLiteral("Buchungstext"),
                                   QStringLiteral("Menge")};
 const QStringList kBelegFelder = {QStringLiteral("BelegID"), QStringLiteral("Seiten")};
-const QStringList kSeitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten")};
+const QStringList kSeitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten"), QStringLiteral("Picture")};
 
 QString datum(TDateTime d) { return leer(d) ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -235,6 +235,8 @@ void binden(TPipelineMgr& m, TKoreKontoblattCustomPrintOptions* o, bool anlegen)
                              return s.Seite;
                          if (feld.compare(QLatin1String("Seiten"), Qt::CaseInsensitive) == 0)
                              return s.Seiten;
+                         if (feld.compare(QLatin1String("Picture"), Qt::CaseInsensitive) == 0)
+                             return ArchivSeitenBild(s.Picture);
                          return s.BelegID;
                      });
     }

@@ -16,12 +16,14 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
+#include "base/records/Filters.h"
 #include "base/values/CTypInfo.h"
 #include "base/values/Validators.h"
 #include "base/values/Values.h"
@@ -138,7 +140,18 @@ public:
         if (!IstSaldenliste(listenId) || !b)
             return false;
         bool gefuellt = false;
-        auto liste = [&](const char* name) { return dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QString::fromLatin1(name))); };
+        // A pipeline by its component name, else by the user name the forms know it by.
+        auto pipeline = [&](const char* name, const char* benutzer) -> TDataPipeline* {
+            if (TDataPipeline* p = m->PipelineByName(QString::fromLatin1(name)))
+                return p;
+            for (int i = 0; benutzer && i < m->GetPipelineCount(); ++i)
+                if (m->GetPipeline(i)->UserName().trimmed().compare(QLatin1String(benutzer), Qt::CaseInsensitive) == 0)
+                    return m->GetPipeline(i);
+            return nullptr;
+        };
+        auto liste = [&](const char* name, const char* benutzer = nullptr) {
+            return dynamic_cast<TObjectListPipeline*>(pipeline(name, benutzer));
+        };
         // The computation's own detail, only while it is the current one.
         auto kore = [b]() -> TSaldenlisteKore* { return glbSaldenlisteBerechnung() == b ? &b->Kore() : nullptr; };
         // Lines as objects to the form: their columns, the number of their cost detail's periods
@@ -176,12 +189,12 @@ public:
         // ledger's list.
         auto linien = std::make_shared<const std::vector<TKontoSaldoDaten>>(b->SaldenListe());
         TObjectListPipeline* master = nullptr;
-        for (const char* name : {"Konten", "SaldenList"})
-            if (TObjectListPipeline* p = liste(name)) {
+        for (TObjectListPipeline* p : {liste("Konten"), liste("SaldenList", "SaldenListe")})
+            if (p && p != master) {
                 master = p;
                 binden(*p, linien);
             }
-        auto* koreSumme = listenId == kSaldenliste ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KoreSumme"))) : nullptr;
+        auto* koreSumme = listenId == kSaldenliste ? dynamic_cast<TObjectPipeline*>(pipeline("KoreSumme", "KoreSumme")) : nullptr;
         if (koreSumme && master) {
             BriefZeilen::Binden(*koreSumme, KoreFibuSaldo::Felder(), [linien, kore, master]() -> const std::vector<QVariantList>* {
                 const int r = master->Bookmark();
@@ -190,9 +203,9 @@ public:
             });
             gefuellt = true;
         }
-        if (TObjectListPipeline* p = liste("EASumme"))
+        if (TObjectListPipeline* p = liste("EASumme", "EASumme"))
             binden(*p, std::make_shared<const std::vector<TKontoSaldoDaten>>(b->EASummen().begin(), b->EASummen().end()));
-        if (TObjectListPipeline* p = liste("SaldenListKopf")) {
+        if (TObjectListPipeline* p = liste("SaldenListKopf", "SaldenListeKopf")) {
             const TSaldoListeStatic& o = b->StaticData();
             QStringList felder = {QStringLiteral("VonDatum"), QStringLiteral("BisDatum"), QStringLiteral("IE_Waehrung"),
                                   QStringLiteral("VonKtonr"), QStringLiteral("BisKtonr"), QStringLiteral("Sachkonten"),
@@ -232,7 +245,28 @@ public:
                 felder << name + QStringLiteral("ErsatzText") << name + QStringLiteral("SachkontoEAArt_Text");
                 r << summe.ErsatzText << summe.SachkontoEAArt_Text();
             }
-            p->SetList(felder, {r});
+            // The user's filter as its conditions read.
+            felder << QStringLiteral("Filter");
+            r << (o.KontoFilter ? o.KontoFilter->SimpleExplanation(TSaldoJahr::StaticClass()) : QString());
+            // The zero-balance group lines still open, of the balance-sheet and of the
+            // profit-and-loss accounts, read while the computation is the current one: once it
+            // has ended every group is closed into the lines and they have no values.
+            const QStringList gruppenFelder = zeilenFelder();
+            const int fest = int(felder.size());
+            for (const char* gruppe : {"NichtGedruckte1.", "NichtGedruckte2."})
+                for (const QString& f : gruppenFelder)
+                    felder << QString::fromLatin1(gruppe) + f;
+            p->Bind(felder, [] { return 1; }, [felder, r, fest, b, anzahl = int(gruppenFelder.size())](int rec, const QString& feld) -> QVariant {
+                const int i = TObjectPipeline::FieldIndex(felder, feld);
+                if (rec != 0 || i < 0)
+                    return {};
+                if (i < fest)
+                    return r.value(i);
+                if (glbSaldenlisteBerechnung() != b)
+                    return {};
+                const TKontoSaldoDaten* g = (i - fest) < anzahl ? b->NichtGedruckte1() : b->NichtGedruckte2();
+                return g ? zeilenWerte(*g).value((i - fest) % anzahl) : QVariant();
+            });
             gefuellt = true;
         }
         return gefuellt;
@@ -257,11 +291,13 @@ public:
         if (!p)
             return false;
         auto* basis = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
-        if (basis && basis != p)
-            KontoblattArchivSetzen(*m, *b, KontoblattBasisSetzen(*basis, *p, *b, b->DruckKonten()));
-        else
-            KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
+        // The account the sheet stands on: the master's, else that of the list's current line;
+        // the archive documents and the print info follow it.
+        std::function<int32_t()> konto = basis && basis != p ? KontoblattBasisSetzen(*basis, *p, *b, b->DruckKonten())
+                                                             : KontoblattZeilenSetzen(*p, *b, b->DruckKonten());
+        KontoblattArchivSetzen(*m, *b, konto);
         KontoblattBeziehungenSetzen(*m, *p);
+        KontoblattDruckInfoSetzen(*m, *b, std::move(konto));
         // The page per account belongs to reading the form, so it comes first; a before-print
         // routine the form names itself runs after it.
         auto seiteProKonto = ReportRoutines::PrintRoutine(QString::fromLatin1(kKontoblattVorDruck));
@@ -404,12 +440,74 @@ const TClassInfo* stammKlasse(const QString& art)
 
 } // namespace
 
-void KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
+std::function<int32_t()> KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten)
 {
     auto zeilen = std::make_shared<TBlattZeilen>();
     for (int32_t id : konten)
         zeilenAnfuegen(*zeilen, b, id);
     zeilenBinden(p, b, [zeilen]() -> const TBlattZeilen& { return *zeilen; });
+    const TObjectPipeline* liste = &p;
+    return [zeilen, liste]() -> int32_t {
+        const int r = liste->Eof() ? -1 : liste->Bookmark();
+        return r >= 0 && size_t(r) < zeilen->herkunft.size() ? zeilen->herkunft[size_t(r)].first : 0;
+    };
+}
+
+void KontoblattDruckInfoSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::function<int32_t()> konto)
+{
+    auto* p = dynamic_cast<TObjectPipeline*>(m.PipelineByName(QStringLiteral("KontoBlattDruckInfo")));
+    if (!p)
+        return;
+    using TFeld = std::pair<const char*, QVariant (*)(const TStaticKontoData&)>;
+    // Switches as 0 and 1, so that a form's formula compares them with a number.
+    static const std::vector<TFeld> felder = {
+        {"inEuro", [](const TStaticKontoData& o) { return ja(o.inEuro); }},
+        {"mit_FW", [](const TStaticKontoData& o) { return ja(o.mit_FW); }},
+        {"nur_FW", [](const TStaticKontoData& o) { return ja(o.nur_FW); }},
+        {"vonDatum", [](const TStaticKontoData& o) { return QVariant(datumText(o.vonDatum)); }},
+        {"bisDatum", [](const TStaticKontoData& o) { return QVariant(datumText(o.bisDatum)); }},
+        {"KontoArt", [](const TStaticKontoData& o) { return QVariant(o.KontoArt); }},
+        {"VonKtoNr", [](const TStaticKontoData& o) { return QVariant(o.VonKtoNr); }},
+        {"BisKtoNr", [](const TStaticKontoData& o) { return QVariant(o.BisKtoNr); }},
+        {"Einzelbewegungen", [](const TStaticKontoData& o) { return ja(o.Einzelbewegungen); }},
+        {"BilanzierungsAusdruck", [](const TStaticKontoData& o) { return ja(o.BilanzierungsAusdruck); }},
+        {"SeitenwechselProKonto", [](const TStaticKontoData& o) { return ja(o.SeitenwechselProKonto); }},
+        {"KontoNachMatchcode", [](const TStaticKontoData& o) { return ja(o.KontoNachMatchcode); }},
+        {"NurKontenMitBewegungen", [](const TStaticKontoData& o) { return ja(o.NurKontenMitBewegungen); }},
+        {"mitGegenkontenDrucken", [](const TStaticKontoData& o) { return ja(o.mitGegenkontenDrucken); }},
+        {"mitGegenkontenZeilenDrucken", [](const TStaticKontoData& o) { return ja(o.mitGegenkontenZeilenDrucken); }},
+        {"immerGegenkontenTextDrucken", [](const TStaticKontoData& o) { return ja(o.immerGegenkontenTextDrucken); }},
+        {"Buchungsjahruebergreifend", [](const TStaticKontoData& o) { return ja(o.Buchungsjahruebergreifend); }},
+        {"NurZahlungen", [](const TStaticKontoData& o) { return ja(o.NurZahlungen); }},
+        {"QuickMode", [](const TStaticKontoData& o) { return ja(o.QuickMode); }},
+        {"BelegArchivBelegeDrucken", [](const TStaticKontoData& o) { return ja(o.BelegArchivBelegeDrucken); }},
+        {"BelegArchivBuchungskopfDrucken", [](const TStaticKontoData& o) { return ja(o.BelegArchivBuchungskopfDrucken); }},
+        {"BelegArchivExterneUIDStattBelegnummerDrucken",
+         [](const TStaticKontoData& o) { return ja(o.BelegArchivExterneUIDStattBelegnummerDrucken); }},
+        {"BelegArchivKontoblattNichtDrucken", [](const TStaticKontoData& o) { return ja(o.BelegArchivKontoblattNichtDrucken); }},
+        {"BelegArchivPDFMitLinks", [](const TStaticKontoData& o) { return ja(o.BelegArchivPDFMitLinks); }},
+        {"BelegArchivVertraulicheDrucken", [](const TStaticKontoData& o) { return ja(o.BelegArchivVertraulicheDrucken); }},
+        {"BelegArchivAktiv", [](const TStaticKontoData& o) { return ja(o.BelegArchivAktiv); }},
+        {"AktuelleAnzahlBelege", [](const TStaticKontoData& o) { return QVariant(o.AktuelleAnzahlBelege); }},
+        {"Mindestbetrag", [](const TStaticKontoData& o) { return QVariant(o.Mindestbetrag.ToDouble()); }},
+        {"DebugOutput", [](const TStaticKontoData& o) { return ja(o.DebugOutput); }},
+        {"BereichCodeFilter", [](const TStaticKontoData& o) { return QVariant(o.BereichCodeFilter); }},
+        {"VerwendungszweckDrucken", [](const TStaticKontoData& o) { return ja(o.VerwendungszweckDrucken); }}};
+    QStringList namen;
+    for (const TFeld& f : felder)
+        namen << QString::fromLatin1(f.first);
+    TKontoBlattBerechnung* lauf = &b;
+    p->Bind(namen, [lauf] { return glbKontoBlattBerechnung() == lauf ? 1 : 0; },
+            [lauf, namen, konto = std::move(konto)](int rec, const QString& feld) -> QVariant {
+                const int i = TObjectPipeline::FieldIndex(namen, feld);
+                if (rec != 0 || i < 0 || glbKontoBlattBerechnung() != lauf)
+                    return {};
+                // The documents of the account the sheet stands on, not of the last one computed.
+                if (namen[i] == QLatin1String("AktuelleAnzahlBelege"))
+                    if (const int32_t id = konto ? konto() : 0)
+                        lauf->Konto(id);
+                return felder[size_t(i)].second(lauf->StaticData);
+            });
 }
 
 std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b,
@@ -499,7 +597,7 @@ void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::func
             return nullptr;
         return &lauf->PipeNeedsDataBAS((*l)[size_t(belege->Bookmark())]);
     };
-    const QStringList seitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten")};
+    const QStringList seitenFelder = {QStringLiteral("BelegID"), QStringLiteral("Seite"), QStringLiteral("Seiten"), QStringLiteral("Picture")};
     seiten->SetSkipWhenNoRecords(true);
     seiten->Bind(seitenFelder, [aktSeiten] {
         const auto* l = aktSeiten();
@@ -514,6 +612,7 @@ void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::func
                      case 0: return s.BelegID;
                      case 1: return s.Seite;
                      case 2: return s.Seiten;
+                     case 3: return ArchivSeitenBild(s.Picture);
                      default: return {};
                      }
                  });

@@ -64,17 +64,23 @@ private:
 
 // The account sheet form's list of movements: the lines of the accounts in that order. The form
 // sums the opening, carry-forward and movement lines per account itself, so the closing and total
-// lines of the computation stay out of its list.
-void KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
+// lines of the computation stay out of its list. Answers the account of the row the list stands
+// on (0 past its end).
+std::function<int32_t()> KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattBerechnung& b, const std::vector<int32_t>& konten);
 // A form with a master over the accounts: "Basis" lists the customers, vendors or G/L accounts of
 // the accounts (by the sheet's kind) and the list below it the lines of the one it stands on.
 // Answers the account row the master stands on (0 past its end).
 std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b,
                                                const std::vector<int32_t>& konten);
-// The form's archive pipelines below "Basis": "ArchivBelege", the archived documents of the
-// account's lines (with an active archive and the documents chosen for the print), and below it
-// "ArchivBelegSeiten", the pages of the current document.
+// The form's archive pipelines of the account konto answers (the one "Basis" or the list stands
+// on): "ArchivBelege", the archived documents of the account's lines (with an active archive and
+// the documents chosen for the print), and below it "ArchivBelegSeiten", the pages of the current
+// document with their pictures.
 void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::function<int32_t()> konto);
+// The form's single record "KontoBlattDruckInfo": the run's options as the computation holds them
+// while it prints (the archive's print options among them, for the form to decide on) and
+// "AktuelleAnzahlBelege", the archive documents of the account the sheet stands on (konto).
+void KontoblattDruckInfoSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::function<int32_t()> konto);
 // The form's detail pipelines of a line: "KoreBewegung", the cost movements, and "OPBewegung", the
 // open-item movements of the movement that the current row of zeilen answers (its
 // "KontoBewegung.ID"), read again when that movement changes; a line without movement has none.

@@ -132,7 +132,7 @@ void DruckOptionenSetzen(TKontoBriefDruckOptionen& po, TKontoart art, const TMas
 }
 
 void SatzZeilenBinden(TObjectPipeline& p, const TClassInfo* klasse, const QStringList& felder, std::function<int()> anzahl,
-                      std::function<const QVariantList*(int)> werte, std::function<TRecord*(int)> satz)
+                      std::function<const QVariantList*(int)> werte, std::function<TRecord*(int)> satz, TSatzRahmen rahmen)
 {
     QStringList alle = felder;
     std::vector<const TPropInfo*> props;
@@ -140,15 +140,18 @@ void SatzZeilenBinden(TObjectPipeline& p, const TClassInfo* klasse, const QStrin
     for (const TPropInfo* prop : props)
         if (!alle.contains(prop->Name, Qt::CaseInsensitive))
             alle << prop->Name;
-    p.Bind(alle, anzahl, [werte, satz, felder](int rec, const QString& feld) -> QVariant {
+    p.Bind(alle, anzahl, [werte, satz, felder, rahmen](int rec, const QString& feld) -> QVariant {
         const QVariantList* w = werte(rec);
         if (!w)
             return {};
         for (int i = 0; i < felder.size(); ++i)
             if (felder[i].compare(feld, Qt::CaseInsensitive) == 0)
                 return w->value(i);
-        TRecord* r = satz(rec);
-        return r ? PfadWert(TInstance(r), feld) : QVariant();
+        const auto lesen = [&]() -> QVariant {
+            TRecord* r = satz(rec);
+            return r ? PfadWert(TInstance(r), feld) : QVariant();
+        };
+        return rahmen ? rahmen(lesen) : lesen();
     });
     p.SetRecordClass(klasse);
     p.SetRowInstance([werte, satz](int rec) -> TObject* { return werte(rec) ? satz(rec) : nullptr; });

@@ -107,9 +107,11 @@ struct TBriefZeile {
 void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, std::function<const std::vector<TBriefZeile>*()> zeilen);
 // Binds a pipeline to rows (anzahl of them, werte of each, none past the end): its own fields
 // from the rows, every other published field of klasse from the record satz gives for the row,
-// which the pipeline's filter tests.
+// which the pipeline's filter tests. rahmen, when given, runs each read of the record's fields
+// (to read them under a state of their own).
+using TSatzRahmen = std::function<QVariant(const std::function<QVariant()>& lesen)>;
 void SatzZeilenBinden(TObjectPipeline& p, const TClassInfo* klasse, const QStringList& felder, std::function<int()> anzahl,
-                      std::function<const QVariantList*(int)> werte, std::function<TRecord*(int)> satz);
+                      std::function<const QVariantList*(int)> werte, std::function<TRecord*(int)> satz, TSatzRahmen rahmen = {});
 
 // Fills the manager's "SO" pipeline, when the form has one, with the job's options.
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);

@@ -16,6 +16,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VOZeraMgr.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include "base/records/Filters.h"
@@ -28,8 +29,11 @@
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
+
+#include <QtGui/QImage>
 
 #include <chrono>
 #include <map>
@@ -298,7 +302,10 @@ TKontoBlattBerechnung*& glbKontoBlattBerechnung()
     return aktuell;
 }
 
-TKontoBlattBerechnung::TKontoBlattBerechnung() = default;
+TKontoBlattBerechnung::TKontoBlattBerechnung()
+{
+    StaticData.BelegArchivAktiv = glbBelegArchivAktiv || glbVOZeraMgr().Aktiv();
+}
 TKontoBlattBerechnung::~TKontoBlattBerechnung()
 {
     if (glbKontoBlattBerechnung() == this)
@@ -322,6 +329,17 @@ void archivFunktionPruefen(const QString& name)
 }
 
 } // namespace
+
+QByteArray ArchivSeitenBild(const QImage* bild)
+{
+    QByteArray png;
+    if (!bild || bild->isNull())
+        return png;
+    QBuffer puffer(&png);
+    puffer.open(QIODevice::WriteOnly);
+    bild->save(&puffer, "PNG");
+    return png;
+}
 
 void ArchivBelegeVorladen(const std::vector<QString>& ids)
 {
@@ -609,8 +627,10 @@ std::vector<int32_t> TKontoBlattBerechnung::DruckKonten() const
 const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
 {
     auto it = DataListListCache.find(kontoID);
-    if (it != DataListListCache.end())
+    if (it != DataListListCache.end()) {
+        StaticData.AktuelleAnzahlBelege = int(it->second->BAUsedBarcodes.size());
         return *it->second;
+    }
     auto c = std::make_unique<TOneKontoCache>();
     // One consistent view of the account; ended also when an error leaves. The engine's read
     // scope keeps the many reads of a busy account in one read transaction per file.
@@ -619,6 +639,7 @@ const TOneKontoCache& TKontoBlattBerechnung::Konto(int32_t kontoID)
     const auto ende = qScopeGuard([] { EndSnapshot(); });
     // Stored only when complete: a cancel leaves nothing behind.
     berechne(kontoID, *c);
+    StaticData.AktuelleAnzahlBelege = int(c->BAUsedBarcodes.size());
     return *DataListListCache.emplace(kontoID, std::move(c)).first->second;
 }
 

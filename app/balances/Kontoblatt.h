@@ -6,6 +6,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
@@ -68,6 +69,17 @@ struct TStaticKontoData {
     QString BereichCodeFilter;
     // The document archive's documents of the lines print with the sheet (an active archive only).
     bool BelegArchivBelegeDrucken = false;
+    // The archive's further print options and the amounts in euro: the form decides on them
+    // ("KontoBlattDruckInfo"), the sheet's lines stay the same.
+    bool BelegArchivBuchungskopfDrucken = false, BelegArchivExterneUIDStattBelegnummerDrucken = false,
+         BelegArchivKontoblattNichtDrucken = false, BelegArchivPDFMitLinks = false, BelegArchivVertraulicheDrucken = false;
+    bool inEuro = false;
+    bool DebugOutput = false;
+    // Set by the computation when it is made: the client's document archive (or its light
+    // variant) is active.
+    bool BelegArchivAktiv = false;
+    // The number of distinct archive ids of the account the sheet gave last.
+    int AktuelleAnzahlBelege = 0;
 };
 
 // One line of a sheet. Soll and Haben in the line's currency, the running amounts in home
@@ -123,6 +135,9 @@ struct TKontoBlattArchivSeite {
     int Seite = 0, Seiten = 0;
     const class QImage* Picture = nullptr;
 };
+
+// A page's picture as the forms' image fields read it ("Picture"): PNG bytes, empty without one.
+QByteArray ArchivSeitenBild(const QImage* bild);
 
 // The document archive's documents through its public functions: the ids loaded into its cache
 // in groups of 19 a call, and a document from that cache (none when the archive has none).

@@ -54,7 +54,7 @@ public:
         std::vector<int32_t> konten;
         for (auto* o : briefe)
             konten.push_back(o->KontoID());
-        Bilanzlisten::KontoblattZeilenSetzen(*p, *b, konten);
+        Bilanzlisten::KontoblattDruckInfoSetzen(*m, *b, Bilanzlisten::KontoblattZeilenSetzen(*p, *b, konten));
         Bilanzlisten::KontoblattBeziehungenSetzen(*m, *p);
         return true;
     }

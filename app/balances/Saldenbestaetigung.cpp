@@ -165,11 +165,21 @@ public:
                                                                : std::vector<QVariantList>());
                 }
             }
-            // Any other field of the item from its record, read by id when the row asks.
+            // Any other field of the item from its record, read by id when the row asks; a list at
+            // a key date reads the item's sums and movements as they stood then.
+            KontoBriefe::TSatzRahmen amStichtag;
+            if (bis.isValid())
+                amStichtag = [stichtag = Bilanzlisten::Tdt(bis)](const std::function<QVariant()>& lesen) {
+                    const TDateTime vorher = OPListeDatum;
+                    const auto zurueck = qScopeGuard([vorher] { OPListeDatum = vorher; });
+                    OPListeDatum = stichtag;
+                    return lesen();
+                };
             KontoBriefe::SatzZeilenBinden(
                 *kopfPipeline, TOPHeader::StaticClass(), felder, [rows] { return int(rows->size()); },
                 [rows](int rec) -> const QVariantList* { return rec >= 0 && size_t(rec) < rows->size() ? &(*rows)[size_t(rec)] : nullptr; },
-                [ids, lesen = satzNachID<TOPHeader>()](int rec) { return lesen(rec >= 0 && size_t(rec) < ids->size() ? (*ids)[size_t(rec)] : 0); });
+                [ids, lesen = satzNachID<TOPHeader>()](int rec) { return lesen(rec >= 0 && size_t(rec) < ids->size() ? (*ids)[size_t(rec)] : 0); },
+                std::move(amStichtag));
             gefuellt = true;
         }
         // Printed from the detail band of an item, in sub-reports over the item's movements and

@@ -139,6 +139,10 @@ public:
     // The cost detail of the profit and loss lines over the run's period, kept for the last two
     // accounts asked: the print's "KoreSumme" and the lines' AnzahlKorezeilen share it.
     Bilanzlisten::TSaldenlisteKore& Kore();
+    // The zero-balance group lines still open, of the balance-sheet (1) and of the profit-and-loss
+    // accounts (2); none once the computation has ended.
+    const TKontoSaldoDaten* NichtGedruckte1() const { return fNichtGedruckte1.get(); }
+    const TKontoSaldoDaten* NichtGedruckte2() const { return fNichtGedruckte2.get(); }
 
 private:
     void berechneKonto(int32_t kontoID, const QString& sortStr);

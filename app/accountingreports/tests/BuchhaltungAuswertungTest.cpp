@@ -273,6 +273,22 @@ protected:
         }
     }
 
+    // A customer's voucher of February filed in the archive as "BA-01" (two pages); while the
+    // value lives the archive prints documents and links PDFs, and the user works with it.
+    std::unique_ptr<TArchivMitBelegen> kundenbelegImArchiv()
+    {
+        const auto b = belegBuchen(rechnungArt, "R1", tag(2024, 2, 1), 0, {{kundeKto, erloes, "1"}});
+        TBaseKontoBewegung m;
+        TBaseJournalHeader h;
+        if (!OPLiesID(m, b[0].first) || !OPLiesID(h, m.fJouHead_ID))
+            return nullptr;
+        h.SExterneUID(QStringLiteral("BA-01"));
+        gebucht([&] { h.GetPB()->Update(); });
+        auto r = std::make_unique<TArchivMitBelegen>();
+        r->Beleg(QStringLiteral("BA-01"), 2);
+        return r;
+    }
+
     int32_t kasse = 0;
     QStringList vorschau;
     int vorschauSeiten = 0;
@@ -1277,18 +1293,9 @@ TEST_F(Auswertungen, TheJournalsShowTheArchivePanelAndAFormReadsItsOptions)
 // of its lines through the PDF device with links; unchecked, the archive is not asked.
 TEST_F(Auswertungen, TheAccountSheetPrintsItsLinesArchiveDocumentsWhenChosenOnItsPanel)
 {
-    const auto b = belegBuchen(rechnungArt, "R1", tag(2024, 2, 1), 0, {{kundeKto, erloes, "1"}});
-    {
-        TBaseKontoBewegung m;
-        ASSERT_TRUE(OPLiesID(m, b[0].first));
-        TBaseJournalHeader h;
-        ASSERT_TRUE(OPLiesID(h, m.fJouHead_ID));
-        h.SExterneUID(QStringLiteral("BA-01"));
-        gebucht([&] { h.GetPB()->Update(); });
-    }
-    TArchivMitBelegen archiv;
-    archiv.Beleg(QStringLiteral("BA-01"), 2);
-    qktest::TArchivFunktionen& dokumente = archiv.dokumente;
+    const std::unique_ptr<TArchivMitBelegen> archiv = kundenbelegImArchiv();
+    ASSERT_NE(archiv, nullptr);
+    qktest::TArchivFunktionen& dokumente = archiv->dokumente;
     // A form that reads the archive documents below each account.
     const QString ende = QStringLiteral("    UserName = 'Kontoblatt'\n  end\n");
     const QByteArray body = geaendertesFormular(
@@ -1401,6 +1408,105 @@ TEST_F(Auswertungen, TheArchiveOptionsComeBackWithTheJournalTheAnalysisAndTheAcc
             }
             schliessen(f);
         }
+    }
+}
+
+// The account sheet hands its options to the form as "KontoBlattDruckInfo": the archive panel's
+// choices reach it as the user made them, and a form that hides its sheet while
+// "Kontoblatt nicht drucken" is checked prints the documents alone.
+TEST_F(Auswertungen, TheAccountSheetsFormReadsTheArchiveOptionsAndCanPrintTheDocumentsAlone)
+{
+    const std::unique_ptr<TArchivMitBelegen> archiv = kundenbelegImArchiv();
+    ASSERT_NE(archiv, nullptr);
+    qktest::TArchivFunktionen& dokumente = archiv->dokumente;
+    // The sheet's bands print only while the sheet is wanted; the head shows the options and the
+    // first document of the account.
+    const QString ende = QStringLiteral("    UserName = 'Kontoblatt'\n  end\n");
+    const QString ohneBlatt = QStringLiteral("VisibleExpr = 'WennText(BelegArchivKontoblattNichtDrucken = 1, \"0\", \"1\")'\n");
+    const QByteArray body = geaendertesFormular(
+        17, {{ende, ende + QStringLiteral("  object Basis: TObjectListPipeline\n    UserName = 'Basis'\n  end\n") + pipelineText("ArchivBelege")
+                        + pipelineText("KontoBlattDruckInfo")},
+             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+              QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 90.0\n")
+                  + felderText({{"KontoBlattDruckInfo", "BelegArchivAktiv", ""},
+                                {"KontoBlattDruckInfo", "BelegArchivBelegeDrucken", ""},
+                                {"KontoBlattDruckInfo", "BelegArchivBuchungskopfDrucken", ""},
+                                {"KontoBlattDruckInfo", "BelegArchivKontoblattNichtDrucken", ""},
+                                {"KontoBlattDruckInfo", "BelegArchivPDFMitLinks", ""},
+                                {"KontoBlattDruckInfo", "BelegArchivVertraulicheDrucken", ""},
+                                {"KontoBlattDruckInfo", "AktuelleAnzahlBelege", ""},
+                                {"KontoBlattDruckInfo", "DebugOutput", ""},
+                                {"KontoBlattDruckInfo", "KontoArt", ""},
+                                {"KontoBlattDruckInfo", "vonDatum", ""},
+                                {"ArchivBelege", "BelegID", ""}},
+                               19)},
+             {QStringLiteral("object KontoKopf: TRGroupHeaderBand\n        Height = 8.0\n"),
+              QStringLiteral("object KontoKopf: TRGroupHeaderBand\n        Height = 8.0\n        ") + ohneBlatt},
+             {QStringLiteral("object KontoFuss: TRGroupFooterBand\n        Height = 7.0\n"),
+              QStringLiteral("object KontoFuss: TRGroupFooterBand\n        Height = 7.0\n        ") + ohneBlatt},
+             {QStringLiteral("object Detail: TRDetailBand\n      Height = 15.0\n"),
+              QStringLiteral("object Detail: TRDetailBand\n      Height = 15.0\n      ") + ohneBlatt}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(46, 7, "Archiv ohne Blatt", fhSpezifisch, 0, 17, body);
+    struct Fall {
+        bool archiv, belege, ohneBlatt, mitLinks;
+    };
+    int gedruckt = 0;
+    for (const Fall c : {Fall {true, true, false, false}, Fall {true, true, true, false}, Fall {true, false, false, true},
+                         Fall {false, false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.archiv << c.belege << c.ohneBlatt << c.mitLinks);
+        glbBelegArchivAktiv = c.archiv;
+        waehlen({"&Auswertungen", "Kunden", "&Kontoblätter..."});
+        TfmBuchhaltungAuswertung* f = fenster(46);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        if (c.archiv) {
+            ankreuzen(f->cbBelegArchivBelegeDrucken, c.belege);
+            ankreuzen(f->cbBelegArchivVertraulicheDrucken, true);
+            if (c.belege) {
+                ASSERT_TRUE(f->cbBelegArchivBuchungskopfDrucken->isEnabled() && f->cbBelegArchivKontoblattNichtDrucken->isEnabled());
+                ankreuzen(f->cbBelegArchivBuchungskopfDrucken, true);
+                ankreuzen(f->cbBelegArchivKontoblattNichtDrucken, c.ohneBlatt);
+                // The documents alone come without links to them; the box is not the user's then.
+                EXPECT_EQ(f->cbBelegArchivPDFMitLinks->isChecked(), !c.ohneBlatt);
+                EXPECT_FALSE(f->cbBelegArchivPDFMitLinks->isEnabled());
+            } else {
+                mitLinksSetzen(f, c.mitLinks);
+            }
+        }
+        tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("20001"));
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("kontoblatt-ohne-blatt%1.pdf").arg(++gedruckt)), c.belege || c.mitLinks);
+        // A long name may wrap above its value.
+        const auto zeigt = [&s](const char* feld, const QString& wert) {
+            return s.contains(QRegularExpression(QString::fromLatin1(feld) + QStringLiteral("\\s*") + QRegularExpression::escape(wert) + u'\n'));
+        };
+        EXPECT_TRUE(zeigt("BelegArchivAktiv", QString::number(int(c.archiv)))) << s.toStdString();
+        EXPECT_TRUE(zeigt("BelegArchivBelegeDrucken", QString::number(int(c.belege))));
+        EXPECT_TRUE(zeigt("BelegArchivBuchungskopfDrucken", QString::number(int(c.belege))));
+        EXPECT_TRUE(zeigt("BelegArchivKontoblattNichtDrucken", QString::number(int(c.ohneBlatt))));
+        // Only the user's own choice: with documents the box is checked for them, not by the user.
+        EXPECT_TRUE(zeigt("BelegArchivPDFMitLinks", QString::number(int(c.mitLinks))));
+        EXPECT_TRUE(zeigt("BelegArchivVertraulicheDrucken", QString::number(int(c.archiv))));
+        EXPECT_TRUE(zeigt("AktuelleAnzahlBelege", QString::number(int(c.archiv))));
+        EXPECT_TRUE(zeigt("DebugOutput", QStringLiteral("0")));
+        EXPECT_TRUE(zeigt("KontoArt", QStringLiteral("K")));
+        EXPECT_TRUE(zeigt("vonDatum", QStringLiteral("01.01.2024")));
+        EXPECT_EQ(s.contains(QStringLiteral("BA-01")), c.belege);
+        // The sheet: the customer's line and its sum, unless the documents print alone.
+        EXPECT_EQ(s.contains(QStringLiteral("01.02.2024")), !c.ohneBlatt);
+        EXPECT_EQ(s.contains(QStringLiteral("Summe Konto")), !c.ohneBlatt);
+        // The boxes are kept for the user: left as they were found.
+        if (c.archiv) {
+            ankreuzen(f->cbBelegArchivKontoblattNichtDrucken, false);
+            ankreuzen(f->cbBelegArchivVertraulicheDrucken, false);
+            ankreuzen(f->cbBelegArchivBuchungskopfDrucken, false);
+            ankreuzen(f->cbBelegArchivBelegeDrucken, false);
+            f->cbBelegArchivPDFMitLinks->setChecked(false);
+        }
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -2937,9 +3043,10 @@ TEST_F(KontoblattBriefe_, EachLinePrintsTheOpenItemMovementsOfItsMovement)
 // A client's form of the account-sheet letters reads the job's options through "SO".
 TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
 {
-    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("SO")},
-                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 44.0\n")
-                                + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}, {"SO", "Optimiert", ""}, {"SO", "OPNachProjekten", ""}},
+    formularAendern({{buchungenPipeline(), buchungenPipeline() + pipelineText("SO") + pipelineText("KontoBlattDruckInfo")},
+                     {kopfBand(), QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 56.0\n")
+                                + felderText({{"SO", "Kontoart", ""}, {"SO", "Probedruck", ""}, {"SO", "Optimiert", ""}, {"SO", "OPNachProjekten", ""},
+                                              {"KontoBlattDruckInfo", "KontoArt", ""}, {"KontoBlattDruckInfo", "NurKontenMitBewegungen", ""}},
                                              18)}});
     if (HasFatalFailure())
         return;
@@ -2961,6 +3068,9 @@ TEST_F(KontoblattBriefe_, TheClientsFormReadsTheJobsOptions)
         EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Probedruck +0")))) << alpha.toStdString();
         EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Optimiert +") + QString::fromLatin1(optimiert)))) << alpha.toStdString();
         EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("OPNachProjekten +0")))) << "the sheet has no projects: " << alpha.toStdString();
+        // The sheet's own options beside the job's.
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("KontoArt +K")))) << alpha.toStdString();
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("NurKontenMitBewegungen +[01]\n")))) << alpha.toStdString();
     }
 }
 
@@ -3659,6 +3769,29 @@ TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Mahnstufe +0")))) << beta.toStdString();
 }
 
+// A letter at a key date reads its items' records as they stood at that date: the invoice paid
+// down after the key date has one movement then.
+TEST_F(Saldenbestaetigungen, AnItemsRecordIsReadAsOfTheKeyDate)
+{
+    const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 12.0\n")
+                           + felderText({{"OP_Header", "OP_Nummer", ""}, {"OP_Header", "AnzBewegungenAm", ""}}, 0);
+    formularAendern({{detailBand(), detail}});
+    if (HasFatalFailure())
+        return;
+    for (const auto& [datum, anzahl] : {std::pair {"15062024", "1"}, std::pair {"25062024", "2"}}) {
+        SCOPED_TRACE(datum);
+        TfmBuchhaltungAuswertung* f = beideKundenAm(datum);
+        ASSERT_NE(f, nullptr);
+        alleDrucken(f, 2);
+        if (HasFatalFailure())
+            return;
+        const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+        EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("AnzBewegungenAm\\s+") + QString::fromLatin1(anzahl) + u'\n')))
+            << beta.toStdString();
+        EXPECT_EQ(OPListeDatum.Value(), TDateTime().Value()) << "the key date belongs to the print alone";
+    }
+}
+
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
 {
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
@@ -4234,6 +4367,31 @@ TEST_F(Auswertungen, TheTrialBalancesStoredFilterTestsEveryKindOfCondition)
 
 // The G/L trial balance with "Filter &verwenden": the stored filter's account range picks the
 // lines; without the form's filter flag neither the box nor the button can be used.
+// A client's trial-balance form whose head pipeline goes by the user name "SaldenListeKopf"
+// reads the options there, with the stored filter the user prints with.
+TEST_F(Auswertungen, TheTrialBalancesHeadByItsUserNameShowsTheFilterInUse)
+{
+    const QString pipelines = kontenPipeline();
+    const QString kopf = QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n");
+    const QByteArray body = geaendertesFormular(
+        43, {{pipelines, pipelines + QStringLiteral("  object Kopfdaten: TObjectListPipeline\n    UserName = 'SaldenListeKopf'\n  end\n")},
+             {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 40.0\n")
+                        + felderText({{"Kopfdaten", "VonDatum", ""}, {"Kopfdaten", "Filter", ""}}, 20)}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(43, 2, "Kopf mit Filter", fhSpezifisch, 0, 0, body);
+    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "S&aldenliste..."}, 43, "2", "spz. Kopf mit Filter");
+    ASSERT_NE(f, nullptr);
+    filterTippen(ui, f->nbSLFilter, {{{QStringLiteral("Konto.Ktonr"), QStringLiteral("2800"), QStringLiteral("2800")}}});
+    tippen(f, f->edSLBis, QStringLiteral("31122024"));
+    for (const bool mitFilter : {true, false}) {
+        SCOPED_TRACE(mitFilter);
+        ankreuzen(f->cbUseSLFilter, mitFilter);
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("sl-kopf%1.pdf").arg(int(mitFilter))));
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("VonDatum +01[.]01[.]2024")))) << s.toStdString();
+        EXPECT_EQ(s.contains(QStringLiteral("\"2800\"")), mitFilter) << s.toStdString();
+    }
+}
+
 TEST_F(Auswertungen, TheTrialBalancesStoredFilterPicksTheAccounts)
 {
     waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});

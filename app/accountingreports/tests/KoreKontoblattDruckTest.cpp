@@ -10,8 +10,11 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 
 #include "report/ReportPipeline.h"
+#include "tests/ArchivDokumente.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
 
 using namespace Auswertung;
 
@@ -249,6 +252,27 @@ TEST_F(KoreKontoblatt, ArchiveDocumentsComeOnlyForEntriesWithAnExternalId)
         ADD_FAILURE() << "a document without the archive's look-up";
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("noch nicht"))) << e.Message().toStdString();
+    }
+    // With the archive's functions the document's pages come with their pictures as PNG bytes
+    // for the form's image: page 2 is red 20.
+    {
+        qktest::TArchivFunktionen archiv;
+        archiv.dokumente[QStringLiteral("A-77")] = std::make_unique<qktest::TArchivDokument>(QStringLiteral("A-77"), 2);
+        std::unique_ptr<TPipelineMgr> m3 = ListenDruck::LadePipelineMgr(nullptr, kKostentraegerkontoblatt, &o);
+        TDataPipeline* b3 = m3->PipelineByName(QStringLiteral("Basis_Beleg"));
+        TDataPipeline* d3 = m3->PipelineByName(QStringLiteral("ArchivBelege"));
+        TDataPipeline* s3 = m3->PipelineByName(QStringLiteral("ArchivBelegSeiten"));
+        b3->First();
+        b3->Next();
+        d3->First();
+        ASSERT_FALSE(d3->Eof());
+        s3->First();
+        s3->Next();
+        ASSERT_FALSE(s3->Eof());
+        EXPECT_EQ(s3->FieldValue(QStringLiteral("Seite")).toInt(), 2);
+        const QImage bild = QImage::fromData(s3->FieldValue(QStringLiteral("Picture")).toByteArray(), "PNG");
+        ASSERT_FALSE(bild.isNull());
+        EXPECT_EQ(bild.pixelColor(0, 0), QColor(20, 0, 0));
     }
     // Without the print setting nothing is asked.
     TKoreKontoblattCustomPrintOptions aus;

@@ -15,6 +15,11 @@
 #include "base/values/Validators.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -111,6 +116,12 @@ TEST_F(KontoblattArchiv, EachAccountsDocumentsComeOnceInLineOrderLoadedInGroupsO
     EXPECT_EQ(werte(*seiten, "Seite"), (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(werte(*seiten, "Seiten"), (QStringList {QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("3")}));
     EXPECT_EQ(werte(*seiten, "BelegID").count(QStringLiteral("BA-02")), 3);
+    // Each page's picture for the form's image, as PNG bytes: page 2 is red 20.
+    seiten->First();
+    seiten->Next();
+    const QImage bild = QImage::fromData(seiten->FieldValue(QStringLiteral("Picture")).toByteArray(), "PNG");
+    ASSERT_FALSE(bild.isNull());
+    EXPECT_EQ(bild.pixelColor(0, 0), QColor(20, 0, 0));
     for (belege->First(); !belege->Eof() && belege->FieldValue(QStringLiteral("BelegID")).toString() != QLatin1String("BA-07");)
         belege->Next();
     EXPECT_TRUE(werte(*seiten, "Seite").isEmpty()) << "a document the archive does not hold has no pages";
@@ -140,6 +151,59 @@ TEST_F(KontoblattArchiv, WithoutThePrintSettingNothingIsAskedAndWithoutTheArchiv
     } catch (const EValidationViolation& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("noch nicht"))) << e.Message().toStdString();
     }
+}
+
+// The form's "KontoBlattDruckInfo" holds the run's options and counts the documents of the account
+// the sheet stands on, also on a form that lists all accounts one after the other; outside the
+// run it has no record.
+TEST_F(KontoblattArchiv, TheFormsPrintInfoCountsTheDocumentsOfTheAccountItsListStandsOn)
+{
+    for (const char* id : {"KA-1", "KA-2"}) {
+        const auto b = belegBuchen(rechnungArt, id, tag(2024, 5, 2), 0, {{kasse, erloes, "1"}});
+        TBaseKontoBewegung m;
+        ASSERT_TRUE(OPLiesID(m, b[0].first));
+        aendern<TBaseJournalHeader>(m.fJouHead_ID, [id](TBaseJournalHeader& h) { h.SExterneUID(QString::fromLatin1(id)); });
+    }
+    archivFunktionen();
+    TKontoBlattBerechnung b;
+    b.StaticData.vonDatum = QDate(2024, 1, 1);
+    b.StaticData.bisDatum = QDate(2024, 12, 31);
+    b.StaticData.VonKtoNr = QStringLiteral("2700");
+    b.StaticData.BisKtoNr = QStringLiteral("2800");
+    b.StaticData.BelegArchivBelegeDrucken = true;
+    b.StaticData.BelegArchivKontoblattNichtDrucken = true;
+    glbKontoBlattBerechnung() = &b;
+    std::unique_ptr<TPipelineMgr> m = TPipelineMgr::CreateDefault(QStringLiteral("Konto"));
+    for (const char* name : {"Buchungen", "KontoBlattDruckInfo", "ArchivBelege"})
+        m->Add<TObjectListPipeline>(QString::fromLatin1(name));
+    ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), 17, nullptr));
+    TDataPipeline* zeilen = m->PipelineByName(QStringLiteral("Buchungen"));
+    TDataPipeline* info = m->PipelineByName(QStringLiteral("KontoBlattDruckInfo"));
+    TDataPipeline* belege = m->PipelineByName(QStringLiteral("ArchivBelege"));
+    info->First();
+    ASSERT_FALSE(info->Eof());
+    EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivAktiv")).toInt(), 1) << "an active archive when the run was made";
+    EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivKontoblattNichtDrucken")).toInt(), 1);
+    EXPECT_EQ(info->FieldValue(QStringLiteral("BelegArchivBelegeDrucken")).toInt(), 1);
+    EXPECT_EQ(info->FieldValue(QStringLiteral("KontoArt")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(info->FieldValue(QStringLiteral("bisDatum")).toString(), QStringLiteral("31.12.2024"));
+    // The cash's two documents on its lines, the bank's 40 on its own; the documents of the
+    // line's account below any line.
+    std::map<QString, std::set<int>> anzahl, dokumente;
+    for (zeilen->First(); !zeilen->Eof(); zeilen->Next()) {
+        const QString konto = zeilen->FieldValue(QStringLiteral("Konto")).toString();
+        anzahl[konto].insert(info->FieldValue(QStringLiteral("AktuelleAnzahlBelege")).toInt());
+        dokumente[konto].insert(int(werte(*belege, "BelegID").size()));
+    }
+    EXPECT_EQ(anzahl, (std::map<QString, std::set<int>> {{QStringLiteral("2700"), {2}}, {QStringLiteral("2800"), {40}}}));
+    EXPECT_EQ(dokumente, anzahl);
+    glbKontoBlattBerechnung() = nullptr;
+    info->First();
+    EXPECT_TRUE(info->Eof()) << "no options outside the run";
+    // Made without an archive, the run says so.
+    glbBelegArchivAktiv = false;
+    TKontoBlattBerechnung ohne;
+    EXPECT_FALSE(ohne.StaticData.BelegArchivAktiv);
 }
 
 } // namespace

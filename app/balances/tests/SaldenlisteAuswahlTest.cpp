@@ -5,9 +5,11 @@
 #include "app/balances/Saldenliste.h"
 #include "app/balances/tests/BilanzFixture.h"
 #include "app/balances/tests/SaldenlisteExport.h"
+#include "app/printing/ListenDaten.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "report/ReportPipeline.h"
 
 #include "base/records/Filters.h"
 #include "base/schema/MkExport.h"
@@ -369,6 +371,42 @@ TEST_F(SaldenlisteAuswahl, TheListExportReadsTheLinesOfTheCurrentTrialBalance)
     EXPECT_EQ(soll, Currency::FromDouble(50.25)) << "the printed period's, not the year's";
     EXPECT_EQ(haben, soll);
     EXPECT_EQ(glbSaldenlisteBerechnung(), &b) << "the print's computation stays current";
+}
+
+// The trial balance's options reach a form's head under the pipeline's user name
+// "SaldenListeKopf" too: the user's filter as its conditions read and the fields of the two open
+// zero-balance groups, which have no values once the list is computed; nothing outside the print.
+TEST_F(SaldenlisteAuswahl, TheFormsHeadByItsUserNameShowsTheFilterAndOffersTheOpenGroups)
+{
+    TValueFilter filter;
+    filter.AddRange(QStringLiteral("Konto.Ktonr"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("2800")).release(),
+                    TValueString::StaticClass()->CreateFromStr(QStringLiteral("2800")).release(), true);
+    for (const bool mitFilter : {true, false}) {
+        SCOPED_TRACE(mitFilter);
+        TSaldenlisteBerechnung b;
+        b.StaticData().KeineNullSalden = true;
+        b.StaticData().KontoFilter = mitFilter ? &filter : nullptr;
+        berechnet(b);
+        glbSaldenlisteBerechnung() = &b;
+        const auto zurueck = qScopeGuard([] { glbSaldenlisteBerechnung() = nullptr; });
+        std::unique_ptr<TPipelineMgr> m = TPipelineMgr::CreateDefault(QStringLiteral("Mgr"));
+        m->Add<TObjectListPipeline>(QStringLiteral("Optionen"))->SetProp(QStringLiteral("UserName"), QStringLiteral("SaldenListeKopf"));
+        ASSERT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), 43, nullptr));
+        TDataPipeline* kopf = m->PipelineByName(QStringLiteral("Optionen"));
+        kopf->First();
+        ASSERT_FALSE(kopf->Eof());
+        EXPECT_EQ(kopf->FieldValue(QStringLiteral("VonDatum")).toString(), QStringLiteral("01.01.2024"));
+        const QString text = kopf->FieldValue(QStringLiteral("Filter")).toString();
+        EXPECT_EQ(text.contains(QStringLiteral("\"2800\"")), mitFilter) << text.toStdString();
+        for (const char* feld : {"NichtGedruckte1.Saldo", "NichtGedruckte1.ErsatzText", "NichtGedruckte2.Soll", "NichtGedruckte2.Konto"}) {
+            EXPECT_TRUE(kopf->SupportField(QString::fromLatin1(feld))) << feld;
+            EXPECT_FALSE(kopf->FieldValue(QString::fromLatin1(feld)).isValid()) << feld << ": every group is closed into the lines";
+        }
+    }
+    // Outside the print the factory leaves the form alone.
+    std::unique_ptr<TPipelineMgr> m = TPipelineMgr::CreateDefault(QStringLiteral("Mgr"));
+    m->Add<TObjectListPipeline>(QStringLiteral("SaldenListKopf"));
+    EXPECT_FALSE(TPipelineFactory::ModifyPipelineMgr(m.get(), 43, nullptr));
 }
 
 } // namespace
