@@ -38,6 +38,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
+#include <functional>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
@@ -88,6 +89,27 @@ TEAGliederungEx* summeNamens(TEAGliederungEx* p, const QString& name)
         if (TEAGliederungEx* f = summeNamens(k, name))
             return f;
     return nullptr;
+}
+
+// A new key-figure structure number 1 named "Kennzahlen 1", and a sum line of it whose matchcode
+// is its name in capitals followed by "KZ".
+void kennzahlenRoot(TEAGliederungEx& k)
+{
+    k.Rec().SArt_Nr(gtKennzahlen);
+    k.InitAsNewSumme(gtKennzahlen);
+    k.Rec().fIstRoot = true;
+    k.Rec().fPosIndex = 1;
+    k.Rec().SBezeichnung(QStringLiteral("Kennzahlen 1"));
+}
+
+TEAGliederungEx* kennzahl(TEAGliederungEx* p, const char* name)
+{
+    auto* l = new TEAGliederungEx(p);
+    l->InitAsNewSumme(gtKennzahlen);
+    l->Rec().SSubAllowed_Nr(gaAlle);
+    l->Rec().SBezeichnung(QString::fromLatin1(name));
+    l->Rec().SMatchcode(QString::fromLatin1(name).toUpper() + QStringLiteral("KZ"));
+    return l;
 }
 
 const QString kKassenLinie = QStringLiteral("IV. Kassenbestand, Schecks, Guthaben bei Kreditinstituten");
@@ -1188,21 +1210,9 @@ TEST_F(GliederungEdit, TheKeyFigurePagesOfTheFormulaEditorShowOnlyTheLinesComput
     {
         // Oben (with Unten), Danach: computed Unten, Oben, Danach.
         TEAGliederungEx k;
-        k.Rec().SArt_Nr(gtKennzahlen);
-        k.InitAsNewSumme(gtKennzahlen);
-        k.Rec().fIstRoot = true;
-        k.Rec().fPosIndex = 1;
-        k.Rec().SBezeichnung(QStringLiteral("Kennzahlen 1"));
-        const auto neu = [](TEAGliederungEx* p, const char* name) {
-            auto* l = new TEAGliederungEx(p);
-            l->InitAsNewSumme(gtKennzahlen);
-            l->Rec().SSubAllowed_Nr(gaAlle);
-            l->Rec().SBezeichnung(QString::fromLatin1(name));
-            l->Rec().SMatchcode(QString::fromLatin1(name).toUpper() + QStringLiteral("KZ"));
-            return l;
-        };
-        neu(neu(&k, "Oben"), "Unten");
-        neu(&k, "Danach");
+        kennzahlenRoot(k);
+        kennzahl(kennzahl(&k, "Oben"), "Unten");
+        kennzahl(&k, "Danach");
         k.Speichern();
     }
     oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
@@ -1239,6 +1249,69 @@ TEST_F(GliederungEdit, TheKeyFigurePagesOfTheFormulaEditorShowOnlyTheLinesComput
             EXPECT_TRUE(l->SelVisible && l->SelSelectable) << n;
         }
     }
+}
+
+// A key-figure line standing for another line (a data line, a link to a basis line) is named
+// through that line: the formula editor's page neither shows it nor lets it be chosen.
+TEST_F(GliederungEdit, TheKeyFigurePageOfTheFormulaEditorLeavesOutDataAndLinkLines)
+{
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    const int32_t kasse = konto("2710");
+    {
+        TEAGliederungEx basis;
+        basis.NoSyncAfterLoad = true;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        basis.SucheFehlendeKonten(true);
+        basis.Speichern();
+        TEAGliederungEx* bank = basis.SearchByKontoID(kasse);
+        ASSERT_NE(bank, nullptr);
+        TEAGliederungEx k;
+        kennzahlenRoot(k);
+        TEAGliederungEx* oben = kennzahl(&k, "Oben");
+        kennzahl(oben, "Eins");
+        kennzahl(oben, "Verweis")->SetExterneGliederung(bank);
+        TEAGliederungEx* daten = kennzahl(oben, "Daten");
+        daten->Rec().fIstDaten = true;
+        daten->Rec().fKonto_ID = kasse;
+        kennzahl(&k, "Danach");
+        k.Speichern();
+    }
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
+    if (HasFatalFailure())
+        return;
+    const auto zeileNamens = [](TEAGliederungEx* p, const QString& name) {
+        std::function<TEAGliederungEx*(TEAGliederungEx*)> such = [&](TEAGliederungEx* z) -> TEAGliederungEx* {
+            if (!z->IstRoot() && z->Rec().LBezeichnung() == name)
+                return z;
+            for (TEAGliederungEx* k : z->Lebende())
+                if (TEAGliederungEx* f = such(k))
+                    return f;
+            return nullptr;
+        };
+        return such(p);
+    };
+    TEAGliederungEx* verweis = zeileNamens(editor->EAGliederung(), QStringLiteral("Verweis"));
+    TEAGliederungEx* daten = zeileNamens(editor->EAGliederung(), QStringLiteral("Daten"));
+    ASSERT_NE(verweis, nullptr);
+    ASSERT_NE(daten, nullptr);
+    ASSERT_NE(verweis->ExterneGliederung(), nullptr) << "the link survives the load";
+    ASSERT_TRUE(daten->Rec().fIstDaten) << "the data line survives the load";
+    markiere(summeNamens(editor->EAGliederung(), QStringLiteral("Danach")));
+    QStringList aktuelle;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmEAGldExprEd*>(f);
+        ed->show();
+        QApplication::processEvents();
+        aktuelle = GezeigteAuswahlZeilen(*ed->fmAktKennzahl, {QStringLiteral("Oben"), QStringLiteral("Eins"), QStringLiteral("Verweis"),
+                                                              QStringLiteral("Daten"), QStringLiteral("Danach")});
+        ed->btAbbrechen->click();
+    });
+    taste(editor->nbFormel, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(aktuelle, (QStringList{QStringLiteral("Oben*"), QStringLiteral("Eins*")}));
+    // The editor's own tree gets them back.
+    for (const TEAGliederungEx* l : {verweis, daten})
+        EXPECT_TRUE(l->SelVisible && l->SelSelectable) << l->Rec().LBezeichnung().toStdString();
 }
 
 // A balance sheet whose template got a successor after its list was opened opens pinned to the
