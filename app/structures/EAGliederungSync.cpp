@@ -481,10 +481,10 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     if (ordner.isEmpty())
         ordner = BenutzerVorlagenOrdner(guid);
     QDir().mkpath(ordner);
-    int version = 0;
-    for (const TEAGldSyncItem& it : fListe)
-        if (it.GUID == guid && QDir(it.Ordner) == QDir(ordner))
-            version = it.Version;
+    // The version goes on from what the folder holds; its "Info" text stays as first written.
+    TEAGldSyncItem alt;
+    const bool vorhanden = EAGldSyncItemLesen(ordner, false, alt);
+    const int version = vorhanden ? alt.Version : 0;
     TEAGliederungEx* basis = root.BasisGliederung();
     const QString basisGUID = basis ? basis->Rec().LRoot_Base_GUID().isEmpty() ? basis->MyGUID() : basis->Rec().LRoot_Base_GUID()
                                     : QString();
@@ -504,7 +504,8 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     ini << QStringLiteral("OrigRootCode=%1").arg(root.Rec().fPosIndex)
         << QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
         << QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString())
-        << QStringLiteral("Mandant=") + mandant << QStringLiteral("Info=Mandant: %1, %2").arg(mandant, bezeichnung);
+        << QStringLiteral("Mandant=") + mandant
+        << QStringLiteral("Info=") + (vorhanden && !alt.Info.isEmpty() ? alt.Info : QStringLiteral("Mandant: %1, %2").arg(mandant, bezeichnung));
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("gld.txt")), root.SaveToStrings());
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
     if (!zielOrdner.isEmpty())

@@ -212,6 +212,28 @@ bool TEAGliederungSyncMgr::IstVorbild(const QString& guid) const
     });
 }
 
+void TEAGliederungSyncMgr::CheckExportAllowed(const TEAGliederungEx& root) const
+{
+    if (root.Art() == gtBasis)
+        return;
+    QString basis;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtBasis && r.nummer == 1)
+            basis = r.guid;
+    const bool alsVorbild = !basis.isEmpty() && std::any_of(fListe.begin(), fListe.end(), [&](const TEAGldSyncItem& i) {
+        return i.GUID.compare(basis, Qt::CaseInsensitive) == 0;
+    });
+    if (!alsVorbild)
+        throw Exception(QStringLiteral("Es muss zuerst die Basisgliederung als Vorbild zur Verfügung gestellt werden!"));
+}
+
+void TEAGliederungSyncMgr::CheckStandardAllowed(const QString& guid) const
+{
+    for (const TEAGldSyncItem& i : fListe)
+        if (i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0 && !InternerAdmin)
+            throw Exception(QStringLiteral("Nur \"interne\" Administratoren dürfen Std. Gliederungsvorlagen/Formatierung/usw. speichern!"));
+}
+
 int TEAGliederungSyncMgr::ReadVersion(const QString& guid) const
 {
     const TEAGldSyncItem* item = guid.isEmpty() ? nullptr : FindItemByGUID(guid, clientBasisTemplate(), false);

@@ -78,6 +78,11 @@ public:
     int ReadVersion(const QString& guid) const;
     // Whether a structure or evaluation with that GUID is stored as one of the user's templates.
     bool IstVorbild(const QString& guid) const;
+    // Raises unless the structure may be stored as template: every kind but the basis needs the
+    // client's basis (number 1) stored as template under its own GUID first.
+    void CheckExportAllowed(const TEAGliederungEx& root) const;
+    // Raises unless the program runs as internal administrator when guid is a standard template.
+    void CheckStandardAllowed(const QString& guid) const;
     // Moves the stored structure of that root record on to the newest successor of its template
     // (with onlyCheck only answers whether it would): the template is merged in, lines it
     // dropped retire to the deleted-lines group, and the structure is saved; a form layout's

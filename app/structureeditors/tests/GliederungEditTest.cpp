@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
@@ -1249,6 +1250,54 @@ TEST_F(GliederungEdit, TheKeyFigurePagesOfTheFormulaEditorShowOnlyTheLinesComput
             EXPECT_TRUE(l->SelVisible && l->SelSelectable) << n;
         }
     }
+}
+
+// Templates build on the basis: a balance sheet is stored as template only once the client's
+// basis is one. Stored again, the template's version goes up and its first "Info" text stays.
+TEST_F(GliederungEdit, ABalanceSheetBecomesATemplateOnlyAfterTheBasisAndKeepsItsFirstInfoText)
+{
+    QTemporaryDir tmp;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = tmp.path() + u'/';
+    const auto zurueck = qScopeGuard([&] { ProgImportOrdnerUSR = vorherUSR; });
+    oeffneBilanz();
+    if (HasFatalFailure())
+        return;
+    const QString guid = editor->EAGliederung()->MyGUID();
+    ASSERT_EQ(editor->nbExport->text(), QStringLiteral("als Vorbild"));
+    ui.services.ExpectMessage(QStringLiteral("Es muss zuerst die Basisgliederung als Vorbild zur Verfügung gestellt werden!"), mrOk);
+    taste(editor->nbExport, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(TEAGliederungSyncMgr().FindItemByGUID(guid, QString(), false), nullptr) << "nothing is stored";
+    EXPECT_EQ(editor->nbExport->text(), QStringLiteral("als Vorbild"));
+    {
+        TEAGliederungEx basis;
+        basis.NoSyncAfterLoad = true;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        TEAGliederungSyncMgr().SaveTree(basis, QStringLiteral("Basis"));
+    }
+    taste(editor->nbExport, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(editor->nbExport->text(), QStringLiteral("ist Vorbild"));
+    TEAGldSyncItem erste;
+    {
+        TEAGliederungSyncMgr mgr;
+        const TEAGldSyncItem* item = mgr.FindItemByGUID(guid, QString(), false);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Version, 1);
+        erste = *item;
+    }
+    ASSERT_FALSE(erste.Info.isEmpty());
+    // The first text is the one the template keeps, whatever the structure is called later.
+    editor->EAGliederung()->Rec().SBezeichnung(QStringLiteral("Bilanz umbenannt"));
+    TEAGliederungSyncMgr().SaveTree(*editor->EAGliederung(), editor->EAGliederung()->BezeichnungEff());
+    TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* zweite = mgr.FindItemByGUID(guid, QString(), false);
+    ASSERT_NE(zweite, nullptr);
+    EXPECT_EQ(zweite->Version, 2);
+    EXPECT_EQ(zweite->Bezeichnung, QStringLiteral("Bilanz umbenannt"));
+    EXPECT_EQ(zweite->Info, erste.Info);
+    bilanzSchliessenOhneSpeichern();
 }
 
 // A key-figure line standing for another line (a data line, a link to a basis line) is named
