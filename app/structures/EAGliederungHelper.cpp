@@ -289,6 +289,7 @@ TEAGldSachkontoEAHlpBase* kindMap() { return &GetEAGldSachkontoEAHlp(); }
 
 const QString kAllesLoeschen = QStringLiteral("miBWASammTestsonstigesBWAAllesLoeschen");
 const QString kE1Import = QStringLiteral("E1Import1");
+const QString kRootGUIDs = QStringLiteral("miBWASammTestsonstigesRootGUIDsneuvergeben");
 const QString kVorlagen = QStringLiteral("miBWASammToolsUebersichtVorlagen");
 
 } // namespace
@@ -312,6 +313,13 @@ void Installieren()
         const QString log = ImportiereE1aCodes(r.fileName);
         UiServices().MessageDlg(log, mtInformation, mbOKOnly, 0);
     });
+    // For a client copied by hand: its structures are no longer taken for those of its source.
+    FMainFibuModulBefehle().insert(kRootGUIDs, [](TfmMainFibu*) {
+        if (UiServices().MessageDlg(QStringLiteral("Achtung! Nur in kopierten Mandanten ausführen! Vorher Mandant SICHERN! Fortfahren?"),
+                                    mtConfirmation, mbYesNo, 0)
+            == mrYes)
+            TEAGliederungEx::AlleRootGUIDsNeuVergeben();
+    });
     FMainFibuModulBefehle().insert(kVorlagen, [](TfmMainFibu*) {
         QString guid;
         VorbildAuswaehlen(kAlleVorbildArten, gtBasis, QString(), guid, false, QString());
@@ -324,6 +332,7 @@ void Entfernen()
     GetEAGldSachkontoEAHlp().Clear();
     FMainFibuModulBefehle().remove(kAllesLoeschen);
     FMainFibuModulBefehle().remove(kE1Import);
+    FMainFibuModulBefehle().remove(kRootGUIDs);
     FMainFibuModulBefehle().remove(kVorlagen);
 }
 

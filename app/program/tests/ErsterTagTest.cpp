@@ -2051,7 +2051,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miBWASammTestsonstigesKennzahlenauswertungen", "Eigen: fmEAGldAuswertungB"},
     {"miBWASammTestsonstigesTeeTest", "nicht verfügbar"},
     {"miBWASammTestsonstigesExportallerSTDGliederungen", "nicht verfügbar"},
-    {"miBWASammTestsonstigesRootGUIDsneuvergeben", "nicht verfügbar"},
+    {"miBWASammTestsonstigesRootGUIDsneuvergeben", "Bestätigen: Achtung! Nur in kopierten Mandanten ausführen! Vorher Mandant SICHERN! Fortfahren?"},
     {"miBWASammTestsonstigesBWAAllesLoeschen", "Bestätigen: Alle BWA Gliederung/Auswertungen/Formatierungen usw. löschen?"},
     {"miBWASammTestsonstigesBackup", "Datei: BWA Backup"},
     {"miBWASammTestsonstigesRestore", "Datei: BWA Restore"},
