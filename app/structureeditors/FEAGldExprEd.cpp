@@ -300,9 +300,9 @@ bool TfmEAGldExprEd::auswahlSperren(TEAGliederungEx* z, const QSet<QString>& spa
     const TEAGliederungArt art = z->Art();
     if (art == gtKennzahlen || art == gtFormeln) {
         // A data line or a line standing for another structure's line is named through the
-        // line it stands for; position 999 holds lines nobody names.
+        // line it stands for; position 999 and the deleted lines hold lines nobody names.
         const bool stellvertretend = z->Rec().fIstDaten || z->ExterneGliederung() || z->Rec().fExtEAGliederung_ID;
-        zeigen = zeigen && !stellvertretend && z->Rec().fPosIndex != 999;
+        zeigen = zeigen && !stellvertretend && z->Rec().fPosIndex != 999 && z != z->GeloeschteGruppe();
         waehlbar = waehlbar && !stellvertretend;
     }
     if (zeigen == z->SelVisible && waehlbar == z->SelSelectable)

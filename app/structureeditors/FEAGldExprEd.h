@@ -86,7 +86,8 @@ private:
     void verbergen(TEAGliederungEx* zeile);
     // Shows of the lines computed from Grenze on only those above earlier lines, none of them
     // selectable; key-figure and formula lines that stand for another line (data lines, outside
-    // references) are neither shown nor chosen, nor those at position 999. Answers whether z
+    // references) are neither shown nor chosen, nor those at position 999 or in the deleted-lines
+    // group. Answers whether z
     // stays shown; abGrenzeRuecksetzen puts the flags back.
     bool auswahlSperren(TEAGliederungEx* z, const QSet<QString>& spaeter);
     void abGrenzeRuecksetzen();

@@ -1301,7 +1301,8 @@ TEST_F(GliederungEdit, ABalanceSheetBecomesATemplateOnlyAfterTheBasisAndKeepsIts
 }
 
 // A key-figure line standing for another line (a data line, a link to a basis line) is named
-// through that line: the formula editor's page neither shows it nor lets it be chosen.
+// through that line: the formula editor's page neither shows it nor lets it be chosen; nor does it
+// show the deleted lines.
 TEST_F(GliederungEdit, TheKeyFigurePageOfTheFormulaEditorLeavesOutDataAndLinkLines)
 {
     StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
@@ -1345,6 +1346,7 @@ TEST_F(GliederungEdit, TheKeyFigurePageOfTheFormulaEditorLeavesOutDataAndLinkLin
     ASSERT_NE(daten, nullptr);
     ASSERT_NE(verweis->ExterneGliederung(), nullptr) << "the link survives the load";
     ASSERT_TRUE(daten->Rec().fIstDaten) << "the data line survives the load";
+    ASSERT_NE(editor->EAGliederung()->GeloeschteGruppe(), nullptr);
     markiere(summeNamens(editor->EAGliederung(), QStringLiteral("Danach")));
     QStringList aktuelle;
     ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* f) {
@@ -1352,7 +1354,7 @@ TEST_F(GliederungEdit, TheKeyFigurePageOfTheFormulaEditorLeavesOutDataAndLinkLin
         ed->show();
         QApplication::processEvents();
         aktuelle = GezeigteAuswahlZeilen(*ed->fmAktKennzahl, {QStringLiteral("Oben"), QStringLiteral("Eins"), QStringLiteral("Verweis"),
-                                                              QStringLiteral("Daten"), QStringLiteral("Danach")});
+                                                              QStringLiteral("Daten"), QStringLiteral("Danach"), QStringLiteral("Gelöschte")});
         ed->btAbbrechen->click();
     });
     taste(editor->nbFormel, Qt::Key_Space);
