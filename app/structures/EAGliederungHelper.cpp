@@ -5,13 +5,16 @@
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/services/InTransaction.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include <functional>
@@ -290,6 +293,7 @@ TEAGldSachkontoEAHlpBase* kindMap() { return &GetEAGldSachkontoEAHlp(); }
 const QString kAllesLoeschen = QStringLiteral("miBWASammTestsonstigesBWAAllesLoeschen");
 const QString kE1Import = QStringLiteral("E1Import1");
 const QString kRootGUIDs = QStringLiteral("miBWASammTestsonstigesRootGUIDsneuvergeben");
+const QString kStdExport = QStringLiteral("miBWASammTestsonstigesExportallerSTDGliederungen");
 const QString kVorlagen = QStringLiteral("miBWASammToolsUebersichtVorlagen");
 
 } // namespace
@@ -320,6 +324,11 @@ void Installieren()
             == mrYes)
             TEAGliederungEx::AlleRootGUIDsNeuVergeben();
     });
+    FMainFibuModulBefehle().insert(kStdExport, [](TfmMainFibu*) {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        TEAGliederungSyncMgr().SaveAllSTDTree();
+    });
     FMainFibuModulBefehle().insert(kVorlagen, [](TfmMainFibu*) {
         QString guid;
         VorbildAuswaehlen(kAlleVorbildArten, gtBasis, QString(), guid, false, QString());
@@ -333,6 +342,7 @@ void Entfernen()
     FMainFibuModulBefehle().remove(kAllesLoeschen);
     FMainFibuModulBefehle().remove(kE1Import);
     FMainFibuModulBefehle().remove(kRootGUIDs);
+    FMainFibuModulBefehle().remove(kStdExport);
     FMainFibuModulBefehle().remove(kVorlagen);
 }
 

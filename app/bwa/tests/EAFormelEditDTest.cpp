@@ -1545,7 +1545,8 @@ TEST_F(FormularLayout, AStandardTemplateIsNotStoredByAUserOtherThanTheAdministra
     const QString ordner = QDir(standard.path()).filePath(QStringLiteral("FBSTDGLD/") + QString(guid).remove(u'{').remove(u'}'));
     ASSERT_TRUE(QDir().mkpath(ordner));
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")),
-                           {QStringLiteral("[Info]"), QStringLiteral("Version=3"), QStringLiteral("GUID=") + guid, QStringLiteral("Art=A")});
+                           {QStringLiteral("[Info]"), QStringLiteral("Version=3"), QStringLiteral("GUID=") + guid, QStringLiteral("Art=A"),
+                            QStringLiteral("IstStandard=") + EAGldStandardMarke(guid)});
     ASSERT_FALSE(InternerAdmin);
     auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
     ASSERT_NE(d, nullptr);

@@ -2050,7 +2050,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miBWASammTestsonstigesFormelsammlung", "Fenster: fmEAFormelnB"},
     {"miBWASammTestsonstigesKennzahlenauswertungen", "Eigen: fmEAGldAuswertungB"},
     {"miBWASammTestsonstigesTeeTest", "nicht verfügbar"},
-    {"miBWASammTestsonstigesExportallerSTDGliederungen", "nicht verfügbar"},
+    {"miBWASammTestsonstigesExportallerSTDGliederungen", "Warten"},
     {"miBWASammTestsonstigesRootGUIDsneuvergeben", "Bestätigen: Achtung! Nur in kopierten Mandanten ausführen! Vorher Mandant SICHERN! Fortfahren?"},
     {"miBWASammTestsonstigesBWAAllesLoeschen", "Bestätigen: Alle BWA Gliederung/Auswertungen/Formatierungen usw. löschen?"},
     {"miBWASammTestsonstigesBackup", "Datei: BWA Backup"},

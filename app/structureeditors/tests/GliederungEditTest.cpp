@@ -1385,7 +1385,8 @@ TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedAndItsL
     EAFormatDateiSchreiben(neu + QStringLiteral("Info.ini"),
                            {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID={7A1B2C3D-0000-4000-8000-000000000001}"),
                             QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"), QStringLiteral("Art=B"),
-                            QStringLiteral("BasisGUID={0516C928-D5F2-4229-AD7A-407FB61F6FC9}"), QStringLiteral("Info=Nachfolger")});
+                            QStringLiteral("BasisGUID={0516C928-D5F2-4229-AD7A-407FB61F6FC9}"), QStringLiteral("Info=Nachfolger"),
+                            QStringLiteral("IstStandard=") + EAGldStandardMarke(QStringLiteral("{7A1B2C3D-0000-4000-8000-000000000001}"))});
     ProgImportOrdnerSTD = vorlagen.path() + u'/';
     editorAusListe();
     if (HasFatalFailure())
