@@ -8,13 +8,12 @@
 #include "app/structures/StdGliederungen.h"
 
 #include "base/forms/UiServices.h"
-#include "base/forms/WaitProxy.h"
+#include "platform/WaitIndicator.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/services/InTransaction.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include <functional>
@@ -325,8 +324,7 @@ void Installieren()
             TEAGliederungEx::AlleRootGUIDsNeuVergeben();
     });
     FMainFibuModulBefehle().insert(kStdExport, [](TfmMainFibu*) {
-        WaitStart();
-        const auto ende = qScopeGuard([] { WaitStop(); });
+        TWaitScope warten;
         TEAGliederungSyncMgr().SaveAllSTDTree();
     });
     FMainFibuModulBefehle().insert(kVorlagen, [](TfmMainFibu*) {
