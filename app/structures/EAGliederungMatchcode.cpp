@@ -107,12 +107,9 @@ bool TEAGliederungEx::matchcodeFrei(const QString& kandidat, bool isPositiv)
     };
     if (belegt(Root()))
         return false;
-    // A formula reaches the basis (both halves when it was read for one), the P&L, balance-sheet
-    // and key-figure structures number 1 and the formula collection: a name is free in all of them.
-    TEAGliederungEx* root = Root();
-    for (TEAGliederungEx* b : {BasisGliederung(), BasisGliederungTeil2(), BasisGuVGliederung(), BasisKennzahlenGliederung(),
-                               BasisBilanzGliederung(), BasisFormelsammlung()})
-        if (b && b->Root() != root && belegt(b))
+    // The basis may be read for one half only; the names of the other half count as well.
+    for (TEAGliederungEx* b : {BasisGliederung(), BasisGliederungTeil2()})
+        if (b && belegt(b))
             return false;
     return true;
 }

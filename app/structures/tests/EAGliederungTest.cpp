@@ -2120,33 +2120,8 @@ TEST_F(EAGliederungMandant, AFormulaCollectionCarriesCopiesOfItsCompanionsThatAr
     obenPruefen(danach, erwartet);
 }
 
-// Formulas reach the P&L, the balance sheet, the key figures and the formula collection together:
-// a name typed by hand in one of them is no free name for a line of another.
-TEST_F(EAGliederungMandant, AGeneratedMatchcodeIsFreeInEveryStructureAFormulaReaches)
-{
-    const struct {
-        TEAGliederungArt art;
-        const char* name;
-    } andere[] = {{gtBilanz, "AG_UMSATZERLOESE"}, {gtKennzahlen, "AG_ROHERTRAG"}, {gtFormeln, "AG_ERGEBNIS"}};
-    for (const auto& a : andere) {
-        auto g = neueRoot(a.art, "Andere");
-        g->Rec().fPosIndex = 1;
-        zeile(g.get(), "Von Hand")->Rec().SMatchcode(QString::fromLatin1(a.name));
-        g->Speichern();
-    }
-    auto guv = neueRoot(gtGuV, "Erfolg");
-    guv->Rec().fPosIndex = 1;
-    for (const char* bez : {"Umsatzerlöse", "Rohertrag", "Ergebnis"}) {
-        SCOPED_TRACE(bez);
-        TEAGliederungEx* z = zeile(guv.get(), bez);
-        EXPECT_EQ(z->GenerateMatchcode(QString(), true, true).right(2), QStringLiteral("_1"));
-    }
-    TEAGliederungEx* frei = zeile(guv.get(), "Materialaufwand");
-    EXPECT_EQ(frei->GenerateMatchcode(QString(), true, true), QStringLiteral("AG_MATERIALAUFWAND"));
-}
-
-// A basis naming a line reads the P&L beside it, whose lines name the basis's lines: the basis
-// and that P&L go together without either touching the other's freed lines.
+// A basis asked for the P&L beside it reads it, and the P&L's lines name the basis's lines: the
+// basis and that P&L go together without either touching the other's freed lines.
 TEST_F(EAGliederungMandant, ABasisGoesTogetherWithTheCompanionsThatNameItsLines)
 {
     {
@@ -2161,7 +2136,6 @@ TEST_F(EAGliederungMandant, ABasisGoesTogetherWithTheCompanionsThatNameItsLines)
     basis->NoSyncAfterLoad = true;
     ASSERT_TRUE(basis->Laden(gtBasis, 1));
     TEAGliederungEx* ertrag = basis->SearchByKontoID(erloes)->Vorgaenger();
-    EXPECT_FALSE(zeile(ertrag, "Neu")->GenerateMatchcode(QString(), true, true).isEmpty());
     TEAGliederungEx* guv = basis->BasisGuVGliederung();
     ASSERT_NE(guv, nullptr);
     ASSERT_NE(zeileNamens(guv, QStringLiteral("Verweis")), nullptr);
