@@ -56,14 +56,6 @@ bool codeFrei(int32_t gliederungCode, int32_t code)
     return a.GetPB()->status() != 0;
 }
 
-void standardPruefen(const QString& guid)
-{
-    const TEAGliederungSyncMgr mgr;
-    for (const TEAGldSyncItem& i : mgr.Liste())
-        if (i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0 && !InternerAdmin)
-            throw Exception(QStringLiteral("Nur \"interne\" Administratoren dürfen Std. Gliederungsvorlagen/Formatierung/usw. speichern!"));
-}
-
 } // namespace
 
 QString ZbwDateiWaehlen(bool speichern, const QString& art, const QString& vorschlag)
@@ -129,15 +121,11 @@ int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner)
 
 bool IstVorbild(const QString& guid) { return TEAGliederungSyncMgr().IstVorbild(guid); }
 
-void ExportPruefen(const QString& guid)
+void ExportPruefen(const TEAGliederungEx& root)
 {
-    QString basis;
-    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
-        if (r.art == gtBasis && r.nummer == 1)
-            basis = r.guid;
-    if (!IstVorbild(basis))
-        throw Exception(QStringLiteral("Es muss zuerst die Basisgliederung als Vorbild zur Verfügung gestellt werden!"));
-    standardPruefen(guid);
+    const TEAGliederungSyncMgr mgr;
+    mgr.CheckExportAllowed(root);
+    mgr.CheckStandardAllowed(root.MyGUID());
 }
 
 void GliederungAlsVorbild(TEAGliederungEx& root, bool mitAuswertungen)
@@ -245,7 +233,7 @@ int CopyAuswertungenFrom(TEAGliederungEx& root, int32_t quelleID)
 
 void SpaltendefinitionAlsVorbild(TEAGldAuswDefinition& def)
 {
-    standardPruefen(def.Rec().LGUID());
+    TEAGliederungSyncMgr().CheckStandardAllowed(def.Rec().LGUID());
     AuswertungSchreiben(def, BenutzerVorlagenOrdner(def.Rec().LGUID()));
 }
 

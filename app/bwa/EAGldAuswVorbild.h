@@ -27,7 +27,7 @@ int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner);
 bool IstVorbild(const QString& guid);
 // Raises unless the structure may be stored as template: the client's basis must be a template
 // first, and a standard template is stored only by the internal administrator.
-void ExportPruefen(const QString& guid);
+void ExportPruefen(const TEAGliederungEx& root);
 
 // Stores the structure as template in the user's folder, its evaluations with it when asked.
 void GliederungAlsVorbild(TEAGliederungEx& root, bool mitAuswertungen);

@@ -487,7 +487,7 @@ void TfmEAFormelEditD::ExportButtonAktualisieren()
 void TfmEAFormelEditD::AlsVorbild()
 {
     DoSave();
-    EAGldAuswVorbild::ExportPruefen(FEAGliederung->MyGUID());
+    EAGldAuswVorbild::ExportPruefen(*FEAGliederung);
     EAGldAuswVorbild::GliederungAlsVorbild(*FEAGliederung, FExportmitAuswertungen);
     ExportButtonAktualisieren();
 }

@@ -285,19 +285,32 @@ void TfmEAGldExprEd::verbergen(TEAGliederungEx* zeile)
     fVerborgen.push_back(zeile);
 }
 
-bool TfmEAGldExprEd::abGrenzeSperren(TEAGliederungEx* z, const QSet<QString>& spaeter)
+bool TfmEAGldExprEd::auswahlSperren(TEAGliederungEx* z, const QSet<QString>& spaeter)
 {
     if (!z->SelVisible)
         return false;
     bool kinder = false;
     for (TEAGliederungEx* k : z->Lebende())
-        kinder = abGrenzeSperren(k, spaeter) || kinder;
-    if (z->IstRoot() || !EAGldAbGrenze(spaeter, z->MyGUID()))
+        kinder = auswahlSperren(k, spaeter) || kinder;
+    if (z->IstRoot())
         return true;
+    const bool vorbei = EAGldAbGrenze(spaeter, z->MyGUID());
+    bool zeigen = !vorbei || kinder;
+    bool waehlbar = !vorbei;
+    const TEAGliederungArt art = z->Art();
+    if (art == gtKennzahlen || art == gtFormeln) {
+        // A data line or a line standing for another structure's line is named through the
+        // line it stands for; position 999 and the deleted lines hold lines nobody names.
+        const bool stellvertretend = z->Rec().fIstDaten || z->ExterneGliederung() || z->Rec().fExtEAGliederung_ID;
+        zeigen = zeigen && !stellvertretend && z->Rec().fPosIndex != 999 && z != z->GeloeschteGruppe();
+        waehlbar = waehlbar && !stellvertretend;
+    }
+    if (zeigen == z->SelVisible && waehlbar == z->SelSelectable)
+        return zeigen;
     fAbGrenze.push_back({z, z->SelVisible, z->SelSelectable});
-    z->SelVisible = kinder;
-    z->SelSelectable = false;
-    return kinder;
+    z->SelVisible = zeigen;
+    z->SelSelectable = waehlbar;
+    return zeigen;
 }
 
 void TfmEAGldExprEd::abGrenzeRuecksetzen()
@@ -332,12 +345,10 @@ void TfmEAGldExprEd::SeitenBinden()
     // Lines are computed children first: the pages of computed lines show what the edited line
     // may name, the lines above it only as the way to those.
     abGrenzeRuecksetzen();
-    if (Grenze) {
-        const QSet<QString> spaeter = EAGldGUIDsAbGrenze(*Grenze);
-        for (TfmEAGldAuswahlF* f : {fmFormeln, fmKennzahlen1, fmAktKennzahl})
-            if (f->EAGliederung())
-                abGrenzeSperren(f->EAGliederung(), spaeter);
-    }
+    const QSet<QString> spaeter = Grenze ? EAGldGUIDsAbGrenze(*Grenze) : QSet<QString>();
+    for (TfmEAGldAuswahlF* f : {fmFormeln, fmKennzahlen1, fmAktKennzahl})
+        if (f->EAGliederung())
+            auswahlSperren(f->EAGliederung(), spaeter);
     for (TfmEAGldAuswahlF* f : frames())
         if (f->EAGliederung())
             f->RefreshTree();

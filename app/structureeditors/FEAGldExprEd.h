@@ -85,8 +85,11 @@ private:
     void seiteAnlegen(QWidget*& seite, TfmEAGldAuswahlF*& frame, const char* name, const char* frameName, const QString& caption);
     void verbergen(TEAGliederungEx* zeile);
     // Shows of the lines computed from Grenze on only those above earlier lines, none of them
-    // selectable; answers whether z stays shown. ruecksetzen puts the flags back.
-    bool abGrenzeSperren(TEAGliederungEx* z, const QSet<QString>& spaeter);
+    // selectable; key-figure and formula lines that stand for another line (data lines, outside
+    // references) are neither shown nor chosen, nor those at position 999 or in the deleted-lines
+    // group. Answers whether z
+    // stays shown; abGrenzeRuecksetzen puts the flags back.
+    bool auswahlSperren(TEAGliederungEx* z, const QSet<QString>& spaeter);
     void abGrenzeRuecksetzen();
     bool hatFormeln() const;
     std::vector<TfmEAGldAuswahlF*> frames() const;

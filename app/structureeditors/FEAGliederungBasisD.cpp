@@ -1071,7 +1071,10 @@ void TfmEAGliederungBasisD::AlsVorbild()
                != mrYes)
         return;
     DoSave();
-    TEAGliederungSyncMgr().SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff());
+    TEAGliederungSyncMgr mgr;
+    mgr.CheckExportAllowed(*fEAGliederung);
+    mgr.CheckStandardAllowed(fEAGliederung->MyGUID());
+    mgr.SaveTree(*fEAGliederung, fEAGliederung->BezeichnungEff());
     ExportButtonAktualisieren();
 }
 

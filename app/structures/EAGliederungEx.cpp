@@ -127,9 +127,34 @@ TEAGliederungEx::TEAGliederungEx(TEAGliederungEx* parent)
 
 TEAGliederungEx::~TEAGliederungEx()
 {
+    if (!fParent)
+        familienVerweiseLoesen();
     SetExterneGliederung(nullptr);
     fKinder.clear();
     vergissGUID();
+}
+
+void TEAGliederungEx::familienVerweiseLoesen()
+{
+    // A root goes together with its companions and additional structures, whose lines name each
+    // other's in both directions (a P&L beside a basis names the basis's lines, a key-figure
+    // structure those of its companions): such links are dropped uncounted before any of them
+    // goes; links into trees that stay are released counted as each line goes.
+    QSet<const TEAGliederungEx*> familie {this};
+    for (const auto* liste : {&fBegleiter, &fArtBegleiter, &fZusatz})
+        for (const auto& b : *liste)
+            familie.insert(b.get());
+    for (const TEAGliederungEx* b : {fBasis.get(), fBasisTeil2.get(), fKennzahlen.get(), fBaseTree.get()})
+        if (b)
+            familie.insert(b);
+    std::function<void(TEAGliederungEx*)> loesen = [&](TEAGliederungEx* n) {
+        if (n->fExtern && familie.contains(n->fExtern->Root()))
+            n->fExtern = nullptr;
+        for (const auto& k : n->fKinder)
+            loesen(k.get());
+    };
+    for (const TEAGliederungEx* r : familie)
+        loesen(const_cast<TEAGliederungEx*>(r));
 }
 
 TEAGliederungArt TEAGliederungEx::Art() const { return TEAGliederungArt(qklayout::LEnum(fRec.fArt_ID, EIDTEAGliederungArt)); }

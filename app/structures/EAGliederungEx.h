@@ -451,6 +451,8 @@ private:
     std::unique_ptr<TEAGliederungEx> fBaseTree;
     void setzeBaseChanges();
     bool matchcodeFrei(const QString& kandidat, bool isPositiv);
+    // Root only, as it goes: the links among its tree, companions and additional structures.
+    void familienVerweiseLoesen();
     // root only: the ledger accounts of the client, read once in two passes (in account order).
     struct TSachkontoInfo {
         int32_t kontoID;

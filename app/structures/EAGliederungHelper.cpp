@@ -5,8 +5,10 @@
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/EAGliederungVorbild.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "base/forms/UiServices.h"
+#include "platform/WaitIndicator.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/posting/RecordExEAFormatierung.h"
@@ -289,6 +291,8 @@ TEAGldSachkontoEAHlpBase* kindMap() { return &GetEAGldSachkontoEAHlp(); }
 
 const QString kAllesLoeschen = QStringLiteral("miBWASammTestsonstigesBWAAllesLoeschen");
 const QString kE1Import = QStringLiteral("E1Import1");
+const QString kRootGUIDs = QStringLiteral("miBWASammTestsonstigesRootGUIDsneuvergeben");
+const QString kStdExport = QStringLiteral("miBWASammTestsonstigesExportallerSTDGliederungen");
 const QString kVorlagen = QStringLiteral("miBWASammToolsUebersichtVorlagen");
 
 } // namespace
@@ -312,6 +316,17 @@ void Installieren()
         const QString log = ImportiereE1aCodes(r.fileName);
         UiServices().MessageDlg(log, mtInformation, mbOKOnly, 0);
     });
+    // For a client copied by hand: its structures are no longer taken for those of its source.
+    FMainFibuModulBefehle().insert(kRootGUIDs, [](TfmMainFibu*) {
+        if (UiServices().MessageDlg(QStringLiteral("Achtung! Nur in kopierten Mandanten ausführen! Vorher Mandant SICHERN! Fortfahren?"),
+                                    mtConfirmation, mbYesNo, 0)
+            == mrYes)
+            TEAGliederungEx::AlleRootGUIDsNeuVergeben();
+    });
+    FMainFibuModulBefehle().insert(kStdExport, [](TfmMainFibu*) {
+        TWaitScope warten;
+        TEAGliederungSyncMgr().SaveAllSTDTree();
+    });
     FMainFibuModulBefehle().insert(kVorlagen, [](TfmMainFibu*) {
         QString guid;
         VorbildAuswaehlen(kAlleVorbildArten, gtBasis, QString(), guid, false, QString());
@@ -324,6 +339,8 @@ void Entfernen()
     GetEAGldSachkontoEAHlp().Clear();
     FMainFibuModulBefehle().remove(kAllesLoeschen);
     FMainFibuModulBefehle().remove(kE1Import);
+    FMainFibuModulBefehle().remove(kRootGUIDs);
+    FMainFibuModulBefehle().remove(kStdExport);
     FMainFibuModulBefehle().remove(kVorlagen);
 }
 

@@ -478,13 +478,20 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     TEAGliederungEx& root = *tree.Root();
     const QString guid = root.MyGUID();
     QString ordner = zielOrdner;
-    if (ordner.isEmpty())
+    // A structure that is a standard template is stored again there, by an internal
+    // administrator only, with its standard mark.
+    const QString standard = ordner.isEmpty() ? StandardOrdner(guid) : QString();
+    if (!standard.isEmpty()) {
+        CheckStandardAllowed(guid);
+        ordner = standard;
+    } else if (ordner.isEmpty()) {
         ordner = BenutzerVorlagenOrdner(guid);
+    }
     QDir().mkpath(ordner);
-    int version = 0;
-    for (const TEAGldSyncItem& it : fListe)
-        if (it.GUID == guid && QDir(it.Ordner) == QDir(ordner))
-            version = it.Version;
+    // The version goes on from what the folder holds; its "Info" text stays as first written.
+    TEAGldSyncItem alt;
+    const bool vorhanden = EAGldSyncItemLesen(ordner, false, alt);
+    const int version = vorhanden ? alt.Version : 0;
     TEAGliederungEx* basis = root.BasisGliederung();
     const QString basisGUID = basis ? basis->Rec().LRoot_Base_GUID().isEmpty() ? basis->MyGUID() : basis->Rec().LRoot_Base_GUID()
                                     : QString();
@@ -504,7 +511,10 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     ini << QStringLiteral("OrigRootCode=%1").arg(root.Rec().fPosIndex)
         << QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
         << QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString())
-        << QStringLiteral("Mandant=") + mandant << QStringLiteral("Info=Mandant: %1, %2").arg(mandant, bezeichnung);
+        << QStringLiteral("Mandant=") + mandant
+        << QStringLiteral("Info=") + (vorhanden && !alt.Info.isEmpty() ? alt.Info : QStringLiteral("Mandant: %1, %2").arg(mandant, bezeichnung));
+    if (!standard.isEmpty())
+        ini << QStringLiteral("IstStandard=") + EAGldStandardMarke(guid);
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("gld.txt")), root.SaveToStrings());
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
     if (!zielOrdner.isEmpty())
@@ -513,6 +523,22 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
     return ordner;
+}
+
+int TEAGliederungSyncMgr::SaveAllSTDTree()
+{
+    int n = 0;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots()) {
+        if (StandardOrdner(r.guid).isEmpty())
+            continue;
+        TEAGliederungEx tree;
+        tree.NoSyncAfterLoad = true;
+        if (!tree.Laden(r.art, r.nummer))
+            continue;
+        SaveTree(tree, tree.BezeichnungEff());
+        ++n;
+    }
+    return n;
 }
 
 void TEAGliederungSyncMgr::SaveFolderToZIP(const QString& ordner, const QString& zipDatei)

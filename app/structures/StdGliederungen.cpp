@@ -12,6 +12,7 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
@@ -71,6 +72,12 @@ TEAGliederungSyncMgr::TEAGliederungSyncMgr()
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
 }
 
+QString EAGldStandardMarke(const QString& guid)
+{
+    const QByteArray h = QCryptographicHash::hash((QStringLiteral("FBSTDGLD") + guid.trimmed().toUpper()).toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(h.toHex().left(24)).toUpper();
+}
+
 bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& it)
 {
     QString sub = ordner;
@@ -109,6 +116,7 @@ bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& it
     it.Version = w.value(QStringLiteral("version")).toInt();
     it.IstHauptGld = iniBool(w.value(QStringLiteral("isthauptgld")));
     it.Standard = standard;
+    it.Markiert = !it.GUID.isEmpty() && w.value(QStringLiteral("iststandard")) == EAGldStandardMarke(it.GUID);
     it.Ordner = sub;
     return !it.GUID.isEmpty();
 }
@@ -120,7 +128,7 @@ void TEAGliederungSyncMgr::leseOrdner(const QString& ordner, bool standard)
     const QDir d(ordner);
     for (const QString& e : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         TEAGldSyncItem it;
-        if (EAGldSyncItemLesen(d.filePath(e), standard, it))
+        if (EAGldSyncItemLesen(d.filePath(e), standard, it) && it.Markiert == standard)
             fListe.push_back(it);
     }
 }
@@ -210,6 +218,38 @@ bool TEAGliederungSyncMgr::IstVorbild(const QString& guid) const
     return !guid.isEmpty() && std::any_of(fListe.begin(), fListe.end(), [&](const TEAGldSyncItem& i) {
         return !i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0;
     });
+}
+
+void TEAGliederungSyncMgr::CheckExportAllowed(const TEAGliederungEx& root) const
+{
+    if (root.Art() == gtBasis)
+        return;
+    QString basis;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtBasis && r.nummer == 1)
+            basis = r.guid;
+    const bool alsVorbild = !basis.isEmpty() && std::any_of(fListe.begin(), fListe.end(), [&](const TEAGldSyncItem& i) {
+        return i.GUID.compare(basis, Qt::CaseInsensitive) == 0;
+    });
+    if (!alsVorbild)
+        throw Exception(QStringLiteral("Es muss zuerst die Basisgliederung als Vorbild zur Verfügung gestellt werden!"));
+}
+
+QString TEAGliederungSyncMgr::StandardOrdner(const QString& guid) const
+{
+    if (guid.isEmpty())
+        return QString();
+    for (const TEAGldSyncItem& i : fListe)
+        if (i.Standard && i.GUID.compare(guid, Qt::CaseInsensitive) == 0)
+            return i.Ordner;
+    const QString standard = OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD"));
+    return standard.isEmpty() ? QString() : OrdnerOhneGrossKlein(standard, QString(guid).remove(u'{').remove(u'}'));
+}
+
+void TEAGliederungSyncMgr::CheckStandardAllowed(const QString& guid) const
+{
+    if (!InternerAdmin && !StandardOrdner(guid).isEmpty())
+        throw Exception(QStringLiteral("Nur \"interne\" Administratoren dürfen Std. Gliederungsvorlagen/Formatierung/usw. speichern!"));
 }
 
 int TEAGliederungSyncMgr::ReadVersion(const QString& guid) const

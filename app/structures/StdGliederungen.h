@@ -32,7 +32,13 @@ struct TEAGldSyncItem {
     int OrigRootCode = 0;
     QDate AenderungsDatum;
     bool NurKore = false;
+    // The folder's "IstStandard" is the standard mark of its GUID.
+    bool Markiert = false;
 };
+
+// The standard mark of a template: a check value of its GUID that only a template stored into the
+// standard folder by an internal administrator carries; 24 characters.
+QString EAGldStandardMarke(const QString& guid);
 
 // The template in ordner (its "Main" sub-folder when there is one); false without Info.ini.
 bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& item);
@@ -60,7 +66,8 @@ class TEAGliederungSyncMgr {
 public:
     TEAGliederungSyncMgr();
 
-    // Every template of the global folder, then of the standard folder.
+    // Every template of the global folder, then of the standard folder; a folder of the standard
+    // folder counts only with its standard mark, one of the global folder only without.
     const std::vector<TEAGldSyncItem>& Liste() const { return fListe; }
     // The template with that GUID made for the basis template basisGldGUID (any basis when
     // empty); with nurHauptGld only main structures. Without one, a template derived from it
@@ -78,6 +85,15 @@ public:
     int ReadVersion(const QString& guid) const;
     // Whether a structure or evaluation with that GUID is stored as one of the user's templates.
     bool IstVorbild(const QString& guid) const;
+    // Raises unless the structure may be stored as template: every kind but the basis needs the
+    // client's basis (number 1) stored as template under its own GUID first.
+    void CheckExportAllowed(const TEAGliederungEx& root) const;
+    // The standard template's folder of that GUID: a listed standard template, else the folder
+    // named by the GUID in the standard folder (an unmarked one, moved there to be made one);
+    // empty when there is none.
+    QString StandardOrdner(const QString& guid) const;
+    // Raises unless the program runs as internal administrator when guid is a standard template.
+    void CheckStandardAllowed(const QString& guid) const;
     // Moves the stored structure of that root record on to the newest successor of its template
     // (with onlyCheck only answers whether it would): the template is merged in, lines it
     // dropped retire to the deleted-lines group, and the structure is saved; a form layout's
@@ -115,9 +131,14 @@ public:
     bool ArchivModus = false;
 
     // Stores the structure as a template in the user's template folder ("FBGlbGld" below the
-    // user import folder), under its GUID, one version higher than what is there; with a folder
-    // given, into that folder only (the content of a structure file).
+    // user import folder), under its GUID, one version higher than what is there; a standard
+    // template of that GUID is stored again in its folder with its mark, by an internal
+    // administrator only. With a folder given, into that folder only (the content of a
+    // structure file).
     QString SaveTree(TEAGliederungEx& tree, const QString& bezeichnung, const QString& zielOrdner = QString());
+    // Stores again every structure of the client that is itself a standard template (internal
+    // administrators only, as SaveTree says); answers how many.
+    int SaveAllSTDTree();
     // A template folder as zbw archive, and back: the archive's entries are unpacked into a
     // fresh folder; an entry with an absolute path or ".." is refused and nothing is unpacked.
     static void SaveFolderToZIP(const QString& ordner, const QString& zipDatei);

@@ -186,6 +186,24 @@ protected:
             QTest::keyClick(e->meExpression, Qt::Key_F12);
         });
     }
+    // The lines the page "Formeln" of the formula editor shows for the marked line (only those
+    // named in nur), as GezeigteAuswahlZeilen gives them; the editor is left with Abbrechen.
+    QStringList formelSeite(TfmEAFormelEditD* d, TEAGliederungEx* z, const QStringList& nur)
+    {
+        d->Markieren(z);
+        QStringList gezeigt;
+        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* form) {
+            auto* e = static_cast<TfmEAGldExprEd*>(form);
+            e->show();
+            QApplication::setActiveWindow(e);
+            QApplication::processEvents();
+            gezeigt = GezeigteAuswahlZeilen(*e->fmFormeln, nur);
+            e->btAbbrechen->click();
+        });
+        klick(d->nbFormel);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        return gezeigt;
+    }
     // "Vorbild" on the first layout of the list: the editor on a model copy.
     TfmEAFormelEditD* modellOeffnen()
     {
@@ -430,20 +448,36 @@ TEST_F(FormelEditor, TheFormulaPageShowsOnlyTheLinesComputedBeforeTheEditedLine)
         SCOPED_TRACE(fall.zeile);
         TEAGliederungEx* z = linie(d, fall.zeile);
         ASSERT_NE(z, nullptr);
-        d->Markieren(z);
-        QStringList gezeigt;
-        ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* form) {
-            auto* e = static_cast<TfmEAGldExprEd*>(form);
-            e->show();
-            QApplication::setActiveWindow(e);
-            QApplication::processEvents();
-            gezeigt = GezeigteAuswahlZeilen(*e->fmFormeln, eigene);
-            e->btAbbrechen->click();
-        });
-        klick(d->nbFormel);
-        EXPECT_EQ(ui.services.Pending(), 0);
-        EXPECT_EQ(gezeigt, fall.erwartet);
+        EXPECT_EQ(formelSeite(d, z, eigene), fall.erwartet);
     }
+    ui.services.ExpectMessage(QString(), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A group of the collection at position 999 holds lines no formula names: the page "Formeln"
+// hides it, also to a line of its own.
+TEST_F(FormelEditor, TheFormulaPageHidesTheGroupAtPosition999)
+{
+    sammlung();
+    {
+        auto s = gespeichert(gtFormeln, 1);
+        TEAGliederungEx* intern = zeile(s.get(), "Intern");
+        intern->Rec().fPosIndex = 999;
+        zeile(intern, "Versteckt", "VERSTECKT");
+        zeile(intern, "Zweite", "ZWEITE");
+        s->Speichern();
+    }
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    TEAGliederungEx* intern = linie(d, "Intern");
+    ASSERT_NE(intern, nullptr);
+    ASSERT_EQ(intern->Rec().fPosIndex, 999) << "the position survives the load";
+    // Edited in that group: everything else is computed before it.
+    TEAGliederungEx* zweite = linie(d, "Zweite");
+    ASSERT_NE(zweite, nullptr);
+    EXPECT_EQ(formelSeite(d, zweite, {"Eigene", "Umsatz", "Intern", "Versteckt"}), (QStringList{"Eigene*", "Umsatz*"}));
     ui.services.ExpectMessage(QString(), mrNo);
     Taste(d->vtvGliederung, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1511,7 +1545,8 @@ TEST_F(FormularLayout, AStandardTemplateIsNotStoredByAUserOtherThanTheAdministra
     const QString ordner = QDir(standard.path()).filePath(QStringLiteral("FBSTDGLD/") + QString(guid).remove(u'{').remove(u'}'));
     ASSERT_TRUE(QDir().mkpath(ordner));
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")),
-                           {QStringLiteral("[Info]"), QStringLiteral("Version=3"), QStringLiteral("GUID=") + guid, QStringLiteral("Art=A")});
+                           {QStringLiteral("[Info]"), QStringLiteral("Version=3"), QStringLiteral("GUID=") + guid, QStringLiteral("Art=A"),
+                            QStringLiteral("IstStandard=") + EAGldStandardMarke(guid)});
     ASSERT_FALSE(InternerAdmin);
     auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
     ASSERT_NE(d, nullptr);

@@ -8,6 +8,7 @@
 #include "app/structureeditors/FEAFormatOptionFrames.h"
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
+#include "app/structures/tests/GezeigteAuswahlZeilen.h"
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/FEAGldAuswahl.h"
@@ -411,6 +412,27 @@ TEST_F(ExprEdSeiten, TheSearchRunsOnEveryPageAndKeyFiguresHaveTheirPage)
         doppelklick(t);
         EXPECT_EQ(ausdruck(e), QStringLiteral("EKQUOTE"));
     });
+}
+
+// Without an edited line (a condition, a column formula) every key-figure line may be named,
+// except those standing for another line and the deleted lines, which the page leaves out.
+TEST_F(ExprEdSeiten, TheKeyFigurePageLeavesOutLinksDataLinesAndTheDeletedLines)
+{
+    TEAGliederungEx kennzahl;
+    kennzahl.InitAsNewSumme(gtKennzahlen);
+    TEAGliederungEx* quote = zeile(&kennzahl, gtKennzahlen, QStringLiteral("Eigenkapitalquote"), QStringLiteral("EKQUOTE"));
+    TEAGliederungEx* link = zeile(quote, gtKennzahlen, QStringLiteral("Kassa"), QString());
+    link->SetExterneGliederung(kassa);
+    TEAGliederungEx* daten = zeile(quote, gtKennzahlen, QStringLiteral("Konto"), QString());
+    daten->Rec().fIstDaten = true;
+    TEAGliederungEx* geloescht = zeile(&kennzahl, gtKennzahlen, QStringLiteral("Gelöschte"), QString());
+    geloescht->Rec().fPosIndex = kGeloeschtePosIndex;
+    zeile(geloescht, gtKennzahlen, QStringLiteral("Alt"), QStringLiteral("ALT"));
+    zeigen([&](TfmEAGldExprEd* e) { e->Kennzahl = &kennzahl; }, [&](TfmEAGldExprEd* e) {
+        EXPECT_EQ(GezeigteAuswahlZeilen(*e->fmAktKennzahl), QStringList {QStringLiteral("Eigenkapitalquote*")});
+    });
+    for (const TEAGliederungEx* z : {link, daten, geloescht})
+        EXPECT_TRUE(z->SelVisible && z->SelSelectable) << "given back: " << z->Rec().LBezeichnung().toStdString();
 }
 
 // The condition of a format option reaches the pages from the format set editor; the base key

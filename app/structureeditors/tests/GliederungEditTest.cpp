@@ -38,7 +38,9 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 
+#include <functional>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
@@ -88,6 +90,27 @@ TEAGliederungEx* summeNamens(TEAGliederungEx* p, const QString& name)
         if (TEAGliederungEx* f = summeNamens(k, name))
             return f;
     return nullptr;
+}
+
+// A new key-figure structure number 1 named "Kennzahlen 1", and a sum line of it whose matchcode
+// is its name in capitals followed by "KZ".
+void kennzahlenRoot(TEAGliederungEx& k)
+{
+    k.Rec().SArt_Nr(gtKennzahlen);
+    k.InitAsNewSumme(gtKennzahlen);
+    k.Rec().fIstRoot = true;
+    k.Rec().fPosIndex = 1;
+    k.Rec().SBezeichnung(QStringLiteral("Kennzahlen 1"));
+}
+
+TEAGliederungEx* kennzahl(TEAGliederungEx* p, const char* name)
+{
+    auto* l = new TEAGliederungEx(p);
+    l->InitAsNewSumme(gtKennzahlen);
+    l->Rec().SSubAllowed_Nr(gaAlle);
+    l->Rec().SBezeichnung(QString::fromLatin1(name));
+    l->Rec().SMatchcode(QString::fromLatin1(name).toUpper() + QStringLiteral("KZ"));
+    return l;
 }
 
 const QString kKassenLinie = QStringLiteral("IV. Kassenbestand, Schecks, Guthaben bei Kreditinstituten");
@@ -1188,21 +1211,9 @@ TEST_F(GliederungEdit, TheKeyFigurePagesOfTheFormulaEditorShowOnlyTheLinesComput
     {
         // Oben (with Unten), Danach: computed Unten, Oben, Danach.
         TEAGliederungEx k;
-        k.Rec().SArt_Nr(gtKennzahlen);
-        k.InitAsNewSumme(gtKennzahlen);
-        k.Rec().fIstRoot = true;
-        k.Rec().fPosIndex = 1;
-        k.Rec().SBezeichnung(QStringLiteral("Kennzahlen 1"));
-        const auto neu = [](TEAGliederungEx* p, const char* name) {
-            auto* l = new TEAGliederungEx(p);
-            l->InitAsNewSumme(gtKennzahlen);
-            l->Rec().SSubAllowed_Nr(gaAlle);
-            l->Rec().SBezeichnung(QString::fromLatin1(name));
-            l->Rec().SMatchcode(QString::fromLatin1(name).toUpper() + QStringLiteral("KZ"));
-            return l;
-        };
-        neu(neu(&k, "Oben"), "Unten");
-        neu(&k, "Danach");
+        kennzahlenRoot(k);
+        kennzahl(kennzahl(&k, "Oben"), "Unten");
+        kennzahl(&k, "Danach");
         k.Speichern();
     }
     oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
@@ -1241,6 +1252,119 @@ TEST_F(GliederungEdit, TheKeyFigurePagesOfTheFormulaEditorShowOnlyTheLinesComput
     }
 }
 
+// Templates build on the basis: a balance sheet is stored as template only once the client's
+// basis is one. Stored again, the template's version goes up and its first "Info" text stays.
+TEST_F(GliederungEdit, ABalanceSheetBecomesATemplateOnlyAfterTheBasisAndKeepsItsFirstInfoText)
+{
+    QTemporaryDir tmp;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = tmp.path() + u'/';
+    const auto zurueck = qScopeGuard([&] { ProgImportOrdnerUSR = vorherUSR; });
+    oeffneBilanz();
+    if (HasFatalFailure())
+        return;
+    const QString guid = editor->EAGliederung()->MyGUID();
+    ASSERT_EQ(editor->nbExport->text(), QStringLiteral("als Vorbild"));
+    ui.services.ExpectMessage(QStringLiteral("Es muss zuerst die Basisgliederung als Vorbild zur Verfügung gestellt werden!"), mrOk);
+    taste(editor->nbExport, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(TEAGliederungSyncMgr().FindItemByGUID(guid, QString(), false), nullptr) << "nothing is stored";
+    EXPECT_EQ(editor->nbExport->text(), QStringLiteral("als Vorbild"));
+    {
+        TEAGliederungEx basis;
+        basis.NoSyncAfterLoad = true;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        TEAGliederungSyncMgr().SaveTree(basis, QStringLiteral("Basis"));
+    }
+    taste(editor->nbExport, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(editor->nbExport->text(), QStringLiteral("ist Vorbild"));
+    TEAGldSyncItem erste;
+    {
+        TEAGliederungSyncMgr mgr;
+        const TEAGldSyncItem* item = mgr.FindItemByGUID(guid, QString(), false);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Version, 1);
+        erste = *item;
+    }
+    ASSERT_FALSE(erste.Info.isEmpty());
+    // The first text is the one the template keeps, whatever the structure is called later.
+    editor->EAGliederung()->Rec().SBezeichnung(QStringLiteral("Bilanz umbenannt"));
+    TEAGliederungSyncMgr().SaveTree(*editor->EAGliederung(), editor->EAGliederung()->BezeichnungEff());
+    TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* zweite = mgr.FindItemByGUID(guid, QString(), false);
+    ASSERT_NE(zweite, nullptr);
+    EXPECT_EQ(zweite->Version, 2);
+    EXPECT_EQ(zweite->Bezeichnung, QStringLiteral("Bilanz umbenannt"));
+    EXPECT_EQ(zweite->Info, erste.Info);
+    bilanzSchliessenOhneSpeichern();
+}
+
+// A key-figure line standing for another line (a data line, a link to a basis line) is named
+// through that line: the formula editor's page neither shows it nor lets it be chosen; nor does it
+// show the deleted lines.
+TEST_F(GliederungEdit, TheKeyFigurePageOfTheFormulaEditorLeavesOutDataAndLinkLines)
+{
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    const int32_t kasse = konto("2710");
+    {
+        TEAGliederungEx basis;
+        basis.NoSyncAfterLoad = true;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        basis.SucheFehlendeKonten(true);
+        basis.Speichern();
+        TEAGliederungEx* bank = basis.SearchByKontoID(kasse);
+        ASSERT_NE(bank, nullptr);
+        TEAGliederungEx k;
+        kennzahlenRoot(k);
+        TEAGliederungEx* oben = kennzahl(&k, "Oben");
+        kennzahl(oben, "Eins");
+        kennzahl(oben, "Verweis")->SetExterneGliederung(bank);
+        TEAGliederungEx* daten = kennzahl(oben, "Daten");
+        daten->Rec().fIstDaten = true;
+        daten->Rec().fKonto_ID = kasse;
+        kennzahl(&k, "Danach");
+        k.Speichern();
+    }
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 1"));
+    if (HasFatalFailure())
+        return;
+    const auto zeileNamens = [](TEAGliederungEx* p, const QString& name) {
+        std::function<TEAGliederungEx*(TEAGliederungEx*)> such = [&](TEAGliederungEx* z) -> TEAGliederungEx* {
+            if (!z->IstRoot() && z->Rec().LBezeichnung() == name)
+                return z;
+            for (TEAGliederungEx* k : z->Lebende())
+                if (TEAGliederungEx* f = such(k))
+                    return f;
+            return nullptr;
+        };
+        return such(p);
+    };
+    TEAGliederungEx* verweis = zeileNamens(editor->EAGliederung(), QStringLiteral("Verweis"));
+    TEAGliederungEx* daten = zeileNamens(editor->EAGliederung(), QStringLiteral("Daten"));
+    ASSERT_NE(verweis, nullptr);
+    ASSERT_NE(daten, nullptr);
+    ASSERT_NE(verweis->ExterneGliederung(), nullptr) << "the link survives the load";
+    ASSERT_TRUE(daten->Rec().fIstDaten) << "the data line survives the load";
+    ASSERT_NE(editor->EAGliederung()->GeloeschteGruppe(), nullptr);
+    markiere(summeNamens(editor->EAGliederung(), QStringLiteral("Danach")));
+    QStringList aktuelle;
+    ui.services.ExpectModal(QStringLiteral("fmEAGldExprEd"), [&](TFormBase* f) {
+        auto* ed = static_cast<TfmEAGldExprEd*>(f);
+        ed->show();
+        QApplication::processEvents();
+        aktuelle = GezeigteAuswahlZeilen(*ed->fmAktKennzahl, {QStringLiteral("Oben"), QStringLiteral("Eins"), QStringLiteral("Verweis"),
+                                                              QStringLiteral("Daten"), QStringLiteral("Danach"), QStringLiteral("Gelöschte")});
+        ed->btAbbrechen->click();
+    });
+    taste(editor->nbFormel, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(aktuelle, (QStringList{QStringLiteral("Oben*"), QStringLiteral("Eins*")}));
+    // The editor's own tree gets them back.
+    for (const TEAGliederungEx* l : {verweis, daten})
+        EXPECT_TRUE(l->SelVisible && l->SelSelectable) << l->Rec().LBezeichnung().toStdString();
+}
+
 // A balance sheet whose template got a successor after its list was opened opens pinned to the
 // template it follows, and the editor says so; the list's command moves it on to the successor.
 TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedAndItsListMovesItOn)
@@ -1261,7 +1385,8 @@ TEST_F(GliederungEdit, ABalanceSheetWhoseTemplateHasASuccessorOpensPinnedAndItsL
     EAFormatDateiSchreiben(neu + QStringLiteral("Info.ini"),
                            {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID={7A1B2C3D-0000-4000-8000-000000000001}"),
                             QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"), QStringLiteral("Art=B"),
-                            QStringLiteral("BasisGUID={0516C928-D5F2-4229-AD7A-407FB61F6FC9}"), QStringLiteral("Info=Nachfolger")});
+                            QStringLiteral("BasisGUID={0516C928-D5F2-4229-AD7A-407FB61F6FC9}"), QStringLiteral("Info=Nachfolger"),
+                            QStringLiteral("IstStandard=") + EAGldStandardMarke(QStringLiteral("{7A1B2C3D-0000-4000-8000-000000000001}"))});
     ProgImportOrdnerSTD = vorlagen.path() + u'/';
     editorAusListe();
     if (HasFatalFailure())

@@ -162,6 +162,39 @@ TEST_F(EAGliederungHelperD, BWAAllesLoeschenAsksAndThenEmptiesEveryStructureTabl
     EXPECT_EQ(art(kasse), sa2Undefiniert) << "the kinds went with the basis";
 }
 
+// A client copied by hand still names its source's structures; the command gives every root a
+// GUID of its own after the warning, and No changes nothing.
+TEST_F(EAGliederungHelperD, NewRootGUIDsAreGivenOnlyAfterTheWarning)
+{
+    auto b = basis();
+    b->Speichern();
+    const QString vorher = b->MyGUID();
+    const QString frage = QStringLiteral("Achtung! Nur in kopierten Mandanten ausführen! Vorher Mandant SICHERN! Fortfahren?");
+    const auto rootGUID = [] {
+        for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+            if (r.art == gtBasis && r.nummer == 1)
+                return r.guid;
+        return QString();
+    };
+    ASSERT_EQ(rootGUID(), vorher);
+    ui.services.ExpectMessage(frage, mrNo);
+    befehl("miBWASammTestsonstigesRootGUIDsneuvergeben");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(rootGUID(), vorher) << "No keeps the GUIDs";
+    ui.services.ExpectMessage(frage, mrYes);
+    befehl("miBWASammTestsonstigesRootGUIDsneuvergeben");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString neu = rootGUID();
+    EXPECT_FALSE(neu.isEmpty());
+    EXPECT_NE(neu, vorher);
+    TEAGliederungEx geladen;
+    geladen.NoSyncAfterLoad = true;
+    ASSERT_TRUE(geladen.Laden(gtBasis, 1));
+    EXPECT_EQ(geladen.MyGUID(), neu);
+    EXPECT_NE(geladen.SearchByKontoID(miete), nullptr) << "the lines stay";
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
 TEST_F(EAGliederungHelperD, E1ImportCodesTheSumsCarriesAgreeingCodesUpAndLogsConflictsAndGaps)
 {
     auto b = basis();

@@ -29,12 +29,14 @@
 #include "datamodel/posting/RecordExEAFormatierung.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -1061,7 +1063,8 @@ protected:
                                {QStringLiteral("[Info]"), QStringLiteral("Version=1"), QStringLiteral("GUID=") + guid,
                                 QStringLiteral("BasisgliederungGUID={1DB67285-858B-47B0-8A92-D015DA3C1C77}"),
                                 QStringLiteral("Bezeichnung=Bilanz neu"), QStringLiteral("Art=B"), QStringLiteral("IstHauptGld=1"),
-                                QStringLiteral("BasisGUID=") + von, QStringLiteral("Info=Nachfolger")});
+                                QStringLiteral("BasisGUID=") + von, QStringLiteral("Info=Nachfolger"),
+                                QStringLiteral("IstStandard=") + EAGldStandardMarke(guid)});
     }
     static void umbenennen(QStringList& zeilen, const QString& alt, const QString& neu)
     {
@@ -1078,6 +1081,79 @@ protected:
 
 // A structure whose template has a successor is pinned to its template when an editor loads it;
 // the basis, a structure without template and one pinned already stay as they are.
+// Only a template carrying its standard mark counts as a standard one: the same folder without it
+// is left out of the standard folder's list and listed in the global folder, with it the other
+// way round.
+TEST_F(EAGliederungVorlage, OnlyATemplateWithItsStandardMarkIsAStandardTemplate)
+{
+    const QString guid = kBilanzVorlage;
+    const auto gelistet = [&] {
+        QStringList r;
+        const TEAGliederungSyncMgr mgr;
+        for (const TEAGldSyncItem& i : mgr.Liste())
+            if (i.GUID == guid)
+                r << (i.Standard ? QStringLiteral("std:") : QStringLiteral("usr:")) + QDir(i.Ordner).dirName();
+        r.sort();
+        return r;
+    };
+    ASSERT_EQ(gelistet(), (QStringList {QStringLiteral("std:0516C928-D5F2-4229-AD7A-407FB61F6FC9_A"),
+                                        QStringLiteral("std:0516C928-D5F2-4229-AD7A-407FB61F6FC9_D")}))
+        << "the shipped templates carry their marks";
+    const QString ini = bilanzVorlage() + QStringLiteral("Info.ini");
+    QStringList zeilen = EAFormatDateiLesen(ini);
+    const QStringList markiert = zeilen;
+    zeilen.erase(std::remove_if(zeilen.begin(), zeilen.end(), [](const QString& z) { return z.startsWith(QLatin1String("IstStandard=")); }),
+                 zeilen.end());
+    ASSERT_EQ(zeilen.size() + 1, markiert.size());
+    const QString user = BenutzerVorlagenOrdner(QStringLiteral("{AAAAAAAA-0000-4000-8000-000000000001}"));
+    QDir().mkpath(user);
+    const struct {
+        QStringList stdIni, usrIni;
+        QStringList erwartet;
+    } faelle[] = {
+        {zeilen, {}, {QStringLiteral("std:0516C928-D5F2-4229-AD7A-407FB61F6FC9_D")}},
+        {zeilen, zeilen, {QStringLiteral("std:0516C928-D5F2-4229-AD7A-407FB61F6FC9_D"), QStringLiteral("usr:AAAAAAAA-0000-4000-8000-000000000001")}},
+        {markiert, markiert, {QStringLiteral("std:0516C928-D5F2-4229-AD7A-407FB61F6FC9_A"), QStringLiteral("std:0516C928-D5F2-4229-AD7A-407FB61F6FC9_D")}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.erwartet.join(u',').toStdString());
+        EAFormatDateiSchreiben(ini, f.stdIni);
+        QFile::remove(QDir(user).filePath(QStringLiteral("Info.ini")));
+        if (!f.usrIni.isEmpty())
+            EAFormatDateiSchreiben(QDir(user).filePath(QStringLiteral("Info.ini")), f.usrIni);
+        EXPECT_EQ(gelistet(), f.erwartet);
+    }
+}
+
+// "Export aller STD Gliederungen": a structure that is itself a standard template is stored there
+// again by an internal administrator, with a new version and its mark; a user gets the refusal.
+TEST_F(EAGliederungVorlage, TheStandardStructuresOfTheClientAreStoredAgainByAnInternalAdministrator)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    // The basis of this client is the standard basis itself, as on the maker's reference client.
+    TEAGliederungEx basis;
+    basis.NoSyncAfterLoad = true;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    const QString ordner = tmp.file(QStringLiteral("std/FBStdGld/1DB67285-858B-47B0-8A92-D015DA3C1C77"));
+    QDir(ordner).removeRecursively();
+    QDir().mkpath(ordner);
+    InternerAdmin = true;
+    basis.SetMyGUID(StdGliederungen::kBasisStandard);
+    basis.Speichern();
+    InternerAdmin = false;
+    EXPECT_THROW(TEAGliederungSyncMgr().SaveAllSTDTree(), Exception);
+    EXPECT_FALSE(QFileInfo::exists(QDir(ordner).filePath(QStringLiteral("gld.txt"))));
+    InternerAdmin = true;
+    EXPECT_EQ(TEAGliederungSyncMgr().SaveAllSTDTree(), 1);
+    TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* item = mgr.FindItemByGUID(StdGliederungen::kBasisStandard, QString(), false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->Standard);
+    EXPECT_EQ(item->Version, 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(QStringLiteral("gld.txt"))));
+}
+
 TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoadedForEditing)
 {
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
@@ -1423,8 +1499,12 @@ TEST_F(EAGliederungVorlage, TheUpdateImportsTheFurtherStandardTemplatesTheStoreH
         auto* zeile = new TEAGliederungEx(kz.get());
         zeile->InitAsNewSumme(gtKennzahlen);
         zeile->Rec().SBezeichnung(QString::fromUtf8(v.name) + QStringLiteral(" gesamt"));
-        TEAGliederungSyncMgr().SaveTree(*kz, QString::fromUtf8(v.name),
-                                        tmp.file(QStringLiteral("std/FBStdGld/") + QString::fromLatin1(v.guid).mid(1, 8)));
+        const QString ordner = TEAGliederungSyncMgr().SaveTree(*kz, QString::fromUtf8(v.name),
+                                                               tmp.file(QStringLiteral("std/FBStdGld/") + QString::fromLatin1(v.guid).mid(1, 8)));
+        // Placed there by hand, it is a standard template once it carries the mark.
+        QStringList ini = EAFormatDateiLesen(QDir(ordner).filePath(QStringLiteral("Info.ini")));
+        ini << QStringLiteral("IstStandard=") + EAGldStandardMarke(QString::fromLatin1(v.guid));
+        EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
     }
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
     for (const auto& v : vorlagen) {
@@ -2038,6 +2118,29 @@ TEST_F(EAGliederungMandant, AFormulaCollectionCarriesCopiesOfItsCompanionsThatAr
     TEAGliederungEx danach;
     ASSERT_TRUE(danach.Laden(gtFormeln, 1));
     obenPruefen(danach, erwartet);
+}
+
+// A basis asked for the P&L beside it reads it, and the P&L's lines name the basis's lines: the
+// basis and that P&L go together without either touching the other's freed lines.
+TEST_F(EAGliederungMandant, ABasisGoesTogetherWithTheCompanionsThatNameItsLines)
+{
+    {
+        auto basis = gespeicherteBasis();
+        auto guv = neueRoot(gtGuV, "Erfolg");
+        guv->Rec().fPosIndex = 1;
+        TEAGliederungEx* erloese = zeile(guv.get(), "Erlöse");
+        zeile(erloese, "Verweis")->SetExterneGliederung(basis->SearchByKontoID(erloes)->Vorgaenger());
+        guv->Speichern();
+    }
+    auto basis = std::make_unique<TEAGliederungEx>();
+    basis->NoSyncAfterLoad = true;
+    ASSERT_TRUE(basis->Laden(gtBasis, 1));
+    TEAGliederungEx* ertrag = basis->SearchByKontoID(erloes)->Vorgaenger();
+    TEAGliederungEx* guv = basis->BasisGuVGliederung();
+    ASSERT_NE(guv, nullptr);
+    ASSERT_NE(zeileNamens(guv, QStringLiteral("Verweis")), nullptr);
+    EXPECT_EQ(zeileNamens(guv, QStringLiteral("Verweis"))->ExterneGliederung(), ertrag) << "the companion names the basis's own line";
+    basis.reset();
 }
 
 TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)

@@ -16,8 +16,12 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -389,6 +393,8 @@ TEST_F(VorbildAuswahl, AFormLayoutChangingItsTemplateGivesUpTheEvaluationsTheOld
     EXPECT_EQ(vorhanden(eigene), std::optional<QString>(QString()));
 }
 
+// Moved into the standard folder by "make Std (intern)", a template is a standard one only once
+// an internal administrator stores it there again, which writes its standard mark.
 TEST_F(VorbildAuswahl, AnInternalAdministratorMovesAUserTemplateIntoTheStandardFolder)
 {
     standardOrdner({QStringLiteral("0516C928-D5F2-4229-AD7A-407FB61F6FC9_A"), QStringLiteral("1DB67285"), QStringLiteral("E747B69D")});
@@ -397,24 +403,54 @@ TEST_F(VorbildAuswahl, AnInternalAdministratorMovesAUserTemplateIntoTheStandardF
     ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
     const QString ordner = TEAGliederungSyncMgr().SaveTree(bilanz, QStringLiteral("Unsere Bilanz"));
     const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
-    for (const bool admin : {false, true}) {
-        InternerAdmin = admin;
+    // The row of the template in the list of all templates ("" when not listed) and its "Std." text.
+    const auto liste = [&](const std::function<void(TfmEAGldSyncAuswahl*)>& vorher) {
+        QString std = QStringLiteral("-");
         ui.services.ExpectModal(QStringLiteral("fmEAGldSyncAuswahl"), [&](TFormBase* form) {
             zeigen(form);
             auto* f = static_cast<TfmEAGldSyncAuswahl*>(form);
-            ASSERT_EQ(f->vtData->topLevelItem(0)->text(2), QStringLiteral("Unsere Bilanz"));
-            EXPECT_EQ(f->vtData->topLevelItem(0)->toolTip(1), admin ? bilanz.MyGUID() : QString());
-            f->mimakeStd->trigger();
+            if (vorher)
+                vorher(f);
             const qsizetype zeile = spalte(f->vtData, 2).indexOf(QStringLiteral("Unsere Bilanz"));
-            ASSERT_GE(zeile, 0);
-            EXPECT_EQ(f->vtData->topLevelItem(int(zeile))->text(3), admin ? QStringLiteral("ja") : QString()) << admin;
+            if (zeile >= 0)
+                std = f->vtData->topLevelItem(int(zeile))->text(3);
             taste(f, Qt::Key_Escape);
         });
         QString guid;
         VorbildAuswaehlen(kAlleVorbildArten, gtBasis, QString(), guid, false, QString());
+        EXPECT_EQ(ui.services.Pending(), 0);
+        return std;
+    };
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin);
+        InternerAdmin = admin;
+        const QString std = liste([&](TfmEAGldSyncAuswahl* f) {
+            ASSERT_EQ(f->vtData->topLevelItem(0)->text(2), QStringLiteral("Unsere Bilanz"));
+            EXPECT_EQ(f->vtData->topLevelItem(0)->toolTip(1), admin ? bilanz.MyGUID() : QString());
+            f->mimakeStd->trigger();
+        });
+        // Moved without its mark, it is no template of either folder until stored again.
+        EXPECT_EQ(std, admin ? QStringLiteral("-") : QString());
         EXPECT_EQ(QFileInfo::exists(ordner), !admin);
     }
-    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("std/FBStdGld/") + QDir(ordner).dirName() + QStringLiteral("/Info.ini"))));
+    const QString standard = tmp.file(QStringLiteral("std/FBStdGld/") + QDir(ordner).dirName() + QStringLiteral("/Info.ini"));
+    EXPECT_TRUE(QFileInfo::exists(standard));
+    // A user may not store it there; the internal administrator may, and it is listed as standard.
+    InternerAdmin = false;
+    EXPECT_THROW(TEAGliederungSyncMgr().SaveTree(bilanz, QStringLiteral("Unsere Bilanz")), Exception);
+    EXPECT_FALSE(QFileInfo::exists(ordner)) << "nothing goes to the user's folder instead";
+    InternerAdmin = true;
+    TEAGliederungSyncMgr().SaveTree(bilanz, QStringLiteral("Unsere Bilanz"));
+    EXPECT_FALSE(QFileInfo::exists(ordner));
+    EXPECT_EQ(liste({}), QStringLiteral("ja"));
+    // Marked and copied into the user's folder, it is not listed there as the user's.
+    InternerAdmin = false;
+    const QString kopie = QDir(ordner).filePath(QStringLiteral("Info.ini"));
+    QDir().mkpath(ordner);
+    QFile::copy(standard, kopie);
+    TEAGliederungSyncMgr mgr;
+    EXPECT_EQ(std::count_if(mgr.Liste().begin(), mgr.Liste().end(), [&](const TEAGldSyncItem& i) { return i.GUID == bilanz.MyGUID(); }), 1);
+    EXPECT_FALSE(mgr.IstVorbild(bilanz.MyGUID())) << "the marked copy counts as no user template";
 }
 
 } // namespace
