@@ -296,28 +296,27 @@ bool writeAll(int fd, const char* p, size_t n, off_t at)
 }
 
 // Writes the log over the folder's log file and syncs it; the file ends where the log does.
-// `created`: the file is new, so the folder must be synced for it to last.
-bool writeLog(const std::string& dir, const std::string& log, bool& created)
+// `created`: the file is new, so the folder must be synced for it to last. The file stays open
+// in `fd` for the end of the same commit (the folder's commit lock is held until then).
+bool writeLog(const std::string& dir, const std::string& log, bool& created, int& fd)
 {
-    int fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CLOEXEC);
+    fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CLOEXEC);
     created = fd < 0 && errno == ENOENT;
     if (created)
         fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = writeAll(fd, log.data(), log.size(), 0) && ::fstat(fd, &st) == 0 &&
-              (st.st_size <= off_t(log.size()) || ::ftruncate(fd, off_t(log.size())) == 0) &&
-              (!syncWanted() || ::fsync(fd) == 0);
-    ::close(fd);
-    return ok;
+    return writeAll(fd, log.data(), log.size(), 0) && ::fstat(fd, &st) == 0 &&
+           (st.st_size <= off_t(log.size()) || ::ftruncate(fd, off_t(log.size())) == 0) &&
+           (!syncWanted() || ::fsync(fd) == 0);
 }
 
 // Ends the folder's log by overwriting its magic, durably: a log that came back after a power
-// loss would be replayed over later commits. Where that fails the file goes.
-void clearLog(const std::string& dir)
+// loss would be replayed over later commits. Where that fails the file goes. Takes `fd`, the
+// log file as writeLog left it open.
+void clearLog(const std::string& dir, int fd)
 {
-    const int fd = ::open(logPath(dir).c_str(), O_WRONLY | O_CLOEXEC);
     static const char none[8] = {};
     const bool ok = fd >= 0 && writeAll(fd, none, sizeof none, 0) && (!syncWanted() || ::fsync(fd) == 0);
     if (fd >= 0)
@@ -536,9 +535,10 @@ int16_t commitMany(Client& cl, bool mustCommit)
     };
     // A log a dead process left here is completed before this one takes its place; then
     // readers in these folders are told to wait for this commit.
+    // A log stands only where the folder's mark is set (or cannot be read).
     size_t at = 0;
     for (const std::string& dir : dirs)
-        if (LockDir& d = *locked[at++]; logExists(dir) && recoverLocked(dir, d)) {
+        if (LockDir& d = *locked[at++]; commitMarked(d) && logExists(dir) && recoverLocked(dir, d)) {
             keepMarksAndUnlock();
             if (mustCommit)
                 return commitEach(cl);
@@ -549,13 +549,24 @@ int16_t commitMany(Client& cl, bool mustCommit)
     for (LockDir* d : locked)
         setCommitMark(*d, true);
     std::vector<std::string> madeIn;  // folders whose log file is new
+    std::vector<int> logFds;          // each folder's log file, open until its log is ended
+    auto closeLogs = [&]() {
+        for (int fd : logFds)
+            if (fd >= 0)
+                ::close(fd);
+        logFds.clear();
+    };
     for (const std::string& dir : dirs) {
         bool created = false;
-        if (writeLog(dir, log, created)) {
+        int fd = -1;
+        const bool written = writeLog(dir, log, created, fd);
+        logFds.push_back(fd);
+        if (written) {
             if (created)
                 madeIn.push_back(dir);
             continue;
         }
+        closeLogs();
         for (const std::string& other : dirs)
             ::unlink(logPath(other).c_str());
         if (mustCommit) {
@@ -584,6 +595,7 @@ int16_t commitMany(Client& cl, bool mustCommit)
     }
     crashPoint("commit.committed");
     if (failed) {
+        closeLogs();
         // Some files committed: the log completes the others, now or at the next open or read.
         int16_t r = stOk;
         at = 0;
@@ -597,8 +609,9 @@ int16_t commitMany(Client& cl, bool mustCommit)
             unlockAll();
         return r;
     }
+    at = 0;
     for (const std::string& dir : dirs)
-        clearLog(dir);
+        clearLog(dir, logFds[at++]);
     unlockAll();
     return stOk;
 }

@@ -211,6 +211,10 @@ Engine& engine();
 // may then lose or tear commits).
 bool syncWanted();
 
+// The file layer of every engine connection: the system's, with the frames a transaction
+// appends to a log written in one piece (WalVfs.cpp); null where it could not be set up.
+const char* gatheringVfs();
+
 // Storage (Store.cpp)
 int16_t sqliteStatus(int rc);
 int16_t openDb(const std::string& path, bool create, sqlite3** out);

@@ -185,11 +185,11 @@ int16_t openDb(const std::string& path, bool create, sqlite3** out)
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, gatheringVfs());
     if (rc != SQLITE_OK && !create) {
         sqlite3_close_v2(db);
         db = nullptr;
-        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, gatheringVfs());
     }
     if (rc != SQLITE_OK) {
         const int err = db ? sqlite3_system_errno(db) : 0;
@@ -279,11 +279,12 @@ int16_t createFile(const std::string& path, const FileDef& def, bool replace)
     ::unlink((tmp + "-wal").c_str());
     ::unlink((tmp + "-shm").c_str());
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, gatheringVfs()) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return stCreateIo;
     }
-    std::string sql = "PRAGMA journal_mode=WAL;PRAGMA synchronous=FULL;BEGIN;"
+    std::string sql = std::string("PRAGMA journal_mode=WAL;") +
+                      (syncWanted() ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;") + "BEGIN;"
                       "CREATE TABLE meta(k TEXT PRIMARY KEY,v) WITHOUT ROWID;"
                       "CREATE TABLE rec(id INTEGER PRIMARY KEY,ver INTEGER NOT NULL,seqs BLOB,data BLOB NOT NULL,wr INTEGER);";
     for (const KeyDef& k : def.keys)

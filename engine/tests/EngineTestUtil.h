@@ -174,6 +174,16 @@ struct File {
     std::vector<uint8_t> data() const { return {buf.begin(), buf.begin() + len}; }
 };
 
+// Creates a file with a client of its own, which then closes everything again: the file stands
+// alone before a child process or another client opens it.
+inline int16_t createAlone(const QString& path, std::vector<uint8_t> spec)
+{
+    Client c(1);
+    const int16_t st = c.create(path, std::move(spec));
+    c.reset();
+    return st;
+}
+
 // Get equal (5, plus a lock bias) on an int32 in key 0.
 inline int16_t getEqual(File& f, int32_t id, int16_t bias = 0)
 {

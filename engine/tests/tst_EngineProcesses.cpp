@@ -358,11 +358,7 @@ TEST(EngineLimits, RunningOutOfFileDescriptorsAnswersTooManyFiles)
 {
     qktest::TempFolder tmp;
     const QString path = tmp.file("MANY.DAT");
-    {
-        Client c(1);
-        ASSERT_EQ(c.create(path, pairSpec()), 0);
-        c.reset();
-    }
+    ASSERT_EQ(createAlone(path, pairSpec()), 0);
     Child child([&](Child& self) {
         rlimit lim{};
         ::getrlimit(RLIMIT_NOFILE, &lim);
