@@ -4,6 +4,8 @@
 
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/exchange/engine/ExImMgr.h"
+#include "datamodel/layouts/DMandantBase.h"
 
 #include "datamodel/records/DMandantKlExport.h"
 
@@ -162,7 +164,15 @@ TEST_F(ExportDefinitionZEX, FilesOfVersion0001And0003ReadByTheirLayout)
     EXPECT_TRUE(FExportD::LadeDefinitionsstrom(*e).isEmpty());
 
     // Version 0003 of a compact definition: the stream to the end of the file.
-    const QByteArray strom = QByteArray("Exportversion 0001") + int32(5) + QByteArray("12345");
+    QByteArray komponente;
+    {
+        TExCompMgr m;
+        m.AddTable(TBaseMengeneinheit::StaticClass());
+        QBuffer puffer(&komponente);
+        puffer.open(QIODevice::WriteOnly);
+        m.WriteComponent(puffer);
+    }
+    const QByteArray strom = QByteArray("Exportversion 0001") + int32(int32_t(komponente.size())) + komponente;
     const int32_t b = definition(2, "b", eaText);
     importiere(b, QByteArray("ZEX version 0003") + int32(8) + text("Kompakt") + text("k.zdk") + QByteArray(1, '\1') + strom);
     e = lies(b);
@@ -170,6 +180,11 @@ TEST_F(ExportDefinitionZEX, FilesOfVersion0001And0003ReadByTheirLayout)
     EXPECT_EQ(FExportD::LadeDefinitionsstrom(*e), strom);
     EXPECT_TRUE(exportiere(b).startsWith("ZEX version 0002")) << "the writer always writes version 0002";
     EXPECT_TRUE(exportiere(b).endsWith(strom));
+    // A compact body that is no exchange manager of ours is refused; the stored one stays.
+    const QByteArray fremd = QByteArray("Exportversion 0001") + int32(5) + QByteArray("12345");
+    EXPECT_THROW(importiere(b, QByteArray("ZEX version 0002") + int32(8) + text("Kompakt") + text("k.zdk") + QByteArray(1, '\1') + fremd), Exception);
+    EXPECT_EQ(FExportD::LadeDefinitionsstrom(*lies(b)), strom);
+    EXPECT_EQ(FExportD::LadeExCompMgr(*lies(b))->fDescrs.size(), 1u);
 }
 
 TEST_F(ExportDefinitionZEX, DamagedOrHostileFilesAreRefusedBeforeAnythingIsStored)
