@@ -309,6 +309,8 @@ void SaveAnyExportToStream(QIODevice& s, TBaseExport& d)
         }
         s.write(strom);
     } else if (d.LArt_Nr() == eaKompakt) {
+        // Only a stream that reads as an exchange manager leaves the installation.
+        ausStrom<TExCompMgr>(strom);
         s.write(strom);
     }
     // A DB definition carries nothing behind its header.
