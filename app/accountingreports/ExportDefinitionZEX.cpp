@@ -1,5 +1,7 @@
 #include "app/accountingreports/ExportDefinitionZEX.h"
 
+#include "app/exchange/engine/ExImTableMgr.h"
+
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlSegment.h"
 
@@ -57,21 +59,38 @@ void schreibeText(QIODevice& s, const QString& t)
     s.write(b);
 }
 
-// The number of a text definition's data sources, read from its stream (0 for an empty one).
-int datenquellen(const QByteArray& strom)
+// A manager of the kind filled from a stored stream's component (none: as constructed).
+template <class TMgr>
+std::unique_ptr<TMgr> ausStrom(const QByteArray& strom)
 {
-    if (strom.isEmpty())
-        return 0;
+    auto m = std::make_unique<TMgr>();
     QByteArray komponente = strom.mid(kSignaturLaenge + 4);
-    QBuffer b(&komponente);
-    b.open(QIODevice::ReadOnly);
-    TExportMgr m;
-    m.ReadComponent(b);
-    return m.GetPipelineCount() - 1;
+    if (!komponente.isEmpty()) {
+        QBuffer b(&komponente);
+        b.open(QIODevice::ReadOnly);
+        m->ReadComponent(b);
+    }
+    return m;
 }
 
+template <class TMgr>
+QByteArray alsKomponente(const TMgr& mgr)
+{
+    QByteArray komponente;
+    QBuffer b(&komponente);
+    b.open(QIODevice::WriteOnly);
+    mgr.WriteComponent(b);
+    b.close();
+    return komponente;
+}
+
+// The number of a text definition's data sources, read from its stream (0 for an empty one).
+int datenquellen(const QByteArray& strom) { return strom.isEmpty() ? 0 : ausStrom<TExportMgr>(strom)->GetPipelineCount() - 1; }
+
+enum class TPruefung { keine, text, kompakt };
+
 // The validated stream of a file's body: empty, or the signature with a length that matches.
-QByteArray definitionAusDatei(QIODevice& s, bool alsExportMgr)
+QByteArray definitionAusDatei(QIODevice& s, TPruefung pruefung)
 {
     const QByteArray rest = s.read(s.size() - s.pos());
     if (rest.isEmpty())
@@ -83,9 +102,11 @@ QByteArray definitionAusDatei(QIODevice& s, bool alsExportMgr)
     if (n < 0 || n > rest.size() - kSignaturLaenge - 4)
         throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: die Definition ist kürzer als angegeben."));
     const QByteArray strom = rest.left(kSignaturLaenge + 4 + n);
-    // Only the export manager's own classes may come out of a text definition's stream.
-    if (alsExportMgr)
+    // Only the managers' own classes may come out of a definition's stream.
+    if (pruefung == TPruefung::text)
         datenquellen(strom);
+    else if (pruefung == TPruefung::kompakt)
+        ausStrom<TExCompMgr>(strom);
     return strom;
 }
 
@@ -199,27 +220,12 @@ void SpeichereDefinitionsstrom(TBaseExport& definition, const QByteArray& kompon
     stromSpeichern(definition, strom);
 }
 
-std::unique_ptr<TExportMgr> LadeExportMgr(TBaseExport& definition)
-{
-    auto m = std::make_unique<TExportMgr>();
-    QByteArray komponente = LadeDefinitionsstrom(definition).mid(kSignaturLaenge + 4);
-    if (!komponente.isEmpty()) {
-        QBuffer b(&komponente);
-        b.open(QIODevice::ReadOnly);
-        m->ReadComponent(b);
-    }
-    return m;
-}
-
-void SpeichereExportMgr(TExportMgr& mgr, TBaseExport& definition)
-{
-    QByteArray komponente;
-    QBuffer b(&komponente);
-    b.open(QIODevice::WriteOnly);
-    mgr.WriteComponent(b);
-    b.close();
-    SpeichereDefinitionsstrom(definition, komponente);
-}
+std::unique_ptr<TExportMgr> LadeExportMgr(TBaseExport& definition) { return ausStrom<TExportMgr>(LadeDefinitionsstrom(definition)); }
+void SpeichereExportMgr(TExportMgr& mgr, TBaseExport& definition) { SpeichereDefinitionsstrom(definition, alsKomponente(mgr)); }
+std::unique_ptr<TExCompMgr> LadeExCompMgr(TBaseExport& definition) { return ausStrom<TExCompMgr>(LadeDefinitionsstrom(definition)); }
+void SpeichereExCompMgr(TExCompMgr& mgr, TBaseExport& definition) { SpeichereDefinitionsstrom(definition, alsKomponente(mgr)); }
+std::unique_ptr<TExTableMgr> LadeExTableMgr(TBaseExport& definition) { return ausStrom<TExTableMgr>(LadeDefinitionsstrom(definition)); }
+void SpeichereExTableMgr(TExTableMgr& mgr, TBaseExport& definition) { SpeichereDefinitionsstrom(definition, alsKomponente(mgr)); }
 
 } // namespace FExportD
 
@@ -260,7 +266,7 @@ void LoadBody(TBaseExport& d, QIODevice& s)
     std::vector<QByteArray> filter;
     for (int32_t i = 0; i < anzahl; ++i)
         filter.push_back(lesen(s, int32(s, "ein Filter"), "ein Filter"));
-    stromSpeichern(d, definitionAusDatei(s, true));
+    stromSpeichern(d, definitionAusDatei(s, TPruefung::text));
     for (int32_t i = 0; i < anzahl; ++i) {
         if (filter[size_t(i)].isEmpty())
             continue;
@@ -277,7 +283,7 @@ void LoadBody(TBaseExport& d, QIODevice& s)
     }
 }
 
-void LoadBodyComp(TBaseExport& d, QIODevice& s) { stromSpeichern(d, definitionAusDatei(s, false)); }
+void LoadBodyComp(TBaseExport& d, QIODevice& s) { stromSpeichern(d, definitionAusDatei(s, TPruefung::kompakt)); }
 
 void SaveAnyExportToStream(QIODevice& s, TBaseExport& d)
 {
@@ -303,6 +309,8 @@ void SaveAnyExportToStream(QIODevice& s, TBaseExport& d)
         }
         s.write(strom);
     } else if (d.LArt_Nr() == eaKompakt) {
+        // Only a stream that reads as an exchange manager leaves the installation.
+        ausStrom<TExCompMgr>(strom);
         s.write(strom);
     }
     // A DB definition carries nothing behind its header.

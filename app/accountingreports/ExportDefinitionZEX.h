@@ -15,6 +15,8 @@
 class QIODevice;
 class TBaseExport;
 class TExportMgr;
+class TExCompMgr;
+class TExTableMgr;
 
 QK_DECLARE_EXCEPTION(EZEXDatei, Exception);
 // A file that ends before its signature: the import is aborted without a message.
@@ -33,6 +35,11 @@ void SpeichereDefinitionsstrom(TBaseExport& definition, const QByteArray& kompon
 // A text definition's export manager: as its constructor makes it for an empty stream.
 std::unique_ptr<TExportMgr> LadeExportMgr(TBaseExport& definition);
 void SpeichereExportMgr(TExportMgr& mgr, TBaseExport& definition);
+// The same for a compact definition's exchange manager and a database definition's table manager.
+std::unique_ptr<TExCompMgr> LadeExCompMgr(TBaseExport& definition);
+void SpeichereExCompMgr(TExCompMgr& mgr, TBaseExport& definition);
+std::unique_ptr<TExTableMgr> LadeExTableMgr(TBaseExport& definition);
+void SpeichereExTableMgr(TExTableMgr& mgr, TBaseExport& definition);
 
 // The origin of a data source's filter profile: the definition's id and the pipeline's number,
 // eight lower-case hexadecimal digits each.

@@ -4,6 +4,7 @@
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/accountingreports/FExImParameterD.h"
 #include "app/accountingreports/FExportD.h"
+#include "app/exchange/engine/ExImMgr.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/shell/FMainShared.h"
@@ -28,6 +29,8 @@
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+
+#include <functional>
 
 namespace FExportB {
 
@@ -86,6 +89,34 @@ bool filterAbfragen(TExportMgr& mgr, TBaseExport& definition, int32_t benutzer)
     return true;
 }
 
+// The export under the wait window, which the user may abort: false then.
+bool unterWarten(TBaseExport& definition, const std::function<void()>& exportieren)
+{
+    WaitStart();
+    try {
+        WaitInfo(0, QStringLiteral("Export: %1").arg(definition.LBezeichnung().trimmed()));
+        exportieren();
+    } catch (const EAbort&) {
+        WaitStop();
+        return false;
+    } catch (...) {
+        WaitStop();
+        throw;
+    }
+    WaitStop();
+    return true;
+}
+
+// A run that went through: its number and today's date stored with the definition.
+void gezaehlt(TBaseExport& definition, int32_t anzahl)
+{
+    RunInTransaction([&] {
+        definition.fAnzahl_Exporte = anzahl;
+        definition.Szuletzt_exportiert(TDateTime::Today());
+        definition.GetPB()->Update();
+    });
+}
+
 // One run of a text definition into datei: the count is raised before the export writes and
 // stored with the date only after it went through; an abort removes the file of the run.
 QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEvent& updateFilter, bool mitDialog = false)
@@ -109,36 +140,44 @@ QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEv
     // Formulas that write files of their own find them beside the export, as the definition's
     // author meant, without the process's current folder changing under other work.
     mgr->baseFolder = ziel.absolutePath();
-    WaitStart();
-    try {
-        WaitInfo(0, QStringLiteral("Export: %1").arg(definition.LBezeichnung().trimmed()));
-        mgr->ExportTo(ziel.absoluteFilePath(), anzahl);
-    } catch (const EAbort&) {
-        WaitStop();
+    if (!unterWarten(definition, [&] { mgr->ExportTo(ziel.absoluteFilePath(), anzahl); })) {
         QFile::remove(ziel.absoluteFilePath());
         return QString();
-    } catch (...) {
-        WaitStop();
-        throw;
     }
-    WaitStop();
-    RunInTransaction([&] {
-        definition.fAnzahl_Exporte = anzahl;
-        definition.Szuletzt_exportiert(TDateTime::Today());
-        definition.GetPB()->Update();
-    });
+    gezaehlt(definition, anzahl);
     return ziel.absoluteFilePath();
 }
 
-// The kinds a run writes here: text definitions; the compact exchange runs with the configured
-// exchange of accounting data, database definitions write nothing.
+// One run of a compact definition: every record of its tables packed into datei (".zdk" when it
+// has no extension); a failed or aborted run leaves the previous file and counts nothing.
+QString kompaktExport(TBaseExport& definition, QString datei)
+{
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += QStringLiteral(".zdk");
+    const QFileInfo ziel(datei);
+    if (!QDir().mkpath(ziel.absolutePath()))
+        throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(ziel.absolutePath()));
+    std::unique_ptr<TExCompMgr> mgr = FExportD::LadeExCompMgr(definition);
+    // A table no longer in this program's databases has nothing to export.
+    std::erase_if(mgr->fDescrs, [](const std::unique_ptr<TExImDescr>& d) { return !d->fTable; });
+    mgr->fSubSignature = QStringLiteral("FIBU");
+    const int32_t anzahl = definition.fAnzahl_Exporte + 1;
+    if (!unterWarten(definition, [&] { mgr->ExportToFile(ziel.absoluteFilePath()); }))
+        return QString();
+    if (mgr->fNonRecoverableErrorCount > 0)
+        throw EValidationViolation(mgr->fMeldungen.join(QStringLiteral("\r\n")));
+    gezaehlt(definition, anzahl);
+    return ziel.absoluteFilePath();
+}
+
+// The kinds a run writes here: text and compact definitions; database definitions write nothing.
 QString ausfuehren(TBaseExport& definition, const QString& datei, const TUpdateFilterEvent& updateFilter, bool mitDialog = false)
 {
     switch (definition.LArt_Nr()) {
     case eaText:
         return textExport(definition, datei, updateFilter, mitDialog);
     case eaKompakt:
-        throw Exception(QStringLiteral("Der Export von Kompakt-Definitionen ist in dieser Version noch nicht verfügbar."));
+        return kompaktExport(definition, datei);
     case eaDB:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/accountingreports/FExportB.h"
+#include "app/exchange/engine/ExImTableMgr.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/dialogs/FExportFormatD.h"
@@ -173,7 +174,7 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     auto* lArt = new QLabel(QStringLiteral("&Art:"), pnClient);
     lArt->setBuddy(cbArt);
     f->addRow(lArt, cbArt);
-    connect(cbArt, &QComboBox::activated, this, [this] { SetDirtyData(true); schutzAnwenden(); });
+    connect(cbArt, &QComboBox::activated, this, [this] { artGewechselt(); });
     cbCodierung = new QComboBox(pnClient);
     cbCodierung->setObjectName(QStringLiteral("cbCodierung"));
     for (const auto& [enc, daten] : TEncDataDict::EncodingData().Items())
@@ -400,6 +401,14 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     // Inside the save's transaction: the record, its general filters and its stream together.
     dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
         TBaseExport* d = definitionVon(dsDataSource);
+        if (d->LArt_Nr() == eaKompakt && fCompMgr) {
+            FExportD::SpeichereExCompMgr(*fCompMgr, *d);
+            return;
+        }
+        if (d->LArt_Nr() == eaDB && fTableMgr) {
+            FExportD::SpeichereExTableMgr(*fTableMgr, *d);
+            return;
+        }
         if (d->LArt_Nr() != eaText)
             return;
         FExportD::SpeicherePipelineFilter(*fMgr, *d, 0);
@@ -419,13 +428,38 @@ void TfmExportD::managerLaden()
 {
     TBaseExport* d = definitionVon(dsDataSource);
     fUnbenannt = 0;
+    fCompMgr.reset();
+    fTableMgr.reset();
     if (d->LArt_Nr() == eaText) {
         fMgr = FExportD::LadeExportMgr(*d);
         // The window edits the general filters every user's run starts from.
         FExportD::LadePipelineFilter(*fMgr, *d, 0);
-    } else {
-        fMgr = std::make_unique<TExportMgr>();
+        return;
     }
+    fMgr = std::make_unique<TExportMgr>();
+    if (d->LArt_Nr() == eaKompakt)
+        fCompMgr = FExportD::LadeExCompMgr(*d);
+    else
+        fTableMgr = FExportD::LadeExTableMgr(*d);
+}
+
+bool TfmExportD::kompakt() const { return cbArt->currentIndex() == eaKompakt; }
+
+void TfmExportD::artGewechselt()
+{
+    TBaseExport* d = definitionVon(dsDataSource);
+    d->SArt_Nr(TExportArt(cbArt->currentIndex()));
+    try {
+        managerLaden();
+    } catch (const EReadError&) {
+        // The stored stream belongs to the kind the definition had.
+        fUnbenannt = 0;
+        fMgr = std::make_unique<TExportMgr>();
+        fCompMgr = kompakt() ? std::make_unique<TExCompMgr>() : nullptr;
+        fTableMgr = cbArt->currentIndex() == eaDB ? std::make_unique<TExTableMgr>() : nullptr;
+    }
+    zeigen();
+    SetDirtyData(true);
 }
 
 void TfmExportD::zeigen()
@@ -440,6 +474,7 @@ void TfmExportD::zeigen()
     cbFixeLaenge->setChecked(fMgr->fixed);
     cbCodierung->setCurrentIndex(cbCodierung->findData(int(fMgr->GetEncoding())));
     baumAufbauen();
+    tabellenAufbauen(0, true);
     felderZeigen(0);
     lvParameter->clear();
     for (int i = 0; i < fMgr->paramNames.size(); ++i)
@@ -473,7 +508,15 @@ void TfmExportD::schutzAnwenden()
     // The kind of a stored definition stays: its stream was written for it.
     cbArt->setEnabled(!geschuetzt && fMode != dmChange);
     tsFelder->setEnabled(!geschuetzt && cbArt->currentIndex() == eaText);
-    tsDatenquelle->setEnabled(!geschuetzt && cbArt->currentIndex() == eaText);
+    tsDatenquelle->setEnabled(!geschuetzt && (cbArt->currentIndex() == eaText || kompakt()));
+    // A compact definition lists whole tables: no data-source names, object lists, filters or fields.
+    tvDatenquellen->setVisible(!kompakt());
+    pnTabellen->setVisible(kompakt());
+    for (QWidget* w : std::initializer_list<QWidget*> {edDQBezeichnung, nbDQEx, nbDQFilter, nbAlleFelder})
+        w->setVisible(!kompakt());
+    if (auto* l = tsDatenquelle->findChild<QLabel*>(QStringLiteral("lbDQBezeichnung")))
+        l->setVisible(!kompakt());
+    edSortierung->setEnabled(!kompakt());
     tsParameter->setEnabled(cbArt->currentIndex() == eaText);
     cbCodierung->setEnabled(cbArt->currentIndex() == eaText);
     nbInDateiSpeichern->setEnabled(!geschuetzt);
@@ -645,6 +688,30 @@ QWidget* TfmExportD::seiteDatenquelle()
     tvDatenquellen->setObjectName(QStringLiteral("tvDatenquellen"));
     tvDatenquellen->setHeaderHidden(true);
     g->addWidget(tvDatenquellen, 0, 0, 2, 1);
+    pnTabellen = new QWidget(tsDatenquelle);
+    pnTabellen->setObjectName(QStringLiteral("pnTabellen"));
+    {
+        auto* h = new QHBoxLayout(pnTabellen);
+        h->setContentsMargins(0, 0, 0, 0);
+        lvTabellen = new QTreeWidget(pnTabellen);
+        lvTabellen->setObjectName(QStringLiteral("lvTabellen"));
+        lvTabellen->setHeaderLabels({QStringLiteral("Tabelle")});
+        lvTabellen->setRootIsDecorated(false);
+        h->addWidget(lvTabellen, 1);
+        auto* v = new QVBoxLayout;
+        const auto pfeil = [&](QToolButton*& b, const char* name, Qt::ArrowType art) {
+            b = new QToolButton(pnTabellen);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setArrowType(art);
+            v->addWidget(b);
+        };
+        pfeil(nbTabHoch, "nbTabHoch", Qt::UpArrow);
+        pfeil(nbTabRunter, "nbTabRunter", Qt::DownArrow);
+        v->addStretch(1);
+        h->addLayout(v);
+    }
+    g->addWidget(pnTabellen, 0, 0, 2, 1);
+    pnTabellen->hide();
     const auto knopf = [&](QPushButton*& b, const char* name, const char* text) {
         b = new QPushButton(QString::fromUtf8(text), tsDatenquelle);
         b->setObjectName(QString::fromLatin1(name));
@@ -662,7 +729,9 @@ QWidget* TfmExportD::seiteDatenquelle()
     auto* rechts = new QFormLayout;
     edDQBezeichnung = new QLineEdit(tsDatenquelle);
     edDQBezeichnung->setObjectName(QStringLiteral("edDQBezeichnung"));
-    rechts->addRow(QStringLiteral("Bezeichnung:"), edDQBezeichnung);
+    auto* lbDQBezeichnung = new QLabel(QStringLiteral("Bezeichnung:"), tsDatenquelle);
+    lbDQBezeichnung->setObjectName(QStringLiteral("lbDQBezeichnung"));
+    rechts->addRow(lbDQBezeichnung, edDQBezeichnung);
     g->addLayout(rechts, 0, 1);
     pcDQArt = new QTabWidget(tsDatenquelle);
     pcDQArt->setObjectName(QStringLiteral("pcDQArt"));
@@ -719,9 +788,12 @@ QWidget* TfmExportD::seiteDatenquelle()
     pcDQArt->addTab(tsDQObjectList, QStringLiteral("ObjectList"));
 
     connect(tvDatenquellen, &QTreeWidget::currentItemChanged, this, [this] { quelleZeigen(); });
-    ConnectGuarded(nbDQHinzufuegen, &QPushButton::clicked, [this] { quelleHinzufuegen(false); });
+    connect(lvTabellen, &QTreeWidget::currentItemChanged, this, [this] { descrZeigen(); });
+    ConnectGuarded(nbDQHinzufuegen, &QPushButton::clicked, [this] { kompakt() ? descrHinzufuegen() : quelleHinzufuegen(false); });
     ConnectGuarded(nbDQEx, &QPushButton::clicked, [this] { quelleHinzufuegen(true); });
-    ConnectGuarded(nbDQEntfernen, &QPushButton::clicked, [this] { quelleEntfernen(); });
+    ConnectGuarded(nbDQEntfernen, &QPushButton::clicked, [this] { kompakt() ? descrEntfernen() : quelleEntfernen(); });
+    ConnectGuarded(nbTabHoch, &QToolButton::clicked, [this] { descrVerschieben(-1); });
+    ConnectGuarded(nbTabRunter, &QToolButton::clicked, [this] { descrVerschieben(1); });
     ConnectGuarded(nbDQFilter, &QPushButton::clicked, [this] { filterBearbeiten(); });
     ConnectGuarded(nbAlleFelder, &QPushButton::clicked, [this] { alleFelder(); });
     connect(edDQBezeichnung, &QLineEdit::editingFinished, this, [this] {
@@ -894,6 +966,16 @@ void TfmExportD::quelleUmbenennen(TObjectExport* p, const QString& name, bool ei
 
 void TfmExportD::datenbankWaehlen()
 {
+    if (kompakt()) {
+        TExImDescr* d = aktuellerDescr();
+        if (!d || fQuelleZeigen || cbDatenbank->currentText() == d->DictName())
+            return;
+        // Another database: its table is chosen anew.
+        d->SetDictName(cbDatenbank->currentText());
+        SetDirtyData(true);
+        tabellenAufbauen(lvTabellen->indexOfTopLevelItem(lvTabellen->currentItem()), false);
+        return;
+    }
     auto* t = dynamic_cast<TMkExport*>(aktuelleQuelle());
     if (!t || fQuelleZeigen || cbDatenbank->currentText() == t->GetDictName())
         return;
@@ -906,6 +988,15 @@ void TfmExportD::datenbankWaehlen()
 
 void TfmExportD::tabelleWaehlen()
 {
+    if (kompakt()) {
+        TExImDescr* d = aktuellerDescr();
+        if (!d || fQuelleZeigen || !d->fDictionary || cbHaupttabelle->currentText() == d->RecClassName())
+            return;
+        d->SetRecClassName(cbHaupttabelle->currentText());
+        SetDirtyData(true);
+        tabellenAufbauen(lvTabellen->indexOfTopLevelItem(lvTabellen->currentItem()), false);
+        return;
+    }
     auto* t = dynamic_cast<TMkExport*>(aktuelleQuelle());
     if (!t || fQuelleZeigen || !t->dictionary() || cbHaupttabelle->currentText() == t->GetInstClassName())
         return;
@@ -1001,6 +1092,109 @@ void TfmExportD::quellenPruefen()
         edDQBezeichnung->setFocus();
         throw EValidationViolation(fehler);
     }
+}
+
+// ---------------------------------------------------------------- the tables of a compact definition
+
+void TfmExportD::tabellenAufbauen(int waehlen, bool ohneTabelleEntfernen)
+{
+    const QSignalBlocker sperre(lvTabellen);
+    lvTabellen->clear();
+    if (!fCompMgr) {
+        descrZeigen();
+        return;
+    }
+    auto& descrs = fCompMgr->fDescrs;
+    // A table this program's databases no longer know has nothing to export.
+    if (ohneTabelleEntfernen)
+        std::erase_if(descrs, [](const std::unique_ptr<TExImDescr>& d) { return !d->fTable; });
+    int unbenannt = 0;
+    for (const auto& d : descrs) {
+        QString text = tabellenName(d->RecordClass());
+        if (text.isEmpty() && d->fTable)
+            text = d->fTable->fName;
+        if (text.isEmpty())
+            text = QStringLiteral("%1 %2").arg(QStringLiteral("Unbenannt")).arg(++unbenannt);
+        new QTreeWidgetItem(lvTabellen, {text});
+    }
+    if (lvTabellen->topLevelItemCount() > 0)
+        lvTabellen->setCurrentItem(lvTabellen->topLevelItem(std::clamp(waehlen, 0, lvTabellen->topLevelItemCount() - 1)));
+    descrZeigen();
+}
+
+TExImDescr* TfmExportD::aktuellerDescr() const
+{
+    const int i = lvTabellen->currentItem() ? lvTabellen->indexOfTopLevelItem(lvTabellen->currentItem()) : -1;
+    return fCompMgr && i >= 0 && i < int(fCompMgr->fDescrs.size()) ? fCompMgr->fDescrs[size_t(i)].get() : nullptr;
+}
+
+void TfmExportD::descrZeigen()
+{
+    if (!kompakt())
+        return;
+    fQuelleZeigen = true;
+    const auto zurueck = qScopeGuard([this] { fQuelleZeigen = false; });
+    TExImDescr* d = aktuellerDescr();
+    pcDQArt->setTabEnabled(0, true);
+    pcDQArt->setTabEnabled(1, false);
+    pcDQArt->setTabEnabled(2, false);
+    pcDQArt->setCurrentWidget(tsDQTabelle);
+    pcDQArt->setEnabled(d);
+    cbDatenbank->clear();
+    cbHaupttabelle->clear();
+    edSortierung->clear();
+    lbSortierungName->clear();
+    if (d) {
+        for (int i = 0; i < Dictionaries()->GetDictCount(); ++i)
+            cbDatenbank->addItem(Dictionaries()->GetDictionary(i)->fName);
+        cbDatenbank->setCurrentIndex(cbDatenbank->findText(d->DictName()));
+        if (d->fDictionary) {
+            QStringList klassen;
+            for (int i = 0; i < d->fDictionary->GetRecordCount(); ++i)
+                klassen << d->fDictionary->GetRecords(i)->ClassName();
+            klassen.sort(Qt::CaseInsensitive);
+            klassen.removeDuplicates();
+            cbHaupttabelle->addItems(klassen);
+        }
+        cbHaupttabelle->setCurrentIndex(cbHaupttabelle->findText(d->RecClassName()));
+    }
+    const int i = d ? lvTabellen->indexOfTopLevelItem(lvTabellen->currentItem()) : -1;
+    nbDQHinzufuegen->setEnabled(fCompMgr != nullptr);
+    nbDQEntfernen->setEnabled(d);
+    nbTabHoch->setEnabled(i > 0);
+    nbTabRunter->setEnabled(i >= 0 && i + 1 < lvTabellen->topLevelItemCount());
+}
+
+void TfmExportD::descrHinzufuegen()
+{
+    if (!fCompMgr)
+        return;
+    auto d = std::make_unique<TExImDescr>(fCompMgr.get());
+    d->SetDictionary(dbMandant);
+    fCompMgr->fDescrs.push_back(std::move(d));
+    SetDirtyData(true);
+    tabellenAufbauen(int(fCompMgr->fDescrs.size()) - 1, false);
+}
+
+void TfmExportD::descrEntfernen()
+{
+    const int i = aktuellerDescr() ? lvTabellen->indexOfTopLevelItem(lvTabellen->currentItem()) : -1;
+    if (i < 0)
+        return;
+    fCompMgr->fDescrs.erase(fCompMgr->fDescrs.begin() + i);
+    SetDirtyData(true);
+    tabellenAufbauen(i, false);
+}
+
+void TfmExportD::descrVerschieben(int richtung)
+{
+    const int i = aktuellerDescr() ? lvTabellen->indexOfTopLevelItem(lvTabellen->currentItem()) : -1;
+    const int j = i + richtung;
+    if (i < 0 || j < 0 || j >= int(fCompMgr->fDescrs.size()))
+        return;
+    std::swap(fCompMgr->fDescrs[size_t(i)], fCompMgr->fDescrs[size_t(j)]);
+    SetDirtyData(true);
+    tabellenAufbauen(j, false);
 }
 
 // ---------------------------------------------------------------- fields

@@ -17,6 +17,9 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TExportMgr;
+class TExCompMgr;
+class TExImDescr;
+class TExTableMgr;
 class TObjectExport;
 class TMkEdit;
 class TMkNumericEdit;
@@ -38,6 +41,7 @@ public:
     static QString ZEXDateiVorschlag(const QString& bezeichnung);
 
     TExportMgr* Mgr() const { return fMgr.get(); }
+    TExCompMgr* CompMgr() const { return fCompMgr.get(); }
 
     TMkNumericEdit* edCode = nullptr;
     TMkEdit* edBezeichnung = nullptr;
@@ -53,6 +57,11 @@ public:
     QWidget* tsParameter = nullptr;
     // The data sources: "Datenquellen" with every source below it, a detail under its master.
     QTreeWidget* tvDatenquellen = nullptr;
+    // A compact definition's tables, one line per descriptor, with the arrows that move it.
+    QWidget* pnTabellen = nullptr;
+    QTreeWidget* lvTabellen = nullptr;
+    QToolButton* nbTabHoch = nullptr;
+    QToolButton* nbTabRunter = nullptr;
     QPushButton* nbDQHinzufuegen = nullptr;
     QPushButton* nbDQEx = nullptr;
     QPushButton* nbDQEntfernen = nullptr;
@@ -132,6 +141,17 @@ private:
     void filterBearbeiten();
     void alleFelder();
     void quellenPruefen();
+    // A compact definition's descriptors: the list (those without a table dropped when asked),
+    // the selected one's database and table, add, remove and move.
+    void tabellenAufbauen(int waehlen, bool ohneTabelleEntfernen);
+    TExImDescr* aktuellerDescr() const;
+    void descrZeigen();
+    void descrHinzufuegen();
+    void descrEntfernen();
+    void descrVerschieben(int richtung);
+    bool kompakt() const;
+    // The managers of the kind chosen in "Art:"; a stored stream of another kind gives an empty one.
+    void artGewechselt();
     // The fields page.
     void felderZeigen(int waehlen);
     void feldZeigen();
@@ -144,6 +164,8 @@ private:
     // The format dialog for the value the field's expression delivers.
     void formatWaehlen();
     std::unique_ptr<TExportMgr> fMgr;
+    std::unique_ptr<TExCompMgr> fCompMgr;
+    std::unique_ptr<TExTableMgr> fTableMgr;
     int fUnbenannt = 0;
     bool fQuelleZeigen = false; // the edits are being filled, not typed
 };

@@ -9,6 +9,7 @@
 #include "app/accountingreports/FExportD.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balances/Saldenliste.h"
+#include "app/exchange/engine/ExImMgr.h"
 #include "app/masterdata/tests/StammMdiHost.h"
 #include "app/shell/FMainSharedTree.h"
 #include "app/shell/ProgProfiles.h"
@@ -24,6 +25,8 @@
 #include "base/dialogs/FormelEditor.h"
 #include "base/dialogs/FExportFormatD.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "base/utils/Ziputils.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -156,6 +159,24 @@ protected:
         e->SetKeyCode(false, code);
         e->GetPB()->Curr();
         return e->GetPB()->status() == 0 ? std::move(e) : nullptr;
+    }
+    static void druecke(QAbstractButton* k)
+    {
+        ASSERT_TRUE(k->isEnabled()) << k->objectName().toStdString();
+        fokus(k);
+        QTest::keyClick(k, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    // A closed selection box stepped to the entry with the arrow keys.
+    static void waehle(QComboBox* c, const QString& text)
+    {
+        const int ziel = c->findText(text);
+        ASSERT_GE(ziel, 0) << text.toStdString();
+        fokus(c);
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < ziel; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(c->currentText(), text);
     }
     static void fokus(QWidget* w)
     {
@@ -919,9 +940,13 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
                                 e.SBezeichnung(QStringLiteral("Tabellen"));
                                 e.SArt_Nr(eaKompakt);
                             })->fID;
-    gebucht([&] { FExportD::SpeichereDefinitionsstrom(*lies(kompakt), QByteArray("kompakt")); });
+    gebucht([&] {
+        TExCompMgr m;
+        m.AddTable(TBaseMengeneinheit::StaticClass());
+        FExportD::SpeichereExCompMgr(m, *lies(kompakt));
+    });
     const QByteArray kompaktStrom = FExportD::LadeDefinitionsstrom(*lies(kompakt));
-    ASSERT_TRUE(kompaktStrom.endsWith("kompakt"));
+    ASSERT_TRUE(kompaktStrom.contains("TBaseMengeneinheit"));
     b->RefreshDataFirst();
     for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
         if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("30"))
@@ -960,22 +985,6 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowSavesAndLoadsZEXFilesAndResetsT
 // saved, the run writes what was built; "Alle Felder" appends one field per property.
 TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWrites)
 {
-    const auto druecke = [&](QAbstractButton* k) {
-        ASSERT_TRUE(k->isEnabled()) << k->objectName().toStdString();
-        fokus(k);
-        QTest::keyClick(k, Qt::Key_Space);
-        QApplication::processEvents();
-    };
-    // A closed selection box stepped to the entry with the arrow keys.
-    const auto waehle = [&](QComboBox* c, const QString& text) {
-        const int ziel = c->findText(text);
-        ASSERT_GE(ziel, 0) << text.toStdString();
-        fokus(c);
-        QTest::keyClick(c, Qt::Key_Home);
-        for (int i = 0; i < ziel; ++i)
-            QTest::keyClick(c, Qt::Key_Down);
-        ASSERT_EQ(c->currentText(), text);
-    };
     const auto knoten = [](TfmExportD* d) {
         QStringList t;
         for (QTreeWidgetItemIterator it(d->tvDatenquellen); *it; ++it)
@@ -1312,4 +1321,138 @@ TEST_F(ExportDefinitionLauf, AFavouriteDefinitionRunsFromItsFavouriteEntry)
     EXPECT_EQ(z.value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
     EXPECT_TRUE(z.contains(QStringLiteral("4000;30.25;200.51;-170.26"))) << z.join(u'\n').toStdString();
     EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
+}
+
+// A compact definition lists whole tables: "Hinzufügen" gives an "Unbenannt" line on the
+// client's database, the table chosen names it, the arrows set the order, and a line left
+// without a table is gone when the definition is shown again. The definition is stored and read
+// back, and its run packs every row of its tables: removed from the books, the package brings
+// them back.
+TEST_F(ExportDefinitionLauf, ACompactDefinitionListsItsTablesAndItsRunPacksTheirRows)
+{
+    for (const auto& [code, kurz] : {std::pair {901, "ZZa"}, std::pair {902, "ZZb"}})
+        qktest::MandantTestDb::Insert<TBaseMengeneinheit>([&](TBaseMengeneinheit& m) {
+            m.fCode = code;
+            m.SKurzbezeichnung(QString::fromLatin1(kurz));
+        });
+    qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& a) {
+        a.SCode(QStringLiteral("ZZLOHN"));
+        a.SBezeichnung(QStringLiteral("Löhne"));
+    });
+    const QString einheiten = TBaseMengeneinheit::StaticClass()->GetTableName();
+    const QString arten = TBaseKostenart::StaticClass()->GetTableName();
+    const auto zeilen = [](TfmExportD* d) {
+        QStringList t;
+        for (int i = 0; i < d->lvTabellen->topLevelItemCount(); ++i)
+            t << d->lvTabellen->topLevelItem(i)->text(0);
+        return t;
+    };
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    auto* d = neueDefinition(b);
+    ASSERT_NE(d, nullptr);
+    tippe(d->edCode, QStringLiteral("9"));
+    tippe(d->edBezeichnung, QStringLiteral("Kostenrechnung kompakt"));
+    const QString datei = tmp.file(QStringLiteral("kore"));
+    tippe(d->edDateiname, datei);
+    waehle(d->cbArt, QStringLiteral("Kompakt"));
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    EXPECT_TRUE(d->lvTabellen->isVisibleTo(d));
+    EXPECT_FALSE(d->tvDatenquellen->isVisibleTo(d));
+    EXPECT_FALSE(d->tsFelder->isEnabled());
+    EXPECT_FALSE(d->cbCodierung->isEnabled());
+    EXPECT_FALSE(d->nbFilterZuruecksetzen->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*> {d->nbAlleFelder, d->edDQBezeichnung, d->nbDQEx, d->nbDQFilter})
+        EXPECT_FALSE(w->isVisibleTo(d)) << w->objectName().toStdString();
+    EXPECT_EQ(zeilen(d), QStringList {});
+    EXPECT_FALSE(d->nbDQEntfernen->isEnabled());
+
+    druecke(d->nbDQHinzufuegen);
+    EXPECT_EQ(zeilen(d), QStringList {QStringLiteral("Unbenannt 1")});
+    EXPECT_EQ(d->cbDatenbank->currentText(), dbMandant->fName) << "the client's database";
+    waehle(d->cbHaupttabelle, QStringLiteral("TBaseKostenart"));
+    druecke(d->nbDQHinzufuegen);
+    waehle(d->cbHaupttabelle, QStringLiteral("TBaseMengeneinheit"));
+    EXPECT_EQ(zeilen(d), (QStringList {arten, einheiten}));
+    EXPECT_FALSE(d->nbTabRunter->isEnabled()) << "the last line";
+    druecke(d->nbTabHoch);
+    EXPECT_EQ(zeilen(d), (QStringList {einheiten, arten}));
+    EXPECT_EQ(d->lvTabellen->currentItem()->text(0), einheiten) << "the moved line stays selected";
+    EXPECT_FALSE(d->nbTabHoch->isEnabled());
+    // Two lines without a table: one removed, one left for the save.
+    druecke(d->nbDQHinzufuegen);
+    druecke(d->nbDQHinzufuegen);
+    EXPECT_EQ(zeilen(d), (QStringList {einheiten, arten, QStringLiteral("Unbenannt 1"), QStringLiteral("Unbenannt 2")}));
+    druecke(d->nbDQEntfernen);
+    EXPECT_EQ(zeilen(d), (QStringList {einheiten, arten, QStringLiteral("Unbenannt 1")}));
+
+    std::unique_ptr<TExport> e = speichernUndLesen(d, 9);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->LArt_Nr(), eaKompakt);
+    {
+        std::unique_ptr<TExCompMgr> m = FExportD::LadeExCompMgr(*e);
+        ASSERT_EQ(m->fDescrs.size(), 3u);
+        EXPECT_EQ(m->fDescrs[0]->RecClassName(), QStringLiteral("TBaseMengeneinheit"));
+        EXPECT_EQ(m->fDescrs[1]->RecClassName(), QStringLiteral("TBaseKostenart"));
+        EXPECT_EQ(m->fDescrs[0]->DictName(), dbMandant->fName);
+        EXPECT_EQ(m->fDescrs[2]->fTable, nullptr);
+    }
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Opened again, the line without a table is gone; the definition keeps its kind.
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    d = qobject_cast<TfmExportD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cbArt->currentText(), QStringLiteral("Kompakt"));
+    EXPECT_EQ(zeilen(d), (QStringList {einheiten, arten}));
+    EXPECT_EQ(d->CompMgr()->fDescrs.size(), 2u);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    // Alt+E runs it into its file (".zdk" added), counted and dated.
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei + QStringLiteral(".zdk"), mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_TRUE(QFile::exists(datei + QStringLiteral(".zdk")));
+    e = lies(int32_t(e->fID));
+    EXPECT_EQ(e->fAnzahl_Exporte, 1);
+    EXPECT_EQ(e->Lzuletzt_exportiert().ToDate(), QDate::currentDate());
+
+    // The rows go from the books; the package, read as the accounting's exchange, brings them back.
+    const int einheitenVorher = TBaseMengeneinheit().GetPB()->GetRecCount();
+    const int artenVorher = TBaseKostenart().GetPB()->GetRecCount();
+    gebucht([] {
+        for (const TRecordClassInfo* k : {TBaseKostenart::StaticClass(), TBaseMengeneinheit::StaticClass()}) {
+            std::unique_ptr<TRecord> r(k->Create());
+            r->GetPB()->SetStatusFilter({9});
+            for (r->GetPB()->First(); r->GetPB()->status() == 0; r->GetPB()->First())
+                r->GetPB()->Remove();
+        }
+    });
+    ASSERT_EQ(TBaseMengeneinheit().GetPB()->GetRecCount(), 0);
+    TImCompMgr im;
+    im.fSubSignature = QStringLiteral("FIBU");
+    im.ImportFromFile(datei + QStringLiteral(".zdk"));
+    EXPECT_TRUE(im.fGeschrieben) << im.fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(TBaseMengeneinheit().GetPB()->GetRecCount(), einheitenVorher);
+    EXPECT_EQ(TBaseKostenart().GetPB()->GetRecCount(), artenVorher);
+    QStringList gefunden;
+    TBaseMengeneinheit m;
+    m.GetPB()->SetStatusFilter({9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fCode > 900)
+            gefunden << QStringLiteral("%1 %2").arg(m.fCode).arg(m.LKurzbezeichnung().trimmed());
+    TBaseKostenart a;
+    a.GetPB()->SetStatusFilter({9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (a.LCode().trimmed() == QStringLiteral("ZZLOHN"))
+            gefunden << a.LBezeichnung().trimmed();
+    EXPECT_EQ(gefunden, (QStringList {QStringLiteral("901 ZZa"), QStringLiteral("902 ZZb"), QStringLiteral("Löhne")}));
 }

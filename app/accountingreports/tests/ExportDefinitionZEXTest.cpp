@@ -4,6 +4,8 @@
 
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
+#include "app/exchange/engine/ExImTableMgr.h"
+#include "datamodel/layouts/DMandantBase.h"
 
 #include "datamodel/records/DMandantKlExport.h"
 
@@ -162,7 +164,15 @@ TEST_F(ExportDefinitionZEX, FilesOfVersion0001And0003ReadByTheirLayout)
     EXPECT_TRUE(FExportD::LadeDefinitionsstrom(*e).isEmpty());
 
     // Version 0003 of a compact definition: the stream to the end of the file.
-    const QByteArray strom = QByteArray("Exportversion 0001") + int32(5) + QByteArray("12345");
+    QByteArray komponente;
+    {
+        TExCompMgr m;
+        m.AddTable(TBaseMengeneinheit::StaticClass());
+        QBuffer puffer(&komponente);
+        puffer.open(QIODevice::WriteOnly);
+        m.WriteComponent(puffer);
+    }
+    const QByteArray strom = QByteArray("Exportversion 0001") + int32(int32_t(komponente.size())) + komponente;
     const int32_t b = definition(2, "b", eaText);
     importiere(b, QByteArray("ZEX version 0003") + int32(8) + text("Kompakt") + text("k.zdk") + QByteArray(1, '\1') + strom);
     e = lies(b);
@@ -170,6 +180,11 @@ TEST_F(ExportDefinitionZEX, FilesOfVersion0001And0003ReadByTheirLayout)
     EXPECT_EQ(FExportD::LadeDefinitionsstrom(*e), strom);
     EXPECT_TRUE(exportiere(b).startsWith("ZEX version 0002")) << "the writer always writes version 0002";
     EXPECT_TRUE(exportiere(b).endsWith(strom));
+    // A compact body that is no exchange manager of ours is refused; the stored one stays.
+    const QByteArray fremd = QByteArray("Exportversion 0001") + int32(5) + QByteArray("12345");
+    EXPECT_THROW(importiere(b, QByteArray("ZEX version 0002") + int32(8) + text("Kompakt") + text("k.zdk") + QByteArray(1, '\1') + fremd), Exception);
+    EXPECT_EQ(FExportD::LadeDefinitionsstrom(*lies(b)), strom);
+    EXPECT_EQ(FExportD::LadeExCompMgr(*lies(b))->fDescrs.size(), 1u);
 }
 
 TEST_F(ExportDefinitionZEX, DamagedOrHostileFilesAreRefusedBeforeAnythingIsStored)
@@ -269,4 +284,61 @@ TEST_F(ExportDefinitionZEX, AUsersOwnFiltersWinInTheirRunsAndTheResetKeepsTheGen
     std::unique_ptr<TExportMgr> leer = neu();
     FExportD::LadePipelineFilter(*leer, *d, 0);
     EXPECT_TRUE(ausdruck(*leer, 1).isEmpty());
+}
+
+// The exchange managers of compact and database definitions come back from their stored streams:
+// tables in their order, the build check and the database manager's folder; a stream of the
+// other manager's class, and a table this program does not know, are not taken.
+TEST_F(ExportDefinitionZEX, TheExchangeManagersComeBackFromTheirStoredStreams)
+{
+    const int32_t k = definition(41, "kompakt", eaKompakt);
+    const int32_t t = definition(42, "tabellen", eaDB);
+    gebucht([&] {
+        TExCompMgr m;
+        m.AddTable(TBaseKostenart::StaticClass());
+        m.AddTable(TBaseMengeneinheit::StaticClass());
+        m.fEqualBuild = true;
+        FExportD::SpeichereExCompMgr(m, *lies(k));
+        TExTableMgr d;
+        d.AddTable(TBaseMengeneinheit::StaticClass());
+        d.fDBName = QStringLiteral("Weitergabe");
+        d.fDBPath = QStringLiteral("/tmp/weitergabe/");
+        FExportD::SpeichereExTableMgr(d, *lies(t));
+    });
+    std::unique_ptr<TExCompMgr> m = FExportD::LadeExCompMgr(*lies(k));
+    ASSERT_EQ(m->fDescrs.size(), 2u);
+    EXPECT_EQ(m->fDescrs[0]->RecClassName(), QStringLiteral("TBaseKostenart"));
+    EXPECT_EQ(m->fDescrs[1]->RecClassName(), QStringLiteral("TBaseMengeneinheit"));
+    EXPECT_EQ(m->fDescrs[1]->fTable, TBaseMengeneinheit::StaticClass()->GetTable());
+    EXPECT_TRUE(m->fEqualBuild);
+    std::unique_ptr<TExTableMgr> d = FExportD::LadeExTableMgr(*lies(t));
+    ASSERT_EQ(d->fDescrs.size(), 1u);
+    EXPECT_EQ(d->fDBName, QStringLiteral("Weitergabe"));
+    EXPECT_EQ(d->fDBPath, QStringLiteral("/tmp/weitergabe/"));
+    EXPECT_FALSE(d->fEqualBuild);
+    EXPECT_THROW(FExportD::LadeExTableMgr(*lies(k)), EReadError);
+    EXPECT_THROW(FExportD::LadeExCompMgr(*lies(t)), EReadError);
+    // An empty stream: the manager as constructed.
+    EXPECT_TRUE(FExportD::LadeExCompMgr(*lies(definition(43, "leer", eaKompakt)))->fDescrs.empty());
+
+    // A class of a database that is not open, or not of the dictionary, leaves its line without a table.
+    QByteArray komponente;
+    {
+        QBuffer b(&komponente);
+        b.open(QIODevice::WriteOnly);
+        TExCompMgr fremd;
+        fremd.AddTable(TBaseMengeneinheit::StaticClass());
+        fremd.WriteComponent(b);
+    }
+    for (const auto& [alt, neu] : {std::pair {QByteArray("TBaseMengeneinheit"), QByteArray("TBaseUnbekannt000x")},
+                                   std::pair {QByteArray("Mandant"), QByteArray("Fremdes")}}) {
+        QByteArray geaendert = komponente;
+        geaendert.replace(alt, neu);
+        QBuffer b(&geaendert);
+        b.open(QIODevice::ReadOnly);
+        TExCompMgr n;
+        n.ReadComponent(b);
+        ASSERT_EQ(n.fDescrs.size(), 1u) << neu.constData();
+        EXPECT_EQ(n.fDescrs[0]->fTable, nullptr) << neu.constData();
+    }
 }

@@ -3,6 +3,7 @@
 #include "app/exchange/engine/ImpExpConfig.h"
 
 #include "base/records/MkDBAPIW.h"
+#include "base/schema/CompStream.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
@@ -370,6 +371,61 @@ struct EDateiweg { };
 } // namespace
 
 void TExBaseMgr::WritePeer(TRecord*, int, const TKeyBuffer&) { }
+
+void TExBaseMgr::WriteComponent(QIODevice& s) const
+{
+    TCompWriter w(s);
+    w.WriteSignature();
+    w.WriteObjectBegin(StreamClassName(), QString());
+    w.WritePropName(QStringLiteral("descrs"));
+    w.WriteCollectionBegin();
+    for (const auto& d : fDescrs) {
+        w.WriteListBegin();
+        w.WriteStringProp("dictName", d->DictName());
+        w.WriteStringProp("recClassName", d->RecClassName());
+        w.WriteListEnd();
+    }
+    w.WriteListEnd();
+    w.WriteBooleanProp("equalBuild", fEqualBuild);
+    WriteOwnProps(w);
+    w.WriteListEnd();
+    w.WriteListEnd(); // no children
+}
+
+void TExBaseMgr::ReadComponent(QIODevice& s)
+{
+    TCompReader r(s);
+    r.ReadSignature();
+    QString cls, name;
+    r.ReadObjectBegin(cls, name);
+    if (cls != StreamClassName())
+        throw EReadError(QStringLiteral("Ungültiges Stream-Format"));
+    QHash<QString, std::function<void()>> readers;
+    readers.insert(QStringLiteral("descrs"), [&] {
+        fDescrs.clear();
+        r.ReadCollectionBegin();
+        while (!r.EndOfList()) {
+            r.ReadItemBegin();
+            QString dictName, recClassName;
+            r.ReadProperties(QStringLiteral("descrs"), {{QStringLiteral("dictName"), [&] { dictName = r.ReadString(); }},
+                                                        {QStringLiteral("recClassName"), [&] { recClassName = r.ReadString(); }}});
+            auto d = std::make_unique<TExImDescr>(this);
+            // The class is looked up in the dictionary, so the dictionary comes first.
+            if (!dictName.isEmpty())
+                d->SetDictName(dictName);
+            if (d->fDictionary && !recClassName.isEmpty())
+                d->SetRecClassName(recClassName);
+            fDescrs.push_back(std::move(d));
+        }
+    });
+    readers.insert(QStringLiteral("equalBuild"), [&] { fEqualBuild = r.ReadBoolean(); });
+    // The support information is the run's choice; a stored reference is passed over.
+    readers.insert(QStringLiteral("suppInfos"), [&] { r.ReadIdent(); });
+    AddOwnReaders(r, readers);
+    r.ReadProperties(name, readers);
+    if (!r.EndOfList())
+        throw EReadError(QStringLiteral("Ungültiges Stream-Format"));
+}
 
 void TExCompMgr::Write(QIODevice& stream)
 {

@@ -207,10 +207,24 @@ public:
 
 // ---------------------------------------------------------------- export
 
+class TCompReader;
+class TCompWriter;
+
 class TExBaseMgr : public TBaseMgr {
 public:
     virtual void ExportToFile(const QString& aFilename) = 0;
     virtual void WritePeer(TRecord* rec, int keyNo, const TKeyBuffer& kb);
+    // A stored export definition of this manager as a component stream: its descriptors by
+    // dictionary and class name and the build check. Reading replaces the descriptors; only the
+    // manager's own class is read, and a descriptor whose dictionary or class is unknown here
+    // comes back without a table.
+    void WriteComponent(QIODevice& s) const;
+    void ReadComponent(QIODevice& s);
+
+protected:
+    virtual QString StreamClassName() const = 0;
+    virtual void WriteOwnProps(TCompWriter&) const { }
+    virtual void AddOwnReaders(TCompReader&, QHash<QString, std::function<void()>>&) { }
 };
 
 class TExCompMgr : public TExBaseMgr {
@@ -219,6 +233,9 @@ public:
     // Writes the package and packs it into aFilename (".zdk" added when it has no extension);
     // a failed export leaves the previous file as it was.
     void ExportToFile(const QString& aFilename) override;
+
+protected:
+    QString StreamClassName() const override { return QStringLiteral("TExCompMgr"); }
 };
 
 // ---------------------------------------------------------------- import

@@ -1,6 +1,7 @@
 #include "app/exchange/engine/ExImTableMgr.h"
 
 #include "base/records/BaseRecords.h"
+#include "base/schema/CompStream.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccKeys.h"
@@ -263,6 +264,18 @@ std::unique_ptr<QIODevice> TExTableMgr::CreateStreamExtra(int16_t eid, const QSt
         k.GetPB()->Insert();
     }
     return std::make_unique<TEintragStrom>(k.fID, LiesStrom(k));
+}
+
+void TExTableMgr::WriteOwnProps(TCompWriter& w) const
+{
+    w.WriteStringProp("DBName", fDBName);
+    w.WriteStringProp("DBPath", fDBPath);
+}
+
+void TExTableMgr::AddOwnReaders(TCompReader& r, QHash<QString, std::function<void()>>& readers)
+{
+    readers.insert(QStringLiteral("DBName"), [&] { fDBName = r.ReadString(); });
+    readers.insert(QStringLiteral("DBPath"), [&] { fDBPath = r.ReadString(); });
 }
 
 void TExTableMgr::Stop()

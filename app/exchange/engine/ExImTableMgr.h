@@ -51,6 +51,11 @@ public:
     QString fDBPath;
     QStringList fDataFiles;
 
+protected:
+    QString StreamClassName() const override { return QStringLiteral("TExTableMgr"); }
+    void WriteOwnProps(TCompWriter& w) const override;
+    void AddOwnReaders(TCompReader& r, QHash<QString, std::function<void()>>& readers) override;
+
 private:
     void WriteEntry(TRecord* rec, bool root, QIODevice* extra);
     bool fOpen = false;
