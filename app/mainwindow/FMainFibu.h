@@ -84,6 +84,7 @@ public:
     // and from the fixed archive of the quick-backup folder (fuerTVBKons 1 and 2: the consolidation
     // folders, 1 under the number newCode).
     void DatenbankSichern();
+    void DatenbankAlleMandantenSichern();
     bool intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
     void DatenbankRuecksichern();
     void DatenbankSchnellRuecksichern();

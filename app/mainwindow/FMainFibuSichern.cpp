@@ -3,9 +3,11 @@
 #include "app/mainwindow/FMainFibu.h"
 
 #include "app/services/DBSichern.h"
+#include "app/services/FAlleMandantenJobsSichernD.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/shell/DBStateMgr.h"
+#include "app/shell/FMainSharedKomponenten.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -67,6 +69,26 @@ void TfmMainFibu::DatenbankSichern()
     fm->cbDBPruefen->setChecked(true);
     fm->SetTopLeftCenteredToMainForm();
     fm->ShowModal();
+}
+
+void TfmMainFibu::DatenbankAlleMandantenSichern()
+{
+    if (!SichernVorbereiten())
+        return;
+    // The run logs in to one client after the other: the user's profile stays as it is now.
+    FMainSharedKomponenten::ProfilSpeichern(*this);
+    ++ProfileLockCount;
+    try {
+        std::unique_ptr<TfmAlleMandantenJobsSichernD> fm(TFormBase::CreateForm<TfmAlleMandantenJobsSichernD>());
+        fm->SetTopLeftCenteredToMainForm();
+        fm->ShowModal();
+    } catch (...) {
+        --ProfileLockCount;
+        throw;
+    }
+    --ProfileLockCount;
+    if (dbMandant)
+        FMainSharedKomponenten::ProfilLaden(*this);
 }
 
 bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu)

@@ -5,6 +5,9 @@
 // an invoice, its payment and a cash expense typed into the booking entry, and a second start
 // that finds the client, the vouchers, the paid item and the balances as they were left.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include "app/program/Programm.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/balances/Saldenliste.h"
@@ -74,6 +77,7 @@
 #include "base/forms/WaitProxy.h"
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/DBSichern.h"
+#include "app/services/FAlleMandantenJobsSichernD.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -2076,7 +2080,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDatenbankSchnellSichernundalsEmail", "nicht verfügbar"},
     {"miExtrasDatenbankRuecksichern", "Modal: fmDBRuecksichernD"},
     {"miExtrasDatenbankSchnellRuecksichern", "Fehler: Datei "},
-    {"miExtrasDatenbankSichernalleMandanten", "nicht verfügbar"},
+    {"miExtrasDatenbankSichernalleMandanten", "Modal: fmAlleMandantenJobsSichernD"},
     {"miExtrasDatenbankPruefen", "nicht verfügbar"},
     {"miExtrasDatenbankPruefenalleMandanten", "nicht verfügbar"},
     {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
@@ -2775,7 +2779,7 @@ INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
 
 // "Extras" > "Datenbank" and its entry by the entry's underlined letter, as the user types them
 // (a letter two entries share only marks the first; Enter takes it).
-void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
+void datenbankOeffnen(TfmMainFibu& main, QMenu*& db)
 {
     aktiv(&main);
     QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
@@ -2788,9 +2792,15 @@ void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
         QTest::keyClick(extras, Qt::Key_D);
         QApplication::processEvents();
     }
-    auto* db = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    db = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(db->title(), QStringLiteral("&Datenbank"));
+}
+
+void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
+{
+    QMenu* db = nullptr;
+    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
     QTest::keyClick(db, buchstabe);
     QApplication::processEvents();
     if (auto* offen = qobject_cast<QMenu*>(QApplication::activePopupWidget()); offen == db)
@@ -2822,6 +2832,21 @@ void ruecksichernTippen(TFormBase* f, const QString& archiv)
     }
     QTest::keyClick(fokus(), Qt::Key_R, Qt::AltModifier);
     QTest::qWait(300);
+}
+
+// The restore dialog worked through to "... rückgesichert." (the archive typed, or the one it
+// proposes) and closed by its cancel button.
+void ruecksichernErwarten(TScriptedUiServices& services, const QString& archiv)
+{
+    services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&services, archiv](TFormBase* f) {
+        services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+        ruecksichernTippen(f, archiv);
+        auto* d = static_cast<TfmDBRuecksichernD*>(f);
+        EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+        aktiv(d);
+        setzeFokus(d->nbCancel);
+        taste(Qt::Key_Space);
+    });
 }
 
 // The quick backup pointed at a folder; the client's archive there.
@@ -3203,15 +3228,7 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAnd
         ASSERT_NO_FATAL_FAILURE(schreiben(beleg, "überschrieben"));
         ASSERT_NO_FATAL_FAILURE(schreiben(fremd + QStringLiteral("gld.txt"), "geändert"));
 
-        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
-            auto* d = static_cast<TfmDBRuecksichernD*>(f);
-            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
-            ruecksichernTippen(f, QString());
-            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
-            aktiv(d);
-            setzeFokus(d->nbCancel);
-            taste(Qt::Key_Space);
-        });
+        ruecksichernErwarten(ui.services, QString());
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_NE(dbMandant, nullptr);
@@ -3233,6 +3250,165 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAnd
 
 // The restore reads the backup's date from the comment's second line, in both ways of naming
 // January, and falls back to the file's date when the line is no date.
+// An entry of "Extras" > "Datenbank" without an underlined letter, reached with the arrow keys.
+void datenbankEintrag(TfmMainFibu& main, const QString& text)
+{
+    QMenu* db = nullptr;
+    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
+    for (int i = 0; i < db->actions().size() && (!db->activeAction() || db->activeAction()->text() != text); ++i) {
+        QTest::keyClick(db, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    ASSERT_NE(db->activeAction(), nullptr);
+    ASSERT_EQ(db->activeAction()->text(), text);
+    QTest::keyClick(db, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+QByteArray dateiInhalt(const QString& datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The all-clients backup's dialog as the user works it: once the list is ready the target is
+// typed, F12 starts the run, and Escape closes the dialog when it is over.
+void alleSichernTippen(TFormBase* f, const QString& ziel)
+{
+    auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000)) << "the list never became ready";
+    aktiv(d);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("fmAlleMandantenJobsSichernD"));
+    EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+    EXPECT_TRUE(d->lbHinweis->isVisible());
+    setzeFokus(d->edZiel);
+    QTest::keyClick(d->edZiel, Qt::Key_A, Qt::ControlModifier);
+    tippe(ziel, false);
+    QTest::keyClick(fokus(), Qt::Key_F12);
+    QTest::qWait(50);
+    EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen")) << "the run is over";
+    EXPECT_TRUE(d->nbStart->isEnabled());
+    aktiv(d);
+    QTest::keyClick(fokus(), Qt::Key_Escape);
+}
+
+// The administrator backs up every client at once from the menu: each chosen client gets its own
+// archive in the target folder, made by the same backup as the single one, and client 12 is open
+// again afterwards; one of them restores through the menu. A client whose database another user
+// holds open fails alone: the protocol names it, its archive and its backup record stay as they
+// were, and the other client is backed up.
+TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsLeavesTheOthersDone)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        const QString ordner13 = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(QStringLiteral("Zweite")));
+        {
+            // a second client: a copy of the first one's books in a folder of its own
+            const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+            ASSERT_NE(mgr, nullptr);
+            mgr->CloseMandant(false);
+            ASSERT_EQ(dbMandant, nullptr);
+            ASSERT_TRUE(ordnerKopieren(ordner12, ordner13));
+            mgr->OpenMandant();
+            ASSERT_NE(dbMandant, nullptr);
+            DFibuKl::TMandant m;
+            m.fCode = 13;
+            m.SMatchcode(QStringLiteral("ZWEITE"));
+            m.SBezeichnung(QStringLiteral("Zweite GmbH"));
+            m.SOrdner(ordner13);
+            m.fAktiv = true;
+            BeginTransaction();
+            m.GetPB()->Insert();
+            EndTransaction();
+        }
+        const QString ziel = tmp.file(QStringLiteral("alle"));
+        const QString archiv12 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
+        const QString archiv13 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0013.zip");
+
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
+            QStringList gewaehlt;
+            for (int i = 0; i < d->lvMandanten->topLevelItemCount(); ++i)
+                if (d->lvMandanten->topLevelItem(i)->checkState(0) == Qt::Checked)
+                    gewaehlt << d->lvMandanten->topLevelItem(i)->text(0);
+            EXPECT_EQ(gewaehlt, QStringList({QStringLiteral("12"), QStringLiteral("13")})) << "the active clients are chosen";
+            ui.services.ExpectMessage(QStringLiteral("Erfolgreich beendet."), mrOk);
+            alleSichernTippen(f, ziel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr) << "the client open before is open again";
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        for (const auto& [archiv, nr, ordner] : {std::tuple{archiv12, 12, ordner12}, std::tuple{archiv13, 13, ordner13}}) {
+            SCOPED_TRACE(nr);
+            ASSERT_TRUE(QFileInfo(archiv).isFile());
+            EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".neu")));
+            TUnzipFile k;
+            k.lpszZipFile = archiv;
+            ASSERT_TRUE(k.Execute(UNZIP_COMMAND_COMMENT));
+            EXPECT_TRUE(k.lpszReturnString.startsWith(QStringLiteral("MandantJob Datensicherung des Mandant %1 ").arg(nr)))
+                << k.lpszReturnString.toStdString();
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = tmp.file(QStringLiteral("blick%1").arg(nr));
+            ASSERT_TRUE(t.Execute(UNZIP_COMMAND_EXTRACT)) << t.ErrorText.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(t.lpszDestination + QStringLiteral("/Mandant/File.ddf")));
+            EXPECT_FALSE(QFileInfo::exists(t.lpszDestination + QStringLiteral("/System"))) << "no system databases";
+            QString datei, benutzer;
+            EXPECT_TRUE(TDBSichernMgr::GetLetzteSicherungDBInfo(ordner, dbsaMandantJob, datei, benutzer).isValid());
+            EXPECT_EQ(datei, archiv);
+        }
+
+        // the archive of the run restores through the menu: what was booked later is gone
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+        ruecksichernErwarten(ui.services, archiv12);
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+
+        // another user holds client 13's database open: it fails alone
+        const QByteArray zip13 = dateiInhalt(archiv13);
+        const QByteArray rcb13 = dateiInhalt(ordner13 + QStringLiteral("RCB.DDD"));
+        const QDateTime vorher12 = QFileInfo(archiv12).lastModified();
+        const int fd = ::open(QFile::encodeName(ordner13 + QStringLiteral("Schema.ddd")).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+        const auto freigeben = qScopeGuard([fd] { ::close(fd); });
+        QTest::qWait(20);
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* pf) {
+                const TLogHeader& log = TLogHeader::GlobalLog();
+                ASSERT_EQ(log.Count(), 1);
+                const QString zeile = log.GetItem(0)->text();
+                EXPECT_TRUE(zeile.startsWith(QStringLiteral("Mandant 13 ZWEITE: "))) << zeile.toStdString();
+                EXPECT_TRUE(zeile.contains(QStringLiteral("von einem anderen Benutzer geöffnet"))) << zeile.toStdString();
+                pf->SetModalResult(mrOk);
+            });
+            alleSichernTippen(f, ziel);
+            EXPECT_EQ(static_cast<TfmAlleMandantenJobsSichernD*>(f)->lbFehler->text(), QStringLiteral("Anzahl Fehler: 1"));
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_GT(QFileInfo(archiv12).lastModified(), vorher12) << "client 12 was backed up again";
+        EXPECT_EQ(dateiInhalt(archiv13), zip13) << "the failed client's archive is as it was";
+        EXPECT_FALSE(QFileInfo::exists(archiv13 + QStringLiteral(".neu")));
+        EXPECT_EQ(dateiInhalt(ordner13 + QStringLiteral("RCB.DDD")), rcb13) << "its backup record is as it was";
+        EXPECT_EQ(saldo("2700"), betrag("120")) << "client 12 books as before";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST(DBRuecksichern, TheBackupDateIsReadFromTheCommentsDateLine)
 {
     const struct {
