@@ -85,6 +85,7 @@ public:
     // folders, 1 under the number newCode).
     void DatenbankSichern();
     void DatenbankAlleMandantenSichern();
+    void DatenbankPruefen();
     bool intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
     void DatenbankRuecksichern();
     void DatenbankSchnellRuecksichern();

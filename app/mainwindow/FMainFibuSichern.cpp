@@ -4,6 +4,8 @@
 
 #include "app/services/DBSichern.h"
 #include "app/services/FAlleMandantenJobsSichernD.h"
+#include "app/services/FDBPruefenD.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/shell/DBStateMgr.h"
@@ -20,6 +22,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QScopedValueRollback>
 
 extern TDictionary* dbMandant;
 
@@ -89,6 +93,24 @@ void TfmMainFibu::DatenbankAlleMandantenSichern()
     --ProfileLockCount;
     if (dbMandant)
         FMainSharedKomponenten::ProfilLaden(*this);
+}
+
+void TfmMainFibu::DatenbankPruefen()
+{
+    std::unique_ptr<TfmDBPruefenD> fm(TFormBase::CreateForm<TfmDBPruefenD>());
+    // Every line of the check's protocol also goes to the log panel while the dialog stands.
+    TLogHeader& log = TLogHeader::GlobalLog();
+    const TLogNotifyEvent vorher = log.onNotify();
+    bool sendet = false;
+    log.setOnNotify([&sendet](TLogHeader*, TLogOp op, TLogData* zeile) {
+        if (op != loAdd || !zeile || sendet)
+            return;
+        const QScopedValueRollback weiter(sendet, true);
+        ProtokollLogMeldung(zeile->text(), ProtokollStufeStandard);
+    });
+    const auto ende = qScopeGuard([&log, &vorher] { log.setOnNotify(vorher); });
+    fm->SetTopLeftCenteredToMainForm();
+    fm->ShowModal();
 }
 
 bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu)

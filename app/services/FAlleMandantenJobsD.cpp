@@ -29,12 +29,6 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
-namespace {
-
-void logZeile(const QString& text) { TLogHeader::GlobalLog().AddData(TDateTime::FromDateTime(UiServices().Now()), text); }
-
-} // namespace
-
 TMandantenJobMandantInfo::TMandantenJobMandantInfo(TMandantenJobMgr* mgr, int code, const QString& matchcode,
                                                    const QString& bezeichnung, const QString& ordner, bool aktiv)
     : Aktiv(aktiv), FMgr(mgr), FCode(code), FMatchcode(matchcode), FBezeichnung(bezeichnung), FOrdner(ordner)
@@ -182,7 +176,7 @@ void TMandantenJobMgr::Start()
             // One client that fails leaves the others to be done; the protocol names it.
             AbortAnyTransaction();
             ++FFehler;
-            logZeile(QStringLiteral("Mandant %1: %2").arg(info->InfoText(), QString::fromUtf8(e.what())));
+            FProtokollD::GlobalLogZeile(QStringLiteral("Mandant %1: %2").arg(info->InfoText(), QString::fromUtf8(e.what())));
         }
         if (FAborted)
             break;
@@ -420,7 +414,7 @@ void TfmAlleMandantenJobsD::nbCancelClick()
         return;
     }
     if (!TLogHeader::GlobalLog().empty())
-        logZeile(QStringLiteral("Job durch Benutzer abgebrochen!"));
+        FProtokollD::GlobalLogZeile(QStringLiteral("Job durch Benutzer abgebrochen!"));
     fAborted = true;
     FMgr->SetAborted(true);
 }

@@ -78,6 +78,8 @@
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/DBSichern.h"
 #include "app/services/FAlleMandantenJobsSichernD.h"
+#include "app/services/FDBPruefenD.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -2081,7 +2083,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDatenbankRuecksichern", "Modal: fmDBRuecksichernD"},
     {"miExtrasDatenbankSchnellRuecksichern", "Fehler: Datei "},
     {"miExtrasDatenbankSichernalleMandanten", "Modal: fmAlleMandantenJobsSichernD"},
-    {"miExtrasDatenbankPruefen", "nicht verfügbar"},
+    {"miExtrasDatenbankPruefen", "Modal: fmDBPruefenD"},
     {"miExtrasDatenbankPruefenalleMandanten", "nicht verfügbar"},
     {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
     {"acDBMerkmale", "Modal: fmDBMerkmalB"},
@@ -3404,6 +3406,112 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsL
         EXPECT_FALSE(QFileInfo::exists(archiv13 + QStringLiteral(".neu")));
         EXPECT_EQ(dateiInhalt(ordner13 + QStringLiteral("RCB.DDD")), rcb13) << "its backup record is as it was";
         EXPECT_EQ(saldo("2700"), betrag("120")) << "client 12 books as before";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The check of the open databases from "Extras" > "Datenbank" > "&Prüfen...": the options follow
+// each other as the user ticks them, a check of the client's database finds a field stored against
+// its rule and names it in the protocol, a sound check without a protocol ends without a summary,
+// and "Abbrechen" while it runs stops it.
+TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ui.services.ExpectModal(QStringLiteral("fmDBPruefenD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBPruefenD*>(f);
+            aktiv(d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Daten prüfen"));
+            EXPECT_TRUE(d->cxAlleDB->isChecked());
+            EXPECT_FALSE(d->edDictionary->isEnabled());
+            EXPECT_TRUE(d->cxRI->isEnabled());
+            EXPECT_FALSE(d->cxDenorm->isEnabled()) << "only with referential integrity";
+            // without the primary key neither integrity nor denormalisation can be checked
+            setzeFokus(d->cxPrimary);
+            taste(Qt::Key_Space);
+            EXPECT_FALSE(d->cxRI->isEnabled());
+            EXPECT_FALSE(d->cxDenorm->isEnabled());
+            taste(Qt::Key_Space);
+            // one database of the user's choice: nothing to check until it is named
+            setzeFokus(d->cxAlleDB);
+            taste(Qt::Key_Space);
+            EXPECT_TRUE(d->edDictionary->isEnabled());
+            EXPECT_FALSE(d->nbOk->isEnabled());
+            setzeFokus(d->edDictionary);
+            tippe(QStringLiteral("Mandant"));
+            EXPECT_TRUE(d->nbOk->isEnabled()) << "the client's database with all its tables";
+
+            // a line of an evaluation stored without its position, which may not be empty: the
+            // field check finds it
+            TBaseEAGldAuswZeile kaputt;
+            kaputt.fEAGldAuswertung_ID = 987654;
+            kaputt.fPosIndex = 0;
+            BeginTransaction();
+            kaputt.GetPB()->Insert();
+            EndTransaction();
+            ASSERT_EQ(kaputt.GetPB()->status(), 0);
+            ui.services.ExpectMessage(QStringLiteral("Es sind 1 Fehler aufgetreten!"), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* pf) {
+                const TLogHeader& log = TLogHeader::GlobalLog();
+                EXPECT_EQ(log.bezeichnung(), QStringLiteral("Datenbank prüfen"));
+                ASSERT_EQ(log.Count(), 1);
+                EXPECT_TRUE(log.GetItem(0)->text().contains(QStringLiteral("darf nicht leer sein"))) << log.GetItem(0)->text().toStdString();
+                pf->SetModalResult(mrOk);
+            });
+            QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+            QTest::qWait(300);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung erkannte Fehler."));
+            EXPECT_EQ(d->lbFehler->text(), QStringLiteral("Anzahl Fehler: 1"));
+            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+            EXPECT_EQ(d->Fehler(), 1);
+            BeginTransaction();
+            kaputt.GetPB()->Remove();
+            EndTransaction();
+
+            // all databases without a protocol: no summary and no protocol window follow
+            aktiv(d);
+            setzeFokus(d->cxAlleDB);
+            taste(Qt::Key_Space);
+            setzeFokus(d->cbLog);
+            taste(Qt::Key_Space);
+            QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+            QTest::qWait(300);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde fehlerfrei beendet."));
+
+            // "Abbrechen" while the check runs stops it
+            aktiv(d);
+            setzeFokus(d->cbLog);
+            taste(Qt::Key_Space);
+            bool geklickt = false;
+            ui.services.OnProcessMessages = [&] {
+                if (!geklickt && d->nbCancel->text() == QStringLiteral("Abbrechen") && !d->nbOk->isEnabled()) {
+                    geklickt = true;
+                    d->nbCancel->click();
+                }
+            };
+            ui.services.ExpectMessage(QStringLiteral("Es sind 0 Fehler aufgetreten!"), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* pf) {
+                const TLogHeader& log = TLogHeader::GlobalLog();
+                EXPECT_GE(log.Count(), 2);
+                pf->SetModalResult(mrOk);
+            });
+            QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+            QTest::qWait(300);
+            ui.services.OnProcessMessages = nullptr;
+            EXPECT_TRUE(geklickt);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde abgebrochen."));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            aktiv(d);
+            QTest::keyClick(fokus(), Qt::Key_Escape);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_P));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120")) << "the check changes nothing";
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
