@@ -543,6 +543,7 @@ void TfmMainFibu::MenueAufbauen()
     fBefehle.insert(QStringLiteral("miExtrasDatenbankSchnellSichern"), [this] { intSchnellSichern(0, 0, false); });
     fBefehle.insert(QStringLiteral("miExtrasDatenbankSichernalleMandanten"), [this] { DatenbankAlleMandantenSichern(); });
     fBefehle.insert(QStringLiteral("miExtrasDatenbankPruefen"), [this] { DatenbankPruefen(); });
+    fBefehle.insert(QStringLiteral("Reorganisieren1"), [this] { DatenbankReorganisieren(); });
     fBefehle.insert(QStringLiteral("miExtrasDatenbankRuecksichern"), [this] { DatenbankRuecksichern(); });
     fBefehle.insert(QStringLiteral("miExtrasDatenbankSchnellRuecksichern"), [this] { DatenbankSchnellRuecksichern(); });
     fBefehle.insert(QStringLiteral("miExtrasSonstigesAbmelden"), [this] { Abmelden(); });

@@ -86,6 +86,8 @@ public:
     void DatenbankSichern();
     void DatenbankAlleMandantenSichern();
     void DatenbankPruefen();
+    // The choice of the tables that are rebuilt when their database opens next.
+    void DatenbankReorganisieren();
     bool intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
     void DatenbankRuecksichern();
     void DatenbankSchnellRuecksichern();

@@ -5,6 +5,7 @@
 #include "app/services/DBSichern.h"
 #include "app/services/FAlleMandantenJobsSichernD.h"
 #include "app/services/FDBPruefenD.h"
+#include "app/services/FDBReorgD.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
@@ -109,6 +110,13 @@ void TfmMainFibu::DatenbankPruefen()
         ProtokollLogMeldung(zeile->text(), ProtokollStufeStandard);
     });
     const auto ende = qScopeGuard([&log, &vorher] { log.setOnNotify(vorher); });
+    fm->SetTopLeftCenteredToMainForm();
+    fm->ShowModal();
+}
+
+void TfmMainFibu::DatenbankReorganisieren()
+{
+    std::unique_ptr<TfmDBReorgD> fm(TFormBase::CreateForm<TfmDBReorgD>());
     fm->SetTopLeftCenteredToMainForm();
     fm->ShowModal();
 }

@@ -79,6 +79,8 @@
 #include "app/services/DBSichern.h"
 #include "app/services/FAlleMandantenJobsSichernD.h"
 #include "app/services/FDBPruefenD.h"
+#include "app/services/FDBReorgD.h"
+#include "base/schema/DBUtils.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
@@ -435,6 +437,18 @@ protected:
             ADD_FAILURE() << "the client never opened";
         }
         return rc;
+    }
+
+    // A start that switches the service mode on for the next start (with the in-house customer
+    // administration when mitEV); its exit code.
+    int serviceModusEinschalten(bool mitEV)
+    {
+        return starten([mitEV](TfmMainFibu&) {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
+            if (mitEV)
+                ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
+        });
     }
 
     // The clearing dialog a payment opens: the partner's only open item taken with Enter, F12.
@@ -2375,6 +2389,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miAlleKonten", "Fenster: fmKontoSucheB"},
     {"miBewegungenLoesche", "Modal: fmKontoSucheStatus"},
     {"miOPBearbeitung", "Fenster: fmOPHeaderEditorB"},
+    {"Reorganisieren1", "Modal: fmDBReorgD"},
     {"miAdressnummerfreischalten", "Adressnummern frei"},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},
     {"miZwischenkontoCheck", "Warten"},
@@ -2395,12 +2410,7 @@ TEST_F(ErsterTag, InServiceModeEveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
-    ASSERT_EQ(starten([](TfmMainFibu&) {
-                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
-                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
-              }),
-              0);
+    ASSERT_EQ(serviceModusEinschalten(true), 0);
     // a process of its own would start without them
     const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
     std::vector<TMenueErwartung> tabelle(std::begin(menueErwartungen), std::end(menueErwartungen));
@@ -3512,6 +3522,179 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_NE(dbMandant, nullptr);
         EXPECT_EQ(saldo("2700"), betrag("120")) << "the check changes nothing";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The service tool "Re&organisieren..." marks tables for their rebuild: marking a database marks
+// all its tables, unmarking one of them shows the database partly marked, OK writes the choice
+// into the database's state file and "Abbrechen" writes nothing; the client's tables are rebuilt
+// when it opens again and its books are as before.
+TEST_F(ErsterTag, TheReorganisationMarksTheTablesThatAreRebuiltWhenTheClientOpensAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        QAction* eintrag = main.Aktion(QStringLiteral("Reorganisieren1"));
+        ASSERT_NE(eintrag, nullptr);
+        ASSERT_TRUE(eintrag->isVisible()) << "offered in service mode";
+        ASSERT_EQ(eintrag->text(), QStringLiteral("Re&organisieren..."));
+        const QString ordner = DBSichernOrdner(dbMandant->fLocation);
+        const QString system = DBSichernOrdner((*DSystem::Unit().global)->fLocation);
+        const auto zuReorg = [](const QString& o) {
+            TDBState st(o);
+            st.Read();
+            return st.FilesToReorg();
+        };
+        ASSERT_TRUE(zuReorg(ordner).isEmpty());
+        int tabellen = 0;
+        const auto zeile = [](QTreeWidget* lv, const QString& text) -> QTreeWidgetItem* {
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(0) == text)
+                    return lv->topLevelItem(i);
+            return nullptr;
+        };
+        ui.services.ExpectModal(QStringLiteral("fmDBReorgD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBReorgD*>(f);
+            aktiv(d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Daten reorganisieren"));
+            QTreeWidgetItem* mandant = zeile(d->lvDBs, dbMandant->fName);
+            ASSERT_NE(mandant, nullptr);
+            for (int i = 0; i < d->lvDBs->topLevelItemCount(); ++i)
+                EXPECT_EQ(d->lvDBs->topLevelItem(i)->checkState(0), Qt::PartiallyChecked);
+            // the client's row chosen with the arrow keys and marked with the space bar
+            setzeFokus(d->lvDBs);
+            for (int i = 0; i < d->lvDBs->topLevelItemCount() && d->lvDBs->currentItem() != mandant; ++i)
+                taste(Qt::Key_Down);
+            ASSERT_EQ(d->lvDBs->currentItem(), mandant);
+            taste(Qt::Key_Space);
+            EXPECT_EQ(mandant->checkState(0), Qt::Checked);
+            QSet<QString> dateien;
+            for (int i = 0; i < d->lvTables->topLevelItemCount(); ++i)
+                dateien.insert(d->lvTables->topLevelItem(i)->text(1).toUpper());
+            tabellen = int(dateien.size());
+            ASSERT_GT(tabellen, 1);
+            for (int i = 0; i < d->lvTables->topLevelItemCount(); ++i)
+                EXPECT_EQ(d->lvTables->topLevelItem(i)->checkState(0), Qt::Checked) << "every table of the database";
+            // one table off: the database is partly marked; on again: wholly
+            setzeFokus(d->lvTables);
+            taste(Qt::Key_Space);
+            EXPECT_EQ(d->lvTables->topLevelItem(0)->checkState(0), Qt::Unchecked);
+            EXPECT_EQ(mandant->checkState(0), Qt::PartiallyChecked);
+            taste(Qt::Key_Space);
+            EXPECT_EQ(mandant->checkState(0), Qt::Checked);
+            setzeFokus(d->nbOk);
+            taste(Qt::Key_Space);
+        });
+        eintrag->trigger();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(zuReorg(ordner).size(), tabellen) << "the choice is in the client's state file";
+        EXPECT_TRUE(zuReorg(system).isEmpty()) << "the other databases keep theirs";
+
+        // "Abbrechen" writes nothing
+        ui.services.ExpectModal(QStringLiteral("fmDBReorgD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBReorgD*>(f);
+            aktiv(d);
+            QTreeWidgetItem* sys = zeile(d->lvDBs, (*DSystem::Unit().global)->fName);
+            ASSERT_NE(sys, nullptr);
+            d->lvDBs->setCurrentItem(sys);
+            setzeFokus(d->lvDBs);
+            taste(Qt::Key_Space);
+            EXPECT_EQ(sys->checkState(0), Qt::Checked);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        eintrag->trigger();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(zuReorg(system).isEmpty());
+
+        // the client opens again: its tables are rebuilt and its books are as they were
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        mgr->CloseMandant(false);
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_TRUE(zuReorg(ordner).isEmpty()) << "rebuilt";
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_NE(gebuchteBewegung("2700", "R1"), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A restore whose files cannot all be moved into the client's folder (a document folder that has
+// become a file) puts back every file it had already moved: the client's books are as before the
+// restore, nothing unpacked or set aside is left, and the next restore works.
+TEST_F(ErsterTag, ARestoreThatCannotMoveAFilePutsBackWhatItMovedAndTheNextRestoreWorks)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        const QString ordner = DBSichernOrdner(dbMandant->fLocation);
+        {
+            QDir().mkpath(ordner + QStringLiteral("eBeleg/2026"));
+            QFile f(ordner + QStringLiteral("eBeleg/2026/R1.pdf"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Beleg");
+        }
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [&](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+
+        // the document folder is a file now: the documents, which come after the databases, cannot go in
+        ASSERT_TRUE(QFile::setPermissions(ordner + QStringLiteral("eBeleg/2026/R1.pdf"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(QDir(ordner + QStringLiteral("eBeleg")).removeRecursively());
+        {
+            QFile f(ordner + QStringLiteral("eBeleg"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kein Ordner");
+        }
+        // the engine's companion files come and go with the tables open
+        const auto dateien = [&ordner] {
+            QStringList liste;
+            for (const QString& f : ordnerStand(ordner).keys())
+                if (!f.endsWith(QLatin1String("-wal")) && !f.endsWith(QLatin1String("-shm")))
+                    liste << f;
+            return liste;
+        };
+        const QStringList vorher = dateien();
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ui.services.ExpectMessage(QStringLiteral("kann nicht verschoben werden!"), mrOk);
+            ruecksichernTippen(f, QString());
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Rücksicherung fehlgeschlagen!"));
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+        EXPECT_EQ(saldo("2700"), betrag("180")) << "the books are as before the restore";
+        EXPECT_NE(gebuchteBewegung("2700", "R2"), nullptr);
+        EXPECT_EQ(dateien(), vorher) << "every file is back in its place";
+        EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore")));
+        EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore-Alt"))) << "nothing set aside is left to block the next restore";
+
+        // with the document folder back the same archive restores
+        ASSERT_TRUE(QFile::remove(ordner + QStringLiteral("eBeleg")));
+        ruecksichernErwarten(ui.services, QString());
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+        EXPECT_TRUE(QFileInfo(ordner + QStringLiteral("eBeleg/2026/R1.pdf")).isFile());
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
