@@ -3421,6 +3421,38 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsL
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A client that a run over all clients opens for a while and whose log-in does not succeed fails
+// alone: the state manager says so instead of ending the program, and the client of the start
+// opens again with its log-in.
+TEST_F(ErsterTag, AClientOpenedForAWhileThatRefusesTheLogInFailsAloneAndTheClientOfTheStartComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        // no client 77: the silent log-in fails, the log-in dialog asks, the user cancels it
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+        try {
+            mgr->TempOpenDB(77);
+            ADD_FAILURE() << "the log-in to client 77 cannot succeed";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Die Anmeldung an den Mandanten 77 ist nicht gelungen."));
+        }
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(Application().Terminated()) << "the program goes on";
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The check of the open databases from "Extras" > "Datenbank" > "&Prüfen...": the options follow
 // each other as the user ticks them, a check of the client's database finds a field stored against
 // its rule and names it in the protocol, a sound check without a protocol ends without a summary,
