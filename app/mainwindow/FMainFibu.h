@@ -85,7 +85,7 @@ public:
     // folders, 1 under the number newCode).
     void DatenbankSichern();
     void DatenbankAlleMandantenSichern();
-    void DatenbankPruefen();
+    void DatenbankPruefen(bool alleMandanten);
     // The choice of the tables that are rebuilt when their database opens next.
     void DatenbankReorganisieren();
     bool intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu);

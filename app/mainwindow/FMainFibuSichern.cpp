@@ -4,6 +4,7 @@
 
 #include "app/services/DBSichern.h"
 #include "app/services/FAlleMandantenJobsSichernD.h"
+#include "app/services/FDBPruefenAlleMandantenD.h"
 #include "app/services/FDBPruefenD.h"
 #include "app/services/FDBReorgD.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -96,9 +97,10 @@ void TfmMainFibu::DatenbankAlleMandantenSichern()
         FMainSharedKomponenten::ProfilLaden(*this);
 }
 
-void TfmMainFibu::DatenbankPruefen()
+void TfmMainFibu::DatenbankPruefen(bool alleMandanten)
 {
-    std::unique_ptr<TfmDBPruefenD> fm(TFormBase::CreateForm<TfmDBPruefenD>());
+    std::unique_ptr<TfmDBPruefenD> fm(alleMandanten ? TFormBase::CreateForm<TfmDBPruefenAlleMandantenD>()
+                                                    : TFormBase::CreateForm<TfmDBPruefenD>());
     // Every line of the check's protocol also goes to the log panel while the dialog stands.
     TLogHeader& log = TLogHeader::GlobalLog();
     const TLogNotifyEvent vorher = log.onNotify();

@@ -78,6 +78,7 @@
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/DBSichern.h"
 #include "app/services/FAlleMandantenJobsSichernD.h"
+#include "app/services/FDBPruefenAlleMandantenD.h"
 #include "app/services/FDBPruefenD.h"
 #include "app/services/FDBReorgD.h"
 #include "base/schema/DBUtils.h"
@@ -437,6 +438,31 @@ protected:
             ADD_FAILURE() << "the client never opened";
         }
         return rc;
+    }
+
+    // A second client 13 "ZWEITE": a copy of client 12's books in a folder of its own beside it.
+    void zweiterMandant(QString& ordner13)
+    {
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        ordner13 = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(QStringLiteral("Zweite")));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        ASSERT_TRUE(ordnerKopieren(ordner12, ordner13));
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        DFibuKl::TMandant m;
+        m.fCode = 13;
+        m.SMatchcode(QStringLiteral("ZWEITE"));
+        m.SOrdner(ordner13);
+        m.fAktiv = true;
+        BeginTransaction();
+        m.GetPB()->Insert();
+        // a new client record starts without a description
+        m.SBezeichnung(QStringLiteral("Zweite GmbH"));
+        m.GetPB()->Update();
+        EndTransaction();
     }
 
     // A start that switches the service mode on for the next start (with the in-house customer
@@ -2098,7 +2124,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDatenbankSchnellRuecksichern", "Fehler: Datei "},
     {"miExtrasDatenbankSichernalleMandanten", "Modal: fmAlleMandantenJobsSichernD"},
     {"miExtrasDatenbankPruefen", "Modal: fmDBPruefenD"},
-    {"miExtrasDatenbankPruefenalleMandanten", "nicht verfügbar"},
+    {"miExtrasDatenbankPruefenalleMandanten", "Modal: fmDBPruefenAlleMandantenD"},
     {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
     {"acDBMerkmale", "Modal: fmDBMerkmalB"},
     {"miExtrasExportAllgemein", "Fenster: fmExportB"},
@@ -3262,6 +3288,18 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAnd
 
 // The restore reads the backup's date from the comment's second line, in both ways of naming
 // January, and falls back to the file's date when the line is no date.
+// A line of an evaluation stored without its position, a field that may not be empty: what the
+// database check's field check finds.
+void zeileOhnePosition(TBaseEAGldAuswZeile& zeile)
+{
+    zeile.fEAGldAuswertung_ID = 987654;
+    zeile.fPosIndex = 0;
+    BeginTransaction();
+    zeile.GetPB()->Insert();
+    EndTransaction();
+    ASSERT_EQ(zeile.GetPB()->status(), 0);
+}
+
 // An entry of "Extras" > "Datenbank" without an underlined letter, reached with the arrow keys.
 void datenbankEintrag(TfmMainFibu& main, const QString& text)
 {
@@ -3316,26 +3354,8 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsL
     const int rc = starten([&](TfmMainFibu& main) {
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
         const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
-        const QString ordner13 = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(QStringLiteral("Zweite")));
-        {
-            // a second client: a copy of the first one's books in a folder of its own
-            const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
-            ASSERT_NE(mgr, nullptr);
-            mgr->CloseMandant(false);
-            ASSERT_EQ(dbMandant, nullptr);
-            ASSERT_TRUE(ordnerKopieren(ordner12, ordner13));
-            mgr->OpenMandant();
-            ASSERT_NE(dbMandant, nullptr);
-            DFibuKl::TMandant m;
-            m.fCode = 13;
-            m.SMatchcode(QStringLiteral("ZWEITE"));
-            m.SBezeichnung(QStringLiteral("Zweite GmbH"));
-            m.SOrdner(ordner13);
-            m.fAktiv = true;
-            BeginTransaction();
-            m.GetPB()->Insert();
-            EndTransaction();
-        }
+        QString ordner13;
+        ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
         const QString ziel = tmp.file(QStringLiteral("alle"));
         const QString archiv12 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
         const QString archiv13 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0013.zip");
@@ -3489,12 +3509,7 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
             // a line of an evaluation stored without its position, which may not be empty: the
             // field check finds it
             TBaseEAGldAuswZeile kaputt;
-            kaputt.fEAGldAuswertung_ID = 987654;
-            kaputt.fPosIndex = 0;
-            BeginTransaction();
-            kaputt.GetPB()->Insert();
-            EndTransaction();
-            ASSERT_EQ(kaputt.GetPB()->status(), 0);
+            ASSERT_NO_FATAL_FAILURE(zeileOhnePosition(kaputt));
             ui.services.ExpectMessage(QStringLiteral("Es sind 1 Fehler aufgetreten!"), mrOk);
             ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* pf) {
                 const TLogHeader& log = TLogHeader::GlobalLog();
@@ -3554,6 +3569,79 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_NE(dbMandant, nullptr);
         EXPECT_EQ(saldo("2700"), betrag("120")) << "the check changes nothing";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The check of all clients reads each chosen client's database through a dictionary of its own
+// and finds a field stored against its rule there; a client whose database is of another build is
+// reported with both builds and left unread, the others are checked, and the open client stays
+// open.
+TEST_F(ErsterTag, TheCheckOfAllClientsReadsEachClientsDatabaseAndReportsOneOfAnotherBuild)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        QString ordner13;
+        ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+        const int build = int(dbMandant->build());
+        const auto pruefen = [&](const QString& meldung, const std::function<void(const TLogHeader&)>& protokoll) {
+            ui.services.ExpectModal(QStringLiteral("fmDBPruefenAlleMandantenD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmDBPruefenAlleMandantenD*>(f);
+                aktiv(d);
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Daten prüfen (alle Mandanten)"));
+                QStringList gewaehlt;
+                for (int i = 0; i < d->lvMandanten->topLevelItemCount(); ++i)
+                    if (d->lvMandanten->topLevelItem(i)->checkState(0) == Qt::Checked)
+                        gewaehlt << d->lvMandanten->topLevelItem(i)->text(0);
+                EXPECT_EQ(gewaehlt, QStringList({QStringLiteral("12"), QStringLiteral("13")}));
+                ui.services.ExpectMessage(meldung, mrOk);
+                ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* pf) {
+                    protokoll(TLogHeader::GlobalLog());
+                    pf->SetModalResult(mrOk);
+                });
+                QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+                QTest::qWait(300);
+                aktiv(d);
+                QTest::keyClick(fokus(), Qt::Key_Escape);
+            });
+            datenbankEintrag(main, QStringLiteral("Prüfen (alle Mandanten)..."));
+            ASSERT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        };
+        const auto zeilen = [](const TLogHeader& log) {
+            QStringList z;
+            for (int i = 0; i < log.Count(); ++i)
+                z << log.GetItem(i)->text();
+            return z;
+        };
+        // client 12 holds a line of an evaluation without its position: its own reading finds it
+        TBaseEAGldAuswZeile kaputt;
+        ASSERT_NO_FATAL_FAILURE(zeileOhnePosition(kaputt));
+        ASSERT_NO_FATAL_FAILURE(pruefen(QStringLiteral("Es sind 1 Fehler aufgetreten!"), [&](const TLogHeader& log) {
+            const QStringList z = zeilen(log);
+            EXPECT_TRUE(z.contains(QStringLiteral("Prüfe Mandant:  13 Zweite GmbH %1").arg(ordner13))) << z.join(u'|').toStdString();
+            EXPECT_EQ(z.count(QStringLiteral("*****")), 2) << "one closing line for each client";
+            ASSERT_EQ(z.size(), 5) << z.join(u'|').toStdString();
+            EXPECT_TRUE(z[0].startsWith(QStringLiteral("Prüfe Mandant:  12 ")));
+            EXPECT_TRUE(z[1].contains(QStringLiteral("darf nicht leer sein"))) << z[1].toStdString();
+        }));
+        BeginTransaction();
+        kaputt.GetPB()->Remove();
+        EndTransaction();
+
+        {
+            TIniFile rcb(ordner13 + QStringLiteral("RCB.DDD"));
+            rcb.WriteInteger(QStringLiteral("DB-Info"), QStringLiteral("Build"), build - 1);
+        }
+        ASSERT_EQ(GetBuildCountInt(ordner13), build - 1);
+        ASSERT_NO_FATAL_FAILURE(pruefen(QStringLiteral("Es sind 1 Fehler aufgetreten!"), [&](const TLogHeader& log) {
+            EXPECT_TRUE(zeilen(log).contains(
+                QStringLiteral("Datenbankversion von Mantant13 erwartet: %1 gefunden: %2!").arg(build).arg(build - 1)))
+                << zeilen(log).join(u'|').toStdString();
+        }));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
