@@ -11,6 +11,7 @@
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/shell/DBStateMgr.h"
+#include "app/mainwindow/FMainFibuInit.h"
 #include "app/shell/FMainSharedKomponenten.h"
 
 #include "base/forms/UiServices.h"
@@ -20,6 +21,8 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -156,9 +159,24 @@ bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu
             throw Exception(QStringLiteral("%1 kann nicht umbenannt werden.").arg(alt));
     }
     if (fm->FisEmailSendenOK)
-        UiServices().MessageDlg(QStringLiteral("\"Schnell-Sichern und als Email verschicken\" ist in dieser Version noch nicht verfügbar."),
-                                mtInformation, mbOKOnly, 0);
+        SchnellsicherungMailen(fm->GetMgr().ZipFileName());
     return true;
+}
+
+void TfmMainFibu::SchnellsicherungMailen(const QString& archiv)
+{
+    // The user's mail program shows the mail; he adds the recipient.
+    TBaseFirma f;
+    const bool firma = FMainFibuInit::FirmaLesen(f);
+    QStringList zeilen;
+    if (firma)
+        zeilen << f.LName_1().trimmed() << f.LName_2().trimmed() << f.LName_3().trimmed() << f.LStrasse().trimmed()
+               << f.LPlz().trimmed() + u' ' + f.LOrt().trimmed();
+    const QString betreff = QStringLiteral("Datensicherung von ") + (firma ? f.LName_1().trimmed() : matchcode());
+    const QStringList dateien {archiv};
+    const QStringList namen {QFileInfo(archiv).fileName()};
+    if (!EmailTo(QString(), betreff, zeilen.join(QStringLiteral("\r\n")), &dateien, &namen, true, true))
+        throw Exception(QStringLiteral("Die E-Mail mit der Datensicherung %1 konnte nicht erstellt werden.").arg(archiv));
 }
 
 void TfmMainFibu::NachRuecksicherung(const QString& pfad)

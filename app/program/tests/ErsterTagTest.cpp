@@ -2119,7 +2119,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"Finanzonline1", "nicht verfügbar"},
     {"miExtrasDatenbankSichern", "Modal: fmDBSichernD"},
     {"miExtrasDatenbankSchnellSichern", "Modal: fmDBSichernD"},
-    {"miExtrasDatenbankSchnellSichernundalsEmail", "nicht verfügbar"},
+    {"miExtrasDatenbankSchnellSichernundalsEmail", "Modal: fmDBSichernD"},
     {"miExtrasDatenbankRuecksichern", "Modal: fmDBRuecksichernD"},
     {"miExtrasDatenbankSchnellRuecksichern", "Fehler: Datei "},
     {"miExtrasDatenbankSichernalleMandanten", "Modal: fmAlleMandantenJobsSichernD"},
@@ -2846,6 +2846,21 @@ void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
     QApplication::processEvents();
 }
 
+// An entry of "Extras" > "Datenbank" without an underlined letter, reached with the arrow keys.
+void datenbankEintrag(TfmMainFibu& main, const QString& text)
+{
+    QMenu* db = nullptr;
+    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
+    for (int i = 0; i < db->actions().size() && (!db->activeAction() || db->activeAction()->text() != text); ++i) {
+        QTest::keyClick(db, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    ASSERT_NE(db->activeAction(), nullptr);
+    ASSERT_EQ(db->activeAction()->text(), text);
+    QTest::keyClick(db, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 // One voucher typed into the booking entry, which closes again.
 void barverkauf(TfmMainFibu& main, const char* beleg, const char* brutto)
 {
@@ -3196,6 +3211,36 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "S&chnell-Sichern und als Email verschicken" runs the quick backup and hands its archive to the
+// user's mail program: the subject and body name the company, the user adds the recipient.
+TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [&](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        desktop.calls.clear();
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("S&chnell-Sichern und als Email verschicken")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        ASSERT_EQ(desktop.calls.size(), 1);
+        const QStringList& mail = desktop.calls[0];
+        EXPECT_EQ(mail.value(0), QStringLiteral("xdg-email"));
+        EXPECT_EQ(mail.value(mail.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Datensicherung von Erste GmbH"));
+        EXPECT_TRUE(mail.value(mail.indexOf(QStringLiteral("--body")) + 1).startsWith(QStringLiteral("Erste GmbH\r\n")))
+            << mail.join(u'|').toStdString();
+        EXPECT_EQ(QFileInfo(mail.value(mail.indexOf(QStringLiteral("--attach")) + 1)).absoluteFilePath(), QFileInfo(archiv).absoluteFilePath());
+        EXPECT_FALSE(mail.last().contains(u'@')) << "the user adds the recipient";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The client's report-structure templates in the user import folder travel with its backup:
 // only the text files of its own structures' folders, and the restore puts them back where the
 // installed folder is newer or gone, and leaves a folder of the same version as it is. The
@@ -3298,21 +3343,6 @@ void zeileOhnePosition(TBaseEAGldAuswZeile& zeile)
     zeile.GetPB()->Insert();
     EndTransaction();
     ASSERT_EQ(zeile.GetPB()->status(), 0);
-}
-
-// An entry of "Extras" > "Datenbank" without an underlined letter, reached with the arrow keys.
-void datenbankEintrag(TfmMainFibu& main, const QString& text)
-{
-    QMenu* db = nullptr;
-    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
-    for (int i = 0; i < db->actions().size() && (!db->activeAction() || db->activeAction()->text() != text); ++i) {
-        QTest::keyClick(db, Qt::Key_Down);
-        QApplication::processEvents();
-    }
-    ASSERT_NE(db->activeAction(), nullptr);
-    ASSERT_EQ(db->activeAction()->text(), text);
-    QTest::keyClick(db, Qt::Key_Return);
-    QApplication::processEvents();
 }
 
 QByteArray dateiInhalt(const QString& datei)
