@@ -77,6 +77,7 @@
 #include "base/forms/WaitProxy.h"
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/DBSichern.h"
+#include "app/services/AlleProgsBeenden.h"
 #include "app/services/FAlleMandantenJobsSichernD.h"
 #include "app/services/FDBPruefenAlleMandantenD.h"
 #include "app/services/FDBPruefenD.h"
@@ -3386,6 +3387,9 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsL
         const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
         QString ordner13;
         ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+        // another user of the installation, not working now: the dialog keeps her out while it stands
+        alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+        ASSERT_FALSE(TAlleProgsBeenden::ProgGesperrt());
         const QString ziel = tmp.file(QStringLiteral("alle"));
         const QString archiv12 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
         const QString archiv13 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0013.zip");
@@ -3398,11 +3402,13 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsL
                 if (d->lvMandanten->topLevelItem(i)->checkState(0) == Qt::Checked)
                     gewaehlt << d->lvMandanten->topLevelItem(i)->text(0);
             EXPECT_EQ(gewaehlt, QStringList({QStringLiteral("12"), QStringLiteral("13")})) << "the active clients are chosen";
+            EXPECT_TRUE(TAlleProgsBeenden::ProgGesperrt()) << "the dialog has the installation to itself before the start";
             ui.services.ExpectMessage(QStringLiteral("Erfolgreich beendet."), mrOk);
             alleSichernTippen(f, ziel);
         });
         ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
         ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TAlleProgsBeenden::ProgGesperrt()) << "and gives it back when it closes";
         ASSERT_NE(dbMandant, nullptr) << "the client open before is open again";
         EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
         ASSERT_NE(AktBuchungsJahr, nullptr);
