@@ -541,6 +541,11 @@ void TfmMainFibu::MenueAufbauen()
     fBefehle.insert(QStringLiteral("miExtrasSonstigesAnmelden"), [this] { NeuAnmelden(); });
     fBefehle.insert(QStringLiteral("miExtrasDatenbankSichern"), [this] { DatenbankSichern(); });
     fBefehle.insert(QStringLiteral("miExtrasDatenbankSchnellSichern"), [this] { intSchnellSichern(0, 0, false); });
+    fBefehle.insert(QStringLiteral("miExtrasDatenbankSchnellSichernundalsEmail"), [this] { intSchnellSichern(0, 0, true); });
+    fBefehle.insert(QStringLiteral("miExtrasDatenbankSichernalleMandanten"), [this] { DatenbankAlleMandantenSichern(); });
+    fBefehle.insert(QStringLiteral("miExtrasDatenbankPruefen"), [this] { DatenbankPruefen(false); });
+    fBefehle.insert(QStringLiteral("miExtrasDatenbankPruefenalleMandanten"), [this] { DatenbankPruefen(true); });
+    fBefehle.insert(QStringLiteral("Reorganisieren1"), [this] { DatenbankReorganisieren(); });
     fBefehle.insert(QStringLiteral("miExtrasDatenbankRuecksichern"), [this] { DatenbankRuecksichern(); });
     fBefehle.insert(QStringLiteral("miExtrasDatenbankSchnellRuecksichern"), [this] { DatenbankSchnellRuecksichern(); });
     fBefehle.insert(QStringLiteral("miExtrasSonstigesAbmelden"), [this] { Abmelden(); });

@@ -84,7 +84,13 @@ public:
     // and from the fixed archive of the quick-backup folder (fuerTVBKons 1 and 2: the consolidation
     // folders, 1 under the number newCode).
     void DatenbankSichern();
+    void DatenbankAlleMandantenSichern();
+    void DatenbankPruefen(bool alleMandanten);
+    // The choice of the tables that are rebuilt when their database opens next.
+    void DatenbankReorganisieren();
     bool intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
+    // Hands the quick backup's archive to the user's mail program, with the company's address.
+    void SchnellsicherungMailen(const QString& archiv);
     void DatenbankRuecksichern();
     void DatenbankSchnellRuecksichern();
     // The quick backup's folder: [Pfade] Schnellsicherung of the program ini, else "Sichern/".

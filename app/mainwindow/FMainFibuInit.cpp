@@ -58,7 +58,6 @@ void StandardTabellenImportieren(const QString& importOrdner, const QString& nat
                                 mtWarning, mbOKOnly, 0);
 }
 
-// The company record (ID 0); false when the client has none.
 bool FirmaLesen(TBaseFirma& f)
 {
     f.SetKeyID(0);

@@ -7,7 +7,12 @@
 
 #include <functional>
 
+class TBaseFirma;
+
 namespace FMainFibuInit {
+
+// The company record (ID 0); false when the client has none.
+bool FirmaLesen(TBaseFirma& f);
 
 enum TUebernahme : int { ueKeine = 0, ueEinAus = 1, ueSWS = 2 };
 

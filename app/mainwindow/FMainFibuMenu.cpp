@@ -340,6 +340,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Journal", u"&Suchbegriffe", u"miAlleKonten", mfVersteckt},
     {u"Intern|Journal", u"Be&wegungen löschen", u"miBewegungenLoesche", mfVersteckt},
     {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"Re&organisieren...", u"Reorganisieren1", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Adressnummer freischalten", u"miAdressnummerfreischalten", mfVersteckt},
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},

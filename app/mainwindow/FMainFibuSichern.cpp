@@ -3,9 +3,16 @@
 #include "app/mainwindow/FMainFibu.h"
 
 #include "app/services/DBSichern.h"
+#include "app/services/FAlleMandantenJobsSichernD.h"
+#include "app/services/FDBPruefenAlleMandantenD.h"
+#include "app/services/FDBPruefenD.h"
+#include "app/services/FDBReorgD.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/shell/DBStateMgr.h"
+#include "app/mainwindow/FMainFibuInit.h"
+#include "app/shell/FMainSharedKomponenten.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -14,10 +21,14 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QScopedValueRollback>
 
 extern TDictionary* dbMandant;
 
@@ -69,6 +80,52 @@ void TfmMainFibu::DatenbankSichern()
     fm->ShowModal();
 }
 
+void TfmMainFibu::DatenbankAlleMandantenSichern()
+{
+    if (!SichernVorbereiten())
+        return;
+    // The run logs in to one client after the other: the user's profile stays as it is now.
+    FMainSharedKomponenten::ProfilSpeichern(*this);
+    ++ProfileLockCount;
+    try {
+        std::unique_ptr<TfmAlleMandantenJobsSichernD> fm(TFormBase::CreateForm<TfmAlleMandantenJobsSichernD>());
+        fm->SetTopLeftCenteredToMainForm();
+        fm->ShowModal();
+    } catch (...) {
+        --ProfileLockCount;
+        throw;
+    }
+    --ProfileLockCount;
+    if (dbMandant)
+        FMainSharedKomponenten::ProfilLaden(*this);
+}
+
+void TfmMainFibu::DatenbankPruefen(bool alleMandanten)
+{
+    std::unique_ptr<TfmDBPruefenD> fm(alleMandanten ? TFormBase::CreateForm<TfmDBPruefenAlleMandantenD>()
+                                                    : TFormBase::CreateForm<TfmDBPruefenD>());
+    // Every line of the check's protocol also goes to the log panel while the dialog stands.
+    TLogHeader& log = TLogHeader::GlobalLog();
+    const TLogNotifyEvent vorher = log.onNotify();
+    bool sendet = false;
+    log.setOnNotify([&sendet](TLogHeader*, TLogOp op, TLogData* zeile) {
+        if (op != loAdd || !zeile || sendet)
+            return;
+        const QScopedValueRollback weiter(sendet, true);
+        ProtokollLogMeldung(zeile->text(), ProtokollStufeStandard);
+    });
+    const auto ende = qScopeGuard([&log, &vorher] { log.setOnNotify(vorher); });
+    fm->SetTopLeftCenteredToMainForm();
+    fm->ShowModal();
+}
+
+void TfmMainFibu::DatenbankReorganisieren()
+{
+    std::unique_ptr<TfmDBReorgD> fm(TFormBase::CreateForm<TfmDBReorgD>());
+    fm->SetTopLeftCenteredToMainForm();
+    fm->ShowModal();
+}
+
 bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu)
 {
     if (!SichernVorbereiten())
@@ -102,9 +159,24 @@ bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu
             throw Exception(QStringLiteral("%1 kann nicht umbenannt werden.").arg(alt));
     }
     if (fm->FisEmailSendenOK)
-        UiServices().MessageDlg(QStringLiteral("\"Schnell-Sichern und als Email verschicken\" ist in dieser Version noch nicht verfügbar."),
-                                mtInformation, mbOKOnly, 0);
+        SchnellsicherungMailen(fm->GetMgr().ZipFileName());
     return true;
+}
+
+void TfmMainFibu::SchnellsicherungMailen(const QString& archiv)
+{
+    // The user's mail program shows the mail; he adds the recipient.
+    TBaseFirma f;
+    const bool firma = FMainFibuInit::FirmaLesen(f);
+    QStringList zeilen;
+    if (firma)
+        zeilen << f.LName_1().trimmed() << f.LName_2().trimmed() << f.LName_3().trimmed() << f.LStrasse().trimmed()
+               << f.LPlz().trimmed() + u' ' + f.LOrt().trimmed();
+    const QString betreff = QStringLiteral("Datensicherung von ") + (firma ? f.LName_1().trimmed() : matchcode());
+    const QStringList dateien {archiv};
+    const QStringList namen {QFileInfo(archiv).fileName()};
+    if (!EmailTo(QString(), betreff, zeilen.join(QStringLiteral("\r\n")), &dateien, &namen, true, true))
+        throw Exception(QStringLiteral("Die E-Mail mit der Datensicherung %1 konnte nicht erstellt werden.").arg(archiv));
 }
 
 void TfmMainFibu::NachRuecksicherung(const QString& pfad)

@@ -473,6 +473,42 @@ bool TDBSichernMgr::DoZIP()
     return ok;
 }
 
+void TDBSichernMgr::SichernOhneGUIEx(int mandantCode, const QString& matchcode)
+{
+    if (!dbMandant)
+        throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
+    WithWaitInfo = true;
+    MandantOrdner = DBSichernOrdner(dbMandant->fLocation);
+    SetupFiles();
+    MitSystem = false;
+    MitPruefen = false;
+    Kommentar = (SicherungsArt == dbsaMandantJob ? QStringLiteral("MandantJob") : QStringLiteral("Externe"))
+                + QStringLiteral(" Datensicherung des Mandant %1 %2").arg(mandantCode).arg(matchcode) + QStringLiteral("\r\n")
+                + DBSichernDatumZeile(UiServices().Now()) + QStringLiteral("\r\n") + DBSichernStriche + QStringLiteral("\r\n");
+    ZielDateiname = DBSichernDateiname(mandantCode, QString());
+    PrepareZIP();
+    bool ok = false;
+    try {
+        CloseDBs();
+        ok = DoZIP();
+    } catch (...) {
+        Abort = false;
+        // The reason the backup failed counts; a client that stays closed opens with the next step.
+        try {
+            ReOpenDBs();
+        } catch (...) {
+        }
+        throw;
+    }
+    const bool abgebrochen = Abort;
+    Abort = false;
+    ReOpenDBs();
+    if (abgebrochen && !ok)
+        throw EAbort(QStringLiteral("Sicherung abgebrochen!"));
+    if (!ok)
+        throw Exception(QStringLiteral("Die Sicherung ist fehlgeschlagen.\r\n") + FFehler);
+}
+
 QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, QString& zipFile, QString& username)
 {
     zipFile.clear();

@@ -58,6 +58,9 @@ public:
     void CloseDBs();
     void ReOpenDBs();
     bool DoZIP();
+    // Backs the open client up into the target folder without a dialog, without the system
+    // databases and without a check; raises when it fails (EAbort when it was aborted).
+    void SichernOhneGUIEx(int mandantCode, const QString& matchcode);
     // The zip library's reason when DoZIP returned false.
     QString Fehler() const { return FFehler; }
 

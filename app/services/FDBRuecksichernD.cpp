@@ -156,6 +156,10 @@ void einspielen(const QList<QPair<QString, QString>>& paare)
             if (it->alt)
                 std::rename(QFile::encodeName(it->beiseite).constData(), QFile::encodeName(it->live).constData());
         }
+        // An aside folder that all went back from would only block the next restore.
+        for (const auto& paar : paare)
+            if (relativeDateien(paar.second + AltOrdner).isEmpty())
+                entfernen(paar.second + AltOrdner);
     };
     for (const auto& [quelle, ziel] : paare) {
         for (const QString& rel : relativeDateien(quelle)) {

@@ -190,21 +190,28 @@ void TfmDBSichernD::autoStart()
     nbOk->click();
 }
 
-void TfmDBSichernD::zielWaehlen()
+bool DBSichernZielWaehlen(QLineEdit* ziel)
 {
     TFileDialogRequest r;
     r.directory = true;
     r.allowNewFolder = true;
     r.title = QStringLiteral("Sichern nach");
-    r.initialDir = absolutesZiel();
+    r.initialDir = DBSichernOrdner(ziel->text(), DBSichernBasisordner());
     if (!UiServices().FileDialog(r))
-        return;
+        return false;
+    // Shown relative to the base folder when it lies below it.
     QString ordner = DBSichernOrdner(r.fileName);
     const QString basis = DBSichernOrdner(DBSichernBasisordner());
     if (!basis.isEmpty() && ordner.startsWith(basis))
         ordner = ordner.mid(basis.size());
-    edZiel->setText(ordner);
-    FMgr.SetZielPfad(absolutesZiel());
+    ziel->setText(ordner);
+    return true;
+}
+
+void TfmDBSichernD::zielWaehlen()
+{
+    if (DBSichernZielWaehlen(edZiel))
+        FMgr.SetZielPfad(absolutesZiel());
 }
 
 void TfmDBSichernD::fortschritt()

@@ -33,6 +33,9 @@ struct TDBSichernSteuerung {
 TDBSichernSteuerung DBSichernSteuerung(QWidget* form, QGridLayout* grid, const QString& pfadText, const char* pfadName,
                                        const QString& okText, int unten);
 
+// The folder dialog "Sichern nach" for a target field; true when the user chose a folder.
+bool DBSichernZielWaehlen(QLineEdit* ziel);
+
 class TfmDBSichernD : public TFormBase {
     Q_OBJECT
 public:

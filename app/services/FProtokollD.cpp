@@ -166,6 +166,11 @@ void ProtokollAnzeigen(TLogHeader& log)
     d->ShowModal();
 }
 
+void GlobalLogZeile(const QString& text)
+{
+    TLogHeader::GlobalLog().AddData(TDateTime::FromDateTime(UiServices().Now()), text);
+}
+
 void ProtokollAnzeigenWennNichtLeer(TLogHeader& log)
 {
     if (!log.empty())

@@ -45,6 +45,8 @@ private:
 namespace FProtokollD {
 // Shows the dialog for a log, modally, in front of the main window.
 void ProtokollAnzeigen(TLogHeader& log);
+// One line of the program's global log, stamped now.
+void GlobalLogZeile(const QString& text);
 // The same, only when the log has entries.
 void ProtokollAnzeigenWennNichtLeer(TLogHeader& log);
 

@@ -158,6 +158,12 @@ void TDBStateMgr::OpenMandant()
     TfmMainShared& s = shell();
     const int mandant = FTempMandantCode != 0 ? FTempMandantCode : FMandantCode;
     if (s.StdAnmelden(FUserName, FPassword, false, amErsteAnmeldung, mandant) != 1) {
+        // A client of a run over all clients that refuses the log-in fails alone; the client
+        // to come back to is still remembered.
+        if (FTempMandantCode != 0) {
+            FTempMandantCode = 0;
+            throw Exception(QStringLiteral("Die Anmeldung an den Mandanten %1 ist nicht gelungen.").arg(mandant));
+        }
         ShellTerminate();
         return;
     }
@@ -165,6 +171,8 @@ void TDBStateMgr::OpenMandant()
         s.ReOpenMandant(false);
     } catch (std::exception& e) {
         AbortAnyTransaction();
+        if (FTempMandantCode != 0)
+            throw;
         Application().ShowException(e);
         ShellTerminate();
     }

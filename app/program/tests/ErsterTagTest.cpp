@@ -5,6 +5,9 @@
 // an invoice, its payment and a cash expense typed into the booking entry, and a second start
 // that finds the client, the vouchers, the paid item and the balances as they were left.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include "app/program/Programm.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/balances/Saldenliste.h"
@@ -74,6 +77,13 @@
 #include "base/forms/WaitProxy.h"
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/DBSichern.h"
+#include "app/services/AlleProgsBeenden.h"
+#include "app/services/FAlleMandantenJobsSichernD.h"
+#include "app/services/FDBPruefenAlleMandantenD.h"
+#include "app/services/FDBPruefenD.h"
+#include "app/services/FDBReorgD.h"
+#include "base/schema/DBUtils.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -429,6 +439,43 @@ protected:
             ADD_FAILURE() << "the client never opened";
         }
         return rc;
+    }
+
+    // A second client 13 "ZWEITE": a copy of client 12's books in a folder of its own beside it.
+    void zweiterMandant(QString& ordner13)
+    {
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        ordner13 = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(QStringLiteral("Zweite")));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        ASSERT_TRUE(ordnerKopieren(ordner12, ordner13));
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        DFibuKl::TMandant m;
+        m.fCode = 13;
+        m.SMatchcode(QStringLiteral("ZWEITE"));
+        m.SOrdner(ordner13);
+        m.fAktiv = true;
+        BeginTransaction();
+        m.GetPB()->Insert();
+        // a new client record starts without a description
+        m.SBezeichnung(QStringLiteral("Zweite GmbH"));
+        m.GetPB()->Update();
+        EndTransaction();
+    }
+
+    // A start that switches the service mode on for the next start (with the in-house customer
+    // administration when mitEV); its exit code.
+    int serviceModusEinschalten(bool mitEV)
+    {
+        return starten([mitEV](TfmMainFibu&) {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
+            if (mitEV)
+                ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
+        });
     }
 
     // The clearing dialog a payment opens: the partner's only open item taken with Enter, F12.
@@ -2073,12 +2120,12 @@ const TMenueErwartung menueErwartungen[] = {
     {"Finanzonline1", "nicht verfügbar"},
     {"miExtrasDatenbankSichern", "Modal: fmDBSichernD"},
     {"miExtrasDatenbankSchnellSichern", "Modal: fmDBSichernD"},
-    {"miExtrasDatenbankSchnellSichernundalsEmail", "nicht verfügbar"},
+    {"miExtrasDatenbankSchnellSichernundalsEmail", "Modal: fmDBSichernD"},
     {"miExtrasDatenbankRuecksichern", "Modal: fmDBRuecksichernD"},
     {"miExtrasDatenbankSchnellRuecksichern", "Fehler: Datei "},
-    {"miExtrasDatenbankSichernalleMandanten", "nicht verfügbar"},
-    {"miExtrasDatenbankPruefen", "nicht verfügbar"},
-    {"miExtrasDatenbankPruefenalleMandanten", "nicht verfügbar"},
+    {"miExtrasDatenbankSichernalleMandanten", "Modal: fmAlleMandantenJobsSichernD"},
+    {"miExtrasDatenbankPruefen", "Modal: fmDBPruefenD"},
+    {"miExtrasDatenbankPruefenalleMandanten", "Modal: fmDBPruefenAlleMandantenD"},
     {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
     {"acDBMerkmale", "Modal: fmDBMerkmalB"},
     {"miExtrasExportAllgemein", "Fenster: fmExportB"},
@@ -2371,6 +2418,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miAlleKonten", "Fenster: fmKontoSucheB"},
     {"miBewegungenLoesche", "Modal: fmKontoSucheStatus"},
     {"miOPBearbeitung", "Fenster: fmOPHeaderEditorB"},
+    {"Reorganisieren1", "Modal: fmDBReorgD"},
     {"miAdressnummerfreischalten", "Adressnummern frei"},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},
     {"miZwischenkontoCheck", "Warten"},
@@ -2391,12 +2439,7 @@ TEST_F(ErsterTag, InServiceModeEveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
-    ASSERT_EQ(starten([](TfmMainFibu&) {
-                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
-                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
-              }),
-              0);
+    ASSERT_EQ(serviceModusEinschalten(true), 0);
     // a process of its own would start without them
     const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
     std::vector<TMenueErwartung> tabelle(std::begin(menueErwartungen), std::end(menueErwartungen));
@@ -2777,7 +2820,7 @@ INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
 
 // "Extras" > "Datenbank" and its entry by the entry's underlined letter, as the user types them
 // (a letter two entries share only marks the first; Enter takes it).
-void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
+void datenbankOeffnen(TfmMainFibu& main, QMenu*& db)
 {
     aktiv(&main);
     QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
@@ -2790,13 +2833,34 @@ void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
         QTest::keyClick(extras, Qt::Key_D);
         QApplication::processEvents();
     }
-    auto* db = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    db = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(db->title(), QStringLiteral("&Datenbank"));
+}
+
+void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
+{
+    QMenu* db = nullptr;
+    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
     QTest::keyClick(db, buchstabe);
     QApplication::processEvents();
     if (auto* offen = qobject_cast<QMenu*>(QApplication::activePopupWidget()); offen == db)
         QTest::keyClick(db, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// An entry of "Extras" > "Datenbank" without an underlined letter, reached with the arrow keys.
+void datenbankEintrag(TfmMainFibu& main, const QString& text)
+{
+    QMenu* db = nullptr;
+    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
+    for (int i = 0; i < db->actions().size() && (!db->activeAction() || db->activeAction()->text() != text); ++i) {
+        QTest::keyClick(db, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    ASSERT_NE(db->activeAction(), nullptr);
+    ASSERT_EQ(db->activeAction()->text(), text);
+    QTest::keyClick(db, Qt::Key_Return);
     QApplication::processEvents();
 }
 
@@ -2824,6 +2888,21 @@ void ruecksichernTippen(TFormBase* f, const QString& archiv)
     }
     QTest::keyClick(fokus(), Qt::Key_R, Qt::AltModifier);
     QTest::qWait(300);
+}
+
+// The restore dialog worked through to "... rückgesichert." (the archive typed, or the one it
+// proposes) and closed by its cancel button.
+void ruecksichernErwarten(TScriptedUiServices& services, const QString& archiv)
+{
+    services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&services, archiv](TFormBase* f) {
+        services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+        ruecksichernTippen(f, archiv);
+        auto* d = static_cast<TfmDBRuecksichernD*>(f);
+        EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+        aktiv(d);
+        setzeFokus(d->nbCancel);
+        taste(Qt::Key_Space);
+    });
 }
 
 // The quick backup pointed at a folder; the client's archive there.
@@ -3135,6 +3214,36 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "S&chnell-Sichern und als Email verschicken" runs the quick backup and hands its archive to the
+// user's mail program: the subject and body name the company, the user adds the recipient.
+TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [&](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        desktop.calls.clear();
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("S&chnell-Sichern und als Email verschicken")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        ASSERT_EQ(desktop.calls.size(), 1);
+        const QStringList& mail = desktop.calls[0];
+        EXPECT_EQ(mail.value(0), QStringLiteral("xdg-email"));
+        EXPECT_EQ(mail.value(mail.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Datensicherung von Erste GmbH"));
+        EXPECT_TRUE(mail.value(mail.indexOf(QStringLiteral("--body")) + 1).startsWith(QStringLiteral("Erste GmbH\r\n")))
+            << mail.join(u'|').toStdString();
+        EXPECT_EQ(QFileInfo(mail.value(mail.indexOf(QStringLiteral("--attach")) + 1)).absoluteFilePath(), QFileInfo(archiv).absoluteFilePath());
+        EXPECT_FALSE(mail.last().contains(u'@')) << "the user adds the recipient";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The client's report-structure templates in the user import folder travel with its backup:
 // only the text files of its own structures' folders, and the restore puts them back where the
 // installed folder is newer or gone, and leaves a folder of the same version as it is. The
@@ -3205,15 +3314,7 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAnd
         ASSERT_NO_FATAL_FAILURE(schreiben(beleg, "überschrieben"));
         ASSERT_NO_FATAL_FAILURE(schreiben(fremd + QStringLiteral("gld.txt"), "geändert"));
 
-        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
-            auto* d = static_cast<TfmDBRuecksichernD*>(f);
-            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
-            ruecksichernTippen(f, QString());
-            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
-            aktiv(d);
-            setzeFokus(d->nbCancel);
-            taste(Qt::Key_Space);
-        });
+        ruecksichernErwarten(ui.services, QString());
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_NE(dbMandant, nullptr);
@@ -3235,6 +3336,528 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAnd
 
 // The restore reads the backup's date from the comment's second line, in both ways of naming
 // January, and falls back to the file's date when the line is no date.
+// A line of an evaluation stored without its position, a field that may not be empty: what the
+// database check's field check finds.
+void zeileOhnePosition(TBaseEAGldAuswZeile& zeile)
+{
+    zeile.fEAGldAuswertung_ID = 987654;
+    zeile.fPosIndex = 0;
+    BeginTransaction();
+    zeile.GetPB()->Insert();
+    EndTransaction();
+    ASSERT_EQ(zeile.GetPB()->status(), 0);
+}
+
+QByteArray dateiInhalt(const QString& datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The all-clients backup's dialog as the user works it: once the list is ready the target is
+// typed, F12 starts the run, and Escape closes the dialog when it is over.
+void alleSichernTippen(TFormBase* f, const QString& ziel)
+{
+    auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+    ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000)) << "the list never became ready";
+    aktiv(d);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("fmAlleMandantenJobsSichernD"));
+    EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+    EXPECT_TRUE(d->lbHinweis->isVisible());
+    setzeFokus(d->edZiel);
+    QTest::keyClick(d->edZiel, Qt::Key_A, Qt::ControlModifier);
+    tippe(ziel, false);
+    QTest::keyClick(fokus(), Qt::Key_F12);
+    QTest::qWait(50);
+    EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen")) << "the run is over";
+    EXPECT_TRUE(d->nbStart->isEnabled());
+    aktiv(d);
+    QTest::keyClick(fokus(), Qt::Key_Escape);
+}
+
+// The administrator backs up every client at once from the menu: each chosen client gets its own
+// archive in the target folder, made by the same backup as the single one, and client 12 is open
+// again afterwards; one of them restores through the menu. A client whose database another user
+// holds open fails alone: the protocol names it, its archive and its backup record stay as they
+// were, and the other client is backed up.
+TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsLeavesTheOthersDone)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        QString ordner13;
+        ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+        // another user of the installation, not working now: the dialog keeps her out while it stands
+        alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+        ASSERT_FALSE(TAlleProgsBeenden::ProgGesperrt());
+        const QString ziel = tmp.file(QStringLiteral("alle"));
+        const QString archiv12 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
+        const QString archiv13 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0013.zip");
+
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
+            QStringList gewaehlt;
+            for (int i = 0; i < d->lvMandanten->topLevelItemCount(); ++i)
+                if (d->lvMandanten->topLevelItem(i)->checkState(0) == Qt::Checked)
+                    gewaehlt << d->lvMandanten->topLevelItem(i)->text(0);
+            EXPECT_EQ(gewaehlt, QStringList({QStringLiteral("12"), QStringLiteral("13")})) << "the active clients are chosen";
+            EXPECT_TRUE(TAlleProgsBeenden::ProgGesperrt()) << "the dialog has the installation to itself before the start";
+            ui.services.ExpectMessage(QStringLiteral("Erfolgreich beendet."), mrOk);
+            alleSichernTippen(f, ziel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TAlleProgsBeenden::ProgGesperrt()) << "and gives it back when it closes";
+        ASSERT_NE(dbMandant, nullptr) << "the client open before is open again";
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        for (const auto& [archiv, nr, ordner] : {std::tuple{archiv12, 12, ordner12}, std::tuple{archiv13, 13, ordner13}}) {
+            SCOPED_TRACE(nr);
+            ASSERT_TRUE(QFileInfo(archiv).isFile());
+            EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".neu")));
+            TUnzipFile k;
+            k.lpszZipFile = archiv;
+            ASSERT_TRUE(k.Execute(UNZIP_COMMAND_COMMENT));
+            EXPECT_TRUE(k.lpszReturnString.startsWith(QStringLiteral("MandantJob Datensicherung des Mandant %1 ").arg(nr)))
+                << k.lpszReturnString.toStdString();
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = tmp.file(QStringLiteral("blick%1").arg(nr));
+            ASSERT_TRUE(t.Execute(UNZIP_COMMAND_EXTRACT)) << t.ErrorText.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(t.lpszDestination + QStringLiteral("/Mandant/File.ddf")));
+            EXPECT_FALSE(QFileInfo::exists(t.lpszDestination + QStringLiteral("/System"))) << "no system databases";
+            QString datei, benutzer;
+            EXPECT_TRUE(TDBSichernMgr::GetLetzteSicherungDBInfo(ordner, dbsaMandantJob, datei, benutzer).isValid());
+            EXPECT_EQ(datei, archiv);
+        }
+
+        // the archive of the run restores through the menu: what was booked later is gone
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+        ruecksichernErwarten(ui.services, archiv12);
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+
+        // another user holds client 13's database open: it fails alone
+        const QByteArray zip13 = dateiInhalt(archiv13);
+        const QByteArray rcb13 = dateiInhalt(ordner13 + QStringLiteral("RCB.DDD"));
+        const QDateTime vorher12 = QFileInfo(archiv12).lastModified();
+        const int fd = ::open(QFile::encodeName(ordner13 + QStringLiteral("Schema.ddd")).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+        const auto freigeben = qScopeGuard([fd] { ::close(fd); });
+        QTest::qWait(20);
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* pf) {
+                const TLogHeader& log = TLogHeader::GlobalLog();
+                ASSERT_EQ(log.Count(), 1);
+                const QString zeile = log.GetItem(0)->text();
+                EXPECT_TRUE(zeile.startsWith(QStringLiteral("Mandant 13 ZWEITE: "))) << zeile.toStdString();
+                EXPECT_TRUE(zeile.contains(QStringLiteral("von einem anderen Benutzer geöffnet"))) << zeile.toStdString();
+                pf->SetModalResult(mrOk);
+            });
+            alleSichernTippen(f, ziel);
+            EXPECT_EQ(static_cast<TfmAlleMandantenJobsSichernD*>(f)->lbFehler->text(), QStringLiteral("Anzahl Fehler: 1"));
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_GT(QFileInfo(archiv12).lastModified(), vorher12) << "client 12 was backed up again";
+        EXPECT_EQ(dateiInhalt(archiv13), zip13) << "the failed client's archive is as it was";
+        EXPECT_FALSE(QFileInfo::exists(archiv13 + QStringLiteral(".neu")));
+        EXPECT_EQ(dateiInhalt(ordner13 + QStringLiteral("RCB.DDD")), rcb13) << "its backup record is as it was";
+        EXPECT_EQ(saldo("2700"), betrag("120")) << "client 12 books as before";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A client that a run over all clients opens for a while and whose log-in does not succeed fails
+// alone: the state manager says so instead of ending the program, and the client of the start
+// opens again with its log-in.
+TEST_F(ErsterTag, AClientOpenedForAWhileThatRefusesTheLogInFailsAloneAndTheClientOfTheStartComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        // no client 77: the silent log-in fails, the log-in dialog asks, the user cancels it
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+        try {
+            mgr->TempOpenDB(77);
+            ADD_FAILURE() << "the log-in to client 77 cannot succeed";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Die Anmeldung an den Mandanten 77 ist nicht gelungen."));
+        }
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(Application().Terminated()) << "the program goes on";
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The check of the open databases from "Extras" > "Datenbank" > "&Prüfen...": the options follow
+// each other as the user ticks them, a check of the client's database finds a field stored against
+// its rule and names it in the protocol, a sound check without a protocol ends without a summary,
+// and "Abbrechen" while it runs stops it.
+TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ui.services.ExpectModal(QStringLiteral("fmDBPruefenD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBPruefenD*>(f);
+            aktiv(d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Daten prüfen"));
+            EXPECT_TRUE(d->cxAlleDB->isChecked());
+            EXPECT_FALSE(d->edDictionary->isEnabled());
+            EXPECT_TRUE(d->cxRI->isEnabled());
+            EXPECT_FALSE(d->cxDenorm->isEnabled()) << "only with referential integrity";
+            // without the primary key neither integrity nor denormalisation can be checked
+            setzeFokus(d->cxPrimary);
+            taste(Qt::Key_Space);
+            EXPECT_FALSE(d->cxRI->isEnabled());
+            EXPECT_FALSE(d->cxDenorm->isEnabled());
+            taste(Qt::Key_Space);
+            // one database of the user's choice: nothing to check until it is named
+            setzeFokus(d->cxAlleDB);
+            taste(Qt::Key_Space);
+            EXPECT_TRUE(d->edDictionary->isEnabled());
+            EXPECT_FALSE(d->nbOk->isEnabled());
+            setzeFokus(d->edDictionary);
+            tippe(QStringLiteral("Mandant"));
+            EXPECT_TRUE(d->nbOk->isEnabled()) << "the client's database with all its tables";
+
+            // a line of an evaluation stored without its position, which may not be empty: the
+            // field check finds it
+            TBaseEAGldAuswZeile kaputt;
+            ASSERT_NO_FATAL_FAILURE(zeileOhnePosition(kaputt));
+            ui.services.ExpectMessage(QStringLiteral("Es sind 1 Fehler aufgetreten!"), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* pf) {
+                const TLogHeader& log = TLogHeader::GlobalLog();
+                EXPECT_EQ(log.bezeichnung(), QStringLiteral("Datenbank prüfen"));
+                ASSERT_EQ(log.Count(), 1);
+                EXPECT_TRUE(log.GetItem(0)->text().contains(QStringLiteral("darf nicht leer sein"))) << log.GetItem(0)->text().toStdString();
+                pf->SetModalResult(mrOk);
+            });
+            QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+            QTest::qWait(300);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung erkannte Fehler."));
+            EXPECT_EQ(d->lbFehler->text(), QStringLiteral("Anzahl Fehler: 1"));
+            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+            EXPECT_EQ(d->Fehler(), 1);
+            BeginTransaction();
+            kaputt.GetPB()->Remove();
+            EndTransaction();
+
+            // all databases without a protocol: no summary and no protocol window follow
+            aktiv(d);
+            setzeFokus(d->cxAlleDB);
+            taste(Qt::Key_Space);
+            setzeFokus(d->cbLog);
+            taste(Qt::Key_Space);
+            QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+            QTest::qWait(300);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde fehlerfrei beendet."));
+
+            // "Abbrechen" while the check runs stops it
+            aktiv(d);
+            setzeFokus(d->cbLog);
+            taste(Qt::Key_Space);
+            bool geklickt = false;
+            ui.services.OnProcessMessages = [&] {
+                if (!geklickt && d->nbCancel->text() == QStringLiteral("Abbrechen") && !d->nbOk->isEnabled()) {
+                    geklickt = true;
+                    d->nbCancel->click();
+                }
+            };
+            ui.services.ExpectMessage(QStringLiteral("Es sind 0 Fehler aufgetreten!"), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* pf) {
+                const TLogHeader& log = TLogHeader::GlobalLog();
+                EXPECT_GE(log.Count(), 2);
+                pf->SetModalResult(mrOk);
+            });
+            QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+            QTest::qWait(300);
+            ui.services.OnProcessMessages = nullptr;
+            EXPECT_TRUE(geklickt);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde abgebrochen."));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            aktiv(d);
+            QTest::keyClick(fokus(), Qt::Key_Escape);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_P));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120")) << "the check changes nothing";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The check of all clients reads each chosen client's database through a dictionary of its own
+// and finds a field stored against its rule there; a client whose database is of another build is
+// reported with both builds and left unread, the others are checked, and the open client stays
+// open.
+TEST_F(ErsterTag, TheCheckOfAllClientsReadsEachClientsDatabaseAndReportsOneOfAnotherBuild)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        QString ordner13;
+        ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+        const int build = int(dbMandant->build());
+        const auto pruefen = [&](const QString& meldung, const std::function<void(const TLogHeader&)>& protokoll) {
+            ui.services.ExpectModal(QStringLiteral("fmDBPruefenAlleMandantenD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmDBPruefenAlleMandantenD*>(f);
+                aktiv(d);
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Daten prüfen (alle Mandanten)"));
+                QStringList gewaehlt;
+                for (int i = 0; i < d->lvMandanten->topLevelItemCount(); ++i)
+                    if (d->lvMandanten->topLevelItem(i)->checkState(0) == Qt::Checked)
+                        gewaehlt << d->lvMandanten->topLevelItem(i)->text(0);
+                EXPECT_EQ(gewaehlt, QStringList({QStringLiteral("12"), QStringLiteral("13")}));
+                ui.services.ExpectMessage(meldung, mrOk);
+                ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* pf) {
+                    protokoll(TLogHeader::GlobalLog());
+                    pf->SetModalResult(mrOk);
+                });
+                QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+                QTest::qWait(300);
+                aktiv(d);
+                QTest::keyClick(fokus(), Qt::Key_Escape);
+            });
+            datenbankEintrag(main, QStringLiteral("Prüfen (alle Mandanten)..."));
+            ASSERT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        };
+        const auto zeilen = [](const TLogHeader& log) {
+            QStringList z;
+            for (int i = 0; i < log.Count(); ++i)
+                z << log.GetItem(i)->text();
+            return z;
+        };
+        // client 12 holds a line of an evaluation without its position: its own reading finds it
+        TBaseEAGldAuswZeile kaputt;
+        ASSERT_NO_FATAL_FAILURE(zeileOhnePosition(kaputt));
+        ASSERT_NO_FATAL_FAILURE(pruefen(QStringLiteral("Es sind 1 Fehler aufgetreten!"), [&](const TLogHeader& log) {
+            const QStringList z = zeilen(log);
+            EXPECT_TRUE(z.contains(QStringLiteral("Prüfe Mandant:  13 Zweite GmbH %1").arg(ordner13))) << z.join(u'|').toStdString();
+            EXPECT_EQ(z.count(QStringLiteral("*****")), 2) << "one closing line for each client";
+            ASSERT_EQ(z.size(), 5) << z.join(u'|').toStdString();
+            EXPECT_TRUE(z[0].startsWith(QStringLiteral("Prüfe Mandant:  12 ")));
+            EXPECT_TRUE(z[1].contains(QStringLiteral("darf nicht leer sein"))) << z[1].toStdString();
+        }));
+        BeginTransaction();
+        kaputt.GetPB()->Remove();
+        EndTransaction();
+
+        {
+            TIniFile rcb(ordner13 + QStringLiteral("RCB.DDD"));
+            rcb.WriteInteger(QStringLiteral("DB-Info"), QStringLiteral("Build"), build - 1);
+        }
+        ASSERT_EQ(GetBuildCountInt(ordner13), build - 1);
+        ASSERT_NO_FATAL_FAILURE(pruefen(QStringLiteral("Es sind 1 Fehler aufgetreten!"), [&](const TLogHeader& log) {
+            EXPECT_TRUE(zeilen(log).contains(
+                QStringLiteral("Datenbankversion von Mantant13 erwartet: %1 gefunden: %2!").arg(build).arg(build - 1)))
+                << zeilen(log).join(u'|').toStdString();
+        }));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The service tool "Re&organisieren..." marks tables for their rebuild: marking a database marks
+// all its tables, unmarking one of them shows the database partly marked, OK writes the choice
+// into the database's state file and "Abbrechen" writes nothing; the client's tables are rebuilt
+// when it opens again and its books are as before.
+TEST_F(ErsterTag, TheReorganisationMarksTheTablesThatAreRebuiltWhenTheClientOpensAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        QAction* eintrag = main.Aktion(QStringLiteral("Reorganisieren1"));
+        ASSERT_NE(eintrag, nullptr);
+        ASSERT_TRUE(eintrag->isVisible()) << "offered in service mode";
+        ASSERT_EQ(eintrag->text(), QStringLiteral("Re&organisieren..."));
+        const QString ordner = DBSichernOrdner(dbMandant->fLocation);
+        const QString system = DBSichernOrdner((*DSystem::Unit().global)->fLocation);
+        const auto zuReorg = [](const QString& o) {
+            TDBState st(o);
+            st.Read();
+            return st.FilesToReorg();
+        };
+        ASSERT_TRUE(zuReorg(ordner).isEmpty());
+        int tabellen = 0;
+        const auto zeile = [](QTreeWidget* lv, const QString& text) -> QTreeWidgetItem* {
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(0) == text)
+                    return lv->topLevelItem(i);
+            return nullptr;
+        };
+        ui.services.ExpectModal(QStringLiteral("fmDBReorgD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBReorgD*>(f);
+            aktiv(d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Daten reorganisieren"));
+            QTreeWidgetItem* mandant = zeile(d->lvDBs, dbMandant->fName);
+            ASSERT_NE(mandant, nullptr);
+            for (int i = 0; i < d->lvDBs->topLevelItemCount(); ++i)
+                EXPECT_EQ(d->lvDBs->topLevelItem(i)->checkState(0), Qt::PartiallyChecked);
+            // the client's row chosen with the arrow keys and marked with the space bar
+            setzeFokus(d->lvDBs);
+            for (int i = 0; i < d->lvDBs->topLevelItemCount() && d->lvDBs->currentItem() != mandant; ++i)
+                taste(Qt::Key_Down);
+            ASSERT_EQ(d->lvDBs->currentItem(), mandant);
+            taste(Qt::Key_Space);
+            EXPECT_EQ(mandant->checkState(0), Qt::Checked);
+            QSet<QString> dateien;
+            for (int i = 0; i < d->lvTables->topLevelItemCount(); ++i)
+                dateien.insert(d->lvTables->topLevelItem(i)->text(1).toUpper());
+            tabellen = int(dateien.size());
+            ASSERT_GT(tabellen, 1);
+            for (int i = 0; i < d->lvTables->topLevelItemCount(); ++i)
+                EXPECT_EQ(d->lvTables->topLevelItem(i)->checkState(0), Qt::Checked) << "every table of the database";
+            // one table off: the database is partly marked; on again: wholly
+            setzeFokus(d->lvTables);
+            taste(Qt::Key_Space);
+            EXPECT_EQ(d->lvTables->topLevelItem(0)->checkState(0), Qt::Unchecked);
+            EXPECT_EQ(mandant->checkState(0), Qt::PartiallyChecked);
+            taste(Qt::Key_Space);
+            EXPECT_EQ(mandant->checkState(0), Qt::Checked);
+            setzeFokus(d->nbOk);
+            taste(Qt::Key_Space);
+        });
+        eintrag->trigger();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(zuReorg(ordner).size(), tabellen) << "the choice is in the client's state file";
+        EXPECT_TRUE(zuReorg(system).isEmpty()) << "the other databases keep theirs";
+
+        // "Abbrechen" writes nothing
+        ui.services.ExpectModal(QStringLiteral("fmDBReorgD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBReorgD*>(f);
+            aktiv(d);
+            QTreeWidgetItem* sys = zeile(d->lvDBs, (*DSystem::Unit().global)->fName);
+            ASSERT_NE(sys, nullptr);
+            d->lvDBs->setCurrentItem(sys);
+            setzeFokus(d->lvDBs);
+            taste(Qt::Key_Space);
+            EXPECT_EQ(sys->checkState(0), Qt::Checked);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        eintrag->trigger();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(zuReorg(system).isEmpty());
+
+        // the client opens again: its tables are rebuilt and its books are as they were
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        mgr->CloseMandant(false);
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_TRUE(zuReorg(ordner).isEmpty()) << "rebuilt";
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_NE(gebuchteBewegung("2700", "R1"), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A restore whose files cannot all be moved into the client's folder (a document folder that has
+// become a file) puts back every file it had already moved: the client's books are as before the
+// restore, nothing unpacked or set aside is left, and the next restore works.
+TEST_F(ErsterTag, ARestoreThatCannotMoveAFilePutsBackWhatItMovedAndTheNextRestoreWorks)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        const QString ordner = DBSichernOrdner(dbMandant->fLocation);
+        {
+            QDir().mkpath(ordner + QStringLiteral("eBeleg/2026"));
+            QFile f(ordner + QStringLiteral("eBeleg/2026/R1.pdf"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Beleg");
+        }
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [&](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+
+        // the document folder is a file now: the documents, which come after the databases, cannot go in
+        ASSERT_TRUE(QFile::setPermissions(ordner + QStringLiteral("eBeleg/2026/R1.pdf"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(QDir(ordner + QStringLiteral("eBeleg")).removeRecursively());
+        {
+            QFile f(ordner + QStringLiteral("eBeleg"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kein Ordner");
+        }
+        // the engine's companion files come and go with the tables open
+        const auto dateien = [&ordner] {
+            QStringList liste;
+            for (const QString& f : ordnerStand(ordner).keys())
+                if (!f.endsWith(QLatin1String("-wal")) && !f.endsWith(QLatin1String("-shm")))
+                    liste << f;
+            return liste;
+        };
+        const QStringList vorher = dateien();
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ui.services.ExpectMessage(QStringLiteral("kann nicht verschoben werden!"), mrOk);
+            ruecksichernTippen(f, QString());
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Rücksicherung fehlgeschlagen!"));
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+        EXPECT_EQ(saldo("2700"), betrag("180")) << "the books are as before the restore";
+        EXPECT_NE(gebuchteBewegung("2700", "R2"), nullptr);
+        EXPECT_EQ(dateien(), vorher) << "every file is back in its place";
+        EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore")));
+        EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore-Alt"))) << "nothing set aside is left to block the next restore";
+
+        // with the document folder back the same archive restores
+        ASSERT_TRUE(QFile::remove(ordner + QStringLiteral("eBeleg")));
+        ruecksichernErwarten(ui.services, QString());
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+        EXPECT_TRUE(QFileInfo(ordner + QStringLiteral("eBeleg/2026/R1.pdf")).isFile());
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST(DBRuecksichern, TheBackupDateIsReadFromTheCommentsDateLine)
 {
     const struct {
