@@ -173,10 +173,12 @@ void TMandantenJobMgr::Start()
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& e) {
-            // One client that fails leaves the others to be done; the protocol names it.
+            // A failed job ends the whole run; the clients done before keep their results, the
+            // protocol names the client and the dialog shows the error.
             AbortAnyTransaction();
             ++FFehler;
             FProtokollD::GlobalLogZeile(QStringLiteral("Mandant %1: %2").arg(info->InfoText(), QString::fromUtf8(e.what())));
+            throw;
         }
         if (FAborted)
             break;

@@ -3378,9 +3378,9 @@ void alleSichernTippen(TFormBase* f, const QString& ziel)
 // The administrator backs up every client at once from the menu: each chosen client gets its own
 // archive in the target folder, made by the same backup as the single one, and client 12 is open
 // again afterwards; one of them restores through the menu. A client whose database another user
-// holds open fails alone: the protocol names it, its archive and its backup record stay as they
-// were, and the other client is backed up.
-TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsLeavesTheOthersDone)
+// holds open ends the run with its error: the protocol names it, its archive and its backup record
+// stay as they were, and the client before it is backed up.
+TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsEndsTheRunWithTheClientsBeforeItDone)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
@@ -3444,7 +3444,7 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsL
         EXPECT_EQ(saldo("2700"), betrag("120"));
         EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
 
-        // another user holds client 13's database open: it fails alone
+        // another user holds client 13's database open: the run ends there, after client 12
         const QByteArray zip13 = dateiInhalt(archiv13);
         const QByteArray rcb13 = dateiInhalt(ordner13 + QStringLiteral("RCB.DDD"));
         const QDateTime vorher12 = QFileInfo(archiv12).lastModified();
@@ -3454,15 +3454,13 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsL
         const auto freigeben = qScopeGuard([fd] { ::close(fd); });
         QTest::qWait(20);
         ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
-            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* pf) {
-                const TLogHeader& log = TLogHeader::GlobalLog();
-                ASSERT_EQ(log.Count(), 1);
-                const QString zeile = log.GetItem(0)->text();
-                EXPECT_TRUE(zeile.startsWith(QStringLiteral("Mandant 13 ZWEITE: "))) << zeile.toStdString();
-                EXPECT_TRUE(zeile.contains(QStringLiteral("von einem anderen Benutzer geöffnet"))) << zeile.toStdString();
-                pf->SetModalResult(mrOk);
-            });
+            ui.services.ExpectMessage(QStringLiteral("von einem anderen Benutzer geöffnet"), mrOk);
             alleSichernTippen(f, ziel);
+            const TLogHeader& log = TLogHeader::GlobalLog();
+            ASSERT_EQ(log.Count(), 1);
+            const QString zeile = log.GetItem(0)->text();
+            EXPECT_TRUE(zeile.startsWith(QStringLiteral("Mandant 13 ZWEITE: "))) << zeile.toStdString();
+            EXPECT_TRUE(zeile.contains(QStringLiteral("von einem anderen Benutzer geöffnet"))) << zeile.toStdString();
             EXPECT_EQ(static_cast<TfmAlleMandantenJobsSichernD*>(f)->lbFehler->text(), QStringLiteral("Anzahl Fehler: 1"));
         });
         ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
