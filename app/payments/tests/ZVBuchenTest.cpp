@@ -207,6 +207,97 @@ TEST_F(ZVBuchenTest, ADollarRunIsPaidAtTheRateOfTheDocumentDateToTheCent)
     EXPECT_EQ(status(laufID), zsGebucht);
 }
 
+// A book still kept in schilling, with the euro as its second currency.
+class ZVBuchenSchillingTest : public ZVBuchenTest {
+protected:
+    void SetUp() override
+    {
+        schillingBuch = true;
+        ZVBuchenTest::SetUp();
+    }
+    // A vendor invoice in euro worth schilling in the book, its item with the discount terms.
+    int32_t euroRechnung(const char* nr, const char* euro, const char* schilling, TDateTime d, const char* skonto, int tage)
+    {
+        const auto ids = belegBuchen(rechnungArt, nr, d, 0, {{erloes, lief, euro}}, [&](TBaseKontoBewegung& m) { m.fNetto_KB = C(schilling); });
+        EXPECT_FALSE(ids.empty());
+        TKontoBewegung seite;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(seite, ids[0].second));
+        const int32_t id = op(lief, nr, d, [&](TOPHeader& o) {
+            o.SValuta(d);
+            o.SLI_Zahlart_Nr(zlUeberweisung);
+            o.fSkontotage_1 = tage;
+            o.fSkontoprozent_1 = C(skonto);
+            o.fNettotage = 30;
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        TbetragRec b(&weh, C(schilling), C(euro), C(euro), aeNicht);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &seite, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+    // Debit minus credit of an account's main movements in the book's schilling and in euro.
+    static std::pair<Currency, Currency> salden(int32_t kontoID)
+    {
+        std::pair<Currency, Currency> s;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == kontoID && kb.LBuchungstyp_Nr() == btHaupt) {
+                const int v = kb.fSollbuchung ? 1 : -1;
+                s.first += Currency(kb.fNetto_KB) * v;
+                s.second += Currency(kb.fNetto_KB_Euro) * v;
+            }
+        return s;
+    }
+    // The item's open amount in schilling and in euro.
+    std::pair<Currency, Currency> offen(int32_t id)
+    {
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        const TbetragRec* b = o.LSummeOffen();
+        return b ? std::make_pair(b->InternBetragPri(), b->InternBetragEuro()) : std::make_pair(Currency(999999), Currency(999999));
+    }
+};
+
+TEST_F(ZVBuchenSchillingTest, EuroInvoicesOfASchillingBookArePaidToTheCentInBothCurrencies)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    // 1,234.56 EUR (16,987.92 ATS) with 2 % in 14 days: 24.69 EUR discount, 1,209.87 EUR paid;
+    // 200.03 EUR (2,752.47 ATS) long past its discount.
+    const int32_t mitSkonto = euroRechnung("E1", "1234.56", "16987.92", buchTag(3, 1), "2", 14);
+    const int32_t ohneSkonto = euroRechnung("E2", "200.03", "2752.47", buchTag(2, 1), "3", 10);
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    const auto a = hinzufuegen(laufID, mitSkonto);
+    const auto b = hinzufuegen(laufID, ohneSkonto);
+    ASSERT_NE(a.detailID, 0);
+    ASSERT_NE(b.detailID, 0);
+    ASSERT_EQ(a.zeileID, b.zeileID);
+
+    auto p = buchung(laufID);
+    // The dialog's totals: the schilling of the euro amounts at the fixed rate.
+    const TZVBuchung::TSummen summen = p->Summen();
+    EXPECT_EQ(summen.buchBetrag, C("19400.65"));
+    EXPECT_EQ(summen.buchSkonto, C("339.74"));
+    EXPECT_EQ(p->Verbuchen(), 1);
+    EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+    EXPECT_EQ(status(laufID), zsGebucht);
+    // The bank pays 1,409.90 EUR, in schilling that amount at the fixed rate (19,400.65), not the
+    // sum of the payments' schilling parts (16,648.17 + 2,752.47).
+    EXPECT_EQ(salden(bankKto), std::make_pair(C("-19400.65"), C("-1409.90")));
+    EXPECT_EQ(offen(mitSkonto), std::make_pair(Currency(), Currency()));
+    EXPECT_EQ(offen(ohneSkonto), std::make_pair(Currency(), Currency()));
+    // The vendor is settled in both currencies; the discount takes 24.69 EUR off the expense.
+    const auto erloesSalden = salden(erloes);
+    EXPECT_EQ(salden(lief), std::make_pair(Currency(), Currency()));
+    EXPECT_EQ(erloesSalden.second, C("1409.90"));
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, a.detailID));
+    const auto skonto = bewegung(d.fOP_Bew_Skonto_ID);
+    EXPECT_EQ(std::make_pair(Currency(skonto->fBetrag_Fremd), Currency(skonto->fBetrag_Euro)), std::make_pair(C("-24.69"), C("-24.69")));
+    EXPECT_EQ(Currency(skonto->fBetrag), C("-339.74"));
+}
+
 TEST_F(ZVBuchenTest, ACheckRunPaysFromTheCheckClearingAccountWhenTheHouseBankHasOne)
 {
     const int32_t verrechnungSach = sachkonto("2890");
