@@ -215,26 +215,6 @@ protected:
         schillingBuch = true;
         ZVBuchenTest::SetUp();
     }
-    // A vendor invoice in euro worth schilling in the book, its item with the discount terms.
-    int32_t euroRechnung(const char* nr, const char* euro, const char* schilling, TDateTime d, const char* skonto, int tage)
-    {
-        const auto ids = belegBuchen(rechnungArt, nr, d, 0, {{erloes, lief, euro}}, [&](TBaseKontoBewegung& m) { m.fNetto_KB = C(schilling); });
-        EXPECT_FALSE(ids.empty());
-        TKontoBewegung seite;
-        EXPECT_TRUE(!ids.empty() && OPLiesID(seite, ids[0].second));
-        const int32_t id = op(lief, nr, d, [&](TOPHeader& o) {
-            o.SValuta(d);
-            o.SLI_Zahlart_Nr(zlUeberweisung);
-            o.fSkontotage_1 = tage;
-            o.fSkontoprozent_1 = C(skonto);
-            o.fNettotage = 30;
-        });
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        TbetragRec b(&weh, C(schilling), C(euro), C(euro), aeNicht);
-        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &seite, &b, nullptr, nullptr, nullptr), 0);
-        return id;
-    }
     // Debit minus credit of an account's main movements in the book's schilling and in euro.
     static std::pair<Currency, Currency> salden(int32_t kontoID)
     {
@@ -261,15 +241,10 @@ protected:
 
 TEST_F(ZVBuchenSchillingTest, EuroInvoicesOfASchillingBookArePaidToTheCentInBothCurrencies)
 {
-    ASSERT_NE(firmenStamm, nullptr);
-    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
-    // 1,234.56 EUR (16,987.92 ATS) with 2 % in 14 days: 24.69 EUR discount, 1,209.87 EUR paid;
-    // 200.03 EUR (2,752.47 ATS) long past its discount.
-    const int32_t mitSkonto = euroRechnung("E1", "1234.56", "16987.92", buchTag(3, 1), "2", 14);
-    const int32_t ohneSkonto = euroRechnung("E2", "200.03", "2752.47", buchTag(2, 1), "3", 10);
-    const int32_t laufID = neuerLauf(buchTag(3, 10));
-    const auto a = hinzufuegen(laufID, mitSkonto);
-    const auto b = hinzufuegen(laufID, ohneSkonto);
+    const TEuroLauf l = euroLauf();
+    const int32_t mitSkonto = l.mitSkonto, ohneSkonto = l.ohneSkonto, laufID = l.laufID;
+    const auto& a = l.a;
+    const auto& b = l.b;
     ASSERT_NE(a.detailID, 0);
     ASSERT_NE(b.detailID, 0);
     ASSERT_EQ(a.zeileID, b.zeileID);
