@@ -677,8 +677,8 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
             fRatenOPs->insert(plan.fOPHeader_ID);
         fBewegung = std::make_unique<TBaseOPBewegung>();
         fZeile = std::make_unique<TBaseTmpLieferantOP>();
-        // Any write ends the engine's read-ahead of the walk, which then reads item by item:
-        // the rows are gathered and written in batches between stretches of reading.
+        // Each step of the walk cost several times a plain read while rows were written between
+        // the steps: the rows are gathered and written in batches between stretches of reading.
         std::vector<Zeile> ausstehend;
         const auto schreiben = [&] {
             if (ausstehend.empty())
