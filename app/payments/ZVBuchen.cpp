@@ -99,6 +99,17 @@ bool zvbNeuBewertet(TBaseOPBewegung& mv, bool einzug, TDateTime datum, TbetragRe
     return true;
 }
 
+// An amount of the euro area takes its other parts from its own amount at the document date (the
+// sum of its items' parts may be a cent off).
+void zvbEuroraumZumDatum(TbetragRec& betrag, TDateTime datum)
+{
+    if (const TWaehrungDaten* w = betrag.LWaehrungPrimaer(); w && w->EU_Waehrung) {
+        const TWaehrungDaten eigene = *w;
+        double kurs = 0;
+        betrag.SchreibeBetraege(&eigene, nullptr, betrag.LBetragPrimaer(), Currency(), kurs, true, datum);
+    }
+}
+
 // A movement of a detail that posting the line still settles.
 bool zvbNochZuBuchen(TBaseOPBewegung& mv)
 {
@@ -160,7 +171,14 @@ TZVBuchung::TSummen TZVBuchung::Summen()
     z.SetKeyRZahlungsverkehr(fLauf->fID);
     for (RecFirstOfKey(&z); z.GetPB()->status() == 0; z.GetPB()->Next()) {
         z.FreeCache();
-        const auto inl = [](TbetragRec* b) { return b ? b->LBetragInland() : Currency(); };
+        // Shown as posting writes it.
+        const auto inl = [&](TbetragRec* b) {
+            if (!b)
+                return Currency();
+            TbetragRec betrag(*b);
+            zvbEuroraumZumDatum(betrag, Belegdatum);
+            return betrag.LBetragInland();
+        };
         // What posting would revalue, only computed: showing writes nothing.
         Currency neuBetrag, neuSkonto;
         for (int32_t did : ZVLauf::DetailIDs(z.fID)) {
@@ -397,12 +415,7 @@ int32_t TZVBuchung::zeileBuchen(int32_t zeileID)
         if (!zvbUmgekehrt(art, modus))
             betrag.Multiplikation(-1, false);
         betrag.SetAutoEuro_Nr(aeNicht);
-        // An amount of the euro area takes its other parts from its own amount at the document date.
-        if (const TWaehrungDaten* w = betrag.LWaehrungPrimaer(); w && w->EU_Waehrung) {
-            const TWaehrungDaten eigene = *w;
-            double kurs = 0;
-            betrag.SchreibeBetraege(&eigene, nullptr, betrag.LBetragPrimaer(), Currency(), kurs, true, Belegdatum);
-        }
+        zvbEuroraumZumDatum(betrag, Belegdatum);
         TbetragRec rest(betrag);
 
         const bool finanzamt = zeile.fFinazamtszahlung != 0;

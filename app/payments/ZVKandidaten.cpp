@@ -71,6 +71,9 @@ private:
     QElapsedTimer fSeit;
 };
 
+// Rows a full build holds before it writes them: a few megabytes at most.
+constexpr size_t kZeilenJeSchub = 8192;
+
 } // namespace
 
 
@@ -167,6 +170,24 @@ QString TZVKandidatenListe::waehrungsName(int32_t waehrungID)
         it = fWaehrungen.insert(waehrungID, OPLiesID(w, waehrungID) ? w.LBezeichnung().trimmed() : QString());
     }
     return *it;
+}
+
+QString TZVKandidatenListe::tagText(int64_t tagNr)
+{
+    auto it = fTagTexte.constFind(tagNr);
+    if (it == fTagTexte.constEnd())
+        it = fTagTexte.insert(tagNr, datumText(TDateTime(double(tagNr))));
+    return *it;
+}
+
+QString TZVKandidatenListe::konditionenText(TOPHeader& op)
+{
+    const auto schluessel = std::make_tuple(int32_t(op.fSkontotage_1), Currency(op.fSkontoprozent_1).Raw(), int32_t(op.fSkontotage_2),
+                                            Currency(op.fSkontoprozent_2).Raw(), int32_t(op.fNettotage));
+    auto it = fKonditionen.find(schluessel);
+    if (it == fKonditionen.end())
+        it = fKonditionen.emplace(schluessel, op.LKonditionen().remove(QStringLiteral("Kond.: "))).first;
+    return it->second;
 }
 
 Currency TZVKandidatenListe::offenerBetrag(TOPHeader& op, TOPBerechnungItem* opb)
@@ -478,12 +499,12 @@ QStringList TZVKandidatenListe::texteBerechnen(TOPHeader& op, TDateTime bezug)
         t << QString();
     }
     t << bankMarker(op, bezug);
-    t << op.LKonditionen().remove(QStringLiteral("Kond.: "));
-    t << (op.fSkontotage_1 != 0 ? datumText(TDateTime(double(tag(op.LValuta()) + op.fSkontotage_1))) : QString());
+    t << konditionenText(op);
+    t << (op.fSkontotage_1 != 0 ? tagText(tag(op.LValuta()) + op.fSkontotage_1) : QString());
     if (raten)
         t << QStringLiteral("R ") + datumText(opb->LVValutaRate());
     else
-        t << (op.fNettotage != 0 ? datumText(TDateTime(double(tag(op.LValuta()) + op.fNettotage))) : QString());
+        t << (op.fNettotage != 0 ? tagText(tag(op.LValuta()) + op.fNettotage) : QString());
     return t;
 }
 
@@ -555,24 +576,20 @@ QString TZVKandidatenListe::TerminHinweis(TOPHeader& op)
     return text;
 }
 
-void TZVKandidatenListe::zeileEinfuegen(TOPHeader& op, int32_t art)
+TZVKandidatenListe::Zeile TZVKandidatenListe::zeileVorbereiten(TOPHeader& op, int32_t art)
 {
     const Partner& p = partner(op);
-    TBaseTmpLieferantOP eigene;
-    TBaseTmpLieferantOP& t = fZeile ? *fZeile : eigene;
-    t.Init();
-    t.fOP_Header_ID = op.fID;
-    t.fKonto_ID = op.fKonto_ID;
-    t.SZVModus_Nr(fFilter.modus);
-    t.SBezeichnung(p.matchcode);
-    t.SDatum(sortierDatum(op));
-    t.SKontoNr(fFilter.modus == zvZahlung && p.art == kaKundenkonto && !p.gegenLieferantNr.isEmpty()
-                   ? p.gegenLieferantNr + QStringLiteral("~")
-                   : p.kontoNr);
-    t.fBereich_Code = p.bereichCode;
-    t.SZV_Zahlart_Nr(fFilter.modus == zvMahnung ? zzOhne : zahlart(op));
-    t.GetPB()->Insert();
-    fTexte.insert(op.fID, texteBerechnen(op, t.LDatum()));
+    Zeile z;
+    z.opID = op.fID;
+    z.kontoID = op.fKonto_ID;
+    z.bezeichnung = p.matchcode;
+    z.datum = sortierDatum(op);
+    z.kontoNr = fFilter.modus == zvZahlung && p.art == kaKundenkonto && !p.gegenLieferantNr.isEmpty()
+                    ? p.gegenLieferantNr + QStringLiteral("~")
+                    : p.kontoNr;
+    z.bereichCode = p.bereichCode;
+    z.zahlart = fFilter.modus == zvMahnung ? zzOhne : zahlart(op);
+    fTexte.insert(op.fID, texteBerechnen(op, z.datum));
     ++fMaxOPs;
     if (art == 2)
         fRueckOPs.insert(op.fID);
@@ -580,6 +597,23 @@ void TZVKandidatenListe::zeileEinfuegen(TOPHeader& op, int32_t art)
         fGegenKunden.insert(p.gegenKunde);
     if (fFilter.modus == zvMahnung && fFilter.nurZuMahnende)
         fKontoSummen[op.fKonto_ID] += offenGemerkt(op);
+    return z;
+}
+
+void TZVKandidatenListe::zeileSchreiben(const Zeile& z)
+{
+    TBaseTmpLieferantOP eigene;
+    TBaseTmpLieferantOP& t = fZeile ? *fZeile : eigene;
+    t.Init();
+    t.fOP_Header_ID = z.opID;
+    t.fKonto_ID = z.kontoID;
+    t.SZVModus_Nr(fFilter.modus);
+    t.SBezeichnung(z.bezeichnung);
+    t.SDatum(z.datum);
+    t.SKontoNr(z.kontoNr);
+    t.fBereich_Code = z.bereichCode;
+    t.SZV_Zahlart_Nr(z.zahlart);
+    t.GetPB()->Insert();
 }
 
 void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kontoID)
@@ -643,13 +677,33 @@ void TZVKandidatenListe::BerechneOPListe(int32_t art, int32_t opID, int32_t kont
             fRatenOPs->insert(plan.fOPHeader_ID);
         fBewegung = std::make_unique<TBaseOPBewegung>();
         fZeile = std::make_unique<TBaseTmpLieferantOP>();
-        TZeilenStapel stapel;
-        for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoart_ID != -1 && op.LKontoart_Nr() == kontoart;
-             op.GetPB()->Next())
-            if (!op.fBezahlt && IstOPKandidat(op.fID, &op, true, art)) {
-                zeileEinfuegen(op, art);
+        // Each step of the walk cost several times a plain read while rows were written between
+        // the steps: the rows are gathered and written in batches between stretches of reading.
+        std::vector<Zeile> ausstehend;
+        const auto schreiben = [&] {
+            if (ausstehend.empty())
+                return;
+            TZeilenStapel stapel;
+            for (const Zeile& z : ausstehend) {
+                zeileSchreiben(z);
                 stapel.Geschrieben();
             }
+            ausstehend.clear();
+        };
+        try {
+            for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoart_ID != -1 && op.LKontoart_Nr() == kontoart;
+                 op.GetPB()->Next())
+                if (!op.fBezahlt && IstOPKandidat(op.fID, &op, true, art)) {
+                    ausstehend.push_back(zeileVorbereiten(op, art));
+                    if (ausstehend.size() >= kZeilenJeSchub)
+                        schreiben();
+                }
+        } catch (...) {
+            // As before the batches: a failing item keeps the rows found before it.
+            schreiben();
+            throw;
+        }
+        schreiben();
         fRatenOPs.reset();
         fBewegung.reset();
         fZeile.reset();
@@ -712,6 +766,8 @@ void TZVKandidatenListe::CachesLeeren()
     fRaten.clear();
     fRatenOPs.reset();
     fWaehrungen.clear();
+    fTagTexte.clear();
+    fKonditionen.clear();
     fZahlarten.clear();
     fMarker.clear();
     fBankTexte.clear();

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 class TOPBerechnungItem;
@@ -158,12 +160,24 @@ private:
     QStringList texteBerechnen(TOPHeader& op, TDateTime bezug);
     QString bankMarker(TOPHeader& op, TDateTime bezug);
     bool hausbankPasst(TOPHeader& op);
-    void zeileEinfuegen(TOPHeader& op, int32_t art);
+    // A row of the list as the walk computes it, written after the walk's reads.
+    struct Zeile {
+        int32_t opID = 0, kontoID = 0, bereichCode = 0;
+        QString bezeichnung, kontoNr;
+        TDateTime datum;
+        TZV_Zahlart zahlart = zzOhne;
+    };
+    Zeile zeileVorbereiten(TOPHeader& op, int32_t art);
+    void zeileSchreiben(const Zeile& z);
+    void zeileEinfuegen(TOPHeader& op, int32_t art) { zeileSchreiben(zeileVorbereiten(op, art)); }
     TDateTime sortierDatum(TOPHeader& op);
     std::unique_ptr<TOPBerechnungItem> berechnung(TOPHeader& op);
     // The item has an instalment plan (its relation is a key-range read: asked once per item).
     bool mitRaten(TOPHeader& op);
     QString waehrungsName(int32_t waehrungID);
+    // A day as "dd.mm.yyyy" and an item's terms without "Kond.: ": few distinct ones per list.
+    QString tagText(int64_t tag);
+    QString konditionenText(TOPHeader& op);
     const Partner& partner(TOPHeader& op);
     static Partner partnerLesen(int32_t kontoID);
 
@@ -180,6 +194,8 @@ private:
     // While a full build walks: the items that have a plan, read in one pass beforehand.
     std::optional<QSet<int32_t>> fRatenOPs;
     QHash<int32_t, QString> fWaehrungen;
+    QHash<int64_t, QString> fTagTexte;
+    std::map<std::tuple<int32_t, int64_t, int32_t, int64_t, int32_t>, QString> fKonditionen;
     // Payment kinds and bank markers by account, connection, currency and partner kind.
     QHash<BankSchluessel, TZV_Zahlart> fZahlarten;
     QHash<BankSchluessel, BankMarker> fMarker;

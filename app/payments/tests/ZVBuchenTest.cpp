@@ -207,6 +207,72 @@ TEST_F(ZVBuchenTest, ADollarRunIsPaidAtTheRateOfTheDocumentDateToTheCent)
     EXPECT_EQ(status(laufID), zsGebucht);
 }
 
+// A book still kept in schilling, with the euro as its second currency.
+class ZVBuchenSchillingTest : public ZVBuchenTest {
+protected:
+    void SetUp() override
+    {
+        schillingBuch = true;
+        ZVBuchenTest::SetUp();
+    }
+    // Debit minus credit of an account's main movements in the book's schilling and in euro.
+    static std::pair<Currency, Currency> salden(int32_t kontoID)
+    {
+        std::pair<Currency, Currency> s;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (int32_t(kb.fKonto_ID) == kontoID && kb.LBuchungstyp_Nr() == btHaupt) {
+                const int v = kb.fSollbuchung ? 1 : -1;
+                s.first += Currency(kb.fNetto_KB) * v;
+                s.second += Currency(kb.fNetto_KB_Euro) * v;
+            }
+        return s;
+    }
+    // The item's open amount in schilling and in euro.
+    std::pair<Currency, Currency> offen(int32_t id)
+    {
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        const TbetragRec* b = o.LSummeOffen();
+        return b ? std::make_pair(b->InternBetragPri(), b->InternBetragEuro()) : std::make_pair(Currency(999999), Currency(999999));
+    }
+};
+
+TEST_F(ZVBuchenSchillingTest, EuroInvoicesOfASchillingBookArePaidToTheCentInBothCurrencies)
+{
+    const TEuroLauf l = euroLauf();
+    const int32_t mitSkonto = l.mitSkonto, ohneSkonto = l.ohneSkonto, laufID = l.laufID;
+    const auto& a = l.a;
+    const auto& b = l.b;
+    ASSERT_NE(a.detailID, 0);
+    ASSERT_NE(b.detailID, 0);
+    ASSERT_EQ(a.zeileID, b.zeileID);
+
+    auto p = buchung(laufID);
+    // The dialog's totals: the schilling of the euro amounts at the fixed rate.
+    const TZVBuchung::TSummen summen = p->Summen();
+    EXPECT_EQ(summen.buchBetrag, C("19400.65"));
+    EXPECT_EQ(summen.buchSkonto, C("339.74"));
+    EXPECT_EQ(p->Verbuchen(), 1);
+    EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+    EXPECT_EQ(status(laufID), zsGebucht);
+    // The bank pays 1,409.90 EUR, in schilling that amount at the fixed rate (19,400.65), not the
+    // sum of the payments' schilling parts (16,648.17 + 2,752.47).
+    EXPECT_EQ(salden(bankKto), std::make_pair(C("-19400.65"), C("-1409.90")));
+    EXPECT_EQ(offen(mitSkonto), std::make_pair(Currency(), Currency()));
+    EXPECT_EQ(offen(ohneSkonto), std::make_pair(Currency(), Currency()));
+    // The vendor is settled in both currencies; the discount takes 24.69 EUR off the expense.
+    const auto erloesSalden = salden(erloes);
+    EXPECT_EQ(salden(lief), std::make_pair(Currency(), Currency()));
+    EXPECT_EQ(erloesSalden.second, C("1409.90"));
+    TZahlungsZeileDetail d;
+    ASSERT_TRUE(OPLiesID(d, a.detailID));
+    const auto skonto = bewegung(d.fOP_Bew_Skonto_ID);
+    EXPECT_EQ(std::make_pair(Currency(skonto->fBetrag_Fremd), Currency(skonto->fBetrag_Euro)), std::make_pair(C("-24.69"), C("-24.69")));
+    EXPECT_EQ(Currency(skonto->fBetrag), C("-339.74"));
+}
+
 TEST_F(ZVBuchenTest, ACheckRunPaysFromTheCheckClearingAccountWhenTheHouseBankHasOne)
 {
     const int32_t verrechnungSach = sachkonto("2890");

@@ -147,6 +147,50 @@ protected:
         return id;
     }
 
+    // For a book kept in schilling (schillingBuch): a vendor invoice nr in euro worth schilling
+    // in the book, valued d, with skonto percent in skontoTage days and 30 days net; its item's id.
+    int32_t euroRechnung(const char* nr, const char* euro, const char* schilling, TDateTime d, const char* skonto, int skontoTage)
+    {
+        const auto ids = belegBuchen(rechnungArt, nr, d, 0, {{erloes, lief, euro}}, [&](TBaseKontoBewegung& m) { m.fNetto_KB = C(schilling); });
+        EXPECT_FALSE(ids.empty());
+        TKontoBewegung seite;
+        EXPECT_TRUE(!ids.empty() && OPLiesID(seite, ids[0].second));
+        const int32_t id = op(lief, nr, d, [&](TOPHeader& o) {
+            o.SValuta(d);
+            o.SLI_Zahlart_Nr(zlUeberweisung);
+            o.fSkontotage_1 = skontoTage;
+            o.fSkontoprozent_1 = C(skonto);
+            o.fNettotage = 30;
+        });
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        TbetragRec b(&weh, C(schilling), C(euro), C(euro), aeNicht);
+        EXPECT_NE(ErstelleOPBewegungenDirekt(o, &seite, &b, nullptr, nullptr, nullptr), 0);
+        return id;
+    }
+
+    // For a schilling book: a run of 1,234.56 EUR (16,987.92 ATS) with 2 % in 14 days (24.69 EUR
+    // discount, 1,209.87 EUR paid) and 200.03 EUR (2,752.47 ATS) long past its discount. It pays
+    // 1,409.90 EUR, 19,400.65 ATS at the fixed rate, while the payments' schilling parts add up to
+    // a cent less. The euro difference account is set.
+    struct TEuroLauf {
+        int32_t mitSkonto = 0, ohneSkonto = 0, laufID = 0;
+        ZVLauf::TZVZeileErgebnis a, b;
+    };
+    TEuroLauf euroLauf()
+    {
+        EXPECT_NE(firmenStamm, nullptr);
+        if (firmenStamm)
+            firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+        TEuroLauf l;
+        l.mitSkonto = euroRechnung("E1", "1234.56", "16987.92", TDateTime::EncodeDate(2024, 3, 1), "2", 14);
+        l.ohneSkonto = euroRechnung("E2", "200.03", "2752.47", TDateTime::EncodeDate(2024, 2, 1), "3", 10);
+        l.laufID = neuerLauf(TDateTime::EncodeDate(2024, 3, 10));
+        l.a = hinzufuegen(l.laufID, l.mitSkonto);
+        l.b = hinzufuegen(l.laufID, l.ohneSkonto);
+        return l;
+    }
+
     // One main movement of a voucher written straight into the books.
     struct Hauptbewegung {
         int32_t konto;

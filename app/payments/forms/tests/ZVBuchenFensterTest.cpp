@@ -161,4 +161,41 @@ TEST_F(ZVBuchenFenster, TheBankSideIsClearedPerVoucherAndARefusalTakesItsVoucher
     EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Gebucht")});
 }
 
+// A book still kept in schilling pays a run of euro invoices.
+class ZVBuchenSchillingFenster : public ZahlungsvorschlagFenster {
+protected:
+    void SetUp() override
+    {
+        schillingBuch = true;
+        ZahlungsvorschlagFenster::SetUp();
+    }
+};
+
+TEST_F(ZVBuchenSchillingFenster, TheDialogShowsTheSchillingTotalsThatBezahlenPosts)
+{
+    // The dialog shows the schilling the voucher posts, not the sum of the items' parts.
+    const TEuroLauf l = euroLauf();
+    const int32_t r1 = l.mitSkonto, r2 = l.ohneSkonto, laufID = l.laufID;
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_TRUE(b && b->AktuellerLauf() == laufID);
+    ui.services.ExpectModal(QStringLiteral("fmZVBuchungsDialog"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmZVBuchungsDialog*>(f);
+        tippe(d->edBelegdatum, QStringLiteral("12.03.2024"));
+        tippe(d->edBelegnummer, QStringLiteral("ZV1"));
+        EXPECT_EQ(d->edBuchGesamtBetrag->text(), FormatFloat(QStringLiteral("#,##0.00"), 19400.65));
+        EXPECT_EQ(d->edBuchGesamtSkonto->text(), FormatFloat(QStringLiteral("#,##0.00"), 339.74));
+        EXPECT_EQ(d->edGesBetrag->text(), d->edBuchGesamtBetrag->text());
+        taste(d->edBelegnummer, Qt::Key_F12);
+    });
+    taste(b->nbBezahlen, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // The bank's movement in the book's schilling; the account's balance in euro.
+    EXPECT_EQ(bewegungsSaldo(bankKto), C("-19400.65"));
+    EXPECT_EQ(saldo(bankKto), C("-1409.90"));
+    EXPECT_EQ(bewegungsSaldo(lief), Currency());
+    EXPECT_EQ(offenerBetrag(r1), Currency());
+    EXPECT_EQ(offenerBetrag(r2), Currency());
+    EXPECT_EQ(spalte(b->lvData, 4), QStringList {QStringLiteral("Gebucht")});
+}
+
 } // namespace
