@@ -496,8 +496,7 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     const QString basisGUID = basis ? basis->Rec().LRoot_Base_GUID().isEmpty() ? basis->MyGUID() : basis->Rec().LRoot_Base_GUID()
                                     : QString();
     const bool haupt = (root.Art() == gtKennzahlen || root.Art() == gtGuV || root.Art() == gtBilanz) && root.Rec().fPosIndex == 1;
-    QStringList ini {QStringLiteral("[Info]"),
-                     QStringLiteral("Version=%1").arg(version + 1),
+    QStringList ini {QStringLiteral("Version=%1").arg(version + 1),
                      QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
                      QStringLiteral("GUID=") + guid};
     if (!basisGUID.isEmpty())
@@ -516,7 +515,8 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     if (!standard.isEmpty())
         ini << QStringLiteral("IstStandard=") + EAGldStandardMarke(guid);
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("gld.txt")), root.SaveToStrings());
-    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+    // In place: what an earlier save or another program wrote beside these keys stays.
+    EAGldInfoIniSchreiben(ordner, ini, standard.isEmpty() ? QStringList {QStringLiteral("IstStandard")} : QStringList());
     if (!zielOrdner.isEmpty())
         return ordner;
     fListe.clear();
