@@ -522,6 +522,29 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     fListe.clear();
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
+    // The form layouts that take lines of this structure go with it as templates, unless they
+    // are templates already: a client taking the structure over finds what they refer to.
+    if (root.Art() != gtAuswertung && !ArchivModus) {
+        QSet<int32_t> zeilen;
+        const std::function<void(const TEAGliederungEx&)> sammeln = [&](const TEAGliederungEx& l) {
+            zeilen.insert(l.fRec.fID);
+            for (const auto& k : l.fKinder)
+                sammeln(*k);
+        };
+        sammeln(root);
+        const std::function<bool(const TEAGliederungEx&)> verweist = [&](const TEAGliederungEx& l) {
+            return (l.fRec.fExtEAGliederung_ID != 0 && zeilen.contains(l.fRec.fExtEAGliederung_ID))
+                   || std::any_of(l.fKinder.begin(), l.fKinder.end(), [&](const auto& k) { return verweist(*k); });
+        };
+        for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots()) {
+            if (r.art != gtAuswertung || IstVorbild(r.guid))
+                continue;
+            TEAGliederungEx layout;
+            layout.NoSyncAfterLoad = true;
+            if (layout.LadenID(r.id) && verweist(layout))
+                SaveTree(layout, layout.BezeichnungEff());
+        }
+    }
     return ordner;
 }
 

@@ -2731,3 +2731,39 @@ TEST_F(EAGliederungMandant, ABasisLinePulledInAsCostTypesTakesTheCostTypeOfEachA
         ++nachher;
     EXPECT_EQ(nachher, vorher);
 }
+
+namespace {
+
+// A structure stored as template takes along the form layouts that pull in its lines, unless they
+// are templates already; storing a structure no layout pulls from takes none.
+TEST_F(EAGliederungVorlage, AStructureStoredAsTemplateTakesTheLayoutsPullingInItsLinesAlong)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    TEAGliederungEx guv, basis, bilanz;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    const TLayoutZeilen l = layoutSpeichern(guv, *basis.Lebende()[0]);
+    QString layoutGUID;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.id == l.id)
+            layoutGUID = r.guid;
+    ASSERT_FALSE(layoutGUID.isEmpty());
+    TEAGldSyncItem item;
+    const auto version = [&] { return EAGldSyncItemLesen(BenutzerVorlagenOrdner(layoutGUID), false, item) ? item.Version : 0; };
+
+    TEAGliederungSyncMgr().SaveTree(bilanz, QStringLiteral("Bilanz"));
+    EXPECT_EQ(version(), 0) << "the layout takes nothing of the balance sheet";
+    TEAGliederungSyncMgr mgr;
+    mgr.SaveTree(guv, QStringLiteral("GuV"));
+    EXPECT_TRUE(mgr.IstVorbild(layoutGUID));
+    ASSERT_EQ(version(), 1);
+    EXPECT_EQ(item.GldArt, gtAuswertung);
+    const std::unique_ptr<TEAGliederungEx> gelesen = mgr.LoadTree(item);
+    ASSERT_NE(gelesen, nullptr);
+    EXPECT_NE(zeileNamens(gelesen.get(), QStringLiteral("GuV")), nullptr);
+    TEAGliederungSyncMgr().SaveTree(basis, QStringLiteral("Basis"));
+    EXPECT_EQ(version(), 1) << "a template already, it is not stored again";
+}
+
+} // namespace
