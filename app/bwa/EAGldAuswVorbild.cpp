@@ -80,7 +80,7 @@ void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner)
     const QString info = vorhanden && !alt.Info.isEmpty()
                              ? alt.Info
                              : QStringLiteral("Mandant: %1, Code: %2 %3").arg(mandant).arg(a.fCode).arg(a.LBezeichnung());
-    QStringList ini {QStringLiteral("[Info]"), QStringLiteral("Version=%1").arg((vorhanden ? alt.Version : 0) + 1),
+    QStringList ini {QStringLiteral("Version=%1").arg((vorhanden ? alt.Version : 0) + 1),
                      QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
                      QStringLiteral("GUID=") + a.LGUID()};
     const QString basis = basisGUID();
@@ -95,7 +95,7 @@ void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner)
     QFile::remove(cfmt);
     if (!def.Zeilen().empty() && TEAGldAuswDefinition::HatFormat(def.Zeilen().front()->Format))
         def.Zeilen().front()->Format->SaveToFile(cfmt);
-    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+    EAGldInfoIniSchreiben(ordner, ini, {QStringLiteral("IstStandard")});
 }
 
 int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner)

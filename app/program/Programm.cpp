@@ -810,6 +810,10 @@ void Installieren()
     };
     // The settlement account goes into the basis structure when no structure holds it.
     SetOPZusKontoGliederung(&StdGliederungen::KontoEingliedern);
+    // An installation copied before the standard templates carried their mark gets it at the start.
+    StandardImportNachfuehren().push_back([](const QString& geliefert, const QString& installiert) {
+        StdGliederungen::StandardMarkenNachtragen(geliefert, installiert);
+    });
     FMainFibuInit::MandantInitHooks().StandardGliederungsExporte = [] { ErwGliederungExportFenster::StandardExporteImportieren(); };
     FMainFibuInit::MandantInitHooks().NichtVerfuegbar = spaeterMelden;
     FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog) {
@@ -1010,6 +1014,7 @@ void Entfernen()
     ComSperre() = TComSperre();
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
+    StandardImportNachfuehren().clear();
     Zahlungsverkehr::Entfernen();
     BuchenDDialoge().ZahlungsvorschlagVerbuchen = nullptr;
     MahnDruck::Entfernen();

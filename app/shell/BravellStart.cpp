@@ -193,6 +193,14 @@ static void StandardImportUebernehmen(const QString& ziel)
         QDir().mkpath(QFileInfo(nach).path());
         QFile::copy(datei, nach);
     }
+    for (const auto& schritt : StandardImportNachfuehren())
+        schritt(quelle.absolutePath(), ziel);
+}
+
+std::vector<std::function<void(const QString&, const QString&)>>& StandardImportNachfuehren()
+{
+    static std::vector<std::function<void(const QString&, const QString&)>> schritte;
+    return schritte;
 }
 
 QString StandardInstallation()

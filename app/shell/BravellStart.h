@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <vector>
 
 class TIniFile;
 class TfmMainShared;
@@ -41,6 +42,11 @@ bool CheckSingleInstance(const TFibuParams& params, const QString& programFile, 
 void WartungsmodusSchalten(bool enter, const QString& lockFile);
 // The lock file's path: the system folder from [Pfade] System made absolute, "Maintenance.lck".
 QString WartungssperrDatei(const QString& basisOrdner, const QString& systemOrdner);
+
+// Steps run by every start after the shipped standard data came into the installation's import
+// folder (shipped import folder, installed one): files the installation has stay its own, but a
+// module may bring into them what an older copy lacks.
+std::vector<std::function<void(const QString& geliefert, const QString& installiert)>>& StandardImportNachfuehren();
 
 // The installation a start uses when no ini file lies beside the program: the user's data
 // folder, created on first start with its folders and the ini file (databases are created by

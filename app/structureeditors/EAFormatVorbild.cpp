@@ -52,8 +52,7 @@ void EAFormatAlsVorbildSpeichern(TEAFormatMgrBase& mgr)
     QDir().mkpath(ordner);
     const QString mandant = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0");
     const QString bezeichnung = r->LBezeichnung().trimmed();
-    const QStringList ini {QStringLiteral("[Info]"),
-                           QStringLiteral("Version=%1").arg(alt ? alt->Version + 1 : 1),
+    const QStringList ini {QStringLiteral("Version=%1").arg(alt ? alt->Version + 1 : 1),
                            QStringLiteral("GUID=") + guid,
                            QStringLiteral("Bezeichnung=") + bezeichnung,
                            QStringLiteral("Art=") + (r->LFormatGruppe_Nr() == eafReihe ? QStringLiteral("FMTR") : QStringLiteral("FMTS")),
@@ -62,7 +61,7 @@ void EAFormatAlsVorbildSpeichern(TEAFormatMgrBase& mgr)
                            QStringLiteral("Mandant=") + mandant,
                            QStringLiteral("Info=Mandant: %1, %2").arg(mandant, bezeichnung)};
     ex->SaveToFile(QDir(ordner).filePath(kInhalt));
-    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+    EAGldInfoIniSchreiben(ordner, ini, {QStringLiteral("IstStandard")});
 }
 
 void EAFormatVorbildSynchronisieren(TEAFormatierungEx& ex)

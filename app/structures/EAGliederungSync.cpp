@@ -496,8 +496,7 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     const QString basisGUID = basis ? basis->Rec().LRoot_Base_GUID().isEmpty() ? basis->MyGUID() : basis->Rec().LRoot_Base_GUID()
                                     : QString();
     const bool haupt = (root.Art() == gtKennzahlen || root.Art() == gtGuV || root.Art() == gtBilanz) && root.Rec().fPosIndex == 1;
-    QStringList ini {QStringLiteral("[Info]"),
-                     QStringLiteral("Version=%1").arg(version + 1),
+    QStringList ini {QStringLiteral("Version=%1").arg(version + 1),
                      QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
                      QStringLiteral("GUID=") + guid};
     if (!basisGUID.isEmpty())
@@ -516,12 +515,36 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     if (!standard.isEmpty())
         ini << QStringLiteral("IstStandard=") + EAGldStandardMarke(guid);
     EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("gld.txt")), root.SaveToStrings());
-    EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
+    // In place: what an earlier save or another program wrote beside these keys stays.
+    EAGldInfoIniSchreiben(ordner, ini, standard.isEmpty() ? QStringList {QStringLiteral("IstStandard")} : QStringList());
     if (!zielOrdner.isEmpty())
         return ordner;
     fListe.clear();
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
+    // The form layouts that take lines of this structure go with it as templates, unless they
+    // are templates already: a client taking the structure over finds what they refer to.
+    if (root.Art() != gtAuswertung && !ArchivModus) {
+        QSet<int32_t> zeilen;
+        const std::function<void(const TEAGliederungEx&)> sammeln = [&](const TEAGliederungEx& l) {
+            zeilen.insert(l.fRec.fID);
+            for (const auto& k : l.fKinder)
+                sammeln(*k);
+        };
+        sammeln(root);
+        const std::function<bool(const TEAGliederungEx&)> verweist = [&](const TEAGliederungEx& l) {
+            return (l.fRec.fExtEAGliederung_ID != 0 && zeilen.contains(l.fRec.fExtEAGliederung_ID))
+                   || std::any_of(l.fKinder.begin(), l.fKinder.end(), [&](const auto& k) { return verweist(*k); });
+        };
+        for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots()) {
+            if (r.art != gtAuswertung || IstVorbild(r.guid))
+                continue;
+            TEAGliederungEx layout;
+            layout.NoSyncAfterLoad = true;
+            if (layout.LadenID(r.id) && verweist(layout))
+                SaveTree(layout, layout.BezeichnungEff());
+        }
+    }
     return ordner;
 }
 

@@ -43,7 +43,95 @@ QHash<QString, QString> leseInfoIni(const QString& datei)
 
 bool iniBool(const QString& s) { return s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 
+QString iniSchluessel(const QString& zeile)
+{
+    const qsizetype gleich = zeile.indexOf(u'=');
+    return gleich > 0 ? zeile.left(gleich).trimmed() : QString();
+}
+
+// The folder's Info.ini, whatever the case of its name; empty without one.
+QString infoIniIn(const QString& ordner)
+{
+    for (const QString& f : QDir(ordner).entryList(QDir::Files))
+        if (f.compare(QLatin1String("Info.ini"), Qt::CaseInsensitive) == 0)
+            return QDir(ordner).filePath(f);
+    return QString();
+}
+
 } // namespace
+
+void EAGldInfoIniSchreiben(const QString& ordner, const QStringList& werte, const QStringList& entfernen)
+{
+    QString datei = infoIniIn(ordner);
+    if (datei.isEmpty())
+        datei = QDir(ordner).filePath(QStringLiteral("Info.ini"));
+    QStringList zeilen = QFileInfo::exists(datei) ? EAFormatDateiLesen(datei) : QStringList();
+    qsizetype beginn = -1;
+    qsizetype ende = zeilen.size();
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const QString l = zeilen[i].trimmed();
+        if (!l.startsWith(u'['))
+            continue;
+        if (beginn >= 0) {
+            ende = i;
+            break;
+        }
+        if (l.compare(QLatin1String("[Info]"), Qt::CaseInsensitive) == 0)
+            beginn = i;
+    }
+    if (beginn < 0) {
+        beginn = zeilen.size();
+        zeilen << QStringLiteral("[Info]");
+        ende = zeilen.size();
+    }
+    QList<bool> geschrieben(werte.size(), false);
+    for (qsizetype i = ende - 1; i > beginn; --i) {
+        const QString k = iniSchluessel(zeilen[i]);
+        if (k.isEmpty())
+            continue;
+        if (entfernen.contains(k, Qt::CaseInsensitive)) {
+            zeilen.removeAt(i);
+            --ende;
+            continue;
+        }
+        for (qsizetype j = 0; j < werte.size(); ++j)
+            if (!geschrieben[j] && iniSchluessel(werte[j]).compare(k, Qt::CaseInsensitive) == 0) {
+                zeilen[i] = werte[j];
+                geschrieben[j] = true;
+                break;
+            }
+    }
+    // New keys follow the section's last line, before the blank lines that part it from the next.
+    qsizetype platz = ende;
+    while (platz > beginn + 1 && zeilen[platz - 1].trimmed().isEmpty())
+        --platz;
+    for (qsizetype j = 0; j < werte.size(); ++j)
+        if (!geschrieben[j])
+            zeilen.insert(platz++, werte[j]);
+    EAFormatDateiSchreiben(datei, zeilen);
+}
+
+int StdGliederungen::StandardMarkenNachtragen(const QString& geliefertImport, const QString& installiertImport)
+{
+    const QString geliefert = OrdnerOhneGrossKlein(geliefertImport, QStringLiteral("FBSTDGLD"));
+    const QString installiert = OrdnerOhneGrossKlein(installiertImport, QStringLiteral("FBSTDGLD"));
+    if (geliefert.isEmpty() || installiert.isEmpty())
+        return 0;
+    int n = 0;
+    for (const QString& e : QDir(geliefert).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        TEAGldSyncItem vorlage, bestehend;
+        if (!EAGldSyncItemLesen(QDir(geliefert).filePath(e), true, vorlage) || !vorlage.Markiert)
+            continue;
+        const QString ordner = OrdnerOhneGrossKlein(installiert, e);
+        // Only the same template gets the mark: a folder the user filled with another one stays his.
+        if (ordner.isEmpty() || !EAGldSyncItemLesen(ordner, true, bestehend) || bestehend.Markiert
+            || bestehend.GUID.trimmed().compare(vorlage.GUID.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        EAGldInfoIniSchreiben(bestehend.Ordner, {QStringLiteral("IstStandard=") + EAGldStandardMarke(bestehend.GUID)});
+        ++n;
+    }
+    return n;
+}
 
 QString OrdnerOhneGrossKlein(const QString& basis, const QString& name)
 {
@@ -84,10 +172,7 @@ bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& it
     const QString main = OrdnerOhneGrossKlein(sub, QStringLiteral("Main"));
     if (!main.isEmpty())
         sub = main;
-    QString ini;
-    for (const QString& f : QDir(sub).entryList(QDir::Files))
-        if (f.compare(QLatin1String("Info.ini"), Qt::CaseInsensitive) == 0)
-            ini = QDir(sub).filePath(f);
+    const QString ini = infoIniIn(sub);
     if (ini.isEmpty())
         return false;
     const auto w = leseInfoIni(ini);

@@ -9,6 +9,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,11 @@ struct TEAGldSyncItem {
 // The standard mark of a template: a check value of its GUID that only a template stored into the
 // standard folder by an internal administrator carries; 24 characters.
 QString EAGldStandardMarke(const QString& guid);
+
+// Writes the "Key=Value" lines werte into the "Info" section of the folder's Info.ini (whatever
+// the case of its name), in place: a key it has keeps its line, new keys follow the section's
+// last, the keys of entfernen go, every other line stays as it is. A missing file is created.
+void EAGldInfoIniSchreiben(const QString& ordner, const QStringList& werte, const QStringList& entfernen = {});
 
 // The template in ordner (its "Main" sub-folder when there is one); false without Info.ini.
 bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& item);
@@ -183,6 +189,12 @@ int UpdateStdGliederungen(const QString& basisVorlage = QString());
 // The standard templates after the basis, in their order, each imported unless the client has it;
 // the main structures only where the client has none of the kind. True when one came in.
 bool StandardVorlagenImportieren(TEAGliederungSyncMgr& mgr);
+
+// An installation's standard templates copied before they carried their standard mark: every
+// template folder of the installed "FBSTDGLD" that holds the same template (GUID) as the shipped
+// folder of that name and lacks a valid mark gets the shipped template's mark in its Info.ini;
+// nothing else in it changes. Answers how many folders got it.
+int StandardMarkenNachtragen(const QString& geliefertImport, const QString& installiertImport);
 
 // The basis template of the company's nation: the German (HGB) one for a company in Germany,
 // else the standard one. A new client takes it without being asked.

@@ -1672,7 +1672,11 @@ TEST_F(EAGldAuswertungDefinition, AColumnDefinitionFollowsItsTemplateAndAMissing
         neuer.Add(s);
         const QString ordner = EAGldAuswVorlagenOrdner(QString(), guid);
         ASSERT_FALSE(ordner.isEmpty());
+        const QString ini = QDir(ordner).filePath(QStringLiteral("Info.ini"));
+        ASSERT_TRUE(QFile::exists(ini));
+        EAFormatDateiSchreiben(ini, EAFormatDateiLesen(ini) << QStringLiteral("Kennung=7"));
         EAGldAuswVorbild::AuswertungSchreiben(neuer, ordner);
+        EXPECT_TRUE(EAFormatDateiLesen(ini).contains(QStringLiteral("Kennung=7"))) << "the save keeps the keys it does not write";
     }
     const int32_t nutzt = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& r) {
                               r.fSpaltenAusGldAusw_ID = importiert;

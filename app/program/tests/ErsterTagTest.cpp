@@ -55,6 +55,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/posting/RecordExEAFormatierung.h"
 #include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -1866,6 +1867,79 @@ TEST_F(ErsterTag, TheSettlementAccountComesIntoTheBasisStructureWhenTheClientIsO
                   EXPECT_EQ(zeile->Rec().fRoot_ID, basis.Rec().fID);
               }),
               0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// An installation that copied the standard templates before they carried their mark: the next
+// start gives each the shipped template's mark, so they are listed as standard templates again.
+// The user's own lines stay; a folder holding another template and one carrying its mark already
+// are left as they are.
+TEST_F(ErsterTag, TheStartMarksTheStandardTemplatesAnOlderInstallationCopiedWithoutTheirMark)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString std = tmp.file(QStringLiteral("home/.local/share/Veltara/Fibu/Import/FBSTDGLD/"));
+    const auto ohneMarke = [](QStringList zeilen) {
+        zeilen.removeIf([](const QString& z) { return z.startsWith(QLatin1String("IstStandard=")); });
+        return zeilen;
+    };
+    // Without the mark, the key's line replaced.
+    const auto ohneMarkeMit = [&](const QStringList& z, const QString& zeile) {
+        QStringList r = ohneMarke(z);
+        const QString schluessel = zeile.left(zeile.indexOf(u'=') + 1);
+        for (QString& l : r)
+            if (l.startsWith(schluessel))
+                l = zeile;
+        return r;
+    };
+    const struct {
+        const char* ordner;
+        std::function<QStringList(const QStringList&)> installiert;
+        bool markiert; // after the start; else the folder's Info.ini stays as installed
+    } faelle[] = {
+        // Copied before the mark, its description changed by the user.
+        {"1DB67285-858B-47B0-8A92-D015DA3C1C77",
+         [&](const QStringList& z) { return ohneMarkeMit(z, QStringLiteral("Bezeichnung=Basis des Büros")) << QStringLiteral("Eigenes=1"); },
+         true},
+        // A mark that is none.
+        {"5C0E2B6A-3F41-4D8E-9B7C-2A64D1E0F3B8",
+         [&](const QStringList& z) { return ohneMarke(z) << QStringLiteral("IstStandard=FALSCH"); }, true},
+        // Another template in the folder of a shipped one.
+        {"0516C928-D5F2-4229-AD7A-407FB61F6FC9_A",
+         [&](const QStringList& z) { return ohneMarkeMit(z, QStringLiteral("GUID={AAAAAAAA-0000-4000-8000-000000000050}")); }, false},
+        // Marked already.
+        {"E747B69D-9504-4AEE-883C-7C1C058B89DC_A", [](const QStringList& z) { return z; }, false},
+    };
+    QMap<QString, QStringList> vorher, geliefert;
+    for (const auto& f : faelle) {
+        const QString ini = std + QLatin1String(f.ordner) + QStringLiteral("/Info.ini");
+        ASSERT_TRUE(QFileInfo::exists(ini)) << f.ordner;
+        geliefert[QLatin1String(f.ordner)] = EAFormatDateiLesen(ini);
+        ASSERT_TRUE(geliefert[QLatin1String(f.ordner)].filter(QStringLiteral("IstStandard=")).size() == 1) << "shipped with its mark";
+        vorher[QLatin1String(f.ordner)] = f.installiert(geliefert[QLatin1String(f.ordner)]);
+        EAFormatDateiSchreiben(ini, vorher[QLatin1String(f.ordner)]);
+    }
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const TEAGliederungSyncMgr mgr;
+                  for (const QString& guid : {StdGliederungen::kBasisStandard, StdGliederungen::kBasisHGB}) {
+                      const TEAGldSyncItem* item = mgr.FindItemByGUID(guid, QString(), false);
+                      ASSERT_NE(item, nullptr) << guid.toStdString();
+                      EXPECT_TRUE(item->Standard);
+                  }
+              }),
+              0);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.ordner);
+        const QStringList jetzt = EAFormatDateiLesen(std + QLatin1String(f.ordner) + QStringLiteral("/Info.ini"));
+        const QStringList& alt = vorher[QLatin1String(f.ordner)];
+        if (!f.markiert) {
+            EXPECT_EQ(jetzt, alt);
+            continue;
+        }
+        const QString marke = geliefert[QLatin1String(f.ordner)].filter(QStringLiteral("IstStandard=")).value(0);
+        EXPECT_EQ(jetzt.filter(QStringLiteral("IstStandard=")), QStringList {marke});
+        EXPECT_EQ(ohneMarke(jetzt), ohneMarke(alt)) << "every other line as the user left it";
+    }
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 

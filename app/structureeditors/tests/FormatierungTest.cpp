@@ -607,6 +607,12 @@ TEST_F(Formatierung, ADerivedSetMovesOnToTheSuccessorOfItsTemplateWhenAListOpens
     EXPECT_TRUE(gespeichert(eafReihe, 1)->EAFormatierungEx()->Rec()->LBase_GUID().trimmed().isEmpty());
     TEAGliederungSyncMgr mgr;
     EXPECT_EQ(mgr.UpdateAllFmtToBetterBase(), 0) << "nothing left to move";
+    // Stored again, the successor's Info.ini keeps the keys a format set's save does not write.
+    EAFormatAlsVorbildSpeichern(*folger);
+    const QStringList wieder = EAFormatDateiLesen(ini);
+    EXPECT_TRUE(wieder.contains(QStringLiteral("BasisGUID=") + alt)) << wieder.join(u'\n').toStdString();
+    EXPECT_TRUE(wieder.contains(QStringLiteral("BasisgliederungGUID=") + basis));
+    EXPECT_TRUE(wieder.contains(QStringLiteral("Version=2")));
 }
 
 TEST_F(Formatierung, ALevelKeepsItsScrollPositionAndTheWheelMovesEightPixelsANotch)

@@ -1154,6 +1154,61 @@ TEST_F(EAGliederungVorlage, TheStandardStructuresOfTheClientAreStoredAgainByAnIn
     EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(QStringLiteral("gld.txt"))));
 }
 
+// A template stored again updates its Info.ini in place: keys and sections the save does not write
+// keep their lines, the keys it writes take their new values where they stand; the standard mark
+// is written into the standard folder only and goes from any other.
+TEST_F(EAGliederungVorlage, ATemplateStoredAgainKeepsInItsInfoIniWhatTheSaveDoesNotWrite)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+    InternerAdmin = true;
+    TEAGliederungEx basis;
+    basis.NoSyncAfterLoad = true;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    const QString eigene = BenutzerVorlagenOrdner(basis.MyGUID());
+    ASSERT_EQ(TEAGliederungSyncMgr().SaveTree(basis, QStringLiteral("Basis des Büros")), eigene);
+    const struct {
+        const char* fall;
+        QString guid, ordner;
+        bool standard;
+    } faelle[] = {
+        {"the user's template", basis.MyGUID(), eigene, false},
+        {"a standard template", StdGliederungen::kBasisStandard, tmp.file(QStringLiteral("std/FBStdGld/1DB67285-858B-47B0-8A92-D015DA3C1C77")), true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        const QString ini = QDir(f.ordner).filePath(QStringLiteral("Info.ini"));
+        QStringList zeilen = EAFormatDateiLesen(ini);
+        const qsizetype guidZeile = zeilen.indexOf(QStringLiteral("GUID=") + f.guid);
+        ASSERT_GT(guidZeile, 0);
+        const auto version = [](const QStringList& z) {
+            const auto it = std::find_if(z.begin(), z.end(), [](const QString& l) { return l.startsWith(QLatin1String("Version=")); });
+            return it == z.end() ? -1 : it->mid(8).toInt();
+        };
+        const int vorher = version(zeilen);
+        ASSERT_GT(vorher, 0);
+        zeilen.insert(guidZeile + 1, QStringLiteral("Kennung=7"));
+        if (!f.standard)
+            zeilen << QStringLiteral("IstStandard=") + EAGldStandardMarke(f.guid);
+        zeilen << QString() << QStringLiteral("[Notiz]") << QStringLiteral("Bezeichnung=intern");
+        EAFormatDateiSchreiben(ini, zeilen);
+        basis.SetMyGUID(f.guid);
+        ASSERT_EQ(QDir(TEAGliederungSyncMgr().SaveTree(basis, QStringLiteral("Basis neu"))).absolutePath(), QDir(f.ordner).absolutePath());
+        const QStringList jetzt = EAFormatDateiLesen(ini);
+        EXPECT_EQ(jetzt.indexOf(QStringLiteral("GUID=") + f.guid), guidZeile);
+        EXPECT_EQ(jetzt.value(guidZeile + 1), QStringLiteral("Kennung=7")) << jetzt.join(u'\n').toStdString();
+        EXPECT_EQ(jetzt.mid(jetzt.size() - 3), (QStringList {QString(), QStringLiteral("[Notiz]"), QStringLiteral("Bezeichnung=intern")}));
+        EXPECT_EQ(jetzt.filter(QStringLiteral("Bezeichnung=")), (QStringList {QStringLiteral("Bezeichnung=Basis neu"), QStringLiteral("Bezeichnung=intern")}));
+        EXPECT_EQ(version(jetzt), vorher + 1);
+        EXPECT_EQ(jetzt.filter(QStringLiteral("IstStandard=")),
+                  f.standard ? QStringList {QStringLiteral("IstStandard=") + EAGldStandardMarke(f.guid)} : QStringList());
+        TEAGldSyncItem item;
+        ASSERT_TRUE(EAGldSyncItemLesen(f.ordner, f.standard, item));
+        EXPECT_EQ(item.Markiert, f.standard);
+        EXPECT_EQ(item.Bezeichnung, QStringLiteral("Basis neu")) << "the section of another name is not read";
+    }
+}
+
 TEST_F(EAGliederungVorlage, AStructureWhoseTemplateHasASuccessorIsPinnedWhenLoadedForEditing)
 {
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
@@ -2676,3 +2731,39 @@ TEST_F(EAGliederungMandant, ABasisLinePulledInAsCostTypesTakesTheCostTypeOfEachA
         ++nachher;
     EXPECT_EQ(nachher, vorher);
 }
+
+namespace {
+
+// A structure stored as template takes along the form layouts that pull in its lines, unless they
+// are templates already; storing a structure no layout pulls from takes none.
+TEST_F(EAGliederungVorlage, AStructureStoredAsTemplateTakesTheLayoutsPullingInItsLinesAlong)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    TEAGliederungEx guv, basis, bilanz;
+    ASSERT_TRUE(guv.Laden(gtGuV, 1));
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+    const TLayoutZeilen l = layoutSpeichern(guv, *basis.Lebende()[0]);
+    QString layoutGUID;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.id == l.id)
+            layoutGUID = r.guid;
+    ASSERT_FALSE(layoutGUID.isEmpty());
+    TEAGldSyncItem item;
+    const auto version = [&] { return EAGldSyncItemLesen(BenutzerVorlagenOrdner(layoutGUID), false, item) ? item.Version : 0; };
+
+    TEAGliederungSyncMgr().SaveTree(bilanz, QStringLiteral("Bilanz"));
+    EXPECT_EQ(version(), 0) << "the layout takes nothing of the balance sheet";
+    TEAGliederungSyncMgr mgr;
+    mgr.SaveTree(guv, QStringLiteral("GuV"));
+    EXPECT_TRUE(mgr.IstVorbild(layoutGUID));
+    ASSERT_EQ(version(), 1);
+    EXPECT_EQ(item.GldArt, gtAuswertung);
+    const std::unique_ptr<TEAGliederungEx> gelesen = mgr.LoadTree(item);
+    ASSERT_NE(gelesen, nullptr);
+    EXPECT_NE(zeileNamens(gelesen.get(), QStringLiteral("GuV")), nullptr);
+    TEAGliederungSyncMgr().SaveTree(basis, QStringLiteral("Basis"));
+    EXPECT_EQ(version(), 1) << "a template already, it is not stored again";
+}
+
+} // namespace
