@@ -54,9 +54,10 @@ bool imFenster(int64_t d, int64_t von, int64_t bis) { return von <= d && d <= bi
 
 } // namespace
 
-std::unique_ptr<TOPBerechnungItem> OPBerechnungFuer(TOPHeader& op, TDateTime datum, bool mitToleranz)
+std::unique_ptr<TOPBerechnungItem> OPBerechnungFuer(TOPHeader& op, TDateTime datum, bool mitToleranz, TDateTime stichtag)
 {
     auto item = std::make_unique<TOPBerechnungItem>();
+    item->SetOPAm(stichtag);
     item->SDatumFuerRateOffen(datum);
     item->SMitToleranzFuerRateOffen(mitToleranz);
     item->SOPHeader(&op);
@@ -103,7 +104,9 @@ bool SollIchZahlenExt(TOPBerechnungItem& opb, TDateTime datum, bool mitSkonto, T
         FaelligDatum = TDateTime(double(valuta + netto));
     }
 
-    const TbetragRec* offen = opb.LVSummeOffen();
+    // On a key date the item counts as it stood then (posted movements up to that day); without
+    // one, as it stands now, proposals included.
+    const TbetragRec* offen = opb.LOPAm().Value() == 0.0 ? opb.LVSummeOffen() : opb.LSummeOffenAm();
     Betrag = offen ? offen->CreateCopy() : std::make_unique<TbetragRec>();
     Betrag->SetAutoEuro_Nr(aeNicht);
     Betrag->Multiplikation(-1, false);

@@ -23,8 +23,10 @@ namespace ZVZahlen {
 
 // The computation of an open item as the decision needs it at datum: with its discountable
 // share, and under an instalment plan the instalments due by datum (mitToleranz: also those the
-// partner's tolerance days before net reach).
-std::unique_ptr<TOPBerechnungItem> OPBerechnungFuer(TOPHeader& op, TDateTime datum, bool mitToleranz);
+// partner's tolerance days before net reach). stichtag (none: now) judges the item as it stood on
+// that day: the decision then reads its open sum at that day.
+std::unique_ptr<TOPBerechnungItem> OPBerechnungFuer(TOPHeader& op, TDateTime datum, bool mitToleranz,
+                                                    TDateTime stichtag = TDateTime());
 
 // opb: the open item's computation (started with its discountable share); datum: the due-by
 // date; zMode: 0 payment, 1 collection, 2 dunning. Betrag and Skonto get new amounts, signed as

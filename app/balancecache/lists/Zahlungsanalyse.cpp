@@ -267,7 +267,7 @@ bool TZahlungsanalyseStatic::posten(TZahlungsanalyseKonto& k, TZahlungsanalyseSt
     // on the base date, due when the proposal says; an item it would not pay stays out.
     std::unique_ptr<TbetragRec> zuZahlen, zuSkonto;
     if (Zahlungsanalyse == zaListe) {
-        std::unique_ptr<TOPBerechnungItem> opb = ZVZahlen::OPBerechnungFuer(h, BasisDatum, false);
+        std::unique_ptr<TOPBerechnungItem> opb = ZVZahlen::OPBerechnungFuer(h, BasisDatum, false, stichtag ? OPStichtag : TDateTime());
         TFaelligkeitsart fa = faNetto;
         if (!opb
             || !ZVZahlen::SollIchZahlenExt(*opb, BasisDatum, regel == 1 || regel == 2, itNEIN, kontoart == 0 ? 1 : 0, zuZahlen, zuSkonto,

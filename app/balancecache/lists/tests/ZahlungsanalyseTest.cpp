@@ -307,6 +307,55 @@ TEST_F(ZahlungsanalyseVorschau, ThePaymentListsTotalsStandSideBySidePerCurrency)
     }
 }
 
+// The payment list on a key date: an item settled after it is paid as it stood then, per
+// account and in the totals; without the key date it is settled and stays out.
+TEST_F(ZahlungsanalyseVorschau, ThePaymentListOnAKeyDatePaysTheItemAsItStoodThen)
+{
+    // Due on 31 March (net 30), paid on 10 April.
+    const int32_t r1 = posten("R1", 30, 0, "0");
+    zahlen(r1, "120", datum(2024, 4, 10));
+    struct Fall {
+        bool nachKonten;
+        TDateTime stichtag;
+        bool gelistet;
+    } const faelle[] = {
+        {true, datum(2024, 3, 31), true},
+        {false, datum(2024, 3, 31), true},
+        {true, TDateTime(NullDateTime), false},
+        {false, TDateTime(NullDateTime), false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nachKonten);
+        SCOPED_TRACE(f.gelistet);
+        TZahlungsanalyseStatic z = vorschau(0);
+        z.Zahlungsanalyse = zaListe;
+        z.NachKonten = f.nachKonten;
+        z.BasisDatum = datum(2024, 4, 1);
+        z.OPStichtag = f.stichtag;
+        z.BerechneListe();
+        EXPECT_EQ(OPListeDatum.Value(), 0.0) << "the key date is reset";
+        const TZahlungsanalyseKonto* k = f.nachKonten ? (z.KontoListe().empty() ? nullptr : &z.KontoListe()[0])
+                                                      : z.LZahlungsanalyseKonto(0);
+        if (!f.gelistet) {
+            if (k)
+                for (const TZahlungsanalyseItem& l : k->SummenListe)
+                    EXPECT_TRUE(l.OPListe.empty()) << "a settled item is not paid again";
+            continue;
+        }
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->Betrag, C("120"));
+        ASSERT_EQ(k->SummenListe.size(), 1u);
+        const TZahlungsanalyseItem& l = k->SummenListe[0];
+        // Day -1 from the base date, run -7.
+        EXPECT_EQ(l.RelTage, -7);
+        EXPECT_EQ(l.Betrag, C("120"));
+        EXPECT_EQ(l.Skonto, Currency());
+        ASSERT_EQ(l.OPListe.size(), 1u);
+        EXPECT_EQ(l.OPListe[0].OPHeader_ID, r1);
+        EXPECT_EQ(l.OPListe[0].Betrag, C("120"));
+    }
+}
+
 // Settled items on the day axis: the days from the value date to the payment, the interest lost
 // on the balance between the movements and from the net due date, the account's statistics.
 TEST_F(ZahlungsanalyseVorschau, TheAnalysisCountsTheDaysToPaymentAndTheInterestLost)
