@@ -832,8 +832,7 @@ bool TMkDesigner::EditData(QWidget* at)
     // The dialog may remove pipelines: none stays selected.
     if (fSelected && fSelected->Is(TDataPipeline::StaticClass()))
         Select(nullptr);
-    // Opened at a control of another window (before the designer shows), the dialog belongs to that window.
-    TfmDataEd dlg(*fMgr, {}, at ? at->window() : this);
+    TfmDataEd dlg(*fMgr, {}, this);
     if (at)
         dlg.move(at->mapToGlobal(QPoint(0, at->height())));
     if (dlg.exec() != QDialog::Accepted)

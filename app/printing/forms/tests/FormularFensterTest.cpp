@@ -1832,7 +1832,12 @@ TEST_F(Formularfenster, TheDataOfAListWithoutFactoryIsNamedBeforeDesignAndCancel
         gezeigt = true;
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Datenauswahl"));
         bei = dlg->pos();
-        dlg->reject();
+        QPushButton* abbrechen = nullptr;
+        for (QPushButton* k : dlg->findChildren<QPushButton*>())
+            if (k->text() == QLatin1String("Abbrechen"))
+                abbrechen = k;
+        ASSERT_NE(abbrechen, nullptr);
+        abbrechen->click();
     });
     Taste(d->nbGestalten, Qt::Key_Space);
     QApplication::processEvents();
