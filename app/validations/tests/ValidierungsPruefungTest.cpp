@@ -70,6 +70,27 @@ protected:
         t.SBezeichnung(QString::fromUtf8(bez));
         t.GetPB()->Insert();
     }
+    // A new tour typed in the tour list and refused on F12 with meldung: the window stays open with
+    // the entries, nothing more is stored; the window is then cancelled without saving.
+    void neueTourAbgewiesen(const char* code, const char* bez, const QString& meldung)
+    {
+        auto* b = Befehl<TfmTourB>("miStammdatenKundenTouren");
+        ASSERT_NE(b, nullptr);
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmCodeTabelleD>(b);
+        ASSERT_NE(d, nullptr);
+        const QStringList vorher = touren();
+        FeldTippe(d->Feld("Code"), QString::fromLatin1(code));
+        FeldTippe(d->Feld("Bezeichnung"), QString::fromUtf8(bez));
+        ui.services.ExpectMessage(meldung, mrOk);
+        Ok();
+        QApplication::processEvents();
+        EXPECT_EQ(touren(), vorher) << bez;
+        EXPECT_TRUE(d->isVisible());
+        ui.services.ExpectMessage(QStringLiteral("speichern?"), stammtest::kNein);
+        d->nbCancel->click();
+        QApplication::processEvents();
+    }
     // What the program does for each opened client.
     static void mandantGeoeffnet() { ValidierungsPruefung::MandantGeoeffnet(); }
     QLineEdit* bezeichnung(TfmCodeTabelleD* d) { return static_cast<QLineEdit*>(d->Feld("Bezeichnung")); }
@@ -205,39 +226,39 @@ TEST_F(Validierungspruefung, ReleasedRulesAreNotAppliedAndARuleSavedInItsWindowA
     QApplication::processEvents();
     EXPECT_TRUE(!offen || !offen->isVisible()) << "OK of a change closes the rule";
 
-    b = Befehl<TfmTourB>("miStammdatenKundenTouren");
-    ASSERT_NE(b, nullptr);
-    Taste(b->lvData, Qt::Key_Insert);
-    d = Detail<TfmCodeTabelleD>(b);
-    ASSERT_NE(d, nullptr);
-    FeldTippe(d->Feld("Code"), QStringLiteral("2"));
-    FeldTippe(d->Feld("Bezeichnung"), QStringLiteral("Sperre"));
-    ui.services.ExpectMessage(QStringLiteral("gesperrt"), mrOk);
-    Ok();
-    QApplication::processEvents();
+    neueTourAbgewiesen("2", "Sperre", QStringLiteral("gesperrt"));
     EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Sperre")});
-    ui.services.ExpectMessage(QStringLiteral("speichern?"), stammtest::kNein);
-    d->nbCancel->click();
-    QApplication::processEvents();
 }
 
 TEST_F(Validierungspruefung, ARuleThatCannotBeEvaluatedNamesItselfAndKeepsTheRecordOut)
 {
     aktion(regel("V8", "Tour", "DatensatzLesen(1, 1, 1) = 0"), 1, aaAnzeige, "'nie'");
     mandantGeoeffnet();
-    auto* b = Befehl<TfmTourB>("miStammdatenKundenTouren");
-    ASSERT_NE(b, nullptr);
-    Taste(b->lvData, Qt::Key_Insert);
-    auto* d = Detail<TfmCodeTabelleD>(b);
-    ASSERT_NE(d, nullptr);
-    FeldTippe(d->Feld("Code"), QStringLiteral("1"));
-    FeldTippe(d->Feld("Bezeichnung"), QStringLiteral("Nord"));
-    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V8': Assertion fehlgeschlagen"), mrOk);
-    Ok();
-    QApplication::processEvents();
+    neueTourAbgewiesen("1", "Nord", QStringLiteral("Validierung 'Regel V8': Assertion fehlgeschlagen"));
     EXPECT_TRUE(touren().isEmpty());
-    EXPECT_TRUE(d->isVisible());
-    ui.services.ExpectMessage(QStringLiteral("speichern?"), stammtest::kNein);
-    d->nbCancel->click();
+}
+
+TEST_F(Validierungspruefung, ARuleImportedThroughTheListAppliesToTheNextSave)
+{
+    const QString datei = tmp.file(QStringLiteral("sperre.zva"));
+    {
+        const int32_t id = regel("V1", "Tour", "Tour.Bezeichnung = 'Sperre'");
+        aktion(id, 1, aaAbbruchMitAnzeige, "'importiert gesperrt'");
+        TTabellenvalidierung r;
+        r.SetKeyID(id);
+        r.GetPB()->Get(5);
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        ValidierungDatei::SaveToFile(datei, r);
+        r.GetPB()->Remove();
+    }
+    // A client without rules: nothing is checked until the import brings one.
+    mandantGeoeffnet();
+    auto* v = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
+    ASSERT_NE(v, nullptr);
+    ui.services.ExpectFileDialog(QStringList {datei});
+    Taste(v->nbImportieren, Qt::Key_Space);
     QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    neueTourAbgewiesen("1", "Sperre", QStringLiteral("importiert gesperrt"));
+    EXPECT_TRUE(touren().isEmpty());
 }
