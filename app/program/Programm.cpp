@@ -43,6 +43,9 @@
 #include "app/printing/forms/FPBenutzer.h"
 #include "app/printing/forms/FUebersetzung.h"
 #include "app/validations/FTabellenvalidierung.h"
+#include "app/validations/ValidierungsPruefung.h"
+#include "app/validations/ValidierungDatei.h"
+#include "base/controls/DatenquelleHook.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
@@ -689,6 +692,9 @@ void Installieren()
     BenutzerDrucker::Installieren();
     Uebersetzungen::Installieren();
     Tabellenvalidierungen::Installieren();
+    // The table validations: checked before a window writes a record, loaded with each client.
+    ValidierungsPruefung::Installieren();
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { ValidierungsPruefung::MandantGeoeffnet(); });
     RegisterMKPrintUebersetzungSelect(Uebersetzungen::UebersetzungAuswaehlen);
     FormularDruckFenster::Installieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -1092,6 +1098,7 @@ void Entfernen()
     FormularFenster::Entfernen();
     Uebersetzungen::Entfernen();
     Tabellenvalidierungen::Entfernen();
+    ValidierungsPruefung::Entfernen();
     SaldoCache::Entfernen();
     SaldoCacheHooks().BasisFristigkeiten = nullptr;
     SaldoCacheHooks().BudgetAusKoreKopieren = nullptr;
@@ -1334,6 +1341,10 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().FavoritExportieren),
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),
         QK_VERDRAHTET(ComSperre().IsLocked),
+        QK_VERDRAHTET(DatenquelleVorSchreiben()),
+        QK_VERDRAHTET(ListeVorLoeschen()),
+        QK_VERDRAHTET(ValidierungDatei::ValidierungsDienst().Aktivieren),
+        QK_VERDRAHTET(ValidierungDatei::ValidierungsDienst().Freigeben),
         verdrahtet(QStringLiteral("ShellHooks().Created"), [&sh] { return !sh.Created.empty(); }),
         verdrahtet(QStringLiteral("ShellHooks().MandantGeoeffnet"), [&sh] { return !sh.MandantGeoeffnet.empty(); }),
         verdrahtet(QStringLiteral("ShellHooks().VorShutdown"), [&sh] { return !sh.VorShutdown.empty(); }),

@@ -827,12 +827,14 @@ void TMkDesigner::ToggleCollapsed()
     Changed();
 }
 
-bool TMkDesigner::EditData()
+bool TMkDesigner::EditData(QWidget* at)
 {
     // The dialog may remove pipelines: none stays selected.
     if (fSelected && fSelected->Is(TDataPipeline::StaticClass()))
         Select(nullptr);
     TfmDataEd dlg(*fMgr, {}, this);
+    if (at)
+        dlg.move(at->mapToGlobal(QPoint(0, at->height())));
     if (dlg.exec() != QDialog::Accepted)
         return false;
     FixupPMgr(*fMgr);

@@ -87,8 +87,8 @@ public:
     // expression editor of one of its text properties.
     void EditOptions();
     void EditExpression(const QString& prop);
-    // The data selection of the form's pipelines (TfmDataEd); true after OK.
-    bool EditData();
+    // The data selection of the form's pipelines (TfmDataEd), below at when given; true after OK.
+    bool EditData(QWidget* at = nullptr);
     // Shrinks the selected grid to a narrow strip, or gives it its width back.
     void ToggleCollapsed();
     // The report whose bands the surface shows: the form's own, or a sub-report's report opened

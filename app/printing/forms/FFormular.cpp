@@ -4,6 +4,7 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/shell/FMainShared.h"
 #include "app/printing/FormularDatei.h"
+#include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/Printerinfo.h"
@@ -474,6 +475,12 @@ void TfmFormularD::nbGestaltenClick()
     }
     // The filters all users share are part of what is designed.
     ListenDruck::LadeFilterProfile(*designer->Manager(), form, 0);
+    // The data of a list no factory supplies is named by the user first; cancelled, nothing opens.
+    const bool datenGewaehlt = !std::unique_ptr<TPipelineMgr>(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(form.fListen_ID), nullptr));
+    if (datenGewaehlt && !designer->EditData(nbGestalten)) {
+        delete designer;
+        return;
+    }
     const QString variante = form.LVariante().trimmed();
     designer->setWindowTitle(QStringLiteral("Formular gestalten - %1").arg(variante));
     // The report shows the printer the form prints on. That printer belongs to the form's printer
@@ -546,6 +553,11 @@ void TfmFormularD::nbGestaltenClick()
     } else {
         designer->setWindowModality(Qt::ApplicationModal);
         designer->showMaximized();
+    }
+    // The closed data selection leaves no window active: the designer's window takes it.
+    if (datenGewaehlt) {
+        designer->activateWindow();
+        designer->setFocus(Qt::OtherFocusReason);
     }
 }
 

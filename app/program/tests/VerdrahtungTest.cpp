@@ -4253,7 +4253,7 @@ TEST_F(ZFTMenue, TheValidationListOfServiceModeImportsAProgramRuleSwitchedOffAnd
     auto* importieren = liste->findChild<QPushButton*>(QStringLiteral("nbImportieren"));
     ASSERT_NE(importieren, nullptr);
 
-    ui.services.ExpectFileDialog(QStringList {zva}).ExpectMessage(ValidierungDatei::kKeinDienst, IDOK);
+    ui.services.ExpectFileDialog(QStringList {zva});
     QApplication::setActiveWindow(importieren->window());
     importieren->setFocus();
     QTest::keyClick(importieren, Qt::Key_Space);
@@ -4271,7 +4271,7 @@ TEST_F(ZFTMenue, TheValidationListOfServiceModeImportsAProgramRuleSwitchedOffAnd
     lv->setFocus();
     lv->setCurrentItem(lv->topLevelItem(0));
     QApplication::processEvents();
-    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), 6).ExpectMessage(ValidierungDatei::kKeinDienst, IDOK);
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), 6);
     QTest::keyClick(lv, Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0);

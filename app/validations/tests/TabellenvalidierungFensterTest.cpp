@@ -186,13 +186,11 @@ TEST_F(Validierungsfenster, ARuleWrittenFromItsDetailIsReadBackByTheListsImport)
     // Removed and imported again, the rule is back as it was.
     waehle(b, "V1");
     ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), stammtest::kJa);
-    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
     Taste(b->lvData, Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_EQ(nachCode("V1"), nullptr);
     EXPECT_TRUE(Spalte(b, 0).isEmpty());
     ui.services.ExpectFileDialog(QStringList {datei});
-    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
     Taste(b->nbImportieren, Qt::Key_Space);
     QApplication::processEvents();
     auto v1 = nachCode("V1");
@@ -416,7 +414,6 @@ TEST_F(Validierungsfenster, ABatchImportStopsAtAnEmptyFileAndKeepsTheFilesBefore
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(Spalte(b, 0).isEmpty());
     ui.services.ExpectFileDialog(QStringList {v1, leer, v2});
-    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
     Taste(b->nbImportieren, Qt::Key_Space);
     QApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0);

@@ -135,11 +135,8 @@ protected:
         return out.data();
     }
 
-    // An accepted file tells that no validation service reloads the rules yet.
-    bool lade(const QByteArray& daten, bool workflow, TTabellenvalidierung* rule = nullptr, bool angenommen = true)
+    bool lade(const QByteArray& daten, bool workflow, TTabellenvalidierung* rule = nullptr)
     {
-        if (angenommen)
-            ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
         QByteArray kopie = daten;
         QBuffer in(&kopie);
         in.open(QIODevice::ReadOnly);
@@ -366,7 +363,7 @@ TEST_F(ValidierungDateiTest, HostileFilesAreRefusedAndLeaveNothing)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
         try {
-            lade(f.datei, false, nullptr, false);
+            lade(f.datei, false);
             ADD_FAILURE() << "accepted";
         } catch (const EValidationViolation& e) {
             EXPECT_EQ(e.Message(), f.meldung);
@@ -382,12 +379,12 @@ TEST_F(ValidierungDateiTest, AFileOfTheOtherKindOrAnEmptyFileStopsTheImport)
     Datei workflow;
     workflow.kopf("ZWF version 0003", QStringLiteral("E1"), QStringLiteral("Wf"), true).text(QStringLiteral(" "));
     workflow.klein(0).klein(0);
-    EXPECT_THROW(lade(workflow.b, false, nullptr, false), EValidationViolation) << "a workflow signature is unknown among validations";
+    EXPECT_THROW(lade(workflow.b, false), EValidationViolation) << "a workflow signature is unknown among validations";
     Datei falsch;
     falsch.kopf("ZWF version 0003", QStringLiteral("E1"), QStringLiteral("Wf"), false).text(QStringLiteral(" "));
     falsch.klein(0).klein(0);
-    EXPECT_THROW(lade(falsch.b, true, nullptr, false), EAbortWithTransaction) << "a validation inside a workflow file";
-    EXPECT_THROW(lade(QByteArray(), false, nullptr, false), EAbortWithTransaction);
+    EXPECT_THROW(lade(falsch.b, true), EAbortWithTransaction) << "a validation inside a workflow file";
+    EXPECT_THROW(lade(QByteArray(), false), EAbortWithTransaction);
     EXPECT_EQ(anzahlRegeln(), 0);
     EXPECT_FALSE(TransactionActive());
     EXPECT_TRUE(lade(workflow.b, true));
@@ -402,7 +399,6 @@ TEST_F(ValidierungDateiTest, FilesAreNamedFromTheInstallationFolder)
     ValidierungDatei::SaveToFile(QStringLiteral("regel.zva"), *v);
     EXPECT_TRUE(QFile::exists(ordner.file(QStringLiteral("regel.zva"))));
     v->GetPB()->Remove();
-    ui.services.ExpectMessage(ValidierungDatei::kKeinDienst, mrOk);
     EXPECT_TRUE(ValidierungDatei::LoadValidierungFromFile(QStringLiteral("regel.zva")));
     EXPECT_THROW(ValidierungDatei::LoadAufgabeFromFile(QStringLiteral("regel.zva")), EValidationViolation);
     ProgBasisOrdnerINST = vorher;

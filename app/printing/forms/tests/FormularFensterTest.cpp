@@ -37,12 +37,14 @@
 #include "base/records/Filters.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
+#include "report/designer/ReportDataEd.h"
 #include "report/designer/ReportDesigner.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMdiArea>
@@ -214,6 +216,30 @@ protected:
         return Detail<TfmFormularD>(b);
     }
     // The open designer: a window of the main window's frame, or one of its own.
+    // The data selection that opens before a form of a list no factory supplies is designed: fn
+    // works it and closes it; the test fails when none opens.
+    static void datenauswahl(std::function<void(TfmDataEd*)> fn)
+    {
+        auto* timer = new QTimer;
+        auto versuche = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, versuche, fn = std::move(fn)] {
+            TfmDataEd* dlg = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TfmDataEd*>(w); d && d->isVisible())
+                    dlg = d;
+            if (!dlg && ++*versuche < 500)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            ASSERT_NE(dlg, nullptr) << "no data selection opened";
+            fn(dlg);
+        });
+        timer->start(10);
+    }
+    static void datenauswahlOk()
+    {
+        datenauswahl([](TfmDataEd* dlg) { QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_Return); });
+    }
     static TMkDesigner* offenerDesigner()
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -284,6 +310,7 @@ TEST_F(Formularfenster, ANewFormIsDesignedAndPrintsWhatTheDesignerSaved)
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->edListe->isEnabled()) << "a stored form keeps its list";
     ASSERT_TRUE(d->nbGestalten->isEnabled());
+    datenauswahlOk();
     Taste(d->nbGestalten, Qt::Key_Space);
     QApplication::processEvents();
     TMkDesigner* des = offenerDesigner();
@@ -1794,6 +1821,34 @@ TEST_F(Formularfenster, BeforeAnyRecordTheConditionsFieldsAreTypedByTheRecordCla
 // The designer opened from a form keeps where the user put its palette and how wide he made the
 // inspector's names in the ini file the forms name; another file starts from the designer's own
 // layout.
+TEST_F(Formularfenster, TheDataOfAListWithoutFactoryIsNamedBeforeDesignAndCancelOpensNothing)
+{
+    formular(120, 9, "Kontoblatt Daten", fhSpezifisch);
+    auto* d = formularOeffnen(QStringLiteral("Kontoblatt Daten"));
+    ASSERT_NE(d, nullptr);
+    bool gezeigt = false;
+    QPoint bei;
+    datenauswahl([&](TfmDataEd* dlg) {
+        gezeigt = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Datenauswahl"));
+        bei = dlg->pos();
+        QPushButton* abbrechen = nullptr;
+        for (QPushButton* k : dlg->findChildren<QPushButton*>())
+            if (k->text() == QLatin1String("Abbrechen"))
+                abbrechen = k;
+        ASSERT_NE(abbrechen, nullptr);
+        abbrechen->click();
+    });
+    Taste(d->nbGestalten, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(bei, d->nbGestalten->mapToGlobal(QPoint(0, d->nbGestalten->height()))) << "opened at the button";
+    EXPECT_EQ(offenerDesigner(), nullptr) << "cancelled, no designer opens";
+    EXPECT_TRUE(d->nbGestalten->isEnabled());
+    d->close();
+    QApplication::processEvents();
+}
+
 TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
 {
     const QString ini = tmp.file(QStringLiteral("RBuilder/RBuilder.ini"));
@@ -1807,6 +1862,7 @@ TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
     auto* d = Detail<TfmFormularD>(b);
     ASSERT_NE(d, nullptr);
     const auto gestalten = [&] {
+        datenauswahlOk();
         Taste(d->nbGestalten, Qt::Key_Space);
         QApplication::processEvents();
         return offenerDesigner();
@@ -1866,6 +1922,7 @@ TEST_F(Formularfenster, TheDesignerShowsTheFormsPrinterWithoutStoringItInTheBody
     Taste(b->lvData, Qt::Key_Return);
     auto* d = Detail<TfmFormularD>(b);
     ASSERT_NE(d, nullptr);
+    datenauswahlOk();
     Taste(d->nbGestalten, Qt::Key_Space);
     QApplication::processEvents();
     TMkDesigner* des = offenerDesigner();
@@ -1916,6 +1973,7 @@ TEST_F(Formularfenster, TheDesignerIsAWindowOfTheMainWindowAndKeepsTheFilterOfAl
     auto* d = formularOeffnen(QStringLiteral("Kontoblatt mit Filter"));
     ASSERT_NE(d, nullptr);
     const int fensterVorher = host->MdiClient()->subWindowList().size();
+    datenauswahlOk();
     Taste(d->nbGestalten, Qt::Key_Space);
     QApplication::processEvents();
     TMkDesigner* des = offenerDesigner();
@@ -1961,6 +2019,7 @@ TEST_F(Formularfenster, UnderAModalPickerTheDesignerIsAModalWindowOfItsOwn)
         waehle(w, QStringLiteral("Kontoblatt gewählt"));
         ui.services.ExpectModal(QStringLiteral("fmFormularD"), [&](TFormBase* g) {
             auto* gewaehlt = static_cast<TfmFormularD*>(g);
+            datenauswahlOk();
             Taste(gewaehlt->nbGestalten, Qt::Key_Space);
             QApplication::processEvents();
             TMkDesigner* des = offenerDesigner();
