@@ -3,7 +3,9 @@
 #include "report/ReportModel.h"
 
 #include "base/records/Filters.h"
+#include "base/records/ObjektFilter.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/values/CTypInfo.h"
 
 #include <algorithm>
 #include <QtCore/QBuffer>
@@ -161,20 +163,8 @@ void TObjectPipeline::SkipFiltered()
         return;
     for (const int n = Count(); fRec < n; ++fRec) {
         TObject* o = fRowInstance(fRec);
-        if (!o)
-            continue;
-        if (auto* rec = dynamic_cast<TRecord*>(o)) {
-            if (filter->Filter(rec))
-                return;
-        } else if (auto* vf = dynamic_cast<TValueFilter*>(filter)) {
-            if (vf->ValueTest(o) && (vf->Expression.isEmpty() || FilterExpressionTest(o, vf->Expression, vf->GetFormula())))
-                return;
-        } else if (auto* ivf = dynamic_cast<TInternalValueFilter*>(filter)) {
-            if (ivf->ValueTest(o))
-                return;
-        } else {
-            return; // a filter of records says nothing about other objects
-        }
+        if (o && FilterObject(*filter, o))
+            return;
     }
 }
 
@@ -202,6 +192,24 @@ void TObjectPipeline::GetNextHeight(double& height, double& extra) const
     extra = 0;
     if (fNextHeight)
         fNextHeight(std::min(fRec, Count()), height, extra);
+}
+
+bool TDataPipeline::IsFieldPath(const QString& name)
+{
+    static const QRegularExpression pfad(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"));
+    return pfad.match(name).hasMatch();
+}
+
+bool TObjectPipeline::SupportField(const QString& field) const
+{
+    if (TDataPipeline::SupportField(field))
+        return true;
+    const TClassInfo* cls = fReadsRecordPaths && IsFieldPath(field) ? RecordClass() : nullptr;
+    if (!cls)
+        return false;
+    TCPropInfoChain chain;
+    chain.SetRootClass(cls);
+    return chain.SetPropNameSafe(field);
 }
 
 QVariant TObjectPipeline::FieldValue(const QString& field) const
@@ -300,10 +308,8 @@ bool TPrintSystemPipeline::SupportField(const QString& field) const
 {
     if (TDataPipeline::SupportField(field))
         return true;
-    // Only a plain dotted name can be a path; formulas ("Saldo * 1.5") are not asked for.
-    static const QRegularExpression pfad(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"));
     const TReportSystemObject* s = System();
-    return s && pfad.match(field).hasMatch() && s->FieldValue(field).isValid();
+    return s && IsFieldPath(field) && s->FieldValue(field).isValid();
 }
 
 TPipelineMgr::TPipelineMgr() : TRComponent(StaticClass()) {}

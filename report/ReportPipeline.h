@@ -71,6 +71,9 @@ public:
     virtual QStringList FieldNames() const = 0;
     virtual QVariant FieldValue(const QString& field) const = 0;
     virtual bool SupportField(const QString& field) const { return FieldNames().contains(field, Qt::CaseInsensitive); }
+    // Whether a name is a plain dotted property path ("SummeOffenAm.Betrag_Primaer"); formulas
+    // ("Saldo * 1.5") are none.
+    static bool IsFieldPath(const QString& name);
     // A field value as text, or, for a name that is no field, the expression's value.
     QString GetFieldAsString(const QString& fieldOrExpr) const;
     // Unique id of the current record (the bookmark unless the pipeline knows better).
@@ -120,6 +123,10 @@ public:
     // The class the list gives, else the registered class named by InstanceClass.
     const TClassInfo* RecordClass() const override;
     void SetRecordClass(const TClassInfo* cls) { fRecordClass = cls; }
+    // A list whose getter reads any property path of its row's record says so: the pipeline
+    // then also serves each dotted path that leads through the record class's object fields.
+    void SetReadsRecordPaths(bool reads) { fReadsRecordPaths = reads; }
+    bool SupportField(const QString& field) const override;
 
     void First() override { fRec = 0; SkipFiltered(); }
     void Next() override { ++fRec; SkipFiltered(); }
@@ -151,6 +158,7 @@ private:
     TRowInstance fRowInstance;
     THeightGetter fNextHeight;
     const TClassInfo* fRecordClass = nullptr;
+    bool fReadsRecordPaths = false;
 };
 
 // A record pipeline of the record layer (key number KeyNo); the print chain binds it.

@@ -154,6 +154,7 @@ void SatzZeilenBinden(TObjectPipeline& p, const TClassInfo* klasse, const QStrin
         return rahmen ? rahmen(lesen) : lesen();
     });
     p.SetRecordClass(klasse);
+    p.SetReadsRecordPaths(true);
     p.SetRowInstance([werte, satz](int rec) -> TObject* { return werte(rec) ? satz(rec) : nullptr; });
 }
 

@@ -6,6 +6,7 @@
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
@@ -423,7 +424,18 @@ QStringList PfadNamen(const TClassInfo* klasse, const QString& vorne)
 QVariant PfadWert(TInstance instance, const QString& pfad)
 {
     try {
-        std::unique_ptr<TValue> v = CreatePropValue(instance, pfad);
+        // An object field has no value of its own: an amount prints as the program shows it
+        // (its primary amount), any other object as an error text, never its address.
+        TCPropInfoChain kette(instance.Class, pfad);
+        if (kette.GetLastProp()->GetKind() == tkClass) {
+            const TInstance o = kette.GetLastProp()->GetObjProp(kette.LastInstance(instance));
+            if (!o)
+                return {};
+            if (auto* b = dynamic_cast<TbetragRec*>(o.AsObject()))
+                return b->LBetragPrimaer().ToDouble();
+            return QStringLiteral("#Fehler: '%1' ist ein Objekt, kein Wert").arg(pfad);
+        }
+        std::unique_ptr<TValue> v = kette.CreateValue(instance);
         if (auto* betrag = dynamic_cast<TValueCurrency*>(v.get()))
             return betrag->GetAsCurr().ToDouble();
         return v ? v->GetAsVariant() : QVariant();

@@ -1,4 +1,5 @@
 #include "base/records/Filters.h"
+#include "base/records/ObjektFilter.h"
 
 #include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
@@ -1145,4 +1146,20 @@ void TUniversalFilter::Assign(TPersistent* source)
     Assert(src != nullptr, QStringLiteral("Filters.TUniversalFilter.Assign"));
     fValueFilter->Assign(src->fValueFilter.get());
     fExprFilter->Assign(src->fExprFilter.get());
+}
+
+bool FilterObject(TFilter& filter, TObject* instance)
+{
+    if (auto* rec = dynamic_cast<TRecord*>(instance))
+        return filter.Filter(rec);
+    TValueFilter* vf = dynamic_cast<TValueFilter*>(&filter);
+    if (auto* uf = dynamic_cast<TUniversalFilter*>(&filter))
+        vf = uf->valueFilter();
+    // The filter's own formula reads a simple object's properties once, when it is parsed: each
+    // object gets a formula of its own.
+    if (vf)
+        return vf->GetIsEmpty() || (vf->ValueTest(instance) && FilterExpressionTest(instance, vf->Expression, nullptr));
+    if (auto* ivf = dynamic_cast<TInternalValueFilter*>(&filter))
+        return ivf->ValueTest(instance);
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include "base/schema/CompStream.h"
 
+#include "base/records/ObjektFilter.h"
+
 #include "base/schema/XLSExportIntf.h"
 #include "base/utils/Collect.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -635,15 +637,26 @@ void TObjectListExport::UpdateInstance()
     fOwnsInstance = false;
 }
 
+// From index i on in the direction of step, the first object that passes the pipeline's filter
+// (the user's value filter tests each object's properties, as the printed list's); -1 when none.
+static int naechstesPassende(TFilter* filter, const std::vector<TObject*>& l, int i, int step)
+{
+    for (; i >= 0 && i < int(l.size()); i += step)
+        if (!filter || FilterObject(*filter, l[size_t(i)]))
+            return i;
+    return -1;
+}
+
 void TObjectListExport::GotoEnd(bool first)
 {
     std::vector<TObject*>* l = List();
-    if (!l || l->empty()) {
+    const int i = l && !l->empty() ? naechstesPassende(fFilter, *l, first ? 0 : int(l->size()) - 1, first ? 1 : -1) : -1;
+    if (i < 0) {
         fIndex = -1;
         fBOF = fEOF = true;
         return;
     }
-    fIndex = first ? 0 : int(l->size()) - 1;
+    fIndex = i;
     fBOF = fEOF = false;
     UpdateInstance();
     Moved();
@@ -660,14 +673,14 @@ void TObjectListExport::TraverseBy(int n)
         fBOF = fEOF = true;
         return;
     }
-    fIndex += n;
-    if (fIndex < 0) {
+    const int ziel = fIndex + n;
+    const int i = naechstesPassende(fFilter, *l, ziel, n < 0 ? -1 : 1);
+    if (i >= 0)
+        fIndex = i;
+    else if (n < 0 || ziel < 0)
         fBOF = true;
-        fIndex = 0;
-    } else if (fIndex >= int(l->size())) {
+    else
         fEOF = true;
-        fIndex = int(l->size()) - 1;
-    }
     UpdateInstance();
     Moved();
 }

@@ -3199,6 +3199,16 @@ protected:
         stichtag(f, QString::fromLatin1(datum));
         return f;
     }
+    // The letters of both customers at that date printed into the folder, the text of one's file;
+    // empty (with the failure recorded) when they could not be printed.
+    QString gedrucktAm(const char* datum, const char* firma)
+    {
+        TfmBuchhaltungAuswertung* f = beideKundenAm(datum);
+        if (!f)
+            return {};
+        alleDrucken(f, 2);
+        return HasFatalFailure() ? QString() : pdfText(ordner.file(QString::fromLatin1(firma) + QStringLiteral(".pdf")));
+    }
 };
 
 // The page's sort index and account display choose how the range is read: over the number or
@@ -3767,6 +3777,25 @@ TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
     EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Bewegung +R200 +Notiz")))) << alpha.toStdString();
     const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Mahnstufe +0")))) << beta.toStdString();
+}
+
+// An item line reads a field of its record's amount ("SummeOffenAm.Betrag_Primaer") and the
+// amount itself as its value: the invoice of the second customer has 150.00 open at the key date.
+TEST_F(Saldenbestaetigungen, AnItemLineReadsTheFieldsOfItsRecordsAmounts)
+{
+    const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 12.0\n")
+                           + felderText({{"OP_Header", "OP_Nummer", ""},
+                                         {"OP_Header", "SummeOffenAm.Betrag_Primaer", "#,##0.00"},
+                                         {"OP_Header", "SummeOffenAm", "#,##0.00"}},
+                                        0);
+    formularAendern({{detailBand(), detail}});
+    if (HasFatalFailure())
+        return;
+    const QString beta = gedrucktAm("15062024", "Beta Bau");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("SummeOffenAm[.]Betrag_Primaer *150[.,]00")))) << beta.toStdString();
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("SummeOffenAm +150[.,]00")))) << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("#Fehler"))) << beta.toStdString();
 }
 
 // A letter at a key date reads its items' records as they stood at that date: the invoice paid

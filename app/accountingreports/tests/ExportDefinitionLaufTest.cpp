@@ -17,6 +17,7 @@
 #include "base/controls/CCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/records/Filters.h"
+#include "base/values/Values.h"
 #include "base/schema/MkExport.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -44,6 +45,7 @@
 #include <QtWidgets/QScrollArea>
 
 #include <array>
+#include <functional>
 #include <map>
 
 namespace {
@@ -144,6 +146,27 @@ protected:
             for (int i = 0; i < 50 && !host->isActiveWindow(); ++i)
                 QApplication::processEvents(QEventLoop::AllEvents, 10);
         }
+        return b;
+    }
+
+    // The stored filter of the definition's list pipeline, changed for every user.
+    static void filterAendern(int32_t id, const std::function<void(TValueFilter&)>& aendern)
+    {
+        std::unique_ptr<TExport> e = lies(id);
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
+        aendern(*m->GetPipeline(1)->GetValueFilter());
+        FExportD::SpeicherePipelineFilter(*m, *e, 0);
+    }
+    // The browse with its one definition selected and focused; none when it did not open.
+    TfmExportB* browseAufDefinition()
+    {
+        TfmExportB* b = browse();
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return nullptr;
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        b->lvData->setFocus();
         return b;
     }
 
@@ -399,17 +422,9 @@ TEST_F(ExportDefinitionLauf, TheStandardRefreshReadsTheDeliveredDefinitionsAndKe
 TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheDataSourcesFiltersFirst)
 {
     const int32_t id = saldenDefinition(9, QStringLiteral("gefiltert.txt"));
-    {
-        std::unique_ptr<TExport> e = lies(id);
-        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
-        m->GetPipeline(1)->GetValueFilter()->Expression = QStringLiteral("Saldo > 0");
-        FExportD::SpeicherePipelineFilter(*m, *e, 0);
-    }
-    TfmExportB* b = browse();
+    filterAendern(id, [](TValueFilter& f) { f.Expression = QStringLiteral("=KontoSaldoDaten.Saldo > 0"); });
+    TfmExportB* b = browseAufDefinition();
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-    b->lvData->setFocus();
     const QString datei = QDir::cleanPath(ProgExportOrdner + QStringLiteral("gefiltert.txt"));
     ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [](TFormBase* d) { d->SetModalResult(mrCancel); });
     altTaste(b->lvData, Qt::Key_E);
@@ -425,16 +440,50 @@ TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheDataSourcesFiltersFirst)
     ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
     altTaste(b->lvData, Qt::Key_E);
     EXPECT_EQ(ui.services.Pending(), 0);
-    // The head line and the run's own trial balance (a list of objects, which the record filter
-    // does not narrow).
+    // The head line and the run's own trial balance, narrowed to the accounts with a positive
+    // balance.
     const QStringList z = zeilen(datei);
     EXPECT_EQ(z.value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
     EXPECT_TRUE(z.contains(QStringLiteral("2800;200.51;30.25;170.26"))) << z.join(u'\n').toStdString();
+    EXPECT_EQ(z.size(), 2) << "the revenue account's balance is negative: " << z.join(u'\n').toStdString();
     EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
     std::unique_ptr<TExport> e = lies(id);
     std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*e);
     FExportD::LadePipelineFilter(*m, *e, Auswertung::FilterBenutzer());
-    EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("Saldo > 0")) << "kept for the user";
+    EXPECT_EQ(m->GetPipeline(1)->GetValueFilter()->Expression, QStringLiteral("=KontoSaldoDaten.Saldo > 0")) << "kept for the user";
+}
+
+// The user's stored filter narrows the trial balance's export as it narrows the printed list: a
+// range of account numbers exports only those accounts, and their totals to the cent.
+TEST_F(ExportDefinitionLauf, TheUsersFilterOnAnAccountRangeNarrowsTheTrialBalancesExport)
+{
+    filterAendern(saldenDefinition(9, QStringLiteral("bereich.txt")), [](TValueFilter& f) {
+        f.AddRange(QStringLiteral("Konto.Ktonr"), TValueString::StaticClass()->CreateFromStr(QStringLiteral("2000")).release(),
+                   TValueString::StaticClass()->CreateFromStr(QStringLiteral("2999")).release(), true);
+    });
+    TfmExportB* b = browseAufDefinition();
+    ASSERT_NE(b, nullptr);
+    const QString datei = QDir::cleanPath(ProgExportOrdner + QStringLiteral("bereich.txt"));
+    ui.services.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [](TFormBase* d) { d->SetModalResult(mrOk); });
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt.\r\n") + datei, mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QStringList z = zeilen(datei);
+    ASSERT_GE(z.size(), 2) << z.join(u'\n').toStdString();
+    EXPECT_EQ(z[0], QStringLiteral("Konto;Soll;Haben;Saldo"));
+    const auto betrag = [](const QString& t) { return Currency::FromDouble(QLocale().toDouble(t.trimmed())); };
+    Currency soll, haben;
+    for (const QString& l : z.mid(1)) {
+        const QStringList f = l.split(u';');
+        ASSERT_EQ(f.size(), 4) << l.toStdString();
+        const QString konto = f[0].trimmed();
+        EXPECT_TRUE(konto >= QStringLiteral("2000") && konto <= QStringLiteral("2999")) << l.toStdString();
+        soll += betrag(f[1]);
+        haben += betrag(f[2]);
+    }
+    EXPECT_TRUE(z.contains(QStringLiteral("2800;200.51;30.25;170.26"))) << z.join(u'\n').toStdString();
+    EXPECT_EQ(soll, Currency::FromDouble(200.51));
+    EXPECT_EQ(haben, Currency::FromDouble(30.25));
 }
 
 // A definition with parameters asks for them in the user's run, one labelled row each: Escape
