@@ -14,6 +14,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 using namespace enginetest;
 
@@ -147,6 +151,73 @@ TEST(EngineRecovery, RowsReadAheadAreDroppedWhenACommitOverSeveralFilesBegins)
     reader.reset();
     if (!told)
         GTEST_SKIP() << "no commit ended inside the read-ahead window";
+}
+
+// A crashed commit over two folders is completed from both at once: one process recovers it from
+// folder X and is held just before it removes the logs; meanwhile a process in folder Y (whose
+// log is the same) commits over two files of Y and dies inside that commit. The log of that
+// commit must survive the first recovery's cleanup, so the next opener completes it.
+TEST(EngineRecovery, ACompletedLogOfAnotherFolderNeverRemovesALaterCommitsLog)
+{
+    NoSync noSync;
+    qktest::TempFolder tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("X"));
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("Y"));
+    const QString a = tmp.file("X/A.DAT"), b = tmp.file("Y/B.DAT"), c = tmp.file("Y/C.DAT");
+    {
+        Client cl(1);
+        for (const QString& p : {a, b, c})
+            ASSERT_TRUE(createItems(cl, p));
+    }
+    crashInsideCommit({a, b}, {Move::Chain});
+    ASSERT_TRUE(holdsCommitLog(tmp.file("X")) && holdsCommitLog(tmp.file("Y")));
+
+    Child recoverer([&](Child&) {
+        MkEngineSetCrashPoint("recover.applied", -1);  // stops there until continued
+        Client cl(1);
+        File f(cl);
+        ::_exit(f.open(a) == 0 ? 0 : 3);
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(recoverer.pid, &status, WUNTRACED), recoverer.pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "held after completing the log from X";
+
+    Child committer([&](Child&) {
+        MkEngineSetCrashPoint("commit.partial", 1);
+        Client cl(1);
+        File f[2] = {File(cl), File(cl)};
+        if (f[0].open(b) != 0 || f[1].open(c) != 0)
+            ::_exit(3);
+        runMovingTransaction(cl, f, 2, {Move::Swap});
+        ::_exit(4);
+    });
+    // The committer may wait for the held recoverer (it holds Y's commit lock) or not; either
+    // way it is let go after a while.
+    pid_t done = 0;
+    for (int i = 0; i < 300 && done == 0; ++i) {
+        done = ::waitpid(committer.pid, &status, WNOHANG);
+        if (done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(recoverer.pid, SIGCONT);
+    EXPECT_EQ(recoverer.wait(), 0);
+    if (done == 0)
+        status = committer.wait();
+    else
+        committer.pid = -1;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the committer died inside its commit, not " << status;
+
+    Client cl(2);
+    File fa(cl), fb(cl), fc(cl);
+    ASSERT_EQ(fa.open(a), 0);
+    ASSERT_EQ(fb.open(b), 0);
+    ASSERT_EQ(fc.open(c), 0);
+    EXPECT_EQ(transactionsIn(fa), 1) << "the crashed commit over both folders";
+    EXPECT_EQ(transactionsIn(fb), 2) << "both commits";
+    EXPECT_EQ(transactionsIn(fc), 1) << "the later commit is completed from its log";
+    for (const char* folder : {"X", "Y"})
+        EXPECT_FALSE(holdsCommitLog(tmp.file(folder))) << folder;
+    cl.reset();
 }
 
 // A child runs transactions over three files (two folders) and dies at random points, also
