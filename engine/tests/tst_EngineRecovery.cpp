@@ -25,19 +25,23 @@ namespace {
 
 const std::vector<Move> kAllMoves = {Move::Chain, Move::Swap, Move::Reinsert, Move::Regroup};
 
-// A child commits one transaction over `files` and dies after the first file committed.
+// The body of a child that commits one transaction over `files` and dies after the first file
+// committed.
+void dieInsideCommit(const std::vector<QString>& files, const std::vector<Move>& moves)
+{
+    MkEngineSetCrashPoint("commit.partial", 1);
+    Client c(1);
+    std::vector<File> f(files.size(), File(c));
+    for (size_t i = 0; i < files.size(); ++i)
+        if (f[i].open(files[i]) != 0)
+            ::_exit(3);
+    runMovingTransaction(c, f.data(), f.size(), moves);
+    ::_exit(4);
+}
+
 void crashInsideCommit(const std::vector<QString>& files, const std::vector<Move>& moves)
 {
-    Child child([&](Child&) {
-        MkEngineSetCrashPoint("commit.partial", 1);
-        Client c(1);
-        std::vector<File> f(files.size(), File(c));
-        for (size_t i = 0; i < files.size(); ++i)
-            if (f[i].open(files[i]) != 0)
-                ::_exit(3);
-        runMovingTransaction(c, f.data(), f.size(), moves);
-        ::_exit(4);
-    });
+    Child child([&](Child&) { dieInsideCommit(files, moves); });
     const int status = child.wait();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child died inside the commit, not " << status;
 }
@@ -201,15 +205,7 @@ TEST(EngineRecovery, ACompletedLogOfAnotherFolderNeverRemovesALaterCommitsLog)
     ASSERT_EQ(::waitpid(recoverer.pid, &status, WUNTRACED), recoverer.pid);
     ASSERT_TRUE(WIFSTOPPED(status)) << "held after completing the log from X";
 
-    Child committer([&](Child&) {
-        MkEngineSetCrashPoint("commit.partial", 1);
-        Client cl(1);
-        File f[2] = {File(cl), File(cl)};
-        if (f[0].open(b) != 0 || f[1].open(c) != 0)
-            ::_exit(3);
-        runMovingTransaction(cl, f, 2, {Move::Swap});
-        ::_exit(4);
-    });
+    Child committer([&](Child&) { dieInsideCommit({b, c}, {Move::Swap}); });
     status = letGo(recoverer, committer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the committer died inside its commit, not " << status;
 
@@ -261,15 +257,7 @@ TEST(EngineRecovery, ACommitterCompletingALogOfAnotherFolderNeverRemovesALaterCo
     ASSERT_EQ(::waitpid(committer.pid, &status, WUNTRACED), committer.pid);
     ASSERT_TRUE(WIFSTOPPED(status)) << "held after completing the log at its commit";
 
-    Child other([&](Child&) {
-        MkEngineSetCrashPoint("commit.partial", 1);
-        Client cl(1);
-        File f[2] = {File(cl), File(cl)};
-        if (f[0].open(a) != 0 || f[1].open(e) != 0)
-            ::_exit(3);
-        runMovingTransaction(cl, f, 2, {Move::Swap});
-        ::_exit(4);
-    });
+    Child other([&](Child&) { dieInsideCommit({a, e}, {Move::Swap}); });
     status = letGo(committer, other);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the process in X died inside its commit, not " << status;
 
