@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace mke {
@@ -259,8 +260,11 @@ void crashPoint(const char* name)
     }
     if (g_crashPoint.empty() || g_crashPoint != name)
         return;
-    if (++g_crashCount == g_crashHit)
+    ++g_crashCount;
+    if (g_crashCount == g_crashHit)
         ::kill(::getpid(), SIGKILL);
+    else if (g_crashCount == -g_crashHit)
+        ::kill(::getpid(), SIGSTOP);  // a test holds the process here and continues it
 }
 
 // The log file stays once made and is written in place: making and removing a file per commit,
@@ -327,90 +331,171 @@ void clearLog(const std::string& dir, int fd)
     }
 }
 
-// Completes the transaction of a log left in the folder, or drops an incomplete log; the
-// caller holds the folder's commit lock, so no living process is inside a commit there.
-int16_t recoverLocked(const std::string& dir, LockDir& d)
+// A folder's log as read from its file. `present`: the file begins with the log's magic;
+// `valid`: the whole log is there (checksum). A log is known by its stamp and checksum.
+struct FolderLog {
+    bool present = false;
+    bool valid = false;
+    uint64_t stamp = 0;
+    uint64_t sum = 0;
+    std::vector<LoggedFile> files;
+    std::set<std::string> dirs;  // every folder the commit wrote its log into
+
+    bool sameAs(const FolderLog& o) const { return present == o.present && valid == o.valid && stamp == o.stamp && sum == o.sum; }
+};
+
+FolderLog readLog(const std::string& dir)
 {
-    const std::string path = logPath(dir);
-    int16_t result = stOk;
+    FolderLog log;
     std::string content;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT)
-        setCommitMark(d, false);
-    if (fd >= 0) {
-        char buf[65536];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0)
-            content.append(buf, size_t(n));
-        ::close(fd);
-        // An ended log (or a file left empty): nothing to complete.
-        if (content.size() < 8 || std::memcmp(content.data(), kLogMagic, 8) != 0) {
-            setCommitMark(d, false);
-            return result;
-        }
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(content.data());
-        bool valid = content.size() >= 28 && std::memcmp(p, kLogMagic, 8) == 0;
-        if (valid) {
-            uint64_t sum;
-            std::memcpy(&sum, p + content.size() - 8, 8);
-            valid = sum == fnv(p, content.size() - 8);
-        }
-        std::vector<LoggedFile> files;
-        uint64_t stamp = 0;
-        if (valid) {
-            Reader r{p, content.size() - 8};
-            r.at = 8;
-            stamp = r.u64();
-            const uint32_t nf = r.u32();
-            for (uint32_t i = 0; i < nf && r.ok; ++i) {
-                LoggedFile lf;
-                lf.path = r.bytes(r.u32());
-                const uint32_t nr = r.u32();
-                for (uint32_t j = 0; j < nr && r.ok; ++j) {
-                    LoggedRecord lr{};
-                    lr.id = r.u32();
-                    uint8_t present = 0;
-                    r.take(&present, 1);
-                    lr.present = present;
-                    if (present) {
-                        lr.ver = int64_t(r.u64());
-                        lr.writer = int64_t(r.u64());
-                        lr.seqs = r.bytes(r.u32());
-                        lr.data = r.bytes(r.u32());
-                    }
-                    lf.records.push_back(std::move(lr));
-                }
-                files.push_back(std::move(lf));
+    const int fd = ::open(logPath(dir).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return log;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        content.append(buf, size_t(n));
+    ::close(fd);
+    // An ended log (or a file left empty): nothing to complete.
+    if (content.size() < 8 || std::memcmp(content.data(), kLogMagic, 8) != 0)
+        return log;
+    log.present = true;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(content.data());
+    if (content.size() < 28)
+        return log;
+    std::memcpy(&log.sum, p + content.size() - 8, 8);
+    std::memcpy(&log.stamp, p + 8, 8);
+    if (log.sum != fnv(p, content.size() - 8))
+        return log;
+    Reader r{p, content.size() - 8};
+    r.at = 16;
+    const uint32_t nf = r.u32();
+    for (uint32_t i = 0; i < nf && r.ok; ++i) {
+        LoggedFile lf;
+        lf.path = r.bytes(r.u32());
+        const uint32_t nr = r.u32();
+        for (uint32_t j = 0; j < nr && r.ok; ++j) {
+            LoggedRecord lr{};
+            lr.id = r.u32();
+            uint8_t present = 0;
+            r.take(&present, 1);
+            lr.present = present;
+            if (present) {
+                lr.ver = int64_t(r.u64());
+                lr.writer = int64_t(r.u64());
+                lr.seqs = r.bytes(r.u32());
+                lr.data = r.bytes(r.u32());
             }
-            valid = r.ok;
+            lf.records.push_back(std::move(lr));
         }
-        // An incomplete log means that no file had committed yet: it is simply dropped.
-        if (valid) {
-            for (const LoggedFile& lf : files) {
-                if (int16_t r = applyFile(lf, stamp))
-                    result = r;
-                if (&lf == &files.front())
-                    crashPoint("recover.partial");
-            }
-            ++engine().gen;  // files changed behind this process's connections
-            if (!result)
-                crashPoint("recover.applied");
-        }
-        if (!result) {
-            std::set<std::string> dirs;
-            for (const LoggedFile& lf : files)
-                dirs.insert(lf.path.substr(0, lf.path.rfind('/')));
-            dirs.insert(dir);
-            // Marks of the other folders stay: the first reader there finds no log and clears
-            // its folder's mark under that folder's lock.
-            for (const std::string& other : dirs) {
-                ::unlink(logPath(other).c_str());
-                syncDir(other);
-            }
-            setCommitMark(d, false);
-        }
+        log.dirs.insert(lf.path.substr(0, lf.path.rfind('/')));
+        log.files.push_back(std::move(lf));
     }
+    log.valid = r.ok;
+    if (!log.valid)
+        log.dirs.clear();
+    log.dirs.insert(dir);
+    return log;
+}
+
+// Commit locks of several folders, always taken in path order (the order of the set), the
+// order a commit takes its own folders in, so two processes never wait for each other.
+struct FolderLocks {
+    std::map<std::string, LockDir*> held;
+
+    bool holds(const std::set<std::string>& dirs) const
+    {
+        return std::all_of(dirs.begin(), dirs.end(), [&](const std::string& x) { return held.count(x) != 0; });
+    }
+    // Takes the locks of `dirs` it does not hold yet; waits for living committers.
+    bool take(const std::set<std::string>& dirs)
+    {
+        for (const std::string& x : dirs) {
+            if (held.count(x))
+                continue;
+            LockDir* d = acquireLockDir(x);
+            if (!dirLock(*d, true)) {
+                releaseLockDir(d);
+                return false;
+            }
+            held[x] = d;
+        }
+        return true;
+    }
+    void release()
+    {
+        for (auto& [dir, d] : held) {
+            dirUnlock(*d);
+            releaseLockDir(d);
+        }
+        held.clear();
+    }
+};
+
+// Completes the transaction of `log`, read from the folder's log file, or drops an incomplete
+// log. The caller holds the commit lock of every folder the log names, so no living process is
+// inside a commit there; the log of another folder goes only while it is still this one.
+int16_t recoverLocked(const std::string& dir, LockDir& d, const FolderLog& log)
+{
+    if (!log.present) {
+        setCommitMark(d, false);
+        return stOk;
+    }
+    int16_t result = stOk;
+    // An incomplete log means that no file had committed yet: it is simply dropped.
+    if (log.valid) {
+        for (const LoggedFile& lf : log.files) {
+            if (int16_t r = applyFile(lf, log.stamp))
+                result = r;
+            if (&lf == &log.files.front())
+                crashPoint("recover.partial");
+        }
+        ++engine().gen;  // files changed behind this process's connections
+        if (!result)
+            crashPoint("recover.applied");
+    }
+    if (result)
+        return result;
+    // Marks of the other folders stay: the first reader there finds no log and clears
+    // its folder's mark under that folder's lock.
+    for (const std::string& other : log.dirs)
+        if (other == dir || readLog(other).sameAs(log)) {
+            ::unlink(logPath(other).c_str());
+            syncDir(other);
+        }
+    setCommitMark(d, false);
     return result;
+}
+
+// Completes the folder's log holding `d`'s lock already where the log names no other folder;
+// otherwise lets it go, takes the locks of every folder the log names in path order and reads
+// the log again (another process may have completed it meanwhile).
+int16_t recoverFolder(const std::string& dir, LockDir& d)
+{
+    if (!dirLock(d, true))
+        return stIoError;
+    FolderLog log = readLog(dir);
+    if (log.dirs.size() <= 1) {
+        const int16_t r = recoverLocked(dir, d, log);
+        dirUnlock(d);
+        return r;
+    }
+    dirUnlock(d);
+    FolderLocks locks;
+    for (;;) {
+        if (!locks.take(log.dirs)) {
+            locks.release();
+            return stIoError;
+        }
+        FolderLog again = readLog(dir);
+        if (locks.holds(again.dirs)) {
+            const int16_t r = recoverLocked(dir, d, again);
+            locks.release();
+            return r;
+        }
+        locks.release();
+        log = std::move(again);
+    }
 }
 
 }  // namespace
@@ -421,12 +506,7 @@ int16_t recoverIfNeeded(const std::string& dir)
         return stOk;
     LockDir* d = acquireLockDir(dir);
     // Waits while a living process still commits; a dead one's lock is gone.
-    if (!dirLock(*d, true)) {
-        releaseLockDir(d);
-        return stIoError;
-    }
-    const int16_t result = recoverLocked(dir, *d);
-    dirUnlock(*d);
+    const int16_t result = recoverFolder(dir, *d);
     releaseLockDir(d);
     return result;
 }
@@ -438,11 +518,7 @@ int16_t settleCommits(SharedFile& f)
         return stOk;
     if (!d || !d->mark)
         return recoverIfNeeded(f.dir);
-    if (!dirLock(*d, true))
-        return stIoError;
-    const int16_t result = recoverLocked(f.dir, *d);
-    dirUnlock(*d);
-    return result;
+    return recoverFolder(f.dir, *d);
 }
 
 namespace {
@@ -514,12 +590,48 @@ int16_t commitMany(Client& cl, bool mustCommit)
     }
     put64(log, fnv(reinterpret_cast<const uint8_t*>(log.data()), log.size()));
 
+    auto giveUp = [&](int16_t status) {
+        if (mustCommit)
+            return commitEach(cl);
+        for (Conn* c : cl.txnConns)
+            execSql(c->db, "ROLLBACK");
+        return status;
+    };
+    // A log a dead process left here is completed before this one takes its place; then
+    // readers in these folders are told to wait for this commit. A log stands only where the
+    // folder's mark is set (or cannot be read). Completing it needs the locks of every folder
+    // it names: one outside this commit means letting all go and taking them again in order.
+    FolderLocks locks;
+    std::set<std::string> lockSet = dirs;
+    for (bool again = true; again;) {
+        again = false;
+        if (!locks.take(lockSet)) {
+            locks.release();
+            return giveUp(stIoError);
+        }
+        for (const std::string& dir : dirs) {
+            LockDir& d = *locks.held[dir];
+            if (!commitMarked(d) || !logExists(dir))
+                continue;
+            const FolderLog dead = readLog(dir);
+            if (!locks.holds(dead.dirs)) {
+                locks.release();
+                lockSet.insert(dead.dirs.begin(), dead.dirs.end());
+                again = true;
+                break;
+            }
+            if (recoverLocked(dir, d, dead)) {
+                locks.release();  // the marks stay with the log
+                return giveUp(stIoError);
+            }
+        }
+    }
     std::vector<LockDir*> locked;
     for (const std::string& dir : dirs) {
-        LockDir* d = acquireLockDir(dir);
-        dirLock(*d, true);
-        locked.push_back(d);
+        locked.push_back(locks.held[dir]);
+        locks.held.erase(dir);
     }
+    locks.release();  // folders of a completed log outside this commit
     auto unlockAll = [&]() {
         for (LockDir* d : locked) {
             setCommitMark(*d, false);
@@ -533,19 +645,7 @@ int16_t commitMany(Client& cl, bool mustCommit)
             releaseLockDir(d);
         }
     };
-    // A log a dead process left here is completed before this one takes its place; then
-    // readers in these folders are told to wait for this commit.
-    // A log stands only where the folder's mark is set (or cannot be read).
     size_t at = 0;
-    for (const std::string& dir : dirs)
-        if (LockDir& d = *locked[at++]; commitMarked(d) && logExists(dir) && recoverLocked(dir, d)) {
-            keepMarksAndUnlock();
-            if (mustCommit)
-                return commitEach(cl);
-            for (Conn* c : cl.txnConns)
-                execSql(c->db, "ROLLBACK");
-            return stIoError;
-        }
     for (LockDir* d : locked)
         setCommitMark(*d, true);
     std::vector<std::string> madeIn;  // folders whose log file is new
@@ -600,7 +700,7 @@ int16_t commitMany(Client& cl, bool mustCommit)
         int16_t r = stOk;
         at = 0;
         for (const std::string& dir : dirs)
-            if (recoverLocked(dir, *locked[at++]))
+            if (LockDir& d = *locked[at++]; recoverLocked(dir, d, readLog(dir)))
                 r = stIoError;
         // Unless completed, the log is left for a later recovery and the marks stay with it.
         if (r)

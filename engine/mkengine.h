@@ -135,8 +135,8 @@ typedef struct MkChunkRect {   // a rectangle of numChunks rows, 20 bytes
 // `status` without doing anything. `count` calls are affected (0 clears every injection).
 MKENGINE_EXPORT void MkEngineInjectStatus(int16_t op, int16_t status, int32_t count);
 // At the `hit`-th time (1 = first) the named point is reached, the process kills itself with
-// SIGKILL. Points: "commit.logged", "commit.partial", "commit.committed", "recover.applied",
-// "write.applied". An empty or null name clears it.
+// SIGKILL (-hit: stops itself with SIGSTOP). Points: "commit.logged", "commit.partial", "commit.committed",
+// "recover.partial", "recover.applied", "write.applied". An empty or null name clears it.
 MKENGINE_EXPORT void MkEngineSetCrashPoint(const char* name, int32_t hit);
 // Server mode: commits whose answer was lost and whose outcome the process read back from the
 // server after reconnecting.

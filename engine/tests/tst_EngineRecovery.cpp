@@ -14,6 +14,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 using namespace enginetest;
 
@@ -21,19 +25,23 @@ namespace {
 
 const std::vector<Move> kAllMoves = {Move::Chain, Move::Swap, Move::Reinsert, Move::Regroup};
 
-// A child commits one transaction over `files` and dies after the first file committed.
+// The body of a child that commits one transaction over `files` and dies after the first file
+// committed.
+void dieInsideCommit(const std::vector<QString>& files, const std::vector<Move>& moves)
+{
+    MkEngineSetCrashPoint("commit.partial", 1);
+    Client c(1);
+    std::vector<File> f(files.size(), File(c));
+    for (size_t i = 0; i < files.size(); ++i)
+        if (f[i].open(files[i]) != 0)
+            ::_exit(3);
+    runMovingTransaction(c, f.data(), f.size(), moves);
+    ::_exit(4);
+}
+
 void crashInsideCommit(const std::vector<QString>& files, const std::vector<Move>& moves)
 {
-    Child child([&](Child&) {
-        MkEngineSetCrashPoint("commit.partial", 1);
-        Client c(1);
-        std::vector<File> f(files.size(), File(c));
-        for (size_t i = 0; i < files.size(); ++i)
-            if (f[i].open(files[i]) != 0)
-                ::_exit(3);
-        runMovingTransaction(c, f.data(), f.size(), moves);
-        ::_exit(4);
-    });
+    Child child([&](Child&) { dieInsideCommit(files, moves); });
     const int status = child.wait();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child died inside the commit, not " << status;
 }
@@ -147,6 +155,125 @@ TEST(EngineRecovery, RowsReadAheadAreDroppedWhenACommitOverSeveralFilesBegins)
     reader.reset();
     if (!told)
         GTEST_SKIP() << "no commit ended inside the read-ahead window";
+}
+
+// `second` may wait for the `held` process (stopped holding commit locks) or not; either way
+// `held` is continued after a while and must end well. Answers how `second` ended.
+int letGo(Child& held, Child& second)
+{
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 300 && done == 0; ++i) {
+        done = ::waitpid(second.pid, &status, WNOHANG);
+        if (done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(held.pid, SIGCONT);
+    EXPECT_EQ(held.wait(), 0) << "the held process ends well";
+    if (done == 0)
+        return second.wait();
+    second.pid = -1;
+    return status;
+}
+
+// A crashed commit over two folders is completed from both at once: one process recovers it from
+// folder X and is held just before it removes the logs; meanwhile a process in folder Y (whose
+// log is the same) commits over two files of Y and dies inside that commit. The log of that
+// commit must survive the first recovery's cleanup, so the next opener completes it.
+TEST(EngineRecovery, ACompletedLogOfAnotherFolderNeverRemovesALaterCommitsLog)
+{
+    NoSync noSync;
+    qktest::TempFolder tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("X"));
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("Y"));
+    const QString a = tmp.file("X/A.DAT"), b = tmp.file("Y/B.DAT"), c = tmp.file("Y/C.DAT");
+    {
+        Client cl(1);
+        for (const QString& p : {a, b, c})
+            ASSERT_TRUE(createItems(cl, p));
+    }
+    crashInsideCommit({a, b}, {Move::Chain});
+    ASSERT_TRUE(holdsCommitLog(tmp.file("X")) && holdsCommitLog(tmp.file("Y")));
+
+    Child recoverer([&](Child&) {
+        MkEngineSetCrashPoint("recover.applied", -1);  // stops there until continued
+        Client cl(1);
+        File f(cl);
+        ::_exit(f.open(a) == 0 ? 0 : 3);
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(recoverer.pid, &status, WUNTRACED), recoverer.pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "held after completing the log from X";
+
+    Child committer([&](Child&) { dieInsideCommit({b, c}, {Move::Swap}); });
+    status = letGo(recoverer, committer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the committer died inside its commit, not " << status;
+
+    Client cl(2);
+    File fa(cl), fb(cl), fc(cl);
+    ASSERT_EQ(fa.open(a), 0);
+    ASSERT_EQ(fb.open(b), 0);
+    ASSERT_EQ(fc.open(c), 0);
+    EXPECT_EQ(transactionsIn(fa), 1) << "the crashed commit over both folders";
+    EXPECT_EQ(transactionsIn(fb), 2) << "both commits";
+    EXPECT_EQ(transactionsIn(fc), 1) << "the later commit is completed from its log";
+    for (const char* folder : {"X", "Y"})
+        EXPECT_FALSE(holdsCommitLog(tmp.file(folder))) << folder;
+    cl.reset();
+}
+
+// The same from the other side: a committer in folder Y finds, at its end, the log of a commit
+// over X and Y that died after the committer's writes; it completes it and is held before it
+// removes the logs, while a process in X completes the same log and dies inside its own commit
+// over two files of X.
+TEST(EngineRecovery, ACommitterCompletingALogOfAnotherFolderNeverRemovesALaterCommitsLog)
+{
+    NoSync noSync;
+    qktest::TempFolder tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("X"));
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("Y"));
+    const QString a = tmp.file("X/A.DAT"), e = tmp.file("X/E.DAT");
+    const QString b = tmp.file("Y/B.DAT"), c = tmp.file("Y/C.DAT"), d = tmp.file("Y/D.DAT");
+    {
+        Client cl(1);
+        for (const QString& p : {a, e, b, c, d})
+            ASSERT_TRUE(createItems(cl, p));
+    }
+    Child committer([&](Child& self) {
+        Client cl(1);
+        File f[2] = {File(cl), File(cl)};
+        bool ok = f[0].open(b) == 0 && f[1].open(c) == 0 && cl.begin() == 0;
+        for (File& x : f)
+            ok = ok && getEqual(x, 0) == 0 && x.update(item(0, 0, i32(x.data(), 8) + 1)) == 0;
+        self.send(ok ? 'W' : 'E');
+        self.receive();
+        MkEngineSetCrashPoint("recover.applied", -1);  // stops there until continued
+        ::_exit(cl.end() == 0 ? 0 : 3);
+    });
+    ASSERT_EQ(committer.receive(), 'W');
+    crashInsideCommit({a, d}, {Move::Chain});
+    committer.send('g');
+    int status = 0;
+    ASSERT_EQ(::waitpid(committer.pid, &status, WUNTRACED), committer.pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "held after completing the log at its commit";
+
+    Child other([&](Child&) { dieInsideCommit({a, e}, {Move::Swap}); });
+    status = letGo(committer, other);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the process in X died inside its commit, not " << status;
+
+    Client cl(2);
+    const struct {
+        QString path;
+        int32_t transactions;
+    } expected[] = {{a, 2}, {e, 1}, {b, 1}, {c, 1}, {d, 1}};
+    for (const auto& x : expected) {
+        File f(cl);
+        ASSERT_EQ(f.open(x.path), 0);
+        EXPECT_EQ(transactionsIn(f), x.transactions) << x.path.toStdString();
+    }
+    for (const char* folder : {"X", "Y"})
+        EXPECT_FALSE(holdsCommitLog(tmp.file(folder))) << folder;
+    cl.reset();
 }
 
 // A child runs transactions over three files (two folders) and dies at random points, also
