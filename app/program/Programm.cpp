@@ -796,7 +796,8 @@ void Installieren()
         FBuchungsjahrKopieD::TFenster f;
         f.alleFensterSchliessbar = [main] { return main->CanCloseAllForms(); };
         f.alleFensterSchliessen = [main] { main->CloseAllForms(); };
-        // No quick backup yet: schnellSichern stays unset, so the dialog offers none.
+        // The main window's own quick backup, of the new client while it is the current one.
+        f.schnellSichern = [main] { main->intSchnellSichern(0, 0, false); };
         f.mandantSchliessen = [] { ShellHooks().MandantSchliessen(); };
         f.mandantOeffnen = [](const QString& ordner) { ShellHooks().MandantOeffnen(ordner); };
         f.saldenSchnellNeuBerechnen = [] { SaldenNeuBerechnen(true); };

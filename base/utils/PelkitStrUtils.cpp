@@ -1,4 +1,5 @@
 #include "base/utils/PelkitStrUtils.h"
+#include "base/utils/NumberSeparators.h"
 
 #include "base/utils/Collect.h"
 #include "base/utils/MinMax.h"
@@ -1245,16 +1246,59 @@ QString NameSuffix(const QString& text)
     return k < 0 ? text : text.mid(k + 1);
 }
 
+namespace {
+
+struct TNumberSeparatorsState {
+    bool fixed = false;
+    QChar decimal;
+    QChar thousand;
+};
+
+TNumberSeparatorsState& numberSeparatorsState()
+{
+    static TNumberSeparatorsState state;
+    return state;
+}
+
+} // namespace
+
+void SetNumberSeparators(QChar decimal, QChar thousand)
+{
+    numberSeparatorsState() = {true, decimal, thousand};
+}
+
+void FollowLocaleNumberSeparators() { numberSeparatorsState() = {}; }
+
+// Following the locale, its first character, as the format settings take it.
+QChar NumberDecimalSeparator()
+{
+    const TNumberSeparatorsState& state = numberSeparatorsState();
+    if (state.fixed)
+        return state.decimal;
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.at(0);
+}
+
+QChar NumberThousandSeparator()
+{
+    const TNumberSeparatorsState& state = numberSeparatorsState();
+    if (state.fixed)
+        return state.thousand;
+    const QString group = QLocale().groupSeparator();
+    return group.isEmpty() ? QChar() : group.at(0);
+}
+
 QString CleanFloat(const QString& text)
 {
     QString out = text;
-    out.remove(QLocale().groupSeparator());
+    if (const QChar sep = NumberThousandSeparator(); !sep.isNull())
+        out.remove(sep);
     return out;
 }
 
 QString CutFrac(const QString& text)
 {
-    const qsizetype k = text.indexOf(QLocale().decimalPoint());
+    const qsizetype k = text.indexOf(NumberDecimalSeparator());
     return k < 0 ? text : text.left(k);
 }
 

@@ -1,6 +1,7 @@
 #include "base/values/SysFormat.h"
 #include "base/values/SysFormatZustand.h"
 
+#include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitDateUtils.h"
 
 #include <QtCore/QDate>
@@ -79,6 +80,7 @@ void SetFormatSettings(const TFormatSettings& settings)
     TFormatSettingsState& state = formatSettingsState();
     state.settings = settings;
     state.fixed = true;
+    SetNumberSeparators(settings.DecimalSeparator, settings.ThousandSeparator);
 }
 
 bool FormatSettingsFixed() { return formatSettingsState().fixed; }
@@ -88,6 +90,7 @@ void FollowLocaleFormatSettings()
     TFormatSettingsState& state = formatSettingsState();
     state.fixed = false;
     state.first = true;
+    FollowLocaleNumberSeparators();
 }
 
 const TFormatSettings& FormatSettings()

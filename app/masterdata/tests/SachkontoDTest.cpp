@@ -12,6 +12,7 @@
 #include "app/structures/EAGliederungEx.h"
 
 #include "base/controls/FEnumB.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -231,6 +232,38 @@ TEST_F(Sachkonten, RefusedInputNamesTheFieldAndSavesNothing)
         QApplication::processEvents();
         firmenStamm->fHausfinanzamt_ID = finanzamt;
     }
+}
+
+// A second account under a number that exists is refused with a message; no transaction stays
+// open, so the client closes as usual and the first account is kept alone.
+TEST_F(Sachkonten, ANumberThatExistsIsRefusedAndLeavesNoTransactionOpen)
+{
+    for (const char* bezeichnung : {"Erstes", "Zweites"}) {
+        SCOPED_TRACE(bezeichnung);
+        auto* d = neuesKonto();
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->edKtonr, QStringLiteral("4810"));
+        FeldTippe(d->edBezeichnung, QString::fromLatin1(bezeichnung));
+        if (d->edWaehrung->edit->text().isEmpty())
+            FeldTippe(d->edWaehrung->edit, QStringLiteral("999"));
+        const bool zweites = QLatin1String(bezeichnung) == QLatin1String("Zweites");
+        if (zweites)
+            ui.services.ExpectMessage(QStringLiteral("existiert bereits."), mrOk);
+        Ok();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TransactionActive());
+        if (zweites) {
+            ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+            d->close();
+            QApplication::processEvents();
+        }
+    }
+    const std::unique_ptr<TSachkonto> k = SachkontoNr(QStringLiteral("4810"));
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->LBezeichnung().trimmed(), QStringLiteral("Erstes"));
+    TBaseKonto konten;
+    EXPECT_EQ(konten.GetPB()->GetRecCount(), 1) << "one account record beside the one G/L account";
 }
 
 TEST_F(Sachkonten, AnAccountWithMovementsKeepsItsKindAndNoVatKindClearsTheVatFields)

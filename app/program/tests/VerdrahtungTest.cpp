@@ -71,6 +71,9 @@
 #include "base/schema/DBInfo.h"
 #include "base/schema/DBUtils.h"
 #include "base/schema/SSQLCpl.h"
+#include "app/services/DBSichern.h"
+#include "app/services/FDBSichernD.h"
+#include "base/utils/ZipUtils_DYNA.h"
 #include "tests/MandantTestDb.h"
 #include "base/dialogs/ProgUtilsUI.h"
 #include "base/forms/Application.h"
@@ -92,6 +95,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
@@ -3176,18 +3180,108 @@ TEST_F(BuchungsjahrKopieMenue, ATargetFolderThatIsNotNewIsRefused)
 TEST_F(BuchungsjahrKopieMenue, WithoutAQuickBackupTheCopyIsKept)
 {
     ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "8", [](TfmBuchungsjahrKopieD* d) {
-                       for (QCheckBox* c : {d->cbAutoSichern, d->cbKopieLoeschen}) {
-                           QTest::mouseClick(c, Qt::LeftButton);
-                           EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-                           EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
-                       }
+                       EXPECT_TRUE(d->cbAutoSichern->isEnabled()) << "the program has a quick backup";
+                       EXPECT_FALSE(d->cbAutoSichern->isChecked());
+                       EXPECT_FALSE(d->cbKopieLoeschen->isEnabled()) << "only a copy that goes into a backup may go again";
                        d->edMandantCode->setFocus();
                    }))
         .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
     MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
     EXPECT_TRUE(QFileInfo::exists(ziel)) << "no backup was made, so the copy stays";
+    EXPECT_FALSE(QFileInfo::exists(TfmMainFibu::SchnellsicherungOrdner() + DBSichernDateiname(8, QString())));
     ASSERT_NE(dbMandant, nullptr);
     EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+}
+
+// "Schnellsicherung erstellen" backs up the new client through the main window's quick backup
+// while it is the current client, before the source opens again; "Kopie wieder löschen" then
+// removes the copy, which lives on in its archive only.
+TEST_F(BuchungsjahrKopieMenue, AQuickBackupTakesTheNewClientAndTheCopyMayGoAfterwards)
+{
+    const QString archiv = TfmMainFibu::SchnellsicherungOrdner() + DBSichernDateiname(8, QString());
+    for (const bool loeschen : {false, true}) {
+        SCOPED_TRACE(loeschen ? "copy removed" : "copy kept");
+        QFile::remove(archiv);
+        QDir(ziel).removeRecursively();
+        QStringList gesichert;
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "8", [loeschen](TfmBuchungsjahrKopieD* d) {
+                           // The second run finds the backup chosen as the first left it.
+                           EXPECT_EQ(d->cbAutoSichern->isChecked(), loeschen);
+                           if (!d->cbAutoSichern->isChecked()) {
+                               d->cbAutoSichern->setFocus();
+                               QTest::keyClick(d->cbAutoSichern, Qt::Key_Space);
+                           }
+                           ASSERT_TRUE(d->cbAutoSichern->isChecked());
+                           ASSERT_TRUE(d->cbKopieLoeschen->isEnabled());
+                           if (loeschen) {
+                               d->cbKopieLoeschen->setFocus();
+                               QTest::keyClick(d->cbKopieLoeschen, Qt::Key_Space);
+                               ASSERT_TRUE(d->cbKopieLoeschen->isChecked());
+                           }
+                           d->edMandantCode->setFocus();
+                       }))
+            .ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmDBSichernD*>(f);
+                ASSERT_NE(dbMandant, nullptr);
+                EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(ziel)) << "the new client is the current one";
+                EXPECT_TRUE(d->meKommentar->toPlainText().startsWith(QStringLiteral("Schnellsicherung des Mandant 8 KOPIE")))
+                    << d->meKommentar->toPlainText().toStdString();
+                // The dialog starts by itself; its focused button closes it when it is done.
+                QTest::qWaitFor([d] { return d->nbCancel->text() == QStringLiteral("Schließen"); }, 20000);
+                EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral(" gesichert."))) << d->lbInfo->text().toStdString();
+                QDirIterator it(ziel, QDir::Files, QDirIterator::Subdirectories);
+                while (it.hasNext())
+                    gesichert << QDir(ziel).relativeFilePath(it.next());
+                QApplication::setActiveWindow(d);
+                d->nbCancel->setFocus();
+                Taste(Qt::Key_Space);
+            });
+        // The backup closes the client and logs in again: the first time the user is asked (this
+        // fixture's log-in was not through the shell), the second time the remembered log-in serves.
+        if (!loeschen)
+            ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
+                auto* a = static_cast<TfmAnmeldung*>(f);
+                QApplication::setActiveWindow(a);
+                for (auto [edit, text] : {std::pair<QLineEdit*, const char*> {a->edAnmeldename, "ADMIN"},
+                                          {a->edPasswort, "admin-passwort"}, {a->edMandant, "8"}}) {
+                    edit->setFocus();
+                    edit->clear();
+                    QTest::keyClicks(edit, QString::fromLatin1(text));
+                }
+                QTest::keyClick(a->edMandant, Qt::Key_F12);
+            });
+        ui.services.ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+        MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle)) << "the source client is open again";
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 7);
+        EXPECT_EQ(QFileInfo::exists(ziel), !loeschen);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        EXPECT_FALSE(QFileInfo::exists(TfmMainFibu::SchnellsicherungOrdner() + DBSichernDateiname(7, QString())))
+            << "the source is not backed up";
+        // The archive holds the new client's database: its fiscal years are those of the range.
+        const QString blick = tmp.file(loeschen ? QStringLiteral("blick2") : QStringLiteral("blick1"));
+        TUnzipFile t;
+        t.lpszZipFile = archiv;
+        t.lpszDestination = blick;
+        ASSERT_TRUE(t.Execute(UNZIP_COMMAND_EXTRACT)) << t.ErrorText.toStdString();
+        ASSERT_FALSE(gesichert.isEmpty());
+        // The engine's working files of the open database and the schema cache are no part of it.
+        for (const QString& datei : gesichert)
+            if (datei.compare(QLatin1String("Schema.ddd"), Qt::CaseInsensitive) != 0 && !datei.endsWith(QLatin1String("-wal"))
+                && !datei.endsWith(QLatin1String("-shm")))
+                EXPECT_TRUE(QFileInfo::exists(blick + QStringLiteral("/Mandant/") + datei)) << datei.toStdString();
+        const std::vector<int> jahreImArchiv = ImMandanten(8, blick + QStringLiteral("/Mandant/"), [] {
+            std::vector<int> j;
+            TBaseBuchungsjahr bj;
+            bj.GetPB()->SetStatusFilter({4, 9});
+            for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                j.push_back(bj.LBis_Datum().ToDate().year());
+            return j;
+        });
+        EXPECT_EQ(jahreImArchiv, std::vector<int> {2024});
+    }
 }
 
 // The copy of the bookings shows how far it got every 200 financial documents and every 50
@@ -3330,7 +3424,7 @@ TEST_F(BuchungsjahrKopieMenue, TheDialogKeepsItsChoicesForTheNextTime)
             EXPECT_TRUE(d->cbBWA->isChecked());
             EXPECT_TRUE(d->cbKoreStamm->isChecked());
             EXPECT_FALSE(d->cbAutoSichern->isChecked());
-            EXPECT_FALSE(d->cbAutoSichern->isEnabled()) << "the program has no quick backup";
+            EXPECT_TRUE(d->cbAutoSichern->isEnabled()) << "the program has a quick backup";
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");

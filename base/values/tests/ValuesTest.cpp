@@ -1,13 +1,16 @@
 // Typed values: bytes, texts, comparisons, assignment, streams and display formats.
 
 #include "base/records/SSTypes.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/CTypInfo.h"
 #include "base/values/SysFormat.h"
+#include "base/values/SysFormatZustand.h"
 #include "base/values/ValueFormats.h"
 #include "base/values/Values.h"
 #include "base/values/tests/ValuesTestSupport.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +300,82 @@ TEST_F(ValuesTest, CurrencyTextNeverLeavesTheDecimalDigits)
     c->SetAsString(QStringLiteral("123456789012,3456"));
     auto back = readBack(QStringLiteral("TValueCurrency"), streamed(c.get()));
     EXPECT_EQ(static_cast<TValueCurrency*>(back.get())->GetAsCurr().Raw(), 1234567890123456LL);
+}
+
+// Number texts are cleaned with the separators they are converted with: the program's own formats
+// once it has fixed them, whatever the user's locale says.
+TEST(NumberTexts, AreCleanedWithTheProgramsFormatsNotTheSystemLocale)
+{
+    const QLocale savedLocale;
+    const TFormatSettings savedFormats = FormatSettings();
+    const bool savedFixed = FormatSettingsFixed();
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(savedLocale);
+        if (savedFixed)
+            SetFormatSettings(savedFormats);
+        else
+            FollowLocaleFormatSettings();
+    });
+    TFormatSettings german;
+    german.DecimalSeparator = german.CurrencyDecimalSeparator = u',';
+    german.ThousandSeparator = u'.';
+    TFormatSettings english;
+    english.DecimalSeparator = english.CurrencyDecimalSeparator = u'.';
+    english.ThousandSeparator = u',';
+
+    struct Case {
+        const char* text;
+        const char* clean;
+        int64_t raw; // the amount in 1/10000
+        int32_t whole;
+    };
+    const Case germanCases[] = {{"100,00", "100,00", 1000000, 100},    {"1.234,56", "1234,56", 12345600, 1234},
+                                {"1,234.56", "1,23456", 12346, 1},     {"-0,01", "-0,01", -100, 0},
+                                {"", "", 0, 0},                        {"  ", "  ", 0, 0}};
+    const Case englishCases[] = {{"100,00", "10000", 100000000, 10000}, {"1.234,56", "1.23456", 12346, 1},
+                                 {"1,234.56", "1234.56", 12345600, 1234}, {"-0,01", "-001", -10000, -1},
+                                 {"", "", 0, 0},                          {"  ", "  ", 0, 0}};
+    struct Setting {
+        const char* name;
+        QLocale system;
+        const TFormatSettings* program; // null: the formats follow the system locale
+        const Case* cases;
+    };
+    const QLocale c(QLocale::C), en(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    const Setting settings[] = {
+        {"C / German", c, &german, germanCases},      {"en / German", en, &german, germanCases},
+        {"de / German", de, &german, germanCases},    {"C / English", c, &english, englishCases},
+        {"en / English", en, &english, englishCases}, {"de / English", de, &english, englishCases},
+        {"de / locale", de, nullptr, germanCases},    {"en / locale", en, nullptr, englishCases},
+    };
+    for (const Setting& st : settings) {
+        QLocale::setDefault(st.system);
+        if (st.program)
+            SetFormatSettings(*st.program);
+        else
+            FollowLocaleFormatSettings();
+        for (size_t i = 0; i < std::size(germanCases); ++i) {
+            const Case& k = st.cases[i];
+            const QString text = QString::fromLatin1(k.text);
+            SCOPED_TRACE(std::string(st.name) + " \"" + k.text + "\"");
+            EXPECT_EQ(CleanFloat(text), QString::fromLatin1(k.clean));
+            auto amount = value_cast<TValueCurrency>(TValueCurrency::StaticClass()->CreateEmpty());
+            amount->SetAsString(text);
+            EXPECT_EQ(amount->GetAsCurr().Raw(), k.raw);
+            // Only amounts read blanks as nothing; the other numbers find no digits in them.
+            auto number = value_cast<TValueDouble>(TValueDouble::StaticClass()->CreateEmpty());
+            auto whole = TValueLongint::StaticClass()->CreateEmpty();
+            if (!text.isEmpty() && text.trimmed().isEmpty()) {
+                EXPECT_THROW(number->SetAsString(text), EConvertError);
+                EXPECT_THROW(whole->SetAsString(text), EConvertError);
+                continue;
+            }
+            number->SetAsString(text);
+            EXPECT_NEAR(number->GetAsDouble(), double(k.raw) / 10000, 0.0001);
+            whole->SetAsString(text);
+            EXPECT_EQ(static_cast<TValueOrd*>(whole.get())->GetValue(), k.whole);
+        }
+    }
 }
 
 TEST_F(ValuesTest, DoubleTextAndParsing)
