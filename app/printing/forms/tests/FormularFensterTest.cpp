@@ -232,6 +232,9 @@ protected:
             timer->stop();
             timer->deleteLater();
             ASSERT_NE(dlg, nullptr) << "no data selection opened";
+            // A user's keys reach the dialog once it is the active window; sent before, they
+            // land in the window beneath, which the modal dialog blocks.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg)) << "the data selection takes the focus";
             fn(dlg);
         });
         timer->start(10);
@@ -1818,37 +1821,55 @@ TEST_F(Formularfenster, BeforeAnyRecordTheConditionsFieldsAreTypedByTheRecordCla
 
 } // namespace
 
-// The designer opened from a form keeps where the user put its palette and how wide he made the
-// inspector's names in the ini file the forms name; another file starts from the designer's own
-// layout.
+// A form of a list no factory supplies asks for its data before design, at the button; Escape
+// cancels it wherever the focus stands in it, as "Abbrechen" does, and no designer opens.
 TEST_F(Formularfenster, TheDataOfAListWithoutFactoryIsNamedBeforeDesignAndCancelOpensNothing)
 {
     formular(120, 9, "Kontoblatt Daten", fhSpezifisch);
     auto* d = formularOeffnen(QStringLiteral("Kontoblatt Daten"));
     ASSERT_NE(d, nullptr);
-    bool gezeigt = false;
-    QPoint bei;
-    datenauswahl([&](TfmDataEd* dlg) {
-        gezeigt = true;
-        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Datenauswahl"));
-        bei = dlg->pos();
-        QPushButton* abbrechen = nullptr;
-        for (QPushButton* k : dlg->findChildren<QPushButton*>())
-            if (k->text() == QLatin1String("Abbrechen"))
-                abbrechen = k;
-        ASSERT_NE(abbrechen, nullptr);
-        abbrechen->click();
-    });
-    Taste(d->nbGestalten, Qt::Key_Space);
-    QApplication::processEvents();
-    EXPECT_TRUE(gezeigt);
-    EXPECT_EQ(bei, d->nbGestalten->mapToGlobal(QPoint(0, d->nbGestalten->height()))) << "opened at the button";
-    EXPECT_EQ(offenerDesigner(), nullptr) << "cancelled, no designer opens";
-    EXPECT_TRUE(d->nbGestalten->isEnabled());
+    // Where the focus stands when Escape is pressed: nothing (the dialog's own first field), the
+    // editable class field, the filter.
+    for (const char* feld : {"", "cbKlasse", "edFilter"}) {
+        SCOPED_TRACE(feld);
+        bool gezeigt = false;
+        bool offenNachEscape = true;
+        QPoint bei;
+        datenauswahl([&](TfmDataEd* dlg) {
+            const auto zu = qScopeGuard([&] {
+                offenNachEscape = dlg->isVisible();
+                if (offenNachEscape)
+                    dlg->reject();
+            });
+            gezeigt = true;
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Datenauswahl"));
+            bei = dlg->pos();
+            if (*feld) {
+                auto* w = dlg->findChild<QWidget*>(QString::fromLatin1(feld));
+                ASSERT_NE(w, nullptr);
+                Fokus(w);
+            }
+            QWidget* fokus = QApplication::focusWidget();
+            ASSERT_NE(fokus, nullptr);
+            EXPECT_EQ(fokus->window(), dlg) << "the dialog has the focus";
+            QTest::keyClick(fokus, Qt::Key_Escape);
+        });
+        Taste(d->nbGestalten, Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_TRUE(gezeigt);
+        EXPECT_FALSE(offenNachEscape) << "Escape closes the data selection";
+        EXPECT_EQ(bei, d->nbGestalten->mapToGlobal(QPoint(0, d->nbGestalten->height()))) << "opened at the button";
+        EXPECT_EQ(offenerDesigner(), nullptr) << "cancelled, no designer opens";
+        EXPECT_TRUE(d->nbGestalten->isEnabled());
+        EXPECT_TRUE(d->isVisible()) << "Escape in the dialog leaves the form open";
+    }
     d->close();
     QApplication::processEvents();
 }
 
+// The designer opened from a form keeps where the user put its palette and how wide he made the
+// inspector's names in the ini file the forms name; another file starts from the designer's own
+// layout.
 TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
 {
     const QString ini = tmp.file(QStringLiteral("RBuilder/RBuilder.ini"));
