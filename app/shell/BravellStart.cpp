@@ -30,6 +30,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -177,6 +178,31 @@ void WartungsmodusSchalten(bool enter, const QString& lockFile)
     }
 }
 
+// The installed folder a shipped folder goes into: the folders of an installation are found
+// whatever case their names have (a copy from Windows keeps its own spelling); a folder not there
+// yet takes the shipped name. Known folders are remembered by their shipped relative path.
+static QString InstallierterOrdner(const QString& ziel, const QString& relativ, QHash<QString, QString>& bekannt)
+{
+    if (relativ.isEmpty() || relativ == QLatin1String("."))
+        return ziel;
+    if (const auto it = bekannt.constFind(relativ); it != bekannt.constEnd())
+        return *it;
+    const qsizetype schnitt = relativ.lastIndexOf(u'/');
+    const QString oben = InstallierterOrdner(ziel, schnitt < 0 ? QString() : relativ.left(schnitt), bekannt);
+    const QString name = relativ.mid(schnitt + 1);
+    QString ordner = QDir(oben).filePath(name);
+    if (!QFileInfo(ordner).isDir()) {
+        const QStringList vorhanden = QDir(oben).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& e : vorhanden)
+            if (e.compare(name, Qt::CaseInsensitive) == 0) {
+                ordner = QDir(oben).filePath(e);
+                break;
+            }
+    }
+    bekannt.insert(relativ, ordner);
+    return ordner;
+}
+
 // The standard import folder of an installation gets the standard data shipped beside the program
 // (the standard tables of new clients); files the installation has already are its own and stay.
 static void StandardImportUebernehmen(const QString& ziel)
@@ -184,10 +210,14 @@ static void StandardImportUebernehmen(const QString& ziel)
     const QDir quelle(QCoreApplication::applicationDirPath() + QStringLiteral("/Import"));
     if (!quelle.exists() || QFileInfo(quelle.absolutePath()).canonicalFilePath() == QFileInfo(ziel).canonicalFilePath())
         return;
+    QHash<QString, QString> ordner;
     QDirIterator it(quelle.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString datei = it.next();
-        const QString nach = QDir(ziel).filePath(quelle.relativeFilePath(datei));
+        const QString relativ = quelle.relativeFilePath(datei);
+        const qsizetype schnitt = relativ.lastIndexOf(u'/');
+        const QString nach = QDir(InstallierterOrdner(ziel, schnitt < 0 ? QString() : relativ.left(schnitt), ordner))
+                                 .filePath(relativ.mid(schnitt + 1));
         if (QFileInfo::exists(nach))
             continue;
         QDir().mkpath(QFileInfo(nach).path());

@@ -105,6 +105,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QFileInfo>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -1939,6 +1940,57 @@ TEST_F(ErsterTag, TheStartMarksTheStandardTemplatesAnOlderInstallationCopiedWith
         const QString marke = geliefert[QLatin1String(f.ordner)].filter(QStringLiteral("IstStandard=")).value(0);
         EXPECT_EQ(jetzt.filter(QStringLiteral("IstStandard=")), QStringList {marke});
         EXPECT_EQ(ohneMarke(jetzt), ohneMarke(alt)) << "every other line as the user left it";
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// An installation whose folders are spelt in another case (copied from Windows): the start finds
+// them and brings missing shipped files into them, never a second folder of the same name beside
+// them, so no template is listed twice. Files the installation has stay as they are. First a
+// template's folder in another case, then the standard templates' folder as well.
+TEST_F(ErsterTag, TheStartBringsTheStandardDataIntoInstalledFoldersSpeltInAnotherCase)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString import = tmp.file(QStringLiteral("home/.local/share/Veltara/Fibu/Import/"));
+    const QString vorlage = QStringLiteral("1DB67285-858B-47B0-8A92-D015DA3C1C77");
+    const auto gleichNamig = [](const QString& in, const QString& name) {
+        return QDir(in).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QRegularExpression(
+            QStringLiteral("^%1$").arg(QRegularExpression::escape(name)), QRegularExpression::CaseInsensitiveOption));
+    };
+    for (const QString& stdName : {QStringLiteral("FBSTDGLD"), QStringLiteral("FbStdGld")}) {
+        SCOPED_TRACE(stdName.toStdString());
+        if (!QFileInfo(import + stdName).isDir())
+            ASSERT_TRUE(QDir(import).rename(QStringLiteral("FBSTDGLD"), stdName));
+        const QString std = import + stdName + u'/';
+        if (!QFileInfo(std + vorlage.toLower()).isDir())
+            ASSERT_TRUE(QDir(std).rename(vorlage, vorlage.toLower()));
+        const QString ordner = std + vorlage.toLower() + u'/';
+        // A shipped file the installation lost comes back into its folder; one the user changed stays his.
+        ASSERT_TRUE(QFile::remove(ordner + QStringLiteral("gld.txt")));
+        QStringList info = EAFormatDateiLesen(ordner + QStringLiteral("Info.ini"));
+        info << QStringLiteral("Eigenes=1");
+        EAFormatDateiSchreiben(ordner + QStringLiteral("Info.ini"), info);
+        wiederAnmeldenErwarten();
+        EXPECT_EQ(starten([&](TfmMainFibu&) {
+                      const TEAGliederungSyncMgr mgr;
+                      // One entry per shipped template folder, whatever its case.
+                      QMap<QString, int> jeOrdner;
+                      for (const TEAGldSyncItem& it : mgr.Liste())
+                          if (it.Standard) {
+                              QFileInfo o(QDir::cleanPath(it.Ordner));
+                              if (o.fileName().compare(QLatin1String("Main"), Qt::CaseInsensitive) == 0)
+                                  o = QFileInfo(o.path());
+                              ++jeOrdner[o.fileName().toUpper()];
+                          }
+                      EXPECT_EQ(jeOrdner.value(vorlage), 1);
+                      for (auto it = jeOrdner.cbegin(); it != jeOrdner.cend(); ++it)
+                          EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+                  }),
+                  0);
+        EXPECT_EQ(gleichNamig(import, QStringLiteral("FBSTDGLD")), QStringList {stdName});
+        EXPECT_EQ(gleichNamig(std, vorlage), QStringList {vorlage.toLower()});
+        EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("gld.txt")));
+        EXPECT_EQ(EAFormatDateiLesen(ordner + QStringLiteral("Info.ini")), info);
     }
     EXPECT_EQ(ui.services.Pending(), 0);
 }
