@@ -7,6 +7,8 @@
 #include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/NumberSeparators.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/ThreadObjekt.h"
 #include "base/values/TypInfo.h"
 
@@ -225,24 +227,32 @@ QString BetragString(Currency betrag)
     const int64_t cent = gerundet.Raw() / 100;
     const int64_t ganz = (cent < 0 ? -cent : cent) / 100;
     const int64_t rest = (cent < 0 ? -cent : cent) % 100;
-    const QLocale loc;
-    QString text = loc.toString(qlonglong(ganz)) + loc.decimalPoint() + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+    // The program's separators, so that BetragToFloat reads the text back whatever the system locale.
+    QString text = QString::number(ganz);
+    if (const QChar tausend = NumberThousandSeparator(); !tausend.isNull())
+        for (qsizetype k = text.size() - 3; k > 0; k -= 3)
+            text.insert(k, tausend);
+    text += NumberDecimalSeparator() + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
     if (cent < 0)
-        text.prepend(loc.negativeSign());
+        text.prepend(u'-');
     return text;
+}
+
+bool TryBetragToFloat(const QString& text, Currency& wert)
+{
+    QString rest = CleanFloat(text).trimmed();
+    if (rest.isEmpty() || rest == QLatin1String("-")) {
+        wert = Currency();
+        return true;
+    }
+    rest.replace(NumberDecimalSeparator(), u'.');
+    return Currency::TryFromString(rest, wert);
 }
 
 Currency BetragToFloat(const QString& text)
 {
-    const QLocale loc;
-    QString rest = text;
-    rest.remove(loc.groupSeparator());
-    rest = rest.trimmed();
-    if (rest.isEmpty() || rest == QLatin1String("-"))
-        return Currency();
-    rest.replace(loc.decimalPoint(), QStringLiteral("."));
     Currency wert;
-    if (!Currency::TryFromString(rest, wert))
+    if (!TryBetragToFloat(text, wert))
         throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text));
     return wert;
 }

@@ -30,10 +30,12 @@ void BerechneBetraege(const TWaehrungDaten* w1, const TWaehrungDaten* w2, Curren
                       Currency& betragEuro, Currency& betragF, TDateTime kursDatum);
 Currency RechenBetragAufAlternativ(Currency betrag, const TWaehrungDaten* waehrung);
 Currency RechenAlternativAufBetrag(Currency betrag, const TWaehrungDaten* waehrung);
-// "-" for 0, else the amount with two decimals and the separators of the current locale.
+// "-" for 0, else the amount with two decimals and the separators of the program's number formats.
 QString BetragString(Currency betrag);
 // The inverse of BetragString: grouping removed, "" and "-" are 0; raises EConvertError.
 Currency BetragToFloat(const QString& text);
+// As BetragToFloat, false for a text that is no amount.
+bool TryBetragToFloat(const QString& text, Currency& wert);
 bool PrimSekTauschen2(int32_t waehrungID, const TWaehrungDaten* waehrung = nullptr);
 QString LTrimChar(const QString& text, QChar c);
 

@@ -22,6 +22,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
 #include "platform/WaitIndicator.h"
@@ -1708,7 +1709,8 @@ std::unique_ptr<TbetragRec> TfmOPAusgleich4FW::GetBetrag() const
 {
     auto b = fBetrag ? fBetrag->CreateCopy() : std::make_unique<TbetragRec>();
     Currency fremd;
-    Currency::TryFromString(edFremd->text().remove(QLocale().groupSeparator()).replace(QLocale().decimalPoint(), QStringLiteral(".")), fremd);
+    if (!TryBetragToFloat(edFremd->text(), fremd))
+        fremd = Currency();
     b->SetInternBetragF(fremd);
     return b;
 }
@@ -1719,17 +1721,18 @@ void TfmOPAusgleich4FW::kursAusBetraegen()
         return;
     const double inland = fBetrag->LBetragInland().ToDouble();
     Currency fremd;
-    if (!Currency::TryFromString(edFremd->text().remove(QLocale().groupSeparator()).replace(QLocale().decimalPoint(), QStringLiteral(".")), fremd))
+    if (!TryBetragToFloat(edFremd->text(), fremd))
         return;
-    edKurs->setText(fremd == Currency() ? QString() : QLocale().toString(inland / fremd.ToDouble(), 'f', 6));
+    edKurs->setText(fremd == Currency() ? QString() : QString::number(inland / fremd.ToDouble(), 'f', 6).replace(u'.', NumberDecimalSeparator()));
 }
 
 void TfmOPAusgleich4FW::fremdAusKurs()
 {
     if (!fBetrag)
         return;
-    bool ok = false;
-    const double kurs = QLocale().toDouble(edKurs->text(), &ok);
+    Extended gelesen = 0;
+    const bool ok = TryStrToFloat(CleanFloat(edKurs->text()), gelesen);
+    const double kurs = double(gelesen);
     if (ok && kurs != 0.0)
         edFremd->setText(BetragString(RoundExtC(Currency::FromDouble(fBetrag->LBetragInland().ToDouble() / kurs), 2)));
 }

@@ -434,6 +434,11 @@ void Ausfuehren(const TFenster& fenster)
         UiServices().MessageDlg(QStringLiteral("Diese Belegdateien wurden nicht kopiert:\r\n")
                                     + job.NichtKopierteDateien().join(QStringLiteral("\r\n")),
                                 mtWarning, mbOKOnly, 0);
+    if (!job.SchnellsicherungFehler().isEmpty())
+        UiServices().MessageDlg(QStringLiteral("Die Schnellsicherung des neuen Mandanten ist fehlgeschlagen (%1).\r\n"
+                                               "Die Kopie bleibt erhalten.")
+                                    .arg(job.SchnellsicherungFehler()),
+                                mtWarning, mbOKOnly, 0);
     UiServices().MessageBox(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"),
                             QString(), MB_OK | MB_ICONINFORMATION);
 }

@@ -66,6 +66,8 @@ public:
     // The archive documents whose file could not be copied (or names no place inside the
     // client's folder), after Start.
     const QStringList& NichtKopierteDateien() const { return fNichtKopierteDateien; }
+    // Why the quick backup of the new client failed, after Start; empty when it succeeded or none ran.
+    const QString& SchnellsicherungFehler() const { return fSchnellsicherungFehler; }
 
     // Builds the new client; afterwards the source client is the current one again. On an error
     // nothing of the new client stays: its folder is removed, the source client reopened and the
@@ -137,6 +139,7 @@ private:
     int32_t fVonBJID = 0, fBisBJID = 0;
     QString fOrigPath, fNewPath;
     QStringList fCopyList, fNichtKopierteDateien;
+    QString fSchnellsicherungFehler;
     std::vector<int32_t> fBJIDs;
     int32_t anzBuchungen = 0;
     TDictionary* hd = nullptr;

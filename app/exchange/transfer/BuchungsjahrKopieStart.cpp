@@ -1588,13 +1588,25 @@ void TBuchungsjahrKopie::Start()
         oeffnen(fNewPath, fNewMandant.get());
         aufraeumen();
         WaitIndicator().Stop();
-        if (OnSchnellSicher)
-            OnSchnellSicher();
+        // A failed or cancelled backup leaves the finished copy as it is: only its archive is missing.
+        fSchnellsicherungFehler.clear();
+        bool gesichert = false;
+        if (OnSchnellSicher) {
+            try {
+                OnSchnellSicher();
+                gesichert = true;
+            } catch (const Exception& e) {
+                fSchnellsicherungFehler = e.Message().isEmpty() ? QStringLiteral("Fehler beim Schnellsichern!") : e.Message();
+            } catch (const std::exception& e) {
+                fSchnellsicherungFehler = QString::fromLocal8Bit(e.what());
+            }
+        }
         WaitIndicator().Start();
-        schliessen();
+        if (dbMandant)
+            schliessen();
         imNeuen = false;
         // Only a copy that went into a backup may go again.
-        if (nachherLoeschen && OnSchnellSicher)
+        if (nachherLoeschen && gesichert)
             QDir(fNewPath).removeRecursively();
         oeffnen(fOrigPath, fOrigMandant.get());
     } catch (...) {

@@ -2236,6 +2236,20 @@ namespace {
 // each and opening balances, and client 8 whose folder does not exist yet.
 class BuchungsjahrKopieMenue : public ZFTMenue {
 protected:
+    // The log-in the quick backup asks for when it opens the databases again.
+    static void NeuAnmelden(TFormBase* f)
+    {
+        auto* a = static_cast<TfmAnmeldung*>(f);
+        QApplication::setActiveWindow(a);
+        for (auto [edit, text] : {std::pair<QLineEdit*, const char*> {a->edAnmeldename, "ADMIN"},
+                                  {a->edPasswort, "admin-passwort"}, {a->edMandant, "8"}}) {
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        QTest::keyClick(a->edMandant, Qt::Key_F12);
+    }
+
     void SetUp() override
     {
         ZFTMenue::SetUp();
@@ -3239,17 +3253,7 @@ TEST_F(BuchungsjahrKopieMenue, AQuickBackupTakesTheNewClientAndTheCopyMayGoAfter
         // The backup closes the client and logs in again: the first time the user is asked (this
         // fixture's log-in was not through the shell), the second time the remembered log-in serves.
         if (!loeschen)
-            ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
-                auto* a = static_cast<TfmAnmeldung*>(f);
-                QApplication::setActiveWindow(a);
-                for (auto [edit, text] : {std::pair<QLineEdit*, const char*> {a->edAnmeldename, "ADMIN"},
-                                          {a->edPasswort, "admin-passwort"}, {a->edMandant, "8"}}) {
-                    edit->setFocus();
-                    edit->clear();
-                    QTest::keyClicks(edit, QString::fromLatin1(text));
-                }
-                QTest::keyClick(a->edMandant, Qt::Key_F12);
-            });
+            ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), NeuAnmelden);
         ui.services.ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
         MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
         ASSERT_EQ(ui.services.Pending(), 0);
@@ -3282,6 +3286,50 @@ TEST_F(BuchungsjahrKopieMenue, AQuickBackupTakesTheNewClientAndTheCopyMayGoAfter
         });
         EXPECT_EQ(jahreImArchiv, std::vector<int> {2024});
     }
+}
+
+// A quick backup that fails (its folder cannot be written) takes nothing away: even with "Kopie
+// wieder löschen" the copy stays, the user is told, and the source client is open again.
+TEST_F(BuchungsjahrKopieMenue, AFailedQuickBackupKeepsTheCopyAndSaysSo)
+{
+    // A file where the backup folder should be: nothing can be written below it.
+    const QString ordner = QDir::cleanPath(TfmMainFibu::SchnellsicherungOrdner());
+    QDir(ordner).removeRecursively();
+    {
+        QFile sperre(ordner);
+        ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    }
+    const auto aufraeumen = qScopeGuard([ordner] { QFile::remove(ordner); });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       for (QCheckBox* c : {d->cbAutoSichern, d->cbKopieLoeschen}) {
+                           c->setFocus();
+                           QTest::keyClick(c, Qt::Key_Space);
+                           ASSERT_TRUE(c->isChecked());
+                       }
+                       d->edMandantCode->setFocus();
+                   }))
+        .ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            QTest::qWaitFor([d] { return d->lbInfo->text().endsWith(u'!'); }, 20000);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Sicherung fehlgeschlagen!"));
+            QApplication::setActiveWindow(d);
+            d->nbCancel->setFocus();
+            Taste(Qt::Key_Space);
+        })
+        .ExpectModal(QStringLiteral("fmAnmeldung"), NeuAnmelden)
+        .ExpectMessage(QStringLiteral("Die Sicherung ist fehlgeschlagen."), IDOK)
+        .ExpectMessage(QStringLiteral("Die Schnellsicherung des neuen Mandanten ist fehlgeschlagen (Fehler beim Schnellsichern!).\r\n"
+                                      "Die Kopie bleibt erhalten."),
+                       IDOK)
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(QFileInfo(ziel).isDir()) << "the copy stays although \"Kopie wieder löschen\" was checked";
+    EXPECT_FALSE(QDir(ziel).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/") + DBSichernDateiname(8, QString())));
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle)) << "the source client is open again";
+    EXPECT_EQ(FibuInfo->Mandant()->fCode, 7);
 }
 
 // The copy of the bookings shows how far it got every 200 financial documents and every 50

@@ -6,6 +6,7 @@
 #include "base/values/SysFormat.h"
 #include "base/values/SysFormatZustand.h"
 #include "base/values/ValueFormats.h"
+#include "base/values/tests/NumberFormatsScope.h"
 #include "base/values/Values.h"
 #include "base/values/tests/ValuesTestSupport.h"
 
@@ -306,22 +307,8 @@ TEST_F(ValuesTest, CurrencyTextNeverLeavesTheDecimalDigits)
 // once it has fixed them, whatever the user's locale says.
 TEST(NumberTexts, AreCleanedWithTheProgramsFormatsNotTheSystemLocale)
 {
-    const QLocale savedLocale;
-    const TFormatSettings savedFormats = FormatSettings();
-    const bool savedFixed = FormatSettingsFixed();
-    const auto restore = qScopeGuard([&] {
-        QLocale::setDefault(savedLocale);
-        if (savedFixed)
-            SetFormatSettings(savedFormats);
-        else
-            FollowLocaleFormatSettings();
-    });
-    TFormatSettings german;
-    german.DecimalSeparator = german.CurrencyDecimalSeparator = u',';
-    german.ThousandSeparator = u'.';
-    TFormatSettings english;
-    english.DecimalSeparator = english.CurrencyDecimalSeparator = u'.';
-    english.ThousandSeparator = u',';
+    const vt::NumberFormatsScope restore;
+    const TFormatSettings german = vt::NumberFormatsScope::German(), english = vt::NumberFormatsScope::English();
 
     struct Case {
         const char* text;

@@ -1,14 +1,16 @@
 // The account-search index and its rebuild, the structure assignments with their copied codes
-// and the referential rules around them, and the consolidation source client.
+// and the referential rules around them, the consolidation source client, and the texts of amounts.
 
 #include "datamodel/records/DMandantKlDiverse.h"
 
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
 #include "datamodel/records/tests/SaldoFixture.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/values/tests/NumberFormatsScope.h"
 #include "tests/TestSupport.h"
 
 #include <set>
@@ -158,3 +160,52 @@ TEST_F(DiverseKonsolidierung, TheSourceClientIsFoundByItsNumber)
 }
 
 } // namespace
+
+// Amount texts are written and read with the program's own number formats, whatever the system
+// locale: with German formats under a C or English system "1.234,56" is 1234.56, not 1.23456.
+TEST(BetragTexte, FollowTheProgramsFormatsNotTheSystemLocale)
+{
+    const vt::NumberFormatsScope restore;
+    const TFormatSettings german = vt::NumberFormatsScope::German(), english = vt::NumberFormatsScope::English();
+
+    struct Case {
+        const char* text;
+        bool valid;
+        int64_t raw; // the amount in 1/10000
+    };
+    const Case germanCases[] = {{"1.234,56", true, 12345600}, {"100,00", true, 1000000}, {"-0,01", true, -100},
+                                {"-", true, 0},               {"", true, 0},             {"12a", false, 0}};
+    const Case englishCases[] = {{"1,234.56", true, 12345600}, {"100.00", true, 1000000}, {"-0.01", true, -100},
+                                 {"-", true, 0},               {"", true, 0},             {"12a", false, 0}};
+    struct Setting {
+        const char* name;
+        QLocale system;
+        const TFormatSettings* program;
+        const Case* cases;
+        const char* written; // BetragString of -1234567.89
+    };
+    const QLocale c(QLocale::C), en(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+    const Setting settings[] = {
+        {"C / German", c, &german, germanCases, "-1.234.567,89"},    {"en / German", en, &german, germanCases, "-1.234.567,89"},
+        {"de / German", de, &german, germanCases, "-1.234.567,89"},  {"C / English", c, &english, englishCases, "-1,234,567.89"},
+        {"de / English", de, &english, englishCases, "-1,234,567.89"},
+    };
+    for (const Setting& st : settings) {
+        QLocale::setDefault(st.system);
+        SetFormatSettings(*st.program);
+        for (size_t i = 0; i < std::size(germanCases); ++i) {
+            const Case& k = st.cases[i];
+            SCOPED_TRACE(std::string(st.name) + " \"" + k.text + "\"");
+            const QString text = QString::fromLatin1(k.text);
+            if (!k.valid) {
+                EXPECT_THROW(BetragToFloat(text), EConvertError);
+                continue;
+            }
+            EXPECT_EQ(BetragToFloat(text).Raw(), k.raw);
+        }
+        SCOPED_TRACE(st.name);
+        const Currency betrag = Currency::FromRaw(-12345678900);
+        EXPECT_EQ(BetragString(betrag), QString::fromLatin1(st.written));
+        EXPECT_EQ(BetragToFloat(BetragString(betrag)), betrag) << "an amount reads back as it was written";
+    }
+}
