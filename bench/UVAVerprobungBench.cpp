@@ -2,7 +2,8 @@
 // QK_BENCH_VERPROBUNG="20000" runs other sizes): the regrouping and the rows the window shows
 // on opening (every field with its rate groups), against a bare pass that sums the same
 // movements' amounts, and against the same tree over 1,000 movements with the same rows.
-// Opening reads no movement; the movements of a group are read when it is expanded.
+// Opening reads no movement and passes none: the entries keep their sums as they are filled;
+// the movements of a group are read when it is expanded.
 
 #include "bench/BenchGroessen.h"
 #include "bench/BenchRatio.h"
@@ -36,8 +37,7 @@ std::unique_ptr<TUVABerechnung> berechnung(int n)
     }
     for (int k = 0; k < n; ++k) {
         TUVAVerpDaten& e = *b->UVAVerpDaten[size_t(k % 60)];
-        e.DetailListe.push_back({k + 1, Currency::FromRaw(int64_t(1000000 + k)), Currency::FromRaw(int64_t(200000 + k)), false,
-                                 k % 7 == 0, 1});
+        e.AddDetail({k + 1, Currency::FromRaw(int64_t(1000000 + k)), Currency::FromRaw(int64_t(200000 + k)), k % 7 == 0, 1});
     }
     return b;
 }
@@ -83,7 +83,7 @@ void BM_SummenDurchlauf(benchmark::State& state)
     for (auto _ : state) {
         Currency netto, mwst;
         for (const auto& e : b.UVAVerpDaten)
-            for (const TUVAVerpDatenDetail& d : e->DetailListe) {
+            for (const TUVAVerpDatenDetail& d : e->DetailListe()) {
                 netto += d.Netto;
                 mwst += d.Mwst;
             }

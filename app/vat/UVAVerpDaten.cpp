@@ -52,6 +52,13 @@ TUVAVerpDaten::TUVAVerpDaten(TUVAData* owner, const TWaehrungDaten* waehrung)
 {
 }
 
+void TUVAVerpDaten::AddDetail(const TUVAVerpDatenDetail& d)
+{
+    FDetailListe.push_back(d);
+    FDetailNetto[d.Sollbuchung] += d.Netto * int64_t(d.Vorzeichen);
+    FDetailMwst[d.Sollbuchung] += d.Mwst * int64_t(d.Vorzeichen);
+}
+
 Currency TUVAVerpDaten::SummeMwstBerechnet() const
 {
     if (Mwst_Art == QLatin1String("V") && !UVAIstBerechneteVorsteuer(UVA_Detail_Steuer_Art))
@@ -75,7 +82,7 @@ TUVAVerpDaten* TUVABerechnung::FindUVAVerpDaten(TBaseKontoBewegung& kb, int32_t 
 
 void TUVABerechnung::AddDetail(TUVAVerpDaten& e, TBaseKontoBewegung& kb, Currency netto, Currency mwst, int vorzeichen)
 {
-    e.DetailListe.push_back({int32_t(kb.fID), netto, mwst, false, bool(kb.fSollbuchung), vorzeichen});
+    e.AddDetail({int32_t(kb.fID), netto, mwst, bool(kb.fSollbuchung), vorzeichen});
 }
 
 void TUVABerechnung::verpDatenAddieren(TBaseKontoBewegung& kb, const TUVADetail& det, const Currency (&netto)[3],
@@ -196,14 +203,14 @@ void TUVAData::needDetailData(TObjectPipeline& sender, const TObjectPipeline& ma
         kb.GetPB()->SetStatusFilter({4, 9});
         for (const auto& e : FParent->UVAVerpDaten) {
             std::vector<QVariantList>& rows = zeilen->emplace_back();
-            for (const TUVAVerpDatenDetail& det : e->DetailListe) {
+            for (const TUVAVerpDatenDetail& det : e->DetailListe()) {
                 if (int32_t(kb.fID) != det.KontoBewegung_ID) {
                     kb.SetKeyID(det.KontoBewegung_ID);
                     kb.GetPB()->Curr();
                 }
                 const bool da = kb.GetPB()->status() == 0;
                 rows.push_back({det.KontoBewegung_ID, da ? QVariant(kb.LBelegdatum().ToDate()) : QVariant(), det.Netto.ToDouble(),
-                                det.Mwst.ToDouble(), det.aufUVA});
+                                det.Mwst.ToDouble(), e->aufUVA});
             }
         }
     }

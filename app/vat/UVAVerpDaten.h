@@ -18,8 +18,6 @@ class TUVAVerpDatenDetail {
 public:
     int32_t KontoBewegung_ID = 0;
     Currency Netto, Mwst;
-    // Marked by the reconciliation window.
-    bool aufUVA = false;
     // The movement's side, and the sign the computation gave its amounts (the movement's own
     // amounts are Netto and Mwst times that sign).
     bool Sollbuchung = false;
@@ -49,11 +47,22 @@ public:
     Currency SummeMwstBerechnet() const;
     // The form fields the entry flows into, e.g. "22B20,22S20".
     QString UVA_Kennzeichen;
-    std::vector<TUVAVerpDatenDetail> DetailListe;
+    // Set by the reconciliation tree when a field of the return takes the entry: then all its
+    // movements are on the return, none of them is.
+    bool aufUVA = false;
+    const std::vector<TUVAVerpDatenDetail>& DetailListe() const { return FDetailListe; }
+    void AddDetail(const TUVAVerpDatenDetail& d);
+    // The sums of the movements' own amounts (Netto and Mwst times their sign) booked on the
+    // debit side (soll) or on the credit side, kept as they are added so that the
+    // reconciliation tree sums a field without passing its movements.
+    Currency DetailNetto(bool soll) const { return FDetailNetto[soll]; }
+    Currency DetailMwst(bool soll) const { return FDetailMwst[soll]; }
     TUVAData* Owner() const { return FOwner; }
 
 private:
     TUVAData* FOwner;
+    std::vector<TUVAVerpDatenDetail> FDetailListe;
+    Currency FDetailNetto[2], FDetailMwst[2];
 };
 
 // Whether the input tax of a VAT detail's tax kind is computed from the base (reverse charge and

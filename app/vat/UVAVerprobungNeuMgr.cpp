@@ -23,16 +23,18 @@ bool istVorsteuer(const TUVAVerpDaten& e) { return e.Mwst_Art == QLatin1String("
 // +1 for a debit booking of input tax or a credit booking of any other entry, else -1.
 int vorzeichenImBaum(bool vorsteuer, const TUVAVerpDatenDetail& det) { return det.Sollbuchung == vorsteuer ? 1 : -1; }
 
-// The signed sums of an entry's movements as the tree counts them, and how many there are.
+// The signed sums of an entry's movements as the tree counts them, from the sums the entry keeps
+// per side, and how many there are.
 struct TSummen {
     Currency netto, mwst;
     int anzahl = 0;
-    void add(bool vorsteuer, const TUVAVerpDatenDetail& det)
+    explicit TSummen(const TUVAVerpDaten& e)
+        : anzahl(int(e.DetailListe().size()))
     {
-        const int64_t f = det.Vorzeichen * vorzeichenImBaum(vorsteuer, det);
-        netto += det.Netto * f;
-        mwst += det.Mwst * f;
-        ++anzahl;
+        // Input tax counts its debit bookings positive, every other entry its credit bookings.
+        const bool plus = istVorsteuer(e);
+        netto = e.DetailNetto(plus) - e.DetailNetto(!plus);
+        mwst = e.DetailMwst(plus) - e.DetailMwst(!plus);
     }
 };
 
@@ -52,9 +54,9 @@ Currency TUVAVerprobungNeuProz::Abw() const
     return istMarke(Mwst_Prozent) ? Currency() : Mwst - UVASteuer(Netto, Mwst_Prozent);
 }
 
-void TUVAVerprobungNeuProz::AddQuelle(TUVAVerpDaten& e, bool nurOffene, Currency netto, Currency mwst, int anzahl)
+void TUVAVerprobungNeuProz::AddQuelle(TUVAVerpDaten& e, Currency netto, Currency mwst, int anzahl)
 {
-    FQuellen.emplace_back(&e, nurOffene);
+    FQuellen.push_back(&e);
     Netto += netto;
     Mwst += mwst;
     Anzahl += anzahl;
@@ -68,11 +70,9 @@ const TUVAVerprobungNeuDetailList& TUVAVerprobungNeuProz::Detail() const
         return FDetail;
     FDetailDa = true;
     FDetail.reserve(size_t(Anzahl));
-    for (auto [e, nurOffene] : FQuellen) {
+    for (TUVAVerpDaten* e : FQuellen) {
         const bool vorsteuer = istVorsteuer(*e);
-        for (TUVAVerpDatenDetail& det : e->DetailListe) {
-            if (nurOffene && det.aufUVA)
-                continue;
+        for (const TUVAVerpDatenDetail& det : e->DetailListe()) {
             TUVAVerprobungNeuDetail& d = FDetail.emplace_back();
             d.UVAVerpDaten = e;
             d.UVAVerpDatenDetail = &det;
@@ -134,34 +134,28 @@ void TUVAVerprobungNeuMgr::Start()
     FKennz.clear();
     if (!UVABerechnung)
         return;
-    // Each entry's movements are passed once for their sums; their nodes wait until a group is
-    // opened.
+    // Each entry's sums come from what the entry kept while it was filled; the movements' nodes
+    // wait until a group is opened. A field that is part of the return's totals puts all of an
+    // entry's movements on the return, so the mark is the entry's.
     for (const auto& eintrag : UVABerechnung->UVAVerpDaten) {
         TUVAVerpDaten& e = *eintrag;
         const QList<QStringView> tokens =
             e.UVA_Kennzeichen.isEmpty() ? QList<QStringView>() : QStringView(e.UVA_Kennzeichen).split(u',');
-        const bool markiert = std::any_of(tokens.begin(), tokens.end(), [](QStringView t) { return !t.contains(u'!'); });
-        const bool vorsteuer = istVorsteuer(e);
-        TSummen alle, offen;
-        for (TUVAVerpDatenDetail& det : e.DetailListe) {
-            alle.add(vorsteuer, det);
-            if (markiert)
-                det.aufUVA = true;
-            else if (!det.aufUVA)
-                offen.add(vorsteuer, det);
-        }
+        if (std::any_of(tokens.begin(), tokens.end(), [](QStringView t) { return !t.contains(u'!'); }))
+            e.aufUVA = true;
+        const TSummen summen(e);
         for (const QStringView token : tokens) {
             TUVAVerprobungNeuKennz& k = FKennz.FindOrCreate(UVAVerprobungFeld(token));
             const bool ausserhalb = token.contains(u'!');
             const Currency satz = ausserhalb || token.contains(u"-2") ? kAndereSaetze
                                   : token.contains(u"-1")            ? kAlleSaetze
                                                                       : e.Mwst_Prozent;
-            k.Proz.FindOrCreate(&k, satz).AddQuelle(e, false, alle.netto, alle.mwst, alle.anzahl);
+            k.Proz.FindOrCreate(&k, satz).AddQuelle(e, summen.netto, summen.mwst, summen.anzahl);
         }
         // What is still not on the return stands under NOTB, over all rates.
-        if (offen.anzahl > 0) {
+        if (!e.aufUVA && summen.anzahl > 0) {
             TUVAVerprobungNeuKennz& k = FKennz.FindOrCreate(QStringLiteral("NOTB"));
-            k.Proz.FindOrCreate(&k, kAlleSaetze).AddQuelle(e, true, offen.netto, offen.mwst, offen.anzahl);
+            k.Proz.FindOrCreate(&k, kAlleSaetze).AddQuelle(e, summen.netto, summen.mwst, summen.anzahl);
         }
     }
     for (auto& k : FKennz) {

@@ -20,7 +20,7 @@ class TUVAVerprobungNeuProz;
 class TUVAVerprobungNeuDetail {
 public:
     TUVAVerpDaten* UVAVerpDaten = nullptr;
-    TUVAVerpDatenDetail* UVAVerpDatenDetail = nullptr;
+    const TUVAVerpDatenDetail* UVAVerpDatenDetail = nullptr;
     // +1 for a debit booking of input tax or a credit booking of any other entry, else -1.
     int VZ = 1;
     TUVAVerprobungNeuProz* Owner = nullptr;
@@ -46,12 +46,11 @@ public:
     // Tax less base times rate in cents; none for the two markers.
     Currency Abw() const;
     const TUVAVerprobungNeuDetailList& Detail() const;
-    // Takes the entry's movements (only those not on the return when nurOffene), whose signed
-    // sums and number the caller has counted.
-    void AddQuelle(TUVAVerpDaten& e, bool nurOffene, Currency netto, Currency mwst, int anzahl);
+    // Takes the entry's movements, whose signed sums and number the caller has counted.
+    void AddQuelle(TUVAVerpDaten& e, Currency netto, Currency mwst, int anzahl);
 
 private:
-    std::vector<std::pair<TUVAVerpDaten*, bool>> FQuellen;
+    std::vector<TUVAVerpDaten*> FQuellen;
     mutable TUVAVerprobungNeuDetailList FDetail;
     mutable bool FDetailDa = false;
 };

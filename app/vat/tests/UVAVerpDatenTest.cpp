@@ -91,10 +91,10 @@ TEST_F(UVAVerpDatenTest, InTheTaxOfficesOwnCurrencyAnEntryTakesTheMonthsClosingR
         EXPECT_EQ(e->SummeNetto.InternBetragPri(), C(f.netto)) << "the primary part stays";
         EXPECT_EQ(e->SummeMwst.InternBetragPri(), C(f.mwst));
         EXPECT_EQ(e->SummeMwstBerechnet(), C(f.mwstCzk)) << "computed on the CZK base";
-        ASSERT_EQ(e->DetailListe.size(), 1u);
+        ASSERT_EQ(e->DetailListe().size(), 1u);
         // The movement as the return counts it: in the office's currency, at its month's rate.
-        EXPECT_EQ(e->DetailListe[0].Netto, C(f.nettoCzk));
-        EXPECT_EQ(e->DetailListe[0].Mwst, C(f.mwstCzk));
+        EXPECT_EQ(e->DetailListe()[0].Netto, C(f.nettoCzk));
+        EXPECT_EQ(e->DetailListe()[0].Mwst, C(f.mwstCzk));
     }
     // The rebooking converts by the rate the movement's own amount has today.
     const auto& alle = b->UmbuchungList(ulaAlle, maUmsatzsteuer);
@@ -116,12 +116,12 @@ TEST_F(UVAVerpDatenTest, WithDetailsEachMovementIsListedUnderItsEntry)
         EXPECT_EQ(e->SummeNetto.InternBetragPri(), C("70")) << "the credit note counts negative";
         EXPECT_EQ(e->SummeMwst.InternBetragPri(), C("14"));
         if (!mitDetails) {
-            EXPECT_TRUE(e->DetailListe.empty());
+            EXPECT_TRUE(e->DetailListe().empty());
             continue;
         }
-        ASSERT_EQ(e->DetailListe.size(), 2u);
+        ASSERT_EQ(e->DetailListe().size(), 2u);
         std::vector<std::pair<Currency, Currency>> werte;
-        for (const TUVAVerpDatenDetail& d : e->DetailListe) {
+        for (const TUVAVerpDatenDetail& d : e->DetailListe()) {
             EXPECT_NE(d.KontoBewegung_ID, 0);
             werte.emplace_back(d.Netto, d.Mwst);
         }
@@ -307,9 +307,8 @@ TEST_F(UVAVerpDatenTest, TreeEachFieldOfAnEntryShowsItsMovementsSignedWithTheDev
     EXPECT_EQ(alle.Mwst, C("13"));
     ASSERT_EQ(alle.Detail().size(), 2u);
     for (const TUVAVerprobungNeuDetail& det : alle.Detail())
-        EXPECT_FALSE(det.UVAVerpDatenDetail->aufUVA);
-    for (const TUVAVerpDatenDetail& det : eintragZumSatz(*b, u1, "20")->DetailListe)
-        EXPECT_TRUE(det.aufUVA) << "on the return";
+        EXPECT_FALSE(det.UVAVerpDaten->aufUVA);
+    EXPECT_TRUE(eintragZumSatz(*b, u1, "20")->aufUVA) << "on the return";
 }
 
 TEST_F(UVAVerpDatenTest, TreeTheTokensOfAnEntryChooseItsFieldAndRateGroup)
@@ -347,7 +346,7 @@ TEST_F(UVAVerpDatenTest, TreeTheTokensOfAnEntryChooseItsFieldAndRateGroup)
             EXPECT_EQ(k.Proz[0]->Mwst_Prozent, C(f.gruppen[i].second));
             EXPECT_EQ(k.SummeNetto, C("100"));
         }
-        EXPECT_EQ(e->DetailListe.at(0).aufUVA, !f.notb);
+        EXPECT_EQ(e->aufUVA, !f.notb);
     }
 }
 
