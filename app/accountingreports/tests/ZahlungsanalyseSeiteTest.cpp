@@ -445,4 +445,49 @@ TEST_F(ZahlungsanalyseSeite, OnlyTheAnalysisAndThePaymentListsOfferTheStoredFilt
     }
 }
 
+// The vendors' lists read the vendors: the overview of "Lieferanten" shows a vendor's item by its
+// due date and none of the customers', and the vendors' analysis counts the days to payment.
+TEST_F(ZahlungsanalyseSeite, TheVendorsOverviewAndAnalysisReadTheVendorsItems)
+{
+    posten("R1", 14, 0, "0");
+    const int32_t kto = lieferant("30001");
+    lieferantBereich(kto);
+    const auto lieferantenPosten = [&](const char* nr, int netto) {
+        std::unique_ptr<TKontoBewegung> rechnung;
+        const int32_t id = rechnungMitOP(kto, nr, "120", rechnung);
+        TOPHeader o;
+        EXPECT_TRUE(lies(o, id));
+        o.SValuta(datum(2024, 3, 1));
+        o.fNettotage = int16_t(netto);
+        o.SMahnsperre_Nr(msKeineSperre);
+        gebucht([&] { o.GetPB()->Update(); });
+        return id;
+    };
+    lieferantenPosten("E1", 20);
+
+    waehlen({"&Auswertungen", "&Lieferanten", "Fälligkeitsü&bersicht..."});
+    TfmBuchhaltungAuswertung* f = fenster(73);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->gbZALieferant->isVisibleTo(f)) << "vendors only";
+    EXPECT_FALSE(f->gbZAKunde->isVisibleTo(f));
+    tippen(f, f->edZABasisTag, QStringLiteral("01032024"));
+    QString s = drucken(f, QStringLiteral("lieferanten.pdf"));
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("E1 +21[.]03[.]2024 +120[.,]00"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R1"))) << "a customer's item" << s.toStdString();
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Paid 25 days after its value date.
+    const int32_t e2 = lieferantenPosten("E2", 20);
+    zahlen(e2, "120", datum(2024, 3, 26));
+    waehlen({"&Auswertungen", "&Lieferanten", "&Zahlungsanalyse..."});
+    f = fenster(74);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->edProzent->isVisibleTo(f));
+    s = drucken(f, QStringLiteral("lieferanten-analyse.pdf"));
+    EXPECT_TRUE(enthaelt(s, QStringLiteral("E2 .*120[.,]00 +0[.,]00 +25 "))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("E1"))) << "still open" << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R1"))) << s.toStdString();
+}
+
 } // namespace
