@@ -452,18 +452,7 @@ TEST_F(ZahlungsanalyseSeite, TheVendorsOverviewAndAnalysisReadTheVendorsItems)
     posten("R1", 14, 0, "0");
     const int32_t kto = lieferant("30001");
     lieferantBereich(kto);
-    const auto lieferantenPosten = [&](const char* nr, int netto) {
-        std::unique_ptr<TKontoBewegung> rechnung;
-        const int32_t id = rechnungMitOP(kto, nr, "120", rechnung);
-        TOPHeader o;
-        EXPECT_TRUE(lies(o, id));
-        o.SValuta(datum(2024, 3, 1));
-        o.fNettotage = int16_t(netto);
-        o.SMahnsperre_Nr(msKeineSperre);
-        gebucht([&] { o.GetPB()->Update(); });
-        return id;
-    };
-    lieferantenPosten("E1", 20);
+    postenAuf(kto, "E1", 20, 0, "0");
 
     waehlen({"&Auswertungen", "&Lieferanten", "Fälligkeitsü&bersicht..."});
     TfmBuchhaltungAuswertung* f = fenster(73);
@@ -478,7 +467,7 @@ TEST_F(ZahlungsanalyseSeite, TheVendorsOverviewAndAnalysisReadTheVendorsItems)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Paid 25 days after its value date.
-    const int32_t e2 = lieferantenPosten("E2", 20);
+    const int32_t e2 = postenAuf(kto, "E2", 20, 0, "0");
     zahlen(e2, "120", datum(2024, 3, 26));
     waehlen({"&Auswertungen", "&Lieferanten", "&Zahlungsanalyse..."});
     f = fenster(74);

@@ -13,8 +13,13 @@ protected:
     // An item of 120 on the customer, from 1 March 2024, with its terms.
     int32_t posten(const char* nr, int netto, int skontoTage, const char* skontoProzent, int mahnstufe = 0)
     {
+        return postenAuf(kundeKto, nr, netto, skontoTage, skontoProzent, mahnstufe);
+    }
+    // The same on another customer's or a vendor's account.
+    int32_t postenAuf(int32_t konto, const char* nr, int netto, int skontoTage, const char* skontoProzent, int mahnstufe = 0)
+    {
         std::unique_ptr<TKontoBewegung> rechnung;
-        const int32_t id = rechnungMitOP(kundeKto, nr, "120", rechnung);
+        const int32_t id = rechnungMitOP(konto, nr, "120", rechnung);
         TOPHeader o;
         EXPECT_TRUE(lies(o, id));
         o.SValuta(datum(2024, 3, 1));
