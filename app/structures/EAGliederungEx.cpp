@@ -4,6 +4,7 @@
 #include "app/structures/EAGldFormeln.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlFirma.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -966,6 +967,9 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
     };
     TEAGliederungEx* summe = nullptr;
     TEAGliederungEx* ausgegliedert = nullptr;
+    // The top line after the sums: the ledger-account structures keep what they leave out in it,
+    // the other kinds count it as their income group.
+    TEAGliederungEx* zweite = nullptr;
     for (TEAGliederungEx* k : Lebende()) {
         if (k->fRec.fPosIndex == kGeloeschtePosIndex || k->fRec.LSubAllowed_Nr() != gaAlle)
             continue;
@@ -973,7 +977,12 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
             ausgegliedert = k;
         else if (!summe)
             summe = k;
+        else if (!zweite)
+            zweite = k;
     }
+    const bool sachGld = art == gtSaGuV || art == gtSaBilanz;
+    if (sachGld)
+        ausgegliedert = zweite;
     auto neueGruppe = [&](const QString& name, TEAGliederungSubAllowed side) {
         auto* g = new TEAGliederungEx(this);
         g->InitAsNewSumme(art);
@@ -992,7 +1001,14 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
         summe = neueGruppe(QStringLiteral("Summe"), gaAlle);
     if (summe)
         ordnung.insert(ordnung.begin(), summe);
-    if (basis && !ausgegliedert)
+    // The base key figures hold their P&L part in a group of its own, second after the sums.
+    if (art == gtKennzahlen && fRec.fPosIndex == 1 && !zweite && !gruppeFuer(gaErtrag)) {
+        TEAGliederungEx* guv = neueGruppe(QStringLiteral("GuV"), gaErtrag);
+        guv->fRec.fPosIndex = 2;
+        ordnung.push_back(guv);
+    }
+    // Cash-basis books leave accounts out of the ledger balance sheet as the basis does.
+    if (!ausgegliedert && (basis || (art == gtSaBilanz && firmenStamm && firmenStamm->fEinAus_Modus)))
         ausgegliedert = neueGruppe(QStringLiteral("ausgegliedert"), gaAlle);
     if (ausgegliedert)
         ordnung.push_back(ausgegliedert);

@@ -412,6 +412,71 @@ TEST_F(EAGliederungMandant, ABasisIsCompletedSavedAndReadBackWhole)
     EXPECT_NE(wieder.SearchByKontoID(miete), nullptr) << "the deleted account comes back as a missing one";
 }
 
+// The ledger-account structures, and the base key figures, complete their fixed top groups: cash
+// basis books give the ledger balance sheet a group for what it leaves out, key figures 1 a
+// P&L group second after the sums. A second completion adds nothing.
+TEST_F(EAGliederungMandant, TheLedgerStructuresAndTheBaseKeyFiguresGetTheirFixedGroups)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    const bool vorher = firmenStamm->fEinAus_Modus;
+    const auto zurueck = qScopeGuard([&] { firmenStamm->fEinAus_Modus = vorher; });
+    const auto namen = [](TEAGliederungEx& root) {
+        QStringList n;
+        for (TEAGliederungEx* g : root.Lebende())
+            n << g->Rec().LBezeichnung();
+        return n.join(u'|');
+    };
+    const struct {
+        TEAGliederungArt art;
+        int32_t nummer;
+        bool einAus;
+        const char* gruppen;
+    } faelle[] = {
+        {gtSaBilanz, 0, false, "Summe|Gelöschte"},
+        {gtSaBilanz, 0, true, "Summe|ausgegliedert|Gelöschte"},
+        {gtSaGuV, 0, true, "Summe|Gelöschte"},
+        {gtKennzahlen, 1, false, "Summe|GuV|Gelöschte"},
+        {gtKennzahlen, 2, false, "Summe|Gelöschte"},
+        {gtGuV, 1, true, "Summe|Gelöschte"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(EAGliederungArtCode(f.art)).arg(f.nummer).arg(f.einAus).toStdString());
+        firmenStamm->fEinAus_Modus = f.einAus;
+        auto root = neueRoot(f.art);
+        root->Rec().fPosIndex = f.nummer;
+        root->SucheFehlendeKonten();
+        EXPECT_EQ(namen(*root), QString::fromUtf8(f.gruppen));
+        root->SucheFehlendeKonten();
+        EXPECT_EQ(namen(*root), QString::fromUtf8(f.gruppen));
+        if (f.art == gtKennzahlen && f.nummer == 1) {
+            EXPECT_EQ(root->Lebende()[1]->Rec().LSubAllowed_Nr(), gaErtrag);
+            EXPECT_EQ(root->Lebende()[1]->Rec().fPosIndex, 2);
+        }
+        if (f.art == gtSaBilanz) {
+            ASSERT_NE(root->SearchByKontoID(kasse), nullptr);
+            EXPECT_EQ(root->SearchByKontoID(kasse)->Vorgaenger(), root->Lebende()[0]) << "balance accounts below the sums";
+            EXPECT_EQ(root->SearchByKontoID(miete), nullptr);
+        }
+    }
+
+    // A top line after the sums is the group the ledger balance sheet leaves out into: it takes
+    // the second place and no other is made.
+    firmenStamm->fEinAus_Modus = true;
+    auto sb = neueRoot(gtSaBilanz);
+    zeile(sb.get(), "Summe");
+    zeile(sb.get(), "Hinweise", gaAktiv);
+    zeile(sb.get(), "Nicht bilanziert");
+    sb->SucheFehlendeKonten();
+    EXPECT_EQ(namen(*sb), QStringLiteral("Summe|Nicht bilanziert|Hinweise|Gelöschte"));
+    // Key figures 1 whose P&L part stands in a second top line get no other.
+    auto kz = neueRoot(gtKennzahlen);
+    kz->Rec().fPosIndex = 1;
+    zeile(kz.get(), "Kennzahlen");
+    zeile(kz.get(), "Erfolg");
+    kz->SucheFehlendeKonten();
+    EXPECT_EQ(namen(*kz), QStringLiteral("Kennzahlen|Erfolg|Gelöschte"));
+}
+
 // An account that follows another account's assignment stands beside that account's line when a
 // basis is read from text, wherever the text put it; on a side that does not fit it gets none.
 TEST_F(EAGliederungMandant, AnAccountFollowingAnotherStandsBesideItWhenABasisIsReadFromText)
