@@ -970,9 +970,17 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
     // The top line after the sums: the ledger-account structures keep what they leave out in it,
     // the other kinds count it as their income group.
     TEAGliederungEx* zweite = nullptr;
+    // A balance sheet keeps its lines of no side where they stand; one called "Passiv" is the
+    // liability group of an older structure.
+    TEAGliederungEx* altesPassiv = nullptr;
     for (TEAGliederungEx* k : Lebende()) {
         if (k->fRec.fPosIndex == kGeloeschtePosIndex || k->fRec.LSubAllowed_Nr() != gaAlle)
             continue;
+        if (art == gtBilanz) {
+            if (k->fRec.LBezeichnung().trimmed() == QLatin1String("Passiv"))
+                altesPassiv = k;
+            continue;
+        }
         if (basis)
             ausgegliedert = k;
         else if (!summe)
@@ -990,6 +998,13 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
         g->fRec.SBezeichnung(name);
         return g;
     };
+    if (altesPassiv && gruppeFuer(gaAktiv)) {
+        if (TEAGliederungEx* leer = gruppeFuer(gaPassiv); leer && leer->Lebende().empty())
+            leer->Delete();
+        altesPassiv->fRec.fIstDaten = false;
+        altesPassiv->fRec.SBezeichnung(QStringLiteral("Passiv"));
+        altesPassiv->fRec.SSubAllowed_Nr(gaPassiv);
+    }
     std::vector<TEAGliederungEx*> ordnung;
     for (const Gruppe& g : soll) {
         if (TEAGliederungEx* vorhanden = gruppeFuer(g.side))

@@ -477,6 +477,36 @@ TEST_F(EAGliederungMandant, TheLedgerStructuresAndTheBaseKeyFiguresGetTheirFixed
     EXPECT_EQ(namen(*kz), QStringLiteral("Kennzahlen|Erfolg|Gelöschte"));
 }
 
+// A balance sheet keeps a line of no side where the user put it; an older one whose liabilities
+// stand in a line "Passiv" of no side makes that line its liability group, an empty one going.
+TEST_F(EAGliederungMandant, ABalanceSheetKeepsItsOwnTopLinesAndTakesItsOldLiabilityGroup)
+{
+    const auto namen = [](TEAGliederungEx& root) {
+        QStringList n;
+        for (TEAGliederungEx* g : root.Lebende())
+            n << g->Rec().LBezeichnung();
+        return n.join(u'|');
+    };
+    auto bilanz = neueRoot(gtBilanz);
+    zeile(bilanz.get(), "Aktiv", gaAktiv);
+    zeile(bilanz.get(), "Passiv", gaPassiv);
+    zeile(bilanz.get(), "Bilanzsumme");
+    bilanz->SucheFehlendeKonten();
+    EXPECT_EQ(namen(*bilanz), QStringLiteral("Aktiv|Passiv|Bilanzsumme|Gelöschte"));
+
+    auto alt = neueRoot(gtBilanz);
+    zeile(alt.get(), "Aktiv", gaAktiv);
+    TEAGliederungEx* altesPassiv = zeile(alt.get(), "Passiv");
+    zeile(altesPassiv, "Eigenkapital");
+    zeile(alt.get(), "Passiv", gaPassiv);
+    alt->SucheFehlendeKonten();
+    EXPECT_EQ(namen(*alt), QStringLiteral("Aktiv|Passiv|Gelöschte"));
+    ASSERT_EQ(alt->Lebende().size(), 3u);
+    EXPECT_EQ(alt->Lebende()[1], altesPassiv);
+    EXPECT_EQ(altesPassiv->Rec().LSubAllowed_Nr(), gaPassiv);
+    EXPECT_FALSE(altesPassiv->Rec().fIstDaten);
+}
+
 // An account that follows another account's assignment stands beside that account's line when a
 // basis is read from text, wherever the text put it; on a side that does not fit it gets none.
 TEST_F(EAGliederungMandant, AnAccountFollowingAnotherStandsBesideItWhenABasisIsReadFromText)
