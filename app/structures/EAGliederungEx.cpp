@@ -1012,15 +1012,18 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
         else if (anlegen(g.side))
             ordnung.push_back(neueGruppe(QString::fromUtf8(g.name), g.side));
     }
-    if (!basis && art != gtBilanz && !summe)
+    // A new sums group takes the first place; an existing one moves there only in the P&L and the
+    // ledger structures: in the other kinds the user's top lines stay in their order.
+    const bool summeNeu = !basis && art != gtBilanz && !summe;
+    if (summeNeu)
         summe = neueGruppe(QStringLiteral("Summe"), gaAlle);
-    if (summe)
+    if (summe && (summeNeu || art == gtGuV || sachGld))
         ordnung.insert(ordnung.begin(), summe);
     // The base key figures hold their P&L part in a group of its own, second after the sums.
+    TEAGliederungEx* guv = nullptr;
     if (art == gtKennzahlen && fRec.fPosIndex == 1 && !zweite && !gruppeFuer(gaErtrag)) {
-        TEAGliederungEx* guv = neueGruppe(QStringLiteral("GuV"), gaErtrag);
+        guv = neueGruppe(QStringLiteral("GuV"), gaErtrag);
         guv->fRec.fPosIndex = 2;
-        ordnung.push_back(guv);
     }
     // Cash-basis books leave accounts out of the ledger balance sheet as the basis does.
     if (!ausgegliedert && (basis || (art == gtSaBilanz && firmenStamm && firmenStamm->fEinAus_Modus)))
@@ -1041,6 +1044,15 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
     });
     auto git = std::find_if(fKinder.begin(), fKinder.end(), [&](const auto& p) { return p.get() == geloeschte; });
     std::rotate(git, git + 1, fKinder.end());
+    if (guv) {
+        const auto bei = [&](const TEAGliederungEx* n) {
+            return std::find_if(fKinder.begin(), fKinder.end(), [&](const auto& p) { return p.get() == n; });
+        };
+        auto ziel = bei(summe) + 1;
+        auto it = bei(guv);
+        if (ziel < it)
+            std::rotate(ziel, it, it + 1);
+    }
 
     if (!(basis || art == gtSaGuV || art == gtSaBilanz || immer))
         return;

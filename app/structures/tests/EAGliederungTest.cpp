@@ -507,6 +507,33 @@ TEST_F(EAGliederungMandant, ABalanceSheetKeepsItsOwnTopLinesAndTakesItsOldLiabil
     EXPECT_FALSE(altesPassiv->Rec().fIstDaten);
 }
 
+// Key figures keep their top lines in the user's order, the base ones with their P&L group
+// right after the sums; a P&L puts its sums first.
+TEST_F(EAGliederungMandant, KeyFiguresKeepTheOrderOfTheirTopLinesAndAPAndLPutsItsSumsFirst)
+{
+    const struct {
+        TEAGliederungArt art;
+        int32_t nummer;
+        const char* gruppen;
+    } faelle[] = {
+        {gtKennzahlen, 2, "Liquidität|Kennzahl|Gelöschte"},
+        {gtKennzahlen, 1, "Liquidität|Kennzahl|GuV|Gelöschte"},
+        {gtGuV, 1, "Kennzahl|Liquidität|Gelöschte"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(EAGliederungArtCode(f.art)).arg(f.nummer).toStdString());
+        auto root = neueRoot(f.art);
+        root->Rec().fPosIndex = f.nummer;
+        zeile(root.get(), "Liquidität", f.art == gtGuV ? gaAufwand : gaAktiv);
+        zeile(root.get(), "Kennzahl");
+        root->SucheFehlendeKonten();
+        QStringList n;
+        for (TEAGliederungEx* g : root->Lebende())
+            n << g->Rec().LBezeichnung();
+        EXPECT_EQ(n.join(u'|'), QString::fromUtf8(f.gruppen));
+    }
+}
+
 // An account that follows another account's assignment stands beside that account's line when a
 // basis is read from text, wherever the text put it; on a side that does not fit it gets none.
 TEST_F(EAGliederungMandant, AnAccountFollowingAnotherStandsBesideItWhenABasisIsReadFromText)
