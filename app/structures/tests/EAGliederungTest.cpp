@@ -52,6 +52,15 @@ TEAGliederungEx* zeile(TEAGliederungEx* parent, const char* bez, TEAGliederungSu
     return n;
 }
 
+// The descriptions of the root's living top lines, joined by "|".
+QString obereZeilen(const TEAGliederungEx& root)
+{
+    QStringList n;
+    for (TEAGliederungEx* g : root.Lebende())
+        n << g->Rec().LBezeichnung();
+    return n.join(u'|');
+}
+
 std::unique_ptr<TEAGliederungEx> neueRoot(TEAGliederungArt art, const char* bez = "Wurzel")
 {
     auto r = std::make_unique<TEAGliederungEx>();
@@ -420,12 +429,6 @@ TEST_F(EAGliederungMandant, TheLedgerStructuresAndTheBaseKeyFiguresGetTheirFixed
     ASSERT_NE(firmenStamm, nullptr);
     const bool vorher = firmenStamm->fEinAus_Modus;
     const auto zurueck = qScopeGuard([&] { firmenStamm->fEinAus_Modus = vorher; });
-    const auto namen = [](TEAGliederungEx& root) {
-        QStringList n;
-        for (TEAGliederungEx* g : root.Lebende())
-            n << g->Rec().LBezeichnung();
-        return n.join(u'|');
-    };
     const struct {
         TEAGliederungArt art;
         int32_t nummer;
@@ -445,9 +448,9 @@ TEST_F(EAGliederungMandant, TheLedgerStructuresAndTheBaseKeyFiguresGetTheirFixed
         auto root = neueRoot(f.art);
         root->Rec().fPosIndex = f.nummer;
         root->SucheFehlendeKonten();
-        EXPECT_EQ(namen(*root), QString::fromUtf8(f.gruppen));
+        EXPECT_EQ(obereZeilen(*root), QString::fromUtf8(f.gruppen));
         root->SucheFehlendeKonten();
-        EXPECT_EQ(namen(*root), QString::fromUtf8(f.gruppen));
+        EXPECT_EQ(obereZeilen(*root), QString::fromUtf8(f.gruppen));
         if (f.art == gtKennzahlen && f.nummer == 1) {
             EXPECT_EQ(root->Lebende()[1]->Rec().LSubAllowed_Nr(), gaErtrag);
             EXPECT_EQ(root->Lebende()[1]->Rec().fPosIndex, 2);
@@ -467,32 +470,26 @@ TEST_F(EAGliederungMandant, TheLedgerStructuresAndTheBaseKeyFiguresGetTheirFixed
     zeile(sb.get(), "Hinweise", gaAktiv);
     zeile(sb.get(), "Nicht bilanziert");
     sb->SucheFehlendeKonten();
-    EXPECT_EQ(namen(*sb), QStringLiteral("Summe|Nicht bilanziert|Hinweise|Gelöschte"));
+    EXPECT_EQ(obereZeilen(*sb), QStringLiteral("Summe|Nicht bilanziert|Hinweise|Gelöschte"));
     // Key figures 1 whose P&L part stands in a second top line get no other.
     auto kz = neueRoot(gtKennzahlen);
     kz->Rec().fPosIndex = 1;
     zeile(kz.get(), "Kennzahlen");
     zeile(kz.get(), "Erfolg");
     kz->SucheFehlendeKonten();
-    EXPECT_EQ(namen(*kz), QStringLiteral("Kennzahlen|Erfolg|Gelöschte"));
+    EXPECT_EQ(obereZeilen(*kz), QStringLiteral("Kennzahlen|Erfolg|Gelöschte"));
 }
 
 // A balance sheet keeps a line of no side where the user put it; an older one whose liabilities
 // stand in a line "Passiv" of no side makes that line its liability group, an empty one going.
 TEST_F(EAGliederungMandant, ABalanceSheetKeepsItsOwnTopLinesAndTakesItsOldLiabilityGroup)
 {
-    const auto namen = [](TEAGliederungEx& root) {
-        QStringList n;
-        for (TEAGliederungEx* g : root.Lebende())
-            n << g->Rec().LBezeichnung();
-        return n.join(u'|');
-    };
     auto bilanz = neueRoot(gtBilanz);
     zeile(bilanz.get(), "Aktiv", gaAktiv);
     zeile(bilanz.get(), "Passiv", gaPassiv);
     zeile(bilanz.get(), "Bilanzsumme");
     bilanz->SucheFehlendeKonten();
-    EXPECT_EQ(namen(*bilanz), QStringLiteral("Aktiv|Passiv|Bilanzsumme|Gelöschte"));
+    EXPECT_EQ(obereZeilen(*bilanz), QStringLiteral("Aktiv|Passiv|Bilanzsumme|Gelöschte"));
 
     auto alt = neueRoot(gtBilanz);
     zeile(alt.get(), "Aktiv", gaAktiv);
@@ -500,7 +497,7 @@ TEST_F(EAGliederungMandant, ABalanceSheetKeepsItsOwnTopLinesAndTakesItsOldLiabil
     zeile(altesPassiv, "Eigenkapital");
     zeile(alt.get(), "Passiv", gaPassiv);
     alt->SucheFehlendeKonten();
-    EXPECT_EQ(namen(*alt), QStringLiteral("Aktiv|Passiv|Gelöschte"));
+    EXPECT_EQ(obereZeilen(*alt), QStringLiteral("Aktiv|Passiv|Gelöschte"));
     ASSERT_EQ(alt->Lebende().size(), 3u);
     EXPECT_EQ(alt->Lebende()[1], altesPassiv);
     EXPECT_EQ(altesPassiv->Rec().LSubAllowed_Nr(), gaPassiv);
@@ -527,10 +524,7 @@ TEST_F(EAGliederungMandant, KeyFiguresKeepTheOrderOfTheirTopLinesAndAPAndLPutsIt
         zeile(root.get(), "Liquidität", f.art == gtGuV ? gaAufwand : gaAktiv);
         zeile(root.get(), "Kennzahl");
         root->SucheFehlendeKonten();
-        QStringList n;
-        for (TEAGliederungEx* g : root->Lebende())
-            n << g->Rec().LBezeichnung();
-        EXPECT_EQ(n.join(u'|'), QString::fromUtf8(f.gruppen));
+        EXPECT_EQ(obereZeilen(*root), QString::fromUtf8(f.gruppen));
     }
 }
 
