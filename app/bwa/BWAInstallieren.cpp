@@ -48,7 +48,8 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     // template brought up to date is stored again with its evaluations.
     LayoutAuswertungen() = {&EAGldAuswVorbild::DeleteOldAuswertungenBeforeSync, &EAGldAuswVorbild::SyncItAuswertungen,
                             [](TEAGliederungEx& root) { EAGldAuswVorbild::GliederungAlsVorbild(root, true); },
-                            [](const QString& guid) { TEAGldAuswDefinition::ImportItSpaltenDef(guid); }};
+                            [](const QString& guid) { TEAGldAuswDefinition::ImportItSpaltenDef(guid); },
+                            &EAGldAuswVorbild::AuswertungenEntfernen};
     // An evaluation that is a template of its own writes its saved row format to the template.
     EAGldAuswVorbildSchreiben() = &EAGldAuswVorbild::AuswertungSchreiben;
     // The standard structures first: an evaluation reads them.

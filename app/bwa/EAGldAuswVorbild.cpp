@@ -22,27 +22,17 @@ namespace EAGldAuswVorbild {
 
 namespace {
 
-QString mandantNummer() { return FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0"); }
-
 QString ohneKlammern(const QString& guid) { return QString(guid).remove(u'{').remove(u'}'); }
 
-// The client's basis structure as templates name it: the template it follows, else its own GUID.
-QString basisGUID()
-{
-    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
-        if (r.art == gtBasis && r.nummer == 1)
-            return r.baseGuid.isEmpty() ? r.guid : r.baseGuid;
-    return QString();
-}
-
-// The evaluations whose main structure is that structure; column definitions have none.
-std::vector<int32_t> auswertungenVon(int32_t gliederungID)
+// The evaluations whose main structure is that structure; column definitions have none, but
+// one that names the structure all the same is taken with mitSpaltendefinitionen.
+std::vector<int32_t> auswertungenVon(int32_t gliederungID, bool mitSpaltendefinitionen = false)
 {
     std::vector<int32_t> ids;
     TBaseEAGldAuswertung a;
     a.GetPB()->SetStatusFilter({4, 9});
     for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
-        if (a.fEAGliederung_ID == gliederungID && !a.fSpaltendefinition)
+        if (a.fEAGliederung_ID == gliederungID && (mitSpaltendefinitionen || !a.fSpaltendefinition))
             ids.push_back(a.fID);
     return ids;
 }
@@ -76,14 +66,14 @@ void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner)
     TEAGldSyncItem alt;
     const bool vorhanden = EAGldSyncItemLesen(ordner, false, alt);
     TEAGldAuswertung& a = def.Rec();
-    const QString mandant = mandantNummer();
+    const QString mandant = EAGldMandantNummer();
     const QString info = vorhanden && !alt.Info.isEmpty()
                              ? alt.Info
                              : QStringLiteral("Mandant: %1, Code: %2 %3").arg(mandant).arg(a.fCode).arg(a.LBezeichnung());
     QStringList ini {QStringLiteral("Version=%1").arg((vorhanden ? alt.Version : 0) + 1),
                      QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
                      QStringLiteral("GUID=") + a.LGUID()};
-    const QString basis = basisGUID();
+    const QString basis = EAGldBasisVorlageGUID();
     if (!basis.isEmpty())
         ini << QStringLiteral("BasisgliederungGUID=") + basis;
     ini << QStringLiteral("Bezeichnung=") + a.LBezeichnung() << QStringLiteral("Art=SPA") << QStringLiteral("OrigRootCode=%1").arg(a.fCode)
@@ -191,6 +181,17 @@ void DeleteOldAuswertungenBeforeSync(TEAGliederungEx& root)
                 a.GetPB()->Update();
             }
         }
+    });
+}
+
+void AuswertungenEntfernen(int32_t gliederungID)
+{
+    if (gliederungID == 0)
+        return;
+    const std::vector<int32_t> ids = auswertungenVon(gliederungID, true);
+    RunInTransaction([&] {
+        for (int32_t id : ids)
+            TEAGldAuswDefinition::Entfernen(id);
     });
 }
 

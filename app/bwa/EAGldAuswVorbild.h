@@ -42,6 +42,8 @@ int SyncItAuswertungen(TEAGliederungEx& root);
 // goes with its rows and columns when the structure names a template, else it keeps itself
 // without the link.
 void DeleteOldAuswertungenBeforeSync(TEAGliederungEx& root);
+// A structure being removed takes every evaluation defined on it along, rows and columns included.
+void AuswertungenEntfernen(int32_t gliederungID);
 // Every evaluation of the structure quelleID becomes one of root's: its own copy, with the
 // source's template and code. Answers how many it made.
 int CopyAuswertungenFrom(TEAGliederungEx& root, int32_t quelleID);

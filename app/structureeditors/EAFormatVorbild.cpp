@@ -50,16 +50,26 @@ void EAFormatAlsVorbildSpeichern(TEAFormatMgrBase& mgr)
         throw Exception(QStringLiteral("Kein Importverzeichnis für Vorlagen eingestellt."));
     const QString ordner = alt && !alt->Standard ? alt->Ordner : BenutzerVorlagenOrdner(guid);
     QDir().mkpath(ordner);
-    const QString mandant = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0");
+    // The version goes on from what the folder holds; its "Info" text stays as first written.
+    TEAGldSyncItem vorher;
+    const bool vorhanden = EAGldSyncItemLesen(ordner, false, vorher);
+    const QString mandant = EAGldMandantNummer();
     const QString bezeichnung = r->LBezeichnung().trimmed();
-    const QStringList ini {QStringLiteral("Version=%1").arg(alt ? alt->Version + 1 : 1),
-                           QStringLiteral("GUID=") + guid,
-                           QStringLiteral("Bezeichnung=") + bezeichnung,
-                           QStringLiteral("Art=") + (r->LFormatGruppe_Nr() == eafReihe ? QStringLiteral("FMTR") : QStringLiteral("FMTS")),
-                           QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
-                           QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString()),
-                           QStringLiteral("Mandant=") + mandant,
-                           QStringLiteral("Info=Mandant: %1, %2").arg(mandant, bezeichnung)};
+    const TEAFormatgruppe gruppe = r->LFormatGruppe_Nr();
+    QStringList ini {QStringLiteral("Version=%1").arg((vorhanden ? vorher.Version : 0) + 1),
+                     QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
+                     QStringLiteral("GUID=") + guid};
+    if (const QString basis = EAGldBasisVorlageGUID(); !basis.isEmpty())
+        ini << QStringLiteral("BasisgliederungGUID=") + basis;
+    ini << QStringLiteral("Bezeichnung=") + bezeichnung
+        // A set of no group is stored as a column set: the list reads "FMTK" as a structure.
+        << QStringLiteral("Art=") + (gruppe == eafReihe ? QStringLiteral("FMTR") : QStringLiteral("FMTS"))
+        << QStringLiteral("OrigRootCode=%1").arg(r->fCode)
+        << QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+        << QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString())
+        << QStringLiteral("Mandant=") + mandant
+        << QStringLiteral("Info=")
+               + (vorhanden && !vorher.Info.isEmpty() ? vorher.Info : QStringLiteral("Mandant: %1, Code: %2 %3").arg(mandant).arg(r->fCode).arg(bezeichnung));
     ex->SaveToFile(QDir(ordner).filePath(kInhalt));
     EAGldInfoIniSchreiben(ordner, ini, {QStringLiteral("IstStandard")});
 }

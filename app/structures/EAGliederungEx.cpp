@@ -4,6 +4,7 @@
 #include "app/structures/EAGldFormeln.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlFirma.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -966,14 +967,30 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
     };
     TEAGliederungEx* summe = nullptr;
     TEAGliederungEx* ausgegliedert = nullptr;
+    // The top line after the sums: the ledger-account structures keep what they leave out in it,
+    // the other kinds count it as their income group.
+    TEAGliederungEx* zweite = nullptr;
+    // A balance sheet keeps its lines of no side where they stand; one called "Passiv" is the
+    // liability group of an older structure.
+    TEAGliederungEx* altesPassiv = nullptr;
     for (TEAGliederungEx* k : Lebende()) {
         if (k->fRec.fPosIndex == kGeloeschtePosIndex || k->fRec.LSubAllowed_Nr() != gaAlle)
             continue;
+        if (art == gtBilanz) {
+            if (k->fRec.LBezeichnung().trimmed() == QLatin1String("Passiv"))
+                altesPassiv = k;
+            continue;
+        }
         if (basis)
             ausgegliedert = k;
         else if (!summe)
             summe = k;
+        else if (!zweite)
+            zweite = k;
     }
+    const bool sachGld = art == gtSaGuV || art == gtSaBilanz;
+    if (sachGld)
+        ausgegliedert = zweite;
     auto neueGruppe = [&](const QString& name, TEAGliederungSubAllowed side) {
         auto* g = new TEAGliederungEx(this);
         g->InitAsNewSumme(art);
@@ -981,6 +998,13 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
         g->fRec.SBezeichnung(name);
         return g;
     };
+    if (altesPassiv && gruppeFuer(gaAktiv)) {
+        if (TEAGliederungEx* leer = gruppeFuer(gaPassiv); leer && leer->Lebende().empty())
+            leer->Delete();
+        altesPassiv->fRec.fIstDaten = false;
+        altesPassiv->fRec.SBezeichnung(QStringLiteral("Passiv"));
+        altesPassiv->fRec.SSubAllowed_Nr(gaPassiv);
+    }
     std::vector<TEAGliederungEx*> ordnung;
     for (const Gruppe& g : soll) {
         if (TEAGliederungEx* vorhanden = gruppeFuer(g.side))
@@ -988,11 +1012,21 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
         else if (anlegen(g.side))
             ordnung.push_back(neueGruppe(QString::fromUtf8(g.name), g.side));
     }
-    if (!basis && art != gtBilanz && !summe)
+    // A new sums group takes the first place; an existing one moves there only in the P&L and the
+    // ledger structures: in the other kinds the user's top lines stay in their order.
+    const bool summeNeu = !basis && art != gtBilanz && !summe;
+    if (summeNeu)
         summe = neueGruppe(QStringLiteral("Summe"), gaAlle);
-    if (summe)
+    if (summe && (summeNeu || art == gtGuV || sachGld))
         ordnung.insert(ordnung.begin(), summe);
-    if (basis && !ausgegliedert)
+    // The base key figures hold their P&L part in a group of its own, second after the sums.
+    TEAGliederungEx* guv = nullptr;
+    if (art == gtKennzahlen && fRec.fPosIndex == 1 && !zweite && !gruppeFuer(gaErtrag)) {
+        guv = neueGruppe(QStringLiteral("GuV"), gaErtrag);
+        guv->fRec.fPosIndex = 2;
+    }
+    // Cash-basis books leave accounts out of the ledger balance sheet as the basis does.
+    if (!ausgegliedert && (basis || (art == gtSaBilanz && firmenStamm && firmenStamm->fEinAus_Modus)))
         ausgegliedert = neueGruppe(QStringLiteral("ausgegliedert"), gaAlle);
     if (ausgegliedert)
         ordnung.push_back(ausgegliedert);
@@ -1010,6 +1044,15 @@ void TEAGliederungEx::SucheFehlendeKonten(bool immer)
     });
     auto git = std::find_if(fKinder.begin(), fKinder.end(), [&](const auto& p) { return p.get() == geloeschte; });
     std::rotate(git, git + 1, fKinder.end());
+    if (guv) {
+        const auto bei = [&](const TEAGliederungEx* n) {
+            return std::find_if(fKinder.begin(), fKinder.end(), [&](const auto& p) { return p.get() == n; });
+        };
+        auto ziel = bei(summe) + 1;
+        auto it = bei(guv);
+        if (ziel < it)
+            std::rotate(ziel, it, it + 1);
+    }
 
     if (!(basis || art == gtSaGuV || art == gtSaBilanz || immer))
         return;

@@ -3,6 +3,7 @@
 #include "app/structures/EAGliederungEx.h"
 #include "app/structures/EAGldBatchFunc.h"
 #include "app/structures/EAGliederungHelper.h"
+#include "app/structures/StdGliederungen.h"
 
 #include "app/balancecache/cache/SaldoCacheBJ.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
@@ -474,6 +475,9 @@ bool TEAGliederungEx::LoeschenID(int32_t rootID)
                 }
                 zeileGeschrieben(r);
             }
+        // The evaluations defined on the structure go with it, their rows and columns too.
+        if (const auto& auswertungen = LayoutAuswertungen().GliederungEntfernt)
+            auswertungen(rootID);
         s.Delete();
         s.Speichern();
         EndTransaction();

@@ -473,6 +473,16 @@ void TEAGliederungSyncMgr::Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, 
 
 // --------------------------------------------------------------------------- template folders
 
+QString EAGldMandantNummer() { return FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0"); }
+
+QString EAGldBasisVorlageGUID()
+{
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtBasis && r.nummer == 1)
+            return r.baseGuid.isEmpty() ? r.guid : r.baseGuid;
+    return QString();
+}
+
 QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bezeichnung, const QString& zielOrdner)
 {
     TEAGliederungEx& root = *tree.Root();
@@ -506,7 +516,7 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
         << QStringLiteral("IstHauptGld=%1").arg(haupt ? 1 : 0);
     if (root.Art() == gtKennzahlen)
         ini << QStringLiteral("NurKore=%1").arg(root.Rec().LDatenEinschraenkung_Nr() == gdKore ? 1 : 0);
-    const QString mandant = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QStringLiteral("0");
+    const QString mandant = EAGldMandantNummer();
     ini << QStringLiteral("OrigRootCode=%1").arg(root.Rec().fPosIndex)
         << QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
         << QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString())

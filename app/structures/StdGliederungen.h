@@ -46,6 +46,12 @@ QString EAGldStandardMarke(const QString& guid);
 // last, the keys of entfernen go, every other line stays as it is. A missing file is created.
 void EAGldInfoIniSchreiben(const QString& ordner, const QStringList& werte, const QStringList& entfernen = {});
 
+// The open client's number as a template's Info.ini records it; "0" without a client.
+QString EAGldMandantNummer();
+// The client's basis structure (number 1) as templates name it: the template it follows, else
+// its own GUID; empty without a basis.
+QString EAGldBasisVorlageGUID();
+
 // The template in ordner (its "Main" sub-folder when there is one); false without Info.ini.
 bool EAGldSyncItemLesen(const QString& ordner, bool standard, TEAGldSyncItem& item);
 
@@ -65,6 +71,9 @@ struct TEAGldLayoutAuswertungen {
     std::function<void(TEAGliederungEx&)> AlsVorbildMitAuswertungen;
     // Imports the column definition of that template GUID unless the client has it.
     std::function<void(const QString&)> SpaltenDefinitionImportieren;
+    // Removes every evaluation defined on the structure of that root id (any kind, not only
+    // layouts), inside the removal's transaction.
+    std::function<void(int32_t)> GliederungEntfernt;
 };
 TEAGldLayoutAuswertungen& LayoutAuswertungen();
 

@@ -1438,6 +1438,52 @@ TEST_F(FormularLayout, AModelCopyTakesTheEvaluationsOfItsSource)
     EXPECT_EQ(auswertungenVon(layout)[0].zeileAuf, layout);
 }
 
+// A layout deleted from its list takes its evaluations along, their columns and rows too.
+TEST_F(FormularLayout, ALayoutDeletedFromItsListTakesItsEvaluationsAlong)
+{
+    const int32_t layout = rootID(gtAuswertung, 7);
+    auswertung(layout, "Monat", 2);
+    auswertung(layout, "Jahr", 5);
+    ASSERT_EQ(auswertungenVon(layout).size(), 2u);
+    std::vector<int32_t> ids;
+    {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fEAGliederung_ID == layout)
+                ids.push_back(a.fID);
+    }
+    const auto teile = [&] {
+        int n = 0;
+        TBaseEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            n += std::find(ids.begin(), ids.end(), s.fEAGldAuswertung_ID) != ids.end();
+        TBaseEAGldAuswZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            n += std::find(ids.begin(), ids.end(), z.fEAGldAuswertung_ID) != ids.end();
+        return n;
+    };
+    ASSERT_GT(teile(), 2);
+    auto* b = Befehl<TFormCustomBrowse>("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(b, nullptr);
+    b->RefreshData();
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    QApplication::setActiveWindow(b->window());
+    b->lvData->setFocus();
+    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+    QTest::keyClick(b->lvData, Qt::Key_Delete);
+    for (int i = 0; i < 3 && ui.services.Pending(); ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(rootID(gtAuswertung, 7), 0);
+    EXPECT_TRUE(auswertungenVon(layout).empty());
+    EXPECT_EQ(teile(), 0);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
 TEST_F(FormularLayout, AStructureFileBringsTheSavedLayoutBackAndAForeignFileChangesNothing)
 {
     eigeneVorlagen();

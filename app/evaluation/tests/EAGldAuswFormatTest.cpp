@@ -338,7 +338,8 @@ TEST_F(EAGldAuswFormat, AStoredEvaluationReadsTheOwnSetsOfItsColumnAndRowAndKeep
     mgr.LoadFromAuswertung();
     mgr.SetAktuelles_Datum(QDate(2024, 3, 31));
     mgr.ReCalc();
-    ASSERT_EQ(mgr.Root()->SubRows().Count(), 1);
+    // The key figures are the base ones: their P&L group follows as a second row.
+    ASSERT_EQ(mgr.Root()->SubRows().Count(), 2);
     TEAFormatMgr* zelle = mgr.Root()->SubRows().GetItem(0)->Item(0)->GetFormatierung(effDaten);
     EXPECT_EQ(zelle->GetIntegerOption(eaftFont_Size), 14) << "the column's own set";
     EXPECT_TRUE(zelle->GetBooleanOption(eaftFont_Bold)) << "the row's own set";

@@ -487,6 +487,51 @@ TEST_F(Formatierung, TheBasicFormatIsEditedWithoutCodeAndStored)
     EXPECT_EQ(optionen(*m, 1), QStringList({QStringLiteral("5=J")}));
 }
 
+// A set stored as template names its code, the client's basis and the client in its Info.ini;
+// stored again it counts its version on and keeps the folder's "Info" text.
+TEST_F(Formatierung, ASetStoredAsTemplateNamesCodeAndBasisAndKeepsTheInfoTextOfItsFolder)
+{
+    speichern(eafReihe, 3, QStringLiteral("Vorlage fett"), [](TEAFormatMgr& m) {
+        m.Level().GetItemsByLevel(99)->New(eaftFont_Bold)->SetWertAsString(QStringLiteral("J"));
+    });
+    const QString guid = gespeichert(eafReihe, 3)->EAFormatierungEx()->Rec()->LGUID();
+    QString basis;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtBasis && r.nummer == 1)
+            basis = r.baseGuid.isEmpty() ? r.guid : r.baseGuid;
+    ASSERT_FALSE(basis.isEmpty());
+    const QString mandant = EAGldMandantNummer();
+    auto* d = aendern("miBWASammFormulargestaltungFormatierungenZeilen");
+    ASSERT_NE(d, nullptr);
+    Taste(d->nbExport, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(d->nbExport->text(), QStringLiteral("ist Vorbild"));
+    d->close();
+    QApplication::processEvents();
+    const QString ini = BenutzerVorlagenOrdner(guid) + QStringLiteral("/Info.ini");
+    QStringList zeilen = EAFormatDateiLesen(ini);
+    for (const QString& z : {QStringLiteral("Version=1"), QStringLiteral("GUID=") + guid, QStringLiteral("BasisgliederungGUID=") + basis,
+                             QStringLiteral("Art=FMTR"), QStringLiteral("OrigRootCode=3"), QStringLiteral("Mandant=") + mandant,
+                             QStringLiteral("Info=Mandant: %1, Code: 3 Vorlage fett").arg(mandant)})
+        EXPECT_TRUE(zeilen.contains(z)) << z.toStdString() << '\n' << zeilen.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(zeilen.begin(), zeilen.end(), [](const QString& z) { return z.startsWith(QStringLiteral("Erstellt=")); }));
+
+    // The folder's text, written by hand, stays when the set is stored again with its OK.
+    for (QString& z : zeilen)
+        if (z.startsWith(QStringLiteral("Info=")))
+            z = QStringLiteral("Info=Fett in allen Mandanten");
+    EAFormatDateiSchreiben(ini, zeilen);
+    d = aendern("miBWASammFormulargestaltungFormatierungenZeilen");
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edBezeichnung, QStringLiteral("Vorlage sehr fett"));
+    Ok();
+    zeilen = EAFormatDateiLesen(ini);
+    for (const QString& z : {QStringLiteral("Version=2"), QStringLiteral("Bezeichnung=Vorlage sehr fett"),
+                             QStringLiteral("Info=Fett in allen Mandanten")})
+        EXPECT_TRUE(zeilen.contains(z)) << z.toStdString() << '\n' << zeilen.join(u'\n').toStdString();
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
 TEST_F(Formatierung, ASetFromATemplateIsReadOnlyAndTheTemplateSaysSo)
 {
     speichern(eafReihe, 1, QStringLiteral("Vorlage fett"), [](TEAFormatMgr& m) {

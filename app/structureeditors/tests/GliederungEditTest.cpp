@@ -1487,30 +1487,47 @@ TEST_F(GliederungEdit, AStructureIsDeletedFromItsListWholeUnlessAnotherStructure
     TEAGliederungEx weg;
     EXPECT_FALSE(weg.Laden(gtKennzahlen, 2));
     EXPECT_EQ(liste->lvData->topLevelItemCount(), 2);
-    // An evaluation of key figures 1 holds them as well: the removal is refused and undone.
-    const int32_t auswertung = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
-                                   a.fCode = 7;
-                                   a.SBezeichnung(QStringLiteral("Kennzahlen monatlich"));
-                                   a.fEAGliederung_ID = eins;
-                               })->fID;
-    ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
-    ui.services.ExpectMessage(QStringLiteral("kann nicht gelöscht werden.\r\nDieser Datensatz wird durch"), mrOk);
-    loesche(QStringLiteral("Kennzahlen 1"));
-    EXPECT_EQ(zeilenVon(eins), einsVorher);
-    TEAGliederungEx noch;
-    EXPECT_TRUE(noch.LadenID(eins));
-    EXPECT_NE(summeNamens(&noch, QStringLiteral("Umsatz KZ")), nullptr);
-    gebucht([&] {
-        TEAGldAuswertung a;
-        a.SetKeyID(auswertung);
-        a.GetPB()->Curr();
-        a.GetPB()->Remove();
-    });
-    // Now nothing names key figures 1 any more.
+    // An evaluation defined on key figures 1 goes with them, its columns and rows too; one of
+    // another structure stays.
+    const auto auswertungAuf = [](int32_t gliederung, int32_t code) {
+        const int32_t id = qktest::MandantTestDb::Insert<TEAGldAuswertung>([&](TEAGldAuswertung& a) {
+                               a.fCode = code;
+                               a.SBezeichnung(QStringLiteral("Kennzahlen monatlich"));
+                               a.fEAGliederung_ID = gliederung;
+                           })->fID;
+        qktest::MandantTestDb::Insert<TEAGldAuswSpalte>([&](TEAGldAuswSpalte& s) { s.fEAGldAuswertung_ID = id; });
+        qktest::MandantTestDb::Insert<TEAGldAuswZeile>([&](TEAGldAuswZeile& z) { z.fEAGldAuswertung_ID = id; });
+        return id;
+    };
+    const auto gibt = [](auto rec, int32_t id) {
+        rec.GetPB()->SetStatusFilter({4, 9});
+        rec.SetKeyID(id);
+        rec.GetPB()->Curr();
+        return rec.GetPB()->status() == 0;
+    };
+    const auto teileVon = [](int32_t auswertung) {
+        int n = 0;
+        TBaseEAGldAuswSpalte s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            n += s.fEAGldAuswertung_ID == auswertung;
+        TBaseEAGldAuswZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+            n += z.fEAGldAuswertung_ID == auswertung;
+        return n;
+    };
+    const int32_t auswertung = auswertungAuf(eins, 7);
+    const int32_t andere = auswertungAuf(drei, 8);
+    ASSERT_EQ(teileVon(auswertung), 2);
     ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
     loesche(QStringLiteral("Kennzahlen 1"));
     EXPECT_EQ(zeilenVon(eins), 0);
     EXPECT_EQ(liste->lvData->topLevelItemCount(), 1);
+    EXPECT_FALSE(gibt(TBaseEAGldAuswertung(), auswertung));
+    EXPECT_EQ(teileVon(auswertung), 0);
+    EXPECT_TRUE(gibt(TBaseEAGldAuswertung(), andere));
+    EXPECT_EQ(teileVon(andere), 2);
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
@@ -1750,6 +1767,7 @@ TEST_F(GliederungEdit, AKeyFigureOfCostAccountingShowsTheBasisWithoutItsBalanceS
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(editor->lbNurKoreInfo->isVisible());
+    EXPECT_FALSE(editor->pcRechts->isTabVisible(1)) << "no base key figures in cost accounting";
     EXPECT_EQ(editor->cbKontoVisible->text(), QStringLiteral("Kostenarten anzeigen"));
     EXPECT_FALSE(editor->edKontoKlasse->isVisible()) << "the account-class filter is hidden";
     const QStringList kore = seiten();
@@ -1762,6 +1780,7 @@ TEST_F(GliederungEdit, AKeyFigureOfCostAccountingShowsTheBasisWithoutItsBalanceS
     if (HasFatalFailure())
         return;
     EXPECT_FALSE(editor->lbNurKoreInfo->isVisible());
+    EXPECT_FALSE(editor->pcRechts->isTabVisible(1)) << "key figures 1 are the base key figures themselves";
     const QStringList fibu = seiten();
     for (const char* seite : {"Aktiv", "Passiv", "Aufwand", "Ertrag"})
         EXPECT_TRUE(fibu.contains(QString::fromLatin1(seite))) << seite << ' ' << fibu.join(u'|').toStdString();

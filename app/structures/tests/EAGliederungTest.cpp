@@ -52,6 +52,15 @@ TEAGliederungEx* zeile(TEAGliederungEx* parent, const char* bez, TEAGliederungSu
     return n;
 }
 
+// The descriptions of the root's living top lines, joined by "|".
+QString obereZeilen(const TEAGliederungEx& root)
+{
+    QStringList n;
+    for (TEAGliederungEx* g : root.Lebende())
+        n << g->Rec().LBezeichnung();
+    return n.join(u'|');
+}
+
 std::unique_ptr<TEAGliederungEx> neueRoot(TEAGliederungArt art, const char* bez = "Wurzel")
 {
     auto r = std::make_unique<TEAGliederungEx>();
@@ -410,6 +419,113 @@ TEST_F(EAGliederungMandant, ABasisIsCompletedSavedAndReadBackWhole)
     ASSERT_TRUE(wieder.Laden(gtBasis, 1));
     EXPECT_EQ(wieder.SearchByKontoID(kasse)->Vorgaenger()->Rec().LBezeichnung(), QStringLiteral("ausgegliedert"));
     EXPECT_NE(wieder.SearchByKontoID(miete), nullptr) << "the deleted account comes back as a missing one";
+}
+
+// The ledger-account structures, and the base key figures, complete their fixed top groups: cash
+// basis books give the ledger balance sheet a group for what it leaves out, key figures 1 a
+// P&L group second after the sums. A second completion adds nothing.
+TEST_F(EAGliederungMandant, TheLedgerStructuresAndTheBaseKeyFiguresGetTheirFixedGroups)
+{
+    ASSERT_NE(firmenStamm, nullptr);
+    const bool vorher = firmenStamm->fEinAus_Modus;
+    const auto zurueck = qScopeGuard([&] { firmenStamm->fEinAus_Modus = vorher; });
+    const struct {
+        TEAGliederungArt art;
+        int32_t nummer;
+        bool einAus;
+        const char* gruppen;
+    } faelle[] = {
+        {gtSaBilanz, 0, false, "Summe|Gelöschte"},
+        {gtSaBilanz, 0, true, "Summe|ausgegliedert|Gelöschte"},
+        {gtSaGuV, 0, true, "Summe|Gelöschte"},
+        {gtKennzahlen, 1, false, "Summe|GuV|Gelöschte"},
+        {gtKennzahlen, 2, false, "Summe|Gelöschte"},
+        {gtGuV, 1, true, "Summe|Gelöschte"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(EAGliederungArtCode(f.art)).arg(f.nummer).arg(f.einAus).toStdString());
+        firmenStamm->fEinAus_Modus = f.einAus;
+        auto root = neueRoot(f.art);
+        root->Rec().fPosIndex = f.nummer;
+        root->SucheFehlendeKonten();
+        EXPECT_EQ(obereZeilen(*root), QString::fromUtf8(f.gruppen));
+        root->SucheFehlendeKonten();
+        EXPECT_EQ(obereZeilen(*root), QString::fromUtf8(f.gruppen));
+        if (f.art == gtKennzahlen && f.nummer == 1) {
+            EXPECT_EQ(root->Lebende()[1]->Rec().LSubAllowed_Nr(), gaErtrag);
+            EXPECT_EQ(root->Lebende()[1]->Rec().fPosIndex, 2);
+        }
+        if (f.art == gtSaBilanz) {
+            ASSERT_NE(root->SearchByKontoID(kasse), nullptr);
+            EXPECT_EQ(root->SearchByKontoID(kasse)->Vorgaenger(), root->Lebende()[0]) << "balance accounts below the sums";
+            EXPECT_EQ(root->SearchByKontoID(miete), nullptr);
+        }
+    }
+
+    // A top line after the sums is the group the ledger balance sheet leaves out into: it takes
+    // the second place and no other is made.
+    firmenStamm->fEinAus_Modus = true;
+    auto sb = neueRoot(gtSaBilanz);
+    zeile(sb.get(), "Summe");
+    zeile(sb.get(), "Hinweise", gaAktiv);
+    zeile(sb.get(), "Nicht bilanziert");
+    sb->SucheFehlendeKonten();
+    EXPECT_EQ(obereZeilen(*sb), QStringLiteral("Summe|Nicht bilanziert|Hinweise|Gelöschte"));
+    // Key figures 1 whose P&L part stands in a second top line get no other.
+    auto kz = neueRoot(gtKennzahlen);
+    kz->Rec().fPosIndex = 1;
+    zeile(kz.get(), "Kennzahlen");
+    zeile(kz.get(), "Erfolg");
+    kz->SucheFehlendeKonten();
+    EXPECT_EQ(obereZeilen(*kz), QStringLiteral("Kennzahlen|Erfolg|Gelöschte"));
+}
+
+// A balance sheet keeps a line of no side where the user put it; an older one whose liabilities
+// stand in a line "Passiv" of no side makes that line its liability group, an empty one going.
+TEST_F(EAGliederungMandant, ABalanceSheetKeepsItsOwnTopLinesAndTakesItsOldLiabilityGroup)
+{
+    auto bilanz = neueRoot(gtBilanz);
+    zeile(bilanz.get(), "Aktiv", gaAktiv);
+    zeile(bilanz.get(), "Passiv", gaPassiv);
+    zeile(bilanz.get(), "Bilanzsumme");
+    bilanz->SucheFehlendeKonten();
+    EXPECT_EQ(obereZeilen(*bilanz), QStringLiteral("Aktiv|Passiv|Bilanzsumme|Gelöschte"));
+
+    auto alt = neueRoot(gtBilanz);
+    zeile(alt.get(), "Aktiv", gaAktiv);
+    TEAGliederungEx* altesPassiv = zeile(alt.get(), "Passiv");
+    zeile(altesPassiv, "Eigenkapital");
+    zeile(alt.get(), "Passiv", gaPassiv);
+    alt->SucheFehlendeKonten();
+    EXPECT_EQ(obereZeilen(*alt), QStringLiteral("Aktiv|Passiv|Gelöschte"));
+    ASSERT_EQ(alt->Lebende().size(), 3u);
+    EXPECT_EQ(alt->Lebende()[1], altesPassiv);
+    EXPECT_EQ(altesPassiv->Rec().LSubAllowed_Nr(), gaPassiv);
+    EXPECT_FALSE(altesPassiv->Rec().fIstDaten);
+}
+
+// Key figures keep their top lines in the user's order, the base ones with their P&L group
+// right after the sums; a P&L puts its sums first.
+TEST_F(EAGliederungMandant, KeyFiguresKeepTheOrderOfTheirTopLinesAndAPAndLPutsItsSumsFirst)
+{
+    const struct {
+        TEAGliederungArt art;
+        int32_t nummer;
+        const char* gruppen;
+    } faelle[] = {
+        {gtKennzahlen, 2, "Liquidität|Kennzahl|Gelöschte"},
+        {gtKennzahlen, 1, "Liquidität|Kennzahl|GuV|Gelöschte"},
+        {gtGuV, 1, "Kennzahl|Liquidität|Gelöschte"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(EAGliederungArtCode(f.art)).arg(f.nummer).toStdString());
+        auto root = neueRoot(f.art);
+        root->Rec().fPosIndex = f.nummer;
+        zeile(root.get(), "Liquidität", f.art == gtGuV ? gaAufwand : gaAktiv);
+        zeile(root.get(), "Kennzahl");
+        root->SucheFehlendeKonten();
+        EXPECT_EQ(obereZeilen(*root), QString::fromUtf8(f.gruppen));
+    }
 }
 
 // An account that follows another account's assignment stands beside that account's line when a
