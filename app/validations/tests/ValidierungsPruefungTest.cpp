@@ -9,11 +9,14 @@
 #include "app/validations/ValidierungDatei.h"
 #include "app/validations/ValidierungsPruefung.h"
 
+#include "app/services/tests/ZweiterPlatz.h"
+#include "app/services/tests/ZweiterPlatzMandant.h"
 #include "app/validations/tests/ValidierungBenutzer.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlValidierung.h"
@@ -24,10 +27,23 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtWidgets/QLineEdit>
 
 namespace {
+
+// A plug-in's action: notes each call.
+class MerkAktion : public TInterfacedObject, public IOEMAction {
+public:
+    explicit MerkAktion(QStringList& aufrufe) : m_aufrufe(aufrufe) { }
+    bool QueryInterface(const TGUID&, void**) override { return false; }
+    void Execute(const QString& name, const QString& param) override { m_aufrufe << name + u'(' + param + u')'; }
+    QString GetName() override { return QStringLiteral("Export"); }
+
+private:
+    QStringList& m_aufrufe;
+};
 
 class Validierungspruefung : public stammtest::StammFenster {
 protected:
@@ -377,13 +393,34 @@ TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsSto
         a.SProgrammParameter(QStringLiteral("'%1/' + Tour.Bezeichnung + '$(id);x'").arg(ordner));
     });
     aktion(regel("V3", "Tour", "Tour.Bezeichnung = 'Sperre'"), 1, aaAbbruchMitAnzeige, "'gesperrt'");
+    // A plug-in's action by its registered name; a name no plug-in registered is reported.
+    QStringList aufrufe;
+    const bool eigenerDienst = !TVeltaraServices::Instance();
+    if (eigenerDienst)
+        TVeltaraServices::Create(main, {}, nullptr);
+    const auto dienstFrei = qScopeGuard([&] {
+        if (eigenerDienst)
+            TVeltaraServices::Free();
+    });
+    TIntf<IOEMAction> export_(new MerkAktion(aufrufe));
+    TVeltaraServices::Instance()->RegisterOEMAction(export_.get());
+    const auto abmelden = qScopeGuard([&] { TVeltaraServices::Instance()->UnregisterOEMAction(export_.get()); });
+    aktion(regel("V4", "Tour", "System.BeimEinfuegen"), 1, aaOEM, "", "", "", [](TValidierungAktion& a) {
+        a.SOEMName(QStringLiteral("Export"));
+        a.SOEMParameter(QStringLiteral("'Tour=' + Tour.Bezeichnung"));
+    });
+    aktion(regel("V5", "Tour", "Tour.Bezeichnung = 'Süd'"), 1, aaOEM, "", "", "",
+           [](TValidierungAktion& a) { a.SOEMName(QStringLiteral("Fehlt")); });
     mandantGeoeffnet();
 
     neueTourAbgewiesen("1", "Sperre", QStringLiteral("gesperrt"));
     EXPECT_EQ(schreiben(1, "Sperre"), QStringLiteral("gesperrt"));
     neueTour("1", "Nord");
+    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V5': die OEM Aktion \"Fehlt\" ist nicht registriert."), mrOk);
     EXPECT_EQ(schreiben(2, "Süd"), QString());
+    EXPECT_EQ(ui.services.Pending(), 0);
     ASSERT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("2 Süd")}));
+    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("Export(Tour=Nord)"), QStringLiteral("Export(Tour=Süd)")}));
 
     const QStringList erwartet {QStringLiteral("Nord$(id);x"), QStringLiteral("Süd$(id);x")};
     QElapsedTimer uhr;
@@ -442,4 +479,54 @@ TEST_F(Validierungspruefung, OnlyAnAdministratorLetsARuleStartAProgram)
     a.SetKeyCode(aktiv, 1);
     a.GetPB()->Get(5);
     EXPECT_EQ(a.GetPB()->status(), 0) << "the administrator's program is stored";
+}
+
+namespace {
+
+// The other workstation: stores a rule in the client the test has open.
+class ValidierungPlatz : public ZweiterPlatzMandant {
+protected:
+    const char* OrdnerVariable() const override { return "QK_VALIDIERUNG_ORDNER"; }
+};
+
+} // namespace
+
+TEST_F(ValidierungPlatz, Befehle)
+{
+    ZweiterPlatzBefehle([](const QStringList& w) {
+        if (w.value(0) != QStringLiteral("sperre"))
+            return QStringLiteral("unbekannt");
+        TTabellenvalidierung r;
+        r.Init();
+        r.SCode(QStringLiteral("A1"));
+        r.SKurzbezeichnung(QStringLiteral("Anderswo"));
+        r.fAktiv = true;
+        r.SDatenbankname(QStringLiteral("Mandant"));
+        r.STabellenname(QStringLiteral("Tour"));
+        r.SAusdruck(QStringLiteral("Tour.Bezeichnung = 'Sperre'"));
+        r.GetPB()->Insert();
+        TValidierungAktion a;
+        a.Init();
+        a.fTabellenvalid_ID = r.fID;
+        a.fCode = 1;
+        a.SAktionsart_Nr(aaAbbruchMitAnzeige);
+        a.SInhalt(QStringLiteral("'anderswo gesperrt'"));
+        a.GetPB()->Insert();
+        return QStringLiteral("ok");
+    });
+}
+
+TEST_F(Validierungspruefung, ARuleStoredAtAnotherWorkstationAppliesHereWithinASecond)
+{
+    mandantGeoeffnet();
+    neueTour("1", "Nord");
+    std::unique_ptr<QProcess> platz;
+    const auto ende = qScopeGuard([&] { ZweiterPlatzBeenden(platz); });
+    ASSERT_TRUE(ZweiterPlatzStarten(platz, QStringLiteral("ValidierungPlatz.*"), QStringLiteral("QK_VALIDIERUNG_ORDNER"),
+                                    dbMandant->fLocation));
+    ASSERT_EQ(ZweiterPlatzBefehl(*platz, QStringLiteral("sperre")), QStringLiteral("ok"));
+    // The rules in use here were read before the other workstation stored its rule.
+    QThread::msleep(1100);
+    neueTourAbgewiesen("2", "Sperre", QStringLiteral("anderswo gesperrt"));
+    EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Nord")});
 }
