@@ -243,7 +243,12 @@ void oemAusfuehren(const QString& regel, const QString& name, const QString& par
         warnen(QStringLiteral("%1: die OEM Aktion \"%2\" ist nicht registriert.").arg(regel, name));
         return;
     }
-    s->OEMAction(name, parameter);
+    // The record is stored by now: a failing plug-in is reported, not raised into the save.
+    try {
+        s->OEMAction(name, parameter);
+    } catch (const Exception& e) {
+        warnen(QStringLiteral("%1: die OEM Aktion \"%2\" ist fehlgeschlagen.\r\n%3").arg(regel, name, e.Message()));
+    }
 }
 
 void ausstehend(TRecord& rec, std::function<void()> f) { dienst().ausstehend.push_back({&rec, false, std::move(f)}); }

@@ -38,7 +38,12 @@ class MerkAktion : public TInterfacedObject, public IOEMAction {
 public:
     explicit MerkAktion(QStringList& aufrufe) : m_aufrufe(aufrufe) { }
     bool QueryInterface(const TGUID&, void**) override { return false; }
-    void Execute(const QString& name, const QString& param) override { m_aufrufe << name + u'(' + param + u')'; }
+    void Execute(const QString& name, const QString& param) override
+    {
+        m_aufrufe << name + u'(' + param + u')';
+        if (param.endsWith(QStringLiteral("Kaputt")))
+            throw EValidationViolation(QStringLiteral("Export gescheitert"));
+    }
     QString GetName() override { return QStringLiteral("Export"); }
 
 private:
@@ -420,9 +425,15 @@ TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsSto
     EXPECT_EQ(schreiben(2, "Süd"), QString());
     EXPECT_EQ(ui.services.Pending(), 0);
     ASSERT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("2 Süd")}));
-    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("Export(Tour=Nord)"), QStringLiteral("Export(Tour=Süd)")}));
+    // A plug-in that fails after the tour was stored is reported; the tour stays.
+    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V4': die OEM Aktion \"Export\" ist fehlgeschlagen.\r\nExport gescheitert"), mrOk);
+    EXPECT_EQ(schreiben(3, "Kaputt"), QString());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("2 Süd"), QStringLiteral("3 Kaputt")}));
+    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("Export(Tour=Nord)"), QStringLiteral("Export(Tour=Süd)"),
+                                     QStringLiteral("Export(Tour=Kaputt)")}));
 
-    const QStringList erwartet {QStringLiteral("Nord$(id);x"), QStringLiteral("Süd$(id);x")};
+    const QStringList erwartet {QStringLiteral("Kaputt$(id);x"), QStringLiteral("Nord$(id);x"), QStringLiteral("Süd$(id);x")};
     QElapsedTimer uhr;
     uhr.start();
     while (QDir(ordner).entryList(QDir::Files).size() < erwartet.size() && uhr.elapsed() < 10000)
@@ -431,7 +442,7 @@ TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsSto
     dateien.sort();
     EXPECT_EQ(dateien, erwartet) << "one program per stored tour, none for a refused one";
     const QList<qktest::ReceivedMail> mails = server.mails();
-    ASSERT_EQ(mails.size(), 2) << "one mail per stored tour";
+    ASSERT_EQ(mails.size(), 3) << "one mail per stored tour";
     EXPECT_EQ(mails[0].recipients, (QList<QByteArray> {"<chef@firma.at>", "<vertrieb@firma.at>"}));
     EXPECT_TRUE(mails[0].data.contains("\r\nSubject: Tour Nord\r\n")) << mails[0].data.constData();
     const QStringList texte {QStringLiteral("Neue Tour Nord angelegt."), QStringLiteral("Neue Tour Süd angelegt.")};
