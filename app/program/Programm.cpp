@@ -45,7 +45,6 @@
 #include "app/validations/FTabellenvalidierung.h"
 #include "app/validations/ValidierungsPruefung.h"
 #include "app/validations/ValidierungDatei.h"
-#include "base/controls/DatenquelleHook.h"
 #include "app/addresses/AdressenInstallieren.h"
 #include "app/addresses/FAdresseB.h"
 #include "app/addresses/FAdresseD.h"
@@ -1342,8 +1341,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().FavoritExportieren),
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),
         QK_VERDRAHTET(ComSperre().IsLocked),
-        QK_VERDRAHTET(DatenquelleVorSchreiben()),
-        QK_VERDRAHTET(ListeVorLoeschen()),
+        verdrahtet(QStringLiteral("ValidierungsPruefung::Installiert()"), [] { return ValidierungsPruefung::Installiert(); }),
         QK_VERDRAHTET(ValidierungDatei::ValidierungsDienst().Aktivieren),
         QK_VERDRAHTET(ValidierungDatei::ValidierungsDienst().Freigeben),
         verdrahtet(QStringLiteral("ShellHooks().Created"), [&sh] { return !sh.Created.empty(); }),

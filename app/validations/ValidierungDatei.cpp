@@ -274,7 +274,6 @@ void LoadBody(TTabellenvalidierung& rule, QIODevice& in, int version)
     int32_t code = hoechsterAktionsCode(id);
     const bool erweitert = MitErweiterung(version);
     const int aktionen = anzahl(in, 1 + 7 * 4 + (erweitert ? 4 + 3 * 4 : 0));
-    bool startetProgramm = false;
     for (int i = 0; i < aktionen; ++i) {
         TValidierungAktion a;
         a.Init();
@@ -299,15 +298,15 @@ void LoadBody(TTabellenvalidierung& rule, QIODevice& in, int version)
         }
         if (art == aaInitialisierung && !InternerAdmin)
             throw EValidationViolation(QStringLiteral("Initialisierungen können nur mit internem Passwort importiert werden!"));
-        startetProgramm = startetProgramm || art == aaExtern;
+        // A rule from outside that would start a program waits for an administrator to switch it
+        // on: it is off before its program is stored.
+        if (art == aaExtern && rule.fAktiv) {
+            rule.fAktiv = false;
+            rule.GetPB()->Update();
+        }
         a.GetPB()->Insert();
         if (!wert.isEmpty())
             a.SInitialisierungsWert(wert);
-    }
-    // A rule from outside that would start a program waits for an administrator to switch it on.
-    if (startetProgramm && rule.fAktiv) {
-        rule.fAktiv = false;
-        rule.GetPB()->Update();
     }
 }
 
@@ -381,6 +380,8 @@ bool LoadFromStream(TTabellenvalidierung& rule, QIODevice& in, bool workflow)
             vorhanden.SVorb_Faelligkeit(rule.LVorb_Faelligkeit());
             vorhanden.SAusdruck(rule.LAusdruck());
             vorhanden.fAktiv = rule.fAktiv;
+            // The file brings its own actions; the stored ones, a program among them, go first.
+            entferneKinder<TValidierungAktion>(vorhanden.fID);
             vorhanden.GetPB()->Update();
         }
         const QString code = rule.LCode();

@@ -3,21 +3,35 @@
 #include "app/validations/ValidierungDatei.h"
 #include "app/validations/ValidierungFormeln.h"
 
-#include "base/controls/DatenquelleHook.h"
 #include "base/forms/UiServices.h"
+#include "base/records/PelkitServicesIntf.h"
 #include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNotify.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/Formula.h"
 #include "base/values/Validators.h"
+#include "app/masterdata/FBenutzer.h"
+#include "datamodel/forms/VeltaraServicesImpl.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "datamodel/services/QuorvelsUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
+
+extern TDictionary* dbMandant;
 
 namespace ValidierungsPruefung {
 namespace {
@@ -26,6 +40,7 @@ struct TAktion {
     TAktionsart art = aaEmailSMTP;
     int32_t code = 0;
     QString inhalt;
+    QString empfaenger, betreff, programm, parameter, oemName, oemParameter;
     QString initDB, initTab, initFeld, initWert;
 };
 
@@ -34,12 +49,27 @@ struct TRegel {
     std::vector<TAktion> aktionen;
 };
 
+// A mail or a program of a rule that fired: it goes out only once its record is stored, and for
+// a write inside a transaction only once that transaction is committed.
+struct TAusstehend {
+    TRecord* rec;
+    bool geschrieben = false;
+    std::function<void()> ausfuehren;
+};
+
+class TBeobachter;
+
 // Key: dictionary and table in capitals, joined by ".".
 struct TDienst {
-    bool aktiv = false;
+    std::shared_ptr<TBeobachter> beobachter;
     bool geladen = false;
+    // When the rules were read: other workstations' changes are read again after kAbgleichMs.
+    QElapsedTimer gelesen;
     QHash<QString, std::vector<TRegel>> regeln;
+    std::vector<TAusstehend> ausstehend;
 };
+// How long rules read from the client stay in use before a save reads them again.
+constexpr qint64 kAbgleichMs = 1000;
 TDienst& dienst()
 {
     static TDienst d;
@@ -59,6 +89,12 @@ std::vector<TAktion> aktionenVon(int32_t regelID)
         x.art = a.LAktionsart_Nr();
         x.code = a.fCode;
         x.inhalt = a.LInhalt();
+        x.empfaenger = a.LEmpfaenger();
+        x.betreff = a.LBetreff();
+        x.programm = a.LExternesProgramm();
+        x.parameter = a.LProgrammParameter();
+        x.oemName = a.LOEMName();
+        x.oemParameter = a.LOEMParameter();
         x.initDB = a.LInitialisierungsDB();
         x.initTab = a.LInitialisierungsTab();
         x.initFeld = a.LInitialisierungsFeld();
@@ -85,6 +121,7 @@ void laden()
         d.regeln[schluessel(r.LDatenbankname(), r.LTabellenname())].push_back(std::move(regel));
     }
     d.geladen = true;
+    d.gelesen.start();
 }
 
 // The formulas of one check: "System", the record being written under its table's name, its
@@ -149,6 +186,73 @@ void initialisieren(const TRegel& r, const TAktion& a, const TKontext& k)
     k.neu->SaveValueOfProp(feld, wert.get());
 }
 
+// A mail body carries its formulas between hyphens; each is replaced by its value.
+QString mitFormeln(const QString& text, const TKontext& k)
+{
+    TIntList positionen;
+    QStringList abschnitte;
+    const QString ohne = FindSections(text, u'-', positionen, abschnitte, efSection);
+    for (QString& a : abschnitte)
+        a = k.text(a.trimmed());
+    return ReplaceSections(ohne, positionen, abschnitte);
+}
+
+void warnen(const QString& text) { UiServices().MessageDlg(text, mtWarning, MsgBtn(mbOK), 0); }
+
+// The mail goes out through the client's SMTP server with the company's address as sender, as
+// the mails of the print runs do; a mail that cannot be sent is reported and the record stays.
+void mailSenden(const QString& regel, const QStringList& an, const QString& betreff, const QString& text)
+{
+    try {
+        TSMTPMailMgr m;
+        m.SetupFromSystemSettings();
+        if (m.Host.trimmed().isEmpty())
+            throw EValidationViolation(QStringLiteral("SMTP - Postausgangsserver in den Systemeinstellungen fehlt."));
+        m.FromName = firmenStamm ? firmenStamm->LName_1().trimmed() : QString();
+        m.FromAddress = firmenStamm ? firmenStamm->LE_Mail().trimmed() : QString();
+        if (m.FromAddress.isEmpty())
+            throw EValidationViolation(QStringLiteral("Eine E-Mailadresse im Firmenstamm als Absender fehlt."));
+        m.ReplyToAddress = m.FromAddress;
+        m.ReplyToName = m.FromName;
+        m.Subject = betreff;
+        for (const QString& a : an)
+            m.AddRecipient(a, QString());
+        QStringList zeilen = text.split(u'\n');
+        for (QString& z : zeilen)
+            if (z.endsWith(u'\r'))
+                z.chop(1);
+        m.SetBody(&zeilen);
+        m.Send();
+    } catch (const Exception& e) {
+        warnen(QStringLiteral("%1: die E-Mail an %2 wurde nicht gesendet.\r\n%3").arg(regel, an.join(QStringLiteral("; ")), e.Message()));
+    }
+}
+
+// The program is started with its parameters as a list of arguments, never through a shell.
+void programmStarten(const QString& regel, const QString& programm, const QStringList& argumente)
+{
+    if (!QProcess::startDetached(programm, argumente))
+        warnen(QStringLiteral("%1: das Programm \"%2\" konnte nicht gestartet werden.").arg(regel, programm));
+}
+
+// The action a plug-in registered under that name; one that is gone by now is reported.
+void oemAusfuehren(const QString& regel, const QString& name, const QString& parameter)
+{
+    TVeltaraServices* s = TVeltaraServices::Instance();
+    if (!s || s->OEMNameList().IndexOf(name) < 0) {
+        warnen(QStringLiteral("%1: die OEM Aktion \"%2\" ist nicht registriert.").arg(regel, name));
+        return;
+    }
+    // The record is stored by now: a failing plug-in is reported, not raised into the save.
+    try {
+        s->OEMAction(name, parameter);
+    } catch (const Exception& e) {
+        warnen(QStringLiteral("%1: die OEM Aktion \"%2\" ist fehlgeschlagen.\r\n%3").arg(regel, name, e.Message()));
+    }
+}
+
+void ausstehend(TRecord& rec, std::function<void()> f) { dienst().ausstehend.push_back({&rec, false, std::move(f)}); }
+
 void ausfuehren(const TRegel& r, const TKontext& k)
 {
     for (const TAktion& a : r.aktionen) {
@@ -166,21 +270,46 @@ void ausfuehren(const TRegel& r, const TKontext& k)
             initialisieren(r, a, k);
             break;
         case aaEmailSMTP:
-        case aaEmailMAPI:
-            nichtVerfuegbar(r, a, QStringLiteral("E-Mail"));
+        case aaEmailMAPI: {
+            // There is no MAPI here: both kinds go through SMTP. The texts are taken now, from
+            // the record as it is written.
+            static const QRegularExpression trenner(QStringLiteral("[;,]"));
+            QStringList an;
+            const QString empfaenger = a.empfaenger.trimmed().isEmpty() ? QString() : k.text(a.empfaenger);
+            for (const QString& x : empfaenger.split(trenner, Qt::SkipEmptyParts))
+                if (!x.trimmed().isEmpty())
+                    an << x.trimmed();
+            if (an.isEmpty()) {
+                warnen(QStringLiteral("%1: die Aktion %2 (E-Mail) hat keinen Empfänger.").arg(regelText(r)).arg(a.code));
+                break;
+            }
+            const QString betreff = a.betreff.trimmed().isEmpty() ? QString() : k.text(a.betreff);
+            ausstehend(*k.neu, [regel = regelText(r), an, betreff, text = mitFormeln(a.inhalt, k)] {
+                mailSenden(regel, an, betreff, text);
+            });
             break;
-        case aaExtern:
-            nichtVerfuegbar(r, a, QStringLiteral("Extern"));
+        }
+        case aaExtern: {
+            const QString programm = a.programm.trimmed().isEmpty() ? QString() : k.text(a.programm).trimmed();
+            const QStringList argumente =
+                a.parameter.trimmed().isEmpty() ? QStringList() : QProcess::splitCommand(k.text(a.parameter));
+            if (programm.isEmpty()) {
+                warnen(QStringLiteral("%1: die Aktion %2 (Extern) nennt kein Programm.").arg(regelText(r)).arg(a.code));
+                break;
+            }
+            ausstehend(*k.neu, [regel = regelText(r), programm, argumente] { programmStarten(regel, programm, argumente); });
             break;
-        case aaOEM:
-            nichtVerfuegbar(r, a, QStringLiteral("OEM"));
+        }
+        case aaOEM: {
+            const QString name = a.oemName.trimmed();
+            const QString parameter = a.oemParameter.trimmed().isEmpty() ? QString() : k.text(a.oemParameter);
+            ausstehend(*k.neu, [regel = regelText(r), name, parameter] { oemAusfuehren(regel, name, parameter); });
             break;
+        }
         }
     }
 }
 
-// The stored state of a record about to be changed; an empty record for an insert or when the
-// row is no longer there.
 std::unique_ptr<TRecord> gespeichert(TRecord& rec, bool einfuegen)
 {
     if (einfuegen)
@@ -193,45 +322,162 @@ std::unique_ptr<TRecord> gespeichert(TRecord& rec, bool einfuegen)
     return alt;
 }
 
+// The mails and programs of a record that is refused go nowhere.
+void verwerfen(TRecord& rec)
+{
+    auto& l = dienst().ausstehend;
+    l.erase(std::remove_if(l.begin(), l.end(), [&](const TAusstehend& a) { return a.rec == &rec && !a.geschrieben; }), l.end());
+}
+
 bool istRegelTabelle(TRecord& rec)
 {
     return dynamic_cast<TBaseTabellenvalidierung*>(&rec) || dynamic_cast<TBaseValidierungAktion*>(&rec)
         || dynamic_cast<TBaseValidierungInitWert*>(&rec);
 }
 
+// Runs the mails and programs of the records stored meanwhile; the others are dropped.
+void ausstehendeAusfuehren()
+{
+    std::vector<TAusstehend> liste;
+    liste.swap(dienst().ausstehend);
+    for (TAusstehend& a : liste)
+        if (a.geschrieben)
+            a.ausfuehren();
+}
+
+enum TArt { aEinfuegen, aAendern, aLoeschen };
+
+bool startetProgramm(int32_t regelID)
+{
+    TValidierungAktion a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyCode(regelID, std::numeric_limits<int32_t>::min());
+    for (a.GetPB()->Get(9); a.GetPB()->status() == 0 && a.fTabellenvalid_ID == regelID; a.GetPB()->Next())
+        if (a.LAktionsart_Nr() == aaExtern)
+            return true;
+    return false;
+}
+
+bool regelAktiv(int32_t regelID)
+{
+    TTabellenvalidierung r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyID(regelID);
+    r.GetPB()->Get(5);
+    return r.GetPB()->status() == 0 && r.fAktiv;
+}
+
+// A rule starts programs only once an administrator let it: only he switches on a rule with a
+// program action, or enters or changes a program in a rule that is in force.
+void programmFreigabe(TRecord& rec, bool einfuegen)
+{
+    if (InternerAdmin || BenutzerAdministrator())
+        return;
+    if (auto* r = dynamic_cast<TBaseTabellenvalidierung*>(&rec)) {
+        // A new rule has no actions yet.
+        if (einfuegen || !r->fAktiv)
+            return;
+        std::unique_ptr<TRecord> alt = gespeichert(rec, false);
+        if (static_cast<TBaseTabellenvalidierung*>(alt.get())->fAktiv || !startetProgramm(r->fID))
+            return;
+        throw EValidationViolation(
+            QStringLiteral("Eine Validierung, die ein Programm startet, kann nur ein Administrator aktivieren."));
+    }
+    auto* a = dynamic_cast<TBaseValidierungAktion*>(&rec);
+    if (!a || a->LAktionsart_Nr() != aaExtern)
+        return;
+    if (!einfuegen) {
+        std::unique_ptr<TRecord> gespeichertAlt = gespeichert(rec, false);
+        auto* alt = static_cast<TBaseValidierungAktion*>(gespeichertAlt.get());
+        if (alt->LAktionsart_Nr() == aaExtern && alt->LExternesProgramm() == a->LExternesProgramm()
+            && alt->LProgrammParameter() == a->LProgrammParameter())
+            return;
+    }
+    if (regelAktiv(a->fTabellenvalid_ID))
+        throw EValidationViolation(
+            QStringLiteral("Das Programm einer aktiven Validierung kann nur ein Administrator eintragen oder ändern."));
+}
+
+void pruefen(TRecord& rec, TArt art);
+
+bool inTransaktion() { return MkDBEngine()->fTransactionCnt > 0; }
+
+// Every write of the record layer passes here: windows, imports, batch runs and automation alike.
+class TBeobachter : public IDBChangeNotification {
+public:
+    void Notification(TDBChangeOp op, TRecord* rec) override
+    {
+        if (!rec)
+            return;
+        switch (op) {
+        case coBeforeInsert:
+            if (istRegelTabelle(*rec))
+                programmFreigabe(*rec, true);
+            pruefen(*rec, aEinfuegen);
+            break;
+        case coBeforeUpdate:
+            if (istRegelTabelle(*rec))
+                programmFreigabe(*rec, false);
+            pruefen(*rec, aAendern);
+            break;
+        case coBeforeRemove:
+            pruefen(*rec, aLoeschen);
+            break;
+        case coInsert:
+        case coUpdate:
+        case coRemove:
+            // A rule changed here applies from the next save on.
+            if (istRegelTabelle(*rec))
+                dienst().geladen = false;
+            for (TAusstehend& a : dienst().ausstehend)
+                if (a.rec == rec)
+                    a.geschrieben = true;
+            break;
+        case coAfterInsert:
+        case coAfterUpdate:
+        case coAfterRemove:
+            if (!inTransaktion())
+                ausstehendeAusfuehren();
+            break;
+        default:
+            break;
+        }
+    }
+    void BeginTransaction() override { }
+    void EndTransaction() override { }
+    void PrepareEndTransaction() override { }
+    void AfterEndTransaction() override { ausstehendeAusfuehren(); }
+    void AbortTransaction() override
+    {
+        dienst().ausstehend.clear();
+        dienst().geladen = false;
+    }
+    void PrepareAbortTransaction() override { }
+};
+
 } // namespace
 
 void Freigeben()
 {
     TDienst& d = dienst();
-    d.aktiv = false;
     d.geladen = false;
     d.regeln.clear();
 }
 
-void Aktivieren()
-{
-    dienst().aktiv = true;
-    laden();
-}
+void Aktivieren() { laden(); }
 
 namespace {
-
-enum TArt { aEinfuegen, aAendern, aLoeschen };
 
 void pruefen(TRecord& rec, TArt art)
 {
     TDienst& d = dienst();
-    // A rule saved or removed in its window applies from the next save on: the rules load again then.
-    if (istRegelTabelle(rec)) {
-        d.aktiv = true;
-        d.geladen = false;
+    if (!d.beobachter || !dbMandant || istRegelTabelle(rec))
         return;
-    }
-    if (!d.aktiv)
-        return;
-    if (!d.geladen)
+    // Rules changed at another workstation are read again once the rules in use are older than that.
+    if (!d.geladen || d.gelesen.hasExpired(kAbgleichMs))
         laden();
+    if (d.regeln.isEmpty())
+        return;
     TDictionary* dict = rec.GetDictionary();
     TTable* tabelle = rec.GetTable();
     if (!dict || !tabelle || !tabelle->fRecordClass)
@@ -254,8 +500,10 @@ void pruefen(TRecord& rec, TArt art)
             if (b && b->GetAsBoolean())
                 ausfuehren(r, k);
         } catch (const EValidationViolation&) {
+            verwerfen(rec);
             throw;
         } catch (const Exception& e) {
+            verwerfen(rec);
             // A rule that cannot be evaluated keeps the record as stored and says which rule it is.
             throw EValidationViolation(QStringLiteral("%1: %2").arg(regelText(r), e.Message()));
         }
@@ -270,26 +518,33 @@ void PruefenLoeschen(TRecord& rec) { pruefen(rec, aLoeschen); }
 
 void Installieren()
 {
+    TDienst& d = dienst();
     ValidierungDatei::ValidierungsDienst() = {[] { Freigeben(); }, [] { Aktivieren(); }};
-    DatenquelleVorSchreiben() = [](TRecord& rec, bool einfuegen) { Pruefen(rec, einfuegen); };
-    ListeVorLoeschen() = [](TRecord& rec) { PruefenLoeschen(rec); };
+    if (!d.beobachter) {
+        d.beobachter = std::make_shared<TBeobachter>();
+        GetDBChangeMgr()->AddInterface(d.beobachter, false, THooks::phNormal);
+    }
 }
+
+bool Installiert() { return dienst().beobachter != nullptr; }
 
 void Entfernen()
 {
-    DatenquelleVorSchreiben() = {};
-    ListeVorLoeschen() = {};
+    TDienst& d = dienst();
+    if (d.beobachter)
+        if (TDBChangeMgr* m = DBChangeMgrIfExists())
+            m->RemoveInterface(d.beobachter);
+    d.beobachter.reset();
+    d.ausstehend.clear();
     ValidierungDatei::ValidierungsDienst() = {};
     Freigeben();
 }
 
-// After a client was opened: the rules of that client, when it has any.
+// After a client was opened: the rules of that client.
 void MandantGeoeffnet()
 {
     Freigeben();
-    TTabellenvalidierung zaehler;
-    if (zaehler.GetPB()->GetRecCount() > 0)
-        Aktivieren();
+    Aktivieren();
 }
 
 } // namespace ValidierungsPruefung

@@ -1,23 +1,26 @@
 #pragma once
-// The service that applies the client's table validations: before a window writes or a list
-// window removes a record of a watched table, every active rule of that table whose condition
-// holds runs its actions in code order; an abort shows its text and leaves the record as stored.
+// The service that applies the client's table validations: before the record layer inserts,
+// changes or removes a record of a watched table (from a window, an import, a batch run or the
+// automation), every active rule of that table whose condition holds runs its actions in code
+// order; an abort shows its text and leaves the record as stored. Mails and programs of a rule
+// go out once the record is stored (inside a transaction: once it is committed).
 
 class TRecord;
 
 namespace ValidierungsPruefung {
 
-// Drops the loaded rules; nothing is checked until Aktivieren loads them again.
+// Drops the loaded rules; the next check reads them again.
 void Freigeben();
-// Loads the active validations of the open client.
+// Reads the active validations of the open client now.
 void Aktivieren();
 // Checks rec before it is written (einfuegen: an insert, else a change).
 void Pruefen(TRecord& rec, bool einfuegen);
-// Checks the stored rec before a list window removes it.
+// Checks the stored rec before it is removed.
 void PruefenLoeschen(TRecord& rec);
-// The service as the validation windows and the data sources of the windows reach it.
+// The service as the record layer and the validation windows reach it.
 void Installieren();
-// After a client was opened: its rules are loaded when it has any.
+bool Installiert();
+// After a client was opened: its rules are read.
 void MandantGeoeffnet();
 void Entfernen();
 

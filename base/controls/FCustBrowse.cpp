@@ -2,7 +2,6 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/controls/CCtrlsStyle.h"
-#include "base/controls/DatenquelleHook.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/ProfileMgr.h"
 #include "base/records/SSMkAccRecordSet.h"
@@ -1675,8 +1674,6 @@ void TFormCustomBrowse::DeleteOne(int keyNo, const TKeyBuffer& key, bool asMark,
         fMarkerList = asMark;
         SetKeyNo(int8_t(keyNo));
         SetKeyBuffer(key);
-        if (const TVorLoeschen& vor = ListeVorLoeschen())
-            vor(*pb->Data());
         Delete();
         fMarkerList = false;
         EndTransaction();

@@ -1,7 +1,6 @@
 #include "base/controls/MkCtrls.h"
 
 #include "base/controls/CCtrls.h"
-#include "base/controls/DatenquelleHook.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccErrorInfo.h"
 #include "base/values/Formula.h"
@@ -1051,23 +1050,9 @@ void TMkDataSource::Next()
     Hook(syRead);
 }
 
-TVorSchreiben& DatenquelleVorSchreiben()
-{
-    static TVorSchreiben hook;
-    return hook;
-}
-
-TVorLoeschen& ListeVorLoeschen()
-{
-    static TVorLoeschen hook;
-    return hook;
-}
-
 void TMkDataSource::Write()
 {
     Fire(onBeforeWrite);
-    if (const TVorSchreiben& vor = DatenquelleVorSchreiben())
-        vor(*GetDataRec(), fInsertAtSave);
     if (fInsertAtSave)
         GetPb()->Insert();
     else

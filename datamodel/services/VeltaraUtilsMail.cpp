@@ -342,8 +342,8 @@ QByteArray TSMTPMailMgr::PrepareMessage(const QList<TEMailAddressItem>& to, cons
             attached.append(p);
         }
     }
-    QByteArray charset = BodyIsHTML ? BodyCharSet.toLatin1()
-                                    : QByteArray(QStringConverter::nameForEncoding(QStringConverter::System));
+    // The system's own encoding is named "Locale" by Qt, which no mail reader knows: plain text goes as UTF-8.
+    QByteArray charset = BodyIsHTML ? BodyCharSet.toLatin1() : QByteArrayLiteral("UTF-8");
     const QByteArray text = MailEncodeBody(body, charset);
 
     auto fileContent = [](const TEMailAttachmentItem& a) {

@@ -4,6 +4,7 @@
 // the internal administrator enters or changes field initialisations.
 
 #include "app/masterdata/tests/StammFenster.h"
+#include "app/validations/tests/ValidierungBenutzer.h"
 #include "app/validations/FTabellenvalidierung.h"
 #include "app/validations/FValidierungAktion.h"
 
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         InternerAdmin = false;
+        validierungtest::Abmelden();
         StammFenster::TearDown();
     }
     static std::unique_ptr<TTabellenvalidierung> regel()
@@ -192,6 +194,8 @@ protected:
 
 TEST_F(Aktionsfenster, EachKindIsEnteredOnItsPageAndRefusedUntilItsFormulasAreComplete)
 {
+    // The rule is in force: only an administrator enters its program.
+    validierungtest::Anmelden("CHEF", true);
     auto v = regel();
     auto* d = regelOeffnen();
     ASSERT_NE(d, nullptr);

@@ -315,6 +315,10 @@ TEST_F(ValidierungDateiTest, AProgramActionComesInSwitchedOff)
         auto s = gespeichert(QStringLiteral("C%1").arg(int(f.art)), false);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->fAktiv, f.aktiv);
+        // Read again over the stored rule, by a user who is no administrator: the program stays off.
+        EXPECT_TRUE(lade(d.b, false, &r));
+        EXPECT_EQ(gespeichert(QStringLiteral("C%1").arg(int(f.art)), false)->fAktiv, f.aktiv);
+        EXPECT_EQ(aktionsCodes(s->fID), std::vector<int32_t> {1}) << "the file's action replaces the stored one";
     }
 }
 

@@ -9,21 +9,53 @@
 #include "app/validations/ValidierungDatei.h"
 #include "app/validations/ValidierungsPruefung.h"
 
+#include "app/services/tests/ZweiterPlatz.h"
+#include "app/services/tests/ZweiterPlatzMandant.h"
+#include "app/validations/tests/ValidierungBenutzer.h"
+
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/forms/VeltaraServicesImpl.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "tests/MandantTestDb.h"
+#include "tests/TinySmtpServer.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QThread>
 #include <QtWidgets/QLineEdit>
 
 namespace {
+
+// A plug-in's action: notes each call.
+class MerkAktion : public TInterfacedObject, public IOEMAction {
+public:
+    explicit MerkAktion(QStringList& aufrufe) : m_aufrufe(aufrufe) { }
+    bool QueryInterface(const TGUID&, void**) override { return false; }
+    void Execute(const QString& name, const QString& param) override
+    {
+        m_aufrufe << name + u'(' + param + u')';
+        if (param.endsWith(QStringLiteral("Kaputt")))
+            throw EValidationViolation(QStringLiteral("Export gescheitert"));
+    }
+    QString GetName() override { return QStringLiteral("Export"); }
+
+private:
+    QStringList& m_aufrufe;
+};
 
 class Validierungspruefung : public stammtest::StammFenster {
 protected:
     void TearDown() override
     {
         ValidierungsPruefung::Freigeben();
+        validierungtest::Abmelden();
         StammFenster::TearDown();
     }
     static int32_t regel(const char* code, const char* tabelle, const char* bedingung, bool aktiv = true, bool aufgaben = false)
@@ -40,7 +72,7 @@ protected:
             ->fID;
     }
     static void aktion(int32_t regelID, int32_t code, TAktionsart art, const char* inhalt, const char* feld = "",
-                       const char* wert = "")
+                       const char* wert = "", const std::function<void(TValidierungAktion&)>& mehr = {})
     {
         auto a = qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& x) {
             x.fTabellenvalid_ID = regelID;
@@ -48,6 +80,8 @@ protected:
             x.SAktionsart_Nr(art);
             x.SInhalt(QString::fromUtf8(inhalt));
             x.SInitialisierungsFeld(QString::fromLatin1(feld));
+            if (mehr)
+                mehr(x);
         });
         if (*wert)
             a->SInitialisierungsWert(QString::fromUtf8(wert));
@@ -61,6 +95,36 @@ protected:
             t << QStringLiteral("%1 %2").arg(r.fCode).arg(r.LBezeichnung().trimmed());
         t.sort();
         return t;
+    }
+    // A tour written as an import or a batch run writes it: in a transaction of its own, outside
+    // any window. Answers the error that refused it, or an empty text.
+    static QString schreiben(int32_t code, const char* bez)
+    {
+        try {
+            BeginTransaction();
+            tour(code, bez);
+            EndTransaction();
+            return QString();
+        } catch (const Exception& e) {
+            AbortAnyTransaction();
+            return e.Message();
+        }
+    }
+    // Saves a new tour in its window with the keys; the list window is left open.
+    void neueTour(const char* code, const char* bez)
+    {
+        auto* b = Befehl<TfmTourB>("miStammdatenKundenTouren");
+        ASSERT_NE(b, nullptr);
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmCodeTabelleD>(b);
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->Feld("Code"), QString::fromLatin1(code));
+        FeldTippe(d->Feld("Bezeichnung"), QString::fromUtf8(bez));
+        Ok();
+        QApplication::processEvents();
+        if (d->isVisible())
+            d->nbCancel->click();
+        QApplication::processEvents();
     }
     static void tour(int32_t code, const char* bez)
     {
@@ -100,6 +164,8 @@ protected:
 
 TEST_F(Validierungspruefung, ATourSavedInItsWindowMeetsTheActiveRulesOfItsTable)
 {
+    // An administrator sets the rules up: one of them starts a program.
+    validierungtest::Anmelden("CHEF", true);
     const int32_t sperre = regel("V1", "Tour", "Tour.Bezeichnung = 'Sperre'");
     aktion(sperre, 1, aaAbbruchMitAnzeige, "'Die Tour ' + Tour.Bezeichnung + ' ist gesperrt.'");
     const int32_t umbenannt = regel("V2", "Tour", "System.BeimAendern und (Tour.Bezeichnung <> Tour_Old.Bezeichnung)");
@@ -110,7 +176,7 @@ TEST_F(Validierungspruefung, ATourSavedInItsWindowMeetsTheActiveRulesOfItsTable)
     aktion(regel("V4", "Tour", "Tour.Bezeichnung = 'Aus'", false), 1, aaAbbruchMitAnzeige, "'aus'");
     aktion(regel("W1", "Tour", "Tour.Bezeichnung = 'Aus'", true, true), 1, aaAbbruchMitAnzeige, "'workflow'");
     aktion(regel("V5", "Gruppe", "Wahr"), 1, aaAbbruchMitAnzeige, "'gruppe'");
-    // A program is not started from a rule yet: the user is told, the save goes on.
+    // A program action that names no program: the user is told, the save goes on.
     aktion(regel("V6", "Tour", "Tour.Bezeichnung = 'Extern'"), 1, aaExtern, "");
     aktion(regel("V7", "Tour", "System.BeimLoeschen und (Tour.Code = 1)"), 1, aaAbbruchMitAnzeige, "'Die erste Tour bleibt.'");
     tour(1, "Nord");
@@ -129,7 +195,7 @@ TEST_F(Validierungspruefung, ATourSavedInItsWindowMeetsTheActiveRulesOfItsTable)
         {"Sperre", "Die Tour Sperre ist gesperrt.", false},
         {"Aus", "", true},
         {"leer", "", true},
-        {"Extern", "Validierung 'Regel V6': die Aktion 1 (Extern) ist in dieser Version noch nicht verfügbar.", true},
+        {"Extern", "Validierung 'Regel V6': die Aktion 1 (Extern) nennt kein Programm.", true},
     };
     int code = 2;
     for (const auto& f : neu) {
@@ -195,25 +261,27 @@ TEST_F(Validierungspruefung, ATourSavedInItsWindowMeetsTheActiveRulesOfItsTable)
     EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nordost"), QStringLiteral("3 Ohne Namen"), QStringLiteral("4 Extern")}));
 }
 
-TEST_F(Validierungspruefung, ReleasedRulesAreNotAppliedAndARuleSavedInItsWindowAppliesAtOnce)
+TEST_F(Validierungspruefung, ReleasedRulesAreReadAgainAndARuleSavedInItsWindowAppliesAtOnce)
 {
-    aktion(regel("V1", "Tour", "Tour.Bezeichnung = 'Sperre'"), 1, aaAbbruchMitAnzeige, "'gesperrt'");
-    // A client without rules at its opening holds no rules.
+    const int32_t id = regel("V1", "Tour", "Tour.Bezeichnung = 'Sperre'");
+    aktion(id, 1, aaAbbruchMitAnzeige, "'gesperrt'");
+    // Released rules are read again at the next check: a rule stored meanwhile applies.
     ValidierungsPruefung::Freigeben();
-    auto* b = Befehl<TfmTourB>("miStammdatenKundenTouren");
-    ASSERT_NE(b, nullptr);
-    Taste(b->lvData, Qt::Key_Insert);
-    auto* d = Detail<TfmCodeTabelleD>(b);
-    ASSERT_NE(d, nullptr);
-    FeldTippe(d->Feld("Code"), QStringLiteral("1"));
-    FeldTippe(d->Feld("Bezeichnung"), QStringLiteral("Sperre"));
-    Ok();
-    QApplication::processEvents();
-    EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Sperre")}) << "released rules check nothing";
-    d->nbCancel->click();
-    QApplication::processEvents();
+    neueTourAbgewiesen("1", "Sperre", QStringLiteral("gesperrt"));
+    EXPECT_TRUE(touren().isEmpty());
+    // Switched off, it checks nothing.
+    {
+        TTabellenvalidierung r;
+        r.SetKeyID(id);
+        r.GetPB()->Get(5);
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        r.fAktiv = false;
+        r.GetPB()->Update();
+    }
+    neueTour("1", "Sperre");
+    EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Sperre")}) << "a rule that is off checks nothing";
 
-    // The user switches the rule off and on again in its window: it applies from the next save.
+    // The user switches the rule on again in its window: it applies from the next save.
     auto* v = Befehl<TfmTabellenvalidierungB>("miExtrasDatenbankValidierung");
     ASSERT_NE(v, nullptr);
     v->lvData->setCurrentItem(v->lvData->findItems(QStringLiteral("V1"), Qt::MatchExactly, 0).value(0));
@@ -222,6 +290,9 @@ TEST_F(Validierungspruefung, ReleasedRulesAreNotAppliedAndARuleSavedInItsWindowA
     auto* r = Detail<TfmTabellenvalidierungD>(v);
     ASSERT_NE(r, nullptr);
     QPointer<TfmTabellenvalidierungD> offen(r);
+    ASSERT_FALSE(r->cbAktiv->isChecked());
+    Taste(r->cbAktiv, Qt::Key_Space);
+    ASSERT_TRUE(r->cbAktiv->isChecked());
     Ok();
     QApplication::processEvents();
     EXPECT_TRUE(!offen || !offen->isVisible()) << "OK of a change closes the rule";
@@ -261,4 +332,212 @@ TEST_F(Validierungspruefung, ARuleImportedThroughTheListAppliesToTheNextSave)
     EXPECT_EQ(ui.services.Pending(), 0);
     neueTourAbgewiesen("1", "Sperre", QStringLiteral("importiert gesperrt"));
     EXPECT_TRUE(touren().isEmpty());
+}
+
+TEST_F(Validierungspruefung, RecordsWrittenOutsideTheWindowsMeetTheRulesAsWell)
+{
+    aktion(regel("V1", "Tour", "Tour.Bezeichnung = 'Sperre'"), 1, aaAbbruchMitAnzeige, "'Die Tour ' + Tour.Bezeichnung + ' ist gesperrt.'");
+    aktion(regel("V2", "Tour", "System.BeimEinfuegen und (Tour.Bezeichnung = 'leer')"), 1, aaInitialisierung, "",
+           "Tour.Bezeichnung", "'Ohne Namen'");
+    aktion(regel("V3", "Tour", "System.BeimLoeschen und (Tour.Code = 1)"), 1, aaAbbruchMitAnzeige, "'Die erste Tour bleibt.'");
+    mandantGeoeffnet();
+    const struct {
+        int32_t code;
+        const char* bez;
+        const char* fehler;
+    } faelle[] = {
+        {1, "Nord", ""},
+        {2, "Sperre", "Die Tour Sperre ist gesperrt."},
+        {3, "leer", ""},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(schreiben(f.code, f.bez), QString::fromUtf8(f.fehler)) << f.bez;
+    EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("3 Ohne Namen")}))
+        << "the refused tour is not stored, the initialised one under its new name";
+
+    // A change and a removal of a batch run as well.
+    TBaseTour t;
+    t.SetKeyTour(1);
+    t.GetPB()->Get(5);
+    ASSERT_EQ(t.GetPB()->status(), 0);
+    t.SBezeichnung(QStringLiteral("Sperre"));
+    EXPECT_THROW(t.GetPB()->Update(), EValidationViolation);
+    t.GetPB()->Get(5);
+    EXPECT_THROW(t.GetPB()->Remove(), EValidationViolation);
+    EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("3 Ohne Namen")}));
+}
+
+TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsStored)
+{
+    validierungtest::Anmelden("CHEF", true);
+    qktest::TinySmtpServer server;
+    MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+    MandantDivEinstellung2->SSMTPPort(server.port());
+    MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+    // The company's address is the sender; the company record as the client's opening reads it.
+    {
+        TFirma f;
+        f.Init();
+        f.SName_1(QStringLiteral("Firma"));
+        f.SE_Mail(QStringLiteral("buchhaltung@firma.at"));
+        f.GetPB()->Insert();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    }
+    CreateFirmenStamm();
+    ASSERT_NE(firmenStamm, nullptr);
+    const QString ordner = tmp.file(QStringLiteral("gestartet"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    aktion(regel("V1", "Tour", "System.BeimEinfuegen"), 1, aaEmailSMTP, "Neue Tour -Tour.Bezeichnung- angelegt.", "", "",
+           [](TValidierungAktion& a) {
+               a.SEmpfaenger(QStringLiteral("'chef@firma.at; ' + 'vertrieb@firma.at'"));
+               a.SBetreff(QStringLiteral("'Tour ' + Tour.Bezeichnung"));
+           });
+    // The parameter goes to the program as it is: no shell expands it.
+    aktion(regel("V2", "Tour", "System.BeimEinfuegen"), 1, aaExtern, "", "", "", [&](TValidierungAktion& a) {
+        a.SExternesProgramm(QStringLiteral("'touch'"));
+        a.SProgrammParameter(QStringLiteral("'%1/' + Tour.Bezeichnung + '$(id);x'").arg(ordner));
+    });
+    aktion(regel("V3", "Tour", "Tour.Bezeichnung = 'Sperre'"), 1, aaAbbruchMitAnzeige, "'gesperrt'");
+    // A plug-in's action by its registered name; a name no plug-in registered is reported.
+    QStringList aufrufe;
+    const bool eigenerDienst = !TVeltaraServices::Instance();
+    if (eigenerDienst)
+        TVeltaraServices::Create(main, {}, nullptr);
+    const auto dienstFrei = qScopeGuard([&] {
+        if (eigenerDienst)
+            TVeltaraServices::Free();
+    });
+    TIntf<IOEMAction> export_(new MerkAktion(aufrufe));
+    TVeltaraServices::Instance()->RegisterOEMAction(export_.get());
+    const auto abmelden = qScopeGuard([&] { TVeltaraServices::Instance()->UnregisterOEMAction(export_.get()); });
+    aktion(regel("V4", "Tour", "System.BeimEinfuegen"), 1, aaOEM, "", "", "", [](TValidierungAktion& a) {
+        a.SOEMName(QStringLiteral("Export"));
+        a.SOEMParameter(QStringLiteral("'Tour=' + Tour.Bezeichnung"));
+    });
+    aktion(regel("V5", "Tour", "Tour.Bezeichnung = 'Süd'"), 1, aaOEM, "", "", "",
+           [](TValidierungAktion& a) { a.SOEMName(QStringLiteral("Fehlt")); });
+    mandantGeoeffnet();
+
+    neueTourAbgewiesen("1", "Sperre", QStringLiteral("gesperrt"));
+    EXPECT_EQ(schreiben(1, "Sperre"), QStringLiteral("gesperrt"));
+    neueTour("1", "Nord");
+    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V5': die OEM Aktion \"Fehlt\" ist nicht registriert."), mrOk);
+    EXPECT_EQ(schreiben(2, "Süd"), QString());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("2 Süd")}));
+    // A plug-in that fails after the tour was stored is reported; the tour stays.
+    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V4': die OEM Aktion \"Export\" ist fehlgeschlagen.\r\nExport gescheitert"), mrOk);
+    EXPECT_EQ(schreiben(3, "Kaputt"), QString());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("2 Süd"), QStringLiteral("3 Kaputt")}));
+    EXPECT_EQ(aufrufe, (QStringList {QStringLiteral("Export(Tour=Nord)"), QStringLiteral("Export(Tour=Süd)"),
+                                     QStringLiteral("Export(Tour=Kaputt)")}));
+
+    const QStringList erwartet {QStringLiteral("Kaputt$(id);x"), QStringLiteral("Nord$(id);x"), QStringLiteral("Süd$(id);x")};
+    QElapsedTimer uhr;
+    uhr.start();
+    while (QDir(ordner).entryList(QDir::Files).size() < erwartet.size() && uhr.elapsed() < 10000)
+        QThread::msleep(50);
+    QStringList dateien = QDir(ordner).entryList(QDir::Files);
+    dateien.sort();
+    EXPECT_EQ(dateien, erwartet) << "one program per stored tour, none for a refused one";
+    const QList<qktest::ReceivedMail> mails = server.mails();
+    ASSERT_EQ(mails.size(), 3) << "one mail per stored tour";
+    EXPECT_EQ(mails[0].recipients, (QList<QByteArray> {"<chef@firma.at>", "<vertrieb@firma.at>"}));
+    EXPECT_TRUE(mails[0].data.contains("\r\nSubject: Tour Nord\r\n")) << mails[0].data.constData();
+    const QStringList texte {QStringLiteral("Neue Tour Nord angelegt."), QStringLiteral("Neue Tour Süd angelegt.")};
+    for (int i = 0; i < 2; ++i) {
+        QByteArray kopf;
+        const QList<qktest::Part> teile = qktest::partsOf(mails[i].data, &kopf);
+        ASSERT_EQ(teile.size(), 1);
+        EXPECT_EQ(QString::fromUtf8(teile[0].content), texte[i]) << "the formulas between hyphens are replaced by their values";
+    }
+}
+
+TEST_F(Validierungspruefung, OnlyAnAdministratorLetsARuleStartAProgram)
+{
+    const int32_t id = regel("V1", "Tour", "Wahr", false);
+    aktion(id, 1, aaExtern, "", "", "", [](TValidierungAktion& a) { a.SExternesProgramm(QStringLiteral("'true'")); });
+    const int32_t aktiv = regel("V2", "Tour", "Tour.Code = -1");
+    const auto einschalten = [](int32_t regelID) {
+        TTabellenvalidierung r;
+        r.SetKeyID(regelID);
+        r.GetPB()->Get(5);
+        r.fAktiv = true;
+        r.GetPB()->Update();
+    };
+    const auto programm = [](int32_t regelID, int32_t code) {
+        TValidierungAktion a;
+        a.Init();
+        a.fTabellenvalid_ID = regelID;
+        a.fCode = code;
+        a.SAktionsart_Nr(aaExtern);
+        a.SExternesProgramm(QStringLiteral("'true'"));
+        a.GetPB()->Insert();
+    };
+    validierungtest::Anmelden("BUCHHALTER", false);
+    EXPECT_THROW(einschalten(id), EValidationViolation) << "a user does not switch on a rule that starts a program";
+    EXPECT_THROW(programm(aktiv, 1), EValidationViolation) << "nor puts a program into a rule in force";
+    programm(id, 2);
+    validierungtest::Anmelden("CHEF", true);
+    einschalten(id);
+    programm(aktiv, 1);
+    TTabellenvalidierung r;
+    r.SetKeyID(id);
+    r.GetPB()->Get(5);
+    EXPECT_TRUE(r.fAktiv);
+    TValidierungAktion a;
+    a.SetKeyCode(aktiv, 1);
+    a.GetPB()->Get(5);
+    EXPECT_EQ(a.GetPB()->status(), 0) << "the administrator's program is stored";
+}
+
+namespace {
+
+// The other workstation: stores a rule in the client the test has open.
+class ValidierungPlatz : public ZweiterPlatzMandant {
+protected:
+    const char* OrdnerVariable() const override { return "QK_VALIDIERUNG_ORDNER"; }
+};
+
+} // namespace
+
+TEST_F(ValidierungPlatz, Befehle)
+{
+    ZweiterPlatzBefehle([](const QStringList& w) {
+        if (w.value(0) != QStringLiteral("sperre"))
+            return QStringLiteral("unbekannt");
+        TTabellenvalidierung r;
+        r.Init();
+        r.SCode(QStringLiteral("A1"));
+        r.SKurzbezeichnung(QStringLiteral("Anderswo"));
+        r.fAktiv = true;
+        r.SDatenbankname(QStringLiteral("Mandant"));
+        r.STabellenname(QStringLiteral("Tour"));
+        r.SAusdruck(QStringLiteral("Tour.Bezeichnung = 'Sperre'"));
+        r.GetPB()->Insert();
+        TValidierungAktion a;
+        a.Init();
+        a.fTabellenvalid_ID = r.fID;
+        a.fCode = 1;
+        a.SAktionsart_Nr(aaAbbruchMitAnzeige);
+        a.SInhalt(QStringLiteral("'anderswo gesperrt'"));
+        a.GetPB()->Insert();
+        return QStringLiteral("ok");
+    });
+}
+
+TEST_F(Validierungspruefung, ARuleStoredAtAnotherWorkstationAppliesHereWithinASecond)
+{
+    mandantGeoeffnet();
+    neueTour("1", "Nord");
+    std::unique_ptr<QProcess> platz;
+    const auto ende = qScopeGuard([&] { ZweiterPlatzBeenden(platz); });
+    ASSERT_TRUE(ZweiterPlatzStarten(platz, QStringLiteral("ValidierungPlatz.*"), QStringLiteral("QK_VALIDIERUNG_ORDNER"),
+                                    dbMandant->fLocation));
+    ASSERT_EQ(ZweiterPlatzBefehl(*platz, QStringLiteral("sperre")), QStringLiteral("ok"));
+    // The rules in use here were read before the other workstation stored its rule.
+    QThread::msleep(1100);
+    neueTourAbgewiesen("2", "Sperre", QStringLiteral("anderswo gesperrt"));
+    EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Nord")});
 }

@@ -267,7 +267,8 @@ TEST_F(SMTPMailMgr, SeparateMailsTryEveryAddressAndCollectTheErrors)
     const QList<Part> parts = partsOf(mails[1].data, &headers);
     EXPECT_TRUE(headers.contains("\r\nTo: b@example.at\r\n")) << headers.constData();
     ASSERT_EQ(parts.size(), 1);
-    EXPECT_TRUE(parts[0].headers.contains("Content-Type: text/plain; charset=")) << parts[0].headers.constData();
+    // A character set that mail readers know by its name.
+    EXPECT_TRUE(parts[0].headers.contains("Content-Type: text/plain; charset=UTF-8\r\n")) << parts[0].headers.constData();
     EXPECT_EQ(sent, QStringList({QStringLiteral("a@example.at"), QStringLiteral("nobody@example.at"),
                                  QStringLiteral("b@example.at")}));
     EXPECT_EQ(invalid, QStringList({QStringLiteral("falsch")}));
