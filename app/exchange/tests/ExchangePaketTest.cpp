@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -428,6 +429,48 @@ TEST_F(ExchangePaket, APackageStreamedWhileWrittenEqualsTheOneThroughAFileAndAFi
         ASSERT_TRUE(k1 && a1);
         EXPECT_EQ(k1->fUmlageKoart_ID, a1->fID);
     }
+}
+
+// A table that grows while the package is deflated (another writer of the books) no longer has
+// the count written ahead of its records: the package goes the way through a file and carries
+// every record the walk found, with the count that says so, and reads back whole.
+TEST_F(ExchangePaket, ATableThatGrowsWhileItIsStreamedGoesTheWayThroughAFileAndReadsBackWhole)
+{
+    ClearExImSupportInfos();
+    const auto klassen = {static_cast<const TRecordClassInfo*>(TBaseKostenart::StaticClass()), TBaseKostenstelle::StaticClass()};
+    int geschrieben = 0;
+    {
+        qktest::MandantTestDb a;
+        auto a1 = Art("A1", "Material");
+        for (int i = 0; i < 50; ++i)
+            Stelle(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1().constData(), a1->fID);
+        Art("A2", "Personal");
+        // While the first cost type is written, a cost type comes in behind the walk's place.
+        TExImSupportInfo* s = AddExImSupportInfo(TBaseKostenart::StaticClass()->GetTable());
+        bool einmal = true;
+        s->fOnCustomLUWrite = [&](TBaseMgr*, TRecord*, QIODevice&) {
+            ++geschrieben;
+            if (std::exchange(einmal, false))
+                Art("A3", "Neu");
+        };
+        Exportiere(Datei("Wachsend.zdk"), klassen);
+        ClearExImSupportInfos();
+        EXPECT_EQ(Anzahl<TBaseKostenart>(), 3);
+    }
+    // the streamed walk stops after the cost types' table; the file's walk writes them again and
+    // A1 as the look-up of each of the 50 cost centres
+    EXPECT_EQ(geschrieben, 3 + 3 + 50);
+    qktest::MandantTestDb b;
+    auto m = Importiere(Datei("Wachsend.zdk"));
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(m->fMeldungen.isEmpty()) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(Anzahl<TBaseKostenart>(), 3);
+    EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 50);
+    EXPECT_TRUE(Code<TBaseKostenart>("A3"));
+    auto k49 = Code<TBaseKostenstelle>("K00049");
+    auto a1 = Code<TBaseKostenart>("A1");
+    ASSERT_TRUE(k49 && a1);
+    EXPECT_EQ(k49->fUmlageKoart_ID, a1->fID);
 }
 
 TEST_F(ExchangePaket, AReferenceToARecordLaterInItsOwnTableIsSetInTheSecondPass)
