@@ -25,6 +25,7 @@
 #include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/FZahlungseingangVorlageD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "base/values/tests/NumberFormatsScope.h"
 #include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
@@ -2355,6 +2356,60 @@ TEST_F(BankautomatikSachkonto, AForeignCurrencyCustomersOpenItemsAreBookedThroug
             QTest::keyClick(e->edBuchungstext, Qt::Key_Escape);
         });
     }
+}
+
+// The foreign-amount window reads and writes with the program's number formats, whatever the
+// system's: with German formats under an English system the proposal, a typed rate and a typed
+// "11,00" are the amounts they say, and the items are paid with 11 dollars, not 1,100.
+TEST_F(BankautomatikSachkonto, TheForeignAmountWindowKeepsToTheProgramsFormatsUnderAnotherSystemLocale)
+{
+    const vt::NumberFormatsScope formate;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SetFormatSettings(vt::NumberFormatsScope::German());
+    const int32_t dollarKto = dollarKontoMitOP("3690");
+    ASSERT_NE(firmenStamm, nullptr);
+    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
+    dollarRechnung(dollarKto, "F1", "3", "2.40");
+    dollarRechnung(dollarKto, "F2", "3", "2.40");
+    dollarRechnung(dollarKto, "F3", "5", "4");
+    TKonto dk;
+    ASSERT_TRUE(OPLiesID(dk, dollarKto));
+    const QString dollarNr = dk.LKtonr().trimmed();
+    ASSERT_EQ(zahl("1234.5"), QStringLiteral("1.234,50"));
+
+    imDialog([&](TFormBase* f) {
+        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
+        const TZeile& z1 = d->Zeile(1);
+        QTest::keyClicks(z1.edSachkonto, dollarNr);
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [](TFormBase* a) {
+            auto* fw = static_cast<TfmOPAusgleich4FW*>(a);
+            aktivieren(a);
+            EXPECT_EQ(fw->edInland->text(), QStringLiteral("8,85"));
+            EXPECT_EQ(fw->edFremd->text(), QStringLiteral("11,06")) << "the day's rate proposed";
+            EXPECT_EQ(fw->edKurs->text(), QStringLiteral("0,800181"));
+            // a rate typed as the program writes it gives the dollars for the euros
+            tippen(fw->edKurs, QStringLiteral("0,75"));
+            EXPECT_EQ(fw->edFremd->text(), QStringLiteral("11,80"));
+            tippen(fw->edFremd, QStringLiteral("11,00"));
+            EXPECT_EQ(fw->edKurs->text(), QStringLiteral("0,804545"));
+            QTest::keyClick(fw->edFremd, Qt::Key_F12);
+            EXPECT_EQ(a->ModalResult(), mrOk);
+        });
+        dreiDollarPostenWaehlen();
+        QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+        aktivieren(d);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_FALSE(d->itm->OPHeaderList.empty());
+        const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
+        ASSERT_EQ(l.SachkontoOP.size(), 3u);
+        const TbetragRec fw = l.Summe_SachkontoOP_FW_Rec();
+        EXPECT_EQ(fw.LBetragPrimaer(), C("11"));
+        EXPECT_EQ(fw.LBetragInland(), C("8.85"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    }, true);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
 
 TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithTheStatementsEuroAmountToTheCent)
