@@ -580,6 +580,34 @@ TEST_F(ExchangePaket, CheckFieldsAndUpdateRightsDecideHowAnExistingRecordMeetsTh
     }
 }
 
+// A differing check field of an enumeration is told by the enumeration's texts, not its numbers.
+TEST_F(ExchangePaket, ADifferingEnumerationCheckFieldIsToldByItsTexts)
+{
+    const QString paket = Datei("Arten.zdk");
+    const auto art = [](TKoarttyp typ) {
+        qktest::MandantTestDb::Insert<TBaseKostenart>([typ](TBaseKostenart& r) {
+            r.SCode(QStringLiteral("A1"));
+            r.SArt_Nr(typ);
+        });
+    };
+    {
+        qktest::MandantTestDb a;
+        art(kaVariabel);
+        Exportiere(paket, {TBaseKostenart::StaticClass()});
+    }
+    qktest::MandantTestDb b;
+    art(kaFix);
+    TExImSupportInfo* s = AddExImSupportInfo(TBaseKostenart::StaticClass()->GetTable());
+    s->AddCheckField(s->fTable->GetFieldByName(QStringLiteral("Art"))->fId, moNewLog);
+    auto m = Importiere(paket);
+    ClearExImSupportInfos();
+    EXPECT_TRUE(m->fGeschrieben);
+    ASSERT_EQ(m->fMeldungen.size(), 1);
+    EXPECT_TRUE(m->fMeldungen[0].endsWith(QStringLiteral("Datenfeld: Art\r\nInhalt bisher: Fixkosten\r\nInhalt neu: Variable Kosten")))
+        << m->fMeldungen[0].toStdString();
+    EXPECT_EQ(Code<TBaseKostenart>("A1")->LArt_Nr(), kaFix) << "the existing value stays";
+}
+
 TEST_F(ExchangePaket, ARecordTheBooksRefuseLeavesNothingOfThePackageAndSaysWhy)
 {
     const QString paket = Datei("Einheiten.zdk");
