@@ -7,6 +7,7 @@
 #include "app/exchange/engine/ExImTableMgr.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/schema/CompStream.h"
 #include "datamodel/core/DExpImp.h"
 #include "datamodel/core/DExpImpKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -790,6 +791,61 @@ TEST_F(ExchangePaket, ADescriptorComesBackByItsNamesAndAnExcludedFieldTravelsOnl
     auto m = Importiere(mitEigenschaft);
     EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
     EXPECT_EQ(Code<TBaseKostenart>("A1")->LBezeichnung(), QStringLiteral("Über die Eigenschaft"));
+}
+
+// A stored manager carries every published property of the exchange: its descriptors, the build
+// and versions of its last package and its sub-signature come back; the error count of that run
+// does not, so the next run is judged by its own errors.
+TEST_F(ExchangePaket, AStoredManagerWithAllItsPublishedPropertiesComesBackAndCountsAfresh)
+{
+    const QString paket = Datei("Gespeichert.zdk");
+    {
+        qktest::MandantTestDb a;
+        QByteArray strom;
+        QBuffer aus(&strom);
+        aus.open(QIODevice::WriteOnly);
+        TCompWriter w(aus);
+        w.WriteSignature();
+        w.WriteObjectBegin(QStringLiteral("TExCompMgr"), QString());
+        w.WritePropName(QStringLiteral("descrs"));
+        w.WriteCollectionBegin();
+        w.WriteListBegin();
+        {
+            TExCompMgr m;
+            TExImDescr* d = m.AddTable(TBaseKostenart::StaticClass());
+            w.WriteStringProp("dictName", d->DictName());
+            w.WriteStringProp("recClassName", d->RecClassName());
+        }
+        w.WriteListEnd();
+        w.WriteListEnd();
+        for (const auto& [name, wert] : {std::pair {"build", 2270}, std::pair {"baseVersion", 7}, std::pair {"subVersion", 0},
+                                         std::pair {"nonRecoverableErrorCount", 3}}) {
+            w.WritePropName(QString::fromLatin1(name));
+            w.WriteInteger(wert);
+        }
+        w.WriteStringProp("subSignature", QStringLiteral("FIBU"));
+        w.WriteBooleanProp("equalBuild", false);
+        w.WriteListEnd();
+        w.WriteListEnd();
+        aus.close();
+        Art("A1", "Material");
+        TExCompMgr m;
+        QBuffer b(&strom);
+        b.open(QIODevice::ReadOnly);
+        m.ReadComponent(b);
+        ASSERT_EQ(m.fDescrs.size(), 1u);
+        EXPECT_EQ(m.fDescrs[0]->RecordClass(), TBaseKostenart::StaticClass());
+        EXPECT_EQ(m.fSubSignature, QStringLiteral("FIBU"));
+        EXPECT_EQ(m.fBuild, 2270);
+        EXPECT_EQ(m.fBaseVersion, 7);
+        EXPECT_EQ(m.fNonRecoverableErrorCount, 0);
+        m.ExportToFile(paket);
+        EXPECT_EQ(m.fNonRecoverableErrorCount, 0) << m.fMeldungen.join(u'\n').toStdString();
+    }
+    qktest::MandantTestDb b;
+    auto m = Importiere(paket);
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(Code<TBaseKostenart>("A1"));
 }
 
 TEST_F(ExchangePaket, ATableTheCurrentSchemaLacksIsPassedOverAndTheTablesAfterItAreRead)
