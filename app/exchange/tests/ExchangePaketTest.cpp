@@ -474,6 +474,49 @@ TEST_F(ExchangePaket, ATableThatGrowsWhileItIsStreamedGoesTheWayThroughAFileAndR
     EXPECT_EQ(k49->fUmlageKoart_ID, a1->fID);
 }
 
+// A reference to a record that is gone stops the export with the relation's message; the earlier
+// package stays as it was and no working file is left. An error handler that lets it pass gets a
+// package whose empty table counts 0 records.
+TEST_F(ExchangePaket, AReferenceToAMissingRecordStopsTheExportAndKeepsTheEarlierPackage)
+{
+    const QString paket = Datei("Stellen.zdk");
+    ClearExImSupportInfos();
+    qktest::MandantTestDb a;
+    Stelle("K1", 0);
+    Exportiere(paket, {TBaseKostenstelle::StaticClass()});
+    const QByteArray vorher = qktest::readAll(paket);
+    ASSERT_FALSE(vorher.isEmpty());
+    Stelle("K2", 999);
+    {
+        TExCompMgr m;
+        m.fSubSignature = QStringLiteral("FIBU");
+        m.AddTable(TBaseKostenstelle::StaticClass());
+        try {
+            m.ExportToFile(paket);
+            ADD_FAILURE() << "the export went on";
+        } catch (const EValidationViolation& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("nicht gefunden."))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(m.fNonRecoverableErrorCount, 1);
+    }
+    EXPECT_EQ(qktest::readAll(paket), vorher);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList {QStringLiteral("Stellen.zdk")});
+
+    TExCompMgr m;
+    m.fSubSignature = QStringLiteral("FIBU");
+    m.AddTable(TBaseMengeneinheit::StaticClass());
+    m.AddTable(TBaseKostenstelle::StaticClass());
+    m.fOnError = [](TBaseExImError*, bool&, bool& abort) { abort = false; };
+    m.ExportToFile(paket);
+    EXPECT_EQ(m.fNonRecoverableErrorCount, 1);
+    EXPECT_NE(qktest::readAll(paket), vorher);
+    qktest::MandantTestDb b;
+    auto im = Importiere(paket);
+    EXPECT_TRUE(im->fGeschrieben) << im->fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(Anzahl<TBaseMengeneinheit>(), 0);
+    EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 2);
+}
+
 TEST_F(ExchangePaket, AReferenceToARecordLaterInItsOwnTableIsSetInTheSecondPass)
 {
     const QString paket = Datei("Gruppen.zdk");
