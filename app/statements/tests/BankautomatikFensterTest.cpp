@@ -1205,6 +1205,30 @@ protected:
         return kto;
     }
 
+    // The dollar clearing account 3690 (1.25 to the euro) with the open invoices F1 and F2 of 3 USD
+    // (2.40 EUR) and F3 of 5 USD (4 EUR); what the dollars were worth less than paid goes to the
+    // client's currency-difference account 7960.
+    struct TDollarKonto {
+        int32_t konto = 0, differenz = 0, f1 = 0, f2 = 0, f3 = 0;
+        QString ktonr;
+    };
+    TDollarKonto dollarKontoMitDreiRechnungen()
+    {
+        TDollarKonto d;
+        d.konto = dollarKontoMitOP("3690");
+        d.differenz = sachkonto("7960", saAufwand);
+        EXPECT_NE(firmenStamm, nullptr);
+        if (firmenStamm)
+            firmenStamm->fEuroDiv_Konto_ID = d.differenz;
+        d.f1 = dollarRechnung(d.konto, "F1", "3", "2.40");
+        d.f2 = dollarRechnung(d.konto, "F2", "3", "2.40");
+        d.f3 = dollarRechnung(d.konto, "F3", "5", "4");
+        TKonto dk;
+        EXPECT_TRUE(OPLiesID(dk, d.konto));
+        d.ktonr = dk.LKtonr().trimmed();
+        return d;
+    }
+
     // The clearing that follows: the three dollar invoices F1 to F3 picked with Space, then F12.
     void dreiDollarPostenWaehlen()
     {
@@ -2366,15 +2390,7 @@ TEST_F(BankautomatikSachkonto, TheForeignAmountWindowKeepsToTheProgramsFormatsUn
     const vt::NumberFormatsScope formate;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     SetFormatSettings(vt::NumberFormatsScope::German());
-    const int32_t dollarKto = dollarKontoMitOP("3690");
-    ASSERT_NE(firmenStamm, nullptr);
-    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
-    dollarRechnung(dollarKto, "F1", "3", "2.40");
-    dollarRechnung(dollarKto, "F2", "3", "2.40");
-    dollarRechnung(dollarKto, "F3", "5", "4");
-    TKonto dk;
-    ASSERT_TRUE(OPLiesID(dk, dollarKto));
-    const QString dollarNr = dk.LKtonr().trimmed();
+    const QString dollarNr = dollarKontoMitDreiRechnungen().ktonr;
     ASSERT_EQ(zahl("1234.5"), QStringLiteral("1.234,50"));
 
     imDialog([&](TFormBase* f) {
@@ -2414,18 +2430,10 @@ TEST_F(BankautomatikSachkonto, TheForeignAmountWindowKeepsToTheProgramsFormatsUn
 
 TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithTheStatementsEuroAmountToTheCent)
 {
-    // A clearing account kept in dollars (1.25 to the euro), with three open dollar invoices.
-    const int32_t dollarKto = dollarKontoMitOP("3690");
-    // What the dollars were worth less than paid goes to the client's currency-difference account.
-    const int32_t differenzSach = sachkonto("7960", saAufwand);
-    ASSERT_NE(firmenStamm, nullptr);
-    firmenStamm->fEuroDiv_Konto_ID = differenzSach;
-    const int32_t f1 = dollarRechnung(dollarKto, "F1", "3", "2.40");
-    const int32_t f2 = dollarRechnung(dollarKto, "F2", "3", "2.40");
-    const int32_t f3 = dollarRechnung(dollarKto, "F3", "5", "4");
-    TKonto dk;
-    ASSERT_TRUE(OPLiesID(dk, dollarKto));
-    const QString dollarNr = dk.LKtonr().trimmed();
+    // A clearing account kept in dollars, with three open dollar invoices.
+    const TDollarKonto dollar = dollarKontoMitDreiRechnungen();
+    const int32_t dollarKto = dollar.konto, f1 = dollar.f1, f2 = dollar.f2, f3 = dollar.f3;
+    const QString dollarNr = dollar.ktonr;
 
     // The customer's 8.85 EUR pays the three invoices with 11.00 USD: each third of the dollars
     // rounds to 2.41 EUR, 4.02 EUR, which alone would add up to 8.84.
@@ -2686,15 +2694,9 @@ TEST_F(BankautomatikSachkonto, TheSearchFindsADollarCustomersItemsForTheEuroAmou
 
 TEST_F(BankautomatikSachkonto, TheForeignAmountTheBankGivesIsWhatTheForeignCurrencyDialogProposes)
 {
-    const int32_t dollarKto = dollarKontoMitOP("3690");
-    ASSERT_NE(firmenStamm, nullptr);
-    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
-    const int32_t f1 = dollarRechnung(dollarKto, "F1", "3", "2.40");
-    const int32_t f2 = dollarRechnung(dollarKto, "F2", "3", "2.40");
-    const int32_t f3 = dollarRechnung(dollarKto, "F3", "5", "4");
-    TKonto dk;
-    ASSERT_TRUE(OPLiesID(dk, dollarKto));
-    const QString dollarNr = dk.LKtonr().trimmed();
+    const TDollarKonto dollar = dollarKontoMitDreiRechnungen();
+    const int32_t dollarKto = dollar.konto, f1 = dollar.f1, f2 = dollar.f2, f3 = dollar.f3;
+    const QString dollarNr = dollar.ktonr;
     // The customer's 8.85 EUR were 11.00 USD as instructed, the bank says.
     auszugAendern = [](QByteArray x) {
         const QByteArray refs = "<EndToEndId>000000001</EndToEndId>\n                        </Refs>";
