@@ -789,8 +789,13 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miexportmk"), [](TfmMainFibu*) { TransferBefehle::JournalBisJahresendeExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),
                                    [](TfmMainFibu*) { TransferImport::BuchungenImportieren(); });
-    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportAnlagegueterausVeltaraAfa"),
-                                   [](TfmMainFibu*) { TransferImport::AnlagenImportieren(); });
+    // The imports through an interface and of the fixed assets remember their file per client.
+    for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},
+                                                 std::pair {"miExtrasImportausLohnverrechnung", TransferImport::TSchnittstelle::Lohn},
+                                                 std::pair {"miExtrasImportmitVeltaraSchnittstelle", TransferImport::TSchnittstelle::Veltara},
+                                                 std::pair {"miExtrasImportAnlagegueterausVeltaraAfa", TransferImport::TSchnittstelle::Afa}})
+        FMainFibuModulBefehle().insert(QString::fromLatin1(eintrag),
+                                       [s = schnittstelle](TfmMainFibu*) { TransferImport::SchnittstelleImportieren(s); });
     // The copy of fiscal years into a new client switches clients through the shell's hooks.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
         FBuchungsjahrKopieD::TFenster f;
