@@ -481,34 +481,37 @@ TEST_F(ExchangePaket, AReferenceToAMissingRecordStopsTheExportAndKeepsTheEarlier
 {
     const QString paket = Datei("Stellen.zdk");
     ClearExImSupportInfos();
-    qktest::MandantTestDb a;
-    Stelle("K1", 0);
-    Exportiere(paket, {TBaseKostenstelle::StaticClass()});
-    const QByteArray vorher = qktest::readAll(paket);
-    ASSERT_FALSE(vorher.isEmpty());
-    Stelle("K2", 999);
+    QByteArray vorher;
     {
+        qktest::MandantTestDb a;
+        Stelle("K1", 0);
+        Exportiere(paket, {TBaseKostenstelle::StaticClass()});
+        vorher = qktest::readAll(paket);
+        ASSERT_FALSE(vorher.isEmpty());
+        Stelle("K2", 999);
+        {
+            TExCompMgr m;
+            m.fSubSignature = QStringLiteral("FIBU");
+            m.AddTable(TBaseKostenstelle::StaticClass());
+            try {
+                m.ExportToFile(paket);
+                ADD_FAILURE() << "the export went on";
+            } catch (const EValidationViolation& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("nicht gefunden."))) << e.Message().toStdString();
+            }
+            EXPECT_EQ(m.fNonRecoverableErrorCount, 1);
+        }
+        EXPECT_EQ(qktest::readAll(paket), vorher);
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList {QStringLiteral("Stellen.zdk")});
+
         TExCompMgr m;
         m.fSubSignature = QStringLiteral("FIBU");
+        m.AddTable(TBaseMengeneinheit::StaticClass());
         m.AddTable(TBaseKostenstelle::StaticClass());
-        try {
-            m.ExportToFile(paket);
-            ADD_FAILURE() << "the export went on";
-        } catch (const EValidationViolation& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("nicht gefunden."))) << e.Message().toStdString();
-        }
+        m.fOnError = [](TBaseExImError*, bool&, bool& abort) { abort = false; };
+        m.ExportToFile(paket);
         EXPECT_EQ(m.fNonRecoverableErrorCount, 1);
     }
-    EXPECT_EQ(qktest::readAll(paket), vorher);
-    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList {QStringLiteral("Stellen.zdk")});
-
-    TExCompMgr m;
-    m.fSubSignature = QStringLiteral("FIBU");
-    m.AddTable(TBaseMengeneinheit::StaticClass());
-    m.AddTable(TBaseKostenstelle::StaticClass());
-    m.fOnError = [](TBaseExImError*, bool&, bool& abort) { abort = false; };
-    m.ExportToFile(paket);
-    EXPECT_EQ(m.fNonRecoverableErrorCount, 1);
     EXPECT_NE(qktest::readAll(paket), vorher);
     qktest::MandantTestDb b;
     auto im = Importiere(paket);
