@@ -1229,6 +1229,31 @@ protected:
         return d;
     }
 
+    // Line 1 of the G/L dialog takes the dollar account; Enter in its amount opens the
+    // foreign-amount window, which imFenster works and ends, then the three dollar invoices are
+    // cleared. They are paid with 11 USD worth 8.85 EUR, and F12 ends the dialog.
+    void dollarZeileMitElfDollar(TfmZahlungseingangSachkonto* d, const QString& ktonr, std::function<void(TfmOPAusgleich4FW*)> imFenster)
+    {
+        const TZeile& z1 = d->Zeile(1);
+        QTest::keyClicks(z1.edSachkonto, ktonr);
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [imFenster](TFormBase* a) {
+            aktivieren(a);
+            imFenster(static_cast<TfmOPAusgleich4FW*>(a));
+        });
+        dreiDollarPostenWaehlen();
+        QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+        aktivieren(d);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_FALSE(d->itm->OPHeaderList.empty());
+        const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
+        ASSERT_EQ(l.SachkontoOP.size(), 3u);
+        EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("11"));
+        EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragInland(), C("8.85"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    }
+
     // The clearing that follows: the three dollar invoices F1 to F3 picked with Space, then F12.
     void dreiDollarPostenWaehlen()
     {
@@ -2394,13 +2419,7 @@ TEST_F(BankautomatikSachkonto, TheForeignAmountWindowKeepsToTheProgramsFormatsUn
     ASSERT_EQ(zahl("1234.5"), QStringLiteral("1.234,50"));
 
     imDialog([&](TFormBase* f) {
-        auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
-        const TZeile& z1 = d->Zeile(1);
-        QTest::keyClicks(z1.edSachkonto, dollarNr);
-        QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
-        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [](TFormBase* a) {
-            auto* fw = static_cast<TfmOPAusgleich4FW*>(a);
-            aktivieren(a);
+        dollarZeileMitElfDollar(static_cast<TfmZahlungseingangSachkonto*>(f), dollarNr, [](TfmOPAusgleich4FW* fw) {
             EXPECT_EQ(fw->edInland->text(), QStringLiteral("8,85"));
             EXPECT_EQ(fw->edFremd->text(), QStringLiteral("11,06")) << "the day's rate proposed";
             EXPECT_EQ(fw->edKurs->text(), QStringLiteral("0,800181"));
@@ -2410,20 +2429,8 @@ TEST_F(BankautomatikSachkonto, TheForeignAmountWindowKeepsToTheProgramsFormatsUn
             tippen(fw->edFremd, QStringLiteral("11,00"));
             EXPECT_EQ(fw->edKurs->text(), QStringLiteral("0,804545"));
             QTest::keyClick(fw->edFremd, Qt::Key_F12);
-            EXPECT_EQ(a->ModalResult(), mrOk);
+            EXPECT_EQ(fw->ModalResult(), mrOk);
         });
-        dreiDollarPostenWaehlen();
-        QTest::keyClick(z1.edBetrag, Qt::Key_Return);
-        aktivieren(d);
-        EXPECT_EQ(ui.services.Pending(), 0);
-        ASSERT_FALSE(d->itm->OPHeaderList.empty());
-        const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
-        ASSERT_EQ(l.SachkontoOP.size(), 3u);
-        const TbetragRec fw = l.Summe_SachkontoOP_FW_Rec();
-        EXPECT_EQ(fw.LBetragPrimaer(), C("11"));
-        EXPECT_EQ(fw.LBetragInland(), C("8.85"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-        EXPECT_EQ(d->ModalResult(), mrOk);
     }, true);
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 }
@@ -2708,28 +2715,12 @@ TEST_F(BankautomatikSachkonto, TheForeignAmountTheBankGivesIsWhatTheForeignCurre
             auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
             EXPECT_EQ(d->itm->FW_Betrag, C("11"));
             EXPECT_EQ(d->itm->F_Waehrung_Bez, QStringLiteral("USD"));
-            const TZeile& z1 = d->Zeile(1);
-            QTest::keyClicks(z1.edSachkonto, dollarNr);
-            QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
             // Not the day's rate (11.06): the bank's dollars, which the user confirms.
-            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [](TFormBase* a) {
-                auto* fw = static_cast<TfmOPAusgleich4FW*>(a);
-                aktivieren(a);
+            dollarZeileMitElfDollar(d, dollarNr, [](TfmOPAusgleich4FW* fw) {
                 EXPECT_EQ(fw->edInland->text(), zahl("8.85"));
                 EXPECT_EQ(fw->edFremd->text(), zahl("11"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
             });
-            dreiDollarPostenWaehlen();
-            QTest::keyClick(z1.edBetrag, Qt::Key_Return);
-            aktivieren(d);
-            EXPECT_EQ(ui.services.Pending(), 0);
-            ASSERT_FALSE(d->itm->OPHeaderList.empty());
-            const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
-            ASSERT_EQ(l.SachkontoOP.size(), 3u);
-            EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("11"));
-            EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragInland(), C("8.85"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-            EXPECT_EQ(d->ModalResult(), mrOk);
         },
         true);
     taste(b->vtResult, Qt::Key_F12);
