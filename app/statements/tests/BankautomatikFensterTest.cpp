@@ -1229,14 +1229,18 @@ protected:
         return d;
     }
 
-    // Line 1 of the G/L dialog takes the dollar account; Enter in its amount opens the
-    // foreign-amount window, which imFenster works and ends, then the three dollar invoices are
-    // cleared. They are paid with 11 USD worth 8.85 EUR, and F12 ends the dialog.
-    void dollarZeileMitElfDollar(TfmZahlungseingangSachkonto* d, const QString& ktonr, std::function<void(TfmOPAusgleich4FW*)> imFenster)
+    // Line 1 of the G/L dialog takes the dollar account and proposes the statement's 8.85 EUR;
+    // Enter in the amount opens the foreign-amount window, which imFenster works and ends, then
+    // the three dollar invoices are cleared. They are paid with 11 USD worth 8.85 EUR; vorOK
+    // looks at the line before F12 ends the dialog.
+    void dollarZeileMitElfDollar(TfmZahlungseingangSachkonto* d, const QString& ktonr, std::function<void(TfmOPAusgleich4FW*)> imFenster,
+                                 std::function<void(const TFibuUmsatzOPH&)> vorOK = {})
     {
         const TZeile& z1 = d->Zeile(1);
         QTest::keyClicks(z1.edSachkonto, ktonr);
         QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
+        EXPECT_EQ(wert(z1.edBetrag), C("8.85"));
         ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [imFenster](TFormBase* a) {
             aktivieren(a);
             imFenster(static_cast<TfmOPAusgleich4FW*>(a));
@@ -1250,6 +1254,8 @@ protected:
         ASSERT_EQ(l.SachkontoOP.size(), 3u);
         EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("11"));
         EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragInland(), C("8.85"));
+        if (vorOK)
+            vorOK(l);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
         EXPECT_EQ(d->ModalResult(), mrOk);
     }
@@ -2452,50 +2458,35 @@ TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithThe
     imDialog(
         [&](TFormBase* f) {
             auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
-            const TZeile& z1 = d->Zeile(1);
-            QTest::keyClicks(z1.edSachkonto, dollarNr);
-            QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
-            EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
-            EXPECT_EQ(wert(z1.edBetrag), C("8.85"));
             // Enter in the amount: the dollars the bank paid for the euro amount, then the items.
-            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [](TFormBase* a) {
-                auto* fw = static_cast<TfmOPAusgleich4FW*>(a);
-                aktivieren(a);
-                EXPECT_EQ(fw->edInland->text(), zahl("8.85"));
-                EXPECT_EQ(fw->edFremd->text(), zahl("11.06")) << "the day's rate proposed";
-                EXPECT_EQ(fw->lbWaehrung->text().trimmed(), QStringLiteral("USD"));
-                EXPECT_EQ(QApplication::focusWidget(), fw->edFremd);
-                fw->edFremd->selectAll();
-                QTest::keyClicks(fw->edFremd, zahl("11"));
-                QTest::keyClick(fw->edFremd, Qt::Key_F12);
-            });
-            dreiDollarPostenWaehlen();
-            QTest::keyClick(z1.edBetrag, Qt::Key_Return);
-            aktivieren(d);
-            EXPECT_EQ(ui.services.Pending(), 0);
-            ASSERT_FALSE(d->itm->OPHeaderList.empty());
-            const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
-            ASSERT_EQ(l.SachkontoOP.size(), 3u);
-            EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
-            // Every sub-line pays its item in dollars, with its share of the euro amount.
-            std::vector<std::pair<Currency, Currency>> teile;
-            for (const auto& sub : l.SachkontoOP) {
-                const TbetragRec r = sub->Betrag_Rec();
-                ASSERT_NE(r.LWaehrungPrimaer(), nullptr);
-                EXPECT_EQ(r.LWaehrungPrimaer()->ID, usd);
-                teile.emplace_back(r.LBetragPrimaer(), r.LBetragInland());
-            }
-            EXPECT_EQ(teile[0].first, C("3"));
-            EXPECT_EQ(teile[1].first, C("3"));
-            EXPECT_EQ(teile[2].first, C("5"));
-            EXPECT_EQ(teile[0].second + teile[1].second + teile[2].second, C("8.85"));
-            const TbetragRec fw = l.Summe_SachkontoOP_FW_Rec();
-            EXPECT_EQ(fw.LBetragPrimaer(), C("11"));
-            EXPECT_EQ(fw.LBetragInland(), C("8.85"));
-            EXPECT_EQ(l.Summe_SachkontoOP(), C("8.85")) << "the sum in the line's currency";
-            EXPECT_FALSE(z1.nbOP->styleSheet().contains(QStringLiteral("red"))) << "the items cover the line";
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-            EXPECT_EQ(d->ModalResult(), mrOk);
+            dollarZeileMitElfDollar(
+                d, dollarNr,
+                [](TfmOPAusgleich4FW* fw) {
+                    EXPECT_EQ(fw->edInland->text(), zahl("8.85"));
+                    EXPECT_EQ(fw->edFremd->text(), zahl("11.06")) << "the day's rate proposed";
+                    EXPECT_EQ(fw->lbWaehrung->text().trimmed(), QStringLiteral("USD"));
+                    EXPECT_EQ(QApplication::focusWidget(), fw->edFremd);
+                    fw->edFremd->selectAll();
+                    QTest::keyClicks(fw->edFremd, zahl("11"));
+                    QTest::keyClick(fw->edFremd, Qt::Key_F12);
+                },
+                [&](const TFibuUmsatzOPH& l) {
+                    EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
+                    // Every sub-line pays its item in dollars, with its share of the euro amount.
+                    std::vector<std::pair<Currency, Currency>> teile;
+                    for (const auto& sub : l.SachkontoOP) {
+                        const TbetragRec r = sub->Betrag_Rec();
+                        ASSERT_NE(r.LWaehrungPrimaer(), nullptr);
+                        EXPECT_EQ(r.LWaehrungPrimaer()->ID, usd);
+                        teile.emplace_back(r.LBetragPrimaer(), r.LBetragInland());
+                    }
+                    EXPECT_EQ(teile[0].first, C("3"));
+                    EXPECT_EQ(teile[1].first, C("3"));
+                    EXPECT_EQ(teile[2].first, C("5"));
+                    EXPECT_EQ(teile[0].second + teile[1].second + teile[2].second, C("8.85"));
+                    EXPECT_EQ(l.Summe_SachkontoOP(), C("8.85")) << "the sum in the line's currency";
+                    EXPECT_FALSE(d->Zeile(1).nbOP->styleSheet().contains(QStringLiteral("red"))) << "the items cover the line";
+                });
         },
         true);
     TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
