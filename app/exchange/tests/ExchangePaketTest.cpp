@@ -1012,10 +1012,16 @@ TEST_F(ExchangePaket, RootsAreHandedOutOneByOneWithTheirExtraBytesAndTheCallersS
 TEST_F(ExchangePaket, AnUnpackedPackageIsExtendedInTheWorkingFolderAndAnOpenedOneIsPackedAgain)
 {
     struct Zurueck {
-        QString vorher = ProgExportOrdner;
-        ~Zurueck() { ProgExportOrdner = vorher; }
+        QString vorher = ProgExportOrdner, basisVorher = ProgBasisOrdnerINST;
+        ~Zurueck()
+        {
+            ProgExportOrdner = vorher;
+            ProgBasisOrdnerINST = basisVorher;
+        }
     } zurueck;
     ProgExportOrdner = Datei("Export") + u'/';
+    ProgBasisOrdnerINST = Datei("Basis") + u'/';
+    ASSERT_TRUE(QDir().mkpath(ProgBasisOrdnerINST));
     const QString erstes = Datei("Erstes.zds");
     const QString zweites = Datei("Zweites.zds");
     const QString drittes = Datei("Drittes.zds");
@@ -1036,6 +1042,13 @@ TEST_F(ExchangePaket, AnUnpackedPackageIsExtendedInTheWorkingFolderAndAnOpenedOn
         m.Start(QString());
         m.WriteRoot(k2.get(), nullptr);
         m.Zip(zweites);
+        // A relative name without extension: a ".zds" in the program base folder, its two data
+        // files without folders.
+        m.Zip(QStringLiteral("Relativ"));
+        const QString aus = Datei("Relativ");
+        UnzipFile(ProgBasisOrdnerINST + QStringLiteral("Relativ.zds"), aus, false);
+        EXPECT_EQ(QDir(aus).entryList(QDir::Files).size(), 2);
+        EXPECT_TRUE(QDir(aus).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
     {
         qktest::MandantTestDb b;
