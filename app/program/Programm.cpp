@@ -25,6 +25,7 @@
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpBase.h"
 #include "app/exchange/forms/FBuchungsjahrKopieD.h"
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/exchange/transfer/TransferBefehle.h"
@@ -778,6 +779,8 @@ void Installieren()
     SetExImProgrammBuild(DMandant::Build);
     // The record kinds of booking transfer files, named by the engine's table configurations.
     RegistriereZFTImpExporter();
+    // An unexpected error of a record import goes to the program's exception log.
+    ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings
     // that are gone.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportUmbuchungen"),
@@ -1034,6 +1037,7 @@ void Entfernen()
     ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
     SetExImProgrammBuild(-1);
+    ImpExpExceptionLogger() = nullptr;
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
     JournalKorrektur.reset();
     DMandant::DMandantConver2Count = DMandant::DMandantConver2Count2013 = DMandant::DMandantConver2CountEA = DMandant::DMandantConver2Count2019 = 0;
@@ -1348,6 +1352,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),
         QK_VERDRAHTET(ComSperre().IsLocked),
         QK_VERDRAHTET(DatenquelleVorSchreiben()),
+        QK_VERDRAHTET(ImpExpExceptionLogger()),
         QK_VERDRAHTET(ListeVorLoeschen()),
         QK_VERDRAHTET(ValidierungDatei::ValidierungsDienst().Aktivieren),
         QK_VERDRAHTET(ValidierungDatei::ValidierungsDienst().Freigeben),
