@@ -25,6 +25,7 @@
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpBase.h"
 #include "app/exchange/forms/FBuchungsjahrKopieD.h"
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/exchange/transfer/TransferBefehle.h"
@@ -777,6 +778,8 @@ void Installieren()
     SetExImProgrammBuild(DMandant::Build);
     // The record kinds of booking transfer files, named by the engine's table configurations.
     RegistriereZFTImpExporter();
+    // An unexpected error of a record import goes to the program's exception log.
+    ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings
     // that are gone.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportUmbuchungen"),
@@ -788,8 +791,13 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miexportmk"), [](TfmMainFibu*) { TransferBefehle::JournalBisJahresendeExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),
                                    [](TfmMainFibu*) { TransferImport::BuchungenImportieren(); });
-    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportAnlagegueterausVeltaraAfa"),
-                                   [](TfmMainFibu*) { TransferImport::AnlagenImportieren(); });
+    // The imports through an interface and of the fixed assets remember their file per client.
+    for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},
+                                                 std::pair {"miExtrasImportausLohnverrechnung", TransferImport::TSchnittstelle::Lohn},
+                                                 std::pair {"miExtrasImportmitVeltaraSchnittstelle", TransferImport::TSchnittstelle::Veltara},
+                                                 std::pair {"miExtrasImportAnlagegueterausVeltaraAfa", TransferImport::TSchnittstelle::Afa}})
+        FMainFibuModulBefehle().insert(QString::fromLatin1(eintrag),
+                                       [s = schnittstelle](TfmMainFibu*) { TransferImport::SchnittstelleImportieren(s); });
     // The copy of fiscal years into a new client switches clients through the shell's hooks.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
         FBuchungsjahrKopieD::TFenster f;
@@ -1028,6 +1036,7 @@ void Entfernen()
     ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
     SetExImProgrammBuild(-1);
+    ImpExpExceptionLogger() = nullptr;
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
     JournalKorrektur.reset();
     DMandant::DMandantConver2Count = DMandant::DMandantConver2Count2013 = DMandant::DMandantConver2CountEA = DMandant::DMandantConver2Count2019 = 0;
@@ -1342,6 +1351,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),
         QK_VERDRAHTET(ComSperre().IsLocked),
         verdrahtet(QStringLiteral("ValidierungsPruefung::Installiert()"), [] { return ValidierungsPruefung::Installiert(); }),
+        QK_VERDRAHTET(ImpExpExceptionLogger()),
         QK_VERDRAHTET(ValidierungDatei::ValidierungsDienst().Aktivieren),
         QK_VERDRAHTET(ValidierungDatei::ValidierungsDienst().Freigeben),
         verdrahtet(QStringLiteral("ShellHooks().Created"), [&sh] { return !sh.Created.empty(); }),

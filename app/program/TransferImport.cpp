@@ -1,5 +1,7 @@
 #include "app/program/TransferImport.h"
 
+#include "app/program/Programm.h"
+
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/settlement/JournalKorrektur2.h"
@@ -9,9 +11,13 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFileInfo>
+
+#include <algorithm>
 
 namespace TransferImport {
 
@@ -65,13 +71,130 @@ void BuchungenImportieren()
     });
 }
 
-void AnlagenImportieren()
+namespace {
+
+// One entry of the import through an interface: the interface's name (none for the assets), its
+// menu caption, the dialog, the remembered option and the file's name for client and year.
+struct TEintrag {
+    const char16_t* name;
+    const char16_t* caption;
+    const char16_t* titel;
+    const char16_t* filter;
+    const char16_t* endung;
+    const char16_t* muster;
+    bool mitJahr;
+    QString (TMandantDivEinstRec::*lesen)() const;
+    void (TMandantDivEinstRec::*setzen)(const QString&);
+};
+
+const TEintrag& Eintrag(TSchnittstelle s)
 {
-    const QString datei = DateiWaehlen(QStringLiteral("Import Anlagegüter aus Veltara"),
-                                       QStringLiteral("Veltara Afa Transfer|*.zat|Text Datei|*.txt;*.csv|Alle|*.*"), ProgExportOrdner,
-                                       QStringLiteral("FBAf"), QStringLiteral("zat"));
-    if (datei.isEmpty())
+    static const TEintrag eintraege[] = {
+        {u"Veltara VOZI Schnittstelle", u"aus Veltara-&Vozi (AR/ER)...", u"Import Bewegungsdaten aus Veltara-VOZI",
+         u"Veltara VOZI Datei|*.zds;*.txt|Veltara Datenaustausch selektiv|*.zds|Text Datei|*.txt;*.csv|Alle|*.*", u"zds",
+         u"J%1-%2.zds", true, &TMandantDivEinstRec::LImportPfadVonVozi, &TMandantDivEinstRec::SImportPfadVonVozi},
+        {u"Lohn Schnittstelle", u"aus &Lohnverrechnung...", u"Import Bewegungsdaten aus Veltara-Lohn",
+         u"Text Datei|*.txt|Veltara Datenaustausch selektiv|*.zds|Alle|*.*", u"txt", u"J%1-%2.txt", true,
+         &TMandantDivEinstRec::LImportPfadVonLohn, &TMandantDivEinstRec::SImportPfadVonLohn},
+        {u"Veltara Schnittstelle", u"mit &Veltara-Schnittstelle...", u"Import Bewegungsdaten mit Veltara-Schnittstelle",
+         u"Text Datei|*.txt|CSV Datei|*.csv|Veltara Datenaustausch selektiv|*.zds|Alle|*.*", u"txt", u"J%1-%2.txt", true,
+         &TMandantDivEinstRec::LImportPfadVonVoziTXT, &TMandantDivEinstRec::SImportPfadVonVoziTXT},
+        {u"", u"Anlagegüter aus Veltara-Afa...", u"Import Anlagegüter aus Veltara",
+         u"Veltara Afa Transfer|*.zat|Text Datei|*.txt;*.csv|Alle|*.*", u"zat", u"FBAf%1.zat", false,
+         &TMandantDivEinstRec::LImportPfadVonAfA, &TMandantDivEinstRec::SImportPfadVonAfA},
+    };
+    return eintraege[int(s)];
+}
+
+// Remembered options were written on either system, so both separators end a folder.
+bool IstOrdner(const QString& pfad) { return pfad.endsWith(u'/') || pfad.endsWith(u'\\'); }
+
+QString DateiName(const TEintrag& e, int32_t mandant, const TDateTime& bjEnde)
+{
+    QString n = QString::fromUtf16(e.muster).arg(mandant, 4, 10, QLatin1Char('0'));
+    if (e.mitJahr) {
+        int jahr = 0, monat = 0, tag = 0;
+        bjEnde.DecodeDate(jahr, monat, tag);
+        n = n.arg(jahr % 100, 2, 10, QLatin1Char('0'));
+    }
+    return n;
+}
+
+int32_t Mandantennummer() { return FibuInfo && FibuInfo->Mandant() ? int32_t(FibuInfo->Mandant()->fCode) : 0; }
+
+void OptionSpeichern(const TEintrag& e, const QString& wert)
+{
+    if (!MandantDivEinstellung)
         return;
+    BeginTransaction();
+    try {
+        TMandantDivEinstRec& div = *MandantDivEinstellung;
+        div.SetKey();
+        div.GetPB()->Curr();
+        (div.*e.setzen)(wert);
+        div.GetPB()->Update();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+} // namespace
+
+QString Option(TSchnittstelle s) { return MandantDivEinstellung ? (MandantDivEinstellung->*Eintrag(s).lesen)() : QString(); }
+
+QString OptionsVorschlag(TSchnittstelle s, int32_t mandant, const TDateTime& bjEnde, const QString& voziOption)
+{
+    const TEintrag& e = Eintrag(s);
+    if (s == TSchnittstelle::Afa)
+        return ProgExportOrdner + DateiName(e, mandant, bjEnde);
+    if (s == TSchnittstelle::Lohn && !voziOption.isEmpty()) {
+        // a remembered folder stays a folder: it must not become a file named ".txt"
+        if (IstOrdner(voziOption))
+            return voziOption;
+        const qsizetype trenner = std::max(voziOption.lastIndexOf(u'/'), voziOption.lastIndexOf(u'\\'));
+        const qsizetype punkt = voziOption.lastIndexOf(u'.');
+        return (punkt > trenner ? voziOption.left(punkt) : voziOption) + QStringLiteral(".txt");
+    }
+    return ProgImportOrdnerUSR + DateiName(e, mandant, bjEnde);
+}
+
+QString DateiVorschlag(TSchnittstelle s, const QString& option, int32_t mandant, const TDateTime& bjEnde)
+{
+    return IstOrdner(option) ? option + DateiName(Eintrag(s), mandant, bjEnde) : option;
+}
+
+void SchnittstelleImportieren(TSchnittstelle s)
+{
+    const TEintrag& e = Eintrag(s);
+    const int32_t mandant = Mandantennummer();
+    const TDateTime bjEnde = AktBuchungsJahr ? AktBuchungsJahr->LBis_Datum() : TDateTime();
+    QString option = Option(s);
+    if (option.isEmpty()) {
+        option = OptionsVorschlag(s, mandant, bjEnde, Option(TSchnittstelle::Vozi));
+        OptionSpeichern(e, option);
+    }
+    if (s != TSchnittstelle::Afa) {
+        // The check for the rejected bookings of the previous run and the run itself belong to
+        // the import of booking files, which comes later.
+        const QString caption = QString::fromUtf16(e.caption).remove(u'&');
+        UiServices().MessageDlg(Programm::NichtVerfuegbarText(u'"' + caption + u'"'), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    // The fixed-asset file is read all or none and leaves no rejected records to import again.
+    const QString vorschlag = DateiVorschlag(s, option, mandant, bjEnde);
+    TFileDialogRequest r;
+    r.title = QString::fromUtf16(e.titel);
+    r.filter = QString::fromUtf16(e.filter);
+    r.initialDir = QFileInfo(QString(vorschlag).replace(u'\\', u'/')).path();
+    r.fileName = vorschlag;
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QString datei = r.fileName;
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += u'.' + QString::fromUtf16(e.endung);
+    OptionSpeichern(e, datei);
     FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Import Bewegungsdaten auf Fibu"),
                                                   [&datei] { TBuchungsjahrKopie::ImportBuchungen(datei); });
 }

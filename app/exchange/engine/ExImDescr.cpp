@@ -937,6 +937,32 @@ void TExImDescr::SkipRec(QIODevice& stream)
     }
 }
 
+namespace {
+
+// A field's value as a message shows it: an enumeration by its text, else in its string form.
+QString WertText(TField* f, TValue* v)
+{
+    bool zahl = false;
+    const int64_t n = v->GetAsVariant().toLongLong(&zahl);
+    if (zahl) {
+        try {
+            if (f->GetIsEnumID())
+                return f->GetEnumTextByID(int32_t(n));
+            if (f->GetEnumAttrib()) {
+                QStringList texte;
+                f->GetEnumTexts(&texte);
+                if (n >= 0 && n < texte.size())
+                    return texte[int(n)];
+            }
+        } catch (const EListError&) {
+            // a value the enumeration does not know is shown as it is
+        }
+    }
+    return v->GetAsString();
+}
+
+} // namespace
+
 bool TExImDescr::CheckFieldsAndMix(TRecord* oldRec, TRecord* newRec)
 {
     bool result = true;
@@ -956,8 +982,8 @@ bool TExImDescr::CheckFieldsAndMix(TRecord* oldRec, TRecord* newRec)
                                    fTable->fName + QStringLiteral(": ")
                                        + (fLUKIndex ? oldRec->FriendlyKey(kb, fLUKIndex->fNo) : QString()),
                                    QStringLiteral("Ziel: ") + oldRec->IdText(), QStringLiteral("Quelle: ") + newRec->IdText(),
-                                   QStringLiteral("Datenfeld: ") + f->fName, QStringLiteral("Inhalt bisher: ") + ov->GetAsString(),
-                                   QStringLiteral("Inhalt neu: ") + nv->GetAsString()};
+                                   QStringLiteral("Datenfeld: ") + f->fName, QStringLiteral("Inhalt bisher: ") + WertText(f, ov.get()),
+                                   QStringLiteral("Inhalt neu: ") + WertText(f, nv.get())};
                 QString text = lines.join(QStringLiteral("\r\n"));
                 if (mode == moEqualLog)
                     text.prepend(QStringLiteral("(Hinweis) "));

@@ -419,6 +419,13 @@ void TExBaseMgr::ReadComponent(QIODevice& s)
         }
     });
     readers.insert(QStringLiteral("equalBuild"), [&] { fEqualBuild = r.ReadBoolean(); });
+    // The other published properties of a stored manager come back as they were; its error
+    // count is that of an earlier run and would fail the next one, so it starts at 0.
+    readers.insert(QStringLiteral("build"), [&] { fBuild = int(r.ReadInteger()); });
+    readers.insert(QStringLiteral("baseVersion"), [&] { fBaseVersion = int(r.ReadInteger()); });
+    readers.insert(QStringLiteral("subVersion"), [&] { fSubVersion = int(r.ReadInteger()); });
+    readers.insert(QStringLiteral("subSignature"), [&] { fSubSignature = r.ReadString(); });
+    readers.insert(QStringLiteral("nonRecoverableErrorCount"), [&] { r.ReadInteger(); });
     // The support information is the run's choice; a stored reference is passed over.
     readers.insert(QStringLiteral("suppInfos"), [&] { r.ReadIdent(); });
     AddOwnReaders(r, readers);

@@ -341,6 +341,12 @@ bool& ImpExpProgressMessages()
     return on;
 }
 
+std::function<void(const std::exception&, const QString&)>& ImpExpExceptionLogger()
+{
+    static std::function<void(const std::exception&, const QString&)> f;
+    return f;
+}
+
 void ImpExpMsg(int level, const QString& text)
 {
     // Progress lines (below level 5) only reach a listener that asked for them.

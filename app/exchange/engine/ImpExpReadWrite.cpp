@@ -18,6 +18,21 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <typeinfo>
+
+namespace {
+
+// An error that is neither a plain message nor a validation nor an abort goes to the exception log.
+void UnerwartetProtokollieren(const Exception& e)
+{
+    if (!ImpExpExceptionLogger() || typeid(e) == typeid(Exception) || dynamic_cast<const EValidationViolation*>(&e)
+        || dynamic_cast<const EAbortWithTransaction*>(&e) || dynamic_cast<const EImpExpAbortAll*>(&e))
+        return;
+    ImpExpExceptionLogger()(e, QStringLiteral("Import"));
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- formats of a run
 
 void TImpExpReadWriteBase::AddImpExpFormat(const QString& identString, int32_t level, TBaseImpExpFormat* format)
@@ -341,6 +356,7 @@ void TImpExporterReadBase::StartReading()
                 throw;
             } catch (const Exception& e) {
                 AbortTransaction();
+                UnerwartetProtokollieren(e);
                 ImpExpMsg(8, QStringLiteral("Import: Ausnahmefehler! Datensatz: %1 : ").arg(counter) + e.Message());
                 if (AllesOderNichts)
                     throw EImpExpException(QStringLiteral("Datensatz %1: ").arg(counter) + e.Message()
@@ -390,6 +406,7 @@ void TImpExporterReadBase::StartReading()
             ImpExpMsg(8, QStringLiteral("Unerwarteter Fehler: %1: ").arg(counter) + e2.Message());
         }
         const bool abort = dynamic_cast<const EAbortWithTransaction*>(&e) || dynamic_cast<const EImpExpAbortAll*>(&e);
+        UnerwartetProtokollieren(e);
         if (abort) {
             SendIEMsg(TIEMsgUserAbort(5, QStringLiteral("Datensatz: %1: ").arg(counter)
                                              + (dynamic_cast<const EAbortWithTransaction*>(&e)

@@ -1,6 +1,7 @@
 // Configured imports and exports against a real client database: per-record transactions, the
 // error file, the modes of a line, look-ups that create what they do not find, native exports.
 
+#include "app/exchange/engine/ImpExpBase.h"
 #include "app/exchange/engine/ImpExpConfigured.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 
@@ -19,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
@@ -226,6 +228,40 @@ TEST_F(ConfiguredImport, AnImportTheUserStopsKeepsWhatWasReadAndLeavesTheRestInT
         EXPECT_EQ(r->ErrFileCount, 0);
     }
     EXPECT_EQ(Anzahl(), 3);
+}
+
+// A value that does not convert while its record is written is an unexpected error of the record
+// and goes to the exception log with the import's caption; a record the user stops and a clean
+// import leave nothing there.
+TEST_F(ConfiguredImport, AnUnexpectedErrorOfARecordGoesToTheExceptionLogAnAbortDoesNot)
+{
+    QStringList protokoll;
+    const auto vorher = ImpExpExceptionLogger();
+    ImpExpExceptionLogger() = [&](const std::exception& e, const QString& caption) {
+        const auto* x = dynamic_cast<const Exception*>(&e);
+        protokoll << caption + QStringLiteral(": ") + (x ? x->Message() : QString::fromLocal8Bit(e.what()));
+    };
+    const auto zurueck = qScopeGuard([&] { ImpExpExceptionLogger() = vorher; });
+    const QString kst = QStringLiteral("KST");
+    const auto zeile = [&](const char* code, const char* datum) {
+        return Line(1, kst, dlmCreate, {QString::fromLatin1(code), QStringLiteral("Stelle"), QStringLiteral("U1"), QString::fromLatin1(datum)});
+    };
+
+    ImportNative({zeile("K1", ""), zeile("K2", "kein Datum")});
+    ASSERT_EQ(protokoll.size(), 1);
+    EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Import: "))) << protokoll[0].toStdString();
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+
+    protokoll.clear();
+    {
+        TAbbruchBei abbruch(1);
+        ImportNative({zeile("K3", ""), zeile("K4", "")});
+    }
+    EXPECT_TRUE(protokoll.isEmpty()) << protokoll.join(u'\n').toStdString();
+    EXPECT_TRUE(Kst(QStringLiteral("K3")));
+    EXPECT_FALSE(Kst(QStringLiteral("K4")));
+    ImportNative({zeile("K5", "")});
+    EXPECT_TRUE(protokoll.isEmpty()) << protokoll.join(u'\n').toStdString();
 }
 
 TEST_F(ConfiguredImport, AFailedRecordTakesItsLookupsAlong)

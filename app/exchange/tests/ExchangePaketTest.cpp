@@ -7,6 +7,7 @@
 #include "app/exchange/engine/ExImTableMgr.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/schema/CompStream.h"
 #include "datamodel/core/DExpImp.h"
 #include "datamodel/core/DExpImpKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -430,6 +432,94 @@ TEST_F(ExchangePaket, APackageStreamedWhileWrittenEqualsTheOneThroughAFileAndAFi
     }
 }
 
+// A table that grows while the package is deflated (another writer of the books) no longer has
+// the count written ahead of its records: the package goes the way through a file and carries
+// every record the walk found, with the count that says so, and reads back whole.
+TEST_F(ExchangePaket, ATableThatGrowsWhileItIsStreamedGoesTheWayThroughAFileAndReadsBackWhole)
+{
+    ClearExImSupportInfos();
+    const auto klassen = {static_cast<const TRecordClassInfo*>(TBaseKostenart::StaticClass()), TBaseKostenstelle::StaticClass()};
+    int geschrieben = 0;
+    {
+        qktest::MandantTestDb a;
+        auto a1 = Art("A1", "Material");
+        for (int i = 0; i < 50; ++i)
+            Stelle(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1().constData(), a1->fID);
+        Art("A2", "Personal");
+        // While the first cost type is written, a cost type comes in behind the walk's place.
+        TExImSupportInfo* s = AddExImSupportInfo(TBaseKostenart::StaticClass()->GetTable());
+        bool einmal = true;
+        s->fOnCustomLUWrite = [&](TBaseMgr*, TRecord*, QIODevice&) {
+            ++geschrieben;
+            if (std::exchange(einmal, false))
+                Art("A3", "Neu");
+        };
+        Exportiere(Datei("Wachsend.zdk"), klassen);
+        ClearExImSupportInfos();
+        EXPECT_EQ(Anzahl<TBaseKostenart>(), 3);
+    }
+    // the streamed walk stops after the cost types' table; the file's walk writes them again and
+    // A1 as the look-up of each of the 50 cost centres
+    EXPECT_EQ(geschrieben, 3 + 3 + 50);
+    qktest::MandantTestDb b;
+    auto m = Importiere(Datei("Wachsend.zdk"));
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(m->fMeldungen.isEmpty()) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(Anzahl<TBaseKostenart>(), 3);
+    EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 50);
+    EXPECT_TRUE(Code<TBaseKostenart>("A3"));
+    auto k49 = Code<TBaseKostenstelle>("K00049");
+    auto a1 = Code<TBaseKostenart>("A1");
+    ASSERT_TRUE(k49 && a1);
+    EXPECT_EQ(k49->fUmlageKoart_ID, a1->fID);
+}
+
+// A reference to a record that is gone stops the export with the relation's message; the earlier
+// package stays as it was and no working file is left. An error handler that lets it pass gets a
+// package whose empty table counts 0 records.
+TEST_F(ExchangePaket, AReferenceToAMissingRecordStopsTheExportAndKeepsTheEarlierPackage)
+{
+    const QString paket = Datei("Stellen.zdk");
+    ClearExImSupportInfos();
+    QByteArray vorher;
+    {
+        qktest::MandantTestDb a;
+        Stelle("K1", 0);
+        Exportiere(paket, {TBaseKostenstelle::StaticClass()});
+        vorher = qktest::readAll(paket);
+        ASSERT_FALSE(vorher.isEmpty());
+        Stelle("K2", 999);
+        {
+            TExCompMgr m;
+            m.fSubSignature = QStringLiteral("FIBU");
+            m.AddTable(TBaseKostenstelle::StaticClass());
+            try {
+                m.ExportToFile(paket);
+                ADD_FAILURE() << "the export went on";
+            } catch (const EValidationViolation& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("nicht gefunden."))) << e.Message().toStdString();
+            }
+            EXPECT_EQ(m.fNonRecoverableErrorCount, 1);
+        }
+        EXPECT_EQ(qktest::readAll(paket), vorher);
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList {QStringLiteral("Stellen.zdk")});
+
+        TExCompMgr m;
+        m.fSubSignature = QStringLiteral("FIBU");
+        m.AddTable(TBaseMengeneinheit::StaticClass());
+        m.AddTable(TBaseKostenstelle::StaticClass());
+        m.fOnError = [](TBaseExImError*, bool&, bool& abort) { abort = false; };
+        m.ExportToFile(paket);
+        EXPECT_EQ(m.fNonRecoverableErrorCount, 1);
+    }
+    EXPECT_NE(qktest::readAll(paket), vorher);
+    qktest::MandantTestDb b;
+    auto im = Importiere(paket);
+    EXPECT_TRUE(im->fGeschrieben) << im->fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(Anzahl<TBaseMengeneinheit>(), 0);
+    EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 2);
+}
+
 TEST_F(ExchangePaket, AReferenceToARecordLaterInItsOwnTableIsSetInTheSecondPass)
 {
     const QString paket = Datei("Gruppen.zdk");
@@ -535,6 +625,34 @@ TEST_F(ExchangePaket, CheckFieldsAndUpdateRightsDecideHowAnExistingRecordMeetsTh
         EXPECT_EQ(a1->LKurzbezeichnung(), QString::fromLatin1(f.kurz)) << f.was;
         EXPECT_EQ(bool(Code<TBaseKostenart>("A2")), f.geschrieben) << f.was << ": the package goes in whole or not at all";
     }
+}
+
+// A differing check field of an enumeration is told by the enumeration's texts, not its numbers.
+TEST_F(ExchangePaket, ADifferingEnumerationCheckFieldIsToldByItsTexts)
+{
+    const QString paket = Datei("Arten.zdk");
+    const auto art = [](TKoarttyp typ) {
+        qktest::MandantTestDb::Insert<TBaseKostenart>([typ](TBaseKostenart& r) {
+            r.SCode(QStringLiteral("A1"));
+            r.SArt_Nr(typ);
+        });
+    };
+    {
+        qktest::MandantTestDb a;
+        art(kaVariabel);
+        Exportiere(paket, {TBaseKostenart::StaticClass()});
+    }
+    qktest::MandantTestDb b;
+    art(kaFix);
+    TExImSupportInfo* s = AddExImSupportInfo(TBaseKostenart::StaticClass()->GetTable());
+    s->AddCheckField(s->fTable->GetFieldByName(QStringLiteral("Art"))->fId, moNewLog);
+    auto m = Importiere(paket);
+    ClearExImSupportInfos();
+    EXPECT_TRUE(m->fGeschrieben);
+    ASSERT_EQ(m->fMeldungen.size(), 1);
+    EXPECT_TRUE(m->fMeldungen[0].endsWith(QStringLiteral("Datenfeld: Art\r\nInhalt bisher: Fixkosten\r\nInhalt neu: Variable Kosten")))
+        << m->fMeldungen[0].toStdString();
+    EXPECT_EQ(Code<TBaseKostenart>("A1")->LArt_Nr(), kaFix) << "the existing value stays";
 }
 
 TEST_F(ExchangePaket, ARecordTheBooksRefuseLeavesNothingOfThePackageAndSaysWhy)
@@ -721,6 +839,61 @@ TEST_F(ExchangePaket, ADescriptorComesBackByItsNamesAndAnExcludedFieldTravelsOnl
     EXPECT_EQ(Code<TBaseKostenart>("A1")->LBezeichnung(), QStringLiteral("Über die Eigenschaft"));
 }
 
+// A stored manager carries every published property of the exchange: its descriptors, the build
+// and versions of its last package and its sub-signature come back; the error count of that run
+// does not, so the next run is judged by its own errors.
+TEST_F(ExchangePaket, AStoredManagerWithAllItsPublishedPropertiesComesBackAndCountsAfresh)
+{
+    const QString paket = Datei("Gespeichert.zdk");
+    {
+        qktest::MandantTestDb a;
+        QByteArray strom;
+        QBuffer aus(&strom);
+        aus.open(QIODevice::WriteOnly);
+        TCompWriter w(aus);
+        w.WriteSignature();
+        w.WriteObjectBegin(QStringLiteral("TExCompMgr"), QString());
+        w.WritePropName(QStringLiteral("descrs"));
+        w.WriteCollectionBegin();
+        w.WriteListBegin();
+        {
+            TExCompMgr m;
+            TExImDescr* d = m.AddTable(TBaseKostenart::StaticClass());
+            w.WriteStringProp("dictName", d->DictName());
+            w.WriteStringProp("recClassName", d->RecClassName());
+        }
+        w.WriteListEnd();
+        w.WriteListEnd();
+        for (const auto& [name, wert] : {std::pair {"build", 2270}, std::pair {"baseVersion", 7}, std::pair {"subVersion", 0},
+                                         std::pair {"nonRecoverableErrorCount", 3}}) {
+            w.WritePropName(QString::fromLatin1(name));
+            w.WriteInteger(wert);
+        }
+        w.WriteStringProp("subSignature", QStringLiteral("FIBU"));
+        w.WriteBooleanProp("equalBuild", false);
+        w.WriteListEnd();
+        w.WriteListEnd();
+        aus.close();
+        Art("A1", "Material");
+        TExCompMgr m;
+        QBuffer b(&strom);
+        b.open(QIODevice::ReadOnly);
+        m.ReadComponent(b);
+        ASSERT_EQ(m.fDescrs.size(), 1u);
+        EXPECT_EQ(m.fDescrs[0]->RecordClass(), TBaseKostenart::StaticClass());
+        EXPECT_EQ(m.fSubSignature, QStringLiteral("FIBU"));
+        EXPECT_EQ(m.fBuild, 2270);
+        EXPECT_EQ(m.fBaseVersion, 7);
+        EXPECT_EQ(m.fNonRecoverableErrorCount, 0);
+        m.ExportToFile(paket);
+        EXPECT_EQ(m.fNonRecoverableErrorCount, 0) << m.fMeldungen.join(u'\n').toStdString();
+    }
+    qktest::MandantTestDb b;
+    auto m = Importiere(paket);
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(Code<TBaseKostenart>("A1"));
+}
+
 TEST_F(ExchangePaket, ATableTheCurrentSchemaLacksIsPassedOverAndTheTablesAfterItAreRead)
 {
     const QString paket = Datei("Fremd.zdk");
@@ -839,10 +1012,16 @@ TEST_F(ExchangePaket, RootsAreHandedOutOneByOneWithTheirExtraBytesAndTheCallersS
 TEST_F(ExchangePaket, AnUnpackedPackageIsExtendedInTheWorkingFolderAndAnOpenedOneIsPackedAgain)
 {
     struct Zurueck {
-        QString vorher = ProgExportOrdner;
-        ~Zurueck() { ProgExportOrdner = vorher; }
+        QString vorher = ProgExportOrdner, basisVorher = ProgBasisOrdnerINST;
+        ~Zurueck()
+        {
+            ProgExportOrdner = vorher;
+            ProgBasisOrdnerINST = basisVorher;
+        }
     } zurueck;
     ProgExportOrdner = Datei("Export") + u'/';
+    ProgBasisOrdnerINST = Datei("Basis") + u'/';
+    ASSERT_TRUE(QDir().mkpath(ProgBasisOrdnerINST));
     const QString erstes = Datei("Erstes.zds");
     const QString zweites = Datei("Zweites.zds");
     const QString drittes = Datei("Drittes.zds");
@@ -863,6 +1042,13 @@ TEST_F(ExchangePaket, AnUnpackedPackageIsExtendedInTheWorkingFolderAndAnOpenedOn
         m.Start(QString());
         m.WriteRoot(k2.get(), nullptr);
         m.Zip(zweites);
+        // A relative name without extension: a ".zds" in the program base folder, its two data
+        // files without folders.
+        m.Zip(QStringLiteral("Relativ"));
+        const QString aus = Datei("Relativ");
+        UnzipFile(ProgBasisOrdnerINST + QStringLiteral("Relativ.zds"), aus, false);
+        EXPECT_EQ(QDir(aus).entryList(QDir::Files).size(), 2);
+        EXPECT_TRUE(QDir(aus).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
     {
         qktest::MandantTestDb b;

@@ -5,6 +5,7 @@
 // an opened client.
 
 #include "app/program/Programm.h"
+#include "app/program/TransferImport.h"
 #include "tests/RecordingDesktop.h"
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/mainwindow/FMainFibuMenu.h"
@@ -2963,6 +2964,172 @@ TEST_F(AnlagenTransfer, AnExportedRegisterReadsIntoAFreshClientWholeOrNotAtAll)
         EXPECT_EQ(Nummern(), erwartet);
         EXPECT_TRUE(glbZATAnlagenImportiert);
     });
+}
+
+namespace {
+
+// The file proposals of the dialogs while the scripted answers go on as before.
+class TVorschlagUi : public TUiServices {
+public:
+    explicit TVorschlagUi(TScriptedUiServices& s) : weiter(s), vorher(SetUiServices(this)) { }
+    ~TVorschlagUi() override { SetUiServices(vorher); }
+    int MessageDlg(const QString& m, TMsgDlgType t, TMsgDlgButtons b, int h) override { return weiter.MessageDlg(m, t, b, h); }
+    int MessageBox(const QString& t, const QString& c, unsigned f) override { return weiter.MessageBox(t, c, f); }
+    void RunModal(TFormBase* form) override { weiter.RunModal(form); }
+    bool FileDialog(TFileDialogRequest& r) override
+    {
+        vorschlaege << r.fileName;
+        return weiter.FileDialog(r);
+    }
+    bool PrintDialog(QPrinter* p, QWidget* w) override { return weiter.PrintDialog(p, w); }
+    QDateTime Now() override { return weiter.Now(); }
+    uint32_t TickCount() override { return weiter.TickCount(); }
+    void Sleep(int ms) override { weiter.Sleep(ms); }
+    void ProcessMessages() override { weiter.ProcessMessages(); }
+    bool ShiftPressed() override { return weiter.ShiftPressed(); }
+    void Beep(TMsgDlgType t) override { weiter.Beep(t); }
+
+    QStringList vorschlaege;
+
+private:
+    TScriptedUiServices& weiter;
+    TUiServices* vorher;
+};
+
+} // namespace
+
+// What an entry of the interface imports remembers: an empty option becomes the folder + the
+// entry's name for the client and the fiscal year's end; a folder (either separator) gets that
+// name, a file is offered as it is. The payroll entry starts from the merchandise entry's file.
+TEST(SchnittstellenImport, AnEmptyOptionGetsTheEntrysNameAndAFolderOptionGetsItAppended)
+{
+    using S = TransferImport::TSchnittstelle;
+    const QString usrVorher = ProgImportOrdnerUSR, exportVorher = ProgExportOrdner;
+    const auto zurueck = qScopeGuard([&] {
+        ProgImportOrdnerUSR = usrVorher;
+        ProgExportOrdner = exportVorher;
+    });
+    ProgImportOrdnerUSR = QStringLiteral("/inst/Import/");
+    ProgExportOrdner = QStringLiteral("/inst/Export/");
+    const TDateTime ende2024 = TDateTime::EncodeDate(2024, 12, 31), ende2025 = TDateTime::EncodeDate(2025, 6, 30);
+    struct Fall {
+        S s;
+        int32_t mandant;
+        TDateTime ende;
+        const char* vozi;
+        const char* leer;
+    };
+    for (const Fall& f : {Fall {S::Vozi, 7, ende2024, "", "/inst/Import/J0007-24.zds"},
+                          Fall {S::Vozi, 123, ende2025, "", "/inst/Import/J0123-25.zds"},
+                          Fall {S::Lohn, 7, ende2024, "", "/inst/Import/J0007-24.txt"},
+                          Fall {S::Lohn, 7, ende2024, "/daten/vozi/J0007-24.zds", "/daten/vozi/J0007-24.txt"},
+                          Fall {S::Lohn, 7, ende2024, "C:\\Vozi.d\\Journal", "C:\\Vozi.d\\Journal.txt"},
+                          Fall {S::Lohn, 7, ende2024, "C:\\Vozi\\", "C:\\Vozi\\"},
+                          Fall {S::Veltara, 7, ende2024, "/daten/vozi/J0007-24.zds", "/inst/Import/J0007-24.txt"},
+                          Fall {S::Afa, 7, ende2024, "", "/inst/Export/FBAf0007.zat"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(int(f.s)).arg(f.mandant).arg(QString::fromLatin1(f.vozi)).toStdString());
+        EXPECT_EQ(TransferImport::OptionsVorschlag(f.s, f.mandant, f.ende, QString::fromLatin1(f.vozi)), QString::fromLatin1(f.leer));
+    }
+    for (const auto& [s, option, vorschlag] :
+         {std::tuple {S::Vozi, "C:\\Vozi\\", "C:\\Vozi\\J0007-24.zds"}, std::tuple {S::Vozi, "/daten/", "/daten/J0007-24.zds"},
+          std::tuple {S::Lohn, "/daten/", "/daten/J0007-24.txt"}, std::tuple {S::Veltara, "C:\\TXT\\", "C:\\TXT\\J0007-24.txt"},
+          std::tuple {S::Afa, "/daten/afa/", "/daten/afa/FBAf0007.zat"}, std::tuple {S::Vozi, "/daten/Mai.zds", "/daten/Mai.zds"},
+          std::tuple {S::Afa, "C:\\Afa\\Alt.zat", "C:\\Afa\\Alt.zat"}}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(TransferImport::DateiVorschlag(s, QString::fromLatin1(option), 7, ende2024), QString::fromLatin1(vorschlag));
+    }
+}
+
+// "Anlagegüter aus Veltara-Afa..." proposes the export folder's file of the client when it
+// remembers none, then the file last read; the three interface entries fill their option and
+// say that their import is not available yet. Each client keeps its own options.
+TEST_F(AnlagenTransfer, TheImportEntriesRememberTheirFilePerClientAndTheInterfacesAreNotAvailableYet)
+{
+    RegisterAnlegen();
+    ui.services.ExpectFileDialog(zat).ExpectMessage(QStringLiteral("Es wurden 2 Anlagegüter exportiert!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportAnlagegueterfuerVeltaraAfa");
+    ASSERT_TRUE(QFileInfo::exists(zat));
+    ASSERT_EQ(MandantDivEinstellung->LImportPfadVonVozi(), QString());
+    // the fiscal year 2024 chosen; it goes before the client closes
+    auto bj2024 = std::make_unique<TBuchungsjahr>();
+    bj2024->GetPB()->SetStatusFilter({4});
+    bj2024->SetKeyID(jahr);
+    bj2024->GetPB()->Curr();
+    ASSERT_EQ(bj2024->GetPB()->status(), 0);
+    ASSERT_EQ(bj2024->LBis_Datum().ToDate().year(), 2024);
+    TBuchungsjahr* const bjVorher = AktBuchungsJahr;
+    AktBuchungsJahr = bj2024.get();
+    auto bjZurueck = qScopeGuard([&] {
+        AktBuchungsJahr = bjVorher;
+        bj2024.reset();
+    });
+
+    using Option = QString (TMandantDivEinstRec::*)() const;
+    for (const auto& [eintrag, caption, option, wert] :
+         {std::tuple {"miExtrasImportausVeltaraVozi", "aus Veltara-Vozi (AR/ER)...", &TMandantDivEinstRec::LImportPfadVonVozi, "J0007-24.zds"},
+          std::tuple {"miExtrasImportausLohnverrechnung", "aus Lohnverrechnung...", &TMandantDivEinstRec::LImportPfadVonLohn, "J0007-24.txt"},
+          std::tuple {"miExtrasImportmitVeltaraSchnittstelle", "mit Veltara-Schnittstelle...", &TMandantDivEinstRec::LImportPfadVonVoziTXT,
+                      "J0007-24.txt"}}) {
+        SCOPED_TRACE(eintrag);
+        ui.services.ExpectMessage(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(QString::fromUtf8(caption)), IDOK);
+        MenueEintragWaehlen("&Extras|&Import", eintrag);
+        EXPECT_EQ((MandantDivEinstellung->*Option(option))(), ProgImportOrdnerUSR + QString::fromLatin1(wert));
+        EXPECT_EQ(TransactionCount(), 0);
+    }
+    // a folder the user gave the payroll entry stays a folder
+    const QString lohn = tmp.file(QStringLiteral("lohn")) + u'/';
+    BeginTransaction();
+    MandantDivEinstellung->SetKey();
+    MandantDivEinstellung->GetPB()->Curr();
+    MandantDivEinstellung->SImportPfadVonLohn(lohn);
+    MandantDivEinstellung->GetPB()->Update();
+    EndTransaction();
+    ui.services.ExpectMessage(QStringLiteral("nicht verfügbar"), IDOK);
+    MenueEintragWaehlen("&Extras|&Import", "miExtrasImportausLohnverrechnung");
+    EXPECT_EQ(MandantDivEinstellung->LImportPfadVonLohn(), lohn);
+    bjZurueck.dismiss();
+    AktBuchungsJahr = bjVorher;
+    bj2024.reset();
+
+    ImMandanten(8, ziel, [&] {
+        ZielVorbereiten();
+        Sachkonten();
+        TVorschlagUi ui2(ui.services);
+        const QString vorschlag = ProgExportOrdner + QStringLiteral("FBAf0008.zat");
+        // Cancel: the proposal is remembered, nothing is read
+        ui.services.ExpectFileDialog(QString(), false);
+        MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
+        EXPECT_EQ(ui2.vorschlaege, QStringList {vorschlag});
+        EXPECT_EQ(MandantDivEinstellung->LImportPfadVonAfA(), vorschlag);
+        EXPECT_EQ(MandantDivEinstellung->LImportPfadVonVozi(), QString()) << "client 7's options are its own";
+        EXPECT_EQ(Nummern().size(), 1u);
+
+        ui.services.ExpectFileDialog(zat);
+        MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
+        EXPECT_EQ(Nummern().size(), 7u) << "the file was read";
+        EXPECT_EQ(MandantDivEinstellung->LImportPfadVonAfA(), zat);
+
+        // a remembered folder gets the client's file name
+        const QString ordner = QFileInfo(zat).absolutePath() + u'/';
+        BeginTransaction();
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Curr();
+        MandantDivEinstellung->SImportPfadVonAfA(ordner);
+        MandantDivEinstellung->GetPB()->Update();
+        EndTransaction();
+        ui.services.ExpectFileDialog(QString(), false);
+        MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
+        EXPECT_EQ(ui2.vorschlaege.value(2), ordner + QStringLiteral("FBAf0008.zat"));
+        EXPECT_EQ(MandantDivEinstellung->LImportPfadVonAfA(), ordner);
+    });
+    // client 7 opened again reads what it remembered
+    EXPECT_EQ(MandantDivEinstellung->LImportPfadVonVozi(), ProgImportOrdnerUSR + QStringLiteral("J0007-24.zds"));
+    EXPECT_EQ(MandantDivEinstellung->LImportPfadVonLohn(), lohn);
+    EXPECT_EQ(MandantDivEinstellung->LImportPfadVonAfA(), QString());
+    TVorschlagUi ui3(ui.services);
+    ui.services.ExpectFileDialog(QString(), false);
+    MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
+    EXPECT_EQ(ui3.vorschlaege, QStringList {ProgExportOrdner + QStringLiteral("FBAf0007.zat")});
 }
 
 // Two of three fiscal years with their movements go into client 8: it holds exactly those two

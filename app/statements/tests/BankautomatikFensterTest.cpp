@@ -25,6 +25,7 @@
 #include "app/statements/FZahlungseingangVorlageB.h"
 #include "app/statements/FZahlungseingangVorlageD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "base/values/tests/NumberFormatsScope.h"
 #include "app/booking/dialog/FBuchenDKursEingabe.h"
 #include "base/controls/MkCtrlsSpeed.h"
 
@@ -1204,6 +1205,61 @@ protected:
         return kto;
     }
 
+    // The dollar clearing account 3690 (1.25 to the euro) with the open invoices F1 and F2 of 3 USD
+    // (2.40 EUR) and F3 of 5 USD (4 EUR); what the dollars were worth less than paid goes to the
+    // client's currency-difference account 7960.
+    struct TDollarKonto {
+        int32_t konto = 0, differenz = 0, f1 = 0, f2 = 0, f3 = 0;
+        QString ktonr;
+    };
+    TDollarKonto dollarKontoMitDreiRechnungen()
+    {
+        TDollarKonto d;
+        d.konto = dollarKontoMitOP("3690");
+        d.differenz = sachkonto("7960", saAufwand);
+        EXPECT_NE(firmenStamm, nullptr);
+        if (firmenStamm)
+            firmenStamm->fEuroDiv_Konto_ID = d.differenz;
+        d.f1 = dollarRechnung(d.konto, "F1", "3", "2.40");
+        d.f2 = dollarRechnung(d.konto, "F2", "3", "2.40");
+        d.f3 = dollarRechnung(d.konto, "F3", "5", "4");
+        TKonto dk;
+        EXPECT_TRUE(OPLiesID(dk, d.konto));
+        d.ktonr = dk.LKtonr().trimmed();
+        return d;
+    }
+
+    // Line 1 of the G/L dialog takes the dollar account and proposes the statement's 8.85 EUR;
+    // Enter in the amount opens the foreign-amount window, which imFenster works and ends, then
+    // the three dollar invoices are cleared. They are paid with 11 USD worth 8.85 EUR; vorOK
+    // looks at the line before F12 ends the dialog.
+    void dollarZeileMitElfDollar(TfmZahlungseingangSachkonto* d, const QString& ktonr, std::function<void(TfmOPAusgleich4FW*)> imFenster,
+                                 std::function<void(const TFibuUmsatzOPH&)> vorOK = {})
+    {
+        const TZeile& z1 = d->Zeile(1);
+        QTest::keyClicks(z1.edSachkonto, ktonr);
+        QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
+        EXPECT_EQ(wert(z1.edBetrag), C("8.85"));
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [imFenster](TFormBase* a) {
+            aktivieren(a);
+            imFenster(static_cast<TfmOPAusgleich4FW*>(a));
+        });
+        dreiDollarPostenWaehlen();
+        QTest::keyClick(z1.edBetrag, Qt::Key_Return);
+        aktivieren(d);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_FALSE(d->itm->OPHeaderList.empty());
+        const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
+        ASSERT_EQ(l.SachkontoOP.size(), 3u);
+        EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("11"));
+        EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragInland(), C("8.85"));
+        if (vorOK)
+            vorOK(l);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        EXPECT_EQ(d->ModalResult(), mrOk);
+    }
+
     // The clearing that follows: the three dollar invoices F1 to F3 picked with Space, then F12.
     void dreiDollarPostenWaehlen()
     {
@@ -2357,20 +2413,40 @@ TEST_F(BankautomatikSachkonto, AForeignCurrencyCustomersOpenItemsAreBookedThroug
     }
 }
 
+// The foreign-amount window reads and writes with the program's number formats, whatever the
+// system's: with German formats under an English system the proposal, a typed rate and a typed
+// "11,00" are the amounts they say, and the items are paid with 11 dollars, not 1,100.
+TEST_F(BankautomatikSachkonto, TheForeignAmountWindowKeepsToTheProgramsFormatsUnderAnotherSystemLocale)
+{
+    const vt::NumberFormatsScope formate;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SetFormatSettings(vt::NumberFormatsScope::German());
+    const QString dollarNr = dollarKontoMitDreiRechnungen().ktonr;
+    ASSERT_EQ(zahl("1234.5"), QStringLiteral("1.234,50"));
+
+    imDialog([&](TFormBase* f) {
+        dollarZeileMitElfDollar(static_cast<TfmZahlungseingangSachkonto*>(f), dollarNr, [](TfmOPAusgleich4FW* fw) {
+            EXPECT_EQ(fw->edInland->text(), QStringLiteral("8,85"));
+            EXPECT_EQ(fw->edFremd->text(), QStringLiteral("11,06")) << "the day's rate proposed";
+            EXPECT_EQ(fw->edKurs->text(), QStringLiteral("0,800181"));
+            // a rate typed as the program writes it gives the dollars for the euros
+            tippen(fw->edKurs, QStringLiteral("0,75"));
+            EXPECT_EQ(fw->edFremd->text(), QStringLiteral("11,80"));
+            tippen(fw->edFremd, QStringLiteral("11,00"));
+            EXPECT_EQ(fw->edKurs->text(), QStringLiteral("0,804545"));
+            QTest::keyClick(fw->edFremd, Qt::Key_F12);
+            EXPECT_EQ(fw->ModalResult(), mrOk);
+        });
+    }, true);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
 TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithTheStatementsEuroAmountToTheCent)
 {
-    // A clearing account kept in dollars (1.25 to the euro), with three open dollar invoices.
-    const int32_t dollarKto = dollarKontoMitOP("3690");
-    // What the dollars were worth less than paid goes to the client's currency-difference account.
-    const int32_t differenzSach = sachkonto("7960", saAufwand);
-    ASSERT_NE(firmenStamm, nullptr);
-    firmenStamm->fEuroDiv_Konto_ID = differenzSach;
-    const int32_t f1 = dollarRechnung(dollarKto, "F1", "3", "2.40");
-    const int32_t f2 = dollarRechnung(dollarKto, "F2", "3", "2.40");
-    const int32_t f3 = dollarRechnung(dollarKto, "F3", "5", "4");
-    TKonto dk;
-    ASSERT_TRUE(OPLiesID(dk, dollarKto));
-    const QString dollarNr = dk.LKtonr().trimmed();
+    // A clearing account kept in dollars, with three open dollar invoices.
+    const TDollarKonto dollar = dollarKontoMitDreiRechnungen();
+    const int32_t dollarKto = dollar.konto, f1 = dollar.f1, f2 = dollar.f2, f3 = dollar.f3;
+    const QString dollarNr = dollar.ktonr;
 
     // The customer's 8.85 EUR pays the three invoices with 11.00 USD: each third of the dollars
     // rounds to 2.41 EUR, 4.02 EUR, which alone would add up to 8.84.
@@ -2382,50 +2458,35 @@ TEST_F(BankautomatikSachkonto, ALinesDollarItemsArePaidInDollarsAndPostedWithThe
     imDialog(
         [&](TFormBase* f) {
             auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
-            const TZeile& z1 = d->Zeile(1);
-            QTest::keyClicks(z1.edSachkonto, dollarNr);
-            QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
-            EXPECT_EQ(QApplication::focusWidget(), z1.edBetrag);
-            EXPECT_EQ(wert(z1.edBetrag), C("8.85"));
             // Enter in the amount: the dollars the bank paid for the euro amount, then the items.
-            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [](TFormBase* a) {
-                auto* fw = static_cast<TfmOPAusgleich4FW*>(a);
-                aktivieren(a);
-                EXPECT_EQ(fw->edInland->text(), zahl("8.85"));
-                EXPECT_EQ(fw->edFremd->text(), zahl("11.06")) << "the day's rate proposed";
-                EXPECT_EQ(fw->lbWaehrung->text().trimmed(), QStringLiteral("USD"));
-                EXPECT_EQ(QApplication::focusWidget(), fw->edFremd);
-                fw->edFremd->selectAll();
-                QTest::keyClicks(fw->edFremd, zahl("11"));
-                QTest::keyClick(fw->edFremd, Qt::Key_F12);
-            });
-            dreiDollarPostenWaehlen();
-            QTest::keyClick(z1.edBetrag, Qt::Key_Return);
-            aktivieren(d);
-            EXPECT_EQ(ui.services.Pending(), 0);
-            ASSERT_FALSE(d->itm->OPHeaderList.empty());
-            const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
-            ASSERT_EQ(l.SachkontoOP.size(), 3u);
-            EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
-            // Every sub-line pays its item in dollars, with its share of the euro amount.
-            std::vector<std::pair<Currency, Currency>> teile;
-            for (const auto& sub : l.SachkontoOP) {
-                const TbetragRec r = sub->Betrag_Rec();
-                ASSERT_NE(r.LWaehrungPrimaer(), nullptr);
-                EXPECT_EQ(r.LWaehrungPrimaer()->ID, usd);
-                teile.emplace_back(r.LBetragPrimaer(), r.LBetragInland());
-            }
-            EXPECT_EQ(teile[0].first, C("3"));
-            EXPECT_EQ(teile[1].first, C("3"));
-            EXPECT_EQ(teile[2].first, C("5"));
-            EXPECT_EQ(teile[0].second + teile[1].second + teile[2].second, C("8.85"));
-            const TbetragRec fw = l.Summe_SachkontoOP_FW_Rec();
-            EXPECT_EQ(fw.LBetragPrimaer(), C("11"));
-            EXPECT_EQ(fw.LBetragInland(), C("8.85"));
-            EXPECT_EQ(l.Summe_SachkontoOP(), C("8.85")) << "the sum in the line's currency";
-            EXPECT_FALSE(z1.nbOP->styleSheet().contains(QStringLiteral("red"))) << "the items cover the line";
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-            EXPECT_EQ(d->ModalResult(), mrOk);
+            dollarZeileMitElfDollar(
+                d, dollarNr,
+                [](TfmOPAusgleich4FW* fw) {
+                    EXPECT_EQ(fw->edInland->text(), zahl("8.85"));
+                    EXPECT_EQ(fw->edFremd->text(), zahl("11.06")) << "the day's rate proposed";
+                    EXPECT_EQ(fw->lbWaehrung->text().trimmed(), QStringLiteral("USD"));
+                    EXPECT_EQ(QApplication::focusWidget(), fw->edFremd);
+                    fw->edFremd->selectAll();
+                    QTest::keyClicks(fw->edFremd, zahl("11"));
+                    QTest::keyClick(fw->edFremd, Qt::Key_F12);
+                },
+                [&](const TFibuUmsatzOPH& l) {
+                    EXPECT_TRUE(l.Ist_SachkontoOP_mit_FW());
+                    // Every sub-line pays its item in dollars, with its share of the euro amount.
+                    std::vector<std::pair<Currency, Currency>> teile;
+                    for (const auto& sub : l.SachkontoOP) {
+                        const TbetragRec r = sub->Betrag_Rec();
+                        ASSERT_NE(r.LWaehrungPrimaer(), nullptr);
+                        EXPECT_EQ(r.LWaehrungPrimaer()->ID, usd);
+                        teile.emplace_back(r.LBetragPrimaer(), r.LBetragInland());
+                    }
+                    EXPECT_EQ(teile[0].first, C("3"));
+                    EXPECT_EQ(teile[1].first, C("3"));
+                    EXPECT_EQ(teile[2].first, C("5"));
+                    EXPECT_EQ(teile[0].second + teile[1].second + teile[2].second, C("8.85"));
+                    EXPECT_EQ(l.Summe_SachkontoOP(), C("8.85")) << "the sum in the line's currency";
+                    EXPECT_FALSE(d->Zeile(1).nbOP->styleSheet().contains(QStringLiteral("red"))) << "the items cover the line";
+                });
         },
         true);
     TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
@@ -2631,15 +2692,9 @@ TEST_F(BankautomatikSachkonto, TheSearchFindsADollarCustomersItemsForTheEuroAmou
 
 TEST_F(BankautomatikSachkonto, TheForeignAmountTheBankGivesIsWhatTheForeignCurrencyDialogProposes)
 {
-    const int32_t dollarKto = dollarKontoMitOP("3690");
-    ASSERT_NE(firmenStamm, nullptr);
-    firmenStamm->fEuroDiv_Konto_ID = sachkonto("7960", saAufwand);
-    const int32_t f1 = dollarRechnung(dollarKto, "F1", "3", "2.40");
-    const int32_t f2 = dollarRechnung(dollarKto, "F2", "3", "2.40");
-    const int32_t f3 = dollarRechnung(dollarKto, "F3", "5", "4");
-    TKonto dk;
-    ASSERT_TRUE(OPLiesID(dk, dollarKto));
-    const QString dollarNr = dk.LKtonr().trimmed();
+    const TDollarKonto dollar = dollarKontoMitDreiRechnungen();
+    const int32_t dollarKto = dollar.konto, f1 = dollar.f1, f2 = dollar.f2, f3 = dollar.f3;
+    const QString dollarNr = dollar.ktonr;
     // The customer's 8.85 EUR were 11.00 USD as instructed, the bank says.
     auszugAendern = [](QByteArray x) {
         const QByteArray refs = "<EndToEndId>000000001</EndToEndId>\n                        </Refs>";
@@ -2651,28 +2706,12 @@ TEST_F(BankautomatikSachkonto, TheForeignAmountTheBankGivesIsWhatTheForeignCurre
             auto* d = static_cast<TfmZahlungseingangSachkonto*>(f);
             EXPECT_EQ(d->itm->FW_Betrag, C("11"));
             EXPECT_EQ(d->itm->F_Waehrung_Bez, QStringLiteral("USD"));
-            const TZeile& z1 = d->Zeile(1);
-            QTest::keyClicks(z1.edSachkonto, dollarNr);
-            QTest::keyClick(z1.edSachkonto, Qt::Key_Return);
             // Not the day's rate (11.06): the bank's dollars, which the user confirms.
-            ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4FW"), [](TFormBase* a) {
-                auto* fw = static_cast<TfmOPAusgleich4FW*>(a);
-                aktivieren(a);
+            dollarZeileMitElfDollar(d, dollarNr, [](TfmOPAusgleich4FW* fw) {
                 EXPECT_EQ(fw->edInland->text(), zahl("8.85"));
                 EXPECT_EQ(fw->edFremd->text(), zahl("11"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
             });
-            dreiDollarPostenWaehlen();
-            QTest::keyClick(z1.edBetrag, Qt::Key_Return);
-            aktivieren(d);
-            EXPECT_EQ(ui.services.Pending(), 0);
-            ASSERT_FALSE(d->itm->OPHeaderList.empty());
-            const TFibuUmsatzOPH& l = *d->itm->OPHeaderList[0];
-            ASSERT_EQ(l.SachkontoOP.size(), 3u);
-            EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragPrimaer(), C("11"));
-            EXPECT_EQ(l.Summe_SachkontoOP_FW_Rec().LBetragInland(), C("8.85"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-            EXPECT_EQ(d->ModalResult(), mrOk);
         },
         true);
     taste(b->vtResult, Qt::Key_F12);
