@@ -247,6 +247,25 @@ protected:
         tippen(f, f->edSLBis, QString::fromLatin1(bis));
         return druckeNachPdf(f, tmp.file(QString::fromLatin1(variante) + QStringLiteral(".pdf")));
     }
+    // The G/L account sheet of an account range printed to PDF from its window with a client's
+    // form of code 9 (the standard form with the changes); the PDF's text.
+    QString kontoblattMitFormular(const char* variante, const std::vector<std::pair<QString, QString>>& aenderungen, const char* von,
+                                  const char* bis)
+    {
+        const QByteArray body = geaendertesFormular(17, aenderungen);
+        EXPECT_FALSE(body.isEmpty());
+        if (body.isEmpty())
+            return {};
+        formular(17, 9, variante, fhSpezifisch, 0, 17, body);
+        TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "9",
+                                                  (QStringLiteral("spz. ") + QString::fromLatin1(variante)).toUtf8().constData());
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return {};
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
+        return druckeNachPdf(f, tmp.file(QString::fromLatin1(variante) + QStringLiteral(".pdf")));
+    }
     static QString kontenPipeline() { return QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n"); }
 
     // A stored filter typed into the editor ({} per page: cleared), "Filter &verwenden" checked or
@@ -955,17 +974,13 @@ TEST_F(FremdwaehrungsKontoblatt, AFormForTheForeignCurrencyAloneMarksOnlyTheAcco
 // bank's rent and credit note by their movements' amounts.
 TEST_F(Auswertungen, TheSheetsFormReadsThePathsThroughEachLinesMovement)
 {
-    const QByteArray body = geaendertesFormular(
-        17, {{QStringLiteral("DataField = 'Beleg'\n"), QStringLiteral("DataField = 'KontoBewegung.Konto_Betrag.Betrag_Primaer * 10'\n")},
-             {QStringLiteral("DataField = 'Gegenkonto'\n"),
-              QStringLiteral("DataField = 'KontoBewegung.Konto_Betrag.Betrag_Primaer'\n        DisplayFormat = '#,##0.000'\n")}});
-    ASSERT_FALSE(body.isEmpty());
-    formular(17, 9, "Kontoblatt Pfade", fhSpezifisch, 0, 17, body);
-    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "9", "spz. Kontoblatt Pfade");
-    ASSERT_NE(f, nullptr);
-    tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
-    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("pfade.pdf")));
+    const QString pdf = kontoblattMitFormular(
+        "Kontoblatt Pfade",
+        {{QStringLiteral("DataField = 'Beleg'\n"), QStringLiteral("DataField = 'KontoBewegung.Konto_Betrag.Betrag_Primaer * 10'\n")},
+         {QStringLiteral("DataField = 'Gegenkonto'\n"),
+          QStringLiteral("DataField = 'KontoBewegung.Konto_Betrag.Betrag_Primaer'\n        DisplayFormat = '#,##0.000'\n")}},
+        "2800", "2800");
+    ASSERT_FALSE(pdf.isEmpty());
     EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("1[.,]?205[.,]00 +Miete +120[.,]500 +120[.,]50")))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("302[.,]50 +Gutschrift +30[.,]250")))) << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("#Fehler"))) << pdf.toStdString();
@@ -4116,17 +4131,13 @@ TEST_F(Auswertungen, TheSheetPrintsTheCostMovementsOfEachLine)
             k.fBetrag = C(betrag);
             k.SKoartTyp_Nr(kaFix);
         });
-    const QByteArray body = geaendertesFormular(
-        17, {{QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n"),
-              QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n") + pipelineText("KoreBewegung")},
-             {kontoblattDetail(), kontoblattMitUnterbericht("KoreBewegung", "Kore", {{"Kst_Code", false}, {"Betrag", true}})}});
-    ASSERT_FALSE(body.isEmpty());
-    formular(17, 9, "Kontoblatt Kore", fhSpezifisch, 0, 17, body);
-    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "9", "spz. Kontoblatt Kore");
-    ASSERT_NE(f, nullptr);
-    tippen(f, f->edKBKontoVon, QStringLiteral("4000"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("4000"));
-    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("kore.pdf")));
+    const QString pdf = kontoblattMitFormular(
+        "Kontoblatt Kore",
+        {{QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n"),
+          QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n") + pipelineText("KoreBewegung")},
+         {kontoblattDetail(), kontoblattMitUnterbericht("KoreBewegung", "Kore", {{"Kst_Code", false}, {"Betrag", true}})}},
+        "4000", "4000");
+    ASSERT_FALSE(pdf.isEmpty());
     EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Kore +K1 +20[.,]00\\s+Kore +K2 +10[.,]00")))) << pdf.toStdString();
     EXPECT_EQ(pdf.count(QRegularExpression(QStringLiteral("Kore +K"))), 2) << "only the K200 line has cost movements: " << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Barverkauf"))) << pdf.toStdString();
