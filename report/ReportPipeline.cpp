@@ -204,12 +204,23 @@ bool TObjectPipeline::SupportField(const QString& field) const
 {
     if (TDataPipeline::SupportField(field))
         return true;
-    const TClassInfo* cls = fReadsRecordPaths && IsFieldPath(field) ? RecordClass() : nullptr;
-    if (!cls)
+    if ((!fReadsRecordPaths && fPathRoots.empty()) || !IsFieldPath(field))
         return false;
-    TCPropInfoChain chain;
-    chain.SetRootClass(cls);
-    return chain.SetPropNameSafe(field);
+    const QString key = field.toUpper();
+    if (auto it = fPathsAsked.constFind(key); it != fPathsAsked.constEnd())
+        return *it;
+    const auto leads = [](const TClassInfo* cls, const QString& path) {
+        if (!cls || path.isEmpty())
+            return false;
+        TCPropInfoChain chain;
+        chain.SetRootClass(cls);
+        return chain.SetPropNameSafe(path);
+    };
+    bool served = fReadsRecordPaths && leads(RecordClass(), field);
+    for (const auto& [prefix, cls] : fPathRoots)
+        served = served || (field.startsWith(prefix, Qt::CaseInsensitive) && leads(cls, field.mid(prefix.size())));
+    fPathsAsked.insert(key, served);
+    return served;
 }
 
 QVariant TObjectPipeline::FieldValue(const QString& field) const

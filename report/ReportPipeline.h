@@ -8,11 +8,13 @@
 
 #include "base/values/TypInfo.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -122,10 +124,28 @@ public:
     bool FiltersRecords() const override { return bool(fRowInstance); }
     // The class the list gives, else the registered class named by InstanceClass.
     const TClassInfo* RecordClass() const override;
-    void SetRecordClass(const TClassInfo* cls) { fRecordClass = cls; }
+    void SetRecordClass(const TClassInfo* cls)
+    {
+        fRecordClass = cls;
+        fPathsAsked.clear();
+    }
     // A list whose getter reads any property path of its row's record says so: the pipeline
     // then also serves each dotted path that leads through the record class's object fields.
-    void SetReadsRecordPaths(bool reads) { fReadsRecordPaths = reads; }
+    void SetReadsRecordPaths(bool reads)
+    {
+        fReadsRecordPaths = reads;
+        fPathsAsked.clear();
+    }
+    // The same for the paths below a prefix ("KontoBewegung.") that the getter reads from an
+    // object of that class; binding the list again adds nothing.
+    void AddPathRoot(const QString& prefix, const TClassInfo* cls)
+    {
+        const std::pair<QString, const TClassInfo*> root(prefix, cls);
+        if (std::find(fPathRoots.begin(), fPathRoots.end(), root) != fPathRoots.end())
+            return;
+        fPathRoots.push_back(root);
+        fPathsAsked.clear();
+    }
     bool SupportField(const QString& field) const override;
 
     void First() override { fRec = 0; SkipFiltered(); }
@@ -159,6 +179,9 @@ private:
     THeightGetter fNextHeight;
     const TClassInfo* fRecordClass = nullptr;
     bool fReadsRecordPaths = false;
+    std::vector<std::pair<QString, const TClassInfo*>> fPathRoots;
+    // Each path asked for once: a band asks for its fields at every record.
+    mutable QHash<QString, bool> fPathsAsked;
 };
 
 // A record pipeline of the record layer (key number KeyNo); the print chain binds it.

@@ -194,6 +194,7 @@ private:
                    return rec < 0 || rec >= int(a.size()) ? QVariant() : KontoBriefe::PfadWert(TInstance(a[size_t(rec)]), feld);
                });
         p.SetRecordClass(TKontoBewegung::StaticClass());
+        p.SetReadsRecordPaths(true);
         p.SetRowInstance([aktuell](int rec) -> TObject* {
             const auto& a = aktuell();
             return rec < 0 || rec >= int(a.size()) ? nullptr : a[size_t(rec)];

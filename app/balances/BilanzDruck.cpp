@@ -96,11 +96,6 @@ const QString kKontoBewegungPfad = QStringLiteral("KontoBewegung.");
 
 QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
-// The names of the ten income/expense-kind sums in kind order.
-const char* const kSummenNamen[10] = {"Summe_Undefiniert", "Summe_Ertraege", "Summe_Aufwaende", "Summe_Geldkonto",
-                                      "Summe_Verrechnungskonto", "Summe_Anlagekonto", "Summe_Aufwaende_mit_WEB",
-                                      "Summe_Privatkonto", "Summe_Aktiva", "Summe_Passiva"};
-
 QStringList zeilenFelder()
 {
     QStringList f = {QStringLiteral("Klasse"), QStringLiteral("KlasseBezeichnung"), QStringLiteral("Konto"), QStringLiteral("Bezeichnung")};
@@ -180,6 +175,7 @@ public:
                 return KontoBriefe::PfadWert(TInstance(const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)])), feld);
             });
             p.SetRecordClass(TKontoSaldoDaten::StaticClass());
+            p.SetReadsRecordPaths(true);
             p.SetRowInstance([linien](int rec) -> TObject* {
                 return rec >= 0 && size_t(rec) < linien->size() ? const_cast<TKontoSaldoDaten*>(&(*linien)[size_t(rec)]) : nullptr;
             });
@@ -206,67 +202,22 @@ public:
         if (TObjectListPipeline* p = liste("EASumme", "EASumme"))
             binden(*p, std::make_shared<const std::vector<TKontoSaldoDaten>>(b->EASummen().begin(), b->EASummen().end()));
         if (TObjectListPipeline* p = liste("SaldenListKopf", "SaldenListeKopf")) {
-            const TSaldoListeStatic& o = b->StaticData();
-            QStringList felder = {QStringLiteral("VonDatum"), QStringLiteral("BisDatum"), QStringLiteral("IE_Waehrung"),
-                                  QStringLiteral("VonKtonr"), QStringLiteral("BisKtonr"), QStringLiteral("Sachkonten"),
-                                  QStringLiteral("Kundenkonten"), QStringLiteral("Lieferantenkonten"), QStringLiteral("Bestandskonten"),
-                                  QStringLiteral("Aufwandskonten"), QStringLiteral("UmNachbuchungen"), QStringLiteral("Umsatzliste"),
-                                  QStringLiteral("Umsatzliste_Skonto"), QStringLiteral("Umsatzliste_Ueberzahlung"),
-                                  QStringLiteral("Umsatzliste_Filter_Aktiv"), QStringLiteral("BudgetDrucken"),
-                                  QStringLiteral("VorjahrDrucken"), QStringLiteral("Sortierung"), QStringLiteral("KontoNachMatchcode"),
-                                  QStringLiteral("NurPersKonto"), QStringLiteral("EndsummeErlaubt")};
-            QVariantList r = {datumText(o.VonDatum), datumText(o.BisDatum), o.IE_Waehrung, o.VonKtonr, o.BisKtonr,
-                              ja(o.Sachkonten), ja(o.Kundenkonten), ja(o.Lieferantenkonten), ja(o.Bestandskonten),
-                              ja(o.Aufwandskonten), ja(o.UmNachbuchungen), ja(o.Umsatzliste), ja(o.Umsatzliste_Skonto),
-                              ja(o.Umsatzliste_Ueberzahlung), ja(o.Umsatzliste_Filter_Aktiv()), ja(o.BudgetDrucken),
-                              ja(o.VorjahrDrucken), o.Sortierung, ja(o.KontoNachMatchcode), ja(o.NurPersKonto),
-                              ja(o.EndsummeErlaubt())};
-            // The run's fiscal year as "Buchungsjahr.<field>"; the turnover list's masks one a line.
-            const QStringList jahrFelder = KontoBriefe::PfadNamen(TBuchungsjahr::StaticClass(), QString());
-            for (const QString& f : jahrFelder) {
-                felder << QStringLiteral("Buchungsjahr.") + f;
-                const TBuchungsjahr* bj = b->Buchungsjahr();
-                QVariant v = bj ? KontoBriefe::PfadWert(TInstance(const_cast<TBuchungsjahr*>(bj)), f) : QVariant();
-                // Dates as the header's other dates.
-                if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-                    v = datumText(v.toDate());
-                r << v;
-            }
-            felder << QStringLiteral("Umsatzliste_Filter");
-            r << o.Umsatzliste_Filter.join(QStringLiteral("\r\n"));
-            // Each kind sum's amounts as "Summe_<kind>.<amount>".
-            for (int k = 0; k < 10; ++k) {
-                const TKontoSaldoDaten& summe = b->EASummen()[size_t(k)];
-                const QString name = QString::fromLatin1(kSummenNamen[k]) + u'.';
-                for (const auto& a : TKontoSaldoDaten::Betraege()) {
-                    felder << name + QString::fromLatin1(a.first);
-                    r << (summe.*a.second).ToDouble();
-                }
-                felder << name + QStringLiteral("ErsatzText") << name + QStringLiteral("SachkontoEAArt_Text");
-                r << summe.ErsatzText << summe.SachkontoEAArt_Text();
-            }
-            // The user's filter as its conditions read.
-            felder << QStringLiteral("Filter");
-            r << (o.KontoFilter ? o.KontoFilter->SimpleExplanation(TSaldoJahr::StaticClass()) : QString());
-            // The zero-balance group lines still open, of the balance-sheet and of the
-            // profit-and-loss accounts, read while the computation is the current one: once it
-            // has ended every group is closed into the lines and they have no values.
-            const QStringList gruppenFelder = zeilenFelder();
-            const int fest = int(felder.size());
-            for (const char* gruppe : {"NichtGedruckte1.", "NichtGedruckte2."})
-                for (const QString& f : gruppenFelder)
-                    felder << QString::fromLatin1(gruppe) + f;
-            p->Bind(felder, [] { return 1; }, [felder, r, fest, b, anzahl = int(gruppenFelder.size())](int rec, const QString& feld) -> QVariant {
-                const int i = TObjectPipeline::FieldIndex(felder, feld);
-                if (rec != 0 || i < 0)
-                    return {};
-                if (i < fest)
-                    return r.value(i);
-                if (glbSaldenlisteBerechnung() != b)
-                    return {};
-                const TKontoSaldoDaten* g = (i - fest) < anzahl ? b->NichtGedruckte1() : b->NichtGedruckte2();
-                return g ? zeilenWerte(*g).value((i - fest) % anzahl) : QVariant();
-            });
+            // The computation's options themselves, one record: each published property and each
+            // path through their objects (the fiscal year, the kind sums, the open groups), read
+            // while the computation is the current one; dates and switches as the lines give them.
+            TSaldoListeStatic* o = &b->StaticData();
+            p->Bind(KontoBriefe::PfadNamen(TSaldoListeStatic::StaticClass(), QString()), [] { return 1; },
+                    [o, b](int rec, const QString& feld) -> QVariant {
+                        if (rec != 0 || glbSaldenlisteBerechnung() != b)
+                            return {};
+                        const QVariant v = KontoBriefe::PfadWert(TInstance(o), feld);
+                        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+                            return datumText(v.toDate());
+                        return v.typeId() == QMetaType::Bool ? ja(v.toBool()) : v;
+                    });
+            p->SetRecordClass(TSaldoListeStatic::StaticClass());
+            p->SetReadsRecordPaths(true);
+            p->Setinstance(TInstance(o));
             gefuellt = true;
         }
         return gefuellt;
@@ -390,6 +341,7 @@ void zeilenBinden(TObjectPipeline& p, TKontoBlattBerechnung& b, std::function<co
             return {};
         return KontoBriefe::PfadWert(TInstance(m), feld.mid(kKontoBewegungPfad.size()));
     });
+    p.AddPathRoot(kKontoBewegungPfad, TKontoBewegung::StaticClass());
     // The carry-over subtotal makes room for the line after the current one by their texts.
     p.SetNextHeight([zeilen](int rec, double& hoehe, double& naechste) {
         const TBlattZeilen& z = zeilen();
@@ -532,6 +484,7 @@ std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPi
                                                                       : KontoBriefe::PfadWert(TInstance(stand->saetze[size_t(rec)].get()), feld);
                });
     basis.SetRecordClass(stammKlasse(art));
+    basis.SetReadsRecordPaths(true);
     basis.SetRowInstance([stand](int rec) -> TObject* {
         return rec < 0 || rec >= int(stand->saetze.size()) ? nullptr : stand->saetze[size_t(rec)].get();
     });
@@ -654,6 +607,7 @@ void beziehungBinden(TPipelineMgr& m, const QString& name, const TDataPipeline& 
                 return rec < 0 || rec >= int(s.size()) ? QVariant() : KontoBriefe::PfadWert(TInstance(s[size_t(rec)].get()), feld);
             });
     p->SetRecordClass(R::StaticClass());
+    p->SetReadsRecordPaths(true);
     p->SetRowInstance([aktuell](int rec) -> TObject* {
         const auto& s = aktuell();
         return rec < 0 || rec >= int(s.size()) ? nullptr : s[size_t(rec)].get();

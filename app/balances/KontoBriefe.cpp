@@ -214,6 +214,7 @@ bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::fu
                 return f.second(*o);
         return {};
     });
+    p->AddPathRoot(konto, TKonto::StaticClass());
     return true;
 }
 

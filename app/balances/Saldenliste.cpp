@@ -166,6 +166,9 @@ namespace {
 const char* const kEAArtTexte[10] = {"Undefiniert",   "Erträge",      "Aufwände",            "Geldkonto",   "Verrechnungskonto",
                                      "Anlagekonto",   "Aufwände (mit WEB)", "Privatkonto", "Aktiva",      "Passiva"};
 
+// A date as a published property holds it (none as 0).
+Extended datumWert(const QDate& d) { return d.isValid() ? Extended(Tdt(d).Value()) : 0; }
+
 } // namespace
 
 TSaldenlisteBerechnung*& glbSaldenlisteBerechnung()
@@ -235,10 +238,7 @@ QK_DEFINE_CLASS_EX(TKontoSaldoDaten, "Saldenliste", [](auto& m) {
             .Index = int32_t(i);
     for (size_t i = 0; i < Z::Daten().size(); ++i)
         m.AddProp(QString::fromLatin1(Z::Daten()[i].first), GetTypeInfoPP(tikTDateTime),
-                  [](void* inst, const TPropInfo& pi, TPropData& o) {
-                      const QDate d = qk_rtti::cast<Z>(inst)->*Z::Daten()[size_t(pi.Index)].second;
-                      o.Float = d.isValid() ? Extended(Tdt(d).Value()) : 0;
-                  },
+                  [](void* inst, const TPropInfo& pi, TPropData& o) { o.Float = datumWert(qk_rtti::cast<Z>(inst)->*Z::Daten()[size_t(pi.Index)].second); },
                   nullptr)
             .Index = int32_t(i);
     m.AddProp(QStringLiteral("Konto"), TKonto::StaticClass()->ClassInfo(),
@@ -265,6 +265,106 @@ QK_DEFINE_CLASS_EX(TKontoSaldoDaten, "Saldenliste", [](auto& m) {
               [](void* inst, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<Z>(inst)->SachkontoArt; }, nullptr);
     m.AddProp(QStringLiteral("SachkontoEAArt"), GetTypeInfoPP(tikInteger),
               [](void* inst, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<Z>(inst)->SachkontoEAArt; }, nullptr);
+})
+
+namespace {
+
+const char* const kSummenNamen[10] = {"Summe_Undefiniert", "Summe_Ertraege", "Summe_Aufwaende", "Summe_Geldkonto",
+                                      "Summe_Verrechnungskonto", "Summe_Anlagekonto", "Summe_Aufwaende_mit_WEB",
+                                      "Summe_Privatkonto", "Summe_Aktiva", "Summe_Passiva"};
+
+using TSchalter = std::pair<const char*, bool TSaldoListeStatic::*>;
+const std::vector<TSchalter>& schalter()
+{
+    static const std::vector<TSchalter> s = {
+        {"Sachkonten", &TSaldoListeStatic::Sachkonten}, {"Kundenkonten", &TSaldoListeStatic::Kundenkonten},
+        {"Lieferantenkonten", &TSaldoListeStatic::Lieferantenkonten}, {"Bestandskonten", &TSaldoListeStatic::Bestandskonten},
+        {"Aufwandskonten", &TSaldoListeStatic::Aufwandskonten}, {"UmNachbuchungen", &TSaldoListeStatic::UmNachbuchungen},
+        {"Umsatzliste", &TSaldoListeStatic::Umsatzliste}, {"Umsatzliste_Skonto", &TSaldoListeStatic::Umsatzliste_Skonto},
+        {"Umsatzliste_Ueberzahlung", &TSaldoListeStatic::Umsatzliste_Ueberzahlung},
+        {"BudgetDrucken", &TSaldoListeStatic::BudgetDrucken}, {"VorjahrDrucken", &TSaldoListeStatic::VorjahrDrucken},
+        {"KontoNachMatchcode", &TSaldoListeStatic::KontoNachMatchcode}, {"NurPersKonto", &TSaldoListeStatic::NurPersKonto}};
+    return s;
+}
+
+using TTextFeld = std::pair<const char*, QString TSaldoListeStatic::*>;
+const std::vector<TTextFeld>& textFelder()
+{
+    static const std::vector<TTextFeld> t = {{"IE_Waehrung", &TSaldoListeStatic::IE_Waehrung},
+                                             {"VonKtonr", &TSaldoListeStatic::VonKtonr},
+                                             {"BisKtonr", &TSaldoListeStatic::BisKtonr},
+                                             {"Sortierung", &TSaldoListeStatic::Sortierung}};
+    return t;
+}
+
+// The computation whose options these are, while it is the current one.
+TSaldenlisteBerechnung* berechnungVon(void* optionen)
+{
+    TSaldenlisteBerechnung* b = glbSaldenlisteBerechnung();
+    return b && &b->StaticData() == qk_rtti::cast<TSaldoListeStatic>(optionen) ? b : nullptr;
+}
+
+TInstance zeile(const TKontoSaldoDaten* z) { return TInstance(const_cast<TKontoSaldoDaten*>(z)); }
+
+} // namespace
+
+QK_DEFINE_CLASS_EX(TSaldoListeStatic, "Saldenliste", [](auto& m) {
+    using O = TSaldoListeStatic;
+    m.AddProp(QStringLiteral("VonDatum"), GetTypeInfoPP(tikTDateTime),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Float = datumWert(qk_rtti::cast<O>(inst)->VonDatum); }, nullptr);
+    m.AddProp(QStringLiteral("BisDatum"), GetTypeInfoPP(tikTDateTime),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Float = datumWert(qk_rtti::cast<O>(inst)->BisDatum); }, nullptr);
+    m.AddProp(QStringLiteral("Buchungsjahr"), TBuchungsjahr::StaticClass()->ClassInfo(),
+              [](void* inst, const TPropInfo&, TPropData& o) {
+                  TSaldenlisteBerechnung* b = berechnungVon(inst);
+                  o.Obj = TInstance(b ? const_cast<TBuchungsjahr*>(b->Buchungsjahr()) : nullptr);
+              },
+              nullptr);
+    for (size_t i = 0; i < schalter().size(); ++i)
+        m.AddProp(QString::fromLatin1(schalter()[i].first), GetTypeInfoPP(tikBoolean),
+                  [](void* inst, const TPropInfo& pi, TPropData& o) { o.Ord = qk_rtti::cast<O>(inst)->*schalter()[size_t(pi.Index)].second; },
+                  nullptr)
+            .Index = int32_t(i);
+    for (size_t i = 0; i < textFelder().size(); ++i)
+        m.AddProp(QString::fromLatin1(textFelder()[i].first), GetTypeInfoPP(tikString),
+                  [](void* inst, const TPropInfo& pi, TPropData& o) { o.Str = qk_rtti::cast<O>(inst)->*textFelder()[size_t(pi.Index)].second; },
+                  nullptr)
+            .Index = int32_t(i);
+    // The masks one a line.
+    m.AddProp(QStringLiteral("Umsatzliste_Filter"), GetTypeInfoPP(tikString),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Str = qk_rtti::cast<O>(inst)->Umsatzliste_Filter.join(QStringLiteral("\r\n")); },
+              nullptr);
+    m.AddProp(QStringLiteral("Umsatzliste_Filter_Aktiv"), GetTypeInfoPP(tikBoolean),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<O>(inst)->Umsatzliste_Filter_Aktiv(); }, nullptr);
+    // The user's filter as its conditions read: the filter object itself has nothing to print.
+    m.AddProp(QStringLiteral("Filter"), GetTypeInfoPP(tikString),
+              [](void* inst, const TPropInfo&, TPropData& o) {
+                  TValueFilter* f = qk_rtti::cast<O>(inst)->KontoFilter;
+                  o.Str = f ? f->SimpleExplanation(TSaldoJahr::StaticClass()) : QString();
+              },
+              nullptr);
+    m.AddProp(QStringLiteral("EndsummeErlaubt"), GetTypeInfoPP(tikBoolean),
+              [](void* inst, const TPropInfo&, TPropData& o) { o.Ord = qk_rtti::cast<O>(inst)->EndsummeErlaubt(); }, nullptr);
+    m.AddProp(QStringLiteral("NichtGedruckte1"), TKontoSaldoDaten::StaticClass()->ClassInfo(),
+              [](void* inst, const TPropInfo&, TPropData& o) {
+                  TSaldenlisteBerechnung* b = berechnungVon(inst);
+                  o.Obj = zeile(b ? b->NichtGedruckte1() : nullptr);
+              },
+              nullptr);
+    m.AddProp(QStringLiteral("NichtGedruckte2"), TKontoSaldoDaten::StaticClass()->ClassInfo(),
+              [](void* inst, const TPropInfo&, TPropData& o) {
+                  TSaldenlisteBerechnung* b = berechnungVon(inst);
+                  o.Obj = zeile(b ? b->NichtGedruckte2() : nullptr);
+              },
+              nullptr);
+    for (int k = 0; k < 10; ++k)
+        m.AddProp(QString::fromLatin1(kSummenNamen[k]), TKontoSaldoDaten::StaticClass()->ClassInfo(),
+                  [](void* inst, const TPropInfo& pi, TPropData& o) {
+                      TSaldenlisteBerechnung* b = berechnungVon(inst);
+                      o.Obj = zeile(b ? &b->EASummen()[size_t(pi.Index)] : nullptr);
+                  },
+                  nullptr)
+            .Index = k;
 })
 
 Bilanzlisten::TSaldenlisteKore& TSaldenlisteBerechnung::Kore()

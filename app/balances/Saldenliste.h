@@ -24,8 +24,13 @@ namespace Bilanzlisten {
 class TSaldenlisteKore;
 }
 
-// The options of a run, filled by the caller.
-struct TSaldoListeStatic {
+// The options of a run, filled by the caller. Its published properties are the fields of the
+// print forms' head ("SaldenListKopf"): the options, the run's fiscal year, the user's filter as
+// its conditions read, and the open zero-balance groups and the ten kind sums of the computation
+// the options belong to while it is the current one.
+struct TSaldoListeStatic : public TPersistent {
+    QK_OBJECT(TSaldoListeStatic, TPersistent, TClassInfo)
+public:
     QDate VonDatum, BisDatum;
     // The selected fiscal year (its id); 0 takes the year of the from date.
     int32_t Buchungsjahr_ID = 0;

@@ -427,8 +427,13 @@ QVariant PfadWert(TInstance instance, const QString& pfad)
         // An object field has no value of its own: an amount prints as the program shows it
         // (its primary amount), any other object as an error text, never its address.
         TCPropInfoChain kette(instance.Class, pfad);
+        // A path through a missing object ("NichtGedruckte1.Saldo" without an open group) has
+        // no value, not the empty value of its type.
+        const TInstance besitzer = kette.LastInstance(instance);
+        if (!besitzer)
+            return {};
         if (kette.GetLastProp()->GetKind() == tkClass) {
-            const TInstance o = kette.GetLastProp()->GetObjProp(kette.LastInstance(instance));
+            const TInstance o = kette.GetLastProp()->GetObjProp(besitzer);
             if (!o)
                 return {};
             if (auto* b = dynamic_cast<TbetragRec*>(o.AsObject()))

@@ -394,10 +394,44 @@ TFormulaType feldTyp(const TDataPipeline& p, const QString& name)
     return vc ? TypeOfValueClassEx(vc) : ftString;
 }
 
-// Each field of the pipeline not yet known as a variable, read afresh at every evaluation.
-void felderAlsVariablen(TFormula& f, const TDataPipeline& p, QSet<QString>& bekannt)
+// The dotted names a formula reads outside its texts ("SummeOffenAm.Betrag_Primaer * 2"), as
+// its scanner takes them: a pipeline that serves such a path gives it as a variable.
+QStringList pfadeIn(const QString& formel)
 {
-    for (const QString& name : p.FieldNames()) {
+    const auto buchstabe = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    QStringList pfade;
+    for (qsizetype i = 0; i < formel.size();) {
+        const QChar c = formel[i];
+        if (c == u'\'' || c == u'"') {
+            // A doubled quote ends the text and opens the next, which is skipped the same way.
+            const qsizetype ende = formel.indexOf(c, i + 1);
+            i = ende < 0 ? formel.size() : ende + 1;
+        } else if (buchstabe(c)) {
+            qsizetype j = i + 1;
+            while (j < formel.size() && (buchstabe(formel[j]) || formel[j].isDigit() || formel[j] == u'.'))
+                ++j;
+            const QString name = formel.mid(i, j - i);
+            if (TDataPipeline::IsFieldPath(name) && !pfade.contains(name))
+                pfade << name;
+            i = j;
+        } else if (c.isDigit()) {
+            while (i < formel.size() && (formel[i].isDigit() || formel[i] == u'.' || buchstabe(formel[i])))
+                ++i;
+        } else
+            ++i;
+    }
+    return pfade;
+}
+
+// Each field of the pipeline not yet known as a variable, and each of the formula's paths the
+// pipeline serves, read afresh at every evaluation.
+void felderAlsVariablen(TFormula& f, const TDataPipeline& p, QSet<QString>& bekannt, const QStringList& pfade = {})
+{
+    QStringList namen = p.FieldNames();
+    for (const QString& pfad : pfade)
+        if (!bekannt.contains(pfad.toUpper()) && p.SupportField(pfad))
+            namen << pfad;
+    for (const QString& name : namen) {
         if (bekannt.contains(name.toUpper()))
             continue;
         bekannt.insert(name.toUpper());
@@ -456,9 +490,10 @@ QString ausdruckAuswerten(const TPipelineMgr& m, const QString& ausdruck, const 
     if (!eigene.kette.empty())
         f.InsertLibrary(eigene.kette.front());
     QSet<QString> bekannt;
+    const QStringList pfade = pfadeIn(e);
     auto felderVon = [&](const TDataPipeline* p) {
         if (p && !p->Eof())
-            felderAlsVariablen(f, *p, bekannt);
+            felderAlsVariablen(f, *p, bekannt, pfade);
     };
     felderVon(pipeline);
     for (int i = 1; i < m.GetPipelineCount(); ++i)

@@ -4,10 +4,15 @@
 #include "base/records/RCBUtils.h"
 #include "base/values/PseudoProp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 // ---------------------------------------------------------------- upper-casing
 
@@ -134,8 +139,55 @@ int64_t GetOrdinal(const uint8_t* p, TLayoutKind kind)
 
 } // namespace
 
+namespace {
+
+// A field's default as AutoInit writes it, converted from the schema's text once per table: every
+// new record (an extended read makes one per row) would parse the same texts again.
+struct TFeldVorgabe {
+    QString text;                   // Char
+    QByteArray bytes;               // Bytes, Rtf
+    double zahl = 0;                // Float8
+    std::optional<int64_t> ordinal; // the ordinal kinds; none when the text is no number (raised at use)
+};
+
+const std::vector<TFeldVorgabe>& vorgaben(const TLayoutDesc& desc)
+{
+    static std::mutex schutz;
+    static std::unordered_map<const TLayoutDesc*, std::vector<TFeldVorgabe>> tabellen;
+    const std::lock_guard<std::mutex> lock(schutz);
+    if (auto it = tabellen.find(&desc); it != tabellen.end())
+        return it->second;
+    std::vector<TFeldVorgabe> v(size_t(std::max(desc.fieldCount, 0)));
+    for (int i = 0; i < desc.fieldCount; ++i) {
+        const TLayoutField& f = desc.fields[i];
+        if (!(f.flags & lfInit) || !f.init)
+            continue;
+        TFeldVorgabe& z = v[size_t(i)];
+        switch (f.kind) {
+        case TLayoutKind::Char: z.text = QString::fromUtf8(f.init); break;
+        case TLayoutKind::Bytes:
+        case TLayoutKind::Rtf: z.bytes = StrToAnsi(QString::fromUtf8(f.init)); break;
+        case TLayoutKind::Float8: z.zahl = QString::fromUtf8(f.init).toDouble(); break;
+        // Amounts are read at each use, dates and times have no default text.
+        case TLayoutKind::Curr:
+        case TLayoutKind::Date:
+        case TLayoutKind::Time: break;
+        default:
+            try {
+                z.ordinal = OrdinalOf(f.init);
+            } catch (const EConvertError&) {
+            }
+            break;
+        }
+    }
+    return tabellen.emplace(&desc, std::move(v)).first->second;
+}
+
+} // namespace
+
 void AutoInit(uint8_t* data, const TLayoutDesc& desc)
 {
+    const std::vector<TFeldVorgabe>& vorgabe = vorgaben(desc);
     // The variable tail of a table (a note) is a zero-terminated text and stays empty.
     const TTable* table = desc.info ? desc.info->info : nullptr;
     const int fixedFields = table && table->GetVarLen() ? desc.fieldCount - 1 : desc.fieldCount;
@@ -154,21 +206,18 @@ void AutoInit(uint8_t* data, const TLayoutDesc& desc)
         }
         uint8_t* p = data + f.offset;
         const char* init = f.init;
+        const TFeldVorgabe& z = vorgabe[size_t(i)];
         switch (f.kind) {
-        case TLayoutKind::Char:
-            SChar(reinterpret_cast<char*>(p), f.size, init ? QString::fromUtf8(init) : QString());
-            break;
+        case TLayoutKind::Char: SChar(reinterpret_cast<char*>(p), f.size, z.text); break;
         case TLayoutKind::Bytes:
-        case TLayoutKind::Rtf:
-            SBytes(reinterpret_cast<char*>(p), f.size, init ? StrToAnsi(QString::fromUtf8(init)) : QByteArray());
-            break;
-        case TLayoutKind::Float8: Put(p, init ? QString::fromUtf8(init).toDouble() : 0.0); break;
+        case TLayoutKind::Rtf: SBytes(reinterpret_cast<char*>(p), f.size, z.bytes); break;
+        case TLayoutKind::Float8: Put(p, z.zahl); break;
         case TLayoutKind::Curr:
             Put(p, init ? Currency::FromString(QString::fromUtf8(init)).Raw() : int64_t(0));
             break;
         case TLayoutKind::Date:
         case TLayoutKind::Time: std::memset(p, 0, 4); break;
-        default: SetOrdinal(p, f.kind, init ? OrdinalOf(init) : 0); break;
+        default: SetOrdinal(p, f.kind, init ? (z.ordinal ? *z.ordinal : OrdinalOf(init)) : 0); break;
         }
     }
 }

@@ -253,7 +253,7 @@ protected:
                      .arg(QString::fromLatin1(felder[i][1]))
                      .arg(oben + int(i) * 6)
                      .arg(QString::fromLatin1(felder[i][0]), QString::fromLatin1(felder[i][2]))
-                     .arg(QString::fromLatin1(felder[i][1]).replace(u'.', u'_'));
+                     .arg(QString::fromLatin1(felder[i][1]).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_")));
         return t;
     }
     static QString pipelineText(const char* name)

@@ -247,6 +247,25 @@ protected:
         tippen(f, f->edSLBis, QString::fromLatin1(bis));
         return druckeNachPdf(f, tmp.file(QString::fromLatin1(variante) + QStringLiteral(".pdf")));
     }
+    // The G/L account sheet of an account range printed to PDF from its window with a client's
+    // form of code 9 (the standard form with the changes); the PDF's text.
+    QString kontoblattMitFormular(const char* variante, const std::vector<std::pair<QString, QString>>& aenderungen, const char* von,
+                                  const char* bis)
+    {
+        const QByteArray body = geaendertesFormular(17, aenderungen);
+        EXPECT_FALSE(body.isEmpty());
+        if (body.isEmpty())
+            return {};
+        formular(17, 9, variante, fhSpezifisch, 0, 17, body);
+        TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "9",
+                                                  (QStringLiteral("spz. ") + QString::fromLatin1(variante)).toUtf8().constData());
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return {};
+        tippen(f, f->edKBKontoVon, QString::fromLatin1(von));
+        tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
+        return druckeNachPdf(f, tmp.file(QString::fromLatin1(variante) + QStringLiteral(".pdf")));
+    }
     static QString kontenPipeline() { return QStringLiteral("  object Konten: TObjectListPipeline\n    UserName = 'Saldenliste'\n  end\n"); }
 
     // A stored filter typed into the editor ({} per page: cleared), "Filter &verwenden" checked or
@@ -525,7 +544,8 @@ TEST_F(Auswertungen, TheBudgetBoxMakesThePeriodWholeMonths)
 }
 
 // A client's form of the trial balance reads every amount of a line, the ten kind sums
-// ("EASumme") and the options with the sums ("SaldenListKopf").
+// ("EASumme") and the options object ("SaldenListKopf"): every published property, each path
+// through the sums and the fiscal year, also in a formula.
 TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOptions)
 {
     const QString pipelines = kontenPipeline();
@@ -533,7 +553,7 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOpt
     const QString s = saldenlisteMitFormular(
         "Saldenliste Monat",
         {{pipelines, pipelines + pipelineText("EASumme") + pipelineText("SaldenListKopf")},
-         {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 60.0\n")
+         {kopf, QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 85.0\n")
                     + felderText({{"SaldenListKopf", "VonDatum", ""},
                                   {"SaldenListKopf", "BisDatum", ""},
                                   {"SaldenListKopf", "EndsummeErlaubt", ""},
@@ -541,7 +561,10 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOpt
                                   {"SaldenListKopf", "Summe_Undefiniert.Haben", "#,##0.00"},
                                   {"SaldenListKopf", "Summe_Undefiniert.SachkontoEAArt_Text", ""},
                                   {"SaldenListKopf", "Buchungsjahr.Bis_Datum", ""},
-                                  {"EASumme", "SachkontoEAArt_Text", ""}},
+                                  {"EASumme", "SachkontoEAArt_Text", ""},
+                                  {"SaldenListKopf", "Summe_Passiva.SachkontoEAArt", ""},
+                                  {"SaldenListKopf", "Sortierung", ""},
+                                  {"SaldenListKopf", "Summe_Undefiniert.Soll + Summe_Undefiniert.Haben", ""}},
                                  20)},
          // The opening column shows the credit of the to date's month.
          {QStringLiteral("DataField = 'EB'"), QStringLiteral("DataField = 'HabenMonat'")}},
@@ -562,6 +585,11 @@ TEST_F(Auswertungen, TheClientsTrialBalanceFormReadsTheMonthTheKindSumsAndTheOpt
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]SachkontoEAArt_Text\\s+Undefiniert")))) << s.toStdString();
     // The header's fiscal year is the run's.
     EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Buchungsjahr[.]Bis_Datum +31[.]12[.]2024")))) << s.toStdString();
+    // Sum k is of kind k; the window's sort order; both sides of the sum in one formula.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Passiva[.]SachkontoEAArt\\s+9\\b")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Sortierung\\s+1\\b")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Summe_Undefiniert[.]Haben\\s+461[.,]50?\\b")))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("#Fehler"))) << s.toStdString();
 }
 
 // The customers' turnover list, chosen on the trial-balance page, with its options dialog: the
@@ -940,6 +968,22 @@ TEST_F(FremdwaehrungsKontoblatt, AFormForTheForeignCurrencyAloneMarksOnlyTheAcco
         for (size_t i = 0; i < z.size(); ++i)
             EXPECT_EQ(z[i].ErsteZeileAufKonto, i == fall.erste) << i;
     }
+}
+
+// A form reads each path through a line's movement below "KontoBewegung.", also in a formula: the
+// bank's rent and credit note by their movements' amounts.
+TEST_F(Auswertungen, TheSheetsFormReadsThePathsThroughEachLinesMovement)
+{
+    const QString pdf = kontoblattMitFormular(
+        "Kontoblatt Pfade",
+        {{QStringLiteral("DataField = 'Beleg'\n"), QStringLiteral("DataField = 'KontoBewegung.Konto_Betrag.Betrag_Primaer * 10'\n")},
+         {QStringLiteral("DataField = 'Gegenkonto'\n"),
+          QStringLiteral("DataField = 'KontoBewegung.Konto_Betrag.Betrag_Primaer'\n        DisplayFormat = '#,##0.000'\n")}},
+        "2800", "2800");
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("1[.,]?205[.,]00 +Miete +120[.,]500 +120[.,]50")))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("302[.,]50 +Gutschrift +30[.,]250")))) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("#Fehler"))) << pdf.toStdString();
 }
 
 // A form reads the movement of each line through "KontoBewegung.": printed with contra lines, the
@@ -3779,14 +3823,16 @@ TEST_F(Saldenbestaetigungen, EachItemLineReadsTheFieldsOfItsOpenItem)
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Mahnstufe +0")))) << beta.toStdString();
 }
 
-// An item line reads a field of its record's amount ("SummeOffenAm.Betrag_Primaer") and the
-// amount itself as its value: the invoice of the second customer has 150.00 open at the key date.
+// An item line reads a field of its record's amount ("SummeOffenAm.Betrag_Primaer"), the amount
+// itself as its value and the path in a formula: the invoice of the second customer has 150.00
+// open at the key date.
 TEST_F(Saldenbestaetigungen, AnItemLineReadsTheFieldsOfItsRecordsAmounts)
 {
-    const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 12.0\n")
+    const QString detail = QStringLiteral("    object Detail: TRDetailBand\n      Height = 18.0\n")
                            + felderText({{"OP_Header", "OP_Nummer", ""},
                                          {"OP_Header", "SummeOffenAm.Betrag_Primaer", "#,##0.00"},
-                                         {"OP_Header", "SummeOffenAm", "#,##0.00"}},
+                                         {"OP_Header", "SummeOffenAm", "#,##0.00"},
+                                         {"OP_Header", "SummeOffenAm.Betrag_Primaer * 2", ""}},
                                         0);
     formularAendern({{detailBand(), detail}});
     if (HasFatalFailure())
@@ -3795,6 +3841,7 @@ TEST_F(Saldenbestaetigungen, AnItemLineReadsTheFieldsOfItsRecordsAmounts)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("SummeOffenAm[.]Betrag_Primaer *150[.,]00")))) << beta.toStdString();
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("SummeOffenAm +150[.,]00")))) << beta.toStdString();
+    EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("SummeOffenAm[.]Betrag_Primaer *300[.,]00")))) << beta.toStdString();
     EXPECT_FALSE(beta.contains(QStringLiteral("#Fehler"))) << beta.toStdString();
 }
 
@@ -4084,17 +4131,13 @@ TEST_F(Auswertungen, TheSheetPrintsTheCostMovementsOfEachLine)
             k.fBetrag = C(betrag);
             k.SKoartTyp_Nr(kaFix);
         });
-    const QByteArray body = geaendertesFormular(
-        17, {{QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n"),
-              QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n") + pipelineText("KoreBewegung")},
-             {kontoblattDetail(), kontoblattMitUnterbericht("KoreBewegung", "Kore", {{"Kst_Code", false}, {"Betrag", true}})}});
-    ASSERT_FALSE(body.isEmpty());
-    formular(17, 9, "Kontoblatt Kore", fhSpezifisch, 0, 17, body);
-    TfmBuchhaltungAuswertung* f = mitFormular({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "9", "spz. Kontoblatt Kore");
-    ASSERT_NE(f, nullptr);
-    tippen(f, f->edKBKontoVon, QStringLiteral("4000"));
-    tippen(f, f->edKBKontoBis, QStringLiteral("4000"));
-    const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("kore.pdf")));
+    const QString pdf = kontoblattMitFormular(
+        "Kontoblatt Kore",
+        {{QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n"),
+          QStringLiteral("  object Buchungen: TObjectListPipeline\n    UserName = 'Kontoblatt'\n  end\n") + pipelineText("KoreBewegung")},
+         {kontoblattDetail(), kontoblattMitUnterbericht("KoreBewegung", "Kore", {{"Kst_Code", false}, {"Betrag", true}})}},
+        "4000", "4000");
+    ASSERT_FALSE(pdf.isEmpty());
     EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Kore +K1 +20[.,]00\\s+Kore +K2 +10[.,]00")))) << pdf.toStdString();
     EXPECT_EQ(pdf.count(QRegularExpression(QStringLiteral("Kore +K"))), 2) << "only the K200 line has cost movements: " << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("Barverkauf"))) << pdf.toStdString();

@@ -398,6 +398,12 @@ TEST_F(SaldenlisteAuswahl, TheFormsHeadByItsUserNameShowsTheFilterAndOffersTheOp
         EXPECT_EQ(kopf->FieldValue(QStringLiteral("VonDatum")).toString(), QStringLiteral("01.01.2024"));
         const QString text = kopf->FieldValue(QStringLiteral("Filter")).toString();
         EXPECT_EQ(text.contains(QStringLiteral("\"2800\"")), mitFilter) << text.toStdString();
+        // The options object itself: its published properties and the paths through its sums.
+        EXPECT_EQ(static_cast<TObjectPipeline*>(kopf)->GetInstance().AsObject(), &b.StaticData());
+        EXPECT_TRUE(kopf->FieldNames().contains(QStringLiteral("Summe_Passiva")));
+        EXPECT_TRUE(kopf->SupportField(QStringLiteral("Summe_Passiva.SachkontoEAArt")));
+        EXPECT_EQ(kopf->FieldValue(QStringLiteral("Summe_Passiva.SachkontoEAArt")).toInt(), 9);
+        EXPECT_FALSE(kopf->SupportField(QStringLiteral("Summe_Passiva.GibtEsNicht")));
         for (const char* feld : {"NichtGedruckte1.Saldo", "NichtGedruckte1.ErsatzText", "NichtGedruckte2.Soll", "NichtGedruckte2.Konto"}) {
             EXPECT_TRUE(kopf->SupportField(QString::fromLatin1(feld))) << feld;
             EXPECT_FALSE(kopf->FieldValue(QString::fromLatin1(feld)).isValid()) << feld << ": every group is closed into the lines";

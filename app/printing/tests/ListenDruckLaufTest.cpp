@@ -20,6 +20,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
@@ -1102,6 +1103,38 @@ TEST(Ausdruecke, FieldsTextsAndFormulasWithTheReportFunctions)
     EXPECT_TRUE(prozent.startsWith(QStringLiteral("50"))) << prozent.toStdString();
     EXPECT_TRUE(m->Evaluate(QStringLiteral("GibtEsNicht(1)"), p).startsWith(QStringLiteral("#Fehler")))
         << "a wrong formula prints as an error";
+}
+
+// A formula reads each dotted path that a pipeline serves as its variable; a path in a text is
+// none, and one that leads nowhere is an unknown variable.
+TEST(Ausdruecke, AFormulaReadsThePathsItsPipelinesServe)
+{
+    auto m = ListenDruck::LadePipelineMgr(nullptr, 9, nullptr);
+    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Kunden")));
+    ASSERT_NE(p, nullptr);
+    p->Bind({QStringLiteral("Saldo")}, [] { return 1; }, [](int, const QString& feld) -> QVariant {
+        if (feld.compare(QLatin1String("Saldo"), Qt::CaseInsensitive) == 0)
+            return 100.0;
+        return feld.compare(QLatin1String("Offen.Betrag_Primaer"), Qt::CaseInsensitive) == 0 ? QVariant(12.5) : QVariant();
+    });
+    p->AddPathRoot(QStringLiteral("Offen."), TbetragRec::StaticClass());
+    p->AddPathRoot(QStringLiteral("Offen."), TbetragRec::StaticClass());
+    p->First();
+    struct {
+        const char* ausdruck;
+        const char* erwartet;
+    } const faelle[] = {
+        {"Offen.Betrag_Primaer * 2", "25.00"},
+        {"Saldo - Offen.Betrag_Primaer", "87.50"},
+        {"'Offen.Betrag_Primaer'", "Offen.Betrag_Primaer"},
+        {"Offen.Betrag_Primaer", "12.5"},
+    };
+    for (const auto& f : faelle) {
+        QString wert = m->Evaluate(QString::fromLatin1(f.ausdruck), p);
+        EXPECT_EQ(wert.replace(u',', u'.'), QString::fromLatin1(f.erwartet)) << f.ausdruck;
+    }
+    for (const char* falsch : {"Offen.GibtEsNicht * 2", "Anders.Betrag_Primaer * 2"})
+        EXPECT_TRUE(m->Evaluate(QString::fromLatin1(falsch), p).startsWith(QStringLiteral("#Fehler"))) << falsch;
 }
 
 } // namespace
