@@ -33,6 +33,11 @@ if(QK_SANITIZE AND NOT QK_BUILD_FUZZERS)
   set(QK_UNCHECKED_OPTIONS -fno-sanitize=all)
 endif()
 
+# Test programs and benchmarks link as fixed-address executables (their objects stay -fPIC, as Qt
+# asks): as position-independent ones each carried about 2.8 million load-time relocations, mostly
+# the sanitizers' check data, a sixth of its size and 50 ms at every start.
+set(QK_EXE_LINK_OPTIONS -no-pie)
+
 # One precompiled header for every library and one for every test program, built once by a small
 # carrier target each: a header per target cost a compile and about 160 MB, some seventy times per
 # build tree. Only system headers go in (see qk_layout_unit); flags are the same for all targets.
@@ -163,6 +168,7 @@ function(qk_tests target)
   add_executable(${target} ${srcs} ${hdrs})
   qk_automoc(${target} ${srcs} ${hdrs})
   target_compile_options(${target} PRIVATE ${QK_UNCHECKED_OPTIONS})
+  target_link_options(${target} PRIVATE ${QK_EXE_LINK_OPTIONS})
   if(A_WIDGETS)
     target_link_libraries(${target} PRIVATE qk_testmain_widgets)
   else()
