@@ -2,6 +2,7 @@
 
 #include "app/bwa/DatumFeld.h"
 #include "app/bwa/EAGldAuswAusgabe.h"
+#include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/evaluation/EAGldAuswResult.h"
 #include "app/structures/StdGliederungen.h"
 
@@ -91,6 +92,8 @@ void Lauf(TfmEAGldBerichtZeileD& d, std::unique_ptr<TEAGldAuswResultMgr>& mgr)
 {
     const TEAGldBerichtZeileWahl wahl = d.Itm();
     mgr = std::make_unique<TEAGldAuswResultMgr>();
+    TSaldoCacheMgr& cache = *mgr->CacheMgr();
+    cache.PreLoad(false);
     if (!mgr->Load(wahl.EAGldAuswertung_ID))
         throw Exception(QStringLiteral("Die Auswertung ist nicht vorhanden."));
     auto& zeilen = mgr->Auswertung().Zeilen;
@@ -116,6 +119,11 @@ void Lauf(TfmEAGldBerichtZeileD& d, std::unique_ptr<TEAGldAuswResultMgr>& mgr)
     {
         WaitStart();
         const auto ende = qScopeGuard([] { WaitStop(); });
+        // The year of the reference date is read once, with its budget, before the columns ask.
+        if (d.IsQuickPrint() == qpSachGld_KST)
+            cache.PreLoad(true);
+        if (const TSCBuchungsjahr* j = bis.isValid() ? cache.JahrByDate(TDateTime::FromDate(bis)) : nullptr)
+            cache.PreLoadBJ(j->ID, true);
         mgr->ReCalc(false);
     }
     if (d.isExport) {

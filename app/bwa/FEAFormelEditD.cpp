@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAFormat.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrlsLists.h"
@@ -764,11 +765,15 @@ void TfmEAFormelEditD::SaldenNeu()
         ~Ende() { WaitStop(); }
     } ende;
     FEAGldSaldoCache.reset();
-    fCfg = std::make_unique<TSaldoCacheCfg>();
-    fCfg->Datenauswahl_KoreOderSachkonto = rbKoresalden->isChecked() ? scksKore : scksSachkonto;
-    fAbfrage = std::make_unique<TEAGldSaldoAbfrage>(SaldoCacheQuelle(*fCfg));
-    if (AktBuchungsJahr)
+    // The cost values count over every cost centre and cost object; the amounts are in the
+    // client's home currency.
+    fAbfrage = std::make_unique<TEAGldSaldoAbfrage>(SaldoCacheQuelle(rbKoresalden->isChecked() ? scksKore : scksSachkonto));
+    if (AktBuchungsJahr) {
         fAbfrage->SetPeriode(AktBuchungsJahr->LVon_Datum().ToDate(), AktBuchungsJahr->LBis_Datum().ToDate());
+        if (TSaldoCacheCfg* q = fAbfrage->Quelle().Abfrage(fAbfrage->Von(), fAbfrage->Bis()))
+            q->Datenauswahl_Waehrung_Primaer = !(mandantInland && mandantInland->Prim_Sek_tauschen());
+        fAbfrage->Quelle().Vorladen(fAbfrage->Von(), fAbfrage->Bis());
+    }
     werteBerechnen();
     baumNeu();
 }

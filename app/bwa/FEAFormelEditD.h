@@ -32,7 +32,6 @@ class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class TCVirtualStringTree;
-class TSaldoCacheCfg;
 
 // The formula as the user reads it: the lines' identifiers replaced by their names.
 QString EAGldIdentifierZuNamen(const QString& formel, const TEAGldNamensliste& liste);
@@ -164,7 +163,6 @@ private:
 
     std::unique_ptr<TEAGliederungEx> FEAGliederung;
     std::unique_ptr<TEAGliederungEx> FEAFormelsammlung;
-    std::unique_ptr<TSaldoCacheCfg> fCfg;
     std::unique_ptr<TEAGldSaldoAbfrage> fAbfrage;
     std::unique_ptr<TSaldoCacheCfgWithEAGld> FEAGldSaldoCache;
     std::optional<TEAGldNamensliste> fNamen;

@@ -417,7 +417,11 @@ void TfmEAGldAuswResult::SpaltenCustomFormatBearbeiten()
 bool TfmEAGldAuswResult::nbSelectClick()
 {
     TfmEAGldAuswertungB browse(this);
-    if (fAuswertungID != 0)
+    // A compilation's evaluation is a column definition, which this list never shows: the list
+    // stands on the compilation instead.
+    if (fKennzID != 0)
+        browse.SetSelectGliederung(fKennzID);
+    else if (fAuswertungID != 0)
         browse.SetSelectAuswertung(fAuswertungID);
     if (browse.exec() != QDialog::Accepted || browse.Auswahl() == 0)
         return false;

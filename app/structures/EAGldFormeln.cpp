@@ -338,6 +338,8 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
 
 void TSaldoCacheCfgWithEAGld::benennen()
 {
+    // A line's value, its negation and its GUID.
+    fBasis.ReserveVariables(3 * int(fUnbenannt.size()));
     for (const TEAGliederungEx* p : fUnbenannt)
         wertBenennen(*p, fWerte.value(p));
     fUnbenannt.clear();
@@ -349,20 +351,19 @@ void TSaldoCacheCfgWithEAGld::wertBenennen(const TEAGliederungEx& p, const TEAGl
     if (guid.isEmpty())
         return;
     const QString n = EAGldGUIDIdentifier(guid);
-    const auto setze = [this](const QString& name, std::unique_ptr<TValue> v) {
-        fBasis.RemoveVariable(name);
-        fBasis.AddSimpleVariable(name, std::move(v));
-    };
     const double wert = w.wert;
-    setze(n, TValueExtended::CreateAsCopy(Extended(wert)));
-    setze(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-wert)));
+    fBasis.SetSimpleVariable(n, TValueExtended::CreateAsCopy(Extended(wert)));
+    fBasis.SetSimpleVariable(n + QStringLiteral("_N"), TValueExtended::CreateAsCopy(Extended(-wert)));
     // The balance functions of batch codes take the line by its GUID.
-    setze(n + QStringLiteral("_ID"), TValueString::CreateAsCopy(guid));
+    fBasis.SetSimpleVariable(n + QStringLiteral("_ID"), TValueString::CreateAsCopy(guid));
+    if (!w.anfangVon && !fAnfangBenannt)
+        return;
     const QString offen[] = {n + QStringLiteral("_A"), n + QStringLiteral("_V"), n + QStringLiteral("_N_A"), n + QStringLiteral("_N_V")};
     for (const QString& name : offen)
         fBasis.RemoveVariable(name);
     if (!w.anfangVon)
         return;
+    fAnfangBenannt = true;
     const TEAGliederungEx* b = w.anfangVon;
     const auto anfang = [this, b] { return double(fAbfrage.Anfangswert(*b)) / 10000.0; };
     const auto eintragen = [&](const QString& name, std::function<double()> wertVon) {

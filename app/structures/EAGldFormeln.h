@@ -104,6 +104,8 @@ private:
     // none, and naming thousands of lines costs more than computing them.
     std::vector<const TEAGliederungEx*> fUnbenannt;
     bool fFormulaVergeben = false;
+    // Whether a line's opening and change values were named: until then there are none to drop.
+    bool fAnfangBenannt = false;
     // Names the values of a structure computed by its own library, line by line.
     void quelleBenennen(TEAGliederungEx& b);
 };

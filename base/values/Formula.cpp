@@ -4,6 +4,7 @@
 
 #include <QtCore/QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -315,6 +316,33 @@ void TLibrary::AddSimpleVariable(const QString& name, std::unique_ptr<TValue> va
     d->fValue = std::move(value);
     registerDescriptor(FVarList, FVarDict, std::move(d));
     Changed();
+}
+
+void TLibrary::SetSimpleVariable(const QString& name, std::unique_ptr<TValue> value)
+{
+    Assert(value != nullptr, QStringLiteral("Formula.TLibrary.SetSimpleVariable"));
+    const auto it = FVarDict.constFind(name);
+    if (it == FVarDict.cend()) {
+        AddSimpleVariable(name, std::move(value));
+        return;
+    }
+    TVariableDescriptor* d = *it;
+    d->fFmType = TypeOfValueEx(value.get());
+    d->fValue = std::move(value);
+    d->fOnCalculate = nullptr;
+    Changed();
+}
+
+void TLibrary::ReserveVariables(int weitere)
+{
+    if (weitere <= 0)
+        return;
+    // Grown by at least double, so that many small reservations stay amortised.
+    const qsizetype noetig = FVarDict.size() + weitere;
+    if (FVarDict.capacity() < noetig)
+        FVarDict.reserve(std::max(noetig, 2 * FVarDict.capacity()));
+    if (FVarList.capacity() < size_t(noetig))
+        FVarList.reserve(std::max(size_t(noetig), 2 * FVarList.capacity()));
 }
 
 void TLibrary::AddCalculatedVariable(const QString& name, TGetValueEvent onCalculate, TFormulaType type)

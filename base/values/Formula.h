@@ -122,6 +122,10 @@ public:
 
     // Takes ownership of value; a name already registered here keeps its first value.
     void AddSimpleVariable(const QString& name, std::unique_ptr<TValue> value);
+    // Gives a variable registered here its new value in place (calculated or not), else adds it.
+    void SetSimpleVariable(const QString& name, std::unique_ptr<TValue> value);
+    // Room for this many more variables, so that naming many at once does not regrow the index.
+    void ReserveVariables(int weitere);
     void AddCalculatedVariable(const QString& name, TGetValueEvent onCalculate, TFormulaType type);
     void RemoveVariable(const QString& name);
     // At least one of instance and class; the empty name registers the default object.

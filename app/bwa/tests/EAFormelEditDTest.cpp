@@ -4,6 +4,7 @@
 // panel of a form layout (data kinds, references, levels, row format, permissions) and what is
 // written when the structure is saved.
 
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 #include "app/bwa/EAGldAuswVorbild.h"
 #include "app/bwa/FEAFormelEditD.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -16,6 +17,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammFenster.h"
 #include "app/program/Programm.h"
+#include "app/services/AfterTransaction.h"
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FRichTextEditor.h"
@@ -25,7 +27,9 @@
 #include "app/structures/tests/GezeigteAuswahlZeilen.h"
 
 #include "datamodel/posting/RecordExEAFormatierung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAFormat.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/controls/CCtrlsListView.h"
@@ -335,6 +339,49 @@ TEST_F(FormelEditor, TheMainWindowsYearChangeComputesTheValuesAnew)
     d->close();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
+// "Koresalden" reads the cost values of the current fiscal year over every cost centre; the G/L
+// balances read none of them.
+TEST_F(FormelEditor, TheCostBalancesReadTheCostValuesOfEveryCostCentreOfTheYear)
+{
+    // The fiscal year's follow-up tasks run at the end of its transaction, as in an open client.
+    GlbAfterTransactionMgr().RegisterDBChangeNotification();
+    const auto abmelden = qScopeGuard([] { GlbAfterTransactionMgr().UnRegisterDBChangeNotification(); });
+    BeginTransaction();
+    auto jahr = qktest::MandantTestDb::Insert<TBuchungsjahr>([](TBuchungsjahr& j) {
+        j.SVon_Datum(TDateTime::EncodeDate(2024, 1, 1));
+        j.SBis_Datum(TDateTime::EncodeDate(2024, 12, 31));
+    });
+    EndTransaction();
+    TBuchungsjahr* const vorher = AktBuchungsJahr;
+    AktBuchungsJahr = jahr.get();
+    const auto zurueck = qScopeGuard([vorher] { AktBuchungsJahr = vorher; });
+    const int32_t material = KostenartInStueck();
+    const int32_t buero = KoreStammAnlegen<TBaseKostenstelle>("K1", "Büro");
+    const int32_t lager = KoreStammAnlegen<TBaseKostenstelle>("K2", "Lager");
+    const int32_t zentrale = KoreStammAnlegen<TBaseProfitcenter>("P1", "Zentrale");
+    const auto c = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+    TKoreMonatTestdaten {buero, 0, material, zentrale, 2024, 2, c("50"), c("5.25")}.Einfuegen();
+    TKoreMonatTestdaten {lager, 0, material, zentrale, 2024, 11, c("25")}.Einfuegen();
+    sammlung();
+    {
+        auto g = gespeichert(gtFormeln, 1);
+        zeile(finde(g.get(), QStringLiteral("Eigene")), "Material", "MATERIAL",
+              QStringLiteral("= Saldo(\"@K%1\")").arg(material).toUtf8().constData());
+        g->Speichern();
+    }
+    auto* d = oeffnen("miBWASammTestsonstigesFormelsammlung");
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->rbSachkontosalden->isChecked());
+    EXPECT_EQ(d->BetragText(linie(d, "Material")), betrag(0)) << "no G/L balance reads cost values";
+    klick(d->rbKoresalden);
+    EXPECT_EQ(d->BetragText(linie(d, "Material")), betrag(80.25)) << "both cost centres, fixed and variable";
+    EXPECT_EQ(d->BetragText(linie(d, "Umsatz")), betrag(1234.5));
+    klick(d->rbSachkontosalden);
+    EXPECT_EQ(d->BetragText(linie(d, "Material")), betrag(0));
+    ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Formelsammlung gehen alle Änderungen verloren!"), mrNo);
+    d->close();
 }
 
 TEST_F(FormelEditor, CopiedLinesReachTheClipboardAsTextTableAndRichTextWithTheirOpenLines)

@@ -2508,7 +2508,7 @@ TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompi
         g.fIstRoot = true;
         g.SBezeichnung(QStringLiteral("Layout zehn"));
     });
-    auswertung(4, "Spalten vier", true, true);
+    const int32_t spaltenVier = auswertung(4, "Spalten vier", true, true);
     ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
         auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
         EXPECT_EQ(d->pcSeiten->currentIndex(), 1) << "a selection with compilation opens on the manual page";
@@ -2527,6 +2527,43 @@ TEST_F(AuswResult, AuswahlPicksAnEvaluationOrCombinesAColumnDefinitionWithACompi
     QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
     QApplication::processEvents();
     EXPECT_EQ(f->AuswertungID(), spalten) << "cancelled, the selection stays";
+
+    // After a combination with layout 10 the "..." list stands on that layout, not on the first
+    // one, layout 9.
+    qktest::MandantTestDb::Insert<TEAGliederung>([](TEAGliederung& g) {
+        g.SArt_Nr(gtAuswertung);
+        g.fPosIndex = 9;
+        g.fIstRoot = true;
+        g.SBezeichnung(QStringLiteral("Layout neun"));
+        g.SLinearSort(QStringLiteral("9"));
+    });
+    ui.services.ExpectModal(QStringLiteral("fmEAGldBerichtZeileD"), [&](TFormBase* form) {
+        auto* d = static_cast<TfmEAGldBerichtZeileD*>(form);
+        tippe(d->edZusammenstellung, QStringLiteral("10"));
+        EXPECT_EQ(d->lbZusammenstellung->text(), QStringLiteral("Layout zehn"));
+        QTest::keyClick(d->nbOk, Qt::Key_Space);
+    });
+    QTest::keyClick(f->nbAuswahl, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_NE(f->KennzahlenID(), 0);
+    QString seitenliste;
+    int erste = -1;
+    QTimer::singleShot(0, [&] {
+        auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget());
+        if (!b)
+            return;
+        if (QTreeWidgetItem* i = b->lvSelect->currentItem())
+            seitenliste = i->text(1);
+        if (b->lvSelect->topLevelItemCount() > 0)
+            erste = b->lvSelect->indexOfTopLevelItem(b->lvSelect->currentItem());
+        QTest::keyClick(b->lvData, Qt::Key_Escape);
+    });
+    f->nbSelect->setFocus();
+    QTest::keyClick(f->nbSelect, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(seitenliste, QStringLiteral("Layout zehn"));
+    EXPECT_GT(erste, 0) << "layout 9 comes first in the list";
+    EXPECT_EQ(f->AuswertungID(), spaltenVier) << "cancelled, the selection stays";
 }
 
 TEST_F(AuswResult, QuickPrintOfTheGLStructuresExportsAndPrintsTheChosenEvaluationAndStaysOpen)

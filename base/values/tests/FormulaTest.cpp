@@ -557,6 +557,18 @@ TEST_F(FormulaTest, VariablesFixedAndCalculated)
     f.RemoveVariable(QStringLiteral("X"));
     EXPECT_EQ(f.GetState(), fsFresh);
     EXPECT_THROW(f.Eval(), EFormulaSyntaxError);
+
+    // Setting replaces a value in place, a calculated one included, and adds a missing name.
+    const int vorher = f.GetVariableCount();
+    const int gerechnet = calls;
+    f.SetSimpleVariable(QStringLiteral("X"), TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), 4));
+    f.SetSimpleVariable(QStringLiteral("X"), TValueOrd::CreateAsCopy(TValueInteger::StaticClass(), 5));
+    f.SetSimpleVariable(QStringLiteral("Z"), TValueDouble::CreateAsCopy(0.25));
+    EXPECT_EQ(f.GetVariableCount(), vorher + 1);
+    EXPECT_EQ(evalText(QStringLiteral("X * 10 + Z + D"), &f), QStringLiteral("53,25"));
+    EXPECT_EQ(calls, gerechnet) << "Z is no longer calculated";
+    f.SetSimpleVariable(QStringLiteral("Z"), TValueString::CreateAsCopy(QStringLiteral("z")));
+    EXPECT_EQ(evalText(QStringLiteral("Z"), &f), QStringLiteral("z")) << "the type follows the new value";
 }
 
 TEST_F(FormulaTest, RangesOfVariables)
