@@ -10,6 +10,8 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/FernoxSperre.h"
 #include "app/shell/DBStateMgr.h"
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/shell/FMainSharedKomponenten.h"
@@ -17,16 +19,20 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccDict.h"
+#include "base/utils/LogUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
 
@@ -54,17 +60,50 @@ QString TfmMainFibu::SchnellsicherungOrdner()
     return DBSichernOrdner(pfad, DBSichernBasisordner());
 }
 
-bool TfmMainFibu::SichernVorbereiten()
+bool TfmMainFibu::SichernVorbereiten(bool nurDieserMandant)
 {
-    // The remote-controlled instances of the client are asked to close when the databases close
-    // (the state manager locks them out until the client opens again).
+    // The remote-controlled instances (of this client, or of every client) go now; while the
+    // databases are closed the state manager keeps new ones out.
+    {
+        const TFernoxSperre fernox(nurDieserMandant ? QString::number(mandantCode()) : QString(), false);
+    }
     AktiveBenutzerPruefen();
     return CanCloseAllForms();
 }
 
+void TfmMainFibu::BankverbindungsLogAnzeigen()
+{
+    const QString log = ProgExportOrdner + QStringLiteral("AdrBank.log");
+    if (ProgExportOrdner.isEmpty() || !QFileInfo(log).isFile())
+        return;
+    // Each log is shown once and kept under the next free number.
+    int n = 1;
+    while (QFileInfo::exists(log + QString::number(n)))
+        ++n;
+    const QString alt = log + QString::number(n);
+    if (!QFile::rename(log, alt))
+        throw EInOutError(QStringLiteral("%1 kann nicht umbenannt werden.").arg(log));
+    QFile f(alt);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("%1 kann nicht gelesen werden.").arg(alt));
+    QStringList zeilen = AnsiToStr(f.readAll()).split(QRegularExpression(QStringLiteral("\\r\\n|\\n")));
+    while (!zeilen.isEmpty() && zeilen.last().isEmpty())
+        zeilen.removeLast();
+    if (zeilen.isEmpty())
+        return;
+    const TDateTime jetzt = TDateTime::FromDateTime(UiServices().Now());
+    TLogHeader& std = StdLog();
+    std.Clear();
+    std.setZeitpunkt(jetzt);
+    std.setBezeichnung(QStringLiteral("Bankverbindungen prüfen"));
+    for (const QString& z : zeilen)
+        std.AddData(jetzt, z);
+    FProtokollD::ProtokollAnzeigenWennNichtLeer(std);
+}
+
 void TfmMainFibu::DatenbankSichern()
 {
-    if (!SichernVorbereiten())
+    if (!SichernVorbereiten(false))
         return;
     std::unique_ptr<TfmDBSichernD> fm(TFormBase::CreateForm<TfmDBSichernD>());
     fm->SetMandant(mandantCode(), matchcode());
@@ -82,7 +121,7 @@ void TfmMainFibu::DatenbankSichern()
 
 void TfmMainFibu::DatenbankAlleMandantenSichern()
 {
-    if (!SichernVorbereiten())
+    if (!SichernVorbereiten(false))
         return;
     // The run logs in to one client after the other: the user's profile stays as it is now.
     FMainSharedKomponenten::ProfilSpeichern(*this);
@@ -128,8 +167,10 @@ void TfmMainFibu::DatenbankReorganisieren()
 
 bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu)
 {
-    if (!SichernVorbereiten())
-        return true;
+    // A caller that goes on after the backup (the fiscal-year copy deletes its copy) must learn
+    // that none was made; from the menu the error stays silent.
+    if (!SichernVorbereiten(true))
+        throw EAbort(QStringLiteral("Keine Schnellsicherung: nicht alle Fenster konnten geschlossen werden!"));
     const int code = mandantCode();
     std::unique_ptr<TfmDBSichernD> fm(TFormBase::CreateForm<TfmDBSichernD>());
     fm->SetMandant(code, matchcode());
@@ -185,7 +226,12 @@ void TfmMainFibu::NachRuecksicherung(const QString& pfad)
     if (!dbMandant)
         if (const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr())
             mgr->OpenMandant();
-    if (!dbMandant || pfad.isEmpty() || !MandantDivEinstellung)
+    if (!dbMandant)
+        return;
+    // The restored client's print forms follow the installation's again.
+    AlleStdGlbFormulareSynchronisieren(true);
+    BankverbindungsLogAnzeigen();
+    if (pfad.isEmpty() || !MandantDivEinstellung)
         return;
     BeginTransaction();
     try {
@@ -211,7 +257,7 @@ static void ruecksichernZeigen(TfmDBRuecksichernD& fm, int code, const QString& 
 
 void TfmMainFibu::DatenbankRuecksichern()
 {
-    if (!SichernVorbereiten())
+    if (!SichernVorbereiten(false))
         return;
     const int code = mandantCode();
     const QString ordner = mandantOrdner();
@@ -236,7 +282,7 @@ void TfmMainFibu::DatenbankSchnellRuecksichern()
     const QString archiv = SchnellsicherungOrdner() + DBSichernDateiname(code, ordner);
     if (!QFileInfo(archiv).isFile())
         throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
-    if (!SichernVorbereiten())
+    if (!SichernVorbereiten(true))
         return;
     std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
     fm->fDefaultPath = SchnellsicherungOrdner();
@@ -245,4 +291,10 @@ void TfmMainFibu::DatenbankSchnellRuecksichern()
     AlleFensterSchliessenUndFreigeben();
     fm->ShowModal();
     NachRuecksicherung(QString());
+}
+
+void TfmMainFibu::EVUDPStarten()
+{
+    TfmMainShared::EVUDPStarten();
+    BankverbindungsLogAnzeigen();
 }

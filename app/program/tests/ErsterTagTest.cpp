@@ -3370,6 +3370,154 @@ TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// Before the backup and the restore the remote-controlled instances are asked to close: for the
+// quick forms only those of the open client, for the others those of every client. While they
+// close, the request lies in the proxy folder; afterwards neither the request nor a lock entry
+// is left, so they may start again.
+TEST_F(ErsterTag, TheBackupAndTheRestoreFirstAskTheRemoteControlledInstancesToClose)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    TFibuProxyMgr::InitProgOrdner(tmp.file(QStringLiteral("inst/Prog")));
+    const auto ordnerZurueck = qScopeGuard([] { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); });
+    ASSERT_TRUE(QDir().mkpath(TFibuProxyMgr::ProxyOrdner()));
+    const QString info = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("Proxy1.txt");
+    const QString schliessen = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("close.txt");
+    const QString sperre = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("lock.txt");
+    // The proxy ends at the first pause it is given: it takes its info file with it.
+    int pausen = 0;
+    bool anfrageDa = false;
+    const auto wartenVorher = TFibuProxyMgr::Warten();
+    TFibuProxyMgr::Warten() = [&](int) {
+        ++pausen;
+        anfrageDa = anfrageDa || QFileInfo::exists(schliessen);
+        QFile::remove(info);
+    };
+    const auto wartenZurueck = qScopeGuard([&] { TFibuProxyMgr::Warten() = wartenVorher; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        const auto abbrechen = [](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        };
+        const auto ruecksichernAbbrechen = [](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        };
+        struct TFall {
+            const char* befehl;
+            Qt::Key buchstabe;
+            const char* mandant;
+            bool geschlossen;
+        };
+        const TFall faelle[] = {
+            {"S&chnell-Sichern", Qt::Key_C, "12", true},
+            {"S&chnell-Sichern", Qt::Key_C, "7", false},
+            {"&Sichern...", Qt::Key_S, "7", true},
+            {"&Rücksichern...", Qt::Key_R, "7", true},
+        };
+        for (const TFall& fall : faelle) {
+            SCOPED_TRACE(std::string(fall.befehl) + " " + fall.mandant);
+            qktest::writeAll(info, QStringLiteral("PROXYINFO,HOST,\"01.01.2027 10:00:00\"\r\nFIBU,1,%1,anna,\"Buchen\",1\r\n")
+                                       .arg(QString::fromLatin1(fall.mandant))
+                                       .toLatin1());
+            const int fd = ::open(QFile::encodeName(info).constData(), O_RDWR);
+            ASSERT_GE(fd, 0);
+            const auto freigeben = qScopeGuard([fd] { ::close(fd); });
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            pausen = 0;
+            anfrageDa = false;
+            if (fall.buchstabe == Qt::Key_C)
+                ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                        [](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+            else if (fall.buchstabe == Qt::Key_S)
+                ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), abbrechen);
+            else
+                ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), ruecksichernAbbrechen);
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, fall.buchstabe));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(pausen > 0, fall.geschlossen) << pausen;
+            EXPECT_EQ(anfrageDa, fall.geschlossen);
+            EXPECT_EQ(QFileInfo::exists(info), !fall.geschlossen) << "the proxy was left alone";
+            EXPECT_FALSE(QFileInfo::exists(schliessen)) << "the close request is withdrawn";
+            EXPECT_FALSE(QFileInfo::exists(sperre)) << "no lock entry is left";
+            QFile::remove(info);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The bank-connection check's log in the export folder is shown once, after the log-in and after
+// a restore, and kept under the next free number.
+TEST_F(ErsterTag, TheBankConnectionLogIsShownOnceAfterTheLogInAndAfterARestore)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto protokollErwarten = [this](const QStringList& zeilen) {
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [zeilen](TFormBase* pf) {
+            const TLogHeader& log = StdLog();
+            EXPECT_EQ(log.bezeichnung(), QStringLiteral("Bankverbindungen prüfen"));
+            QStringList gezeigt;
+            for (int i = 0; i < log.Count(); ++i)
+                gezeigt << log.GetItem(i)->text();
+            EXPECT_EQ(gezeigt, zeilen);
+            pf->SetModalResult(mrOk);
+        });
+    };
+    const QStringList erste {QStringLiteral("Kunde: 1000 Müller doppelt"), QStringLiteral("Lieferant: 3000 gelöscht")};
+    QString exportOrdner;
+    wiederAnmeldenErwarten();
+    int rc = starten([&](TfmMainFibu& main) {
+        exportOrdner = ProgExportOrdner;
+        ASSERT_FALSE(exportOrdner.isEmpty());
+        const QString log = exportOrdner + QStringLiteral("AdrBank.log");
+        EXPECT_FALSE(QFileInfo::exists(log + u'1')) << "no log, nothing shown";
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        QDir().mkpath(exportOrdner);
+        qktest::writeAll(log, StrToAnsi(erste.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(f, QString());
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+            // shown once the dialog is closed and the client is open again
+            protokollErwarten(erste);
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_FALSE(QFileInfo::exists(log));
+        EXPECT_TRUE(QFileInfo::exists(log + u'1'));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_FALSE(exportOrdner.isEmpty());
+
+    const QStringList zweite {QStringLiteral("Kunde: 1001 Huber doppelt")};
+    qktest::writeAll(exportOrdner + QStringLiteral("AdrBank.log"), StrToAnsi(zweite.join(QStringLiteral("\r\n"))));
+    wiederAnmeldenErwarten();
+    protokollErwarten(zweite);
+    rc = starten([&](TfmMainFibu&) {
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(QFileInfo::exists(exportOrdner + QStringLiteral("AdrBank.log")));
+        EXPECT_TRUE(QFileInfo::exists(exportOrdner + QStringLiteral("AdrBank.log2"))) << "the next free number";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The client's report-structure templates in the user import folder travel with its backup:
 // only the text files of its own structures' folders, and the restore puts them back where the
 // installed folder is newer or gone, and leaves a folder of the same version as it is. The
