@@ -3453,6 +3453,56 @@ TEST_F(ErsterTag, TheBackupAndTheRestoreFirstAskTheRemoteControlledInstancesToCl
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The association consolidation's quick backups close their dialog by themselves: the members
+// go into "KonsOrig" under their own number, the consolidated client into "Kons" under the number
+// it gets, replacing an archive of that number; its comment says it was made by the consolidation.
+TEST_F(ErsterTag, TheConsolidationsQuickBackupsGoIntoTheirOwnFoldersUnderTheirNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString kons = DBSichernBasisordner() + QStringLiteral("Sichern/Kons/");
+        const QString orig = DBSichernBasisordner() + QStringLiteral("Sichern/KonsOrig/");
+        ASSERT_TRUE(QDir().mkpath(kons));
+        qktest::writeAll(kons + QStringLiteral("FIBU0009.zip"), "alt");
+        const auto kommentar = [](const QString& archiv) {
+            TUnzipFile k;
+            k.lpszZipFile = archiv;
+            EXPECT_TRUE(k.Execute(UNZIP_COMMAND_COMMENT)) << archiv.toStdString();
+            return k.lpszReturnString;
+        };
+        struct TFall {
+            int modus, neuerCode;
+            QString ordner, archiv, ohne, kopf;
+            bool konsolidiert;
+        };
+        const TFall faelle[] = {
+            {2, 0, orig, QStringLiteral("FIBU0012.zip"), QStringLiteral("FIBU0000.zip"), QStringLiteral("Schnellsicherung des Mandant 12 "), false},
+            {1, 9, kons, QStringLiteral("FIBU0009.zip"), QStringLiteral("FIBU0012.zip"), QStringLiteral("Schnellsicherung des Mandant 9 "), true},
+        };
+        for (const TFall& fall : faelle) {
+            SCOPED_TRACE(fall.modus);
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&fall](TFormBase* f) {
+                auto* d = static_cast<TfmDBSichernD*>(f);
+                EXPECT_EQ(DBSichernOrdner(d->edZiel->text()), fall.ordner);
+                EXPECT_FALSE(d->cbSystem->isChecked());
+            });
+            EXPECT_TRUE(main.intSchnellSichern(fall.modus, fall.neuerCode, false));
+            EXPECT_EQ(ui.services.Pending(), 0) << "the dialog closed by itself";
+            ASSERT_NE(dbMandant, nullptr);
+            ASSERT_TRUE(QFileInfo(fall.ordner + fall.archiv).isFile());
+            EXPECT_FALSE(QFileInfo::exists(fall.ordner + fall.ohne));
+            const QString text = kommentar(fall.ordner + fall.archiv);
+            EXPECT_TRUE(text.startsWith(fall.kopf)) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("(Automatische Konsolidierung)")), fall.konsolidiert) << text.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip")))
+            << "the ordinary quick-backup archive stays untouched";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The bank-connection check's log in the export folder is shown once, after the log-in and after
 // a restore, and kept under the next free number.
 TEST_F(ErsterTag, TheBankConnectionLogIsShownOnceAfterTheLogInAndAfterARestore)
