@@ -90,6 +90,10 @@ public:
     void DatenbankReorganisieren();
     // Raises a silent error when no archive was written: cancelled, or a window refused to close.
     bool intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
+    // The backup of the command line's DBSICHERN=: a main window that is never shown logs in
+    // with the command line's user, password and client and backs the client up into the
+    // target folder. Answers the exit code, 0 done, -1 failed.
+    static int SichernOhneGUI(const QString& ziel, const std::function<TfmMainShared*()>& hauptfenster);
     // Hands the quick backup's archive to the user's mail program, with the company's address.
     void SchnellsicherungMailen(const QString& archiv);
     // The bank-connection check's log "AdrBank.log" of the export folder, shown once.

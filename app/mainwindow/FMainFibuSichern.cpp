@@ -12,10 +12,13 @@
 #include "app/services/FDBSichernD.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FernoxSperre.h"
+#include "app/services/Taetigkeit.h"
 #include "app/shell/DBStateMgr.h"
+#include "app/shell/FibuParams.h"
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/shell/FMainSharedKomponenten.h"
 
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccDict.h"
@@ -24,6 +27,8 @@
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
@@ -297,4 +302,80 @@ void TfmMainFibu::EVUDPStarten()
 {
     TfmMainShared::EVUDPStarten();
     BankverbindungsLogAnzeigen();
+}
+
+namespace {
+
+// The command line's user must exist and may not be working already.
+void kommandozeilenBenutzerPruefen(const QString& anmeldename)
+{
+    TSBenutzer s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyAnmeldename(anmeldename.toUpper());
+    s.GetPB()->Get(5);
+    if (s.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Benutzer ") + anmeldename + QStringLiteral(" existiert nicht!"));
+    DFibuKl::TPBenutzer p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeySBenutzerID(s.fID);
+    p.GetPB()->Get(5);
+    if (p.GetPB()->status() == 0 && GlbTaetigkeitsMgr().BenutzerAngemeldet(true, false, &p))
+        throw Exception(QStringLiteral("Benutzer ") + anmeldename + QStringLiteral(" (")
+                        + GlbTaetigkeitsMgr().BenutzerDetailedInfo(true, &p) + QStringLiteral(") bereits aktiv!"));
+}
+
+} // namespace
+
+int TfmMainFibu::SichernOhneGUI(const QString& ziel, const std::function<TfmMainShared*()>& hauptfenster)
+{
+    const TFibuParams& params = FibuParams();
+    const QString logDatei = params.Log.trimmed().isEmpty() ? QString() : QDir::cleanPath(params.Log.trimmed());
+    TLogHeader& log = StdLog();
+    log.Clear();
+    log.setZeitpunkt(TDateTime::FromDateTime(UiServices().Now()));
+    log.setBezeichnung(QStringLiteral("Externe Sicherung"));
+    // With a log file nobody waits at the screen: errors go into the file instead of a dialog.
+    if (!logDatei.isEmpty()) {
+        log.AppendToFileContinuously(logDatei);
+        TSystemProxy::SetNoErrMsg(true);
+    }
+    const auto jetzt = [] { return TDateTime::FromDateTime(UiServices().Now()); };
+    int result = -1;
+    // Never shown: its creation opens the installation's databases, its log-in the client.
+    TfmMainShared* main = nullptr;
+    try {
+        main = hauptfenster();
+        if (!main || !main->DatabasesOpen())
+            throw Exception(QStringLiteral("Fehler dbSystem oder dbProg nich offen!"));
+        if (params.UpdContinue)
+            throw Exception(QStringLiteral("Fehler ContinueUpdate"));
+        if (ziel.trimmed().compare(QLatin1String("STATUS"), Qt::CaseInsensitive) == 0)
+            throw Exception(QStringLiteral("Der Datenbankstatus ist in dieser Version noch nicht verfügbar."));
+        log.AddData(jetzt(), QStringLiteral("Start: ") + QStringLiteral(" Mandant: ") + QString::number(params.Mandant));
+        kommandozeilenBenutzerPruefen(params.Anmeldename);
+        static_cast<TfmMainFibu*>(main)->fImmerAnmelden = true;
+        if (FibuInfo)
+            FibuInfo->SetimmerAnmelden(true);
+        if (main->StdAnmelden(params.Anmeldename, params.Passwort, false, 3, params.Mandant) != 1)
+            throw Exception(QStringLiteral("Fehler Anmeldung"));
+        main->ReOpenMandant(true);
+        TDBSichernMgr::SichernOhneGUI(ziel);
+        log.AddData(jetzt(), QStringLiteral("Ende: "));
+        result = 0;
+    } catch (std::exception& e) {
+        AbortAnyTransaction();
+        if (!logDatei.isEmpty()) {
+            const auto* ex = dynamic_cast<const Exception*>(&e);
+            log.AddData(jetzt(), ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
+        }
+        Application().HandleException(main, e);
+    }
+    if (main)
+        static_cast<TfmMainFibu*>(main)->fImmerAnmelden = false;
+    if (FibuInfo)
+        FibuInfo->SetimmerAnmelden(false);
+    delete main;
+    if (!logDatei.isEmpty())
+        log.StopContinuous();
+    return result;
 }

@@ -41,6 +41,7 @@
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FWaehlen.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DMandant.h"
@@ -3451,6 +3452,71 @@ TEST_F(ErsterTag, TheBackupAndTheRestoreFirstAskTheRemoteControlledInstancesToCl
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// DBSICHERN= backs the client of the command line up without a window: its archive in the target
+// folder, recorded as the command line's backup. A user that does not exist, a password that does
+// not pass or the database status (not built yet) end it with -1; with LOG= the file holds the
+// start, the end or the error, and no dialog appears.
+TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString ziel = tmp.file(QStringLiteral("kommandozeile"));
+    const QString archiv = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
+    const QString mandantOrdner = tmp.file(QStringLiteral("home/.local/share/Veltara/Fibu/FBDaten/12"));
+    const QString logDatei = tmp.file(QStringLiteral("sichern.log"));
+    struct TFall {
+        const char* benutzer;
+        const char* passwort;
+        const char* ziel;
+        bool mitLog;
+        int rc;
+        const char* meldung;
+    };
+    const TFall faelle[] = {
+        {"ADMIN", "geheim", nullptr, true, 0, "Ende: "},
+        {"ADMIN", "geheim", nullptr, false, 0, ""},
+        {"NIEMAND", "geheim", nullptr, true, -1, "Benutzer NIEMAND existiert nicht!"},
+        {"ADMIN", "falsch", nullptr, true, -1, "Fehler Anmeldung"},
+        {"ADMIN", "geheim", "status", false, -1, "Der Datenbankstatus ist in dieser Version noch nicht verfügbar."},
+    };
+    for (const TFall& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.benutzer) + " " + fall.passwort + (fall.mitLog ? " LOG" : ""));
+        QFile::remove(archiv);
+        QFile::remove(logDatei);
+        const QString meldung = QString::fromUtf8(fall.meldung);
+        if (!fall.mitLog && !meldung.isEmpty())
+            ui.services.ExpectMessage(meldung, mrOk);
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        QStringList argumente {QString::fromLatin1(fall.benutzer), QStringLiteral("12"),
+                               QStringLiteral("-PASSWORT=") + QString::fromLatin1(fall.passwort),
+                               QStringLiteral("-DBSICHERN=") + (fall.ziel ? QString::fromLatin1(fall.ziel) : ziel)};
+        if (fall.mitLog)
+            argumente << QStringLiteral("-LOG=") + logDatei;
+        EXPECT_EQ(Programm::Starten(argumente), fall.rc) << AnsiToStr(qktest::readAll(logDatei)).toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << "no window, no dialog";
+        EXPECT_EQ(hauptfenster(), nullptr) << "the main window is gone again";
+        EXPECT_EQ(QFileInfo::exists(archiv), fall.rc == 0);
+        if (fall.rc == 0) {
+            TUnzipFile k;
+            k.lpszZipFile = archiv;
+            ASSERT_TRUE(k.Execute(UNZIP_COMMAND_COMMENT));
+            EXPECT_TRUE(k.lpszReturnString.startsWith(QStringLiteral("Externe Datensicherung des Mandant 12 "))) << k.lpszReturnString.toStdString();
+            QString datei, benutzer;
+            EXPECT_TRUE(TDBSichernMgr::GetLetzteSicherungDBInfo(mandantOrdner, dbsaKommandozeile, datei, benutzer).isValid());
+            EXPECT_EQ(QFileInfo(datei).absoluteFilePath(), QFileInfo(archiv).absoluteFilePath());
+            EXPECT_EQ(benutzer, QStringLiteral("ADMIN"));
+        }
+        if (fall.mitLog) {
+            const QString text = AnsiToStr(qktest::readAll(logDatei)) + QString::fromUtf8(qktest::readAll(logDatei));
+            EXPECT_TRUE(text.contains(QStringLiteral("Start:  Mandant: 12"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(meldung)) << text.toStdString();
+            TSystemProxy::SetNoErrMsg(false);
+        }
+    }
 }
 
 // The association consolidation's quick backups close their dialog by themselves: the members
