@@ -3867,6 +3867,69 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The dialog of the backup of all clients has the installation to itself as soon as it stands: the
+// remote-controlled instances are asked to close and locked out. Closed without a run it gives
+// all of it back at once. A password encrypts each client's archive: without it nothing unpacks.
+TEST_F(ErsterTag, TheBackupOfAllClientsGivesTheInstallationBackWhenClosedWithoutARunAndItsPasswordEncrypts)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    TFibuProxyMgr::InitProgOrdner(tmp.file(QStringLiteral("inst/Prog")));
+    const auto ordnerZurueck = qScopeGuard([] { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); });
+    ASSERT_TRUE(QDir().mkpath(TFibuProxyMgr::ProxyOrdner()));
+    const QString sperre = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("lock.txt");
+    const QString schliessen = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("close.txt");
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString ziel = tmp.file(QStringLiteral("alle"));
+        const QString archiv = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
+        // another user of the installation, kept out while the dialog stands
+        alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
+            EXPECT_TRUE(TAlleProgsBeenden::ProgGesperrt());
+            EXPECT_TRUE(TFibuProxyMgr().IsLocked(QStringLiteral("ALL"), true)) << "no remote-controlled instance starts";
+            EXPECT_TRUE(QFileInfo::exists(schliessen)) << "the running ones are asked to close";
+            aktiv(d);
+            QTest::keyClick(fokus(), Qt::Key_Escape);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TAlleProgsBeenden::ProgGesperrt()) << "the installation is free again";
+        EXPECT_FALSE(QFileInfo::exists(sperre));
+        EXPECT_FALSE(QFileInfo::exists(schliessen));
+        EXPECT_FALSE(QFileInfo::exists(archiv)) << "nothing was backed up";
+        ASSERT_NE(dbMandant, nullptr);
+
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
+            aktiv(d);
+            setzeFokus(d->edPassword);
+            tippe(QStringLiteral("Kennwort"), false);
+            ui.services.ExpectMessage(QStringLiteral("Erfolgreich beendet."), mrOk);
+            alleSichernTippen(f, ziel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        EXPECT_FALSE(QFileInfo::exists(sperre));
+        for (const char* kennwort : {"", "falsch", "Kennwort"}) {
+            SCOPED_TRACE(kennwort);
+            const QString blick = tmp.file(QStringLiteral("blick-") + QString::fromLatin1(kennwort));
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = blick;
+            t.lpszDecryptCode = QString::fromLatin1(kennwort);
+            const bool ok = t.Execute(UNZIP_COMMAND_EXTRACT);
+            const bool richtig = qstrcmp(kennwort, "Kennwort") == 0;
+            EXPECT_EQ(ok && QFileInfo(blick + QStringLiteral("/Mandant/File.ddf")).size() > 0, richtig) << t.ErrorText.toStdString();
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // A client that a run over all clients opens for a while and whose log-in does not succeed fails
 // alone: the state manager says so instead of ending the program, and the client of the start
 // opens again with its log-in.
