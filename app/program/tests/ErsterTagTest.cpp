@@ -3371,6 +3371,20 @@ TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A proxy folder of the test's own beside its installation; the build's comes back at the end.
+class TEigenerProxyOrdner {
+public:
+    explicit TEigenerProxyOrdner(const QString& prog)
+    {
+        TFibuProxyMgr::InitProgOrdner(prog);
+        QDir().mkpath(TFibuProxyMgr::ProxyOrdner());
+    }
+    ~TEigenerProxyOrdner() { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); }
+    TEigenerProxyOrdner(const TEigenerProxyOrdner&) = delete;
+    TEigenerProxyOrdner& operator=(const TEigenerProxyOrdner&) = delete;
+    static QString Datei(const char* name) { return TFibuProxyMgr::ProxyOrdner() + QString::fromLatin1(name); }
+};
+
 // Before the backup and the restore the remote-controlled instances are asked to close: for the
 // quick forms only those of the open client, for the others those of every client. While they
 // close, the request lies in the proxy folder; afterwards neither the request nor a lock entry
@@ -3378,12 +3392,10 @@ TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
 TEST_F(ErsterTag, TheBackupAndTheRestoreFirstAskTheRemoteControlledInstancesToClose)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-    TFibuProxyMgr::InitProgOrdner(tmp.file(QStringLiteral("inst/Prog")));
-    const auto ordnerZurueck = qScopeGuard([] { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); });
-    ASSERT_TRUE(QDir().mkpath(TFibuProxyMgr::ProxyOrdner()));
-    const QString info = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("Proxy1.txt");
-    const QString schliessen = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("close.txt");
-    const QString sperre = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("lock.txt");
+    const TEigenerProxyOrdner proxies(tmp.file(QStringLiteral("inst/Prog")));
+    const QString info = TEigenerProxyOrdner::Datei("Proxy1.txt");
+    const QString schliessen = TEigenerProxyOrdner::Datei("close.txt");
+    const QString sperre = TEigenerProxyOrdner::Datei("lock.txt");
     // The proxy ends at the first pause it is given: it takes its info file with it.
     int pausen = 0;
     bool anfrageDa = false;
@@ -3873,11 +3885,9 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
 TEST_F(ErsterTag, TheBackupOfAllClientsGivesTheInstallationBackWhenClosedWithoutARunAndItsPasswordEncrypts)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-    TFibuProxyMgr::InitProgOrdner(tmp.file(QStringLiteral("inst/Prog")));
-    const auto ordnerZurueck = qScopeGuard([] { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); });
-    ASSERT_TRUE(QDir().mkpath(TFibuProxyMgr::ProxyOrdner()));
-    const QString sperre = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("lock.txt");
-    const QString schliessen = TFibuProxyMgr::ProxyOrdner() + QStringLiteral("close.txt");
+    const TEigenerProxyOrdner proxies(tmp.file(QStringLiteral("inst/Prog")));
+    const QString sperre = TEigenerProxyOrdner::Datei("lock.txt");
+    const QString schliessen = TEigenerProxyOrdner::Datei("close.txt");
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
         const QString ziel = tmp.file(QStringLiteral("alle"));
