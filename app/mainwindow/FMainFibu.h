@@ -88,9 +88,16 @@ public:
     void DatenbankPruefen(bool alleMandanten);
     // The choice of the tables that are rebuilt when their database opens next.
     void DatenbankReorganisieren();
+    // Raises a silent error when no archive was written: cancelled, or a window refused to close.
     bool intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
+    // The backup of the command line's DBSICHERN=: a main window that is never shown logs in
+    // with the command line's user, password and client and backs the client up into the
+    // target folder. Answers the exit code, 0 done, -1 failed.
+    static int SichernOhneGUI(const QString& ziel, const std::function<TfmMainShared*()>& hauptfenster);
     // Hands the quick backup's archive to the user's mail program, with the company's address.
     void SchnellsicherungMailen(const QString& archiv);
+    // The bank-connection check's log "AdrBank.log" of the export folder, shown once.
+    void BankverbindungsLogAnzeigen();
     void DatenbankRuecksichern();
     void DatenbankSchnellRuecksichern();
     // The quick backup's folder: [Pfade] Schnellsicherung of the program ini, else "Sichern/".
@@ -165,11 +172,14 @@ protected:
     void FormDestroy() override;
     // After the log-in: the export folder's upkeep and the notice of an update's corrections.
     void WMStartup() override;
+    // After each log-in the bank-connection check's log, when one was written.
+    void EVUDPStarten() override;
 
 private:
     void MenueAufbauen();
-    // Other users out, nobody else active, every child window agreed to close.
-    bool SichernVorbereiten();
+    // Other instances out (of this client or of all), nobody else active, every child window
+    // agreed to close.
+    bool SichernVorbereiten(bool nurDieserMandant);
     void NachRuecksicherung(const QString& pfad);
     void LogFensterAufbauen();
     void TelefonPanelAufbauen();

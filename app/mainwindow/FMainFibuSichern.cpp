@@ -10,23 +10,34 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/FernoxSperre.h"
+#include "app/services/Taetigkeit.h"
 #include "app/shell/DBStateMgr.h"
+#include "app/shell/FibuParams.h"
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/shell/FMainSharedKomponenten.h"
 
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccDict.h"
+#include "base/utils/LogUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
 
@@ -54,17 +65,50 @@ QString TfmMainFibu::SchnellsicherungOrdner()
     return DBSichernOrdner(pfad, DBSichernBasisordner());
 }
 
-bool TfmMainFibu::SichernVorbereiten()
+bool TfmMainFibu::SichernVorbereiten(bool nurDieserMandant)
 {
-    // The remote-controlled instances of the client are asked to close when the databases close
-    // (the state manager locks them out until the client opens again).
+    // The remote-controlled instances (of this client, or of every client) go now; while the
+    // databases are closed the state manager keeps new ones out.
+    {
+        const TFernoxSperre fernox(nurDieserMandant ? QString::number(mandantCode()) : QString(), false);
+    }
     AktiveBenutzerPruefen();
     return CanCloseAllForms();
 }
 
+void TfmMainFibu::BankverbindungsLogAnzeigen()
+{
+    const QString log = ProgExportOrdner + QStringLiteral("AdrBank.log");
+    if (ProgExportOrdner.isEmpty() || !QFileInfo(log).isFile())
+        return;
+    // Each log is shown once and kept under the next free number.
+    int n = 1;
+    while (QFileInfo::exists(log + QString::number(n)))
+        ++n;
+    const QString alt = log + QString::number(n);
+    if (!QFile::rename(log, alt))
+        throw EInOutError(QStringLiteral("%1 kann nicht umbenannt werden.").arg(log));
+    QFile f(alt);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("%1 kann nicht gelesen werden.").arg(alt));
+    QStringList zeilen = AnsiToStr(f.readAll()).split(QRegularExpression(QStringLiteral("\\r\\n|\\n")));
+    while (!zeilen.isEmpty() && zeilen.last().isEmpty())
+        zeilen.removeLast();
+    if (zeilen.isEmpty())
+        return;
+    const TDateTime jetzt = TDateTime::FromDateTime(UiServices().Now());
+    TLogHeader& std = StdLog();
+    std.Clear();
+    std.setZeitpunkt(jetzt);
+    std.setBezeichnung(QStringLiteral("Bankverbindungen prüfen"));
+    for (const QString& z : zeilen)
+        std.AddData(jetzt, z);
+    FProtokollD::ProtokollAnzeigenWennNichtLeer(std);
+}
+
 void TfmMainFibu::DatenbankSichern()
 {
-    if (!SichernVorbereiten())
+    if (!SichernVorbereiten(false))
         return;
     std::unique_ptr<TfmDBSichernD> fm(TFormBase::CreateForm<TfmDBSichernD>());
     fm->SetMandant(mandantCode(), matchcode());
@@ -82,7 +126,7 @@ void TfmMainFibu::DatenbankSichern()
 
 void TfmMainFibu::DatenbankAlleMandantenSichern()
 {
-    if (!SichernVorbereiten())
+    if (!SichernVorbereiten(false))
         return;
     // The run logs in to one client after the other: the user's profile stays as it is now.
     FMainSharedKomponenten::ProfilSpeichern(*this);
@@ -128,8 +172,10 @@ void TfmMainFibu::DatenbankReorganisieren()
 
 bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu)
 {
-    if (!SichernVorbereiten())
-        return true;
+    // A caller that goes on after the backup (the fiscal-year copy deletes its copy) must learn
+    // that none was made; from the menu the error stays silent.
+    if (!SichernVorbereiten(true))
+        throw EAbort(QStringLiteral("Keine Schnellsicherung: nicht alle Fenster konnten geschlossen werden!"));
     const int code = mandantCode();
     std::unique_ptr<TfmDBSichernD> fm(TFormBase::CreateForm<TfmDBSichernD>());
     fm->SetMandant(code, matchcode());
@@ -185,7 +231,12 @@ void TfmMainFibu::NachRuecksicherung(const QString& pfad)
     if (!dbMandant)
         if (const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr())
             mgr->OpenMandant();
-    if (!dbMandant || pfad.isEmpty() || !MandantDivEinstellung)
+    if (!dbMandant)
+        return;
+    // The restored client's print forms follow the installation's again.
+    AlleStdGlbFormulareSynchronisieren(true);
+    BankverbindungsLogAnzeigen();
+    if (pfad.isEmpty() || !MandantDivEinstellung)
         return;
     BeginTransaction();
     try {
@@ -211,7 +262,7 @@ static void ruecksichernZeigen(TfmDBRuecksichernD& fm, int code, const QString& 
 
 void TfmMainFibu::DatenbankRuecksichern()
 {
-    if (!SichernVorbereiten())
+    if (!SichernVorbereiten(false))
         return;
     const int code = mandantCode();
     const QString ordner = mandantOrdner();
@@ -236,7 +287,7 @@ void TfmMainFibu::DatenbankSchnellRuecksichern()
     const QString archiv = SchnellsicherungOrdner() + DBSichernDateiname(code, ordner);
     if (!QFileInfo(archiv).isFile())
         throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
-    if (!SichernVorbereiten())
+    if (!SichernVorbereiten(true))
         return;
     std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
     fm->fDefaultPath = SchnellsicherungOrdner();
@@ -245,4 +296,86 @@ void TfmMainFibu::DatenbankSchnellRuecksichern()
     AlleFensterSchliessenUndFreigeben();
     fm->ShowModal();
     NachRuecksicherung(QString());
+}
+
+void TfmMainFibu::EVUDPStarten()
+{
+    TfmMainShared::EVUDPStarten();
+    BankverbindungsLogAnzeigen();
+}
+
+namespace {
+
+// The command line's user must exist and may not be working already.
+void kommandozeilenBenutzerPruefen(const QString& anmeldename)
+{
+    TSBenutzer s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyAnmeldename(anmeldename.toUpper());
+    s.GetPB()->Get(5);
+    if (s.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Benutzer ") + anmeldename + QStringLiteral(" existiert nicht!"));
+    DFibuKl::TPBenutzer p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeySBenutzerID(s.fID);
+    p.GetPB()->Get(5);
+    if (p.GetPB()->status() == 0 && GlbTaetigkeitsMgr().BenutzerAngemeldet(true, false, &p))
+        throw Exception(QStringLiteral("Benutzer ") + anmeldename + QStringLiteral(" (")
+                        + GlbTaetigkeitsMgr().BenutzerDetailedInfo(true, &p) + QStringLiteral(") bereits aktiv!"));
+}
+
+} // namespace
+
+int TfmMainFibu::SichernOhneGUI(const QString& ziel, const std::function<TfmMainShared*()>& hauptfenster)
+{
+    const TFibuParams& params = FibuParams();
+    const QString logDatei = params.Log.trimmed().isEmpty() ? QString() : QDir::cleanPath(params.Log.trimmed());
+    TLogHeader& log = StdLog();
+    log.Clear();
+    log.setZeitpunkt(TDateTime::FromDateTime(UiServices().Now()));
+    log.setBezeichnung(QStringLiteral("Externe Sicherung"));
+    // With a log file nobody waits at the screen: errors go into the file instead of a dialog.
+    if (!logDatei.isEmpty()) {
+        log.AppendToFileContinuously(logDatei);
+        TSystemProxy::SetNoErrMsg(true);
+    }
+    const auto jetzt = [] { return TDateTime::FromDateTime(UiServices().Now()); };
+    int result = -1;
+    // Never shown: its creation opens the installation's databases, its log-in the client.
+    TfmMainShared* main = nullptr;
+    try {
+        main = hauptfenster();
+        if (!main || !main->DatabasesOpen())
+            throw Exception(QStringLiteral("Fehler dbSystem oder dbProg nich offen!"));
+        if (params.UpdContinue)
+            throw Exception(QStringLiteral("Fehler ContinueUpdate"));
+        if (ziel.trimmed().compare(QLatin1String("STATUS"), Qt::CaseInsensitive) == 0)
+            throw Exception(QStringLiteral("Der Datenbankstatus ist in dieser Version noch nicht verfügbar."));
+        log.AddData(jetzt(), QStringLiteral("Start: ") + QStringLiteral(" Mandant: ") + QString::number(params.Mandant));
+        kommandozeilenBenutzerPruefen(params.Anmeldename);
+        static_cast<TfmMainFibu*>(main)->fImmerAnmelden = true;
+        if (FibuInfo)
+            FibuInfo->SetimmerAnmelden(true);
+        if (main->StdAnmelden(params.Anmeldename, params.Passwort, false, 3, params.Mandant) != 1)
+            throw Exception(QStringLiteral("Fehler Anmeldung"));
+        main->ReOpenMandant(true);
+        TDBSichernMgr::SichernOhneGUI(ziel);
+        log.AddData(jetzt(), QStringLiteral("Ende: "));
+        result = 0;
+    } catch (std::exception& e) {
+        AbortAnyTransaction();
+        if (!logDatei.isEmpty()) {
+            const auto* ex = dynamic_cast<const Exception*>(&e);
+            log.AddData(jetzt(), ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
+        }
+        Application().HandleException(main, e);
+    }
+    if (main)
+        static_cast<TfmMainFibu*>(main)->fImmerAnmelden = false;
+    if (FibuInfo)
+        FibuInfo->SetimmerAnmelden(false);
+    delete main;
+    if (!logDatei.isEmpty())
+        log.StopContinuous();
+    return result;
 }

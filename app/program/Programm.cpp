@@ -139,6 +139,7 @@
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
+#include "app/shell/BravellDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
@@ -798,6 +799,8 @@ void Installieren()
                                                  std::pair {"miExtrasImportAnlagegueterausVeltaraAfa", TransferImport::TSchnittstelle::Afa}})
         FMainFibuModulBefehle().insert(QString::fromLatin1(eintrag),
                                        [s = schnittstelle](TfmMainFibu*) { TransferImport::SchnittstelleImportieren(s); });
+    // DBSICHERN= backs the client up through a main window that is never shown.
+    StartAufgaben().SichernOhneGUI = [](const QString& ziel) { return TfmMainFibu::SichernOhneGUI(ziel, HauptfensterErzeugen); };
     // The copy of fiscal years into a new client switches clients through the shell's hooks.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
         FBuchungsjahrKopieD::TFenster f;
@@ -1022,6 +1025,7 @@ void Entfernen()
         return;
     programmInstalliert = false;
     SetQuestionDialogHook({});
+    StartAufgaben().SichernOhneGUI = nullptr;
     if (ComObjekte().Zuruecknehmen)
         ComObjekte().Zuruecknehmen();
     ComObjekte() = TComObjekte();
@@ -1359,6 +1363,7 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("ShellHooks().VorShutdown"), [&sh] { return !sh.VorShutdown.empty(); }),
         verdrahtet(QStringLiteral("Application().MainForm()"), [] { return Application().MainForm() != nullptr; }),
         verdrahtet(QStringLiteral("StdDBStateMgr()"), [] { return StdDBStateMgr() != nullptr; }),
+        QK_VERDRAHTET(StartAufgaben().SichernOhneGUI),
         verdrahtet(QStringLiteral("tiLeerlauf"), [] {
             auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
             auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;

@@ -8,6 +8,7 @@
 #include "base/utils/IniFiles.h"
 #include "base/utils/ZipUtils_DYNA.h"
 #include "datamodel/core/DFibu.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -507,6 +508,19 @@ void TDBSichernMgr::SichernOhneGUIEx(int mandantCode, const QString& matchcode)
         throw EAbort(QStringLiteral("Sicherung abgebrochen!"));
     if (!ok)
         throw Exception(QStringLiteral("Die Sicherung ist fehlgeschlagen.\r\n") + FFehler);
+}
+
+void TDBSichernMgr::SichernOhneGUI(const QString& ziel)
+{
+    if (!FibuInfo || !FibuInfo->Mandant())
+        throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
+    WaitStart();
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    WaitInit(0, 100, QStringLiteral("Sichern..."));
+    TDBSichernMgr m;
+    m.SicherungsArt = dbsaKommandozeile;
+    m.SetZielPfad(ziel);
+    m.SichernOhneGUIEx(int(FibuInfo->Mandant()->fCode), FibuInfo->Mandant()->LMatchcode().trimmed());
 }
 
 QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, QString& zipFile, QString& username)

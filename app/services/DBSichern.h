@@ -61,6 +61,8 @@ public:
     // Backs the open client up into the target folder without a dialog, without the system
     // databases and without a check; raises when it fails (EAbort when it was aborted).
     void SichernOhneGUIEx(int mandantCode, const QString& matchcode);
+    // The command line's backup of the open client into folder ziel, behind the wait window.
+    static void SichernOhneGUI(const QString& ziel);
     // The zip library's reason when DoZIP returned false.
     QString Fehler() const { return FFehler; }
 

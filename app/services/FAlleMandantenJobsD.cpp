@@ -2,6 +2,7 @@
 
 #include "app/services/AlleProgsBeenden.h"
 #include "app/services/FAlleProgsBeendenD.h"
+#include "app/services/FernoxSperre.h"
 #include "app/services/FProtokollD.h"
 
 #include "base/forms/Application.h"
@@ -47,17 +48,9 @@ QString TMandantenJobMandantInfo::Ordner() const
 
 TMandantenJobMgr::TMandantenJobMgr() = default;
 
-TMandantenJobMgr::~TMandantenJobMgr()
-{
-    // A lock left behind would keep every remote-controlled instance out for good.
-    if (FProxySperre) {
-        try {
-            FFernoxs->DeleteCloseFile();
-            FFernoxs->DecLock(-1);
-        } catch (...) {
-        }
-    }
-}
+// A lock left behind would keep every remote-controlled instance out for good: the proxy lock
+// goes with the manager.
+TMandantenJobMgr::~TMandantenJobMgr() = default;
 
 void TMandantenJobMgr::Init(const QString& mandantBasisOrdner)
 {
@@ -95,27 +88,13 @@ void TMandantenJobMgr::Prepare()
         return;
     if (!TfmAlleProgsBeendenD::DoAlleProgsBeenden())
         throw Exception(VeltaraConst::ProductName() + QStringLiteral(" konnte nicht gesperrt werden!"));
-    // Without a proxy folder no proxy runs (and a read-only program folder stays untouched).
-    if (QDir(TFibuProxyMgr::ProxyOrdner()).exists()) {
-        WaitStart();
-        const auto ende = qScopeGuard([] { WaitStop(); });
-        FFernoxs = std::make_unique<TFibuProxyMgr>();
-        FFernoxs->TryToCloseAll(true, QString());
-        FFernoxs->IncLock(QString());
-        FProxySperre = true;
-    }
-    TAlleProgsBeenden::AufAktiveCOMFibusWarten(true);
+    FFernoxs = std::make_unique<TFernoxSperre>(QString(), true);
     FExclusiv = true;
 }
 
 void TMandantenJobMgr::Finish()
 {
-    if (FProxySperre) {
-        FProxySperre = false;
-        FFernoxs->DeleteCloseFile();
-        FFernoxs->DecLock(-1);
-        FFernoxs.reset();
-    }
+    FFernoxs.reset();
     if (FExclusiv && DFibuBase::dbFibu)
         TAlleProgsBeenden::ZeitpunktLoeschen();
     FExclusiv = false;

@@ -5,7 +5,7 @@
 // that was open before. The dialog lets the user choose the clients, starts the run, shows its
 // progress and can abort it.
 
-#include "app/services/FibuProxyMgr.h"
+#include "app/services/FernoxSperre.h"
 
 #include "base/forms/FBase.h"
 
@@ -102,8 +102,7 @@ private:
     TMandantenJobMandantInfo* FCurrMandantInfo = nullptr;
     std::vector<std::unique_ptr<TMandantenJob>> FJobs;
     bool FExclusiv = false;
-    std::unique_ptr<TFibuProxyMgr> FFernoxs;
-    bool FProxySperre = false;
+    std::unique_ptr<TFernoxSperre> FFernoxs;
     bool FAborted = false;
     int FFehler = 0;
 };

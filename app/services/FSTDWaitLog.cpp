@@ -41,8 +41,12 @@ void MitProtokollAusfuehrenKern(const std::function<void()>& proc, const QString
     PlugInWaitFormClass(formClass);
     if (auto* offen = qobject_cast<TfmStdWaitLog*>(GetWaitForm()); offen && offen->isVisible())
         offen->edLog->clear();
-    // Wait window and form class go on every way out, before anything is shown.
-    const auto warteEnde = [&formClass] {
+    // Wait window and form class go on every way out, before anything is shown. A wait window
+    // that was running already goes on without the border, else closing it would abort its work.
+    bool rand = false;
+    const auto warteEnde = [&formClass, &rand] {
+        if (rand)
+            WaitDisableBorder();
         WaitStop();
         PlugOutWaitFormClass(formClass);
     };
@@ -50,6 +54,7 @@ void MitProtokollAusfuehrenKern(const std::function<void()>& proc, const QString
     try {
         WaitStart();
         WaitEnableBorder();
+        rand = true;
         // Shown at once with the operation's title, so its messages are seen as they come.
         WaitInit(-1, -1, title);
         proc();

@@ -4,9 +4,11 @@
 // for the client number, automation instances are waited for, and the client database is locked
 // with the activity text. Everything is released when the object goes, also after an error.
 
-#include "app/services/FibuProxyMgr.h"
+#include "app/services/FernoxSperre.h"
 
 #include <QtCore/QString>
+
+#include <memory>
 
 class TMandantExklusiv {
 public:
@@ -16,8 +18,6 @@ public:
     TMandantExklusiv& operator=(const TMandantExklusiv&) = delete;
 
 private:
-    void proxiesSchliessen(const QString& mandant);
-    TFibuProxyMgr fProxies;
-    bool fProxySperre = false;
+    std::unique_ptr<TFernoxSperre> fFernox;
     bool fDBSperre = false;
 };

@@ -41,6 +41,7 @@
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FWaehlen.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DMandant.h"
@@ -3373,6 +3374,281 @@ TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A proxy folder of the test's own beside its installation; the build's comes back at the end.
+class TEigenerProxyOrdner {
+public:
+    explicit TEigenerProxyOrdner(const QString& prog)
+    {
+        TFibuProxyMgr::InitProgOrdner(prog);
+        QDir().mkpath(TFibuProxyMgr::ProxyOrdner());
+    }
+    ~TEigenerProxyOrdner() { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); }
+    TEigenerProxyOrdner(const TEigenerProxyOrdner&) = delete;
+    TEigenerProxyOrdner& operator=(const TEigenerProxyOrdner&) = delete;
+    static QString Datei(const char* name) { return TFibuProxyMgr::ProxyOrdner() + QString::fromLatin1(name); }
+};
+
+// Before the backup and the restore the remote-controlled instances are asked to close: for the
+// quick forms only those of the open client, for the others those of every client. While they
+// close, the request lies in the proxy folder; afterwards neither the request nor a lock entry
+// is left, so they may start again.
+TEST_F(ErsterTag, TheBackupAndTheRestoreFirstAskTheRemoteControlledInstancesToClose)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const TEigenerProxyOrdner proxies(tmp.file(QStringLiteral("inst/Prog")));
+    const QString info = TEigenerProxyOrdner::Datei("Proxy1.txt");
+    const QString schliessen = TEigenerProxyOrdner::Datei("close.txt");
+    const QString sperre = TEigenerProxyOrdner::Datei("lock.txt");
+    // The proxy ends at the first pause it is given: it takes its info file with it.
+    int pausen = 0;
+    bool anfrageDa = false;
+    const auto wartenVorher = TFibuProxyMgr::Warten();
+    TFibuProxyMgr::Warten() = [&](int) {
+        ++pausen;
+        anfrageDa = anfrageDa || QFileInfo::exists(schliessen);
+        QFile::remove(info);
+    };
+    const auto wartenZurueck = qScopeGuard([&] { TFibuProxyMgr::Warten() = wartenVorher; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        const auto abbrechen = [](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        };
+        const auto ruecksichernAbbrechen = [](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        };
+        struct TFall {
+            const char* befehl;
+            Qt::Key buchstabe;
+            const char* mandant;
+            bool geschlossen;
+        };
+        const TFall faelle[] = {
+            {"S&chnell-Sichern", Qt::Key_C, "12", true},
+            {"S&chnell-Sichern", Qt::Key_C, "7", false},
+            {"&Sichern...", Qt::Key_S, "7", true},
+            {"&Rücksichern...", Qt::Key_R, "7", true},
+        };
+        for (const TFall& fall : faelle) {
+            SCOPED_TRACE(std::string(fall.befehl) + " " + fall.mandant);
+            qktest::writeAll(info, QStringLiteral("PROXYINFO,HOST,\"01.01.2027 10:00:00\"\r\nFIBU,1,%1,anna,\"Buchen\",1\r\n")
+                                       .arg(QString::fromLatin1(fall.mandant))
+                                       .toLatin1());
+            const int fd = ::open(QFile::encodeName(info).constData(), O_RDWR);
+            ASSERT_GE(fd, 0);
+            const auto freigeben = qScopeGuard([fd] { ::close(fd); });
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            pausen = 0;
+            anfrageDa = false;
+            if (fall.buchstabe == Qt::Key_C)
+                ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                        [](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+            else if (fall.buchstabe == Qt::Key_S)
+                ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), abbrechen);
+            else
+                ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), ruecksichernAbbrechen);
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, fall.buchstabe));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(pausen > 0, fall.geschlossen) << pausen;
+            EXPECT_EQ(anfrageDa, fall.geschlossen);
+            EXPECT_EQ(QFileInfo::exists(info), !fall.geschlossen) << "the proxy was left alone";
+            EXPECT_FALSE(QFileInfo::exists(schliessen)) << "the close request is withdrawn";
+            EXPECT_FALSE(QFileInfo::exists(sperre)) << "no lock entry is left";
+            QFile::remove(info);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// DBSICHERN= backs the client of the command line up without a window: its archive in the target
+// folder, recorded as the command line's backup. A user that does not exist, a password that does
+// not pass or the database status (not built yet) end it with -1; with LOG= the file holds the
+// start, the end or the error, and no dialog appears.
+TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString ziel = tmp.file(QStringLiteral("kommandozeile"));
+    const QString archiv = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
+    const QString mandantOrdner = tmp.file(QStringLiteral("home/.local/share/Veltara/Fibu/FBDaten/12"));
+    const QString logDatei = tmp.file(QStringLiteral("sichern.log"));
+    struct TFall {
+        const char* benutzer;
+        const char* passwort;
+        const char* ziel;
+        bool mitLog;
+        int rc;
+        const char* meldung;
+    };
+    const TFall faelle[] = {
+        {"ADMIN", "geheim", nullptr, true, 0, "Ende: "},
+        {"ADMIN", "geheim", nullptr, false, 0, ""},
+        {"NIEMAND", "geheim", nullptr, true, -1, "Benutzer NIEMAND existiert nicht!"},
+        {"ADMIN", "falsch", nullptr, true, -1, "Fehler Anmeldung"},
+        {"ADMIN", "geheim", "status", false, -1, "Der Datenbankstatus ist in dieser Version noch nicht verfügbar."},
+    };
+    for (const TFall& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.benutzer) + " " + fall.passwort + (fall.mitLog ? " LOG" : ""));
+        QFile::remove(archiv);
+        QFile::remove(logDatei);
+        const QString meldung = QString::fromUtf8(fall.meldung);
+        if (!fall.mitLog && !meldung.isEmpty())
+            ui.services.ExpectMessage(meldung, mrOk);
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        QStringList argumente {QString::fromLatin1(fall.benutzer), QStringLiteral("12"),
+                               QStringLiteral("-PASSWORT=") + QString::fromLatin1(fall.passwort),
+                               QStringLiteral("-DBSICHERN=") + (fall.ziel ? QString::fromLatin1(fall.ziel) : ziel)};
+        if (fall.mitLog)
+            argumente << QStringLiteral("-LOG=") + logDatei;
+        EXPECT_EQ(Programm::Starten(argumente), fall.rc) << AnsiToStr(qktest::readAll(logDatei)).toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << "no window, no dialog";
+        EXPECT_EQ(hauptfenster(), nullptr) << "the main window is gone again";
+        EXPECT_EQ(QFileInfo::exists(archiv), fall.rc == 0);
+        if (fall.rc == 0) {
+            TUnzipFile k;
+            k.lpszZipFile = archiv;
+            ASSERT_TRUE(k.Execute(UNZIP_COMMAND_COMMENT));
+            EXPECT_TRUE(k.lpszReturnString.startsWith(QStringLiteral("Externe Datensicherung des Mandant 12 "))) << k.lpszReturnString.toStdString();
+            QString datei, benutzer;
+            EXPECT_TRUE(TDBSichernMgr::GetLetzteSicherungDBInfo(mandantOrdner, dbsaKommandozeile, datei, benutzer).isValid());
+            EXPECT_EQ(QFileInfo(datei).absoluteFilePath(), QFileInfo(archiv).absoluteFilePath());
+            EXPECT_EQ(benutzer, QStringLiteral("ADMIN"));
+        }
+        if (fall.mitLog) {
+            const QString text = AnsiToStr(qktest::readAll(logDatei)) + QString::fromUtf8(qktest::readAll(logDatei));
+            EXPECT_TRUE(text.contains(QStringLiteral("Start:  Mandant: 12"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(meldung)) << text.toStdString();
+            TSystemProxy::SetNoErrMsg(false);
+        }
+    }
+}
+
+// The association consolidation's quick backups close their dialog by themselves: the members
+// go into "KonsOrig" under their own number, the consolidated client into "Kons" under the number
+// it gets, replacing an archive of that number; its comment says it was made by the consolidation.
+TEST_F(ErsterTag, TheConsolidationsQuickBackupsGoIntoTheirOwnFoldersUnderTheirNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString kons = DBSichernBasisordner() + QStringLiteral("Sichern/Kons/");
+        const QString orig = DBSichernBasisordner() + QStringLiteral("Sichern/KonsOrig/");
+        ASSERT_TRUE(QDir().mkpath(kons));
+        qktest::writeAll(kons + QStringLiteral("FIBU0009.zip"), "alt");
+        const auto kommentar = [](const QString& archiv) {
+            TUnzipFile k;
+            k.lpszZipFile = archiv;
+            EXPECT_TRUE(k.Execute(UNZIP_COMMAND_COMMENT)) << archiv.toStdString();
+            return k.lpszReturnString;
+        };
+        struct TFall {
+            int modus, neuerCode;
+            QString ordner, archiv, ohne, kopf;
+            bool konsolidiert;
+        };
+        const TFall faelle[] = {
+            {2, 0, orig, QStringLiteral("FIBU0012.zip"), QStringLiteral("FIBU0000.zip"), QStringLiteral("Schnellsicherung des Mandant 12 "), false},
+            {1, 9, kons, QStringLiteral("FIBU0009.zip"), QStringLiteral("FIBU0012.zip"), QStringLiteral("Schnellsicherung des Mandant 9 "), true},
+        };
+        for (const TFall& fall : faelle) {
+            SCOPED_TRACE(fall.modus);
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&fall](TFormBase* f) {
+                auto* d = static_cast<TfmDBSichernD*>(f);
+                EXPECT_EQ(DBSichernOrdner(d->edZiel->text()), fall.ordner);
+                EXPECT_FALSE(d->cbSystem->isChecked());
+            });
+            EXPECT_TRUE(main.intSchnellSichern(fall.modus, fall.neuerCode, false));
+            EXPECT_EQ(ui.services.Pending(), 0) << "the dialog closed by itself";
+            ASSERT_NE(dbMandant, nullptr);
+            ASSERT_TRUE(QFileInfo(fall.ordner + fall.archiv).isFile());
+            EXPECT_FALSE(QFileInfo::exists(fall.ordner + fall.ohne));
+            const QString text = kommentar(fall.ordner + fall.archiv);
+            EXPECT_TRUE(text.startsWith(fall.kopf)) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("(Automatische Konsolidierung)")), fall.konsolidiert) << text.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip")))
+            << "the ordinary quick-backup archive stays untouched";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The bank-connection check's log in the export folder is shown once, after the log-in and after
+// a restore, and kept under the next free number.
+TEST_F(ErsterTag, TheBankConnectionLogIsShownOnceAfterTheLogInAndAfterARestore)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto protokollErwarten = [this](const QStringList& zeilen) {
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [zeilen](TFormBase* pf) {
+            const TLogHeader& log = StdLog();
+            EXPECT_EQ(log.bezeichnung(), QStringLiteral("Bankverbindungen prüfen"));
+            QStringList gezeigt;
+            for (int i = 0; i < log.Count(); ++i)
+                gezeigt << log.GetItem(i)->text();
+            EXPECT_EQ(gezeigt, zeilen);
+            pf->SetModalResult(mrOk);
+        });
+    };
+    const QStringList erste {QStringLiteral("Kunde: 1000 Müller doppelt"), QStringLiteral("Lieferant: 3000 gelöscht")};
+    QString exportOrdner;
+    wiederAnmeldenErwarten();
+    int rc = starten([&](TfmMainFibu& main) {
+        exportOrdner = ProgExportOrdner;
+        ASSERT_FALSE(exportOrdner.isEmpty());
+        const QString log = exportOrdner + QStringLiteral("AdrBank.log");
+        EXPECT_FALSE(QFileInfo::exists(log + u'1')) << "no log, nothing shown";
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        QDir().mkpath(exportOrdner);
+        qktest::writeAll(log, StrToAnsi(erste.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(f, QString());
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+            // shown once the dialog is closed and the client is open again
+            protokollErwarten(erste);
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_FALSE(QFileInfo::exists(log));
+        EXPECT_TRUE(QFileInfo::exists(log + u'1'));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_FALSE(exportOrdner.isEmpty());
+
+    const QStringList zweite {QStringLiteral("Kunde: 1001 Huber doppelt")};
+    qktest::writeAll(exportOrdner + QStringLiteral("AdrBank.log"), StrToAnsi(zweite.join(QStringLiteral("\r\n"))));
+    wiederAnmeldenErwarten();
+    protokollErwarten(zweite);
+    rc = starten([&](TfmMainFibu&) {
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(QFileInfo::exists(exportOrdner + QStringLiteral("AdrBank.log")));
+        EXPECT_TRUE(QFileInfo::exists(exportOrdner + QStringLiteral("AdrBank.log2"))) << "the next free number";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The client's report-structure templates in the user import folder travel with its backup:
 // only the text files of its own structures' folders, and the restore puts them back where the
 // installed folder is newer or gone, and leaves a folder of the same version as it is. The
@@ -3601,6 +3877,67 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
         EXPECT_FALSE(QFileInfo::exists(archiv13 + QStringLiteral(".neu")));
         EXPECT_EQ(dateiInhalt(ordner13 + QStringLiteral("RCB.DDD")), rcb13) << "its backup record is as it was";
         EXPECT_EQ(saldo("2700"), betrag("120")) << "client 12 books as before";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The dialog of the backup of all clients has the installation to itself as soon as it stands: the
+// remote-controlled instances are asked to close and locked out. Closed without a run it gives
+// all of it back at once. A password encrypts each client's archive: without it nothing unpacks.
+TEST_F(ErsterTag, TheBackupOfAllClientsGivesTheInstallationBackWhenClosedWithoutARunAndItsPasswordEncrypts)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const TEigenerProxyOrdner proxies(tmp.file(QStringLiteral("inst/Prog")));
+    const QString sperre = TEigenerProxyOrdner::Datei("lock.txt");
+    const QString schliessen = TEigenerProxyOrdner::Datei("close.txt");
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString ziel = tmp.file(QStringLiteral("alle"));
+        const QString archiv = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
+        // another user of the installation, kept out while the dialog stands
+        alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
+            EXPECT_TRUE(TAlleProgsBeenden::ProgGesperrt());
+            EXPECT_TRUE(TFibuProxyMgr().IsLocked(QStringLiteral("ALL"), true)) << "no remote-controlled instance starts";
+            EXPECT_TRUE(QFileInfo::exists(schliessen)) << "the running ones are asked to close";
+            aktiv(d);
+            QTest::keyClick(fokus(), Qt::Key_Escape);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(TAlleProgsBeenden::ProgGesperrt()) << "the installation is free again";
+        EXPECT_FALSE(QFileInfo::exists(sperre));
+        EXPECT_FALSE(QFileInfo::exists(schliessen));
+        EXPECT_FALSE(QFileInfo::exists(archiv)) << "nothing was backed up";
+        ASSERT_NE(dbMandant, nullptr);
+
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
+            aktiv(d);
+            setzeFokus(d->edPassword);
+            tippe(QStringLiteral("Kennwort"), false);
+            ui.services.ExpectMessage(QStringLiteral("Erfolgreich beendet."), mrOk);
+            alleSichernTippen(f, ziel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        EXPECT_FALSE(QFileInfo::exists(sperre));
+        for (const char* kennwort : {"", "falsch", "Kennwort"}) {
+            SCOPED_TRACE(kennwort);
+            const QString blick = tmp.file(QStringLiteral("blick-") + QString::fromLatin1(kennwort));
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = blick;
+            t.lpszDecryptCode = QString::fromLatin1(kennwort);
+            const bool ok = t.Execute(UNZIP_COMMAND_EXTRACT);
+            const bool richtig = qstrcmp(kennwort, "Kennwort") == 0;
+            EXPECT_EQ(ok && QFileInfo(blick + QStringLiteral("/Mandant/File.ddf")).size() > 0, richtig) << t.ErrorText.toStdString();
+        }
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);

@@ -3499,6 +3499,44 @@ TEST_F(BuchungsjahrKopieMenue, AFailedQuickBackupKeepsTheCopyAndSaysSo)
     EXPECT_EQ(FibuInfo->Mandant()->fCode, 7);
 }
 
+// A window that will not close (its user keeps it for his unsaved work) leaves the quick backup of
+// the copy undone: the copy says so and keeps the new client, even with "Kopie wieder löschen".
+TEST_F(BuchungsjahrKopieMenue, AQuickBackupThatAWindowRefusesKeepsTheCopyAndSaysSo)
+{
+    class TBleibtOffen : public TFormBase {
+    public:
+        using TFormBase::TFormBase;
+        void FormCloseQuery(bool& canClose) override { canClose = false; }
+    };
+    QPointer<TBleibtOffen> offen;
+    const auto zu = qScopeGuard([&offen] { delete offen.data(); });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(1, 1, "8", [&offen](TfmBuchungsjahrKopieD* d) {
+                       for (QCheckBox* c : {d->cbAutoSichern, d->cbKopieLoeschen}) {
+                           c->setFocus();
+                           QTest::keyClick(c, Qt::Key_Space);
+                           ASSERT_TRUE(c->isChecked());
+                       }
+                       d->edMandantCode->setFocus();
+                       // Opened while the dialog stands: the copy starts, but the window stays.
+                       offen = new TBleibtOffen(nullptr);
+                       offen->setObjectName(QStringLiteral("fmBleibtOffen"));
+                       offen->show();
+                   }))
+        .ExpectMessage(QStringLiteral("Die Schnellsicherung des neuen Mandanten ist fehlgeschlagen (Keine Schnellsicherung: "
+                                      "nicht alle Fenster konnten geschlossen werden!).\r\nDie Kopie bleibt erhalten."),
+                       IDOK)
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_FALSE(offen.isNull());
+    EXPECT_TRUE(offen->isVisible());
+    EXPECT_TRUE(QFileInfo(ziel).isDir()) << "the copy stays although \"Kopie wieder löschen\" was checked";
+    EXPECT_FALSE(QDir(ziel).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(TfmMainFibu::SchnellsicherungOrdner() + DBSichernDateiname(8, QString())));
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle)) << "the source client is open again";
+}
+
 // The copy of the bookings shows how far it got every 200 financial documents and every 50
 // cost-accounting documents.
 TEST_F(BuchungsjahrKopieMenue, TheBookingsProgressMovesEvery200DocumentsAndEvery50CostDocuments)

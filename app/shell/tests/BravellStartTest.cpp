@@ -435,6 +435,7 @@ TEST(BravellProcess, TheMaintenanceLockCountsDownAndUnlockingLiftsIt)
 
 // Starts that have no window of their own: a registration writes the session bus's activation
 // entry and ends; tasks of later parts of the program refuse plainly with a non-zero exit code.
+// The command line's backup ends with its log instead.
 TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
@@ -458,7 +459,6 @@ TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
         QStringList args;
         const char* refusal;
     } cases[] = {
-        {{"-DBSICHERN=/tmp/sicherung"}, "Die Datensicherung (DBSICHERN=) ist in dieser Version noch nicht verfügbar."},
         {{"-CHECK=1"}, "Die Datenbankprüfung (CHECK=) ist in dieser Version noch nicht verfügbar."},
         {{"-WKSSETUP"}, "Die Verknüpfung auf dem Arbeitsplatz (WKSSETUP) ist in dieser Version noch nicht verfügbar."},
     };
@@ -466,6 +466,18 @@ TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
         QString err;
         EXPECT_EQ(run(c.args, err), 1) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(err.contains(QString::fromUtf8(c.refusal))) << err.toStdString();
+    }
+    // The command line's backup runs without a window: a user that does not exist ends it with -1
+    // and the reason in its log file, no dialog waits for nobody.
+    {
+        const QString log = tmp.file(QStringLiteral("sichern.log"));
+        QString err;
+        EXPECT_EQ(run({QStringLiteral("NIEMAND"), QStringLiteral("-DBSICHERN=") + tmp.file(QStringLiteral("sicherung")),
+                       QStringLiteral("-LOG=") + log},
+                      err),
+                  255);
+        EXPECT_TRUE(qktest::readAll(log).contains("Benutzer NIEMAND existiert nicht!")) << qktest::readAll(log).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("sicherung"))));
     }
 
     const QString entry = tmp.file(QStringLiteral("data/dbus-1/services/Veltara.Fibu.service"));
