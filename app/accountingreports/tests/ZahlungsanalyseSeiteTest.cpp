@@ -5,7 +5,6 @@
 #include "app/accountingreports/AuswertungZahlungsanalyse.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
-#include "app/balances/SaldenListeIndexB.h"
 #include "app/balancecache/lists/tests/ZahlungsanalyseFixture.h"
 
 #include "datamodel/records/DMandantKlKunde.h"
@@ -140,26 +139,13 @@ TEST_F(ZahlungsanalyseSeite, TheSortOrderIsNamedBesideItsEdit)
         EXPECT_EQ(f->lbZAIndexName->text(), fall.name) << fall.getippt;
     }
     // F4 offers the analysis's three orders before the customers' indexes; one chosen is named.
-    bool gezeigt = false;
-    ui.services.ExpectModal(QStringLiteral("fmSaldenListeIndexB"), [&](TFormBase* form) {
-        gezeigt = true;
-        QApplication::setActiveWindow(form);
-        for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        auto& b = *static_cast<TfmSaldenListeIndexB*>(form);
+    ausListeWaehlen(ui, f, "fmSaldenListeIndexB", "Durchschnitt", f->edZAIndex, [](QTreeWidget* lv) {
         QStringList z;
-        for (int i = 0; i < b.lvData->topLevelItemCount(); ++i)
-            z << b.lvData->topLevelItem(i)->text(0);
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            z << lv->topLevelItem(i)->text(0);
         ASSERT_GT(z.size(), 3);
         EXPECT_EQ(z.mid(0, 3), QStringList({QStringLiteral("Maximum"), QStringLiteral("Durchschnitt"), QStringLiteral("Verlust")}));
-        b.lvData->setCurrentItem(b.lvData->topLevelItem(0));
-        QTest::keyClick(b.lvData, Qt::Key_Down);
-        QTest::keyClick(b.lvData, Qt::Key_Return);
     });
-    fenster(70);
-    f->edZAIndex->setFocus();
-    QTest::keyClick(f->edZAIndex, Qt::Key_F4);
-    EXPECT_TRUE(gezeigt);
     EXPECT_EQ(f->edZAIndex->text(), QStringLiteral("D"));
     EXPECT_EQ(f->lbZAIndexName->text(), QStringLiteral("Durchschnitt Zahltage"));
 
