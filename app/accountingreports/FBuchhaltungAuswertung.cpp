@@ -1403,17 +1403,23 @@ std::unique_ptr<TRecord> TfmBuchhaltungAuswertung::sortierKonten() const
     return std::make_unique<TLieferant>();
 }
 
-void TfmBuchhaltungAuswertung::sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode)
+bool TfmBuchhaltungAuswertung::sortIndexAusListe(QLineEdit* ed, int modus)
 {
     const std::unique_ptr<TRecord> konten = sortierKonten();
     std::unique_ptr<TfmSaldenListeIndexB> b(TFormBase::CreateForm<TfmSaldenListeIndexB>(this));
     b->SetTable(konten->GetTable());
-    b->fSaldoIndexModus = siSaldenListe;
+    b->fSaldoIndexModus = TSaldoIndexModus(modus);
     b->SetSelectedText(text(ed));
     if (b->ShowModal() != mrOk)
-        return;
+        return false;
     ed->setText(b->GetSelectedText());
-    sortierungPruefen(ed, nachNummer, nachMatchcode);
+    return true;
+}
+
+void TfmBuchhaltungAuswertung::sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode)
+{
+    if (sortIndexAusListe(ed, siSaldenListe))
+        sortierungPruefen(ed, nachNummer, nachMatchcode);
 }
 
 std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen)
@@ -1437,6 +1443,8 @@ bool TfmBuchhaltungAuswertung::sortIndexLesen(const QString& name, const QString
         e->setText(sortIndexGueltig(wert) ? wert : QStringLiteral("1"));
         if (e == edSaldoIndex)
             sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
+        if (e == edZAIndex)
+            zaIndexNameZeigen();
         return true;
     }
     return false;

@@ -171,6 +171,7 @@ public:
     // Trial balance.
     QLineEdit* edSaldoIndex;
     QLabel* lbSaldoIndexName;
+    QLabel* lbZAIndexName = nullptr;
     QComboBox* edSLBuchungsjahr;
     TDateEdit *edSLVon, *edSLBis;
     QLineEdit *edSLKontoVon, *edSLKontoBis;
@@ -595,8 +596,13 @@ private:
     TfmUmsatzlisteFilter* FfmUmsatzlisteFilter = nullptr;
     // A record of the table the list's sort index numbers refer to.
     std::unique_ptr<class TRecord> sortierKonten() const;
+    // The payment analysis's order beside its edit: a letter's name or the index's.
+    void zaIndexNameZeigen();
     // F4 in a sort-index edit: the browse of the table's orders and the list's own.
     void sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode);
+    // F4 in a sort edit: the account table's indexes after the list's own orders (mode of the
+    // index browse); false when the browse was cancelled.
+    bool sortIndexAusListe(QLineEdit* ed, int modus);
     // "Umsatzliste" offered and checked.
     bool umsatzliste() const;
     // The program's standard form of the list is chosen (no form record of the client).

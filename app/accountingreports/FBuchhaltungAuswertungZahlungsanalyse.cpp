@@ -10,6 +10,7 @@
 #include "app/accountingreports/AuswertungSeitenAufbau.h"
 #include "app/accountingreports/AuswertungZahlungsanalyse.h"
 #include "app/balancecache/lists/Zahlungsanalyse.h"
+#include "app/balances/SaldenListeIndexB.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -19,6 +20,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
 #include "base/values/Validators.h"
 
 #include <QtCore/QLocale>
@@ -28,6 +30,8 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QVBoxLayout>
+
+#include <map>
 
 using namespace Auswertung;
 
@@ -105,7 +109,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsanalyse()
     cbZAZahldatum = a.box("cbZAZahldatum", QStringLiteral("Zahldatum"), false);
     edZAIndex = a.feld<QLineEdit>("edZAIndex");
     edZAIndex->setText(QStringLiteral("1"));
-    fZAZeilen[edZAIndex] = a.zeile(QStringLiteral("So&rtierung:"), edZAIndex);
+    lbZAIndexName = a.feld<QLabel>("lbZAIndexName");
+    fZAZeilen[edZAIndex] = a.zeile(QStringLiteral("So&rtierung:"), edZAIndex, lbZAIndexName);
     edProzent = a.feld<QLineEdit>("edProzent");
     edProzent->setMaxLength(6);
     edProzent->setText(QStringLiteral("15"));
@@ -201,19 +206,46 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsanalyse()
     ConnectGuarded(cbZAnurVerlusteNachFaellig, &QCheckBox::toggled, [this] {
         if (cbZAnurVerlusteNachFaellig->isChecked() && !antirekursPropColl)
             edZAIndex->setText(QStringLiteral("V"));
+        zaIndexNameZeigen();
+    });
+    // F4 offers the analysis's own orders (the due-date lists have none) before the indexes.
+    beiF4(edZAIndex, [this] {
+        const bool analyse = InternalMode == 70 || InternalMode == 74;
+        if (sortIndexAusListe(edZAIndex, analyse ? siZahlungsanalyse : siFaelligkeitsvorschau))
+            zaIndexNameZeigen();
     });
     ConnectGuarded(edZAIndex, &QLineEdit::editingFinished, [this] {
         const QString t = text(edZAIndex).toUpper();
         edZAIndex->setText(t.isEmpty() ? QStringLiteral("1") : t);
+        zaIndexNameZeigen();
     });
     ConnectGuarded(nbZAFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbZahlungsanalyseDruck, &QPushButton::clicked, [this] { nbZahlungsanalyseDruckClick(); });
     return a.s;
 }
 
+void TfmBuchhaltungAuswertung::zaIndexNameZeigen()
+{
+    const QString t = text(edZAIndex).toUpper();
+    static const std::map<QString, QString> sonder {{QStringLiteral("M"), QStringLiteral("Maximum Zahltage")},
+                                                    {QStringLiteral("D"), QStringLiteral("Durchschnitt Zahltage")},
+                                                    {QStringLiteral("V"), QStringLiteral("Verlust (gesamt)")}};
+    if (const auto it = sonder.find(t); it != sonder.end()) {
+        lbZAIndexName->setText(it->second);
+        return;
+    }
+    bool zahl = false;
+    const int n = t.toInt(&zahl);
+    const std::unique_ptr<TRecord> konten = sortierKonten();
+    TIndex* i = zahl && n >= 0 && konten->GetTable() ? konten->GetTable()->GetIndexByNo(n) : nullptr;
+    lbZAIndexName->setText(i ? i->GetFriendlyName() : QString());
+}
+
 void TfmBuchhaltungAuswertung::zaZeigen(QWidget* w, bool an)
 {
     w->setVisible(an);
+    if (w == edZAIndex)
+        lbZAIndexName->setVisible(an);
     auto it = fZAZeilen.find(w);
     if (it != fZAZeilen.end())
         it->second->setVisible(an);
@@ -286,6 +318,7 @@ void TfmBuchhaltungAuswertung::zaSetMode(int16_t mode)
         nbZAFilter->setVisible(filter);
         pnZAInTagen->setVisible(mode == 72 || mode == 73);
     }
+    zaIndexNameZeigen();
     // The analysis prints no documents; the archive's other options stay.
     ZeigeBelegarchivPanel(true, nbZahlungsanalyseDruck);
 }

@@ -157,6 +157,10 @@ protected:
                          std::function<void(QTreeWidget*)> pruefe = {})
     {
         ui.services.ExpectModal(QString::fromLatin1(liste), [code, pruefe](TFormBase* w) {
+            // A browse's keys are window shortcuts: it is the active window, as for a user.
+            QApplication::setActiveWindow(w);
+            for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
             auto* lv = w->findChild<QTreeWidget*>();
             ASSERT_NE(lv, nullptr);
             if (pruefe)

@@ -7,10 +7,12 @@
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balancecache/lists/tests/ZahlungsanalyseFixture.h"
 
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/records/SSMkAccSchema.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 #include "report/ReportText.h"
@@ -21,6 +23,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QStackedWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,6 +103,59 @@ TEST_F(ZahlungsanalyseSeite, TheAnalysisPrintsTheDaysToPaymentAndTheInterestLost
     s = drucken(f, QStringLiteral("april.pdf"));
     EXPECT_TRUE(s.contains(QStringLiteral("R1"))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("R2"))) << s.toStdString();
+}
+
+// The order typed into "Sortierung:" is named beside it: the analysis's own orders by their
+// letter, an index of the customers by its name; a number that names no index leaves it empty.
+TEST_F(ZahlungsanalyseSeite, TheSortOrderIsNamedBesideItsEdit)
+{
+    waehlen({"&Auswertungen", "Kunden", "&Zahlungsanalyse..."});
+    TfmBuchhaltungAuswertung* f = fenster(70);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->lbZAIndexName->isVisibleTo(f));
+    TKunde kunde;
+    TIndex* eins = kunde.GetTable()->GetIndexByNo(1);
+    ASSERT_NE(eins, nullptr);
+    const struct {
+        const char* getippt;
+        const char* steht;
+        QString name;
+    } faelle[] = {
+        {"m", "M", QStringLiteral("Maximum Zahltage")},
+        {"d", "D", QStringLiteral("Durchschnitt Zahltage")},
+        {"v", "V", QStringLiteral("Verlust (gesamt)")},
+        {"1", "1", eins->GetFriendlyName()},
+        {"999", "999", QString()},
+    };
+    // The order the window opens with (proposed or stored by an earlier print) is named too.
+    const auto offen = std::find_if(std::begin(faelle), std::end(faelle),
+                                    [&](const auto& fall) { return f->edZAIndex->text() == QString::fromLatin1(fall.steht); });
+    ASSERT_NE(offen, std::end(faelle)) << f->edZAIndex->text().toStdString();
+    EXPECT_EQ(f->lbZAIndexName->text(), offen->name) << "named on opening";
+    for (const auto& fall : faelle) {
+        tippen(f, f->edZAIndex, QString::fromLatin1(fall.getippt));
+        QTest::keyClick(f->edZAIndex, Qt::Key_Tab);
+        EXPECT_EQ(f->edZAIndex->text(), QString::fromLatin1(fall.steht)) << fall.getippt;
+        EXPECT_EQ(f->lbZAIndexName->text(), fall.name) << fall.getippt;
+    }
+    // F4 offers the analysis's three orders before the customers' indexes; one chosen is named.
+    ausListeWaehlen(ui, f, "fmSaldenListeIndexB", "Durchschnitt", f->edZAIndex, [](QTreeWidget* lv) {
+        QStringList z;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            z << lv->topLevelItem(i)->text(0);
+        ASSERT_GT(z.size(), 3);
+        EXPECT_EQ(z.mid(0, 3), QStringList({QStringLiteral("Maximum"), QStringLiteral("Durchschnitt"), QStringLiteral("Verlust")}));
+    });
+    EXPECT_EQ(f->edZAIndex->text(), QStringLiteral("D"));
+    EXPECT_EQ(f->lbZAIndexName->text(), QStringLiteral("Durchschnitt Zahltage"));
+
+    // Only the losses after the due date set the order by loss, and its name with it.
+    if (f->cbZAnurVerlusteNachFaellig->isChecked())
+        klick(f->cbZAnurVerlusteNachFaellig);
+    tippen(f, f->edZAIndex, QStringLiteral("1"));
+    QTest::keyClick(f->edZAIndex, Qt::Key_Tab);
+    klick(f->cbZAnurVerlusteNachFaellig);
+    EXPECT_EQ(f->lbZAIndexName->text(), QStringLiteral("Verlust (gesamt)"));
 }
 
 // The analysis shows the document-archive panel above "Weiter", without documents; a form reads
