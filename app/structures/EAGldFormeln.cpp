@@ -13,6 +13,9 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+
 #include <cmath>
 #include <functional>
 
@@ -205,6 +208,7 @@ void TSaldoCacheCfgWithEAGld::Berechne()
     const TEAGldWerteMerken merken(fAbfrage.Quelle());
     fWerte.clear();
     fFehler.clear();
+    fVerknuepfte.clear();
     fUnbenannt.clear();
     // The copies in a formula collection name their sources: those are computed in their own
     // structures first, every line by its GUID, the roots included.
@@ -316,6 +320,13 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
             fFehler << r.meldung;
             qWarning("%s", qPrintable(r.meldung));
         }
+    } else if (const TEAGldZeilenwert* x = verknuepfterWert(p)) {
+        // The key figure shows the linked line as its own structure shows it.
+        r = *x;
+        if (umkehren) {
+            r.wert = -r.wert;
+            r.anfangVon = nullptr;
+        }
     } else if (p.Rec().fIstDaten || p.ExterneGliederung() || p.Art() == gtBasis) {
         r.wert = double(fAbfrage.Saldo(p)) / 10000.0;
         if (umkehren)
@@ -334,6 +345,32 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
     if (p.Vorgaenger())
         fUnbenannt.push_back(&p);
     return r.wert;
+}
+
+const TEAGldZeilenwert* TSaldoCacheCfgWithEAGld::verknuepfterWert(TEAGliederungEx& p)
+{
+    TEAGliederungEx* x = p.ExterneGliederung();
+    if (p.Art() != gtKennzahlen || !x || p.Rec().fInaktiv)
+        return nullptr;
+    // A basis line is read by its accounts and sign as its own structure reads it; so is a line
+    // of this structure, whose value may not be computed yet.
+    TEAGliederungEx* r = x->Root();
+    if (r == &fGliederung || r == fGliederung.BasisGliederung() || r->Art() == gtBasis)
+        return nullptr;
+    auto it = fVerknuepfte.find(r);
+    if (it == fVerknuepfte.end()) {
+        // Two structures taking lines of each other: the inner one reads the accounts.
+        static thread_local QSet<const TEAGliederungEx*> inArbeit;
+        if (inArbeit.contains(r) || inArbeit.contains(&fGliederung))
+            return nullptr;
+        inArbeit.insert(&fGliederung);
+        const auto fertig = qScopeGuard([&] { inArbeit.remove(&fGliederung); });
+        auto q = std::make_unique<TSaldoCacheCfgWithEAGld>(*r, fAbfrage);
+        q->Berechne();
+        fFehler << q->Fehler();
+        it = fVerknuepfte.emplace(r, std::move(q)).first;
+    }
+    return &it->second->Wert(*x);
 }
 
 void TSaldoCacheCfgWithEAGld::benennen()

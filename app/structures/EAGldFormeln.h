@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -108,4 +109,8 @@ private:
     bool fAnfangBenannt = false;
     // Names the values of a structure computed by its own library, line by line.
     void quelleBenennen(TEAGliederungEx& b);
+    // The value of the line a key figure links, computed in the linked line's structure (a P&L,
+    // a balance sheet, other key figures); none where the link reads accounts.
+    const TEAGldZeilenwert* verknuepfterWert(TEAGliederungEx& p);
+    std::map<const TEAGliederungEx*, std::unique_ptr<TSaldoCacheCfgWithEAGld>> fVerknuepfte;
 };

@@ -2042,6 +2042,64 @@ TEST_F(EAGliederungMandant, AKeyFigureTakingALineReadsItThroughItsParentsBatchFu
     EXPECT_THROW(formel.Eval(), Exception);
 }
 
+// A key figure linking a P&L line shows that line's value as the P&L computes it: the P&L's own
+// sign on the expense side, and a P&L line computed by its formula.
+TEST_F(EAGliederungMandant, AKeyFigureLinkingAPAndLLineShowsTheValueThePAndLGivesIt)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    auto basis = gespeicherteBasis();
+    TEAGliederungEx* mietZeile = basis->SearchByKontoID(miete);
+    ASSERT_NE(mietZeile, nullptr);
+
+    auto guv = neueRoot(gtGuV, "GuV");
+    TEAGliederungEx* aufwand = zeile(guv.get(), "Aufwand", gaAufwand);
+    TEAGliederungEx* guvMiete = zeile(aufwand, "Miete");
+    guvMiete->SetExterneGliederung(mietZeile);
+    TEAGliederungEx* doppelt = zeile(guv.get(), "Miete doppelt");
+    doppelt->Formel = QStringLiteral("=") + EAGldGUIDIdentifier(guvMiete->MyGUID()) + QStringLiteral(" * 2");
+
+    auto kennzahlen = neueRoot(gtKennzahlen, "Kennzahlen");
+    TEAGliederungEx* kosten = zeile(kennzahlen.get(), "Kosten", gaAufwand);
+    TEAGliederungEx* kzMiete = zeile(kosten, "Miete");
+    kzMiete->SetExterneGliederung(guvMiete);
+    TEAGliederungEx* kzVerkehrt = zeile(kosten, "Miete verkehrt");
+    kzVerkehrt->SetExterneGliederung(guvMiete);
+    kzVerkehrt->Formel = QStringLiteral("@*-1");
+    TEAGliederungEx* kzDoppelt = zeile(kennzahlen.get(), "Miete doppelt");
+    kzDoppelt->SetExterneGliederung(doppelt);
+    TEAGliederungEx* kzSumme = zeile(kennzahlen.get(), "Aufwand gesamt");
+    kzSumme->SetExterneGliederung(aufwand);
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    TSaldoCacheCfgWithEAGld g(*guv, q);
+    g.Berechne();
+    ASSERT_DOUBLE_EQ(g.Wert(*guvMiete).wert, -30.25) << "the P&L shows expenses negative";
+    ASSERT_DOUBLE_EQ(g.Wert(*doppelt).wert, -60.50);
+
+    TSaldoCacheCfgWithEAGld f(*kennzahlen, q);
+    f.Berechne();
+    EXPECT_TRUE(f.Fehler().isEmpty()) << f.Fehler().join(u'\n').toStdString();
+    const struct {
+        const TEAGliederungEx* zeile;
+        double wert;
+    } faelle[] = {{kzMiete, -30.25}, {kzVerkehrt, 30.25}, {kosten, 0.0}, {kzDoppelt, -60.50}, {kzSumme, -30.25}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeile->BezeichnungEff().toStdString());
+        EXPECT_DOUBLE_EQ(f.Wert(*fall.zeile).wert, fall.wert);
+        EXPECT_FALSE(f.Wert(*fall.zeile).fehler);
+    }
+    // The key figure's variables carry those values for its formulas.
+    TFormula& formel = f.Formula();
+    formel.SetFormula(EAGldGUIDIdentifier(kzDoppelt->MyGUID()) + QStringLiteral(" - ") + EAGldGUIDIdentifier(kzMiete->MyGUID()));
+    formel.Eval();
+    auto* v = dynamic_cast<TValueFloat*>(formel.Result());
+    ASSERT_NE(v, nullptr);
+    EXPECT_DOUBLE_EQ(double(v->GetValue()), -30.25);
+}
+
 // The functions beyond a line's balance: its terms, its fixed-asset values, the cost values of a
 // cost centre or object, the cost quantities with their unit, and the client data.
 TEST_F(EAGliederungMandant, TheLineFunctionsReadTermsFixedAssetsCostValuesQuantitiesAndTheClient)
