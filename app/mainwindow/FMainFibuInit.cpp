@@ -24,6 +24,7 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
 #include <QtCore/QFileInfo>
 
@@ -160,6 +161,14 @@ void UVAGesamtsummeAufKZ90abInitialisieren()
         AbortTransaction();
         throw;
     }
+}
+
+void ImOrdnerAusfuehren(const QString& ordner, const std::function<void()>& schritt)
+{
+    const QString vorher = QDir::currentPath();
+    const auto zurueck = qScopeGuard([&vorher] { QDir::setCurrent(vorher); });
+    QDir::setCurrent(ordner);
+    schritt();
 }
 
 void KontakteInitialisieren()
@@ -338,10 +347,7 @@ bool TfmMainFibu::MandantInitialisieren()
         // The standard data are written with decimal comma and thousands point.
         const FMainFibuInit::TImportTrenner trenner;
         if (neu) {
-            const QString vorher = QDir::currentPath();
-            QDir::setCurrent(SystemOrdner());
-            StandardDatenImportieren();
-            QDir::setCurrent(vorher);
+            FMainFibuInit::ImOrdnerAusfuehren(SystemOrdner(), [this] { StandardDatenImportieren(); });
             // The standard definitions the browse lists run when the user confirms them (at once in
             // the prepare-installation run or a takeover); a cancelled browse leaves the client
             // unused. The standard tables come in also when no definition is listed, as none are

@@ -78,4 +78,8 @@ TMandantInitHooks& MandantInitHooks();
 // are told to the user.
 void StandardTabellenImportieren(const QString& importOrdner, const QString& nation = QString());
 
+// Runs a step with the given folder as the current one; the previous folder comes back also when
+// the step fails.
+void ImOrdnerAusfuehren(const QString& ordner, const std::function<void()>& schritt);
+
 } // namespace FMainFibuInit

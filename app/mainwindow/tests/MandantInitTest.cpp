@@ -17,7 +17,10 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -312,6 +315,44 @@ TEST_F(MandantInitialisierung, ACancelledStandardDataBrowseLeavesTheNewClientUnu
     EXPECT_EQ(opzAufrufe, 0);
     TBaseWaehrung w;
     EXPECT_EQ(Anzahl(w), 0) << "not even the euro";
+}
+
+// The standard data run in the system folder; the user's current folder comes back whether the
+// step ends or fails, and a failure reaches the caller.
+TEST_F(MandantInitialisierung, TheStandardDataStepGivesTheCurrentFolderBackAlsoWhenItFails)
+{
+    const QString zuvor = QDir::currentPath();
+    const auto zurueck = qScopeGuard([zuvor] { QDir::setCurrent(zuvor); });
+    ASSERT_TRUE(QDir().mkpath(tmp.file(QStringLiteral("Benutzer"))));
+    ASSERT_TRUE(QDir().mkpath(tmp.file(QStringLiteral("FBSystem"))));
+    const QString benutzer = QFileInfo(tmp.file(QStringLiteral("Benutzer"))).canonicalFilePath();
+    const QString system = QFileInfo(tmp.file(QStringLiteral("FBSystem"))).canonicalFilePath();
+    for (const bool scheitert : {false, true}) {
+        SCOPED_TRACE(scheitert ? "failing step" : "step that ends");
+        ASSERT_TRUE(QDir::setCurrent(benutzer));
+        QString waehrend;
+        const auto schritt = [&] {
+            waehrend = QDir::currentPath();
+            if (scheitert)
+                throw Exception(QStringLiteral("Belegart.zex: defekt"));
+        };
+        if (scheitert)
+            EXPECT_THROW(ImOrdnerAusfuehren(system + u'/', schritt), Exception);
+        else
+            ImOrdnerAusfuehren(system + u'/', schritt);
+        EXPECT_EQ(waehrend, system);
+        EXPECT_EQ(QDir::currentPath(), benutzer);
+    }
+    // Through the set-up of a new client: the failure stops it before the standard-data browse.
+    ASSERT_TRUE(QDir::setCurrent(benutzer));
+    DatenbankenHooks().StandardDatenImportieren = [] { throw Exception(QStringLiteral("Belegart.zex: defekt")); };
+    DatenbankenHooks().FirmaDialog = [](int) {
+        ADD_FAILURE() << "the company dialog after a failed standard-data step";
+        return int(mrCancel);
+    };
+    EXPECT_THROW(main->MandantInitialisieren(), Exception);
+    EXPECT_EQ(QDir::currentPath(), benutzer);
+    EXPECT_TRUE(browseOhneDialog.isEmpty()) << "nothing after the failed step";
 }
 
 TEST_F(MandantInitialisierung, CancelledCompanyDialogLeavesNoSettingBehind)
