@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -308,6 +309,7 @@ TEST_P(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
     int32_t committed = 0;
     int32_t referenced = 0;
     int killedInCommit = 0;
+    int racedOverALog = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         const bool byPoint = round % 2 == 0;
@@ -347,6 +349,29 @@ TEST_P(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
             });
             recoverer.receive();
             recoverer.wait();
+        } else if (round % 4 == 2) {
+            // Two processes complete it at once, one from each folder, and are killed at random
+            // points of it (some at a point inside the recovery).
+            const QString from[2] = {files[0], files[2]};
+            if (holdsCommitLog(tmp.path()) || holdsCommitLog(tmp.file("sub")))
+                ++racedOverALog;
+            std::unique_ptr<Child> recoverers[2];
+            for (int i = 0; i < 2; ++i) {
+                const int kind = int(rng() % 3);
+                recoverers[i] = std::make_unique<Child>([&, i, kind](Child& self) {
+                    if (kind < 2)
+                        MkEngineSetCrashPoint(kind == 0 ? "recover.partial" : "recover.applied", 1);
+                    Client c(1);
+                    File f(c);
+                    self.receive();
+                    self.send(f.open(from[i]) == 0 ? 'R' : 'E');
+                });
+            }
+            for (auto& r : recoverers)
+                r->send('G');
+            ::usleep(useconds_t(rng() % 4000));
+            for (auto& r : recoverers)
+                r->killNow();
         }
         Client c(1), rc(2);
         File got[3] = {File(c), File(c), File(c)};
@@ -372,6 +397,9 @@ TEST_P(EngineCrash, TransactionsSurviveKillsAtRandomPoints)
     }
     EXPECT_GT(committed, rounds / 2);
     EXPECT_GT(killedInCommit, rounds / 4) << "most crash points inside the commit were reached";
+    // A server commit leaves no log in the folders.
+    if (!tmp.server())
+        EXPECT_GT(racedOverALog, rounds / 8) << "the two recoverers met an interrupted commit";
 }
 
 }  // namespace
