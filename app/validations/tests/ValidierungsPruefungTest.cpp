@@ -155,6 +155,17 @@ protected:
         d->nbCancel->click();
         QApplication::processEvents();
     }
+    // Another workstation (a process of its own) stores a rule refusing tours named "Sperre" with
+    // "anderswo gesperrt"; answers what it said.
+    static QString anderswoGesperrt()
+    {
+        std::unique_ptr<QProcess> platz;
+        const auto ende = qScopeGuard([&] { ZweiterPlatzBeenden(platz); });
+        if (!ZweiterPlatzStarten(platz, QStringLiteral("ValidierungPlatz.*"), QStringLiteral("QK_VALIDIERUNG_ORDNER"),
+                                 dbMandant->fLocation))
+            return QStringLiteral("nicht gestartet");
+        return ZweiterPlatzBefehl(*platz, QStringLiteral("sperre"));
+    }
     // What the program does for each opened client.
     static void mandantGeoeffnet() { ValidierungsPruefung::MandantGeoeffnet(); }
     QLineEdit* bezeichnung(TfmCodeTabelleD* d) { return static_cast<QLineEdit*>(d->Feld("Bezeichnung")); }
@@ -531,11 +542,7 @@ TEST_F(Validierungspruefung, ARuleStoredAtAnotherWorkstationAppliesHereWithinASe
 {
     mandantGeoeffnet();
     neueTour("1", "Nord");
-    std::unique_ptr<QProcess> platz;
-    const auto ende = qScopeGuard([&] { ZweiterPlatzBeenden(platz); });
-    ASSERT_TRUE(ZweiterPlatzStarten(platz, QStringLiteral("ValidierungPlatz.*"), QStringLiteral("QK_VALIDIERUNG_ORDNER"),
-                                    dbMandant->fLocation));
-    ASSERT_EQ(ZweiterPlatzBefehl(*platz, QStringLiteral("sperre")), QStringLiteral("ok"));
+    ASSERT_EQ(anderswoGesperrt(), QStringLiteral("ok"));
     // The rules in use here were read before the other workstation stored its rule.
     QThread::msleep(1100);
     neueTourAbgewiesen("2", "Sperre", QStringLiteral("anderswo gesperrt"));
@@ -564,11 +571,7 @@ TEST_F(Validierungspruefung, AClientWithoutTheRuleTablesStoresItsRecordsAndLooks
     // this opening do not look for them; the next opening reads the rule.
     for (const QString& f : tabellen)
         ASSERT_TRUE(QFile::rename(beiseite.filePath(f), mandant.filePath(f))) << f.toStdString();
-    std::unique_ptr<QProcess> platz;
-    const auto ende = qScopeGuard([&] { ZweiterPlatzBeenden(platz); });
-    ASSERT_TRUE(ZweiterPlatzStarten(platz, QStringLiteral("ValidierungPlatz.*"), QStringLiteral("QK_VALIDIERUNG_ORDNER"),
-                                    dbMandant->fLocation));
-    ASSERT_EQ(ZweiterPlatzBefehl(*platz, QStringLiteral("sperre")), QStringLiteral("ok"));
+    ASSERT_EQ(anderswoGesperrt(), QStringLiteral("ok"));
     QThread::msleep(1100);
     EXPECT_EQ(schreiben(3, "Sperre"), QString());
     mandantGeoeffnet();
