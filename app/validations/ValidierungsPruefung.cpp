@@ -22,6 +22,7 @@
 #include "datamodel/services/VeltaraUtilsMail.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -63,6 +64,8 @@ class TBeobachter;
 struct TDienst {
     std::shared_ptr<TBeobachter> beobachter;
     bool geladen = false;
+    // A client of an older version without the rule tables: nothing to read until it is opened again.
+    bool ohneTabellen = false;
     // When the rules were read: other workstations' changes are read again after kAbgleichMs.
     QElapsedTimer gelesen;
     QHash<QString, std::vector<TRegel>> regeln;
@@ -105,10 +108,17 @@ std::vector<TAktion> aktionenVon(int32_t regelID)
     return liste;
 }
 
+bool tabelleDa(TRecord&& rec) { return QFileInfo::exists(rec.GetFileName()); }
+
 void laden()
 {
     TDienst& d = dienst();
     d.regeln.clear();
+    d.geladen = true;
+    d.gelesen.start();
+    d.ohneTabellen = !tabelleDa(TTabellenvalidierung()) || !tabelleDa(TValidierungAktion());
+    if (d.ohneTabellen)
+        return;
     TTabellenvalidierung r;
     r.GetPB()->SetStatusFilter({4, 9});
     r.SetKeyAktivCode(false, true, QString());
@@ -120,8 +130,6 @@ void laden()
         regel.aktionen = aktionenVon(r.fID);
         d.regeln[schluessel(r.LDatenbankname(), r.LTabellenname())].push_back(std::move(regel));
     }
-    d.geladen = true;
-    d.gelesen.start();
 }
 
 // The formulas of one check: "System", the record being written under its table's name, its
@@ -461,6 +469,7 @@ void Freigeben()
 {
     TDienst& d = dienst();
     d.geladen = false;
+    d.ohneTabellen = false;
     d.regeln.clear();
 }
 
@@ -474,7 +483,7 @@ void pruefen(TRecord& rec, TArt art)
     if (!d.beobachter || !dbMandant || istRegelTabelle(rec))
         return;
     // Rules changed at another workstation are read again once the rules in use are older than that.
-    if (!d.geladen || d.gelesen.hasExpired(kAbgleichMs))
+    if (!d.geladen || (!d.ohneTabellen && d.gelesen.hasExpired(kAbgleichMs)))
         laden();
     if (d.regeln.isEmpty())
         return;

@@ -155,6 +155,17 @@ protected:
         d->nbCancel->click();
         QApplication::processEvents();
     }
+    // Another workstation (a process of its own) stores a rule refusing tours named "Sperre" with
+    // "anderswo gesperrt"; answers what it said.
+    static QString anderswoGesperrt()
+    {
+        std::unique_ptr<QProcess> platz;
+        const auto ende = qScopeGuard([&] { ZweiterPlatzBeenden(platz); });
+        if (!ZweiterPlatzStarten(platz, QStringLiteral("ValidierungPlatz.*"), QStringLiteral("QK_VALIDIERUNG_ORDNER"),
+                                 dbMandant->fLocation))
+            return QStringLiteral("nicht gestartet");
+        return ZweiterPlatzBefehl(*platz, QStringLiteral("sperre"));
+    }
     // What the program does for each opened client.
     static void mandantGeoeffnet() { ValidierungsPruefung::MandantGeoeffnet(); }
     QLineEdit* bezeichnung(TfmCodeTabelleD* d) { return static_cast<QLineEdit*>(d->Feld("Bezeichnung")); }
@@ -531,13 +542,39 @@ TEST_F(Validierungspruefung, ARuleStoredAtAnotherWorkstationAppliesHereWithinASe
 {
     mandantGeoeffnet();
     neueTour("1", "Nord");
-    std::unique_ptr<QProcess> platz;
-    const auto ende = qScopeGuard([&] { ZweiterPlatzBeenden(platz); });
-    ASSERT_TRUE(ZweiterPlatzStarten(platz, QStringLiteral("ValidierungPlatz.*"), QStringLiteral("QK_VALIDIERUNG_ORDNER"),
-                                    dbMandant->fLocation));
-    ASSERT_EQ(ZweiterPlatzBefehl(*platz, QStringLiteral("sperre")), QStringLiteral("ok"));
+    ASSERT_EQ(anderswoGesperrt(), QStringLiteral("ok"));
     // The rules in use here were read before the other workstation stored its rule.
     QThread::msleep(1100);
     neueTourAbgewiesen("2", "Sperre", QStringLiteral("anderswo gesperrt"));
     EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Nord")});
+}
+
+// A client of an older version has no rule tables yet: its records are stored as before, and the
+// service looks for the tables again only when a client is opened, not at every write.
+TEST_F(Validierungspruefung, AClientWithoutTheRuleTablesStoresItsRecordsAndLooksForThemAtItsOpening)
+{
+    const QDir mandant(dbMandant->fLocation);
+    const QDir beiseite(tmp.file(QStringLiteral("beiseite")));
+    ASSERT_TRUE(QDir().mkpath(beiseite.path()));
+    const QStringList tabellen = mandant.entryList({QStringLiteral("TabValid.*"), QStringLiteral("Val*.*")}, QDir::Files);
+    ASSERT_FALSE(tabellen.isEmpty());
+    for (const QString& f : tabellen)
+        ASSERT_TRUE(QFile::rename(mandant.filePath(f), beiseite.filePath(f))) << f.toStdString();
+
+    mandantGeoeffnet();
+    EXPECT_EQ(schreiben(1, "Sperre"), QString());
+    // Past the time after which the rules in use are read again.
+    QThread::msleep(1100);
+    EXPECT_EQ(schreiben(2, "Sperre"), QString());
+
+    // The tables arrive with a rule (the client is brought to the new version): the writes of
+    // this opening do not look for them; the next opening reads the rule.
+    for (const QString& f : tabellen)
+        ASSERT_TRUE(QFile::rename(beiseite.filePath(f), mandant.filePath(f))) << f.toStdString();
+    ASSERT_EQ(anderswoGesperrt(), QStringLiteral("ok"));
+    QThread::msleep(1100);
+    EXPECT_EQ(schreiben(3, "Sperre"), QString());
+    mandantGeoeffnet();
+    EXPECT_EQ(schreiben(4, "Sperre"), QStringLiteral("anderswo gesperrt"));
+    EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Sperre"), QStringLiteral("2 Sperre"), QStringLiteral("3 Sperre")}));
 }
