@@ -521,10 +521,6 @@ void pruefen(TRecord& rec, TArt art)
 
 } // namespace
 
-void Pruefen(TRecord& rec, bool einfuegen) { pruefen(rec, einfuegen ? aEinfuegen : aAendern); }
-
-void PruefenLoeschen(TRecord& rec) { pruefen(rec, aLoeschen); }
-
 void Installieren()
 {
     TDienst& d = dienst();

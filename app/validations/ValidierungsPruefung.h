@@ -5,18 +5,12 @@
 // order; an abort shows its text and leaves the record as stored. Mails and programs of a rule
 // go out once the record is stored (inside a transaction: once it is committed).
 
-class TRecord;
-
 namespace ValidierungsPruefung {
 
 // Drops the loaded rules; the next check reads them again.
 void Freigeben();
 // Reads the active validations of the open client now.
 void Aktivieren();
-// Checks rec before it is written (einfuegen: an insert, else a change).
-void Pruefen(TRecord& rec, bool einfuegen);
-// Checks the stored rec before it is removed.
-void PruefenLoeschen(TRecord& rec);
 // The service as the record layer and the validation windows reach it.
 void Installieren();
 bool Installiert();

@@ -3050,6 +3050,15 @@ TEST_F(AnlagenTransfer, TheImportEntriesRememberTheirFilePerClientAndTheInterfac
     MenueEintragWaehlen("&Extras|&Export", "miExtrasExportAnlagegueterfuerVeltaraAfa");
     ASSERT_TRUE(QFileInfo::exists(zat));
     ASSERT_EQ(MandantDivEinstellung->LImportPfadVonVozi(), QString());
+    // an option as the user left it in the open client's settings
+    const auto optionSetzen = [](void (TMandantDivEinstRec::*setzen)(const QString&), const QString& wert) {
+        BeginTransaction();
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Curr();
+        (MandantDivEinstellung->*setzen)(wert);
+        MandantDivEinstellung->GetPB()->Update();
+        EndTransaction();
+    };
     // the fiscal year 2024 chosen; it goes before the client closes
     auto bj2024 = std::make_unique<TBuchungsjahr>();
     bj2024->GetPB()->SetStatusFilter({4});
@@ -3078,12 +3087,7 @@ TEST_F(AnlagenTransfer, TheImportEntriesRememberTheirFilePerClientAndTheInterfac
     }
     // a folder the user gave the payroll entry stays a folder
     const QString lohn = tmp.file(QStringLiteral("lohn")) + u'/';
-    BeginTransaction();
-    MandantDivEinstellung->SetKey();
-    MandantDivEinstellung->GetPB()->Curr();
-    MandantDivEinstellung->SImportPfadVonLohn(lohn);
-    MandantDivEinstellung->GetPB()->Update();
-    EndTransaction();
+    optionSetzen(&TMandantDivEinstRec::SImportPfadVonLohn, lohn);
     ui.services.ExpectMessage(QStringLiteral("nicht verfügbar"), IDOK);
     MenueEintragWaehlen("&Extras|&Import", "miExtrasImportausLohnverrechnung");
     EXPECT_EQ(MandantDivEinstellung->LImportPfadVonLohn(), lohn);
@@ -3111,12 +3115,7 @@ TEST_F(AnlagenTransfer, TheImportEntriesRememberTheirFilePerClientAndTheInterfac
 
         // a remembered folder gets the client's file name
         const QString ordner = QFileInfo(zat).absolutePath() + u'/';
-        BeginTransaction();
-        MandantDivEinstellung->SetKey();
-        MandantDivEinstellung->GetPB()->Curr();
-        MandantDivEinstellung->SImportPfadVonAfA(ordner);
-        MandantDivEinstellung->GetPB()->Update();
-        EndTransaction();
+        optionSetzen(&TMandantDivEinstRec::SImportPfadVonAfA, ordner);
         ui.services.ExpectFileDialog(QString(), false);
         MenueEintragWaehlen("&Extras|&Import", "miExtrasImportAnlagegueterausVeltaraAfa");
         EXPECT_EQ(ui2.vorschlaege.value(2), ordner + QStringLiteral("FBAf0008.zat"));
