@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
+#include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
 #include "base/records/Filters.h"
@@ -72,9 +73,17 @@ std::function<TRecord*(int32_t)> satzNachID()
     };
 }
 
-// The letters of the job: one row per open item of each letter's account (a letter without open
-// items gets one row without item), each row with the letter's head data, so that the form
-// groups the rows by account into one letter each.
+// Whether the form prints each letter's items below it: its report runs over "Base", or its
+// "OP_Header" names "Base" as master. Else the report runs over the items themselves.
+bool postenUnterBrief(TPipelineMgr& m, TDataPipeline* base, TDataPipeline* kopf)
+{
+    return base && kopf && (kopf->RefTarget(QStringLiteral("MasterPipeline")) == base || PipelineForComp(m.Report()) == base);
+}
+
+// The letters of the job: one row per open item of each letter's account, each row with the
+// letter's head data, so that a form over the items groups the rows by account into one letter
+// each (a letter without open items gets one row without item there); a form over the letters
+// reads each letter's items below it.
 class TSaldenbestaetigungFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
@@ -135,6 +144,19 @@ public:
         // The movements and the instalments of each row's item, by row.
         auto bewegungen = std::make_shared<std::vector<std::vector<QVariantList>>>();
         auto raten = std::make_shared<std::vector<std::vector<QVariantList>>>();
+        // A form that prints the letters over "Base" has the items below each letter: "OP_Header"
+        // then gives the current letter's items alone, from its first row on (start, count).
+        const bool unterBrief = postenUnterBrief(*m, base, kopfPipeline);
+        auto briefPosten = std::make_shared<std::vector<std::pair<size_t, size_t>>>();
+        const auto aktuellerBrief = [base, briefPosten]() -> std::pair<size_t, size_t> {
+            const int r = base && !base->Eof() ? base->Bookmark() : 0;
+            return r >= 0 && size_t(r) < briefPosten->size() ? (*briefPosten)[size_t(r)] : std::pair<size_t, size_t> {0, 0};
+        };
+        // The row of all letters' items that "OP_Header" stands on.
+        const auto aktuellerPosten = [kopfPipeline, unterBrief, aktuellerBrief]() -> int {
+            const int r = kopfPipeline->Bookmark();
+            return unterBrief && r >= 0 ? int(aktuellerBrief().first) + r : r;
+        };
         if (kopfPipeline) {
             QStringList felder = kopf;
             felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Waehrung") << QStringLiteral("Offen");
@@ -146,7 +168,8 @@ public:
             auto ids = std::make_shared<std::vector<int32_t>>();
             for (auto* o : briefe) {
                 const QVariantList k = kopfZeile(*o);
-                if (o->Posten().empty()) {
+                briefPosten->push_back({rows->size(), o->Posten().size()});
+                if (o->Posten().empty() && !unterBrief) {
                     rows->push_back(k + QVariantList {QString(), QVariant(), QString(), QVariant()});
                     ids->push_back(0);
                     bewegungen->emplace_back();
@@ -175,10 +198,23 @@ public:
                     OPListeDatum = stichtag;
                     return lesen();
                 };
+            const auto zeileAllerBriefe = [unterBrief, aktuellerBrief](int rec) -> int {
+                if (!unterBrief || rec < 0)
+                    return rec;
+                const auto [anfang, anzahl] = aktuellerBrief();
+                return size_t(rec) < anzahl ? int(anfang) + rec : -1;
+            };
             KontoBriefe::SatzZeilenBinden(
-                *kopfPipeline, TOPHeader::StaticClass(), felder, [rows] { return int(rows->size()); },
-                [rows](int rec) -> const QVariantList* { return rec >= 0 && size_t(rec) < rows->size() ? &(*rows)[size_t(rec)] : nullptr; },
-                [ids, lesen = satzNachID<TOPHeader>()](int rec) { return lesen(rec >= 0 && size_t(rec) < ids->size() ? (*ids)[size_t(rec)] : 0); },
+                *kopfPipeline, TOPHeader::StaticClass(), felder,
+                [rows, unterBrief, aktuellerBrief] { return unterBrief ? int(aktuellerBrief().second) : int(rows->size()); },
+                [rows, zeileAllerBriefe](int rec) -> const QVariantList* {
+                    rec = zeileAllerBriefe(rec);
+                    return rec >= 0 && size_t(rec) < rows->size() ? &(*rows)[size_t(rec)] : nullptr;
+                },
+                [ids, zeileAllerBriefe, lesen = satzNachID<TOPHeader>()](int rec) {
+                    rec = zeileAllerBriefe(rec);
+                    return lesen(rec >= 0 && size_t(rec) < ids->size() ? (*ids)[size_t(rec)] : 0);
+                },
                 std::move(amStichtag));
             gefuellt = true;
         }
@@ -188,8 +224,8 @@ public:
             auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QString::fromLatin1(name)));
             if (!p || !kopfPipeline)
                 return;
-            BriefZeilen::Binden(*p, felder, [daten, kopfPipeline]() -> const std::vector<QVariantList>* {
-                const int r = kopfPipeline->Bookmark();
+            BriefZeilen::Binden(*p, felder, [daten, aktuellerPosten]() -> const std::vector<QVariantList>* {
+                const int r = aktuellerPosten();
                 return r >= 0 && size_t(r) < daten->size() ? &(*daten)[size_t(r)] : nullptr;
             });
             gefuellt = true;
@@ -198,8 +234,8 @@ public:
         if (auto* p = kopfPipeline ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Bewegungen"))) : nullptr) {
             const QStringList felder = {QStringLiteral("Konto"),      QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"),
                                         QStringLiteral("Belegdatum"), QStringLiteral("Betrag"),    QStringLiteral("Buchvorgang")};
-            const auto aktuelle = [bewegungen, kopfPipeline]() -> const std::vector<QVariantList>* {
-                const int r = kopfPipeline->Bookmark();
+            const auto aktuelle = [bewegungen, aktuellerPosten]() -> const std::vector<QVariantList>* {
+                const int r = aktuellerPosten();
                 return r >= 0 && size_t(r) < bewegungen->size() ? &(*bewegungen)[size_t(r)] : nullptr;
             };
             const auto zeile = [aktuelle](int rec) -> const QVariantList* {

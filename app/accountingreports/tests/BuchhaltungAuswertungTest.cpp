@@ -3868,6 +3868,59 @@ TEST_F(Saldenbestaetigungen, AnItemsRecordIsReadAsOfTheKeyDate)
     }
 }
 
+// A client's form that prints the letters over "Base" with the items in a sub-report below each
+// letter and each item's movements below it: in the messenger's test print of both letters (one
+// job) every letter lists its own items and their movements alone.
+TEST_F(Saldenbestaetigungen, AFormOverTheLettersListsEachLettersOwnItemsBelowIt)
+{
+    const auto unter = [](const char* name, const char* pipeline, const char* label, const char* feld, const QString& darin) {
+        return QStringLiteral("object %1: TRSubReport\n Top = 5.0\n Width = 185.0\n Height = 5.0\n PrintBehavior = pbChild\n"
+                              " object %1Bericht: TMkReport\n  DataPipeline = %2\n"
+                              "  object %1Zeile: TRDetailBand\n   Height = %5.0\n"
+                              "   object %1Label: TRLabel\n    Left = 10.0\n    Width = 20.0\n    Caption = '%3'\n   end\n"
+                              "   object %1Feld: TCppDBText\n    Left = 35.0\n    Width = 30.0\n    DataPipeline = %2\n    DataField = '%4'\n   end\n")
+                   .arg(QString::fromLatin1(name), QString::fromLatin1(pipeline), QString::fromLatin1(label), QString::fromLatin1(feld))
+                   .arg(darin.isEmpty() ? 5 : 10)
+               + darin + QStringLiteral("  end\n end\nend\n");
+    };
+    QString text = QStringLiteral("object OPListe: TPipelineMgr\nobject PrintSystem: TPrintSystemPipeline\nend\n");
+    for (const char* name : {"Base", "OP_Header", "OP_Bewegungen"})
+        text += pipelineText(name);
+    text += QStringLiteral("object Report: TMkReport\n DataPipeline = Base\n object Detail: TRDetailBand\n  Height = 10.0\n"
+                           "  object BriefKonto: TCppDBText\n   Width = 30.0\n   DataPipeline = Base\n   DataField = 'Konto'\n  end\n")
+            + unter("Posten", "OP_Header", "Posten", "OP_Nummer", unter("Bewegungen", "OP_Bewegungen", "Bewegung", "Belegnummer", {}))
+            + QStringLiteral(" end\nend\nend\n");
+    const std::unique_ptr<TRComponent> gelesen = ParseObjectText(text);
+    auto* mgr = dynamic_cast<TPipelineMgr*>(gelesen.get());
+    ASSERT_NE(mgr, nullptr) << text.toStdString();
+    {
+        TFormular form;
+        ASSERT_TRUE(OPLiesID(form, formularID));
+        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+    }
+    // A second item on the first customer's account.
+    const int32_t r210 = op(kundeKto, "R210", tag(2024, 5, 20));
+    bew(r210, Bew(C("10.00"), bvOhneZahlung, opBildung, zsGebucht, "R210", tag(2024, 5, 20)));
+    TfmBuchhaltungAuswertung* f = beideKundenAm("15062024");
+    ASSERT_NE(f, nullptr);
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    inVorschau();
+    m->vtvData->setFocus();
+    QTest::keyClick(m->vtvData, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(m->vtvData->selectedItems().size(), 2);
+    QTest::keyClick(m->nbProbedruck, Qt::Key_Space);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // Each letter's account, then its items, each followed by its movements; Beta's payment of
+    // 20.06 came after the key date.
+    QStringList gedruckt;
+    for (const QString& t : vorschau)
+        if (QRegularExpression(QStringLiteral("^(2000[12]|R\\d+|Z\\d+)$")).match(t.trimmed()).hasMatch())
+            gedruckt << t.trimmed();
+    EXPECT_EQ(gedruckt.join(u' '), QStringLiteral("20001 R200 R200 R210 R210 20002 R300 R300")) << vorschau.join(u'|').toStdString();
+}
+
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
 {
     waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
