@@ -1,10 +1,11 @@
 #include "app/balances/KoreTabellen.h"
 
-#include "app/balances/XlsxMappe.h"
-
 #include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/layouts/LayoutBase.h"
 
+#include "base/schema/XLSExportDatei.h"
+#include "base/schema/XLSExportIntf.h"
+#include "base/utils/Rtl.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDir>
@@ -16,6 +17,27 @@
 #include <limits>
 
 namespace {
+
+// One sheet of the spreadsheet export the program installed; rows and columns count from 0.
+class TKoreBlatt {
+public:
+    TKoreBlatt()
+    {
+        IXLSExportFactory* fabrik = glbXLSExportFactory();
+        if (!fabrik)
+            throw Exception(QStringLiteral("Der Export in Tabellen ist in dieser Version noch nicht verfügbar."));
+        fTabelle = fabrik->CreateXlsExport();
+    }
+    void Setze(int row, int col, const QVariant& wert, const QString& format = QString()) { fTabelle->AddCell(row + 1, col + 1, wert, format); }
+    void Speichern(const QString& datei)
+    {
+        QDir().mkpath(QFileInfo(datei).absolutePath());
+        XLSExportSchreiben(*fTabelle, datei);
+    }
+
+private:
+    std::unique_ptr<IXLSExport> fTabelle;
+};
 
 int monatsNr(int jahr, int monat) { return jahr * 100 + monat; }
 
@@ -183,7 +205,9 @@ void TKoreOptimizedTable::WriteToFile(const QString& datei, bool saldo, bool xls
         if (gehoert(l, saldo, kst))
             zeilen.push_back(&l);
     if (xls) {
-        TXlsxMappe m;
+        TKoreBlatt m;
+        // The head row's first cell stays empty.
+        m.Setze(0, 0, QString());
         for (size_t c = 0; c < spalten.size(); ++c)
             m.Setze(0, int(c) + 1, spalten[c]->Kostenart_Code);
         for (size_t z = 0; z < zeilen.size(); ++z) {
@@ -219,7 +243,7 @@ void TKoreOptimizedTable::WriteToFile(const QString& datei, bool saldo, bool xls
 
 void TKoreOptimizedTable::WriteVergleichToFile(const QString& datei, bool saldo, bool kst) const
 {
-    TXlsxMappe m;
+    TKoreBlatt m;
     m.Setze(0, 2, QStringLiteral("Bezeichnung"));
     const QStringList koepfe {QStringLiteral("Saldo"), QStringLiteral("Budget"), QStringLiteral("Saldo_Vorjahr"), QStringLiteral("Budget_Vorjahr")};
     for (int i = 0; i < 4; ++i)
@@ -257,7 +281,7 @@ void TKoreOptimizedTable::WriteVergleichToFile(const QString& datei, bool saldo,
 void TKoreOptimizedTable::WriteMonateToFile(const QString& datei, bool saldo, bool kst) const
 {
     const std::vector<QDate> monate = Monate();
-    TXlsxMappe m;
+    TKoreBlatt m;
     m.Setze(0, 2, QStringLiteral("Bezeichnung"));
     m.Setze(0, 3, QStringLiteral("Summe"));
     for (size_t i = 0; i < monate.size(); ++i)

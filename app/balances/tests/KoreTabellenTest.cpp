@@ -3,6 +3,7 @@
 // read back; the export function writes every file into the export folder's "Kore" folder.
 
 #include "app/balances/KoreTabellen.h"
+#include "app/balances/ListenExport.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlKoreMonat.h"
@@ -10,9 +11,14 @@
 #include "plugins/actions/ActionMgr.h"
 #include "base/values/SysFormat.h"
 #include "app/balances/tests/XlsxLesen.h"
+#include "base/schema/XLSExportIntf.h"
+#include "base/utils/Rtl.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+
+#include <functional>
 
 namespace {
 
@@ -95,6 +101,34 @@ TEST_F(KoreTabellenTest, LinesColumnsSignsAndMonthsOfTheTable)
     EXPECT_TRUE(blatt.contains(QStringLiteral("<v>150</v>")));
     EXPECT_TRUE(blatt.contains(QStringLiteral("<v>100</v>")));
     EXPECT_TRUE(blatt.contains(QStringLiteral("<v>50</v>")));
+}
+
+// The spreadsheets are written by the spreadsheet export the program installs: without one the
+// table says so and writes no file, the text table is still written.
+TEST_F(KoreTabellenTest, TheSpreadsheetsGoThroughTheInstalledSpreadsheetExport)
+{
+    ASSERT_NE(glbXLSExportFactory(), nullptr) << "the program installs it";
+    TKoreOptimizedTable t;
+    t.Von_Datum = QDate(2024, 1, 1);
+    t.Bis_Datum = QDate(2024, 3, 31);
+    t.Start();
+    registerXLSExportFactory(nullptr);
+    const auto zurueck = qScopeGuard([] { ListenExport::Installieren(); });
+    const QString xlsx = tmp.file(QStringLiteral("KSTSaldo.xlsx"));
+    for (const auto& schreiben : std::initializer_list<std::function<void()>> {[&] { t.WriteToFile(xlsx, true, true, true); },
+                                                                              [&] { t.WriteVergleichToFile(xlsx, true, true); },
+                                                                              [&] { t.WriteMonateToFile(xlsx, true, true); }}) {
+        try {
+            schreiben();
+            ADD_FAILURE() << "written without a spreadsheet export";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Der Export in Tabellen ist in dieser Version noch nicht verfügbar."));
+        }
+        EXPECT_FALSE(QFileInfo::exists(xlsx));
+    }
+    const QString txt = tmp.file(QStringLiteral("KSTSaldo.txt"));
+    t.WriteToFile(txt, true, false, true);
+    EXPECT_TRUE(QFileInfo::exists(txt));
 }
 
 TEST_F(KoreTabellenTest, WithoutToDateTheMonthsEndWithTheLastData)
