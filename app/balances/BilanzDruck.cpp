@@ -468,8 +468,6 @@ std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPi
     struct TStand {
         std::vector<int32_t> konten;
         std::vector<std::unique_ptr<TRecord>> saetze;
-        int32_t konto = -1;
-        TBlattZeilen zeilen;
     };
     auto stand = std::make_shared<TStand>();
     const QString art = b.StaticData.KontoArt;
@@ -488,24 +486,34 @@ std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPi
     basis.SetRowInstance([stand](int rec) -> TObject* {
         return rec < 0 || rec >= int(stand->saetze.size()) ? nullptr : stand->saetze[size_t(rec)].get();
     });
-    // The lines of the account the master stands on, made when it moves to another.
-    TKontoBlattBerechnung* lauf = &b;
     const TObjectPipeline* master = &basis;
     auto aktuell = [stand, master]() -> int32_t {
         const int r = master->Eof() ? -1 : master->Bookmark();
         return r >= 0 && r < int(stand->konten.size()) ? stand->konten[size_t(r)] : 0;
     };
-    zeilenBinden(zeilen, b, [stand, aktuell, lauf]() -> const TBlattZeilen& {
-        const int32_t konto = aktuell();
-        if (konto != stand->konto) {
-            stand->konto = konto;
+    KontoblattZeilenDesKontos(zeilen, b, aktuell);
+    return aktuell;
+}
+
+void KontoblattZeilenDesKontos(TObjectPipeline& p, TKontoBlattBerechnung& b, std::function<int32_t()> konto)
+{
+    struct TStand {
+        int32_t konto = -1;
+        TBlattZeilen zeilen;
+    };
+    auto stand = std::make_shared<TStand>();
+    TKontoBlattBerechnung* lauf = &b;
+    // Made when the master moves to another account.
+    zeilenBinden(p, b, [stand, konto = std::move(konto), lauf]() -> const TBlattZeilen& {
+        const int32_t id = konto();
+        if (id != stand->konto) {
+            stand->konto = id;
             stand->zeilen = TBlattZeilen();
-            if (konto != 0)
-                zeilenAnfuegen(stand->zeilen, *lauf, konto);
+            if (id != 0)
+                zeilenAnfuegen(stand->zeilen, *lauf, id);
         }
         return stand->zeilen;
     });
-    return aktuell;
 }
 
 void KontoblattArchivSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::function<int32_t()> konto)

@@ -72,6 +72,9 @@ std::function<int32_t()> KontoblattZeilenSetzen(TObjectPipeline& p, TKontoBlattB
 // Answers the account row the master stands on (0 past its end).
 std::function<int32_t()> KontoblattBasisSetzen(TObjectPipeline& basis, TObjectPipeline& zeilen, TKontoBlattBerechnung& b,
                                                const std::vector<int32_t>& konten);
+// The list of lines of the one account that konto answers (the one its master stands on), made
+// again when it answers another.
+void KontoblattZeilenDesKontos(TObjectPipeline& p, TKontoBlattBerechnung& b, std::function<int32_t()> konto);
 // The form's archive pipelines of the account konto answers (the one "Basis" or the list stands
 // on): "ArchivBelege", the archived documents of the account's lines (with an active archive and
 // the documents chosen for the print), and below it "ArchivBelegSeiten", the pages of the current

@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
+#include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
 #include "base/values/CTypInfo.h"
@@ -219,6 +220,12 @@ bool OptionenBinden(TPipelineMgr* m, const TKontoBriefDruckOptionen* po, std::fu
 }
 
 // Flags as 1 and 0, as the forms' visibility formulas take them.
+bool DetailUnterBrief(TPipelineMgr& m, const TDataPipeline* brief, const TDataPipeline* detail)
+{
+    return brief && detail && brief != detail
+           && (detail->RefTarget(QStringLiteral("MasterPipeline")) == brief || PipelineForComp(m.Report()) == brief);
+}
+
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po)
 {
     auto* p = po ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("SO"))) : nullptr;

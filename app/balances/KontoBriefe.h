@@ -76,6 +76,7 @@ public:
     TfrmMassMessengerCustomOptionsFrame* CreateFrame(QWidget*) const override { return nullptr; }
 };
 
+class TDataPipeline;
 class TPipelineMgr;
 class TObjectPipeline;
 class TBuchungsjahr;
@@ -112,6 +113,11 @@ void BriefeBinden(TObjectPipeline& p, TKontoart art, const QStringList& felder, 
 using TSatzRahmen = std::function<QVariant(const std::function<QVariant()>& lesen)>;
 void SatzZeilenBinden(TObjectPipeline& p, const TClassInfo* klasse, const QStringList& felder, std::function<int()> anzahl,
                       std::function<const QVariantList*(int)> werte, std::function<TRecord*(int)> satz, TSatzRahmen rahmen = {});
+
+// Whether a form prints each letter's lines (detail) below the letter (brief): its report runs over
+// the letters, or the detail names the letters as master. Else its report runs over the lines of
+// all the job's letters, and the letter follows the line.
+bool DetailUnterBrief(TPipelineMgr& m, const TDataPipeline* brief, const TDataPipeline* detail);
 
 // Fills the manager's "SO" pipeline, when the form has one, with the job's options.
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);

@@ -14,8 +14,9 @@
 
 namespace {
 
-// The lines of each letter's own account: a job with several letters lists their accounts one
-// after the other, a letter alone only its own.
+// The lines of each letter's own account: for a form over the lines a job with several letters
+// lists their accounts one after the other, a letter alone only its own; a form over the letters
+// ("Basis") lists each letter's below it.
 class TKontoblattBriefFabrik : public IPipelineFactory {
 public:
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
@@ -37,12 +38,20 @@ public:
         for (size_t i = 0; i < briefe.size(); ++i)
             if (!nachKonto->contains(briefe[i]->Konto().LKtonr().trimmed()))
                 nachKonto->insert(briefe[i]->Konto().LKtonr().trimmed(), i);
-        const std::function<size_t()> aktuell = [nachKonto, p]() -> size_t {
+        std::function<size_t()> aktuell = [nachKonto, p]() -> size_t {
             const QString konto = p && !p->Eof() ? p->FieldValue(QStringLiteral("Konto")).toString() : QString();
             const auto it = nachKonto->constFind(konto);
             return it != nachKonto->cend() ? *it : 0;
         };
-        const bool basis = basisSetzen(m, briefe, aktuell);
+        // A form over the letters ("Basis") prints each letter's own lines below it.
+        auto* basisListe = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
+        const bool unterBrief = KontoBriefe::DetailUnterBrief(*m, basisListe, p);
+        if (unterBrief)
+            aktuell = [basisListe, anzahl = briefe.size()]() -> size_t {
+                const int r = basisListe->Eof() ? -1 : basisListe->Bookmark();
+                return r >= 0 && size_t(r) < anzahl ? size_t(r) : 0;
+            };
+        const bool basis = basisSetzen(m, briefe, aktuell, unterBrief);
         const bool optionen = KontoBriefe::OptionenBinden(
             m, po, [briefe, aktuell]() -> TKontoBriefOptionen* { return briefe.empty() ? nullptr : briefe[aktuell()]; },
             {{QStringLiteral("Kontoblatt_Kopftext"),
@@ -51,31 +60,45 @@ public:
               [](TKontoBriefOptionen& o) { return QVariant(static_cast<TMassMessageCustomOptionsKontoblatt&>(o).Kontoblatt_Fusstext()); }}});
         if (!p)
             return so || basis || optionen;
-        std::vector<int32_t> konten;
-        for (auto* o : briefe)
-            konten.push_back(o->KontoID());
-        Bilanzlisten::KontoblattDruckInfoSetzen(*m, *b, Bilanzlisten::KontoblattZeilenSetzen(*p, *b, konten));
+        if (unterBrief) {
+            const std::function<int32_t()> konto = [briefe, aktuell, basisListe]() -> int32_t {
+                return briefe.empty() || basisListe->Eof() ? 0 : briefe[aktuell()]->KontoID();
+            };
+            Bilanzlisten::KontoblattZeilenDesKontos(*p, *b, konto);
+            Bilanzlisten::KontoblattDruckInfoSetzen(*m, *b, konto);
+        } else {
+            std::vector<int32_t> konten;
+            for (auto* o : briefe)
+                konten.push_back(o->KontoID());
+            Bilanzlisten::KontoblattDruckInfoSetzen(*m, *b, Bilanzlisten::KontoblattZeilenSetzen(*p, *b, konten));
+        }
         Bilanzlisten::KontoblattBeziehungenSetzen(*m, *p);
         return true;
     }
 
 private:
-    // "Basis": the letter that prints at the moment, with its balance and texts.
+    // "Basis": the letter that prints at the moment, with its balance and texts; all the job's
+    // letters for a form over the letters.
     static bool basisSetzen(TPipelineMgr* m, const std::vector<TMassMessageCustomOptionsKontoblatt*>& briefe,
-                            const std::function<size_t()>& aktuell)
+                            const std::function<size_t()>& aktuell, bool alle)
     {
         auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Basis")));
         if (!p)
             return false;
         auto zeilen = std::make_shared<std::vector<std::vector<KontoBriefe::TBriefZeile>>>();
-        for (auto* o : briefe)
-            zeilen->push_back({{{o->Konto().LKtonr().trimmed(), o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(), o->Kontoblatt_Kopftext(),
-                                 o->Kontoblatt_Fusstext()},
-                                o->Partner()}});
+        auto alleZeilen = std::make_shared<std::vector<KontoBriefe::TBriefZeile>>();
+        for (auto* o : briefe) {
+            KontoBriefe::TBriefZeile z {{o->Konto().LKtonr().trimmed(), o->Konto().LKurztext().trimmed(), o->Saldo.ToDouble(),
+                                         o->Kontoblatt_Kopftext(), o->Kontoblatt_Fusstext()},
+                                        o->Partner()};
+            (alle ? *alleZeilen : zeilen->emplace_back()).push_back(std::move(z));
+        }
         KontoBriefe::BriefeBinden(*p, kaKundenkonto,
                             {QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Saldo"), QStringLiteral("Kontoblatt_Kopftext"),
                              QStringLiteral("Kontoblatt_Fusstext")},
-                            [zeilen, aktuell]() -> const std::vector<KontoBriefe::TBriefZeile>* {
+                            [zeilen, alleZeilen, alle, aktuell]() -> const std::vector<KontoBriefe::TBriefZeile>* {
+                                if (alle)
+                                    return alleZeilen.get();
                                 return zeilen->empty() ? nullptr : &(*zeilen)[aktuell()];
                             });
         return true;

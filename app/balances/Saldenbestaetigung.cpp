@@ -12,7 +12,6 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
-#include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
 #include "base/records/Filters.h"
@@ -71,13 +70,6 @@ std::function<TRecord*(int32_t)> satzNachID()
         }
         return satz->second.get();
     };
-}
-
-// Whether the form prints each letter's items below it: its report runs over "Base", or its
-// "OP_Header" names "Base" as master. Else the report runs over the items themselves.
-bool postenUnterBrief(TPipelineMgr& m, TDataPipeline* base, TDataPipeline* kopf)
-{
-    return base && kopf && (kopf->RefTarget(QStringLiteral("MasterPipeline")) == base || PipelineForComp(m.Report()) == base);
 }
 
 // The letters of the job: one row per open item of each letter's account, each row with the
@@ -146,7 +138,7 @@ public:
         auto raten = std::make_shared<std::vector<std::vector<QVariantList>>>();
         // A form that prints the letters over "Base" has the items below each letter: "OP_Header"
         // then gives the current letter's items alone, from its first row on (start, count).
-        const bool unterBrief = postenUnterBrief(*m, base, kopfPipeline);
+        const bool unterBrief = KontoBriefe::DetailUnterBrief(*m, base, kopfPipeline);
         auto briefPosten = std::make_shared<std::vector<std::pair<size_t, size_t>>>();
         const auto aktuellerBrief = [base, briefPosten]() -> std::pair<size_t, size_t> {
             const int r = base && !base->Eof() ? base->Bookmark() : 0;

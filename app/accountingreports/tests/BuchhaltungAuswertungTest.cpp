@@ -2596,9 +2596,78 @@ protected:
         return int32_t(k.fAdresse_ID);
     }
 
+    // A child sub-report over the pipeline whose lines show the label and the field, with darin
+    // (another sub-report) below each line.
+    static QString unterbericht(const char* name, const char* pipeline, const char* label, const char* feld, const QString& darin = {})
+    {
+        return QStringLiteral("object %1: TRSubReport\n Top = 5.0\n Width = 185.0\n Height = 5.0\n PrintBehavior = pbChild\n"
+                              " object %1Bericht: TMkReport\n  DataPipeline = %2\n"
+                              "  object %1Zeile: TRDetailBand\n   Height = %5.0\n"
+                              "   object %1Label: TRLabel\n    Left = 10.0\n    Width = 20.0\n    Caption = '%3'\n   end\n"
+                              "   object %1Feld: TCppDBText\n    Left = 35.0\n    Width = 30.0\n    DataPipeline = %2\n    DataField = '%4'\n   end\n")
+                   .arg(QString::fromLatin1(name), QString::fromLatin1(pipeline), QString::fromLatin1(label), QString::fromLatin1(feld))
+                   .arg(darin.isEmpty() ? 5 : 10)
+               + darin + QStringLiteral("  end\n end\nend\n");
+    }
+    // The client's form of the letters: a report over the letters (brief) printing each letter's
+    // account and the sub-report below it.
+    void formularUeberBriefe(const char* manager, const char* brief, std::initializer_list<const char*> pipelines, const QString& unter)
+    {
+        QString text = QStringLiteral("object %1: TPipelineMgr\nobject PrintSystem: TPrintSystemPipeline\nend\n").arg(QString::fromLatin1(manager));
+        for (const char* name : pipelines)
+            text += pipelineText(name);
+        text += QStringLiteral("object Report: TMkReport\n DataPipeline = %1\n object Detail: TRDetailBand\n  Height = 10.0\n"
+                               "  object BriefKonto: TCppDBText\n   Width = 30.0\n   DataPipeline = %1\n   DataField = 'Konto'\n  end\n")
+                    .arg(QString::fromLatin1(brief))
+                + unter + QStringLiteral(" end\nend\nend\n");
+        const std::unique_ptr<TRComponent> gelesen = ParseObjectText(text);
+        auto* mgr = dynamic_cast<TPipelineMgr*>(gelesen.get());
+        ASSERT_NE(mgr, nullptr) << text.toStdString();
+        TFormular form;
+        ASSERT_TRUE(OPLiesID(form, formularID));
+        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
+    }
+    // The messenger's test print of all its letters (one job) into the preview: the texts that
+    // are account numbers or document numbers, in the order printed.
+    QString probedruckAller(TfmMassMessenger* m)
+    {
+        inVorschau();
+        m->vtvData->setFocus();
+        QTest::keyClick(m->vtvData, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(m->vtvData->selectedItems().size(), m->vtvData->topLevelItemCount());
+        QTest::keyClick(m->nbProbedruck, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QStringList gedruckt;
+        for (const QString& t : vorschau)
+            if (QRegularExpression(QStringLiteral("^(2000[12]|R\\d+|Z\\d+)$")).match(t.trimmed()).hasMatch())
+                gedruckt << t.trimmed();
+        return gedruckt.join(u' ');
+    }
+
     int32_t zweiter = 0, medium = 0, formularID = 0;
     qktest::TempFolder ordner;
 };
+
+// A client's form that prints the sheets over the letters ("Basis") with the lines in a sub-report
+// below each letter: in the messenger's test print of both letters (one job) each letter lists
+// its own account's lines alone.
+TEST_F(KontoblattBriefe_, AFormOverTheLettersListsEachLettersOwnLinesBelowIt)
+{
+    formularUeberBriefe("Kontoblatt", "Basis", {"Basis", "KontoBewegung"}, unterbericht("Zeilen", "KontoBewegung", "Zeile", "Beleg"));
+    if (HasFatalFailure())
+        return;
+    waehlen({"&Auswertungen", "Kunden", "&Kontoblätter Massenversand..."});
+    TfmBuchhaltungAuswertung* f = fenster(kKontoblattBriefe);
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edKBKontoVon, QStringLiteral("20001"));
+    tippen(f, f->edKBKontoBis, QStringLiteral("20002"));
+    QPointer<TfmMassMessenger> m = nachF12(f);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
+    const QString gedruckt = probedruckAller(m);
+    EXPECT_EQ(gedruckt.toStdString(), "20001 R200 20002 R300 Z300") << vorschau.join(u'|').toStdString();
+    EXPECT_EQ(glbKontoBlattBerechnung(), nullptr);
+}
 
 TEST_F(KontoblattBriefe_, TheLettersListEachCustomerWithItsBalanceAndPrintOnePdfPerCustomer)
 {
@@ -3873,31 +3942,10 @@ TEST_F(Saldenbestaetigungen, AnItemsRecordIsReadAsOfTheKeyDate)
 // job) every letter lists its own items and their movements alone.
 TEST_F(Saldenbestaetigungen, AFormOverTheLettersListsEachLettersOwnItemsBelowIt)
 {
-    const auto unter = [](const char* name, const char* pipeline, const char* label, const char* feld, const QString& darin) {
-        return QStringLiteral("object %1: TRSubReport\n Top = 5.0\n Width = 185.0\n Height = 5.0\n PrintBehavior = pbChild\n"
-                              " object %1Bericht: TMkReport\n  DataPipeline = %2\n"
-                              "  object %1Zeile: TRDetailBand\n   Height = %5.0\n"
-                              "   object %1Label: TRLabel\n    Left = 10.0\n    Width = 20.0\n    Caption = '%3'\n   end\n"
-                              "   object %1Feld: TCppDBText\n    Left = 35.0\n    Width = 30.0\n    DataPipeline = %2\n    DataField = '%4'\n   end\n")
-                   .arg(QString::fromLatin1(name), QString::fromLatin1(pipeline), QString::fromLatin1(label), QString::fromLatin1(feld))
-                   .arg(darin.isEmpty() ? 5 : 10)
-               + darin + QStringLiteral("  end\n end\nend\n");
-    };
-    QString text = QStringLiteral("object OPListe: TPipelineMgr\nobject PrintSystem: TPrintSystemPipeline\nend\n");
-    for (const char* name : {"Base", "OP_Header", "OP_Bewegungen"})
-        text += pipelineText(name);
-    text += QStringLiteral("object Report: TMkReport\n DataPipeline = Base\n object Detail: TRDetailBand\n  Height = 10.0\n"
-                           "  object BriefKonto: TCppDBText\n   Width = 30.0\n   DataPipeline = Base\n   DataField = 'Konto'\n  end\n")
-            + unter("Posten", "OP_Header", "Posten", "OP_Nummer", unter("Bewegungen", "OP_Bewegungen", "Bewegung", "Belegnummer", {}))
-            + QStringLiteral(" end\nend\nend\n");
-    const std::unique_ptr<TRComponent> gelesen = ParseObjectText(text);
-    auto* mgr = dynamic_cast<TPipelineMgr*>(gelesen.get());
-    ASSERT_NE(mgr, nullptr) << text.toStdString();
-    {
-        TFormular form;
-        ASSERT_TRUE(OPLiesID(form, formularID));
-        ListenDruck::SpeichereFormularBody(form, WriteFormBody(*mgr));
-    }
+    formularUeberBriefe("OPListe", "Base", {"Base", "OP_Header", "OP_Bewegungen"},
+                        unterbericht("Posten", "OP_Header", "Posten", "OP_Nummer", unterbericht("Bewegungen", "OP_Bewegungen", "Bewegung", "Belegnummer")));
+    if (HasFatalFailure())
+        return;
     // A second item on the first customer's account.
     const int32_t r210 = op(kundeKto, "R210", tag(2024, 5, 20));
     bew(r210, Bew(C("10.00"), bvOhneZahlung, opBildung, zsGebucht, "R210", tag(2024, 5, 20)));
@@ -3906,19 +3954,10 @@ TEST_F(Saldenbestaetigungen, AFormOverTheLettersListsEachLettersOwnItemsBelowIt)
     QPointer<TfmMassMessenger> m = nachF12(f);
     ASSERT_TRUE(m);
     ASSERT_EQ(m->vtvData->topLevelItemCount(), 2);
-    inVorschau();
-    m->vtvData->setFocus();
-    QTest::keyClick(m->vtvData, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(m->vtvData->selectedItems().size(), 2);
-    QTest::keyClick(m->nbProbedruck, Qt::Key_Space);
-    EXPECT_EQ(ui.services.Pending(), 0);
     // Each letter's account, then its items, each followed by its movements; Beta's payment of
     // 20.06 came after the key date.
-    QStringList gedruckt;
-    for (const QString& t : vorschau)
-        if (QRegularExpression(QStringLiteral("^(2000[12]|R\\d+|Z\\d+)$")).match(t.trimmed()).hasMatch())
-            gedruckt << t.trimmed();
-    EXPECT_EQ(gedruckt.join(u' '), QStringLiteral("20001 R200 R200 R210 R210 20002 R300 R300")) << vorschau.join(u'|').toStdString();
+    const QString gedruckt = probedruckAller(m);
+    EXPECT_EQ(gedruckt.toStdString(), "20001 R200 R200 R210 R210 20002 R300 R300") << vorschau.join(u'|').toStdString();
 }
 
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)
