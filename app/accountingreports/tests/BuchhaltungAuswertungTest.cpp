@@ -2309,6 +2309,100 @@ TEST_F(Auswertungen, F4InTheSortEditChoosesTheValueTheSpecialOrAnIndexOrder)
     QTest::keyClick(f->edSaldoIndex, Qt::Key_Tab);
 }
 
+// The sort edits of the trial balance, the account sheet and the open items name the order beside
+// them; a number that names no unique index of the list's accounts opens the browse again, and
+// cancelled it empties the edit; typed or chosen, index 1 checks "Kontonummer" and 2 "Matchcode".
+TEST_F(Auswertungen, TheSortEditsNameTheirIndexAndAnUnknownOneIsChosenFromTheBrowse)
+{
+    struct Fall {
+        int16_t liste;
+        std::initializer_list<const char*> pfad;
+        const char* browse;
+        TTable* tabelle;
+        QLineEdit* TfmBuchhaltungAuswertung::* ed;
+        QLabel* TfmBuchhaltungAuswertung::* name;
+        QRadioButton *TfmBuchhaltungAuswertung::* nachNummer, *TfmBuchhaltungAuswertung::* nachMatchcode;
+    };
+    using F = TfmBuchhaltungAuswertung;
+    const Fall faelle[] = {
+        {44, {"&Auswertungen", "Kunden", "Sal&denliste..."}, "fmSaldenListeIndexB", TKunde::StaticClass()->GetTable(), &F::edSaldoIndex,
+         &F::lbSaldoIndexName, &F::rbSLnachKtonr, &F::rbSLnachMatchcode},
+        {17, {"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, "fmIndexB", TKonto::StaticClass()->GetTable(), &F::edKBIndex,
+         &F::lbKBIndexName, &F::rbKBnachKtonr, &F::rbKBnachMatchcode},
+        {50, {"&Auswertungen", "Kunden", "&Offene Posten..."}, "fmIndexB", TKunde::StaticClass()->GetTable(), &F::edOPIndex,
+         &F::lbOPIndexName, &F::rbOPnachKtonr, &F::rbOPnachMatchcode},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE("list " + std::to_string(c.liste));
+        ASSERT_NE(c.tabelle, nullptr);
+        ASSERT_NE(c.tabelle->GetIndexByNo(2), nullptr);
+        ASSERT_EQ(c.tabelle->GetIndexByNo(99), nullptr);
+        const QString eins = c.tabelle->GetIndexByNo(1)->GetFriendlyName(), zwei = c.tabelle->GetIndexByNo(2)->GetFriendlyName();
+        waehlen(c.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        QLineEdit* ed = f->*c.ed;
+        QLabel* name = f->*c.name;
+        QRadioButton *nachNummer = f->*c.nachNummer, *nachMatchcode = f->*c.nachMatchcode;
+        EXPECT_EQ(ed->text(), QStringLiteral("1"));
+        EXPECT_EQ(name->text(), eins) << "named on opening";
+        EXPECT_TRUE(name->isVisibleTo(f));
+        // The browse the edit opens: the account table's unique indexes; nr chooses one, 0 cancels.
+        const auto browse = [&](int nr, const std::function<void()>& ausloesen) {
+            bool gezeigt = false;
+            ui.services.ExpectModal(QString::fromLatin1(c.browse), [&](TFormBase* form) {
+                gezeigt = true;
+                QApplication::setActiveWindow(form);
+                for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                auto* lv = form->findChild<QTreeWidget*>();
+                ASSERT_NE(lv, nullptr);
+                if (!nr) {
+                    QTest::keyClick(lv, Qt::Key_Escape);
+                    return;
+                }
+                for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                    if (lv->topLevelItem(i)->data(0, Qt::UserRole).value<void*>() == c.tabelle->GetIndexByNo(nr))
+                        lv->setCurrentItem(lv->topLevelItem(i));
+                QTest::keyClick(lv, Qt::Key_Return);
+            });
+            ausloesen();
+            EXPECT_TRUE(gezeigt);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            fenster(c.liste);
+        };
+        const auto tippeTab = [&](const char* t) {
+            tippen(f, ed, QString::fromLatin1(t));
+            QTest::keyClick(ed, Qt::Key_Tab);
+        };
+        tippeTab("2");
+        EXPECT_EQ(name->text(), zwei);
+        EXPECT_TRUE(nachMatchcode->isChecked());
+        tippeTab("1");
+        EXPECT_EQ(name->text(), eins);
+        EXPECT_TRUE(nachNummer->isChecked());
+        // 99 names no index: the browse, cancelled, leaves edit and name empty.
+        browse(0, [&] { tippeTab("99"); });
+        EXPECT_EQ(ed->text(), QString());
+        EXPECT_EQ(name->text(), QString());
+        // Chosen there, the index is taken as if typed.
+        browse(2, [&] { tippeTab("99"); });
+        EXPECT_EQ(ed->text(), QStringLiteral("2"));
+        EXPECT_EQ(name->text(), zwei);
+        EXPECT_TRUE(nachMatchcode->isChecked());
+        // F4 opens the same browse.
+        browse(1, [&] {
+            ed->setFocus();
+            QTest::keyClick(ed, Qt::Key_F4);
+        });
+        EXPECT_EQ(ed->text(), QStringLiteral("1"));
+        EXPECT_EQ(name->text(), eins);
+        EXPECT_TRUE(nachNummer->isChecked());
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
 {
     struct Fall {
@@ -2330,8 +2424,13 @@ TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
         TfmBuchhaltungAuswertung* f = fenster(c.liste);
         ASSERT_NE(f, nullptr);
         QLineEdit* index = c.liste == 43 ? f->edSaldoIndex : f->edOPIndex;
-        tippen(f, index, QString::fromLatin1(c.getippt));
-        QTest::keyClick(index, Qt::Key_Tab);
+        // An order that names no index is stored as it stands (typed, it would open the browse).
+        if (QByteArray(c.getippt) == "99") {
+            index->setText(QString::fromLatin1(c.getippt));
+        } else {
+            tippen(f, index, QString::fromLatin1(c.getippt));
+            QTest::keyClick(index, Qt::Key_Tab);
+        }
         buchenDTaste(f, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         waehlen(c.pfad);
