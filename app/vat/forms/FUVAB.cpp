@@ -46,19 +46,22 @@ std::unique_ptr<THausfinanzamt> amt(int32_t id)
     return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
 }
 
+std::unique_ptr<THausfinanzamt> amtMitNationCode(const QString& code)
+{
+    auto hf = std::make_unique<THausfinanzamt>();
+    hf->GetPB()->SetStatusFilter({4, 9});
+    hf->SetKeyNationCode(code);
+    hf->GetPB()->Curr();
+    return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
+}
+
 std::unique_ptr<THausfinanzamt> amtDerNation(const QString& iso, TLandesregel regel)
 {
     TBaseNation n;
     n.GetPB()->SetStatusFilter({4, 9});
-    for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next()) {
-        if (n.LISO_Code().trimmed() != iso || n.LInterne_Zuordnung_Nr() != regel)
-            continue;
-        auto hf = std::make_unique<THausfinanzamt>();
-        hf->GetPB()->SetStatusFilter({4, 9});
-        hf->SetKeyNationCode(n.LCode().trimmed());
-        hf->GetPB()->Curr();
-        return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
-    }
+    for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+        if (n.LISO_Code().trimmed() == iso && n.LInterne_Zuordnung_Nr() == regel)
+            return amtMitNationCode(n.LCode().trimmed());
     return nullptr;
 }
 
@@ -202,6 +205,22 @@ void TfmUVAB::SetfuerBuchungsjahr(const TBaseBuchungsjahr* bj)
     }
     vonMonat = periodeVon(bj->LVon_Datum().ToDate());
     bisMonat = periodeVon(bj->LBis_Datum().ToDate());
+}
+
+void TfmUVAB::AmJahresanfangZeigen()
+{
+    RefreshDataFirst();
+    // The first period of the year of the company's own tax office, else of its home nation's.
+    std::unique_ptr<THausfinanzamt> eigenes = firmenStamm ? amt(firmenStamm->fHausfinanzamt_ID) : nullptr;
+    if (!eigenes && firmenStamm)
+        if (TBaseNation* n = firmenStamm->LInlandNation())
+            eigenes = amtMitNationCode(n->LCode().trimmed());
+    if (!eigenes || vonMonat == 0)
+        return;
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseUVA::MakeKeyPeriode(k, key, eigenes->fID, vonMonat);
+    lvData->AlignList(k, key);
 }
 
 void TfmUVAB::InitFuerZahlungsverkehr()
@@ -383,6 +402,6 @@ void UVAFensterInstallieren()
         if (!b || !AktBuchungsJahr)
             return;
         b->SetfuerBuchungsjahr(AktBuchungsJahr);
-        b->RefreshDataFirst();
+        b->AmJahresanfangZeigen();
     });
 }

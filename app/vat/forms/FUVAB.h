@@ -30,6 +30,9 @@ public:
     void SetfuerBuchungsjahr(const TBaseBuchungsjahr* bj);
     // The VAT liabilities of the last five months for a payment run.
     void InitFuerZahlungsverkehr();
+    // The list from its start, on the first period of the span of the company's own tax office
+    // (else of its home nation's), as the overview opens.
+    void AmJahresanfangZeigen();
     // Whether the filters keep the period.
     bool Zeigen(TBaseUVA* u) const;
 

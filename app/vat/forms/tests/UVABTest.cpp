@@ -8,6 +8,7 @@
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -156,6 +157,38 @@ TEST_F(UVAPerioden, TheOverviewShowsTheYearsPeriodsAndTogglesTheirCorrectionFlag
     EXPECT_EQ(b->acBerichtigung->text(), QStringLiteral("Berichtigung zurücksetzen"));
     b->acBerichtigung->trigger();
     EXPECT_EQ(stand(amtAT, 202401), (Stand {true, false})) << "toggled twice: as before";
+}
+
+// The overview opens on the first period of the year of the company's own tax office; without
+// one, on that of the home nation's office.
+TEST_F(UVAPerioden, TheOverviewOpensOnTheFirstPeriodOfTheOwnTaxOffice)
+{
+    for (int32_t amtID : {amtAT, amtDE})
+        for (int32_t p : {202401, 202402})
+            periode(amtID, p, false);
+    TBuchungsjahr jahr2024;
+    jahr2024.GetPB()->SetStatusFilter({4, 9});
+    jahr2024.SetKeyID(j2024);
+    jahr2024.GetPB()->Curr();
+    AktBuchungsJahr = &jahr2024;
+    {
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.fHausfinanzamt_ID = amtDE;
+        f.GetPB()->Insert();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    }
+    CreateFirmenStamm();
+    ASSERT_NE(firmenStamm, nullptr);
+    ASSERT_EQ(int32_t(firmenStamm->fHausfinanzamt_ID), amtDE);
+    auto* b = Befehl<TfmUVAB>("miSteuernundMeldungenSteuerprotokolleUVAUebersicht");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("D")}));
+    auto* u = dynamic_cast<TBaseUVA*>(b->GetDataRec());
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(int32_t(u->fHausfinanzamt_ID), amtDE);
+    EXPECT_EQ(int32_t(u->fMwst_Periode), 202401);
 }
 
 TEST_F(UVAPerioden, APaymentRunSeesThePrintedQuarterEndsOfTheLastFiveMonths)
