@@ -15,12 +15,7 @@
 
 namespace {
 
-struct TGSKonto {
-    const char* feld;
-    const char* name;
-    const char* caption;
-};
-const TGSKonto kGSKonten[4] = {
+const TBereichKonto kGSKonten[4] = {
     {"Sammelkonto_ID", "edSammelkonto", "&Erlös Sammelkonto:"},
     {"Getraenkesteuer_ID", "edGetraenkesteuer", "&Erlös Getränkesteuer"},
     {"Eissteuer_ID", "edEissteuer", "&Erlös Eissteuer:"},

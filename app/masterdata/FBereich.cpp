@@ -30,11 +30,6 @@ namespace {
 
 const TCodeSpalte kBereichSpalten[] = {{"Code", 60, "Code", true}, {"Bereich", 220, "Bezeichnung", false}};
 
-struct TBereichKonto {
-    const char* feld;
-    const char* name;
-    const char* caption;
-};
 // The second discount account is captioned by the half (see nachAnzeige).
 const TBereichKonto kBereichKonten[13] = {
     {"Sammelkonto_ID", "edSammelkonto", "&Sammelkonto:"},

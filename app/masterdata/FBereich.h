@@ -37,6 +37,12 @@ struct TBereichKontoFeld {
     TMkEdit* beschreibung = nullptr;
     TKontoselector* selector = nullptr;
 };
+// An account field as a table row: the record's id field, the edit's name and its caption.
+struct TBereichKonto {
+    const char* feld;
+    const char* name;
+    const char* caption;
+};
 // Builds such a field in the form's layout; typing marks the form dirty.
 std::unique_ptr<TBereichKontoFeld> BereichKontoFeld(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption);
 // The account of a ledger account id (Sachkonto_ID); false for 0 or an unknown one.

@@ -2347,29 +2347,11 @@ TEST_F(Auswertungen, TheSortEditsNameTheirIndexAndAnUnknownOneIsChosenFromTheBro
         EXPECT_EQ(ed->text(), QStringLiteral("1"));
         EXPECT_EQ(name->text(), eins) << "named on opening";
         EXPECT_TRUE(name->isVisibleTo(f));
-        // The browse the edit opens: the account table's unique indexes; nr chooses one, 0 cancels.
-        const auto browse = [&](int nr, const std::function<void()>& ausloesen) {
-            bool gezeigt = false;
-            ui.services.ExpectModal(QString::fromLatin1(c.browse), [&](TFormBase* form) {
-                gezeigt = true;
-                QApplication::setActiveWindow(form);
-                for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
-                    QApplication::processEvents(QEventLoop::AllEvents, 10);
-                auto* lv = form->findChild<QTreeWidget*>();
-                ASSERT_NE(lv, nullptr);
-                if (!nr) {
-                    QTest::keyClick(lv, Qt::Key_Escape);
-                    return;
-                }
-                for (int i = 0; i < lv->topLevelItemCount(); ++i)
-                    if (lv->topLevelItem(i)->data(0, Qt::UserRole).value<void*>() == c.tabelle->GetIndexByNo(nr))
-                        lv->setCurrentItem(lv->topLevelItem(i));
-                QTest::keyClick(lv, Qt::Key_Return);
-            });
-            ausloesen();
-            EXPECT_TRUE(gezeigt);
-            EXPECT_EQ(ui.services.Pending(), 0);
-            fenster(c.liste);
+        // The browse the edit opens on Tab or F4: the account table's unique indexes, the one
+        // named chosen (none: cancelled).
+        const auto browse = [&](const QString& index, Qt::Key taste) {
+            const QByteArray n = index.toLatin1();
+            ausListeWaehlen(ui, f, c.browse, index.isEmpty() ? nullptr : n.constData(), ed, {}, taste);
         };
         const auto tippeTab = [&](const char* t) {
             tippen(f, ed, QString::fromLatin1(t));
@@ -2382,19 +2364,18 @@ TEST_F(Auswertungen, TheSortEditsNameTheirIndexAndAnUnknownOneIsChosenFromTheBro
         EXPECT_EQ(name->text(), eins);
         EXPECT_TRUE(nachNummer->isChecked());
         // 99 names no index: the browse, cancelled, leaves edit and name empty.
-        browse(0, [&] { tippeTab("99"); });
+        tippen(f, ed, QStringLiteral("99"));
+        browse(QString(), Qt::Key_Tab);
         EXPECT_EQ(ed->text(), QString());
         EXPECT_EQ(name->text(), QString());
         // Chosen there, the index is taken as if typed.
-        browse(2, [&] { tippeTab("99"); });
+        tippen(f, ed, QStringLiteral("99"));
+        browse(zwei, Qt::Key_Tab);
         EXPECT_EQ(ed->text(), QStringLiteral("2"));
         EXPECT_EQ(name->text(), zwei);
         EXPECT_TRUE(nachMatchcode->isChecked());
         // F4 opens the same browse.
-        browse(1, [&] {
-            ed->setFocus();
-            QTest::keyClick(ed, Qt::Key_F4);
-        });
+        browse(eins, Qt::Key_F4);
         EXPECT_EQ(ed->text(), QStringLiteral("1"));
         EXPECT_EQ(name->text(), eins);
         EXPECT_TRUE(nachNummer->isChecked());

@@ -148,20 +148,10 @@ TEST_F(ZahlungsanalyseSeite, TheSortOrderIsNamedBesideItsEdit)
     EXPECT_EQ(f->edZAIndex->text(), QStringLiteral("D"));
     EXPECT_EQ(f->lbZAIndexName->text(), QStringLiteral("Durchschnitt Zahltage"));
     // A number that names no index opens the browse; cancelled, edit and name are emptied.
-    bool gezeigt = false;
-    ui.services.ExpectModal(QStringLiteral("fmSaldenListeIndexB"), [&](TFormBase* w) {
-        gezeigt = true;
-        QApplication::setActiveWindow(w);
-        for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::keyClick(w->findChild<QTreeWidget*>(), Qt::Key_Escape);
-    });
     tippen(f, f->edZAIndex, QStringLiteral("999"));
-    QTest::keyClick(f->edZAIndex, Qt::Key_Tab);
-    EXPECT_TRUE(gezeigt);
+    ausListeWaehlen(ui, f, "fmSaldenListeIndexB", nullptr, f->edZAIndex, {}, Qt::Key_Tab);
     EXPECT_EQ(f->edZAIndex->text(), QString());
     EXPECT_EQ(f->lbZAIndexName->text(), QString());
-    fenster(70);
 
     // Only the losses after the due date set the order by loss, and its name with it.
     if (f->cbZAnurVerlusteNachFaellig->isChecked())
