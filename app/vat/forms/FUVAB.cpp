@@ -1,6 +1,7 @@
 #include "app/vat/forms/FUVAB.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/settlement/JournalKorrektur2.h"
 #include "app/vat/UVABerechnung.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -223,6 +225,24 @@ void TfmUVAB::AmJahresanfangZeigen()
     lvData->AlignList(k, key);
 }
 
+void TfmUVAB::UebersichtZeigen()
+{
+    fUebersicht = true;
+    if (!AktBuchungsJahr)
+        return;
+    SetfuerBuchungsjahr(AktBuchungsJahr);
+    AmJahresanfangZeigen();
+}
+
+bool TfmUVAB::event(QEvent* e)
+{
+    // The main window may set the new year after telling its windows: the list turns to it
+    // afterwards.
+    if (fUebersicht && e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT))
+        QTimer::singleShot(0, this, [this] { TApplication::Instance().Guard(this, [this] { UebersichtZeigen(); }); });
+    return TFormCustomBrowse::event(e);
+}
+
 void TfmUVAB::InitFuerZahlungsverkehr()
 {
     std::unique_ptr<THausfinanzamt> eigenes = firmenStamm ? amt(firmenStamm->fHausfinanzamt_ID) : nullptr;
@@ -398,10 +418,7 @@ int32_t UVAPeriodeAuswaehlen(int32_t hausfinanzamtID, TDateTime datum, const QSt
 void UVAFensterInstallieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miSteuernundMeldungenSteuerprotokolleUVAUebersicht"), [](TfmMainFibu* main) {
-        auto* b = qobject_cast<TfmUVAB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmUVAB>(), main));
-        if (!b || !AktBuchungsJahr)
-            return;
-        b->SetfuerBuchungsjahr(AktBuchungsJahr);
-        b->AmJahresanfangZeigen();
+        if (auto* b = qobject_cast<TfmUVAB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmUVAB>(), main)))
+            b->UebersichtZeigen();
     });
 }
