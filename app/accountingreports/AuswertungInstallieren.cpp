@@ -12,6 +12,7 @@
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/accountingreports/FExportB.h"
+#include "app/accountingreports/FGSBetrieb.h"
 #include "app/accountingreports/FibuListenDaten.h"
 #include "app/accountingreports/KoreKontoblattDruck.h"
 #include "app/balances/Kontoblatt.h"
@@ -58,12 +59,14 @@ void Installieren()
         TfmBuchhaltungAuswertung::Oeffnen(listenId, einKonto, main);
     };
     FExportB::Installieren();
+    GSBetrieb::Installieren();
 }
 
 void Entfernen()
 {
     TfmBuchhaltungAuswertung::AlleSchliessen();
     FExportB::Entfernen();
+    GSBetrieb::Entfernen();
     FMainFibuListenDruck() = nullptr;
     FProtokollD::ProtokollDrucken = nullptr;
     FibuListenDatenEntfernen();

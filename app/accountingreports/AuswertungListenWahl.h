@@ -23,11 +23,13 @@ void GliederungskopfAusListe(QLineEdit* ed, int art);
 // none when cancelled.
 inline std::unique_ptr<TRecord> ausListe(TFormCustomBrowse& b, QWidget* bei, int8_t keyNo, const TKeyBuffer& key)
 {
+    const QRect unter(bei->mapToGlobal(QPoint(0, bei->height())), bei->size());
     if (keyNo) {
         b.SetKeyNo(keyNo);
         b.SetKeyBuffer(key);
     }
-    if (b.ShowModalAndSelect(QRect(bei->mapToGlobal(QPoint(0, bei->height())), bei->size())) != mrOk)
+    // Given a key the list opens at it; without, at its start.
+    if ((keyNo ? b.ShowModalByKeySelect(unter) : b.ShowModalAndSelect(unter)) != mrOk)
         return nullptr;
     return b.CreateSelectedRec();
 }

@@ -496,14 +496,9 @@ QWidget* TfmBuchhaltungAuswertung::seiteSaldenliste()
     ConnectGuarded(edSLBuchungsjahr, &QComboBox::currentIndexChanged, [this] {
         zeigeBuchungsjahr(edSLBuchungsjahr, edSLVon, edSLBis);
     });
-    ConnectGuarded(edSaldoIndex, &QLineEdit::editingFinished,
-                   [this] { sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
+    ConnectGuarded(edSaldoIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edSaldoIndex, TSortAnlass::Getippt); });
     // F4 offers the account table's orders and the list's own.
-    auto* indexWahl = new QAction(edSaldoIndex);
-    indexWahl->setShortcut(QKeySequence(Qt::Key_F4));
-    indexWahl->setShortcutContext(Qt::WidgetShortcut);
-    edSaldoIndex->addAction(indexWahl);
-    ConnectGuarded(indexWahl, &QAction::triggered, [this] { sortIndexWaehlen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode); });
+    beiF4(edSaldoIndex, [this] { sortIndexWaehlen(edSaldoIndex); });
     for (QCheckBox* cb : {cbSLBestandsKto, cbSLAufwandsKto, cbMitNull, cbSaldenBilanz, cbUmsatzliste, cbSLBudget, cbSLVorjahr})
         ConnectGuarded(cb, &QCheckBox::clicked, [this, cb] { slOptionen(cb); });
     // The options only while the turnover list is chosen, also when stored settings check it.
@@ -525,7 +520,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     TSeitenAufbau a(nbAll, "Kontoblatt");
     edKBIndex = a.feld<QLineEdit>("edKBIndex");
     edKBIndex->setText(QStringLiteral("1"));
-    a.zeile(QStringLiteral("So&rtierung:"), edKBIndex);
+    lbKBIndexName = a.feld<QLabel>("lbKBIndexName");
+    a.zeile(QStringLiteral("So&rtierung:"), edKBIndex, lbKBIndexName);
     edKBBJ = a.feld<QComboBox>("edKBBJ");
     a.zeile(QStringLiteral("Buchun&gsjahr:"), edKBBJ);
     a.datumsbereich(edKBVon, "edKBVon", edKBBis, "edKBBis");
@@ -536,7 +532,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
     lbKBKontoVon = a.zeile(QStringLiteral("vo&n:"), edKBKontoVon);
     lbKBKontoBis = a.zeile(QStringLiteral("bi&s:"), edKBKontoBis);
     a.nummerOderMatchcode(rbKBnachKtonr, "rbKBnachKtonr", rbKBnachMatchcode, "rbKBnachMatchcode");
-    ConnectGuarded(edKBIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edKBIndex, rbKBnachKtonr, rbKBnachMatchcode); });
+    ConnectGuarded(edKBIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edKBIndex, TSortAnlass::Getippt); });
+    beiF4(edKBIndex, [this] { sortIndexWaehlen(edKBIndex); });
     cbKBMitFW = a.box("cbKBMitFW", QStringLiteral("mit F&remdwährung"), false);
     cbTagMonatsSummen = a.box("cbTagMonatsSummen", QStringLiteral("&Tages-/Monatssummen zulassen"), true);
     cbUmNachbuchung = a.box("cbUmNachbuchung", QStringLiteral("nur &Um-/Nachbuchungen"), false);
@@ -643,7 +640,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
     TSeitenAufbau a(nbAll, "OP_nach_Konto");
     edOPIndex = a.feld<QLineEdit>("edOPIndex");
     edOPIndex->setText(QStringLiteral("1"));
-    a.zeile(QStringLiteral("So&rtierung:"), edOPIndex);
+    lbOPIndexName = a.feld<QLabel>("lbOPIndexName");
+    a.zeile(QStringLiteral("So&rtierung:"), edOPIndex, lbOPIndexName);
     edOPVonKto = a.feld<QLineEdit>("edOPVonKto");
     edOPBisKto = a.feld<QLineEdit>("edOPBisKto");
     a.zeile(QStringLiteral("vo&n:"), edOPVonKto);
@@ -734,7 +732,8 @@ QWidget* TfmBuchhaltungAuswertung::seiteOP()
                                                         cbSaldenbestaetigungEigenenAdresse, rbSaldenbestaetigungAlleKunden,
                                                         rbSaldenbestaetigungKundenNurMitOP, rbSaldenbestaetigungKundenNurMitOPOderSaldo})
         merke(6, w);
-    ConnectGuarded(edOPIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edOPIndex, rbOPnachKtonr, rbOPnachMatchcode); });
+    ConnectGuarded(edOPIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edOPIndex, TSortAnlass::Getippt); });
+    beiF4(edOPIndex, [this] { sortIndexWaehlen(edOPIndex); });
     ConnectGuarded(cbAlleOP, &QCheckBox::toggled, [this] {
         edOPAm->setEnabled(cbAlleOP->isChecked());
         opOptionenAnpassen();
@@ -1186,7 +1185,8 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     } else if (ZVListe::IstLaufListe(mode)) {
         nbAll->setCurrentWidget(tsOPNachKonto);
         // A run's list has neither sort index nor key date nor paid items.
-        for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, cbAlleOP, edOPAm, cbOPAuchBezahlte, edBezahlteOPAb, edOPDatumBis, cbOPNachNummer})
+        for (QWidget* w : std::initializer_list<QWidget*> {edOPIndex, lbOPIndexName, cbAlleOP, edOPAm, cbOPAuchBezahlte, edBezahlteOPAb,
+                                                           edOPDatumBis, cbOPNachNummer})
             zeileSichtbar(tsOPNachKonto, w, false);
         zeileSichtbar(tsOPNachKonto, edVertreter1, true);
         lbVertreter1Matchcode->show();
@@ -1296,6 +1296,9 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     setObjectName(fNurEinKonto ? QStringLiteral("fmBuchhaltungsauswertungK")
                                : QStringLiteral("fmBuchhaltungsauswertung") + QString::number(mode));
     InitFormState();
+    // The proposed orders are named; stored ones are named as they are applied.
+    for (QLineEdit* e : {edSaldoIndex, edKBIndex, edOPIndex})
+        sortierungPruefen(e, TSortAnlass::Vorgabe);
 
     antirekursPropColl = true;
     const auto zurueck = qScopeGuard([this] { antirekursPropColl = false; });
@@ -1398,17 +1401,24 @@ std::unique_ptr<TRecord> TfmBuchhaltungAuswertung::sortierKonten() const
     const int16_t l = InternalMode;
     if (l == 14 || l == 17 || l == 43 || l == 87 || l == 253)
         return std::make_unique<TKonto>();
-    if (l == 35 || l == 44 || l == 46 || l == 50 || l == 59 || l == 70 || l == 88 || l == 120)
+    if (l == 35 || l == 44 || l == 46 || l == 50 || l == 59 || l == 70 || l == 72 || l == 76 || l == 88 || l == 120)
         return std::make_unique<TKunde>();
     return std::make_unique<TLieferant>();
 }
 
-bool TfmBuchhaltungAuswertung::sortIndexAusListe(QLineEdit* ed, int modus)
+bool TfmBuchhaltungAuswertung::sortIndexAusListe(QLineEdit* ed)
 {
     const std::unique_ptr<TRecord> konten = sortierKonten();
-    std::unique_ptr<TfmSaldenListeIndexB> b(TFormBase::CreateForm<TfmSaldenListeIndexB>(this));
+    std::unique_ptr<TfmIndexB> b;
+    if (ed == edSaldoIndex || ed == edZAIndex) {
+        auto* s = TFormBase::CreateForm<TfmSaldenListeIndexB>(this);
+        const bool analyse = InternalMode == 70 || InternalMode == 74;
+        s->fSaldoIndexModus = ed == edSaldoIndex ? siSaldenListe : analyse ? siZahlungsanalyse : siFaelligkeitsvorschau;
+        b.reset(s);
+    } else {
+        b.reset(TFormBase::CreateForm<TfmIndexB>(this));
+    }
     b->SetTable(konten->GetTable());
-    b->fSaldoIndexModus = TSaldoIndexModus(modus);
     b->SetSelectedText(text(ed));
     if (b->ShowModal() != mrOk)
         return false;
@@ -1416,10 +1426,10 @@ bool TfmBuchhaltungAuswertung::sortIndexAusListe(QLineEdit* ed, int modus)
     return true;
 }
 
-void TfmBuchhaltungAuswertung::sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode)
+void TfmBuchhaltungAuswertung::sortIndexWaehlen(QLineEdit* ed)
 {
-    if (sortIndexAusListe(ed, siSaldenListe))
-        sortierungPruefen(ed, nachNummer, nachMatchcode);
+    if (sortIndexAusListe(ed))
+        sortierungPruefen(ed, TSortAnlass::Gewaehlt);
 }
 
 std::unique_ptr<TPropCollector> TfmBuchhaltungAuswertung::sammler(const QList<int>& gruppen)
@@ -1441,10 +1451,7 @@ bool TfmBuchhaltungAuswertung::sortIndexLesen(const QString& name, const QString
         // A sort index that is empty, or names no index of the list's accounts, falls back to
         // index 1.
         e->setText(sortIndexGueltig(wert) ? wert : QStringLiteral("1"));
-        if (e == edSaldoIndex)
-            sortierungPruefen(edSaldoIndex, rbSLnachKtonr, rbSLnachMatchcode);
-        if (e == edZAIndex)
-            zaIndexNameZeigen();
+        sortierungPruefen(e, TSortAnlass::Vorgabe);
         return true;
     }
     return false;
@@ -1678,34 +1685,62 @@ void TfmBuchhaltungAuswertung::zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von
     setzeDatum(bis, QDate::fromString(teile[1], QStringLiteral("dd.MM.yyyy")));
 }
 
-void TfmBuchhaltungAuswertung::sortierungPruefen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode)
+void TfmBuchhaltungAuswertung::sortierungPruefen(QLineEdit* ed, TSortAnlass anlass)
 {
-    const QString t = text(ed).toUpper();
-    // "W" and "S" are the trial balance's own orders, with their names beside the edit.
-    const bool saldenliste = ed == edSaldoIndex;
-    if (saldenliste && (t == QLatin1String("W") || t == QLatin1String("S"))) {
+    struct TSortEdit {
+        QLineEdit* ed;
+        QLabel* name;
+        QRadioButton *nachNummer, *nachMatchcode;
+        // The list's own orders, by their letter.
+        std::map<QString, QString> sonder;
+    };
+    const bool analyse = InternalMode == 70 || InternalMode == 74;
+    const TSortEdit edits[] = {
+        {edSaldoIndex, lbSaldoIndexName, rbSLnachKtonr, rbSLnachMatchcode,
+         {{QStringLiteral("W"), QStringLiteral("Wert")}, {QStringLiteral("S"), QStringLiteral("Spezial")}}},
+        {edKBIndex, lbKBIndexName, rbKBnachKtonr, rbKBnachMatchcode, {}},
+        {edOPIndex, lbOPIndexName, rbOPnachKtonr, rbOPnachMatchcode, {}},
+        // The due-date lists have no orders of their own.
+        {edZAIndex, lbZAIndexName, nullptr, nullptr,
+         analyse ? std::map<QString, QString> {{QStringLiteral("M"), QStringLiteral("Maximum Zahltage")},
+                                               {QStringLiteral("D"), QStringLiteral("Durchschnitt Zahltage")},
+                                               {QStringLiteral("V"), QStringLiteral("Verlust (gesamt)")}}
+                 : std::map<QString, QString> {}},
+    };
+    const auto e = std::find_if(std::begin(edits), std::end(edits), [ed](const TSortEdit& x) { return x.ed == ed; });
+    if (e == std::end(edits) || !e->ed)
+        return;
+    const QString getippt = text(ed).toUpper();
+    // An empty edit sorts by the first index, as the print takes it.
+    const QString t = getippt.isEmpty() ? QStringLiteral("1") : getippt;
+    if (const auto s = e->sonder.find(t); s != e->sonder.end()) {
         ed->setText(t);
-        lbSaldoIndexName->setText(t == QLatin1String("W") ? QStringLiteral("Wert") : QStringLiteral("Spezial"));
+        e->name->setText(s->second);
         return;
     }
-    if (saldenliste) {
-        // An index of the list's accounts shows its name.
-        lbSaldoIndexName->clear();
-        bool zahl = false;
-        const int n = t.toInt(&zahl);
-        const std::unique_ptr<TRecord> konten = sortierKonten();
-        if (TIndex* i = zahl && konten->GetTable() ? konten->GetTable()->GetIndexByNo(n) : nullptr)
-            lbSaldoIndexName->setText(i->GetFriendlyName());
+    bool zahl = false;
+    const int n = t.toInt(&zahl);
+    const std::unique_ptr<TRecord> konten = sortierKonten();
+    TIndex* i = zahl && n >= 0 && konten->GetTable() ? konten->GetTable()->GetIndexByNo(n) : nullptr;
+    if (!i || !i->GetUnique()) {
+        // A typed order that names no unique index is chosen again from the browse.
+        if (anlass == TSortAnlass::Getippt && !antirekursPropColl && sortIndexAusListe(ed)) {
+            sortierungPruefen(ed, TSortAnlass::Gewaehlt);
+            return;
+        }
+        ed->clear();
+        e->name->clear();
+        return;
     }
-    if (t.isEmpty())
-        ed->setText(QStringLiteral("1"));
+    ed->setText(QString::number(n));
+    e->name->setText(i->GetFriendlyName());
     // A manual change of the index chooses the matching account display.
-    if (antirekursPropColl)
+    if (anlass == TSortAnlass::Vorgabe || antirekursPropColl || getippt.isEmpty() || !e->nachNummer)
         return;
-    if (t == QLatin1String("1"))
-        nachNummer->setChecked(true);
-    else if (t == QLatin1String("2"))
-        nachMatchcode->setChecked(true);
+    if (n == 1)
+        e->nachNummer->setChecked(true);
+    else if (n == 2)
+        e->nachMatchcode->setChecked(true);
 }
 
 void TfmBuchhaltungAuswertung::slOptionen(QCheckBox* geklickt)

@@ -191,6 +191,7 @@ public:
 
     // Account sheet.
     QLineEdit* edKBIndex;
+    QLabel* lbKBIndexName;
     QComboBox* edKBBJ;
     TDateEdit *edKBVon, *edKBBis;
     QLabel *lbKBKontoVon, *lbKBKontoBis;
@@ -225,6 +226,7 @@ public:
 
     // Open items.
     QLineEdit* edOPIndex;
+    QLabel* lbOPIndexName;
     QLineEdit *edOPVonKto, *edOPBisKto;
     QRadioButton *rbOPnachKtonr, *rbOPnachMatchcode;
     QCheckBox* cbAlleOP;
@@ -573,7 +575,13 @@ private:
     // A fiscal-year edit with its date pair: the years of the client, the current one chosen.
     void jahreFuellen(QComboBox* jahr);
     void zeigeBuchungsjahr(QComboBox* jahr, TDateEdit* von, TDateEdit* bis);
-    void sortierungPruefen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode);
+    // How a sort-index edit got its text: typed by the user, chosen in its browse, or set by the
+    // program (opening, stored settings), which neither opens the browse nor moves the radios.
+    enum class TSortAnlass { Getippt, Gewaehlt, Vorgabe };
+    // A sort-index edit checked and named: the list's own orders by their letter, else a unique
+    // index of the list's accounts; an unknown number opens the browse, cancelled it empties the
+    // edit. A typed or chosen 1 or 2 checks the page's "Kontonummer" or "Matchcode" radio.
+    void sortierungPruefen(QLineEdit* ed, TSortAnlass anlass);
     void slOptionen(QCheckBox* geklickt);
     // The minimum amount and area of the customers' sheets by letter from "KassaB.ini" in the
     // program folder: the user's section, else "Default". The minimum only on opening (the user
@@ -596,13 +604,11 @@ private:
     TfmUmsatzlisteFilter* FfmUmsatzlisteFilter = nullptr;
     // A record of the table the list's sort index numbers refer to.
     std::unique_ptr<class TRecord> sortierKonten() const;
-    // The payment analysis's order beside its edit: a letter's name or the index's.
-    void zaIndexNameZeigen();
     // F4 in a sort-index edit: the browse of the table's orders and the list's own.
-    void sortIndexWaehlen(QLineEdit* ed, QRadioButton* nachNummer, QRadioButton* nachMatchcode);
-    // F4 in a sort edit: the account table's indexes after the list's own orders (mode of the
-    // index browse); false when the browse was cancelled.
-    bool sortIndexAusListe(QLineEdit* ed, int modus);
+    void sortIndexWaehlen(QLineEdit* ed);
+    // The browse of a sort edit: the account table's indexes, for the trial balances and the
+    // payment analysis after the list's own orders; false when it was cancelled.
+    bool sortIndexAusListe(QLineEdit* ed);
     // "Umsatzliste" offered and checked.
     bool umsatzliste() const;
     // The program's standard form of the list is chosen (no form record of the client).

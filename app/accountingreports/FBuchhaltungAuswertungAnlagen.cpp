@@ -2,6 +2,7 @@
 // their selection rules, the partial values of a fiscal year and the beverage-tax declaration.
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FGSBetrieb.h"
 
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungGetraenkesteuer.h"
@@ -583,6 +584,15 @@ QWidget* TfmBuchhaltungAuswertung::seiteGetraenkesteuer()
         }
     });
     ConnectGuarded(edBetriebBis, &QLineEdit::editingFinished, [this] { betriebExit(edBetriebBis, lbBetriebBisName); });
+    // F4: the business chosen in the list is taken as if its code was typed and left.
+    for (QLineEdit* ed : {edBetriebVon, edBetriebBis})
+        beiF4(ed, [ed] {
+            const std::unique_ptr<TRecord> rec = ausListe<TfmGSBetriebB>(ed, text(ed));
+            if (auto* b = dynamic_cast<TBaseGSBetrieb*>(rec.get())) {
+                ed->setText(QString::number(b->fCode));
+                Q_EMIT ed->editingFinished();
+            }
+        });
     ConnectGuarded(edGSDatumVon, &QLineEdit::editingFinished, [this] {
         if (datum(edGSDatumVon).isValid() && !datum(edGsDatumBis).isValid())
             setzeDatum(edGsDatumBis, datum(edGSDatumVon));

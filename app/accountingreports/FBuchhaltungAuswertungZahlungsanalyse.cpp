@@ -206,39 +206,14 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsanalyse()
     ConnectGuarded(cbZAnurVerlusteNachFaellig, &QCheckBox::toggled, [this] {
         if (cbZAnurVerlusteNachFaellig->isChecked() && !antirekursPropColl)
             edZAIndex->setText(QStringLiteral("V"));
-        zaIndexNameZeigen();
+        sortierungPruefen(edZAIndex, TSortAnlass::Vorgabe);
     });
     // F4 offers the analysis's own orders (the due-date lists have none) before the indexes.
-    beiF4(edZAIndex, [this] {
-        const bool analyse = InternalMode == 70 || InternalMode == 74;
-        if (sortIndexAusListe(edZAIndex, analyse ? siZahlungsanalyse : siFaelligkeitsvorschau))
-            zaIndexNameZeigen();
-    });
-    ConnectGuarded(edZAIndex, &QLineEdit::editingFinished, [this] {
-        const QString t = text(edZAIndex).toUpper();
-        edZAIndex->setText(t.isEmpty() ? QStringLiteral("1") : t);
-        zaIndexNameZeigen();
-    });
+    beiF4(edZAIndex, [this] { sortIndexWaehlen(edZAIndex); });
+    ConnectGuarded(edZAIndex, &QLineEdit::editingFinished, [this] { sortierungPruefen(edZAIndex, TSortAnlass::Getippt); });
     ConnectGuarded(nbZAFilter, &QPushButton::clicked, [this] { nbFilterClick(); });
     ConnectGuarded(nbZahlungsanalyseDruck, &QPushButton::clicked, [this] { nbZahlungsanalyseDruckClick(); });
     return a.s;
-}
-
-void TfmBuchhaltungAuswertung::zaIndexNameZeigen()
-{
-    const QString t = text(edZAIndex).toUpper();
-    static const std::map<QString, QString> sonder {{QStringLiteral("M"), QStringLiteral("Maximum Zahltage")},
-                                                    {QStringLiteral("D"), QStringLiteral("Durchschnitt Zahltage")},
-                                                    {QStringLiteral("V"), QStringLiteral("Verlust (gesamt)")}};
-    if (const auto it = sonder.find(t); it != sonder.end()) {
-        lbZAIndexName->setText(it->second);
-        return;
-    }
-    bool zahl = false;
-    const int n = t.toInt(&zahl);
-    const std::unique_ptr<TRecord> konten = sortierKonten();
-    TIndex* i = zahl && n >= 0 && konten->GetTable() ? konten->GetTable()->GetIndexByNo(n) : nullptr;
-    lbZAIndexName->setText(i ? i->GetFriendlyName() : QString());
 }
 
 void TfmBuchhaltungAuswertung::zaZeigen(QWidget* w, bool an)
@@ -318,7 +293,7 @@ void TfmBuchhaltungAuswertung::zaSetMode(int16_t mode)
         nbZAFilter->setVisible(filter);
         pnZAInTagen->setVisible(mode == 72 || mode == 73);
     }
-    zaIndexNameZeigen();
+    sortierungPruefen(edZAIndex, TSortAnlass::Vorgabe);
     // The analysis prints no documents; the archive's other options stay.
     ZeigeBelegarchivPanel(true, nbZahlungsanalyseDruck);
 }
@@ -356,7 +331,11 @@ void TfmBuchhaltungAuswertung::nbZahlungsanalyseDruckClick()
     z.Zahlungsanalyse = mode == 70 || mode == 74 ? zaAnalyse : mode == 76 || mode == 77 ? zaListe : zaVorschau;
     z.FuerKunden = mode == 70 || mode == 72 || mode == 76;
     const QString sortierung = text(edZAIndex).toUpper();
-    z.KontoKeyNo = sortierung == QLatin1String("M") ? 255 : sortierung == QLatin1String("D") ? 254 : sortierung == QLatin1String("V") ? 253 : sortierung.toInt();
+    z.KontoKeyNo = sortierung == QLatin1String("M") ? 255
+        : sortierung == QLatin1String("D")             ? 254
+        : sortierung == QLatin1String("V")             ? 253
+        : sortierung.isEmpty()                          ? 1
+                                                        : sortierung.toInt();
     bool ok = true;
     const QString prozent = text(edProzent);
     z.Prozent = prozent.isEmpty() ? 0.0 : QLocale(QLocale::German).toDouble(prozent, &ok);

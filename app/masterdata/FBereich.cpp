@@ -30,11 +30,6 @@ namespace {
 
 const TCodeSpalte kBereichSpalten[] = {{"Code", 60, "Code", true}, {"Bereich", 220, "Bezeichnung", false}};
 
-struct TBereichKonto {
-    const char* feld;
-    const char* name;
-    const char* caption;
-};
 // The second discount account is captioned by the half (see nachAnzeige).
 const TBereichKonto kBereichKonten[13] = {
     {"Sammelkonto_ID", "edSammelkonto", "&Sammelkonto:"},
@@ -242,7 +237,7 @@ void TfmBereichD::nachAnzeige(QObject* sender)
     fGezeigt->Assign(static_cast<TBaseBereich*>(dsDataSource->GetDataRec()));
     edHausbank->Anzeigen();
     for (size_t i = 0; i < edKonten.size(); ++i)
-        kontoAnzeigen(*edKonten[i], kBereichKonten[i].feld);
+        BereichKontoAnzeigen(*edKonten[i], dsDataSource->GetDataRec(), kBereichKonten[i].feld);
     edHausbank->label->setVisible(fFuerKunde);
     edHausbank->edit->parentWidget()->setVisible(fFuerKunde);
     edKonten[kSkonto2]->label->setText(fFuerKunde ? QStringLiteral("Skontokonto bei &VST:") : QStringLiteral("Skontokonto bei &UST:"));
@@ -268,25 +263,31 @@ void TfmBereichD::vorRestore(QObject*)
     if (!fFuerKunde)
         edHausbank->Setzen(nullptr);
     edHausbank->Schreiben();
-    TRecord* rec = dsDataSource->GetDataRec();
-    for (size_t i = 0; i < edKonten.size(); ++i) {
-        TKonto* k = edKonten[i]->edit->text().trimmed().isEmpty() ? nullptr : edKonten[i]->selector->Konto();
-        SetOrdProp(TInstance(rec), GetPublishedPropInfo(rec->ClassType(), QString::fromLatin1(kBereichKonten[i].feld)), k ? k->fSachkonto_ID : 0);
-    }
+    for (size_t i = 0; i < edKonten.size(); ++i)
+        BereichKontoSchreiben(*edKonten[i], dsDataSource->GetDataRec(), kBereichKonten[i].feld);
 }
 
-void TfmBereichD::kontoAnzeigen(TBereichKontoFeld& feld, const char* idFeld)
+void BereichKontoSchreiben(TBereichKontoFeld& feld, TRecord* rec, const char* idFeld)
 {
-    TRecord* rec = dsDataSource->GetDataRec();
+    TKonto* k = feld.edit->text().trimmed().isEmpty() ? nullptr : feld.selector->Konto();
+    SetOrdProp(TInstance(rec), GetPublishedPropInfo(rec->ClassType(), QString::fromLatin1(idFeld)), k ? k->fSachkonto_ID : 0);
+}
+
+void BereichKontoAnzeigen(TBereichKontoFeld& feld, TRecord* rec, const char* idFeld)
+{
     const TPropInfo* pi = rec ? GetPublishedPropInfo(rec->ClassType(), QString::fromLatin1(idFeld)) : nullptr;
-    const int32_t sachkonto = pi ? int32_t(GetOrdProp(TInstance(rec), pi)) : 0;
     TKonto konto;
-    if (sachkonto) {
-        konto.GetPB()->SetStatusFilter({4, 9});
-        konto.SetKeyRSachkonto(sachkonto);
-        konto.GetPB()->Curr();
-    }
-    feld.selector->SetKonto(sachkonto && konto.GetPB()->status() == 0 ? &konto : nullptr);
+    feld.selector->SetKonto(KontoZuSachkonto(pi ? int32_t(GetOrdProp(TInstance(rec), pi)) : 0, konto) ? &konto : nullptr);
+}
+
+bool KontoZuSachkonto(int32_t sachkonto, TKonto& konto)
+{
+    if (!sachkonto)
+        return false;
+    konto.GetPB()->SetStatusFilter({4, 9});
+    konto.SetKeyRSachkonto(sachkonto);
+    konto.GetPB()->Curr();
+    return konto.GetPB()->status() == 0;
 }
 
 void TfmBereichD::Validate()

@@ -10,6 +10,7 @@
 
 class TBaseBereich;
 class TBereich;
+class TKonto;
 class TKontoselector;
 class TBaseBuchungsjahr;
 
@@ -36,8 +37,20 @@ struct TBereichKontoFeld {
     TMkEdit* beschreibung = nullptr;
     TKontoselector* selector = nullptr;
 };
+// An account field as a table row: the record's id field, the edit's name and its caption.
+struct TBereichKonto {
+    const char* feld;
+    const char* name;
+    const char* caption;
+};
 // Builds such a field in the form's layout; typing marks the form dirty.
 std::unique_ptr<TBereichKontoFeld> BereichKontoFeld(TFormCustomDetail* form, QFormLayout* layout, const char* name, const QString& caption);
+// The account of a ledger account id (Sachkonto_ID); false for 0 or an unknown one.
+bool KontoZuSachkonto(int32_t sachkonto, TKonto& konto);
+// The field shows the account of the ledger account the record's id field names (none for 0).
+void BereichKontoAnzeigen(TBereichKontoFeld& feld, TRecord* rec, const char* idFeld);
+// The record's id field takes the ledger account of the field's account, 0 when it is empty.
+void BereichKontoSchreiben(TBereichKontoFeld& feld, TRecord* rec, const char* idFeld);
 
 class TfmBereichD : public TfmCodeTabelleD {
     Q_OBJECT
@@ -60,7 +73,6 @@ private:
     void nachAnzeige(QObject*);
     void vorRestore(QObject*);
     void opRegel();
-    void kontoAnzeigen(TBereichKontoFeld& feld, const char* idFeld);
     // The area as last shown: the model of an area made from another.
     std::unique_ptr<TBaseBereich> fGezeigt;
 };

@@ -140,6 +140,14 @@ protected:
         return f;
     }
 
+    // A browse's keys are window shortcuts: it is the active window, as for a user.
+    static void aktivieren(QWidget* w)
+    {
+        QApplication::setActiveWindow(w);
+        for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
     static void tippen(QWidget* f, QWidget* feld, const QString& text)
     {
         feld->setFocus();
@@ -154,13 +162,10 @@ protected:
     // column is `code` (none: cancelled); the page's window is active again afterwards. pruefe
     // sees the list as it opened.
     void ausListeWaehlen(TScriptedUiScope& ui, TfmBuchhaltungAuswertung* f, const char* liste, const char* code, QWidget* feld,
-                         std::function<void(QTreeWidget*)> pruefe = {})
+                         std::function<void(QTreeWidget*)> pruefe = {}, Qt::Key taste = Qt::Key_F4)
     {
         ui.services.ExpectModal(QString::fromLatin1(liste), [code, pruefe](TFormBase* w) {
-            // A browse's keys are window shortcuts: it is the active window, as for a user.
-            QApplication::setActiveWindow(w);
-            for (int i = 0; i < 50 && !w->isActiveWindow(); ++i)
-                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            aktivieren(w);
             auto* lv = w->findChild<QTreeWidget*>();
             ASSERT_NE(lv, nullptr);
             if (pruefe)
@@ -178,7 +183,7 @@ protected:
         if (auto* b = qobject_cast<QAbstractButton*>(feld))
             QTest::keyClick(b, Qt::Key_Space);
         else
-            QTest::keyClick(feld, Qt::Key_F4);
+            QTest::keyClick(feld, taste);
         EXPECT_EQ(ui.services.Pending(), 0);
         fenster(f->InternalMode);
     }

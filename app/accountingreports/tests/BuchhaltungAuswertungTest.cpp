@@ -2309,6 +2309,81 @@ TEST_F(Auswertungen, F4InTheSortEditChoosesTheValueTheSpecialOrAnIndexOrder)
     QTest::keyClick(f->edSaldoIndex, Qt::Key_Tab);
 }
 
+// The sort edits of the trial balance, the account sheet and the open items name the order beside
+// them; a number that names no unique index of the list's accounts opens the browse again, and
+// cancelled it empties the edit; typed or chosen, index 1 checks "Kontonummer" and 2 "Matchcode".
+TEST_F(Auswertungen, TheSortEditsNameTheirIndexAndAnUnknownOneIsChosenFromTheBrowse)
+{
+    struct Fall {
+        int16_t liste;
+        std::initializer_list<const char*> pfad;
+        const char* browse;
+        TTable* tabelle;
+        QLineEdit* TfmBuchhaltungAuswertung::* ed;
+        QLabel* TfmBuchhaltungAuswertung::* name;
+        QRadioButton *TfmBuchhaltungAuswertung::* nachNummer, *TfmBuchhaltungAuswertung::* nachMatchcode;
+    };
+    using F = TfmBuchhaltungAuswertung;
+    const Fall faelle[] = {
+        {44, {"&Auswertungen", "Kunden", "Sal&denliste..."}, "fmSaldenListeIndexB", TKunde::StaticClass()->GetTable(), &F::edSaldoIndex,
+         &F::lbSaldoIndexName, &F::rbSLnachKtonr, &F::rbSLnachMatchcode},
+        {17, {"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, "fmIndexB", TKonto::StaticClass()->GetTable(), &F::edKBIndex,
+         &F::lbKBIndexName, &F::rbKBnachKtonr, &F::rbKBnachMatchcode},
+        {50, {"&Auswertungen", "Kunden", "&Offene Posten..."}, "fmIndexB", TKunde::StaticClass()->GetTable(), &F::edOPIndex,
+         &F::lbOPIndexName, &F::rbOPnachKtonr, &F::rbOPnachMatchcode},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE("list " + std::to_string(c.liste));
+        ASSERT_NE(c.tabelle, nullptr);
+        ASSERT_NE(c.tabelle->GetIndexByNo(2), nullptr);
+        ASSERT_EQ(c.tabelle->GetIndexByNo(99), nullptr);
+        const QString eins = c.tabelle->GetIndexByNo(1)->GetFriendlyName(), zwei = c.tabelle->GetIndexByNo(2)->GetFriendlyName();
+        waehlen(c.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(c.liste);
+        ASSERT_NE(f, nullptr);
+        QLineEdit* ed = f->*c.ed;
+        QLabel* name = f->*c.name;
+        QRadioButton *nachNummer = f->*c.nachNummer, *nachMatchcode = f->*c.nachMatchcode;
+        EXPECT_EQ(ed->text(), QStringLiteral("1"));
+        EXPECT_EQ(name->text(), eins) << "named on opening";
+        EXPECT_TRUE(name->isVisibleTo(f));
+        // The browse the edit opens on Tab or F4: the account table's unique indexes, the one
+        // named chosen (none: cancelled).
+        const auto browse = [&](const QString& index, Qt::Key taste) {
+            const QByteArray n = index.toLatin1();
+            ausListeWaehlen(ui, f, c.browse, index.isEmpty() ? nullptr : n.constData(), ed, {}, taste);
+        };
+        const auto tippeTab = [&](const char* t) {
+            tippen(f, ed, QString::fromLatin1(t));
+            QTest::keyClick(ed, Qt::Key_Tab);
+        };
+        tippeTab("2");
+        EXPECT_EQ(name->text(), zwei);
+        EXPECT_TRUE(nachMatchcode->isChecked());
+        tippeTab("1");
+        EXPECT_EQ(name->text(), eins);
+        EXPECT_TRUE(nachNummer->isChecked());
+        // 99 names no index: the browse, cancelled, leaves edit and name empty.
+        tippen(f, ed, QStringLiteral("99"));
+        browse(QString(), Qt::Key_Tab);
+        EXPECT_EQ(ed->text(), QString());
+        EXPECT_EQ(name->text(), QString());
+        // Chosen there, the index is taken as if typed.
+        tippen(f, ed, QStringLiteral("99"));
+        browse(zwei, Qt::Key_Tab);
+        EXPECT_EQ(ed->text(), QStringLiteral("2"));
+        EXPECT_EQ(name->text(), zwei);
+        EXPECT_TRUE(nachMatchcode->isChecked());
+        // F4 opens the same browse.
+        browse(eins, Qt::Key_F4);
+        EXPECT_EQ(ed->text(), QStringLiteral("1"));
+        EXPECT_EQ(name->text(), eins);
+        EXPECT_TRUE(nachNummer->isChecked());
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
 {
     struct Fall {
@@ -2330,8 +2405,13 @@ TEST_F(Auswertungen, AStoredSortIndexTheAccountsLackLoadsAsOne)
         TfmBuchhaltungAuswertung* f = fenster(c.liste);
         ASSERT_NE(f, nullptr);
         QLineEdit* index = c.liste == 43 ? f->edSaldoIndex : f->edOPIndex;
-        tippen(f, index, QString::fromLatin1(c.getippt));
-        QTest::keyClick(index, Qt::Key_Tab);
+        // An order that names no index is stored as it stands (typed, it would open the browse).
+        if (QByteArray(c.getippt) == "99") {
+            index->setText(QString::fromLatin1(c.getippt));
+        } else {
+            tippen(f, index, QString::fromLatin1(c.getippt));
+            QTest::keyClick(index, Qt::Key_Tab);
+        }
         buchenDTaste(f, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         waehlen(c.pfad);

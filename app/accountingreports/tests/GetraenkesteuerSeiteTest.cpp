@@ -4,21 +4,33 @@
 // rate and the sum against the booked revenue.
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/accountingreports/FGSBetrieb.h"
+#include "app/masterdata/Kontoselector.h"
+#include "app/masterdata/tests/StammMdiHost.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "base/controls/CCtrls.h"
+#include "base/forms/Application.h"
+#include "base/controls/FCustBrowse.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTreeWidget>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -85,6 +97,113 @@ protected:
     }
     qktest::TempFolder tmp;
 };
+
+// The ledger account of the number.
+int32_t sachkontoID(const char* nr)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(QString::fromLatin1(nr));
+    s.GetPB()->Get(5);
+    EXPECT_EQ(s.GetPB()->status(), 0) << nr;
+    return s.fID;
+}
+
+// The business of the code as stored.
+std::unique_ptr<TBaseGSBetrieb> betrieb(int code)
+{
+    auto b = std::make_unique<TBaseGSBetrieb>();
+    b->GetPB()->SetStatusFilter({4, 9});
+    b->SetKeyCode(code);
+    b->GetPB()->Get(5);
+    EXPECT_EQ(b->GetPB()->status(), 0) << code;
+    return b;
+}
+
+QStringList zeilen(QTreeWidget* lv)
+{
+    QStringList z;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QStringList spalten;
+        for (int c = 0; c < 3; ++c)
+            spalten << lv->topLevelItem(i)->text(c).trimmed();
+        z << spalten.join(u'|');
+    }
+    return z;
+}
+
+// The service menu's "&Betriebe..." lists the businesses with their collective account's number;
+// a business's detail shows its four accounts and keeps the one typed; F4 in a business edit of
+// the page chooses from the same list, opened at the typed code.
+TEST_F(GetraenkesteuerSeite, TheBusinessesAreListedAndChosenFromTheirBrowse)
+{
+    {
+        const auto b = betrieb(7);
+        b->fSammelkonto_ID = sachkontoID("440007");
+        gebucht([&] { b->GetPB()->Update(); });
+    }
+    // The list is a child window of the program's main window.
+    auto host = std::make_unique<stammtest::StammMdiHost>();
+    Application().SetMainForm(host.get());
+    host->show();
+    const auto ohneHost = qScopeGuard([] { Application().SetMainForm(nullptr); });
+    waehlen({"Intern", "Ge&tränkesteuer", "stammdaten", "&Betriebe..."});
+    QApplication::processEvents();
+    TfmGSBetriebB* b = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* x = qobject_cast<TfmGSBetriebB*>(w); x && x->isVisible())
+            b = x;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Getränkesteuer Betriebe"));
+    QStringList kopf;
+    for (int c = 0; c < 3; ++c)
+        kopf << b->lvData->headerItem()->text(c);
+    EXPECT_EQ(kopf, QStringList({QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Sammelkonto")}));
+    EXPECT_EQ(zeilen(b->lvData), QStringList({QStringLiteral("7|Gasthof|440007"), QStringLiteral("123|Bar|"), QStringLiteral("200|Saal|")}));
+
+    // The detail of business 7: its accounts by number with their names; one typed is kept.
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    QApplication::setActiveWindow(b->window());
+    b->lvData->setFocus();
+    QTest::keyClick(b->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmGSBetriebD*>(b->detailForm());
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Getränkesteuer Betrieb"))) << d->windowTitle().toStdString();
+    QStringList captions;
+    for (const auto& k : d->edKonten)
+        captions << k->label->text();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("&Erlös Sammelkonto:"), QStringLiteral("&Erlös Getränkesteuer"),
+                                     QStringLiteral("&Erlös Eissteuer:"), QStringLiteral("&Erlös Bedienung:")}));
+    EXPECT_EQ(d->edKonten[0]->edit->text().trimmed(), QStringLiteral("440007"));
+    EXPECT_FALSE(d->edKonten[0]->beschreibung->text().trimmed().isEmpty());
+    EXPECT_EQ(d->edKonten[1]->edit->text().trimmed(), QString());
+    QApplication::setActiveWindow(d->window());
+    d->edKonten[1]->edit->setFocus();
+    QTest::keyClicks(d->edKonten[1]->edit, QStringLiteral("442007"));
+    QTest::keyClick(d->edKonten[1]->edit, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(int32_t(betrieb(7)->fGetraenkesteuer_ID), sachkontoID("442007"));
+    EXPECT_EQ(int32_t(betrieb(7)->fSammelkonto_ID), sachkontoID("440007"));
+    b->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    waehlen({"Intern", "Ge&tränkesteuer", "&Getränkesteuer-Erklärung"});
+    TfmBuchhaltungAuswertung* f = fenster(69);
+    ASSERT_NE(f, nullptr);
+    ausListeWaehlen(ui, f, "fmGSBetriebB", "123", f->edBetriebVon);
+    EXPECT_EQ(f->edBetriebVon->text(), QStringLiteral("123"));
+    EXPECT_EQ(f->lbBetriebVonName->text(), QStringLiteral("Bar"));
+    EXPECT_EQ(f->edBetriebBis->text(), QStringLiteral("123")) << "the chosen from-business is copied into the empty to-edit";
+    tippen(f, f->edBetriebBis, QStringLiteral("123"));
+    ausListeWaehlen(ui, f, "fmGSBetriebB", "200", f->edBetriebBis, [](QTreeWidget* lv) {
+        ASSERT_NE(lv->currentItem(), nullptr);
+        EXPECT_EQ(lv->currentItem()->text(0).trimmed(), QStringLiteral("123")) << "opened at the typed code";
+    });
+    EXPECT_EQ(f->edBetriebBis->text(), QStringLiteral("200"));
+    EXPECT_EQ(f->lbBetriebBisName->text(), QStringLiteral("Saal"));
+}
 
 TEST_F(GetraenkesteuerSeite, TheDeclarationSumsTheRevenueOfTheTypedBusinessesPerRate)
 {

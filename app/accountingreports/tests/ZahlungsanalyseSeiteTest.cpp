@@ -106,7 +106,7 @@ TEST_F(ZahlungsanalyseSeite, TheAnalysisPrintsTheDaysToPaymentAndTheInterestLost
 }
 
 // The order typed into "Sortierung:" is named beside it: the analysis's own orders by their
-// letter, an index of the customers by its name; a number that names no index leaves it empty.
+// letter, an index of the customers by its name; a number that names no index is chosen again.
 TEST_F(ZahlungsanalyseSeite, TheSortOrderIsNamedBesideItsEdit)
 {
     waehlen({"&Auswertungen", "Kunden", "&Zahlungsanalyse..."});
@@ -125,7 +125,6 @@ TEST_F(ZahlungsanalyseSeite, TheSortOrderIsNamedBesideItsEdit)
         {"d", "D", QStringLiteral("Durchschnitt Zahltage")},
         {"v", "V", QStringLiteral("Verlust (gesamt)")},
         {"1", "1", eins->GetFriendlyName()},
-        {"999", "999", QString()},
     };
     // The order the window opens with (proposed or stored by an earlier print) is named too.
     const auto offen = std::find_if(std::begin(faelle), std::end(faelle),
@@ -148,6 +147,11 @@ TEST_F(ZahlungsanalyseSeite, TheSortOrderIsNamedBesideItsEdit)
     });
     EXPECT_EQ(f->edZAIndex->text(), QStringLiteral("D"));
     EXPECT_EQ(f->lbZAIndexName->text(), QStringLiteral("Durchschnitt Zahltage"));
+    // A number that names no index opens the browse; cancelled, edit and name are emptied.
+    tippen(f, f->edZAIndex, QStringLiteral("999"));
+    ausListeWaehlen(ui, f, "fmSaldenListeIndexB", nullptr, f->edZAIndex, {}, Qt::Key_Tab);
+    EXPECT_EQ(f->edZAIndex->text(), QString());
+    EXPECT_EQ(f->lbZAIndexName->text(), QString());
 
     // Only the losses after the due date set the order by loss, and its name with it.
     if (f->cbZAnurVerlusteNachFaellig->isChecked())
@@ -430,6 +434,8 @@ end
         SCOPED_TRACE(fall.index);
         tippen(f, f->edZAIndex, QString::fromLatin1(fall.index));
         const QString s = drucken(f, QStringLiteral("gruppen%1.pdf").arg(QString::fromLatin1(fall.index)));
+        // The customers' list names the customers' index.
+        EXPECT_EQ(f->lbZAIndexName->text(), TKunde::StaticClass()->GetTable()->GetIndexByNo(QByteArray(fall.index).toInt())->GetFriendlyName());
         const auto z = QRegularExpression(fall.zweiter).match(s);
         EXPECT_TRUE(z.hasMatch()) << s.toStdString();
         // The index of a group holds only the customers that have one; the others, in order.

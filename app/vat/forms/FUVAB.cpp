@@ -1,6 +1,7 @@
 #include "app/vat/forms/FUVAB.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/settlement/JournalKorrektur2.h"
 #include "app/vat/UVABerechnung.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -46,19 +48,22 @@ std::unique_ptr<THausfinanzamt> amt(int32_t id)
     return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
 }
 
+std::unique_ptr<THausfinanzamt> amtMitNationCode(const QString& code)
+{
+    auto hf = std::make_unique<THausfinanzamt>();
+    hf->GetPB()->SetStatusFilter({4, 9});
+    hf->SetKeyNationCode(code);
+    hf->GetPB()->Curr();
+    return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
+}
+
 std::unique_ptr<THausfinanzamt> amtDerNation(const QString& iso, TLandesregel regel)
 {
     TBaseNation n;
     n.GetPB()->SetStatusFilter({4, 9});
-    for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next()) {
-        if (n.LISO_Code().trimmed() != iso || n.LInterne_Zuordnung_Nr() != regel)
-            continue;
-        auto hf = std::make_unique<THausfinanzamt>();
-        hf->GetPB()->SetStatusFilter({4, 9});
-        hf->SetKeyNationCode(n.LCode().trimmed());
-        hf->GetPB()->Curr();
-        return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
-    }
+    for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+        if (n.LISO_Code().trimmed() == iso && n.LInterne_Zuordnung_Nr() == regel)
+            return amtMitNationCode(n.LCode().trimmed());
     return nullptr;
 }
 
@@ -202,6 +207,40 @@ void TfmUVAB::SetfuerBuchungsjahr(const TBaseBuchungsjahr* bj)
     }
     vonMonat = periodeVon(bj->LVon_Datum().ToDate());
     bisMonat = periodeVon(bj->LBis_Datum().ToDate());
+}
+
+void TfmUVAB::AmJahresanfangZeigen()
+{
+    RefreshDataFirst();
+    // The first period of the year of the company's own tax office, else of its home nation's.
+    std::unique_ptr<THausfinanzamt> eigenes = firmenStamm ? amt(firmenStamm->fHausfinanzamt_ID) : nullptr;
+    if (!eigenes && firmenStamm)
+        if (TBaseNation* n = firmenStamm->LInlandNation())
+            eigenes = amtMitNationCode(n->LCode().trimmed());
+    if (!eigenes || vonMonat == 0)
+        return;
+    int8_t k = 0;
+    TKeyBuffer key {};
+    TBaseUVA::MakeKeyPeriode(k, key, eigenes->fID, vonMonat);
+    lvData->AlignList(k, key);
+}
+
+void TfmUVAB::UebersichtZeigen()
+{
+    fUebersicht = true;
+    if (!AktBuchungsJahr)
+        return;
+    SetfuerBuchungsjahr(AktBuchungsJahr);
+    AmJahresanfangZeigen();
+}
+
+bool TfmUVAB::event(QEvent* e)
+{
+    // The main window may set the new year after telling its windows: the list turns to it
+    // afterwards.
+    if (fUebersicht && e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT))
+        QTimer::singleShot(0, this, [this] { TApplication::Instance().Guard(this, [this] { UebersichtZeigen(); }); });
+    return TFormCustomBrowse::event(e);
 }
 
 void TfmUVAB::InitFuerZahlungsverkehr()
@@ -379,10 +418,7 @@ int32_t UVAPeriodeAuswaehlen(int32_t hausfinanzamtID, TDateTime datum, const QSt
 void UVAFensterInstallieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miSteuernundMeldungenSteuerprotokolleUVAUebersicht"), [](TfmMainFibu* main) {
-        auto* b = qobject_cast<TfmUVAB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmUVAB>(), main));
-        if (!b || !AktBuchungsJahr)
-            return;
-        b->SetfuerBuchungsjahr(AktBuchungsJahr);
-        b->RefreshDataFirst();
+        if (auto* b = qobject_cast<TfmUVAB*>(TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmUVAB>(), main)))
+            b->UebersichtZeigen();
     });
 }

@@ -30,6 +30,13 @@ public:
     void SetfuerBuchungsjahr(const TBaseBuchungsjahr* bj);
     // The VAT liabilities of the last five months for a payment run.
     void InitFuerZahlungsverkehr();
+    // The list from its start, on the first period of the span of the company's own tax office
+    // (else of its home nation's), as the overview opens.
+    void AmJahresanfangZeigen();
+    // The plain overview: the periods of the user's fiscal year from its first one on; it follows
+    // a change of the fiscal year.
+    void UebersichtZeigen();
+    bool event(QEvent* e) override;
     // Whether the filters keep the period.
     bool Zeigen(TBaseUVA* u) const;
 
@@ -45,6 +52,7 @@ private:
     void aendern(const std::function<void(TBaseUVA&)>& aenderung);
     void menueAnpassen();
     std::unique_ptr<TBaseHausfinanzamt> ffuerHausfinanzamt, ffuerHausfinanzamtDE;
+    bool fUebersicht = false;
 };
 
 // The choice of the period that takes a posting dated fDatum of the office; on OK the chosen

@@ -2,12 +2,15 @@
 // columns and the correction flag set by hand, the filter of a payment run, and the choice of
 // another period for a posting, which marks the chosen period (or quarter) for a correction.
 #include "app/masterdata/tests/StammFenster.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/FMainShared.h"
 
 #include "app/vat/UVAFinanzOnline.h"
 #include "app/vat/forms/FUVAB.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -156,6 +159,56 @@ TEST_F(UVAPerioden, TheOverviewShowsTheYearsPeriodsAndTogglesTheirCorrectionFlag
     EXPECT_EQ(b->acBerichtigung->text(), QStringLiteral("Berichtigung zurücksetzen"));
     b->acBerichtigung->trigger();
     EXPECT_EQ(stand(amtAT, 202401), (Stand {true, false})) << "toggled twice: as before";
+}
+
+// The overview opens on the first period of the year of the company's own tax office, and turns
+// to the new year's first one when the fiscal year changes.
+TEST_F(UVAPerioden, TheOverviewOpensOnTheFirstPeriodOfTheOwnTaxOffice)
+{
+    for (int32_t amtID : {amtAT, amtDE})
+        for (int32_t p : {202401, 202402})
+            periode(amtID, p, false);
+    TBuchungsjahr jahr2024;
+    jahr2024.GetPB()->SetStatusFilter({4, 9});
+    jahr2024.SetKeyID(j2024);
+    jahr2024.GetPB()->Curr();
+    AktBuchungsJahr = &jahr2024;
+    {
+        TBaseFirma f;
+        f.Init();
+        f.fID = 0;
+        f.fHausfinanzamt_ID = amtDE;
+        f.GetPB()->Insert();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+    }
+    CreateFirmenStamm();
+    ASSERT_NE(firmenStamm, nullptr);
+    ASSERT_EQ(int32_t(firmenStamm->fHausfinanzamt_ID), amtDE);
+    auto* b = Befehl<TfmUVAB>("miSteuernundMeldungenSteuerprotokolleUVAUebersicht");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Spalte(b, 0), (QStringList {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("D")}));
+    auto* u = dynamic_cast<TBaseUVA*>(b->GetDataRec());
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(int32_t(u->fHausfinanzamt_ID), amtDE);
+    EXPECT_EQ(int32_t(u->fMwst_Periode), 202401);
+
+    // A change of the fiscal year turns the overview to the new year's periods, from the first.
+    const int32_t j2025 = jahr(2025);
+    for (int32_t amtID : {amtAT, amtDE})
+        periode(amtID, 202503, false);
+    TBuchungsjahr jahr2025;
+    jahr2025.GetPB()->SetStatusFilter({4, 9});
+    jahr2025.SetKeyID(j2025);
+    jahr2025.GetPB()->Curr();
+    AktBuchungsJahr = &jahr2025;
+    TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, j2024, 0);
+    QCoreApplication::sendEvent(b, &gewechselt);
+    QApplication::processEvents();
+    EXPECT_EQ(Spalte(b, 1), (QStringList {QStringLiteral("3.2025"), QStringLiteral("3.2025")}));
+    u = dynamic_cast<TBaseUVA*>(b->GetDataRec());
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(int32_t(u->fHausfinanzamt_ID), amtDE);
+    EXPECT_EQ(int32_t(u->fMwst_Periode), 202503);
 }
 
 TEST_F(UVAPerioden, APaymentRunSeesThePrintedQuarterEndsOfTheLastFiveMonths)
