@@ -427,8 +427,15 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
         int32_t level = GetImpExpFormat(QString(), format);
         if (!format && !FormatList.empty()) {
             QString peek;
-            if (!PeekTextChars(500, peek) || peek.isEmpty())
+            if (!PeekTextChars(500, peek))
                 return QString();
+            // A blank line holds no record and ends nothing.
+            if (peek.trimmed().isEmpty()) {
+                QString blank;
+                ReadTextLine(blank);
+                first = false;
+                continue;
+            }
             level = GetImpExpFormat(peek, format);
             if (!format) {
                 // A line of no configured kind is not imported: it goes to the error output.
@@ -455,6 +462,10 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
         }
         if (!ok)
             return QString();
+        if (!(format && format->FixeZeilenlaenge) && raw.trimmed().isEmpty()) {
+            first = false;
+            continue;
+        }
         Buffer(raw);
         if (!format)
             return raw;

@@ -594,6 +594,42 @@ TEST_F(ConfiguredImport, MixedFormatsAreToldApartByTheirIdentification)
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("mix.ERR"))), QByteArray("XX;irgendwas\r\n"));
 }
 
+// A blank line between records ends nothing: the records after it are imported, and after a
+// stop they are in the error file.
+TEST_F(ConfiguredImport, ABlankLineBetweenRecordsEndsNothing)
+{
+    const QString kst = QStringLiteral("KST");
+    const auto zeile = [&](const char* code) {
+        return Line(1, kst, dlmCreate, {QString::fromLatin1(code), QStringLiteral("Stelle"), ieEmpty, ieEmpty});
+    };
+    EXPECT_TRUE(ImportNative({zeile("K1"), QString(), QStringLiteral("  "), zeile("K2")}).isEmpty());
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+    EXPECT_TRUE(Kst(QStringLiteral("K2")));
+    {
+        TAbbruchBei abbruch(1);
+        EXPECT_EQ(ImportNative({zeile("K3"), zeile("K4"), QString(), zeile("K5")}), (QStringList {zeile("K4"), zeile("K5")}));
+    }
+    EXPECT_FALSE(Kst(QStringLiteral("K5")));
+
+    // Lines told apart by their identification.
+    auto ka = std::make_unique<TBaseImpExpFormat>(QStringLiteral("KA"));
+    ka->FormatName = QStringLiteral("Arten");
+    ka->AddColumn(QStringLiteral("Platzhalter"))->DummyField = true;
+    ka->AddColumn(QStringLiteral("Code"));
+    ka->AddColumn(QStringLiteral("Bezeichnung"));
+    const QString file = tmp.file(QStringLiteral("arten.txt"));
+    qktest::writeAll(file, "KA;A1;Material\r\n\r\nKA;A2;Personal\r\n");
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QStringLiteral("KA"), 1, ka.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    EXPECT_TRUE(Ka(QStringLiteral("A1")));
+    EXPECT_TRUE(Ka(QStringLiteral("A2")));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("arten.ERR"))));
+}
+
 TEST_F(ConfiguredImport, LeadingSegmentsFindARecordWhenTheWholeKeyDoesNot)
 {
     // Index 2 of the cost centres: short name, then code.
