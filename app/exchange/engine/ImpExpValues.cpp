@@ -285,7 +285,7 @@ private:
 class TValueDateTimeEx : public TImpExpValue {
 public:
     QString ClassName() const override { return QStringLiteral("TValueDateTimeEx"); }
-    QString FriendlyTypeName() const override { return QStringLiteral("Datum/Zeit"); }
+    QString FriendlyTypeName() const override { return QStringLiteral("Datum + Zeit"); }
     void SetAsString(const QString& text) override
     {
         if (!m_format.isEmpty())
@@ -363,7 +363,6 @@ protected:
 class TValueExtendedKurs : public TValueExtendedEx {
 public:
     QString ClassName() const override { return QStringLiteral("TValueExtendedKurs"); }
-    QString FriendlyTypeName() const override { return QStringLiteral("Kurs"); }
 
 protected:
     Extended Parse(const QString& text) const override { return text.isEmpty() ? 0 : StrToKurs(m_format, text); }

@@ -569,8 +569,8 @@ TEST_F(ImpExporter, TheEditorsTreeSplitsDottedFieldNamesAndSortsThem)
 {
     TBaseImpExpFormat f(QStringLiteral("KEINER"));
     f.FormatName = QStringLiteral("Baum");
-    f.FieldList = {{QStringLiteral("D"), false, {}}, {QStringLiteral("A.C"), false, {}}, {QStringLiteral("A.B"), false, {}},
-                   {QStringLiteral("S"), true, {}}};
+    f.FieldList = {{QStringLiteral("D"), false, QStringLiteral("TValueDateTimeEx")}, {QStringLiteral("A.C"), false, {}},
+                   {QStringLiteral("A.B"), false, QStringLiteral("TValueExtendedKurs")}, {QStringLiteral("S"), true, {}}};
     ui.services.ExpectModal("fmImpExportFormatEditor", [&](TFormBase* ef) {
         auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
         QTreeWidgetItem* wurzel = e->tvAuswahl->topLevelItem(0);
@@ -589,6 +589,14 @@ TEST_F(ImpExporter, TheEditorsTreeSplitsDottedFieldNamesAndSortsThem)
         Taste(e->nbAdd, Qt::Key_Space);
         EXPECT_EQ(Spalten(e), QStringList {"A.C@1"});
         EXPECT_EQ(e->lbValueType->text(), QStringLiteral("Keine Formatierung möglich!"));
+        // The columns of the engine's value accessors name their type.
+        e->tvAuswahl->setCurrentItem(wurzel->child(0)->child(0));
+        Taste(e->nbAdd, Qt::Key_Space);
+        EXPECT_EQ(e->lbValueType->text(), QStringLiteral("Zahl:"));
+        e->tvAuswahl->setCurrentItem(wurzel->child(1));
+        Taste(e->nbAdd, Qt::Key_Space);
+        EXPECT_EQ(Spalten(e), (QStringList {"A.C@1", "A.B@1", "D@1"}));
+        EXPECT_EQ(e->lbValueType->text(), QStringLiteral("Datum + Zeit:"));
         Taste(e->nbCancel, Qt::Key_Space);
     });
     QPointer<TfmImpExportFormatEditor> e(TFormBase::CreateForm<TfmImpExportFormatEditor>());
