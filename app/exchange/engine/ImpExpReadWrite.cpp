@@ -395,12 +395,12 @@ void TImpExporterReadBase::StartReading()
         }
         m_buffer.clear();
         try {
-            for (QString l = ReadLine(false); !l.isEmpty(); l = ReadLine(false)) {
-                for (const QString& b : m_buffer) {
-                    WriteErrorLine(b);
-                    ++ErrFileCount;
-                }
-                m_buffer.clear();
+            // The rest as it stands in the input: a line that its format cannot read goes too.
+            for (QString l; ReadRawLine(l);) {
+                if (l.trimmed().isEmpty())
+                    continue;
+                WriteErrorLine(l);
+                ++ErrFileCount;
             }
         } catch (const Exception& e2) {
             ImpExpMsg(8, QStringLiteral("Unerwarteter Fehler: %1: ").arg(counter) + e2.Message());
@@ -450,8 +450,13 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
         }
         QString raw;
         bool ok = false;
-        if (format && format->FixeZeilenlaenge)
+        if (format && format->FixeZeilenlaenge) {
+            // A record length of 0 would read the same place for ever.
+            if (format->GesamtFeldLaenge() <= 0)
+                throw EImpExpAbortAll(QStringLiteral("Das Format ") + format->FormatName
+                                      + QStringLiteral(" hat eine fixe Zeilenlänge, aber keine Feldlängen!"));
             ok = ReadTextChars(format->GesamtFeldLaenge(), raw);
+        }
         else {
             if (first && format && format->ColumnNames) {
                 QString header;
@@ -476,6 +481,11 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
         line.Mode = level == 1 ? dlmUpdate : dlmSubCreate;
         return line.AsLine();
     }
+}
+
+bool TImpExporterFormatedRead::ReadRawLine(QString& text)
+{
+    return ReadTextLine(text);
 }
 
 bool TImpExporterReadFromStream::ReadTextLine(QString& text)

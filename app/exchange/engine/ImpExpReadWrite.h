@@ -93,6 +93,8 @@ public:
 protected:
     virtual QString ReadNextLine(bool first);
     virtual QString ReadLine(bool first) = 0;
+    // The next line of the input as it stands, false at its end.
+    virtual bool ReadRawLine(QString& text) = 0;
     virtual void DataLineWantsBin(TDataLine& line, const QString& fileName) { Q_UNUSED(line); Q_UNUSED(fileName); }
     virtual void WriteErrorLine(const QString& text) { Q_UNUSED(text); }
     void Buffer(const QString& raw) { m_buffer.append(raw); }
@@ -118,6 +120,7 @@ private:
 class TImpExporterFormatedRead : public TImpExporterReadBase {
 protected:
     QString ReadLine(bool first) override;
+    bool ReadRawLine(QString& text) override;
     virtual bool ReadTextLine(QString& text) = 0;
     virtual bool ReadTextChars(int count, QString& text) = 0;
     virtual bool PeekTextChars(int count, QString& text) = 0;

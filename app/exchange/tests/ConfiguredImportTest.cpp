@@ -8,6 +8,8 @@
 #include "app/exchange/tests/KonfigBau.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 
+#include "datamodel/services/ImpExpMsg.h"
+
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
@@ -628,6 +630,46 @@ TEST_F(ConfiguredImport, ABlankLineBetweenRecordsEndsNothing)
     EXPECT_TRUE(Ka(QStringLiteral("A1")));
     EXPECT_TRUE(Ka(QStringLiteral("A2")));
     EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("arten.ERR"))));
+}
+
+// A format of fixed record length whose columns have no lengths cannot read a record: the run
+// ends at once, says why and stores nothing.
+TEST_F(ConfiguredImport, AFixedRecordLengthWithoutFieldLengthsEndsTheRunAtOnce)
+{
+    auto f = KstFormat();
+    f->FixeFeldlaenge = true;
+    f->FixeZeilenlaenge = true;
+    QByteArray in("K1       Vertrieb  ");
+    QBuffer inBuf(&in);
+    inBuf.open(QIODevice::ReadOnly);
+    QStringList meldungen;
+    const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) { meldungen << m.Text(); });
+    const auto zurueck = qScopeGuard([&] { SetIEMsgSink(vorher); });
+    TImpExporterReadFromStream r(&inBuf, nullptr);
+    r.AddImpExpFormat(QString(), 1, f.get());
+    r.StartReading();
+    EXPECT_EQ(Anzahl(), 0);
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Feldlängen")),
+              QStringList {QStringLiteral("Datensatz: 0: Das Format STD_Format hat eine fixe Zeilenlänge, aber keine Feldlängen!")});
+}
+
+// After a stop the error file holds the whole rest of the input, also a line of it that could
+// not be read in its format, and the lines after that one.
+TEST_F(ConfiguredImport, TheRestAfterAStopReachesTheErrorFileAlsoPastALineThatCannotBeRead)
+{
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    const QByteArray rest("K2;Verwaltung;30122023;U1\r\nK3;Lager;3X122023;U2\r\nK4;Kantine;;U2\r\n");
+    qktest::writeAll(file, "K1;Vertrieb;31122023;U1\r\n" + rest);
+    auto format = KstFormat();
+    {
+        TAbbruchBei abbruch(1);
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 3);
+    }
+    EXPECT_EQ(Anzahl(), 1);
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("kst.ERR"))), rest);
 }
 
 TEST_F(ConfiguredImport, LeadingSegmentsFindARecordWhenTheWholeKeyDoesNot)
