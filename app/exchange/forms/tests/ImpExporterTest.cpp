@@ -364,6 +364,17 @@ TEST_F(ImpExporter, AMissingConfigurationIsReportedAndLeavesNothingRegistered)
         EXPECT_EQ(e.Message(), QStringLiteral("Konfiguration ") + konfig + QStringLiteral(" nicht gefunden!"));
     }
     EXPECT_EQ(GetImpExpFormatNames(QStringLiteral("KST")), QStringList());
+
+    // A file that holds no configuration is told as well, not opened as an empty dialog.
+    konfig = tmp.file(QStringLiteral("kaputt.cfg"));
+    qktest::writeAll(konfig, "keine Konfiguration\r\n");
+    try {
+        FImpExporter::ImpExportieren(konfig, QString(), formate, {kstKlasse});
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Konfiguration ") + konfig + QStringLiteral(" konnte nicht gelesen werden!"));
+    }
+    EXPECT_EQ(GetImpExpFormatNames(QStringLiteral("KST")), QStringList());
 }
 
 TEST(FormularKategorie, TheIDOfAListsCategoryIsItsEnumerationID)
