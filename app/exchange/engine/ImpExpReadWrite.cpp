@@ -17,6 +17,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 
 #include <typeinfo>
 
@@ -280,6 +281,7 @@ void TImpExporterReadBase::Settle(bool failed, bool lookahead)
 bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
 {
     const int32_t d = DataLine.Deep;
+    const int32_t ersteZeile = LetzteZeile;
     m_examined = true;
     if (d == 1 || !parent)
         ++counter;
@@ -304,6 +306,7 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
     while (more && DataLine.Deep > d)
         more = ReadRecordTree(ie);
     if (!parent) {
+        MeldungenZurZeile(ersteZeile);
         try {
             ie->WriteRecord();
         } catch (...) {
@@ -317,13 +320,23 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
     return more;
 }
 
+void TImpExporterReadBase::MeldungenZurZeile(int32_t zeile)
+{
+    ImpExpMsgPrefix() = zeile > 0 ? QStringLiteral("Zeile: %1 ").arg(zeile) : QString();
+}
+
 void TImpExporterReadBase::StartReading()
 {
     m_buffer.clear();
+    // A reader that runs inside another one's record gives that one its line back.
+    const QString vorher = ImpExpMsgPrefix();
+    const auto zurueck = qScopeGuard([&] { ImpExpMsgPrefix() = vorher; });
+    ImpExpMsgPrefix().clear();
     ImpExpMsg(4, QStringLiteral("Starte: Import"));
     DataLine = TDataLine();
     DataLine.ONDataLineWantsBin = [this](TDataLine& l, const QString& f) { DataLineWantsBin(l, f); };
     ZeilenNr = 0;
+    LetzteZeile = 0;
     counter = 0;
     const QDateTime start = QDateTime::currentDateTimeUtc();
     bool more = false;
@@ -340,6 +353,9 @@ void TImpExporterReadBase::StartReading()
                 ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(counter));
             // Between two records the user may stop the import; what is left goes to the error file.
             WaitIndicator().InfoLazy(QStringLiteral("Import: Datensatz %1").arg(counter), counter);
+            // What is said of the record names its first line.
+            const int32_t ersteZeile = LetzteZeile;
+            MeldungenZurZeile(ersteZeile);
             BeginTransaction();
             try {
                 if (!parsed)
@@ -356,6 +372,7 @@ void TImpExporterReadBase::StartReading()
                 throw;
             } catch (const Exception& e) {
                 AbortTransaction();
+                MeldungenZurZeile(ersteZeile);
                 UnerwartetProtokollieren(e);
                 ImpExpMsg(8, QStringLiteral("Import: Ausnahmefehler! Datensatz: %1 : ").arg(counter) + e.Message());
                 if (AllesOderNichts)
@@ -416,6 +433,7 @@ void TImpExporterReadBase::StartReading()
             ImpExpMsg(8, QStringLiteral("Datensatz: %1: ").arg(counter) + e.Message());
     }
     m_buffer.clear();
+    ImpExpMsgPrefix().clear();
     ImpExpMsg(4, QStringLiteral("Beendet: Import"));
 }
 
@@ -443,7 +461,8 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
                 ReadTextLine(skipped);
                 WriteErrorLine(skipped);
                 ++ErrFileCount;
-                ImpExpMsg(6, QStringLiteral("Zeile %1 hat keine bekannte Datenidentifikation").arg(ZeilenNr));
+                MeldungenZurZeile(ZeilenNr);
+                ImpExpMsg(6, QStringLiteral("Keine bekannte Datenidentifikation"));
                 first = false;
                 continue;
             }
@@ -461,6 +480,7 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
             if (first && format && format->ColumnNames) {
                 QString header;
                 ReadTextLine(header);
+                ++ZeilenNr;
                 first = false;
             }
             ok = ReadTextLine(raw);
@@ -472,6 +492,8 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
             continue;
         }
         Buffer(raw);
+        LetzteZeile = ZeilenNr;
+        MeldungenZurZeile(ZeilenNr);
         if (!format)
             return raw;
         TDataLine line;

@@ -98,6 +98,10 @@ protected:
     virtual void DataLineWantsBin(TDataLine& line, const QString& fileName) { Q_UNUSED(line); Q_UNUSED(fileName); }
     virtual void WriteErrorLine(const QString& text) { Q_UNUSED(text); }
     void Buffer(const QString& raw) { m_buffer.append(raw); }
+    // The messages from here on name this line of the input.
+    void MeldungenZurZeile(int32_t zeile);
+    // The number of the line last read.
+    int32_t LetzteZeile = 0;
     // An external file of the line being parsed that cannot be read: its record fails when the
     // line is examined, not the record before it, which the line follows.
     void RefuseLine(const QString& why) { m_binError = why; }

@@ -672,6 +672,42 @@ TEST_F(ConfiguredImport, TheRestAfterAStopReachesTheErrorFileAlsoPastALineThatCa
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("kst.ERR"))), rest);
 }
 
+// What the import says of a record or of a line it cannot read names the line of the input.
+TEST_F(ConfiguredImport, TheMessagesOfAnImportNameTheLineTheyConcern)
+{
+    QStringList meldungen;
+    const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+        if (m.Level() >= 5)
+            meldungen << m.Text();
+    });
+    const auto zurueck = qScopeGuard([&] { SetIEMsgSink(vorher); });
+    const QString kst = QStringLiteral("KST");
+    ImportNative({Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty}), QString(),
+                  Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, QStringLiteral("kein Datum")}),
+                  Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty})});
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Ausnahmefehler")).size(), 1) << meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(meldungen.filter(QStringLiteral("Ausnahmefehler")).value(0).startsWith(QStringLiteral("Zeile: 3 Import: Ausnahmefehler! Datensatz: 2 : ")))
+        << meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(Kst(QStringLiteral("K3")));
+
+    meldungen.clear();
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    qktest::writeAll(file, "K4;Vier;31122023;U1\r\nK5;Fuenf;3X122023;U1\r\n");
+    auto format = KstFormat();
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+    }
+    EXPECT_EQ(meldungen.filter(QStringLiteral("konnte nicht richtig interpretiert werden")),
+              QStringList {QStringLiteral("Zeile: 2 konnte nicht richtig interpretiert werden!! '3X122023' ist kein gültiges Datum (DDMMYYYY)")})
+        << meldungen.join(u'\n').toStdString();
+    // Outside an import nothing is put in front.
+    meldungen.clear();
+    ImpExpMsg(5, QStringLiteral("danach"));
+    EXPECT_EQ(meldungen, QStringList {QStringLiteral("danach")});
+}
+
 TEST_F(ConfiguredImport, LeadingSegmentsFindARecordWhenTheWholeKeyDoesNot)
 {
     // Index 2 of the cost centres: short name, then code.

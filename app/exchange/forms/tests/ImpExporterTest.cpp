@@ -169,8 +169,9 @@ TEST_F(ImpExporter, AFormattedImportStoresTheGoodLinesAndLogsTheBadOneWhichGoesT
     EXPECT_FALSE(Gibt(QStringLiteral("S2")));
     EXPECT_TRUE(Gibt(QStringLiteral("S3")));
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("stellen.ERR"))), QByteArray("S2;Kaputt;31X22026\r\n"));
-    // The log tells why the line was refused.
+    // The log tells why the line was refused, and which line it was.
     EXPECT_EQ(log.filter(QStringLiteral("'31X22026'")).size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("'31X22026'")).value(0).startsWith(QStringLiteral("Zeile: 2 "))) << log.join(u'\n').toStdString();
     // Closing rewrote the format file and kept the previous one.
     EXPECT_TRUE(QFile::exists(tmp.file(QStringLiteral("Formate.bak"))));
     std::unique_ptr<TImpExporterFormatList> back = TfmImpExporter::CreateImpExpFormatList(formate);
