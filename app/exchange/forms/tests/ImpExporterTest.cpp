@@ -357,25 +357,20 @@ TEST_F(ImpExporter, AFormatFileThatCannotBeKeptAsBakStaysAsItWasAndTheUserIsWarn
 TEST_F(ImpExporter, AMissingConfigurationIsReportedAndLeavesNothingRegistered)
 {
     FormatDatei(false);
-    konfig = tmp.file(QStringLiteral("fehlt.cfg"));
-    try {
-        FImpExporter::ImpExportieren(konfig, QString(), formate, {kstKlasse});
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Konfiguration ") + konfig + QStringLiteral(" nicht gefunden!"));
-    }
-    EXPECT_EQ(GetImpExpFormatNames(QStringLiteral("KST")), QStringList());
-
     // A file that holds no configuration is told as well, not opened as an empty dialog.
-    konfig = tmp.file(QStringLiteral("kaputt.cfg"));
-    qktest::writeAll(konfig, "keine Konfiguration\r\n");
-    try {
-        FImpExporter::ImpExportieren(konfig, QString(), formate, {kstKlasse});
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Konfiguration ") + konfig + QStringLiteral(" konnte nicht gelesen werden!"));
+    const QString kaputt = tmp.file(QStringLiteral("kaputt.cfg"));
+    qktest::writeAll(kaputt, "keine Konfiguration\r\n");
+    const std::pair<QString, QString> faelle[] = {{tmp.file(QStringLiteral("fehlt.cfg")), QStringLiteral(" nicht gefunden!")},
+                                                  {kaputt, QStringLiteral(" konnte nicht gelesen werden!")}};
+    for (const auto& [datei, grund] : faelle) {
+        try {
+            FImpExporter::ImpExportieren(datei, QString(), formate, {kstKlasse});
+            ADD_FAILURE() << "no error " << datei.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Konfiguration ") + datei + grund);
+        }
+        EXPECT_EQ(GetImpExpFormatNames(QStringLiteral("KST")), QStringList());
     }
-    EXPECT_EQ(GetImpExpFormatNames(QStringLiteral("KST")), QStringList());
 }
 
 TEST(FormularKategorie, TheIDOfAListsCategoryIsItsEnumerationID)
