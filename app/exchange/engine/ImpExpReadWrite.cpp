@@ -393,6 +393,7 @@ void TImpExporterReadBase::StartReading()
                     if (!more)
                         break;
                 }
+                MeldungenZurZeile(ersteZeile);
                 Settle(true, more);
             }
             parsed = true;

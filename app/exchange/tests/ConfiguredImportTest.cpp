@@ -688,6 +688,7 @@ TEST_F(ConfiguredImport, TheMessagesOfAnImportNameTheLineTheyConcern)
     EXPECT_EQ(meldungen.filter(QStringLiteral("Ausnahmefehler")).size(), 1) << meldungen.join(u'\n').toStdString();
     EXPECT_TRUE(meldungen.filter(QStringLiteral("Ausnahmefehler")).value(0).startsWith(QStringLiteral("Zeile: 3 Import: Ausnahmefehler! Datensatz: 2 : ")))
         << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Falsche Zeilen")), QStringList {QStringLiteral("Zeile: 3 Falsche Zeilen: 1")});
     EXPECT_TRUE(Kst(QStringLiteral("K3")));
 
     meldungen.clear();
