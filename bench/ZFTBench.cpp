@@ -1,7 +1,9 @@
 // The import of booking transfer files: N documents, each a
 // header with one line and a debit and a credit movement on G/L accounts, written by the
 // program's own export and read into a client holding the same accounts. The import of 10,000
-// documents is compared with that of 1,000: it should grow with the documents, not faster.
+// documents is compared with that of 1,000: it should grow with the documents, not faster. The
+// export of the documents is compared the same way (each document's lines and movements are read
+// by their reference, not by a walk of the whole table).
 //
 // QK_BENCH_ZFT="1000,10000" is the default; other sizes run the same way (the ratio compares the
 // largest with the smallest).
@@ -174,6 +176,25 @@ void BM_ZFTImport(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The export of N documents from a client holding them (the bench's own file, written anew).
+void BM_ZFTExport(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    qktest::MandantTestDb quelle;
+    const ZFTStamm stamm;
+    zftBelege(stamm, n);
+    const QString datei = zftDir().filePath(QStringLiteral("Export%1.zft").arg(n));
+    for (auto _ : state) {
+        const int32_t geschrieben = TBuchungsjahrKopie::ExportBuchungen(datei, TDateTime::EncodeDate(2024, 1, 1), TDateTime::EncodeDate(2024, 12, 31),
+                                                                        TDateTime(NullDateTime), false, false, -1);
+        if (geschrieben != n) {
+            state.SkipWithError("the export did not write every document");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,11 +205,12 @@ int main(int argc, char** argv)
     qktest::MandantTestDb::Vorlage();
     // The documents are written by the logged-in user, as in the program.
     auto global = std::make_unique<qktest::GlobalDatabases>(true);
-    TSBenutzer benutzer;
-    benutzer.GetPB()->SetStatusFilter({4});
-    benutzer.SetKeyID(qktest::GlobalDatabases::Buchhalter());
-    benutzer.GetPB()->Curr();
-    FibuInfo->SSBenutzer(&benutzer);
+    // Freed before the databases it was read from.
+    auto benutzer = std::make_unique<TSBenutzer>();
+    benutzer->GetPB()->SetStatusFilter({4});
+    benutzer->SetKeyID(qktest::GlobalDatabases::Buchhalter());
+    benutzer->GetPB()->Curr();
+    FibuInfo->SSBenutzer(benutzer.get());
     // The record kinds of transfer files and the date format, as the program's start sets them.
     RegistriereZFTImpExporter();
     TFormatSettings formate = FormatSettings();
@@ -202,15 +224,24 @@ int main(int argc, char** argv)
     std::sort(groessen.begin(), groessen.end());
     for (int n : groessen)
         benchmark::RegisterBenchmark("BM_ZFTImport", BM_ZFTImport)->Arg(n)->Iterations(n <= 2000 ? 3 : 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (int n : groessen)
+        benchmark::RegisterBenchmark("BM_ZFTExport", BM_ZFTExport)->Arg(n)->Iterations(n <= 2000 ? 3 : 1)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (groessen.size() > 1) {
-        const auto name = [](int n) { return "BM_ZFTImport/" + std::to_string(n) + "/iterations:" + (n <= 2000 ? "3" : "1") + "/real_time"; };
-        reporter.PrintRatio(name(groessen.back()), name(groessen.front()),
-                            ("ZFT import of " + std::to_string(groessen.back()) + " documents / of " + std::to_string(groessen.front())).c_str());
+        for (const char* art : {"Import", "Export"}) {
+            const auto name = [&](int n) {
+                return std::string("BM_ZFT") + art + "/" + std::to_string(n) + "/iterations:" + (n <= 2000 ? "3" : "1") + "/real_time";
+            };
+            reporter.PrintRatio(name(groessen.back()), name(groessen.front()),
+                                ("ZFT " + std::string(art == std::string("Import") ? "import" : "export") + " of "
+                                 + std::to_string(groessen.back()) + " documents / of " + std::to_string(groessen.front()))
+                                    .c_str());
+        }
     }
     benchmark::Shutdown();
     FibuInfo->SSBenutzer(nullptr);
+    benutzer.reset();
     global.reset();
     return 0;
 }

@@ -347,12 +347,18 @@ std::function<void(const std::exception&, const QString&)>& ImpExpExceptionLogge
     return f;
 }
 
+QString& ImpExpMsgPrefix()
+{
+    static QString prefix;
+    return prefix;
+}
+
 void ImpExpMsg(int level, const QString& text)
 {
     // Progress lines (below level 5) only reach a listener that asked for them.
     if (level < 5 && !ImpExpProgressMessages())
         return;
-    SendIEMsg(TIEMsg(level, text));
+    SendIEMsg(TIEMsg(level, ImpExpMsgPrefix() + text));
 }
 
 TObject* CreateRegisteredObject(const QString& dataName)

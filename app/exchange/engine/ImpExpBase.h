@@ -178,6 +178,8 @@ TBaseImpExporter* CreateRegisteredImpExporter(const QString& dataName, TBaseImpE
 // below 5) only while ImpExpProgressMessages is on (a log window that shows them switches it).
 void ImpExpMsg(int level, const QString& text);
 bool& ImpExpProgressMessages();
+// Put in front of every engine message while a reader runs: "Zeile: <n> " of the line concerned.
+QString& ImpExpMsgPrefix();
 // Records an unexpected error of an import (not a plain message, a validation or an abort) with a
 // caption naming the import; the program sets it to its exception log. Unset: not recorded.
 std::function<void(const std::exception& e, const QString& caption)>& ImpExpExceptionLogger();

@@ -109,6 +109,18 @@ TRecord* AlsRecord(TObject* o)
     return dynamic_cast<TRecord*>(o);
 }
 
+// The number of an index of rec's table whose first segment is the field of that property; -1
+// for none.
+int8_t IndexMitErstemFeld(TRecord* rec, const QString& propName)
+{
+    TTable* t = rec->GetTable();
+    TField* feld = t ? t->GetFieldByPropName(propName) : nullptr;
+    for (int i = 0; feld && i < t->GetIndexCount(); ++i)
+        if (TIndex* x = t->GetIndex(i); x->GetSegmentCount() > 0 && x->GetSegment(0)->fField == feld && x->fNo >= 0 && x->fNo <= 127)
+            return int8_t(x->fNo);
+    return -1;
+}
+
 int32_t IdOf(TRecord* rec)
 {
     const TPropHandle p = PropOf(rec, QStringLiteral("ID"));
@@ -727,9 +739,26 @@ void TConfiguratedMKImpexporter::ReadRecord(const TImpExpObject& obj)
                     if (!back || id == 0)
                         break;
                     TMkPB* pb = cur->GetPB();
-                    pb->SetStatusFilter({9});
-                    for (pb->First(); pb->status() == 0; pb->Next()) {
-                        if (back->GetOrdProp(TInstance(cur.get())) != id || DoNotExport(cur.get()))
+                    pb->SetStatusFilter({4, 9});
+                    // An index that leads with the reference field reads only this record's rows;
+                    // without one every row of the table is looked at.
+                    const int8_t keyNo = IndexMitErstemFeld(cur.get(), f.ReversePropName);
+                    if (keyNo >= 0) {
+                        back->SetOrdProp(TInstance(cur.get()), id);
+                        TKeyBuffer key = cur->ExtractToKeyBuffer(keyNo);
+                        TIndex* index = cur->GetTable()->GetIndexByNo(keyNo);
+                        for (int g = 1; g < index->GetSegmentCount(); ++g)
+                            cur->BuildMinOrMaxKeyBufferSegment(uint8_t(keyNo), int16_t(g), key, false);
+                        pb->SetKeyNo(keyNo);
+                        pb->keyBuffer() = key;
+                        pb->Get(9);
+                    } else
+                        pb->First();
+                    for (; pb->status() == 0; pb->Next()) {
+                        const int64_t verweis = back->GetOrdProp(TInstance(cur.get()));
+                        if (keyNo >= 0 && verweis != id)
+                            break;
+                        if (verweis != id || DoNotExport(cur.get()))
                             continue;
                         TBaseImpExporter* ie = CreateRegisteredImpExporter(f.ImpExporterName, this, f.ExportMode, Deep + 1);
                         AddToFreeList(ie);

@@ -336,8 +336,7 @@ QString TBaseImpExpFormat::GetFormatedString(const TDataLine& line)
             text = p < 0 ? QString() : line.GetData2(p, true);
             if (!col.FormatString.isEmpty() && !text.isEmpty() && text != ieEmpty)
                 if (std::unique_ptr<TImpExpValue> v = CreateValueClass(col.ValueClassName)) {
-                    if (v->IsBoolean())
-                        v->SetFormat(QStringLiteral("True|False"));
+                    v->SetFormat(v->IsBoolean() ? QStringLiteral("True|False") : QString());
                     v->SetAsString(text);
                     v->SetFormat(col.FormatString);
                     text = v->GetAsString();

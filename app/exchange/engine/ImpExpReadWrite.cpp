@@ -17,6 +17,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 
 #include <typeinfo>
 
@@ -280,6 +281,7 @@ void TImpExporterReadBase::Settle(bool failed, bool lookahead)
 bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
 {
     const int32_t d = DataLine.Deep;
+    const int32_t ersteZeile = LetzteZeile;
     m_examined = true;
     if (d == 1 || !parent)
         ++counter;
@@ -304,6 +306,7 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
     while (more && DataLine.Deep > d)
         more = ReadRecordTree(ie);
     if (!parent) {
+        MeldungenZurZeile(ersteZeile);
         try {
             ie->WriteRecord();
         } catch (...) {
@@ -317,13 +320,23 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
     return more;
 }
 
+void TImpExporterReadBase::MeldungenZurZeile(int32_t zeile)
+{
+    ImpExpMsgPrefix() = zeile > 0 ? QStringLiteral("Zeile: %1 ").arg(zeile) : QString();
+}
+
 void TImpExporterReadBase::StartReading()
 {
     m_buffer.clear();
+    // A reader that runs inside another one's record gives that one its line back.
+    const QString vorher = ImpExpMsgPrefix();
+    const auto zurueck = qScopeGuard([&] { ImpExpMsgPrefix() = vorher; });
+    ImpExpMsgPrefix().clear();
     ImpExpMsg(4, QStringLiteral("Starte: Import"));
     DataLine = TDataLine();
     DataLine.ONDataLineWantsBin = [this](TDataLine& l, const QString& f) { DataLineWantsBin(l, f); };
     ZeilenNr = 0;
+    LetzteZeile = 0;
     counter = 0;
     const QDateTime start = QDateTime::currentDateTimeUtc();
     bool more = false;
@@ -340,6 +353,9 @@ void TImpExporterReadBase::StartReading()
                 ImpExpMsg(4, QStringLiteral("Starte: Datensatz %1").arg(counter));
             // Between two records the user may stop the import; what is left goes to the error file.
             WaitIndicator().InfoLazy(QStringLiteral("Import: Datensatz %1").arg(counter), counter);
+            // What is said of the record names its first line.
+            const int32_t ersteZeile = LetzteZeile;
+            MeldungenZurZeile(ersteZeile);
             BeginTransaction();
             try {
                 if (!parsed)
@@ -356,6 +372,7 @@ void TImpExporterReadBase::StartReading()
                 throw;
             } catch (const Exception& e) {
                 AbortTransaction();
+                MeldungenZurZeile(ersteZeile);
                 UnerwartetProtokollieren(e);
                 ImpExpMsg(8, QStringLiteral("Import: Ausnahmefehler! Datensatz: %1 : ").arg(counter) + e.Message());
                 if (AllesOderNichts)
@@ -376,6 +393,7 @@ void TImpExporterReadBase::StartReading()
                     if (!more)
                         break;
                 }
+                MeldungenZurZeile(ersteZeile);
                 Settle(true, more);
             }
             parsed = true;
@@ -395,12 +413,12 @@ void TImpExporterReadBase::StartReading()
         }
         m_buffer.clear();
         try {
-            for (QString l = ReadLine(false); !l.isEmpty(); l = ReadLine(false)) {
-                for (const QString& b : m_buffer) {
-                    WriteErrorLine(b);
-                    ++ErrFileCount;
-                }
-                m_buffer.clear();
+            // The rest as it stands in the input: a line that its format cannot read goes too.
+            for (QString l; ReadRawLine(l);) {
+                if (l.trimmed().isEmpty())
+                    continue;
+                WriteErrorLine(l);
+                ++ErrFileCount;
             }
         } catch (const Exception& e2) {
             ImpExpMsg(8, QStringLiteral("Unerwarteter Fehler: %1: ").arg(counter) + e2.Message());
@@ -416,6 +434,7 @@ void TImpExporterReadBase::StartReading()
             ImpExpMsg(8, QStringLiteral("Datensatz: %1: ").arg(counter) + e.Message());
     }
     m_buffer.clear();
+    ImpExpMsgPrefix().clear();
     ImpExpMsg(4, QStringLiteral("Beendet: Import"));
 }
 
@@ -427,8 +446,15 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
         int32_t level = GetImpExpFormat(QString(), format);
         if (!format && !FormatList.empty()) {
             QString peek;
-            if (!PeekTextChars(500, peek) || peek.isEmpty())
+            if (!PeekTextChars(500, peek))
                 return QString();
+            // A blank line holds no record and ends nothing.
+            if (peek.trimmed().isEmpty()) {
+                QString blank;
+                ReadTextLine(blank);
+                first = false;
+                continue;
+            }
             level = GetImpExpFormat(peek, format);
             if (!format) {
                 // A line of no configured kind is not imported: it goes to the error output.
@@ -436,26 +462,39 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
                 ReadTextLine(skipped);
                 WriteErrorLine(skipped);
                 ++ErrFileCount;
-                ImpExpMsg(6, QStringLiteral("Zeile %1 hat keine bekannte Datenidentifikation").arg(ZeilenNr));
+                MeldungenZurZeile(ZeilenNr);
+                ImpExpMsg(6, QStringLiteral("Keine bekannte Datenidentifikation"));
                 first = false;
                 continue;
             }
         }
         QString raw;
         bool ok = false;
-        if (format && format->FixeZeilenlaenge)
+        if (format && format->FixeZeilenlaenge) {
+            // A record length of 0 would read the same place for ever.
+            if (format->GesamtFeldLaenge() <= 0)
+                throw EImpExpAbortAll(QStringLiteral("Das Format ") + format->FormatName
+                                      + QStringLiteral(" hat eine fixe Zeilenlänge, aber keine Feldlängen!"));
             ok = ReadTextChars(format->GesamtFeldLaenge(), raw);
+        }
         else {
             if (first && format && format->ColumnNames) {
                 QString header;
                 ReadTextLine(header);
+                ++ZeilenNr;
                 first = false;
             }
             ok = ReadTextLine(raw);
         }
         if (!ok)
             return QString();
+        if (!(format && format->FixeZeilenlaenge) && raw.trimmed().isEmpty()) {
+            first = false;
+            continue;
+        }
         Buffer(raw);
+        LetzteZeile = ZeilenNr;
+        MeldungenZurZeile(ZeilenNr);
         if (!format)
             return raw;
         TDataLine line;
@@ -465,6 +504,11 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
         line.Mode = level == 1 ? dlmUpdate : dlmSubCreate;
         return line.AsLine();
     }
+}
+
+bool TImpExporterFormatedRead::ReadRawLine(QString& text)
+{
+    return ReadTextLine(text);
 }
 
 bool TImpExporterReadFromStream::ReadTextLine(QString& text)

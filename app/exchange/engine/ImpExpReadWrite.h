@@ -93,9 +93,15 @@ public:
 protected:
     virtual QString ReadNextLine(bool first);
     virtual QString ReadLine(bool first) = 0;
+    // The next line of the input as it stands, false at its end.
+    virtual bool ReadRawLine(QString& text) = 0;
     virtual void DataLineWantsBin(TDataLine& line, const QString& fileName) { Q_UNUSED(line); Q_UNUSED(fileName); }
     virtual void WriteErrorLine(const QString& text) { Q_UNUSED(text); }
     void Buffer(const QString& raw) { m_buffer.append(raw); }
+    // The messages from here on name this line of the input.
+    void MeldungenZurZeile(int32_t zeile);
+    // The number of the line last read.
+    int32_t LetzteZeile = 0;
     // An external file of the line being parsed that cannot be read: its record fails when the
     // line is examined, not the record before it, which the line follows.
     void RefuseLine(const QString& why) { m_binError = why; }
@@ -118,6 +124,7 @@ private:
 class TImpExporterFormatedRead : public TImpExporterReadBase {
 protected:
     QString ReadLine(bool first) override;
+    bool ReadRawLine(QString& text) override;
     virtual bool ReadTextLine(QString& text) = 0;
     virtual bool ReadTextChars(int count, QString& text) = 0;
     virtual bool PeekTextChars(int count, QString& text) = 0;

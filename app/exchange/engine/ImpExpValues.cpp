@@ -252,9 +252,10 @@ Extended StrToKurs(const QString& fmt, const QString& textIn)
 
 namespace {
 
+// The general float text with the locale's decimal separator: every decimal stays.
 QString InternalFloat(Extended v)
 {
-    return TValueExtended::CreateAsCopy(v)->GetAsString();
+    return FloatToStrGeneral(v, 15);
 }
 
 Extended FromInternalFloat(const QString& t)
@@ -284,7 +285,7 @@ private:
 class TValueDateTimeEx : public TImpExpValue {
 public:
     QString ClassName() const override { return QStringLiteral("TValueDateTimeEx"); }
-    QString FriendlyTypeName() const override { return QStringLiteral("Datum/Zeit"); }
+    QString FriendlyTypeName() const override { return QStringLiteral("Datum + Zeit"); }
     void SetAsString(const QString& text) override
     {
         if (!m_format.isEmpty())
@@ -343,22 +344,28 @@ public:
     QString FriendlyTypeName() const override { return QStringLiteral("Zahl"); }
     void SetAsString(const QString& text) override
     {
-        m_value = m_format.isEmpty() ? (text.isEmpty() ? 0 : FromInternalFloat(text)) : Parse(text);
+        if (m_format.isEmpty() && m_formatSet)
+            m_value = text.isEmpty() ? 0 : FromInternalFloat(text);
+        else
+            m_value = Parse(text);
     }
     QString GetAsString() const override { return m_format.isEmpty() ? InternalFloat(m_value) : FormatFloatEx(m_format, m_value); }
 
 protected:
-    virtual Extended Parse(const QString& text) const { return StrToFloatEx(m_format, text); }
+    // A foreign text; without a format by the default amount format.
+    virtual Extended Parse(const QString& text) const
+    {
+        return StrToFloatEx(m_format.isEmpty() ? QStringLiteral("+#,##0.00") : m_format, text);
+    }
     Extended m_value = 0;
 };
 
 class TValueExtendedKurs : public TValueExtendedEx {
 public:
     QString ClassName() const override { return QStringLiteral("TValueExtendedKurs"); }
-    QString FriendlyTypeName() const override { return QStringLiteral("Kurs"); }
 
 protected:
-    Extended Parse(const QString& text) const override { return StrToKurs(m_format, text); }
+    Extended Parse(const QString& text) const override { return text.isEmpty() ? 0 : StrToKurs(m_format, text); }
 };
 
 void TValueDateTimeEx::ImpExpMsgNullDate(const QString& text)

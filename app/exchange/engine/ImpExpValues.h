@@ -31,12 +31,19 @@ public:
     virtual QString ClassName() const = 0;
     virtual QString FriendlyTypeName() const = 0;
     virtual bool IsBoolean() const { return false; }
-    virtual void SetFormat(const QString& fmt) { m_format = fmt; }
+    // An empty format stands for the engine's internal text; without any format the text is
+    // a foreign one read by its own separators.
+    virtual void SetFormat(const QString& fmt)
+    {
+        m_format = fmt;
+        m_formatSet = true;
+    }
     virtual void SetAsString(const QString& text) = 0;
     virtual QString GetAsString() const = 0;
 
 protected:
     QString m_format;
+    bool m_formatSet = false;
 };
 
 void RegisterValueClass(const QString& className, std::unique_ptr<TImpExpValue> (*create)());

@@ -2,9 +2,9 @@
 
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpFormat.h"
+#include "app/exchange/engine/ImpExpValues.h"
 
 #include "base/utils/Rtl.h"
-#include "base/values/TypInfo.h"
 #include "datamodel/services/ImpExpMsg.h"
 
 #include <QtCore/QCollator>
@@ -78,12 +78,11 @@ QCheckBox* Haken(const QString& text, const char* name, QWidget* owner)
     return c;
 }
 
-// The type name a user reads: the value class without its "TValue" prefix.
+// The friendly type name of a value accessor of the engine, empty for none.
 QString Typname(const QString& valueClass)
 {
-    if (valueClass.isEmpty() || !FindClass(valueClass))
-        return QString();
-    return valueClass.startsWith(QLatin1String("TValue")) ? valueClass.mid(6) : valueClass;
+    const std::unique_ptr<TImpExpValue> v = CreateValueClass(valueClass);
+    return v ? v->FriendlyTypeName() : QString();
 }
 
 } // namespace

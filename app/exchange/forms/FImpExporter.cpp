@@ -219,10 +219,10 @@ void TfmImpExporter::FormShow()
             if (!QFileInfo::exists(ImpExportConfigFile))
                 throw Exception(QStringLiteral("Konfiguration ") + ImpExportConfigFile + QStringLiteral(" nicht gefunden!"));
             fConfigMain = CreateImpExpConfig(ImpExportConfigFile);
-            if (fConfigMain) {
-                glbImpExpConfigMain = fConfigMain.get();
-                fConfigMain->RegisterAll();
-            }
+            if (!fConfigMain)
+                throw Exception(QStringLiteral("Konfiguration ") + ImpExportConfigFile + QStringLiteral(" konnte nicht gelesen werden!"));
+            glbImpExpConfigMain = fConfigMain.get();
+            fConfigMain->RegisterAll();
             // Without a format file yet the list starts empty and is written on close, so that
             // formats made in the dialog are kept.
             if (!ImpExportFormatFile.isEmpty()) {

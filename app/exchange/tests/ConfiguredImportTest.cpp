@@ -8,6 +8,8 @@
 #include "app/exchange/tests/KonfigBau.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 
+#include "datamodel/services/ImpExpMsg.h"
+
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
@@ -592,6 +594,119 @@ TEST_F(ConfiguredImport, MixedFormatsAreToldApartByTheirIdentification)
     EXPECT_EQ(int32_t(Kst(QStringLiteral("S1"))->fUmlageKoart_ID), int32_t(Ka(QStringLiteral("A1"))->fID));
     // The line of no known kind was not imported: it is in the error file.
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("mix.ERR"))), QByteArray("XX;irgendwas\r\n"));
+}
+
+// A blank line between records ends nothing: the records after it are imported, and after a
+// stop they are in the error file.
+TEST_F(ConfiguredImport, ABlankLineBetweenRecordsEndsNothing)
+{
+    const QString kst = QStringLiteral("KST");
+    const auto zeile = [&](const char* code) {
+        return Line(1, kst, dlmCreate, {QString::fromLatin1(code), QStringLiteral("Stelle"), ieEmpty, ieEmpty});
+    };
+    EXPECT_TRUE(ImportNative({zeile("K1"), QString(), QStringLiteral("  "), zeile("K2")}).isEmpty());
+    EXPECT_TRUE(Kst(QStringLiteral("K1")));
+    EXPECT_TRUE(Kst(QStringLiteral("K2")));
+    {
+        TAbbruchBei abbruch(1);
+        EXPECT_EQ(ImportNative({zeile("K3"), zeile("K4"), QString(), zeile("K5")}), (QStringList {zeile("K4"), zeile("K5")}));
+    }
+    EXPECT_FALSE(Kst(QStringLiteral("K5")));
+
+    // Lines told apart by their identification.
+    auto ka = std::make_unique<TBaseImpExpFormat>(QStringLiteral("KA"));
+    ka->FormatName = QStringLiteral("Arten");
+    ka->AddColumn(QStringLiteral("Platzhalter"))->DummyField = true;
+    ka->AddColumn(QStringLiteral("Code"));
+    ka->AddColumn(QStringLiteral("Bezeichnung"));
+    const QString file = tmp.file(QStringLiteral("arten.txt"));
+    qktest::writeAll(file, "KA;A1;Material\r\n\r\nKA;A2;Personal\r\n");
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QStringLiteral("KA"), 1, ka.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 0);
+    }
+    EXPECT_TRUE(Ka(QStringLiteral("A1")));
+    EXPECT_TRUE(Ka(QStringLiteral("A2")));
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("arten.ERR"))));
+}
+
+// A format of fixed record length whose columns have no lengths cannot read a record: the run
+// ends at once, says why and stores nothing.
+TEST_F(ConfiguredImport, AFixedRecordLengthWithoutFieldLengthsEndsTheRunAtOnce)
+{
+    auto f = KstFormat();
+    f->FixeFeldlaenge = true;
+    f->FixeZeilenlaenge = true;
+    QByteArray in("K1       Vertrieb  ");
+    QBuffer inBuf(&in);
+    inBuf.open(QIODevice::ReadOnly);
+    QStringList meldungen;
+    const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) { meldungen << m.Text(); });
+    const auto zurueck = qScopeGuard([&] { SetIEMsgSink(vorher); });
+    TImpExporterReadFromStream r(&inBuf, nullptr);
+    r.AddImpExpFormat(QString(), 1, f.get());
+    r.StartReading();
+    EXPECT_EQ(Anzahl(), 0);
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Feldlängen")),
+              QStringList {QStringLiteral("Datensatz: 0: Das Format STD_Format hat eine fixe Zeilenlänge, aber keine Feldlängen!")});
+}
+
+// After a stop the error file holds the whole rest of the input, also a line of it that could
+// not be read in its format, and the lines after that one.
+TEST_F(ConfiguredImport, TheRestAfterAStopReachesTheErrorFileAlsoPastALineThatCannotBeRead)
+{
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    const QByteArray rest("K2;Verwaltung;30122023;U1\r\nK3;Lager;3X122023;U2\r\nK4;Kantine;;U2\r\n");
+    qktest::writeAll(file, "K1;Vertrieb;31122023;U1\r\n" + rest);
+    auto format = KstFormat();
+    {
+        TAbbruchBei abbruch(1);
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 3);
+    }
+    EXPECT_EQ(Anzahl(), 1);
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("kst.ERR"))), rest);
+}
+
+// What the import says of a record or of a line it cannot read names the line of the input.
+TEST_F(ConfiguredImport, TheMessagesOfAnImportNameTheLineTheyConcern)
+{
+    QStringList meldungen;
+    const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+        if (m.Level() >= 5)
+            meldungen << m.Text();
+    });
+    const auto zurueck = qScopeGuard([&] { SetIEMsgSink(vorher); });
+    const QString kst = QStringLiteral("KST");
+    ImportNative({Line(1, kst, dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty}), QString(),
+                  Line(1, kst, dlmCreate, {QStringLiteral("K2"), QStringLiteral("Zwei"), ieEmpty, QStringLiteral("kein Datum")}),
+                  Line(1, kst, dlmCreate, {QStringLiteral("K3"), QStringLiteral("Drei"), ieEmpty, ieEmpty})});
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Ausnahmefehler")).size(), 1) << meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(meldungen.filter(QStringLiteral("Ausnahmefehler")).value(0).startsWith(QStringLiteral("Zeile: 3 Import: Ausnahmefehler! Datensatz: 2 : ")))
+        << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Falsche Zeilen")), QStringList {QStringLiteral("Zeile: 3 Falsche Zeilen: 1")});
+    EXPECT_TRUE(Kst(QStringLiteral("K3")));
+
+    meldungen.clear();
+    const QString file = tmp.file(QStringLiteral("kst.txt"));
+    qktest::writeAll(file, "K4;Vier;31122023;U1\r\nK5;Fuenf;3X122023;U1\r\n");
+    auto format = KstFormat();
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(file);
+        r->AddImpExpFormat(QString(), 1, format.get());
+        r->StartReading();
+    }
+    EXPECT_EQ(meldungen.filter(QStringLiteral("konnte nicht richtig interpretiert werden")),
+              QStringList {QStringLiteral("Zeile: 2 konnte nicht richtig interpretiert werden!! '3X122023' ist kein gültiges Datum (DDMMYYYY)")})
+        << meldungen.join(u'\n').toStdString();
+    // Outside an import nothing is put in front.
+    meldungen.clear();
+    ImpExpMsg(5, QStringLiteral("danach"));
+    EXPECT_EQ(meldungen, QStringList {QStringLiteral("danach")});
 }
 
 TEST_F(ConfiguredImport, LeadingSegmentsFindARecordWhenTheWholeKeyDoesNot)

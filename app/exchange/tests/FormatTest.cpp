@@ -3,6 +3,8 @@
 #include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 
+#include "app/exchange/tests/ProgrammFormate.h"
+
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -81,6 +83,36 @@ TEST(TextFormat, TranslationsAndBooleans)
     EXPECT_EQ(f->GetFormatedString(l), QStringLiteral("H;N"));
     TDataLine bad;
     EXPECT_THROW(f->SetFormatedString(QStringLiteral("S;vielleicht"), bad), EConvertError);
+}
+
+// A number or rate column without a format string reads the foreign text by its separators, as
+// one with a format does; the data line gets the program's internal text.
+TEST(TextFormat, NumbersAndRatesWithoutAFormatStringReadTheirSeparators)
+{
+    ProgrammFormate formate;
+    auto f = Format(QStringLiteral(";"), {QStringLiteral("Betrag"), QStringLiteral("Kurs")});
+    f->FormatFieldInfoList[0]->ValueClassName = QStringLiteral("TValueExtendedEx");
+    f->FormatFieldInfoList[1]->ValueClassName = QStringLiteral("TValueExtendedKurs");
+    struct Case {
+        const char* line;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"1234.56;1,234.5678", {QStringLiteral("1234,56"), QStringLiteral("1234,5678")}},
+        {"1.234,56;1.234,5678", {QStringLiteral("1234,56"), QStringLiteral("1234,5678")}},
+        {"-5,5;0.85", {QStringLiteral("-5,5"), QStringLiteral("0,85")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Split(*f, QString::fromLatin1(c.line)), c.want) << c.line;
+
+    // With a format string the rate keeps its decimals on the way in, and on the way out the
+    // internal text is read as such (three decimals are no thousands).
+    f->FormatFieldInfoList[0]->FormatString = QStringLiteral("0.00");
+    f->FormatFieldInfoList[1]->FormatString = QStringLiteral("0.000000");
+    EXPECT_EQ(Split(*f, QStringLiteral("12,5;1.085432")), (QStringList {QStringLiteral("12,5"), QStringLiteral("1,085432")}));
+    TDataLine l;
+    l.Data = {QStringLiteral("1234,567"), QStringLiteral("1,0854")};
+    EXPECT_EQ(f->GetFormatedString(l), QStringLiteral("1234,57;1,085400"));
 }
 
 TEST(TextFormat, TranslationFilesResolveInsideTheFormatsFolder)

@@ -169,8 +169,9 @@ TEST_F(ImpExporter, AFormattedImportStoresTheGoodLinesAndLogsTheBadOneWhichGoesT
     EXPECT_FALSE(Gibt(QStringLiteral("S2")));
     EXPECT_TRUE(Gibt(QStringLiteral("S3")));
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("stellen.ERR"))), QByteArray("S2;Kaputt;31X22026\r\n"));
-    // The log tells why the line was refused.
+    // The log tells why the line was refused, and which line it was.
     EXPECT_EQ(log.filter(QStringLiteral("'31X22026'")).size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("'31X22026'")).value(0).startsWith(QStringLiteral("Zeile: 2 "))) << log.join(u'\n').toStdString();
     // Closing rewrote the format file and kept the previous one.
     EXPECT_TRUE(QFile::exists(tmp.file(QStringLiteral("Formate.bak"))));
     std::unique_ptr<TImpExporterFormatList> back = TfmImpExporter::CreateImpExpFormatList(formate);
@@ -356,14 +357,20 @@ TEST_F(ImpExporter, AFormatFileThatCannotBeKeptAsBakStaysAsItWasAndTheUserIsWarn
 TEST_F(ImpExporter, AMissingConfigurationIsReportedAndLeavesNothingRegistered)
 {
     FormatDatei(false);
-    konfig = tmp.file(QStringLiteral("fehlt.cfg"));
-    try {
-        FImpExporter::ImpExportieren(konfig, QString(), formate, {kstKlasse});
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Konfiguration ") + konfig + QStringLiteral(" nicht gefunden!"));
+    // A file that holds no configuration is told as well, not opened as an empty dialog.
+    const QString kaputt = tmp.file(QStringLiteral("kaputt.cfg"));
+    qktest::writeAll(kaputt, "keine Konfiguration\r\n");
+    const std::pair<QString, QString> faelle[] = {{tmp.file(QStringLiteral("fehlt.cfg")), QStringLiteral(" nicht gefunden!")},
+                                                  {kaputt, QStringLiteral(" konnte nicht gelesen werden!")}};
+    for (const auto& [datei, grund] : faelle) {
+        try {
+            FImpExporter::ImpExportieren(datei, QString(), formate, {kstKlasse});
+            ADD_FAILURE() << "no error " << datei.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Konfiguration ") + datei + grund);
+        }
+        EXPECT_EQ(GetImpExpFormatNames(QStringLiteral("KST")), QStringList());
     }
-    EXPECT_EQ(GetImpExpFormatNames(QStringLiteral("KST")), QStringList());
 }
 
 TEST(FormularKategorie, TheIDOfAListsCategoryIsItsEnumerationID)
@@ -569,8 +576,8 @@ TEST_F(ImpExporter, TheEditorsTreeSplitsDottedFieldNamesAndSortsThem)
 {
     TBaseImpExpFormat f(QStringLiteral("KEINER"));
     f.FormatName = QStringLiteral("Baum");
-    f.FieldList = {{QStringLiteral("D"), false, {}}, {QStringLiteral("A.C"), false, {}}, {QStringLiteral("A.B"), false, {}},
-                   {QStringLiteral("S"), true, {}}};
+    f.FieldList = {{QStringLiteral("D"), false, QStringLiteral("TValueDateTimeEx")}, {QStringLiteral("A.C"), false, {}},
+                   {QStringLiteral("A.B"), false, QStringLiteral("TValueExtendedKurs")}, {QStringLiteral("S"), true, {}}};
     ui.services.ExpectModal("fmImpExportFormatEditor", [&](TFormBase* ef) {
         auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
         QTreeWidgetItem* wurzel = e->tvAuswahl->topLevelItem(0);
@@ -589,6 +596,14 @@ TEST_F(ImpExporter, TheEditorsTreeSplitsDottedFieldNamesAndSortsThem)
         Taste(e->nbAdd, Qt::Key_Space);
         EXPECT_EQ(Spalten(e), QStringList {"A.C@1"});
         EXPECT_EQ(e->lbValueType->text(), QStringLiteral("Keine Formatierung möglich!"));
+        // The columns of the engine's value accessors name their type.
+        e->tvAuswahl->setCurrentItem(wurzel->child(0)->child(0));
+        Taste(e->nbAdd, Qt::Key_Space);
+        EXPECT_EQ(e->lbValueType->text(), QStringLiteral("Zahl:"));
+        e->tvAuswahl->setCurrentItem(wurzel->child(1));
+        Taste(e->nbAdd, Qt::Key_Space);
+        EXPECT_EQ(Spalten(e), (QStringList {"A.C@1", "A.B@1", "D@1"}));
+        EXPECT_EQ(e->lbValueType->text(), QStringLiteral("Datum + Zeit:"));
         Taste(e->nbCancel, Qt::Key_Space);
     });
     QPointer<TfmImpExportFormatEditor> e(TFormBase::CreateForm<TfmImpExportFormatEditor>());
