@@ -3344,6 +3344,136 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A quick backup whose archive cannot go to the mail program: with the client open the error is
+// shown; when the client did not open again after the backup (its error is shown and the program
+// ends) nothing more is said.
+TEST_F(ErsterTag, AQuickBackupsErrorIsShownOnlyWhileTheClientIsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    struct TOhneMailProgramm : qktest::RecordingDesktop {
+        int Run(const QString& program, const QStringList& arguments, const QString& ordner) override
+        {
+            RecordingDesktop::Run(program, arguments, ordner);
+            return 1;
+        }
+        bool StartDetached(const QString& program, const QStringList& arguments, const QString& ordner) override
+        {
+            RecordingDesktop::StartDetached(program, arguments, ordner);
+            return false;
+        }
+    } desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    const QString fehler = QStringLiteral("Die Mandantendatenbank ist gesperrt.");
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        const auto oeffnen = ShellHooks().MandantOeffnen;
+        ASSERT_TRUE(oeffnen) << "installed by the program's start";
+        const auto zurueck = qScopeGuard([oeffnen] { ShellHooks().MandantOeffnen = oeffnen; });
+        for (const bool oeffnetWieder : {true, false}) {
+            SCOPED_TRACE(oeffnetWieder);
+            if (!oeffnetWieder)
+                ShellHooks().MandantOeffnen = [&](const QString&) { throw Exception(fehler); };
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+                if (!oeffnetWieder)
+                    ui.services.ExpectMessage(fehler, mrOk);
+                schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f));
+            });
+            if (oeffnetWieder)
+                ui.services.ExpectMessage(QStringLiteral("Die E-Mail konnte nicht erstellt werden!"), mrOk);
+            ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("S&chnell-Sichern und als Email verschicken")));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(QFileInfo(archiv).isFile());
+            EXPECT_EQ(dbMandant != nullptr, oeffnetWieder);
+            EXPECT_EQ(Application().Terminated(), !oeffnetWieder);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A client that does not open again after a restore: the error is shown and the user logs in
+// anew, first silently, then in the log-in dialog holding his name and client, until it opens.
+// One who cancels that dialog ends the program instead of standing without a client.
+TEST_F(ErsterTag, AClientThatDoesNotOpenAgainAfterARestoreShowsTheErrorAndAsksForTheLogInAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString fehler = QStringLiteral("Die Mandantendatenbank ist gesperrt.");
+    int fehlschlaege = 0;
+    int anmeldungen = 0;
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+
+        // the client's database refuses the next openings
+        const auto oeffnen = ShellHooks().MandantOeffnen;
+        ASSERT_TRUE(oeffnen) << "installed by the program's start";
+        ShellHooks().MandantOeffnen = [&, oeffnen](const QString& ordner) {
+            if (fehlschlaege > 0) {
+                --fehlschlaege;
+                throw Exception(fehler);
+            }
+            oeffnen(ordner);
+        };
+        const auto zurueck = qScopeGuard([oeffnen] { ShellHooks().MandantOeffnen = oeffnen; });
+        const auto anmeldungErwarten = [&](bool ok) {
+            ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&anmeldungen, ok](TFormBase* f) {
+                ++anmeldungen;
+                auto* dlg = static_cast<TfmAnmeldung*>(f);
+                aktiv(dlg);
+                EXPECT_EQ(dlg->edAnmeldename->text(), QStringLiteral("ADMIN"));
+                EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
+                setzeFokus(dlg->edMandant);
+                QTest::keyClick(dlg->edMandant, ok ? Qt::Key_F12 : Qt::Key_Escape);
+            });
+        };
+        // The state manager's silent reopen in the dialog fails, then the main window's silent
+        // log-in; the dialog's log-in opens the client.
+        struct TFall {
+            int fehlschlaege;
+            bool anmelden;
+        };
+        for (const TFall fall : {TFall {2, true}, TFall {1000, false}}) {
+            SCOPED_TRACE(fall.fehlschlaege);
+            fehlschlaege = fall.fehlschlaege;
+            anmeldungen = 0;
+            ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+                ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+                ui.services.ExpectMessage(fehler, mrOk);
+                ruecksichernTippen(f, QString());
+                auto* d = static_cast<TfmDBRuecksichernD*>(f);
+                EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+                EXPECT_EQ(dbMandant, nullptr);
+                ui.services.ExpectMessage(fehler, mrOk);
+                anmeldungErwarten(fall.anmelden);
+                aktiv(d);
+                setzeFokus(d->nbCancel);
+                taste(Qt::Key_Space);
+            });
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(anmeldungen, 1);
+            if (fall.anmelden) {
+                ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+                EXPECT_FALSE(Application().Terminated());
+                EXPECT_EQ(saldo("2700"), betrag("120")) << "the restored books";
+            } else {
+                EXPECT_EQ(dbMandant, nullptr);
+                EXPECT_TRUE(Application().Terminated()) << "the program ends";
+            }
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // "S&chnell-Sichern und als Email verschicken" runs the quick backup and hands its archive to the
 // user's mail program: the subject and body name the company, the user adds the recipient.
 TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
@@ -3463,6 +3593,51 @@ TEST_F(ErsterTag, TheBackupAndTheRestoreFirstAskTheRemoteControlledInstancesToCl
             EXPECT_FALSE(QFileInfo::exists(schliessen)) << "the close request is withdrawn";
             EXPECT_FALSE(QFileInfo::exists(sperre)) << "no lock entry is left";
             QFile::remove(info);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A backup whose databases do not close because another user came into the client after the
+// menu's check: the error stands in the dialog, the books stay open, and the proxy lock entry
+// taken for the closing goes with it, for the client alone and with the system databases.
+TEST_F(ErsterTag, ABackupWhoseDatabasesDoNotCloseLeavesNoProxyLockBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const TEigenerProxyOrdner proxies(tmp.file(QStringLiteral("inst/Prog")));
+    const QString sperre = TEigenerProxyOrdner::Datei("lock.txt");
+    const auto wartenVorher = TFibuProxyMgr::Warten();
+    TFibuProxyMgr::Warten() = [](int) { };
+    const auto wartenZurueck = qScopeGuard([&] { TFibuProxyMgr::Warten() = wartenVorher; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        DFibuKl::TPBenutzer a;
+        bool angelegt = false;
+        for (const bool mitSystem : {false, true}) {
+            SCOPED_TRACE(mitSystem);
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmDBSichernD*>(f);
+                aktiv(d);
+                d->cbSystem->setChecked(mitSystem);
+                if (!std::exchange(angelegt, true))
+                    annaArbeitet(a);
+                else
+                    GlbTaetigkeitsMgr().StdSperren(true, taActiveUser, &a, 1, QStringLiteral("INT:platz2"));
+                ui.services.ExpectMessage(QStringLiteral("Folgende Benutzer sind noch aktiv:\r\n\"ANNA, Anna Berger\""), mrOk);
+                QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+                QTest::qWait(300);
+                EXPECT_EQ(ui.services.Pending(), 0);
+                aktiv(d);
+                setzeFokus(d->nbCancel);
+                taste(Qt::Key_Space);
+            });
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+            GlbTaetigkeitsMgr().StdEntsperren(true, taActiveUser, &a, 1);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_FALSE(QFileInfo::exists(sperre)) << (QFileInfo::exists(sperre) ? qktest::readAll(sperre).toStdString() : "");
+            EXPECT_FALSE(TFibuProxyMgr().IsLocked(QStringLiteral("12"), true)) << "the client's remote-controlled instances may start";
         }
     });
     EXPECT_EQ(rc, 0);
