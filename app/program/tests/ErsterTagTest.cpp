@@ -83,6 +83,7 @@
 #include "app/services/FAlleMandantenJobsSichernD.h"
 #include "app/services/FDBPruefenAlleMandantenD.h"
 #include "app/services/FDBPruefenD.h"
+#include "base/dictforms/FChooserB.h"
 #include "app/services/FDBReorgD.h"
 #include "base/schema/DBUtils.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -4057,6 +4058,64 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// While a client of the run over all clients is zipped the dialog is the wait window: "Abbrechen"
+// (Escape) stops the zip there, leaves no archive of it and no run of the clients after it, and
+// the client of the start is open again. Minimising the dialog minimises the whole program.
+TEST_F(ErsterTag, TheBackupOfAllClientsIsItsOwnWaitWindowAndStopsInTheMiddleOfAClientsZip)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        QString ordner13;
+        ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+        const QString ziel = tmp.file(QStringLiteral("alle"));
+        const QString archiv12 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
+        const QString archiv13 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0013.zip");
+        bool imZip = false;
+        TFormBase* warteFenster = nullptr;
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
+            d->SysCommand(SC_MINIMIZE);
+            EXPECT_TRUE(Application().Minimized()) << "the whole program goes";
+            Application().Restore();
+            aktiv(d);
+            setzeFokus(d->edZiel);
+            QTest::keyClick(d->edZiel, Qt::Key_A, Qt::ControlModifier);
+            tippe(ziel, false);
+            // Escape as soon as client 12's archive is being written
+            ui.services.OnProcessMessages = [&] {
+                if (imZip || QDir(ziel).entryList({QStringLiteral("FIBU0012.zip.neu*")}, QDir::Files).isEmpty())
+                    return;
+                imZip = true;
+                warteFenster = GetWaitForm();
+                EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Abbrechen"));
+                QTest::keyClick(d, Qt::Key_Escape);
+            };
+            QTest::keyClick(fokus(), Qt::Key_F12);
+            ui.services.OnProcessMessages = nullptr;
+            QTest::qWait(50);
+            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen")) << "the run is over";
+            aktiv(d);
+            QTest::keyClick(fokus(), Qt::Key_Escape);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(imZip) << "the zip of client 12 ran";
+        EXPECT_NE(warteFenster, nullptr);
+        EXPECT_EQ(warteFenster ? warteFenster->objectName() : QString(), QStringLiteral("fmAlleMandantenJobsSichernD"));
+        EXPECT_FALSE(QFileInfo::exists(archiv12)) << "no archive of the aborted client";
+        EXPECT_EQ(QDir(ziel).entryList(QDir::Files), QStringList()) << "nothing half written is left";
+        EXPECT_FALSE(QFileInfo::exists(archiv13)) << "no run of the client after it";
+        ASSERT_NE(dbMandant, nullptr) << "the client of the start is open again";
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_EQ(GetWaitForm(), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The dialog of the backup of all clients has the installation to itself as soon as it stands: the
 // remote-controlled instances are asked to close and locked out. Closed without a run it gives
 // all of it back at once. A password encrypts each client's archive: without it nothing unpacks.
@@ -4246,6 +4305,87 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_NE(dbMandant, nullptr);
         EXPECT_EQ(saldo("2700"), betrag("120")) << "the check changes nothing";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The database and the table to check are picked with F4 from the open databases and from the
+// chosen one's tables. While the check runs its window cannot be closed (only "Abbrechen" stops
+// it); minimising it minimises the whole program.
+TEST_F(ErsterTag, TheDatabaseCheckPicksItsDatabaseAndTableAndStaysWhileItRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ui.services.ExpectModal(QStringLiteral("fmDBPruefenD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBPruefenD*>(f);
+            aktiv(d);
+            setzeFokus(d->cxAlleDB);
+            taste(Qt::Key_Space);
+            const auto waehlen = [&](const char* name, const QString& eintrag, QString& gewaehlt) {
+                ui.services.ExpectModal(QString::fromLatin1(name), [&, eintrag](TFormBase* bf) {
+                    auto* b = static_cast<TFormChooserB*>(bf);
+                    aktiv(b);
+                    ASSERT_GT(b->lvData->topLevelItemCount(), 0);
+                    QTreeWidgetItem* item = b->lvData->topLevelItem(0);
+                    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                        if (b->lvData->topLevelItem(i)->text(0) == eintrag)
+                            item = b->lvData->topLevelItem(i);
+                    gewaehlt = item->text(0);
+                    b->lvData->setCurrentItem(item);
+                    QTest::keyClick(b->lvData, Qt::Key_Return);
+                });
+            };
+            QString datenbank, tabelle;
+            waehlen("fmDictionaryB", dbMandant->fName, datenbank);
+            setzeFokus(d->edDictionary);
+            QTest::keyClick(d->edDictionary, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(datenbank, dbMandant->fName);
+            EXPECT_EQ(d->edDictionary->text(), datenbank);
+            setzeFokus(d->cxAlleTabellen);
+            taste(Qt::Key_Space);
+            ASSERT_TRUE(d->edTable->isEnabled()) << "the chosen database's tables";
+            waehlen("fmTableB", QString(), tabelle);
+            setzeFokus(d->edTable);
+            QTest::keyClick(d->edTable, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_FALSE(tabelle.isEmpty());
+            EXPECT_EQ(d->edTable->text(), tabelle);
+            EXPECT_TRUE(d->nbOk->isEnabled()) << "one table of the client's database";
+
+            d->SysCommand(SC_MINIMIZE);
+            EXPECT_TRUE(Application().Minimized()) << "the whole program goes";
+            Application().Restore();
+
+            // all databases again, so the check lasts; closing the window while it runs does nothing
+            aktiv(d);
+            setzeFokus(d->cxAlleDB);
+            taste(Qt::Key_Space);
+            setzeFokus(d->cbLog);
+            taste(Qt::Key_Space);
+            bool geschlossen = false, geklickt = false;
+            ui.services.OnProcessMessages = [&] {
+                if (geklickt || d->nbCancel->text() != QStringLiteral("Abbrechen") || d->nbOk->isEnabled())
+                    return;
+                geklickt = true;
+                d->close();
+                geschlossen = !d->isVisible() || d->ModalResult() != mrNone;
+                d->nbCancel->click();
+            };
+            QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+            QTest::qWait(300);
+            ui.services.OnProcessMessages = nullptr;
+            EXPECT_TRUE(geklickt);
+            EXPECT_FALSE(geschlossen) << "the window stays while the check runs";
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde abgebrochen."));
+            aktiv(d);
+            QTest::keyClick(fokus(), Qt::Key_Escape);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_P));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
