@@ -149,25 +149,14 @@ void TfmDBPruefenD::dictionaryWaehlen()
 
 void TfmDBPruefenD::dictionaryAuswaehlen()
 {
-    std::unique_ptr<TfmDictionaryB> auswahl(TFormBase::CreateForm<TfmDictionaryB>(this));
-    auswahl->SetSelectedText(edDictionary->text().trimmed());
-    if (auswahl->ShowModal() != mrOk)
-        return;
-    edDictionary->setText(auswahl->GetSelectedText());
-    dictionaryWaehlen();
+    if (DictionaryWaehlen(edDictionary, this))
+        dictionaryWaehlen();
 }
 
 void TfmDBPruefenD::tabelleAuswaehlen()
 {
-    if (!fDictionary)
-        return;
-    std::unique_ptr<TfmTableB> auswahl(TFormBase::CreateForm<TfmTableB>(this));
-    auswahl->SetDictionary(fDictionary);
-    auswahl->SetSelectedText(edTable->text().trimmed());
-    if (auswahl->ShowModal() != mrOk)
-        return;
-    edTable->setText(auswahl->GetSelectedText());
-    tabelleWaehlen();
+    if (fDictionary && TabelleWaehlen(edTable, fDictionary, false, this))
+        tabelleWaehlen();
 }
 
 void TfmDBPruefenD::SysCommand(int command)

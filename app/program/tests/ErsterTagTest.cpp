@@ -3352,18 +3352,8 @@ TEST_F(ErsterTag, AQuickBackupsErrorIsShownOnlyWhileTheClientIsOpen)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
-    struct TOhneMailProgramm : qktest::RecordingDesktop {
-        int Run(const QString& program, const QStringList& arguments, const QString& ordner) override
-        {
-            RecordingDesktop::Run(program, arguments, ordner);
-            return 1;
-        }
-        bool StartDetached(const QString& program, const QStringList& arguments, const QString& ordner) override
-        {
-            RecordingDesktop::StartDetached(program, arguments, ordner);
-            return false;
-        }
-    } desktop;
+    qktest::RecordingDesktop desktop;
+    desktop.startet = false;
     TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
     const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
     const QString fehler = QStringLiteral("Die Mandantendatenbank ist gesperrt.");
