@@ -10,6 +10,7 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
+#include "app/services/FDBStatus.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FernoxSperre.h"
 #include "app/services/Taetigkeit.h"
@@ -398,8 +399,6 @@ int TfmMainFibu::SichernOhneGUI(const QString& ziel, const std::function<TfmMain
             throw Exception(QStringLiteral("Fehler dbSystem oder dbProg nich offen!"));
         if (params.UpdContinue)
             throw Exception(QStringLiteral("Fehler ContinueUpdate"));
-        if (ziel.trimmed().compare(QLatin1String("STATUS"), Qt::CaseInsensitive) == 0)
-            throw Exception(QStringLiteral("Der Datenbankstatus ist in dieser Version noch nicht verfügbar."));
         log.AddData(jetzt(), QStringLiteral("Start: ") + QStringLiteral(" Mandant: ") + QString::number(params.Mandant));
         kommandozeilenBenutzerPruefen(params.Anmeldename);
         static_cast<TfmMainFibu*>(main)->fImmerAnmelden = true;
@@ -407,8 +406,19 @@ int TfmMainFibu::SichernOhneGUI(const QString& ziel, const std::function<TfmMain
             FibuInfo->SetimmerAnmelden(true);
         if (main->StdAnmelden(params.Anmeldename, params.Passwort, false, 3, params.Mandant) != 1)
             throw Exception(QStringLiteral("Fehler Anmeldung"));
-        main->ReOpenMandant(true);
-        TDBSichernMgr::SichernOhneGUI(ziel);
+        if (ziel.trimmed().compare(QLatin1String("STATUS"), Qt::CaseInsensitive) == 0) {
+            // Who works where and the installation's folders are for administrators only.
+            if (!systemInfo || !systemInfo->Benutzer() || !systemInfo->Benutzer()->fAdministrator)
+                throw Exception(QStringLiteral("Der Datenbankstatus ist nur für Administratoren verfügbar."));
+            std::unique_ptr<TfmDBStatus> fm(TFormBase::CreateForm<TfmDBStatus>());
+            fm->SetTopLeftCenteredToMainForm();
+            WaitHide();
+            const auto wieder = qScopeGuard([] { WaitShow(); });
+            fm->ShowModal();
+        } else {
+            main->ReOpenMandant(true);
+            TDBSichernMgr::SichernOhneGUI(ziel);
+        }
         log.AddData(jetzt(), QStringLiteral("Ende: "));
         result = 0;
     } catch (std::exception& e) {

@@ -554,7 +554,13 @@ QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const QString& dbDir, TDBSiche
     zipFile = ini.ReadString(Abschnitt, p + QStringLiteral("_Datei"), QString());
     username = ini.ReadString(Abschnitt, p + QStringLiteral("_Benutzer"), QString());
     const QString zeit = ini.ReadString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), QString());
-    return zeit.isEmpty() ? QDateTime() : QLocale().toDateTime(zeit, QLocale::ShortFormat);
+    if (zeit.isEmpty())
+        return {};
+    // The short format writes the year with two digits, which reads back in the 1900s.
+    QDateTime t = QLocale().toDateTime(zeit, QLocale::ShortFormat);
+    if (t.isValid() && t.date().year() < 1970)
+        t = t.addYears(100);
+    return t;
 }
 
 void TDBSichernMgr::SetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, const QString& zipFile,

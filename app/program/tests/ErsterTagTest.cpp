@@ -83,6 +83,7 @@
 #include "app/services/FAlleMandantenJobsSichernD.h"
 #include "app/services/FDBPruefenAlleMandantenD.h"
 #include "app/services/FDBPruefenD.h"
+#include "app/services/FDBStatus.h"
 #include "base/dictforms/FChooserB.h"
 #include "app/services/FDBReorgD.h"
 #include "base/schema/DBUtils.h"
@@ -3636,9 +3637,9 @@ TEST_F(ErsterTag, ABackupWhoseDatabasesDoNotCloseLeavesNoProxyLockBehind)
 }
 
 // DBSICHERN= backs the client of the command line up without a window: its archive in the target
-// folder, recorded as the command line's backup. A user that does not exist, a password that does
-// not pass or the database status (not built yet) end it with -1; with LOG= the file holds the
-// start, the end or the error, and no dialog appears.
+// folder, recorded as the command line's backup. A user that does not exist or a password that does
+// not pass end it with -1; with LOG= the file holds the start, the end or the error, and no
+// dialog appears.
 TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -3659,7 +3660,6 @@ TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
         {"ADMIN", "geheim", nullptr, false, 0, ""},
         {"NIEMAND", "geheim", nullptr, true, -1, "Benutzer NIEMAND existiert nicht!"},
         {"ADMIN", "falsch", nullptr, true, -1, "Fehler Anmeldung"},
-        {"ADMIN", "geheim", "status", false, -1, "Der Datenbankstatus ist in dieser Version noch nicht verfügbar."},
     };
     for (const TFall& fall : faelle) {
         SCOPED_TRACE(std::string(fall.benutzer) + " " + fall.passwort + (fall.mitLog ? " LOG" : ""));
@@ -3698,6 +3698,105 @@ TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
             TSystemProxy::SetNoErrMsg(false);
         }
     }
+}
+
+// DBSICHERN=STATUS shows an administrator of the command line the database status: client 12 with
+// the build the program expects and the days since its backup by the command line (today, so its
+// cell is green), the installation's users; the status changes nothing and ends with 0.
+TEST_F(ErsterTag, TheCommandLinesStatusShowsTheClientsBuildAndTheDaysSinceItsBackups)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto laufen = [&](const QString& ziel) {
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        return Programm::Starten({QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORT=geheim"),
+                                  QStringLiteral("-DBSICHERN=") + ziel});
+    };
+    ASSERT_EQ(laufen(tmp.file(QStringLiteral("kommandozeile"))), 0);
+    bool gezeigt = false;
+    ui.services.ExpectModal(QStringLiteral("fmDBStatus"), [&](TFormBase* f) {
+        gezeigt = true;
+        auto* d = static_cast<TfmDBStatus*>(f);
+        aktiv(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("DBStatus"));
+        QTreeWidgetItem* m = nullptr;
+        for (int i = 0; i < d->tvMandanten->topLevelItemCount(); ++i)
+            if (d->tvMandanten->topLevelItem(i)->text(0) == QLatin1String("12"))
+                m = d->tvMandanten->topLevelItem(i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(d->tvMandanten->headerItem()->text(6), QStringLiteral("Kommandozeile"));
+        EXPECT_EQ(m->text(3), QString()) << "the build the program expects";
+        EXPECT_EQ(m->text(6), QStringLiteral("0"));
+        EXPECT_EQ(m->background(6).color(), QColor(0, 255, 0));
+        EXPECT_EQ(m->background(4).style(), Qt::NoBrush) << "only the latest backup's cell";
+        QStringList arten;
+        for (int i = 0; i < m->childCount(); ++i)
+            arten << m->child(i)->text(0);
+        EXPECT_TRUE(arten.contains(DBSichernPrefix(dbsaKommandozeile))) << arten.join(u',').toStdString();
+        QStringList benutzer;
+        for (int i = 0; i < d->tvBenutzer->topLevelItemCount(); ++i)
+            benutzer << d->tvBenutzer->topLevelItem(i)->text(0);
+        EXPECT_TRUE(benutzer.contains(QStringLiteral("ADMIN"))) << benutzer.join(u',').toStdString();
+        QTest::keyClick(d->tvMandanten, Qt::Key_Escape);
+    });
+    EXPECT_EQ(laufen(QStringLiteral("status")), 0);
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(hauptfenster(), nullptr);
+}
+
+// The backup cells of the status: only the latest backup that is no emergency backup is coloured,
+// green fading to white over the first days, then light red growing to red; without any such
+// backup every cell is light blue, and the sample client is never coloured. The build column
+// names a missing folder, an empty database and a distance from the expected build.
+TEST(DBStatus, TheCellsColourByTheLatestBackupAndTheBuildByItsDistance)
+{
+    const QDate heute(2027, 1, 2);
+    const auto mandant = [&](int code, std::initializer_list<std::pair<TDBSichernArt, int>> tage) {
+        TDBMandantStatus m;
+        m.Code = code;
+        m.DirOK = true;
+        m.DBVersion = DMandant::Build;
+        m.SicherungenAnlegen();
+        for (const auto& [art, t] : tage)
+            m.Sicherungen[size_t(art)].Datum = QDateTime(heute.addDays(-t), QTime(9, 0));
+        return m;
+    };
+    struct TFall {
+        const char* was;
+        TDBMandantStatus m;
+        TDBSichernArt art;
+        std::optional<QColor> farbe;
+    };
+    const TFall faelle[] = {
+        {"today", mandant(12, {{dbsaNormal, 0}}), dbsaNormal, QColor(0, 255, 0)},
+        {"three days", mandant(12, {{dbsaSchnell, 3}, {dbsaNormal, 9}}), dbsaSchnell, QColor(105, 255, 105)},
+        {"not the latest", mandant(12, {{dbsaSchnell, 3}, {dbsaNormal, 9}}), dbsaNormal, std::nullopt},
+        {"ten days", mandant(12, {{dbsaNormal, 10}}), dbsaNormal, QColor(255, 185, 185)},
+        {"forty days", mandant(12, {{dbsaNormal, 40}}), dbsaNormal, QColor(255, 0, 0)},
+        {"a newer emergency backup", mandant(12, {{dbsaNormal, 4}, {dbsaNotfall, 1}}), dbsaNormal, QColor(140, 255, 140)},
+        {"the emergency backup itself", mandant(12, {{dbsaNormal, 4}, {dbsaNotfall, 1}}), dbsaNotfall, std::nullopt},
+        {"only an emergency backup", mandant(12, {{dbsaNotfall, 1}}), dbsaSchnell, QColor(200, 200, 255)},
+        {"none", mandant(12, {}), dbsaNormal, QColor(200, 200, 255)},
+        {"the sample client", mandant(999, {}), dbsaNormal, std::nullopt},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        EXPECT_EQ(DBStatusSicherungFarbe(f.m, f.art, heute), f.farbe);
+    }
+    TDBMandantStatus m = mandant(12, {});
+    EXPECT_EQ(DBStatusBuildText(m), QString());
+    EXPECT_EQ(DBStatusBuildFarbe(m), std::nullopt);
+    m.DBVersion = DMandant::Build - 1;
+    EXPECT_EQ(DBStatusBuildText(m), QStringLiteral("%1 (-1)").arg(DMandant::Build - 1));
+    EXPECT_EQ(DBStatusBuildFarbe(m), QColor(0, 0, 255));
+    m.DBVersion = -1;
+    EXPECT_EQ(DBStatusBuildText(m), QStringLiteral(" leer")) << "no RCB.DDD";
+    m.DirOK = false;
+    EXPECT_EQ(DBStatusBuildText(m), QStringLiteral(" fehlt"));
+    EXPECT_EQ(DBStatusBuildFarbe(m), QColor(255, 165, 0));
 }
 
 // The association consolidation's quick backups close their dialog by themselves: the members
