@@ -3702,7 +3702,8 @@ TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
 
 // DBSICHERN=STATUS shows an administrator of the command line the database status: client 12 with
 // the build the program expects and the days since its backup by the command line (today, so its
-// cell is green), the installation's users; the status changes nothing and ends with 0.
+// cell is green), the installation's users; the status changes nothing and ends with 0. A user who
+// is no administrator is refused after his log-in and the run ends with -1.
 TEST_F(ErsterTag, TheCommandLinesStatusShowsTheClientsBuildAndTheDaysSinceItsBackups)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -3745,6 +3746,29 @@ TEST_F(ErsterTag, TheCommandLinesStatusShowsTheClientsBuildAndTheDaysSinceItsBac
     EXPECT_TRUE(gezeigt);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(hauptfenster(), nullptr);
+
+    // a user who is no administrator logs in, but sees nothing
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([](TfmMainFibu&) {
+                  const int32_t id = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+                  BeginTransaction();
+                  TSBenutzer u;
+                  u.SetKeyID(id);
+                  u.GetPB()->Get(5);
+                  u.SetzePasswort(QStringLiteral("anna"));
+                  u.GetPB()->Update();
+                  EndTransaction();
+              }),
+              0);
+    ui.services.ExpectMessage(QStringLiteral("Der Datenbankstatus ist nur für Administratoren verfügbar."), mrOk);
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    FinalizePluginConfig();
+    EXPECT_EQ(Programm::Starten({QStringLiteral("ANNA"), QStringLiteral("12"), QStringLiteral("-PASSWORT=anna"),
+                                 QStringLiteral("-DBSICHERN=STATUS")}),
+              -1);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 // The backup cells of the status: only the latest backup that is no emergency backup is coloured,
