@@ -14,14 +14,16 @@ public:
     int Run(const QString& program, const QStringList& arguments, const QString&) override
     {
         calls.append(QStringList {program} + arguments);
-        return 0;
+        return startet ? 0 : 1;
     }
     bool StartDetached(const QString& program, const QStringList& arguments, const QString&) override
     {
         calls.append(QStringList {program} + arguments);
-        return true;
+        return startet;
     }
     QList<QStringList> calls;
+    // false: every program "fails" (exit code 1, or not started).
+    bool startet = true;
 };
 
 } // namespace qktest

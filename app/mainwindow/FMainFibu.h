@@ -19,6 +19,7 @@ class QMenu;
 class TFibuFrageStatus;
 class TQuestion;
 class TfmCalculator;
+class TfmDBRuecksichernD;
 class QPushButton;
 class QCheckBox;
 class QPlainTextEdit;
@@ -180,7 +181,15 @@ private:
     // Other instances out (of this client or of all), nobody else active, every child window
     // agreed to close.
     bool SichernVorbereiten(bool nurDieserMandant);
-    void NachRuecksicherung(const QString& pfad);
+    // The log-in a restore comes back with, remembered before its dialog.
+    struct TRuecksicherungsAnmeldung {
+        QString Name;
+        QString Passwort;
+        int Mandant = 0;
+    };
+    void schnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
+    void RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken);
+    void NachRuecksicherung(const TRuecksicherungsAnmeldung& anmeldung, const QString& pfad);
     void LogFensterAufbauen();
     void TelefonPanelAufbauen();
     void LogEmpfangen(const QString& text);

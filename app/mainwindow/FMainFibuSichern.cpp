@@ -10,6 +10,7 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
+#include "app/services/FDBStatus.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FernoxSperre.h"
 #include "app/services/Taetigkeit.h"
@@ -172,6 +173,23 @@ void TfmMainFibu::DatenbankReorganisieren()
 
 bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu)
 {
+    try {
+        schnellSichern(fuerTVBKons, newCode, emailMenu);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        if (dbMandant)
+            throw;
+        // The client did not open again after the backup and the program ends: nothing more is
+        // shown, but a caller still learns that the backup failed.
+        AbortAnyTransaction();
+        throw EAbort(QStringLiteral("Fehler beim Schnellsichern!"));
+    }
+    return true;
+}
+
+void TfmMainFibu::schnellSichern(int fuerTVBKons, int newCode, bool emailMenu)
+{
     // A caller that goes on after the backup (the fiscal-year copy deletes its copy) must learn
     // that none was made; from the menu the error stays silent.
     if (!SichernVorbereiten(true))
@@ -206,7 +224,6 @@ bool TfmMainFibu::intSchnellSichern(int fuerTVBKons, int newCode, bool emailMenu
     }
     if (fm->FisEmailSendenOK)
         SchnellsicherungMailen(fm->GetMgr().ZipFileName());
-    return true;
 }
 
 void TfmMainFibu::SchnellsicherungMailen(const QString& archiv)
@@ -225,17 +242,33 @@ void TfmMainFibu::SchnellsicherungMailen(const QString& archiv)
         throw Exception(QStringLiteral("Die E-Mail mit der Datensicherung %1 konnte nicht erstellt werden.").arg(archiv));
 }
 
-void TfmMainFibu::NachRuecksicherung(const QString& pfad)
+void TfmMainFibu::NachRuecksicherung(const TRuecksicherungsAnmeldung& anmeldung, const QString& pfad)
 {
-    // The state manager logged in again and opened the client; one that stayed closed opens now.
-    if (!dbMandant)
-        if (const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr())
-            mgr->OpenMandant();
-    if (!dbMandant)
-        return;
-    // The restored client's print forms follow the installation's again.
-    AlleStdGlbFormulareSynchronisieren(true);
-    BankverbindungsLogAnzeigen();
+    // The state manager reopened the client already, or left it closed when that failed; until
+    // the client is open again the user logs in anew (first silently, then in the dialog), and
+    // one who gives up ends the program rather than stand without a client.
+    bool neuAnmelden = !dbMandant;
+    int modus = amErsteAnmeldung;
+    for (;;) {
+        if (neuAnmelden) {
+            if (StdAnmelden(anmeldung.Name, anmeldung.Passwort, true, modus, anmeldung.Mandant) != 1) {
+                ShellTerminate();
+                return;
+            }
+            modus = amInteraktiv;
+        }
+        const bool ok = TApplication::Instance().Guard(this, [&] {
+            if (neuAnmelden)
+                ReOpenMandant(true);
+            // The restored client's print forms follow the installation's again.
+            AlleStdGlbFormulareSynchronisieren(true);
+            BankverbindungsLogAnzeigen();
+        });
+        if (ok)
+            break;
+        AbortAnyTransaction();
+        neuAnmelden = true;
+    }
     if (pfad.isEmpty() || !MandantDivEinstellung)
         return;
     BeginTransaction();
@@ -260,6 +293,26 @@ static void ruecksichernZeigen(TfmDBRuecksichernD& fm, int code, const QString& 
     fm.SetTopLeftCenteredToMainForm();
 }
 
+void TfmMainFibu::RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken)
+{
+    TRuecksicherungsAnmeldung anmeldung {AngemeldeterBenutzer(), fAnmeldePasswort, Mandant()};
+    const auto vergessen = qScopeGuard([&anmeldung] { anmeldung.Passwort.fill(u'\0'); });
+    AlleFensterSchliessenUndFreigeben();
+    // The re-login after the restore is ours, with its errors.
+    const auto mgr = std::dynamic_pointer_cast<TDBStateMgr>(StdDBStateMgr());
+    if (mgr)
+        mgr->SetAufruferMeldetAn(true);
+    bool ok = false;
+    {
+        const auto zurueck = qScopeGuard([&mgr] {
+            if (mgr)
+                mgr->SetAufruferMeldetAn(false);
+        });
+        ok = fm.ShowModal() == mrOk;
+    }
+    NachRuecksicherung(anmeldung, ok && pfadMerken ? fm.fDefaultPath : QString());
+}
+
 void TfmMainFibu::DatenbankRuecksichern()
 {
     if (!SichernVorbereiten(false))
@@ -275,9 +328,7 @@ void TfmMainFibu::DatenbankRuecksichern()
     if (fm->fDefaultPath.isEmpty())
         fm->fDefaultPath = DBSichernBasisordner() + QStringLiteral("Sichern/");
     ruecksichernZeigen(*fm, code, ordner);
-    AlleFensterSchliessenUndFreigeben();
-    const bool ok = fm->ShowModal() == mrOk;
-    NachRuecksicherung(ok ? fm->fDefaultPath : QString());
+    RuecksichernAusfuehren(*fm, true);
 }
 
 void TfmMainFibu::DatenbankSchnellRuecksichern()
@@ -293,9 +344,8 @@ void TfmMainFibu::DatenbankSchnellRuecksichern()
     fm->fDefaultPath = SchnellsicherungOrdner();
     fm->fAutoStart = true;
     ruecksichernZeigen(*fm, code, ordner);
-    AlleFensterSchliessenUndFreigeben();
-    fm->ShowModal();
-    NachRuecksicherung(QString());
+    // The quick restore leaves the client's restore path as it is.
+    RuecksichernAusfuehren(*fm, false);
 }
 
 void TfmMainFibu::EVUDPStarten()
@@ -349,8 +399,6 @@ int TfmMainFibu::SichernOhneGUI(const QString& ziel, const std::function<TfmMain
             throw Exception(QStringLiteral("Fehler dbSystem oder dbProg nich offen!"));
         if (params.UpdContinue)
             throw Exception(QStringLiteral("Fehler ContinueUpdate"));
-        if (ziel.trimmed().compare(QLatin1String("STATUS"), Qt::CaseInsensitive) == 0)
-            throw Exception(QStringLiteral("Der Datenbankstatus ist in dieser Version noch nicht verfügbar."));
         log.AddData(jetzt(), QStringLiteral("Start: ") + QStringLiteral(" Mandant: ") + QString::number(params.Mandant));
         kommandozeilenBenutzerPruefen(params.Anmeldename);
         static_cast<TfmMainFibu*>(main)->fImmerAnmelden = true;
@@ -358,8 +406,19 @@ int TfmMainFibu::SichernOhneGUI(const QString& ziel, const std::function<TfmMain
             FibuInfo->SetimmerAnmelden(true);
         if (main->StdAnmelden(params.Anmeldename, params.Passwort, false, 3, params.Mandant) != 1)
             throw Exception(QStringLiteral("Fehler Anmeldung"));
-        main->ReOpenMandant(true);
-        TDBSichernMgr::SichernOhneGUI(ziel);
+        if (ziel.trimmed().compare(QLatin1String("STATUS"), Qt::CaseInsensitive) == 0) {
+            // Who works where and the installation's folders are for administrators only.
+            if (!systemInfo || !systemInfo->Benutzer() || !systemInfo->Benutzer()->fAdministrator)
+                throw Exception(QStringLiteral("Der Datenbankstatus ist nur für Administratoren verfügbar."));
+            std::unique_ptr<TfmDBStatus> fm(TFormBase::CreateForm<TfmDBStatus>());
+            fm->SetTopLeftCenteredToMainForm();
+            WaitHide();
+            const auto wieder = qScopeGuard([] { WaitShow(); });
+            fm->ShowModal();
+        } else {
+            main->ReOpenMandant(true);
+            TDBSichernMgr::SichernOhneGUI(ziel);
+        }
         log.AddData(jetzt(), QStringLiteral("Ende: "));
         result = 0;
     } catch (std::exception& e) {

@@ -367,6 +367,10 @@ void TDBSichernMgr::ReOpenDBs()
     const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
     if (!mgr)
         return;
+    // An abort in the wait window waits until the books are open again: a reopening stopped
+    // halfway would leave the program without its client.
+    WaitLock();
+    const auto frei = qScopeGuard([] { WaitUnlock(); });
     if (FMandantWasOpen)
         mgr->OpenMandant();
     else
@@ -444,16 +448,31 @@ bool TDBSichernMgr::DoZIP()
         name = it->first;
         FInfoItem = it->second;
     };
-    FzipDBs->OnMajorCallback = [this](const QString&, int percent, bool& cancel) {
+    // The progress comes from inside the zip library: an error there (a wait window's abort)
+    // cancels the zip and is raised once the library has returned.
+    std::exception_ptr fehler;
+    FzipDBs->OnMajorCallback = [this, &fehler](const QString&, int percent, bool& cancel) {
+        if (fehler) {
+            cancel = true;
+            return;
+        }
         FCurrInfo = FInfoItem.isEmpty() ? QStringLiteral("Sichern...") : FInfoItem;
         FCurrPosition = percent;
-        notify();
-        UiServices().ProcessMessages();
+        try {
+            notify();
+            UiServices().ProcessMessages();
+        } catch (...) {
+            fehler = std::current_exception();
+            cancel = true;
+            return;
+        }
         cancel = Abort;
     };
     bool ok = false;
     try {
         ok = FzipDBs->Execute(ZIP_COMMAND_ADD);
+        if (fehler)
+            std::rethrow_exception(fehler);
         if (ok && std::rename(QFile::encodeName(neu).constData(), QFile::encodeName(ziel).constData()) != 0) {
             ok = false;
             FzipDBs->ErrorText = QStringLiteral("%1 kann nicht umbenannt werden.").arg(neu);
@@ -535,7 +554,13 @@ QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const QString& dbDir, TDBSiche
     zipFile = ini.ReadString(Abschnitt, p + QStringLiteral("_Datei"), QString());
     username = ini.ReadString(Abschnitt, p + QStringLiteral("_Benutzer"), QString());
     const QString zeit = ini.ReadString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), QString());
-    return zeit.isEmpty() ? QDateTime() : QLocale().toDateTime(zeit, QLocale::ShortFormat);
+    if (zeit.isEmpty())
+        return {};
+    // The short format writes the year with two digits, which reads back in the 1900s.
+    QDateTime t = QLocale().toDateTime(zeit, QLocale::ShortFormat);
+    if (t.isValid() && t.date().year() < 1970)
+        t = t.addYears(100);
+    return t;
 }
 
 void TDBSichernMgr::SetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, const QString& zipFile,

@@ -10,6 +10,7 @@
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccStatus.h"
 #include "base/utils/LogUtils.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/layouts/DFibuBase.h"
@@ -151,6 +152,9 @@ void TMandantenJobMgr::Start()
             mandantBearbeiten(*info);
         } catch (const EAbort&) {
             throw;
+        } catch (const EAbortWithTransaction&) {
+            AbortAnyTransaction();
+            throw;
         } catch (const std::exception& e) {
             // A failed job ends the whole run; the clients done before keep their results, the
             // protocol names the client and the dialog shows the error.
@@ -164,9 +168,10 @@ void TMandantenJobMgr::Start()
     }
 }
 
-TfmAlleMandantenJobsD::TfmAlleMandantenJobsD(QWidget* owner) : TFormBase(owner), FMgr(std::make_unique<TMandantenJobMgr>())
+TfmAlleMandantenJobsD::TfmAlleMandantenJobsD(QWidget* owner) : TWaitProxy(owner), FMgr(std::make_unique<TMandantenJobMgr>())
 {
     setObjectName(QStringLiteral("fmAlleMandantenJobsD"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); };
     auto* box = new QVBoxLayout(this);
     lbTitel = new QLabel(this);
@@ -211,10 +216,14 @@ TfmAlleMandantenJobsD::TfmAlleMandantenJobsD(QWidget* owner) : TFormBase(owner),
             lbStatus->setText(info->InfoText());
         ++fEnableCount;
         Fortschritt(-1, QString());
+        PlugInWaitForm(this);
+        WaitStart();
     };
     FMgr->OnAfterStartJob = [this](TMandantenJob*) {
         lbStatus->clear();
         --fEnableCount;
+        WaitStop();
+        PlugOutWaitForm(this);
     };
     resize(520, 460);
 }
@@ -372,6 +381,40 @@ void TfmAlleMandantenJobsD::Fortschritt(int prozent, const QString& info)
     if (fEnableCount > 0 && (fAborted || Application().Terminated())) {
         FMgr->SetAborted(true);
     }
+}
+
+void TfmAlleMandantenJobsD::Init(int32_t min, int32_t max, const QString& text)
+{
+    // A new step: its title, no information yet.
+    FValueMin = min;
+    FValueRange = max;
+    FpbWaitValue = min;
+    lbTitel->setText(text);
+    lbInfo->clear();
+    FLastCheck = 0;
+    Fortschritt(max == -1 ? -1 : 0, QString());
+}
+
+void TfmAlleMandantenJobsD::Info(int32_t position, const QString& text)
+{
+    FpbWaitValue = position;
+    const int32_t spanne = FValueRange == FValueMin ? 1 : FValueRange - FValueMin;
+    const int prozent = FValueRange == -1 ? -1 : int(std::clamp<int64_t>(int64_t(position - FValueMin) * 100 / spanne, 0, 100));
+    Fortschritt(prozent, text);
+    CheckAbort();
+}
+
+void TfmAlleMandantenJobsD::CheckAbort()
+{
+    if (fEnableCount > 0 && (fAborted || Application().Terminated()))
+        throw EAbortWithTransaction(QStringLiteral("TfmAlleMandantenJobsD.CheckAbort"));
+}
+
+void TfmAlleMandantenJobsD::SysCommand(int command)
+{
+    TWaitProxy::SysCommand(command);
+    if ((command & 0xFFF0) == SC_MINIMIZE)
+        Application().Minimize();
 }
 
 bool TfmAlleMandantenJobsD::FormShortCut(QKeyEvent* key)

@@ -8,6 +8,7 @@
 #include "app/services/FernoxSperre.h"
 
 #include "base/forms/FBase.h"
+#include "base/forms/WaitProxy.h"
 
 #include <QtCore/QString>
 
@@ -107,7 +108,9 @@ private:
     int FFehler = 0;
 };
 
-class TfmAlleMandantenJobsD : public TFormBase {
+// While a client's job runs the dialog is the wait window: what the job reports shows here and
+// "Abbrechen" stops it.
+class TfmAlleMandantenJobsD : public TWaitProxy {
     Q_OBJECT
 public:
     explicit TfmAlleMandantenJobsD(QWidget* owner = nullptr);
@@ -117,6 +120,20 @@ public:
     void FormShow() override;
     // F12 starts, Escape aborts the run or closes the dialog.
     bool FormShortCut(QKeyEvent* key) override;
+    // Minimising the dialog minimises the whole program.
+    void SysCommand(int command) override;
+
+    // The wait window's face while a job runs.
+    void Start() override { }
+    void Stop() override { }
+    void Init(int32_t min, int32_t max, const QString& text) override;
+    void Info(int32_t position, const QString& text) override;
+    void StepIt() override { Info(FpbWaitValue + 1, lbInfo ? lbInfo->text() : QString()); }
+    void EnableAbort() override { ++fEnableCount; }
+    void DisableAbort() override { --fEnableCount; }
+    void CheckAbort() override;
+    // A question asked during a job shows above the dialog: hiding it would end its modal run.
+    void WaitHide() override { }
 
     TMandantenJobMgr& Mgr() { return *FMgr; }
     void nbStartClick();
@@ -161,4 +178,7 @@ private:
     int fEnableCount = 0;
     bool FDidShow = false;
     qint64 FLastCheck = 0;
+    int32_t FpbWaitValue = 0;
+    int32_t FValueRange = -1;
+    int32_t FValueMin = 0;
 };

@@ -2,6 +2,9 @@
 
 #include "app/services/FProtokollD.h"
 
+#include "base/controls/CCtrlsSpeed.h"
+#include "base/dictforms/FDictionaryB.h"
+#include "base/dictforms/FTableB.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDict.h"
@@ -37,10 +40,10 @@ TfmDBPruefenD::TfmDBPruefenD(QWidget* owner) : TWaitProxy(owner)
     lbTitel = new QLabel(this);
     lbTitel->setObjectName(QStringLiteral("lbTitel"));
     cxAlleDB = box("cxAlleDB", QStringLiteral("Alle Datenbanken"), true);
-    edDictionary = new QLineEdit(this);
+    edDictionary = new TSpeedEdit(this);
     edDictionary->setObjectName(QStringLiteral("edDictionary"));
     cxAlleTabellen = box("cxAlleTabellen", QStringLiteral("Alle Tabellen"), true);
-    edTable = new QLineEdit(this);
+    edTable = new TSpeedEdit(this);
     edTable->setObjectName(QStringLiteral("edTable"));
     cxPhysical = box("cxPhysical", QStringLiteral("Physisch"), true);
     cxAttribs = box("cxAttribs", QStringLiteral("Datenfelder"), true);
@@ -84,6 +87,10 @@ TfmDBPruefenD::TfmDBPruefenD(QWidget* owner) : TWaitProxy(owner)
     grid->addLayout(knoepfe, 10, 0, 1, 2);
     for (QCheckBox* c : {cxAlleDB, cxAlleTabellen, cxPrimary, cxRI})
         ConnectGuarded(c, &QCheckBox::toggled, [this] { StatusSetzen(); });
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    // F4, the arrow or its button picks from the open databases and from the chosen one's tables.
+    edDictionary->onSelect = TNotifyEvent(this, edDictionary, [this](QObject*) { dictionaryAuswaehlen(); });
+    edTable->onSelect = TNotifyEvent(this, edTable, [this](QObject*) { tabelleAuswaehlen(); });
     ConnectGuarded(edDictionary, &QLineEdit::editingFinished, [this] { dictionaryWaehlen(); });
     ConnectGuarded(edTable, &QLineEdit::editingFinished, [this] { tabelleWaehlen(); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
@@ -138,6 +145,28 @@ void TfmDBPruefenD::dictionaryWaehlen()
     if (d)
         edDictionary->setText(d->fName);
     StatusSetzen();
+}
+
+void TfmDBPruefenD::dictionaryAuswaehlen()
+{
+    if (DictionaryWaehlen(edDictionary, this))
+        dictionaryWaehlen();
+}
+
+void TfmDBPruefenD::tabelleAuswaehlen()
+{
+    if (fDictionary && TabelleWaehlen(edTable, fDictionary, false, this))
+        tabelleWaehlen();
+}
+
+void TfmDBPruefenD::SysCommand(int command)
+{
+    // While the check runs the window stays: only "Abbrechen" ends it.
+    if ((command & 0xFFF0) == SC_CLOSE && fEnableCount > 0)
+        return;
+    TWaitProxy::SysCommand(command);
+    if ((command & 0xFFF0) == SC_MINIMIZE)
+        Application().Minimize();
 }
 
 void TfmDBPruefenD::tabelleWaehlen()

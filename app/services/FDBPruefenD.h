@@ -10,6 +10,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class TSpeedEdit;
 class QProgressBar;
 class QPushButton;
 class TDictionary;
@@ -24,6 +25,8 @@ public:
     void Create() override;
     void FormShow() override;
     bool FormShortCut(QKeyEvent* key) override;
+    // Minimising minimises the whole program; the window cannot be closed while the check runs.
+    void SysCommand(int command) override;
 
     // The wait window's face while the check runs.
     void Start() override { }
@@ -41,9 +44,9 @@ public:
     int Fehler() const { return fDBErrorCount; }
 
     QCheckBox* cxAlleDB = nullptr;
-    QLineEdit* edDictionary = nullptr;
+    TSpeedEdit* edDictionary = nullptr;
     QCheckBox* cxAlleTabellen = nullptr;
-    QLineEdit* edTable = nullptr;
+    TSpeedEdit* edTable = nullptr;
     QCheckBox* cxPhysical = nullptr;
     QCheckBox* cxAttribs = nullptr;
     QCheckBox* cxPrimary = nullptr;
@@ -76,4 +79,6 @@ protected:
 private:
     void dictionaryWaehlen();
     void tabelleWaehlen();
+    void dictionaryAuswaehlen();
+    void tabelleAuswaehlen();
 };

@@ -26,12 +26,8 @@ TDBStateMgr::~TDBStateMgr()
 {
     FPassword.fill(u'\0');
     // A lock left behind would keep the client's remote-controlled instances out for good.
-    if (hasLocked) {
-        try {
-            proxyFreigeben();
-        } catch (...) {
-        }
-    }
+    if (hasLocked)
+        proxyFreigebenStill();
 }
 
 TfmMainShared& TDBStateMgr::shell() const
@@ -59,6 +55,8 @@ void TDBStateMgr::proxySperren(bool nurMandant)
     const QString mandant = nurMandant && MandantIsOpen() ? QString::number(FibuInfo->Mandant()->fCode) : QString();
     TFibuProxyMgr& p = fernoxs();
     if (!nurMandant) {
+        if (hasLocked)
+            proxyFreigeben();
         p.CloseProxies(false);
         hasLocked = true;
         return;
@@ -66,6 +64,9 @@ void TDBStateMgr::proxySperren(bool nurMandant)
     // Without a proxy folder no proxy runs (and a read-only program folder stays untouched).
     if (!QDir(TFibuProxyMgr::ProxyOrdner()).exists())
         return;
+    // The manager removes only its last entry: an earlier one still held would stay for good.
+    if (hasLocked)
+        proxyFreigeben();
     p.Refresh();
     p.CloseProxies(true);
     for (int i = 0; i < 3 && p.GetActiveFibuCount(mandant) > 0; ++i) {
@@ -84,6 +85,15 @@ void TDBStateMgr::proxyFreigeben()
     p.DeleteCloseFile();
     p.DecLock(-1);
     hasLocked = false;
+}
+
+void TDBStateMgr::proxyFreigebenStill()
+{
+    // The error that brought us here is the one to report.
+    try {
+        proxyFreigeben();
+    } catch (...) {
+    }
 }
 
 void TDBStateMgr::anmeldungMerken()
@@ -121,19 +131,27 @@ void TDBStateMgr::CloseMandant(bool andLockProxy)
         proxySperren(true);
     if (!GetCanCloseMandant())
         return;
-    // Nothing is closed while others still work in the client.
-    AktiveBenutzerPruefen(true);
-    TfmMainShared& s = shell();
-    s.AlleFensterSchliessenUndFreigeben();
-    if (FTempMandantCode != 0) {
-        // a client opened only for a while leaves the remembered login and the profile alone
-        FTempMandantCode = 0;
-    } else {
-        anmeldungMerken();
-        for (const auto& hook : ShellHooks().VorShutdown)
-            hook(s);
+    try {
+        // Nothing is closed while others still work in the client.
+        AktiveBenutzerPruefen(true);
+        TfmMainShared& s = shell();
+        s.AlleFensterSchliessenUndFreigeben();
+        if (FTempMandantCode != 0) {
+            // a client opened only for a while leaves the remembered login and the profile alone
+            FTempMandantCode = 0;
+        } else {
+            anmeldungMerken();
+            for (const auto& hook : ShellHooks().VorShutdown)
+                hook(s);
+        }
+        s.MandantSchliessen();
+    } catch (...) {
+        // The caller does not reopen a client whose closing failed: the lock taken for it would
+        // keep the client's remote-controlled instances out as long as this program runs.
+        if (andLockProxy)
+            proxyFreigebenStill();
+        throw;
     }
-    s.MandantSchliessen();
 }
 
 void TDBStateMgr::startup(bool freigeben)
@@ -164,14 +182,15 @@ void TDBStateMgr::OpenMandant()
             FTempMandantCode = 0;
             throw Exception(QStringLiteral("Die Anmeldung an den Mandanten %1 ist nicht gelungen.").arg(mandant));
         }
-        ShellTerminate();
+        if (!FAufruferMeldetAn)
+            ShellTerminate();
         return;
     }
     try {
         s.ReOpenMandant(false);
     } catch (std::exception& e) {
         AbortAnyTransaction();
-        if (FTempMandantCode != 0)
+        if (FTempMandantCode != 0 || FAufruferMeldetAn)
             throw;
         Application().ShowException(e);
         ShellTerminate();
@@ -184,13 +203,20 @@ void TDBStateMgr::Shutdown(bool andLockProxy)
         proxySperren(false);
     if (!FSystemIsOpen)
         return;
-    AktiveBenutzerPruefen(false);
-    TfmMainShared& s = shell();
-    if (MandantIsOpen() && s.CanCloseAllForms()) {
-        s.AlleFensterSchliessenUndFreigeben();
-        anmeldungMerken();
+    try {
+        AktiveBenutzerPruefen(false);
+        TfmMainShared& s = shell();
+        if (MandantIsOpen() && s.CanCloseAllForms()) {
+            s.AlleFensterSchliessenUndFreigeben();
+            anmeldungMerken();
+        }
+        s.ShutdownInt();
+    } catch (...) {
+        // As for the client: a shutdown that failed is not followed by a start.
+        if (andLockProxy)
+            proxyFreigebenStill();
+        throw;
     }
-    s.ShutdownInt();
     FSystemIsOpen = false;
 }
 

@@ -35,12 +35,16 @@ public:
     QString UserName() const override { return FUserName; }
     bool HatProxySperre() const { return hasLocked; }
     int TempMandantCode() const { return FTempMandantCode; }
+    // While set, a failed log-in or reopen in OpenMandant ends nothing: the caller (the main
+    // window after a restore) shows it and logs in again itself.
+    void SetAufruferMeldetAn(bool value) { FAufruferMeldetAn = value; }
 
 private:
     TfmMainShared& shell() const;
     TFibuProxyMgr& fernoxs();
     void proxySperren(bool nurMandant);
     void proxyFreigeben();
+    void proxyFreigebenStill();
     void anmeldungMerken();
     void startup(bool proxyFreigeben);
 
@@ -52,6 +56,7 @@ private:
     std::unique_ptr<TFibuProxyMgr> FFernoxs;
     bool hasLocked = false;
     int FTempMandantCode = 0;
+    bool FAufruferMeldetAn = false;
 };
 
 // The comma text of the lines: each line quoted ("" for a quote) when it holds a blank, a comma

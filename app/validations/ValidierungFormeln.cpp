@@ -55,13 +55,8 @@ void TabellenAuswahl(QLineEdit* edit, std::function<TDictionary*()> dictionary, 
         TDictionary* d = dictionary();
         if (!d || !edit->isEnabled() || edit->isReadOnly())
             return;
-        std::unique_ptr<TfmTableB> b(TFormBase::CreateForm<TfmTableB>());
-        b->SetDictionary(d);
-        b->SetSelectedText(edit->text().trimmed());
-        if (b->ShowModal() != mrOk)
-            return;
-        edit->setText(b->GetSelectedText());
-        gewaehlt();
+        if (TabelleWaehlen(edit, d))
+            gewaehlt();
     });
 }
 

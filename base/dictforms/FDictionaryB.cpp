@@ -1,5 +1,9 @@
 #include "base/dictforms/FDictionaryB.h"
 
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
 TfmDictionaryB::TfmDictionaryB(QWidget* owner)
     : TFormChooserB(owner)
 {
@@ -29,3 +33,13 @@ QString TfmDictionaryB::GetSelectedText()
 }
 
 void TfmDictionaryB::SetSelectedText(const QString& text) { fDictionary = TDictionaryChoice::FindByPrefix(text); }
+
+bool DictionaryWaehlen(QLineEdit* edit, QWidget* owner)
+{
+    std::unique_ptr<TfmDictionaryB> chooser(TFormBase::CreateForm<TfmDictionaryB>(owner));
+    chooser->SetSelectedText(edit->text().trimmed());
+    if (chooser->ShowModal() != mrOk)
+        return false;
+    edit->setText(chooser->GetSelectedText());
+    return true;
+}

@@ -4,6 +4,8 @@
 #include "base/dictforms/DictChoices.h"
 #include "base/dictforms/FChooserB.h"
 
+class QLineEdit;
+
 class TfmDictionaryB : public TFormChooserB {
     Q_OBJECT
 public:
@@ -22,3 +24,6 @@ private:
     TDictionaryChoice fChoice;
     TDictionary* fDictionary = nullptr;
 };
+
+// The chooser over the edit's text; on OK the edit holds the chosen database's name.
+bool DictionaryWaehlen(QLineEdit* edit, QWidget* owner = nullptr);

@@ -1,5 +1,9 @@
 #include "base/dictforms/FTableB.h"
 
+#include <QtWidgets/QLineEdit>
+
+#include <memory>
+
 TfmTableB::TfmTableB(QWidget* owner)
     : TFormChooserB(owner)
 {
@@ -29,3 +33,15 @@ QString TfmTableB::GetSelectedText()
 }
 
 void TfmTableB::SetSelectedText(const QString& text) { fTable = fChoice.FindByPrefix(text); }
+
+bool TabelleWaehlen(QLineEdit* edit, TDictionary* dictionary, bool allTables, QWidget* owner)
+{
+    std::unique_ptr<TfmTableB> chooser(TFormBase::CreateForm<TfmTableB>(owner));
+    chooser->SetDictionary(dictionary);
+    chooser->SetAllTables(allTables);
+    chooser->SetSelectedText(edit->text().trimmed());
+    if (chooser->ShowModal() != mrOk)
+        return false;
+    edit->setText(chooser->GetSelectedText());
+    return true;
+}

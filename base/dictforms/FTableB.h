@@ -4,6 +4,8 @@
 #include "base/dictforms/DictChoices.h"
 #include "base/dictforms/FChooserB.h"
 
+class QLineEdit;
+
 class TfmTableB : public TFormChooserB {
     Q_OBJECT
 public:
@@ -26,3 +28,7 @@ private:
     TTableChoice fChoice;
     TTable* fTable = nullptr;
 };
+
+// The chooser of the dictionary's tables over the edit's text; on OK the edit holds the chosen
+// table's name.
+bool TabelleWaehlen(QLineEdit* edit, TDictionary* dictionary, bool allTables = false, QWidget* owner = nullptr);

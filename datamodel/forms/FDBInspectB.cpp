@@ -361,12 +361,8 @@ void TfmDBInspectB::edDatenbankSelect()
         if (!SelectDirectory(SDatenbankAuswahl, base, folder))
             return;
         edDatenbank->setText(QDir(base).relativeFilePath(folder));
-    } else {
-        std::unique_ptr<TfmDictionaryB> chooser(TFormBase::CreateForm<TfmDictionaryB>(this));
-        chooser->SetSelectedText(edDatenbank->text().trimmed());
-        if (chooser->ShowModal() != mrOk)
-            return;
-        edDatenbank->setText(chooser->GetSelectedText());
+    } else if (!DictionaryWaehlen(edDatenbank, this)) {
+        return;
     }
     edDatenbankExit();
 }
@@ -375,14 +371,8 @@ void TfmDBInspectB::edTabelleSelect()
 {
     if (!dictionary)
         return;
-    std::unique_ptr<TfmTableB> chooser(TFormBase::CreateForm<TfmTableB>(this));
-    chooser->SetDictionary(dictionary);
-    chooser->SetAllTables(DBInspect);
-    chooser->SetSelectedText(edTabelle->text().trimmed());
-    if (chooser->ShowModal() != mrOk)
-        return;
-    edTabelle->setText(chooser->GetSelectedText());
-    edTabelleExit();
+    if (TabelleWaehlen(edTabelle, dictionary, DBInspect, this))
+        edTabelleExit();
 }
 
 void TfmDBInspectB::SetBrowserOnly(bool value)

@@ -83,6 +83,8 @@
 #include "app/services/FAlleMandantenJobsSichernD.h"
 #include "app/services/FDBPruefenAlleMandantenD.h"
 #include "app/services/FDBPruefenD.h"
+#include "app/services/FDBStatus.h"
+#include "base/dictforms/FChooserB.h"
 #include "app/services/FDBReorgD.h"
 #include "base/schema/DBUtils.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -3345,6 +3347,126 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A quick backup whose archive cannot go to the mail program: with the client open the error is
+// shown; when the client did not open again after the backup (its error is shown and the program
+// ends) nothing more is said.
+TEST_F(ErsterTag, AQuickBackupsErrorIsShownOnlyWhileTheClientIsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    qktest::RecordingDesktop desktop;
+    desktop.startet = false;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    const QString fehler = QStringLiteral("Die Mandantendatenbank ist gesperrt.");
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        const auto oeffnen = ShellHooks().MandantOeffnen;
+        ASSERT_TRUE(oeffnen) << "installed by the program's start";
+        const auto zurueck = qScopeGuard([oeffnen] { ShellHooks().MandantOeffnen = oeffnen; });
+        for (const bool oeffnetWieder : {true, false}) {
+            SCOPED_TRACE(oeffnetWieder);
+            if (!oeffnetWieder)
+                ShellHooks().MandantOeffnen = [&](const QString&) { throw Exception(fehler); };
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+                if (!oeffnetWieder)
+                    ui.services.ExpectMessage(fehler, mrOk);
+                schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f));
+            });
+            if (oeffnetWieder)
+                ui.services.ExpectMessage(QStringLiteral("Die E-Mail konnte nicht erstellt werden!"), mrOk);
+            ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("S&chnell-Sichern und als Email verschicken")));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(QFileInfo(archiv).isFile());
+            EXPECT_EQ(dbMandant != nullptr, oeffnetWieder);
+            EXPECT_EQ(Application().Terminated(), !oeffnetWieder);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A client that does not open again after a restore: the error is shown and the user logs in
+// anew, first silently, then in the log-in dialog holding his name and client, until it opens.
+// One who cancels that dialog ends the program instead of standing without a client.
+TEST_F(ErsterTag, AClientThatDoesNotOpenAgainAfterARestoreShowsTheErrorAndAsksForTheLogInAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString fehler = QStringLiteral("Die Mandantendatenbank ist gesperrt.");
+    int fehlschlaege = 0;
+    int anmeldungen = 0;
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+
+        // the client's database refuses the next openings
+        const auto oeffnen = ShellHooks().MandantOeffnen;
+        ASSERT_TRUE(oeffnen) << "installed by the program's start";
+        ShellHooks().MandantOeffnen = [&, oeffnen](const QString& ordner) {
+            if (fehlschlaege > 0) {
+                --fehlschlaege;
+                throw Exception(fehler);
+            }
+            oeffnen(ordner);
+        };
+        const auto zurueck = qScopeGuard([oeffnen] { ShellHooks().MandantOeffnen = oeffnen; });
+        const auto anmeldungErwarten = [&](bool ok) {
+            ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&anmeldungen, ok](TFormBase* f) {
+                ++anmeldungen;
+                auto* dlg = static_cast<TfmAnmeldung*>(f);
+                aktiv(dlg);
+                EXPECT_EQ(dlg->edAnmeldename->text(), QStringLiteral("ADMIN"));
+                EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
+                setzeFokus(dlg->edMandant);
+                QTest::keyClick(dlg->edMandant, ok ? Qt::Key_F12 : Qt::Key_Escape);
+            });
+        };
+        // The state manager's silent reopen in the dialog fails, then the main window's silent
+        // log-in; the dialog's log-in opens the client.
+        struct TFall {
+            int fehlschlaege;
+            bool anmelden;
+        };
+        for (const TFall fall : {TFall {2, true}, TFall {1000, false}}) {
+            SCOPED_TRACE(fall.fehlschlaege);
+            fehlschlaege = fall.fehlschlaege;
+            anmeldungen = 0;
+            ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+                ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+                ui.services.ExpectMessage(fehler, mrOk);
+                ruecksichernTippen(f, QString());
+                auto* d = static_cast<TfmDBRuecksichernD*>(f);
+                EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+                EXPECT_EQ(dbMandant, nullptr);
+                ui.services.ExpectMessage(fehler, mrOk);
+                anmeldungErwarten(fall.anmelden);
+                aktiv(d);
+                setzeFokus(d->nbCancel);
+                taste(Qt::Key_Space);
+            });
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(anmeldungen, 1);
+            if (fall.anmelden) {
+                ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+                EXPECT_FALSE(Application().Terminated());
+                EXPECT_EQ(saldo("2700"), betrag("120")) << "the restored books";
+            } else {
+                EXPECT_EQ(dbMandant, nullptr);
+                EXPECT_TRUE(Application().Terminated()) << "the program ends";
+            }
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // "S&chnell-Sichern und als Email verschicken" runs the quick backup and hands its archive to the
 // user's mail program: the subject and body name the company, the user adds the recipient.
 TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
@@ -3470,10 +3592,55 @@ TEST_F(ErsterTag, TheBackupAndTheRestoreFirstAskTheRemoteControlledInstancesToCl
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A backup whose databases do not close because another user came into the client after the
+// menu's check: the error stands in the dialog, the books stay open, and the proxy lock entry
+// taken for the closing goes with it, for the client alone and with the system databases.
+TEST_F(ErsterTag, ABackupWhoseDatabasesDoNotCloseLeavesNoProxyLockBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const TEigenerProxyOrdner proxies(tmp.file(QStringLiteral("inst/Prog")));
+    const QString sperre = TEigenerProxyOrdner::Datei("lock.txt");
+    const auto wartenVorher = TFibuProxyMgr::Warten();
+    TFibuProxyMgr::Warten() = [](int) { };
+    const auto wartenZurueck = qScopeGuard([&] { TFibuProxyMgr::Warten() = wartenVorher; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        DFibuKl::TPBenutzer a;
+        bool angelegt = false;
+        for (const bool mitSystem : {false, true}) {
+            SCOPED_TRACE(mitSystem);
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmDBSichernD*>(f);
+                aktiv(d);
+                d->cbSystem->setChecked(mitSystem);
+                if (!std::exchange(angelegt, true))
+                    annaArbeitet(a);
+                else
+                    GlbTaetigkeitsMgr().StdSperren(true, taActiveUser, &a, 1, QStringLiteral("INT:platz2"));
+                ui.services.ExpectMessage(QStringLiteral("Folgende Benutzer sind noch aktiv:\r\n\"ANNA, Anna Berger\""), mrOk);
+                QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+                QTest::qWait(300);
+                EXPECT_EQ(ui.services.Pending(), 0);
+                aktiv(d);
+                setzeFokus(d->nbCancel);
+                taste(Qt::Key_Space);
+            });
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+            GlbTaetigkeitsMgr().StdEntsperren(true, taActiveUser, &a, 1);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_FALSE(QFileInfo::exists(sperre)) << (QFileInfo::exists(sperre) ? qktest::readAll(sperre).toStdString() : "");
+            EXPECT_FALSE(TFibuProxyMgr().IsLocked(QStringLiteral("12"), true)) << "the client's remote-controlled instances may start";
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // DBSICHERN= backs the client of the command line up without a window: its archive in the target
-// folder, recorded as the command line's backup. A user that does not exist, a password that does
-// not pass or the database status (not built yet) end it with -1; with LOG= the file holds the
-// start, the end or the error, and no dialog appears.
+// folder, recorded as the command line's backup. A user that does not exist or a password that does
+// not pass end it with -1; with LOG= the file holds the start, the end or the error, and no
+// dialog appears.
 TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -3494,7 +3661,6 @@ TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
         {"ADMIN", "geheim", nullptr, false, 0, ""},
         {"NIEMAND", "geheim", nullptr, true, -1, "Benutzer NIEMAND existiert nicht!"},
         {"ADMIN", "falsch", nullptr, true, -1, "Fehler Anmeldung"},
-        {"ADMIN", "geheim", "status", false, -1, "Der Datenbankstatus ist in dieser Version noch nicht verfügbar."},
     };
     for (const TFall& fall : faelle) {
         SCOPED_TRACE(std::string(fall.benutzer) + " " + fall.passwort + (fall.mitLog ? " LOG" : ""));
@@ -3533,6 +3699,129 @@ TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
             TSystemProxy::SetNoErrMsg(false);
         }
     }
+}
+
+// DBSICHERN=STATUS shows an administrator of the command line the database status: client 12 with
+// the build the program expects and the days since its backup by the command line (today, so its
+// cell is green), the installation's users; the status changes nothing and ends with 0. A user who
+// is no administrator is refused after his log-in and the run ends with -1.
+TEST_F(ErsterTag, TheCommandLinesStatusShowsTheClientsBuildAndTheDaysSinceItsBackups)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto laufen = [&](const QString& ziel) {
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        return Programm::Starten({QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORT=geheim"),
+                                  QStringLiteral("-DBSICHERN=") + ziel});
+    };
+    ASSERT_EQ(laufen(tmp.file(QStringLiteral("kommandozeile"))), 0);
+    bool gezeigt = false;
+    ui.services.ExpectModal(QStringLiteral("fmDBStatus"), [&](TFormBase* f) {
+        gezeigt = true;
+        auto* d = static_cast<TfmDBStatus*>(f);
+        aktiv(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("DBStatus"));
+        QTreeWidgetItem* m = nullptr;
+        for (int i = 0; i < d->tvMandanten->topLevelItemCount(); ++i)
+            if (d->tvMandanten->topLevelItem(i)->text(0) == QLatin1String("12"))
+                m = d->tvMandanten->topLevelItem(i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(d->tvMandanten->headerItem()->text(6), QStringLiteral("Kommandozeile"));
+        EXPECT_EQ(m->text(3), QString()) << "the build the program expects";
+        EXPECT_EQ(m->text(6), QStringLiteral("0"));
+        EXPECT_EQ(m->background(6).color(), QColor(0, 255, 0));
+        EXPECT_EQ(m->background(4).style(), Qt::NoBrush) << "only the latest backup's cell";
+        QStringList arten;
+        for (int i = 0; i < m->childCount(); ++i)
+            arten << m->child(i)->text(0);
+        EXPECT_TRUE(arten.contains(DBSichernPrefix(dbsaKommandozeile))) << arten.join(u',').toStdString();
+        QStringList benutzer;
+        for (int i = 0; i < d->tvBenutzer->topLevelItemCount(); ++i)
+            benutzer << d->tvBenutzer->topLevelItem(i)->text(0);
+        EXPECT_TRUE(benutzer.contains(QStringLiteral("ADMIN"))) << benutzer.join(u',').toStdString();
+        QTest::keyClick(d->tvMandanten, Qt::Key_Escape);
+    });
+    EXPECT_EQ(laufen(QStringLiteral("status")), 0);
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(hauptfenster(), nullptr);
+
+    // a user who is no administrator logs in, but sees nothing
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([](TfmMainFibu&) {
+                  const int32_t id = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+                  BeginTransaction();
+                  TSBenutzer u;
+                  u.SetKeyID(id);
+                  u.GetPB()->Get(5);
+                  u.SetzePasswort(QStringLiteral("anna"));
+                  u.GetPB()->Update();
+                  EndTransaction();
+              }),
+              0);
+    ui.services.ExpectMessage(QStringLiteral("Der Datenbankstatus ist nur für Administratoren verfügbar."), mrOk);
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    FinalizePluginConfig();
+    EXPECT_EQ(Programm::Starten({QStringLiteral("ANNA"), QStringLiteral("12"), QStringLiteral("-PASSWORT=anna"),
+                                 QStringLiteral("-DBSICHERN=STATUS")}),
+              -1);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The backup cells of the status: only the latest backup that is no emergency backup is coloured,
+// green fading to white over the first days, then light red growing to red; without any such
+// backup every cell is light blue, and the sample client is never coloured. The build column
+// names a missing folder, an empty database and a distance from the expected build.
+TEST(DBStatus, TheCellsColourByTheLatestBackupAndTheBuildByItsDistance)
+{
+    const QDate heute(2027, 1, 2);
+    const auto mandant = [&](int code, std::initializer_list<std::pair<TDBSichernArt, int>> tage) {
+        TDBMandantStatus m;
+        m.Code = code;
+        m.DirOK = true;
+        m.DBVersion = DMandant::Build;
+        m.SicherungenAnlegen();
+        for (const auto& [art, t] : tage)
+            m.Sicherungen[size_t(art)].Datum = QDateTime(heute.addDays(-t), QTime(9, 0));
+        return m;
+    };
+    struct TFall {
+        const char* was;
+        TDBMandantStatus m;
+        TDBSichernArt art;
+        std::optional<QColor> farbe;
+    };
+    const TFall faelle[] = {
+        {"today", mandant(12, {{dbsaNormal, 0}}), dbsaNormal, QColor(0, 255, 0)},
+        {"three days", mandant(12, {{dbsaSchnell, 3}, {dbsaNormal, 9}}), dbsaSchnell, QColor(105, 255, 105)},
+        {"not the latest", mandant(12, {{dbsaSchnell, 3}, {dbsaNormal, 9}}), dbsaNormal, std::nullopt},
+        {"ten days", mandant(12, {{dbsaNormal, 10}}), dbsaNormal, QColor(255, 185, 185)},
+        {"forty days", mandant(12, {{dbsaNormal, 40}}), dbsaNormal, QColor(255, 0, 0)},
+        {"a newer emergency backup", mandant(12, {{dbsaNormal, 4}, {dbsaNotfall, 1}}), dbsaNormal, QColor(140, 255, 140)},
+        {"the emergency backup itself", mandant(12, {{dbsaNormal, 4}, {dbsaNotfall, 1}}), dbsaNotfall, std::nullopt},
+        {"only an emergency backup", mandant(12, {{dbsaNotfall, 1}}), dbsaSchnell, QColor(200, 200, 255)},
+        {"none", mandant(12, {}), dbsaNormal, QColor(200, 200, 255)},
+        {"the sample client", mandant(999, {}), dbsaNormal, std::nullopt},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        EXPECT_EQ(DBStatusSicherungFarbe(f.m, f.art, heute), f.farbe);
+    }
+    TDBMandantStatus m = mandant(12, {});
+    EXPECT_EQ(DBStatusBuildText(m), QString());
+    EXPECT_EQ(DBStatusBuildFarbe(m), std::nullopt);
+    m.DBVersion = DMandant::Build - 1;
+    EXPECT_EQ(DBStatusBuildText(m), QStringLiteral("%1 (-1)").arg(DMandant::Build - 1));
+    EXPECT_EQ(DBStatusBuildFarbe(m), QColor(0, 0, 255));
+    m.DBVersion = -1;
+    EXPECT_EQ(DBStatusBuildText(m), QStringLiteral(" leer")) << "no RCB.DDD";
+    m.DirOK = false;
+    EXPECT_EQ(DBStatusBuildText(m), QStringLiteral(" fehlt"));
+    EXPECT_EQ(DBStatusBuildFarbe(m), QColor(255, 165, 0));
 }
 
 // The association consolidation's quick backups close their dialog by themselves: the members
@@ -3883,6 +4172,64 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// While a client of the run over all clients is zipped the dialog is the wait window: "Abbrechen"
+// (Escape) stops the zip there, leaves no archive of it and no run of the clients after it, and
+// the client of the start is open again. Minimising the dialog minimises the whole program.
+TEST_F(ErsterTag, TheBackupOfAllClientsIsItsOwnWaitWindowAndStopsInTheMiddleOfAClientsZip)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        QString ordner13;
+        ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+        const QString ziel = tmp.file(QStringLiteral("alle"));
+        const QString archiv12 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
+        const QString archiv13 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0013.zip");
+        bool imZip = false;
+        TFormBase* warteFenster = nullptr;
+        ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
+            ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
+            d->SysCommand(SC_MINIMIZE);
+            EXPECT_TRUE(Application().Minimized()) << "the whole program goes";
+            Application().Restore();
+            aktiv(d);
+            setzeFokus(d->edZiel);
+            QTest::keyClick(d->edZiel, Qt::Key_A, Qt::ControlModifier);
+            tippe(ziel, false);
+            // Escape as soon as client 12's archive is being written
+            ui.services.OnProcessMessages = [&] {
+                if (imZip || QDir(ziel).entryList({QStringLiteral("FIBU0012.zip.neu*")}, QDir::Files).isEmpty())
+                    return;
+                imZip = true;
+                warteFenster = GetWaitForm();
+                EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Abbrechen"));
+                QTest::keyClick(d, Qt::Key_Escape);
+            };
+            QTest::keyClick(fokus(), Qt::Key_F12);
+            ui.services.OnProcessMessages = nullptr;
+            QTest::qWait(50);
+            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen")) << "the run is over";
+            aktiv(d);
+            QTest::keyClick(fokus(), Qt::Key_Escape);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(imZip) << "the zip of client 12 ran";
+        EXPECT_NE(warteFenster, nullptr);
+        EXPECT_EQ(warteFenster ? warteFenster->objectName() : QString(), QStringLiteral("fmAlleMandantenJobsSichernD"));
+        EXPECT_FALSE(QFileInfo::exists(archiv12)) << "no archive of the aborted client";
+        EXPECT_EQ(QDir(ziel).entryList(QDir::Files), QStringList()) << "nothing half written is left";
+        EXPECT_FALSE(QFileInfo::exists(archiv13)) << "no run of the client after it";
+        ASSERT_NE(dbMandant, nullptr) << "the client of the start is open again";
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_EQ(GetWaitForm(), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The dialog of the backup of all clients has the installation to itself as soon as it stands: the
 // remote-controlled instances are asked to close and locked out. Closed without a run it gives
 // all of it back at once. A password encrypts each client's archive: without it nothing unpacks.
@@ -4072,6 +4419,87 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_NE(dbMandant, nullptr);
         EXPECT_EQ(saldo("2700"), betrag("120")) << "the check changes nothing";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The database and the table to check are picked with F4 from the open databases and from the
+// chosen one's tables. While the check runs its window cannot be closed (only "Abbrechen" stops
+// it); minimising it minimises the whole program.
+TEST_F(ErsterTag, TheDatabaseCheckPicksItsDatabaseAndTableAndStaysWhileItRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ui.services.ExpectModal(QStringLiteral("fmDBPruefenD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBPruefenD*>(f);
+            aktiv(d);
+            setzeFokus(d->cxAlleDB);
+            taste(Qt::Key_Space);
+            const auto waehlen = [&](const char* name, const QString& eintrag, QString& gewaehlt) {
+                ui.services.ExpectModal(QString::fromLatin1(name), [&, eintrag](TFormBase* bf) {
+                    auto* b = static_cast<TFormChooserB*>(bf);
+                    aktiv(b);
+                    ASSERT_GT(b->lvData->topLevelItemCount(), 0);
+                    QTreeWidgetItem* item = b->lvData->topLevelItem(0);
+                    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                        if (b->lvData->topLevelItem(i)->text(0) == eintrag)
+                            item = b->lvData->topLevelItem(i);
+                    gewaehlt = item->text(0);
+                    b->lvData->setCurrentItem(item);
+                    QTest::keyClick(b->lvData, Qt::Key_Return);
+                });
+            };
+            QString datenbank, tabelle;
+            waehlen("fmDictionaryB", dbMandant->fName, datenbank);
+            setzeFokus(d->edDictionary);
+            QTest::keyClick(d->edDictionary, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(datenbank, dbMandant->fName);
+            EXPECT_EQ(d->edDictionary->text(), datenbank);
+            setzeFokus(d->cxAlleTabellen);
+            taste(Qt::Key_Space);
+            ASSERT_TRUE(d->edTable->isEnabled()) << "the chosen database's tables";
+            waehlen("fmTableB", QString(), tabelle);
+            setzeFokus(d->edTable);
+            QTest::keyClick(d->edTable, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_FALSE(tabelle.isEmpty());
+            EXPECT_EQ(d->edTable->text(), tabelle);
+            EXPECT_TRUE(d->nbOk->isEnabled()) << "one table of the client's database";
+
+            d->SysCommand(SC_MINIMIZE);
+            EXPECT_TRUE(Application().Minimized()) << "the whole program goes";
+            Application().Restore();
+
+            // all databases again, so the check lasts; closing the window while it runs does nothing
+            aktiv(d);
+            setzeFokus(d->cxAlleDB);
+            taste(Qt::Key_Space);
+            setzeFokus(d->cbLog);
+            taste(Qt::Key_Space);
+            bool geschlossen = false, geklickt = false;
+            ui.services.OnProcessMessages = [&] {
+                if (geklickt || d->nbCancel->text() != QStringLiteral("Abbrechen") || d->nbOk->isEnabled())
+                    return;
+                geklickt = true;
+                d->close();
+                geschlossen = !d->isVisible() || d->ModalResult() != mrNone;
+                d->nbCancel->click();
+            };
+            QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
+            QTest::qWait(300);
+            ui.services.OnProcessMessages = nullptr;
+            EXPECT_TRUE(geklickt);
+            EXPECT_FALSE(geschlossen) << "the window stays while the check runs";
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde abgebrochen."));
+            aktiv(d);
+            QTest::keyClick(fokus(), Qt::Key_Escape);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_P));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);

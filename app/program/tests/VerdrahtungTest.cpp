@@ -1208,20 +1208,13 @@ TEST_F(Verdrahtung, TheWorkplaceEntryOpensTheSystemFolderOnTheDesktop)
     Erzeugen();
     MandantOeffnen();
     ASSERT_NE(systemInfo, nullptr);
-    struct TDesktop : qktest::RecordingDesktop {
-        bool geht = true;
-        bool StartDetached(const QString& program, const QStringList& arguments, const QString& dir) override
-        {
-            RecordingDesktop::StartDetached(program, arguments, dir);
-            return geht;
-        }
-    } desktop;
+    qktest::RecordingDesktop desktop;
     TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
     const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
     main->Aktion(QStringLiteral("miExtrasSonstigesArbeitsplatz"))->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("xdg-open"), systemInfo->Basisordner()}}));
-    desktop.geht = false;
+    desktop.startet = false;
     ui.services.ExpectMessage(QStringLiteral("konnte nicht geöffnet werden."), mrOk);
     main->Aktion(QStringLiteral("miExtrasSonstigesArbeitsplatz"))->trigger();
     QCoreApplication::processEvents();
