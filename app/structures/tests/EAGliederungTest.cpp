@@ -920,10 +920,12 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
         EXPECT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
         EXPECT_EQ(warten->titel, (QStringList {QStringLiteral("Update Gliederungen .."), QStringLiteral("Import Std-Gliederungen .."),
                                                QStringLiteral("Update Gliederungen .."), QStringLiteral("Aktualisiere BWA-Gliederungen")}));
-        ASSERT_EQ(warten->infos.size(), 3) << warten->infos.join(u'|').toStdString();
-        EXPECT_EQ(warten->infos[0], QStringLiteral("1/15 Basisgliederung UGB"));
-        EXPECT_TRUE(warten->infos[1].startsWith(QStringLiteral("2/15 "))) << warten->infos[1].toStdString();
-        EXPECT_TRUE(warten->infos[2].startsWith(QStringLiteral("3/15 "))) << warten->infos[2].toStdString();
+        // The counter counts every template asked for, also those that are not there; the form
+        // layouts, whose templates come with the evaluations' module, are not among them.
+        EXPECT_EQ(warten->infos, (QStringList {QStringLiteral("1/15 Basisgliederung UGB"), QStringLiteral("2/15 G.u.V. UGB"),
+                                               QStringLiteral("3/15 Bilanz UGB"), QStringLiteral("4/15 Formelsammlung UGB"),
+                                               QStringLiteral("5/15 Kennzahlen UGB"), QStringLiteral("6/15 Liquidität und Finanzierung UGB"),
+                                               QStringLiteral("7/15 Aufwands- und Ertragsstruktur UGB")}));
     }
     EXPECT_EQ(GetWaitCount(), 0) << "the wait window is off after the run";
     TEAGliederungEx basis, guv, bilanz;
@@ -960,6 +962,60 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     EXPECT_EQ(q.Saldo(*ergebnis), Currency::FromString(QStringLiteral("170,25")).Raw()) << "revenue 200,50 less rent 30,25";
     EXPECT_EQ(q.Saldo(*aktiva) - q.Saldo(*passiva), q.Saldo(*ergebnis)) << "the balance sheet's difference is the year's result";
 
+    // The key figures and the formula collection follow their templates made for the client's basis.
+    std::map<std::pair<int, int>, QString> vorlagen;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        vorlagen[{int(r.art), r.nummer}] = r.baseGuid;
+    EXPECT_EQ(vorlagen, (std::map<std::pair<int, int>, QString> {
+                            {{gtBasis, 1}, StdGliederungen::kBasisStandard},
+                            {{gtKennzahlen, 1}, QStringLiteral("{B82692B4-D189-48BA-B305-2E0A0A3AC54E}")},
+                            {{gtKennzahlen, 2}, QStringLiteral("{CB954F13-D84B-4422-A65E-8223979BD80D}")},
+                            {{gtKennzahlen, 3}, QStringLiteral("{0BE1C6F9-22DF-4EA8-8202-C19B556EF040}")},
+                            {{gtGuV, 1}, StdGliederungen::kGuV},
+                            {{gtBilanz, 1}, StdGliederungen::kBilanz},
+                            {{gtFormeln, 1}, QStringLiteral("{B21F65B7-88F4-4E05-B648-D958043CD5E9}")},
+                        }));
+    // The key figures read the basis lines of the booked year: revenue 200,50, rent 30,25, cash
+    // and bank 1170,25 against the capital of 1000 and no liabilities.
+    const auto kennzahlen = [&](TEAGliederungArt art, int nummer, const std::vector<std::pair<const char*, const char*>>& erwartet) {
+        SCOPED_TRACE(testing::Message() << "structure " << int(art) << "/" << nummer);
+        TEAGliederungEx kz;
+        ASSERT_TRUE(kz.Laden(art, nummer));
+        TSaldoCacheCfgWithEAGld lib(kz, q);
+        lib.Berechne();
+        EXPECT_EQ(lib.Fehler(), QStringList());
+        for (const auto& [name, wert] : erwartet) {
+            TEAGliederungEx* z = zeileNamens(&kz, QString::fromUtf8(name));
+            ASSERT_NE(z, nullptr) << name;
+            EXPECT_FALSE(lib.Wert(*z).fehler) << name;
+            EXPECT_NEAR(lib.Wert(*z).wert, QString::fromLatin1(wert).toDouble(), 0.00005) << name;
+        }
+    };
+    kennzahlen(gtKennzahlen, 1,
+               {{"Umsatzerlöse", "200.5"}, {"Materialaufwand", "0"}, {"Rohergebnis", "200.5"}, {"Sonstige betriebliche Aufwendungen", "30.25"},
+                {"Betriebsergebnis (EBIT)", "170.25"}, {"Finanzergebnis", "0"}, {"Jahresergebnis", "170.25"},
+                {"Umsatzrentabilität in %", "84.9127"}, {"Flüssige Mittel", "1170.25"}, {"Bilanzsumme", "1170.25"}, {"Eigenkapital", "1000"},
+                {"Verbindlichkeiten", "0"}, {"Eigenkapitalquote in %", "85.4518"}, {"Liquidität 2. Grades in %", "0"},
+                {"Eigenkapitalrentabilität in %", "17.025"}});
+    kennzahlen(gtKennzahlen, 2,
+               {{"Flüssige Mittel", "1170.25"}, {"Veränderung der flüssigen Mittel", "1170.25"}, {"Working Capital", "1170.25"},
+                {"Fremdkapital", "0"}, {"Verschuldungsgrad in %", "0"}, {"Anlagenintensität in %", "0"}});
+    kennzahlen(gtKennzahlen, 3,
+               {{"Betriebsleistung", "200.5"}, {"Betriebsaufwand", "30.25"}, {"Sonstige betriebliche Aufwendungen in %", "15.0873"},
+                {"Betriebsergebnis", "170.25"}});
+    // The collection's functions read the key figures; its function groups stand once each.
+    kennzahlen(gtFormeln, 1, {{"Cashflow (vereinfacht)", "170.25"}, {"Nettoverschuldung", "-1170.25"}, {"Entschuldungsdauer in Jahren", "-6.8737"}});
+    {
+        TEAGliederungEx formeln;
+        ASSERT_TRUE(formeln.Laden(gtFormeln, 1));
+        QStringList gruppen;
+        for (TEAGliederungEx* k : formeln.Lebende())
+            if (k->Rec().fPosIndex >= 11)
+                gruppen << k->Rec().LBezeichnung();
+        EXPECT_EQ(gruppen, (QStringList {QStringLiteral("Basisfunktionen"), QStringLiteral("Standardfunktionen"), QStringLiteral("Benutzerfunktionen")}));
+        EXPECT_EQ(zeileNamens(&formeln, QStringLiteral("Standardfunktionen"))->Lebende().size(), 5u) << "the template's functions in their group";
+    }
+
     // A client that has them writes nothing, and without an import its formats and structures
     // are looked through once, not twice, besides the check for newer template versions.
     int64_t durchgang = 0, pruefen = 0, versionen = 0, wieder = 0;
@@ -973,7 +1029,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     {
         TBenchAufrufe z;
         TEAGliederungSyncMgr mgr;
-        EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+        EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 7u);
         EXPECT_FALSE(StdGliederungen::StandardVorlagenImportieren(mgr));
         pruefen = z.Anzahl();
     }
@@ -989,7 +1045,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     }
     EXPECT_LT(wieder, durchgang + pruefen + versionen + durchgang / 2)
         << "one pass " << durchgang << ", the import checks " << pruefen << ", the version check " << versionen;
-    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 7u);
 }
 
 // The fiscal years whose cached balances are stored and valid.
