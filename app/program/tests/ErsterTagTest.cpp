@@ -12,7 +12,9 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "app/balances/Saldenliste.h"
 #include "app/evaluation/EAGliederungValidator.h"
+#include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/tests/EAGliederungZeileNamens.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
@@ -49,6 +51,7 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -1812,6 +1815,41 @@ TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
         EXPECT_EQ(aktiva - passiva, bestand);
         EXPECT_EQ(ergebnis, erfolg);
         EXPECT_EQ(ergebnis, betrag(f.brutto) - betrag(f.steuer));
+
+        // The main key figures of the nation's outline read the same lines: the net revenue is
+        // the year's result, the cash stands against the output tax owed and no equity.
+        TEAGliederungEx kz;
+        ASSERT_TRUE(kz.Laden(gtKennzahlen, 1));
+        EXPECT_EQ(kz.Rec().LBezeichnung(), deutsch ? QStringLiteral("Kennzahlen nach HGB") : QStringLiteral("Kennzahlen nach UGB"));
+        TSaldoCacheCfgWithEAGld lib(kz, q);
+        lib.Berechne();
+        EXPECT_EQ(lib.Fehler(), QStringList());
+        const double netto = (betrag(f.brutto) - betrag(f.steuer)).ToDouble();
+        const struct {
+            const char* name;
+            double wert;
+        } kennzahlen[] = {{"Umsatzerlöse", netto},
+                          {"Jahresergebnis", netto},
+                          {"Umsatzrentabilität in %", 100},
+                          {"Flüssige Mittel", betrag(f.brutto).ToDouble()},
+                          {"Bilanzsumme", betrag(f.brutto).ToDouble()},
+                          {"Verbindlichkeiten", betrag(f.steuer).ToDouble()},
+                          {"Eigenkapitalquote in %", 0},
+                          {"Liquidität 2. Grades in %", betrag(f.brutto).ToDouble() / betrag(f.steuer).ToDouble() * 100}};
+        for (const auto& k : kennzahlen) {
+            TEAGliederungEx* z = zeileNamens(&kz, QString::fromUtf8(k.name));
+            ASSERT_NE(z, nullptr) << k.name;
+            EXPECT_NEAR(lib.Wert(*z).wert, k.wert, 0.00005) << k.name;
+        }
+        // The fourteen standard column definitions came in through the evaluations' import.
+        QStringList spalten;
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fSpaltendefinition)
+                spalten << QStringLiteral("%1 %2").arg(a.fCode).arg(a.LBezeichnung());
+        EXPECT_EQ(spalten.size(), 14) << spalten.join(u'|').toStdString();
+        EXPECT_TRUE(spalten.contains(QStringLiteral("5 Kumuliert mit Vorjahr"))) << spalten.join(u'|').toStdString();
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);

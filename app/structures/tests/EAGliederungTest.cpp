@@ -19,6 +19,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1115,6 +1116,63 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComputedThroughTheBalanceCacheF
     vergleiche("after a booking made afterwards");
     EXPECT_EQ(q->Saldo(*geld) - geldVorher, Currency::FromString(QStringLiteral("55,55")).Raw());
     EXPECT_EQ(q->Saldo(*guv.Lebende()[0]) - ergebnisVorher, Currency::FromString(QStringLiteral("55,55")).Raw());
+}
+
+// A company keeping cash-basis books also gets the cash-basis P&L over the basis and the ledger
+// P&L and balance sheet; they agree with the standard P&L and the trial balance.
+TEST_F(EAGliederungMandant, ACashBasisCompanyAlsoGetsTheCashBasisStructuresFromTheShippedTemplates)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    const auto einAus = [this](bool an) {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyID(0);
+        f.GetPB()->Curr();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        f.fEinAus_Modus = an;
+        f.GetPB()->Update();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        firmenStamm->fEinAus_Modus = an;
+    };
+    einAus(true);
+    const auto zurueck = qScopeGuard([&] { einAus(false); });
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    std::map<std::pair<int, int>, QString> vorlagen;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtGuV || r.art == gtSaGuV || r.art == gtSaBilanz)
+            vorlagen[{int(r.art), r.nummer}] = r.baseGuid;
+    EXPECT_EQ(vorlagen, (std::map<std::pair<int, int>, QString> {
+                            {{gtGuV, 1}, StdGliederungen::kGuV},
+                            {{gtGuV, 2}, QStringLiteral("{7574427D-F17F-4357-86C5-DDCA8DC00111}")},
+                            {{gtSaGuV, 1}, QStringLiteral("{F8D98DAE-C898-4BDB-9075-B54D642BDF5B}")},
+                            {{gtSaBilanz, 1}, QStringLiteral("{53E42784-2206-4946-98C8-D649E73F06A1}")},
+                        }));
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const auto werte = [&](TEAGliederungArt art, int nummer, const std::vector<std::pair<const char*, const char*>>& erwartet) {
+        SCOPED_TRACE(testing::Message() << "structure " << int(art) << "/" << nummer);
+        TEAGliederungEx g;
+        ASSERT_TRUE(g.Laden(art, nummer));
+        for (const auto& [name, wert] : erwartet) {
+            TEAGliederungEx* z = zeileNamens(&g, QString::fromUtf8(name));
+            ASSERT_NE(z, nullptr) << name;
+            EXPECT_EQ(q.Saldo(*z), Currency::FromString(QString::fromLatin1(wert)).Raw()) << name;
+        }
+    };
+    // Revenue 200,50 and rent 30,25; cash and bank 1170,25 against the capital of 1000.
+    werte(gtGuV, 1, {{"Jahresüberschuss/Jahresfehlbetrag", "170,25"}});
+    werte(gtGuV, 2, {{"Überschuss der Betriebseinnahmen über die Betriebsausgaben", "170,25"}, {"Betriebseinnahmen", "200,50"},
+                     {"Betriebsausgaben", "-30,25"}, {"Umsatzerlöse", "200,50"}, {"Sonstige betriebliche Aufwendungen", "-30,25"}});
+    werte(gtSaGuV, 1, {{"Summe", "170,25"}, {"Betriebseinnahmen", "200,50"}, {"Betriebsausgaben", "-30,25"}});
+    werte(gtSaBilanz, 1, {{"Vermögen", "1170,25"}, {"Kapital und Schulden", "-1000"}});
+    TEAGliederungEx sachBilanz;
+    ASSERT_TRUE(sachBilanz.Laden(gtSaBilanz, 1));
+    ASSERT_GE(sachBilanz.Lebende().size(), 2u);
+    EXPECT_EQ(sachBilanz.Lebende()[1]->Rec().LBezeichnung(), QStringLiteral("ausgegliedert")) << "cash-basis books set accounts apart";
 }
 
 // The ledger value of the account in the year restricted to a term, read by a fresh query.
