@@ -1766,41 +1766,44 @@ TEST_F(EAGliederungVorlage, TheUpdateSavesAgainTheStructuresWhoseTemplateHasANew
     EXPECT_LT(guv.Rec().fBase_Version, 9) << "the P&L stays as it was";
 }
 
-// Further standard templates the store holds come in with the update: the main key figures as
-// key-figure structure 1 where the client has none, the other one beside it; a second run
+// Standard templates the store gains later come in with the next update: the main key figures as
+// key-figure structure 1 where the client has none, the other two beside it; a second run
 // imports nothing.
 TEST_F(EAGliederungVorlage, TheUpdateImportsTheFurtherStandardTemplatesTheStoreHolds)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const QString std = tmp.file(QStringLiteral("std/FBStdGld/"));
+    const QString beiseite = tmp.file(QStringLiteral("beiseite/"));
+    ASSERT_TRUE(QDir().mkpath(beiseite));
     const struct {
         const char* guid;
-        const char* name;
         int code;
-    } vorlagen[] = {{"{B82692B4-D189-48BA-B305-2E0A0A3AC54E}", "Kennzahlen UGB", 1}, {"{CB954F13-D84B-4422-A65E-8223979BD80D}", "Liquidität", 2}};
-    for (const auto& v : vorlagen) {
-        auto kz = neueRoot(gtKennzahlen, v.name);
-        kz->SetMyGUID(QString::fromLatin1(v.guid));
-        kz->Rec().fPosIndex = v.code;
-        auto* zeile = new TEAGliederungEx(kz.get());
-        zeile->InitAsNewSumme(gtKennzahlen);
-        zeile->Rec().SBezeichnung(QString::fromUtf8(v.name) + QStringLiteral(" gesamt"));
-        const QString ordner = TEAGliederungSyncMgr().SaveTree(*kz, QString::fromUtf8(v.name),
-                                                               tmp.file(QStringLiteral("std/FBStdGld/") + QString::fromLatin1(v.guid).mid(1, 8)));
-        // Placed there by hand, it is a standard template once it carries the mark.
-        QStringList ini = EAFormatDateiLesen(QDir(ordner).filePath(QStringLiteral("Info.ini")));
-        ini << QStringLiteral("IstStandard=") + EAGldStandardMarke(QString::fromLatin1(v.guid));
-        EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
-    }
+    } vorlagen[] = {{"{B82692B4-D189-48BA-B305-2E0A0A3AC54E}", 1}, {"{CB954F13-D84B-4422-A65E-8223979BD80D}", 2}, {"{0BE1C6F9-22DF-4EA8-8202-C19B556EF040}", 3}};
+    const auto verschieben = [&](const QString& von, const QString& nach) {
+        for (const auto& v : vorlagen)
+            for (const char* land : {"_A", "_D"}) {
+                const QString ordner = QString::fromLatin1(v.guid).mid(1, 36) + QLatin1String(land);
+                ASSERT_TRUE(QDir().rename(von + ordner, nach + ordner)) << ordner.toStdString();
+            }
+    };
+    ASSERT_NO_FATAL_FAILURE(verschieben(std, beiseite));
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const auto kennzahlen = [] {
+        const std::vector<TEAGliederungEx::TRootInfo> roots = TEAGliederungEx::AlleRoots();
+        return std::count_if(roots.begin(), roots.end(), [](const TEAGliederungEx::TRootInfo& r) { return r.art == gtKennzahlen; });
+    };
+    EXPECT_EQ(kennzahlen(), 0) << "the store had none";
+
+    ASSERT_NO_FATAL_FAILURE(verschieben(beiseite, std));
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
     for (const auto& v : vorlagen) {
-        SCOPED_TRACE(v.name);
+        SCOPED_TRACE(v.guid);
         TEAGliederungEx kz;
         ASSERT_TRUE(kz.Laden(gtKennzahlen, v.code));
         EXPECT_EQ(kz.Rec().LRoot_Base_GUID(), QString::fromLatin1(v.guid));
-        EXPECT_NE(zeileNamens(&kz, QString::fromUtf8(v.name) + QStringLiteral(" gesamt")), nullptr);
+        EXPECT_TRUE(kz.Rec().LBezeichnung().endsWith(QStringLiteral("nach UGB"))) << "the template made for the client's basis";
     }
     const size_t anzahl = TEAGliederungEx::AlleRoots().size();
-    EXPECT_EQ(anzahl, 5u);
+    EXPECT_EQ(anzahl, 7u);
     EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
     EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), anzahl) << "only once";
 }
