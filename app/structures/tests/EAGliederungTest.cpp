@@ -921,12 +921,15 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
         EXPECT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
         EXPECT_EQ(warten->titel, (QStringList {QStringLiteral("Update Gliederungen .."), QStringLiteral("Import Std-Gliederungen .."),
                                                QStringLiteral("Update Gliederungen .."), QStringLiteral("Aktualisiere BWA-Gliederungen")}));
-        // The counter counts every template asked for, also those that are not there; the form
-        // layouts, whose templates come with the evaluations' module, are not among them.
-        EXPECT_EQ(warten->infos, (QStringList {QStringLiteral("1/15 Basisgliederung UGB"), QStringLiteral("2/15 G.u.V. UGB"),
-                                               QStringLiteral("3/15 Bilanz UGB"), QStringLiteral("4/15 Formelsammlung UGB"),
-                                               QStringLiteral("5/15 Kennzahlen UGB"), QStringLiteral("6/15 Liquidität und Finanzierung UGB"),
-                                               QStringLiteral("7/15 Aufwands- und Ertragsstruktur UGB")}));
+        // The counter counts every template asked for, the form layouts too.
+        const char* const namen[] = {"Basisgliederung UGB", "G.u.V. UGB", "Bilanz UGB", "Formelsammlung UGB", "Kennzahlen UGB",
+                                     "Liquidität und Finanzierung UGB", "Aufwands- und Ertragsstruktur UGB", "Gewinn- und Verlustrechnung UGB",
+                                     "Bilanz UGB", "Kennzahlen UGB", "Kurzfristige Erfolgsrechnung UGB", "Bilanz und G.u.V. UGB",
+                                     "Liquidität und Finanzierung UGB", "Aufwands- und Ertragsstruktur UGB", "Erfolgskonten UGB", "Bestandskonten UGB"};
+        QStringList erwartet;
+        for (const char* n : namen)
+            erwartet << QStringLiteral("%1/15 %2").arg(erwartet.size() + 1).arg(QString::fromUtf8(n));
+        EXPECT_EQ(warten->infos.join(u'|').toStdString(), erwartet.join(u'|').toStdString());
     }
     EXPECT_EQ(GetWaitCount(), 0) << "the wait window is off after the run";
     TEAGliederungEx basis, guv, bilanz;
@@ -975,6 +978,15 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
                             {{gtGuV, 1}, StdGliederungen::kGuV},
                             {{gtBilanz, 1}, StdGliederungen::kBilanz},
                             {{gtFormeln, 1}, QStringLiteral("{B21F65B7-88F4-4E05-B648-D958043CD5E9}")},
+                            {{gtAuswertung, 1}, QStringLiteral("{8A595BF0-D563-4237-86FA-F530AE675897}")},
+                            {{gtAuswertung, 2}, QStringLiteral("{6DC8AD14-992A-477A-A874-6AFFDDF7688E}")},
+                            {{gtAuswertung, 3}, QStringLiteral("{AC9EFF2A-B6A8-4A1E-B7B7-27D6F93BF943}")},
+                            {{gtAuswertung, 4}, QStringLiteral("{64ACAF8F-3267-4220-A3D4-EDCDB7A600DE}")},
+                            {{gtAuswertung, 5}, QStringLiteral("{F7C9B27E-AC85-4810-8571-CD997214C71D}")},
+                            {{gtAuswertung, 6}, QStringLiteral("{5C384A9A-1C5B-43B0-A88C-585049EB3923}")},
+                            {{gtAuswertung, 7}, QStringLiteral("{53664DDE-95D0-487E-BA8A-A885B888BBAB}")},
+                            {{gtAuswertung, 8}, QStringLiteral("{D30544E7-A664-46BD-800A-D4215FDB08FA}")},
+                            {{gtAuswertung, 9}, QStringLiteral("{5C52339A-C1C0-4088-B448-D61A8D30DF5C}")},
                         }));
     // The key figures read the basis lines of the booked year: revenue 200,50, rent 30,25, cash
     // and bank 1170,25 against the capital of 1000 and no liabilities.
@@ -1016,6 +1028,55 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
         EXPECT_EQ(gruppen, (QStringList {QStringLiteral("Basisfunktionen"), QStringLiteral("Standardfunktionen"), QStringLiteral("Benutzerfunktionen")}));
         EXPECT_EQ(zeileNamens(&formeln, QStringLiteral("Standardfunktionen"))->Lebende().size(), 5u) << "the template's functions in their group";
     }
+    // The layouts' lines pull in the client's structures and basis lines that follow the
+    // templates they name.
+    const struct {
+        int layout;
+        const char* zeile;
+        TEAGliederungExtArt art;
+        int32_t ext, sub;
+    } zuege[] = {
+        {1, "G.u.V.", eaaGuV, TEAGliederungEx::RootID(gtGuV, 1), 0},
+        {2, "Bilanz", eaaBilanz, TEAGliederungEx::RootID(gtBilanz, 1), 0},
+        {3, "Kennzahlen", eaaKennzahlen, TEAGliederungEx::RootID(gtKennzahlen, 1), 0},
+        {4, "Erfolgskennzahlen", eaaKennzahlen, TEAGliederungEx::RootID(gtKennzahlen, 1), 1},
+        {6, "Liquidität und Finanzierung", eaaKennzahlen, TEAGliederungEx::RootID(gtKennzahlen, 2), 0},
+        {8, "Erträge", eaaBasis, basis.Lebende()[3]->Rec().fID, 0},
+        {9, "Passiva", eaaBasis, basis.Lebende()[1]->Rec().fID, 0},
+    };
+    TEAGliederungEx kz;
+    ASSERT_TRUE(kz.Laden(gtKennzahlen, 1));
+    for (const auto& z : zuege) {
+        SCOPED_TRACE(z.zeile);
+        TEAGliederungEx layout;
+        ASSERT_TRUE(layout.Laden(gtAuswertung, z.layout));
+        // The pulling line, whose description may be the layout's own.
+        TEAGliederungEx* l = nullptr;
+        for (TEAGliederungEx* k : layout.Lebende())
+            if (!l && k->Rec().LBezeichnung() == QString::fromUtf8(z.zeile))
+                l = k;
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Rec().LExtDatenArt_Nr(), z.art);
+        EXPECT_EQ(l->Rec().fExtEAGliederung_ID, z.ext);
+        EXPECT_NE(z.ext, 0);
+        EXPECT_EQ(l->Rec().fExtSubEAGld_ID, z.sub ? zeileNamens(&kz, QStringLiteral("Erfolgskennzahlen"))->Rec().fID : 0);
+    }
+    {
+        // Expanded, the short-term result layout shows the P&L's result and the key figures'.
+        TEAGliederungEx layout;
+        ASSERT_TRUE(layout.Laden(gtAuswertung, 4));
+        layout.ExpandExtData(false, true, false);
+        TSaldoCacheCfgWithEAGld werte(layout, q);
+        werte.Berechne();
+        EXPECT_EQ(werte.Fehler(), QStringList());
+        const auto wert = [&](const char* name) {
+            TEAGliederungEx* z = zeileNamens(&layout, QString::fromUtf8(name));
+            return z ? werte.Wert(*z).wert : -1e9;
+        };
+        EXPECT_NEAR(wert("Jahresüberschuss/Jahresfehlbetrag"), 170.25, 0.00005);
+        EXPECT_NEAR(wert("Jahresergebnis"), 170.25, 0.00005);
+        EXPECT_NEAR(wert("Umsatzrentabilität in %"), 84.9127, 0.00005);
+    }
 
     // A client that has them writes nothing, and without an import its formats and structures
     // are looked through once, not twice, besides the check for newer template versions.
@@ -1030,7 +1091,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     {
         TBenchAufrufe z;
         TEAGliederungSyncMgr mgr;
-        EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 7u);
+        EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 16u);
         EXPECT_FALSE(StdGliederungen::StandardVorlagenImportieren(mgr));
         pruefen = z.Anzahl();
     }
@@ -1046,7 +1107,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     }
     EXPECT_LT(wieder, durchgang + pruefen + versionen + durchgang / 2)
         << "one pass " << durchgang << ", the import checks " << pruefen << ", the version check " << versionen;
-    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 7u);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 16u);
 }
 
 // The fiscal years whose cached balances are stored and valid.
@@ -1803,7 +1864,7 @@ TEST_F(EAGliederungVorlage, TheUpdateImportsTheFurtherStandardTemplatesTheStoreH
         EXPECT_TRUE(kz.Rec().LBezeichnung().endsWith(QStringLiteral("nach UGB"))) << "the template made for the client's basis";
     }
     const size_t anzahl = TEAGliederungEx::AlleRoots().size();
-    EXPECT_EQ(anzahl, 7u);
+    EXPECT_EQ(anzahl, 16u);
     EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
     EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), anzahl) << "only once";
 }
