@@ -1234,6 +1234,91 @@ TEST_F(EAGliederungMandant, ACashBasisCompanyAlsoGetsTheCashBasisStructuresFromT
     ASSERT_TRUE(sachBilanz.Laden(gtSaBilanz, 1));
     ASSERT_GE(sachBilanz.Lebende().size(), 2u);
     EXPECT_EQ(sachBilanz.Lebende()[1]->Rec().LBezeichnung(), QStringLiteral("ausgegliedert")) << "cash-basis books set accounts apart";
+
+    // The three cash-basis layouts follow the nine others and pull in the cash-basis structures.
+    const struct {
+        int code;
+        const char* guid;
+        TEAGliederungExtArt art;
+        int32_t ext;
+    } layouts[] = {
+        {10, "{7981F0A2-46E0-436A-9C9D-7B7DA6835BA8}", eaaGuV, TEAGliederungEx::RootID(gtGuV, 2)},
+        {11, "{3B05AAF7-C9AA-44D4-8063-D38492A74DD9}", eaaSaGuV, TEAGliederungEx::RootID(gtSaGuV, 1)},
+        {12, "{9721935E-8DE4-4989-9CC2-C77603A634EB}", eaaSaBilanz, TEAGliederungEx::RootID(gtSaBilanz, 1)},
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.guid);
+        TEAGliederungEx layout;
+        ASSERT_TRUE(layout.Laden(gtAuswertung, l.code));
+        EXPECT_EQ(layout.Rec().LRoot_Base_GUID(), QString::fromLatin1(l.guid));
+        ASSERT_FALSE(layout.Lebende().empty());
+        EXPECT_EQ(layout.Lebende()[0]->Rec().LExtDatenArt_Nr(), l.art);
+        EXPECT_NE(l.ext, 0);
+        EXPECT_EQ(layout.Lebende()[0]->Rec().fExtEAGliederung_ID, l.ext);
+    }
+}
+
+// A form layout line written as text and read back pulls in what it pulled in: a structure by its
+// GUID, a basis line, a line of a pulled-in structure, with its level settings; older texts read.
+TEST_F(EAGliederungMandant, AFormLayoutLineReadFromTextPullsInWhatItPulledIn)
+{
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    TEAGliederungEx basis, kz;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_TRUE(kz.Laden(gtKennzahlen, 1));
+    TEAGliederungEx* kzGruppe = kz.Lebende()[1];
+    const struct {
+        const char* name;
+        TEAGliederungExtArt art;
+        int32_t ext, sub;
+        TExtDatenLevelArt stufe, stufe2;
+    } zeilen[] = {
+        {"G.u.V.", eaaGuV, TEAGliederungEx::RootID(gtGuV, 1), 0, elaNachLevelOhneDaten, elaNurDaten},
+        {"Bilanzkennzahlen", eaaKennzahlen, kz.Rec().fID, kzGruppe->Rec().fID, elaBisExtSummen, elaKeine},
+        {"Aufwand", eaaBasis, basis.Lebende()[2]->Rec().fID, 0, elaNachFormatLevel, elaAlle},
+        {"Text", eaaText, 0, 0, elaAlle, elaAlle},
+    };
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    for (const auto& z : zeilen) {
+        auto* l = new TEAGliederungEx(&layout);
+        l->InitAsNewSumme(gtAuswertung);
+        l->Rec().SBezeichnung(QString::fromUtf8(z.name));
+        l->Rec().SExtDatenArt_Nr(z.art);
+        l->Rec().fExtEAGliederung_ID = z.ext;
+        l->Rec().fExtSubEAGld_ID = z.sub;
+        l->Rec().SExtDatenLevelArt_Nr(z.stufe);
+        l->Rec().SExtDatenLevel2Art_Nr(z.stufe2);
+        l->Rec().SDatenEinschraenkung_Nr(gdFibu);
+    }
+    const QStringList text = layout.SaveToStrings();
+    TEAGliederungEx gelesen;
+    gelesen.LoadFromStrings(text, false);
+    const auto gelesene = gelesen.Lebende();
+    ASSERT_EQ(gelesene.size(), std::size(zeilen));
+    for (size_t i = 0; i < gelesene.size(); ++i) {
+        SCOPED_TRACE(zeilen[i].name);
+        const TEAGldZeile& r = gelesene[i]->Rec();
+        EXPECT_EQ(r.LExtDatenArt_Nr(), zeilen[i].art);
+        EXPECT_EQ(r.fExtEAGliederung_ID, zeilen[i].ext);
+        EXPECT_EQ(r.fExtSubEAGld_ID, zeilen[i].sub);
+        EXPECT_EQ(r.LExtDatenLevelArt_Nr(), zeilen[i].stufe);
+        EXPECT_EQ(r.LExtDatenLevel2Art_Nr(), zeilen[i].stufe2);
+        EXPECT_EQ(r.LDatenEinschraenkung_Nr(), gdFibu);
+    }
+    // A structure the client lacks deletes the line; "R" is an older text line's code and "Y" an
+    // older file's cost-accounting restriction.
+    QStringList f = text[1].split(u'\t');
+    f[13] = QStringLiteral("{00000000-0000-4000-8000-0000000000AA}");
+    QStringList alt = text[4].split(u'\t');
+    alt[37] = QStringLiteral("R");
+    alt[43] = QStringLiteral("Y");
+    TEAGliederungEx aelter;
+    aelter.LoadFromStrings({text[0], f.join(u'\t'), alt.join(u'\t')}, false);
+    ASSERT_EQ(aelter.Lebende().size(), 1u) << "the line pulling in a missing structure is gone";
+    EXPECT_EQ(aelter.Lebende()[0]->Rec().LExtDatenArt_Nr(), eaaText);
+    EXPECT_EQ(aelter.Lebende()[0]->Rec().LDatenEinschraenkung_Nr(), gdKore);
 }
 
 // The ledger value of the account in the year restricted to a term, read by a fresh query.
