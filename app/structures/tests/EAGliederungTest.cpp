@@ -1027,6 +1027,10 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
                 gruppen << k->Rec().LBezeichnung();
         EXPECT_EQ(gruppen, (QStringList {QStringLiteral("Basisfunktionen"), QStringLiteral("Standardfunktionen"), QStringLiteral("Benutzerfunktionen")}));
         EXPECT_EQ(zeileNamens(&formeln, QStringLiteral("Standardfunktionen"))->Lebende().size(), 5u) << "the template's functions in their group";
+        // The groups were stored with the imported collection: every load finds the same ones.
+        TEAGliederungEx wieder;
+        ASSERT_TRUE(wieder.Laden(gtFormeln, 1));
+        EXPECT_EQ(zeileNamens(&wieder, QStringLiteral("Basisfunktionen"))->MyGUID(), zeileNamens(&formeln, QStringLiteral("Basisfunktionen"))->MyGUID());
     }
     // The layouts' lines pull in the client's structures and basis lines that follow the
     // templates they name.
