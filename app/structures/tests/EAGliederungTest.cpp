@@ -2672,6 +2672,7 @@ TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
     d->Rec().SMatchcode(QStringLiteral("AG_DOPPELT"));
 
     // The save repairs the duplicate once; a second structure of the kind carries none.
+    zeile(guv.get(), "Ergebnis")->Rec().SMatchcode(QStringLiteral("AB_ERGEBNIS"));
     guv->Speichern();
     EXPECT_NE(c->Rec().LMatchcode(), d->Rec().LMatchcode());
     EXPECT_TRUE(c->Rec().LMatchcode().startsWith(QStringLiteral("AG_DOPPELT"))) << c->Rec().LMatchcode().toStdString();
@@ -2682,6 +2683,18 @@ TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
     EXPECT_EQ(zweite->Rec().fPosIndex, 2);
     EXPECT_TRUE(z->NoMatchcode());
     EXPECT_EQ(z->Rec().LMatchcode(), QString()) << "structure number 2 of a P&L carries no matchcodes";
+
+    // Names the companions a formula reaches have stored are taken too: a balance sheet asks the
+    // P&L and the key figures.
+    auto kz = neueRoot(gtKennzahlen, "Kennzahlen");
+    kz->Rec().fPosIndex = 1;
+    zeile(kz.get(), "Quote")->Rec().SMatchcode(QStringLiteral("AB_QUOTE"));
+    kz->Speichern();
+    auto bilanz = neueRoot(gtBilanz, "Bilanz");
+    bilanz->Rec().fPosIndex = 1;
+    EXPECT_EQ(zeile(bilanz.get(), "Quote")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_QUOTE_1")) << "taken in the key figures";
+    EXPECT_EQ(zeile(bilanz.get(), "Ergebnis")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_ERGEBNIS_1")) << "taken in the P&L";
+    EXPECT_EQ(zeile(bilanz.get(), "Vermögen")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_VERMOEGEN"));
 }
 
 } // namespace
