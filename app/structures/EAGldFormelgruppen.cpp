@@ -87,6 +87,16 @@ void TEAGliederungEx::FormelgruppenBilden()
                 return k->Lebt() && !k->fNurImSpeicher && k->fRec.fPosIndex == g.posIndex;
             });
             TEAGliederungEx* gruppe = it != fKinder.end() ? it->get() : nullptr;
+            // A collection read from its template's text has no positions yet: its group is
+            // known by its name and takes the group's position.
+            if (!gruppe)
+                for (const auto& k : fKinder)
+                    if (k->Lebt() && !k->fNurImSpeicher && k->fRec.fPosIndex == 0 && k->fRec.LBezeichnung() == QLatin1String(g.name)) {
+                        gruppe = k.get();
+                        gruppe->fRec.fPosIndex = g.posIndex;
+                        gruppe->fRec.fIstEnduser = g.posIndex == 20;
+                        break;
+                    }
             if (!gruppe) {
                 gruppe = new TEAGliederungEx(this);
                 gruppe->InitAsNewSumme(gtFormeln);

@@ -27,6 +27,37 @@ const char* const kNamen[] = {"Basis", "Kennz", "G.u.V.", "Bilanz", "Formeln", "
                               "Koart Gld", "Kst Gld", "Ktr Gld", "Prf Gld", "Sach. G.u.V.", "Sach. Bilanz"};
 const char kSeiten[] = {'X', 'A', 'P', 'W', 'E'};
 const char kFristen[] = {'A', 'K', 'M', 'L'};
+// Codes of what a line pulls in and of how deep pulled-in lines show, in the order of the kinds.
+const char* const kExtDatenArten[] = {"F", "X", "G", "B", "S", "T", "1", "SK", "KA", "KB", "KS", "KT", "E", "SG", "SB"};
+const char* const kExtLevelArten[] = {"A", "K", "L", "F", "LO", "FO", "D", "Z"};
+const char kEinschraenkungen[] = {'B', 'K', 'F'};
+
+template <size_t N>
+QString codeAus(const char* const (&codes)[N], int wert)
+{
+    return wert >= 0 && wert < int(N) ? QString::fromLatin1(codes[wert]) : QString();
+}
+
+template <size_t N>
+int wertAus(const char* const (&codes)[N], const QString& code)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (code == QLatin1String(codes[i]))
+            return int(i);
+    return -1;
+}
+
+// The GUID of a stored structure line or root; empty without one.
+QString gespeicherteGUID(int32_t id)
+{
+    if (id == 0)
+        return QString();
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyID(id);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0 ? g.LGUID() : QString();
+}
 
 QString ktonrVon(int32_t kontoID)
 {
@@ -1477,7 +1508,8 @@ QString TEAGliederungEx::AsString(const QString& guid, const QString& ktonr) con
     f[8] = QString::number(r.fFixeNummer);
     f[9] = QString::number(r.fFormatLevel);
     f[10] = !ktonr.isEmpty() ? ktonr : r.fIstDaten && r.fKonto_ID ? ktonrVon(r.fKonto_ID) : QString();
-    f[13] = fExtern ? fExtern->fGUID : QString();
+    // A form layout names the structure or basis line it pulls in by the stored record.
+    f[13] = fExtern ? fExtern->fGUID : Art() == gtAuswertung ? gespeicherteGUID(r.fExtEAGliederung_ID) : QString();
     f[14] = r.LBase_Changes();
     f[18] = r.LKontoklasse_Von();
     f[19] = r.LKontoklasse_Bis();
@@ -1489,16 +1521,20 @@ QString TEAGliederungEx::AsString(const QString& guid, const QString& ktonr) con
     f[26] = r.LNegativMatchcode();
     f[27] = QString(QChar::fromLatin1(kFristen[std::clamp(int(r.LFristigkeit_Nr()), 0, 3)]));
     f[28] = QString::number(r.fExtDatenLevel);
+    f[29] = codeAus(kExtLevelArten, int(r.LExtDatenLevelArt_Nr()));
     f[30] = QString::number(r.fExtDatenLevel2);
+    f[31] = codeAus(kExtLevelArten, int(r.LExtDatenLevel2Art_Nr()));
     f[32] = r.fProzentsatz ? QStringLiteral("Y") : QString();
     f[34] = EAFormatVerweisGUID(r.fEAFormatierung_ID);
     f[35] = r.LKtonr_Von();
     f[36] = r.LKtonr_Bis();
+    f[37] = codeAus(kExtDatenArten, int(r.LExtDatenArt_Nr()));
+    f[38] = gespeicherteGUID(r.fExtSubEAGld_ID);
     f[39] = r.fZwSummeLevelBehalten ? QStringLiteral("Y") : QString();
     f[40] = r.fExtDatenDavonIgnor ? QStringLiteral("Y") : QString();
     f[41] = r.fAltGldNachSumme ? QStringLiteral("Y") : QString();
     f[42] = r.fInaktiv ? QStringLiteral("Y") : QString();
-    f[43] = QStringLiteral("B");
+    f[43] = QString(QChar::fromLatin1(kEinschraenkungen[std::clamp(int(r.LDatenEinschraenkung_Nr()), 0, 2)]));
     f[44] = Beschreibung;
     for (QString& s : f)
         s = escape(s);
@@ -1535,7 +1571,25 @@ void TEAGliederungEx::SetAsString(const QString& line)
         if (r.fKonto_ID == 0)
             Delete();
     }
-    if (!f[13].isEmpty()) {
+    // The structure or line the line pulls in; its tree holds the line named in field 38.
+    TEAGliederungEx* gezogen = nullptr;
+    if (!f[13].isEmpty() && r.LArt_Nr() == gtAuswertung) {
+        // A form layout pulls in a line of the basis (the basis itself when it has no such
+        // line), or another structure, found by its GUID or by the template it follows.
+        if (f[37] == QLatin1String("1")) {
+            if (TEAGliederungEx* b = BasisGliederung()) {
+                gezogen = b->SearchByGUID(f[13]);
+                if (!gezogen)
+                    gezogen = b;
+            }
+        } else {
+            gezogen = SearchOrCreateZusatzgliederungByGUID(f[13]);
+        }
+        if (gezogen)
+            r.fExtEAGliederung_ID = gezogen->fRec.fID;
+        else
+            Delete();
+    } else if (!f[13].isEmpty()) {
         TEAGliederungEx* ext = nullptr;
         if (TEAGliederungEx* b = BasisGliederung())
             ext = b->SearchByGUID(f[13]);
@@ -1549,6 +1603,7 @@ void TEAGliederungEx::SetAsString(const QString& line)
             SetExterneGliederung(ext);
         else
             Delete();
+        gezogen = ext;
     }
     r.SBase_Changes(f[14]);
     r.SKontoklasse_Von(f[18].toUpper());
@@ -1564,15 +1619,28 @@ void TEAGliederungEx::SetAsString(const QString& line)
                       : f[27] == QLatin1String("L") ? frLangfristig
                                                     : frAlle);
     r.fExtDatenLevel = f[28].toInt();
+    r.SExtDatenLevelArt_Nr(TExtDatenLevelArt(std::max(0, wertAus(kExtLevelArten, f[29]))));
     r.fExtDatenLevel2 = f[30].toInt();
+    r.SExtDatenLevel2Art_Nr(TExtDatenLevelArt(std::max(0, wertAus(kExtLevelArten, f[31]))));
     r.fProzentsatz = f[32] == QLatin1String("Y");
     r.fEAFormatierung_ID = EAFormatVerweisID(f[34]);
     r.SKtonr_Von(f[35]);
     r.SKtonr_Bis(f[36]);
+    if (const int art = f[37] == QLatin1String("R") ? int(eaaText) : wertAus(kExtDatenArten, f[37]); art >= 0)
+        r.SExtDatenArt_Nr(TEAGliederungExtArt(art));
+    if (!f[38].isEmpty() && gezogen) {
+        // An additional structure's lines carry the prefix of its place in the list.
+        const QString g = gezogen->fRec.LGUID().startsWith(u'~') ? gezogen->fRec.LGUID().left(6) + f[38] : f[38];
+        if (TEAGliederungEx* sub = gezogen->Root()->SearchByGUID(g))
+            r.fExtSubEAGld_ID = sub->fRec.fID;
+    }
     r.fZwSummeLevelBehalten = f[39] == QLatin1String("Y");
     r.fExtDatenDavonIgnor = f[40] == QLatin1String("Y");
     r.fAltGldNachSumme = f[41] == QLatin1String("Y");
     r.fInaktiv = f[42] == QLatin1String("Y");
+    r.SDatenEinschraenkung_Nr(f[43] == QLatin1String("K") || f[43] == QLatin1String("Y") ? gdKore
+                              : f[43] == QLatin1String("F")                              ? gdFibu
+                                                                                         : gdKoreUndFibu);
     Beschreibung = unescape(f[44]);
 }
 

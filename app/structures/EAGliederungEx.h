@@ -451,6 +451,11 @@ private:
     std::unique_ptr<TEAGliederungEx> fBaseTree;
     void setzeBaseChanges();
     bool matchcodeFrei(const QString& kandidat, bool isPositiv);
+    // Root only: the stored matchcodes of the companions number 1 whose names a formula of this
+    // structure can reach (P&L, balance sheet, key figures, formula collection), read from their
+    // records once, without loading their trees.
+    std::optional<QSet<QString>> fBegleiterMatchcodes;
+    const QSet<QString>& begleiterMatchcodes();
     // Root only, as it goes: the links among its tree, companions and additional structures.
     void familienVerweiseLoesen();
     // root only: the ledger accounts of the client, read once in two passes (in account order).

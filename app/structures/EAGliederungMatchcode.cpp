@@ -111,7 +111,44 @@ bool TEAGliederungEx::matchcodeFrei(const QString& kandidat, bool isPositiv)
     for (TEAGliederungEx* b : {BasisGliederung(), BasisGliederungTeil2()})
         if (b && belegt(b))
             return false;
-    return true;
+    return !Root()->begleiterMatchcodes().contains(kandidat);
+}
+
+const QSet<QString>& TEAGliederungEx::begleiterMatchcodes()
+{
+    if (fParent)
+        return Root()->begleiterMatchcodes();
+    if (fBegleiterMatchcodes)
+        return *fBegleiterMatchcodes;
+    fBegleiterMatchcodes.emplace();
+    // A P&L does not ask the P&L, a balance sheet not the balance sheet, a formula collection
+    // not the formula collection; the structure's own lines are asked in its tree.
+    const TEAGliederungArt art = Art();
+    for (const TEAGliederungArt b : {gtGuV, gtKennzahlen, gtBilanz, gtFormeln}) {
+        if (b == art && b != gtKennzahlen)
+            continue;
+        const int32_t id = RootID(b, 1);
+        if (id == 0 || (fRec.fID != 0 && id == fRec.fID))
+            continue;
+        TEAGliederung g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        g.SetKeyID(id);
+        g.GetPB()->Curr();
+        if (g.GetPB()->status() != 0)
+            continue;
+        const QString praefix = g.LLinearSort();
+        TEAGliederung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyAlle(praefix);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.LLinearSort().startsWith(praefix); z.GetPB()->Next()) {
+            if (z.fRoot_ID != id)
+                continue;
+            for (const QString& m : {z.LMatchcode(), z.LNegativMatchcode()})
+                if (!m.isEmpty())
+                    fBegleiterMatchcodes->insert(m);
+        }
+    }
+    return *fBegleiterMatchcodes;
 }
 
 QString TEAGliederungEx::GenerateMatchcode(const QString& bezeichnung, bool trim, bool isPositiv)

@@ -531,7 +531,12 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
         }
     };
     markiere(root.get());
-    root->SucheFehlendeKonten(false);
+    // As a new root from its template: a formula collection gets its function groups stored
+    // with it, every other kind its fixed groups and missing accounts.
+    if (art == gtFormeln)
+        root->FormelgruppenBilden();
+    else
+        root->SucheFehlendeKonten(false);
     root->Speichern();
     fSchreibvorgaenge += root->LetzteSchreibvorgaenge();
     fGUIDs.insert(root->MyGUID());

@@ -202,7 +202,7 @@ protected:
         if (HasFatalFailure())
             return;
         auswertungsBelegeBuchen();
-        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ProgImportOrdnerSTD = GrundvorlagenImportOrdner();
         StandardBasisAnlegen();
         if (!main)
             main = new TfmMainFibu;

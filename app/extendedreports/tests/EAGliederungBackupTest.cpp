@@ -29,7 +29,7 @@ protected:
         BuchenD::SetUp();
         if (HasFatalFailure())
             return;
-        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ProgImportOrdnerSTD = GrundvorlagenImportOrdner();
         ProgImportOrdnerUSR = tmp.file(QStringLiteral("usr")) + u'/';
         QDir().mkpath(ProgImportOrdnerUSR);
         StandardBasisAnlegen();

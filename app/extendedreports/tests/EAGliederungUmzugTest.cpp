@@ -218,7 +218,7 @@ protected:
         benutzer.GetPB()->Insert();
         ASSERT_EQ(benutzer.GetPB()->status(), 0);
         FibuInfo->SSBenutzer(&benutzer);
-        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ProgImportOrdnerSTD = GrundvorlagenImportOrdner();
         ProgImportOrdnerUSR = tmp.file(QStringLiteral("usr")) + u'/';
         QDir().mkpath(ProgImportOrdnerUSR);
     }

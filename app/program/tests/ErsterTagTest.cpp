@@ -11,8 +11,11 @@
 #include "app/program/Programm.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/balances/Saldenliste.h"
+#include "app/evaluation/EAGldAuswResult.h"
 #include "app/evaluation/EAGliederungValidator.h"
+#include "app/structures/EAGldFormeln.h"
 #include "app/structures/EAGldSaldoAbfrage.h"
+#include "app/structures/tests/EAGliederungZeileNamens.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
@@ -49,6 +52,7 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -1814,6 +1818,87 @@ TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
         EXPECT_EQ(aktiva - passiva, bestand);
         EXPECT_EQ(ergebnis, erfolg);
         EXPECT_EQ(ergebnis, betrag(f.brutto) - betrag(f.steuer));
+
+        // The main key figures of the nation's outline read the same lines: the net revenue is
+        // the year's result, the cash stands against the output tax owed and no equity.
+        TEAGliederungEx kz;
+        ASSERT_TRUE(kz.Laden(gtKennzahlen, 1));
+        EXPECT_EQ(kz.Rec().LBezeichnung(), deutsch ? QStringLiteral("Kennzahlen nach HGB") : QStringLiteral("Kennzahlen nach UGB"));
+        TSaldoCacheCfgWithEAGld lib(kz, q);
+        lib.Berechne();
+        EXPECT_EQ(lib.Fehler(), QStringList());
+        const double netto = (betrag(f.brutto) - betrag(f.steuer)).ToDouble();
+        const struct {
+            const char* name;
+            double wert;
+        } kennzahlen[] = {{"Umsatzerlöse", netto},
+                          {"Jahresergebnis", netto},
+                          {"Umsatzrentabilität in %", 100},
+                          {"Flüssige Mittel", betrag(f.brutto).ToDouble()},
+                          {"Bilanzsumme", betrag(f.brutto).ToDouble()},
+                          {"Verbindlichkeiten", betrag(f.steuer).ToDouble()},
+                          {"Eigenkapitalquote in %", 0},
+                          {"Liquidität 2. Grades in %", betrag(f.brutto).ToDouble() / betrag(f.steuer).ToDouble() * 100}};
+        for (const auto& k : kennzahlen) {
+            TEAGliederungEx* z = zeileNamens(&kz, QString::fromUtf8(k.name));
+            ASSERT_NE(z, nullptr) << k.name;
+            EXPECT_NEAR(lib.Wert(*z).wert, k.wert, 0.00005) << k.name;
+        }
+        // The fourteen standard column definitions came in through the evaluations' import.
+        QStringList spalten;
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fSpaltendefinition)
+                spalten << QStringLiteral("%1 %2").arg(a.fCode).arg(a.LBezeichnung());
+        EXPECT_EQ(spalten.size(), 14) << spalten.join(u'|').toStdString();
+        EXPECT_TRUE(spalten.contains(QStringLiteral("5 Kumuliert mit Vorjahr"))) << spalten.join(u'|').toStdString();
+
+        // Every standard layout came with its evaluations; the P&L's against the previous year
+        // shows the year's result.
+        std::map<int32_t, QStringList> jeLayout;
+        int32_t guvMitVorjahr = 0;
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (!a.fSpaltendefinition) {
+                jeLayout[a.fEAGliederung_ID] << a.LBezeichnung();
+                if (a.LBezeichnung() == QLatin1String("G.u.V. kumuliert mit Vorjahr"))
+                    guvMitVorjahr = a.fID;
+            }
+        std::vector<int32_t> layouts;
+        for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+            if (r.art == gtAuswertung)
+                layouts.push_back(r.id);
+        EXPECT_EQ(layouts.size(), 9u) << "no cash-basis layouts without cash-basis books";
+        int auswertungen = 0;
+        for (int32_t l : layouts) {
+            EXPECT_FALSE(jeLayout[l].isEmpty()) << "layout " << l;
+            auswertungen += int(jeLayout[l].size());
+        }
+        EXPECT_EQ(auswertungen, 15);
+        ASSERT_NE(guvMitVorjahr, 0);
+        TEAGldAuswResultMgr m;
+        ASSERT_TRUE(m.Load(guvMitVorjahr));
+        m.SetAktuelles_Datum(QDate(2026, 1, 31));
+        m.LoadFromAuswertung();
+        m.ReCalc();
+        EXPECT_EQ(m.Fehler(), QStringList());
+        ASSERT_EQ(m.Auswertung().Spalten.size(), 5u) << "the columns of its column definition";
+        const TEAGldAuswResultRow* ergebnisZeile = nullptr;
+        std::function<void(const TEAGldAuswResultRow&)> suche = [&](const TEAGldAuswResultRow& r) {
+            if (!ergebnisZeile && r.gld() && r.gld()->Vorgaenger() && r.gld()->Vorgaenger()->IstRoot()
+                && r.gld()->BezeichnungEff().startsWith(QStringLiteral("Jahres")))
+                ergebnisZeile = &r;
+            for (int i = 0; i < r.SubRows().Count(); ++i)
+                suche(*r.SubRows().GetItem(i));
+        };
+        ASSERT_NE(m.Root(), nullptr);
+        suche(*m.Root());
+        ASSERT_NE(ergebnisZeile, nullptr);
+        const auto zelle = [&](int spalte) { return ergebnisZeile->Item(spalte) ? ergebnisZeile->Item(spalte)->Wert : Currency(-1); };
+        EXPECT_EQ(zelle(1), betrag(f.brutto) - betrag(f.steuer)) << "cumulated";
+        EXPECT_EQ(zelle(2), Currency()) << "no previous year";
+        EXPECT_EQ(zelle(3), betrag(f.brutto) - betrag(f.steuer)) << "the difference";
+        EXPECT_EQ(zelle(4), Currency()) << "no percentage against a previous year of 0";
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);

@@ -890,7 +890,11 @@ TEST_P(FormatierungListe, OpeningTheListImportsTheMissingStandardStructuresFirst
     });
     ASSERT_NE(Befehl<TfmEAFormatierungBasisB>(GetParam()), nullptr);
     EXPECT_TRUE(gefragt);
-    std::vector<int> erwartet{int(gtBasis), int(gtGuV), int(gtBilanz)};
+    // The basis, P&L and balance sheet, the formula collection, the three key-figure structures
+    // and the nine form layouts.
+    std::vector<int> erwartet{int(gtBasis), int(gtGuV), int(gtBilanz), int(gtFormeln)};
+    erwartet.insert(erwartet.end(), 3, int(gtKennzahlen));
+    erwartet.insert(erwartet.end(), 9, int(gtAuswertung));
     std::sort(erwartet.begin(), erwartet.end());
     EXPECT_EQ(arten(), erwartet);
 }

@@ -124,7 +124,7 @@ protected:
             return;
         konto("2700");
         konto("7400", saAufwand);
-        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ProgImportOrdnerSTD = GrundvorlagenImportOrdner();
         StandardBasisAnlegen();
         oeffnen();
         alleTippen({{"16032024", "1", "R101", "2700", "4000", "80", "Barverkauf"}});

@@ -73,7 +73,7 @@ protected:
         konto("9000");
         // An account the standard basis does not know: it starts unassigned.
         waren = konto("2990");
-        ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+        ProgImportOrdnerSTD = GrundvorlagenImportOrdner();
         StandardBasisAnlegen();
         oeffnen();
         alleTippen({{"15032024", "1", "R100", "2800", "4000", "120,50", "Verkauf"},

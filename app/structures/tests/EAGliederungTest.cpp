@@ -19,6 +19,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSaldoCache.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -920,10 +921,15 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
         EXPECT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
         EXPECT_EQ(warten->titel, (QStringList {QStringLiteral("Update Gliederungen .."), QStringLiteral("Import Std-Gliederungen .."),
                                                QStringLiteral("Update Gliederungen .."), QStringLiteral("Aktualisiere BWA-Gliederungen")}));
-        ASSERT_EQ(warten->infos.size(), 3) << warten->infos.join(u'|').toStdString();
-        EXPECT_EQ(warten->infos[0], QStringLiteral("1/15 Basisgliederung UGB"));
-        EXPECT_TRUE(warten->infos[1].startsWith(QStringLiteral("2/15 "))) << warten->infos[1].toStdString();
-        EXPECT_TRUE(warten->infos[2].startsWith(QStringLiteral("3/15 "))) << warten->infos[2].toStdString();
+        // The counter counts every template asked for, the form layouts too.
+        const char* const namen[] = {"Basisgliederung UGB", "G.u.V. UGB", "Bilanz UGB", "Formelsammlung UGB", "Kennzahlen UGB",
+                                     "Liquidität und Finanzierung UGB", "Aufwands- und Ertragsstruktur UGB", "Gewinn- und Verlustrechnung UGB",
+                                     "Bilanz UGB", "Kennzahlen UGB", "Kurzfristige Erfolgsrechnung UGB", "Bilanz und G.u.V. UGB",
+                                     "Liquidität und Finanzierung UGB", "Aufwands- und Ertragsstruktur UGB", "Erfolgskonten UGB", "Bestandskonten UGB"};
+        QStringList erwartet;
+        for (const char* n : namen)
+            erwartet << QStringLiteral("%1/15 %2").arg(erwartet.size() + 1).arg(QString::fromUtf8(n));
+        EXPECT_EQ(warten->infos.join(u'|').toStdString(), erwartet.join(u'|').toStdString());
     }
     EXPECT_EQ(GetWaitCount(), 0) << "the wait window is off after the run";
     TEAGliederungEx basis, guv, bilanz;
@@ -960,6 +966,122 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     EXPECT_EQ(q.Saldo(*ergebnis), Currency::FromString(QStringLiteral("170,25")).Raw()) << "revenue 200,50 less rent 30,25";
     EXPECT_EQ(q.Saldo(*aktiva) - q.Saldo(*passiva), q.Saldo(*ergebnis)) << "the balance sheet's difference is the year's result";
 
+    // The key figures and the formula collection follow their templates made for the client's basis.
+    std::map<std::pair<int, int>, QString> vorlagen;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        vorlagen[{int(r.art), r.nummer}] = r.baseGuid;
+    EXPECT_EQ(vorlagen, (std::map<std::pair<int, int>, QString> {
+                            {{gtBasis, 1}, StdGliederungen::kBasisStandard},
+                            {{gtKennzahlen, 1}, QStringLiteral("{B82692B4-D189-48BA-B305-2E0A0A3AC54E}")},
+                            {{gtKennzahlen, 2}, QStringLiteral("{CB954F13-D84B-4422-A65E-8223979BD80D}")},
+                            {{gtKennzahlen, 3}, QStringLiteral("{0BE1C6F9-22DF-4EA8-8202-C19B556EF040}")},
+                            {{gtGuV, 1}, StdGliederungen::kGuV},
+                            {{gtBilanz, 1}, StdGliederungen::kBilanz},
+                            {{gtFormeln, 1}, QStringLiteral("{B21F65B7-88F4-4E05-B648-D958043CD5E9}")},
+                            {{gtAuswertung, 1}, QStringLiteral("{8A595BF0-D563-4237-86FA-F530AE675897}")},
+                            {{gtAuswertung, 2}, QStringLiteral("{6DC8AD14-992A-477A-A874-6AFFDDF7688E}")},
+                            {{gtAuswertung, 3}, QStringLiteral("{AC9EFF2A-B6A8-4A1E-B7B7-27D6F93BF943}")},
+                            {{gtAuswertung, 4}, QStringLiteral("{64ACAF8F-3267-4220-A3D4-EDCDB7A600DE}")},
+                            {{gtAuswertung, 5}, QStringLiteral("{F7C9B27E-AC85-4810-8571-CD997214C71D}")},
+                            {{gtAuswertung, 6}, QStringLiteral("{5C384A9A-1C5B-43B0-A88C-585049EB3923}")},
+                            {{gtAuswertung, 7}, QStringLiteral("{53664DDE-95D0-487E-BA8A-A885B888BBAB}")},
+                            {{gtAuswertung, 8}, QStringLiteral("{D30544E7-A664-46BD-800A-D4215FDB08FA}")},
+                            {{gtAuswertung, 9}, QStringLiteral("{5C52339A-C1C0-4088-B448-D61A8D30DF5C}")},
+                        }));
+    // The key figures read the basis lines of the booked year: revenue 200,50, rent 30,25, cash
+    // and bank 1170,25 against the capital of 1000 and no liabilities.
+    const auto kennzahlen = [&](TEAGliederungArt art, int nummer, const std::vector<std::pair<const char*, const char*>>& erwartet) {
+        SCOPED_TRACE(testing::Message() << "structure " << int(art) << "/" << nummer);
+        TEAGliederungEx kz;
+        ASSERT_TRUE(kz.Laden(art, nummer));
+        TSaldoCacheCfgWithEAGld lib(kz, q);
+        lib.Berechne();
+        EXPECT_EQ(lib.Fehler(), QStringList());
+        for (const auto& [name, wert] : erwartet) {
+            TEAGliederungEx* z = zeileNamens(&kz, QString::fromUtf8(name));
+            ASSERT_NE(z, nullptr) << name;
+            EXPECT_FALSE(lib.Wert(*z).fehler) << name;
+            EXPECT_NEAR(lib.Wert(*z).wert, QString::fromLatin1(wert).toDouble(), 0.00005) << name;
+        }
+    };
+    kennzahlen(gtKennzahlen, 1,
+               {{"Umsatzerlöse", "200.5"}, {"Materialaufwand", "0"}, {"Rohergebnis", "200.5"}, {"Sonstige betriebliche Aufwendungen", "30.25"},
+                {"Betriebsergebnis (EBIT)", "170.25"}, {"Finanzergebnis", "0"}, {"Jahresergebnis", "170.25"},
+                {"Umsatzrentabilität in %", "84.9127"}, {"Flüssige Mittel", "1170.25"}, {"Bilanzsumme", "1170.25"}, {"Eigenkapital", "1000"},
+                {"Verbindlichkeiten", "0"}, {"Eigenkapitalquote in %", "85.4518"}, {"Liquidität 2. Grades in %", "0"},
+                {"Eigenkapitalrentabilität in %", "17.025"}});
+    kennzahlen(gtKennzahlen, 2,
+               {{"Flüssige Mittel", "1170.25"}, {"Veränderung der flüssigen Mittel", "1170.25"}, {"Working Capital", "1170.25"},
+                {"Fremdkapital", "0"}, {"Verschuldungsgrad in %", "0"}, {"Anlagenintensität in %", "0"}});
+    kennzahlen(gtKennzahlen, 3,
+               {{"Betriebsleistung", "200.5"}, {"Betriebsaufwand", "30.25"}, {"Sonstige betriebliche Aufwendungen in %", "15.0873"},
+                {"Betriebsergebnis", "170.25"}});
+    // The collection's functions read the key figures; its function groups stand once each.
+    kennzahlen(gtFormeln, 1, {{"Cashflow (vereinfacht)", "170.25"}, {"Nettoverschuldung", "-1170.25"}, {"Entschuldungsdauer in Jahren", "-6.8737"}});
+    {
+        TEAGliederungEx formeln;
+        ASSERT_TRUE(formeln.Laden(gtFormeln, 1));
+        QStringList gruppen;
+        for (TEAGliederungEx* k : formeln.Lebende())
+            if (k->Rec().fPosIndex >= 11)
+                gruppen << k->Rec().LBezeichnung();
+        EXPECT_EQ(gruppen, (QStringList {QStringLiteral("Basisfunktionen"), QStringLiteral("Standardfunktionen"), QStringLiteral("Benutzerfunktionen")}));
+        EXPECT_EQ(zeileNamens(&formeln, QStringLiteral("Standardfunktionen"))->Lebende().size(), 5u) << "the template's functions in their group";
+        // The groups were stored with the imported collection: every load finds the same ones.
+        TEAGliederungEx wieder;
+        ASSERT_TRUE(wieder.Laden(gtFormeln, 1));
+        EXPECT_EQ(zeileNamens(&wieder, QStringLiteral("Basisfunktionen"))->MyGUID(), zeileNamens(&formeln, QStringLiteral("Basisfunktionen"))->MyGUID());
+    }
+    // The layouts' lines pull in the client's structures and basis lines that follow the
+    // templates they name.
+    const struct {
+        int layout;
+        const char* zeile;
+        TEAGliederungExtArt art;
+        int32_t ext, sub;
+    } zuege[] = {
+        {1, "G.u.V.", eaaGuV, TEAGliederungEx::RootID(gtGuV, 1), 0},
+        {2, "Bilanz", eaaBilanz, TEAGliederungEx::RootID(gtBilanz, 1), 0},
+        {3, "Kennzahlen", eaaKennzahlen, TEAGliederungEx::RootID(gtKennzahlen, 1), 0},
+        {4, "Erfolgskennzahlen", eaaKennzahlen, TEAGliederungEx::RootID(gtKennzahlen, 1), 1},
+        {6, "Liquidität und Finanzierung", eaaKennzahlen, TEAGliederungEx::RootID(gtKennzahlen, 2), 0},
+        {8, "Erträge", eaaBasis, basis.Lebende()[3]->Rec().fID, 0},
+        {9, "Passiva", eaaBasis, basis.Lebende()[1]->Rec().fID, 0},
+    };
+    TEAGliederungEx kz;
+    ASSERT_TRUE(kz.Laden(gtKennzahlen, 1));
+    for (const auto& z : zuege) {
+        SCOPED_TRACE(z.zeile);
+        TEAGliederungEx layout;
+        ASSERT_TRUE(layout.Laden(gtAuswertung, z.layout));
+        // The pulling line, whose description may be the layout's own.
+        TEAGliederungEx* l = nullptr;
+        for (TEAGliederungEx* k : layout.Lebende())
+            if (!l && k->Rec().LBezeichnung() == QString::fromUtf8(z.zeile))
+                l = k;
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Rec().LExtDatenArt_Nr(), z.art);
+        EXPECT_EQ(l->Rec().fExtEAGliederung_ID, z.ext);
+        EXPECT_NE(z.ext, 0);
+        EXPECT_EQ(l->Rec().fExtSubEAGld_ID, z.sub ? zeileNamens(&kz, QStringLiteral("Erfolgskennzahlen"))->Rec().fID : 0);
+    }
+    {
+        // Expanded, the short-term result layout shows the P&L's result and the key figures'.
+        TEAGliederungEx layout;
+        ASSERT_TRUE(layout.Laden(gtAuswertung, 4));
+        layout.ExpandExtData(false, true, false);
+        TSaldoCacheCfgWithEAGld werte(layout, q);
+        werte.Berechne();
+        EXPECT_EQ(werte.Fehler(), QStringList());
+        const auto wert = [&](const char* name) {
+            TEAGliederungEx* z = zeileNamens(&layout, QString::fromUtf8(name));
+            return z ? werte.Wert(*z).wert : -1e9;
+        };
+        EXPECT_NEAR(wert("Jahresüberschuss/Jahresfehlbetrag"), 170.25, 0.00005);
+        EXPECT_NEAR(wert("Jahresergebnis"), 170.25, 0.00005);
+        EXPECT_NEAR(wert("Umsatzrentabilität in %"), 84.9127, 0.00005);
+    }
+
     // A client that has them writes nothing, and without an import its formats and structures
     // are looked through once, not twice, besides the check for newer template versions.
     int64_t durchgang = 0, pruefen = 0, versionen = 0, wieder = 0;
@@ -973,7 +1095,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     {
         TBenchAufrufe z;
         TEAGliederungSyncMgr mgr;
-        EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+        EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 16u);
         EXPECT_FALSE(StdGliederungen::StandardVorlagenImportieren(mgr));
         pruefen = z.Anzahl();
     }
@@ -989,7 +1111,7 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComeOnceFromTheShippedTemplates
     }
     EXPECT_LT(wieder, durchgang + pruefen + versionen + durchgang / 2)
         << "one pass " << durchgang << ", the import checks " << pruefen << ", the version check " << versionen;
-    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 3u);
+    EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), 16u);
 }
 
 // The fiscal years whose cached balances are stored and valid.
@@ -1059,6 +1181,148 @@ TEST_F(EAGliederungMandant, TheStandardStructuresComputedThroughTheBalanceCacheF
     vergleiche("after a booking made afterwards");
     EXPECT_EQ(q->Saldo(*geld) - geldVorher, Currency::FromString(QStringLiteral("55,55")).Raw());
     EXPECT_EQ(q->Saldo(*guv.Lebende()[0]) - ergebnisVorher, Currency::FromString(QStringLiteral("55,55")).Raw());
+}
+
+// A company keeping cash-basis books also gets the cash-basis P&L over the basis and the ledger
+// P&L and balance sheet; they agree with the standard P&L and the trial balance.
+TEST_F(EAGliederungMandant, ACashBasisCompanyAlsoGetsTheCashBasisStructuresFromTheShippedTemplates)
+{
+    buchen();
+    if (HasFatalFailure())
+        return;
+    const auto einAus = [this](bool an) {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyID(0);
+        f.GetPB()->Curr();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        f.fEinAus_Modus = an;
+        f.GetPB()->Update();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        firmenStamm->fEinAus_Modus = an;
+    };
+    einAus(true);
+    const auto zurueck = qScopeGuard([&] { einAus(false); });
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    std::map<std::pair<int, int>, QString> vorlagen;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtGuV || r.art == gtSaGuV || r.art == gtSaBilanz)
+            vorlagen[{int(r.art), r.nummer}] = r.baseGuid;
+    EXPECT_EQ(vorlagen, (std::map<std::pair<int, int>, QString> {
+                            {{gtGuV, 1}, StdGliederungen::kGuV},
+                            {{gtGuV, 2}, QStringLiteral("{7574427D-F17F-4357-86C5-DDCA8DC00111}")},
+                            {{gtSaGuV, 1}, QStringLiteral("{F8D98DAE-C898-4BDB-9075-B54D642BDF5B}")},
+                            {{gtSaBilanz, 1}, QStringLiteral("{53E42784-2206-4946-98C8-D649E73F06A1}")},
+                        }));
+
+    TEAGldSaldoAbfrage q;
+    q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const auto werte = [&](TEAGliederungArt art, int nummer, const std::vector<std::pair<const char*, const char*>>& erwartet) {
+        SCOPED_TRACE(testing::Message() << "structure " << int(art) << "/" << nummer);
+        TEAGliederungEx g;
+        ASSERT_TRUE(g.Laden(art, nummer));
+        for (const auto& [name, wert] : erwartet) {
+            TEAGliederungEx* z = zeileNamens(&g, QString::fromUtf8(name));
+            ASSERT_NE(z, nullptr) << name;
+            EXPECT_EQ(q.Saldo(*z), Currency::FromString(QString::fromLatin1(wert)).Raw()) << name;
+        }
+    };
+    // Revenue 200,50 and rent 30,25; cash and bank 1170,25 against the capital of 1000.
+    werte(gtGuV, 1, {{"Jahresüberschuss/Jahresfehlbetrag", "170,25"}});
+    werte(gtGuV, 2, {{"Überschuss der Betriebseinnahmen über die Betriebsausgaben", "170,25"}, {"Betriebseinnahmen", "200,50"},
+                     {"Betriebsausgaben", "-30,25"}, {"Umsatzerlöse", "200,50"}, {"Sonstige betriebliche Aufwendungen", "-30,25"}});
+    werte(gtSaGuV, 1, {{"Summe", "170,25"}, {"Betriebseinnahmen", "200,50"}, {"Betriebsausgaben", "-30,25"}});
+    werte(gtSaBilanz, 1, {{"Vermögen", "1170,25"}, {"Kapital und Schulden", "-1000"}});
+    TEAGliederungEx sachBilanz;
+    ASSERT_TRUE(sachBilanz.Laden(gtSaBilanz, 1));
+    ASSERT_GE(sachBilanz.Lebende().size(), 2u);
+    EXPECT_EQ(sachBilanz.Lebende()[1]->Rec().LBezeichnung(), QStringLiteral("ausgegliedert")) << "cash-basis books set accounts apart";
+
+    // The three cash-basis layouts follow the nine others and pull in the cash-basis structures.
+    const struct {
+        int code;
+        const char* guid;
+        TEAGliederungExtArt art;
+        int32_t ext;
+    } layouts[] = {
+        {10, "{7981F0A2-46E0-436A-9C9D-7B7DA6835BA8}", eaaGuV, TEAGliederungEx::RootID(gtGuV, 2)},
+        {11, "{3B05AAF7-C9AA-44D4-8063-D38492A74DD9}", eaaSaGuV, TEAGliederungEx::RootID(gtSaGuV, 1)},
+        {12, "{9721935E-8DE4-4989-9CC2-C77603A634EB}", eaaSaBilanz, TEAGliederungEx::RootID(gtSaBilanz, 1)},
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.guid);
+        TEAGliederungEx layout;
+        ASSERT_TRUE(layout.Laden(gtAuswertung, l.code));
+        EXPECT_EQ(layout.Rec().LRoot_Base_GUID(), QString::fromLatin1(l.guid));
+        ASSERT_FALSE(layout.Lebende().empty());
+        EXPECT_EQ(layout.Lebende()[0]->Rec().LExtDatenArt_Nr(), l.art);
+        EXPECT_NE(l.ext, 0);
+        EXPECT_EQ(layout.Lebende()[0]->Rec().fExtEAGliederung_ID, l.ext);
+    }
+}
+
+// A form layout line written as text and read back pulls in what it pulled in: a structure by its
+// GUID, a basis line, a line of a pulled-in structure, with its level settings; older texts read.
+TEST_F(EAGliederungMandant, AFormLayoutLineReadFromTextPullsInWhatItPulledIn)
+{
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    TEAGliederungEx basis, kz;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    ASSERT_TRUE(kz.Laden(gtKennzahlen, 1));
+    TEAGliederungEx* kzGruppe = kz.Lebende()[1];
+    const struct {
+        const char* name;
+        TEAGliederungExtArt art;
+        int32_t ext, sub;
+        TExtDatenLevelArt stufe, stufe2;
+    } zeilen[] = {
+        {"G.u.V.", eaaGuV, TEAGliederungEx::RootID(gtGuV, 1), 0, elaNachLevelOhneDaten, elaNurDaten},
+        {"Bilanzkennzahlen", eaaKennzahlen, kz.Rec().fID, kzGruppe->Rec().fID, elaBisExtSummen, elaKeine},
+        {"Aufwand", eaaBasis, basis.Lebende()[2]->Rec().fID, 0, elaNachFormatLevel, elaAlle},
+        {"Text", eaaText, 0, 0, elaAlle, elaAlle},
+    };
+    TEAGliederungEx layout;
+    layout.InitAsNewSumme(gtAuswertung);
+    for (const auto& z : zeilen) {
+        auto* l = new TEAGliederungEx(&layout);
+        l->InitAsNewSumme(gtAuswertung);
+        l->Rec().SBezeichnung(QString::fromUtf8(z.name));
+        l->Rec().SExtDatenArt_Nr(z.art);
+        l->Rec().fExtEAGliederung_ID = z.ext;
+        l->Rec().fExtSubEAGld_ID = z.sub;
+        l->Rec().SExtDatenLevelArt_Nr(z.stufe);
+        l->Rec().SExtDatenLevel2Art_Nr(z.stufe2);
+        l->Rec().SDatenEinschraenkung_Nr(gdFibu);
+    }
+    const QStringList text = layout.SaveToStrings();
+    TEAGliederungEx gelesen;
+    gelesen.LoadFromStrings(text, false);
+    const auto gelesene = gelesen.Lebende();
+    ASSERT_EQ(gelesene.size(), std::size(zeilen));
+    for (size_t i = 0; i < gelesene.size(); ++i) {
+        SCOPED_TRACE(zeilen[i].name);
+        const TEAGldZeile& r = gelesene[i]->Rec();
+        EXPECT_EQ(r.LExtDatenArt_Nr(), zeilen[i].art);
+        EXPECT_EQ(r.fExtEAGliederung_ID, zeilen[i].ext);
+        EXPECT_EQ(r.fExtSubEAGld_ID, zeilen[i].sub);
+        EXPECT_EQ(r.LExtDatenLevelArt_Nr(), zeilen[i].stufe);
+        EXPECT_EQ(r.LExtDatenLevel2Art_Nr(), zeilen[i].stufe2);
+        EXPECT_EQ(r.LDatenEinschraenkung_Nr(), gdFibu);
+    }
+    // A structure the client lacks deletes the line; "R" is an older text line's code and "Y" an
+    // older file's cost-accounting restriction.
+    QStringList f = text[1].split(u'\t');
+    f[13] = QStringLiteral("{00000000-0000-4000-8000-0000000000AA}");
+    QStringList alt = text[4].split(u'\t');
+    alt[37] = QStringLiteral("R");
+    alt[43] = QStringLiteral("Y");
+    TEAGliederungEx aelter;
+    aelter.LoadFromStrings({text[0], f.join(u'\t'), alt.join(u'\t')}, false);
+    ASSERT_EQ(aelter.Lebende().size(), 1u) << "the line pulling in a missing structure is gone";
+    EXPECT_EQ(aelter.Lebende()[0]->Rec().LExtDatenArt_Nr(), eaaText);
+    EXPECT_EQ(aelter.Lebende()[0]->Rec().LDatenEinschraenkung_Nr(), gdKore);
 }
 
 // The ledger value of the account in the year restricted to a term, read by a fresh query.
@@ -1652,41 +1916,44 @@ TEST_F(EAGliederungVorlage, TheUpdateSavesAgainTheStructuresWhoseTemplateHasANew
     EXPECT_LT(guv.Rec().fBase_Version, 9) << "the P&L stays as it was";
 }
 
-// Further standard templates the store holds come in with the update: the main key figures as
-// key-figure structure 1 where the client has none, the other one beside it; a second run
+// Standard templates the store gains later come in with the next update: the main key figures as
+// key-figure structure 1 where the client has none, the other two beside it; a second run
 // imports nothing.
 TEST_F(EAGliederungVorlage, TheUpdateImportsTheFurtherStandardTemplatesTheStoreHolds)
 {
-    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const QString std = tmp.file(QStringLiteral("std/FBStdGld/"));
+    const QString beiseite = tmp.file(QStringLiteral("beiseite/"));
+    ASSERT_TRUE(QDir().mkpath(beiseite));
     const struct {
         const char* guid;
-        const char* name;
         int code;
-    } vorlagen[] = {{"{B82692B4-D189-48BA-B305-2E0A0A3AC54E}", "Kennzahlen UGB", 1}, {"{CB954F13-D84B-4422-A65E-8223979BD80D}", "Liquidität", 2}};
-    for (const auto& v : vorlagen) {
-        auto kz = neueRoot(gtKennzahlen, v.name);
-        kz->SetMyGUID(QString::fromLatin1(v.guid));
-        kz->Rec().fPosIndex = v.code;
-        auto* zeile = new TEAGliederungEx(kz.get());
-        zeile->InitAsNewSumme(gtKennzahlen);
-        zeile->Rec().SBezeichnung(QString::fromUtf8(v.name) + QStringLiteral(" gesamt"));
-        const QString ordner = TEAGliederungSyncMgr().SaveTree(*kz, QString::fromUtf8(v.name),
-                                                               tmp.file(QStringLiteral("std/FBStdGld/") + QString::fromLatin1(v.guid).mid(1, 8)));
-        // Placed there by hand, it is a standard template once it carries the mark.
-        QStringList ini = EAFormatDateiLesen(QDir(ordner).filePath(QStringLiteral("Info.ini")));
-        ini << QStringLiteral("IstStandard=") + EAGldStandardMarke(QString::fromLatin1(v.guid));
-        EAFormatDateiSchreiben(QDir(ordner).filePath(QStringLiteral("Info.ini")), ini);
-    }
+    } vorlagen[] = {{"{B82692B4-D189-48BA-B305-2E0A0A3AC54E}", 1}, {"{CB954F13-D84B-4422-A65E-8223979BD80D}", 2}, {"{0BE1C6F9-22DF-4EA8-8202-C19B556EF040}", 3}};
+    const auto verschieben = [&](const QString& von, const QString& nach) {
+        for (const auto& v : vorlagen)
+            for (const char* land : {"_A", "_D"}) {
+                const QString ordner = QString::fromLatin1(v.guid).mid(1, 36) + QLatin1String(land);
+                ASSERT_TRUE(QDir().rename(von + ordner, nach + ordner)) << ordner.toStdString();
+            }
+    };
+    ASSERT_NO_FATAL_FAILURE(verschieben(std, beiseite));
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    const auto kennzahlen = [] {
+        const std::vector<TEAGliederungEx::TRootInfo> roots = TEAGliederungEx::AlleRoots();
+        return std::count_if(roots.begin(), roots.end(), [](const TEAGliederungEx::TRootInfo& r) { return r.art == gtKennzahlen; });
+    };
+    EXPECT_EQ(kennzahlen(), 0) << "the store had none";
+
+    ASSERT_NO_FATAL_FAILURE(verschieben(beiseite, std));
     ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
     for (const auto& v : vorlagen) {
-        SCOPED_TRACE(v.name);
+        SCOPED_TRACE(v.guid);
         TEAGliederungEx kz;
         ASSERT_TRUE(kz.Laden(gtKennzahlen, v.code));
         EXPECT_EQ(kz.Rec().LRoot_Base_GUID(), QString::fromLatin1(v.guid));
-        EXPECT_NE(zeileNamens(&kz, QString::fromUtf8(v.name) + QStringLiteral(" gesamt")), nullptr);
+        EXPECT_TRUE(kz.Rec().LBezeichnung().endsWith(QStringLiteral("nach UGB"))) << "the template made for the client's basis";
     }
     const size_t anzahl = TEAGliederungEx::AlleRoots().size();
-    EXPECT_EQ(anzahl, 5u);
+    EXPECT_EQ(anzahl, 16u);
     EXPECT_EQ(StdGliederungen::UpdateStdGliederungen(), 0);
     EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), anzahl) << "only once";
 }
@@ -2405,6 +2672,7 @@ TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
     d->Rec().SMatchcode(QStringLiteral("AG_DOPPELT"));
 
     // The save repairs the duplicate once; a second structure of the kind carries none.
+    zeile(guv.get(), "Ergebnis")->Rec().SMatchcode(QStringLiteral("AB_ERGEBNIS"));
     guv->Speichern();
     EXPECT_NE(c->Rec().LMatchcode(), d->Rec().LMatchcode());
     EXPECT_TRUE(c->Rec().LMatchcode().startsWith(QStringLiteral("AG_DOPPELT"))) << c->Rec().LMatchcode().toStdString();
@@ -2415,6 +2683,18 @@ TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
     EXPECT_EQ(zweite->Rec().fPosIndex, 2);
     EXPECT_TRUE(z->NoMatchcode());
     EXPECT_EQ(z->Rec().LMatchcode(), QString()) << "structure number 2 of a P&L carries no matchcodes";
+
+    // Names the companions a formula reaches have stored are taken too: a balance sheet asks the
+    // P&L and the key figures.
+    auto kz = neueRoot(gtKennzahlen, "Kennzahlen");
+    kz->Rec().fPosIndex = 1;
+    zeile(kz.get(), "Quote")->Rec().SMatchcode(QStringLiteral("AB_QUOTE"));
+    kz->Speichern();
+    auto bilanz = neueRoot(gtBilanz, "Bilanz");
+    bilanz->Rec().fPosIndex = 1;
+    EXPECT_EQ(zeile(bilanz.get(), "Quote")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_QUOTE_1")) << "taken in the key figures";
+    EXPECT_EQ(zeile(bilanz.get(), "Ergebnis")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_ERGEBNIS_1")) << "taken in the P&L";
+    EXPECT_EQ(zeile(bilanz.get(), "Vermögen")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_VERMOEGEN"));
 }
 
 } // namespace
