@@ -4,6 +4,7 @@
 
 #include "app/printing/ListenDaten.h"
 
+#include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QTextDocument>
 
 #include <algorithm>
 
@@ -222,6 +224,9 @@ struct TDruckZelle {
     TDrawFont font;
     int64_t hintergrund = -1;
     TDrawAlign ausrichtung = TDrawAlign::Left;
+    // Justified text: the device aligns text only left, right or centred, so such a cell is
+    // laid out as a justified paragraph of its own.
+    bool blocksatz = false;
     std::array<TRand, 4> rand;
 };
 
@@ -270,6 +275,7 @@ TDruckZelle druckZelle(const TEAGldAuswLinearColItm& c)
     switch (f->GetAusrichtungOption(eaftAusrichtung)) {
     case fauZentriert: z.ausrichtung = TDrawAlign::Center; break;
     case fauRechts: z.ausrichtung = TDrawAlign::Right; break;
+    case fauBlock: z.blocksatz = true; break;
     default: z.ausrichtung = TDrawAlign::Left; break;
     }
     // Each side's options follow one another: count, colour, width.
@@ -328,6 +334,23 @@ TMicron nummerBreite(const TDruckZelle& z)
         return 0;
     const QFontMetricsF fm(ReportQFont(z.font));
     return TMicron(fm.horizontalAdvance(z.nummer)) + kAbstand;
+}
+
+// A justified cell's text as a paragraph per line of it; the last line of each stays left.
+QString blocksatzHtml(const TDruckZelle& z)
+{
+    const QString stil = z.font.strikeOut ? QStringLiteral(" text-decoration:line-through;") : QString();
+    QString r;
+    for (const QString& absatz : z.text.split(u'\n'))
+        r += QStringLiteral("<p align=\"justify\" style=\"margin:0;%1\">%2</p>").arg(stil, absatz.toHtmlEscaped());
+    return r;
+}
+
+TMicron zellTextHoehe(TPrintContext& ctx, const TDruckZelle& z, TMicron breite)
+{
+    if (z.blocksatz && !z.text.isEmpty())
+        return TMicron(RichTextDocument(blocksatzHtml(z), z.font, breite)->size().height() * kRichTextMicrons + 0.999);
+    return ctx.TextHeight(z.text, z.font, breite);
 }
 
 TMicron textBreite(const TDruckZelle& z, TMicron nummer)
@@ -472,7 +495,7 @@ private:
             const TDruckZelle& c = zellen[n];
             TMass::TZelle& z = m.zellen[n];
             z.nummer = nummerBreite(c);
-            z.text = ctx.TextHeight(c.text, c.font, textBreite(c, z.nummer)) + kZugabe;
+            z.text = zellTextHoehe(ctx, c, textBreite(c, z.nummer)) + kZugabe;
             m.hoehe = std::max(m.hoehe, z.text);
             if (!c.nummer.isEmpty()) {
                 z.nummerHoehe = ctx.TextHeight(c.nummer, c.font, 0) + kZugabe;
@@ -572,6 +595,10 @@ private:
             if (!c.text.isEmpty()) {
                 TDrawCommand t;
                 t.text = c.text;
+                if (c.blocksatz) {
+                    t.kind = TDrawKind::RichText;
+                    t.text = blocksatzHtml(c);
+                }
                 t.font = c.font;
                 t.align = c.ausrichtung;
                 t.wordWrap = true;
