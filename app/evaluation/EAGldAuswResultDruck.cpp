@@ -10,6 +10,7 @@
 #include "report/ReportPipeline.h"
 
 #include "base/controls/PelkitRTFUtils.h"
+#include "base/controls/RtfIO.h"
 #include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -32,14 +33,24 @@ namespace EAGldAuswResultDruck {
 
 namespace {
 
+bool istRtf(const TEAGldAuswLinearColItm& c) { return c.RichText && c.Text.trimmed().startsWith(QLatin1String("{\\rtf")); }
+
 QString zellText(const TEAGldAuswLinearColItm& c)
 {
     if (c.Art == TEAGldAuswLinearColItm::lcWert && c.ResultItm)
         return EAGldAuswZellText(*c.ResultItm);
     // A text line is stored as RTF: the form prints its text, never the markup.
-    if (c.RichText && c.Text.trimmed().startsWith(QLatin1String("{\\rtf")))
+    if (istRtf(c))
         return RTFToPlain(StrToAnsi(c.Text)).trimmed();
     return c.Text;
+}
+
+// A text line's runs (fonts, bold, colours) as the page lays them out.
+QString rtfHtml(const TEAGldAuswLinearColItm& c)
+{
+    QTextDocument doc;
+    ReadRtf(StrToAnsi(c.Text), doc);
+    return doc.toHtml();
 }
 
 // A line of the pipeline: the cells, then whether it is a column heading, the title, the filter
@@ -227,6 +238,8 @@ struct TDruckZelle {
     // Justified text: the device aligns text only left, right or centred, so such a cell is
     // laid out as a justified paragraph of its own.
     bool blocksatz = false;
+    // A text line's runs; empty for a cell of plain text.
+    QString html;
     std::array<TRand, 4> rand;
 };
 
@@ -256,6 +269,8 @@ TDruckZelle druckZelle(const TEAGldAuswLinearColItm& c)
     // not to be shown) stays empty.
     if (c.Art != TEAGldAuswLinearColItm::lcWert || !c.Text.isEmpty())
         z.text = zellText(c);
+    if (istRtf(c) && !z.text.isEmpty())
+        z.html = rtfHtml(c);
     TEAFormatMgr* f = c.EAFormatMgr.get();
     if (!f)
         return z;
@@ -336,9 +351,12 @@ TMicron nummerBreite(const TDruckZelle& z)
     return TMicron(fm.horizontalAdvance(z.nummer)) + kAbstand;
 }
 
-// A justified cell's text as a paragraph per line of it; the last line of each stays left.
-QString blocksatzHtml(const TDruckZelle& z)
+// A justified cell's text as a paragraph per line of it, the last line of each left; a text
+// line as its runs; empty for a cell the device lays out as plain text.
+QString absatzHtml(const TDruckZelle& z)
 {
+    if (!z.html.isEmpty() || !z.blocksatz || z.text.isEmpty())
+        return z.html;
     const QString stil = z.font.strikeOut ? QStringLiteral(" text-decoration:line-through;") : QString();
     QString r;
     for (const QString& absatz : z.text.split(u'\n'))
@@ -348,8 +366,8 @@ QString blocksatzHtml(const TDruckZelle& z)
 
 TMicron zellTextHoehe(TPrintContext& ctx, const TDruckZelle& z, TMicron breite)
 {
-    if (z.blocksatz && !z.text.isEmpty())
-        return TMicron(RichTextDocument(blocksatzHtml(z), z.font, breite)->size().height() * kRichTextMicrons + 0.999);
+    if (const QString html = absatzHtml(z); !html.isEmpty())
+        return TMicron(RichTextDocument(html, z.font, breite)->size().height() * kRichTextMicrons + 0.999);
     return ctx.TextHeight(z.text, z.font, breite);
 }
 
@@ -595,9 +613,9 @@ private:
             if (!c.text.isEmpty()) {
                 TDrawCommand t;
                 t.text = c.text;
-                if (c.blocksatz) {
+                if (QString html = absatzHtml(c); !html.isEmpty()) {
                     t.kind = TDrawKind::RichText;
-                    t.text = blocksatzHtml(c);
+                    t.text = std::move(html);
                 }
                 t.font = c.font;
                 t.align = c.ausrichtung;

@@ -1272,7 +1272,7 @@ static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
         seiten.emplace_back();
         for (const auto& c : seite.commands)
             if (!c.text.isEmpty())
-                seiten.back() << c.text;
+                seiten.back() << PlainText(c);
     }
     return seiten;
 }
@@ -3565,13 +3565,29 @@ TEST_F(AuswResult, ATextLineOfALayoutPrintsAndExportsItsTextNotItsMarkup)
         textZeile = textZeile || (row(i) && !row(i)->Text_Unf.isEmpty());
     ASSERT_TRUE(textZeile) << "the text line is in the result";
 
-    const std::vector<QStringList> seiten = gedruckteSeiten(f);
+    const std::vector<TReportPage> blaetter = gedruckteBlaetter(f);
     QStringList gedruckt;
-    for (const QStringList& s : seiten)
-        gedruckt << s;
+    const TDrawCommand* gedruckterText = nullptr;
+    for (const TReportPage& s : blaetter)
+        for (const TDrawCommand& c : s.commands) {
+            gedruckt << PlainText(c);
+            if (PlainText(c).contains(QStringLiteral("Erläuterung: wichtig")))
+                gedruckterText = &c;
+        }
     const QString alles = gedruckt.join(u'\n');
     EXPECT_TRUE(alles.contains(QStringLiteral("Erläuterung: wichtig"))) << alles.toStdString();
     EXPECT_FALSE(alles.contains(QStringLiteral("rtf"))) << alles.toStdString();
+    // On paper as well the text keeps its runs, the second one bold.
+    ASSERT_NE(gedruckterText, nullptr);
+    EXPECT_EQ(gedruckterText->kind, TDrawKind::RichText);
+    const auto seite = RichTextDocument(gedruckterText->text, gedruckterText->font, gedruckterText->width);
+    QStringList gedruckteLaeufe;
+    for (QTextBlock b = seite->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment t = it.fragment(); t.isValid() && !t.text().trimmed().isEmpty())
+                gedruckteLaeufe << (t.charFormat().fontWeight() >= QFont::Bold ? QStringLiteral("fett:") : QString()) + t.text();
+    EXPECT_EQ(gedruckteLaeufe, (QStringList {QStringLiteral("Erläuterung: "), QStringLiteral("fett:wichtig")}));
+    EXPECT_GE(gedruckterText->height, int64_t(seite->size().height() * kRichTextMicrons)) << "the text is not cut";
 
     TExportZiel ziel;
     const QString datei = ziel.exportieren(f);
