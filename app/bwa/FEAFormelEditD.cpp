@@ -1655,8 +1655,9 @@ TfmEAFormelGliederungB::TfmEAFormelGliederungB(TEAGliederungArt art, QWidget* ow
     fiStandard->onFilter = [this, standard](TObject* s, TObject* instance, bool& displayIf) {
         if (standard)
             standard(s, instance, displayIf);
+        // A root marked deleted is left out, as in every other structure list.
         if (auto* g = dynamic_cast<TBaseEAGliederung*>(instance); displayIf && g)
-            displayIf = g->fIstRoot && g->LArt_Nr() == fArt;
+            displayIf = g->fIstRoot && !g->fGeloescht && g->LArt_Nr() == fArt;
     };
     resize(460, 320);
 }

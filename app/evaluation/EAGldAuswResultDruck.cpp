@@ -4,11 +4,13 @@
 
 #include "app/printing/ListenDaten.h"
 
+#include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 
 #include "base/controls/PelkitRTFUtils.h"
+#include "base/controls/RtfIO.h"
 #include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -18,6 +20,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QTextDocument>
 
 #include <algorithm>
 
@@ -30,14 +33,24 @@ namespace EAGldAuswResultDruck {
 
 namespace {
 
+bool istRtf(const TEAGldAuswLinearColItm& c) { return c.RichText && c.Text.trimmed().startsWith(QLatin1String("{\\rtf")); }
+
 QString zellText(const TEAGldAuswLinearColItm& c)
 {
     if (c.Art == TEAGldAuswLinearColItm::lcWert && c.ResultItm)
         return EAGldAuswZellText(*c.ResultItm);
     // A text line is stored as RTF: the form prints its text, never the markup.
-    if (c.RichText && c.Text.trimmed().startsWith(QLatin1String("{\\rtf")))
+    if (istRtf(c))
         return RTFToPlain(StrToAnsi(c.Text)).trimmed();
     return c.Text;
+}
+
+// A text line's runs (fonts, bold, colours) as the page lays them out.
+QString rtfHtml(const TEAGldAuswLinearColItm& c)
+{
+    QTextDocument doc;
+    ReadRtf(StrToAnsi(c.Text), doc);
+    return doc.toHtml();
 }
 
 // A line of the pipeline: the cells, then whether it is a column heading, the title, the filter
@@ -222,6 +235,11 @@ struct TDruckZelle {
     TDrawFont font;
     int64_t hintergrund = -1;
     TDrawAlign ausrichtung = TDrawAlign::Left;
+    // Justified text: the device aligns text only left, right or centred, so such a cell is
+    // laid out as a justified paragraph of its own.
+    bool blocksatz = false;
+    // A text line's runs; empty for a cell of plain text.
+    QString html;
     std::array<TRand, 4> rand;
 };
 
@@ -251,6 +269,8 @@ TDruckZelle druckZelle(const TEAGldAuswLinearColItm& c)
     // not to be shown) stays empty.
     if (c.Art != TEAGldAuswLinearColItm::lcWert || !c.Text.isEmpty())
         z.text = zellText(c);
+    if (istRtf(c) && !z.text.isEmpty())
+        z.html = rtfHtml(c);
     TEAFormatMgr* f = c.EAFormatMgr.get();
     if (!f)
         return z;
@@ -270,6 +290,7 @@ TDruckZelle druckZelle(const TEAGldAuswLinearColItm& c)
     switch (f->GetAusrichtungOption(eaftAusrichtung)) {
     case fauZentriert: z.ausrichtung = TDrawAlign::Center; break;
     case fauRechts: z.ausrichtung = TDrawAlign::Right; break;
+    case fauBlock: z.blocksatz = true; break;
     default: z.ausrichtung = TDrawAlign::Left; break;
     }
     // Each side's options follow one another: count, colour, width.
@@ -328,6 +349,26 @@ TMicron nummerBreite(const TDruckZelle& z)
         return 0;
     const QFontMetricsF fm(ReportQFont(z.font));
     return TMicron(fm.horizontalAdvance(z.nummer)) + kAbstand;
+}
+
+// A justified cell's text as a paragraph per line of it, the last line of each left; a text
+// line as its runs; empty for a cell the device lays out as plain text.
+QString absatzHtml(const TDruckZelle& z)
+{
+    if (!z.html.isEmpty() || !z.blocksatz || z.text.isEmpty())
+        return z.html;
+    const QString stil = z.font.strikeOut ? QStringLiteral(" text-decoration:line-through;") : QString();
+    QString r;
+    for (const QString& absatz : z.text.split(u'\n'))
+        r += QStringLiteral("<p align=\"justify\" style=\"margin:0;%1\">%2</p>").arg(stil, absatz.toHtmlEscaped());
+    return r;
+}
+
+TMicron zellTextHoehe(TPrintContext& ctx, const TDruckZelle& z, TMicron breite)
+{
+    if (const QString html = absatzHtml(z); !html.isEmpty())
+        return TMicron(RichTextDocument(html, z.font, breite)->size().height() * kRichTextMicrons + 0.999);
+    return ctx.TextHeight(z.text, z.font, breite);
 }
 
 TMicron textBreite(const TDruckZelle& z, TMicron nummer)
@@ -472,7 +513,7 @@ private:
             const TDruckZelle& c = zellen[n];
             TMass::TZelle& z = m.zellen[n];
             z.nummer = nummerBreite(c);
-            z.text = ctx.TextHeight(c.text, c.font, textBreite(c, z.nummer)) + kZugabe;
+            z.text = zellTextHoehe(ctx, c, textBreite(c, z.nummer)) + kZugabe;
             m.hoehe = std::max(m.hoehe, z.text);
             if (!c.nummer.isEmpty()) {
                 z.nummerHoehe = ctx.TextHeight(c.nummer, c.font, 0) + kZugabe;
@@ -572,6 +613,10 @@ private:
             if (!c.text.isEmpty()) {
                 TDrawCommand t;
                 t.text = c.text;
+                if (QString html = absatzHtml(c); !html.isEmpty()) {
+                    t.kind = TDrawKind::RichText;
+                    t.text = std::move(html);
+                }
                 t.font = c.font;
                 t.align = c.ausrichtung;
                 t.wordWrap = true;

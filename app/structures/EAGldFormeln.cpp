@@ -176,7 +176,7 @@ QStringList TSaldoCacheCfgWithEAGld::eintraege(const QString& arg, int& faktor)
         return {};
     if (arg.startsWith(u'{') || arg.startsWith(u'~')) {
         TEAGliederungEx* basis = fGliederung.Art() == gtBasis ? &fGliederung : fGliederung.BasisGliederung();
-        TEAGliederungEx* z = basis ? basis->SearchByGUID(arg) : nullptr;
+        const TEAGliederungEx* z = basis ? basis->SearchByGUID(arg) : nullptr;
         // A P&L or balance sheet reads the basis's other half as its second part.
         if (!z && basis != &fGliederung)
             if (TEAGliederungEx* teil2 = fGliederung.BasisGliederungTeil2())
@@ -186,6 +186,10 @@ QStringList TSaldoCacheCfgWithEAGld::eintraege(const QString& arg, int& faktor)
             for (TEAGliederungEx* b : fGliederung.GeleseneBegleiter())
                 if ((z = b->SearchByGUID(arg)))
                     break;
+        // A batch function reads the outside line of its key figure (a P&L, a balance sheet,
+        // other key figures) by that line's own accounts and sign.
+        if (!z && fBatchAussen && fBatchAussen->MyGUID() == arg)
+            z = fBatchAussen;
         if (!z)
             return {};
         faktor = z->Vorzeichen();
@@ -293,15 +297,18 @@ double TSaldoCacheCfgWithEAGld::zeile(TEAGliederungEx& p)
     QString formel = p.Rec().fInaktiv ? QStringLiteral("0") : p.Formel;
     // A key figure taken from another line reads it through its parent's batch function.
     bool umkehren = false;
+    const TEAGliederungEx* batchAussen = nullptr;
     if (p.Art() == gtKennzahlen && p.ExterneGliederung() && !p.Rec().fInaktiv && (formel.isEmpty() || formel.startsWith(u'@'))) {
         const TEAGliederungEx* v = p.Vorgaenger();
-        if (v && v->Formel.startsWith(u'@'))
+        if (v && v->Formel.startsWith(u'@')) {
             formel = QStringLiteral("= ") + FillBatchFunctionToString(*v, v->Formel, u'"' + p.ExterneGliederung()->MyGUID() + u'"');
-        else
+            batchAussen = p.ExterneGliederung();
+        } else
             umkehren = formel.trimmed() == QLatin1String("@*-1");
     }
     if (!formel.isEmpty() && !formel.startsWith(u'@')) {
         benennen();
+        const auto aussen = qScopeGuard([this, alt = std::exchange(fBatchAussen, batchAussen)] { fBatchAussen = alt; });
         try {
             fFormula.SetFormula(formel.startsWith(u'=') ? formel.mid(1) : formel);
             fFormula.Eval();

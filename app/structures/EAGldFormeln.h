@@ -113,4 +113,6 @@ private:
     // a balance sheet, other key figures); none where the link reads accounts.
     const TEAGldZeilenwert* verknuepfterWert(TEAGliederungEx& p);
     std::map<const TEAGliederungEx*, std::unique_ptr<TSaldoCacheCfgWithEAGld>> fVerknuepfte;
+    // The outside line whose GUID the batch function being computed passes to its functions.
+    const TEAGliederungEx* fBatchAussen = nullptr;
 };

@@ -592,6 +592,19 @@ TEST_F(FormelEditor, TheFormulaAndLayoutListsOrderByNumberAndFindATypedNumber)
         layout.Rec().SBezeichnung(QStringLiteral("Layout 7"));
         layout.Rec().fPosIndex = 7;
         layout.Speichern();
+        // A layout whose root is marked deleted is not listed, as in the other structure lists.
+        TEAGliederungEx weg;
+        weg.InitAsNewSumme(gtAuswertung);
+        weg.Rec().SBezeichnung(QStringLiteral("Layout 8"));
+        weg.Rec().fPosIndex = 8;
+        weg.Speichern();
+        TEAGliederung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(TEAGliederungEx::RootID(gtAuswertung, 8));
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        r.fGeloescht = true;
+        r.GetPB()->Update();
     }
     struct TFall {
         const char* befehl;
@@ -612,6 +625,11 @@ TEST_F(FormelEditor, TheFormulaAndLayoutListsOrderByNumberAndFindATypedNumber)
             if (!a->isSeparator())
                 ordnungen << a->text();
         EXPECT_EQ(ordnungen, QStringList({QStringLiteral("Code")}));
+        QStringList gelistet;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            gelistet << b->lvData->topLevelItem(i)->text(1);
+        EXPECT_EQ(gelistet.size(), 1) << gelistet.join(u',').toStdString();
+        EXPECT_FALSE(gelistet.contains(QStringLiteral("Layout 8")));
         // A typed number in a look-up of the list: the root of that number and kind.
         ASSERT_NE(TEAGliederungEx::RootID(f.art, f.nummer), 0);
         int8_t keyNo = 0;

@@ -62,6 +62,8 @@
 
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
 #include <QtGui/QTextCharFormat>
 #include "base/controls/RtfIO.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -1270,7 +1272,7 @@ static std::vector<QStringList> gedruckteSeiten(TfmEAGldAuswResult* f)
         seiten.emplace_back();
         for (const auto& c : seite.commands)
             if (!c.text.isEmpty())
-                seiten.back() << c.text;
+                seiten.back() << PlainText(c);
     }
     return seiten;
 }
@@ -1581,6 +1583,59 @@ TEST_F(AuswResult, PrintedCellsTakeTheirFormatsAndTheLineGrowsWithThem)
     // The revenue line keeps the default: regular, no background, no lines.
     EXPECT_FALSE(umsatzBetrag->font.bold);
     EXPECT_LT(umsatzBetrag->font.size, 14);
+    EXPECT_EQ(umsatzBetrag->align, TDrawAlign::Right);
+}
+
+// A justified line prints its texts as justified paragraphs that wrap within their cells, the
+// line as high as its wrapped text; the other lines keep their alignment.
+TEST_F(AuswResult, AJustifiedLinePrintsItsTextsAsJustifiedParagraphs)
+{
+    const int32_t format = formatSatz(eafReihe, 94, {{0, eaftAusrichtung, QStringLiteral("B")}});
+    reporting();
+    TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+    ASSERT_NE(f, nullptr);
+    QString lang = QStringLiteral("Sonstige betriebliche Aufwendungen");
+    for (int i = 0; i < 6; ++i)
+        lang += QStringLiteral(" wie Miete, Versicherungen, Beiträge, Reisekosten, Werbung und Porto");
+    sonstigeAufwendungenAendern([&](TEAGliederungEx& aufwand) {
+        aufwand.Rec().fEAFormatierung_ID = format;
+        aufwand.Rec().SBezeichnung(lang);
+    });
+    auswertung(1, "GuV monatlich", true);
+    bisMaerzAusgewertet(f);
+    const std::vector<TReportPage> seiten = gedruckteBlaetter(f);
+    ASSERT_EQ(seiten.size(), 1u);
+    const TReportPage& s = seiten[0];
+    for (const TDrawCommand& c : s.commands)
+        EXPECT_FALSE(c.kind == TDrawKind::Text && c.text.contains(QStringLiteral("Sonstige betriebliche"))) << "a left-aligned text";
+    const TDrawCommand* text = nullptr;
+    const TDrawCommand* betrag = nullptr;
+    for (const TDrawCommand& c : s.commands) {
+        if (c.kind != TDrawKind::RichText)
+            continue;
+        if (PlainText(c).startsWith(QStringLiteral("Sonstige betriebliche Aufwendungen wie Miete")))
+            text = &c;
+        if (PlainText(c) == QStringLiteral("-30,25"))
+            betrag = &c;
+    }
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(betrag, nullptr);
+
+    // The description wraps within its cell, every line but the last spread to the cell's width;
+    // the line is as high as the wrapped text, which is not cut.
+    const auto doc = RichTextDocument(text->text, text->font, text->width);
+    const QTextBlock absatz = doc->begin();
+    EXPECT_EQ(absatz.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    ASSERT_NE(absatz.layout(), nullptr);
+    EXPECT_GT(absatz.layout()->lineCount(), 1);
+    EXPECT_GE(text->height, int64_t(doc->size().height() * kRichTextMicrons));
+    const TDrawCommand* umsatz = textBefehl(s, QStringLiteral("1. Umsatz"));
+    ASSERT_NE(umsatz, nullptr);
+    EXPECT_GT(text->height, umsatz->height + umsatz->height / 2) << "the line grows with its wrapped text";
+    EXPECT_EQ(betrag->top + betrag->height + 100, text->top + text->height) << "the figure at the bottom of the line";
+    // The revenue line keeps its alignment.
+    const TDrawCommand* umsatzBetrag = textBefehl(s, QStringLiteral("120,50"));
+    ASSERT_NE(umsatzBetrag, nullptr);
     EXPECT_EQ(umsatzBetrag->align, TDrawAlign::Right);
 }
 
@@ -3510,13 +3565,29 @@ TEST_F(AuswResult, ATextLineOfALayoutPrintsAndExportsItsTextNotItsMarkup)
         textZeile = textZeile || (row(i) && !row(i)->Text_Unf.isEmpty());
     ASSERT_TRUE(textZeile) << "the text line is in the result";
 
-    const std::vector<QStringList> seiten = gedruckteSeiten(f);
+    const std::vector<TReportPage> blaetter = gedruckteBlaetter(f);
     QStringList gedruckt;
-    for (const QStringList& s : seiten)
-        gedruckt << s;
+    const TDrawCommand* gedruckterText = nullptr;
+    for (const TReportPage& s : blaetter)
+        for (const TDrawCommand& c : s.commands) {
+            gedruckt << PlainText(c);
+            if (PlainText(c).contains(QStringLiteral("Erläuterung: wichtig")))
+                gedruckterText = &c;
+        }
     const QString alles = gedruckt.join(u'\n');
     EXPECT_TRUE(alles.contains(QStringLiteral("Erläuterung: wichtig"))) << alles.toStdString();
     EXPECT_FALSE(alles.contains(QStringLiteral("rtf"))) << alles.toStdString();
+    // On paper as well the text keeps its runs, the second one bold.
+    ASSERT_NE(gedruckterText, nullptr);
+    EXPECT_EQ(gedruckterText->kind, TDrawKind::RichText);
+    const auto seite = RichTextDocument(gedruckterText->text, gedruckterText->font, gedruckterText->width);
+    QStringList gedruckteLaeufe;
+    for (QTextBlock b = seite->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment t = it.fragment(); t.isValid() && !t.text().trimmed().isEmpty())
+                gedruckteLaeufe << (t.charFormat().fontWeight() >= QFont::Bold ? QStringLiteral("fett:") : QString()) + t.text();
+    EXPECT_EQ(gedruckteLaeufe, (QStringList {QStringLiteral("Erläuterung: "), QStringLiteral("fett:wichtig")}));
+    EXPECT_GE(gedruckterText->height, int64_t(seite->size().height() * kRichTextMicrons)) << "the text is not cut";
 
     TExportZiel ziel;
     const QString datei = ziel.exportieren(f);

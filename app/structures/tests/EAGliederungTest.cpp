@@ -2338,6 +2338,17 @@ TEST_F(EAGliederungMandant, AKeyFigureLinkingAPAndLLineShowsTheValueThePAndLGive
     kzDoppelt->SetExterneGliederung(doppelt);
     TEAGliederungEx* kzSumme = zeile(kennzahlen.get(), "Aufwand gesamt");
     kzSumme->SetExterneGliederung(aufwand);
+    // Under a batch function the P&L line is read by its own accounts and sign.
+    TEAGliederungEx* werte = zeile(kennzahlen.get(), "Werte", gaAufwand);
+    werte->Formel = QStringLiteral("@1@");
+    TEAGliederungEx* wertMiete = zeile(werte, "Miete als Wert");
+    wertMiete->SetExterneGliederung(guvMiete);
+    TEAGliederungEx* wertSumme = zeile(werte, "Aufwand als Wert");
+    wertSumme->SetExterneGliederung(aufwand);
+    TEAGliederungEx* umgekehrt = zeile(kennzahlen.get(), "Werte umgekehrt", gaAufwand);
+    umgekehrt->Formel = QStringLiteral("@1@ * -1");
+    TEAGliederungEx* umgekehrtMiete = zeile(umgekehrt, "Miete umgekehrt");
+    umgekehrtMiete->SetExterneGliederung(guvMiete);
 
     TEAGldSaldoAbfrage q;
     q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
@@ -2352,7 +2363,8 @@ TEST_F(EAGliederungMandant, AKeyFigureLinkingAPAndLLineShowsTheValueThePAndLGive
     const struct {
         const TEAGliederungEx* zeile;
         double wert;
-    } faelle[] = {{kzMiete, -30.25}, {kzVerkehrt, 30.25}, {kosten, 0.0}, {kzDoppelt, -60.50}, {kzSumme, -30.25}};
+    } faelle[] = {{kzMiete, -30.25},   {kzVerkehrt, 30.25}, {kosten, 0.0},      {kzDoppelt, -60.50},      {kzSumme, -30.25},
+                  {wertMiete, -30.25}, {wertSumme, -30.25}, {werte, -60.50},     {umgekehrtMiete, 30.25}};
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.zeile->BezeichnungEff().toStdString());
         EXPECT_DOUBLE_EQ(f.Wert(*fall.zeile).wert, fall.wert);
