@@ -71,8 +71,8 @@ protected:
                })
             ->fID;
     }
-    static void aktion(int32_t regelID, int32_t code, TAktionsart art, const char* inhalt, const char* feld = "",
-                       const char* wert = "", const std::function<void(TValidierungAktion&)>& mehr = {})
+    static int32_t aktion(int32_t regelID, int32_t code, TAktionsart art, const char* inhalt, const char* feld = "",
+                          const char* wert = "", const std::function<void(TValidierungAktion&)>& mehr = {})
     {
         auto a = qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& x) {
             x.fTabellenvalid_ID = regelID;
@@ -85,6 +85,7 @@ protected:
         });
         if (*wert)
             a->SInitialisierungsWert(QString::fromUtf8(wert));
+        return a->fID;
     }
     static QStringList touren()
     {
@@ -376,6 +377,71 @@ TEST_F(Validierungspruefung, RecordsWrittenOutsideTheWindowsMeetTheRulesAsWell)
     t.GetPB()->Get(5);
     EXPECT_THROW(t.GetPB()->Remove(), EValidationViolation);
     EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("3 Ohne Namen")}));
+}
+
+namespace {
+
+QStringList gebiete()
+{
+    QStringList t;
+    TBaseGebiet g;
+    g.GetPB()->SetStatusFilter({9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        t << QStringLiteral("%1 %2").arg(g.fCode).arg(g.LBezeichnung().trimmed());
+    t.sort();
+    return t;
+}
+
+} // namespace
+
+// An initialisation of a record in another table finds it through the action's index and one
+// parameter per key segment, and writes it only once the rule's record is stored.
+TEST_F(Validierungspruefung, AnInitialisationInAnotherTableWritesTheRecordItsIndexFinds)
+{
+    validierungtest::Anmelden("CHEF", true);
+    int indexCode = -1;
+    TTable* tabelle = TBaseGebiet().GetTable();
+    for (int i = 0; i < tabelle->GetIndexCount(); ++i)
+        if (tabelle->GetIndex(i)->fName == QStringLiteral("Code"))
+            indexCode = tabelle->GetIndex(i)->fNo;
+    ASSERT_GE(indexCode, 0);
+    for (const auto& [code, bez] : {std::pair {1, "Gebiet eins"}, std::pair {2, "Gebiet zwei"}})
+        qktest::MandantTestDb::Insert<TBaseGebiet>([&](TBaseGebiet& g) {
+            g.fFuer_Kunde = true;
+            g.fCode = code;
+            g.SBezeichnung(QString::fromLatin1(bez));
+        });
+    const int32_t id = aktion(regel("V1", "Tour", "Wahr"), 1, aaInitialisierung, "", "Gebiet.Bezeichnung",
+                              "'Tour ' + Tour.Bezeichnung + ' statt ' + Gebiet.Bezeichnung", [&](TValidierungAktion& a) {
+                                  a.SInitialisierungsDB(QStringLiteral("Mandant"));
+                                  a.SInitialisierungsTab(QStringLiteral("Gebiet"));
+                                  a.fInitIndexNo = int8_t(indexCode);
+                              });
+    int8_t reihenfolge = 1;
+    for (const char* parameter : {"Wahr", "Tour.Code"})
+        qktest::MandantTestDb::Insert<TValidierungInitPar>([&](TValidierungInitPar& p) {
+            p.fValidierung_AktionID = id;
+            p.fReihenfolge = reihenfolge++;
+            p.SIndex_Parameter(QString::fromLatin1(parameter));
+        });
+    aktion(regel("V2", "Tour", "Tour.Bezeichnung = 'Sperre'"), 1, aaAbbruchMitAnzeige, "'gesperrt'");
+    mandantGeoeffnet();
+
+    EXPECT_EQ(schreiben(1, "Nord"), QString());
+    EXPECT_EQ(gebiete(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Gebiet zwei")}));
+    // A refused tour, and one whose transaction is given up, change no area.
+    EXPECT_EQ(schreiben(2, "Sperre"), QStringLiteral("gesperrt"));
+    BeginTransaction();
+    tour(2, "Zurueck");
+    AbortTransaction();
+    EXPECT_EQ(gebiete(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Gebiet zwei")}));
+    // The second tour writes the second area; a tour without its area is reported and stored.
+    EXPECT_EQ(schreiben(2, "Sued"), QString());
+    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V1': die Initialisierung 1: der Datensatz in \"Gebiet\" wurde nicht gefunden."), mrOk);
+    EXPECT_EQ(schreiben(3, "West"), QString());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(gebiete(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Tour Sued statt Gebiet zwei")}));
+    EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("2 Sued"), QStringLiteral("3 West")}));
 }
 
 TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsStored)
