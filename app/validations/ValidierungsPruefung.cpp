@@ -21,6 +21,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -28,8 +29,12 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern TDictionary* dbMandant;
@@ -290,12 +295,91 @@ QString mitFormeln(const QString& text, const TKontext& k)
     return ReplaceSections(ohne, positionen, abschnitte);
 }
 
+// The mails of the rules go out on a thread of their own, one after the other in the order their
+// records were stored, so that no save waits for the mail server. A mail that cannot be sent is
+// reported on the main thread; the service's end waits until every queued mail was tried.
+class TMailVersand {
+public:
+    struct TMail {
+        // Set up on the main thread, where the client's settings are read; only sent on the other.
+        TSMTPMailMgr mgr;
+        QStringList zeilen;
+        QString regel, an;
+    };
+    ~TMailVersand() { Beenden(); }
+    void Senden(std::unique_ptr<TMail> m)
+    {
+        std::lock_guard<std::mutex> sperre(fMutex);
+        fSchlange.push_back(std::move(m));
+        if (!fThread.joinable()) {
+            fEnde = false;
+            fThread = std::thread([this] { lauf(); });
+        }
+        fBedingung.notify_one();
+    }
+    void Beenden()
+    {
+        {
+            std::lock_guard<std::mutex> sperre(fMutex);
+            fEnde = true;
+        }
+        fBedingung.notify_all();
+        if (fThread.joinable())
+            fThread.join();
+    }
+
+private:
+    void lauf()
+    {
+        for (;;) {
+            std::unique_ptr<TMail> m;
+            {
+                std::unique_lock<std::mutex> sperre(fMutex);
+                fBedingung.wait(sperre, [this] { return fEnde || !fSchlange.empty(); });
+                if (fSchlange.empty())
+                    return;
+                m = std::move(fSchlange.front());
+                fSchlange.pop_front();
+            }
+            QString fehler;
+            try {
+                m->mgr.SetBody(&m->zeilen);
+                m->mgr.Send();
+            } catch (const Exception& e) {
+                fehler = e.Message();
+            } catch (const std::exception& e) {
+                fehler = QString::fromLocal8Bit(e.what());
+            }
+            if (!fehler.isNull())
+                melden(QStringLiteral("%1: die E-Mail an %2 wurde nicht gesendet.\r\n%3").arg(m->regel, m->an, fehler));
+        }
+    }
+    static void melden(const QString& text)
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [text] { warnen(text); }, Qt::QueuedConnection);
+    }
+
+    std::mutex fMutex;
+    std::condition_variable fBedingung;
+    std::deque<std::unique_ptr<TMail>> fSchlange;
+    std::thread fThread;
+    bool fEnde = false;
+};
+
+TMailVersand& mailVersand()
+{
+    static TMailVersand v;
+    return v;
+}
+
 // The mail goes out through the client's SMTP server with the company's address as sender, as
 // the mails of the print runs do; a mail that cannot be sent is reported and the record stays.
 void mailSenden(const QString& regel, const QStringList& an, const QString& betreff, const QString& text)
 {
     try {
-        TSMTPMailMgr m;
+        auto mail = std::make_unique<TMailVersand::TMail>();
+        TSMTPMailMgr& m = mail->mgr;
         m.SetupFromSystemSettings();
         if (m.Host.trimmed().isEmpty())
             throw EValidationViolation(QStringLiteral("SMTP - Postausgangsserver in den Systemeinstellungen fehlt."));
@@ -308,12 +392,13 @@ void mailSenden(const QString& regel, const QStringList& an, const QString& betr
         m.Subject = betreff;
         for (const QString& a : an)
             m.AddRecipient(a, QString());
-        QStringList zeilen = text.split(u'\n');
-        for (QString& z : zeilen)
+        mail->zeilen = text.split(u'\n');
+        for (QString& z : mail->zeilen)
             if (z.endsWith(u'\r'))
                 z.chop(1);
-        m.SetBody(&zeilen);
-        m.Send();
+        mail->regel = regel;
+        mail->an = an.join(QStringLiteral("; "));
+        mailVersand().Senden(std::move(mail));
     } catch (const Exception& e) {
         warnen(QStringLiteral("%1: die E-Mail an %2 wurde nicht gesendet.\r\n%3").arg(regel, an.join(QStringLiteral("; ")), e.Message()));
     }
@@ -640,6 +725,8 @@ void Entfernen()
             m->RemoveInterface(d.beobachter);
     d.beobachter.reset();
     d.ausstehend.clear();
+    // The mails already queued still go out.
+    mailVersand().Beenden();
     ValidierungDatei::ValidierungsDienst() = {};
     Freigeben();
 }

@@ -31,6 +31,15 @@
 #include <QtCore/QThread>
 #include <QtWidgets/QLineEdit>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 // A plug-in's action: notes each call.
@@ -518,6 +527,8 @@ TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsSto
     QStringList dateien = QDir(ordner).entryList(QDir::Files);
     dateien.sort();
     EXPECT_EQ(dateien, erwartet) << "one program per stored tour, none for a refused one";
+    // The mails go out on a thread of their own; the service's end waits for those still queued.
+    ValidierungsPruefung::Entfernen();
     const QList<qktest::ReceivedMail> mails = server.mails();
     ASSERT_EQ(mails.size(), 3) << "one mail per stored tour";
     EXPECT_EQ(mails[0].recipients, (QList<QByteArray> {"<chef@firma.at>", "<vertrieb@firma.at>"}));
@@ -529,6 +540,81 @@ TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsSto
         ASSERT_EQ(teile.size(), 1);
         EXPECT_EQ(QString::fromUtf8(teile[0].content), texte[i]) << "the formulas between hyphens are replaced by their values";
     }
+}
+
+namespace {
+
+// A mail server that takes connections and never answers, until it is let go (or after 20
+// seconds): then it closes, and every mail waiting for it fails.
+class StummerServer {
+public:
+    StummerServer()
+    {
+        fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fSocket < 0 || ::bind(fSocket, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fSocket, 4) != 0
+            || ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        fPort = ntohs(a.sin_port);
+        fThread = std::thread([this] {
+            std::unique_lock<std::mutex> sperre(fMutex);
+            fBedingung.wait_for(sperre, std::chrono::seconds(20), [this] { return fLos; });
+            ::close(fSocket);
+        });
+    }
+    ~StummerServer()
+    {
+        Loslassen();
+        if (fThread.joinable())
+            fThread.join();
+    }
+    void Loslassen()
+    {
+        std::lock_guard<std::mutex> sperre(fMutex);
+        fLos = true;
+        fBedingung.notify_all();
+    }
+    uint16_t port() const { return fPort; }
+
+private:
+    int fSocket = -1;
+    uint16_t fPort = 0;
+    std::mutex fMutex;
+    std::condition_variable fBedingung;
+    bool fLos = false;
+    std::thread fThread;
+};
+
+} // namespace
+
+// A save never waits for the mail server: the tour is stored while its mail still waits, and a
+// mail that fails later is reported.
+TEST_F(Validierungspruefung, ASaveDoesNotWaitForTheMailServerAndAMailThatFailsLaterIsReported)
+{
+    validierungtest::Anmelden("CHEF", true);
+    StummerServer server;
+    ASSERT_NE(server.port(), 0);
+    MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+    MandantDivEinstellung2->SSMTPPort(server.port());
+    MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+    qktest::MandantTestDb::Insert<TFirma>([](TFirma& f) {
+        f.SName_1(QStringLiteral("Firma"));
+        f.SE_Mail(QStringLiteral("buchhaltung@firma.at"));
+    });
+    CreateFirmenStamm();
+    aktion(regel("V1", "Tour", "System.BeimEinfuegen"), 1, aaEmailSMTP, "Neue Tour", "", "",
+           [](TValidierungAktion& a) { a.SEmpfaenger(QStringLiteral("'chef@firma.at'")); });
+    mandantGeoeffnet();
+
+    EXPECT_EQ(schreiben(1, "Nord"), QString());
+    EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Nord")}) << "stored while the mail waits for the server";
+    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V1': die E-Mail an chef@firma.at wurde nicht gesendet."), mrOk);
+    server.Loslassen();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.services.Pending() == 0; }, 20000)) << "the failure is reported";
+    EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Nord")});
 }
 
 TEST_F(Validierungspruefung, OnlyAnAdministratorLetsARuleStartAProgram)
