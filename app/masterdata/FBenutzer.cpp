@@ -598,8 +598,13 @@ void TfmBenutzerD::nbProfileLoeschenClick()
         AlleFilterLoeschen(id);
     });
     TSBenutzer* ich = angemeldet();
-    if (ich && ich->fID == id)
+    if (ich && ich->fID == id) {
+        // The window states in memory would be written back at the program's end; those of the
+        // open windows stay with them.
+        if (PersistentFormStates)
+            PersistentFormStates->ClearInactives();
         eigenesProfilNeuAnwenden();
+    }
 }
 
 int32_t TfmBenutzerD::gespeichertFuerAktion()
@@ -1771,8 +1776,9 @@ void BenutzerFuerRechteWaehlen(TFormBase* form)
         throw EValidationViolation(kNurAdmin);
     std::unique_ptr<TfmBenutzerB> b(TFormBaseBrowse::CreateAsSelect<TfmBenutzerB>(nullptr, bsSelect));
     b->isRightsUserBrowser = true;
+    // The list opens below-right of the form's top-left corner, over the form.
     const QRect rect = form ? QRect(form->mapToGlobal(QPoint(0, 0)), form->size()) : QRect();
-    if (b->ShowModalAndSelect(rect) != mrOk)
+    if (b->ShowModalGen(rect, false, true, true) != mrOk)
         return;
     std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
     if (!rec)
