@@ -96,15 +96,32 @@ protected:
             a->SInitialisierungsWert(QString::fromUtf8(wert));
         return a->fID;
     }
-    static QStringList touren()
+    // The stored records of a code table as "code name".
+    template <class Rec>
+    static QStringList codes()
     {
         QStringList t;
-        TBaseTour r;
+        Rec r;
         r.GetPB()->SetStatusFilter({9});
         for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
             t << QStringLiteral("%1 %2").arg(r.fCode).arg(r.LBezeichnung().trimmed());
         t.sort();
         return t;
+    }
+    static QStringList touren() { return codes<TBaseTour>(); }
+    // The client's mails go to the server at that port on this machine, from the company's
+    // address, with the company record as the client's opening reads it.
+    static void mailServer(uint16_t port)
+    {
+        MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+        MandantDivEinstellung2->SSMTPPort(port);
+        MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+        qktest::MandantTestDb::Insert<TFirma>([](TFirma& f) {
+            f.SName_1(QStringLiteral("Firma"));
+            f.SE_Mail(QStringLiteral("buchhaltung@firma.at"));
+        });
+        CreateFirmenStamm();
+        ASSERT_NE(firmenStamm, nullptr);
     }
     // A tour written as an import or a batch run writes it: in a transaction of its own, outside
     // any window. Answers the error that refused it, or an empty text.
@@ -388,21 +405,6 @@ TEST_F(Validierungspruefung, RecordsWrittenOutsideTheWindowsMeetTheRulesAsWell)
     EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("3 Ohne Namen")}));
 }
 
-namespace {
-
-QStringList gebiete()
-{
-    QStringList t;
-    TBaseGebiet g;
-    g.GetPB()->SetStatusFilter({9});
-    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
-        t << QStringLiteral("%1 %2").arg(g.fCode).arg(g.LBezeichnung().trimmed());
-    t.sort();
-    return t;
-}
-
-} // namespace
-
 // An initialisation of a record in another table finds it through the action's index and one
 // parameter per key segment, and writes it only once the rule's record is stored.
 TEST_F(Validierungspruefung, AnInitialisationInAnotherTableWritesTheRecordItsIndexFinds)
@@ -437,19 +439,19 @@ TEST_F(Validierungspruefung, AnInitialisationInAnotherTableWritesTheRecordItsInd
     mandantGeoeffnet();
 
     EXPECT_EQ(schreiben(1, "Nord"), QString());
-    EXPECT_EQ(gebiete(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Gebiet zwei")}));
+    EXPECT_EQ(codes<TBaseGebiet>(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Gebiet zwei")}));
     // A refused tour, and one whose transaction is given up, change no area.
     EXPECT_EQ(schreiben(2, "Sperre"), QStringLiteral("gesperrt"));
     BeginTransaction();
     tour(2, "Zurueck");
     AbortTransaction();
-    EXPECT_EQ(gebiete(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Gebiet zwei")}));
+    EXPECT_EQ(codes<TBaseGebiet>(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Gebiet zwei")}));
     // The second tour writes the second area; a tour without its area is reported and stored.
     EXPECT_EQ(schreiben(2, "Sued"), QString());
     ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V1': die Initialisierung 1: der Datensatz in \"Gebiet\" wurde nicht gefunden."), mrOk);
     EXPECT_EQ(schreiben(3, "West"), QString());
     EXPECT_EQ(ui.services.Pending(), 0);
-    EXPECT_EQ(gebiete(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Tour Sued statt Gebiet zwei")}));
+    EXPECT_EQ(codes<TBaseGebiet>(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Tour Sued statt Gebiet zwei")}));
     EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("2 Sued"), QStringLiteral("3 West")}));
 }
 
@@ -457,20 +459,7 @@ TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsSto
 {
     validierungtest::Anmelden("CHEF", true);
     qktest::TinySmtpServer server;
-    MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
-    MandantDivEinstellung2->SSMTPPort(server.port());
-    MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
-    // The company's address is the sender; the company record as the client's opening reads it.
-    {
-        TFirma f;
-        f.Init();
-        f.SName_1(QStringLiteral("Firma"));
-        f.SE_Mail(QStringLiteral("buchhaltung@firma.at"));
-        f.GetPB()->Insert();
-        ASSERT_EQ(f.GetPB()->status(), 0);
-    }
-    CreateFirmenStamm();
-    ASSERT_NE(firmenStamm, nullptr);
+    mailServer(server.port());
     const QString ordner = tmp.file(QStringLiteral("gestartet"));
     ASSERT_TRUE(QDir().mkpath(ordner));
     aktion(regel("V1", "Tour", "System.BeimEinfuegen"), 1, aaEmailSMTP, "Neue Tour -Tour.Bezeichnung- angelegt.", "", "",
@@ -597,14 +586,7 @@ TEST_F(Validierungspruefung, ASaveDoesNotWaitForTheMailServerAndAMailThatFailsLa
     validierungtest::Anmelden("CHEF", true);
     StummerServer server;
     ASSERT_NE(server.port(), 0);
-    MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
-    MandantDivEinstellung2->SSMTPPort(server.port());
-    MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
-    qktest::MandantTestDb::Insert<TFirma>([](TFirma& f) {
-        f.SName_1(QStringLiteral("Firma"));
-        f.SE_Mail(QStringLiteral("buchhaltung@firma.at"));
-    });
-    CreateFirmenStamm();
+    mailServer(server.port());
     aktion(regel("V1", "Tour", "System.BeimEinfuegen"), 1, aaEmailSMTP, "Neue Tour", "", "",
            [](TValidierungAktion& a) { a.SEmpfaenger(QStringLiteral("'chef@firma.at'")); });
     mandantGeoeffnet();
