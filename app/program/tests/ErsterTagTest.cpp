@@ -2561,6 +2561,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miKontentauschen", "Fenster: fmKontenTauschen"},
     {"miKoretypausStamm", "Modal: fmKoartTypAusStamm"},
     {"miVereinnahmtKorrektur", "Modal: fmVerreinnahmtKorrektur"},
+    {"miSammelkonto", "Fenster: fmGSSparteB"},
 };
 
 // With the service mode and the in-house administration switched on in the installation, every
