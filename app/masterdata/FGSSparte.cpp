@@ -25,7 +25,7 @@ TfmGSSparteD::TfmGSSparteD(QWidget* owner) : TFormCustomDetail(owner)
     edCode->setMaxLength(3);
     edCode->SetDecimalLen(0);
     edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 40);
-    // The rates: up to five characters, a rate of zero stays empty.
+    // The rates: up to five characters.
     auto satz = [this, f](const char* feld, const char* name, const char* caption) {
         auto* e = StammFeld<TMkNumericEdit>(this, f, feld, name, QString::fromUtf8(caption));
         e->setMaxLength(5);
@@ -40,6 +40,7 @@ TfmGSSparteD::TfmGSSparteD(QWidget* owner) : TFormCustomDetail(owner)
     StammAuswahlTaste(edErloeskonto, [this] { ErloeskontoWaehlen(); });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
+        // A rate of zero shows empty.
         for (TMkNumericEdit* e : {edGetraenkesteuer, edEissteuer, edBedienung1, edBedienung2})
             if (e->GetAsCurrency() == Currency())
                 e->clear();
