@@ -709,6 +709,12 @@ void Installieren()
 {
     TDienst& d = dienst();
     ValidierungDatei::ValidierungsDienst() = {[] { Freigeben(); }, [] { Aktivieren(); }};
+    // The program's end waits for the mails still queued, while the application is still there.
+    static bool amEnde = false;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !amEnde) {
+        amEnde = true;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { mailVersand().Beenden(); });
+    }
     if (!d.beobachter) {
         d.beobachter = std::make_shared<TBeobachter>();
         GetDBChangeMgr()->AddInterface(d.beobachter, false, THooks::phNormal);
