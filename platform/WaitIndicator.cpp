@@ -1,5 +1,8 @@
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+
 #include <atomic>
 
 namespace {
@@ -11,6 +14,10 @@ std::atomic<TWaitIndicator*> g_current{nullptr};
 
 TWaitIndicator& WaitIndicator()
 {
+    // The wait window belongs to the main thread: work on another thread reports to nobody.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        return g_silent;
     TWaitIndicator* w = g_current.load();
     return w ? *w : g_silent;
 }

@@ -6,6 +6,9 @@
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/values/Validators.h"
 
 #include <QtWidgets/QPushButton>
 
@@ -97,8 +100,46 @@ void TfmLieferadresseKundeB::IndexName(int keyNo, QString& name, bool& skip, boo
 
 void TfmLieferadresseKundeB::New()
 {
-    // The choice among all delivery addresses is a list of its own that this program lacks.
-    NichtVerfuegbar(QStringLiteral("Lieferadressen"));
+    if (fKundeAdresseID == 0)
+        return;
+    std::unique_ptr<TfmLieferadresseAlleB> alle(TFormBaseBrowse::CreateAsSelect<TfmLieferadresseAlleB>(this, bsSelect));
+    if (alle->ShowModalAndSelect(QRect(nbNeu->mapToGlobal(QPoint(0, 0)), nbNeu->size())) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> gewaehlt = alle->CreateSelectedRec();
+    auto* adresse = dynamic_cast<TBaseAdresse*>(gewaehlt.get());
+    if (!adresse)
+        return;
+    RunInTransaction([&] {
+        TLieferadresse l;
+        l.Init();
+        l.fKunde_Adresse_ID = fKundeAdresseID;
+        l.SAdresse(adresse);
+        l.GetPB()->SetStatusFilter({5});
+        l.GetPB()->Insert();
+        if (l.GetPB()->status() == 5)
+            throw EValidationViolation(adresse->IdText() + QStringLiteral(" existiert bereits."));
+    });
+    RefreshDataFirst();
+}
+
+TfmLieferadresseAlleB::TfmLieferadresseAlleB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setObjectName(QStringLiteral("fmLieferadresseAlleB"));
+    setWindowTitle(QStringLiteral("Lieferadressen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TAdresse::StaticClass());
+    lvData->AddColumn(QStringLiteral("Matchcode"), 120, taLeftJustify, QStringLiteral("Matchcode"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Name"), 130, taLeftJustify, QStringLiteral("Firmenname_1"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Name-2"), 130, taLeftJustify, QStringLiteral("Firmenname_2"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Straße"), 130, taLeftJustify, QStringLiteral("Strasse"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Plz"), 60, taLeftJustify, QStringLiteral("Plz"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Ort"), 130, taLeftJustify, QStringLiteral("Ort"), dsDataSource);
+    lvData->Loaded();
+    fiStandard->onFilter = [](TObject*, TObject* instance, bool& displayIf) {
+        auto* a = dynamic_cast<TBaseAdresse*>(instance);
+        displayIf = a && a->fIst_Lieferadresse;
+    };
+    resize(760, 340);
 }
 
 TStammVerweis::TDef TfmLieferadresseKundeB::FeldDef()

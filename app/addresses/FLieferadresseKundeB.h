@@ -1,6 +1,7 @@
 #pragma once
 // "Lieferadressen": the delivery addresses linked to one customer. It is the list of the
-// customer's delivery-address field; it has no detail form, links are only added or removed.
+// customer's delivery-address field; it has no detail form, links are only added or removed. A
+// link is added by choosing among all addresses (TfmLieferadresseAlleB).
 
 #include "app/masterdata/FBaseStamm.h"
 
@@ -33,4 +34,12 @@ public:
 
 private:
     int32_t fKundeAdresseID = 0;
+};
+
+// Every address that can be a delivery address, as the choice of a customer's new link.
+class TfmLieferadresseAlleB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmLieferadresseAlleB(QWidget* owner = nullptr);
+    TFormClass GetDetailClass() override { return {}; }
 };

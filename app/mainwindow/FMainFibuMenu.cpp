@@ -359,6 +359,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|korrekturprogramme4", u"Vereinnahmt Korrektur", u"miVereinnahmtKorrektur", mfVersteckt},
     {u"Intern|Ge&tränkesteuer", u"&Getränkesteuer-Erklärung", u"JournalDruck", mfVersteckt, 69},
     {u"Intern|Ge&tränkesteuer|stammdaten", u"&Betriebe...", u"miBetrie", mfVersteckt},
+    {u"Intern|Ge&tränkesteuer|stammdaten", u"&Sparten...", u"miSammelkonto", mfVersteckt},
     {u"Intern|drucken (alt)", u"Teilwertberechnung...", u"JournalDruck", mfVersteckt, 102},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (ohne Buchungen)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", 0},
     {u"&Extras|DS&GVO", u"&Personenkonten als gelöscht markieren (7 Jahre)", u"miExtrasDSGVOPersonenkontenalsgelschtmarkieren7Jahre", 0},

@@ -415,6 +415,7 @@ void TfmBenutzerD::FormShow()
             label->setText(ticketPasswort ? QStringLiteral("OTRS Passwort:") : QStringLiteral("Information &4:"));
     edInformation4->setEchoMode(ticketPasswort ? QLineEdit::Password : QLineEdit::Normal);
     edInformation4->setMaxLength(ticketPasswort ? TSBenutzer::WorkflowPasswortLaenge : 50);
+    nurAnzeigeZeigen();
 }
 
 int32_t TfmBenutzerD::bearbeiteterBenutzer()
@@ -506,6 +507,49 @@ void TfmBenutzerD::DoLoad()
     // Added restrictions only narrow rights: a user adds them to himself, to others only an
     // administrator does.
     SecuritysafeSetEnabled(nbBeschraenkungenHinzufuegen, r.admin || r.selbst);
+    nurAnzeigeZeigen();
+}
+
+void TfmBenutzerD::AufAnzeigeBeschraenken()
+{
+    fNurAnzeige = true;
+    for (QWidget* seite : {tsAllgemein, tsProfileUndBeschraenkungen, tsDiverse})
+        pcSeiten->setTabVisible(pcSeiten->indexOf(seite), false);
+    pcSeiten->setCurrentWidget(tsAnzeige);
+    activeControls->activeAtChange = fDarstellung.cbHintergrundBild;
+    nurAnzeigeZeigen();
+}
+
+void TfmBenutzerD::nurAnzeigeZeigen()
+{
+    if (!fNurAnzeige)
+        return;
+    // Each read shows the deleted flag again for a flagged record: hidden after every read.
+    for (QWidget* w : std::initializer_list<QWidget*> {cbGeloescht, nbDelete, sbPrev, sbNext})
+        if (w)
+            w->setVisible(false);
+    for (QAction* a : {miFirst, miPrev, miNext, miLast, miDelete})
+        if (a)
+            a->setVisible(false);
+}
+
+TAnzeigeErgebnis EigeneAnzeigeAnpassen()
+{
+    TAnzeigeErgebnis e;
+    TSBenutzer* ich = angemeldet();
+    if (!ich)
+        return e;
+    std::unique_ptr<TfmBenutzerD> d(TFormBase::CreateForm<TfmBenutzerD>());
+    int8_t k = 0;
+    TKeyBuffer key {};
+    DSystemBase::TBaseSBenutzer::MakeKeyID(k, key, ich->fID);
+    d->keyNo = uint8_t(k);
+    d->keyBuffer = key;
+    d->AufAnzeigeBeschraenken();
+    e.Ok = d->ShowData(dmChange) == mrOk;
+    e.AnzeigeAendern = e.Ok && d->FAnzeigeAendern;
+    e.RefreshHintergrund = e.Ok && d->FRefreshHintergrund;
+    return e;
 }
 
 void TfmBenutzerD::AlleProfileLoeschen(int32_t sbenutzerId)
@@ -554,8 +598,13 @@ void TfmBenutzerD::nbProfileLoeschenClick()
         AlleFilterLoeschen(id);
     });
     TSBenutzer* ich = angemeldet();
-    if (ich && ich->fID == id)
+    if (ich && ich->fID == id) {
+        // The window states in memory would be written back at the program's end; those of the
+        // open windows stay with them.
+        if (PersistentFormStates)
+            PersistentFormStates->ClearInactives();
         eigenesProfilNeuAnwenden();
+    }
 }
 
 int32_t TfmBenutzerD::gespeichertFuerAktion()
@@ -888,8 +937,11 @@ void TfmBenutzerD::DoSave()
         FAnzeigeAendern = false;
     }
     // The process works on with what the logged-in user now is.
-    if (s && b && s->fID == b->fID && FibuInfo)
+    if (s && b && s->fID == b->fID && FibuInfo) {
         FibuInfo->NeuLaden();
+        if (systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fID == b->fID)
+            systemInfo->NeuLaden();
+    }
     if (FRefreshHintergrund && s && b && s->fID == b->fID) {
         // The client's colours and the main window's background and status bar show the new settings.
         if (mandantInfo)
@@ -1724,8 +1776,9 @@ void BenutzerFuerRechteWaehlen(TFormBase* form)
         throw EValidationViolation(kNurAdmin);
     std::unique_ptr<TfmBenutzerB> b(TFormBaseBrowse::CreateAsSelect<TfmBenutzerB>(nullptr, bsSelect));
     b->isRightsUserBrowser = true;
+    // The list opens below-right of the form's top-left corner, over the form.
     const QRect rect = form ? QRect(form->mapToGlobal(QPoint(0, 0)), form->size()) : QRect();
-    if (b->ShowModalAndSelect(rect) != mrOk)
+    if (b->ShowModalGen(rect, false, true, true) != mrOk)
         return;
     std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
     if (!rec)

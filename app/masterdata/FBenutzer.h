@@ -26,6 +26,7 @@ namespace DFibuKl {
 class TPBenutzer;
 }
 class TSBenutzer;
+struct TAnzeigeErgebnis;
 
 // The logged-in user may change users: his system user is an administrator and his program user
 // is logged in.
@@ -98,6 +99,10 @@ public:
     void nbProfileHinzufuegenClick();
     void nbProfileVerteilenClick();
     void nbDruckerClick();
+    // "Anzeige anpassen..." of the main window: the page "Anzeige" alone, without the other pages
+    // and without the controls that administer users (deleted flag, delete, record navigation).
+    void AufAnzeigeBeschraenken();
+    bool NurAnzeige() const { return fNurAnzeige; }
 
     QTabWidget* pcSeiten = nullptr;
     QWidget* tsAllgemein = nullptr;
@@ -175,6 +180,8 @@ private:
     bool profilteileWaehlen(QPushButton* bei, const QString& info, TProfilAuswahl& auswahl);
     void beschraenkungenUebernehmen(bool ersetzen);
     void profileUebernehmen(bool ersetzen);
+    void nurAnzeigeZeigen();
+    bool fNurAnzeige = false;
     QList<QWidget*> fNurAdministrator;
     // Per printer field: shows its printer state after a read (none without printer editor).
     std::vector<std::function<void()>> fDruckerInit;
@@ -251,6 +258,10 @@ private:
     bool aktiv(int32_t sbenutzerId);
     std::unique_ptr<DFibuKl::TPBenutzer> fPBenutzer;
 };
+
+// The logged-in user's own record on its page "Anzeige" alone, modally in change mode; what the
+// save changed, for the main window to lay out and redraw ("Anzeige anpassen...").
+TAnzeigeErgebnis EigeneAnzeigeAnpassen();
 
 // The users who are not logged in at the moment, as targets of a profile distribution: not
 // deleted, with a program user who is not active.

@@ -24,6 +24,7 @@
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FMwstSammelkonto.h"
+#include "app/masterdata/FGSSparte.h"
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FPersonenEBKonto.h"
 #include "app/masterdata/FRaten.h"
@@ -66,6 +67,7 @@ void StammFensterInstallieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miKontentauschen"), [](TfmMainFibu*) { KontenTauschenZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miKoretypausStamm"), [](TfmMainFibu*) { KoartTypAusStammZeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miVereinnahmtKorrektur"), [](TfmMainFibu*) { VerreinnahmtKorrekturZeigen(); });
+    StammListeBefehl<TfmGSSparteB>("miSammelkonto");
     StammListeBefehl<TfmNationB>("miStammdatenTabellenallgemeinNationen");
     StammListeBefehl<TfmAnredeB>("miStammdatenTabellenallgemeinAnreden");
     StammListeBefehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");

@@ -583,6 +583,8 @@ void Installieren()
     });
     // The shell's components (log-in, menu tree, favourites, profiles, status bar, listener).
     FMainSharedKomponenten::Installieren();
+    // "Anzeige anpassen..." opens the logged-in user's own record on its display page.
+    ShellHooks().AnzeigeAnpassen = [](TfmMainShared&) { return EigeneAnzeigeAnpassen(); };
     // The client database unit opens the chosen client with its settings and services.
     FMainFibuDienste::Installieren();
     // The booking entry's windows behind their menu commands.

@@ -21,10 +21,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
-#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,13 +45,6 @@ QString BenutzerAnzeigeRelativ(const QString& pfad)
     if (!basis.isEmpty() && voll.startsWith(basis + u'/'))
         return QDir(basis).relativeFilePath(voll);
     return voll;
-}
-
-bool BenutzerAnzeigeMandantOffen() { return mandantInfo && mandantInfo->Benutzer(); }
-
-int32_t BenutzerAnzeigeBenutzerID()
-{
-    return FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->fID : 0;
 }
 
 } // namespace
@@ -139,67 +131,7 @@ std::vector<QWidget*> TBenutzerAnzeigeFelder::Steuerelemente() const
             cbHintergrundFarbe, btHintergrundFarbe, cbStatusBarFarbe, btStatusBarFarbe};
 }
 
-TfmBenutzerAnzeigeD::TfmBenutzerAnzeigeD(QWidget* owner) : TFormBaseDetail(owner)
-{
-    setObjectName(QStringLiteral("fmBenutzerD"));
-    setWindowTitle(QStringLiteral("Benutzer"));
-    FarbeWaehlen = TBenutzerAnzeigeFelder::FarbDialog(this);
-
-    pcBenutzer = new QTabWidget(this);
-    pcBenutzer->setObjectName(QStringLiteral("pcBenutzer"));
-    auto* tsAnzeige = new QWidget(pcBenutzer);
-    tsAnzeige->setObjectName(QStringLiteral("tsAnzeige"));
-    pcBenutzer->addTab(tsAnzeige, QStringLiteral("Anzeige"));
-    auto* g = new QGridLayout(tsAnzeige);
-    fFelder.Anlegen(tsAnzeige, g, &FarbeWaehlen);
-    tbSkalierung = fFelder.tbSkalierung;
-    lbSkalierung = fFelder.lbSkalierung;
-    lbMuster = fFelder.lbMuster;
-    cbHintergrundBild = fFelder.cbHintergrundBild;
-    edHintergrundBildPfad = fFelder.edHintergrundBildPfad;
-    sbHintergrundBildPfad = fFelder.sbHintergrundBildPfad;
-    cbBildDarstellungsArt = fFelder.cbBildDarstellungsArt;
-    cbHintergrundFarbe = fFelder.cbHintergrundFarbe;
-    btHintergrundFarbe = fFelder.btHintergrundFarbe;
-    cbStatusBarFarbe = fFelder.cbStatusBarFarbe;
-    btStatusBarFarbe = fFelder.btStatusBarFarbe;
-
-    cbHauptmenueAusbl = new QCheckBox(QStringLiteral("Menüleiste ausblenden"), tsAnzeige);
-    cbHauptmenueAusbl->setObjectName(QStringLiteral("cbHauptmenueAusbl"));
-    cbFavoritenleisteAusbl = new QCheckBox(QStringLiteral("Favoritenleiste ausblenden"), tsAnzeige);
-    cbFavoritenleisteAusbl->setObjectName(QStringLiteral("cbFavoritenleisteAusbl"));
-    cbMenuebaumAusbl = new QCheckBox(QStringLiteral("Menübaum ausblenden"), tsAnzeige);
-    cbMenuebaumAusbl->setObjectName(QStringLiteral("cbMenuebaumAusbl"));
-    cbFavoritenlisteEinbl = new QCheckBox(QStringLiteral("Menüeintrag Favoriten einblenden"), tsAnzeige);
-    cbFavoritenlisteEinbl->setObjectName(QStringLiteral("cbFavoritenlisteEinbl"));
-    int zeile = 6;
-    for (QCheckBox* c : {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl})
-        g->addWidget(c, zeile++, 0, 1, 3);
-
-    const TDetailCommands befehle = AddDetailCommands(this);
-    nbOk = befehle.ok;
-    nbAbbrechen = befehle.cancel;
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(pcBenutzer);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbAbbrechen);
-    l->addLayout(knoepfe);
-    activeControls->activeAtChange = cbHintergrundBild;
-
-    for (QCheckBox* c : {cbHauptmenueAusbl, cbFavoritenleisteAusbl, cbMenuebaumAusbl, cbFavoritenlisteEinbl})
-        ConnectGuarded(c, &QCheckBox::clicked, [this] { FAnzeigeAendern = true; });
-    // The favourites entry of the menu follows the bar until the bar is shown again.
-    ConnectGuarded(cbFavoritenleisteAusbl, &QCheckBox::clicked, [this] {
-        cbFavoritenlisteEinbl->setChecked(cbFavoritenleisteAusbl->isChecked());
-        cbFavoritenlisteEinbl->setEnabled(!cbFavoritenleisteAusbl->isChecked());
-    });
-}
-
-TfmBenutzerAnzeigeD::~TfmBenutzerAnzeigeD() = default;
-
-int TfmBenutzerAnzeigeD::SkalierungPosition(int prozent)
+int TBenutzerAnzeigeFelder::SkalierungPosition(int prozent)
 {
     return std::clamp(int(std::lround((prozent - 100) / 12.5)), -1, 8);
 }
@@ -220,7 +152,7 @@ QColor TBenutzerAnzeigeFelder::Farbe(const QPushButton* button) const
 void TBenutzerAnzeigeFelder::Laden(int32_t benutzerId, bool mitMandant)
 {
     const int prozent = glbScaledPrz > 0 ? glbScaledPrz : 100;
-    const int position = TfmBenutzerAnzeigeD::SkalierungPosition(prozent);
+    const int position = SkalierungPosition(prozent);
     tbSkalierung->setValue(position);
     lbSkalierung->setText(QStringLiteral("%1 %").arg(prozent));
     for (size_t i = 0; i < lbMuster.size(); ++i)
@@ -319,88 +251,3 @@ void TBenutzerAnzeigeFelder::FarbeWaehlenFuer(QPushButton* button, QCheckBox* sc
     FarbeSetzen(button, c);
     schalter->setChecked(true);
 }
-
-void TfmBenutzerAnzeigeD::Load()
-{
-    FAnzeigeAendern = false;
-    FRefreshHintergrund = false;
-    TSBenutzer s;
-    s.SetKeyID(BenutzerAnzeigeBenutzerID());
-    s.GetPB()->Get(BenutzerAnzeigeGetEqual);
-    cbHauptmenueAusbl->setChecked(s.fHauptmenueAusbl);
-    cbFavoritenleisteAusbl->setChecked(s.fFavoritenleisteAusbl);
-    cbMenuebaumAusbl->setChecked(s.fMenuebaumAusbl);
-    cbFavoritenlisteEinbl->setChecked(s.fFavoritenlisteEinbl);
-    cbFavoritenlisteEinbl->setEnabled(!s.fFavoritenleisteAusbl);
-    fFelder.Laden(BenutzerAnzeigeBenutzerID(), BenutzerAnzeigeMandantOffen());
-}
-
-void TfmBenutzerAnzeigeD::Validate()
-{
-    TFormBaseDetail::Validate();
-    fFelder.Pruefen();
-}
-
-void TfmBenutzerAnzeigeD::Save()
-{
-    const int32_t id = BenutzerAnzeigeBenutzerID();
-    const bool mitMandant = fFelder.MitMandant();
-    BeginTransaction();
-    try {
-        TSBenutzer s;
-        s.SetKeyID(id);
-        s.GetPB()->Get(BenutzerAnzeigeGetEqual);
-        s.fHauptmenueAusbl = cbHauptmenueAusbl->isChecked();
-        s.fFavoritenleisteAusbl = cbFavoritenleisteAusbl->isChecked();
-        s.fMenuebaumAusbl = cbMenuebaumAusbl->isChecked();
-        s.fFavoritenlisteEinbl = cbFavoritenlisteEinbl->isChecked();
-        s.GetPB()->Update();
-        if (mitMandant) {
-            TMBenutzer m;
-            m.SetKeySBenutzerID(id);
-            m.GetPB()->Get(BenutzerAnzeigeGetEqual);
-            FRefreshHintergrund = fFelder.Uebernehmen(m);
-            m.GetPB()->Update();
-        }
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        FRefreshHintergrund = false;
-        throw;
-    }
-    // The session's copies of both records follow what was stored.
-    for (TSBenutzer* b : {FibuInfo ? FibuInfo->SBenutzer() : nullptr, systemInfo ? systemInfo->Benutzer() : nullptr}) {
-        if (!b || b->fID != id)
-            continue;
-        b->fHauptmenueAusbl = cbHauptmenueAusbl->isChecked();
-        b->fFavoritenleisteAusbl = cbFavoritenleisteAusbl->isChecked();
-        b->fMenuebaumAusbl = cbMenuebaumAusbl->isChecked();
-        b->fFavoritenlisteEinbl = cbFavoritenlisteEinbl->isChecked();
-    }
-    if (mitMandant)
-        mandantInfo->NeuLaden();
-}
-
-void TfmBenutzerAnzeigeD::BildWaehlen() { fFelder.BildWaehlen(); }
-
-void TfmBenutzerAnzeigeD::HintergrundFarbeWaehlen() { fFelder.FarbeWaehlenFuer(btHintergrundFarbe, cbHintergrundFarbe); }
-
-void TfmBenutzerAnzeigeD::StatusBarFarbeWaehlen() { fFelder.FarbeWaehlenFuer(btStatusBarFarbe, cbStatusBarFarbe); }
-
-namespace FBenutzerAnzeigeD {
-
-TErgebnis Anzeigen()
-{
-    TErgebnis e;
-    auto* d = TFormBase::CreateForm<TfmBenutzerAnzeigeD>();
-    struct TFreigeben {
-        TfmBenutzerAnzeigeD* d;
-        ~TFreigeben() { delete d; }
-    } freigeben {d};
-    e.Ok = d->ShowData(dmChange) == mrOk;
-    e.AnzeigeAendern = e.Ok && d->AnzeigeAendern();
-    e.RefreshHintergrund = e.Ok && d->RefreshHintergrund();
-    return e;
-}
-
-} // namespace FBenutzerAnzeigeD

@@ -1,9 +1,7 @@
 #pragma once
-// The display page of the logged-in user ("Anzeige anpassen..."): background picture and how it
-// is fitted, background and status-bar colours of the open client, and whether main menu,
-// favourites bar, menu tree and the favourites menu entry are shown. The client's values are
-// those of the user's client user record, the menu switches those of his system user; both are
-// written in one transaction on OK.
+// The client display settings of a user on the user window's page "Anzeige": background picture
+// and how it is fitted, background and status-bar colours of the open client, kept in the user's
+// client user record.
 
 #include "base/forms/FBaseDetail.h"
 #include "base/forms/CCtrlsColors.h"
@@ -20,15 +18,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QTabWidget;
 class QToolButton;
-struct TDetailCommands;
 
 class TMBenutzer;
 class QGridLayout;
 
-// The client display settings of a user (scale shown, background picture, colours) as the two
-// user windows show them: laid out on a page, loaded from and stored to the client user record.
+// The client display settings of a user (scale shown, background picture, colours) as the user
+// window shows them: laid out on a page, loaded from and stored to the client user record.
 class TBenutzerAnzeigeFelder {
 public:
     // Lays the controls out from row 0 on; the form's colour choice is asked through waehlen.
@@ -45,6 +41,8 @@ public:
     bool MitMandant() const { return fMitMandant; }
     // The desktop's colour dialog over the window, as the colour choice of a form.
     static std::function<bool(QColor& farbe)> FarbDialog(QWidget* eltern);
+    // The scale position of the track bar for a display scale (-1 to 8).
+    static int SkalierungPosition(int prozent);
 
     QSlider* tbSkalierung = nullptr;
     QLabel* lbSkalierung = nullptr;
@@ -65,67 +63,3 @@ private:
     QWidget* fSeite = nullptr;
     bool fMitMandant = false;
 };
-
-class TfmBenutzerAnzeigeD : public TFormBaseDetail {
-    Q_OBJECT
-public:
-    explicit TfmBenutzerAnzeigeD(QWidget* owner = nullptr);
-    ~TfmBenutzerAnzeigeD() override;
-    bool RememberPosSize() override { return false; }
-
-    void Load() override;
-    void Save() override;
-    void Validate() override;
-
-    // One of the menu switches was clicked: the shell lays out its menus and panels again.
-    bool AnzeigeAendern() const { return FAnzeigeAendern; }
-    // A picture or colour setting changed: the shell redraws background and status bar.
-    bool RefreshHintergrund() const { return FRefreshHintergrund; }
-
-    // Chooses a colour (the desktop's colour dialog unless replaced); false when cancelled.
-    std::function<bool(QColor& farbe)> FarbeWaehlen;
-    // The background-picture choice: the picture file's full path, empty when cancelled.
-    void BildWaehlen();
-    void HintergrundFarbeWaehlen();
-    void StatusBarFarbeWaehlen();
-
-    QTabWidget* pcBenutzer;
-    QSlider* tbSkalierung;
-    QLabel* lbSkalierung;
-    std::array<QLabel*, 10> lbMuster {};
-    QCheckBox* cbHintergrundBild;
-    QLineEdit* edHintergrundBildPfad;
-    QToolButton* sbHintergrundBildPfad;
-    QComboBox* cbBildDarstellungsArt;
-    QCheckBox* cbHintergrundFarbe;
-    QPushButton* btHintergrundFarbe;
-    QCheckBox* cbStatusBarFarbe;
-    QPushButton* btStatusBarFarbe;
-    QCheckBox* cbHauptmenueAusbl;
-    QCheckBox* cbFavoritenleisteAusbl;
-    QCheckBox* cbMenuebaumAusbl;
-    QCheckBox* cbFavoritenlisteEinbl;
-    QPushButton* nbOk;
-    QPushButton* nbAbbrechen;
-
-    // The scale position of the track bar for a display scale (-1 to 8).
-    static int SkalierungPosition(int prozent);
-
-private:
-    TBenutzerAnzeigeFelder fFelder;
-    bool FAnzeigeAendern = false;
-    bool FRefreshHintergrund = false;
-};
-
-namespace FBenutzerAnzeigeD {
-
-// What "Anzeige anpassen..." got back from the display window.
-struct TErgebnis {
-    bool Ok = false;
-    bool AnzeigeAendern = false;
-    bool RefreshHintergrund = false;
-};
-// Shows the display window for the logged-in user, modally in change mode.
-TErgebnis Anzeigen();
-
-} // namespace FBenutzerAnzeigeD

@@ -3,7 +3,6 @@
 #include "base/values/Validators.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "app/shell/FAnmeldung.h"
-#include "app/shell/FBenutzerAnzeigeD.h"
 #include "app/shell/FMainSharedBefehle.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedIdle.h"
@@ -302,10 +301,6 @@ void Installieren()
         if (!l || !KomponentenEigenverwaltung())
             return;
         FMainSharedIdle::EVUDPStarten(*l, KomponentenEigenverwaltung()(), TfmMainShared::WindowsBenutzername());
-    };
-    hooks.AnzeigeAnpassen = [](TfmMainShared&) {
-        const FBenutzerAnzeigeD::TErgebnis e = FBenutzerAnzeigeD::Anzeigen();
-        return TAnzeigeErgebnis {e.Ok, e.AnzeigeAendern, e.RefreshHintergrund};
     };
     hooks.MandantDarstellungAktualisieren = [](TfmMainShared& shell) { KomponentenDarstellung(shell); };
     hooks.MenueAktualisieren = [](TfmMainShared& shell, int) {

@@ -21,6 +21,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -28,8 +29,12 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern TDictionary* dbMandant;
@@ -43,6 +48,9 @@ struct TAktion {
     QString inhalt;
     QString empfaenger, betreff, programm, parameter, oemName, oemParameter;
     QString initDB, initTab, initFeld, initWert;
+    // The record to initialise in another table: the index and one formula per key segment.
+    int initIndexNo = -1;
+    QStringList initParameter;
 };
 
 struct TRegel {
@@ -56,6 +64,8 @@ struct TAusstehend {
     TRecord* rec;
     bool geschrieben = false;
     std::function<void()> ausfuehren;
+    // Runs as soon as its record is written, inside the same transaction (initialisations).
+    bool sofort = false;
 };
 
 class TBeobachter;
@@ -101,8 +111,15 @@ std::vector<TAktion> aktionenVon(int32_t regelID)
         x.initDB = a.LInitialisierungsDB();
         x.initTab = a.LInitialisierungsTab();
         x.initFeld = a.LInitialisierungsFeld();
-        if (x.art == aaInitialisierung || x.art == aaInitMitAnzeige)
+        if (x.art == aaInitialisierung || x.art == aaInitMitAnzeige) {
             x.initWert = a.LInitialisierungsWert();
+            x.initIndexNo = a.fInitIndexNo;
+            TValidierungInitPar p;
+            p.GetPB()->SetStatusFilter({4, 9});
+            p.SetKeyReihenfolge(a.fID, std::numeric_limits<int8_t>::min());
+            for (p.GetPB()->Get(9); p.GetPB()->status() == 0 && p.fValidierung_AktionID == a.fID; p.GetPB()->Next())
+                x.initParameter << p.LIndex_Parameter();
+        }
         liste.push_back(std::move(x));
     }
     return liste;
@@ -139,6 +156,9 @@ struct TKontext {
     TRecord* neu;
     TRecord* alt;
     TValidierungsSystem* sys;
+    // The record an initialisation in another table writes, under its table's name.
+    TTable* initTabelle = nullptr;
+    TRecord* initRec = nullptr;
 
     std::unique_ptr<TValue> werten(const QString& text) const
     {
@@ -146,6 +166,8 @@ struct TKontext {
         f.AddSimpleObject(QStringLiteral("System"), TInstance(sys), TValidierungsSystem::StaticClass());
         f.AddSimpleObject(tabelle->fName, TInstance(neu), tabelle->fRecordClass);
         f.AddSimpleObject(tabelle->fName + QStringLiteral("_Old"), TInstance(alt), tabelle->fRecordClass);
+        if (initTabelle && initRec)
+            f.AddSimpleObject(initTabelle->fName, TInstance(initRec), initTabelle->fRecordClass);
         f.AddSimpleFunction(QStringLiteral("DatensatzLesen"), ftInteger, -1, AllTypes,
                             [s = sys](TValueList& p) { return s->FuncReadData(p); });
         const QString t = text.trimmed();
@@ -162,16 +184,81 @@ struct TKontext {
 
 QString regelText(const TRegel& r) { return QStringLiteral("Validierung '%1'").arg(r.kurz.isEmpty() ? r.code : r.kurz); }
 
-void nichtVerfuegbar(const TRegel& r, const TAktion& a, const QString& art)
+// The field path of an initialisation, without its "=" and its table's name.
+QString feldPfad(const QString& text, const QString& tabelle)
 {
-    UiServices().MessageDlg(QStringLiteral("%1: die Aktion %2 (%3) ist in dieser Version noch nicht verfügbar.")
-                                .arg(regelText(r))
-                                .arg(a.code)
-                                .arg(art),
-                            mtWarning, MsgBtn(mbOK), 0);
+    QString feld = text.trimmed();
+    if (feld.startsWith(u'='))
+        feld = feld.mid(1).trimmed();
+    const QString praefix = tabelle + u'.';
+    if (feld.startsWith(praefix, Qt::CaseInsensitive))
+        feld = feld.mid(praefix.size());
+    return feld;
 }
 
-// The field of an initialisation in the rule's own table, written as the table's property path.
+void warnen(const QString& text) { UiServices().MessageDlg(text, mtWarning, MsgBtn(mbOK), 0); }
+
+void ausstehend(TRecord& rec, std::function<void()> f, bool sofort = false)
+{
+    dienst().ausstehend.push_back({&rec, false, std::move(f), sofort});
+}
+
+// The record of another table, found through the action's index with one parameter per key
+// segment, gets the value in its field. It runs once the rule's record is written, inside the
+// same transaction, so that a refused record changes nothing elsewhere; what cannot be found or
+// written is reported and the rule's record stays stored.
+void andereTabelleInitialisieren(const QString& regel, const TAktion& a, TRecord& rec, const TKontext& k)
+{
+    const QString text = QStringLiteral("%1: die Initialisierung %2").arg(regel).arg(a.code);
+    TDictionary* dict = a.initDB.trimmed().isEmpty() ? rec.GetDictionary() : OffenesDictionary(a.initDB);
+    TTable* tabelle = TabelleIn(dict, a.initTab);
+    TIndex* index = tabelle && a.initIndexNo >= 0 ? tabelle->GetIndexByNo(a.initIndexNo) : nullptr;
+    if (!tabelle || !tabelle->fRecordClass || !index) {
+        warnen(QStringLiteral("%1 nennt keine Tabelle mit dem Index %2.").arg(text).arg(a.initIndexNo));
+        return;
+    }
+    if (a.initParameter.size() != index->GetSegmentCount()) {
+        warnen(QStringLiteral("%1: Der Index benötigt '%2' Parameter").arg(text).arg(index->GetSegmentCount()));
+        return;
+    }
+    try {
+        std::unique_ptr<TRecord> ziel(tabelle->fRecordClass->Create());
+        ziel->Init();
+        for (int i = 0; i < index->GetSegmentCount(); ++i) {
+            std::unique_ptr<TValue> wert = k.werten(a.initParameter[i]);
+            std::unique_ptr<TValue> feld(index->GetSegment(i)->fField->CreateValue(ziel.get()));
+            if (!wert || !feld)
+                throw EValidationViolation(QStringLiteral("Der %1. Parameter hat keinen Wert.").arg(i + 1));
+            if (wert->ClassType() == feld->ClassType())
+                feld->Assign(wert.get());
+            else
+                feld->SetAsVariant(wert->GetAsVariant());
+        }
+        TMkPB* pb = ziel->GetPB();
+        pb->SetKeyNo(int8_t(index->fNo));
+        pb->keyBuffer() = ziel->ExtractToKeyBuffer(index->fNo);
+        pb->SetStatusFilter({4, 9});
+        pb->Get(5);
+        if (pb->status() != 0) {
+            warnen(QStringLiteral("%1: der Datensatz in \"%2\" wurde nicht gefunden.").arg(text, tabelle->fName));
+            return;
+        }
+        pb->SetStatusFilter({});
+        TKontext mitZiel = k;
+        mitZiel.initTabelle = tabelle;
+        mitZiel.initRec = ziel.get();
+        std::unique_ptr<TValue> wert = mitZiel.werten(a.initWert);
+        if (!wert)
+            return;
+        ziel->SaveValueOfProp(feldPfad(a.initFeld, tabelle->fName), wert.get());
+        pb->Update();
+    } catch (const Exception& e) {
+        warnen(QStringLiteral("%1 in \"%2\" ist fehlgeschlagen.\r\n%3").arg(text, tabelle->fName, e.Message()));
+    }
+}
+
+// An initialisation in the rule's own table fills the field of the record before it is written;
+// one in another table waits until the record is written.
 void initialisieren(const TRegel& r, const TAktion& a, const TKontext& k)
 {
     const bool eigeneTabelle = a.initTab.trimmed().isEmpty()
@@ -179,19 +266,22 @@ void initialisieren(const TRegel& r, const TAktion& a, const TKontext& k)
             && (a.initDB.trimmed().isEmpty()
                 || a.initDB.trimmed().compare(k.neu->GetDictionary()->fName, Qt::CaseInsensitive) == 0));
     if (!eigeneTabelle) {
-        nichtVerfuegbar(r, a, QStringLiteral("Initialisierung einer anderen Tabelle"));
+        // The formulas see the record as it is written and as it was stored.
+        std::shared_ptr<TRecord> alt(k.alt->CreateCopy());
+        auto sys = std::make_shared<TValidierungsSystem>();
+        sys->fBeimEinfuegen = k.sys->fBeimEinfuegen;
+        sys->fBeimAendern = k.sys->fBeimAendern;
+        sys->fBeimLoeschen = k.sys->fBeimLoeschen;
+        TRecord* rec = k.neu;
+        ausstehend(*rec, [regel = regelText(r), a, rec, tabelle = k.tabelle, alt, sys] {
+            andereTabelleInitialisieren(regel, a, *rec, TKontext {tabelle, rec, alt.get(), sys.get()});
+        }, true);
         return;
     }
-    QString feld = a.initFeld.trimmed();
-    if (feld.startsWith(u'='))
-        feld = feld.mid(1).trimmed();
-    const QString praefix = k.tabelle->fName + u'.';
-    if (feld.startsWith(praefix, Qt::CaseInsensitive))
-        feld = feld.mid(praefix.size());
     std::unique_ptr<TValue> wert = k.werten(a.initWert);
     if (!wert)
         return;
-    k.neu->SaveValueOfProp(feld, wert.get());
+    k.neu->SaveValueOfProp(feldPfad(a.initFeld, k.tabelle->fName), wert.get());
 }
 
 // A mail body carries its formulas between hyphens; each is replaced by its value.
@@ -205,14 +295,91 @@ QString mitFormeln(const QString& text, const TKontext& k)
     return ReplaceSections(ohne, positionen, abschnitte);
 }
 
-void warnen(const QString& text) { UiServices().MessageDlg(text, mtWarning, MsgBtn(mbOK), 0); }
+// The mails of the rules go out on a thread of their own, one after the other in the order their
+// records were stored, so that no save waits for the mail server. A mail that cannot be sent is
+// reported on the main thread; the service's end waits until every queued mail was tried.
+class TMailVersand {
+public:
+    struct TMail {
+        // Set up on the main thread, where the client's settings are read; only sent on the other.
+        TSMTPMailMgr mgr;
+        QStringList zeilen;
+        QString regel, an;
+    };
+    ~TMailVersand() { Beenden(); }
+    void Senden(std::unique_ptr<TMail> m)
+    {
+        std::lock_guard<std::mutex> sperre(fMutex);
+        fSchlange.push_back(std::move(m));
+        if (!fThread.joinable()) {
+            fEnde = false;
+            fThread = std::thread([this] { lauf(); });
+        }
+        fBedingung.notify_one();
+    }
+    void Beenden()
+    {
+        {
+            std::lock_guard<std::mutex> sperre(fMutex);
+            fEnde = true;
+        }
+        fBedingung.notify_all();
+        if (fThread.joinable())
+            fThread.join();
+    }
+
+private:
+    void lauf()
+    {
+        for (;;) {
+            std::unique_ptr<TMail> m;
+            {
+                std::unique_lock<std::mutex> sperre(fMutex);
+                fBedingung.wait(sperre, [this] { return fEnde || !fSchlange.empty(); });
+                if (fSchlange.empty())
+                    return;
+                m = std::move(fSchlange.front());
+                fSchlange.pop_front();
+            }
+            QString fehler;
+            try {
+                m->mgr.SetBody(&m->zeilen);
+                m->mgr.Send();
+            } catch (const Exception& e) {
+                fehler = e.Message();
+            } catch (const std::exception& e) {
+                fehler = QString::fromLocal8Bit(e.what());
+            }
+            if (!fehler.isNull())
+                melden(QStringLiteral("%1: die E-Mail an %2 wurde nicht gesendet.\r\n%3").arg(m->regel, m->an, fehler));
+        }
+    }
+    static void melden(const QString& text)
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [text] { warnen(text); }, Qt::QueuedConnection);
+    }
+
+    std::mutex fMutex;
+    std::condition_variable fBedingung;
+    std::deque<std::unique_ptr<TMail>> fSchlange;
+    std::thread fThread;
+    bool fEnde = false;
+};
+
+TMailVersand& mailVersand()
+{
+    static TMailVersand v;
+    return v;
+}
 
 // The mail goes out through the client's SMTP server with the company's address as sender, as
 // the mails of the print runs do; a mail that cannot be sent is reported and the record stays.
 void mailSenden(const QString& regel, const QStringList& an, const QString& betreff, const QString& text)
 {
     try {
-        TSMTPMailMgr m;
+        auto mail = std::make_unique<TMailVersand::TMail>();
+        TSMTPMailMgr& m = mail->mgr;
         m.SetupFromSystemSettings();
         if (m.Host.trimmed().isEmpty())
             throw EValidationViolation(QStringLiteral("SMTP - Postausgangsserver in den Systemeinstellungen fehlt."));
@@ -225,12 +392,13 @@ void mailSenden(const QString& regel, const QStringList& an, const QString& betr
         m.Subject = betreff;
         for (const QString& a : an)
             m.AddRecipient(a, QString());
-        QStringList zeilen = text.split(u'\n');
-        for (QString& z : zeilen)
+        mail->zeilen = text.split(u'\n');
+        for (QString& z : mail->zeilen)
             if (z.endsWith(u'\r'))
                 z.chop(1);
-        m.SetBody(&zeilen);
-        m.Send();
+        mail->regel = regel;
+        mail->an = an.join(QStringLiteral("; "));
+        mailVersand().Senden(std::move(mail));
     } catch (const Exception& e) {
         warnen(QStringLiteral("%1: die E-Mail an %2 wurde nicht gesendet.\r\n%3").arg(regel, an.join(QStringLiteral("; ")), e.Message()));
     }
@@ -258,8 +426,6 @@ void oemAusfuehren(const QString& regel, const QString& name, const QString& par
         warnen(QStringLiteral("%1: die OEM Aktion \"%2\" ist fehlgeschlagen.\r\n%3").arg(regel, name, e.Message()));
     }
 }
-
-void ausstehend(TRecord& rec, std::function<void()> f) { dienst().ausstehend.push_back({&rec, false, std::move(f)}); }
 
 void ausfuehren(const TRegel& r, const TKontext& k)
 {
@@ -341,6 +507,23 @@ bool istRegelTabelle(TRecord& rec)
 {
     return dynamic_cast<TBaseTabellenvalidierung*>(&rec) || dynamic_cast<TBaseValidierungAktion*>(&rec)
         || dynamic_cast<TBaseValidierungInitWert*>(&rec);
+}
+
+// Runs the initialisations of a record just written, inside its transaction.
+void sofortAusfuehren(TRecord* rec)
+{
+    auto& l = dienst().ausstehend;
+    std::vector<TAusstehend> jetzt;
+    for (auto it = l.begin(); it != l.end();) {
+        if (it->sofort && it->geschrieben && it->rec == rec) {
+            jetzt.push_back(std::move(*it));
+            it = l.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (TAusstehend& a : jetzt)
+        a.ausfuehren();
 }
 
 // Runs the mails and programs of the records stored meanwhile; the others are dropped.
@@ -444,6 +627,7 @@ public:
         case coAfterInsert:
         case coAfterUpdate:
         case coAfterRemove:
+            sofortAusfuehren(rec);
             if (!inTransaktion())
                 ausstehendeAusfuehren();
             break;
@@ -525,6 +709,12 @@ void Installieren()
 {
     TDienst& d = dienst();
     ValidierungDatei::ValidierungsDienst() = {[] { Freigeben(); }, [] { Aktivieren(); }};
+    // The program's end waits for the mails still queued, while the application is still there.
+    static bool amEnde = false;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !amEnde) {
+        amEnde = true;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { mailVersand().Beenden(); });
+    }
     if (!d.beobachter) {
         d.beobachter = std::make_shared<TBeobachter>();
         GetDBChangeMgr()->AddInterface(d.beobachter, false, THooks::phNormal);
@@ -541,6 +731,8 @@ void Entfernen()
             m->RemoveInterface(d.beobachter);
     d.beobachter.reset();
     d.ausstehend.clear();
+    // The mails already queued still go out.
+    mailVersand().Beenden();
     ValidierungDatei::ValidierungsDienst() = {};
     Freigeben();
 }

@@ -3,7 +3,8 @@
 // changes or removes a record of a watched table (from a window, an import, a batch run or the
 // automation), every active rule of that table whose condition holds runs its actions in code
 // order; an abort shows its text and leaves the record as stored. Mails and programs of a rule
-// go out once the record is stored (inside a transaction: once it is committed).
+// go out once the record is stored (inside a transaction: once it is committed); mails are sent
+// by a thread of their own, and the service's end waits for those still queued.
 
 namespace ValidierungsPruefung {
 

@@ -654,6 +654,15 @@ TEST_F(AdresseSeiten, TheDeliveryAddressIsChosenAmongTheCustomersLinks)
     };
     const auto lager = adresse("LAGER", "Lager Süd");
     const auto halle = adresse("HALLE", "Halle Nord");
+    // One more delivery address that no customer has yet, and an address that is none.
+    const auto werk = adresse("WERK", "Werk Ost");
+    {
+        TAdresse buero;
+        buero.Init();
+        buero.SMatchcode(QStringLiteral("BUERO"));
+        buero.GetPB()->Insert();
+        ASSERT_EQ(buero.GetPB()->status(), 0);
+    }
     const auto verknuepfen = [](int32_t kundeID, TAdresse* an) {
         TLieferadresse l;
         l.Init();
@@ -671,13 +680,13 @@ TEST_F(AdresseSeiten, TheDeliveryAddressIsChosenAmongTheCustomersLinks)
     k->fLiefersch_Adresse_ID = lager->fID;
     k->GetPB()->Update();
     ASSERT_EQ(links(id), 3);
-    const auto liste = [this](const char* erwartet, std::function<void(TfmLieferadresseKundeB*)> dann) {
+    const auto liste = [this](const char* erwartet, int anzahl, std::function<void(TfmLieferadresseKundeB*)> dann) {
         ui.services.ExpectModal("fmLieferadresseKundeB", [=](TFormBase* f) {
             auto* b = static_cast<TfmLieferadresseKundeB*>(f);
             QApplication::setActiveWindow(b);
             QApplication::processEvents();
             EXPECT_EQ(b->windowTitle(), QStringLiteral("Lieferadressen für 'LIEFKU'"));
-            EXPECT_EQ(b->lvData->topLevelItemCount(), 3) << "only this customer's links";
+            EXPECT_EQ(b->lvData->topLevelItemCount(), anzahl) << "only this customer's links";
             auto* l = dynamic_cast<TBaseLieferadresse*>(b->lvData->GetSelectedRec());
             ASSERT_NE(l, nullptr);
             EXPECT_EQ(l->LAdresse_Matchcode().trimmed(), QString::fromUtf8(erwartet));
@@ -700,13 +709,41 @@ TEST_F(AdresseSeiten, TheDeliveryAddressIsChosenAmongTheCustomersLinks)
     {
         seite(d, d->tsKuDetail1);
         EXPECT_EQ(d->edKuLiAdr->edit->text(), lager->LNummer().trimmed());
-        // A number no address has: the list opens on the stored link; Escape keeps it.
-        // New needs the list of all delivery addresses, which this program does not have yet.
-        liste("LAGER", [this](TfmLieferadresseKundeB* b) {
-            ui.services.ExpectMessage(QStringLiteral("\"Lieferadressen\" ist in dieser Version noch nicht verfügbar."), mrOk);
-            QTest::mouseClick(b->nbNeu, Qt::LeftButton);
+        // A number no address has: the list opens on the stored link; Escape keeps it. New
+        // links one more of the delivery addresses; one linked already is refused.
+        liste("LAGER", 3, [this, id](TfmLieferadresseKundeB* b) {
+            const auto neu = [this, b](const char* matchcode, bool doppelt) {
+                ui.services.ExpectModal(QStringLiteral("fmLieferadresseAlleB"), [matchcode](TFormBase* f) {
+                    auto* alle = static_cast<TFormCustomBrowse*>(f);
+                    QApplication::setActiveWindow(alle);
+                    QStringList codes;
+                    for (int i = 0; i < alle->lvData->topLevelItemCount(); ++i)
+                        codes << alle->lvData->topLevelItem(i)->text(0).trimmed();
+                    codes.sort();
+                    EXPECT_EQ(codes, (QStringList {QStringLiteral("FREMDKU"), QStringLiteral("HALLE"), QStringLiteral("LAGER"),
+                                                   QStringLiteral("LIEFKU"), QStringLiteral("WERK")}))
+                        << "only the delivery addresses";
+                    alle->lvData->setCurrentItem(alle->lvData->topLevelItem(int(
+                        [&] {
+                            for (int i = 0; i < alle->lvData->topLevelItemCount(); ++i)
+                                if (alle->lvData->topLevelItem(i)->text(0).trimmed() == QString::fromLatin1(matchcode))
+                                    return i;
+                            return 0;
+                        }())));
+                    QTest::keyClick(alle->lvData, Qt::Key_Return);
+                });
+                if (doppelt)
+                    ui.services.ExpectMessage(QStringLiteral("'HALLE' existiert bereits."), mrOk);
+                QTest::mouseClick(b->nbNeu, Qt::LeftButton);
+                QApplication::processEvents();
+            };
+            neu("HALLE", true);
             EXPECT_EQ(ui.services.Pending(), 0);
             EXPECT_EQ(b->lvData->topLevelItemCount(), 3);
+            neu("WERK", false);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 4);
+            EXPECT_EQ(links(id), 4);
             QApplication::setActiveWindow(b);
             QTest::keyClick(b->lvData, Qt::Key_Escape);
         });
@@ -714,7 +751,7 @@ TEST_F(AdresseSeiten, TheDeliveryAddressIsChosenAmongTheCustomersLinks)
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(d->edKuLiAdr->edit->text(), lager->LNummer().trimmed());
         // F4 lists the links; the one before it in match-code order is taken.
-        liste("LAGER", [](TfmLieferadresseKundeB* b) {
+        liste("LAGER", 4, [](TfmLieferadresseKundeB* b) {
             QTest::keyClick(b->lvData, Qt::Key_Up);
             QTest::keyClick(b->lvData, Qt::Key_Return);
         });
@@ -727,7 +764,7 @@ TEST_F(AdresseSeiten, TheDeliveryAddressIsChosenAmongTheCustomersLinks)
         QApplication::processEvents();
     }
     EXPECT_EQ(int32_t(rolle<TKunde>(id)->fLiefersch_Adresse_ID), int32_t(halle->fID));
-    EXPECT_EQ(links(id), 3) << "a link that exists is not inserted again";
+    EXPECT_EQ(links(id), 4) << "a link that exists is not inserted again";
 }
 
 // The hidden head-office account: a number no customer has opens the customer list, the chosen

@@ -8,7 +8,6 @@
 #include "app/shell/FAnmeldung.h"
 #include "base/values/Validators.h"
 #include "datamodel/services/SharedExcLogger.h"
-#include "app/shell/FBenutzerAnzeigeD.h"
 #include "app/masterdata/FBenutzer.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "app/mainwindow/FMainFibuBJ.h"
@@ -200,14 +199,14 @@ protected:
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
     // The log-in dialog as the user works it: the password (and its repetition when the first
     // administrator chooses his password), then the client number.
-    void ExpectLogin(const QString& password, bool firstStart)
+    void ExpectLogin(const QString& password, bool firstStart, const QString& login = QStringLiteral("admin"))
     {
         ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [=](TFormBase* f) {
             activate(f);
             auto* dlg = static_cast<TfmAnmeldung*>(f);
             dlg->edAnmeldename->setFocus();
             dlg->edAnmeldename->selectAll();
-            type(QStringLiteral("admin"));
+            type(login);
             key(Qt::Key_Tab);
             dlg->edPasswort->setFocus();
             type(password);
@@ -231,6 +230,16 @@ protected:
         m.GetPB()->Insert();
     }
 
+    // "Anzeige anpassen..." chosen by keys in the pop-up of a right click on the empty client area.
+    void AnzeigeAnpassenImPopup()
+    {
+        QTest::mouseClick(main->MdiArea->viewport(), Qt::RightButton, {}, QPoint(60, 60));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main->pmAnzeige->isVisible(); }, 2000));
+        ASSERT_EQ(main->pmAnzeige->actions().value(0), main->miAnzeigeAnpassen);
+        QTest::keyClick(main->pmAnzeige, Qt::Key_Down);
+        QTest::keyClick(main->pmAnzeige, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     // A first start with client 7: the administrator chooses his password and logs in.
     void ErsterStart()
     {
@@ -497,54 +506,61 @@ TEST_F(ShellKomponenten, TheLightArchiveIsOnForAClientWhoseSettingsSaySo)
     EXPECT_FALSE(glbVOZeraMgr().Aktiv());
 }
 
+// "Anzeige anpassen..." opens the logged-in user's own record on its page "Anzeige" alone.
 TEST_F(ShellKomponenten, DisplayWindowOfTheClientAreasPopUpLaysOutMenusAndColoursAtOnce)
 {
     ErsterStart();
     ASSERT_TRUE(main->MandantIstOffen());
     activate(main);
-    // A right click on the empty client area offers the display settings.
-    QTest::mouseClick(main->MdiArea->viewport(), Qt::RightButton, {}, QPoint(60, 60));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return main->pmAnzeige->isVisible(); }, 2000));
-    EXPECT_EQ(main->pmAnzeige->actions().value(0), main->miAnzeigeAnpassen);
     EXPECT_EQ(main->miAnzeigeAnpassen->text(), QStringLiteral("Anzeige anpassen..."));
-    main->pmAnzeige->hide();
     const QColor vorher = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
     const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2)); };
 
     ui.services.ExpectModal(QStringLiteral("fmBenutzerD"), [&](TFormBase* f) {
-        auto* d = static_cast<TfmBenutzerAnzeigeD*>(f);
+        auto* d = qobject_cast<TfmBenutzerD*>(f);
+        ASSERT_NE(d, nullptr) << "the user window itself";
         activate(d);
-        EXPECT_EQ(d->lbSkalierung->text(), QStringLiteral("100 %"));
-        EXPECT_FALSE(d->tbSkalierung->isEnabled()) << "the scale is only shown";
-        EXPECT_TRUE(d->lbMuster[1]->isEnabled());
-        EXPECT_FALSE(d->lbMuster[0]->isEnabled());
-        EXPECT_EQ(d->cbBildDarstellungsArt->count(), 3) << "the enumeration's texts";
+        EXPECT_EQ(d->mode(), dmChange);
+        EXPECT_EQ(static_cast<TSBenutzer*>(d->GetDataRec())->LAnmeldename(), QStringLiteral("ADMIN"));
+        // Only the display page, and nothing that administers users.
+        EXPECT_EQ(d->pcSeiten->currentWidget(), d->tsAnzeige);
+        for (QWidget* seite : {d->tsAllgemein, d->tsProfileUndBeschraenkungen, d->tsDiverse})
+            EXPECT_FALSE(d->pcSeiten->isTabVisible(d->pcSeiten->indexOf(seite))) << seite->objectName().toStdString();
+        for (QWidget* w : std::initializer_list<QWidget*> {d->cbGeloescht, d->nbDelete, d->sbPrev, d->sbNext})
+            EXPECT_FALSE(w && w->isVisible()) << (w ? w->objectName().toStdString() : std::string());
+        for (QAction* a : {d->miFirst, d->miPrev, d->miNext, d->miLast, d->miDelete})
+            EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+        TBenutzerAnzeigeFelder& felder = d->fDarstellung;
+        EXPECT_EQ(QApplication::focusWidget(), felder.cbHintergrundBild);
+        EXPECT_EQ(felder.lbSkalierung->text(), QStringLiteral("100 %"));
+        EXPECT_FALSE(felder.tbSkalierung->isEnabled()) << "the scale is only shown";
+        EXPECT_EQ(felder.cbBildDarstellungsArt->count(), 3) << "the enumeration's texts";
         // A picture that is not there is refused on its field.
-        click(d->cbHintergrundBild);
-        d->edHintergrundBildPfad->setFocus();
+        key(Qt::Key_Space);
+        EXPECT_TRUE(felder.cbHintergrundBild->isChecked());
+        felder.edHintergrundBildPfad->setFocus();
         type(QStringLiteral("Bilder/fehlt.png"));
         ui.services.ExpectMessage(QStringLiteral("Hintergrundbild existiert nicht!"), mrOk);
         key(Qt::Key_F12);
         EXPECT_EQ(d->ModalResult(), mrNone) << "the window stays open";
-        EXPECT_EQ(QApplication::focusWidget(), d->edHintergrundBildPfad);
-        d->edHintergrundBildPfad->clear();
-        click(d->cbHintergrundBild);
+        EXPECT_EQ(QApplication::focusWidget(), felder.edHintergrundBildPfad);
+        felder.edHintergrundBildPfad->clear();
+        click(felder.cbHintergrundBild);
         // A colour chosen for the background switches it on.
         d->FarbeWaehlen = [](QColor& c) {
             c = QColor(0x99, 0x66, 0x33);
             return true;
         };
-        click(d->btHintergrundFarbe);
-        EXPECT_TRUE(d->cbHintergrundFarbe->isChecked());
+        click(felder.btHintergrundFarbe);
+        EXPECT_TRUE(felder.cbHintergrundFarbe->isChecked());
         click(d->cbHauptmenueAusbl);
         // Hiding the favourites bar shows its entry in the menu instead, and fixes that choice.
         click(d->cbFavoritenleisteAusbl);
         EXPECT_TRUE(d->cbFavoritenlisteEinbl->isChecked());
         EXPECT_FALSE(d->cbFavoritenlisteEinbl->isEnabled());
-        d->nbOk->setFocus();
         key(Qt::Key_F12);
     });
-    main->miAnzeigeAnpassen->trigger();
+    AnzeigeAnpassenImPopup();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(main->mmMain->isVisible()) << "the main menu goes at once";
     EXPECT_FALSE(main->atbFavoriten->isVisible());
@@ -552,7 +568,7 @@ TEST_F(ShellKomponenten, DisplayWindowOfTheClientAreasPopUpLaysOutMenusAndColour
     const QColor nachher = main->MdiArea->viewport()->grab().toImage().pixelColor(60, 60);
     EXPECT_EQ(nachher, QColor(0x99, 0x66, 0x33));
     EXPECT_NE(nachher, vorher);
-    // Both records hold what the window showed.
+    // Both records hold what the window showed, and so does the session.
     TSBenutzer s;
     s.SetKeyID(FibuInfo->SBenutzer()->fID);
     s.GetPB()->Get(5);
@@ -560,6 +576,7 @@ TEST_F(ShellKomponenten, DisplayWindowOfTheClientAreasPopUpLaysOutMenusAndColour
     EXPECT_TRUE(s.fFavoritenleisteAusbl);
     EXPECT_TRUE(s.fFavoritenlisteEinbl);
     EXPECT_FALSE(s.fMenuebaumAusbl);
+    EXPECT_TRUE(systemInfo->Benutzer()->fHauptmenueAusbl);
     TMBenutzer m;
     m.SetKeySBenutzerID(s.fID);
     m.GetPB()->Get(5);
@@ -567,19 +584,71 @@ TEST_F(ShellKomponenten, DisplayWindowOfTheClientAreasPopUpLaysOutMenusAndColour
     EXPECT_EQ(int32_t(m.fHintergrundFarbe), 0x00336699);
     EXPECT_FALSE(m.fHintergrundBildAktiv);
 
-    // Cancelled, the window changes nothing.
+    // Cancelled without saving, the window changes nothing.
     ui.services.ExpectModal(QStringLiteral("fmBenutzerD"), [&](TFormBase* f) {
-        auto* d = static_cast<TfmBenutzerAnzeigeD*>(f);
+        auto* d = static_cast<TfmBenutzerD*>(f);
         activate(d);
         EXPECT_TRUE(d->cbHauptmenueAusbl->isChecked());
         click(d->cbHauptmenueAusbl);
+        ui.services.ExpectMessage(QStringLiteral("Änderung  speichern?"), mrNo);
         key(Qt::Key_Escape);
     });
-    main->miAnzeigeAnpassen->trigger();
+    AnzeigeAnpassenImPopup();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_FALSE(main->mmMain->isVisible());
     s.GetPB()->Get(5);
     EXPECT_TRUE(s.fHauptmenueAusbl);
+}
+
+// A user who is no administrator changes his own display there, and nothing else of his record.
+TEST_F(ShellKomponenten, AUserWhoIsNoAdministratorAdjustsHisOwnDisplay)
+{
+    ErsterStart();
+    ASSERT_TRUE(main->MandantIstOffen());
+    int32_t anna = 0;
+    {
+        TSBenutzer b;
+        b.Init();
+        b.SAnmeldename(QStringLiteral("ANNA"));
+        b.SName(QStringLiteral("Anna Berger"));
+        b.SetzePasswort(QStringLiteral("Anna-2026"));
+        b.fFibu = true;
+        b.fInteraktiv_Anmelden = true;
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        anna = b.fID;
+    }
+    Stop();
+    ExpectLogin(QStringLiteral("Anna-2026"), false, QStringLiteral("anna"));
+    Start();
+    ASSERT_TRUE(main->MandantIstOffen());
+    ASSERT_EQ(FibuInfo->SBenutzer()->LAnmeldename(), QStringLiteral("ANNA"));
+    activate(main);
+    ASSERT_TRUE(main->mmMain->isVisible());
+
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmBenutzerD*>(f);
+        activate(d);
+        EXPECT_EQ(static_cast<TSBenutzer*>(d->GetDataRec())->LAnmeldename(), QStringLiteral("ANNA"));
+        EXPECT_FALSE(d->pcSeiten->isTabVisible(d->pcSeiten->indexOf(d->tsAllgemein)));
+        for (QWidget* w : d->fDarstellung.Steuerelemente())
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_TRUE(d->cbHauptmenueAusbl->isEnabled());
+        EXPECT_TRUE(d->nbOk->isEnabled());
+        d->cbHauptmenueAusbl->setFocus();
+        key(Qt::Key_Space);
+        key(Qt::Key_F12);
+    });
+    AnzeigeAnpassenImPopup();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(main->mmMain->isVisible()) << "the main menu goes at once";
+    TSBenutzer s;
+    s.SetKeyID(anna);
+    s.GetPB()->Get(5);
+    EXPECT_TRUE(s.fHauptmenueAusbl);
+    EXPECT_FALSE(s.fAdministrator);
+    EXPECT_EQ(s.LName().trimmed(), QStringLiteral("Anna Berger"));
+    EXPECT_TRUE(FibuInfo->SBenutzer()->fHauptmenueAusbl);
 }
 
 // The logged-in user who changes his own display in his user record sees it at once after OK:

@@ -717,9 +717,13 @@ TEST_F(Benutzer, TheRightsModeChoosesItsUserFromTheUsersListOfAnAdministrator)
     EXPECT_FALSE(b->miProfileAusDateiLaden->isEnabled()) << "BERT is logged in now";
     RightsUserID = 0;
     RightsUserName.clear();
-    ui.services.ExpectModal(QStringLiteral("fmBenutzerB"), [](TFormBase* f) {
+    const QPoint ecke = b->mapToGlobal(QPoint(0, 0));
+    ui.services.ExpectModal(QStringLiteral("fmBenutzerB"), [ecke](TFormBase* f) {
         auto* w = static_cast<TfmBenutzerB*>(f);
         EXPECT_TRUE(w->isRightsUserBrowser);
+        // Below-right of the form's top-left corner, not below the whole form (the test screen is
+        // narrower than the list, so only its top says so).
+        EXPECT_EQ(w->frameGeometry().top(), ecke.y());
         waehle(w, "BERT");
         for (QPushButton* k : {w->nbAendern, w->nbNeu, w->nbVorbild})
             EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
@@ -850,6 +854,11 @@ TEST_F(Benutzer, DeletingTheOwnSettingsClearsWhatTheMainWindowHolds)
     // The main window holds the logged-in user's shortcuts in memory, as after his log-in.
     FMainSharedKomponenten::ProfilLaden(*main);
     ASSERT_GE(SharedProfiles::ShortCuts()->IndexOf(QStringLiteral("miC")), 0);
+    // A window closed earlier left its state; an open one holds its own.
+    ASSERT_NE(PersistentFormStates, nullptr);
+    PersistentFormStates->AddFormPos(QStringLiteral("fmKundeB"), QPoint(40, 30));
+    PersistentFormStates->AddFormPos(QStringLiteral("fmOffen"), QPoint(50, 20));
+    PersistentFormStates->Find(QStringLiteral("fmOffen"))->SetActive(true);
     auto* b = liste();
     ASSERT_NE(b, nullptr);
     auto* d = detailVon(b, "CHEF");
@@ -861,6 +870,8 @@ TEST_F(Benutzer, DeletingTheOwnSettingsClearsWhatTheMainWindowHolds)
     Taste(d->nbProfileLoeschen, Qt::Key_Space);
     Application().SetMainForm(host);
     EXPECT_LT(SharedProfiles::ShortCuts()->IndexOf(QStringLiteral("miC")), 0) << "memory follows the store";
+    EXPECT_EQ(PersistentFormStates->Find(QStringLiteral("fmKundeB")), nullptr);
+    EXPECT_NE(PersistentFormStates->Find(QStringLiteral("fmOffen")), nullptr);
     // What the main window writes back at the end brings nothing back.
     SharedProfiles::ShortCutsSpeichern();
     EXPECT_EQ(tastenkombinationVon(chef, "miC"), -1);

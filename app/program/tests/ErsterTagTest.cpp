@@ -2649,6 +2649,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miKoretypausStamm", "Modal: fmKoartTypAusStamm"},
     {"miVereinnahmtKorrektur", "Modal: fmVerreinnahmtKorrektur"},
     {"miBetrie", "Fenster: fmGSBetriebB"},
+    {"miSammelkonto", "Fenster: fmGSSparteB"},
 };
 
 // With the service mode and the in-house administration switched on in the installation, every

@@ -31,6 +31,15 @@
 #include <QtCore/QThread>
 #include <QtWidgets/QLineEdit>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 // A plug-in's action: notes each call.
@@ -71,8 +80,8 @@ protected:
                })
             ->fID;
     }
-    static void aktion(int32_t regelID, int32_t code, TAktionsart art, const char* inhalt, const char* feld = "",
-                       const char* wert = "", const std::function<void(TValidierungAktion&)>& mehr = {})
+    static int32_t aktion(int32_t regelID, int32_t code, TAktionsart art, const char* inhalt, const char* feld = "",
+                          const char* wert = "", const std::function<void(TValidierungAktion&)>& mehr = {})
     {
         auto a = qktest::MandantTestDb::Insert<TValidierungAktion>([&](TValidierungAktion& x) {
             x.fTabellenvalid_ID = regelID;
@@ -85,16 +94,34 @@ protected:
         });
         if (*wert)
             a->SInitialisierungsWert(QString::fromUtf8(wert));
+        return a->fID;
     }
-    static QStringList touren()
+    // The stored records of a code table as "code name".
+    template <class Rec>
+    static QStringList codes()
     {
         QStringList t;
-        TBaseTour r;
+        Rec r;
         r.GetPB()->SetStatusFilter({9});
         for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
             t << QStringLiteral("%1 %2").arg(r.fCode).arg(r.LBezeichnung().trimmed());
         t.sort();
         return t;
+    }
+    static QStringList touren() { return codes<TBaseTour>(); }
+    // The client's mails go to the server at that port on this machine, from the company's
+    // address, with the company record as the client's opening reads it.
+    static void mailServer(uint16_t port)
+    {
+        MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+        MandantDivEinstellung2->SSMTPPort(port);
+        MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+        qktest::MandantTestDb::Insert<TFirma>([](TFirma& f) {
+            f.SName_1(QStringLiteral("Firma"));
+            f.SE_Mail(QStringLiteral("buchhaltung@firma.at"));
+        });
+        CreateFirmenStamm();
+        ASSERT_NE(firmenStamm, nullptr);
     }
     // A tour written as an import or a batch run writes it: in a transaction of its own, outside
     // any window. Answers the error that refused it, or an empty text.
@@ -378,24 +405,61 @@ TEST_F(Validierungspruefung, RecordsWrittenOutsideTheWindowsMeetTheRulesAsWell)
     EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("3 Ohne Namen")}));
 }
 
+// An initialisation of a record in another table finds it through the action's index and one
+// parameter per key segment, and writes it only once the rule's record is stored.
+TEST_F(Validierungspruefung, AnInitialisationInAnotherTableWritesTheRecordItsIndexFinds)
+{
+    validierungtest::Anmelden("CHEF", true);
+    int indexCode = -1;
+    TTable* tabelle = TBaseGebiet().GetTable();
+    for (int i = 0; i < tabelle->GetIndexCount(); ++i)
+        if (tabelle->GetIndex(i)->fName == QStringLiteral("Code"))
+            indexCode = tabelle->GetIndex(i)->fNo;
+    ASSERT_GE(indexCode, 0);
+    for (const auto& [code, bez] : {std::pair {1, "Gebiet eins"}, std::pair {2, "Gebiet zwei"}})
+        qktest::MandantTestDb::Insert<TBaseGebiet>([&](TBaseGebiet& g) {
+            g.fFuer_Kunde = true;
+            g.fCode = code;
+            g.SBezeichnung(QString::fromLatin1(bez));
+        });
+    const int32_t id = aktion(regel("V1", "Tour", "Wahr"), 1, aaInitialisierung, "", "Gebiet.Bezeichnung",
+                              "'Tour ' + Tour.Bezeichnung + ' statt ' + Gebiet.Bezeichnung", [&](TValidierungAktion& a) {
+                                  a.SInitialisierungsDB(QStringLiteral("Mandant"));
+                                  a.SInitialisierungsTab(QStringLiteral("Gebiet"));
+                                  a.fInitIndexNo = int8_t(indexCode);
+                              });
+    int8_t reihenfolge = 1;
+    for (const char* parameter : {"Wahr", "Tour.Code"})
+        qktest::MandantTestDb::Insert<TValidierungInitPar>([&](TValidierungInitPar& p) {
+            p.fValidierung_AktionID = id;
+            p.fReihenfolge = reihenfolge++;
+            p.SIndex_Parameter(QString::fromLatin1(parameter));
+        });
+    aktion(regel("V2", "Tour", "Tour.Bezeichnung = 'Sperre'"), 1, aaAbbruchMitAnzeige, "'gesperrt'");
+    mandantGeoeffnet();
+
+    EXPECT_EQ(schreiben(1, "Nord"), QString());
+    EXPECT_EQ(codes<TBaseGebiet>(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Gebiet zwei")}));
+    // A refused tour, and one whose transaction is given up, change no area.
+    EXPECT_EQ(schreiben(2, "Sperre"), QStringLiteral("gesperrt"));
+    BeginTransaction();
+    tour(2, "Zurueck");
+    AbortTransaction();
+    EXPECT_EQ(codes<TBaseGebiet>(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Gebiet zwei")}));
+    // The second tour writes the second area; a tour without its area is reported and stored.
+    EXPECT_EQ(schreiben(2, "Sued"), QString());
+    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V1': die Initialisierung 1: der Datensatz in \"Gebiet\" wurde nicht gefunden."), mrOk);
+    EXPECT_EQ(schreiben(3, "West"), QString());
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(codes<TBaseGebiet>(), (QStringList {QStringLiteral("1 Tour Nord statt Gebiet eins"), QStringLiteral("2 Tour Sued statt Gebiet zwei")}));
+    EXPECT_EQ(touren(), (QStringList {QStringLiteral("1 Nord"), QStringLiteral("2 Sued"), QStringLiteral("3 West")}));
+}
+
 TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsStored)
 {
     validierungtest::Anmelden("CHEF", true);
     qktest::TinySmtpServer server;
-    MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
-    MandantDivEinstellung2->SSMTPPort(server.port());
-    MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
-    // The company's address is the sender; the company record as the client's opening reads it.
-    {
-        TFirma f;
-        f.Init();
-        f.SName_1(QStringLiteral("Firma"));
-        f.SE_Mail(QStringLiteral("buchhaltung@firma.at"));
-        f.GetPB()->Insert();
-        ASSERT_EQ(f.GetPB()->status(), 0);
-    }
-    CreateFirmenStamm();
-    ASSERT_NE(firmenStamm, nullptr);
+    mailServer(server.port());
     const QString ordner = tmp.file(QStringLiteral("gestartet"));
     ASSERT_TRUE(QDir().mkpath(ordner));
     aktion(regel("V1", "Tour", "System.BeimEinfuegen"), 1, aaEmailSMTP, "Neue Tour -Tour.Bezeichnung- angelegt.", "", "",
@@ -452,6 +516,8 @@ TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsSto
     QStringList dateien = QDir(ordner).entryList(QDir::Files);
     dateien.sort();
     EXPECT_EQ(dateien, erwartet) << "one program per stored tour, none for a refused one";
+    // The mails go out on a thread of their own; the service's end waits for those still queued.
+    ValidierungsPruefung::Entfernen();
     const QList<qktest::ReceivedMail> mails = server.mails();
     ASSERT_EQ(mails.size(), 3) << "one mail per stored tour";
     EXPECT_EQ(mails[0].recipients, (QList<QByteArray> {"<chef@firma.at>", "<vertrieb@firma.at>"}));
@@ -463,6 +529,74 @@ TEST_F(Validierungspruefung, MailsAndProgramsOfARuleGoOutOnlyForARecordThatIsSto
         ASSERT_EQ(teile.size(), 1);
         EXPECT_EQ(QString::fromUtf8(teile[0].content), texte[i]) << "the formulas between hyphens are replaced by their values";
     }
+}
+
+namespace {
+
+// A mail server that takes connections and never answers, until it is let go (or after 20
+// seconds): then it closes, and every mail waiting for it fails.
+class StummerServer {
+public:
+    StummerServer()
+    {
+        fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fSocket < 0 || ::bind(fSocket, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fSocket, 4) != 0
+            || ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        fPort = ntohs(a.sin_port);
+        fThread = std::thread([this] {
+            std::unique_lock<std::mutex> sperre(fMutex);
+            fBedingung.wait_for(sperre, std::chrono::seconds(20), [this] { return fLos; });
+            ::close(fSocket);
+        });
+    }
+    ~StummerServer()
+    {
+        Loslassen();
+        if (fThread.joinable())
+            fThread.join();
+    }
+    void Loslassen()
+    {
+        std::lock_guard<std::mutex> sperre(fMutex);
+        fLos = true;
+        fBedingung.notify_all();
+    }
+    uint16_t port() const { return fPort; }
+
+private:
+    int fSocket = -1;
+    uint16_t fPort = 0;
+    std::mutex fMutex;
+    std::condition_variable fBedingung;
+    bool fLos = false;
+    std::thread fThread;
+};
+
+} // namespace
+
+// A save never waits for the mail server: the tour is stored while its mail still waits, and a
+// mail that fails later is reported.
+TEST_F(Validierungspruefung, ASaveDoesNotWaitForTheMailServerAndAMailThatFailsLaterIsReported)
+{
+    validierungtest::Anmelden("CHEF", true);
+    StummerServer server;
+    ASSERT_NE(server.port(), 0);
+    mailServer(server.port());
+    aktion(regel("V1", "Tour", "System.BeimEinfuegen"), 1, aaEmailSMTP, "Neue Tour", "", "",
+           [](TValidierungAktion& a) { a.SEmpfaenger(QStringLiteral("'chef@firma.at'")); });
+    mandantGeoeffnet();
+
+    EXPECT_EQ(schreiben(1, "Nord"), QString());
+    EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Nord")}) << "stored while the mail waits for the server";
+    ui.services.ExpectMessage(QStringLiteral("Validierung 'Regel V1': die E-Mail an chef@firma.at wurde nicht gesendet."), mrOk);
+    server.Loslassen();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui.services.Pending() == 0; }, 20000)) << "the failure is reported";
+    EXPECT_EQ(touren(), QStringList {QStringLiteral("1 Nord")});
 }
 
 TEST_F(Validierungspruefung, OnlyAnAdministratorLetsARuleStartAProgram)
