@@ -9,6 +9,8 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/values/Formula.h"
 #include "base/values/Validators.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
@@ -273,4 +275,52 @@ TEST_F(XmlImport, AMethodTheRecordDoesNotPublishIsRefusedInAStrictDocument)
     EXPECT_TRUE(streng.abgebrochen);
     EXPECT_TRUE(streng.meldung.startsWith(QStringLiteral("unknown tag <:Loeschen>"))) << streng.meldung.toStdString();
     EXPECT_FALSE(Art("M2"));
+}
+
+// A deadlock of the record layer takes the document back and starts it again after a pause, at
+// most five times in all; any other failure of the record layer ends the document at once. The
+// deadlock comes from a function of the document's computed value, the way a record read in an
+// expression meets it.
+TEST_F(XmlImport, ADeadlockStartsTheDocumentAgainUpToFiveTimesAndOtherFailuresEndIt)
+{
+    struct Fall {
+        const char* name;
+        int16_t status;
+        int fehlschlaege;
+        int versuche;
+        bool eingelesen;
+    } faelle[] = {
+        {"one deadlock", 78, 1, 2, true},
+        {"a deadlock on four attempts", 78, 4, 5, true},
+        {"a deadlock on the fifth attempt too", 78, 5, 5, false},
+        {"a record in use", 84, 1, 1, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        qktest::MandantTestDb db;
+        int aufrufe = 0;
+        GetStandardLibrary()->AddSimpleFunction(QStringLiteral("Klemmt"), ftString, 1, ftsInteger, [&](TValueList&) -> std::unique_ptr<TValue> {
+            if (++aufrufe <= f.fehlschlaege) {
+                auto* c = new TMkContext;
+                c->fStatus = f.status;
+                throw EMkError(c);
+            }
+            return TValueString::CreateAsCopy(QStringLiteral("Material"));
+        });
+        TXMLImport m;
+        m.fPauseMinMs = 1;
+        m.fPauseSpanneMs = 2;
+        const Ergebnis e = Importiere(Dokument(Satz("op=\"insert\" LUID=\"1\"", "<CODE>D1</CODE>")
+                                               + Satz("op=\"insert\"", "<CODE>D2</CODE><BEZEICHNUNG content=\"1\">=Klemmt(1)</BEZEICHNUNG>")),
+                                      &m);
+        GetStandardLibrary()->RemoveFunction(QStringLiteral("Klemmt"));
+        EXPECT_EQ(m.fVersuche, f.versuche);
+        EXPECT_EQ(e.abgebrochen, !f.eingelesen) << e.meldung.toStdString();
+        EXPECT_EQ(Anzahl(), f.eingelesen ? 2 : 0) << "the record before the failing one is taken back with it and written once";
+        if (f.eingelesen) {
+            auto d2 = Art("D2");
+            ASSERT_TRUE(d2);
+            EXPECT_EQ(d2->LBezeichnung(), QStringLiteral("Material"));
+        }
+    }
 }
