@@ -1068,3 +1068,52 @@ TEST_F(ExchangePaket, AnUnpackedPackageIsExtendedInTheWorkingFolderAndAnOpenedOn
     EXPECT_TRUE(Code<TBaseKostenstelle>("K1"));
     EXPECT_TRUE(Code<TBaseKostenstelle>("K2"));
 }
+
+// Two purpose-text options that name each other as the shorter one: the selective package holds
+// each once, and its import writes each once with both references set, the circle ending where
+// it meets the record under import.
+TEST_F(ExchangePaket, RecordsThatReferToEachOtherInACircleAreEachImportedOnceWithTheirReferences)
+{
+    const QString ordner = Datei("kreis") + u'/';
+    const QString paket = Datei("Kreis.zds");
+    const auto option = [](int32_t code, const char* bez) {
+        return qktest::MandantTestDb::Insert<TBaseVZOptionen>([&](TBaseVZOptionen& r) {
+            r.fCode = code;
+            r.SBezeichnung(QString::fromLatin1(bez));
+        });
+    };
+    const auto lies = [](int32_t code) { return ByKeyCode<TBaseVZOptionen>(code); };
+    {
+        qktest::MandantTestDb a;
+        auto o1 = option(1, "Lang");
+        auto o2 = option(2, "Kurz");
+        o1->fKuerzereOption_ID = o2->fID;
+        o1->GetPB()->Update();
+        o2->fKuerzereOption_ID = o1->fID;
+        o2->GetPB()->Update();
+        TExTableMgr m;
+        m.fSubSignature = QStringLiteral("FIBU");
+        m.AddTable(TBaseVZOptionen::StaticClass());
+        m.Start(ordner);
+        m.WriteRoot(o1.get(), nullptr);
+        m.Zip(paket);
+        EXPECT_EQ(m.fNonRecoverableErrorCount, 0) << m.fMeldungen.join(u'\n').toStdString();
+        EXPECT_EQ(Datensatzeintraege(ordner), 2);
+    }
+    qktest::MandantTestDb b;
+    option(7, "Schon da");
+    TImTableMgr m;
+    m.fSubSignature = QStringLiteral("FIBU");
+    m.Start(paket, true);
+    m.ReadAllRoots();
+    m.Stop();
+    EXPECT_TRUE(m.fGeschrieben) << m.fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(m.fNonRecoverableErrorCount, 0) << m.fMeldungen.join(u'\n').toStdString();
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(Anzahl<TBaseVZOptionen>(), 3);
+    auto o1 = lies(1);
+    auto o2 = lies(2);
+    ASSERT_TRUE(o1 && o2);
+    EXPECT_EQ(o1->fKuerzereOption_ID, o2->fID);
+    EXPECT_EQ(o2->fKuerzereOption_ID, o1->fID);
+}
