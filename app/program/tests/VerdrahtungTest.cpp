@@ -26,6 +26,7 @@
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -3330,6 +3331,78 @@ TEST_F(BuchungsjahrKopieMenue, ATableTheClientKeepsBesideTheSchemaComesAlongWith
 // A target that is no new folder beside the clients is refused: an existing folder keeps the
 // dialog open; one inside the source client is refused by the copy before anything is written.
 // Either way the source client stays open and nothing is created.
+// Without movements the copied years count no booking lines and the tax offices lose their
+// filing and upload credentials; the euro changeover of a year before the range moves to its
+// first year, and the budget taken from a year after the range is switched off.
+TEST_F(BuchungsjahrKopieMenue, WithoutMovementsTheYearsCountNoLinesAndTheSettingsMoveIntoTheRange)
+{
+    RunInTransaction([this] {
+        jahre[2022] = Buchungsjahr(2022);
+        for (const auto& [j, id] : jahre) {
+            TBaseBuchungsjahr bj;
+            ASSERT_TRUE(ZFTLiesID(bj, id));
+            bj.fAnz_Buchungszeilen = 5;
+            bj.GetPB()->Update();
+        }
+        TBaseHausfinanzamt hf;
+        hf.Init();
+        hf.SFON_Teilnehmerkenn(QStringLiteral("T123"));
+        hf.SFON_Benutzerkennung(QStringLiteral("B456"));
+        hf.SFON_PIN(QStringLiteral("geheim"));
+        hf.SLSE_Username(QStringLiteral("lse"));
+        hf.SLSE_Password(QStringLiteral("lse-geheim"));
+        hf.GetPB()->Insert();
+        ASSERT_EQ(hf.GetPB()->status(), 0);
+        MandantDivEinstellung->SEuroUmstellung(true);
+        MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(jahre[2022]);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopieren(true);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(jahre[2025]);
+        MandantDivEinstellung->GetPB()->Update();
+    });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       d->cbBewegungen->setFocus();
+                       if (d->cbBewegungen->isChecked())
+                           QTest::keyClick(d->cbBewegungen, Qt::Key_Space);
+                       EXPECT_FALSE(d->cbBewegungen->isChecked());
+                       EXPECT_FALSE(d->cbNurOffene->isChecked());
+                       d->edMandantCode->setFocus();
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+
+    struct TNeu {
+        std::map<int, int32_t> zeilen;  // booking lines by year
+        QStringList zugaenge;           // the tax offices' credentials, joined
+        bool euro = false, budget = true;
+        int32_t euroJahr = -1, budgetJahr = -1;
+    };
+    const TNeu neu = ImMandanten(8, ziel, [] {
+        TNeu n;
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            n.zeilen[bj.LBis_Datum().ToDate().year()] = bj.fAnz_Buchungszeilen;
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
+            n.zugaenge << (hf.LFON_Teilnehmerkenn() + hf.LFON_Benutzerkennung() + hf.LFON_PIN() + hf.LLSE_Username() + hf.LLSE_Password())
+                              .trimmed();
+        auto e = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        n.euro = e->LEuroUmstellung();
+        n.euroJahr = e->LEuroUmstBuchungsjahr_ID();
+        n.budget = e->LTVB_BudgetAusKoreKopieren();
+        n.budgetJahr = e->LTVB_BudgetAusKoreKopierenBJ_ID();
+        return n;
+    });
+    EXPECT_EQ(neu.zeilen, (std::map<int, int32_t> {{2023, 0}, {2024, 0}}));
+    EXPECT_EQ(neu.zugaenge, QStringList {QString()});
+    EXPECT_TRUE(neu.euro);
+    EXPECT_EQ(neu.euroJahr, jahre[2023]) << "the changeover before the range is in its first year";
+    EXPECT_FALSE(neu.budget);
+    EXPECT_EQ(neu.budgetJahr, 0) << "the budget of a year after the range is off";
+}
+
 TEST_F(BuchungsjahrKopieMenue, ATargetFolderThatIsNotNewIsRefused)
 {
     Mandant(9, "GLEICH", "FBDaten\\007\\");
