@@ -3403,6 +3403,38 @@ TEST_F(BuchungsjahrKopieMenue, WithoutMovementsTheYearsCountNoLinesAndTheSetting
     EXPECT_EQ(neu.budgetJahr, 0) << "the budget of a year after the range is off";
 }
 
+// Without "Auswertungen" the new client gets no structure, evaluation or format of the source.
+TEST_F(BuchungsjahrKopieMenue, WithoutEvaluationsTheNewClientHasNoStructuresEvaluationsOrFormats)
+{
+    RunInTransaction([] {
+        const int32_t root = Neu<TBaseEAGliederung>([](TBaseEAGliederung& g) {
+            g.SArt_Nr(gtGuV);
+            g.fPosIndex = 902;
+            g.SLinearSort(QStringLiteral("T902"));
+            g.fIstRoot = true;
+        });
+        Neu<TBaseEAFormatierung>([](TBaseEAFormatierung& f) { f.fCode = 902; });
+        Neu<TBaseEAGldAuswertung>([&](TBaseEAGldAuswertung& a) {
+            a.fCode = 902;
+            a.fEAGliederung_ID = root;
+        });
+    });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       EXPECT_FALSE(d->cbBWA->isChecked());
+                       d->edMandantCode->setFocus();
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+    const auto anzahl = [](auto&& rec) { return rec.GetPB()->GetRecCount(); };
+    const std::vector<int> quelle {anzahl(TBaseEAGliederung()), anzahl(TBaseEAFormatierung()), anzahl(TBaseEAGldAuswertung())};
+    EXPECT_EQ(quelle, (std::vector<int> {1, 1, 1})) << "the source keeps them";
+    const std::vector<int> neu = ImMandanten(8, ziel, [&] {
+        return std::vector<int> {anzahl(TBaseEAGliederung()), anzahl(TBaseEAFormatierung()), anzahl(TBaseEAGldAuswertung())};
+    });
+    EXPECT_EQ(neu, (std::vector<int> {0, 0, 0}));
+}
+
 TEST_F(BuchungsjahrKopieMenue, ATargetFolderThatIsNotNewIsRefused)
 {
     Mandant(9, "GLEICH", "FBDaten\\007\\");
