@@ -1117,3 +1117,63 @@ TEST_F(ExchangePaket, RecordsThatReferToEachOtherInACircleAreEachImportedOnceWit
     EXPECT_EQ(o1->fKuerzereOption_ID, o2->fID);
     EXPECT_EQ(o2->fKuerzereOption_ID, o1->fID);
 }
+
+// How an existing cost centre's allocation cost type meets the package's: exchanged, the package
+// wins; recessive on the importing side, an existing reference wins and only an empty one takes
+// the package's; left out of the package, the existing reference stays and a new record gets none.
+TEST_F(ExchangePaket, ARecessiveReferenceKeepsAnExistingOneAndOneLeftOutOfThePackageIsNeverTaken)
+{
+    const auto umlageRelation = [](TExImSupportInfo* s, bool rezessiv) {
+        for (TRelate* r : s->fTable->fRelations)
+            if (r->fDTable == s->fTable && r->fDIndex->GetSegment(0)->fField->fName == QLatin1String("UmlageKoart_ID"))
+                rezessiv ? s->AddRecessiveRel(r->fId) : s->AddExcludedRel(r->fId);
+    };
+    const QString paket = Datei("Umlage.zdk"), ohne = Datei("OhneUmlage.zdk");
+    {
+        qktest::MandantTestDb a;
+        auto a1 = Art("A1", "Material");
+        auto a2 = Art("A2", "Löhne");
+        Stelle("K1", a1->fID);
+        Stelle("K2", a2->fID);
+        Stelle("K3", a1->fID);
+        Exportiere(paket, {TBaseKostenart::StaticClass(), TBaseKostenstelle::StaticClass()});
+        umlageRelation(AddExImSupportInfo(TBaseKostenstelle::StaticClass()->GetTable()), false);
+        Exportiere(ohne, {TBaseKostenart::StaticClass(), TBaseKostenstelle::StaticClass()});
+    }
+    const struct {
+        const char* was;
+        const QString& datei;
+        bool rezessiv;
+        const char *k1, *k2, *k3;  // the allocation cost types' codes after the import
+    } faelle[] = {
+        {"exchanged", paket, false, "A1", "A2", "A1"},
+        {"recessive", paket, true, "A3", "A2", "A1"},
+        {"left out", ohne, false, "A3", "", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        ClearExImSupportInfos();
+        qktest::MandantTestDb b;
+        Art("X9", "Andere Nummern");
+        auto a3 = Art("A3", "Hier");
+        Stelle("K1", a3->fID);
+        Stelle("K2", 0);
+        if (f.rezessiv)
+            umlageRelation(AddExImSupportInfo(TBaseKostenstelle::StaticClass()->GetTable()), true);
+        auto m = Importiere(f.datei);
+        EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+        const auto umlage = [](const char* stelle) {
+            auto k = Code<TBaseKostenstelle>(stelle);
+            if (!k)
+                return QStringLiteral("?");
+            TBaseKostenart a;
+            a.GetPB()->SetStatusFilter({4});
+            a.SetKeyID(k->fUmlageKoart_ID);
+            a.GetPB()->Curr();
+            return k->fUmlageKoart_ID != 0 && a.GetPB()->status() == 0 ? a.LCode().trimmed() : QString();
+        };
+        EXPECT_EQ(umlage("K1"), QString::fromLatin1(f.k1));
+        EXPECT_EQ(umlage("K2"), QString::fromLatin1(f.k2));
+        EXPECT_EQ(umlage("K3"), QString::fromLatin1(f.k3));
+    }
+}
