@@ -1177,3 +1177,51 @@ TEST_F(ExchangePaket, ARecessiveReferenceKeepsAnExistingOneAndOneLeftOutOfThePac
         EXPECT_EQ(umlage("K3"), QString::fromLatin1(f.k3));
     }
 }
+
+// The exporting side's schema names a field otherwise: its bytes are passed over and the fields
+// after it are read right; a new record keeps its default for the field, an existing one its value.
+TEST_F(ExchangePaket, AFieldTheCurrentSchemaNamesOtherwiseIsPassedOverAndKeepsTheRecordsValue)
+{
+    const QString paket = Datei("Umbenannt.zdk");
+    {
+        qktest::MandantTestDb a;
+        for (const auto& [code, bez, kurz] : {std::tuple {"A1", "Material neu", "kurz neu"}, std::tuple {"A2", "Löhne", "kurz zwei"}})
+            qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+                r.SCode(QString::fromLatin1(code));
+                r.SBezeichnung(QString::fromUtf8(bez));
+                r.SKurzbezeichnung(QString::fromLatin1(kurz));
+            });
+        Exportiere(paket, {TBaseKostenart::StaticClass()});
+    }
+    const QString ordner = Datei("umbenannt");
+    QDir().mkpath(ordner);
+    UnzipFile(paket, ordner, false);
+    const QString member = QDir(ordner).filePath(QStringLiteral("Umbenannt.tmp"));
+    QFile f(member);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    ASSERT_TRUE(bytes.contains("Kurzbezeichnung"));
+    bytes.replace("Kurzbezeichnung", "Kurzbezeichnxng");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    QFile::remove(paket);
+    ZipFiles(paket, ordner, QStringList {member}, false, false);
+
+    qktest::MandantTestDb b;
+    qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) {
+        r.SCode(QStringLiteral("A1"));
+        r.SBezeichnung(QStringLiteral("Material alt"));
+        r.SKurzbezeichnung(QStringLiteral("kurz alt"));
+    });
+    auto m = Importiere(paket);
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    auto a1 = Code<TBaseKostenart>("A1");
+    auto a2 = Code<TBaseKostenart>("A2");
+    ASSERT_TRUE(a1 && a2);
+    EXPECT_EQ(a1->LBezeichnung(), QStringLiteral("Material neu"));
+    EXPECT_EQ(a1->LKurzbezeichnung().trimmed(), QStringLiteral("kurz alt"));
+    EXPECT_EQ(a2->LBezeichnung(), QStringLiteral("Löhne"));
+    EXPECT_EQ(a2->LKurzbezeichnung().trimmed(), QString());
+}
