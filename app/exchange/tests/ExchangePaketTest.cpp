@@ -209,6 +209,26 @@ protected:
         return m;
     }
     QString Datei(const char* name) const { return tmp.file(QString::fromLatin1(name)); }
+    // The package as a writer of another schema would have written it: every alt in its member
+    // becomes neu (of the same length).
+    void Umschreiben(const QString& paket, const QByteArray& alt, const QByteArray& neu) const
+    {
+        const QString ordner = paket + QStringLiteral(".entpackt");
+        QDir().mkpath(ordner);
+        UnzipFile(paket, ordner, false);
+        const QString member = QDir(ordner).filePath(QFileInfo(paket).completeBaseName() + QStringLiteral(".tmp"));
+        QFile f(member);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        ASSERT_TRUE(bytes.contains(alt));
+        bytes.replace(alt, neu);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QFile::remove(paket);
+        ZipFiles(paket, ordner, QStringList {member}, false, false);
+    }
     qktest::TempFolder tmp;
 };
 
@@ -904,21 +924,9 @@ TEST_F(ExchangePaket, ATableTheCurrentSchemaLacksIsPassedOverAndTheTablesAfterIt
         Exportiere(paket, {TBaseMengeneinheit::StaticClass(), TBaseKostenart::StaticClass()});
     }
     // The exporting side's schema names the unit table otherwise: this program has no such table.
-    const QString ordner = Datei("fremd");
-    QDir().mkpath(ordner);
-    UnzipFile(paket, ordner, false);
-    const QString member = QDir(ordner).filePath(QStringLiteral("Fremd.tmp"));
-    QFile f(member);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray bytes = f.readAll();
-    f.close();
-    ASSERT_TRUE(bytes.contains("Mengeneinheit"));
-    bytes.replace("Mengeneinheit", "Mengeneinhxit");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
-    QFile::remove(paket);
-    ZipFiles(paket, ordner, QStringList {member}, false, false);
+    Umschreiben(paket, "Mengeneinheit", "Mengeneinhxit");
+    if (HasFatalFailure())
+        return;
 
     qktest::MandantTestDb b;
     auto m = Importiere(paket);
@@ -1193,21 +1201,9 @@ TEST_F(ExchangePaket, AFieldTheCurrentSchemaNamesOtherwiseIsPassedOverAndKeepsTh
             });
         Exportiere(paket, {TBaseKostenart::StaticClass()});
     }
-    const QString ordner = Datei("umbenannt");
-    QDir().mkpath(ordner);
-    UnzipFile(paket, ordner, false);
-    const QString member = QDir(ordner).filePath(QStringLiteral("Umbenannt.tmp"));
-    QFile f(member);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray bytes = f.readAll();
-    f.close();
-    ASSERT_TRUE(bytes.contains("Kurzbezeichnung"));
-    bytes.replace("Kurzbezeichnung", "Kurzbezeichnxng");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
-    QFile::remove(paket);
-    ZipFiles(paket, ordner, QStringList {member}, false, false);
+    Umschreiben(paket, "Kurzbezeichnung", "Kurzbezeichnxng");
+    if (HasFatalFailure())
+        return;
 
     qktest::MandantTestDb b;
     qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) {
