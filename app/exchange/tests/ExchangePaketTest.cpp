@@ -208,6 +208,18 @@ protected:
         EXPECT_FALSE(TransactionActive());
         return m;
     }
+    // Every root of the selective package, read into the open client.
+    static std::unique_ptr<TImTableMgr> WurzelnEinlesen(const QString& paket)
+    {
+        auto m = std::make_unique<TImTableMgr>();
+        m->fSubSignature = QStringLiteral("FIBU");
+        m->Start(paket, true);
+        m->ReadAllRoots();
+        m->Stop();
+        EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+        EXPECT_FALSE(TransactionActive());
+        return m;
+    }
     QString Datei(const char* name) const { return tmp.file(QString::fromLatin1(name)); }
     // The package as a writer of another schema would have written it: every alt in its member
     // becomes neu (of the same length).
@@ -790,13 +802,7 @@ TEST_F(ExchangePaket, ASelectivePackageCarriesItsRootsWithWhatTheyReferToOnceAnd
     ASSERT_TRUE(QFile::exists(paket));
     qktest::MandantTestDb b;
     Art("X1", "Andere Nummern");
-    TImTableMgr m;
-    m.fSubSignature = QStringLiteral("FIBU");
-    m.Start(paket, true);
-    m.ReadAllRoots();
-    m.Stop();
-    EXPECT_TRUE(m.fGeschrieben) << m.fMeldungen.join(u'\n').toStdString();
-    EXPECT_FALSE(TransactionActive());
+    WurzelnEinlesen(paket);
     EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 3) << "K1, K3 and K2; K4 was no root";
     EXPECT_EQ(Anzahl<TBaseKostenart>(), 3);
     auto a1 = Code<TBaseKostenart>("A1");
@@ -1110,14 +1116,7 @@ TEST_F(ExchangePaket, RecordsThatReferToEachOtherInACircleAreEachImportedOnceWit
     }
     qktest::MandantTestDb b;
     option(7, "Schon da");
-    TImTableMgr m;
-    m.fSubSignature = QStringLiteral("FIBU");
-    m.Start(paket, true);
-    m.ReadAllRoots();
-    m.Stop();
-    EXPECT_TRUE(m.fGeschrieben) << m.fMeldungen.join(u'\n').toStdString();
-    EXPECT_EQ(m.fNonRecoverableErrorCount, 0) << m.fMeldungen.join(u'\n').toStdString();
-    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(WurzelnEinlesen(paket)->fNonRecoverableErrorCount, 0);
     EXPECT_EQ(Anzahl<TBaseVZOptionen>(), 3);
     auto o1 = lies(1);
     auto o2 = lies(2);
