@@ -4239,6 +4239,83 @@ TEST_F(BuchungsjahrKopieMenue, ACopiedCustomersAddressComesWithItsRelations)
         << "the vendor of the delivery address comes, the unbooked customer stays";
 }
 
+// A booked customer brings the customer of its invoice address and the vendor that offsets with
+// it; the vendor names the customer back, and each of them comes once. A customer nothing names
+// stays behind.
+TEST_F(BuchungsjahrKopieMenue, ABookedCustomerBringsItsInvoiceAddressesCustomerAndItsOffsettingVendorOnce)
+{
+    std::map<QString, int32_t> adressen;
+    BeginTransaction();
+    for (const char* nr : {"200001", "200002", "200003", "300001"}) {
+        const QString n = QString::fromLatin1(nr);
+        adressen[n] = Neu<TBaseAdresse>([&](TBaseAdresse& r) {
+            r.SNummer(n);
+            r.SMatchcode(QStringLiteral("A") + n);
+        });
+    }
+    const auto adresse = [&](const char* nr) { return adressen[QString::fromLatin1(nr)]; };
+    for (const char* nr : {"200001", "200002", "200003", "300001"}) {
+        const bool kunde = nr[0] == '2';
+        const QString n = QString::fromLatin1(nr);
+        if (kunde)
+            Neu<TBaseKunde>([&](TBaseKunde& r) {
+                r.fAdresse_ID = adresse(nr);
+                r.SKtonr(n);
+                if (n == QLatin1String("200001"))
+                    r.fRechnung_Adresse_ID = adresse("200002");
+            });
+        else
+            Neu<TBaseLieferant>([&](TBaseLieferant& r) {
+                r.fAdresse_ID = adresse(nr);
+                r.SKtonr(n);
+                r.fGegenverrKunde_ID = adresse("200001");
+            });
+        konten[nr] = Neu<TBaseKonto>([&](TBaseKonto& k) {
+            k.SKtonr(n);
+            k.SKontoart_Nr(kunde ? kaKundenkonto : kaLieferantenkonto);
+            (kunde ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID) = adresse(nr);
+        });
+    }
+    Beleg(er, TDateTime::EncodeDate(2024, 8, 1), "K1", 1, "200001", "4000", TDateTime::EncodeDate(2024, 8, 1));
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", NurKontenMitBewegungen))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+
+    struct TNeu {
+        QStringList konten;
+        std::multiset<int32_t> kunden, lieferanten, adressen;
+    };
+    const TNeu neu = ImMandanten(8, ziel, [] {
+        TNeu n;
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.LKontoart_Nr() != kaSachkonto)
+                n.konten << k.LKtonr().trimmed();
+        n.konten.sort();
+        TBaseKunde c;
+        c.GetPB()->SetStatusFilter({4, 9});
+        for (c.GetPB()->First(); c.GetPB()->status() == 0; c.GetPB()->Next())
+            n.kunden.insert(c.fAdresse_ID);
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4, 9});
+        for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+            n.lieferanten.insert(l.fAdresse_ID);
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            n.adressen.insert(a.fID);
+        return n;
+    });
+    EXPECT_EQ(neu.konten, (QStringList {QStringLiteral("200001"), QStringLiteral("200002"), QStringLiteral("300001")}));
+    EXPECT_EQ(neu.kunden, (std::multiset<int32_t> {adresse("200001"), adresse("200002")}));
+    EXPECT_EQ(neu.lieferanten, (std::multiset<int32_t> {adresse("300001")}));
+    EXPECT_EQ(neu.adressen, (std::multiset<int32_t> {adresse("200001"), adresse("200002"), adresse("300001")}));
+}
+
 // An open item that comes along brings its instalment plan and its payment details: the payment
 // proposal of the range with its payment line and run, and the line that names only the item;
 // a proposal after the range, and the plan of an item that stays behind, do not come.
