@@ -324,3 +324,46 @@ TEST_F(XmlImport, ADeadlockStartsTheDocumentAgainUpToFiveTimesAndOtherFailuresEn
         }
     }
 }
+
+// A record's local identifier names what its element found or wrote last: an update that finds
+// nothing leaves the name without record, so a later reference to it stays empty; a read of an
+// existing record that writes nothing registers the record read.
+TEST_F(XmlImport, ALocalIdentifierNamesWhatItsLastElementFoundOrWrote)
+{
+    qktest::MandantTestDb db;
+    const auto einheit = [](int32_t code, const char* kurz) {
+        return qktest::MandantTestDb::Insert<TBaseMengeneinheit>([&](TBaseMengeneinheit& e) {
+            e.fCode = code;
+            e.SKurzbezeichnung(QString::fromLatin1(kurz));
+        });
+    };
+    const int32_t fuenf = einheit(5, "alt")->fID;
+    const auto art = [](const char* code, const char* luid) {
+        return QStringLiteral("<x:record table=\"ART\" op=\"insert\"><x:fields_relations><CODE>%1</CODE>"
+                              "<REL><x:record table=\"EINHEIT\" LUID=\"%2\"/></REL></x:fields_relations></x:record>")
+            .arg(QString::fromLatin1(code), QString::fromLatin1(luid));
+    };
+    const auto satz = [](const char* attr, const char* felder) {
+        return QStringLiteral("<x:record table=\"EINHEIT\" %1><x:fields_relations>%2</x:fields_relations></x:record>")
+            .arg(QString::fromLatin1(attr), QString::fromLatin1(felder));
+    };
+    const Ergebnis e = Importiere(Dokument(satz("LUID=\"7\" op=\"insert\"", "<CODE>7</CODE><KURZBEZEICHNUNG>Stk</KURZBEZEICHNUNG>")
+                                           + art("R1", "7")
+                                           + satz("LUID=\"7\" op=\"update\"", "<CODE>8</CODE><KURZBEZEICHNUNG>x</KURZBEZEICHNUNG>")
+                                           + art("R2", "7")
+                                           + satz("LUID=\"5\" op=\"read,insert\"", "<CODE>5</CODE><KURZBEZEICHNUNG>neu</KURZBEZEICHNUNG>")
+                                           + art("R3", "5")));
+    ASSERT_FALSE(e.abgebrochen) << e.meldung.toStdString();
+    auto r1 = Art("R1"), r2 = Art("R2"), r3 = Art("R3");
+    ASSERT_TRUE(r1 && r2 && r3);
+    EXPECT_NE(r1->fMengeneinheit_ID, 0);
+    EXPECT_NE(r1->fMengeneinheit_ID, fuenf);
+    EXPECT_EQ(r2->fMengeneinheit_ID, 0) << "the update found nothing";
+    EXPECT_EQ(r3->fMengeneinheit_ID, fuenf) << "the record read";
+    TBaseMengeneinheit m;
+    EXPECT_EQ(m.GetPB()->GetRecCount(), 2) << "no unit 8";
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyID(fuenf);
+    m.GetPB()->Curr();
+    EXPECT_EQ(m.LKurzbezeichnung().trimmed(), QStringLiteral("alt")) << "a read and insert of an existing unit writes nothing";
+}
