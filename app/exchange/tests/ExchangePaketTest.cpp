@@ -208,7 +208,39 @@ protected:
         EXPECT_FALSE(TransactionActive());
         return m;
     }
+    // Every root of the selective package, read into the open client.
+    static std::unique_ptr<TImTableMgr> WurzelnEinlesen(const QString& paket)
+    {
+        auto m = std::make_unique<TImTableMgr>();
+        m->fSubSignature = QStringLiteral("FIBU");
+        m->Start(paket, true);
+        m->ReadAllRoots();
+        m->Stop();
+        EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+        EXPECT_FALSE(TransactionActive());
+        return m;
+    }
     QString Datei(const char* name) const { return tmp.file(QString::fromLatin1(name)); }
+    // The package as a writer of another schema would have written it: every alt in its member
+    // becomes neu (of the same length).
+    void Umschreiben(const QString& paket, const QByteArray& alt, const QByteArray& neu) const
+    {
+        const QString ordner = paket + QStringLiteral(".entpackt");
+        QDir().mkpath(ordner);
+        UnzipFile(paket, ordner, false);
+        const QString member = QDir(ordner).filePath(QFileInfo(paket).completeBaseName() + QStringLiteral(".tmp"));
+        QFile f(member);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        ASSERT_TRUE(bytes.contains(alt));
+        bytes.replace(alt, neu);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QFile::remove(paket);
+        ZipFiles(paket, ordner, QStringList {member}, false, false);
+    }
     qktest::TempFolder tmp;
 };
 
@@ -770,13 +802,7 @@ TEST_F(ExchangePaket, ASelectivePackageCarriesItsRootsWithWhatTheyReferToOnceAnd
     ASSERT_TRUE(QFile::exists(paket));
     qktest::MandantTestDb b;
     Art("X1", "Andere Nummern");
-    TImTableMgr m;
-    m.fSubSignature = QStringLiteral("FIBU");
-    m.Start(paket, true);
-    m.ReadAllRoots();
-    m.Stop();
-    EXPECT_TRUE(m.fGeschrieben) << m.fMeldungen.join(u'\n').toStdString();
-    EXPECT_FALSE(TransactionActive());
+    WurzelnEinlesen(paket);
     EXPECT_EQ(Anzahl<TBaseKostenstelle>(), 3) << "K1, K3 and K2; K4 was no root";
     EXPECT_EQ(Anzahl<TBaseKostenart>(), 3);
     auto a1 = Code<TBaseKostenart>("A1");
@@ -904,21 +930,9 @@ TEST_F(ExchangePaket, ATableTheCurrentSchemaLacksIsPassedOverAndTheTablesAfterIt
         Exportiere(paket, {TBaseMengeneinheit::StaticClass(), TBaseKostenart::StaticClass()});
     }
     // The exporting side's schema names the unit table otherwise: this program has no such table.
-    const QString ordner = Datei("fremd");
-    QDir().mkpath(ordner);
-    UnzipFile(paket, ordner, false);
-    const QString member = QDir(ordner).filePath(QStringLiteral("Fremd.tmp"));
-    QFile f(member);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray bytes = f.readAll();
-    f.close();
-    ASSERT_TRUE(bytes.contains("Mengeneinheit"));
-    bytes.replace("Mengeneinheit", "Mengeneinhxit");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
-    QFile::remove(paket);
-    ZipFiles(paket, ordner, QStringList {member}, false, false);
+    Umschreiben(paket, "Mengeneinheit", "Mengeneinhxit");
+    if (HasFatalFailure())
+        return;
 
     qktest::MandantTestDb b;
     auto m = Importiere(paket);
@@ -1067,4 +1081,142 @@ TEST_F(ExchangePaket, AnUnpackedPackageIsExtendedInTheWorkingFolderAndAnOpenedOn
     EXPECT_TRUE(m.fGeschrieben) << m.fMeldungen.join(u'\n').toStdString();
     EXPECT_TRUE(Code<TBaseKostenstelle>("K1"));
     EXPECT_TRUE(Code<TBaseKostenstelle>("K2"));
+}
+
+// Two purpose-text options that name each other as the shorter one: the selective package holds
+// each once, and its import writes each once with both references set, the circle ending where
+// it meets the record under import.
+TEST_F(ExchangePaket, RecordsThatReferToEachOtherInACircleAreEachImportedOnceWithTheirReferences)
+{
+    const QString ordner = Datei("kreis") + u'/';
+    const QString paket = Datei("Kreis.zds");
+    const auto option = [](int32_t code, const char* bez) {
+        return qktest::MandantTestDb::Insert<TBaseVZOptionen>([&](TBaseVZOptionen& r) {
+            r.fCode = code;
+            r.SBezeichnung(QString::fromLatin1(bez));
+        });
+    };
+    const auto lies = [](int32_t code) { return ByKeyCode<TBaseVZOptionen>(code); };
+    {
+        qktest::MandantTestDb a;
+        auto o1 = option(1, "Lang");
+        auto o2 = option(2, "Kurz");
+        o1->fKuerzereOption_ID = o2->fID;
+        o1->GetPB()->Update();
+        o2->fKuerzereOption_ID = o1->fID;
+        o2->GetPB()->Update();
+        TExTableMgr m;
+        m.fSubSignature = QStringLiteral("FIBU");
+        m.AddTable(TBaseVZOptionen::StaticClass());
+        m.Start(ordner);
+        m.WriteRoot(o1.get(), nullptr);
+        m.Zip(paket);
+        EXPECT_EQ(m.fNonRecoverableErrorCount, 0) << m.fMeldungen.join(u'\n').toStdString();
+        EXPECT_EQ(Datensatzeintraege(ordner), 2);
+    }
+    qktest::MandantTestDb b;
+    option(7, "Schon da");
+    EXPECT_EQ(WurzelnEinlesen(paket)->fNonRecoverableErrorCount, 0);
+    EXPECT_EQ(Anzahl<TBaseVZOptionen>(), 3);
+    auto o1 = lies(1);
+    auto o2 = lies(2);
+    ASSERT_TRUE(o1 && o2);
+    EXPECT_EQ(o1->fKuerzereOption_ID, o2->fID);
+    EXPECT_EQ(o2->fKuerzereOption_ID, o1->fID);
+}
+
+// How an existing cost centre's allocation cost type meets the package's: exchanged, the package
+// wins; recessive on the importing side, an existing reference wins and only an empty one takes
+// the package's; left out of the package, the existing reference stays and a new record gets none.
+TEST_F(ExchangePaket, ARecessiveReferenceKeepsAnExistingOneAndOneLeftOutOfThePackageIsNeverTaken)
+{
+    const auto umlageRelation = [](TExImSupportInfo* s, bool rezessiv) {
+        for (TRelate* r : s->fTable->fRelations)
+            if (r->fDTable == s->fTable && r->fDIndex->GetSegment(0)->fField->fName == QLatin1String("UmlageKoart_ID"))
+                rezessiv ? s->AddRecessiveRel(r->fId) : s->AddExcludedRel(r->fId);
+    };
+    const QString paket = Datei("Umlage.zdk"), ohne = Datei("OhneUmlage.zdk");
+    {
+        qktest::MandantTestDb a;
+        auto a1 = Art("A1", "Material");
+        auto a2 = Art("A2", "Löhne");
+        Stelle("K1", a1->fID);
+        Stelle("K2", a2->fID);
+        Stelle("K3", a1->fID);
+        Exportiere(paket, {TBaseKostenart::StaticClass(), TBaseKostenstelle::StaticClass()});
+        umlageRelation(AddExImSupportInfo(TBaseKostenstelle::StaticClass()->GetTable()), false);
+        Exportiere(ohne, {TBaseKostenart::StaticClass(), TBaseKostenstelle::StaticClass()});
+    }
+    const struct {
+        const char* was;
+        const QString& datei;
+        bool rezessiv;
+        const char *k1, *k2, *k3;  // the allocation cost types' codes after the import
+    } faelle[] = {
+        {"exchanged", paket, false, "A1", "A2", "A1"},
+        {"recessive", paket, true, "A3", "A2", "A1"},
+        {"left out", ohne, false, "A3", "", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        ClearExImSupportInfos();
+        qktest::MandantTestDb b;
+        Art("X9", "Andere Nummern");
+        auto a3 = Art("A3", "Hier");
+        Stelle("K1", a3->fID);
+        Stelle("K2", 0);
+        if (f.rezessiv)
+            umlageRelation(AddExImSupportInfo(TBaseKostenstelle::StaticClass()->GetTable()), true);
+        auto m = Importiere(f.datei);
+        EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+        const auto umlage = [](const char* stelle) {
+            auto k = Code<TBaseKostenstelle>(stelle);
+            if (!k)
+                return QStringLiteral("?");
+            TBaseKostenart a;
+            a.GetPB()->SetStatusFilter({4});
+            a.SetKeyID(k->fUmlageKoart_ID);
+            a.GetPB()->Curr();
+            return k->fUmlageKoart_ID != 0 && a.GetPB()->status() == 0 ? a.LCode().trimmed() : QString();
+        };
+        EXPECT_EQ(umlage("K1"), QString::fromLatin1(f.k1));
+        EXPECT_EQ(umlage("K2"), QString::fromLatin1(f.k2));
+        EXPECT_EQ(umlage("K3"), QString::fromLatin1(f.k3));
+    }
+}
+
+// The exporting side's schema names a field otherwise: its bytes are passed over and the fields
+// after it are read right; a new record keeps its default for the field, an existing one its value.
+TEST_F(ExchangePaket, AFieldTheCurrentSchemaNamesOtherwiseIsPassedOverAndKeepsTheRecordsValue)
+{
+    const QString paket = Datei("Umbenannt.zdk");
+    {
+        qktest::MandantTestDb a;
+        for (const auto& [code, bez, kurz] : {std::tuple {"A1", "Material neu", "kurz neu"}, std::tuple {"A2", "Löhne", "kurz zwei"}})
+            qktest::MandantTestDb::Insert<TBaseKostenart>([&](TBaseKostenart& r) {
+                r.SCode(QString::fromLatin1(code));
+                r.SBezeichnung(QString::fromUtf8(bez));
+                r.SKurzbezeichnung(QString::fromLatin1(kurz));
+            });
+        Exportiere(paket, {TBaseKostenart::StaticClass()});
+    }
+    Umschreiben(paket, "Kurzbezeichnung", "Kurzbezeichnxng");
+    if (HasFatalFailure())
+        return;
+
+    qktest::MandantTestDb b;
+    qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) {
+        r.SCode(QStringLiteral("A1"));
+        r.SBezeichnung(QStringLiteral("Material alt"));
+        r.SKurzbezeichnung(QStringLiteral("kurz alt"));
+    });
+    auto m = Importiere(paket);
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    auto a1 = Code<TBaseKostenart>("A1");
+    auto a2 = Code<TBaseKostenart>("A2");
+    ASSERT_TRUE(a1 && a2);
+    EXPECT_EQ(a1->LBezeichnung(), QStringLiteral("Material neu"));
+    EXPECT_EQ(a1->LKurzbezeichnung().trimmed(), QStringLiteral("kurz alt"));
+    EXPECT_EQ(a2->LBezeichnung(), QStringLiteral("Löhne"));
+    EXPECT_EQ(a2->LKurzbezeichnung().trimmed(), QString());
 }

@@ -9,6 +9,8 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/values/Formula.h"
 #include "base/values/Validators.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
@@ -273,4 +275,95 @@ TEST_F(XmlImport, AMethodTheRecordDoesNotPublishIsRefusedInAStrictDocument)
     EXPECT_TRUE(streng.abgebrochen);
     EXPECT_TRUE(streng.meldung.startsWith(QStringLiteral("unknown tag <:Loeschen>"))) << streng.meldung.toStdString();
     EXPECT_FALSE(Art("M2"));
+}
+
+// A deadlock of the record layer takes the document back and starts it again after a pause, at
+// most five times in all; any other failure of the record layer ends the document at once. The
+// deadlock comes from a function of the document's computed value, the way a record read in an
+// expression meets it.
+TEST_F(XmlImport, ADeadlockStartsTheDocumentAgainUpToFiveTimesAndOtherFailuresEndIt)
+{
+    struct Fall {
+        const char* name;
+        int16_t status;
+        int fehlschlaege;
+        int versuche;
+        bool eingelesen;
+    } faelle[] = {
+        {"one deadlock", 78, 1, 2, true},
+        {"a deadlock on four attempts", 78, 4, 5, true},
+        {"a deadlock on the fifth attempt too", 78, 5, 5, false},
+        {"a record in use", 84, 1, 1, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        qktest::MandantTestDb db;
+        int aufrufe = 0;
+        GetStandardLibrary()->AddSimpleFunction(QStringLiteral("Klemmt"), ftString, 1, ftsInteger, [&](TValueList&) -> std::unique_ptr<TValue> {
+            if (++aufrufe <= f.fehlschlaege) {
+                auto* c = new TMkContext;
+                c->fStatus = f.status;
+                throw EMkError(c);
+            }
+            return TValueString::CreateAsCopy(QStringLiteral("Material"));
+        });
+        TXMLImport m;
+        m.fPauseMinMs = 1;
+        m.fPauseSpanneMs = 2;
+        const Ergebnis e = Importiere(Dokument(Satz("op=\"insert\" LUID=\"1\"", "<CODE>D1</CODE>")
+                                               + Satz("op=\"insert\"", "<CODE>D2</CODE><BEZEICHNUNG content=\"1\">=Klemmt(1)</BEZEICHNUNG>")),
+                                      &m);
+        GetStandardLibrary()->RemoveFunction(QStringLiteral("Klemmt"));
+        EXPECT_EQ(m.fVersuche, f.versuche);
+        EXPECT_EQ(e.abgebrochen, !f.eingelesen) << e.meldung.toStdString();
+        EXPECT_EQ(Anzahl(), f.eingelesen ? 2 : 0) << "the record before the failing one is taken back with it and written once";
+        if (f.eingelesen) {
+            auto d2 = Art("D2");
+            ASSERT_TRUE(d2);
+            EXPECT_EQ(d2->LBezeichnung(), QStringLiteral("Material"));
+        }
+    }
+}
+
+// A record's local identifier names what its element found or wrote last: an update that finds
+// nothing leaves the name without record, so a later reference to it stays empty; a read of an
+// existing record that writes nothing registers the record read.
+TEST_F(XmlImport, ALocalIdentifierNamesWhatItsLastElementFoundOrWrote)
+{
+    qktest::MandantTestDb db;
+    const auto einheit = [](int32_t code, const char* kurz) {
+        return qktest::MandantTestDb::Insert<TBaseMengeneinheit>([&](TBaseMengeneinheit& e) {
+            e.fCode = code;
+            e.SKurzbezeichnung(QString::fromLatin1(kurz));
+        });
+    };
+    const int32_t fuenf = einheit(5, "alt")->fID;
+    const auto art = [](const char* code, const char* luid) {
+        return QStringLiteral("<x:record table=\"ART\" op=\"insert\"><x:fields_relations><CODE>%1</CODE>"
+                              "<REL><x:record table=\"EINHEIT\" LUID=\"%2\"/></REL></x:fields_relations></x:record>")
+            .arg(QString::fromLatin1(code), QString::fromLatin1(luid));
+    };
+    const auto satz = [](const char* attr, const char* felder) {
+        return QStringLiteral("<x:record table=\"EINHEIT\" %1><x:fields_relations>%2</x:fields_relations></x:record>")
+            .arg(QString::fromLatin1(attr), QString::fromLatin1(felder));
+    };
+    const Ergebnis e = Importiere(Dokument(satz("LUID=\"7\" op=\"insert\"", "<CODE>7</CODE><KURZBEZEICHNUNG>Stk</KURZBEZEICHNUNG>")
+                                           + art("R1", "7")
+                                           + satz("LUID=\"7\" op=\"update\"", "<CODE>8</CODE><KURZBEZEICHNUNG>x</KURZBEZEICHNUNG>")
+                                           + art("R2", "7")
+                                           + satz("LUID=\"5\" op=\"read,insert\"", "<CODE>5</CODE><KURZBEZEICHNUNG>neu</KURZBEZEICHNUNG>")
+                                           + art("R3", "5")));
+    ASSERT_FALSE(e.abgebrochen) << e.meldung.toStdString();
+    auto r1 = Art("R1"), r2 = Art("R2"), r3 = Art("R3");
+    ASSERT_TRUE(r1 && r2 && r3);
+    EXPECT_NE(r1->fMengeneinheit_ID, 0);
+    EXPECT_NE(r1->fMengeneinheit_ID, fuenf);
+    EXPECT_EQ(r2->fMengeneinheit_ID, 0) << "the update found nothing";
+    EXPECT_EQ(r3->fMengeneinheit_ID, fuenf) << "the record read";
+    TBaseMengeneinheit m;
+    EXPECT_EQ(m.GetPB()->GetRecCount(), 2) << "no unit 8";
+    m.GetPB()->SetStatusFilter({4});
+    m.SetKeyID(fuenf);
+    m.GetPB()->Curr();
+    EXPECT_EQ(m.LKurzbezeichnung().trimmed(), QStringLiteral("alt")) << "a read and insert of an existing unit writes nothing";
 }

@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "base/values/SysFormat.h"
 #include "base/values/SysFormatZustand.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "base/records/SSMkAccEngine.h"
@@ -242,6 +243,56 @@ TEST_F(ZFTSatzarten, AReversalLeavesOutCollectiveAccountPostingsAndRebookingsNev
     EXPECT_TRUE(bewegung.DoNotExport(umbuchung.get())) << "a rebooking";
     EXPECT_TRUE(bewegung.DoNotExport(alt.get())) << "an item that was rebooked";
     EXPECT_FALSE(bewegung.DoNotExport(andere.get()));
+}
+
+// An imported line without a main-line number takes the next number of its header, a split part
+// after the first the number of its main line; a line that brings its number keeps it. Every
+// header counts from the start, and its document is new in this client: not processed.
+TEST_F(ZFTSatzarten, AnImportedLineWithoutMainLineNumberTakesItsHeadersNextOneAndSplitPartsShareIt)
+{
+    Field(*Table(*config, QStringLiteral("JH"), TJournalHeader().GetTable()->fName), QStringLiteral("Belegdatum"), ieftData);
+    TImpExporterTableConfig* jz = Table(*config, QStringLiteral("JZ"), TJournalZeile().GetTable()->fName);
+    Field(*jz, QStringLiteral("inSplitt_Nummer"), ieftData);
+    Field(*jz, QStringLiteral("hauptZeileSort"), ieftData);
+    const FormateZurueck zurueck;
+    SetFormatSettings(TFormatSettings());
+
+    TImpExporterJournalHeaderBase kopf(nullptr, dlmCreate, QStringLiteral("JH"), 1);
+    kopf.DataLine.AddData(QStringLiteral("05.01.2024"));
+    TJournalHeader h;
+    h.fVerarbeitet = true;
+    h.SVerarbeitungsdatum(TDateTime::EncodeDate(2024, 1, 6));
+    kopf.FHauptZeileSort = 9;
+    kopf.FillRecordFromDataLine(&h, false);
+    EXPECT_EQ(kopf.FHauptZeileSort, 0);
+    EXPECT_FALSE(h.fVerarbeitet);
+    EXPECT_EQ(double(h.LVerarbeitungsdatum()), NullDateTime);
+
+    TImpExporterJournalZeileBase zeile(&kopf, dlmCreate, QStringLiteral("JZ"), 1);
+    const struct {
+        const char* was;
+        const char* split;
+        const char* sort;
+        int16_t nummer;
+        int32_t kopfDanach;
+    } faelle[] = {
+        {"a main line", "1", "0", 1, 1},
+        {"its second split part", "2", "0", 1, 1},
+        {"a line without split", "0", "0", 2, 2},
+        {"a line that brings its number", "1", "7", 7, 2},
+        {"a split part after it", "3", "0", 2, 2},
+        {"the next main line", "1", "0", 3, 3},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        zeile.DataLine.Clear();
+        zeile.DataLine.AddData(QString::fromLatin1(f.split));
+        zeile.DataLine.AddData(QString::fromLatin1(f.sort));
+        TJournalZeile z;
+        zeile.FillRecordFromDataLine(&z, false);
+        EXPECT_EQ(z.fhauptZeileSort, f.nummer);
+        EXPECT_EQ(kopf.FHauptZeileSort, f.kopfDanach);
+    }
 }
 
 TEST_F(ZFTSatzarten, AnImportGivesEachSourceGroupOneNewGroupAboveTheClientsHighest)

@@ -26,6 +26,7 @@
 #include "datamodel/records/DMandantKlValidierung.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -3323,6 +3324,110 @@ TEST_F(BuchungsjahrKopieMenue, ATableTheClientKeepsBesideTheSchemaComesAlongWith
 // A target that is no new folder beside the clients is refused: an existing folder keeps the
 // dialog open; one inside the source client is refused by the copy before anything is written.
 // Either way the source client stays open and nothing is created.
+// Without movements the copied years count no booking lines and the tax offices lose their
+// filing and upload credentials; the euro changeover of a year before the range moves to its
+// first year, and the budget taken from a year after the range is switched off.
+TEST_F(BuchungsjahrKopieMenue, WithoutMovementsTheYearsCountNoLinesAndTheSettingsMoveIntoTheRange)
+{
+    RunInTransaction([this] {
+        jahre[2022] = Buchungsjahr(2022);
+        for (const auto& [j, id] : jahre) {
+            TBaseBuchungsjahr bj;
+            ASSERT_TRUE(ZFTLiesID(bj, id));
+            bj.fAnz_Buchungszeilen = 5;
+            bj.GetPB()->Update();
+        }
+        TBaseHausfinanzamt hf;
+        hf.Init();
+        hf.SFON_Teilnehmerkenn(QStringLiteral("T123"));
+        hf.SFON_Benutzerkennung(QStringLiteral("B456"));
+        hf.SFON_PIN(QStringLiteral("geheim"));
+        hf.SLSE_Username(QStringLiteral("lse"));
+        hf.SLSE_Password(QStringLiteral("lse-geheim"));
+        hf.GetPB()->Insert();
+        ASSERT_EQ(hf.GetPB()->status(), 0);
+        MandantDivEinstellung->SEuroUmstellung(true);
+        MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(jahre[2022]);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopieren(true);
+        MandantDivEinstellung->STVB_BudgetAusKoreKopierenBJ_ID(jahre[2025]);
+        MandantDivEinstellung->GetPB()->Update();
+    });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       d->cbBewegungen->setFocus();
+                       if (d->cbBewegungen->isChecked())
+                           QTest::keyClick(d->cbBewegungen, Qt::Key_Space);
+                       EXPECT_FALSE(d->cbBewegungen->isChecked());
+                       EXPECT_FALSE(d->cbNurOffene->isChecked());
+                       d->edMandantCode->setFocus();
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+
+    struct TNeu {
+        std::map<int, int32_t> zeilen;  // booking lines by year
+        QStringList zugaenge;           // the tax offices' credentials, joined
+        bool euro = false, budget = true;
+        int32_t euroJahr = -1, budgetJahr = -1;
+    };
+    const TNeu neu = ImMandanten(8, ziel, [] {
+        TNeu n;
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            n.zeilen[bj.LBis_Datum().ToDate().year()] = bj.fAnz_Buchungszeilen;
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
+            n.zugaenge << (hf.LFON_Teilnehmerkenn() + hf.LFON_Benutzerkennung() + hf.LFON_PIN() + hf.LLSE_Username() + hf.LLSE_Password())
+                              .trimmed();
+        auto e = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        n.euro = e->LEuroUmstellung();
+        n.euroJahr = e->LEuroUmstBuchungsjahr_ID();
+        n.budget = e->LTVB_BudgetAusKoreKopieren();
+        n.budgetJahr = e->LTVB_BudgetAusKoreKopierenBJ_ID();
+        return n;
+    });
+    EXPECT_EQ(neu.zeilen, (std::map<int, int32_t> {{2023, 0}, {2024, 0}}));
+    EXPECT_EQ(neu.zugaenge, QStringList {QString()});
+    EXPECT_TRUE(neu.euro);
+    EXPECT_EQ(neu.euroJahr, jahre[2023]) << "the changeover before the range is in its first year";
+    EXPECT_FALSE(neu.budget);
+    EXPECT_EQ(neu.budgetJahr, 0) << "the budget of a year after the range is off";
+}
+
+// Without "Auswertungen" the new client gets no structure, evaluation or format of the source.
+TEST_F(BuchungsjahrKopieMenue, WithoutEvaluationsTheNewClientHasNoStructuresEvaluationsOrFormats)
+{
+    RunInTransaction([] {
+        const int32_t root = Neu<TBaseEAGliederung>([](TBaseEAGliederung& g) {
+            g.SArt_Nr(gtGuV);
+            g.fPosIndex = 902;
+            g.SLinearSort(QStringLiteral("T902"));
+            g.fIstRoot = true;
+        });
+        Neu<TBaseEAFormatierung>([](TBaseEAFormatierung& f) { f.fCode = 902; });
+        Neu<TBaseEAGldAuswertung>([&](TBaseEAGldAuswertung& a) {
+            a.fCode = 902;
+            a.fEAGliederung_ID = root;
+        });
+    });
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", [](TfmBuchungsjahrKopieD* d) {
+                       EXPECT_FALSE(d->cbBWA->isChecked());
+                       d->edMandantCode->setFocus();
+                   }))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+    const auto anzahl = [](auto&& rec) { return rec.GetPB()->GetRecCount(); };
+    const std::vector<int> quelle {anzahl(TBaseEAGliederung()), anzahl(TBaseEAFormatierung()), anzahl(TBaseEAGldAuswertung())};
+    EXPECT_EQ(quelle, (std::vector<int> {1, 1, 1})) << "the source keeps them";
+    const std::vector<int> neu = ImMandanten(8, ziel, [&] {
+        return std::vector<int> {anzahl(TBaseEAGliederung()), anzahl(TBaseEAFormatierung()), anzahl(TBaseEAGldAuswertung())};
+    });
+    EXPECT_EQ(neu, (std::vector<int> {0, 0, 0}));
+}
+
 TEST_F(BuchungsjahrKopieMenue, ATargetFolderThatIsNotNewIsRefused)
 {
     Mandant(9, "GLEICH", "FBDaten\\007\\");
@@ -4125,6 +4230,83 @@ TEST_F(BuchungsjahrKopieMenue, ACopiedCustomersAddressComesWithItsRelations)
     EXPECT_EQ(neu.liefer.size(), 1u);
     EXPECT_EQ(neu.konten, (QStringList {QStringLiteral("200001"), QStringLiteral("300001")}))
         << "the vendor of the delivery address comes, the unbooked customer stays";
+}
+
+// A booked customer brings the customer of its invoice address and the vendor that offsets with
+// it; the vendor names the customer back, and each of them comes once. A customer nothing names
+// stays behind.
+TEST_F(BuchungsjahrKopieMenue, ABookedCustomerBringsItsInvoiceAddressesCustomerAndItsOffsettingVendorOnce)
+{
+    std::map<QString, int32_t> adressen;
+    BeginTransaction();
+    for (const char* nr : {"200001", "200002", "200003", "300001"}) {
+        const QString n = QString::fromLatin1(nr);
+        adressen[n] = Neu<TBaseAdresse>([&](TBaseAdresse& r) {
+            r.SNummer(n);
+            r.SMatchcode(QStringLiteral("A") + n);
+        });
+    }
+    const auto adresse = [&](const char* nr) { return adressen[QString::fromLatin1(nr)]; };
+    for (const char* nr : {"200001", "200002", "200003", "300001"}) {
+        const bool kunde = nr[0] == '2';
+        const QString n = QString::fromLatin1(nr);
+        if (kunde)
+            Neu<TBaseKunde>([&](TBaseKunde& r) {
+                r.fAdresse_ID = adresse(nr);
+                r.SKtonr(n);
+                if (n == QLatin1String("200001"))
+                    r.fRechnung_Adresse_ID = adresse("200002");
+            });
+        else
+            Neu<TBaseLieferant>([&](TBaseLieferant& r) {
+                r.fAdresse_ID = adresse(nr);
+                r.SKtonr(n);
+                r.fGegenverrKunde_ID = adresse("200001");
+            });
+        konten[nr] = Neu<TBaseKonto>([&](TBaseKonto& k) {
+            k.SKtonr(n);
+            k.SKontoart_Nr(kunde ? kaKundenkonto : kaLieferantenkonto);
+            (kunde ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID) = adresse(nr);
+        });
+    }
+    Beleg(er, TDateTime::EncodeDate(2024, 8, 1), "K1", 1, "200001", "4000", TDateTime::EncodeDate(2024, 8, 1));
+    EndTransaction();
+
+    ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrKopieD"), Dialog(0, 1, "8", NurKontenMitBewegungen))
+        .ExpectMessage(QStringLiteral("Kopiervorgang abgeschlossen, sie befinden sich wieder im ORIGINAL Mandant!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    ASSERT_TRUE(QFileInfo::exists(ziel));
+
+    struct TNeu {
+        QStringList konten;
+        std::multiset<int32_t> kunden, lieferanten, adressen;
+    };
+    const TNeu neu = ImMandanten(8, ziel, [] {
+        TNeu n;
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.LKontoart_Nr() != kaSachkonto)
+                n.konten << k.LKtonr().trimmed();
+        n.konten.sort();
+        TBaseKunde c;
+        c.GetPB()->SetStatusFilter({4, 9});
+        for (c.GetPB()->First(); c.GetPB()->status() == 0; c.GetPB()->Next())
+            n.kunden.insert(c.fAdresse_ID);
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4, 9});
+        for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+            n.lieferanten.insert(l.fAdresse_ID);
+        TBaseAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            n.adressen.insert(a.fID);
+        return n;
+    });
+    EXPECT_EQ(neu.konten, (QStringList {QStringLiteral("200001"), QStringLiteral("200002"), QStringLiteral("300001")}));
+    EXPECT_EQ(neu.kunden, (std::multiset<int32_t> {adresse("200001"), adresse("200002")}));
+    EXPECT_EQ(neu.lieferanten, (std::multiset<int32_t> {adresse("300001")}));
+    EXPECT_EQ(neu.adressen, (std::multiset<int32_t> {adresse("200001"), adresse("200002"), adresse("300001")}));
 }
 
 // An open item that comes along brings its instalment plan and its payment details: the payment
