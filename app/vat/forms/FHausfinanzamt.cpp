@@ -401,7 +401,8 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     const auto fonFeld = [&](const char* name, const QString& label, bool verdeckt) {
         auto* e = new QLineEdit(pnClient);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(18);
+        // 25 stored characters each.
+        e->setMaxLength(ListenDruck::TTextSchluessel::KlarLaenge(25));
         if (verdeckt)
             e->setEchoMode(QLineEdit::Password);
         f->addRow(label, e);
@@ -461,8 +462,9 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     connect(cbSpendenArt, &QComboBox::activated, this, [this] { SetDirtyData(true); });
     edVKZ = StammTextFeld<TMkEdit>(this, f, "VKZ", "edVKZ", "Verwaltungskennzeichen:", 30);
     titel(pnClient, f, QStringLiteral("Statistik Austria"));
-    edLSEBenutzer = freiesFeld(this, f, "edLSEBenutzer", QStringLiteral("Benutzername:"), 60);
-    edLSEPasswort = freiesFeld(this, f, "edLSEPasswort", QStringLiteral("Passwort:"), 50, true);
+    // The portal's user (60 stored characters) and password (50), each as long as its scrambled form fits.
+    edLSEBenutzer = freiesFeld(this, f, "edLSEBenutzer", QStringLiteral("Benutzername:"), ListenDruck::TTextSchluessel::KlarLaenge(60));
+    edLSEPasswort = freiesFeld(this, f, "edLSEPasswort", QStringLiteral("Passwort:"), ListenDruck::TTextSchluessel::KlarLaenge(50), true);
     lbLSEInfo = verweis(pnClient, f, "lbLSEInfo", "LSE", "PortalLink", QStringLiteral("https://www.statistik.at/"),
                         QStringLiteral("Portal und Erhebungsinformationen"));
     nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);

@@ -958,6 +958,43 @@ TEST_F(Hausfinanzaemter, TheStatisticsPortalAccountIsStoredScrambledWithItsOwnKe
     EXPECT_EQ(hf->LSpendenUeberAart(), QStringLiteral("SO"));
 }
 
+// A credential typed to the length its edit takes comes back whole: its scrambled form must fit
+// the stored field.
+TEST_F(Hausfinanzaemter, EveryCredentialTypedToTheLengthItsEditTakesIsShownAgainWhole)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    struct Feld {
+        const char* name;
+        QLineEdit* TfmHausfinanzamtD::*edit;
+        bool maske;
+    };
+    const Feld felder[] = {{"participant id", &TfmHausfinanzamtD::edFONTeilnehmer, false},
+                           {"web-service user", &TfmHausfinanzamtD::edFONBenutzer, false},
+                           {"PIN", &TfmHausfinanzamtD::edFONPin, true},
+                           {"portal user", &TfmHausfinanzamtD::edLSEBenutzer, false},
+                           {"portal password", &TfmHausfinanzamtD::edLSEPasswort, true}};
+    std::vector<QString> getippt;
+    for (const Feld& f : felder) {
+        FeldTippe(d->*f.edit, QString(80, u'k'));
+        getippt.push_back((d->*f.edit)->text());
+        EXPECT_FALSE(getippt.back().isEmpty()) << f.name;
+    }
+    OkNeu();
+    QApplication::processEvents();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    for (size_t i = 0; i < std::size(felder); ++i) {
+        const Feld& f = felder[i];
+        EXPECT_EQ((d->*f.edit)->text().toStdString(), (f.maske ? QString(getippt[i].size(), u'*') : getippt[i]).toStdString()) << f.name;
+    }
+}
+
 TEST_F(Hausfinanzaemter, TheFinanzOnlineAndStatisticsPagesLinkToTheAddressesOfTheSettingsWebAddressesOnly)
 {
     const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
