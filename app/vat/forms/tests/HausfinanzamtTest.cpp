@@ -886,6 +886,26 @@ TEST_F(Hausfinanzaemter, TheOfficeBecomesAVendorWithItsOwnBankAccountOnceItNames
     EXPECT_FALSE(d->nbZVAutomatisch->isEnabled()) << "one vendor per office";
 }
 
+// An office only shown creates no vendor: the button follows the vendor field also when the
+// dialog opens.
+TEST_F(Hausfinanzaemter, AnOfficeOpenedForViewingOffersNoVendorToCreate)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    OkNeu();
+    QApplication::processEvents();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Home);
+    b->ShowDetail(dmViewDis);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edZVLieferant->edit->text().trimmed().isEmpty());
+    EXPECT_FALSE(d->edZVLieferant->edit->isEnabled() && !d->edZVLieferant->edit->isReadOnly());
+    EXPECT_FALSE(d->nbZVAutomatisch->isEnabled());
+}
+
 TEST_F(Hausfinanzaemter, RefundsGoToAHouseBankShownWithItsBankAndGroupedIban)
 {
     TBank bank;
