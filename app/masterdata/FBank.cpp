@@ -22,6 +22,7 @@
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
 #include <climits>
@@ -247,6 +248,22 @@ void TfmBankD::edPlzSelect()
 {
     if (PlzWaehlenInFelder(edNation, edPlz, edOrt))
         SetDirtyData(true);
+}
+
+QPushButton* WaehlenKnopf(QWidget* form, QFormLayout* f, QLineEdit* telefon, std::function<QString()> angerufener)
+{
+    auto* knopf = new QPushButton(QStringLiteral("Wählen..."), telefon->parentWidget());
+    knopf->setObjectName(QStringLiteral("nbWaehlen"));
+    knopf->setEnabled(!telefon->text().trimmed().isEmpty());
+    f->addRow(QString(), knopf);
+    QObject::connect(telefon, &QLineEdit::textChanged, knopf, [knopf](const QString& t) { knopf->setEnabled(!t.trimmed().isEmpty()); });
+    QObject::connect(knopf, &QPushButton::clicked, form, [form, telefon, angerufener = std::move(angerufener)] {
+        TApplication::Instance().Guard(form, [&] {
+            const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
+            FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + telefon->text().trimmed(), angerufener(), nullptr, nullptr);
+        });
+    });
+    return knopf;
 }
 
 std::unique_ptr<TBasePostleitzahl> PlzNachEingabe(QLineEdit* plz, const QLineEdit* ort, const TBaseNation* nation, bool& gewaehlt)

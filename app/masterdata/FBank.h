@@ -9,6 +9,7 @@
 
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class TBaseBank;
 
@@ -71,6 +72,9 @@ std::unique_ptr<TBasePostleitzahl> PlzWaehlen(QWidget* bei, const TBaseNation* n
 // Chooses the postal code as PlzWaehlen does and puts its nation, code and town into the three
 // fields of a group; false when the user cancels.
 bool PlzWaehlenInFelder(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
+// "Wählen..." in its own row of f, enabled while the phone is not empty: dials the client's
+// dialling prefix and the number, naming the party the caller gives.
+QPushButton* WaehlenKnopf(QWidget* form, QFormLayout* f, QLineEdit* telefon, std::function<QString()> angerufener);
 // The postal code a postcode edit left with an empty town names: the nation's with exactly that
 // code, else, for a nation that registers every postcode, the one chosen from the list (then
 // gewaehlt); none when the town is filled, nothing is found or the user cancels.

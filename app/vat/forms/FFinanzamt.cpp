@@ -17,7 +17,6 @@
 
 #include <QtWidgets/QFormLayout>
 #include "app/masterdata/FBank.h"
-#include "app/shell/FWaehlen.h"
 #include "base/controls/CCtrlsStyle.h"
 #include "base/forms/Application.h"
 #include "datamodel/records/DMandantKlBank.h"
@@ -164,18 +163,7 @@ TfmFinanzamtD::TfmFinanzamtD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         edPlz->setModified(false);
     });
     edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "&Telefon:", 30);
-    nbWaehlen = new QPushButton(QStringLiteral("Wählen..."), pnClient);
-    nbWaehlen->setObjectName(QStringLiteral("nbWaehlen"));
-    nbWaehlen->setEnabled(false);
-    f->addRow(QString(), nbWaehlen);
-    connect(edTelefon, &QLineEdit::textChanged, this, [this](const QString& t) { nbWaehlen->setEnabled(!t.trimmed().isEmpty()); });
-    connect(nbWaehlen, &QPushButton::clicked, this, [this] {
-        TApplication::Instance().Guard(this, [this] {
-            const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
-            FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + edTelefon->text().trimmed(),
-                                    edBezeichnung->text().trimmed(), nullptr, nullptr);
-        });
-    });
+    nbWaehlen = WaehlenKnopf(this, f, edTelefon, [this] { return edBezeichnung->text().trimmed(); });
     edFax = StammTextFeld<TMkEdit>(this, f, "Fax", "edFax", "F&ax:", 30);
     edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "&E- Mail:", 100);
     edKontaktperson = StammTextFeld<TMkEdit>(this, f, "Kontaktperson", "edKontaktperson", "&Kontaktperson:", 30);

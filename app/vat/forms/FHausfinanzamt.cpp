@@ -6,7 +6,6 @@
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/shell/FMainShared.h"
-#include "app/shell/FWaehlen.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FLieferantB.h"
@@ -438,18 +437,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edStVertPlz = StammTextFeld<TMkEdit>(this, f, "StVert_Plz", "edStVertPlz", "", 8);
     edStVertOrt = StammTextFeld<TMkEdit>(this, f, "StVert_Ort", "edStVertOrt", "", 30);
     edStVertTelefon = StammTextFeld<TMkEdit>(this, f, "StVert_Telefon", "edStVertTelefon", "&Telefon:", 30);
-    nbWaehlen = new QPushButton(QStringLiteral("Wählen..."), pnClient);
-    nbWaehlen->setObjectName(QStringLiteral("nbWaehlen"));
-    nbWaehlen->setEnabled(false);
-    f->addRow(QString(), nbWaehlen);
-    connect(edStVertTelefon, &QLineEdit::textChanged, this, [this](const QString& t) { nbWaehlen->setEnabled(!t.trimmed().isEmpty()); });
-    connect(nbWaehlen, &QPushButton::clicked, this, [this] {
-        TApplication::Instance().Guard(this, [this] {
-            const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
-            FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + edStVertTelefon->text().trimmed(),
-                                    edStVertName1->text().trimmed(), nullptr, nullptr);
-        });
-    });
+    nbWaehlen = WaehlenKnopf(this, f, edStVertTelefon, [this] { return edStVertName1->text().trimmed(); });
     edStVertFax = StammTextFeld<TMkEdit>(this, f, "StVert_Fax", "edStVertFax", "&Fax:", 30);
     edStNrFON = freiesFeld(this, f, "edStNrFON", QStringLiteral("F&ANr/Steuernummer:"), 20);
     cbStNrFONImXML = einstellungHaken(this, f, "cbStNrFONImXML", QStringLiteral("Steuernummer für FinanzOnline verwenden"));
