@@ -10,6 +10,7 @@
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
@@ -77,7 +78,11 @@ void TfmBuchhaltungAuswertung::nbKonzUmDruckClick()
     m.Bis_GegenkontoKtonr = text(edKonzUmKontoBis);
     m.Kontoart_Nr = InternalMode == kKonzernkundenUmsatz ? 0 : 1;
     m.AlleKonten = cbKonzUmAlleKonten->isChecked();
-    m.Start();
+    {
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
+        m.Start();
+    }
     // A group left out of the list is no silent gap: the user hears which and why.
     if (!m.Fehler().isEmpty())
         UiServices().MessageDlg(QStringLiteral("Folgende Konzernkonten fehlen in der Auswertung:\n") + m.Fehler().join(u'\n'), mtWarning,

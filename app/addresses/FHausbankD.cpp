@@ -44,54 +44,6 @@ const TStammVerweis::TDef kSachkonto {TBaseSachkonto::StaticClass(), hbBrowse<Tf
 
 } // namespace
 
-void TfmHausbankD::BankverbindungGetKey(int kontoverbindung, const QString& nationCode, TBaseBank* aktuelle, const QString& text,
-                                        int8_t& keyNo, TKeyBuffer& key)
-{
-    const QString plz = aktuelle ? aktuelle->LPlz() : QString();
-    const QString ort = aktuelle ? aktuelle->LOrt() : QString();
-    const int32_t id = aktuelle ? aktuelle->fID : 0;
-    auto gefunden = [&](int8_t k, const TKeyBuffer& b) {
-        TBank probe;
-        probe.GetPB()->SetStatusFilter({4});
-        probe.GetPB()->SetKeyNo(k);
-        probe.GetPB()->keyBuffer() = b;
-        probe.GetPB()->Get(5);
-        return probe.GetPB()->status() == 0 ? int32_t(probe.fID) : -1;
-    };
-    if (kontoverbindung == kvBlz) {
-        TBaseBank::MakeKeyBankleitzahl(keyNo, key, nationCode, text, plz, ort, id);
-        if (gefunden(keyNo, key) != id || id == 0)
-            TBaseBank::MakeKeyBankleitzahl(keyNo, key, nationCode, text, QString(), QString(), 0);
-    } else if (kontoverbindung == kvSwift) {
-        TBaseBank::MakeKeySwiftcode(keyNo, key, nationCode, text, plz, id);
-        if (gefunden(keyNo, key) != id || id == 0)
-            TBaseBank::MakeKeySwiftcode(keyNo, key, nationCode, text, QString(), 0);
-    } else {
-        TBaseBank::MakeKeyCode(keyNo, key, nationCode, text.toInt());
-    }
-}
-
-void TfmHausbankD::BankverbindungKnoepfe(QWidget* parent, QFormLayout* f, const QString& blzCaption, QRadioButton*& rbBlz,
-                                         QRadioButton*& rbBIC, QRadioButton*& rbCode, const std::function<void(int)>& klick)
-{
-    auto* art = new QWidget(parent);
-    auto* al = new QHBoxLayout(art);
-    al->setContentsMargins(0, 0, 0, 0);
-    rbBlz = new QRadioButton(blzCaption, art);
-    rbBlz->setObjectName(QStringLiteral("rbBlz"));
-    rbBIC = new QRadioButton(QStringLiteral("B&IC"), art);
-    rbBIC->setObjectName(QStringLiteral("rbBIC"));
-    rbCode = new QRadioButton(QStringLiteral("C&ode"), art);
-    rbCode->setObjectName(QStringLiteral("rbCode"));
-    for (QRadioButton* r : {rbBlz, rbBIC, rbCode})
-        al->addWidget(r);
-    al->addStretch(1);
-    f->addRow(QString(), art);
-    QObject::connect(rbBlz, &QRadioButton::clicked, art, [klick] { klick(kvBlz); });
-    QObject::connect(rbBIC, &QRadioButton::clicked, art, [klick] { klick(kvSwift); });
-    QObject::connect(rbCode, &QRadioButton::clicked, art, [klick] { klick(kvCode); });
-}
-
 void TfmHausbankD::SetIBANValidationLabel(QLabel* label, const QString& iban)
 {
     label->setVisible(!iban.trimmed().isEmpty());

@@ -6,6 +6,7 @@
 // shares.
 
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FBank.h"
 
 #include <functional>
 
@@ -28,14 +29,17 @@ class TfmHausbankD : public TFormBaseCode {
 public:
     explicit TfmHausbankD(QWidget* owner = nullptr);
 
-    // The key of the bank typed in a bank field: by sort code (kind 0), BIC (1) or code; the
-    // chosen bank's own branch while its code is typed again, else the first branch with it.
+    // The bank key and connection-kind buttons every bank-connection editor shares (bank directory).
     static void BankverbindungGetKey(int kontoverbindung, const QString& nationCode, TBaseBank* aktuelle, const QString& text,
-                                     int8_t& keyNo, TKeyBuffer& key);
-    // The three kinds of a bank connection (sort code, BIC, code) as radio buttons in a row of f;
-    // a click hands its kind on.
+                                     int8_t& keyNo, TKeyBuffer& key)
+    {
+        ::BankverbindungGetKey(kontoverbindung, nationCode, aktuelle, text, keyNo, key);
+    }
     static void BankverbindungKnoepfe(QWidget* parent, QFormLayout* f, const QString& blzCaption, QRadioButton*& rbBlz,
-                                      QRadioButton*& rbBIC, QRadioButton*& rbCode, const std::function<void(int)>& klick);
+                                      QRadioButton*& rbBIC, QRadioButton*& rbCode, const std::function<void(int)>& klick)
+    {
+        ::BankverbindungKnoepfe(parent, f, blzCaption, rbBlz, rbBIC, rbCode, klick);
+    }
     // The label's text and colour for an IBAN (hidden for an empty one).
     static void SetIBANValidationLabel(QLabel* label, const QString& iban);
 

@@ -22,6 +22,8 @@
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include <climits>
 
@@ -155,6 +157,54 @@ void TfmBankD::edNationExit()
         edCode->SetAsLongint(NaechsterBankCode(nation->LCode()));
 }
 
+void BankverbindungGetKey(int kontoverbindung, const QString& nationCode, TBaseBank* aktuelle, const QString& text,
+                                        int8_t& keyNo, TKeyBuffer& key)
+{
+    const QString plz = aktuelle ? aktuelle->LPlz() : QString();
+    const QString ort = aktuelle ? aktuelle->LOrt() : QString();
+    const int32_t id = aktuelle ? aktuelle->fID : 0;
+    auto gefunden = [&](int8_t k, const TKeyBuffer& b) {
+        TBank probe;
+        probe.GetPB()->SetStatusFilter({4});
+        probe.GetPB()->SetKeyNo(k);
+        probe.GetPB()->keyBuffer() = b;
+        probe.GetPB()->Get(5);
+        return probe.GetPB()->status() == 0 ? int32_t(probe.fID) : -1;
+    };
+    if (kontoverbindung == kvBlz) {
+        TBaseBank::MakeKeyBankleitzahl(keyNo, key, nationCode, text, plz, ort, id);
+        if (gefunden(keyNo, key) != id || id == 0)
+            TBaseBank::MakeKeyBankleitzahl(keyNo, key, nationCode, text, QString(), QString(), 0);
+    } else if (kontoverbindung == kvSwift) {
+        TBaseBank::MakeKeySwiftcode(keyNo, key, nationCode, text, plz, id);
+        if (gefunden(keyNo, key) != id || id == 0)
+            TBaseBank::MakeKeySwiftcode(keyNo, key, nationCode, text, QString(), 0);
+    } else {
+        TBaseBank::MakeKeyCode(keyNo, key, nationCode, text.toInt());
+    }
+}
+
+void BankverbindungKnoepfe(QWidget* parent, QFormLayout* f, const QString& blzCaption, QRadioButton*& rbBlz,
+                                         QRadioButton*& rbBIC, QRadioButton*& rbCode, const std::function<void(int)>& klick)
+{
+    auto* art = new QWidget(parent);
+    auto* al = new QHBoxLayout(art);
+    al->setContentsMargins(0, 0, 0, 0);
+    rbBlz = new QRadioButton(blzCaption, art);
+    rbBlz->setObjectName(QStringLiteral("rbBlz"));
+    rbBIC = new QRadioButton(QStringLiteral("B&IC"), art);
+    rbBIC->setObjectName(QStringLiteral("rbBIC"));
+    rbCode = new QRadioButton(QStringLiteral("C&ode"), art);
+    rbCode->setObjectName(QStringLiteral("rbCode"));
+    for (QRadioButton* r : {rbBlz, rbBIC, rbCode})
+        al->addWidget(r);
+    al->addStretch(1);
+    f->addRow(QString(), art);
+    QObject::connect(rbBlz, &QRadioButton::clicked, art, [klick] { klick(kvBlz); });
+    QObject::connect(rbBIC, &QRadioButton::clicked, art, [klick] { klick(kvSwift); });
+    QObject::connect(rbCode, &QRadioButton::clicked, art, [klick] { klick(kvCode); });
+}
+
 std::unique_ptr<TBasePostleitzahl> PlzWaehlen(QWidget* bei, const TBaseNation* nation, const QString& plz, const QString& ort)
 {
     std::unique_ptr<TfmPlzB> b(TFormBaseBrowse::CreateAsSelect<TfmPlzB>(nullptr, bsSelect));
@@ -200,18 +250,51 @@ void TfmBankD::edPlzSelect()
         SetDirtyData(true);
 }
 
+QPushButton* WaehlenKnopf(QWidget* form, QFormLayout* f, QLineEdit* telefon, std::function<QString()> angerufener)
+{
+    auto* knopf = new QPushButton(QStringLiteral("Wählen..."), telefon->parentWidget());
+    knopf->setObjectName(QStringLiteral("nbWaehlen"));
+    knopf->setEnabled(!telefon->text().trimmed().isEmpty());
+    f->addRow(QString(), knopf);
+    QObject::connect(telefon, &QLineEdit::textChanged, knopf, [knopf](const QString& t) { knopf->setEnabled(!t.trimmed().isEmpty()); });
+    QObject::connect(knopf, &QPushButton::clicked, form, [form, telefon, angerufener = std::move(angerufener)] {
+        TApplication::Instance().Guard(form, [&] {
+            const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
+            FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + telefon->text().trimmed(), angerufener(), nullptr, nullptr);
+        });
+    });
+    return knopf;
+}
+
+std::unique_ptr<TBasePostleitzahl> PlzNachEingabe(QLineEdit* plz, const QLineEdit* ort, const TBaseNation* nation, bool& gewaehlt)
+{
+    gewaehlt = false;
+    const QString code = plz->text().trimmed();
+    if (!ort->text().trimmed().isEmpty() || code.isEmpty() || !nation)
+        return nullptr;
+    if (auto p = PlzSuchen(nation, code))
+        return p;
+    if (!nation->fPlz_zwingend_anlegen)
+        return nullptr;
+    // Only registered postcodes: the list opens at the typed one.
+    auto p = PlzWaehlen(plz, nation, code, QString());
+    gewaehlt = p != nullptr;
+    return p;
+}
+
 void TfmBankD::edPlzExit()
 {
-    if (!edOrt->text().trimmed().isEmpty())
-        return;
     auto* nation = static_cast<TBaseNation*>(edNation->Record());
-    const QString plz = edPlz->text().trimmed();
-    if (plz.isEmpty() || !nation)
+    bool gewaehlt = false;
+    const auto gefunden = PlzNachEingabe(edPlz, edOrt, nation, gewaehlt);
+    if (!gefunden)
         return;
-    const auto gefunden = PlzSuchen(nation, plz);
-    if (!gefunden) {
-        if (nation->fPlz_zwingend_anlegen)
-            edPlzSelect();
+    if (gewaehlt) {
+        // The postal code brings its nation with it.
+        edNation->Setzen(StammRecordZuID(TNation::StaticClass(), gefunden->fNation_ID));
+        edPlz->setText(gefunden->LPlz().trimmed());
+        edOrt->setText(gefunden->LOrt().trimmed());
+        SetDirtyData(true);
         return;
     }
     TBasePostleitzahl& p = *gefunden;

@@ -5,6 +5,14 @@
 
 #include "app/masterdata/FNation.h"
 
+#include <functional>
+
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TBaseBank;
+
 class TfmBankD : public TFormBaseGeloeschtD {
     Q_OBJECT
 public:
@@ -40,6 +48,15 @@ public:
     explicit TfmBankCustB(QWidget* owner = nullptr) : TfmBankB(owner, true) { }
 };
 
+// The key of the bank typed in a bank field: by sort code (kind 0), BIC (1) or code; the
+// chosen bank's own branch while its code is typed again, else the first branch with it.
+void BankverbindungGetKey(int kontoverbindung, const QString& nationCode, TBaseBank* aktuelle, const QString& text,
+                          int8_t& keyNo, TKeyBuffer& key);
+// The three kinds of a bank connection (sort code, BIC, code) as radio buttons in a row of f;
+// a click hands its kind on.
+void BankverbindungKnoepfe(QWidget* parent, QFormLayout* f, const QString& blzCaption, QRadioButton*& rbBlz,
+                           QRadioButton*& rbBIC, QRadioButton*& rbCode, const std::function<void(int)>& klick);
+
 class TfmPlzD : public TFormCustomMerkmalDetail {
     Q_OBJECT
 public:
@@ -55,6 +72,13 @@ std::unique_ptr<TBasePostleitzahl> PlzWaehlen(QWidget* bei, const TBaseNation* n
 // Chooses the postal code as PlzWaehlen does and puts its nation, code and town into the three
 // fields of a group; false when the user cancels.
 bool PlzWaehlenInFelder(TStammVerweis* nation, QLineEdit* plz, QLineEdit* ort);
+// "Wählen..." in its own row of f, enabled while the phone is not empty: dials the client's
+// dialling prefix and the number, naming the party the caller gives.
+QPushButton* WaehlenKnopf(QWidget* form, QFormLayout* f, QLineEdit* telefon, std::function<QString()> angerufener);
+// The postal code a postcode edit left with an empty town names: the nation's with exactly that
+// code, else, for a nation that registers every postcode, the one chosen from the list (then
+// gewaehlt); none when the town is filled, nothing is found or the user cancels.
+std::unique_ptr<TBasePostleitzahl> PlzNachEingabe(QLineEdit* plz, const QLineEdit* ort, const TBaseNation* nation, bool& gewaehlt);
 // The postal code of a nation with exactly that code; none when there is none.
 std::unique_ptr<TBasePostleitzahl> PlzSuchen(const TBaseNation* nation, const QString& plz);
 

@@ -20,6 +20,8 @@ struct TTextSchluessel {
     QString Verschluesseln(const QString& klar) const { return VerschluesseleText(klar, Start, Mult, Add); }
     QString Entschluesseln(const QString& gespeichert) const { return EntschluesseleText(gespeichert.trimmed(), Start, Mult, Add); }
 
+    // The longest text whose scrambled form (four characters per three) fits a stored field of that width.
+    static constexpr int KlarLaenge(int gespeichertBreite) { return gespeichertBreite / 4 * 3; }
     // A stored secret is shown as one "*" per character; a field still showing only "*" over a
     // stored secret was left untouched and stands for that secret.
     QString Maske(const QString& gespeichert) const { return QString(Entschluesseln(gespeichert).size(), u'*'); }

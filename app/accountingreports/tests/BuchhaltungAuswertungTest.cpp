@@ -4468,6 +4468,39 @@ TEST_F(Auswertungen, TheFilterBoxWaitsForAStoredFilterOfTheList)
     EXPECT_FALSE(kassa->cbKBUseFilter->isVisibleTo(kassa));
 }
 
+// A from-date in the previous fiscal year: the account sheet asks whether to print across the
+// years (No prints nothing), the cash report refuses it.
+TEST_F(Auswertungen, ASheetFromThePreviousYearIsAskedForAndTheCashReportRefusesIt)
+{
+    ListenDruck::SetDruckDialogHook([](TfmDruckenD&) {
+        ADD_FAILURE() << "nothing to print, no print dialog";
+        return false;
+    });
+    const struct {
+        std::initializer_list<const char*> pfad;
+        int liste;
+        const char* meldung;
+        int antwort;
+    } faelle[] = {
+        {{"&Auswertungen", "&Sachkonten", "&Kontoblätter..."}, 17, "soll die Auswertung Buchungsjahrübergreifend erstellt werden?", mrNo},
+        {{"&Auswertungen", "&Sachkonten", "K&assabericht..."}, 87, "Von- und Bis-Datum müssen im aktuellen Buchungsjahr liegen!", mrOk},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.liste);
+        waehlen(fall.pfad);
+        TfmBuchhaltungAuswertung* f = fenster(fall.liste);
+        ASSERT_NE(f, nullptr);
+        tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
+        if (f->edKBKontoBis->isVisibleTo(f))
+            tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
+        tippen(f, f->edKBVon, QStringLiteral("01122023"));
+        ui.services.ExpectMessage(QString::fromUtf8(fall.meldung), fall.antwort);
+        buchenDTaste(f, Qt::Key_F12);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(f->cbKontoVieleJahre->isChecked());
+    }
+}
+
 // The account sheet with "Filter &verwenden": the account filter picks the sheets, the movement
 // filter the lines; a filter that lets no account through ends the print with the reason, and
 // unchecked the stored filter changes nothing.

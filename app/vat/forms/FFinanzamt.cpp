@@ -16,6 +16,15 @@
 #include "datamodel/services/SharedMandantKl.h"
 
 #include <QtWidgets/QFormLayout>
+#include "app/masterdata/FBank.h"
+#include "base/controls/CCtrlsStyle.h"
+#include "base/forms/Application.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 
 #include <climits>
 
@@ -138,22 +147,126 @@ TfmFinanzamtD::TfmFinanzamtD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edStrasse = StammTextFeld<TMkEdit>(this, f, "Strasse", "edStrasse", "&Straße:", 35);
     edPlz = StammTextFeld<TMkEdit>(this, f, "Plz", "edPlz", "&Plz-Ort:", 8);
     edOrt = StammTextFeld<TMkEdit>(this, f, "Ort", "edOrt", "Ort:", 35);
+    QAction* plzWaehlen = edPlz->addAction(QIcon(CCtrlsResourceBitmap(bmTSpeedEdit1ID)), QLineEdit::TrailingPosition);
+    plzWaehlen->setObjectName(QStringLiteral("acPlzWaehlen"));
+    plzWaehlen->setShortcut(Qt::Key_F4);
+    plzWaehlen->setShortcutContext(Qt::WidgetShortcut);
+    connect(plzWaehlen, &QAction::triggered, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            if (auto p = PlzWaehlen(edPlz, static_cast<TBaseNation*>(edNation->Record()), edPlz->text().trimmed(), edOrt->text().trimmed()))
+                plzUebernehmen(*p);
+        });
+    });
+    connect(edPlz, &QLineEdit::editingFinished, this, [this] {
+        if (edPlz->isModified())
+            TApplication::Instance().Guard(this, [this] { plzVerlassen(); });
+        edPlz->setModified(false);
+    });
     edTelefon = StammTextFeld<TMkEdit>(this, f, "Telefon", "edTelefon", "&Telefon:", 30);
+    nbWaehlen = WaehlenKnopf(this, f, edTelefon, [this] { return edBezeichnung->text().trimmed(); });
     edFax = StammTextFeld<TMkEdit>(this, f, "Fax", "edFax", "F&ax:", 30);
     edEMail = StammTextFeld<TMkEdit>(this, f, "E_Mail", "edEMail", "&E- Mail:", 100);
     edKontaktperson = StammTextFeld<TMkEdit>(this, f, "Kontaktperson", "edKontaktperson", "&Kontaktperson:", 30);
+    BankverbindungKnoepfe(pnClient, f, QStringLiteral("B&lz"), rbBlz, rbBIC, rbCode, [this](int kv) { kontoverbindungGewaehlt(kv); });
+    // The bank is looked up by the kind of connection chosen, within the office's nation.
+    const TStammVerweis::TDef bank {TBank::StaticClass(), [] { return TFormClass::Of<TfmBankB>(); },
+                                    [this](const QString& t, int8_t& k, TKeyBuffer& key) {
+                                        auto* fa = static_cast<TFinanzamt*>(dsDataSource->GetDataRec());
+                                        BankverbindungGetKey(int(fa->LKontoverbindung_Nr()), edNation->edit->text().trimmed().toUpper(),
+                                                             static_cast<TBaseBank*>(edBank->Record()), t, k, key);
+                                    },
+                                    [this](TRecord* r) {
+                                        auto* b = static_cast<TBaseBank*>(r);
+                                        const int kv = int(static_cast<TFinanzamt*>(dsDataSource->GetDataRec())->LKontoverbindung_Nr());
+                                        return kv == kvBlz ? b->LBlz() : kv == kvSwift ? b->LSwiftcode() : QString::number(b->fCode);
+                                    },
+                                    [](TRecord* r) { return static_cast<TBaseBank*>(r)->LBezeichnung_1(); }};
+    edBank = new TStammVerweis(this, f, "edBank", QStringLiteral("B&ank:"), "Bank_ID", bank, 15);
+    StammGross(edBank->edit);
+    // The bank brings its nation.
+    edBank->nachAenderung = [this] {
+        auto* b = static_cast<TBaseBank*>(edBank->Record());
+        if (fLaden || !b || b->fNation_ID == 0 || (edNation->Record() && static_cast<TBaseNation*>(edNation->Record())->fID == b->fNation_ID))
+            return;
+        edNation->Setzen(StammRecordZuID(TNation::StaticClass(), b->fNation_ID));
+        SetDirtyData(true);
+    };
+    cbEingabeart = new QComboBox(pnClient);
+    cbEingabeart->setObjectName(QStringLiteral("cbEingabeart"));
+    cbEingabeart->addItems({QStringLiteral("Kontonummer:"), QStringLiteral("IBAN:"), QStringLiteral("Bank Code:")});
+    connect(cbEingabeart, &QComboBox::activated, this, [this] { SetDirtyData(true); });
+    {
+        // The account's row is labelled by its entry kind.
+        QFormLayout tmp;
+        edBankkonto = StammTextFeld<TMkEdit>(this, &tmp, "Bankkonto", "edBankkonto", "", 35, true);
+        tmp.removeWidget(edBankkonto);
+        f->addRow(cbEingabeart, edBankkonto);
+    }
     dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
         auto n = VorschlagNation(false);
         static_cast<TFinanzamt*>(dsDataSource->GetDataRec())->SNation(static_cast<TBaseNation*>(n.get()));
     });
     dsDataSource->onAfterRefresh = TNotifyEvent(this, this, [this](QObject* s) {
+        fLaden = true;
+        const auto fertig = qScopeGuard([this] { fLaden = false; });
         TFormCustomDetail::dsDataSourceAfterRefresh(s);
         edNation->Anzeigen();
+        auto* fa = static_cast<TFinanzamt*>(dsDataSource->GetDataRec());
+        const int kv = int(fa->LKontoverbindung_Nr());
+        (kv == kvBlz ? rbBlz : kv == kvSwift ? rbBIC : rbCode)->setChecked(true);
+        cbEingabeart->setCurrentIndex(std::clamp(int(fa->LBankkontoeingabeart_Nr()), 0, 2));
+        kontoverbindungGewaehlt(kv);
+        nbWaehlen->setEnabled(!edTelefon->text().trimmed().isEmpty());
     });
-    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) { edNation->Schreiben(); });
+    dsDataSource->onBeforeRestore = TNotifyEvent(this, this, [this](QObject*) {
+        edNation->Schreiben();
+        edBank->Schreiben();
+        static_cast<TFinanzamt*>(dsDataSource->GetDataRec())->SBankkontoeingabeart_Nr(TBankkontoeingabeart(std::max(0, cbEingabeart->currentIndex())));
+    });
     activeControls->activeAtNew = edNation->edit;
     activeControls->activeAtChange = edBezeichnung;
     resize(460, 480);
+}
+
+void TfmFinanzamtD::kontoverbindungGewaehlt(int kv)
+{
+    static_cast<TFinanzamt*>(dsDataSource->GetDataRec())->SKontoverbindung_Nr(TKontoverbindung(kv));
+    edBank->label->setText(kv == kvBlz ? QStringLiteral("B&ank (Blz):") : kv == kvSwift ? QStringLiteral("B&ank (BIC):")
+                                                                                      : QStringLiteral("B&ank (Code):"));
+    edBank->Anzeigen();
+    if (fLaden)
+        return;
+    // A sort code goes with an account number, a BIC with an IBAN; a bank code leaves the kind.
+    if (kv == kvBlz)
+        cbEingabeart->setCurrentIndex(beKontonummer);
+    else if (kv == kvSwift)
+        cbEingabeart->setCurrentIndex(beIBAN);
+    SetDirtyData(true);
+}
+
+void TfmFinanzamtD::plzVerlassen()
+{
+    bool gewaehlt = false;
+    if (auto p = PlzNachEingabe(edPlz, edOrt, static_cast<TBaseNation*>(edNation->Record()), gewaehlt))
+        plzUebernehmen(*p);
+}
+
+void TfmFinanzamtD::plzUebernehmen(const TBasePostleitzahl& p)
+{
+    edNation->Setzen(StammRecordZuID(TNation::StaticClass(), p.fNation_ID));
+    edPlz->setText(p.LPlz().trimmed());
+    edOrt->setText(p.LOrt().trimmed());
+    SetDirtyData(true);
+    auto* nation = static_cast<TBaseNation*>(edNation->Record());
+    if (!nation)
+        return;
+    // The country's dialling code and the town's area code, for numbers not entered yet.
+    const QString land = nation->LInt_Telefonvorwahl().trimmed();
+    const QString ort = p.LTelefon_Vorwahl().trimmed();
+    const QString vorwahl = (land.isEmpty() ? QString() : land + u' ') + (ort.isEmpty() ? QString() : u'(' + ort + u')');
+    for (TMkEdit* e : {edTelefon, edFax})
+        if (e->text().trimmed().isEmpty())
+            e->setText(vorwahl);
 }
 
 TfmFinanzamtB::TfmFinanzamtB(QWidget* owner) : TFormBaseGeloeschtB(owner)

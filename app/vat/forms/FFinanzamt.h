@@ -8,6 +8,10 @@
 
 class TMkEdit;
 class TMkNumericEdit;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+class TBasePostleitzahl;
 
 class TfmMwstProzentD : public TFormCustomMerkmalDetail {
     Q_OBJECT
@@ -45,6 +49,18 @@ public:
     TMkEdit *edFANummer = nullptr, *edFANummerNeu = nullptr, *edBezeichnung = nullptr, *edName1 = nullptr, *edName2 = nullptr,
             *edName3 = nullptr, *edStrasse = nullptr, *edPlz = nullptr, *edOrt = nullptr, *edTelefon = nullptr, *edFax = nullptr,
             *edEMail = nullptr, *edKontaktperson = nullptr;
+    QPushButton* nbWaehlen = nullptr;
+    // The office's bank, named by sort code, BIC or code, and its account as number, IBAN or bank code.
+    QRadioButton *rbBlz = nullptr, *rbBIC = nullptr, *rbCode = nullptr;
+    TStammVerweis* edBank = nullptr;
+    QComboBox* cbEingabeart = nullptr;
+    TMkEdit* edBankkonto = nullptr;
+
+private:
+    void kontoverbindungGewaehlt(int kv);
+    void plzVerlassen();
+    void plzUebernehmen(const TBasePostleitzahl& p);
+    bool fLaden = false;
 };
 
 class TfmFinanzamtB : public TFormBaseGeloeschtB {

@@ -6,7 +6,6 @@
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/shell/FMainShared.h"
-#include "app/shell/FWaehlen.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FLieferantB.h"
@@ -401,7 +400,8 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     const auto fonFeld = [&](const char* name, const QString& label, bool verdeckt) {
         auto* e = new QLineEdit(pnClient);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(18);
+        // 25 stored characters each.
+        e->setMaxLength(ListenDruck::TTextSchluessel::KlarLaenge(25));
         if (verdeckt)
             e->setEchoMode(QLineEdit::Password);
         f->addRow(label, e);
@@ -437,18 +437,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edStVertPlz = StammTextFeld<TMkEdit>(this, f, "StVert_Plz", "edStVertPlz", "", 8);
     edStVertOrt = StammTextFeld<TMkEdit>(this, f, "StVert_Ort", "edStVertOrt", "", 30);
     edStVertTelefon = StammTextFeld<TMkEdit>(this, f, "StVert_Telefon", "edStVertTelefon", "&Telefon:", 30);
-    nbWaehlen = new QPushButton(QStringLiteral("Wählen..."), pnClient);
-    nbWaehlen->setObjectName(QStringLiteral("nbWaehlen"));
-    nbWaehlen->setEnabled(false);
-    f->addRow(QString(), nbWaehlen);
-    connect(edStVertTelefon, &QLineEdit::textChanged, this, [this](const QString& t) { nbWaehlen->setEnabled(!t.trimmed().isEmpty()); });
-    connect(nbWaehlen, &QPushButton::clicked, this, [this] {
-        TApplication::Instance().Guard(this, [this] {
-            const QString praefix = sharedMandantSysEinst ? sharedMandantSysEinst->WaehlPraefix() : QString();
-            FWaehlen::NummerWaehlen(TApplication::Instance().MainForm(), praefix + edStVertTelefon->text().trimmed(),
-                                    edStVertName1->text().trimmed(), nullptr, nullptr);
-        });
-    });
+    nbWaehlen = WaehlenKnopf(this, f, edStVertTelefon, [this] { return edStVertName1->text().trimmed(); });
     edStVertFax = StammTextFeld<TMkEdit>(this, f, "StVert_Fax", "edStVertFax", "&Fax:", 30);
     edStNrFON = freiesFeld(this, f, "edStNrFON", QStringLiteral("F&ANr/Steuernummer:"), 20);
     cbStNrFONImXML = einstellungHaken(this, f, "cbStNrFONImXML", QStringLiteral("Steuernummer für FinanzOnline verwenden"));
@@ -461,8 +450,9 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     connect(cbSpendenArt, &QComboBox::activated, this, [this] { SetDirtyData(true); });
     edVKZ = StammTextFeld<TMkEdit>(this, f, "VKZ", "edVKZ", "Verwaltungskennzeichen:", 30);
     titel(pnClient, f, QStringLiteral("Statistik Austria"));
-    edLSEBenutzer = freiesFeld(this, f, "edLSEBenutzer", QStringLiteral("Benutzername:"), 60);
-    edLSEPasswort = freiesFeld(this, f, "edLSEPasswort", QStringLiteral("Passwort:"), 50, true);
+    // The portal's user (60 stored characters) and password (50), each as long as its scrambled form fits.
+    edLSEBenutzer = freiesFeld(this, f, "edLSEBenutzer", QStringLiteral("Benutzername:"), ListenDruck::TTextSchluessel::KlarLaenge(60));
+    edLSEPasswort = freiesFeld(this, f, "edLSEPasswort", QStringLiteral("Passwort:"), ListenDruck::TTextSchluessel::KlarLaenge(50), true);
     lbLSEInfo = verweis(pnClient, f, "lbLSEInfo", "LSE", "PortalLink", QStringLiteral("https://www.statistik.at/"),
                         QStringLiteral("Portal und Erhebungsinformationen"));
     nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);

@@ -4,10 +4,20 @@
 
 #include "app/vat/forms/FFinanzamt.h"
 
+#include "base/controls/FCustBrowse.h"
+
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlBank.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include <tuple>
 
 namespace {
 
@@ -113,6 +123,163 @@ TEST_F(SteuerTabellen, ATaxOfficeIsEnteredWithItsNumbersAndAddress)
     b->RefreshData();
     EXPECT_EQ(Spalte(b, 3), QStringList {QStringLiteral("Wien 3/6/7/11/15")});
     EXPECT_EQ(Spalte(b, 5), QStringList {QStringLiteral("Wien")});
+}
+
+// The postcode brings the town and the dialling codes of numbers not entered yet; a postcode of
+// no register leaves the town empty. The bank is named by the connection kind chosen, which sets
+// the account's entry kind; the account number is kept in upper case.
+TEST_F(SteuerTabellen, ATaxOfficeTakesItsTownFromThePostcodeAndItsBankByTheConnectionKind)
+{
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(at);
+        n.GetPB()->Curr();
+        n.SInt_Telefonvorwahl(QStringLiteral("+43"));
+        n.GetPB()->Update();
+        ASSERT_EQ(n.GetPB()->status(), 0);
+        for (auto [plz, ort, vorwahl] : {std::tuple {"1030", "Wien", "1"}, std::tuple {"4020", "Linz", ""}}) {
+            TBasePostleitzahl p;
+            p.Init();
+            p.fNation_ID = at;
+            p.SNation_Code(QStringLiteral("A"));
+            p.SPlz(QString::fromLatin1(plz));
+            p.SOrt(QString::fromLatin1(ort));
+            p.STelefon_Vorwahl(QString::fromLatin1(vorwahl));
+            p.GetPB()->Insert();
+            ASSERT_EQ(p.GetPB()->status(), 0);
+        }
+        TBank b;
+        b.Init();
+        auto nation = StammRecordZuID(TNation::StaticClass(), at);
+        b.SNation(static_cast<TBaseNation*>(nation.get()));
+        b.fCode = 7;
+        b.SBlz(QStringLiteral("12000"));
+        b.SSwiftcode(QStringLiteral("BKAUATWW"));
+        b.SBezeichnung_1(QStringLiteral("Bank Austria"));
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    }
+    struct Fall {
+        const char *nr, *plz, *ort, *telefon, *fax; // the fax typed before the postcode
+        const char *ortDanach, *telefonDanach, *faxDanach;
+    } faelle[] = {
+        {"03", "1030", "", "", "", "Wien", "+43 (1)", "+43 (1)"},
+        {"46", "4020", "", "", "0732 6998", "Linz", "+43 ", "0732 6998"},
+        {"51", "9999", "", "", "", "", "", ""},
+        {"52", "1030", "Wien-Landstraße", "", "", "Wien-Landstraße", "", ""},
+    };
+    auto* b = Befehl<TfmFinanzamtB>("miStammdatenTabellenallgemeinFinanzaemter");
+    ASSERT_NE(b, nullptr);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nr);
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmFinanzamtD>(b);
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->edNation->edit, QStringLiteral("A"));
+        FeldTippe(d->edFANummer, QString::fromLatin1(f.nr));
+        FeldTippe(d->edBezeichnung, QStringLiteral("Finanzamt ") + QString::fromLatin1(f.nr));
+        if (*f.fax)
+            FeldTippe(d->edFax, QString::fromLatin1(f.fax));
+        if (*f.ort)
+            FeldTippe(d->edOrt, QString::fromUtf8(f.ort));
+        FeldTippe(d->edPlz, QString::fromLatin1(f.plz));
+        EXPECT_EQ(d->edOrt->text(), QString::fromUtf8(f.ortDanach));
+        EXPECT_EQ(d->edTelefon->text(), QString::fromLatin1(f.telefonDanach));
+        EXPECT_EQ(d->edFax->text(), QString::fromLatin1(f.faxDanach));
+        EXPECT_EQ(d->nbWaehlen->isEnabled(), !QString::fromLatin1(f.telefonDanach).trimmed().isEmpty());
+        if (QString::fromLatin1(f.nr) == QLatin1String("03")) {
+            Taste(d->rbBlz, Qt::Key_Space);
+            EXPECT_EQ(d->cbEingabeart->currentText(), QStringLiteral("Kontonummer:"));
+            EXPECT_EQ(d->edBank->label->text(), QStringLiteral("B&ank (Blz):"));
+            Taste(d->rbBIC, Qt::Key_Space);
+            EXPECT_EQ(d->cbEingabeart->currentText(), QStringLiteral("IBAN:"));
+            Taste(d->rbCode, Qt::Key_Space);
+            EXPECT_EQ(d->cbEingabeart->currentText(), QStringLiteral("IBAN:")) << "a bank code leaves the entry kind";
+            FeldTippe(d->edBank->edit, QStringLiteral("7"));
+            EXPECT_EQ(d->edBank->beschreibung->text().trimmed(), QStringLiteral("Bank Austria"));
+            Taste(d->rbBIC, Qt::Key_Space);
+            EXPECT_EQ(d->edBank->edit->text().trimmed(), QStringLiteral("BKAUATWW")) << "the bank shown by its BIC";
+            FeldTippe(d->edBankkonto, QStringLiteral("at611904300234573201"));
+        }
+        Ok();
+        QApplication::processEvents();
+        TFinanzamt fa;
+        fa.GetPB()->SetStatusFilter({4, 9});
+        fa.SetKeyFinanzamt_Code(QStringLiteral("A"), QString::fromLatin1(f.nr));
+        fa.GetPB()->Curr();
+        ASSERT_EQ(fa.GetPB()->status(), 0);
+        EXPECT_EQ(fa.LOrt().trimmed(), QString::fromUtf8(f.ortDanach));
+        EXPECT_EQ(fa.LTelefon().trimmed(), QString::fromLatin1(f.telefonDanach).trimmed());
+        if (QString::fromLatin1(f.nr) != QLatin1String("03"))
+            continue;
+        TBaseBank* bank = fa.LBank();
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(bank->LSwiftcode().trimmed(), QStringLiteral("BKAUATWW"));
+        EXPECT_EQ(fa.LKontoverbindung_Nr(), kvSwift);
+        EXPECT_EQ(fa.LBankkontoeingabeart_Nr(), beIBAN);
+        EXPECT_EQ(fa.LBankkonto().trimmed(), QStringLiteral("AT611904300234573201"));
+
+        // Opened again it shows the bank by its BIC and the account by IBAN.
+        b->RefreshDataFirst();
+        Taste(b->lvData, Qt::Key_Return);
+        auto* wieder = Detail<TfmFinanzamtD>(b);
+        ASSERT_NE(wieder, nullptr);
+        EXPECT_TRUE(wieder->rbBIC->isChecked());
+        EXPECT_EQ(wieder->edBank->edit->text().trimmed(), QStringLiteral("BKAUATWW"));
+        EXPECT_EQ(wieder->cbEingabeart->currentText(), QStringLiteral("IBAN:"));
+        EXPECT_FALSE(wieder->dirtyData());
+        wieder->close();
+        QApplication::processEvents();
+    }
+}
+
+// In a nation that registers every postcode, an unknown one opens the postcode list: the choice
+// brings its town and dialling codes, cancelling leaves the town empty.
+TEST_F(SteuerTabellen, AnUnregisteredPostcodeOfANationWithARegisterIsChosenFromTheList)
+{
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(it);
+        n.GetPB()->Curr();
+        n.SInt_Telefonvorwahl(QStringLiteral("+39"));
+        n.fPlz_zwingend_anlegen = true;
+        n.GetPB()->Update();
+        ASSERT_EQ(n.GetPB()->status(), 0);
+        TBasePostleitzahl p;
+        p.Init();
+        p.fNation_ID = it;
+        p.SNation_Code(QStringLiteral("I"));
+        p.SPlz(QStringLiteral("00199"));
+        p.SOrt(QStringLiteral("Roma"));
+        p.STelefon_Vorwahl(QStringLiteral("06"));
+        p.GetPB()->Insert();
+        ASSERT_EQ(p.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmFinanzamtB>("miStammdatenTabellenallgemeinFinanzaemter");
+    ASSERT_NE(b, nullptr);
+    for (const bool waehlen : {true, false}) {
+        SCOPED_TRACE(waehlen ? "chosen" : "cancelled");
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmFinanzamtD>(b);
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->edNation->edit, QStringLiteral("I"));
+        ui.services.ExpectModal("fmPlzB", [waehlen](TFormBase* f) {
+            auto* liste = static_cast<TFormCustomBrowse*>(f);
+            QApplication::setActiveWindow(liste);
+            QApplication::processEvents();
+            QTest::keyClick(liste->lvData, waehlen ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        FeldTippe(d->edPlz, QStringLiteral("0019"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edPlz->text(), waehlen ? QStringLiteral("00199") : QStringLiteral("0019"));
+        EXPECT_EQ(d->edOrt->text(), waehlen ? QStringLiteral("Roma") : QString());
+        EXPECT_EQ(d->edTelefon->text(), waehlen ? QStringLiteral("+39 (06)") : QString());
+        ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+        d->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

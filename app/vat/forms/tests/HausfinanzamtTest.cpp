@@ -886,6 +886,26 @@ TEST_F(Hausfinanzaemter, TheOfficeBecomesAVendorWithItsOwnBankAccountOnceItNames
     EXPECT_FALSE(d->nbZVAutomatisch->isEnabled()) << "one vendor per office";
 }
 
+// An office only shown creates no vendor: the button follows the vendor field also when the
+// dialog opens.
+TEST_F(Hausfinanzaemter, AnOfficeOpenedForViewingOffersNoVendorToCreate)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    OkNeu();
+    QApplication::processEvents();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Home);
+    b->ShowDetail(dmViewDis);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->edZVLieferant->edit->text().trimmed().isEmpty());
+    EXPECT_FALSE(d->edZVLieferant->edit->isEnabled() && !d->edZVLieferant->edit->isReadOnly());
+    EXPECT_FALSE(d->nbZVAutomatisch->isEnabled());
+}
+
 TEST_F(Hausfinanzaemter, RefundsGoToAHouseBankShownWithItsBankAndGroupedIban)
 {
     TBank bank;
@@ -956,6 +976,43 @@ TEST_F(Hausfinanzaemter, TheStatisticsPortalAccountIsStoredScrambledWithItsOwnKe
     hf = oesterreich();
     EXPECT_EQ(hf->LLSE_Password().trimmed(), pwVorher) << "an untouched mask keeps the password";
     EXPECT_EQ(hf->LSpendenUeberAart(), QStringLiteral("SO"));
+}
+
+// A credential typed to the length its edit takes comes back whole: its scrambled form must fit
+// the stored field.
+TEST_F(Hausfinanzaemter, EveryCredentialTypedToTheLengthItsEditTakesIsShownAgainWhole)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
+    struct Feld {
+        const char* name;
+        QLineEdit* TfmHausfinanzamtD::*edit;
+        bool maske;
+    };
+    const Feld felder[] = {{"participant id", &TfmHausfinanzamtD::edFONTeilnehmer, false},
+                           {"web-service user", &TfmHausfinanzamtD::edFONBenutzer, false},
+                           {"PIN", &TfmHausfinanzamtD::edFONPin, true},
+                           {"portal user", &TfmHausfinanzamtD::edLSEBenutzer, false},
+                           {"portal password", &TfmHausfinanzamtD::edLSEPasswort, true}};
+    std::vector<QString> getippt;
+    for (const Feld& f : felder) {
+        FeldTippe(d->*f.edit, QString(80, u'k'));
+        getippt.push_back((d->*f.edit)->text());
+        EXPECT_FALSE(getippt.back().isEmpty()) << f.name;
+    }
+    OkNeu();
+    QApplication::processEvents();
+    b->RefreshDataFirst();
+    Taste(b->lvData, Qt::Key_Return);
+    d = Detail<TfmHausfinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    for (size_t i = 0; i < std::size(felder); ++i) {
+        const Feld& f = felder[i];
+        EXPECT_EQ((d->*f.edit)->text().toStdString(), (f.maske ? QString(getippt[i].size(), u'*') : getippt[i]).toStdString()) << f.name;
+    }
 }
 
 TEST_F(Hausfinanzaemter, TheFinanzOnlineAndStatisticsPagesLinkToTheAddressesOfTheSettingsWebAddressesOnly)
