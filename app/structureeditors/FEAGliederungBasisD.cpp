@@ -1307,6 +1307,7 @@ void TfmEAGliederungBasisD::SummeLoeschen()
 {
     const auto sel = Markierte(vtvGliederung);
     TEAGliederungEx* letzterParent = nullptr;
+    const bool vorbild = IstVorbild();
     Gebuendelt([&] {
         for (TEAGliederungEx* z : sel) {
             letzterParent = z->Vorgaenger();
@@ -1339,7 +1340,11 @@ void TfmEAGliederungBasisD::SummeLoeschen()
             const std::vector<TEAGliederungEx*> kinder = z->Lebende();
             for (auto it = kinder.rbegin(); it != kinder.rend(); ++it)
                 (*it)->TransferTo(p, z, false);
-            z->Delete();
+            // A template keeps its deleted sums, so that the clients following it drop them too.
+            if (vorbild && fEAGliederung->GeloeschteGruppe())
+                z->MoveToGeloeschte();
+            else
+                z->Delete();
         }
     });
     RefreshRightTrees();
@@ -1631,6 +1636,7 @@ void TfmEAGliederungBasisD::TransferNode(QTreeView* quelle, TEAGliederungEx* x, 
     } else {
         x->TransferTo(p, t, modus == eaVor);
     }
+    x->LoescheDavonVonWennUnglueltig();
     Q_UNUSED(quelle);
     QuickRefresh();
 }

@@ -24,6 +24,7 @@
 #include "base/forms/FormStates.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
@@ -1222,4 +1223,119 @@ TEST_F(SachkontoGliederung, ANewStructureStartsFromTheTemplateDialogAndANewPAndL
             delete editor.data();
         delete liste.data();
     }
+}
+
+// A sum deleted in a structure that other clients follow as template is kept in the group of
+// deleted lines, out of sight, so that the clients drop it too; elsewhere it is gone.
+TEST_F(Kontozuordnung, DeletingASumOfATemplateKeepsItAmongTheDeletedLines)
+{
+    QTemporaryDir tmp;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = tmp.path() + u'/';
+    const auto zurueck = qScopeGuard([&] { ProgImportOrdnerUSR = vorherUSR; });
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(editor->EAGliederung()->GeloeschteGruppe(), nullptr);
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    const auto neueSumme = [&]() -> TEAGliederungEx* {
+        QApplication::setActiveWindow(editor);
+        editor->Markieren(editor->vtvGliederung, vorraete);
+        editor->vtvGliederung->setFocus();
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        TEAGliederungEx* neu = nullptr;
+        for (TEAGliederungEx* k : vorraete->Lebende())
+            if (!k->Rec().fIstDaten && k->BezeichnungEff() == QStringLiteral("Neu"))
+                neu = k;
+        return neu;
+    };
+    const auto loeschen = [&](TEAGliederungEx* z) {
+        QApplication::setActiveWindow(editor);
+        editor->Markieren(editor->vtvGliederung, z);
+        editor->vtvGliederung->setFocus();
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    };
+    // Not a template: the sum is gone.
+    TEAGliederungEx* weg = neueSumme();
+    ASSERT_NE(weg, nullptr);
+    loeschen(weg);
+    EXPECT_FALSE(weg->Lebt());
+
+    ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant als Vorbild (Kanzleistandard) für andere Mandanten dienen?"), mrYes);
+    ui.services.ExpectMessage(kMitBefunden, mrYes);
+    QTest::mouseClick(editor->nbExport, Qt::LeftButton);
+    ASSERT_EQ(editor->nbExport->text(), QStringLiteral("ist Vorbild"));
+    TEAGliederungEx* neu = neueSumme();
+    ASSERT_NE(neu, nullptr);
+    const QString guid = neu->MyGUID();
+    neu->Rec().SBezeichnung(QStringLiteral("Eigene Vorräte"));
+    loeschen(neu);
+    ASSERT_TRUE(neu->Lebt());
+    EXPECT_TRUE(neu->IstInGeloeschte());
+    EXPECT_FALSE(editor->fLinks->IndexVon(neu).isValid()) << "the deleted lines are never shown";
+    EXPECT_FALSE(texte(editor->vtvGliederung).contains(QStringLiteral("Eigene Vorräte")));
+    // Saved, it stays among the deleted lines.
+    ui.services.ExpectMessage(kMitBefunden, mrYes);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    TEAGliederungEx* gespeichert = basis.SearchByGUID(guid);
+    ASSERT_NE(gespeichert, nullptr);
+    EXPECT_TRUE(gespeichert->IstInGeloeschte());
+    delete editor.data();
+}
+
+// A "davon" sum stays one while the sum it is part of stands above it; dragged out from under
+// that sum it loses the link and is an ordinary sum again.
+TEST_F(SachkontoGliederung, ADavonSumDraggedOutFromUnderItsSumLosesTheLink)
+{
+    {
+        TEAGliederungEx g;
+        g.Rec().SArt_Nr(gtSaBilanz);
+        g.InitAsNewSumme(gtSaBilanz);
+        g.Rec().fIstRoot = true;
+        g.Rec().fPosIndex = 1;
+        g.Rec().SBezeichnung(EAGliederungArtName(gtSaBilanz));
+        auto* gruppe = new TEAGliederungEx(&g);
+        gruppe->InitAsNewSumme(gtSaBilanz);
+        gruppe->Rec().SSubAllowed_Nr(gaAlle);
+        gruppe->Rec().SBezeichnung(QStringLiteral("Summe"));
+        const auto summe = [](TEAGliederungEx* p, const char* name) {
+            auto* s = new TEAGliederungEx(p);
+            s->InitAsNewSumme(gtSaBilanz);
+            s->Rec().SSubAllowed_Nr(gaAlle);
+            s->Rec().fIstEnduser = true;
+            s->Rec().SBezeichnung(QString::fromUtf8(name));
+            return s;
+        };
+        TEAGliederungEx* umlauf = summe(gruppe, "Umlaufvermögen");
+        TEAGliederungEx* davon = summe(umlauf, "davon Vorräte");
+        summe(umlauf, "Forderungen");
+        summe(gruppe, "Anlagevermögen");
+        g.Speichern();
+        ASSERT_NE(umlauf->Rec().fID, 0);
+        davon->Rec().fDavonVonGld_ID = umlauf->Rec().fID;
+        g.Speichern();
+    }
+    oeffneListe("miBWAStFinanzbuchhaltungSABilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* umlauf = sumLinks(QStringLiteral("Umlaufvermögen"));
+    TEAGliederungEx* davon = sumLinks(QStringLiteral("davon Vorräte"));
+    TEAGliederungEx* forderungen = sumLinks(QStringLiteral("Forderungen"));
+    TEAGliederungEx* anlage = sumLinks(QStringLiteral("Anlagevermögen"));
+    ASSERT_TRUE(umlauf && davon && forderungen && anlage);
+    ASSERT_EQ(davon->Rec().fDavonVonGld_ID, umlauf->Rec().fID);
+    // Still below its sum, one level deeper: the link holds.
+    ASSERT_TRUE(ziehe(editor->fLinks, {davon}, forderungen));
+    EXPECT_EQ(davon->Vorgaenger(), forderungen);
+    EXPECT_EQ(davon->Rec().fDavonVonGld_ID, umlauf->Rec().fID);
+    EXPECT_EQ(davon->DesignFormatLevel(), 98);
+    // Beside its sum no longer: it is an ordinary sum of its new place.
+    ASSERT_TRUE(ziehe(editor->fLinks, {davon}, anlage));
+    EXPECT_EQ(davon->Vorgaenger(), anlage);
+    EXPECT_EQ(davon->Rec().fDavonVonGld_ID, 0);
+    EXPECT_EQ(davon->DesignFormatLevel(), anlage->DesignFormatLevel() + 1);
 }
