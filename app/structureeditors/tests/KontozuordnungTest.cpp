@@ -1339,3 +1339,84 @@ TEST_F(SachkontoGliederung, ADavonSumDraggedOutFromUnderItsSumLosesTheLink)
     EXPECT_EQ(davon->Rec().fDavonVonGld_ID, 0);
     EXPECT_EQ(davon->DesignFormatLevel(), anlage->DesignFormatLevel() + 1);
 }
+
+// A sum with a replacement partner ends with the node "* Ersatzgegliederte Konten": the partner's
+// accounts whose balance belongs on this side, with their total; a double-click on it goes to the
+// partner, a new sum stands before it and none can be made on it.
+TEST_F(Kontozuordnung, ASumWithAReplacementPartnerShowsThePartnersAccountsOfItsSide)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    ASSERT_NE(kassenSumme, nullptr);
+    TEAGliederungEx* passivOben = nullptr;
+    for (TEAGliederungEx* g : editor->EAGliederung()->Lebende())
+        if (g->Rec().LSubAllowed_Nr() == gaPassiv)
+            passivOben = g;
+    ASSERT_NE(passivOben, nullptr);
+    TEAGliederungEx* passiv = nullptr;
+    for (TEAGliederungEx* k : passivOben->Lebende())
+        if (!k->Rec().fIstDaten && !passiv)
+            passiv = k;
+    ASSERT_NE(passiv, nullptr);
+    EXPECT_FALSE(editor->fLinks->ErsatzIndexVon(kassenSumme).isValid()) << "no partner, no node";
+    // The goods account (250.00 on the debit side) below a liabilities sum linked to the cash sum.
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, passiv));
+    passiv->Rec().fAlternativGld_ID = kassenSumme->Rec().fID;
+    editor->QuickRefresh();
+    ASSERT_EQ(passiv->Ersatzgliederung(), kassenSumme);
+
+    // Below the cash sum: the liabilities' account with a debit balance is reported there.
+    const QModelIndex beiKasse = editor->fLinks->ErsatzIndexVon(kassenSumme);
+    ASSERT_TRUE(beiKasse.isValid());
+    EXPECT_EQ(beiKasse.row(), editor->fLinks->rowCount(beiKasse.parent()) - 1) << "the last child";
+    EXPECT_EQ(beiKasse.data().toString(), QStringLiteral("* Ersatzgegliederte Konten 2990"));
+    EXPECT_EQ(beiKasse.siblingAtColumn(1).data().toString(), betragText(250));
+    EXPECT_EQ(editor->fLinks->rowCount(beiKasse), 0);
+    EXPECT_FALSE(editor->fLinks->flags(beiKasse) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(editor->fLinks->flags(beiKasse) & Qt::ItemIsEditable);
+    // Below the liabilities sum: the cash sum's accounts all have debit balances, none belongs there.
+    const QModelIndex beiPassiv = editor->fLinks->ErsatzIndexVon(passiv);
+    ASSERT_TRUE(beiPassiv.isValid());
+    EXPECT_EQ(beiPassiv.data().toString(), QStringLiteral("* Ersatzgegliederte Konten"));
+    EXPECT_EQ(beiPassiv.siblingAtColumn(1).data().toString(), betragText(0));
+    // The goods account's value on the liabilities side is negative: in brackets, in red.
+    const QModelIndex ware = editor->fLinks->IndexVon(warenZeile).siblingAtColumn(1);
+    EXPECT_EQ(ware.data().toString(), u'(' + betragText(-250) + u')');
+    EXPECT_EQ(ware.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    // The top-level lines never show the node.
+    EXPECT_FALSE(editor->fLinks->ErsatzIndexVon(passivOben).isValid());
+
+    // A double-click on the node goes to the partner.
+    QApplication::setActiveWindow(editor);
+    editor->vtvGliederung->setFocus();
+    editor->Markieren(editor->vtvGliederung, kassenSumme);
+    editor->vtvGliederung->expand(editor->fLinks->IndexVon(kassenSumme));
+    editor->vtvGliederung->scrollTo(editor->fLinks->ErsatzIndexVon(kassenSumme));
+    const QRect r = editor->vtvGliederung->visualRect(editor->fLinks->ErsatzIndexVon(kassenSumme));
+    QTest::mouseClick(editor->vtvGliederung->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_TRUE(editor->fLinks->IstErsatz(editor->vtvGliederung->currentIndex()));
+    QTest::mouseDClick(editor->vtvGliederung->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(editor->Markierte(editor->vtvGliederung), (std::vector<TEAGliederungEx*> {passiv}));
+
+    // No sum can be made on the node; one made on its sum stands before it.
+    const QModelIndex knoten = editor->fLinks->ErsatzIndexVon(kassenSumme);
+    editor->vtvGliederung->selectionModel()->setCurrentIndex(knoten, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui.services.ExpectMessage(QStringLiteral("Hier kann keine Summe angelegt werden!"), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    editor->Markieren(editor->vtvGliederung, kassenSumme);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const QModelIndex danach = editor->fLinks->ErsatzIndexVon(kassenSumme);
+    ASSERT_TRUE(danach.isValid());
+    EXPECT_EQ(danach.row(), editor->fLinks->rowCount(danach.parent()) - 1);
+    int neu = -1;
+    for (int i = 0; i < danach.row(); ++i)
+        if (editor->fLinks->index(i, 0, danach.parent()).data().toString() == QStringLiteral("Neu"))
+            neu = i;
+    EXPECT_GE(neu, 0);
+}
