@@ -1293,15 +1293,10 @@ TEST_F(SachkontoGliederung, ADavonSumDraggedOutFromUnderItsSumLosesTheLink)
 {
     {
         TEAGliederungEx g;
-        g.Rec().SArt_Nr(gtSaBilanz);
-        g.InitAsNewSumme(gtSaBilanz);
-        g.Rec().fIstRoot = true;
-        g.Rec().fPosIndex = 1;
-        g.Rec().SBezeichnung(EAGliederungArtName(gtSaBilanz));
-        auto* gruppe = new TEAGliederungEx(&g);
-        gruppe->InitAsNewSumme(gtSaBilanz);
-        gruppe->Rec().SSubAllowed_Nr(gaAlle);
-        gruppe->Rec().SBezeichnung(QStringLiteral("Summe"));
+        ASSERT_TRUE(g.LadenID(anlegen(gtSaBilanz, QStringLiteral("Umlaufvermögen"))));
+        TEAGliederungEx* umlauf = zeileNamens(&g, QStringLiteral("Umlaufvermögen"));
+        ASSERT_NE(umlauf, nullptr);
+        umlauf->Rec().fIstEnduser = true;
         const auto summe = [](TEAGliederungEx* p, const char* name) {
             auto* s = new TEAGliederungEx(p);
             s->InitAsNewSumme(gtSaBilanz);
@@ -1310,12 +1305,9 @@ TEST_F(SachkontoGliederung, ADavonSumDraggedOutFromUnderItsSumLosesTheLink)
             s->Rec().SBezeichnung(QString::fromUtf8(name));
             return s;
         };
-        TEAGliederungEx* umlauf = summe(gruppe, "Umlaufvermögen");
         TEAGliederungEx* davon = summe(umlauf, "davon Vorräte");
         summe(umlauf, "Forderungen");
-        summe(gruppe, "Anlagevermögen");
-        g.Speichern();
-        ASSERT_NE(umlauf->Rec().fID, 0);
+        summe(umlauf->Vorgaenger(), "Anlagevermögen");
         davon->Rec().fDavonVonGld_ID = umlauf->Rec().fID;
         g.Speichern();
     }

@@ -367,6 +367,19 @@ protected:
         basis->Speichern();
         return basis;
     }
+    // The template version the stored basis says it follows.
+    void basisVersionSetzen(int32_t version)
+    {
+        gebucht([version] {
+            TBaseEAGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyID(TEAGliederungEx::RootID(gtBasis, 1));
+            g.GetPB()->Curr();
+            ASSERT_EQ(g.GetPB()->status(), 0);
+            g.fBase_Version = version;
+            g.GetPB()->Update();
+        });
+    }
     static int anzahlZeilen()
     {
         int n = 0;
@@ -601,15 +614,7 @@ TEST_F(EAGliederungMandant, TheImportedStandardBasisPutsTheSettlementAccountBesi
     EXPECT_NE(opz->Vorgaenger(), basis.Lebende()[0]) << "not left below the asset group";
 
     // A basis behind its template takes the template in again: the account stays beside its model.
-    gebucht([] {
-        TBaseEAGliederung g;
-        g.GetPB()->SetStatusFilter({4, 9});
-        g.SetKeyID(TEAGliederungEx::RootID(gtBasis, 1));
-        g.GetPB()->Curr();
-        ASSERT_EQ(g.GetPB()->status(), 0);
-        g.fBase_Version = 0;
-        g.GetPB()->Update();
-    });
+    basisVersionSetzen(0);
     const QString vorher = ProgImportOrdnerSTD;
     ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
     const int gesynct = StdGliederungen::AktualisiereBWAGliederungen();
@@ -2006,15 +2011,7 @@ TEST_F(EAGliederungVorlage, AnAccountInNoStructureIsTakenIntoTheBasisUnlessItsTe
     StdGliederungen::KontoEingliedern(opz);
     EXPECT_EQ(anzahlZeilen(), zeilen) << "an account in a structure changes nothing";
 
-    gebucht([] {
-        TBaseEAGliederung g;
-        g.GetPB()->SetStatusFilter({4, 9});
-        g.SetKeyID(TEAGliederungEx::RootID(gtBasis, 1));
-        g.GetPB()->Curr();
-        ASSERT_EQ(g.GetPB()->status(), 0);
-        g.fBase_Version = 99;
-        g.GetPB()->Update();
-    });
+    basisVersionSetzen(99);
     const int32_t neu = konto("9994");
     StdGliederungen::KontoEingliedern(neu);
     EXPECT_EQ(gespeicherteZeilen(neu), 0) << "the basis is ahead of its template";
