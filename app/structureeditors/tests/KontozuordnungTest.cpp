@@ -124,6 +124,22 @@ protected:
     }
     QString wertLinks(TEAGliederungEx* z) const { return editor->fLinks->IndexVon(z).siblingAtColumn(1).data().toString(); }
     TEAGliederungEx* sumLinks(const QString& name) const { return zeileNamens(editor->EAGliederung(), name); }
+    // The top-level line of a side, and the first sum below a line.
+    TEAGliederungEx* gruppe(TEAGliederungSubAllowed seite) const
+    {
+        TEAGliederungEx* r = nullptr;
+        for (TEAGliederungEx* g : editor->EAGliederung()->Lebende())
+            if (g->Rec().LSubAllowed_Nr() == seite)
+                r = g;
+        return r;
+    }
+    static TEAGliederungEx* ersteSumme(TEAGliederungEx* p)
+    {
+        for (TEAGliederungEx* k : p->Lebende())
+            if (!k->Rec().fIstDaten)
+                return k;
+        return nullptr;
+    }
     // A drop as the view hands it to the model: lines of a source model onto a line (row -1: on it).
     bool ziehe(TEAGldBaumModell* quelle, std::vector<TEAGliederungEx*> zeilen, TEAGliederungEx* ziel, int reihe = -1)
     {
@@ -494,15 +510,9 @@ TEST_F(Kontozuordnung, TheSumSettingsChooseAReplacementSumOfTheOtherSideAndLinkI
     if (HasFatalFailure())
         return;
     TEAGliederungEx* vorraete = sumLinks(kVorraete);
-    TEAGliederungEx* passivOben = nullptr;
-    for (TEAGliederungEx* g : editor->EAGliederung()->Lebende())
-        if (g->Rec().LSubAllowed_Nr() == gaPassiv)
-            passivOben = g;
+    TEAGliederungEx* passivOben = gruppe(gaPassiv);
     ASSERT_NE(passivOben, nullptr);
-    TEAGliederungEx* passiv = nullptr;
-    for (TEAGliederungEx* k : passivOben->Lebende())
-        if (!k->Rec().fIstDaten && !passiv)
-            passiv = k;
+    TEAGliederungEx* passiv = ersteSumme(passivOben);
     ASSERT_NE(passiv, nullptr);
     ASSERT_NE(vorraete->Rec().fID, 0);
     ASSERT_NE(passiv->Rec().fID, 0);
@@ -1342,15 +1352,9 @@ TEST_F(Kontozuordnung, ASumWithAReplacementPartnerShowsThePartnersAccountsOfItsS
         return;
     TEAGliederungEx* kassenSumme = sumLinks(kKasse);
     ASSERT_NE(kassenSumme, nullptr);
-    TEAGliederungEx* passivOben = nullptr;
-    for (TEAGliederungEx* g : editor->EAGliederung()->Lebende())
-        if (g->Rec().LSubAllowed_Nr() == gaPassiv)
-            passivOben = g;
+    TEAGliederungEx* passivOben = gruppe(gaPassiv);
     ASSERT_NE(passivOben, nullptr);
-    TEAGliederungEx* passiv = nullptr;
-    for (TEAGliederungEx* k : passivOben->Lebende())
-        if (!k->Rec().fIstDaten && !passiv)
-            passiv = k;
+    TEAGliederungEx* passiv = ersteSumme(passivOben);
     ASSERT_NE(passiv, nullptr);
     EXPECT_FALSE(editor->fLinks->ErsatzIndexVon(kassenSumme).isValid()) << "no partner, no node";
     // The goods account (250.00 on the debit side) below a liabilities sum linked to the cash sum.
