@@ -50,6 +50,14 @@ void TEAGldBaumModell::baue(TKnoten& k)
         baue(*n);
         k.kinder.push_back(std::move(n));
     }
+    if (HatErsatz && HatErsatz(k.zeile)) {
+        auto n = std::make_unique<TKnoten>();
+        n->zeile = k.zeile;
+        n->parent = &k;
+        n->reihe = int(k.kinder.size());
+        n->ersatz = true;
+        k.kinder.push_back(std::move(n));
+    }
 }
 
 void TEAGldBaumModell::Neu()
@@ -103,6 +111,15 @@ QModelIndex TEAGldBaumModell::IndexVon(const TEAGliederungEx* zeile) const
 
 TEAGliederungEx* TEAGldBaumModell::Zeile(const QModelIndex& index) const { return index.isValid() ? knoten(index)->zeile : nullptr; }
 
+bool TEAGldBaumModell::IstErsatz(const QModelIndex& index) const { return index.isValid() && knoten(index)->ersatz; }
+
+QModelIndex TEAGldBaumModell::ErsatzIndexVon(const TEAGliederungEx* zeile) const
+{
+    TKnoten* k = fIndex.value(zeile);
+    return k && !k->kinder.empty() && k->kinder.back()->ersatz ? createIndex(k->kinder.back()->reihe, 0, k->kinder.back().get())
+                                                               : QModelIndex();
+}
+
 QModelIndex TEAGldBaumModell::index(int row, int column, const QModelIndex& parent) const
 {
     const TKnoten* p = knoten(parent);
@@ -135,6 +152,8 @@ QVariant TEAGldBaumModell::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !Daten)
         return {};
     const TEAGliederungEx* z = knoten(index)->zeile;
+    if (knoten(index)->ersatz)
+        return ErsatzDaten ? ErsatzDaten(knoten(index)->zeile, index.column(), role) : QVariant();
     QVariant v = Daten(knoten(index)->zeile, index.column(), role);
     if (role == Qt::FontRole && fKopiert.contains(z)) {
         QFont f = v.canConvert<QFont>() ? v.value<QFont>() : QFont();
@@ -146,7 +165,7 @@ QVariant TEAGldBaumModell::data(const QModelIndex& index, int role) const
 
 bool TEAGldBaumModell::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.column() != 0 || !Umbenennen)
+    if (!index.isValid() || role != Qt::EditRole || index.column() != 0 || !Umbenennen || knoten(index)->ersatz)
         return false;
     TEAGliederungEx* z = knoten(index)->zeile;
     if (Editierbar && !Editierbar(z))
@@ -168,6 +187,8 @@ Qt::ItemFlags TEAGldBaumModell::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    if (knoten(index)->ersatz)
+        return f;
     TEAGliederungEx* z = knoten(index)->zeile;
     if (Ziehbar && Ziehbar(z))
         f |= Qt::ItemIsDragEnabled;
@@ -197,7 +218,8 @@ QMimeData* TEAGldBaumModell::mimeData(const QModelIndexList& indexes) const
     QSet<TEAGliederungEx*> gesehen;
     for (const QModelIndex& i : indexes) {
         TKnoten* k = knoten(i);
-        if (!i.isValid() || gesehen.contains(k->zeile))
+        // A replacement node is no line of its own.
+        if (!i.isValid() || k->ersatz || gesehen.contains(k->zeile))
             continue;
         gesehen.insert(k->zeile);
         std::vector<int> pfad;
@@ -237,6 +259,10 @@ bool TEAGldBaumModell::dropAuslegen(const QMimeData* data, int row, const QModel
     if (row < 0 || p->kinder.empty()) {
         if (!parent.isValid())
             return false;
+        drop.ziel = p->zeile;
+        drop.modus = eaLetztesKind;
+    } else if (row >= int(p->kinder.size() - 1) && p->kinder.back()->ersatz) {
+        // Beside the replacement node: the lines go last among the line's own children.
         drop.ziel = p->zeile;
         drop.modus = eaLetztesKind;
     } else if (row < int(p->kinder.size())) {

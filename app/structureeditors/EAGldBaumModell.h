@@ -53,6 +53,10 @@ public:
     std::function<bool(TEAGliederungEx*)> Ziehbar;
     std::function<bool(const TEAGldDrop&)> DropErlaubt;
     std::function<void(const TEAGldDrop&)> Drop;
+    // A line with a replacement partner gets one more, last child node: the replacement node,
+    // which refers to that line, has no children and is neither dragged nor renamed.
+    std::function<bool(TEAGliederungEx*)> HatErsatz;
+    std::function<QVariant(TEAGliederungEx*, int spalte, int rolle)> ErsatzDaten;
     QStringList Ueberschriften;
 
     // Builds every node again from the lines.
@@ -65,6 +69,8 @@ public:
     bool IstKopiert(const TEAGliederungEx* zeile) const { return fKopiert.contains(zeile); }
     QModelIndex IndexVon(const TEAGliederungEx* zeile) const;
     TEAGliederungEx* Zeile(const QModelIndex& index) const;
+    bool IstErsatz(const QModelIndex& index) const;
+    QModelIndex ErsatzIndexVon(const TEAGliederungEx* zeile) const;
     // The payload of a drag of these lines (used by the views and by callers that drop).
     QMimeData* MimeFuer(const std::vector<TEAGliederungEx*>& zeilen) const;
 
@@ -88,6 +94,7 @@ private:
         TEAGliederungEx* zeile = nullptr;
         TKnoten* parent = nullptr;
         int reihe = 0;
+        bool ersatz = false;
         std::vector<std::unique_ptr<TKnoten>> kinder;
     };
     void baue(TKnoten& k);

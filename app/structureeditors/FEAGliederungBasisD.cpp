@@ -101,6 +101,8 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     };
     fLinks->Kinder = [this](TEAGliederungEx* z) { return linksKinder(z); };
     fLinks->Daten = [this](TEAGliederungEx* z, int spalte, int rolle) { return linksDaten(z, spalte, rolle); };
+    fLinks->HatErsatz = [this](TEAGliederungEx* z) { return linksErsatz(z); };
+    fLinks->ErsatzDaten = [this](TEAGliederungEx* z, int spalte, int rolle) { return ersatzDaten(z, spalte, rolle); };
     fLinks->Editierbar = [this](TEAGliederungEx* z) { return Editierbar(z); };
     // A new name changes no value; the node repaints, the tree stays as it is.
     fLinks->Umbenennen = [](TEAGliederungEx* z, const QString& text) {
@@ -251,6 +253,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     // While a name is edited in place, the keys of the tree's and the window's commands belong
     // to the edit field; they come back when the edit ends or is cancelled.
     vtvGliederung->viewport()->installEventFilter(this);
+    connect(vtvGliederung, &QAbstractItemView::doubleClicked, this, [this] { Application().Guard(this, [this] { ErsatzDoppelklick(); }); });
     connect(vtvGliederung->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { NamenBearbeitung(false); });
 
     // Another copy (here or in another program) takes the marks of the copied nodes away.
@@ -505,6 +508,55 @@ std::vector<TEAGliederungEx*> TfmEAGliederungBasisD::linksKinder(TEAGliederungEx
     return r;
 }
 
+bool TfmEAGliederungBasisD::linksErsatz(TEAGliederungEx* z) const
+{
+    return z && !z->IstRoot() && !IstKontoZeile(z) && !IstGruppe(z) && (z->Ersatzgliederung() || z->RevErsatzgliederung());
+}
+
+QVariant TfmEAGliederungBasisD::ersatzDaten(TEAGliederungEx* z, int spalte, int rolle) const
+{
+    if (!z)
+        return {};
+    if (rolle == Qt::DisplayRole || rolle == Qt::EditRole) {
+        if (spalte > 1)
+            return {};
+        TEAGliederungEx* r = z->Ersatzgliederung() ? z->Ersatzgliederung() : z->RevErsatzgliederung();
+        // The partner's own accounts whose balance belongs on this line's side.
+        int64_t summe = 0;
+        QStringList konten;
+        if (r)
+            for (const QString& eintrag : r->KontoIDListeNurEigene()) {
+                if (eintrag.startsWith(u'@'))
+                    continue;
+                const int64_t w = KontoWert(std::abs(eintrag.toInt())) * r->Vorzeichen() * -1;
+                if (w > 0) {
+                    summe += w;
+                    konten << Ktonr(std::abs(eintrag.toInt()));
+                }
+            }
+        if (spalte == 0)
+            return QStringLiteral("* Ersatzgegliederte Konten") + (konten.isEmpty() ? QString() : u' ' + konten.join(QStringLiteral(", ")));
+        if (Art_Nr == int(gtSuKst) || Art_Nr == int(gtSuKtr) || Art_Nr == int(gtSuPrf))
+            return QString();
+        return FormatFloat(kBetragFormat, Extended(summe) / 10000);
+    }
+    if (rolle == Qt::DecorationRole)
+        return spalte == 0 ? zustandsBild(0) : QVariant();
+    // Painted as the sum it belongs to.
+    return linksDaten(z, spalte, rolle);
+}
+
+void TfmEAGliederungBasisD::ErsatzDoppelklick()
+{
+    const QModelIndexList sel = vtvGliederung->selectionModel()->selectedRows(0);
+    if (sel.size() != 1 || !fLinks->IstErsatz(sel.front()))
+        return;
+    TEAGliederungEx* z = fLinks->Zeile(sel.front());
+    TEAGliederungEx* partner = z->Ersatzgliederung() ? z->Ersatzgliederung() : z->RevErsatzgliederung();
+    if (partner && fLinks->IndexVon(partner).isValid())
+        Markieren(vtvGliederung, partner);
+}
+
 int64_t TfmEAGliederungBasisD::KontoWert(int32_t kontoID) const
 {
     if (!fAbfrage)
@@ -538,7 +590,13 @@ QString TfmEAGliederungBasisD::BetragText(TEAGliederungEx* z) const
     if (IstKontoZeile(z)) {
         if (!z->Rec().fKonto_ID && !z->Rec().fKostenart_ID)
             return QString();
-        return FormatFloat(kBetragFormat, Extended(DatenWert(z)) / 10000);
+        const int64_t w = DatenWert(z);
+        const QString text = FormatFloat(kBetragFormat, Extended(w) / 10000);
+        // Below a sum with a replacement partner a negative account is reported on the other side.
+        const TEAGliederungEx* p = z->Vorgaenger();
+        if (w < 0 && z->Rec().fKonto_ID && p && (p->Ersatzgliederung() || p->RevErsatzgliederung()))
+            return u'(' + text + u')';
+        return text;
     }
     if (Art_Nr == int(gtSuKst) || Art_Nr == int(gtSuKtr) || Art_Nr == int(gtSuPrf) || !fFormeln)
         return QString();
@@ -581,7 +639,7 @@ QVariant TfmEAGliederungBasisD::linksDaten(TEAGliederungEx* z, int spalte, int r
         }
         return {};
     case Qt::ForegroundRole:
-        if (spalte == 1 && BetragText(z).startsWith(u'-'))
+        if (spalte == 1 && (konto ? DatenWert(z) < 0 : BetragText(z).startsWith(u'-')))
             return QColor(Qt::red);
         if (konto) {
             if (spalte == 0 && z->Vorgaenger() && z->Vorgaenger()->AnzahlSummen() > 0)
@@ -1227,7 +1285,12 @@ void TfmEAGliederungBasisD::Aendern()
 void TfmEAGliederungBasisD::NeueSumme()
 {
     auto sel = Markierte(vtvGliederung);
-    if (sel.size() != 1) {
+    // A chosen replacement node stands for its sum, where no sum may be put by it.
+    const QModelIndexList reihen = vtvGliederung->selectionModel()->selectedRows(0);
+    const bool ersatzGewaehlt = reihen.size() == 1 && fLinks->IstErsatz(reihen.front());
+    if (ersatzGewaehlt)
+        sel = {fLinks->Zeile(reihen.front())};
+    if (sel.size() != 1 || reihen.size() != 1) {
         EAGldKatalogMeldung(3304, QStringLiteral("Es muss genau EIN Datensatz markiert sein!"));
         AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miNeueSummeClick"));
     }
@@ -1238,7 +1301,7 @@ void TfmEAGliederungBasisD::NeueSumme()
         EAGldKatalogMeldung(3302, QStringLiteral("Hier können keine Summen angelegt werden!"));
         AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miNeueSummeClick"));
     }
-    if (!InternerAdmin && !kannSummenHalten(p)) {
+    if (ersatzGewaehlt || (!InternerAdmin && !kannSummenHalten(p))) {
         EAGldKatalogMeldung(3303, QStringLiteral("Hier kann keine Summe angelegt werden!"));
         AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miNeueSummeClick"));
     }
@@ -1307,6 +1370,7 @@ void TfmEAGliederungBasisD::SummeLoeschen()
 {
     const auto sel = Markierte(vtvGliederung);
     TEAGliederungEx* letzterParent = nullptr;
+    const bool vorbild = IstVorbild();
     Gebuendelt([&] {
         for (TEAGliederungEx* z : sel) {
             letzterParent = z->Vorgaenger();
@@ -1339,7 +1403,11 @@ void TfmEAGliederungBasisD::SummeLoeschen()
             const std::vector<TEAGliederungEx*> kinder = z->Lebende();
             for (auto it = kinder.rbegin(); it != kinder.rend(); ++it)
                 (*it)->TransferTo(p, z, false);
-            z->Delete();
+            // A template keeps its deleted sums, so that the clients following it drop them too.
+            if (vorbild && fEAGliederung->GeloeschteGruppe())
+                z->MoveToGeloeschte();
+            else
+                z->Delete();
         }
     });
     RefreshRightTrees();
@@ -1631,6 +1699,7 @@ void TfmEAGliederungBasisD::TransferNode(QTreeView* quelle, TEAGliederungEx* x, 
     } else {
         x->TransferTo(p, t, modus == eaVor);
     }
+    x->LoescheDavonVonWennUnglueltig();
     Q_UNUSED(quelle);
     QuickRefresh();
 }

@@ -268,6 +268,11 @@ protected:
     // The texts and children of the left tree; the structure editor shows other kinds of lines.
     virtual QVariant linksDaten(TEAGliederungEx* z, int spalte, int rolle) const;
     virtual std::vector<TEAGliederungEx*> linksKinder(TEAGliederungEx* z) const;
+    // The replacement node "* Ersatzgegliederte Konten" below a sum with a replacement partner:
+    // whether a line has one, and its texts (the partner's accounts that belong on this side).
+    virtual bool linksErsatz(TEAGliederungEx* z) const;
+    QVariant ersatzDaten(TEAGliederungEx* z, int spalte, int rolle) const;
+    void ErsatzDoppelklick();
     // The change mark of a line against its template line (0 none, 1 to 6).
     int Aenderungsmarke(TEAGliederungEx* z) const;
     // Before the tree's pop-up menu opens: captions and visibility by the selection.

@@ -133,6 +133,8 @@ public:
 protected:
     QVariant linksDaten(TEAGliederungEx* z, int spalte, int rolle) const override;
     std::vector<TEAGliederungEx*> linksKinder(TEAGliederungEx* z) const override;
+    // The structure editor shows its lines as they are, without replacement nodes.
+    bool linksErsatz(TEAGliederungEx*) const override { return false; }
     void MenueVorbereiten() override;
     void ClearTrees() override;
     void SelectInRightTrees(TEAGliederungEx* zeile) override;

@@ -604,6 +604,17 @@ bool TEAGliederungEx::IstInGeloeschte() const
     return fParent && fParent->fParent && fParent->fParent->fParent == nullptr && fParent->fRec.fPosIndex == kGeloeschtePosIndex;
 }
 
+void TEAGliederungEx::LoescheDavonVonWennUnglueltig()
+{
+    // A line is "davon" only of a line above it; moved elsewhere it is an ordinary line again.
+    if (fRec.fDavonVonGld_ID == 0)
+        return;
+    for (const TEAGliederungEx* p = fParent; p; p = p->fParent)
+        if (p->fRec.fID == fRec.fDavonVonGld_ID)
+            return;
+    fRec.fDavonVonGld_ID = 0;
+}
+
 void TEAGliederungEx::MoveToGeloeschte()
 {
     TEAGliederungEx* gruppe = GeloeschteGruppe();

@@ -187,6 +187,7 @@ public:
     void UnDelete();
     TEAGliederungEx* GeloeschteGruppe();
     void MoveToGeloeschte();
+    void LoescheDavonVonWennUnglueltig();
     bool IstInGeloeschte() const;
 
     // The root's set of assigned master records (keys: the account id, "K" + cost type id, ...).

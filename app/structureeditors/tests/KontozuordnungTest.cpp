@@ -24,6 +24,7 @@
 #include "base/forms/FormStates.h"
 #include "base/values/SysFormat.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtTest/QAbstractItemModelTester>
@@ -123,6 +124,22 @@ protected:
     }
     QString wertLinks(TEAGliederungEx* z) const { return editor->fLinks->IndexVon(z).siblingAtColumn(1).data().toString(); }
     TEAGliederungEx* sumLinks(const QString& name) const { return zeileNamens(editor->EAGliederung(), name); }
+    // The top-level line of a side, and the first sum below a line.
+    TEAGliederungEx* gruppe(TEAGliederungSubAllowed seite) const
+    {
+        TEAGliederungEx* r = nullptr;
+        for (TEAGliederungEx* g : editor->EAGliederung()->Lebende())
+            if (g->Rec().LSubAllowed_Nr() == seite)
+                r = g;
+        return r;
+    }
+    static TEAGliederungEx* ersteSumme(TEAGliederungEx* p)
+    {
+        for (TEAGliederungEx* k : p->Lebende())
+            if (!k->Rec().fIstDaten)
+                return k;
+        return nullptr;
+    }
     // A drop as the view hands it to the model: lines of a source model onto a line (row -1: on it).
     bool ziehe(TEAGldBaumModell* quelle, std::vector<TEAGliederungEx*> zeilen, TEAGliederungEx* ziel, int reihe = -1)
     {
@@ -493,15 +510,9 @@ TEST_F(Kontozuordnung, TheSumSettingsChooseAReplacementSumOfTheOtherSideAndLinkI
     if (HasFatalFailure())
         return;
     TEAGliederungEx* vorraete = sumLinks(kVorraete);
-    TEAGliederungEx* passivOben = nullptr;
-    for (TEAGliederungEx* g : editor->EAGliederung()->Lebende())
-        if (g->Rec().LSubAllowed_Nr() == gaPassiv)
-            passivOben = g;
+    TEAGliederungEx* passivOben = gruppe(gaPassiv);
     ASSERT_NE(passivOben, nullptr);
-    TEAGliederungEx* passiv = nullptr;
-    for (TEAGliederungEx* k : passivOben->Lebende())
-        if (!k->Rec().fIstDaten && !passiv)
-            passiv = k;
+    TEAGliederungEx* passiv = ersteSumme(passivOben);
     ASSERT_NE(passiv, nullptr);
     ASSERT_NE(vorraete->Rec().fID, 0);
     ASSERT_NE(passiv->Rec().fID, 0);
@@ -1222,4 +1233,186 @@ TEST_F(SachkontoGliederung, ANewStructureStartsFromTheTemplateDialogAndANewPAndL
             delete editor.data();
         delete liste.data();
     }
+}
+
+// A sum deleted in a structure that other clients follow as template is kept in the group of
+// deleted lines, out of sight, so that the clients drop it too; elsewhere it is gone.
+TEST_F(Kontozuordnung, DeletingASumOfATemplateKeepsItAmongTheDeletedLines)
+{
+    QTemporaryDir tmp;
+    const QString vorherUSR = ProgImportOrdnerUSR;
+    ProgImportOrdnerUSR = tmp.path() + u'/';
+    const auto zurueck = qScopeGuard([&] { ProgImportOrdnerUSR = vorherUSR; });
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(editor->EAGliederung()->GeloeschteGruppe(), nullptr);
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    const auto neueSumme = [&]() -> TEAGliederungEx* {
+        QApplication::setActiveWindow(editor);
+        editor->Markieren(editor->vtvGliederung, vorraete);
+        editor->vtvGliederung->setFocus();
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        TEAGliederungEx* neu = nullptr;
+        for (TEAGliederungEx* k : vorraete->Lebende())
+            if (!k->Rec().fIstDaten && k->BezeichnungEff() == QStringLiteral("Neu"))
+                neu = k;
+        return neu;
+    };
+    const auto loeschen = [&](TEAGliederungEx* z) {
+        QApplication::setActiveWindow(editor);
+        editor->Markieren(editor->vtvGliederung, z);
+        editor->vtvGliederung->setFocus();
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_Delete);
+    };
+    // Not a template: the sum is gone.
+    TEAGliederungEx* weg = neueSumme();
+    ASSERT_NE(weg, nullptr);
+    loeschen(weg);
+    EXPECT_FALSE(weg->Lebt());
+
+    ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant als Vorbild (Kanzleistandard) für andere Mandanten dienen?"), mrYes);
+    ui.services.ExpectMessage(kMitBefunden, mrYes);
+    QTest::mouseClick(editor->nbExport, Qt::LeftButton);
+    ASSERT_EQ(editor->nbExport->text(), QStringLiteral("ist Vorbild"));
+    TEAGliederungEx* neu = neueSumme();
+    ASSERT_NE(neu, nullptr);
+    const QString guid = neu->MyGUID();
+    neu->Rec().SBezeichnung(QStringLiteral("Eigene Vorräte"));
+    loeschen(neu);
+    ASSERT_TRUE(neu->Lebt());
+    EXPECT_TRUE(neu->IstInGeloeschte());
+    EXPECT_FALSE(editor->fLinks->IndexVon(neu).isValid()) << "the deleted lines are never shown";
+    EXPECT_FALSE(texte(editor->vtvGliederung).contains(QStringLiteral("Eigene Vorräte")));
+    // Saved, it stays among the deleted lines.
+    ui.services.ExpectMessage(kMitBefunden, mrYes);
+    QTest::mouseClick(editor->nbSave, Qt::LeftButton);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TEAGliederungEx basis;
+    ASSERT_TRUE(basis.Laden(gtBasis, 1));
+    TEAGliederungEx* gespeichert = basis.SearchByGUID(guid);
+    ASSERT_NE(gespeichert, nullptr);
+    EXPECT_TRUE(gespeichert->IstInGeloeschte());
+    delete editor.data();
+}
+
+// A "davon" sum stays one while the sum it is part of stands above it; dragged out from under
+// that sum it loses the link and is an ordinary sum again.
+TEST_F(SachkontoGliederung, ADavonSumDraggedOutFromUnderItsSumLosesTheLink)
+{
+    {
+        TEAGliederungEx g;
+        ASSERT_TRUE(g.LadenID(anlegen(gtSaBilanz, QStringLiteral("Umlaufvermögen"))));
+        TEAGliederungEx* umlauf = zeileNamens(&g, QStringLiteral("Umlaufvermögen"));
+        ASSERT_NE(umlauf, nullptr);
+        umlauf->Rec().fIstEnduser = true;
+        const auto summe = [](TEAGliederungEx* p, const char* name) {
+            auto* s = new TEAGliederungEx(p);
+            s->InitAsNewSumme(gtSaBilanz);
+            s->Rec().SSubAllowed_Nr(gaAlle);
+            s->Rec().fIstEnduser = true;
+            s->Rec().SBezeichnung(QString::fromUtf8(name));
+            return s;
+        };
+        TEAGliederungEx* davon = summe(umlauf, "davon Vorräte");
+        summe(umlauf, "Forderungen");
+        summe(umlauf->Vorgaenger(), "Anlagevermögen");
+        davon->Rec().fDavonVonGld_ID = umlauf->Rec().fID;
+        g.Speichern();
+    }
+    oeffneListe("miBWAStFinanzbuchhaltungSABilanz");
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* umlauf = sumLinks(QStringLiteral("Umlaufvermögen"));
+    TEAGliederungEx* davon = sumLinks(QStringLiteral("davon Vorräte"));
+    TEAGliederungEx* forderungen = sumLinks(QStringLiteral("Forderungen"));
+    TEAGliederungEx* anlage = sumLinks(QStringLiteral("Anlagevermögen"));
+    ASSERT_TRUE(umlauf && davon && forderungen && anlage);
+    ASSERT_EQ(davon->Rec().fDavonVonGld_ID, umlauf->Rec().fID);
+    // Still below its sum, one level deeper: the link holds.
+    ASSERT_TRUE(ziehe(editor->fLinks, {davon}, forderungen));
+    EXPECT_EQ(davon->Vorgaenger(), forderungen);
+    EXPECT_EQ(davon->Rec().fDavonVonGld_ID, umlauf->Rec().fID);
+    EXPECT_EQ(davon->DesignFormatLevel(), 98);
+    // Beside its sum no longer: it is an ordinary sum of its new place.
+    ASSERT_TRUE(ziehe(editor->fLinks, {davon}, anlage));
+    EXPECT_EQ(davon->Vorgaenger(), anlage);
+    EXPECT_EQ(davon->Rec().fDavonVonGld_ID, 0);
+    EXPECT_EQ(davon->DesignFormatLevel(), anlage->DesignFormatLevel() + 1);
+}
+
+// A sum with a replacement partner ends with the node "* Ersatzgegliederte Konten": the partner's
+// accounts whose balance belongs on this side, with their total; a double-click on it goes to the
+// partner, a new sum stands before it and none can be made on it.
+TEST_F(Kontozuordnung, ASumWithAReplacementPartnerShowsThePartnersAccountsOfItsSide)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    ASSERT_NE(kassenSumme, nullptr);
+    TEAGliederungEx* passivOben = gruppe(gaPassiv);
+    ASSERT_NE(passivOben, nullptr);
+    TEAGliederungEx* passiv = ersteSumme(passivOben);
+    ASSERT_NE(passiv, nullptr);
+    EXPECT_FALSE(editor->fLinks->ErsatzIndexVon(kassenSumme).isValid()) << "no partner, no node";
+    // The goods account (250.00 on the debit side) below a liabilities sum linked to the cash sum.
+    TEAGliederungEx* warenZeile = editor->EAGliederung()->SearchByKontoID(waren);
+    ASSERT_TRUE(ziehe(editor->fBilanz, {warenZeile}, passiv));
+    passiv->Rec().fAlternativGld_ID = kassenSumme->Rec().fID;
+    editor->QuickRefresh();
+    ASSERT_EQ(passiv->Ersatzgliederung(), kassenSumme);
+
+    // Below the cash sum: the liabilities' account with a debit balance is reported there.
+    const QModelIndex beiKasse = editor->fLinks->ErsatzIndexVon(kassenSumme);
+    ASSERT_TRUE(beiKasse.isValid());
+    EXPECT_EQ(beiKasse.row(), editor->fLinks->rowCount(beiKasse.parent()) - 1) << "the last child";
+    EXPECT_EQ(beiKasse.data().toString(), QStringLiteral("* Ersatzgegliederte Konten 2990"));
+    EXPECT_EQ(beiKasse.siblingAtColumn(1).data().toString(), betragText(250));
+    EXPECT_EQ(editor->fLinks->rowCount(beiKasse), 0);
+    EXPECT_FALSE(editor->fLinks->flags(beiKasse) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(editor->fLinks->flags(beiKasse) & Qt::ItemIsEditable);
+    // Below the liabilities sum: the cash sum's accounts all have debit balances, none belongs there.
+    const QModelIndex beiPassiv = editor->fLinks->ErsatzIndexVon(passiv);
+    ASSERT_TRUE(beiPassiv.isValid());
+    EXPECT_EQ(beiPassiv.data().toString(), QStringLiteral("* Ersatzgegliederte Konten"));
+    EXPECT_EQ(beiPassiv.siblingAtColumn(1).data().toString(), betragText(0));
+    // The goods account's value on the liabilities side is negative: in brackets, in red.
+    const QModelIndex ware = editor->fLinks->IndexVon(warenZeile).siblingAtColumn(1);
+    EXPECT_EQ(ware.data().toString(), u'(' + betragText(-250) + u')');
+    EXPECT_EQ(ware.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    // The top-level lines never show the node.
+    EXPECT_FALSE(editor->fLinks->ErsatzIndexVon(passivOben).isValid());
+
+    // A double-click on the node goes to the partner.
+    QApplication::setActiveWindow(editor);
+    editor->vtvGliederung->setFocus();
+    editor->Markieren(editor->vtvGliederung, kassenSumme);
+    editor->vtvGliederung->expand(editor->fLinks->IndexVon(kassenSumme));
+    editor->vtvGliederung->scrollTo(editor->fLinks->ErsatzIndexVon(kassenSumme));
+    const QRect r = editor->vtvGliederung->visualRect(editor->fLinks->ErsatzIndexVon(kassenSumme));
+    QTest::mouseClick(editor->vtvGliederung->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_TRUE(editor->fLinks->IstErsatz(editor->vtvGliederung->currentIndex()));
+    QTest::mouseDClick(editor->vtvGliederung->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(editor->Markierte(editor->vtvGliederung), (std::vector<TEAGliederungEx*> {passiv}));
+
+    // No sum can be made on the node; one made on its sum stands before it.
+    const QModelIndex knoten = editor->fLinks->ErsatzIndexVon(kassenSumme);
+    editor->vtvGliederung->selectionModel()->setCurrentIndex(knoten, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui.services.ExpectMessage(QStringLiteral("Hier kann keine Summe angelegt werden!"), mrOk);
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    editor->Markieren(editor->vtvGliederung, kassenSumme);
+    editor->vtvGliederung->setFocus();
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const QModelIndex danach = editor->fLinks->ErsatzIndexVon(kassenSumme);
+    ASSERT_TRUE(danach.isValid());
+    EXPECT_EQ(danach.row(), editor->fLinks->rowCount(danach.parent()) - 1);
+    int neu = -1;
+    for (int i = 0; i < danach.row(); ++i)
+        if (editor->fLinks->index(i, 0, danach.parent()).data().toString() == QStringLiteral("Neu"))
+            neu = i;
+    EXPECT_GE(neu, 0);
 }

@@ -367,6 +367,19 @@ protected:
         basis->Speichern();
         return basis;
     }
+    // The template version the stored basis says it follows.
+    void basisVersionSetzen(int32_t version)
+    {
+        gebucht([version] {
+            TBaseEAGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            g.SetKeyID(TEAGliederungEx::RootID(gtBasis, 1));
+            g.GetPB()->Curr();
+            ASSERT_EQ(g.GetPB()->status(), 0);
+            g.fBase_Version = version;
+            g.GetPB()->Update();
+        });
+    }
     static int anzahlZeilen()
     {
         int n = 0;
@@ -599,6 +612,23 @@ TEST_F(EAGliederungMandant, TheImportedStandardBasisPutsTheSettlementAccountBesi
     EXPECT_EQ(opz->Vorgaenger(), modell->Vorgaenger());
     EXPECT_EQ(opz->Rec().LSubAllowed_Nr(), gaAktiv);
     EXPECT_NE(opz->Vorgaenger(), basis.Lebende()[0]) << "not left below the asset group";
+
+    // A basis behind its template takes the template in again: the account stays beside its model.
+    basisVersionSetzen(0);
+    const QString vorher = ProgImportOrdnerSTD;
+    ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
+    const int gesynct = StdGliederungen::AktualisiereBWAGliederungen();
+    ProgImportOrdnerSTD = vorher;
+    ASSERT_EQ(gesynct, 1);
+    TEAGliederungEx synchron;
+    ASSERT_TRUE(synchron.Laden(gtBasis, 1));
+    EXPECT_GT(synchron.Rec().fBase_Version, 0) << "the template was taken in";
+    TEAGliederungEx* opzSynchron = synchron.SearchByKontoID(kontoVon(sk.fID));
+    TEAGliederungEx* modellSynchron = synchron.SearchByKontoID(vorbild);
+    ASSERT_NE(opzSynchron, nullptr);
+    ASSERT_NE(modellSynchron, nullptr);
+    EXPECT_EQ(opzSynchron->Vorgaenger(), modellSynchron->Vorgaenger());
+    EXPECT_NE(opzSynchron->Vorgaenger()->Level(), 2) << "not moved back below \"Aktiv\"";
 }
 
 // A P&L reads only the expense and income half of the basis, a balance sheet only the asset and
@@ -1981,15 +2011,7 @@ TEST_F(EAGliederungVorlage, AnAccountInNoStructureIsTakenIntoTheBasisUnlessItsTe
     StdGliederungen::KontoEingliedern(opz);
     EXPECT_EQ(anzahlZeilen(), zeilen) << "an account in a structure changes nothing";
 
-    gebucht([] {
-        TBaseEAGliederung g;
-        g.GetPB()->SetStatusFilter({4, 9});
-        g.SetKeyID(TEAGliederungEx::RootID(gtBasis, 1));
-        g.GetPB()->Curr();
-        ASSERT_EQ(g.GetPB()->status(), 0);
-        g.fBase_Version = 99;
-        g.GetPB()->Update();
-    });
+    basisVersionSetzen(99);
     const int32_t neu = konto("9994");
     StdGliederungen::KontoEingliedern(neu);
     EXPECT_EQ(gespeicherteZeilen(neu), 0) << "the basis is ahead of its template";
