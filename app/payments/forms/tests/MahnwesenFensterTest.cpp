@@ -557,6 +557,51 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
     EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
 }
 
+// A client's letter form calls the report functions in its formulas: the dunned sum in words;
+// the VAT return's functions are not among them.
+TEST_F(MahnMassenversand, AClientsLetterFormWritesTheDunnedSumInWordsButKnowsNoVATFunctions)
+{
+    kundenRechnung("L1", "100", fensterTag(4, 1));
+    kundenRechnung("L2", "250", fensterTag(3, 20), 1);
+    {
+        std::unique_ptr<TPipelineMgr> brief = ReadFormBody(ReadFormFile(FindStandardForm(kMahnbriefe)->file).body);
+        TRComponent* summe = brief->FindComponent(QStringLiteral("Mahnbetrag"));
+        TRComponent* waehrung = brief->FindComponent(QStringLiteral("Waehrung"));
+        ASSERT_TRUE(summe && waehrung);
+        summe->SetProp(QStringLiteral("DataField"), QStringLiteral("BetragAlsText(Mahnbetrag)"));
+        waehrung->SetProp(QStringLiteral("DataField"), QStringLiteral("UVA_Detailtext('AT', 'U', 1)"));
+        TFormular f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        int formulare = 0;
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+            if (f.fListen_ID == kMahnbriefe) {
+                ListenDruck::SpeichereFormularBody(f, WriteFormBody(*brief));
+                ++formulare;
+            }
+        ASSERT_EQ(formulare, 1);
+    }
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD*) {});
+    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+    QPointer<TfmMassMessenger> f = mahnungen(b);
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f);
+    f->setFocus();
+    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Mahnungen wurden ausgegeben, und der Mahnvorschlag auf erledigt gesetzt."), mrOk);
+    f->miAlleDrucken->trigger();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(pdfs().size(), 1) << pdfs().join(u',').toStdString();
+    const QString text = pdfText(ordner.file(pdfs().front()));
+    const qsizetype summe = text.indexOf(QStringLiteral("Summe"));
+    ASSERT_GE(summe, 0) << text.toStdString();
+    EXPECT_GT(text.indexOf(QStringLiteral("Dreihundertfünfzig"), summe), summe) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("BetragAlsText"))) << text.toStdString();
+    // The VAT function is an unknown name on this letter.
+    EXPECT_TRUE(text.contains(QStringLiteral("Unbekannte Variable")) && text.contains(QStringLiteral("UVA_Detailtext"))) << text.toStdString();
+}
+
 TEST_F(MahnMassenversand, ALetterThatPrintsArchiveDocumentsHandsItsFormTheDocumentsOfItsItemsWithTheirPages)
 {
     // The archive: the invoices' documents, one of two pages; what it is asked is recorded.
