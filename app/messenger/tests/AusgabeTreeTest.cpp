@@ -7,8 +7,10 @@
 #include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/messenger/FAusgabe.h"
 #include "app/messenger/FAusgabeTree.h"
+#include "app/messenger/FormularFormel.h"
 #include "app/addresses/FAdresseD.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
 #include "base/forms/FormStates.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/printing/ListenDaten.h"
@@ -273,6 +275,54 @@ TEST_F(AusgabeTree, TheFileNamesFolderIsChosenInAFolderDialog)
     TAusgabe a;
     ASSERT_TRUE(gespeichert(111, post, a));
     EXPECT_EQ(a.LDateiname(), QStringLiteral("/daten/Briefe/") + rest);
+}
+
+// "..." beside the read-only form formula opens the formula editor: what is written there is the
+// setting's formula once stored; a cancelled editor changes nothing.
+TEST_F(AusgabeTree, TheFormFormulaIsWrittenInTheFormulaEditor)
+{
+    struct Fall {
+        const char* code;
+        bool ok;
+    } const faelle[] = {{"written and taken", true}, {"cancelled", false}};
+    QString gespeicherteFormel;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.code);
+        oeffnen([&](TfmAusgabeTree* f) {
+            waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+            TfrmAusgabe* r = f->frmAusgabeDetail;
+            EXPECT_TRUE(r->edFormularFormel->isReadOnly());
+            EXPECT_EQ(r->edFormularFormel->text(), gespeicherteFormel);
+            ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* form) {
+                auto* ed = static_cast<TfmExprEd*>(form);
+                if (!fall.ok) {
+                    ed->btAbbrechen->click();
+                    return;
+                }
+                ed->meExpression->setFocus();
+                ed->meExpression->selectAll();
+                Taste(ed->meExpression, Qt::Key_Delete);
+                QTest::keyClicks(ed->meExpression, QStringLiteral("= 2 * 21"));
+                ed->btOk->click();
+            });
+            r->nbFormularFormel->setFocus();
+            Taste(r->nbFormularFormel, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            if (fall.ok) {
+                EXPECT_TRUE(r->edFormularFormel->text().contains(QStringLiteral("2 * 21"))) << r->edFormularFormel->text().toStdString();
+                gespeicherteFormel = r->edFormularFormel->text();
+            } else {
+                EXPECT_EQ(r->edFormularFormel->text(), gespeicherteFormel);
+            }
+            Taste(f, Qt::Key_F12);
+        });
+        TAusgabe a;
+        ASSERT_TRUE(gespeichert(111, post, a));
+        EXPECT_EQ(a.LFormular_Formel(), gespeicherteFormel);
+        // The stored formula chooses the form as the mailing evaluates it.
+        TFormularFormelHlp hlp;
+        EXPECT_EQ(hlp.CalcFF(a.LFormular_Formel()), 42);
+    }
 }
 
 TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
