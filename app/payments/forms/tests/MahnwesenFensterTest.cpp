@@ -445,6 +445,30 @@ protected:
     }
     static QString pdfText(const QString& pdf) { return qktest::PdfText(pdf); }
     QStringList pdfs() const { return QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
+    // The letters' window of the May proposal built in the run list of the menu.
+    TfmMassMessenger* maiBriefe()
+    {
+        TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return nullptr;
+        vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD*) {});
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+        return mahnungen(b);
+    }
+    // Every letter of a proposal with one letter printed from the window: the text of its PDF.
+    QString alleDrucken(TfmMassMessenger* f)
+    {
+        QApplication::setActiveWindow(f);
+        f->setFocus();
+        ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Alle Mahnungen wurden ausgegeben, und der Mahnvorschlag auf erledigt gesetzt."), mrOk);
+        f->miAlleDrucken->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const QStringList dateien = pdfs();
+        EXPECT_EQ(dateien.size(), 1) << dateien.join(u',').toStdString();
+        return dateien.size() == 1 ? pdfText(ordner.file(dateien.front())) : QString();
+    }
     int32_t medium = 0;
     qktest::TempFolder ordner;
 };
@@ -520,14 +544,7 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
         taste(f->edDateiname, Qt::Key_Tab);
         ASSERT_TRUE(sperre.remove());
     }
-    QApplication::setActiveWindow(f);
-    f->setFocus();
-    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
-    ui.services.ExpectMessage(QStringLiteral("Alle Mahnungen wurden ausgegeben, und der Mahnvorschlag auf erledigt gesetzt."), mrOk);
-    f->miAlleDrucken->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
-    ASSERT_EQ(pdfs().size(), 1) << pdfs().join(u',').toStdString();
-    const QString text = pdfText(ordner.file(pdfs().front()));
+    const QString text = alleDrucken(f);
     // The letter: the customer, its invoices by due date with level and amount, the dunned sum.
     EXPECT_TRUE(text.contains(QStringLiteral("Huber Handel"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Mahnstufe +2")))) << text.toStdString();
@@ -580,20 +597,9 @@ TEST_F(MahnMassenversand, AClientsLetterFormWritesTheDunnedSumInWordsButKnowsNoV
             }
         ASSERT_EQ(formulare, 1);
     }
-    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
-    ASSERT_NE(b, nullptr);
-    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD*) {});
-    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
-    QPointer<TfmMassMessenger> f = mahnungen(b);
+    QPointer<TfmMassMessenger> f = maiBriefe();
     ASSERT_TRUE(f);
-    QApplication::setActiveWindow(f);
-    f->setFocus();
-    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
-    ui.services.ExpectMessage(QStringLiteral("Alle Mahnungen wurden ausgegeben, und der Mahnvorschlag auf erledigt gesetzt."), mrOk);
-    f->miAlleDrucken->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
-    ASSERT_EQ(pdfs().size(), 1) << pdfs().join(u',').toStdString();
-    const QString text = pdfText(ordner.file(pdfs().front()));
+    const QString text = alleDrucken(f);
     const qsizetype summe = text.indexOf(QStringLiteral("Summe"));
     ASSERT_GE(summe, 0) << text.toStdString();
     EXPECT_GT(text.indexOf(QStringLiteral("Dreihundertfünfzig"), summe), summe) << text.toStdString();
@@ -654,11 +660,7 @@ TEST_F(MahnMassenversand, ALetterThatPrintsArchiveDocumentsHandsItsFormTheDocume
         art.fArchivBelDrucken_1 = art.fArchivBelDrucken_2 = true;
         gebucht([&] { art.GetPB()->Update(); });
     }
-    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
-    ASSERT_NE(b, nullptr);
-    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD*) {});
-    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
-    QPointer<TfmMassMessenger> f = mahnungen(b);
+    QPointer<TfmMassMessenger> f = maiBriefe();
     ASSERT_TRUE(f);
     ASSERT_EQ(f->mm()->Messages().Count(), 1);
     TMassMessage* brief = f->mm()->Messages().Item(0);
