@@ -157,8 +157,9 @@ TPipelineMgr* protokollMgr(QObject*)
 
 bool istUVAListe(uint16_t id) { return id == 40 || id == 41 || id == 54 || id == 96; }
 
-// The letters of dunning, payment and collection runs by mass mailing.
-bool istZVBriefListe(uint16_t id) { return id >= 111 && id <= 113; }
+// The letters of the mass mailing: balance confirmations, account sheets and the letters of
+// dunning, payment and collection runs.
+bool istMassenbriefListe(uint16_t id) { return id == 88 || id == 92 || id == 120 || (id >= 111 && id <= 113); }
 
 // The balance-sheet, P&L, cost-type, sum and key-figure lists and their master-data prints.
 bool istGliederungsListe(uint16_t id) { return (id >= 21 && id <= 33) || id == 52 || id == 64 || id == 65; }
@@ -209,9 +210,9 @@ public:
             Auswertung::KoreKreuzPipelines(*m, listenId, false);
         if (TMkReport* r = m->Report())
             r->SetProp(QStringLiteral("PassSetting"), Auswertung::PassTwoEinstellung() ? QStringLiteral("psTwoPass") : QStringLiteral("psOnePass"));
-        // The VAT lists' forms call the VAT functions, the run letters' the others only; a form
+        // The VAT lists' forms call the VAT functions, the mass-mailing letters' the others only; a form
         // with a library of its own keeps it.
-        if ((istUVAListe(listenId) || istZVBriefListe(listenId)) && !m->Library()) {
+        if ((istUVAListe(listenId) || istMassenbriefListe(listenId)) && !m->Library()) {
             auto f = std::make_shared<TMyFunctions>(m);
             f->Setup(istUVAListe(listenId));
             m->SetLibrary(std::move(f));
