@@ -157,6 +157,10 @@ TPipelineMgr* protokollMgr(QObject*)
 
 bool istUVAListe(uint16_t id) { return id == 40 || id == 41 || id == 54 || id == 96; }
 
+// The letters of the mass mailing: balance confirmations, account sheets and the letters of
+// dunning, payment and collection runs.
+bool istMassenbriefListe(uint16_t id) { return id == 88 || id == 92 || id == 120 || (id >= 111 && id <= 113); }
+
 // The balance-sheet, P&L, cost-type, sum and key-figure lists and their master-data prints.
 bool istGliederungsListe(uint16_t id) { return (id >= 21 && id <= 33) || id == 52 || id == 64 || id == 65; }
 
@@ -206,10 +210,11 @@ public:
             Auswertung::KoreKreuzPipelines(*m, listenId, false);
         if (TMkReport* r = m->Report())
             r->SetProp(QStringLiteral("PassSetting"), Auswertung::PassTwoEinstellung() ? QStringLiteral("psTwoPass") : QStringLiteral("psOnePass"));
-        // The VAT lists' forms call the VAT functions; a form with a library of its own keeps it.
-        if (istUVAListe(listenId) && !m->Library()) {
+        // The VAT lists' forms call the VAT functions, the mass-mailing letters' the others only; a form
+        // with a library of its own keeps it.
+        if ((istUVAListe(listenId) || istMassenbriefListe(listenId)) && !m->Library()) {
             auto f = std::make_shared<TMyFunctions>(m);
-            f->Setup(true);
+            f->Setup(istUVAListe(listenId));
             m->SetLibrary(std::move(f));
         }
         return false;

@@ -1,5 +1,6 @@
 #include "app/messenger/FAusgabe.h"
 
+#include "app/messenger/FormularFormel.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/printing/ListenDaten.h"
 #include "app/services/DialogKnoepfe.h"
@@ -76,7 +77,12 @@ TfrmAusgabe::TfrmAusgabe(QWidget* parent) : QWidget(parent), fDaten(std::make_un
     kopf->addRow(QStringLiteral("&Formular:"), lbFormular);
     edFormularFormel = benannt(new QLineEdit(this), "edFormularFormel");
     edFormularFormel->setReadOnly(true);
-    kopf->addRow(QStringLiteral("&Formular-Formel:"), edFormularFormel);
+    nbFormularFormel = benannt(new QPushButton(QStringLiteral("..."), this), "nbFormularFormel");
+    connect(nbFormularFormel, &QPushButton::clicked, this, [this] { formelBearbeiten(); });
+    auto* formel = new QHBoxLayout;
+    formel->addWidget(edFormularFormel, 1);
+    formel->addWidget(nbFormularFormel);
+    kopf->addRow(QStringLiteral("&Formular-Formel:"), formel);
     layout->addLayout(kopf);
 
     auto* medien = new QHBoxLayout;
@@ -301,9 +307,17 @@ void TfrmAusgabe::smtpGeklickt()
     zustaende();
 }
 
+void TfrmAusgabe::formelBearbeiten()
+{
+    if (!Fhlp)
+        Fhlp = std::make_unique<TFormularFormelHlp>();
+    edFormularFormel->setText(Fhlp->EditFormula(edFormularFormel->text()));
+}
+
 void TfrmAusgabe::Restore()
 {
     TAusgabe& a = *fDaten;
+    a.SFormular_Formel(edFormularFormel->text());
     a.SDruckmedium_Nr(rbFax->isChecked() ? dmFax : rbEMail->isChecked() ? dmEMail : rbDatei->isChecked() ? dmDatei : dmDrucker);
     a.SFormulardrucker(edDrucker->text().trimmed());
     a.SSchachtBez(1, edSchacht1->text().trimmed());

@@ -21,6 +21,8 @@ class TAusgabe;
 // The name of an output medium (with its code before it); empty for none.
 QString AusgabemediumText(int32_t id, bool mitCode);
 
+class TFormularFormelHlp;
+
 class TfrmAusgabe : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,8 @@ public:
     QLineEdit* edBezeichnung;
     QLabel* lbFormular;
     QLineEdit* edFormularFormel;
+    // "...": the formula in the formula editor.
+    QPushButton* nbFormularFormel;
     QRadioButton* rbDrucker;
     QRadioButton* rbFax;
     QRadioButton* rbEMail;
@@ -77,7 +81,9 @@ private:
     void smtpGeklickt();
     QString standardDateiname() const;
     void ordnerWaehlen();
+    void formelBearbeiten();
     std::unique_ptr<TAusgabe> fDaten;
+    std::unique_ptr<TFormularFormelHlp> Fhlp;
     bool fLaedt = false;
 };
 

@@ -25,6 +25,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QTimer>
+#include <QtGui/QIcon>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -50,8 +51,19 @@ void alleKnoten(TMMAusgabe* k, const std::function<void(TMMAusgabe*)>& f)
     }
 }
 
-enum TEmpfaengerSpalte { esNummer, esEmpfaenger, esEMail, esFax, esAusgabemedium, esFormular, esBriefkopf, esBrieffuss,
-               esNichtGemahnt, esZahlschein, esArchivbeleg };
+enum TEmpfaengerSpalte { esNummer, esEmpfaenger, esEMail, esFax, esDruckmedium, esAusgabemedium, esFormular, esBriefkopf,
+               esBrieffuss, esNichtGemahnt, esZahlschein, esArchivbeleg };
+
+// The desktop's icon of a medium.
+QIcon druckmediumSymbol(TDruckmedium art, TDruckdateiformat format)
+{
+    switch (art) {
+    case dmFax: return QIcon::fromTheme(QStringLiteral("printer-network"));
+    case dmEMail: return QIcon::fromTheme(QStringLiteral("mail-message"));
+    case dmDatei: return QIcon::fromTheme(format == dfPDF ? QStringLiteral("application-pdf") : QStringLiteral("text-x-generic"));
+    default: return QIcon::fromTheme(QStringLiteral("document-print"));
+    }
+}
 
 QString ausgabeKreuz(int8_t wert) { return wert == tsChecked ? QStringLiteral("[X]") : QStringLiteral("[  ]"); }
 
@@ -205,7 +217,7 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     lvEmpfaenger->setRootIsDecorated(false);
     lvEmpfaenger->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvEmpfaenger->setHeaderLabels({QStringLiteral("Nummer"), QStringLiteral("Empfänger"), QStringLiteral("E-Mail"), QStringLiteral("Fax"),
-                                   QStringLiteral("Ausgabemedium"), QStringLiteral("Formular"), QStringLiteral("Briefkopf"),
+                                   QStringLiteral("Druckmedium"), QStringLiteral("Ausgabemedium"), QStringLiteral("Formular"), QStringLiteral("Briefkopf"),
                                    QStringLiteral("-fuß"), QStringLiteral("nicht gemahnte OP"), QStringLiteral("Zahlschein"),
                                    QStringLiteral("Archivbeleg")});
     for (auto [spalte, breite] : {std::pair{esNummer, 100}, {esEmpfaenger, 280}, {esEMail, 100}, {esFax, 100}, {esBriefkopf, 35}, {esBrieffuss, 35}})
@@ -348,6 +360,9 @@ TMMAusgabe* TfmAusgabeTree::knoten(QTreeWidgetItem* item) const
 void TfmAusgabeTree::DoLoad()
 {
     SetCaption(titel());
+    // A vendor gets no payment slip and no archive documents.
+    lvEmpfaenger->setColumnHidden(esZahlschein, !FFuerKunden);
+    lvEmpfaenger->setColumnHidden(esArchivbeleg, !FFuerKunden);
     // The side is known now: the state of its window.
     InitFormState();
     SpaltenbreitenLesen(FormState(), lvEmpfaenger);
@@ -629,6 +644,12 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
     else if (e->Ansprechpartner() && !e->HasAusgabe(liste))
         medium = QStringLiteral("kein %1").arg(medium);
     item->setText(esAusgabemedium, medium);
+    // The effective medium as an icon, its name as the tip; none where a hint stands.
+    const bool hinweis = medium.startsWith(QStringLiteral("kein "));
+    const TDruckmedium art = wirksam ? wirksam->LDruckmedium_Nr() : dmDrucker;
+    const TDruckdateiformat format = wirksam ? TDruckdateiformat(wirksam->fDruckDateiFormat) : dfPDF;
+    item->setIcon(esDruckmedium, wirksam && !hinweis ? druckmediumSymbol(art, format) : QIcon());
+    item->setToolTip(esDruckmedium, wirksam && !hinweis ? DruckmediumText(art, format) : QString());
     QString formular = QStringLiteral("Default");
     if (TFormular f; wirksam && LiesID(f, wirksam->fFormular_ID))
         formular = QString::number(f.fCode) + u' ' + f.LVariante();
@@ -643,7 +664,6 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
     // Green: the recipient's own value; grey: a hint instead of a value.
     const QBrush gruen(QColor(0xC8, 0xF0, 0xC8)), grau(QColor(0xD8, 0xD8, 0xD8)), keine;
     auto eigen = [&](int8_t wert) { return eigene && wert != tsGrayed ? gruen : keine; };
-    const bool hinweis = medium.startsWith(QStringLiteral("kein "));
     item->setBackground(esNummer, eigene && eigene->fAusgabemedium_ID != 0 ? gruen : keine);
     item->setBackground(esAusgabemedium, hinweis ? grau : keine);
     item->setBackground(esFormular, eigene && eigene->fFormular_ID != 0 ? gruen : keine);

@@ -50,16 +50,6 @@ public:
 
 enum TSpalte { spErledigt, spArt, spAn, spFormular, spKtonr, spEmpfaenger, spErsteEigene };
 
-QString artText(TDruckmedium art, TDruckdateiformat format)
-{
-    switch (art) {
-    case dmFax: return QStringLiteral("Fax");
-    case dmEMail: return QStringLiteral("E-Mail");
-    case dmDatei: return format == dfPDF ? QStringLiteral("PDF") : QStringLiteral("Datei");
-    default: return QStringLiteral("Drucker");
-    }
-}
-
 const QString kDiverse = QStringLiteral("Diverse");
 
 TDruckmedium artVon(TMassMessage* m) { return m->Ausgabe() ? m->Ausgabe()->LDruckmedium_Nr() : dmDrucker; }
@@ -466,7 +456,7 @@ void TfmMassMessenger::zeileFuellen(int zeile)
                                             m->DruckDatumZeit.ToTime().toString(QStringLiteral("hh:mm:ss"))));
     TAusgabe* a = m->Ausgabe();
     const TDruckmedium art = a ? a->LDruckmedium_Nr() : dmDrucker;
-    it->setText(spArt, artText(art, a ? TDruckdateiformat(a->fDruckDateiFormat) : dfPDF));
+    it->setText(spArt, DruckmediumText(art, a ? TDruckdateiformat(a->fDruckDateiFormat) : dfPDF));
     it->setText(spAn, anText(m));
     QString formular;
     if (TFormular* f = m->Formular())

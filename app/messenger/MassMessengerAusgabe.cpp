@@ -76,6 +76,16 @@ std::unique_ptr<R> rolleVon(int32_t adresseId)
 
 } // namespace
 
+QString DruckmediumText(TDruckmedium art, TDruckdateiformat format)
+{
+    switch (art) {
+    case dmFax: return QStringLiteral("Fax");
+    case dmEMail: return QStringLiteral("E-Mail");
+    case dmDatei: return format == dfPDF ? QStringLiteral("PDF") : QStringLiteral("Datei");
+    default: return QStringLiteral("Drucker");
+    }
+}
+
 TAusgabe* GetItemByListenID(const TAusgabeList& list, int16_t listenId)
 {
     for (const auto& a : list)

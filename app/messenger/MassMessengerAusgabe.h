@@ -30,6 +30,9 @@ class TMMAusgabeMgr;
 using TAusgabeList = std::vector<std::unique_ptr<TAusgabe>>;
 TAusgabe* GetItemByListenID(const TAusgabeList& list, int16_t listenId);
 
+// The medium's name as the mailing shows it: "Drucker", "Fax", "E-Mail", "PDF" or "Datei".
+QString DruckmediumText(TDruckmedium art, TDruckdateiformat format);
+
 class TListenIDList {
 public:
     void Add(int16_t id)

@@ -3981,7 +3981,8 @@ TEST_F(Saldenbestaetigungen, AnItemLineReadsTheFieldsOfItsRecordsAmounts)
                            + felderText({{"OP_Header", "OP_Nummer", ""},
                                          {"OP_Header", "SummeOffenAm.Betrag_Primaer", "#,##0.00"},
                                          {"OP_Header", "SummeOffenAm", "#,##0.00"},
-                                         {"OP_Header", "SummeOffenAm.Betrag_Primaer * 2", ""}},
+                                         {"OP_Header", "SummeOffenAm.Betrag_Primaer * 2", ""},
+                                         {"OP_Header", "BetragAlsText(SummeOffenAm.Betrag_Primaer)", ""}},
                                         0);
     formularAendern({{detailBand(), detail}});
     if (HasFatalFailure())
@@ -3991,6 +3992,8 @@ TEST_F(Saldenbestaetigungen, AnItemLineReadsTheFieldsOfItsRecordsAmounts)
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("SummeOffenAm[.]Betrag_Primaer *150[.,]00")))) << beta.toStdString();
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("SummeOffenAm +150[.,]00")))) << beta.toStdString();
     EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("SummeOffenAm[.]Betrag_Primaer *300[.,]00")))) << beta.toStdString();
+    // The mailing's letters know the report functions.
+    EXPECT_TRUE(beta.contains(QStringLiteral("Einhundertfünfzig"))) << beta.toStdString();
     EXPECT_FALSE(beta.contains(QStringLiteral("#Fehler"))) << beta.toStdString();
 }
 

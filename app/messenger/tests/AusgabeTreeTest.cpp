@@ -7,8 +7,10 @@
 #include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/messenger/FAusgabe.h"
 #include "app/messenger/FAusgabeTree.h"
+#include "app/messenger/FormularFormel.h"
 #include "app/addresses/FAdresseD.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/dialogs/FormelEditor.h"
 #include "base/forms/FormStates.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/printing/ListenDaten.h"
@@ -275,6 +277,54 @@ TEST_F(AusgabeTree, TheFileNamesFolderIsChosenInAFolderDialog)
     EXPECT_EQ(a.LDateiname(), QStringLiteral("/daten/Briefe/") + rest);
 }
 
+// "..." beside the read-only form formula opens the formula editor: what is written there is the
+// setting's formula once stored; a cancelled editor changes nothing.
+TEST_F(AusgabeTree, TheFormFormulaIsWrittenInTheFormulaEditor)
+{
+    struct Fall {
+        const char* code;
+        bool ok;
+    } const faelle[] = {{"written and taken", true}, {"cancelled", false}};
+    QString gespeicherteFormel;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.code);
+        oeffnen([&](TfmAusgabeTree* f) {
+            waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+            TfrmAusgabe* r = f->frmAusgabeDetail;
+            EXPECT_TRUE(r->edFormularFormel->isReadOnly());
+            EXPECT_EQ(r->edFormularFormel->text(), gespeicherteFormel);
+            ui.services.ExpectModal(QStringLiteral("fmExprEd"), [&](TFormBase* form) {
+                auto* ed = static_cast<TfmExprEd*>(form);
+                if (!fall.ok) {
+                    ed->btAbbrechen->click();
+                    return;
+                }
+                ed->meExpression->setFocus();
+                ed->meExpression->selectAll();
+                Taste(ed->meExpression, Qt::Key_Delete);
+                QTest::keyClicks(ed->meExpression, QStringLiteral("= 2 * 21"));
+                ed->btOk->click();
+            });
+            r->nbFormularFormel->setFocus();
+            Taste(r->nbFormularFormel, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            if (fall.ok) {
+                EXPECT_TRUE(r->edFormularFormel->text().contains(QStringLiteral("2 * 21"))) << r->edFormularFormel->text().toStdString();
+                gespeicherteFormel = r->edFormularFormel->text();
+            } else {
+                EXPECT_EQ(r->edFormularFormel->text(), gespeicherteFormel);
+            }
+            Taste(f, Qt::Key_F12);
+        });
+        TAusgabe a;
+        ASSERT_TRUE(gespeichert(111, post, a));
+        EXPECT_EQ(a.LFormular_Formel(), gespeicherteFormel);
+        // The stored formula chooses the form as the mailing evaluates it.
+        TFormularFormelHlp hlp;
+        EXPECT_EQ(hlp.CalcFF(a.LFormular_Formel()), 42);
+    }
+}
+
 TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
 {
     // Cancel stays, No closes without storing.
@@ -376,6 +426,58 @@ TEST_F(AusgabeTree, TheContactPersonFilterIsKeptForTheNextOpening)
     EXPECT_FALSE(beimOeffnen());
 }
 
+// "Druckmedium" shows the effective medium of each recipient as an icon with its name as the
+// tip, none where a hint stands; the vendors' window has no payment-slip and archive columns.
+TEST_F(AusgabeTree, TheMediumColumnShowsEachRecipientsMediumAndVendorsLackTheCustomersOptions)
+{
+    // The address's letters go by "Versand", whose list-level setting sends e-mails.
+    MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+        r.fListen_ID = 111;
+        r.fAusgabemedium_ID = post;
+        r.fAusgabemedium_Code = 100;
+        r.SDruckmedium_Nr(dmEMail);
+    });
+    const int32_t huber = kunde("1", "Huber KG", "info@huber.at", "Maier");
+    MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+        r.fListen_ID = 111;
+        r.fAdresse_ID = huber;
+        r.fAusgabemedium_ID = post;
+        r.fAusgabemedium_Code = 100;
+    });
+    oeffnen([&](TfmAusgabeTree* f) {
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        f->cbAnsprechpartner->setFocus();
+        Taste(f->cbAnsprechpartner, Qt::Key_Space);
+        EXPECT_EQ(f->lvEmpfaenger->headerItem()->text(4), QStringLiteral("Druckmedium"));
+        EXPECT_EQ(sichtbar(f), (QStringList {QStringLiteral("Huber KG"), QStringLiteral("Huber KG - Maier")}));
+        QTreeWidgetItem* adresse = sichtbareZeile(f, 0);
+        QTreeWidgetItem* ansprechpartner = sichtbareZeile(f, 1);
+        ASSERT_TRUE(adresse && ansprechpartner);
+        EXPECT_EQ(adresse->toolTip(4), QStringLiteral("E-Mail"));
+        EXPECT_TRUE(ansprechpartner->text(5).startsWith(QStringLiteral("kein "))) << ansprechpartner->text(5).toStdString();
+        EXPECT_TRUE(ansprechpartner->toolTip(4).isEmpty()) << "a hint, no medium";
+        EXPECT_TRUE(ansprechpartner->icon(4).isNull());
+        for (int spalte : {10, 11})
+            EXPECT_FALSE(f->lvEmpfaenger->isColumnHidden(spalte)) << spalte;
+        Taste(f, Qt::Key_Escape);
+    });
+    ui.services.ExpectModal(QStringLiteral("fmAusgabeTree"), [&](TFormBase* form) {
+        auto* f = qobject_cast<TfmAusgabeTree*>(form);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->lvEmpfaenger->headerItem()->text(10), QStringLiteral("Zahlschein"));
+        EXPECT_EQ(f->lvEmpfaenger->headerItem()->text(11), QStringLiteral("Archivbeleg"));
+        for (int spalte : {10, 11})
+            EXPECT_TRUE(f->lvEmpfaenger->isColumnHidden(spalte)) << spalte;
+        EXPECT_FALSE(f->lvEmpfaenger->isColumnHidden(9)) << "nicht gemahnte OP";
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        Taste(f, Qt::Key_Escape);
+    });
+    MassenversandEinstellungen(false);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The recipients' column widths are kept per side: the customers' window opens as it was closed,
 // the vendors' keeps its own.
 TEST_F(AusgabeTree, TheRecipientsColumnWidthsAreKeptPerSide)
@@ -426,7 +528,7 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
         EXPECT_EQ(f->lbAnsprechpartnerAngezeigt->text(), QStringLiteral("0"));
         EXPECT_EQ(f->lbAusgewaehlt->text(), QStringLiteral("1")) << "the first node is selected";
         EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(2), QStringLiteral("info@huber.at"));
-        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(5), QStringLiteral("Default"));
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(6), QStringLiteral("Default"));
 
         // A header click sorts by the column, a second descending, a third back to the numbers.
         const QPoint mitte = f->lvEmpfaenger->header()->rect().center();
@@ -507,7 +609,7 @@ TEST_F(AusgabeTree, RecipientsAreFilteredAndASelectionTakesAMediumTogether)
         for (int i : {0, 1}) {
             QTreeWidgetItem* z = sichtbareZeile(f, i);
             ASSERT_NE(z, nullptr);
-            EXPECT_EQ(z->text(4), QStringLiteral("Versand")) << i;
+            EXPECT_EQ(z->text(5), QStringLiteral("Versand")) << i;
         }
         // The medium filter by code keeps those whose effective setting has it.
         f->cbMediumFilter->setFocus();
@@ -557,7 +659,7 @@ TEST_F(AusgabeTree, DetailsGiveOneRecipientItsOwnSettingFromTheListsDefaultMediu
         });
         f->nbDetails->setFocus();
         Taste(f->nbDetails, Qt::Key_Space);
-        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(7), QStringLiteral("[X]"));
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(0)->text(8), QStringLiteral("[X]"));
         Taste(f, Qt::Key_F12);
     });
     TAusgabe a;
@@ -614,8 +716,8 @@ TEST_F(AusgabeTree, ASelectionWithTwoFormsShowsDiverseAndTheContactPersonCanTake
         while (f->cbFormular->currentText() != QStringLiteral("2 Mahnung 2") && f->cbFormular->currentIndex() + 1 < f->cbFormular->count())
             Taste(f->cbFormular, Qt::Key_Down);
         for (int i : {0, 2})
-            EXPECT_EQ(f->lvEmpfaenger->topLevelItem(i)->text(5), QStringLiteral("2 Mahnung 2")) << i;
-        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(5), QStringLiteral("Default")) << "an inactive contact's own setting does not apply";
+            EXPECT_EQ(f->lvEmpfaenger->topLevelItem(i)->text(6), QStringLiteral("2 Mahnung 2")) << i;
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(6), QStringLiteral("Default")) << "an inactive contact's own setting does not apply";
         // The contact person alone takes the letters instead of its address.
         f->lvEmpfaenger->setFocus();
         Taste(f->lvEmpfaenger, Qt::Key_Home);
@@ -625,13 +727,13 @@ TEST_F(AusgabeTree, ASelectionWithTwoFormsShowsDiverseAndTheContactPersonCanTake
         f->cbAnsprechpartnerAktiv->setFocus();
         Taste(f->cbAnsprechpartnerAktiv, Qt::Key_Space);
         EXPECT_TRUE(f->cbAnsprechpartnerAktiv->isChecked());
-        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(5), QStringLiteral("2 Mahnung 2")) << "now it applies";
+        EXPECT_EQ(f->lvEmpfaenger->topLevelItem(1)->text(6), QStringLiteral("2 Mahnung 2")) << "now it applies";
         // Own values are painted green, a hint grey, the rest plain.
         const QColor gruen(0xC8, 0xF0, 0xC8);
         QTreeWidgetItem* adresse = f->lvEmpfaenger->topLevelItem(0);
-        EXPECT_EQ(adresse->background(5).color(), gruen) << "its own form";
+        EXPECT_EQ(adresse->background(6).color(), gruen) << "its own form";
         EXPECT_EQ(adresse->background(0).color(), gruen) << "its own medium";
-        EXPECT_EQ(adresse->background(6).style(), Qt::NoBrush) << "letterhead grey: as the list's";
+        EXPECT_EQ(adresse->background(7).style(), Qt::NoBrush) << "letterhead grey: as the list's";
         Taste(f, Qt::Key_F12);
     });
     int formZwei = 0;

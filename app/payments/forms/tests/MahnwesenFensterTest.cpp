@@ -445,6 +445,30 @@ protected:
     }
     static QString pdfText(const QString& pdf) { return qktest::PdfText(pdf); }
     QStringList pdfs() const { return QDir(ordner.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
+    // The letters' window of the May proposal built in the run list of the menu.
+    TfmMassMessenger* maiBriefe()
+    {
+        TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return nullptr;
+        vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD*) {});
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+        return mahnungen(b);
+    }
+    // Every letter of a proposal with one letter printed from the window: the text of its PDF.
+    QString alleDrucken(TfmMassMessenger* f)
+    {
+        QApplication::setActiveWindow(f);
+        f->setFocus();
+        ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Alle Mahnungen wurden ausgegeben, und der Mahnvorschlag auf erledigt gesetzt."), mrOk);
+        f->miAlleDrucken->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const QStringList dateien = pdfs();
+        EXPECT_EQ(dateien.size(), 1) << dateien.join(u',').toStdString();
+        return dateien.size() == 1 ? pdfText(ordner.file(dateien.front())) : QString();
+    }
     int32_t medium = 0;
     qktest::TempFolder ordner;
 };
@@ -520,14 +544,7 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
         taste(f->edDateiname, Qt::Key_Tab);
         ASSERT_TRUE(sperre.remove());
     }
-    QApplication::setActiveWindow(f);
-    f->setFocus();
-    ui.services.ExpectMessage(QStringLiteral("Alle 1 noch nicht erledigten drucken?"), mrYes);
-    ui.services.ExpectMessage(QStringLiteral("Alle Mahnungen wurden ausgegeben, und der Mahnvorschlag auf erledigt gesetzt."), mrOk);
-    f->miAlleDrucken->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
-    ASSERT_EQ(pdfs().size(), 1) << pdfs().join(u',').toStdString();
-    const QString text = pdfText(ordner.file(pdfs().front()));
+    const QString text = alleDrucken(f);
     // The letter: the customer, its invoices by due date with level and amount, the dunned sum.
     EXPECT_TRUE(text.contains(QStringLiteral("Huber Handel"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Mahnstufe +2")))) << text.toStdString();
@@ -555,6 +572,40 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
     ASSERT_EQ(f->mm()->Messages().Count(), 1);
     EXPECT_TRUE(f->mm()->Messages().Item(0)->Erledigt);
     EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
+}
+
+// A client's letter form calls the report functions in its formulas: the dunned sum in words;
+// the VAT return's functions are not among them.
+TEST_F(MahnMassenversand, AClientsLetterFormWritesTheDunnedSumInWordsButKnowsNoVATFunctions)
+{
+    kundenRechnung("L1", "100", fensterTag(4, 1));
+    kundenRechnung("L2", "250", fensterTag(3, 20), 1);
+    {
+        std::unique_ptr<TPipelineMgr> brief = ReadFormBody(ReadFormFile(FindStandardForm(kMahnbriefe)->file).body);
+        TRComponent* summe = brief->FindComponent(QStringLiteral("Mahnbetrag"));
+        TRComponent* waehrung = brief->FindComponent(QStringLiteral("Waehrung"));
+        ASSERT_TRUE(summe && waehrung);
+        summe->SetProp(QStringLiteral("DataField"), QStringLiteral("BetragAlsText(Mahnbetrag)"));
+        waehrung->SetProp(QStringLiteral("DataField"), QStringLiteral("UVA_Detailtext('AT', 'U', 1)"));
+        TFormular f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        int formulare = 0;
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+            if (f.fListen_ID == kMahnbriefe) {
+                ListenDruck::SpeichereFormularBody(f, WriteFormBody(*brief));
+                ++formulare;
+            }
+        ASSERT_EQ(formulare, 1);
+    }
+    QPointer<TfmMassMessenger> f = maiBriefe();
+    ASSERT_TRUE(f);
+    const QString text = alleDrucken(f);
+    const qsizetype summe = text.indexOf(QStringLiteral("Summe"));
+    ASSERT_GE(summe, 0) << text.toStdString();
+    EXPECT_GT(text.indexOf(QStringLiteral("Dreihundertfünfzig"), summe), summe) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("BetragAlsText"))) << text.toStdString();
+    // The VAT function is an unknown name on this letter.
+    EXPECT_TRUE(text.contains(QStringLiteral("Unbekannte Variable")) && text.contains(QStringLiteral("UVA_Detailtext"))) << text.toStdString();
 }
 
 TEST_F(MahnMassenversand, ALetterThatPrintsArchiveDocumentsHandsItsFormTheDocumentsOfItsItemsWithTheirPages)
@@ -609,11 +660,7 @@ TEST_F(MahnMassenversand, ALetterThatPrintsArchiveDocumentsHandsItsFormTheDocume
         art.fArchivBelDrucken_1 = art.fArchivBelDrucken_2 = true;
         gebucht([&] { art.GetPB()->Update(); });
     }
-    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
-    ASSERT_NE(b, nullptr);
-    vorschlagBauen(b, QStringLiteral("Mai"), [](TfmZahlungsverkehrD*) {});
-    ui.services.ExpectMessage(QStringLiteral("Achtung! Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
-    QPointer<TfmMassMessenger> f = mahnungen(b);
+    QPointer<TfmMassMessenger> f = maiBriefe();
     ASSERT_TRUE(f);
     ASSERT_EQ(f->mm()->Messages().Count(), 1);
     TMassMessage* brief = f->mm()->Messages().Item(0);
