@@ -776,6 +776,17 @@ protected:
         m.EAFormatierungEx()->Rec()->SBezeichnung(QStringLiteral("Fett"));
         m.SaveToDB();
     }
+    // The layout opened in the editor and stored through its menu into the file.
+    TfmEAFormelEditD* layoutInDatei(const QString& datei)
+    {
+        auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+        if (!d)
+            return nullptr;
+        ui.services.ExpectFileDialog(datei);
+        d->miinDateiSpeichern->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        return d;
+    }
     // The template store in a folder of its own, given back when the test ends.
     void eigeneVorlagen()
     {
@@ -1554,11 +1565,8 @@ TEST_F(FormularLayout, AStructureFileBringsTheSavedLayoutBackAndAForeignFileChan
     eigeneVorlagen();
     QTemporaryDir tmp;
     const QString datei = tmp.filePath(QStringLiteral("layout.zbw"));
-    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    auto* d = layoutInDatei(datei);
     ASSERT_NE(d, nullptr);
-    ui.services.ExpectFileDialog(datei);
-    d->miinDateiSpeichern->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
     ASSERT_TRUE(QFileInfo::exists(datei));
     {
         TEAGldSyncItem info;
@@ -1629,11 +1637,8 @@ TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLack
     }
     QTemporaryDir tmp;
     const QString datei = tmp.filePath(QStringLiteral("layout.zbw"));
-    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    auto* d = layoutInDatei(datei);
     ASSERT_NE(d, nullptr);
-    ui.services.ExpectFileDialog(datei);
-    d->miinDateiSpeichern->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
     ui.services.ExpectMessage(QStringLiteral("Kennzahl"), mrNo);
     Taste(d->vtvGliederung, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -978,6 +978,8 @@ TEST_F(Gliederkopf, ACostCentreIsCopiedOntoKeysOnceInEachSubStructure)
     EXPECT_EQ(zeilenTexte(f), QStringList {QStringLiteral("KST1")}) << "the head keeps its row";
     EXPECT_TRUE(f->lvDaten->selectedItems().isEmpty());
     EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenIconRolle).toInt(), 1) << "now under a key as well";
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->icon(0).cacheKey(), GliederBild(1).cacheKey()) << "and shows it";
+    EXPECT_NE(GliederBild(1).cacheKey(), GliederBild(0).cacheKey());
     EXPECT_EQ(GliederZeilen(gkSuKst).ids(nord).size(), 1u);
 
     // "Halle" lies in the sub-structure of "Nord": the cost centre is there already.
@@ -1107,6 +1109,8 @@ TEST_F(Gliederkopf, ACostTypeKeepsItsBaseLevelWhenMovedAndItsBaseIsSetByKeys)
     EXPECT_EQ(f->lvDaten->topLevelItem(1)->text(2), QString()) << "no level for a standard row";
     EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenStatusRolle).toInt(), 3);
     EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenIconRolle).toInt(), 2);
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->icon(0).cacheKey(), GliederBild(2, 3).cacheKey()) << "icon and state image shown";
+    EXPECT_EQ(f->lvDaten->topLevelItem(1)->icon(0).cacheKey(), GliederBild(f->lvDaten->topLevelItem(1)->data(0, kZeilenIconRolle).toInt()).cacheKey());
     EXPECT_FALSE(f->miBasis->isVisible()) << "the option is off";
     f->lvDaten->setFocus();
     Taste(f->lvDaten, Qt::Key_B, Qt::ControlModifier);
@@ -1129,6 +1133,7 @@ TEST_F(Gliederkopf, ACostTypeKeepsItsBaseLevelWhenMovedAndItsBaseIsSetByKeys)
     EXPECT_EQ(lesen(z2)->fBasisBildungEbene, 0);
     EXPECT_EQ(lesen(z1)->fGliederschl_SubRoot, knoten(f, QStringLiteral("B"))->data(0, Qt::UserRole + 1).toInt());
     EXPECT_EQ(knoten(f, QStringLiteral("B"))->data(0, kZeilenIconRolle).toInt(), 3) << "sum and details";
+    EXPECT_EQ(knoten(f, QStringLiteral("B"))->icon(0).cacheKey(), GliederBild(3).cacheKey());
     Q_UNUSED(a1);
     // The cost type searched for by its code: the key holding it is highlighted.
     FeldTippe(f->edSuchen, QStringLiteral("KA1"));
