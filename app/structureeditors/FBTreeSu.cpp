@@ -1,6 +1,8 @@
 #include "app/structureeditors/FBTreeSu.h"
 
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/services/Taetigkeit.h"
+#include "app/shell/FMainShared.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structureeditors/GliederBaumWidgets.h"
 
@@ -627,6 +629,20 @@ TfmBTreeSu::~TfmBTreeSu()
 {
     if (fGesperrt != 0)
         GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, fGesperrt);
+}
+
+bool TfmBTreeSu::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+        static_cast<TShellMessageEvent*>(e)->Result = 1;
+        return true;
+    }
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        if (fGeladen && !FormGetsClosed)
+            TApplication::Instance().Guard(this, [this] { baumLaden(gewaehlterSchluessel()); });
+        return true;
+    }
+    return TFormCustomMerkmalDetail::event(e);
 }
 
 void TfmBTreeSu::FormClose(TCloseAction& action)

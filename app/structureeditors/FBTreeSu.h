@@ -177,6 +177,8 @@ public:
 
     // Closing gives up the head's lock and hands the head list its detail for new heads again.
     void FormClose(TCloseAction& action) override;
+    // Follows the program's fiscal-year change: never refuses it, reads tree and rows again.
+    bool event(QEvent* e) override;
 
 protected:
     static constexpr int kIdRolle = Qt::UserRole + 1; // the row and key IDs of the views

@@ -2,7 +2,9 @@
 // list per kind, a new head entered by keys with its texts following the heading, and a head
 // deleted or sorted with everything below it.
 
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammFenster.h"
+#include "app/shell/FMainShared.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structureeditors/FSachTree.h"
 #include "app/structureeditors/FSuTree.h"
@@ -1000,6 +1002,16 @@ TEST_F(Gliederkopf, ACostCentreIsCopiedOntoKeysOnceInEachSubStructure)
     EXPECT_TRUE(ziehen(f, f->tvGliederschl->topLevelItem(0)));
     EXPECT_TRUE(zeilenTexte(f).isEmpty());
     EXPECT_EQ(anzahl(alle), 2);
+
+    // A change of the fiscal year is never refused and reads keys and rows again.
+    schluessel(werke, QStringLiteral("West"), 3);
+    EXPECT_EQ(knoten(f, QStringLiteral("West")), nullptr);
+    TShellMessageEvent frage(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
+    QCoreApplication::sendEvent(f, &frage);
+    EXPECT_EQ(frage.Result, 1);
+    EXPECT_TRUE(FMainFibuBJ::BJWechselAnfragen({f}, 0));
+    EXPECT_NE(knoten(f, QStringLiteral("West")), nullptr);
+    EXPECT_EQ(f->tvGliederschl->currentItem(), knoten(f, QStringLiteral("Nord"))) << "the selected key stays";
 }
 
 // Key figures by keys: a row under a key is split (Ctrl+T), its sign reversed for both parts
