@@ -132,7 +132,10 @@ void GliederungInArchiv(TEAGliederungEx& root, bool mitAuswertungen, const QStri
         throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(zipDatei));
     // A form layout lies in "Main", its evaluations in sub-folders of it.
     const QString ziel = root.Art() == gtAuswertung ? QDir(tmp.path()).filePath(QStringLiteral("Main")) : tmp.path();
-    TEAGliederungSyncMgr().SaveTree(root, root.BezeichnungEff(), ziel);
+    TEAGliederungSyncMgr mgr;
+    mgr.SaveTree(root, root.BezeichnungEff(), ziel);
+    if (root.Art() == gtAuswertung)
+        mgr.SaveReferencedTrees(root, tmp.path());
     if (mitAuswertungen)
         AuswertungenSchreiben(root.Rec().fID, ziel);
     TEAGliederungSyncMgr::SaveFolderToZIP(tmp.path(), zipDatei);

@@ -1,6 +1,8 @@
 #include "app/structureeditors/FBTreeSu.h"
 
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/services/Taetigkeit.h"
+#include "app/shell/FMainShared.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structureeditors/GliederBaumWidgets.h"
 
@@ -18,6 +20,9 @@
 #include "base/records/SSMkAccStatus.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtCore/QHash>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -30,6 +35,34 @@
 #include <functional>
 #include <iterator>
 #include <map>
+
+QIcon GliederBild(int icon, int status)
+{
+    // Icons 0 to 12 and the state images 3 and 4, each a colour of its own.
+    static const QColor farben[] = {QColor(120, 120, 120), QColor(0, 120, 215), QColor(0, 160, 0),   QColor(200, 100, 0),
+                                    QColor(150, 0, 150),   QColor(0, 150, 150), QColor(180, 0, 0),   QColor(90, 60, 20),
+                                    QColor(0, 60, 160),    QColor(230, 160, 0), QColor(100, 160, 0), QColor(200, 0, 100),
+                                    QColor(60, 60, 60)};
+    static QHash<int, QIcon> bilder;
+    const int schluessel = icon * 16 + status + 1;
+    if (const auto it = bilder.constFind(schluessel); it != bilder.cend())
+        return *it;
+    const int n = int(std::size(farben));
+    const int breite = status >= 0 ? 26 : 16;
+    QPixmap p(breite, 16);
+    p.fill(Qt::transparent);
+    QPainter m(&p);
+    m.setRenderHint(QPainter::Antialiasing);
+    m.setPen(Qt::NoPen);
+    if (status >= 0) {
+        m.setBrush(farben[std::clamp(status, 0, n - 1)]);
+        m.drawEllipse(QRectF(0, 4, 8, 8));
+    }
+    m.setBrush(farben[std::clamp(icon, 0, n - 1)]);
+    m.drawRoundedRect(QRectF(breite - 15, 1, 14, 14), 3, 3);
+    m.end();
+    return *bilder.insert(schluessel, QIcon(p));
+}
 
 namespace {
 
@@ -598,6 +631,20 @@ TfmBTreeSu::~TfmBTreeSu()
         GlbTaetigkeitsMgr().StdEntsperren(false, fTaetigkeit, nullptr, fGesperrt);
 }
 
+bool TfmBTreeSu::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJWECHSELANFRAGE)) {
+        static_cast<TShellMessageEvent*>(e)->Result = 1;
+        return true;
+    }
+    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
+        if (fGeladen && !FormGetsClosed)
+            TApplication::Instance().Guard(this, [this] { baumLaden(gewaehlterSchluessel()); });
+        return true;
+    }
+    return TFormCustomMerkmalDetail::event(e);
+}
+
 void TfmBTreeSu::FormClose(TCloseAction& action)
 {
     TFormCustomMerkmalDetail::FormClose(action);
@@ -732,6 +779,7 @@ void TfmBTreeSu::baumLaden(int32_t auswahl)
         item->setForeground(0, farben[std::min(ebene, std::size(farben) - 1)]);
         item->setData(0, kIdRolle, id);
         item->setData(0, kZeilenIconRolle, SchluesselIcon(*k));
+        item->setIcon(0, GliederBild(SchluesselIcon(*k)));
         if (id == auswahl)
             gewaehlt = item;
         for (int32_t kind : GliederschluesselKinder(id))
@@ -753,6 +801,11 @@ void TfmBTreeSu::listeLaden()
     if (key != 0) {
         lbSubGl->setText(schluessel(key)->LKurzbezeichnung().trimmed());
         zeilenFuellen(key);
+        for (int i = 0; i < lvDaten->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* z = lvDaten->topLevelItem(i);
+            const QVariant status = z->data(0, kZeilenStatusRolle);
+            z->setIcon(0, GliederBild(z->data(0, kZeilenIconRolle).toInt(), status.isValid() ? status.toInt() : -1));
+        }
         if (lvDaten->topLevelItemCount() > 0)
             lvDaten->setCurrentItem(lvDaten->topLevelItem(0));
     } else {

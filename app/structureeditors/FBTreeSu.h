@@ -9,6 +9,8 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 
+#include <QtGui/QIcon>
+
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,8 @@ class QTreeWidgetItem;
 // Icon numbers of the keys and rows, and the rows' state images, kept on their first column.
 inline constexpr int kZeilenIconRolle = Qt::UserRole + 2;
 inline constexpr int kZeilenStatusRolle = Qt::UserRole + 3;
+// The picture an item shows for its icon number, with its state image (none below 0) in front.
+QIcon GliederBild(int icon, int status = -1);
 
 // One kind's assignment rows as the tree editor handles them, by row ID.
 class TGliederZeilen {
@@ -173,6 +177,8 @@ public:
 
     // Closing gives up the head's lock and hands the head list its detail for new heads again.
     void FormClose(TCloseAction& action) override;
+    // Follows the program's fiscal-year change: never refuses it, reads tree and rows again.
+    bool event(QEvent* e) override;
 
 protected:
     static constexpr int kIdRolle = Qt::UserRole + 1; // the row and key IDs of the views

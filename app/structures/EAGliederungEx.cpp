@@ -1192,6 +1192,27 @@ int32_t TBaseEAGliederungRow::*EAGldStammFeld(TEAGldStamm stamm)
     return &TBaseEAGliederungRow::fKostenart_ID;
 }
 
+int32_t TEAGliederungEx::stammIDVonCode(TEAGldStamm stamm, const QString& code)
+{
+    TEAGliederungEx* r = Root();
+    if (r != this)
+        return r->stammIDVonCode(stamm, code);
+    const auto& infos = stammInfos(stamm);
+    auto& codes = fStammCodes[int(stamm)];
+    if (codes.isEmpty())
+        for (auto it = infos.cbegin(); it != infos.cend(); ++it)
+            codes.insert(it->code, it.key());
+    if (const auto it = codes.constFind(code); it != codes.cend() && infos.value(it.value()).code == code)
+        return it.value();
+    // A record taken into the cache since the map was built.
+    for (auto it = infos.cbegin(); it != infos.cend(); ++it)
+        if (it->code == code) {
+            codes.insert(code, it.key());
+            return it.key();
+        }
+    return 0;
+}
+
 std::vector<int32_t> EAGldStammIDs(TEAGldStamm stamm)
 {
     QHash<int32_t, TEAGliederungEx::TKostenartInfo> infos;
@@ -1522,6 +1543,13 @@ QString TEAGliederungEx::AsString(const QString& guid, const QString& ktonr) con
     // A form layout names the structure or basis line it pulls in by the stored record.
     f[13] = fExtern ? fExtern->fGUID : Art() == gtAuswertung ? gespeicherteGUID(r.fExtEAGliederung_ID) : QString();
     f[14] = r.LBase_Changes();
+    // Cost-accounting master records travel by their codes.
+    const auto stammCode = [this](TEAGldStamm stamm, int32_t id) {
+        return id ? const_cast<TEAGliederungEx*>(this)->Root()->stammInfos(stamm).value(id).code : QString();
+    };
+    f[15] = stammCode(TEAGldStamm::Kostenart, r.fKostenart_ID);
+    f[16] = stammCode(TEAGldStamm::Kostenstelle, r.fKostenstelle_ID);
+    f[17] = stammCode(TEAGldStamm::Kostentraeger, r.fKostentraeger_ID);
     f[18] = r.LKontoklasse_Von();
     f[19] = r.LKontoklasse_Bis();
     f[20] = Formel;
@@ -1536,6 +1564,7 @@ QString TEAGliederungEx::AsString(const QString& guid, const QString& ktonr) con
     f[30] = QString::number(r.fExtDatenLevel2);
     f[31] = codeAus(kExtLevelArten, int(r.LExtDatenLevel2Art_Nr()));
     f[32] = r.fProzentsatz ? QStringLiteral("Y") : QString();
+    f[33] = stammCode(TEAGldStamm::Profitcenter, r.fProfitcenter_ID);
     f[34] = EAFormatVerweisGUID(r.fEAFormatierung_ID);
     f[35] = r.LKtonr_Von();
     f[36] = r.LKtonr_Bis();
@@ -1617,6 +1646,19 @@ void TEAGliederungEx::SetAsString(const QString& line)
         gezogen = ext;
     }
     r.SBase_Changes(f[14]);
+    // A code the client has no record for deletes the line, as a missing account does.
+    const auto stammAusCode = [&](TEAGldStamm stamm, const QString& code) {
+        if (code.trimmed().isEmpty())
+            return;
+        r.fIstDaten = true;
+        const int32_t id = stammIDVonCode(stamm, code.trimmed());
+        r.*EAGldStammFeld(stamm) = id;
+        if (id == 0)
+            Delete();
+    };
+    stammAusCode(TEAGldStamm::Kostenart, f[15]);
+    stammAusCode(TEAGldStamm::Kostenstelle, f[16]);
+    stammAusCode(TEAGldStamm::Kostentraeger, f[17]);
     r.SKontoklasse_Von(f[18].toUpper());
     r.SKontoklasse_Bis(f[19].toUpper());
     Formel = unescape(f[20]);
@@ -1634,6 +1676,7 @@ void TEAGliederungEx::SetAsString(const QString& line)
     r.fExtDatenLevel2 = f[30].toInt();
     r.SExtDatenLevel2Art_Nr(TExtDatenLevelArt(std::max(0, wertAus(kExtLevelArten, f[31]))));
     r.fProzentsatz = f[32] == QLatin1String("Y");
+    stammAusCode(TEAGldStamm::Profitcenter, f[33]);
     r.fEAFormatierung_ID = EAFormatVerweisID(f[34]);
     r.SKtonr_Von(f[35]);
     r.SKtonr_Bis(f[36]);

@@ -457,6 +457,9 @@ private:
     // records once, without loading their trees.
     std::optional<QSet<QString>> fBegleiterMatchcodes;
     const QSet<QString>& begleiterMatchcodes();
+    // The saves of such companions in this process so far; a later save reads them again.
+    static uint64_t& begleiterGespeichert();
+    uint64_t fBegleiterMatchcodesStand = 0;
     // Root only, as it goes: the links among its tree, companions and additional structures.
     void familienVerweiseLoesen();
     // root only: the ledger accounts of the client, read once in two passes (in account order).
@@ -479,6 +482,9 @@ private:
     const QHash<int32_t, TKostenartInfo>& stammInfos(TEAGldStamm stamm);
     QHash<int32_t, TKostenartInfo> fStammInfos[4];
     bool fStammInfosGeladen[4] = {};
+    // root only: the id of the record of that master data with the code; 0 when none.
+    int32_t stammIDVonCode(TEAGldStamm stamm, const QString& code);
+    QHash<QString, int32_t> fStammCodes[4];
     int fKoreOderKontoFilter = 255;
     bool fAfterLoadAuswertungKoreErlaubt = true;
     bool fAfterLoadAuswertungSachkontoErlaubt = true;

@@ -375,6 +375,9 @@ void TEAGliederungEx::Speichern()
         throw;
     }
     UpdateAfterLoadAuswertungErlaubt();
+    // Structures open beside it read its matchcodes again before they give out a new one.
+    if (const TEAGliederungArt a = Art(); a == gtGuV || a == gtBilanz || a == gtKennzahlen || a == gtFormeln)
+        ++begleiterGespeichert();
     // The accounts' kinds follow the client's basis as saved.
     if (Art() == gtBasis && fRec.fPosIndex == 1)
         EAGliederungHelper::GetEAGldSachkontoEAHlp().Load(*this);

@@ -114,13 +114,20 @@ bool TEAGliederungEx::matchcodeFrei(const QString& kandidat, bool isPositiv)
     return !Root()->begleiterMatchcodes().contains(kandidat);
 }
 
+uint64_t& TEAGliederungEx::begleiterGespeichert()
+{
+    static uint64_t n = 0;
+    return n;
+}
+
 const QSet<QString>& TEAGliederungEx::begleiterMatchcodes()
 {
     if (fParent)
         return Root()->begleiterMatchcodes();
-    if (fBegleiterMatchcodes)
+    if (fBegleiterMatchcodes && fBegleiterMatchcodesStand == begleiterGespeichert())
         return *fBegleiterMatchcodes;
     fBegleiterMatchcodes.emplace();
+    fBegleiterMatchcodesStand = begleiterGespeichert();
     // A P&L does not ask the P&L, a balance sheet not the balance sheet, a formula collection
     // not the formula collection; the structure's own lines are asked in its tree.
     const TEAGliederungArt art = Art();

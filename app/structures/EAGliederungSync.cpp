@@ -16,12 +16,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <zip.h>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -620,8 +622,44 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTreeCreateFromZIP(con
         item.Ordner = tmp.path();
     if (info)
         *info = item;
+    // A form layout's archive brings in "tmpGLBGLD" what its lines pull in, for this read only.
+    const QString zusatz = OrdnerOhneGrossKlein(tmp.path(), QStringLiteral("Main")).isEmpty()
+                               ? QString()
+                               : OrdnerOhneGrossKlein(tmp.path(), QStringLiteral("tmpGLBGLD"));
+    const QString vorher = std::exchange(ZusatzOrdner(), zusatz);
+    const auto zurueck = qScopeGuard([&vorher] { ZusatzOrdner() = vorher; });
     std::unique_ptr<TEAGliederungEx> tree = LoadTree(item);
     if (!tree)
         throw Exception(QStringLiteral("Datei: \"%1\" nicht gefunden oder unbekanntes Dateiformat!").arg(zipDatei));
     return tree;
+}
+
+void TEAGliederungSyncMgr::SaveReferencedTrees(const TEAGliederungEx& layout, const QString& ordner)
+{
+    QSet<int32_t> gespeichert;
+    const std::function<void(const TEAGliederungEx&)> lauf = [&](const TEAGliederungEx& l) {
+        for (const auto& k : l.fKinder) {
+            if (!k->Lebt())
+                continue;
+            if (const int32_t ext = k->fRec.fExtEAGliederung_ID) {
+                TEAGliederung z;
+                z.GetPB()->SetStatusFilter({4, 9});
+                z.SetKeyID(ext);
+                z.GetPB()->Curr();
+                const int32_t rootID = z.GetPB()->status() != 0 ? 0 : z.fIstRoot ? z.fID : z.fRoot_ID;
+                if (rootID && !gespeichert.contains(rootID)) {
+                    gespeichert.insert(rootID);
+                    TEAGliederungEx g;
+                    g.NoSyncAfterLoad = true;
+                    // A basis line is read in the client's own basis, never from the archive.
+                    if (g.LadenID(rootID) && g.Art() != gtBasis && g.Art() != gtAuswertung) {
+                        const QString key = QString(g.MyGUID()).remove(u'{').remove(u'}');
+                        SaveTree(g, g.BezeichnungEff(), QDir(ordner).filePath(QStringLiteral("tmpGLBGLD/") + key));
+                    }
+                }
+            }
+            lauf(*k);
+        }
+    };
+    lauf(layout);
 }

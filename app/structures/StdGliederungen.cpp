@@ -158,6 +158,14 @@ TEAGliederungSyncMgr::TEAGliederungSyncMgr()
 {
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
+    if (!ZusatzOrdner().isEmpty())
+        leseOrdner(ZusatzOrdner(), false);
+}
+
+QString& TEAGliederungSyncMgr::ZusatzOrdner()
+{
+    static QString ordner;
+    return ordner;
 }
 
 QString EAGldStandardMarke(const QString& guid)

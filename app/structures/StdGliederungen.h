@@ -161,6 +161,12 @@ public:
     // with the unpacker's reason when the file is no archive.
     static void UnpackZIP(const QString& zipDatei, const QString& ordner);
     std::unique_ptr<TEAGliederungEx> LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info = nullptr) const;
+    // Into the folder's "tmpGLBGLD", under their keys: the structures other than the basis that
+    // lines of the form layout pull in, so that a client lacking them takes them from the archive.
+    void SaveReferencedTrees(const TEAGliederungEx& layout, const QString& ordner);
+    // While an archive of a form layout is read: its "tmpGLBGLD" folder, whose templates count
+    // after those of the store; empty otherwise.
+    static QString& ZusatzOrdner();
 
 private:
     // The successor the structure would move on to; none for a basis, a pinned structure or one

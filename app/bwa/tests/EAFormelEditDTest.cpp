@@ -776,6 +776,17 @@ protected:
         m.EAFormatierungEx()->Rec()->SBezeichnung(QStringLiteral("Fett"));
         m.SaveToDB();
     }
+    // The layout opened in the editor and stored through its menu into the file.
+    TfmEAFormelEditD* layoutInDatei(const QString& datei)
+    {
+        auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+        if (!d)
+            return nullptr;
+        ui.services.ExpectFileDialog(datei);
+        d->miinDateiSpeichern->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        return d;
+    }
     // The template store in a folder of its own, given back when the test ends.
     void eigeneVorlagen()
     {
@@ -1554,11 +1565,8 @@ TEST_F(FormularLayout, AStructureFileBringsTheSavedLayoutBackAndAForeignFileChan
     eigeneVorlagen();
     QTemporaryDir tmp;
     const QString datei = tmp.filePath(QStringLiteral("layout.zbw"));
-    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    auto* d = layoutInDatei(datei);
     ASSERT_NE(d, nullptr);
-    ui.services.ExpectFileDialog(datei);
-    d->miinDateiSpeichern->trigger();
-    EXPECT_EQ(ui.services.Pending(), 0);
     ASSERT_TRUE(QFileInfo::exists(datei));
     {
         TEAGldSyncItem info;
@@ -1612,6 +1620,52 @@ TEST_F(FormularLayout, AStructureFileBringsTheSavedLayoutBackAndAForeignFileChan
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(kinder(gespeichert(gtAuswertung, 7).get()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")}));
+}
+
+TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLacksIt)
+{
+    eigeneVorlagen();
+    QString guvGUID;
+    {
+        auto k = gespeichert(gtAuswertung, 7);
+        finde(k.get(), QStringLiteral("Aus der GuV"))->Rec().fExtEAGliederung_ID = guv3;
+        k->Speichern();
+        TEAGliederungEx g;
+        g.NoSyncAfterLoad = true;
+        ASSERT_TRUE(g.LadenID(guv3));
+        guvGUID = g.MyGUID();
+    }
+    QTemporaryDir tmp;
+    const QString datei = tmp.filePath(QStringLiteral("layout.zbw"));
+    auto* d = layoutInDatei(datei);
+    ASSERT_NE(d, nullptr);
+    ui.services.ExpectMessage(QStringLiteral("Kennzahl"), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QString entpackt = tmp.filePath(QStringLiteral("entpackt"));
+    TEAGliederungSyncMgr::UnpackZIP(datei, entpackt);
+    const QString key = QString(guvGUID).remove(u'{').remove(u'}');
+    EXPECT_TRUE(QFileInfo::exists(entpackt + QStringLiteral("/tmpGLBGLD/") + key + QStringLiteral("/gld.txt")));
+
+    // The client loses the layout and the P&L; the store never had the P&L.
+    ASSERT_TRUE(TEAGliederungEx::LoeschenID(rootID(gtAuswertung, 7)));
+    ASSERT_TRUE(TEAGliederungEx::LoeschenID(guv3));
+    ASSERT_EQ(rootID(gtGuV, 3), 0);
+    auto inhalt = TEAGliederungSyncMgr().LoadTreeCreateFromZIP(datei);
+    EXPECT_TRUE(TEAGliederungSyncMgr::ZusatzOrdner().isEmpty()) << "the archive's folder counts for its own read only";
+    EXPECT_EQ(kinder(inhalt.get()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")})) << "the line keeps what it pulls in";
+    int32_t neu = 0;
+    for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
+        if (r.art == gtGuV && (r.guid == guvGUID || r.baseGuid == guvGUID))
+            neu = r.id;
+    ASSERT_NE(neu, 0) << "the P&L came in from the archive";
+    EXPECT_EQ(finde(inhalt.get(), QStringLiteral("Aus der GuV"))->Rec().fExtEAGliederung_ID, neu);
+    TEAGliederungEx g;
+    g.NoSyncAfterLoad = true;
+    ASSERT_TRUE(g.LadenID(neu));
+    EXPECT_EQ(kinder(&g), QStringList {QStringLiteral("Rohertrag GuV")});
+    EXPECT_EQ(TEAGliederungSyncMgr().FindItemByGUID(guvGUID, QString(), false), nullptr) << "nothing went into the store";
 }
 
 TEST_F(FormularLayout, OpeningAnotherLayoutInTheOpenEditorAsksToSaveFirst)

@@ -2,7 +2,9 @@
 // list per kind, a new head entered by keys with its texts following the heading, and a head
 // deleted or sorted with everything below it.
 
+#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammFenster.h"
+#include "app/shell/FMainShared.h"
 #include "app/structureeditors/FGliederkopf.h"
 #include "app/structureeditors/FSachTree.h"
 #include "app/structureeditors/FSuTree.h"
@@ -978,6 +980,8 @@ TEST_F(Gliederkopf, ACostCentreIsCopiedOntoKeysOnceInEachSubStructure)
     EXPECT_EQ(zeilenTexte(f), QStringList {QStringLiteral("KST1")}) << "the head keeps its row";
     EXPECT_TRUE(f->lvDaten->selectedItems().isEmpty());
     EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenIconRolle).toInt(), 1) << "now under a key as well";
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->icon(0).cacheKey(), GliederBild(1).cacheKey()) << "and shows it";
+    EXPECT_NE(GliederBild(1).cacheKey(), GliederBild(0).cacheKey());
     EXPECT_EQ(GliederZeilen(gkSuKst).ids(nord).size(), 1u);
 
     // "Halle" lies in the sub-structure of "Nord": the cost centre is there already.
@@ -998,6 +1002,16 @@ TEST_F(Gliederkopf, ACostCentreIsCopiedOntoKeysOnceInEachSubStructure)
     EXPECT_TRUE(ziehen(f, f->tvGliederschl->topLevelItem(0)));
     EXPECT_TRUE(zeilenTexte(f).isEmpty());
     EXPECT_EQ(anzahl(alle), 2);
+
+    // A change of the fiscal year is never refused and reads keys and rows again.
+    schluessel(werke, QStringLiteral("West"), 3);
+    EXPECT_EQ(knoten(f, QStringLiteral("West")), nullptr);
+    TShellMessageEvent frage(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
+    QCoreApplication::sendEvent(f, &frage);
+    EXPECT_EQ(frage.Result, 1);
+    EXPECT_TRUE(FMainFibuBJ::BJWechselAnfragen({f}, 0));
+    EXPECT_NE(knoten(f, QStringLiteral("West")), nullptr);
+    EXPECT_EQ(f->tvGliederschl->currentItem(), knoten(f, QStringLiteral("Nord"))) << "the selected key stays";
 }
 
 // Key figures by keys: a row under a key is split (Ctrl+T), its sign reversed for both parts
@@ -1107,6 +1121,8 @@ TEST_F(Gliederkopf, ACostTypeKeepsItsBaseLevelWhenMovedAndItsBaseIsSetByKeys)
     EXPECT_EQ(f->lvDaten->topLevelItem(1)->text(2), QString()) << "no level for a standard row";
     EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenStatusRolle).toInt(), 3);
     EXPECT_EQ(f->lvDaten->topLevelItem(0)->data(0, kZeilenIconRolle).toInt(), 2);
+    EXPECT_EQ(f->lvDaten->topLevelItem(0)->icon(0).cacheKey(), GliederBild(2, 3).cacheKey()) << "icon and state image shown";
+    EXPECT_EQ(f->lvDaten->topLevelItem(1)->icon(0).cacheKey(), GliederBild(f->lvDaten->topLevelItem(1)->data(0, kZeilenIconRolle).toInt()).cacheKey());
     EXPECT_FALSE(f->miBasis->isVisible()) << "the option is off";
     f->lvDaten->setFocus();
     Taste(f->lvDaten, Qt::Key_B, Qt::ControlModifier);
@@ -1129,6 +1145,7 @@ TEST_F(Gliederkopf, ACostTypeKeepsItsBaseLevelWhenMovedAndItsBaseIsSetByKeys)
     EXPECT_EQ(lesen(z2)->fBasisBildungEbene, 0);
     EXPECT_EQ(lesen(z1)->fGliederschl_SubRoot, knoten(f, QStringLiteral("B"))->data(0, Qt::UserRole + 1).toInt());
     EXPECT_EQ(knoten(f, QStringLiteral("B"))->data(0, kZeilenIconRolle).toInt(), 3) << "sum and details";
+    EXPECT_EQ(knoten(f, QStringLiteral("B"))->icon(0).cacheKey(), GliederBild(3).cacheKey());
     Q_UNUSED(a1);
     // The cost type searched for by its code: the key holding it is highlighted.
     FeldTippe(f->edSuchen, QStringLiteral("KA1"));

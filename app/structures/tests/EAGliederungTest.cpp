@@ -1355,6 +1355,67 @@ TEST_F(EAGliederungMandant, AFormLayoutLineReadFromTextPullsInWhatItPulledIn)
     EXPECT_EQ(aelter.Lebende()[0]->Rec().LDatenEinschraenkung_Nr(), gdKore);
 }
 
+TEST_F(EAGliederungMandant, CostAccountingLinesTravelAsTextByTheCodesOfTheirMasterRecords)
+{
+    const struct {
+        TEAGldStamm stamm;
+        int feld;
+        const char* code;
+        int32_t id;
+    } zeilen[] = {
+        {TEAGldStamm::Kostenart, 15, "KA2", KoreStammAnlegen<TBaseKostenart>("KA2", "Lohn")},
+        {TEAGldStamm::Kostenstelle, 16, "K1", KoreStammAnlegen<TBaseKostenstelle>("K1", "Büro")},
+        {TEAGldStamm::Kostentraeger, 17, "T1", KoreStammAnlegen<TBaseKostentraeger>("T1", "Auftrag")},
+        {TEAGldStamm::Profitcenter, 33, "P1", KoreStammAnlegen<TBaseProfitcenter>("P1", "Zentrale")},
+    };
+    auto root = neueRoot(gtKoart, "Kostenarten");
+    TEAGliederungEx* summe = zeile(root.get(), "Kosten");
+    for (const auto& z : zeilen) {
+        auto* d = new TEAGliederungEx(summe);
+        d->InitAsNewSumme(gtKoart);
+        d->Rec().fIstDaten = true;
+        d->Rec().*EAGldStammFeld(z.stamm) = z.id;
+    }
+    const QStringList text = root->SaveToStrings();
+    ASSERT_EQ(text.size(), 2 + int(std::size(zeilen)));
+    for (size_t i = 0; i < std::size(zeilen); ++i) {
+        SCOPED_TRACE(zeilen[i].code);
+        const QStringList f = text[2 + int(i)].split(u'\t');
+        for (int feld : {15, 16, 17, 33})
+            EXPECT_EQ(f[feld], feld == zeilen[i].feld ? QString::fromLatin1(zeilen[i].code) : QString()) << "field " << feld;
+    }
+
+    TEAGliederungEx gelesen;
+    gelesen.LoadFromStrings(text, true);
+    ASSERT_EQ(gelesen.Lebende().size(), 1u);
+    const auto daten = gelesen.Lebende()[0]->Lebende();
+    ASSERT_EQ(daten.size(), std::size(zeilen));
+    for (size_t i = 0; i < daten.size(); ++i) {
+        SCOPED_TRACE(zeilen[i].code);
+        const TEAGldZeile& r = daten[i]->Rec();
+        EXPECT_TRUE(r.fIstDaten);
+        for (TEAGldStamm s : {TEAGldStamm::Kostenart, TEAGldStamm::Kostenstelle, TEAGldStamm::Kostentraeger, TEAGldStamm::Profitcenter})
+            EXPECT_EQ(r.*EAGldStammFeld(s), s == zeilen[i].stamm ? zeilen[i].id : 0);
+        EXPECT_TRUE(gelesen.ZugeordneteStammdaten().contains(TEAGliederungEx::StammKey(r))) << "the read line's record counts as assigned";
+    }
+
+    // A code the client has no record for drops its line; the others stay.
+    for (size_t i = 0; i < std::size(zeilen); ++i) {
+        SCOPED_TRACE(zeilen[i].code);
+        QStringList mit = text;
+        QStringList f = mit[2 + int(i)].split(u'\t');
+        f[zeilen[i].feld] = QStringLiteral("FEHLT");
+        mit[2 + int(i)] = f.join(u'\t');
+        TEAGliederungEx fremd;
+        fremd.LoadFromStrings(mit, true);
+        ASSERT_EQ(fremd.Lebende().size(), 1u);
+        const auto bleiben = fremd.Lebende()[0]->Lebende();
+        ASSERT_EQ(bleiben.size(), std::size(zeilen) - 1);
+        for (const TEAGliederungEx* b : bleiben)
+            EXPECT_NE(b->Rec().*EAGldStammFeld(zeilen[i].stamm), zeilen[i].id);
+    }
+}
+
 // The ledger value of the account in the year restricted to a term, read by a fresh query.
 Currency fristWert(int32_t konto, TFristigkeit f)
 {
@@ -2729,6 +2790,10 @@ TEST_F(EAGliederungMandant, MatchcodesAreMadeFromDescriptionsAndKeptUnique)
     EXPECT_EQ(zeile(bilanz.get(), "Quote")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_QUOTE_1")) << "taken in the key figures";
     EXPECT_EQ(zeile(bilanz.get(), "Ergebnis")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_ERGEBNIS_1")) << "taken in the P&L";
     EXPECT_EQ(zeile(bilanz.get(), "Vermögen")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_VERMOEGEN"));
+    // A companion saved while the balance sheet stays open counts with what it now stores.
+    zeile(kz.get(), "Deckung")->Rec().SMatchcode(QStringLiteral("AB_DECKUNG"));
+    kz->Speichern();
+    EXPECT_EQ(zeile(bilanz.get(), "Deckung")->GenerateMatchcode(QString(), true, true), QStringLiteral("AB_DECKUNG_1")) << "saved in the key figures since";
 }
 
 } // namespace
