@@ -572,18 +572,19 @@ protected:
         });
     }
 
-    // A later start: the administrator logs in to client 12 with his password; with
-    // mitVorAnmeldung the test's look at the log-in dialog comes first.
-    void wiederAnmeldenErwarten(bool mitVorAnmeldung = false)
+    // A later start: the administrator (or another user) logs in to client 12 with his password;
+    // with mitVorAnmeldung the test's look at the log-in dialog comes first.
+    void wiederAnmeldenErwarten(bool mitVorAnmeldung = false, const QString& name = QStringLiteral("ADMIN"),
+                                const QString& passwort = QStringLiteral("geheim"))
     {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung, name, passwort](TFormBase* f) {
             if (mitVorAnmeldung && vorAnmeldung)
                 vorAnmeldung();
             auto* dlg = static_cast<TfmAnmeldung*>(f);
             setzeFokus(dlg->edAnmeldename);
-            tippe(QStringLiteral("ADMIN"));
+            tippe(name);
             setzeFokus(dlg->edPasswort);
-            tippe(QStringLiteral("geheim"));
+            tippe(passwort);
             setzeFokus(dlg->edMandant);
             tippe(QStringLiteral("12"));
             QTest::keyClick(dlg->edMandant, Qt::Key_F12);
@@ -2989,16 +2990,7 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
                   EXPECT_EQ(main.QueryRightByUserID(eintrag, CurrentUserID), crNone);
               }),
               0);
-    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* f) {
-        auto* dlg = static_cast<TfmAnmeldung*>(f);
-        setzeFokus(dlg->edAnmeldename);
-        tippe(QStringLiteral("ANNA"));
-        setzeFokus(dlg->edPasswort);
-        tippe(QStringLiteral("anna"));
-        setzeFokus(dlg->edMandant);
-        tippe(QStringLiteral("12"));
-        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
-    });
+    wiederAnmeldenErwarten(false, QStringLiteral("ANNA"), QStringLiteral("anna"));
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_EQ(CurrentUserID, anna);
                   auto* baum = main.findChild<TMenuebaum*>();
