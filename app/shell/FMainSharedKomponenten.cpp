@@ -216,14 +216,18 @@ void ProfilLaden(TfmMainShared& shell)
     const TProfilWarten warten(QStringLiteral("Lade Profile"));
     if (TMenuebaum* tree = Menuebaum(shell))
         tree->UnapplyProfile();
-    if (FibuInfo && FibuInfo->SBenutzer())
+    if (FibuInfo && FibuInfo->SBenutzer()) {
         CurrentUserID = FibuInfo->SBenutzer()->fID;
+        // the rights mode of the windows is offered to administrators
+        CurrentUserIsAdmin = FibuInfo->SBenutzer()->fAdministrator;
+    }
     ProgProfiles::FavoritenLaden();
     SharedProfiles::ShortCutsLaden();
     SharedProfiles::DeleteScaledProfiles();
     MenuebaumAusProfil(shell);
     if (TMenuebaum* tree = Menuebaum(shell)) {
         tree->ApplyMenuShortCuts();
+        tree->MenueRechteAnwenden();
         if (!UiServices().ShiftPressed()) {
             tree->ApplyFavoriten();
             tree->AutostartFormulareOeffnen();

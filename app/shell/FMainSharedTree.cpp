@@ -1,16 +1,20 @@
 #include "app/shell/FMainSharedTree.h"
 
 #include "app/shell/FMainShared.h"
+#include "app/shell/FTastenkombinationD.h"
 #include "app/shell/ProgUtilsUI.h"
 #include "app/shell/SharedProfiles.h"
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 #include "base/forms/FormBaseUtils.h"
+#include "base/forms/FormStates.h"
+#include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
 
 #include <cmath>
 
 #include <QtGui/QAction>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
@@ -31,6 +35,8 @@ constexpr int kMenuebaumAktion = Qt::UserRole;
 constexpr int kMenuebaumFavorit = Qt::UserRole + 1;
 // An entry's own shortcut, kept when a user's shortcut first replaces it.
 constexpr const char* kEntwurfsKuerzel = "qkEntwurfsKuerzel";
+// An entry's enabled and visible state before the logged-in user's right changed it.
+constexpr const char* kVorDemRecht = "qkVorDemRecht";
 const QString kMenuebaumStern = QStringLiteral("☆");
 const QString kMenuebaumSternRot = QStringLiteral("★");
 
@@ -61,6 +67,21 @@ QAction* MenuebaumSuchen(const QList<QAction*>& actions, const QString& name)
                 return found;
     }
     return nullptr;
+}
+
+// The entries below the menus (each once: the favourites menu holds entries of the others).
+void MenuebaumEintraege(const QList<QAction*>& actions, QList<QAction*>& eintraege, QSet<QAction*>& gesehen)
+{
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        if (a->menu())
+            MenuebaumEintraege(a->menu()->actions(), eintraege, gesehen);
+        else if (!a->objectName().isEmpty() && !gesehen.contains(a)) {
+            gesehen.insert(a);
+            eintraege << a;
+        }
+    }
 }
 
 // The entry and every menu above it are enabled and visible.
@@ -300,8 +321,23 @@ TMenuebaum::TMenuebaum(QMenuBar* mmMain, QToolBar* atbFavoriten, QWidget* parent
     auto guarded = [this](QAction* a, std::function<void()> f) {
         connect(a, &QAction::triggered, this, [this, f] { TApplication::Instance().Guard(this, f); });
     };
-    guarded(miTasten, [] {
-        TFormBase::VtlMessageDlg(QStringLiteral("Die Tastenkombinationen sind noch nicht verfügbar."), mtInformation, mbOK, 0);
+    guarded(miTasten, [this] {
+        QAction* e = MenuItemFuerKontextmenue();
+        QTreeWidgetItem* node = tvMainMenu->currentItem();
+        if (!e || !node)
+            return;
+        const QPoint punkt = tvMainMenu->viewport()->mapToGlobal(tvMainMenu->visualItemRect(node).topLeft());
+        int neu = 0;
+        if (FTastenkombinationD::Waehlen(QStringLiteral("Menü: \"%1\"").arg(node->text(0)), KeySequenceToShortCut(e->shortcut()),
+                                         punkt, neu))
+            KuerzelSetzen(e, neu);
+    });
+    guarded(miMenueSperren, [this] {
+        QAction* e = MenuItemFuerKontextmenue();
+        TFormBase* form = Formular();
+        if (!e || !form || !RechteModus())
+            return;
+        form->AddRight(e, form->QueryRight(e) != crNone ? crNone : crDisabled);
     });
     guarded(miAutostart, [this] {
         if (QAction* e = MenuItemFuerKontextmenue(); e && SharedProfiles::AutoStart())
@@ -621,9 +657,14 @@ void TMenuebaum::KontextmenueVorbereiten()
     const QString name = e->objectName();
     const bool ausgenommen = FMainSharedTree::VomAutostartAusgenommen(name);
     miFavoritenLoeschen->setVisible(fav);
-    miTasten->setVisible(!fav);
+    // shortcuts live in the user's list, which is there once a client was opened
+    miTasten->setVisible(!fav && SharedProfiles::ShortCuts());
     miAutostart->setVisible(!fav && !ausgenommen);
     miAutostart->setChecked(SharedProfiles::AutoStart() && SharedProfiles::AutoStart()->IsChecked(name));
+    const bool rechte = RechteModus();
+    miMenueSperren->setVisible(rechte);
+    miMenueSperren->setEnabled(rechte);
+    miMenueSperren->setChecked(rechte && Formular()->QueryRight(e) != crNone);
     const QString key = KennungZu(e);
     miAddFavoriten->setVisible(!fav);
     miAddFavoriten->setChecked(ProgProfiles::MenuFavoritenProxy()->IsChecked(key, false));
@@ -825,12 +866,66 @@ void TMenuebaum::ApplyMenuShortCuts()
     }
 }
 
+void TMenuebaum::KuerzelSetzen(QAction* entry, int shortCut)
+{
+    const QKeySequence neu = ShortCutToKeySequence(shortCut);
+    // Two entries on one combination would both stop answering to it.
+    if (!neu.isEmpty())
+        for (QAction* a : Eintraege())
+            if (a != entry && a->shortcut() == neu)
+                throw Exception(QStringLiteral("Die Tastenkombination %1 ist bereits dem Menüpunkt \"%2\" zugeordnet.")
+                                    .arg(neu.toString(QKeySequence::NativeText), MenuebaumOhneKuerzel(a->text())));
+    if (!entry->property(kEntwurfsKuerzel).isValid())
+        entry->setProperty(kEntwurfsKuerzel, entry->shortcut());
+    entry->setShortcut(neu);
+    if (TMenuShortCuts* sc = SharedProfiles::ShortCuts())
+        sc->AddMenuShortCut(entry);
+}
+
+QList<QAction*> TMenuebaum::Eintraege() const
+{
+    QList<QAction*> eintraege;
+    QSet<QAction*> gesehen;
+    if (m_menu)
+        MenuebaumEintraege(m_menu->actions(), eintraege, gesehen);
+    return eintraege;
+}
+
+TFormBase* TMenuebaum::Formular() const { return dynamic_cast<TFormBase*>(window()); }
+
+bool TMenuebaum::RechteModus() const
+{
+    // Whose entries are locked is the administrator's choice alone.
+    TFormBase* form = Formular();
+    return RightsUserID != 0 && CurrentUserIsAdmin && form && form->Security->active;
+}
+
+void TMenuebaum::MenueRechteAnwenden()
+{
+    TFormBase* form = Formular();
+    if (!form || !form->Security->active)
+        return;
+    for (QAction* a : Eintraege()) {
+        const TRightRestriction r = form->QueryRightByUserID(a, CurrentUserID);
+        if (r == crNone)
+            continue;
+        if (!a->property(kVorDemRecht).isValid())
+            a->setProperty(kVorDemRecht, QVariantList {a->isEnabled(), a->isVisible()});
+        TFormBase::SetMenuRight(a, false, r != crHidden);
+    }
+}
+
 void TMenuebaum::UnapplyProfile()
 {
-    if (TMenuShortCuts* sc = SharedProfiles::ShortCuts())
-        for (int i = 0; i < sc->Count(); ++i)
-            if (QAction* a = MenueItemSuchen(sc->Name(i)); a && !a->menu())
-                a->setShortcut(a->property(kEntwurfsKuerzel).value<QKeySequence>());
+    for (QAction* a : Eintraege()) {
+        if (const QVariant k = a->property(kEntwurfsKuerzel); k.isValid())
+            a->setShortcut(k.value<QKeySequence>());
+        if (const QVariantList vorher = a->property(kVorDemRecht).toList(); vorher.size() == 2) {
+            a->setEnabled(vorher.at(0).toBool());
+            a->setVisible(vorher.at(1).toBool());
+            a->setProperty(kVorDemRecht, QVariant());
+        }
+    }
     if (m_bar)
         m_bar->clear();
     if (QMenu* favoriten = m_menu ? m_menu->findChild<QMenu*>(QStringLiteral("miFavoriten")) : nullptr)

@@ -16,6 +16,7 @@
 #include <climits>
 
 class QAction;
+class TFormBase;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -101,9 +102,17 @@ public:
     void AutostartFormulareOeffnen();
     // Shortcuts of the user's list are put on their entries; names without an entry are dropped.
     void ApplyMenuShortCuts();
-    // Takes the user's shortcuts off their entries (the designed ones come back) and empties the
-    // favourites bar and menu, so that the next user's profile starts clean.
+    // The logged-in user's locked entries disabled, his hidden ones hidden.
+    void MenueRechteAnwenden();
+    // Takes the user's shortcuts and rights off their entries (the designed shortcuts and states
+    // come back) and empties the favourites bar and menu, so that the next user's profile starts
+    // clean.
     void UnapplyProfile();
+    // Gives the entry the shortcut (0: none) and keeps it in the user's list; refused when another
+    // entry answers to that combination.
+    void KuerzelSetzen(QAction* entry, int shortCut);
+    // Every entry of the menu, once.
+    QList<QAction*> Eintraege() const;
 
     // The node of an entry, or null; the entry of a node, or null.
     QTreeWidgetItem* KnotenZuAktion(const QAction* entry) const;
@@ -123,6 +132,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window whose entries these are; rights are stored under its name.
+    TFormBase* Formular() const;
+    // An administrator edits another user's rights: entries can be locked for him.
+    bool RechteModus() const;
     void Knoten(QTreeWidgetItem* parent, QMenu* menu);
     void StarClick(QTreeWidgetItem* node);
     void KnotenAusfuehren(QTreeWidgetItem* node);

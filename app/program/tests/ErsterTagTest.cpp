@@ -24,9 +24,11 @@
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/shell/FMainSharedTree.h"
+#include "app/shell/FTastenkombinationD.h"
 #include "app/shell/ProgProfiles.h"
 #include "app/shell/ProgUtilsUI.h"
 #include "app/shell/SharedProfiles.h"
+#include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
@@ -574,18 +576,19 @@ protected:
         });
     }
 
-    // A later start: the administrator logs in to client 12 with his password; with
-    // mitVorAnmeldung the test's look at the log-in dialog comes first.
-    void wiederAnmeldenErwarten(bool mitVorAnmeldung = false)
+    // A later start: the administrator (or another user) logs in to client 12 with his password;
+    // with mitVorAnmeldung the test's look at the log-in dialog comes first.
+    void wiederAnmeldenErwarten(bool mitVorAnmeldung = false, const QString& name = QStringLiteral("ADMIN"),
+                                const QString& passwort = QStringLiteral("geheim"))
     {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung, name, passwort](TFormBase* f) {
             if (mitVorAnmeldung && vorAnmeldung)
                 vorAnmeldung();
             auto* dlg = static_cast<TfmAnmeldung*>(f);
             setzeFokus(dlg->edAnmeldename);
-            tippe(QStringLiteral("ADMIN"));
+            tippe(name);
             setzeFokus(dlg->edPasswort);
-            tippe(QStringLiteral("geheim"));
+            tippe(passwort);
             setzeFokus(dlg->edMandant);
             tippe(QStringLiteral("12"));
             QTest::keyClick(dlg->edMandant, Qt::Key_F12);
@@ -2783,10 +2786,6 @@ TEST_F(ErsterTag, TheMenuTreesContextMenuMakesFavouritesAndAutomaticStartsThatSu
                             (QStringList {QStringLiteral("Tastenkombination..."), QStringLiteral("Automatisch öffnen"),
                                           QStringLiteral("Favoriten"), QStringLiteral("In neuem Fenster öffnen"),
                                           QStringLiteral("Favoriten (global)")}));
-                  // no shortcuts yet: the item says so
-                  ui.services.ExpectMessage(QStringLiteral("Die Tastenkombinationen sind noch nicht verfügbar."), mrOk);
-                  kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miTasten);
-                  EXPECT_EQ(ui.services.Pending(), 0);
                   kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miAddFavoriten);
                   EXPECT_TRUE(ProgProfiles::MenuFavoritenProxy()->IsChecked(kennung, false));
                   EXPECT_TRUE(main.miFavoriten->actions().contains(eintrag));
@@ -2862,6 +2861,248 @@ TEST_F(ErsterTag, TheMenuTreesContextMenuMakesFavouritesAndAutomaticStartsThatSu
                   EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(kennung, false));
                   EXPECT_FALSE(ProgProfiles::MenuFavoritenProxy()->IsChecked(global, true));
                   EXPECT_FALSE(main.miFavoriten->actions().contains(main.Aktion(waehrungen)));
+              }),
+              0);
+}
+
+// The shortcut dialog of the menu tree's "Tastenkombination..." on an entry's node: tippen types
+// into its field as the user does and leaves it with a key of its own.
+void tastenkombinationTippen(TScriptedUiScope& ui, TMenuebaum* baum, QAction* eintrag,
+                             const std::function<void(TfmTastenkombinationD*)>& tippen)
+{
+    QTreeWidgetItem* knoten = baum->KnotenZuAktion(eintrag);
+    ASSERT_NE(knoten, nullptr);
+    bool gezeigt = false;
+    ui.services.ExpectModal(QStringLiteral("fmTastenkombinationD"), [&](TFormBase* f) {
+        gezeigt = true;
+        auto* d = static_cast<TfmTastenkombinationD*>(f);
+        aktiv(d);
+        EXPECT_EQ(QApplication::focusWidget(), d->hkTastenkombination);
+        tippen(d);
+    });
+    kontextKlick(baum, knoten, baum->miTasten);
+    EXPECT_TRUE(gezeigt) << "the shortcut dialog did not open";
+}
+void hotkey(TfmTastenkombinationD* d, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::keyClick(d->hkTastenkombination, k, m);
+}
+
+// "Tastenkombination..." in the menu tree's context menu: the dialog stands at the entry, names
+// it and shows its keys; what is typed gets Ctrl unless it brings Ctrl with another modifier;
+// F12 gives the entry the keys, which then open it from the main window and come back at the
+// next start; Esc changes nothing, keys another entry answers to are refused, Backspace takes
+// them off again.
+TEST_F(ErsterTag, TheMenuTreesShortcutDialogGivesAnEntryKeysThatOpenItAndComeBackAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString nationen = QStringLiteral("miStammdatenTabellenallgemeinNationen");
+    const QString waehrungen = QStringLiteral("miStammdatenTabellenallgemeinWaehrungen");
+    const QKeySequence strgF5(Qt::CTRL | Qt::Key_F5);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  auto* baum = main.findChild<TMenuebaum*>();
+                  ASSERT_NE(baum, nullptr);
+                  QAction* eintrag = main.Aktion(nationen);
+                  QAction* andere = main.Aktion(waehrungen);
+                  ASSERT_TRUE(eintrag && andere);
+                  ASSERT_TRUE(eintrag->shortcut().isEmpty());
+                  for (QAction* a : baum->Eintraege())
+                      ASSERT_NE(a->shortcut(), strgF5) << a->objectName().toStdString() << " has the keys already";
+                  tastenkombinationTippen(ui, baum, eintrag, [&](TfmTastenkombinationD* d) {
+                      QTreeWidget* tv = baum->tvMainMenu;
+                      EXPECT_EQ(d->pos(), tv->viewport()->mapToGlobal(tv->visualItemRect(tv->currentItem()).topLeft()))
+                          << "the dialog stands at the entry";
+                      EXPECT_EQ(d->windowTitle(), QStringLiteral("Tastenkombination - Ändern"));
+                      EXPECT_EQ(d->lbTastenkombination->text(), QStringLiteral("&Tastenkombination für\nMenü: \"Nationen...\""));
+                      EXPECT_EQ(d->hkTastenkombination->text(), QStringLiteral("Keine"));
+                      EXPECT_TRUE(d->hkTastenkombination->font().bold());
+                      const struct {
+                          Qt::Key key;
+                          Qt::KeyboardModifiers mods;
+                          QKeySequence ergibt;
+                      } faelle[] = {
+                          {Qt::Key_F5, Qt::ShiftModifier, strgF5},
+                          {Qt::Key_F5, Qt::AltModifier, strgF5},
+                          {Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F5)},
+                          {Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+                          {Qt::Key_F5, Qt::NoModifier, strgF5},
+                      };
+                      for (const auto& f : faelle) {
+                          hotkey(d, f.key, f.mods);
+                          EXPECT_EQ(ShortCutToKeySequence(d->hkTastenkombination->ShortCut()), f.ergibt)
+                              << QKeySequence(QKeyCombination(f.mods, f.key)).toString().toStdString();
+                          EXPECT_EQ(d->hkTastenkombination->text(), f.ergibt.toString(QKeySequence::NativeText));
+                      }
+                      // a modifier alone changes nothing
+                      hotkey(d, Qt::Key_Shift, Qt::ShiftModifier);
+                      EXPECT_EQ(ShortCutToKeySequence(d->hkTastenkombination->ShortCut()), strgF5);
+                      hotkey(d, Qt::Key_F12);
+                  });
+                  EXPECT_EQ(eintrag->shortcut(), strgF5);
+                  ASSERT_NE(SharedProfiles::ShortCuts(), nullptr);
+                  EXPECT_GE(SharedProfiles::ShortCuts()->IndexOf(nationen), 0) << "kept in the user's list";
+                  // the keys open the entry's list from the main window
+                  aktiv(&main);
+                  QTest::keyClick(&main, Qt::Key_F5, Qt::ControlModifier);
+                  QApplication::processEvents();
+                  EXPECT_EQ(offeneListen(main), QStringList {QStringLiteral("fmNationB")});
+                  for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+                      w->close();
+                  QApplication::processEvents();
+                  // Esc leaves the other entry as it was
+                  tastenkombinationTippen(ui, baum, andere, [](TfmTastenkombinationD* d) {
+                      hotkey(d, Qt::Key_F6, Qt::ShiftModifier);
+                      hotkey(d, Qt::Key_Escape);
+                  });
+                  EXPECT_TRUE(andere->shortcut().isEmpty());
+                  EXPECT_LT(SharedProfiles::ShortCuts()->IndexOf(waehrungen), 0);
+                  // the first entry's keys are refused for the other one
+                  tastenkombinationTippen(ui, baum, andere, [&](TfmTastenkombinationD* d) {
+                      ui.services.ExpectMessage(
+                          QStringLiteral("Die Tastenkombination %1 ist bereits dem Menüpunkt \"Nationen...\" zugeordnet.")
+                              .arg(strgF5.toString(QKeySequence::NativeText)),
+                          mrOk);
+                      hotkey(d, Qt::Key_F5);
+                      hotkey(d, Qt::Key_F12);
+                  });
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_TRUE(andere->shortcut().isEmpty());
+                  EXPECT_EQ(eintrag->shortcut(), strgF5);
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  auto* baum = main.findChild<TMenuebaum*>();
+                  ASSERT_NE(baum, nullptr);
+                  QAction* eintrag = main.Aktion(nationen);
+                  EXPECT_EQ(eintrag->shortcut(), strgF5) << "the keys came back with the user's profile";
+                  aktiv(&main);
+                  QTest::keyClick(&main, Qt::Key_F5, Qt::ControlModifier);
+                  QApplication::processEvents();
+                  EXPECT_EQ(offeneListen(main), QStringList {QStringLiteral("fmNationB")});
+                  for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+                      w->close();
+                  QApplication::processEvents();
+                  tastenkombinationTippen(ui, baum, eintrag, [&](TfmTastenkombinationD* d) {
+                      EXPECT_EQ(d->hkTastenkombination->text(), strgF5.toString(QKeySequence::NativeText));
+                      hotkey(d, Qt::Key_Backspace);
+                      EXPECT_EQ(d->hkTastenkombination->text(), QStringLiteral("Keine"));
+                      hotkey(d, Qt::Key_F12);
+                  });
+                  EXPECT_TRUE(eintrag->shortcut().isEmpty());
+                  EXPECT_LT(SharedProfiles::ShortCuts()->IndexOf(nationen), 0);
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { EXPECT_TRUE(main.Aktion(nationen)->shortcut().isEmpty()); }), 0);
+}
+
+// "Sperren" in the menu tree's context menu: once the administrator has chosen whose rights he
+// edits (the system menu's "Rechtevergabe für Benutzer..."), it locks an entry for that user and
+// a second click unlocks it; the user finds the entry disabled after his log-in and is offered
+// neither the lock nor the rights mode; the administrator logging in anew gets it back enabled.
+TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUserAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString nationen = QStringLiteral("miStammdatenTabellenallgemeinNationen");
+    const QString waehrungen = QStringLiteral("miStammdatenTabellenallgemeinWaehrungen");
+    const auto zurueck = qScopeGuard([] { RightsUserID = 0; });
+    const auto rechteFuerBenutzer = [](TfmMainFibu& main) -> QAction* {
+        aktiv(&main);
+        QTest::keyClick(&main, Qt::Key_Space, Qt::AltModifier);
+        QApplication::processEvents();
+        QMenu* menue = main.SystemMenu();
+        EXPECT_EQ(QApplication::activePopupWidget(), menue) << "Alt+Space shows the system menu";
+        QAction* gefunden = nullptr;
+        for (QAction* a : menue->actions())
+            if (a->text() == QStringLiteral("Rechtevergabe für Benutzer..."))
+                gefunden = a;
+        if (!gefunden)
+            menue->close();
+        return gefunden;
+    };
+    int32_t anna = 0;
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  gebucht([&] {
+                      anna = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+                      TSBenutzer u;
+                      u.SetKeyID(anna);
+                      u.GetPB()->Get(5);
+                      u.SetzePasswort(QStringLiteral("anna"));
+                      u.fFibu = true;
+                      u.GetPB()->Update();
+                  });
+                  auto* baum = main.findChild<TMenuebaum*>();
+                  ASSERT_NE(baum, nullptr);
+                  QAction* eintrag = main.Aktion(nationen);
+                  QAction* andere = main.Aktion(waehrungen);
+                  ASSERT_TRUE(eintrag && andere);
+                  EXPECT_FALSE(kontextKlick(baum, baum->KnotenZuAktion(eintrag), nullptr).contains(QStringLiteral("Sperren")))
+                      << "no rights user chosen yet";
+                  QAction* waehlen = rechteFuerBenutzer(main);
+                  ASSERT_NE(waehlen, nullptr) << "the administrator is offered the rights mode";
+                  ui.services.ExpectModal(QStringLiteral("fmBenutzerB"), [](TFormBase* f) {
+                      auto* b = static_cast<TfmBenutzerB*>(f);
+                      aktiv(b);
+                      QTreeWidgetItem* zeile = nullptr;
+                      for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                          for (int c = 0; c < b->lvData->columnCount(); ++c)
+                              if (b->lvData->topLevelItem(i)->text(c).trimmed() == QLatin1String("ANNA"))
+                                  zeile = b->lvData->topLevelItem(i);
+                      ASSERT_NE(zeile, nullptr);
+                      b->lvData->setCurrentItem(zeile);
+                      QTest::keyClick(b->lvData, Qt::Key_Return);
+                  });
+                  main.SystemMenu()->setActiveAction(waehlen);
+                  QTest::keyClick(main.SystemMenu(), Qt::Key_Return);
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  ASSERT_EQ(RightsUserID, anna);
+                  EXPECT_TRUE(kontextKlick(baum, baum->KnotenZuAktion(eintrag), nullptr).contains(QStringLiteral("Sperren")));
+                  EXPECT_FALSE(baum->miMenueSperren->isChecked());
+                  kontextKlick(baum, baum->KnotenZuAktion(eintrag), baum->miMenueSperren);
+                  EXPECT_EQ(main.QueryRightByUserID(eintrag, anna), crDisabled);
+                  kontextKlick(baum, baum->KnotenZuAktion(eintrag), nullptr);
+                  EXPECT_TRUE(baum->miMenueSperren->isChecked()) << "shown as locked";
+                  // the other entry locked and unlocked again
+                  kontextKlick(baum, baum->KnotenZuAktion(andere), baum->miMenueSperren);
+                  EXPECT_EQ(main.QueryRightByUserID(andere, anna), crDisabled);
+                  kontextKlick(baum, baum->KnotenZuAktion(andere), baum->miMenueSperren);
+                  EXPECT_EQ(main.QueryRightByUserID(andere, anna), crNone);
+                  // locked for Anna, not for the administrator
+                  EXPECT_TRUE(eintrag->isEnabled());
+                  EXPECT_EQ(main.QueryRightByUserID(eintrag, CurrentUserID), crNone);
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("ANNA"), QStringLiteral("anna"));
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(CurrentUserID, anna);
+                  auto* baum = main.findChild<TMenuebaum*>();
+                  ASSERT_NE(baum, nullptr);
+                  QAction* eintrag = main.Aktion(nationen);
+                  EXPECT_FALSE(eintrag->isEnabled()) << "locked for Anna";
+                  EXPECT_TRUE(eintrag->isVisible());
+                  EXPECT_TRUE(main.Aktion(waehrungen)->isEnabled());
+                  // the tree does not open it either, nor offers her the lock
+                  QTreeWidgetItem* knoten = baum->KnotenZuAktion(eintrag);
+                  ASSERT_NE(knoten, nullptr);
+                  baum->tvMainMenu->setCurrentItem(knoten);
+                  QTest::keyClick(baum->tvMainMenu, Qt::Key_Return);
+                  QApplication::processEvents();
+                  EXPECT_TRUE(offeneListen(main).isEmpty()) << offeneListen(main).join(u' ').toStdString();
+                  EXPECT_FALSE(kontextKlick(baum, knoten, nullptr).contains(QStringLiteral("Sperren")));
+                  EXPECT_EQ(rechteFuerBenutzer(main), nullptr) << "the rights mode is the administrator's";
+                  if (QApplication::activePopupWidget())
+                      QApplication::activePopupWidget()->close();
+                  // the administrator logging in anew here has the entry again
+                  wiederAnmeldenErwarten();
+                  main.Aktion(QStringLiteral("miExtrasSonstigesAnmelden"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_NE(CurrentUserID, anna);
+                  EXPECT_TRUE(eintrag->isEnabled());
               }),
               0);
 }

@@ -3596,6 +3596,27 @@ TEST_F(BuchungsjahrKopieMenue, AFailedQuickBackupKeepsTheCopyAndSaysSo)
     EXPECT_EQ(FibuInfo->Mandant()->fCode, 7);
 }
 
+// The copy starts only when every window may close: one that keeps its user's work open stops the
+// command before its dialog, and the books stay as they were.
+TEST_F(BuchungsjahrKopieMenue, AWindowThatWillNotCloseStopsTheCopyBeforeItsDialog)
+{
+    class TBleibtOffen : public TFormBase {
+    public:
+        using TFormBase::TFormBase;
+        void FormCloseQuery(bool& canClose) override { canClose = false; }
+    };
+    QPointer<TBleibtOffen> offen = new TBleibtOffen(nullptr);
+    const auto zu = qScopeGuard([&offen] { delete offen.data(); });
+    offen->setObjectName(QStringLiteral("fmBleibtOffen"));
+    offen->show();
+    MenueEintragWaehlen("&Extras|&Sonstiges", "miExtrasSonstigesBuchungsjahrKopieren");
+    EXPECT_TRUE(ui.services.Log().isEmpty()) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ziel));
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(QDir::cleanPath(dbMandant->fLocation), QDir::cleanPath(quelle));
+    EXPECT_TRUE(offen->isVisible());
+}
+
 // A window that will not close (its user keeps it for his unsaved work) leaves the quick backup of
 // the copy undone: the copy says so and keeps the new client, even with "Kopie wieder löschen".
 TEST_F(BuchungsjahrKopieMenue, AQuickBackupThatAWindowRefusesKeepsTheCopyAndSaysSo)
