@@ -352,7 +352,8 @@ void TfmNotizD::nbAktuellerBenutzerClick()
 
 namespace {
 // The indexes of the notes that begin with the address: by kind and number, by kind and date.
-constexpr int kNotizDatum = 2, kNotizCode = 4;
+// The two orders offered: by resubmission date and by kind (index Adressart, named "Notizart").
+constexpr int kNotizWiedervorlage = 1, kNotizArt = 2;
 } // namespace
 
 TfmNotizB::TfmNotizB(QWidget* owner) : TFormCustomBrowse(owner)
@@ -399,9 +400,9 @@ void TfmNotizB::SetfuerAdresse(const TBaseAdresse* adresse)
     fFuerAdresse = notizAdresseKopie(adresse);
     if (!fFuerAdresse)
         return;
-    setWindowTitle(QStringLiteral("Notizen für ") + fFuerAdresse->LMatchcode().trimmed());
-    SetKeyNo(kNotizCode);
-    bereich(kNotizCode);
+    setWindowTitle(QStringLiteral("Notizen für ") + fFuerAdresse->LFirmenname_1().trimmed());
+    SetKeyNo(kNotizArt);
+    bereich(kNotizArt);
 }
 
 bool TfmNotizB::bereich(int keyNo)
@@ -417,8 +418,10 @@ bool TfmNotizB::bereich(int keyNo)
 void TfmNotizB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
 {
     TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
-    skip = keyNo != kNotizCode && keyNo != kNotizDatum;
-    isDefault = keyNo == kNotizCode;
+    skip = keyNo != kNotizArt && keyNo != kNotizWiedervorlage;
+    isDefault = keyNo == kNotizArt;
+    if (keyNo == kNotizArt)
+        name = QStringLiteral("Notizart");
 }
 
 void TfmNotizB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)

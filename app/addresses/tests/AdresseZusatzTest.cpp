@@ -32,6 +32,8 @@
 
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/utils/IniFiles.h"
+
+#include <QtWidgets/QMenu>
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -123,6 +125,8 @@ protected:
             no.fAdresse_ID = adresse;
             no.fCode = i + 1;
             no.SBezeichnung(QStringLiteral("Notiz"));
+            // With a resubmission date they stand in both orders of their address's notes.
+            no.SWiedervorlage(TDateTime::EncodeDate(2026, 3, 1 + i));
             no.GetPB()->Insert();
             ASSERT_EQ(no.GetPB()->status(), 0);
         }
@@ -331,7 +335,13 @@ TEST_F(AdresseZusatz, TheNotesButtonSavesANewAddressAndListsOnlyItsNotes)
             ASSERT_NE(id, 0) << "the address was saved before its notes opened";
             ASSERT_NE(b->fuerAdresse(), nullptr);
             EXPECT_EQ(int32_t(b->fuerAdresse()->fID), id);
-            EXPECT_EQ(b->windowTitle(), QStringLiteral("Notizen für NOTIERT"));
+            EXPECT_EQ(b->windowTitle(), QStringLiteral("Notizen für NOTIERT GmbH")) << "named by the company";
+            QStringList ordnungen;
+            for (QAction* a : b->IndexMenu()->actions())
+                if (a->isCheckable())
+                    ordnungen << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+            EXPECT_EQ(ordnungen, (QStringList {QStringLiteral("Wiedervorlagedatum"), QStringLiteral("Notizart*")}))
+                << "by resubmission date or by kind, starting by kind";
             EXPECT_EQ(b->lvData->topLevelItemCount(), 0) << "the notes of another address stay out";
             ui.services.ExpectModal("fmNotizD", [&](TFormBase* nf) {
                 auto* n = static_cast<TfmNotizD*>(nf);
@@ -351,6 +361,12 @@ TEST_F(AdresseZusatz, TheNotesButtonSavesANewAddressAndListsOnlyItsNotes)
             EXPECT_EQ(zeile->text(1).trimmed(), QStringLiteral("1"));
             EXPECT_EQ(zeile->text(2), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
             EXPECT_EQ(zeile->text(3).trimmed(), QStringLiteral("Anruf"));
+            // By resubmission date the other address's notes stay out as well.
+            b->IndexMenu()->actions().constFirst()->trigger();
+            QApplication::processEvents();
+            EXPECT_TRUE(b->IndexMenu()->actions().constFirst()->isChecked());
+            for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                EXPECT_EQ(b->lvData->topLevelItem(i)->text(3).trimmed(), QStringLiteral("Anruf"));
             Taste(b->lvData, Qt::Key_Escape);
         });
         Taste(d->nbNotizen, Qt::Key_Space);

@@ -51,6 +51,7 @@ TfmMwstProzentD::TfmMwstProzentD(QWidget* owner) : TFormCustomMerkmalDetail(owne
     edNation->schreiben = [](TRecord* n, TRecord* ziel) { static_cast<TMwstProzent*>(ziel)->SNation(static_cast<TBaseNation*>(n)); };
     edNation->nachAenderung = [this] { codeVorschlagen(); };
     edCode = StammFeld<TMkNumericEdit>(this, f, "Code", "edCode", QStringLiteral("&Code:"));
+    edCode->SetDecimalLen(0);
     edCode->setMaxLength(3);
     edProzentsatz = StammFeld<TMkNumericEdit>(this, f, "Prozentsatz", "edProzentsatz", QStringLiteral("&Prozentsatz:"));
     edProzentsatz->setMaxLength(6);

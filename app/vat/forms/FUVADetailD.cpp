@@ -78,6 +78,7 @@ TfmUVADetailD::TfmUVADetailD(QWidget* owner) : TFormCustomMerkmalDetail(owner)
         }
     });
     edCode = StammFeld<TMkNumericEdit>(this, f, "Code", "edCode", QStringLiteral("&Code:"));
+    edCode->SetDecimalLen(0);
     edCode->setMaxLength(3);
     edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 120);
     cbKammerumlage = StammHaken(this, f, "Kammerumlage", "cbKammerumlage", "Kammerumlage");

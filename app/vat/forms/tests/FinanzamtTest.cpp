@@ -96,6 +96,27 @@ TEST_F(SteuerTabellen, ANewRateGetsTheNextCodeOfItsNation)
     EXPECT_EQ(Spalte(b, 1).size(), 6);
 }
 
+// A code is a whole number of up to three digits: typed over the proposal it is stored as typed.
+TEST_F(SteuerTabellen, ATypedCodeIsStoredAsTyped)
+{
+    auto* b = Befehl<TfmMwstProzentB>("miStammdatenSachkontenMwstProzentsaetze");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmMwstProzentD>(b);
+    ASSERT_NE(d, nullptr);
+    QStringList erwartet;
+    for (const char* code : {"7", "123"}) {
+        FeldTippe(d->edNation->edit, QStringLiteral("I"));
+        FeldTippe(d->edCode, QString::fromLatin1(code));
+        EXPECT_EQ(d->edCode->text().trimmed(), QString::fromLatin1(code));
+        FeldTippe(d->edProzentsatz, QStringLiteral("22"));
+        Ok();
+        QApplication::processEvents();
+        erwartet << QStringLiteral("%1=22").arg(QString::fromLatin1(code));
+        EXPECT_EQ(saetze(QStringLiteral("I")), erwartet) << code;
+    }
+}
+
 TEST_F(SteuerTabellen, ATaxOfficeIsEnteredWithItsNumbersAndAddress)
 {
     auto* b = Befehl<TfmFinanzamtB>("miStammdatenTabellenallgemeinFinanzaemter");

@@ -92,6 +92,32 @@ TEST_F(UVADetails, AnItalianLineGetsTheNextNumberAndItsKindFollowsTheTaxAccount)
     EXPECT_TRUE(bool(neu.fKammerumlage)) << "counts for the chamber levy by default";
 }
 
+// A line number of up to three digits typed over the proposal is stored as typed.
+TEST_F(UVADetails, ATypedNumberIsStoredAsTyped)
+{
+    auto* b = Befehl<TfmUVADetailB>("miStammdatenSachkontenUVADetails");
+    ASSERT_NE(b, nullptr);
+    for (int code : {3, 123}) {
+        Taste(b->lvData, Qt::Key_Insert);
+        auto* d = Detail<TfmUVADetailD>(b);
+        ASSERT_NE(d, nullptr);
+        FeldTippe(d->edNation->edit, QStringLiteral("I"));
+        FeldTippe(d->edCode, QString::number(code));
+        EXPECT_EQ(d->edCode->text().trimmed(), QString::number(code));
+        FeldTippe(d->edBezeichnung, QStringLiteral("Getippt"));
+        Ok();
+        QApplication::processEvents();
+        TUVADetail neu;
+        neu.GetPB()->SetStatusFilter({4, 9});
+        neu.SetKeyCode(QStringLiteral("I"), maUmsatzsteuer, code);
+        neu.GetPB()->Curr();
+        EXPECT_EQ(neu.GetPB()->status(), 0) << "stored as output-tax line " << code;
+        if (d->isVisible())
+            d->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(UVADetails, ANewAustrianLineIsCreatedOnlyByTheInternalAdministrator)
 {
     auto* b = Befehl<TfmUVADetailB>("miStammdatenSachkontenUVADetails");
