@@ -291,7 +291,6 @@ TZFlowZeileItem& TZFlowZeileList::ZeileBySachkonto(const QString& sachkontoKtonr
     auto* z = new TZFlowZeileItem(FParent);
     z->FSachkonto = sachkontoKtonr;
     z->FMwst_Prozent = mwstProzent;
-    z->FNettoBetrag = FParent ? FParent->GetNettoBetrag() : true;
     Add(z);
     return *z;
 }
@@ -441,6 +440,7 @@ const TZFlowZeileItem* TZFlowBuchung::NaechsteZeile()
 
 Currency TZFlowBuchung::GetBruttoBetragFuerSplit() const
 {
+    // Without lines the booking dialog has no other amount to offer.
     if (FZeilen.Count() == 0)
         return FBetrag;
     const QString partnerLand = zflowPartnerLand(FLieferantNummer);

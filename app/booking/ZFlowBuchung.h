@@ -122,6 +122,7 @@ public:
     QString FSachkonto;
     QString FBuchungstext;
     Currency FBetrag;
+    // A new line is net; a document of gross lines says so line by line.
     bool FNettoBetrag = true;
     // -1: the line gives no VAT percentage.
     Currency FMwst_Prozent = Currency(-1);
@@ -154,7 +155,7 @@ public:
     // The former index of the line, which is freed; -1 when the list does not hold it.
     int Remove(TZFlowZeileItem* item) { return FListe.Remove(item); }
     // The last line of this account and VAT rate, unless alwaysAdd; else, or without one, a new
-    // line of them at the end (net as its document's amounts are).
+    // line of them at the end, net.
     TZFlowZeileItem& ZeileBySachkonto(const QString& sachkontoKtonr, bool alwaysAdd, Currency mwstProzent);
     void Clear() { FListe.Clear(); }
     auto begin() const { return FListe.begin(); }

@@ -100,6 +100,9 @@ std::unique_ptr<TZFlowBuchung> TZahlungseingangToJSONBuchung::CreateVorlage(cons
 
     auto vorlage = std::make_unique<TZFlowBuchung>();
     vorlage->LoadFromString(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    // A turnover's amounts are gross, its lines' too.
+    for (TZFlowZeileItem* z : *vorlage->Zeilen())
+        z->FNettoBetrag = false;
     // Money coming in is the bank account's debit.
     vorlage->FSoll = ze.Betrag > Currency();
     TBaseBelegart ba;

@@ -249,17 +249,20 @@ void TBaseMgr::ReadSignature(QIODevice& stream)
     } else {
         fBaseVersion = -1;
         fSubVersion = -1;
-        if (raw.left(18) != kSignaturNeu) {
+        // Told before the sub-signature is read: a foreign file's bytes make no length. A handler
+        // that lets it pass gets the rest of the signature read, the build included.
+        const bool fremd = raw.left(18) != kSignaturNeu;
+        if (fremd)
             fehler(QString::fromLatin1(kSignaturNeu), AnsiToStr(raw.left(18)));
-            return;
-        }
         const QString subSignatur = ReadStringFromStreamLen(stream);
         int32_t base = 0, sub = 0;
         std::memcpy(&base, raw.constData() + 18, 4);
         std::memcpy(&sub, raw.constData() + 22, 4);
-        fBaseVersion = base;
-        fSubVersion = sub;
-        if (!(fBaseVersion <= ExImFormatVersion && subSignatur == fSubSignature))
+        if (!fremd) {
+            fBaseVersion = base;
+            fSubVersion = sub;
+        }
+        if (!fremd && !(fBaseVersion <= ExImFormatVersion && subSignatur == fSubSignature))
             fehler(QStringLiteral("%1/%2").arg(ExImFormatVersion, 4, 10, QLatin1Char('0')).arg(fSubSignature),
                    QStringLiteral("%1/%2").arg(fBaseVersion, 4, 10, QLatin1Char('0')).arg(subSignatur));
     }

@@ -138,6 +138,23 @@ TEST_F(ExchangeSignatur, TheWrittenSignatureReadsBackAndTheErrorHandlerDecidesWh
     EXPECT_FALSE(g.abgebrochen);
     EXPECT_EQ(g.fehler, 0);
     EXPECT_TRUE(g.meldung.startsWith(QStringLiteral("Ungültige Signatur")));
+
+    // A damaged signature let pass is read to its end: the package's build is known afterwards,
+    // its format is not, and the data start where they would.
+    TImCompMgr beschaedigt;
+    beschaedigt.fSubSignature = QStringLiteral("FIBU");
+    beschaedigt.fOnError = [](TBaseExImError*, bool&, bool& abort) { abort = false; };
+    QBuffer d;
+    d.setData(Signatur("Veltara ExpImp Nev", 7, -1, QStringLiteral("FIBU"), 1234) + QByteArrayLiteral("DATA"));
+    d.open(QIODevice::ReadOnly);
+    beschaedigt.ReadSignature(d);
+    EXPECT_EQ(beschaedigt.fMeldungen.join(QStringLiteral("|")),
+              QStringLiteral("Ungültige Signatur\r\nErwartet: Veltara ExpImp New\r\nGefunden: Veltara ExpImp Nev"));
+    EXPECT_EQ(beschaedigt.fNonRecoverableErrorCount, 1);
+    EXPECT_EQ(beschaedigt.fBuild, 1234);
+    EXPECT_EQ(beschaedigt.fBaseVersion, -1);
+    EXPECT_EQ(beschaedigt.fSubVersion, -1);
+    EXPECT_EQ(d.readAll(), QByteArrayLiteral("DATA"));
 }
 
 namespace {

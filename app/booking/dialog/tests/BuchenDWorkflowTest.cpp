@@ -345,6 +345,25 @@ TEST_F(BuchenDWorkflow, ADocumentOfSeveralLinesIsBookedAsASplitLineByLine)
     EXPECT_TRUE(gesendet().contains(QStringLiteral("book?barcode=ER-20")));
 }
 
+// A document the server has no lines for yet brings its person account and its amount; the
+// bookkeeper gives the counter account.
+TEST_F(BuchenDWorkflow, ADocumentWithoutLinesBringsItsAmount)
+{
+    server({QStringLiteral(R"({"barcode":"ER-22","belegDatum":"2024-03-18","belegNummer":"R92","sollKonto":"%1",)"
+                           R"("nettoBetrag":false,"waehrung":"EUR","betrag":75.40})")
+                .arg(lieferantNr)
+                .toUtf8()});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-22"));
+    ASSERT_NE(dialog->FVorlage, nullptr);
+    EXPECT_EQ(dialog->FVorlage->GetZeilen(), 0);
+    EXPECT_EQ(dialog->edSoll->text(), lieferantNr);
+    EXPECT_TRUE(dialog->edHaben->text().isEmpty());
+    EXPECT_TRUE(dialog->NoSplit());
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("75.40"));
+}
+
 // The preview of a workflow batch shows the server's page of the document beside the entry;
 // any other address closes it, and it comes back on request.
 TEST_F(BuchenDWorkflow, ThePreviewShowsTheDocumentsPageAndNoOtherAddress)
@@ -933,6 +952,8 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
             const TZFlowZeileItem* z = b.NaechsteZeile();
             ASSERT_NE(z, nullptr);
             EXPECT_EQ(z->GetSachkonto_Ktonr(), QString::fromLatin1(f.zeilen[size_t(i)].first));
+            // The server gives no net flag per line; a split enters its lines as net amounts anyway.
+            EXPECT_TRUE(z->FNettoBetrag);
             ASSERT_EQ(z->FKosten.size(), f.zeilen[size_t(i)].second.size());
             for (size_t k = 0; k < z->FKosten.size(); ++k)
                 EXPECT_EQ(z->FKosten[int(k)]->FBetrag, Currency::FromString(QString::fromLatin1(f.zeilen[size_t(i)].second[k])));
