@@ -276,7 +276,9 @@ void TfmBuchenD::SetVorlageBetrag(bool netto, Currency betrag)
         BetragSetzen(beBrutto, Currency::FromDouble(betrag.ToDouble() * (100.0 + UstSatz.ToDouble()) / 100.0));
         SetEingabeart(eaNetto);
     } else {
-        SetEingabeart(isNettoEingabe || FSplitEroeffnet ? eaNetto : eaBrutto);
+        // A gross amount stands as gross, also in an open split or under net-entry accounts: the
+        // dialog derives its net, so the lines add up to the document.
+        SetEingabeart(eaBrutto);
     }
     edMwstPChange();
     adjEingabeFelder(false);

@@ -345,6 +345,68 @@ TEST_F(BuchenDWorkflow, ADocumentOfSeveralLinesIsBookedAsASplitLineByLine)
     EXPECT_TRUE(gesendet().contains(QStringLiteral("book?barcode=ER-20")));
 }
 
+// A gross document of two lines at 20 %, as the bank-statement automation hands it in: each line
+// stands with its gross amount and the dialog derives net and VAT, so the split adds up to the
+// document (200 = 150 net + 30 VAT).
+TEST_F(BuchenDWorkflow, AGrossDocumentsSplitLinesStandAsGrossAndAddUpToTheDocument)
+{
+    steuerStammdaten();
+    const int32_t erloesA = steuerKonto("4400", maUmsatzsteuer, false);
+    const int32_t erloesB = steuerKonto("4500", maUmsatzsteuer, false);
+    server({QStringLiteral(R"({"barcode":"ER-21","belegDatum":"2024-03-18","belegNummer":"R91","sollKonto":"%1",)"
+                           R"("nettoBetrag":false,"waehrung":"EUR","betrag":180,"sachkontoBewegungen":[)"
+                           R"({"sachkontoCode":"4400","buchungstext":"Teil A","betrag":"120","mwstProzent":"20"},)"
+                           R"({"sachkontoCode":"4500","buchungstext":"Teil B","betrag":"60","mwstProzent":"20"}]})")
+                .arg(lieferantNr)
+                .toUtf8()});
+    oeffnenMitLogin();
+    stapelEin();
+    ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-21"));
+    ASSERT_NE(dialog->FVorlage, nullptr);
+    ASSERT_EQ(dialog->FVorlage->GetZeilen(), 2);
+    for (TZFlowZeileItem* z : *dialog->FVorlage->Zeilen())
+        z->FNettoBetrag = false;
+    EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("180"));
+    speichern();
+    const struct {
+        const char* konto;
+        const char* brutto;
+        const char* netto;
+        const char* mwst;
+    } zeilen[] = {{"4400", "120", "100", "20"}, {"4500", "60", "50", "10"}};
+    for (const auto& z : zeilen) {
+        SCOPED_TRACE(z.konto);
+        ASSERT_TRUE(dialog->SplitEroeffnet());
+        EXPECT_EQ(dialog->edHaben->text(), QString::fromLatin1(z.konto));
+        EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("20"));
+        EXPECT_EQ(dialog->Eingabeart(), eaBrutto);
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C(z.brutto));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C(z.netto));
+        EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beMwst)), C(z.mwst));
+        if (&z == &zeilen[1])
+            ui.services.ExpectMessage(QStringLiteral("Es befinden sich keine Belege mehr in diesem Stapel!"), mrOk);
+        speichern();
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(dialog->SplitEroeffnet()) << "the lines closed the split";
+    EXPECT_EQ(buchenDBestand().koepfe, 1);
+    // Each account's movements by their amount kind, debit positive.
+    auto saldo = [](int32_t konto) {
+        Currency summe;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (kb.fKonto_ID == konto)
+                summe += kb.fSollbuchung ? buchenDBetragVon(kb) : -buchenDBetragVon(kb);
+        return summe;
+    };
+    EXPECT_EQ(saldo(lieferantKto), C("180"));
+    EXPECT_EQ(saldo(erloesA), C("-100"));
+    EXPECT_EQ(saldo(erloesB), C("-50"));
+    EXPECT_EQ(saldo(steuerSammelKonto(maUmsatzsteuer)), C("-30"));
+    EXPECT_TRUE(gesendet().contains(QStringLiteral("book?barcode=ER-21")));
+}
+
 // A document the server has no lines for yet brings its person account and its amount; the
 // bookkeeper gives the counter account.
 TEST_F(BuchenDWorkflow, ADocumentWithoutLinesBringsItsAmount)
