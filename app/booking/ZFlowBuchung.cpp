@@ -400,6 +400,9 @@ void TZFlowBuchung::LoadFromString(const QString& text)
                                            ohneSatz ? Currency(-1) : zflowZahl(p));
             z.FBuchungstext = zflowText(g, "buchungstext");
             z.FBetrag = FBetrag;
+            // The line's amount is what the document says its amounts are: the split enters a
+            // gross document's lines as gross, as its total counts them.
+            z.FNettoBetrag = FNetto;
             // The document's cost lines scaled to the line's amount; the last takes the rest. Cost
             // amounts summing to zero (+x/-x) give no scale: the line is split equally instead.
             Currency rest = FBetrag;
@@ -419,6 +422,7 @@ void TZFlowBuchung::LoadFromString(const QString& text)
             const bool mitSatz = k.contains(QLatin1String("mwstProzent")) && !k.value(QLatin1String("mwstProzent")).isNull();
             TZFlowZeileItem& z = FZeilen.ZeileBySachkonto(zflowText(k, "sachkontoCode").trimmed(), k.value(QLatin1String("neueBuchungszeile")).toBool(false),
                                            mitSatz ? zflowBetrag(k.value(QLatin1String("mwstProzent"))) : Currency(-1));
+            z.FNettoBetrag = FNetto;
             z.FKosten.Add(new TZFlowKostenZeile(zflowKosten(k, zflowBetrag(k.value(QLatin1String("betrag"))))));
             // As with GL movements, the document's account is the one named last.
             FSachkonto = z.FSachkonto;

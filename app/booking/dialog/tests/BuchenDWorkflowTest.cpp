@@ -345,7 +345,7 @@ TEST_F(BuchenDWorkflow, ADocumentOfSeveralLinesIsBookedAsASplitLineByLine)
     EXPECT_TRUE(gesendet().contains(QStringLiteral("book?barcode=ER-20")));
 }
 
-// A gross document of two lines at 20 %, as the bank-statement automation hands it in: each line
+// A gross document of two lines at 20 % from the workflow server ("nettoBetrag": false): each line
 // stands with its gross amount and the dialog derives net and VAT, so the split adds up to the
 // document (200 = 150 net + 30 VAT).
 TEST_F(BuchenDWorkflow, AGrossDocumentsSplitLinesStandAsGrossAndAddUpToTheDocument)
@@ -364,8 +364,9 @@ TEST_F(BuchenDWorkflow, AGrossDocumentsSplitLinesStandAsGrossAndAddUpToTheDocume
     ASSERT_EQ(dialog->edExtBelegnummer->text(), QStringLiteral("ER-21"));
     ASSERT_NE(dialog->FVorlage, nullptr);
     ASSERT_EQ(dialog->FVorlage->GetZeilen(), 2);
-    for (TZFlowZeileItem* z : *dialog->FVorlage->Zeilen())
-        z->FNettoBetrag = false;
+    // the lines are gross as the document says, so the split's total is the document's amount
+    for (const TZFlowZeileItem* z : *dialog->FVorlage->Zeilen())
+        EXPECT_FALSE(z->FNettoBetrag);
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("180"));
     speichern();
     const struct {
@@ -1014,8 +1015,8 @@ TEST(ZFlowBuchung, TheJsonDocumentGivesAccountsDatesLinesAndCostShares)
             const TZFlowZeileItem* z = b.NaechsteZeile();
             ASSERT_NE(z, nullptr);
             EXPECT_EQ(z->GetSachkonto_Ktonr(), QString::fromLatin1(f.zeilen[size_t(i)].first));
-            // The server gives no net flag per line; a split enters its lines as net amounts anyway.
-            EXPECT_TRUE(z->FNettoBetrag);
+            // A line's amount is net or gross as the document's (net where the document says nothing).
+            EXPECT_EQ(z->FNettoBetrag, b.GetNettoBetrag());
             ASSERT_EQ(z->FKosten.size(), f.zeilen[size_t(i)].second.size());
             for (size_t k = 0; k < z->FKosten.size(); ++k)
                 EXPECT_EQ(z->FKosten[int(k)]->FBetrag, Currency::FromString(QString::fromLatin1(f.zeilen[size_t(i)].second[k])));
