@@ -38,6 +38,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -58,6 +60,23 @@ const QIcon& zustandsBild(int nr)
 }
 
 bool istGuVSeite(TEAGliederungSubAllowed s) { return s == gaAufwand || s == gaErtrag; }
+
+// A selected node whose model gives it a colour of its own is written in that colour.
+class TGliederungsBaum : public TCVirtualStringTree {
+public:
+    using TCVirtualStringTree::TCVirtualStringTree;
+    void DoPaintNode(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    {
+        const QVariant farbe = index.data(TfmEAGliederungBasisD::kMarkiertFarbeRolle);
+        if (!(option.state & QStyle::State_Selected) || farbe.metaType() != QMetaType::fromType<QColor>()) {
+            TCVirtualStringTree::DoPaintNode(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem o(option);
+        o.palette.setColor(QPalette::HighlightedText, farbe.value<QColor>());
+        TCVirtualStringTree::DoPaintNode(p, o, index);
+    }
+};
 
 } // namespace
 
@@ -116,7 +135,7 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     fLinks->DropErlaubt = [this](const TEAGldDrop& d) { return DropErlaubt(d); };
     fLinks->Drop = [this](const TEAGldDrop& d) { Application().Guard(this, [&] { Drop(d); }); };
 
-    vtvGliederung = new TCVirtualStringTree(this);
+    vtvGliederung = new TGliederungsBaum(this);
     vtvGliederung->setObjectName(QStringLiteral("vtvGliederung"));
     vtvGliederung->setModel(fLinks);
     vtvGliederung->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -639,7 +658,11 @@ QVariant TfmEAGliederungBasisD::linksDaten(TEAGliederungEx* z, int spalte, int r
         }
         return {};
     case Qt::ForegroundRole:
-        if (spalte == 1 && (konto ? DatenWert(z) < 0 : BetragText(z).startsWith(u'-')))
+        // The value of a sum of the cost-type basis or of a cost-unit sum structure is not marked.
+        if (spalte == 1
+            && (konto ? DatenWert(z) < 0
+                      : Art_Nr != int(gtKoartBasis) && Art_Nr != int(gtSuKst) && Art_Nr != int(gtSuKtr)
+                            && Art_Nr != int(gtSuPrf) && BetragText(z).startsWith(u'-')))
             return QColor(Qt::red);
         if (konto) {
             if (spalte == 0 && z->Vorgaenger() && z->Vorgaenger()->AnzahlSummen() > 0)
@@ -654,6 +677,10 @@ QVariant TfmEAGliederungBasisD::linksDaten(TEAGliederungEx* z, int spalte, int r
             return zustandsBild(linksDaten(z, 0, Qt::UserRole + 1).toInt());
         return {};
     case Qt::UserRole + 1: return Aenderungsmarke(z);
+    case kMarkiertFarbeRolle:
+        if (spalte == 0 && !konto && z->Rec().fIstEnduser)
+            return QColor(0, 255, 255);
+        return {};
     default: return {};
     }
 }

@@ -62,6 +62,8 @@ void EAGldGliederungLoeschen(TBaseEAGliederung& g);
 class TfmEAGliederungBasisD : public TFormBaseDetail {
     Q_OBJECT
 public:
+    // The text colour of a selected node in the left tree, where it is not the view's own.
+    static constexpr int kMarkiertFarbeRolle = Qt::UserRole + 2;
     explicit TfmEAGliederungBasisD(QWidget* owner = nullptr);
     ~TfmEAGliederungBasisD() override;
 

@@ -789,6 +789,7 @@ QVariant TfmEAGliederungEditD::linksDaten(TEAGliederungEx* z, int spalte, int ro
         if (spalte == 1 && Wert(z) < 0)
             return QColor(Qt::red);
         return {};
+    case kMarkiertFarbeRolle: return {};
     default: return TfmEAGliederungBasisD::linksDaten(z, spalte, rolle);
     }
 }

@@ -27,6 +27,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QImage>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -139,6 +140,20 @@ protected:
             if (!k->Rec().fIstDaten)
                 return k;
         return nullptr;
+    }
+    // A new sum made with Ins on a line, its name left as it comes.
+    TEAGliederungEx* neueSummeUnter(TEAGliederungEx* p)
+    {
+        QApplication::setActiveWindow(editor);
+        editor->Markieren(editor->vtvGliederung, p);
+        editor->vtvGliederung->setFocus();
+        QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        TEAGliederungEx* neu = nullptr;
+        for (TEAGliederungEx* k : p->Lebende())
+            if (!k->Rec().fIstDaten && k->BezeichnungEff() == QStringLiteral("Neu"))
+                neu = k;
+        return neu;
     }
     // A drop as the view hands it to the model: lines of a source model onto a line (row -1: on it).
     bool ziehe(TEAGldBaumModell* quelle, std::vector<TEAGliederungEx*> zeilen, TEAGliederungEx* ziel, int reihe = -1)
@@ -1248,18 +1263,7 @@ TEST_F(Kontozuordnung, DeletingASumOfATemplateKeepsItAmongTheDeletedLines)
         return;
     ASSERT_NE(editor->EAGliederung()->GeloeschteGruppe(), nullptr);
     TEAGliederungEx* vorraete = sumLinks(kVorraete);
-    const auto neueSumme = [&]() -> TEAGliederungEx* {
-        QApplication::setActiveWindow(editor);
-        editor->Markieren(editor->vtvGliederung, vorraete);
-        editor->vtvGliederung->setFocus();
-        QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        TEAGliederungEx* neu = nullptr;
-        for (TEAGliederungEx* k : vorraete->Lebende())
-            if (!k->Rec().fIstDaten && k->BezeichnungEff() == QStringLiteral("Neu"))
-                neu = k;
-        return neu;
-    };
+    const auto neueSumme = [&] { return neueSummeUnter(vorraete); };
     const auto loeschen = [&](TEAGliederungEx* z) {
         QApplication::setActiveWindow(editor);
         editor->Markieren(editor->vtvGliederung, z);
@@ -1415,4 +1419,53 @@ TEST_F(Kontozuordnung, ASumWithAReplacementPartnerShowsThePartnersAccountsOfItsS
         if (editor->fLinks->index(i, 0, danach.parent()).data().toString() == QStringLiteral("Neu"))
             neu = i;
     EXPECT_GE(neu, 0);
+}
+
+// The pixels of a node's first cell in the tree as the window paints it that are close to a colour.
+static int pixelNahe(QTreeView* v, const QModelIndex& i, const QColor& farbe)
+{
+    v->scrollTo(i);
+    QApplication::processEvents();
+    const QImage bild = v->viewport()->grab().toImage();
+    const QRect r = v->visualRect(i) & bild.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = bild.pixelColor(x, y);
+            if (std::abs(c.red() - farbe.red()) < 60 && std::abs(c.green() - farbe.green()) < 60 && std::abs(c.blue() - farbe.blue()) < 60)
+                ++n;
+        }
+    return n;
+}
+
+// A sum the user made is written in cyan while it is selected and in green otherwise; the
+// program's own sums keep the view's colours.
+TEST_F(Kontozuordnung, AUserSumIsCyanWhenSelectedAndGreenOtherwise)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    editor->resize(1000, 700);
+    TEAGliederungEx* vorraete = sumLinks(kVorraete);
+    ASSERT_NE(vorraete, nullptr);
+    TEAGliederungEx* neu = neueSummeUnter(vorraete);
+    ASSERT_NE(neu, nullptr);
+    ASSERT_TRUE(neu->Rec().fIstEnduser);
+    ASSERT_FALSE(vorraete->Rec().fIstEnduser);
+    const QModelIndex neuIndex = editor->fLinks->IndexVon(neu);
+    const QModelIndex vorraeteIndex = editor->fLinks->IndexVon(vorraete);
+    const QColor cyan(0, 255, 255);
+
+    editor->Markieren(editor->vtvGliederung, neu);
+    editor->vtvGliederung->setFocus();
+    ASSERT_TRUE(editor->vtvGliederung->selectionModel()->isSelected(neuIndex));
+    EXPECT_GT(pixelNahe(editor->vtvGliederung, neuIndex, cyan), 0) << "selected: cyan";
+    EXPECT_EQ(neuIndex.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen));
+
+    // Another line selected: the user sum is green, the selected program sum shows no cyan.
+    editor->Markieren(editor->vtvGliederung, vorraete);
+    ASSERT_FALSE(editor->vtvGliederung->selectionModel()->isSelected(neuIndex));
+    EXPECT_EQ(pixelNahe(editor->vtvGliederung, neuIndex, cyan), 0);
+    EXPECT_GT(pixelNahe(editor->vtvGliederung, neuIndex, QColor(Qt::darkGreen)), 0) << "not selected: green";
+    EXPECT_EQ(pixelNahe(editor->vtvGliederung, vorraeteIndex, cyan), 0);
 }

@@ -292,3 +292,26 @@ TEST_F(Kostenartzuordnung, TheListsColumnWidthsStayInTheUsersProfile)
 }
 
 } // namespace
+
+// In the cost-type basis a sum's value is never marked red, a cost type's own negative value is.
+TEST_F(Kostenartzuordnung, ANegativeSumIsNotRedButANegativeCostTypeIs)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    // On the income side the personnel costs count negative, and so does their sum.
+    TEAGliederungEx* summe = nullptr;
+    for (TEAGliederungEx* g : editor->EAGliederung()->Lebende())
+        if (g->Rec().LSubAllowed_Nr() == gaErtrag)
+            for (TEAGliederungEx* k : g->Lebende())
+                if (!k->Rec().fIstDaten && !summe)
+                    summe = k;
+    ASSERT_NE(summe, nullptr);
+    ASSERT_TRUE(ziehe({zeile(personal)}, summe));
+    const QModelIndex summeWert = editor->fLinks->IndexVon(summe).siblingAtColumn(1);
+    const QModelIndex koartWert = editor->fLinks->IndexVon(zeile(personal)).siblingAtColumn(1);
+    ASSERT_EQ(summeWert.data().toString(), koartBetrag(-1234.5));
+    EXPECT_FALSE(summeWert.data(Qt::ForegroundRole).isValid()) << "the sum keeps the default colour";
+    ASSERT_EQ(koartWert.data().toString(), koartBetrag(-1234.5));
+    EXPECT_EQ(koartWert.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+}
