@@ -1387,6 +1387,12 @@ void TfmMainShared::StartupFortsetzen()
             break;
         }
     }
+    // The prepared installation takes no export, import or backup path of the machine that
+    // prepared it; the run ends there.
+    if (params.PrepareInstall && !Application().Terminated() && dbMandant) {
+        MandantPfadeLoeschen();
+        close();
+    }
     if (!Application().Terminated() && dbMandant)
         CheckForCommandlineTasks();
     fMenuTreeRefreshAllowed = !Application().Terminated();

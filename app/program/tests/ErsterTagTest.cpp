@@ -579,9 +579,9 @@ protected:
     // A later start: the administrator (or another user) logs in to client 12 with his password;
     // with mitVorAnmeldung the test's look at the log-in dialog comes first.
     void wiederAnmeldenErwarten(bool mitVorAnmeldung = false, const QString& name = QStringLiteral("ADMIN"),
-                                const QString& passwort = QStringLiteral("geheim"))
+                                const QString& passwort = QStringLiteral("geheim"), const QString& mandant = QStringLiteral("12"))
     {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung, name, passwort](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung, name, passwort, mandant](TFormBase* f) {
             if (mitVorAnmeldung && vorAnmeldung)
                 vorAnmeldung();
             auto* dlg = static_cast<TfmAnmeldung*>(f);
@@ -590,7 +590,7 @@ protected:
             setzeFokus(dlg->edPasswort);
             tippe(passwort);
             setzeFokus(dlg->edMandant);
-            tippe(QStringLiteral("12"));
+            tippe(mandant);
             QTest::keyClick(dlg->edMandant, Qt::Key_F12);
         });
     }
@@ -1393,6 +1393,83 @@ TEST_F(ErsterTag, APrepareInstallationStartEmptiesTheDemonstrationClientsFolderF
     EXPECT_TRUE(QFileInfo::exists(demo.filePath(QStringLiteral("Belege/Rechnung.pdf")))) << "sub-folders stay";
     for (const QString& datei : andereDateien)
         EXPECT_TRUE(QFileInfo::exists(datei)) << datei.toStdString();
+}
+
+// A prepare-installation start logs in to its client, clears the client's export, import and
+// backup paths and its document archive, and closes the main window by itself. The client is a
+// second one with a folder of its own, since the start empties the folder named by its number;
+// client 12 keeps its paths.
+TEST_F(ErsterTag, APrepareInstallationStartClearsTheClientsPathsAfterTheLogInAndEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString pfad = tmp.file(QStringLiteral("fremd/"));
+    const auto pfadeGesetzt = [&] {
+        return MandantDivEinstellung->LExportPfadNachFibu() == pfad && MandantDivEinstellung->LImportPfadVonAfA() == pfad
+               && MandantDivEinstellung->LSicherungsPfad() == pfad && MandantDivEinstellung->LRueckSicherungsPfad() == pfad
+               && MandantDivEinstellung2->LBelegarchivAktivieren();
+    };
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  // client 13 is a copy of client 12: both have the paths of the machine they came from
+                  gebucht([&] {
+                      MandantDivEinstellung->SExportPfadNachFibu(pfad);
+                      MandantDivEinstellung->SImportPfadVonAfA(pfad);
+                      MandantDivEinstellung->SSicherungsPfad(pfad);
+                      MandantDivEinstellung->SRueckSicherungsPfad(pfad);
+                      MandantDivEinstellung->GetPB()->Update();
+                      MandantDivEinstellung2->SBelegarchivAktivieren(true);
+                      MandantDivEinstellung2->GetPB()->Update();
+                  });
+                  ASSERT_TRUE(pfadeGesetzt());
+                  QString ordner13;
+                  ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+              }),
+              0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    FinalizePluginConfig();
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
+    bool offen = false;
+    const auto platz = ShellHooks().MandantGeoeffnet.size();
+    ShellHooks().MandantGeoeffnet.push_back([&offen](TfmMainShared&) { offen = true; });
+    // A window that stays open would wait for a user forever: it is closed as he would.
+    QTimer offenGeblieben;
+    offenGeblieben.setSingleShot(true);
+    QObject::connect(&offenGeblieben, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget() || !hauptfenster())
+            return;
+        ADD_FAILURE() << "the main window stayed open";
+        hauptfenster()->miEnde->trigger();
+    });
+    offenGeblieben.start(30000);
+    const int rc = Programm::Starten({QStringLiteral("ADMIN"), QStringLiteral("13"), QStringLiteral("-PREPAREINSTALL")});
+    offenGeblieben.stop();
+    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    EXPECT_TRUE(offen) << "client 13 was opened";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    for (const char* mandant : {"13", "12"}) {
+        SCOPED_TRACE(mandant);
+        wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QString::fromLatin1(mandant));
+        ASSERT_EQ(starten([&](TfmMainFibu&) {
+                      ASSERT_EQ(FibuInfo->Mandant()->fCode, QString::fromLatin1(mandant).toInt());
+                      if (FibuInfo->Mandant()->fCode == 12) {
+                          EXPECT_TRUE(pfadeGesetzt()) << "the other client keeps its paths";
+                          return;
+                      }
+                      EXPECT_EQ(MandantDivEinstellung->LExportPfadNachFibu(), QString());
+                      EXPECT_EQ(MandantDivEinstellung->LImportPfadVonAfA(), QString());
+                      EXPECT_EQ(MandantDivEinstellung->LSicherungsPfad(), QString());
+                      EXPECT_EQ(MandantDivEinstellung->LRueckSicherungsPfad(), QString());
+                      EXPECT_FALSE(MandantDivEinstellung2->LBelegarchivAktivieren());
+                  }),
+                  0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+    }
 }
 
 // A start with ALLEBEENDEN logs nobody in: it gives every program user the end time of the switch's
