@@ -2226,12 +2226,14 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     if (glbBelegArchivAktiv)
         rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), o.BelegArchivVertraulicheDrucken);
+    // The list of one customer or vendor goes to its address; G/L accounts have none.
+    const std::unique_ptr<TAdresse> empfaenger = Kontoart(InternalMode) == 2 ? nullptr : opEmpfaenger();
     // A PDF with links needs the device that writes them, for this print only.
     const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
     ListenDruck::ExtraDevPDFVerwenden = o.BelegArchivPDFMitLinks;
-    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), empfaenger.get(), cbVorschau->isChecked(), dmDrucker, 1))
         return false;
-    mgr.Ausfuehren(nullptr, nullptr, 1);
+    mgr.Ausfuehren(empfaenger.get(), nullptr, 1);
     return true;
 }
 

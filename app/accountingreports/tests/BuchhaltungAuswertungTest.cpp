@@ -3149,6 +3149,53 @@ TEST_F(KontoblattBriefe_, TheSheetOfTheFromCustomerGoesToItsAddress)
     EXPECT_EQ(vorgeschlagen, 0);
 }
 
+// The open items of one customer, by number or by a matchcode only its address has, go to that
+// address; a range, or a matchcode two customers share, proposes none.
+TEST_F(KontoblattBriefe_, TheOpenItemsOfOneCustomerGoToItsAddress)
+{
+    const int32_t erste = adressMatchcode(kundeKto, "ZULETZT");
+    const int32_t zweite = adressMatchcode(zweiter, "ANFANG");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    int32_t vorgeschlagen = -1;
+    const auto drucken = [&](QRadioButton* nach, const char* von, const char* bis) {
+        nach->setFocus();
+        QTest::keyClick(nach, Qt::Key_Space);
+        EXPECT_TRUE(nach->isChecked());
+        tippen(f, f->edOPVonKto, QString::fromLatin1(von));
+        tippen(f, f->edOPBisKto, QString::fromLatin1(bis));
+        const QString pdf = tmp.file(QStringLiteral("op-empfaenger.pdf"));
+        vorgeschlagen = -1;
+        ListenDruck::SetDruckDialogHook([&vorgeschlagen, pdf](TfmDruckenD& d) {
+            vorgeschlagen = d.empfaenger() ? int32_t(d.empfaenger()->fID) : 0;
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(pdf);
+            return true;
+        });
+        buchenDTaste(f, Qt::Key_F12);
+        ASSERT_EQ(fenster(50), f);
+    };
+    const struct {
+        bool matchcode;
+        const char *von, *bis;
+        int32_t empfaenger;
+    } faelle[] = {
+        {false, "20001", "20001", erste},
+        {false, "20001", "20002", 0},
+        {true, "ANFANG", "ANFANG", zweite},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.von) + ".." + fall.bis);
+        drucken(fall.matchcode ? f->rbOPnachMatchcode : f->rbOPnachKtonr, fall.von, fall.bis);
+        EXPECT_EQ(vorgeschlagen, fall.empfaenger);
+    }
+    adressMatchcode(kundeKto, "ANFANG");
+    drucken(f->rbOPnachMatchcode, "ANFANG", "ANFANG");
+    EXPECT_EQ(vorgeschlagen, 0) << "two customers share the matchcode";
+}
+
 // From the fiscal year's first day a customer without movements and without opening balance gets
 // no letter; from a later day it gets one unless only accounts with movements are asked for.
 TEST_F(KontoblattBriefe_, ACustomerWithoutMovementsGetsALetterOnlyWhereItsBalanceCounts)
