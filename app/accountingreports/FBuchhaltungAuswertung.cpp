@@ -16,6 +16,8 @@
 #include "app/accountingreports/AuswertungDienstgebernummern.h"
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
+#include "app/masterdata/FBelegart.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "app/accountingreports/AuswertungListenWahl.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/booking/FJournalSucheD.h"
@@ -625,6 +627,16 @@ QWidget* TfmBuchhaltungAuswertung::seiteJournal()
         cbBelegdatumjournal->setText(QStringLiteral("Bele&gdatum (jahresübergreifend) "));
         for (QRadioButton* r : {cbBuchjournal, cbBelegartJournal, cbBelegdatumjournal})
             p.g->addWidget(r, p.row++, 1);
+        edBelegart = p.feld<TSpeedEdit>("edBelegart");
+        edBelegart->setMaximumWidth(80);
+        edBelegart->setEnabled(false);
+        lbBelegartName = p.feld<QLabel>("lbBelegartName");
+        p.zeile(QStringLiteral("B&elegart:"), edBelegart, lbBelegartName);
+        ConnectGuarded(edBelegart, &QLineEdit::editingFinished, [this] { belegartVerlassen(); });
+        edBelegart->onSelect =
+            TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(this, [this] { belegartWaehlen(); }); });
+        for (QRadioButton* r : {cbBuchjournal, cbBelegartJournal, cbBelegdatumjournal})
+            ConnectGuarded(r, &QRadioButton::toggled, [this] { belegartSortierungGewaehlt(); });
     }
     for (QWidget* pn : {pnErfassung, pnVerarbeitet, pnBuchjournal})
         a.g->addWidget(pn, a.row++, 0, 1, 3);
@@ -2076,6 +2088,11 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
         journal->Belegdatum_Von = von;
         journal->Belegdatum_Bis = bis;
         journal->IndexNo = cbBuchjournal->isChecked() ? 3 : cbBelegartJournal->isChecked() ? 2 : 1;
+        // Sorted by document type, the journal holds the chosen type alone.
+        if (journal->IndexNo == 2) {
+            belegartVerlassen();
+            journal->Belegart_ID = fBelegartID;
+        }
         AktErfJournalStaticData() = nullptr;
         AktBuchungsjournalStatic() = journal.get();
     } else {
@@ -2128,6 +2145,60 @@ void TfmBuchhaltungAuswertung::nbJournalDruckClick()
     TDruckmedium medium = dmDrucker;
     const uint16_t liste = druckListe();
     ListenDruck::DruckeMitDialog(fFormular.get(), liste, nullptr, bildschirm, medium, 1);
+}
+
+void TfmBuchhaltungAuswertung::belegartSortierungGewaehlt()
+{
+    if (cbBelegartJournal->isChecked()) {
+        edBelegart->setEnabled(true);
+        if (text(edBelegart).isEmpty() && !fBelegartGemerkt.isEmpty()) {
+            edBelegart->setText(fBelegartGemerkt);
+            belegartVerlassen();
+        }
+        return;
+    }
+    if (!edBelegart->isEnabled())
+        return;
+    fBelegartGemerkt = text(edBelegart);
+    edBelegart->clear();
+    lbBelegartName->clear();
+    fBelegartID = 0;
+    edBelegart->setEnabled(false);
+}
+
+// A number names the document type by its code, any other text by its matchcode.
+void TfmBuchhaltungAuswertung::belegartVerlassen()
+{
+    fBelegartID = 0;
+    lbBelegartName->clear();
+    const QString t = text(edBelegart);
+    if (t.isEmpty())
+        return;
+    bool zahl = false;
+    const int code = t.toInt(&zahl);
+    TBelegart b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    zahl ? b.SetKeyCode(code) : b.SetKeyMatchcode(t);
+    b.GetPB()->Get(zahl ? 5 : 9);
+    if (b.GetPB()->status() == 0 && (zahl || b.LBezeichnung().trimmed().startsWith(t, Qt::CaseInsensitive))) {
+        fBelegartID = b.fID;
+        edBelegart->setText(QString::number(b.fCode));
+        lbBelegartName->setText(b.LBezeichnung().trimmed());
+    } else {
+        edBelegart->clear();
+    }
+}
+
+void TfmBuchhaltungAuswertung::belegartWaehlen()
+{
+    std::unique_ptr<TfmBelegartB> b(TFormBaseBrowse::CreateAsSelect<TfmBelegartB>(nullptr, bsSelectCombo));
+    if (b->ShowModalByKeySelect(QRect(edBelegart->mapToGlobal(QPoint(0, 0)), edBelegart->size())) != mrOk)
+        return;
+    const std::unique_ptr<TRecord> rec = b->CreateSelectedRec();
+    if (auto* art = dynamic_cast<TBaseBelegart*>(rec.get())) {
+        edBelegart->setText(QString::number(art->fCode));
+        belegartVerlassen();
+    }
 }
 
 bool TfmBuchhaltungAuswertung::nbOPDruckClick()
@@ -2226,12 +2297,14 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     TDruckRahmen rahmen(rbEuro->isChecked(), cbPassTwo->isChecked());
     if (glbBelegArchivAktiv)
         rahmen.Belegarchiv(cbBelegArchivWorkflow->isChecked(), o.BelegArchivVertraulicheDrucken);
+    // The list of one customer or vendor goes to its address; G/L accounts have none.
+    const std::unique_ptr<TAdresse> empfaenger = Kontoart(InternalMode) == 2 ? nullptr : opEmpfaenger();
     // A PDF with links needs the device that writes them, for this print only.
     const auto schalter = qScopeGuard([vorher = ListenDruck::ExtraDevPDFVerwenden] { ListenDruck::ExtraDevPDFVerwenden = vorher; });
     ListenDruck::ExtraDevPDFVerwenden = o.BelegArchivPDFMitLinks;
-    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
+    if (!mgr.Vorbereiten(fFormular.get(), druckListe(), empfaenger.get(), cbVorschau->isChecked(), dmDrucker, 1))
         return false;
-    mgr.Ausfuehren(nullptr, nullptr, 1);
+    mgr.Ausfuehren(empfaenger.get(), nullptr, 1);
     return true;
 }
 

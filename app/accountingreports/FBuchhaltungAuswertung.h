@@ -222,6 +222,11 @@ public:
     QLineEdit *edZeilennummerVon, *edZeilennummerBis;
     TDateEdit *edVerarbeitetVon, *edVerarbeitetBis;
     QRadioButton *cbBuchjournal, *cbBelegartJournal, *cbBelegdatumjournal;
+    TSpeedEdit* edBelegart = nullptr;
+    QLabel* lbBelegartName = nullptr;
+    int32_t fBelegartID = 0;
+    // The document type the edit held before another order emptied it.
+    QString fBelegartGemerkt;
     QPushButton* nbJournalDruck;
 
     // Open items.
@@ -494,6 +499,9 @@ private:
     // The representative typed by number, or chosen from the representatives' browse.
     void vertreter1Verlassen();
     void vertreter1Waehlen();
+    void belegartVerlassen();
+    void belegartWaehlen();
+    void belegartSortierungGewaehlt();
     // The recipient of a list of one account: both account edits hold its number (or, sorted by
     // matchcode, its address's matchcode, when no other account of the list's kind has it).
     std::unique_ptr<TAdresse> opEmpfaenger();

@@ -1332,6 +1332,59 @@ TEST_F(Auswertungen, TheJournalsShowTheArchivePanelAndAFormReadsItsOptions)
     }
 }
 
+// The booking journal sorted by document type holds the vouchers of the type typed beside it; the
+// type waits disabled while another order is chosen and comes back with its order.
+TEST_F(Auswertungen, TheBookingJournalByDocumentTypeHoldsThatTypeAlone)
+{
+    belegBuchen(zahlungArt, "Z900", tag(2024, 5, 3), 0, {{bank, kundeKto, "40.00"}});
+    gebucht([] {
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+            h.fVerarbeitet = true;
+            h.GetPB()->Update();
+        }
+    });
+    waehlen({"&Auswertungen", "&Journale", "&Buchungsjournal..."});
+    TfmBuchhaltungAuswertung* f = fenster(Auswertung::kBuchungsjournal);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->edBelegart->isEnabled());
+    f->cbBelegartJournal->setFocus();
+    QTest::keyClick(f->cbBelegartJournal, Qt::Key_Space);
+    ASSERT_TRUE(f->cbBelegartJournal->isChecked());
+    ASSERT_TRUE(f->edBelegart->isEnabled());
+    int gedruckt = 0;
+    const auto drucken = [&](const char* art) {
+        tippen(f, f->edBelegart, QString::fromLatin1(art));
+        QTest::keyClick(f->edBelegart, Qt::Key_Tab);
+        const QString pdf = tmp.file(QStringLiteral("buchungsjournal%1.pdf").arg(++gedruckt));
+        nachPdf(pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        fenster(Auswertung::kBuchungsjournal);
+        return pdfText(pdf);
+    };
+    QString s = drucken("2");
+    EXPECT_EQ(f->lbBelegartName->text(), QStringLiteral("BA"));
+    EXPECT_TRUE(s.contains(QStringLiteral("Z900"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("R200"))) << s.toStdString();
+    s = drucken("AR");
+    EXPECT_EQ(f->edBelegart->text(), QStringLiteral("1")) << "the matchcode names the type";
+    EXPECT_TRUE(s.contains(QStringLiteral("R200"))) << s.toStdString();
+    EXPECT_FALSE(s.contains(QStringLiteral("Z900"))) << s.toStdString();
+
+    f->cbBelegdatumjournal->setFocus();
+    QTest::keyClick(f->cbBelegdatumjournal, Qt::Key_Space);
+    ASSERT_TRUE(f->cbBelegdatumjournal->isChecked());
+    EXPECT_FALSE(f->edBelegart->isEnabled());
+    EXPECT_TRUE(f->edBelegart->text().isEmpty());
+    s = drucken("");
+    EXPECT_TRUE(s.contains(QStringLiteral("R200")) && s.contains(QStringLiteral("Z900"))) << s.toStdString();
+    f->cbBelegartJournal->setFocus();
+    QTest::keyClick(f->cbBelegartJournal, Qt::Key_Space);
+    EXPECT_EQ(f->edBelegart->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->lbBelegartName->text(), QStringLiteral("AR"));
+}
+
 // The account sheets show the document-archive panel above "Weiter" with documents: a user who
 // works with the archive checks "Belege mit drucken" and the sheet prints the archive documents
 // of its lines through the PDF device with links; unchecked, the archive is not asked.
@@ -2662,6 +2715,19 @@ protected:
         r.sort();
         return r;
     }
+    // The next print dialog notes the recipient it proposes (its address id, 0: none) and prints
+    // into the PDF file pdf.
+    static void empfaengerNotieren(int32_t& vorgeschlagen, const QString& pdf)
+    {
+        vorgeschlagen = -1;
+        ListenDruck::SetDruckDialogHook([&vorgeschlagen, pdf](TfmDruckenD& d) {
+            vorgeschlagen = d.empfaenger() ? int32_t(d.empfaenger()->fID) : 0;
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(pdf);
+            return true;
+        });
+    }
     // Gives the customer's address the matchcode; the address's id.
     int32_t adressMatchcode(int32_t kto, const char* mc)
     {
@@ -3105,14 +3171,7 @@ TEST_F(KontoblattBriefe_, TheSheetOfTheFromCustomerGoesToItsAddress)
         tippen(f, f->edKBKontoVon, QString::fromLatin1(von));
         tippen(f, f->edKBKontoBis, QString::fromLatin1(bis));
         const QString pdf = tmp.file(QStringLiteral("empfaenger.pdf"));
-        vorgeschlagen = -1;
-        ListenDruck::SetDruckDialogHook([&vorgeschlagen, pdf](TfmDruckenD& d) {
-            vorgeschlagen = d.empfaenger() ? int32_t(d.empfaenger()->fID) : 0;
-            d.rbDatei->click();
-            d.rbPDF->click();
-            d.edAdressierung->setText(pdf);
-            return true;
-        });
+        empfaengerNotieren(vorgeschlagen, pdf);
         buchenDTaste(f, Qt::Key_F12);
         fenster(f->InternalMode);
         return pdfText(pdf);
@@ -3147,6 +3206,46 @@ TEST_F(KontoblattBriefe_, TheSheetOfTheFromCustomerGoesToItsAddress)
     ASSERT_NE(sachkonten, nullptr);
     EXPECT_TRUE(drucken(sachkonten, "2800", "2800").contains(QStringLiteral("Miete")));
     EXPECT_EQ(vorgeschlagen, 0);
+}
+
+// The open items of one customer, by number or by a matchcode only its address has, go to that
+// address; a range, or a matchcode two customers share, proposes none.
+TEST_F(KontoblattBriefe_, TheOpenItemsOfOneCustomerGoToItsAddress)
+{
+    const int32_t erste = adressMatchcode(kundeKto, "ZULETZT");
+    const int32_t zweite = adressMatchcode(zweiter, "ANFANG");
+    waehlen({"&Auswertungen", "Kunden", "&Offene Posten..."});
+    TfmBuchhaltungAuswertung* f = fenster(50);
+    ASSERT_NE(f, nullptr);
+    int32_t vorgeschlagen = -1;
+    const auto drucken = [&](QRadioButton* nach, const char* von, const char* bis) {
+        nach->setFocus();
+        QTest::keyClick(nach, Qt::Key_Space);
+        EXPECT_TRUE(nach->isChecked());
+        tippen(f, f->edOPVonKto, QString::fromLatin1(von));
+        tippen(f, f->edOPBisKto, QString::fromLatin1(bis));
+        const QString pdf = tmp.file(QStringLiteral("op-empfaenger.pdf"));
+        empfaengerNotieren(vorgeschlagen, pdf);
+        buchenDTaste(f, Qt::Key_F12);
+        ASSERT_EQ(fenster(50), f);
+    };
+    const struct {
+        bool matchcode;
+        const char *von, *bis;
+        int32_t empfaenger;
+    } faelle[] = {
+        {false, "20001", "20001", erste},
+        {false, "20001", "20002", 0},
+        {true, "ANFANG", "ANFANG", zweite},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.von) + ".." + fall.bis);
+        drucken(fall.matchcode ? f->rbOPnachMatchcode : f->rbOPnachKtonr, fall.von, fall.bis);
+        EXPECT_EQ(vorgeschlagen, fall.empfaenger);
+    }
+    adressMatchcode(kundeKto, "ANFANG");
+    drucken(f->rbOPnachMatchcode, "ANFANG", "ANFANG");
+    EXPECT_EQ(vorgeschlagen, 0) << "two customers share the matchcode";
 }
 
 // From the fiscal year's first day a customer without movements and without opening balance gets

@@ -255,6 +255,49 @@ TEST_F(SteuerTabellen, ATaxOfficeTakesItsTownFromThePostcodeAndItsBankByTheConne
     }
 }
 
+// A bank chosen from the bank list with F4 brings its nation into the office.
+TEST_F(SteuerTabellen, ABankChosenFromTheListBringsItsNation)
+{
+    const int32_t de = nation("D", "DE");
+    {
+        TBank b;
+        b.Init();
+        auto n = StammRecordZuID(TNation::StaticClass(), de);
+        b.SNation(static_cast<TBaseNation*>(n.get()));
+        b.fCode = 9;
+        b.SSwiftcode(QStringLiteral("TESTDEFF"));
+        b.SBezeichnung_1(QStringLiteral("Testbank Frankfurt"));
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmFinanzamtB>("miStammdatenTabellenallgemeinFinanzaemter");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmFinanzamtD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    FeldTippe(d->edFANummer, QStringLiteral("61"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Finanzamt 61"));
+    Taste(d->rbBIC, Qt::Key_Space);
+    ASSERT_TRUE(d->rbBIC->isChecked());
+    ui.services.ExpectModal("fmBankB", [](TFormBase* bf) {
+        auto* liste = static_cast<TFormCustomBrowse*>(bf);
+        QApplication::setActiveWindow(liste);
+        QApplication::processEvents();
+        Taste(liste->lvData, Qt::Key_Home);
+        QTest::keyClick(liste->lvData, Qt::Key_Return);
+    });
+    Taste(d->edBank->edit, Qt::Key_F4);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->edBank->edit->text().trimmed(), QStringLiteral("TESTDEFF"));
+    EXPECT_EQ(d->edBank->beschreibung->text().trimmed(), QStringLiteral("Testbank Frankfurt"));
+    EXPECT_EQ(d->edNation->edit->text().trimmed(), QStringLiteral("D"));
+    EXPECT_TRUE(d->dirtyData());
+    ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+    d->close();
+    QApplication::processEvents();
+}
+
 // In a nation that registers every postcode, an unknown one opens the postcode list: the choice
 // brings its town and dialling codes, cancelling leaves the town empty.
 TEST_F(SteuerTabellen, AnUnregisteredPostcodeOfANationWithARegisterIsChosenFromTheList)
