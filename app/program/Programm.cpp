@@ -136,6 +136,8 @@
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/Archivista.h"
 #include "app/settlement/JournalBefehle.h"
+#include "app/servicetools/InternKore.h"
+#include "app/servicetools/InternMwst.h"
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
@@ -750,6 +752,9 @@ void Installieren()
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
     // The service commands of journal processing: journal check and balance recomputation.
     JournalBefehleInstallieren();
+    // The service menu's VAT and cost-accounting corrections.
+    InternMwst::Installieren();
+    InternKore::Installieren();
     // Files for support: the exception log, or a file the user picks in the backup folder.
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),

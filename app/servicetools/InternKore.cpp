@@ -1,0 +1,586 @@
+#include "InternKore.h"
+
+#include "app/kore/KoreBuchung.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/services/FSTDWaitLog.h"
+#include "app/services/ProtokollBroadcast.h"
+
+#include "datamodel/posting/StKumuliert.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
+
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccEngine.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QDate>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace InternKore {
+
+namespace {
+
+template <class R>
+std::vector<int32_t> alleIDs(const std::function<bool(R&)>& nehmen = {})
+{
+    std::vector<int32_t> ids;
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (!nehmen || nehmen(r))
+            ids.push_back(int32_t(r.fID));
+    return ids;
+}
+
+// An account row by its id; false for none.
+bool kontoLies(TBaseKonto& k, int32_t id)
+{
+    if (id == 0)
+        return false;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(id);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0;
+}
+
+// The cost movements of an account movement, in the order of their ID.
+std::vector<int32_t> koreBewegungen(int32_t kontoBewID)
+{
+    std::vector<int32_t> ids;
+    if (kontoBewID == 0)
+        return ids;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKontoBewIDID(kontoBewID, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == kontoBewID; k.GetPB()->Next())
+        ids.push_back(int32_t(k.fID));
+    return ids;
+}
+
+// The account movements of an account row, from a voucher date on (all without one).
+std::vector<int32_t> kontoBewegungen(int32_t kontoID, TDateTime von = TDateTime(), TDateTime bis = TDateTime())
+{
+    std::vector<int32_t> ids;
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(kontoID, von, QString(), 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKonto_ID == kontoID; b.GetPB()->Next()) {
+        if (bis.Value() != 0 && std::floor(b.LBelegdatum().Value()) > std::floor(bis.Value()))
+            break;
+        ids.push_back(int32_t(b.fID));
+    }
+    return ids;
+}
+
+// The account rows of the G/L accounts with their G/L master.
+struct TSachKonto {
+    int32_t konto;
+    int32_t sachkonto;
+};
+std::vector<TSachKonto> sachKonten()
+{
+    std::vector<TSachKonto> r;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.LKontoart_Nr() == kaSachkonto && k.fSachkonto_ID != 0)
+            r.push_back({int32_t(k.fID), int32_t(k.fSachkonto_ID)});
+    return r;
+}
+
+// The G/L account's first cost assignment; false for none.
+bool kostenZuordnung(int32_t sachkontoID, TBaseSachkontoKst& a)
+{
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeySachkonto(sachkontoID, 0);
+    a.GetPB()->Get(9);
+    return a.GetPB()->status() == 0 && a.fSachkonto_ID == sachkontoID;
+}
+
+bool sachkontoDerBewegung(const TBaseKontoBewegung& kb, TBaseSachkonto& sk)
+{
+    TBaseKonto k;
+    return kontoLies(k, kb.fKonto_ID) && k.fSachkonto_ID != 0 && LiesID(sk, k.fSachkonto_ID);
+}
+
+QString kopfText(int32_t kopfID)
+{
+    TJournalHeader h;
+    return LiesID(h, kopfID) ? h.IdText() : QString();
+}
+
+void schreiben(TRecord& r)
+{
+    r.GetPB()->Update();
+    Kore::Geschrieben(r, r.IdText());
+}
+
+void entfernen(TRecord& r)
+{
+    r.GetPB()->Remove();
+    Kore::Geschrieben(r, r.IdText());
+}
+
+bool imJahr(const TBaseBuchungsjahr& bj, TDateTime datum)
+{
+    const double d = std::floor(datum.Value());
+    return d >= std::floor(bj.LVon_Datum().Value()) && d <= std::floor(bj.LBis_Datum().Value());
+}
+
+int32_t waehrungID(const TbetragRec& b) { return b.LWaehrungPrimaer() ? b.LWaehrungPrimaer()->ID : 0; }
+
+std::unique_ptr<TbetragRec> koreBetrag(TRecord& k)
+{
+    return TbetragRec::CreateFromRecord(k, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+}
+
+void betragSchreiben(TKoreBewegung& k, const TbetragRec& b)
+{
+    b.SaveToRecord(k, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+    schreiben(k);
+}
+
+// The cost movements of an account movement created anew, in one transaction, as a correction.
+void koreAnlegen(TKontoBewegung& kb)
+{
+    if (!ExtRemoteKoreBuchung2)
+        throw Exception(QStringLiteral("Die Kostenrechnung ist nicht verfügbar."));
+    struct Modus {
+        bool alt = glbKoreKorrModus;
+        Modus() { glbKoreKorrModus = true; }
+        ~Modus() { glbKoreKorrModus = alt; }
+    } modus;
+    RunInTransaction([&] { ExtRemoteKoreBuchung2(&kb, true); });
+}
+
+} // namespace
+
+void KoreDatum1901()
+{
+    TWaitScope warten;
+    const double stichtag = TDateTime::EncodeDate(1901, 1, 1).Value();
+    for (const int32_t id : alleIDs<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) { return std::floor(k.LDatum().Value()) == stichtag; })) {
+        TKoreBewegung k;
+        if (!LiesID(k, id))
+            continue;
+        k.SDatum(k.LBelegdatum());
+        RunInTransaction([&] { schreiben(k); });
+    }
+}
+
+void SkontoOhneKstKtr()
+{
+    TWaitScope warten;
+    const std::vector<int32_t> ids = alleIDs<TBaseKoreBewegung>(
+        [](TBaseKoreBewegung& k) { return k.fKostenstelle_ID == 0 && k.fKostentraeger_ID == 0 && k.fKontoBew_ID != 0; });
+    for (const int32_t id : ids) {
+        TKoreBewegung k;
+        TBaseKontoBewegung kb;
+        TBaseSachkonto sk;
+        TBaseSachkontoKst a;
+        if (!LiesID(k, id) || !LiesID(kb, k.fKontoBew_ID) || !sachkontoDerBewegung(kb, sk) || !kostenZuordnung(sk.fID, a))
+            continue;
+        TBaseKostenstelle kst;
+        TBaseKostentraeger ktr;
+        const bool mitKst = LiesID(kst, a.fKostenstelle_ID), mitKtr = LiesID(ktr, a.fKostentraeger_ID);
+        if (!mitKst && !mitKtr)
+            continue;
+        k.SKostenstelle(mitKst ? &kst : nullptr);
+        k.SKostentraeger(mitKtr ? &ktr : nullptr);
+        RunInTransaction([&] { schreiben(k); });
+    }
+}
+
+namespace {
+
+// Master records that keep the identifier set before their insert.
+class TKostenstelleK : public TBaseKostenstelle {
+public:
+    void ClearAutoIncs() override { }
+};
+class TKostentraegerK : public TBaseKostentraeger {
+public:
+    void ClearAutoIncs() override { }
+};
+class TKostenartK : public TBaseKostenart {
+public:
+    void ClearAutoIncs() override { }
+};
+
+template <class Basis, class Neu>
+void stammAnlegen(int32_t id, const QString& code)
+{
+    if (id == 0)
+        return;
+    Basis vorhanden;
+    if (LiesID(vorhanden, id))
+        return;
+    Neu r;
+    r.Init();
+    r.InitNullChars();
+    r.SCode(code);
+    r.fID = id;
+    RunInTransaction([&] {
+        r.GetPB()->Insert();
+        Kore::Geschrieben(r, code);
+    });
+}
+
+} // namespace
+
+void KoreStammWiederherstellen()
+{
+    for (const int32_t id : alleIDs<TBaseKoreBewegung>()) {
+        TBaseKoreBewegung k;
+        if (!LiesID(k, id))
+            continue;
+        stammAnlegen<TBaseKostenstelle, TKostenstelleK>(k.fKostenstelle_ID, k.LKst_Code());
+        stammAnlegen<TBaseKostentraeger, TKostentraegerK>(k.fKostentraeger_ID, k.LKtr_Code());
+        stammAnlegen<TBaseKostenart, TKostenartK>(k.fKostenart_ID, k.LKoart_Code());
+    }
+}
+
+void KoreBeiOhneKoreKonto()
+{
+    FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Kostenrechnung bei \"ohne Kore\" Konto bereinigen..."), [] {
+        const std::vector<TSachKonto> konten = sachKonten();
+        WaitInit(0, int32_t(konten.size()), QStringLiteral("Kostenrechnung bei \"ohne Kore\" Konto bereinigen..."));
+        int32_t n = 0;
+        for (const auto& [konto, sachkonto] : konten) {
+            WaitInfo(++n, QString());
+            TBaseSachkonto sk;
+            if (!LiesID(sk, sachkonto) || sk.LKostenrechnung_Nr() != kkOhne)
+                continue;
+            for (const int32_t kbID : kontoBewegungen(konto))
+                for (const int32_t id : koreBewegungen(kbID)) {
+                    TKoreBewegung k;
+                    if (LiesID(k, id))
+                        entfernen(k);
+                }
+        }
+    });
+}
+
+void KorebuchungenErstellen()
+{
+    if (UiServices().MessageDlg(QStringLiteral("Achtung!\r\nBei Buchungen auf Sachkonten mit Kostenrechnung ohne Kore-Buchungen werden diese angelegt!"),
+                                mtConfirmation, mbYesNo, 0)
+        != mrYes)
+        return;
+    FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Korebuchungen erstellen"), [] {
+        if (!ExtRemoteKoreBuchung2)
+            throw Exception(QStringLiteral("Die Kostenrechnung ist nicht verfügbar."));
+        const std::vector<TSachKonto> konten = sachKonten();
+        WaitInit(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden erstellt..."));
+        int32_t n = 0;
+        for (const auto& [konto, sachkonto] : konten) {
+            WaitInfo(++n, QStringLiteral("Korebuchungen werden erstellt..."));
+            TBaseSachkonto sk;
+            TBaseSachkontoKst a;
+            if (!LiesID(sk, sachkonto) || sk.LKostenrechnung_Nr() == kkOhne || !kostenZuordnung(sachkonto, a))
+                continue;
+            int anzahl = 0;
+            for (const int32_t kbID : kontoBewegungen(konto)) {
+                TKontoBewegung kb;
+                if (!LiesID(kb, kbID) || !koreBewegungen(kbID).empty())
+                    continue;
+                ExtRemoteKoreBuchung2(&kb, true);
+                if (!koreBewegungen(kbID).empty())
+                    ++anzahl;
+            }
+            if (anzahl > 0)
+                ProtokollLogMeldung(sk.LKtonr().trimmed() + QStringLiteral(": ") + QString::number(anzahl) + QStringLiteral(" Buchungen"), 5);
+        }
+    });
+}
+
+void KoreKorrektur()
+{
+    FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Kore überprüfen!"), [] {
+        if (!AktBuchungsJahr)
+            return;
+        const std::vector<TSachKonto> konten = sachKonten();
+        WaitInit(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden überprüft..."));
+        int32_t n = 0;
+        for (const auto& [konto, sachkonto] : konten) {
+            WaitInfo(++n, QStringLiteral("Korebuchungen werden überprüft..."));
+            TBaseSachkonto sk;
+            if (!LiesID(sk, sachkonto))
+                continue;
+            for (const int32_t kbID : kontoBewegungen(konto, AktBuchungsJahr->LVon_Datum(), AktBuchungsJahr->LBis_Datum())) {
+                TKontoBewegung kb;
+                if (!LiesID(kb, kbID))
+                    continue;
+                std::vector<int32_t> kore = koreBewegungen(kbID);
+                if (!kore.empty()) {
+                    // The movement's amount as the cost side must show it.
+                    TbetragRec ref(*(kb.LBetragstyp_Nr() != btBrutto ? kb.LKonto_Betrag() : kb.LNetto_Betrag()));
+                    if (kb.fSollbuchung)
+                        ref.Multiplikation(-1, false);
+                    const auto summe = [&kore](std::vector<std::unique_ptr<TbetragRec>>* einzeln) {
+                        TbetragRec s;
+                        bool erste = true;
+                        for (const int32_t id : kore) {
+                            TBaseKoreBewegung k;
+                            if (!LiesID(k, id))
+                                continue;
+                            auto b = koreBetrag(k);
+                            if (k.fKostenstelle_ID != 0)
+                                b->Multiplikation(-1, false);
+                            if (erste)
+                                s.Assign(*b);
+                            else
+                                s.Addition(b.get());
+                            erste = false;
+                            if (einzeln)
+                                einzeln->push_back(std::move(b));
+                        }
+                        return s;
+                    };
+                    std::vector<std::unique_ptr<TbetragRec>> einzeln;
+                    TbetragRec kosten = summe(&einzeln);
+                    if (waehrungID(kosten) != waehrungID(ref) && ref.LBetragPrimaer() != Currency()) {
+                        for (size_t i = 0; i < kore.size() && i < einzeln.size(); ++i) {
+                            TKoreBewegung k;
+                            if (!LiesID(k, kore[i]))
+                                continue;
+                            const double anteil = einzeln[i]->LBetragPrimaer().ToDouble() / ref.LBetragPrimaer().ToDouble();
+                            TbetragRec neu(ref);
+                            neu.Multiplikation(anteil, true);
+                            if (k.fKostenstelle_ID != 0)
+                                neu.Multiplikation(-1, false);
+                            RunInTransaction([&] { betragSchreiben(k, neu); });
+                        }
+                        kosten = summe(nullptr);
+                    }
+                    if ((ref.LBetragPrimaer() == -kosten.LBetragPrimaer() && kosten.LBetragPrimaer() != Currency())
+                        || (ref.InternBetragF() == -kosten.InternBetragF() && kosten.InternBetragF() != Currency())) {
+                        ProtokollLogMeldung(QStringLiteral("Vorzeichen korrigiert ") + kb.IdText(), 6);
+                        for (const int32_t id : kore) {
+                            TKoreBewegung k;
+                            if (!LiesID(k, id))
+                                continue;
+                            auto b = koreBetrag(k);
+                            b->Multiplikation(-1, false);
+                            RunInTransaction([&] { betragSchreiben(k, *b); });
+                        }
+                    }
+                }
+                const bool ohneKore = kore.empty(), kontoOhneKore = sk.LKostenrechnung_Nr() == kkOhne;
+                if (ohneKore != kontoOhneKore) {
+                    const QString text = kopfText(kb.fJouHead_ID) + u' ' + kb.IdText();
+                    if (!ohneKore) {
+                        ProtokollLogMeldung(QStringLiteral("Kore-Bewegung zuviel bei ") + text, 7);
+                        for (const int32_t id : kore) {
+                            TKoreBewegung k;
+                            if (LiesID(k, id))
+                                RunInTransaction([&] { entfernen(k); });
+                        }
+                    } else {
+                        ProtokollLogMeldung(QStringLiteral("Kore-Bewegung fehlt bei ") + text, 7);
+                        TBaseSachkontoKst a;
+                        TBaseJournalZeile zeile;
+                        const bool mitKst = kostenZuordnung(sachkonto, a) && a.fKostenstelle_ID != 0;
+                        const bool skonto = LiesID(zeile, kb.fJouZeile_ID) && zeile.LBuchungstext().contains(QStringLiteral("Skonto"));
+                        if (mitKst || skonto)
+                            koreAnlegen(kb);
+                    }
+                }
+                TJournalZeile::KoreKorrAliquot(kb, true, true);
+            }
+        }
+    });
+}
+
+void PruefeKBKore(bool reparieren, TKontoBewegung& kb)
+{
+    const std::vector<int32_t> kore = koreBewegungen(kb.fID);
+    if (kore.empty())
+        return;
+    TbetragRec ref(*(kb.LBetragstyp_Nr() == btBrutto ? kb.LNetto_Betrag() : kb.LKonto_Betrag()));
+    TBaseSachkonto sk;
+    const TKoreKonto art = sachkontoDerBewegung(kb, sk) ? sk.LKostenrechnung_Nr() : kkOhne;
+    if ((kb.fSollbuchung && art == kkKostentraeger) || (!kb.fSollbuchung && (art == kkKostenstellen || art == kkKstUndKtr)))
+        ref.Multiplikation(-1, false);
+    const auto summe = [&kore] {
+        TbetragRec s;
+        bool erste = true;
+        for (const int32_t id : kore) {
+            TBaseKoreBewegung k;
+            if (!LiesID(k, id))
+                continue;
+            auto b = koreBetrag(k);
+            if (erste)
+                s.Assign(*b);
+            else
+                s.Addition(b.get());
+            erste = false;
+        }
+        return s;
+    };
+    const QString text = kopfText(kb.fJouHead_ID) + u' ' + kb.IdText();
+    const auto befund = [&text](const char* was) { ProtokollLogMeldung(QString::fromUtf8(was) + u' ' + text, 7); };
+    TbetragRec d = summe();
+    if (waehrungID(d) != waehrungID(ref)) {
+        if (!reparieren)
+            throw Exception(QStringLiteral("KoreWährung Falsch!"));
+        for (const int32_t id : kore) {
+            TKoreBewegung k;
+            if (!LiesID(k, id) || ref.LBetragPrimaer() == Currency())
+                continue;
+            TbetragRec neu(ref);
+            neu.Multiplikation(koreBetrag(k)->LBetragPrimaer().ToDouble() / ref.LBetragPrimaer().ToDouble(), true);
+            betragSchreiben(k, neu);
+        }
+        d = summe();
+        befund("KoreWährung-Korrektur!");
+    }
+    if ((d.LBetragPrimaer() != Currency() && ref.LBetragPrimaer() == -d.LBetragPrimaer())
+        || (d.InternBetragF() != Currency() && ref.InternBetragF() == -d.InternBetragF())) {
+        if (!reparieren)
+            throw Exception(QStringLiteral("Korevorzeichen Falsch!"));
+        for (const int32_t id : kore) {
+            TKoreBewegung k;
+            if (!LiesID(k, id))
+                continue;
+            auto b = koreBetrag(k);
+            b->Multiplikation(-1, false);
+            betragSchreiben(k, *b);
+        }
+        d = summe();
+        befund("KoreVorzeichen-Korrektur!");
+    }
+    TbetragRec delta(ref);
+    delta.Subtraktion(&d);
+    if (!delta.CompareAllZero() && delta.LBetragPrimaer() == Currency()) {
+        if (!reparieren) {
+            befund("KoreRundungsdiff!");
+            return;
+        }
+        TKoreBewegung k;
+        if (LiesID(k, kore.back())) {
+            auto b = koreBetrag(k);
+            b->Addition(&delta);
+            betragSchreiben(k, *b);
+        }
+        befund("KoreRundungsdiff-Korrektur!");
+    }
+}
+
+void KorePruefen(bool reparieren)
+{
+    FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [reparieren] {
+        if (!AktBuchungsJahr)
+            return;
+        // The check alone reads one state of the books; the repair writes as it goes.
+        const bool snapshot = !reparieren;
+        if (snapshot)
+            BeginSnapshot();
+        try {
+            const std::vector<TSachKonto> konten = sachKonten();
+            WaitInit(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden überprüft 1/2..."));
+            int32_t n = 0;
+            for (const auto& [konto, sachkonto] : konten) {
+                WaitInfo(++n, QStringLiteral("Korebuchungen werden überprüft 1/2..."));
+                TBaseSachkonto sk;
+                TKonto k;
+                if (!LiesID(sk, sachkonto) || !kontoLies(k, konto))
+                    continue;
+                if (sk.LArt_Nr() == saAufwand && sk.LKostenrechnung_Nr() == kkOhne) {
+                    const Currency saldo = k.CreateSaldoRec(AktBuchungsJahr)->LBetragInland();
+                    if (saldo != Currency())
+                        ProtokollLogMeldung(QStringLiteral("G.u.V.-Konto mit Saldo ") + BetragString(saldo) + QStringLiteral(" ohne Kore ") + k.IdText(), 7);
+                    else
+                        ProtokollLogMeldung(QStringLiteral("G.u.V.-Konto (kein Saldo) ohne Kore ") + k.IdText(), 6);
+                }
+                for (const int32_t kbID : kontoBewegungen(konto, AktBuchungsJahr->LVon_Datum(), AktBuchungsJahr->LBis_Datum())) {
+                    TKontoBewegung kb;
+                    if (!LiesID(kb, kbID))
+                        continue;
+                    try {
+                        PruefeKBKore(reparieren, kb);
+                    } catch (Exception& e) {
+                        ProtokollLogMeldung(e.Message() + u' ' + kopfText(kb.fJouHead_ID) + u' ' + kb.IdText(), 7);
+                    }
+                }
+            }
+
+            // The span of all fiscal years: from the earliest start to the latest end.
+            double spanVon = 0, spanBis = 0;
+            for (const int32_t id : alleIDs<TBaseBuchungsjahr>()) {
+                TBaseBuchungsjahr bj;
+                if (!LiesID(bj, id))
+                    continue;
+                const double von = std::floor(bj.LVon_Datum().Value()), bis = std::floor(bj.LBis_Datum().Value());
+                spanVon = spanVon == 0 ? von : std::min(spanVon, von);
+                spanBis = std::max(spanBis, bis);
+            }
+            const std::vector<int32_t> alle = alleIDs<TBaseKoreBewegung>();
+            WaitInit(0, int32_t(alle.size()), QStringLiteral("Korebuchungen werden überprüft 2/2..."));
+            n = 0;
+            for (const int32_t id : alle) {
+                WaitInfo(++n, QStringLiteral("Korebuchungen werden überprüft 2/2..."));
+                TBaseKoreBewegung k;
+                if (!LiesID(k, id))
+                    continue;
+                const TDateTime datum = k.LDatum();
+                const QString ende = QStringLiteral(" KORE: ") + datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+                const double d = std::floor(datum.Value());
+                if (k.fKontoBew_ID == 0) {
+                    TBaseJournalHeader h;
+                    TBaseBuchungsjahr bj;
+                    const QString kopf = kopfText(k.fJouHead_ID);
+                    if (d < spanVon || d > spanBis)
+                        ProtokollLogMeldung(QStringLiteral("Kore-Bewegung datum nicht in einem Buchungsjahr ") + kopf + ende, 7);
+                    else if (LiesID(h, k.fJouHead_ID) && LiesID(bj, h.fBuchungsjahr_ID) && !imJahr(bj, datum))
+                        ProtokollLogMeldung(QStringLiteral("Kore-Bewegung datum nicht im Header - Buchungsjahr ") + kopf + ende, 7);
+                    continue;
+                }
+                TKontoBewegung kb;
+                if (!LiesID(kb, k.fKontoBew_ID))
+                    continue;
+                const QDate beleg = kb.LBelegdatum().ToDate(), kd = datum.ToDate();
+                if (beleg.year() == kd.year() && beleg.month() == kd.month())
+                    continue;
+                const QString text = kopfText(kb.fJouHead_ID) + u' ' + kb.IdText() + ende;
+                const bool belegImJahr = imJahr(*AktBuchungsJahr, kb.LBelegdatum()), koreImJahr = imJahr(*AktBuchungsJahr, datum);
+                if (belegImJahr && koreImJahr)
+                    ProtokollLogMeldung(QStringLiteral("Kore-Bewegung datum <> belegdatum ") + text, 6);
+                else if (belegImJahr || koreImJahr)
+                    ProtokollLogMeldung(QStringLiteral("Kore-Bewegung im FALSCHEN Buchungsjahr ") + text, 7);
+            }
+        } catch (...) {
+            if (snapshot)
+                AbortSnapshot();
+            throw;
+        }
+        if (snapshot)
+            EndSnapshot();
+    });
+}
+
+void Installieren()
+{
+    auto& befehle = FMainFibuModulBefehle();
+    befehle.insert(QStringLiteral("miKoreDatum1901"), [](TfmMainFibu*) { KoreDatum1901(); });
+    befehle.insert(QStringLiteral("miKoreSkontokontoohneKstKtr"), [](TfmMainFibu*) { SkontoOhneKstKtr(); });
+    befehle.insert(QStringLiteral("miKoreStammWiederherstellen"), [](TfmMainFibu*) { KoreStammWiederherstellen(); });
+    befehle.insert(QStringLiteral("miKorebeiohneKoreKonto"), [](TfmMainFibu*) { KoreBeiOhneKoreKonto(); });
+    befehle.insert(QStringLiteral("miKorebuchungenerstellen"), [](TfmMainFibu*) { KorebuchungenErstellen(); });
+    befehle.insert(QStringLiteral("miKoreKorrektur"), [](TfmMainFibu*) { KoreKorrektur(); });
+    befehle.insert(QStringLiteral("miKorePruefen"), [](TfmMainFibu*) { KorePruefen(false); });
+}
+
+} // namespace InternKore
