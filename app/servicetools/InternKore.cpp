@@ -17,7 +17,6 @@
 #include "datamodel/services/InTransaction.h"
 
 #include "base/forms/UiServices.h"
-#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "platform/WaitIndicator.h"
 
@@ -31,6 +30,9 @@
 namespace InternKore {
 
 namespace {
+
+// Under the logging wait window a tool shows its progress through the program's wait indication,
+// which drives that same window.
 
 template <class R>
 std::vector<int32_t> alleIDs(const std::function<bool(R&)>& nehmen = {})
@@ -121,16 +123,22 @@ QString kopfText(int32_t kopfID)
     return LiesID(h, kopfID) ? h.IdText() : QString();
 }
 
+// Movements are written only inside a transaction: a tool that writes without one of its own
+// writes each change in one.
 void schreiben(TRecord& r)
 {
-    r.GetPB()->Update();
-    Kore::Geschrieben(r, r.IdText());
+    Kore::InTransaktion([&] {
+        r.GetPB()->Update();
+        Kore::Geschrieben(r, r.IdText());
+    });
 }
 
 void entfernen(TRecord& r)
 {
-    r.GetPB()->Remove();
-    Kore::Geschrieben(r, r.IdText());
+    Kore::InTransaktion([&] {
+        r.GetPB()->Remove();
+        Kore::Geschrieben(r, r.IdText());
+    });
 }
 
 bool imJahr(const TBaseBuchungsjahr& bj, TDateTime datum)
@@ -242,6 +250,7 @@ void stammAnlegen(int32_t id, const QString& code)
 
 void KoreStammWiederherstellen()
 {
+    TWaitScope warten;
     for (const int32_t id : alleIDs<TBaseKoreBewegung>()) {
         TBaseKoreBewegung k;
         if (!LiesID(k, id))
@@ -255,11 +264,12 @@ void KoreStammWiederherstellen()
 void KoreBeiOhneKoreKonto()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Kostenrechnung bei \"ohne Kore\" Konto bereinigen..."), [] {
+        TWaitScope warten;
         const std::vector<TSachKonto> konten = sachKonten();
-        WaitInit(0, int32_t(konten.size()), QStringLiteral("Kostenrechnung bei \"ohne Kore\" Konto bereinigen..."));
+        WaitIndicator().Init(0, int32_t(konten.size()), QStringLiteral("Kostenrechnung bei \"ohne Kore\" Konto bereinigen..."));
         int32_t n = 0;
         for (const auto& [konto, sachkonto] : konten) {
-            WaitInfo(++n, QString());
+            WaitIndicator().Info(++n, QString());
             TBaseSachkonto sk;
             if (!LiesID(sk, sachkonto) || sk.LKostenrechnung_Nr() != kkOhne)
                 continue;
@@ -280,13 +290,14 @@ void KorebuchungenErstellen()
         != mrYes)
         return;
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Korebuchungen erstellen"), [] {
+        TWaitScope warten;
         if (!ExtRemoteKoreBuchung2)
             throw Exception(QStringLiteral("Die Kostenrechnung ist nicht verfügbar."));
         const std::vector<TSachKonto> konten = sachKonten();
-        WaitInit(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden erstellt..."));
+        WaitIndicator().Init(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden erstellt..."));
         int32_t n = 0;
         for (const auto& [konto, sachkonto] : konten) {
-            WaitInfo(++n, QStringLiteral("Korebuchungen werden erstellt..."));
+            WaitIndicator().Info(++n, QStringLiteral("Korebuchungen werden erstellt..."));
             TBaseSachkonto sk;
             TBaseSachkontoKst a;
             if (!LiesID(sk, sachkonto) || sk.LKostenrechnung_Nr() == kkOhne || !kostenZuordnung(sachkonto, a))
@@ -296,7 +307,7 @@ void KorebuchungenErstellen()
                 TKontoBewegung kb;
                 if (!LiesID(kb, kbID) || !koreBewegungen(kbID).empty())
                     continue;
-                ExtRemoteKoreBuchung2(&kb, true);
+                Kore::InTransaktion([&] { ExtRemoteKoreBuchung2(&kb, true); });
                 if (!koreBewegungen(kbID).empty())
                     ++anzahl;
             }
@@ -309,13 +320,14 @@ void KorebuchungenErstellen()
 void KoreKorrektur()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Kore überprüfen!"), [] {
+        TWaitScope warten;
         if (!AktBuchungsJahr)
             return;
         const std::vector<TSachKonto> konten = sachKonten();
-        WaitInit(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden überprüft..."));
+        WaitIndicator().Init(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden überprüft..."));
         int32_t n = 0;
         for (const auto& [konto, sachkonto] : konten) {
-            WaitInfo(++n, QStringLiteral("Korebuchungen werden überprüft..."));
+            WaitIndicator().Info(++n, QStringLiteral("Korebuchungen werden überprüft..."));
             TBaseSachkonto sk;
             if (!LiesID(sk, sachkonto))
                 continue;
@@ -398,7 +410,7 @@ void KoreKorrektur()
                             koreAnlegen(kb);
                     }
                 }
-                TJournalZeile::KoreKorrAliquot(kb, true, true);
+                Kore::InTransaktion([&] { TJournalZeile::KoreKorrAliquot(kb, true, true); });
             }
         }
     });
@@ -482,6 +494,7 @@ void PruefeKBKore(bool reparieren, TKontoBewegung& kb)
 void KorePruefen(bool reparieren)
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [reparieren] {
+        TWaitScope warten;
         if (!AktBuchungsJahr)
             return;
         // The check alone reads one state of the books; the repair writes as it goes.
@@ -490,10 +503,10 @@ void KorePruefen(bool reparieren)
             BeginSnapshot();
         try {
             const std::vector<TSachKonto> konten = sachKonten();
-            WaitInit(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden überprüft 1/2..."));
+            WaitIndicator().Init(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden überprüft 1/2..."));
             int32_t n = 0;
             for (const auto& [konto, sachkonto] : konten) {
-                WaitInfo(++n, QStringLiteral("Korebuchungen werden überprüft 1/2..."));
+                WaitIndicator().Info(++n, QStringLiteral("Korebuchungen werden überprüft 1/2..."));
                 TBaseSachkonto sk;
                 TKonto k;
                 if (!LiesID(sk, sachkonto) || !kontoLies(k, konto))
@@ -528,10 +541,10 @@ void KorePruefen(bool reparieren)
                 spanBis = std::max(spanBis, bis);
             }
             const std::vector<int32_t> alle = alleIDs<TBaseKoreBewegung>();
-            WaitInit(0, int32_t(alle.size()), QStringLiteral("Korebuchungen werden überprüft 2/2..."));
+            WaitIndicator().Init(0, int32_t(alle.size()), QStringLiteral("Korebuchungen werden überprüft 2/2..."));
             n = 0;
             for (const int32_t id : alle) {
-                WaitInfo(++n, QStringLiteral("Korebuchungen werden überprüft 2/2..."));
+                WaitIndicator().Info(++n, QStringLiteral("Korebuchungen werden überprüft 2/2..."));
                 TBaseKoreBewegung k;
                 if (!LiesID(k, id))
                     continue;

@@ -13,7 +13,6 @@
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 
-#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "platform/WaitIndicator.h"
 
@@ -29,6 +28,9 @@
 namespace InternMwst {
 
 namespace {
+
+// Under the logging wait window a tool shows its progress through the program's wait indication,
+// which drives that same window.
 
 // The ids of a table's records in the order of the key the caller set up (all of them by ID).
 template <class R>
@@ -106,13 +108,17 @@ QString kopfText(int32_t kopfID)
     return LiesID(h, kopfID) ? h.IdText() : QString();
 }
 
+// Account movements are written only inside a transaction: a tool that writes without one of
+// its own writes each change in one.
 void schreiben(TRecord& r, bool ohneWaehrung = false)
 {
-    if (ohneWaehrung)
-        r.GetPB()->NCCUpdate();
-    else
-        r.GetPB()->Update();
-    Kore::Geschrieben(r, r.IdText());
+    Kore::InTransaktion([&] {
+        if (ohneWaehrung)
+            r.GetPB()->NCCUpdate();
+        else
+            r.GetPB()->Update();
+        Kore::Geschrieben(r, r.IdText());
+    });
 }
 
 // A VAT-return detail by nation code, tax kind and code; 0 for none.
@@ -173,7 +179,7 @@ int32_t periodeVon(TDateTime datum)
 void fortschritt(int64_t n, int64_t gesamt)
 {
     if (gesamt > 0)
-        WaitInfo(int32_t(n * 10000 / gesamt), QStringLiteral("Bitte Warten..."));
+        WaitIndicator().Info(int32_t(n * 10000 / gesamt), QStringLiteral("Bitte Warten..."));
 }
 
 const Currency bekannteSaetze[] = {Currency(10), Currency(15), Currency(16), Currency(20)};
@@ -224,9 +230,10 @@ void UVAKontoBereinigen()
 void MwstProzentAusBetrag()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("MwstProzent ändern bei buchungen mit mwst_betrag <> 0"), [] {
+        TWaitScope warten;
         const int32_t ustDetail = uvaDetail(QStringLiteral("A"), maUmsatzsteuer, 1);
         const std::vector<int32_t> zeilen = alleIDs<TBaseJournalZeile>([](TBaseJournalZeile& z) { return Currency(z.fMwst_Prozent) == Currency(); });
-        WaitInit(0, 10000, QStringLiteral("Bitte Warten..."));
+        WaitIndicator().Init(0, 10000, QStringLiteral("Bitte Warten..."));
         int64_t n = 0;
         for (const int32_t zeileID : zeilen) {
             fortschritt(++n, int64_t(zeilen.size()));
@@ -329,8 +336,9 @@ void UIDNRAusStamm()
 void MwstPeriodeImFalschenBJ()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Mwstperiode wird korrigiert..."), [] {
+        TWaitScope warten;
         const std::vector<int32_t> zeilen = alleIDs<TBaseJournalZeile>();
-        WaitInit(0, 10000, QStringLiteral("Bitte Warten..."));
+        WaitIndicator().Init(0, 10000, QStringLiteral("Bitte Warten..."));
         std::vector<int32_t> koepfe;
         int64_t n = 0;
         for (const int32_t zeileID : zeilen) {
@@ -364,6 +372,7 @@ void MwstPeriodeImFalschenBJ()
 void UEOhneVEBeiSplit()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Korrekturprogramm "), [] {
+        TWaitScope warten;
         for (const int32_t ue : alleIDs<TBaseUVADetail>([](TBaseUVADetail& d) { return d.LSteuer_Art_Nr() == suErwerb; })) {
             TBaseUVADetail d7;
             if (!LiesID(d7, ue))
@@ -410,9 +419,10 @@ void UEOhneVEBeiSplit()
 void HauptUndSteuerbuchungInUVA()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QString(), [] {
+        TWaitScope warten;
         const std::vector<int32_t> ids = alleIDs<TBaseKontoBewegung>(
             [](TBaseKontoBewegung& kb) { return kb.LBuchungstyp_Nr() == btHaupt && Currency(kb.fMwst_Prozent) != Currency(); });
-        WaitInit(0, 10000, QStringLiteral("Bitte Warten..."));
+        WaitIndicator().Init(0, 10000, QStringLiteral("Bitte Warten..."));
         int64_t n = 0;
         for (const int32_t id : ids) {
             fortschritt(++n, int64_t(ids.size()));
@@ -437,6 +447,7 @@ void HauptUndSteuerbuchungInUVA()
 void MwstSammelkontoAktualisieren()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] {
+        TWaitScope warten;
         if (!AktBuchungsJahr)
             return;
         // What is to change is read in one snapshot: the corrections see one state of the books.
@@ -471,6 +482,7 @@ void MwstSammelkontoAktualisieren()
 
 void US5BeiVorsteuer()
 {
+    TWaitScope warten;
     // The input-VAT detail is looked up only once a movement needs it.
     std::optional<int32_t> vorsteuer;
     const auto vorsteuerDetail = [&vorsteuer] {
@@ -515,6 +527,7 @@ void US5BeiVorsteuer()
 void VereinnahmtesEntgeltNichtAufUVA()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QString(), [] {
+        TWaitScope warten;
         for (const int32_t hfID : alleIDs<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) { return h.fUST_Zwischenkonto_ID != 0; })) {
             TBaseHausfinanzamt hf;
             if (!LiesID(hf, hfID))
@@ -570,6 +583,7 @@ void VereinnahmtesEntgeltNichtAufUVA()
 void UIDPeriodeKorrigieren()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QString(), [] {
+        TWaitScope warten;
         const std::vector<int32_t> ids = alleIDs<TBaseKontoBewegung>(
             [](TBaseKontoBewegung& kb) { return kb.fMwst_Periode != 0 && kb.fUID_Periode != UIDPeriodeZu(kb.fMwst_Periode); });
         for (const int32_t id : ids) {
