@@ -336,9 +336,10 @@ void KoreKorrektur()
                 if (!LiesID(kb, kbID))
                     continue;
                 std::vector<int32_t> kore = koreBewegungen(kbID);
-                if (!kore.empty()) {
+                const TbetragRec* basis = kb.LBetragstyp_Nr() != btBrutto ? kb.LKonto_Betrag() : kb.LNetto_Betrag();
+                if (!kore.empty() && basis) {
                     // The movement's amount as the cost side must show it.
-                    TbetragRec ref(*(kb.LBetragstyp_Nr() != btBrutto ? kb.LKonto_Betrag() : kb.LNetto_Betrag()));
+                    TbetragRec ref(*basis);
                     if (kb.fSollbuchung)
                         ref.Multiplikation(-1, false);
                     const auto summe = [&kore](std::vector<std::unique_ptr<TbetragRec>>* einzeln) {
@@ -421,7 +422,10 @@ void PruefeKBKore(bool reparieren, TKontoBewegung& kb)
     const std::vector<int32_t> kore = koreBewegungen(kb.fID);
     if (kore.empty())
         return;
-    TbetragRec ref(*(kb.LBetragstyp_Nr() == btBrutto ? kb.LNetto_Betrag() : kb.LKonto_Betrag()));
+    const TbetragRec* basis = kb.LBetragstyp_Nr() == btBrutto ? kb.LNetto_Betrag() : kb.LKonto_Betrag();
+    if (!basis)
+        return;
+    TbetragRec ref(*basis);
     TBaseSachkonto sk;
     const TKoreKonto art = sachkontoDerBewegung(kb, sk) ? sk.LKostenrechnung_Nr() : kkOhne;
     if ((kb.fSollbuchung && art == kkKostentraeger) || (!kb.fSollbuchung && (art == kkKostenstellen || art == kkKstUndKtr)))

@@ -240,11 +240,13 @@ void MwstProzentAusBetrag()
             RunInTransaction([&] {
                 for (const bool soll : {true, false}) {
                     auto haupt = hauptBewegung(zeileID, soll);
-                    if (!haupt || haupt->LKontoart_Nr() != kaSachkonto || haupt->LMwst_Betrag()->CompareAllZero()
-                        || haupt->LNetto_Betrag()->LBetragPrimaer() == Currency())
+                    if (!haupt || haupt->LKontoart_Nr() != kaSachkonto)
                         continue;
-                    const Currency satz = Currency::FromDouble(haupt->LMwst_Betrag()->LBetragPrimaer().ToDouble()
-                                                               / haupt->LNetto_Betrag()->LBetragPrimaer().ToDouble() * 100.0);
+                    const TbetragRec* mwst = haupt->LMwst_Betrag();
+                    const TbetragRec* netto = haupt->LNetto_Betrag();
+                    if (!mwst || !netto || mwst->CompareAllZero() || netto->LBetragPrimaer() == Currency())
+                        continue;
+                    const Currency satz = Currency::FromDouble(mwst->LBetragPrimaer().ToDouble() / netto->LBetragPrimaer().ToDouble() * 100.0);
                     const QString text = kopfText(haupt->fJouHead_ID) + u' ' + haupt->IdText();
                     if (std::find(std::begin(bekannteSaetze), std::end(bekannteSaetze), satz) == std::end(bekannteSaetze)) {
                         ProtokollLogMeldung(QStringLiteral("NICHT geändert:") + text, 5);
@@ -297,7 +299,7 @@ void SteuerfreiOhneMwst()
     });
     for (const int32_t id : ids) {
         TKontoBewegung kb;
-        if (!LiesID(kb, id) || detailArt(kb.fUVA_Detail_ID) != suSteuerfrei || kb.LMwst_Betrag()->CompareAllZero())
+        if (!LiesID(kb, id) || detailArt(kb.fUVA_Detail_ID) != suSteuerfrei || !kb.LMwst_Betrag() || kb.LMwst_Betrag()->CompareAllZero())
             continue;
         kb.SBetragstyp_Nr(btBrutto);
         schreiben(kb);

@@ -10,6 +10,16 @@ namespace {
 
 class InternKore_ : public InternWerkzeug {
 protected:
+    static std::vector<int32_t> koreIDs(int32_t kb)
+    {
+        std::vector<int32_t> r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKontoBew_ID == kb)
+                r.push_back(k.fID);
+        return r;
+    }
     template <class R>
     static int anzahl()
     {
@@ -57,19 +67,8 @@ TEST_F(InternKore_, TheCheckReportsACostMovementOfTheWrongSignAndWritesNothing)
     ASSERT_FALSE(ids.empty());
     const int32_t kb = ids[0].first;
     // whatever the booking made of it, one cost movement of the wrong sign is left
-    gebucht([&] {
-        TBaseKoreBewegung k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        std::vector<int32_t> alt;
-        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-            if (k.fKontoBew_ID == kb)
-                alt.push_back(k.fID);
-        for (const int32_t id : alt) {
-            TBaseKoreBewegung r;
-            ASSERT_TRUE(LiesID(r, id));
-            r.GetPB()->Remove();
-        }
-    });
+    for (const int32_t id : koreIDs(kb))
+        entfernen<TBaseKoreBewegung>(id);
     const auto k = qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
         r.fKontoBew_ID = kb;
         r.fJouHead_ID = bewegung(kb)->fJouHead_ID;
@@ -96,4 +95,54 @@ TEST_F(InternKore_, TheCheckReportsACostMovementOfTheWrongSignAndWritesNothing)
     ASSERT_TRUE(LiesID(nachher, k->fID));
     EXPECT_EQ(Currency(nachher.fBetrag), C("100"));
     EXPECT_TRUE(geloggt(QStringLiteral("KoreVorzeichen-Korrektur!"))) << zeilen.join(u'\n').toStdString();
+}
+
+// The correction of the current year: a missing cost movement is created where the account's
+// cost assignment names a cost centre, only reported where it does not, and cost movements of an
+// account without cost accounting are removed.
+TEST_F(InternKore_, TheCorrectionCreatesMissingCostMovementsOnlyWhereACostCentreIsAssigned)
+{
+    const int32_t mitKst = this->konto("6000", saAufwand);
+    koreVerteilung(mitKst, {"100"});
+    const int32_t nurKtr = this->konto("6100", saAufwand);
+    sachkontoAendern(nurKtr, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostentraeger); });
+    const int32_t traeger = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& t) { t.SCode(QStringLiteral("T1")); })->fID;
+    {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(nurKtr);
+        k.GetPB()->Curr();
+        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+            a.fSachkonto_ID = k.fSachkonto_ID;
+            a.fKostentraeger_ID = traeger;
+            a.fKostenart_ID = koart;
+            a.SAufteilungsart_Nr(atProzent);
+            a.fWert = C("100");
+        });
+    }
+    const int32_t ohne = this->konto("6200", saAufwand);
+    const auto a = belegBuchen(rechnungArt, "C1", datum(2024, 3, 5), 0, {{mitKst, bank, "100"}});
+    const auto b = belegBuchen(rechnungArt, "C2", datum(2024, 3, 6), 0, {{nurKtr, bank, "50"}});
+    const auto c = belegBuchen(rechnungArt, "C3", datum(2024, 3, 7), 0, {{ohne, bank, "30"}});
+    ASSERT_FALSE(a.empty() || b.empty() || c.empty());
+    // whatever the bookings made: none on the two cost accounts, one too many on the third
+    for (const int32_t kb : {a[0].first, b[0].first})
+        for (const auto& id : koreIDs(kb))
+            entfernen<TBaseKoreBewegung>(id);
+    qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
+        r.fKontoBew_ID = c[0].first;
+        r.fJouHead_ID = bewegung(c[0].first)->fJouHead_ID;
+        r.fKostenstelle_ID = kst["K1"];
+        r.SKst_Code(QStringLiteral("K1"));
+        r.fKostenart_ID = koart;
+        r.fWaehrung_1_ID = eur;
+        r.SWaehrung_Auto_Nr(aeNicht);
+        r.fBetrag = r.fBetrag_Euro = r.fBetrag_Fremd = C("-30");
+        r.SDatum(datum(2024, 3, 7));
+    });
+    werkzeug({"Intern", "Diverse", "Kore Korrektur"}, true);
+    EXPECT_EQ(aufteilung(a[0].first), (std::vector<QString> {QStringLiteral("K1 100")})) << zeilen.join(u'\n').toStdString();
+    EXPECT_TRUE(koreIDs(b[0].first).empty()) << "reported only";
+    EXPECT_TRUE(koreIDs(c[0].first).empty()) << "removed";
+    EXPECT_TRUE(geloggt(QStringLiteral("Kore-Bewegung fehlt bei "))) << zeilen.join(u'\n').toStdString();
+    EXPECT_TRUE(geloggt(QStringLiteral("Kore-Bewegung zuviel bei "))) << zeilen.join(u'\n').toStdString();
 }

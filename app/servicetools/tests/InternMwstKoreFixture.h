@@ -79,6 +79,29 @@ protected:
         return m;
     }
 
+    // A VAT-return detail of nation A.
+    static int32_t detail(TMwstart art, TSteuerkontoart steuerArt, int code)
+    {
+        return qktest::MandantTestDb::Insert<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                   d.SNation_Code(QStringLiteral("A"));
+                   d.SMwst_Art_Nr(art);
+                   d.SSteuer_Art_Nr(steuerArt);
+                   d.fCode = code;
+               })
+            ->fID;
+    }
+    // Removes a record as an old version or a crash left the books, without its follow-up upkeep.
+    template <class R>
+    static void entfernen(int32_t id)
+    {
+        gebucht([&] {
+            R r;
+            ASSERT_TRUE(LiesID(r, id));
+            r.GetPB()->Remove();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+        });
+    }
+
     QStringList zeilen;
     std::unique_ptr<TZeilenBroadcastRecv> protokoll;
 };

@@ -110,3 +110,77 @@ TEST_F(InternMwst_, AVATPaymentDateOutsideTheFiscalYearMovesTheVouchersVATPeriod
     EXPECT_TRUE(geloggt(QStringLiteral("P1"))) << zeilen.join(u'\n').toStdString();
     EXPECT_FALSE(geloggt(QStringLiteral("P2"))) << zeilen.join(u'\n').toStdString();
 }
+
+// A line without rate whose main movement is tax-exempt output VAT gets the output-VAT detail on
+// its main movement and a VAT movement on the VAT collective account, which takes over the
+// VAT-return account.
+TEST_F(InternMwst_, ATaxExemptOutputVATLineGetsItsVATMovementOnTheCollectiveAccount)
+{
+    steuerStammdaten();
+    const int32_t frei = detail(maUmsatzsteuer, suSteuerfrei, 5);
+    const int32_t ust = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t konto = this->konto("4400", saAufwand);
+    const int32_t id = sachBuchung(konto, "S1");
+    ASSERT_NE(id, 0);
+    bewegungAendern(id, [&](TBaseKontoBewegung& m) {
+        m.SKontoart_Nr(kaSachkonto);
+        m.SBetragstyp_Nr(btNetto);
+        m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("20");
+        m.SMwst_Art_Nr(maUmsatzsteuer);
+        m.fMwst_Hausf_ID = steuerFinanzamt;
+        m.fMwst_Bereich_ID = steuerBereich;
+        m.fUVA_Detail_ID = frei;
+        m.fUVA_Konto_ID = bank;
+    });
+    const int32_t zeile = bewegung(id)->fJouZeile_ID;
+    zeileAendern(zeile, [](TBaseJournalZeile& z) { z.fMwst_Prozent = Currency(); });
+    werkzeug({"Intern", "korrekturprogramme", "mwst_betrag <> netto * %"}, true);
+
+    TBaseJournalZeile z;
+    ASSERT_TRUE(LiesID(z, zeile));
+    EXPECT_EQ(Currency(z.fMwst_Prozent), C("20"));
+    const auto haupt = bewegung(id);
+    EXPECT_EQ(haupt->fUVA_Detail_ID, ust);
+    EXPECT_EQ(haupt->fUVA_Konto_ID, 0);
+    int steuern = 0;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fJouZeile_ID == zeile && m.LBuchungstyp_Nr() == btSteuer) {
+            ++steuern;
+            EXPECT_EQ(m.fKonto_ID, steuerSammelKonto(maUmsatzsteuer));
+            EXPECT_EQ(m.LBetragstyp_Nr(), btMwst);
+            EXPECT_EQ(m.fUVA_Konto_ID, konto);
+            EXPECT_EQ(m.fUVA_Detail_ID, ust);
+            EXPECT_TRUE(bool(m.fSollbuchung));
+        }
+    EXPECT_EQ(steuern, 1);
+}
+
+// An EU acquisition posted on one side only moves to the output-VAT detail of its nation and tax
+// kind; without such a detail the tool stops with a message and changes nothing.
+TEST_F(InternMwst_, AOneSidedAcquisitionMovesToTheOutputVATDetailOrTheToolStops)
+{
+    for (const bool mitUst : {true, false}) {
+        SCOPED_TRACE(mitUst ? "with output-VAT detail" : "without");
+        const int32_t erwerb = detail(maUmsatzsteuer, suErwerb, mitUst ? 70 : 80);
+        const int32_t ust = mitUst ? detail(maUmsatzsteuer, suUmsatzsteuer, 71) : 0;
+        const int32_t konto = this->konto(mitUst ? "6300" : "6310", saAufwand);
+        const auto ids = belegBuchen(rechnungArt, mitUst ? "E1" : "E2", datum(2024, 3, 5), 0, {{konto, bank, "100"}});
+        ASSERT_FALSE(ids.empty());
+        // the other side went missing
+        entfernen<TBaseKontoBewegung>(ids[0].second);
+        bewegungAendern(ids[0].first, [&](TBaseKontoBewegung& m) {
+            m.SKontoart_Nr(kaSachkonto);
+            m.fUVA_Detail_ID = erwerb;
+        });
+        if (!mitUst)
+            ui.services.ExpectMessage(QStringLiteral("uva-detail für Umsatzsteuer nicht gefunden!"), mrOk);
+        werkzeug({"Intern", "korrekturprogramme", "UE ohne VE bei Split"}, false);
+        EXPECT_EQ(bewegung(ids[0].first)->fUVA_Detail_ID, mitUst ? ust : erwerb);
+        entfernen<TBaseKontoBewegung>(ids[0].first);
+        entfernen<TBaseUVADetail>(erwerb);
+        if (ust != 0)
+            entfernen<TBaseUVADetail>(ust);
+    }
+}
