@@ -146,3 +146,86 @@ TEST_F(InternKore_, TheCorrectionCreatesMissingCostMovementsOnlyWhereACostCentre
     EXPECT_TRUE(geloggt(QStringLiteral("Kore-Bewegung fehlt bei "))) << zeilen.join(u'\n').toStdString();
     EXPECT_TRUE(geloggt(QStringLiteral("Kore-Bewegung zuviel bei "))) << zeilen.join(u'\n').toStdString();
 }
+
+// A cost movement dated 01.01.1901 takes its voucher date; others keep theirs.
+TEST_F(InternKore_, ACostMovementDated1901TakesItsVoucherDate)
+{
+    const auto neu = [&](TDateTime d) {
+        return qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
+                   r.fKostenstelle_ID = kst["K1"];
+                   r.SKst_Code(QStringLiteral("K1"));
+                   r.fKostenart_ID = koart;
+                   r.fWaehrung_1_ID = eur;
+                   r.SDatum(d);
+                   r.SBelegdatum(datum(2024, 3, 5));
+               })
+            ->fID;
+    };
+    const int32_t alt = neu(datum(1901, 1, 1)), richtig = neu(datum(2024, 2, 1));
+    werkzeug({"Intern", "Kore", "kore datum 1.1.1901"}, false);
+    TBaseKoreBewegung k;
+    ASSERT_TRUE(LiesID(k, alt));
+    EXPECT_EQ(k.LDatum(), datum(2024, 3, 5));
+    ASSERT_TRUE(LiesID(k, richtig));
+    EXPECT_EQ(k.LDatum(), datum(2024, 2, 1));
+}
+
+// A discount's cost movement without cost centre and object takes those of its account's
+// assignment; the movements of an account without cost accounting are removed.
+TEST_F(InternKore_, ADiscountsCostMovementTakesItsAccountsCostCentreAndAnAccountWithoutCostAccountingLosesItsOwn)
+{
+    const int32_t mitKst = this->konto("6000", saAufwand);
+    koreVerteilung(mitKst, {"100"});
+    const int32_t ohne = this->konto("6200", saAufwand);
+    const auto a = belegBuchen(rechnungArt, "S1", datum(2024, 3, 5), 0, {{mitKst, bank, "3"}});
+    const auto c = belegBuchen(rechnungArt, "S2", datum(2024, 3, 5), 0, {{ohne, bank, "30"}});
+    ASSERT_FALSE(a.empty() || c.empty());
+    for (const int32_t kb : {a[0].first, c[0].first})
+        for (const int32_t id : koreIDs(kb))
+            entfernen<TBaseKoreBewegung>(id);
+    const auto kore = [&](int32_t kb, int32_t stelle, const char* code) {
+        return qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
+                   r.fKontoBew_ID = kb;
+                   r.fKostenstelle_ID = stelle;
+                   r.SKst_Code(QString::fromLatin1(code));
+                   r.fKostenart_ID = koart;
+                   r.fWaehrung_1_ID = eur;
+                   r.SWaehrung_Auto_Nr(aeNicht);
+                   r.fBetrag = r.fBetrag_Euro = r.fBetrag_Fremd = C("-3");
+                   r.SDatum(datum(2024, 3, 5));
+               })
+            ->fID;
+    };
+    const int32_t skonto = kore(a[0].first, 0, "");
+    kore(c[0].first, kst["K2"], "K2");
+    werkzeug({"Intern", "Kore", "kore skontokonto ohne kst/ktr"}, false);
+    TBaseKoreBewegung k;
+    ASSERT_TRUE(LiesID(k, skonto));
+    EXPECT_EQ(k.fKostenstelle_ID, kst["K1"]);
+    EXPECT_EQ(k.LKst_Code().trimmed(), QStringLiteral("K1"));
+
+    werkzeug({"Intern", "korrekturprogramme", "Kore bei \"ohne Kore\" Konto"}, false);
+    EXPECT_TRUE(koreIDs(c[0].first).empty());
+    EXPECT_EQ(koreIDs(a[0].first), (std::vector<int32_t> {skonto})) << "an account with cost accounting keeps its own";
+}
+
+// Creating the missing cost movements asks first; declined, nothing is made; confirmed, the
+// account's movements get theirs and the account is logged with its count.
+TEST_F(InternKore_, CreatingTheMissingCostMovementsAsksFirstAndLogsTheAccountWithItsCount)
+{
+    const int32_t konto = this->konto("6000", saAufwand);
+    koreVerteilung(konto, {"100"});
+    const auto a = belegBuchen(rechnungArt, "B1", datum(2024, 3, 5), 0, {{konto, bank, "80"}});
+    ASSERT_FALSE(a.empty());
+    for (const int32_t id : koreIDs(a[0].first))
+        entfernen<TBaseKoreBewegung>(id);
+    const QString frage = QStringLiteral("Achtung!\r\nBei Buchungen auf Sachkonten mit Kostenrechnung ohne Kore-Buchungen werden diese angelegt!");
+    ui.services.ExpectMessage(frage, mrNo);
+    werkzeug({"Intern", "Hilfsprogramme", "Korebuchungen erstellen..."}, false);
+    EXPECT_TRUE(koreIDs(a[0].first).empty());
+
+    ui.services.ExpectMessage(frage, mrYes);
+    werkzeug({"Intern", "Hilfsprogramme", "Korebuchungen erstellen..."}, true);
+    EXPECT_EQ(aufteilung(a[0].first), (std::vector<QString> {QStringLiteral("K1 80")}));
+    EXPECT_TRUE(geloggt(QStringLiteral("6000: 1 Buchungen"))) << zeilen.join(u'\n').toStdString();
+}

@@ -184,3 +184,84 @@ TEST_F(InternMwst_, AOneSidedAcquisitionMovesToTheOutputVATDetailOrTheToolStops)
             entfernen<TBaseUVADetail>(ust);
     }
 }
+
+// A tax-exempt G/L main posting that still carries VAT is posted gross, its line without rate.
+TEST_F(InternMwst_, ATaxExemptPostingWithVATBecomesGrossAndItsLineLosesTheRate)
+{
+    const int32_t frei = detail(maUmsatzsteuer, suSteuerfrei, 5);
+    const int32_t konto = this->konto("4400", saAufwand);
+    const int32_t mitMwst = sachBuchung(konto, "F1");
+    const int32_t ohneMwst = sachBuchung(konto, "F2");
+    ASSERT_NE(mitMwst, 0);
+    ASSERT_NE(ohneMwst, 0);
+    for (const int32_t id : {mitMwst, ohneMwst}) {
+        bewegungAendern(id, [&](TBaseKontoBewegung& m) {
+            m.SKontoart_Nr(kaSachkonto);
+            m.SBetragstyp_Nr(btNetto);
+            m.fUVA_Detail_ID = frei;
+            if (id == mitMwst)
+                m.fMwst_KB = m.fMwst_KB_Euro = m.fMwst_KB_Fremd = C("20");
+        });
+        zeileAendern(bewegung(id)->fJouZeile_ID, [](TBaseJournalZeile& z) { z.fMwst_Prozent = C("20"); });
+    }
+    werkzeug({"Intern", "korrekturprogramme", "steuerfrei <> 0%"}, false);
+    const struct {
+        int32_t id;
+        TBetragstyp typ;
+        const char* satz;
+    } erwartet[] = {{mitMwst, btBrutto, "0"}, {ohneMwst, btNetto, "20"}};
+    for (const auto& e : erwartet) {
+        EXPECT_EQ(bewegung(e.id)->LBetragstyp_Nr(), e.typ) << e.id;
+        TBaseJournalZeile z;
+        ASSERT_TRUE(LiesID(z, bewegung(e.id)->fJouZeile_ID));
+        EXPECT_EQ(Currency(z.fMwst_Prozent), C(e.satz)) << e.id;
+    }
+}
+
+// A customer movement with a delivery kind takes the VAT id of its customer's VAT-id record.
+TEST_F(InternMwst_, ACustomerMovementWithADeliveryKindTakesItsCustomersVATId)
+{
+    TBaseKonto k;
+    k.SetKeyKonto_ID(kundeKto);
+    k.GetPB()->Curr();
+    const int32_t uid = qktest::MandantTestDb::Insert<TBaseAdresseUIDNR>([&](TBaseAdresseUIDNR& u) {
+                            u.fAdresse_ID = k.fKunde_Adresse_ID;
+                            u.SUID_Nummer(QStringLiteral("ATU12345678"));
+                        })->fID;
+    buchenDKundeAendern([&](TBaseKunde& ku) { ku.fAdresse_UIDNR_ID = uid; });
+    const auto mit = belegBuchen(rechnungArt, "D1", datum(2024, 3, 5), 0, {{kundeKto, erloes, "120"}});
+    const auto ohne = belegBuchen(rechnungArt, "D2", datum(2024, 3, 5), 0, {{kundeKto, erloes, "120"}});
+    ASSERT_FALSE(mit.empty() || ohne.empty());
+    bewegungAendern(mit[0].first, [](TBaseKontoBewegung& m) {
+        m.SKontoart_Nr(kaKundenkonto);
+        m.SKU_UID_Lieferart_Nr(lkWarenlieferung);
+        m.SUIDNR(QString());
+    });
+    bewegungAendern(ohne[0].first, [](TBaseKontoBewegung& m) {
+        m.SKontoart_Nr(kaKundenkonto);
+        m.SKU_UID_Lieferart_Nr(lkOhne);
+        m.SUIDNR(QString());
+    });
+    werkzeug({"Intern", "korrekturprogramme", "uidnr aus stamm"}, false);
+    EXPECT_EQ(bewegung(mit[0].first)->LUIDNR().trimmed(), QStringLiteral("ATU12345678"));
+    EXPECT_TRUE(bewegung(ohne[0].first)->LUIDNR().trimmed().isEmpty()) << "no delivery kind, no VAT id";
+}
+
+// A tax-exempt movement on an input-VAT account becomes input VAT with the first input-VAT detail.
+TEST_F(InternMwst_, ATaxExemptMovementOnAnInputVATAccountBecomesInputVAT)
+{
+    const int32_t frei = detail(maUmsatzsteuer, suSteuerfrei, 5);
+    const int32_t vst = detail(maVorsteuer, svVorsteuer, 60);
+    const int32_t konto = this->konto("5000", saAufwand);
+    sachkontoAendern(konto, [](TBaseSachkonto& sk) { sk.SMwst_Art_Nr(maVorsteuer); });
+    const int32_t id = sachBuchung(konto, "V1");
+    ASSERT_NE(id, 0);
+    bewegungAendern(id, [&](TBaseKontoBewegung& m) {
+        m.SKontoart_Nr(kaSachkonto);
+        m.SMwst_Art_Nr(maKeine);
+        m.fUVA_Detail_ID = frei;
+    });
+    werkzeug({"Intern", "korrekturprogramme", "us5beiVorsteuer"}, false);
+    EXPECT_EQ(bewegung(id)->LMwst_Art_Nr(), maVorsteuer);
+    EXPECT_EQ(bewegung(id)->fUVA_Detail_ID, vst);
+}
