@@ -1,6 +1,7 @@
 #include "InternKore.h"
 
 #include "app/kore/KoreBuchung.h"
+#include "app/servicetools/InternHilfen.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -29,33 +30,12 @@
 
 namespace InternKore {
 
+using namespace InternHilfen;
+
 namespace {
 
 // Under the logging wait window a tool shows its progress through the program's wait indication,
 // which drives that same window.
-
-template <class R>
-std::vector<int32_t> alleIDs(const std::function<bool(R&)>& nehmen = {})
-{
-    std::vector<int32_t> ids;
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (!nehmen || nehmen(r))
-            ids.push_back(int32_t(r.fID));
-    return ids;
-}
-
-// An account row by its id; false for none.
-bool kontoLies(TBaseKonto& k, int32_t id)
-{
-    if (id == 0)
-        return false;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKonto_ID(id);
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0;
-}
 
 // The cost movements of an account movement, in the order of their ID.
 std::vector<int32_t> koreBewegungen(int32_t kontoBewID)
@@ -102,6 +82,20 @@ std::vector<TSachKonto> sachKonten()
     return r;
 }
 
+// Every G/L account with its master, the progress shown with text; f gets the account row's id.
+void jeSachkonto(const QString& text, const std::function<void(int32_t konto, const TBaseSachkonto& sk)>& f)
+{
+    const std::vector<TSachKonto> konten = sachKonten();
+    WaitIndicator().Init(0, int64_t(konten.size()), text);
+    int64_t n = 0;
+    for (const auto& [konto, sachkonto] : konten) {
+        WaitIndicator().Info(++n, text);
+        TBaseSachkonto sk;
+        if (LiesID(sk, sachkonto))
+            f(konto, sk);
+    }
+}
+
 // The G/L account's first cost assignment; false for none.
 bool kostenZuordnung(int32_t sachkontoID, TBaseSachkontoKst& a)
 {
@@ -117,36 +111,6 @@ bool sachkontoDerBewegung(const TBaseKontoBewegung& kb, TBaseSachkonto& sk)
     return kontoLies(k, kb.fKonto_ID) && k.fSachkonto_ID != 0 && LiesID(sk, k.fSachkonto_ID);
 }
 
-QString kopfText(int32_t kopfID)
-{
-    TJournalHeader h;
-    return LiesID(h, kopfID) ? h.IdText() : QString();
-}
-
-// Movements are written only inside a transaction: a tool that writes without one of its own
-// writes each change in one.
-void schreiben(TRecord& r)
-{
-    Kore::InTransaktion([&] {
-        r.GetPB()->Update();
-        Kore::Geschrieben(r, r.IdText());
-    });
-}
-
-void entfernen(TRecord& r)
-{
-    Kore::InTransaktion([&] {
-        r.GetPB()->Remove();
-        Kore::Geschrieben(r, r.IdText());
-    });
-}
-
-bool imJahr(const TBaseBuchungsjahr& bj, TDateTime datum)
-{
-    const double d = std::floor(datum.Value());
-    return d >= std::floor(bj.LVon_Datum().Value()) && d <= std::floor(bj.LBis_Datum().Value());
-}
-
 int32_t waehrungID(const TbetragRec& b) { return b.LWaehrungPrimaer() ? b.LWaehrungPrimaer()->ID : 0; }
 
 std::unique_ptr<TbetragRec> koreBetrag(TRecord& k)
@@ -158,6 +122,50 @@ void betragSchreiben(TKoreBewegung& k, const TbetragRec& b)
 {
     b.SaveToRecord(k, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
     schreiben(k);
+}
+
+// The sum of cost movements; kstGedreht: those of a cost centre counted with the other sign.
+// einzeln receives each amount as counted.
+TbetragRec koreSumme(const std::vector<int32_t>& kore, bool kstGedreht, std::vector<std::unique_ptr<TbetragRec>>* einzeln = nullptr)
+{
+    TbetragRec s;
+    bool erste = true;
+    for (const int32_t id : kore) {
+        TBaseKoreBewegung k;
+        if (!LiesID(k, id))
+            continue;
+        auto b = koreBetrag(k);
+        if (kstGedreht && k.fKostenstelle_ID != 0)
+            b->Multiplikation(-1, false);
+        if (erste)
+            s.Assign(*b);
+        else
+            s.Addition(b.get());
+        erste = false;
+        if (einzeln)
+            einzeln->push_back(std::move(b));
+    }
+    return s;
+}
+
+// Every cost movement written with the other sign, each in its own transaction.
+void vorzeichenDrehen(const std::vector<int32_t>& kore)
+{
+    for (const int32_t id : kore) {
+        TKoreBewegung k;
+        if (!LiesID(k, id))
+            continue;
+        auto b = koreBetrag(k);
+        b->Multiplikation(-1, false);
+        betragSchreiben(k, *b);
+    }
+}
+
+// The sign differs: the amounts are the same but for their sign in book or transaction currency.
+bool vorzeichenVerkehrt(const TbetragRec& ref, const TbetragRec& kosten)
+{
+    return (kosten.LBetragPrimaer() != Currency() && ref.LBetragPrimaer() == -kosten.LBetragPrimaer())
+        || (kosten.InternBetragF() != Currency() && ref.InternBetragF() == -kosten.InternBetragF());
 }
 
 // The cost movements of an account movement created anew, in one transaction, as a correction.
@@ -265,21 +273,16 @@ void KoreBeiOhneKoreKonto()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Kostenrechnung bei \"ohne Kore\" Konto bereinigen..."), [] {
         TWaitScope warten;
-        const std::vector<TSachKonto> konten = sachKonten();
-        WaitIndicator().Init(0, int32_t(konten.size()), QStringLiteral("Kostenrechnung bei \"ohne Kore\" Konto bereinigen..."));
-        int32_t n = 0;
-        for (const auto& [konto, sachkonto] : konten) {
-            WaitIndicator().Info(++n, QString());
-            TBaseSachkonto sk;
-            if (!LiesID(sk, sachkonto) || sk.LKostenrechnung_Nr() != kkOhne)
-                continue;
+        jeSachkonto(QStringLiteral("Kostenrechnung bei \"ohne Kore\" Konto bereinigen..."), [](int32_t konto, const TBaseSachkonto& sk) {
+            if (sk.LKostenrechnung_Nr() != kkOhne)
+                return;
             for (const int32_t kbID : kontoBewegungen(konto))
                 for (const int32_t id : koreBewegungen(kbID)) {
                     TKoreBewegung k;
                     if (LiesID(k, id))
                         entfernen(k);
                 }
-        }
+        });
     });
 }
 
@@ -293,15 +296,10 @@ void KorebuchungenErstellen()
         TWaitScope warten;
         if (!ExtRemoteKoreBuchung2)
             throw Exception(QStringLiteral("Die Kostenrechnung ist nicht verfügbar."));
-        const std::vector<TSachKonto> konten = sachKonten();
-        WaitIndicator().Init(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden erstellt..."));
-        int32_t n = 0;
-        for (const auto& [konto, sachkonto] : konten) {
-            WaitIndicator().Info(++n, QStringLiteral("Korebuchungen werden erstellt..."));
-            TBaseSachkonto sk;
+        jeSachkonto(QStringLiteral("Korebuchungen werden erstellt..."), [](int32_t konto, const TBaseSachkonto& sk) {
             TBaseSachkontoKst a;
-            if (!LiesID(sk, sachkonto) || sk.LKostenrechnung_Nr() == kkOhne || !kostenZuordnung(sachkonto, a))
-                continue;
+            if (sk.LKostenrechnung_Nr() == kkOhne || !kostenZuordnung(sk.fID, a))
+                return;
             int anzahl = 0;
             for (const int32_t kbID : kontoBewegungen(konto)) {
                 TKontoBewegung kb;
@@ -313,7 +311,7 @@ void KorebuchungenErstellen()
             }
             if (anzahl > 0)
                 ProtokollLogMeldung(sk.LKtonr().trimmed() + QStringLiteral(": ") + QString::number(anzahl) + QStringLiteral(" Buchungen"), 5);
-        }
+        });
     });
 }
 
@@ -323,14 +321,7 @@ void KoreKorrektur()
         TWaitScope warten;
         if (!AktBuchungsJahr)
             return;
-        const std::vector<TSachKonto> konten = sachKonten();
-        WaitIndicator().Init(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden überprüft..."));
-        int32_t n = 0;
-        for (const auto& [konto, sachkonto] : konten) {
-            WaitIndicator().Info(++n, QStringLiteral("Korebuchungen werden überprüft..."));
-            TBaseSachkonto sk;
-            if (!LiesID(sk, sachkonto))
-                continue;
+        jeSachkonto(QStringLiteral("Korebuchungen werden überprüft..."), [](int32_t konto, const TBaseSachkonto& sk) {
             for (const int32_t kbID : kontoBewegungen(konto, AktBuchungsJahr->LVon_Datum(), AktBuchungsJahr->LBis_Datum())) {
                 TKontoBewegung kb;
                 if (!LiesID(kb, kbID))
@@ -342,28 +333,8 @@ void KoreKorrektur()
                     TbetragRec ref(*basis);
                     if (kb.fSollbuchung)
                         ref.Multiplikation(-1, false);
-                    const auto summe = [&kore](std::vector<std::unique_ptr<TbetragRec>>* einzeln) {
-                        TbetragRec s;
-                        bool erste = true;
-                        for (const int32_t id : kore) {
-                            TBaseKoreBewegung k;
-                            if (!LiesID(k, id))
-                                continue;
-                            auto b = koreBetrag(k);
-                            if (k.fKostenstelle_ID != 0)
-                                b->Multiplikation(-1, false);
-                            if (erste)
-                                s.Assign(*b);
-                            else
-                                s.Addition(b.get());
-                            erste = false;
-                            if (einzeln)
-                                einzeln->push_back(std::move(b));
-                        }
-                        return s;
-                    };
                     std::vector<std::unique_ptr<TbetragRec>> einzeln;
-                    TbetragRec kosten = summe(&einzeln);
+                    TbetragRec kosten = koreSumme(kore, true, &einzeln);
                     if (waehrungID(kosten) != waehrungID(ref) && ref.LBetragPrimaer() != Currency()) {
                         for (size_t i = 0; i < kore.size() && i < einzeln.size(); ++i) {
                             TKoreBewegung k;
@@ -376,19 +347,11 @@ void KoreKorrektur()
                                 neu.Multiplikation(-1, false);
                             RunInTransaction([&] { betragSchreiben(k, neu); });
                         }
-                        kosten = summe(nullptr);
+                        kosten = koreSumme(kore, true);
                     }
-                    if ((ref.LBetragPrimaer() == -kosten.LBetragPrimaer() && kosten.LBetragPrimaer() != Currency())
-                        || (ref.InternBetragF() == -kosten.InternBetragF() && kosten.InternBetragF() != Currency())) {
+                    if (vorzeichenVerkehrt(ref, kosten)) {
                         ProtokollLogMeldung(QStringLiteral("Vorzeichen korrigiert ") + kb.IdText(), 6);
-                        for (const int32_t id : kore) {
-                            TKoreBewegung k;
-                            if (!LiesID(k, id))
-                                continue;
-                            auto b = koreBetrag(k);
-                            b->Multiplikation(-1, false);
-                            RunInTransaction([&] { betragSchreiben(k, *b); });
-                        }
+                        vorzeichenDrehen(kore);
                     }
                 }
                 const bool ohneKore = kore.empty(), kontoOhneKore = sk.LKostenrechnung_Nr() == kkOhne;
@@ -405,7 +368,7 @@ void KoreKorrektur()
                         ProtokollLogMeldung(QStringLiteral("Kore-Bewegung fehlt bei ") + text, 7);
                         TBaseSachkontoKst a;
                         TBaseJournalZeile zeile;
-                        const bool mitKst = kostenZuordnung(sachkonto, a) && a.fKostenstelle_ID != 0;
+                        const bool mitKst = kostenZuordnung(sk.fID, a) && a.fKostenstelle_ID != 0;
                         const bool skonto = LiesID(zeile, kb.fJouZeile_ID) && zeile.LBuchungstext().contains(QStringLiteral("Skonto"));
                         if (mitKst || skonto)
                             koreAnlegen(kb);
@@ -413,7 +376,7 @@ void KoreKorrektur()
                 }
                 Kore::InTransaktion([&] { TJournalZeile::KoreKorrAliquot(kb, true, true); });
             }
-        }
+        });
     });
 }
 
@@ -430,25 +393,9 @@ void PruefeKBKore(bool reparieren, TKontoBewegung& kb)
     const TKoreKonto art = sachkontoDerBewegung(kb, sk) ? sk.LKostenrechnung_Nr() : kkOhne;
     if ((kb.fSollbuchung && art == kkKostentraeger) || (!kb.fSollbuchung && (art == kkKostenstellen || art == kkKstUndKtr)))
         ref.Multiplikation(-1, false);
-    const auto summe = [&kore] {
-        TbetragRec s;
-        bool erste = true;
-        for (const int32_t id : kore) {
-            TBaseKoreBewegung k;
-            if (!LiesID(k, id))
-                continue;
-            auto b = koreBetrag(k);
-            if (erste)
-                s.Assign(*b);
-            else
-                s.Addition(b.get());
-            erste = false;
-        }
-        return s;
-    };
     const QString text = kopfText(kb.fJouHead_ID) + u' ' + kb.IdText();
     const auto befund = [&text](const char* was) { ProtokollLogMeldung(QString::fromUtf8(was) + u' ' + text, 7); };
-    TbetragRec d = summe();
+    TbetragRec d = koreSumme(kore, false);
     if (waehrungID(d) != waehrungID(ref)) {
         if (!reparieren)
             throw Exception(QStringLiteral("KoreWährung Falsch!"));
@@ -460,22 +407,14 @@ void PruefeKBKore(bool reparieren, TKontoBewegung& kb)
             neu.Multiplikation(koreBetrag(k)->LBetragPrimaer().ToDouble() / ref.LBetragPrimaer().ToDouble(), true);
             betragSchreiben(k, neu);
         }
-        d = summe();
+        d = koreSumme(kore, false);
         befund("KoreWährung-Korrektur!");
     }
-    if ((d.LBetragPrimaer() != Currency() && ref.LBetragPrimaer() == -d.LBetragPrimaer())
-        || (d.InternBetragF() != Currency() && ref.InternBetragF() == -d.InternBetragF())) {
+    if (vorzeichenVerkehrt(ref, d)) {
         if (!reparieren)
             throw Exception(QStringLiteral("Korevorzeichen Falsch!"));
-        for (const int32_t id : kore) {
-            TKoreBewegung k;
-            if (!LiesID(k, id))
-                continue;
-            auto b = koreBetrag(k);
-            b->Multiplikation(-1, false);
-            betragSchreiben(k, *b);
-        }
-        d = summe();
+        vorzeichenDrehen(kore);
+        d = koreSumme(kore, false);
         befund("KoreVorzeichen-Korrektur!");
     }
     TbetragRec delta(ref);
@@ -502,19 +441,11 @@ void KorePruefen(bool reparieren)
         if (!AktBuchungsJahr)
             return;
         // The check alone reads one state of the books; the repair writes as it goes.
-        const bool snapshot = !reparieren;
-        if (snapshot)
-            BeginSnapshot();
-        try {
-            const std::vector<TSachKonto> konten = sachKonten();
-            WaitIndicator().Init(0, int32_t(konten.size()), QStringLiteral("Korebuchungen werden überprüft 1/2..."));
-            int32_t n = 0;
-            for (const auto& [konto, sachkonto] : konten) {
-                WaitIndicator().Info(++n, QStringLiteral("Korebuchungen werden überprüft 1/2..."));
-                TBaseSachkonto sk;
+        imSnapshot(!reparieren, [reparieren] {
+            jeSachkonto(QStringLiteral("Korebuchungen werden überprüft 1/2..."), [reparieren](int32_t konto, const TBaseSachkonto& sk) {
                 TKonto k;
-                if (!LiesID(sk, sachkonto) || !kontoLies(k, konto))
-                    continue;
+                if (!kontoLies(k, konto))
+                    return;
                 if (sk.LArt_Nr() == saAufwand && sk.LKostenrechnung_Nr() == kkOhne) {
                     const Currency saldo = k.CreateSaldoRec(AktBuchungsJahr)->LBetragInland();
                     if (saldo != Currency())
@@ -532,7 +463,7 @@ void KorePruefen(bool reparieren)
                         ProtokollLogMeldung(e.Message() + u' ' + kopfText(kb.fJouHead_ID) + u' ' + kb.IdText(), 7);
                     }
                 }
-            }
+            });
 
             // The span of all fiscal years: from the earliest start to the latest end.
             double spanVon = 0, spanBis = 0;
@@ -546,7 +477,7 @@ void KorePruefen(bool reparieren)
             }
             const std::vector<int32_t> alle = alleIDs<TBaseKoreBewegung>();
             WaitIndicator().Init(0, int32_t(alle.size()), QStringLiteral("Korebuchungen werden überprüft 2/2..."));
-            n = 0;
+            int64_t n = 0;
             for (const int32_t id : alle) {
                 WaitIndicator().Info(++n, QStringLiteral("Korebuchungen werden überprüft 2/2..."));
                 TBaseKoreBewegung k;
@@ -578,13 +509,7 @@ void KorePruefen(bool reparieren)
                 else if (belegImJahr || koreImJahr)
                     ProtokollLogMeldung(QStringLiteral("Kore-Bewegung im FALSCHEN Buchungsjahr ") + text, 7);
             }
-        } catch (...) {
-            if (snapshot)
-                AbortSnapshot();
-            throw;
-        }
-        if (snapshot)
-            EndSnapshot();
+        });
     });
 }
 

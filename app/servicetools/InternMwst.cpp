@@ -1,6 +1,9 @@
 #include "InternMwst.h"
 
 #include "app/kore/KoreBuchung.h"
+#include "app/servicetools/InternHilfen.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "app/settlement/OPAusgleichHilfen.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -27,34 +30,12 @@
 
 namespace InternMwst {
 
+using namespace InternHilfen;
+
 namespace {
 
 // Under the logging wait window a tool shows its progress through the program's wait indication,
 // which drives that same window.
-
-// The ids of a table's records in the order of the key the caller set up (all of them by ID).
-template <class R>
-std::vector<int32_t> alleIDs(const std::function<bool(R&)>& nehmen = {})
-{
-    std::vector<int32_t> ids;
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (!nehmen || nehmen(r))
-            ids.push_back(int32_t(r.fID));
-    return ids;
-}
-
-// An account row by its id; false for none.
-bool kontoLies(TBaseKonto& k, int32_t id)
-{
-    if (id == 0)
-        return false;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKonto_ID(id);
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0;
-}
 
 // The account movements of a journal line, or of a journal header.
 std::vector<int32_t> zeilenBewegungen(int32_t zeileID)
@@ -102,25 +83,6 @@ bool hatSeite(int32_t zeileID, bool soll)
     return false;
 }
 
-QString kopfText(int32_t kopfID)
-{
-    TJournalHeader h;
-    return LiesID(h, kopfID) ? h.IdText() : QString();
-}
-
-// Account movements are written only inside a transaction: a tool that writes without one of
-// its own writes each change in one.
-void schreiben(TRecord& r, bool ohneWaehrung = false)
-{
-    Kore::InTransaktion([&] {
-        if (ohneWaehrung)
-            r.GetPB()->NCCUpdate();
-        else
-            r.GetPB()->Update();
-        Kore::Geschrieben(r, r.IdText());
-    });
-}
-
 // A VAT-return detail by nation code, tax kind and code; 0 for none.
 int32_t uvaDetail(const QString& nation, TMwstart art, int32_t code)
 {
@@ -137,24 +99,12 @@ TSteuerkontoart detailArt(int32_t detailID)
     return LiesID(d, detailID) ? d.LSteuer_Art_Nr() : TSteuerkontoart(-1);
 }
 
-// The account row of a G/L account; 0 for none.
-int32_t kontoZuSachkonto(int32_t sachkontoID)
-{
-    if (sachkontoID == 0)
-        return 0;
-    TBaseKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyRSachkonto(sachkontoID);
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
-}
-
 // The account row of the G/L account of a movement's VAT collective account; 0 for none.
 int32_t sammelKonto(TKontoBewegung& kb)
 {
     kb.ClearCache();
     auto s = kb.LMwst_Sammelkonto();
-    return s ? kontoZuSachkonto(s->fSachkonto_ID) : 0;
+    return s ? OPKontoVonSach(s->fSachkonto_ID) : 0;
 }
 
 // The G/L master of an account row; false for none.
@@ -162,12 +112,6 @@ bool sachkontoVon(int32_t kontoID, TBaseSachkonto& sk)
 {
     TBaseKonto k;
     return kontoLies(k, kontoID) && k.fSachkonto_ID != 0 && LiesID(sk, k.fSachkonto_ID);
-}
-
-bool imJahr(const TBaseBuchungsjahr& bj, TDateTime datum)
-{
-    const double d = std::floor(datum.Value());
-    return d >= std::floor(bj.LVon_Datum().Value()) && d <= std::floor(bj.LBis_Datum().Value());
 }
 
 int32_t periodeVon(TDateTime datum)
@@ -454,8 +398,7 @@ void MwstSammelkontoAktualisieren()
             return;
         // What is to change is read in one snapshot: the corrections see one state of the books.
         std::vector<std::pair<int32_t, int32_t>> neu;
-        BeginSnapshot();
-        try {
+        imSnapshot(true, [&] {
             for (const int32_t id : alleIDs<TBaseKontoBewegung>([](TBaseKontoBewegung& kb) {
                      return kb.LBuchungstyp_Nr() == btSteuer && kb.fUVA_Detail_ID != 0 && imJahr(*AktBuchungsJahr, kb.LBelegdatum());
                  })) {
@@ -466,11 +409,7 @@ void MwstSammelkontoAktualisieren()
                 if (konto != 0 && konto != kb.fKonto_ID)
                     neu.emplace_back(id, konto);
             }
-        } catch (...) {
-            AbortSnapshot();
-            throw;
-        }
-        EndSnapshot();
+        });
         for (const auto& [id, konto] : neu) {
             TKontoBewegung kb;
             if (!LiesID(kb, id))
@@ -536,7 +475,7 @@ void VereinnahmtesEntgeltNichtAufUVA()
                 continue;
             const QString code = hf.LNation_Code().trimmed();
             const int32_t detail = uvaDetail(code, maUmsatzsteuer, 1);
-            const int32_t zwischen = kontoZuSachkonto(hf.fUST_Zwischenkonto_ID);
+            const int32_t zwischen = OPKontoVonSach(hf.fUST_Zwischenkonto_ID);
             if (zwischen == 0)
                 continue;
             std::vector<int32_t> ids;

@@ -1,15 +1,32 @@
 // The cost-accounting corrections and checks of the service menu, chosen in the main window on a
 // client whose cost movements an older version left wrong.
 
+#include "app/servicetools/InternHilfen.h"
 #include "app/servicetools/InternKore.h"
 #include "app/servicetools/tests/InternMwstKoreFixture.h"
 
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
-namespace {
-
 class InternKore_ : public InternWerkzeug {
 protected:
+    // A cost movement of account movement kb (0: none) at a cost centre (empty: none), written
+    // as an old version left it; its voucher date is 05.03.2024.
+    int32_t koreBewegung(int32_t kb, const char* stelle, const char* betrag, TDateTime d)
+    {
+        return qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
+                   r.fKontoBew_ID = kb;
+                   r.fJouHead_ID = kb != 0 ? bewegung(kb)->fJouHead_ID : 0;
+                   r.fKostenstelle_ID = *stelle ? kst[stelle] : 0;
+                   r.SKst_Code(QString::fromLatin1(stelle));
+                   r.fKostenart_ID = koart;
+                   r.fWaehrung_1_ID = eur;
+                   r.SWaehrung_Auto_Nr(aeNicht);
+                   r.fBetrag = r.fBetrag_Euro = r.fBetrag_Fremd = C(betrag);
+                   r.SDatum(d);
+                   r.SBelegdatum(datum(2024, 3, 5));
+               })
+            ->fID;
+    }
     static std::vector<int32_t> koreIDs(int32_t kb)
     {
         std::vector<int32_t> r;
@@ -20,25 +37,13 @@ protected:
                 r.push_back(k.fID);
         return r;
     }
-    template <class R>
-    static int anzahl()
-    {
-        int n = 0;
-        R r;
-        r.GetPB()->SetStatusFilter({4, 9});
-        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-            ++n;
-        return n;
-    }
 };
-
-} // namespace
 
 // Master records a cost movement names and that are gone come back with the movement's id and
 // copied code; an id 0 names none.
 TEST_F(InternKore_, DeletedCostMasterRecordsComeBackWithTheMovementsIdAndCode)
 {
-    const int stellen = anzahl<TBaseKostenstelle>();
+    const size_t stellen = InternHilfen::alleIDs<TBaseKostenstelle>().size();
     qktest::MandantTestDb::Insert<TBaseKoreBewegung>([](TBaseKoreBewegung& k) {
         k.fKostenstelle_ID = 0;
         k.fKostenart_ID = 9001;
@@ -54,7 +59,7 @@ TEST_F(InternKore_, DeletedCostMasterRecordsComeBackWithTheMovementsIdAndCode)
     TBaseKostentraeger traeger;
     ASSERT_TRUE(LiesID(traeger, 9002));
     EXPECT_EQ(traeger.LCode().trimmed(), QStringLiteral("T7"));
-    EXPECT_EQ(anzahl<TBaseKostenstelle>(), stellen) << "no cost centre for id 0";
+    EXPECT_EQ(InternHilfen::alleIDs<TBaseKostenstelle>().size(), stellen) << "no cost centre for id 0";
 }
 
 // The check of the current fiscal year reports a cost movement of the wrong sign and changes
@@ -69,22 +74,11 @@ TEST_F(InternKore_, TheCheckReportsACostMovementOfTheWrongSignAndWritesNothing)
     // whatever the booking made of it, one cost movement of the wrong sign is left
     for (const int32_t id : koreIDs(kb))
         entfernen<TBaseKoreBewegung>(id);
-    const auto k = qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
-        r.fKontoBew_ID = kb;
-        r.fJouHead_ID = bewegung(kb)->fJouHead_ID;
-        r.fKostenstelle_ID = kst["K1"];
-        r.SKst_Code(QStringLiteral("K1"));
-        r.fKostenart_ID = koart;
-        r.fWaehrung_1_ID = eur;
-        r.SWaehrung_Auto_Nr(aeNicht);
-        r.fBetrag = r.fBetrag_Euro = r.fBetrag_Fremd = C("-100");
-        r.SDatum(datum(2024, 3, 5));
-        r.SBelegdatum(datum(2024, 3, 5));
-    });
+    const int32_t k = koreBewegung(kb, "K1", "-100", datum(2024, 3, 5));
     werkzeug({"Intern", "Diverse", "Kore Prüfen"}, true);
     EXPECT_TRUE(geloggt(QStringLiteral("Korevorzeichen Falsch!"))) << zeilen.join(u'\n').toStdString();
     TBaseKoreBewegung nachher;
-    ASSERT_TRUE(LiesID(nachher, k->fID));
+    ASSERT_TRUE(LiesID(nachher, k));
     EXPECT_EQ(Currency(nachher.fBetrag), C("-100")) << "the check writes nothing";
 
     // The repair turns the sign.
@@ -92,7 +86,7 @@ TEST_F(InternKore_, TheCheckReportsACostMovementOfTheWrongSignAndWritesNothing)
     ASSERT_TRUE(LiesID(m, kb));
     zeilen.clear();
     gebucht([&] { InternKore::PruefeKBKore(true, m); });
-    ASSERT_TRUE(LiesID(nachher, k->fID));
+    ASSERT_TRUE(LiesID(nachher, k));
     EXPECT_EQ(Currency(nachher.fBetrag), C("100"));
     EXPECT_TRUE(geloggt(QStringLiteral("KoreVorzeichen-Korrektur!"))) << zeilen.join(u'\n').toStdString();
 }
@@ -128,17 +122,7 @@ TEST_F(InternKore_, TheCorrectionCreatesMissingCostMovementsOnlyWhereACostCentre
     for (const int32_t kb : {a[0].first, b[0].first})
         for (const auto& id : koreIDs(kb))
             entfernen<TBaseKoreBewegung>(id);
-    qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
-        r.fKontoBew_ID = c[0].first;
-        r.fJouHead_ID = bewegung(c[0].first)->fJouHead_ID;
-        r.fKostenstelle_ID = kst["K1"];
-        r.SKst_Code(QStringLiteral("K1"));
-        r.fKostenart_ID = koart;
-        r.fWaehrung_1_ID = eur;
-        r.SWaehrung_Auto_Nr(aeNicht);
-        r.fBetrag = r.fBetrag_Euro = r.fBetrag_Fremd = C("-30");
-        r.SDatum(datum(2024, 3, 7));
-    });
+    koreBewegung(c[0].first, "K1", "-30", datum(2024, 3, 7));
     werkzeug({"Intern", "Diverse", "Kore Korrektur"}, true);
     EXPECT_EQ(aufteilung(a[0].first), (std::vector<QString> {QStringLiteral("K1 100")})) << zeilen.join(u'\n').toStdString();
     EXPECT_TRUE(koreIDs(b[0].first).empty()) << "reported only";
@@ -150,18 +134,7 @@ TEST_F(InternKore_, TheCorrectionCreatesMissingCostMovementsOnlyWhereACostCentre
 // A cost movement dated 01.01.1901 takes its voucher date; others keep theirs.
 TEST_F(InternKore_, ACostMovementDated1901TakesItsVoucherDate)
 {
-    const auto neu = [&](TDateTime d) {
-        return qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
-                   r.fKostenstelle_ID = kst["K1"];
-                   r.SKst_Code(QStringLiteral("K1"));
-                   r.fKostenart_ID = koart;
-                   r.fWaehrung_1_ID = eur;
-                   r.SDatum(d);
-                   r.SBelegdatum(datum(2024, 3, 5));
-               })
-            ->fID;
-    };
-    const int32_t alt = neu(datum(1901, 1, 1)), richtig = neu(datum(2024, 2, 1));
+    const int32_t alt = koreBewegung(0, "K1", "10", datum(1901, 1, 1)), richtig = koreBewegung(0, "K1", "10", datum(2024, 2, 1));
     werkzeug({"Intern", "Kore", "kore datum 1.1.1901"}, false);
     TBaseKoreBewegung k;
     ASSERT_TRUE(LiesID(k, alt));
@@ -183,21 +156,8 @@ TEST_F(InternKore_, ADiscountsCostMovementTakesItsAccountsCostCentreAndAnAccount
     for (const int32_t kb : {a[0].first, c[0].first})
         for (const int32_t id : koreIDs(kb))
             entfernen<TBaseKoreBewegung>(id);
-    const auto kore = [&](int32_t kb, int32_t stelle, const char* code) {
-        return qktest::MandantTestDb::Insert<TBaseKoreBewegung>([&](TBaseKoreBewegung& r) {
-                   r.fKontoBew_ID = kb;
-                   r.fKostenstelle_ID = stelle;
-                   r.SKst_Code(QString::fromLatin1(code));
-                   r.fKostenart_ID = koart;
-                   r.fWaehrung_1_ID = eur;
-                   r.SWaehrung_Auto_Nr(aeNicht);
-                   r.fBetrag = r.fBetrag_Euro = r.fBetrag_Fremd = C("-3");
-                   r.SDatum(datum(2024, 3, 5));
-               })
-            ->fID;
-    };
-    const int32_t skonto = kore(a[0].first, 0, "");
-    kore(c[0].first, kst["K2"], "K2");
+    const int32_t skonto = koreBewegung(a[0].first, "", "-3", datum(2024, 3, 5));
+    koreBewegung(c[0].first, "K2", "-3", datum(2024, 3, 5));
     werkzeug({"Intern", "Kore", "kore skontokonto ohne kst/ktr"}, false);
     TBaseKoreBewegung k;
     ASSERT_TRUE(LiesID(k, skonto));

@@ -6,8 +6,6 @@
 
 #include "datamodel/records/DMandantKlJournalZeile.h"
 
-namespace {
-
 class InternMwst_ : public InternWerkzeug {
 protected:
     // A voucher of one line on a G/L account against the bank, 100.00 net: the debit movement.
@@ -17,8 +15,6 @@ protected:
         return ids.empty() ? 0 : ids[0].first;
     }
 };
-
-} // namespace
 
 // The EU sales-list period is the first month of the VAT period's quarter, written only where it
 // differs.
