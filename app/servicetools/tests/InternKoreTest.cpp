@@ -189,3 +189,37 @@ TEST_F(InternKore_, CreatingTheMissingCostMovementsAsksFirstAndLogsTheAccountWit
     EXPECT_EQ(aufteilung(a[0].first), (std::vector<QString> {QStringLiteral("K1 80")}));
     EXPECT_TRUE(geloggt(QStringLiteral("6000: 1 Buchungen"))) << zeilen.join(u'\n').toStdString();
 }
+
+// The check's second pass: a cost movement dated away from its account movement's voucher date
+// is reported by how far, one without account movement outside every fiscal year as such.
+TEST_F(InternKore_, TheCheckReportsCostMovementsDatedAwayFromTheirVoucher)
+{
+    const int32_t konto = this->konto("6000", saAufwand);
+    koreVerteilung(konto, {"100"});
+    const auto a = belegBuchen(rechnungArt, "W1", datum(2024, 3, 5), 0, {{konto, bank, "100"}});
+    ASSERT_FALSE(a.empty());
+    for (const int32_t id : koreIDs(a[0].first))
+        entfernen<TBaseKoreBewegung>(id);
+    const struct {
+        int32_t kb;
+        TDateTime datum;
+        const char* meldung;
+    } faelle[] = {
+        {a[0].first, datum(2024, 3, 20), nullptr},
+        {a[0].first, datum(2024, 4, 10), "Kore-Bewegung datum <> belegdatum "},
+        {a[0].first, datum(2023, 12, 1), "Kore-Bewegung im FALSCHEN Buchungsjahr "},
+        {0, datum(1990, 6, 1), "Kore-Bewegung datum nicht in einem Buchungsjahr "},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datum.ToDate().toString(Qt::ISODate).toStdString());
+        koreBewegung(f.kb, "K1", "100", f.datum);
+        werkzeug({"Intern", "Diverse", "Kore Prüfen"}, true);
+        const QString ende = QStringLiteral(" KORE: ") + f.datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        bool gefunden = false;
+        for (const QString& z : zeilen)
+            gefunden = gefunden || (z.contains(ende) && (!f.meldung || z.contains(QString::fromUtf8(f.meldung))));
+        EXPECT_EQ(gefunden, f.meldung != nullptr) << zeilen.join(u'\n').toStdString();
+        for (const int32_t id : InternHilfen::alleIDs<TBaseKoreBewegung>())
+            entfernen<TBaseKoreBewegung>(id);
+    }
+}

@@ -261,3 +261,54 @@ TEST_F(InternMwst_, ATaxExemptMovementOnAnInputVATAccountBecomesInputVAT)
     EXPECT_EQ(bewegung(id)->LMwst_Art_Nr(), maVorsteuer);
     EXPECT_EQ(bewegung(id)->fUVA_Detail_ID, vst);
 }
+
+// A main posting with VAT hands its VAT-return account to its VAT movement, which had none.
+TEST_F(InternMwst_, AMainPostingHandsItsVATReturnAccountToItsVATMovement)
+{
+    const int32_t konto = this->konto("6000", saAufwand);
+    const int32_t steuerKto = this->konto("2500");
+    const int32_t haupt = sachBuchung(konto, "H1");
+    ASSERT_NE(haupt, 0);
+    bewegungAendern(haupt, [&](TBaseKontoBewegung& m) {
+        m.fMwst_Prozent = C("20");
+        m.fUVA_Konto_ID = bank;
+    });
+    const auto h = bewegung(haupt);
+    // its VAT movement on the same side of the line, as an old version wrote it
+    const int32_t steuer = qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& m) {
+                               m.fJouHead_ID = h->fJouHead_ID;
+                               m.fJouZeile_ID = h->fJouZeile_ID;
+                               m.fBuchungsjahr_ID = h->fBuchungsjahr_ID;
+                               m.fSollbuchung = true;
+                               m.SBuchungstyp_Nr(btSteuer);
+                               m.SBetragstyp_Nr(btMwst);
+                               m.fKonto_ID = steuerKto;
+                               m.SKontoart_Nr(kaSachkonto);
+                               m.fWaehrung_1_ID = eur;
+                               m.SBelegdatum(h->LBelegdatum());
+                           })->fID;
+    werkzeug({"Intern", "korrekturprogramme", "Haupt- und Steuerbuchung in UVA"}, true);
+    EXPECT_EQ(bewegung(steuer)->fUVA_Konto_ID, bank);
+    EXPECT_EQ(bewegung(haupt)->fUVA_Konto_ID, 0);
+    EXPECT_TRUE(geloggt(QStringLiteral("H1"))) << zeilen.join(u'\n').toStdString();
+}
+
+// A tax posting of the current year whose account is not its VAT collective account's moves there.
+TEST_F(InternMwst_, ATaxPostingOffItsCollectiveAccountMovesThere)
+{
+    steuerStammdaten();
+    const int32_t falsch = this->konto("2510");
+    const int32_t id = sachBuchung(falsch, "T1");
+    ASSERT_NE(id, 0);
+    bewegungAendern(id, [&](TBaseKontoBewegung& m) {
+        m.SKontoart_Nr(kaSachkonto);
+        m.SBuchungstyp_Nr(btSteuer);
+        m.SMwst_Art_Nr(maUmsatzsteuer);
+        m.fMwst_Hausf_ID = steuerFinanzamt;
+        m.fMwst_Bereich_ID = steuerBereich;
+        m.fUVA_Detail_ID = uvaUmsatzsteuer;
+    });
+    werkzeug({"Intern", "korrekturprogramme", "Update Mwst-Sammelkonto"}, true);
+    EXPECT_EQ(bewegung(id)->fKonto_ID, steuerSammelKonto(maUmsatzsteuer));
+    EXPECT_TRUE(geloggt(QStringLiteral("T1"))) << zeilen.join(u'\n').toStdString();
+}
