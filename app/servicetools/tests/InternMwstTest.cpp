@@ -312,3 +312,66 @@ TEST_F(InternMwst_, ATaxPostingOffItsCollectiveAccountMovesThere)
     EXPECT_EQ(bewegung(id)->fKonto_ID, steuerSammelKonto(maUmsatzsteuer));
     EXPECT_TRUE(geloggt(QStringLiteral("T1"))) << zeilen.join(u'\n').toStdString();
 }
+
+// The VAT-return account clean-up: a personal collective posting loses its VAT-return account, a
+// tax-exempt main posting on an account without VAT loses its tax data.
+TEST_F(InternMwst_, TheVATReturnAccountCleanUpClearsCollectivePostingsAndTaxExemptPostingsWithoutVAT)
+{
+    steuerStammdaten();
+    const int32_t frei = detail(maUmsatzsteuer, suSteuerfrei, 5);
+    const int32_t konto = this->konto("4410", saAufwand);
+    const auto ids = belegBuchen(rechnungArt, "R1", datum(2024, 3, 5), 0, {{konto, bank, "100"}});
+    ASSERT_FALSE(ids.empty());
+    bewegungAendern(ids[0].first, [&](TBaseKontoBewegung& m) {
+        m.SKontoart_Nr(kaSachkonto);
+        m.SMwst_Art_Nr(maUmsatzsteuer);
+        m.fMwst_Hausf_ID = steuerFinanzamt;
+        m.fUVA_Detail_ID = frei;
+    });
+    bewegungAendern(ids[0].second, [&](TBaseKontoBewegung& m) {
+        m.SBuchungstyp_Nr(btPersonen);
+        m.fUVA_Konto_ID = konto;
+    });
+    werkzeug({"Intern", "Hilfsprogramme", "UVA-Konto bereinigen"}, false);
+    const auto haupt = bewegung(ids[0].first);
+    EXPECT_EQ(haupt->LMwst_Art_Nr(), maKeine);
+    EXPECT_EQ(haupt->fMwst_Hausf_ID, 0);
+    EXPECT_EQ(haupt->fUVA_Detail_ID, 0);
+    EXPECT_EQ(bewegung(ids[0].second)->fUVA_Konto_ID, 0);
+}
+
+// Received consideration on the tax office's VAT clearing account: its counter posting without
+// VAT-return account gets the output-VAT detail, the office and the clearing account; the
+// clearing posting loses its own.
+TEST_F(InternMwst_, AConsiderationOnTheVATClearingAccountPutsItsCounterPostingOnTheVATReturn)
+{
+    steuerStammdaten();
+    const int32_t ust = detail(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t zwischenSach = sachkonto("3510");
+    const int32_t zwischen = kontoVon(zwischenSach);
+    gebucht([&] {
+        TBaseHausfinanzamt h;
+        ASSERT_TRUE(LiesID(h, steuerFinanzamt));
+        h.fUST_Zwischenkonto_ID = zwischenSach;
+        h.GetPB()->Update();
+    });
+    sachkontoAendern(erloes, [&](TBaseSachkonto& sk) {
+        sk.SMwst_Art_Nr(maUmsatzsteuer);
+        sk.fMwst_Bereich_ID = steuerBereich;
+    });
+    const auto ids = belegBuchen(rechnungArt, "Z1", datum(2024, 3, 5), 0, {{zwischen, erloes, "100"}});
+    ASSERT_FALSE(ids.empty());
+    bewegungAendern(ids[0].first, [&](TBaseKontoBewegung& m) { m.fUVA_Konto_ID = erloes; });
+    bewegungAendern(ids[0].second, [](TBaseKontoBewegung& m) {
+        m.SMwst_Art_Nr(maKeine);
+        m.fUVA_Konto_ID = 0;
+    });
+    werkzeug({"Intern", "korrekturprogramme", "Vereinnahmtes entgelt nicht auf uva"}, true);
+    const auto gegen = bewegung(ids[0].second);
+    EXPECT_EQ(gegen->fUVA_Detail_ID, ust);
+    EXPECT_EQ(gegen->LMwst_Art_Nr(), maUmsatzsteuer);
+    EXPECT_EQ(gegen->fMwst_Bereich_ID, steuerBereich);
+    EXPECT_EQ(gegen->fMwst_Hausf_ID, steuerFinanzamt);
+    EXPECT_EQ(gegen->fUVA_Konto_ID, zwischen);
+    EXPECT_EQ(bewegung(ids[0].first)->fUVA_Konto_ID, 0);
+}
