@@ -1307,7 +1307,11 @@ bool TfmEAGliederungBasisD::darfBewegen(const TEAGliederungEx* x, const TEAGlied
 
 void TfmEAGliederungBasisD::Aendern()
 {
-    const auto sel = Markierte(vtvGliederung);
+    auto sel = Markierte(vtvGliederung);
+    // A replacement node alone stands for the sum it belongs to: its settings hold the partner.
+    const QModelIndexList reihen = vtvGliederung->selectionModel()->selectedRows(0);
+    if (sel.empty() && reihen.size() == 1 && fLinks->IstErsatz(reihen.front()))
+        sel.push_back(fLinks->Zeile(reihen.front()));
     if (sel.size() != 1) {
         EAGldKatalogMeldung(3305, QStringLiteral("Es muss genau EIN Datensatz markiert sein!"));
         AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miE1CodeClick"));

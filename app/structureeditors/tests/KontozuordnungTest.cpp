@@ -1484,6 +1484,20 @@ TEST_F(Kontozuordnung, ASumWithAReplacementPartnerShowsThePartnersAccountsOfItsS
     ui.services.ExpectMessage(QStringLiteral("Hier kann keine Summe angelegt werden!"), mrOk);
     QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+    // The settings of the node are those of its sum, with the partner.
+    editor->vtvGliederung->selectionModel()->setCurrentIndex(editor->fLinks->ErsatzIndexVon(kassenSumme),
+                                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
+        EXPECT_EQ(d->edBezeichnung->text(), kKasse);
+        EXPECT_EQ(d->edErsatzgliederung->text(), passiv->BezeichnungEff());
+        QApplication::setActiveWindow(d);
+        d->edE1Code->setFocus();
+        QTest::keyClick(d->edE1Code, Qt::Key_Escape);
+    });
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QApplication::setActiveWindow(editor);
     editor->Markieren(editor->vtvGliederung, kassenSumme);
     editor->vtvGliederung->setFocus();
     QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
