@@ -60,6 +60,13 @@ void setzeBetrag(TbetragRec& r, Currency v)
 
 bool istBudget(TWertArt a) { return a >= waAnfangsbudget && a <= waJahresbudget; }
 
+// The period of a year offset: -1 the previous year's, +1 the next year's, any other the period.
+void periode(TErwGliederungMgr& m, int yearOffset, TDateTime& von, TDateTime& bis)
+{
+    bis = yearOffset == -1 ? m.BisVorjahrDatum() : yearOffset == 1 ? m.BisNaechstesjahrDatum() : m.BisDatum();
+    von = yearOffset == -1 ? m.VonVorjahrDatum() : yearOffset == 1 ? m.VonNaechstesjahrDatum() : m.VonDatum();
+}
+
 // The amounts of an account or cost-type line, read from the manager's balance cache.
 class TErwGliederungExprDetailDaten : public TErwGliederungExprBaseDaten {
 public:
@@ -140,8 +147,8 @@ private:
 
     Currency wert(TErwGliederungMgr& m, int yearOffset, TWertArt art)
     {
-        const TDateTime bis = yearOffset == -1 ? m.BisVorjahrDatum() : yearOffset == 1 ? m.BisNaechstesjahrDatum() : m.BisDatum();
-        const TDateTime von = yearOffset == -1 ? m.VonVorjahrDatum() : yearOffset == 1 ? m.VonNaechstesjahrDatum() : m.VonDatum();
+        TDateTime von, bis;
+        periode(m, yearOffset, von, bis);
         const TSaldoCacheArt sca = istBudget(art) ? scaBudget : scaSaldo;
         if (istNull(bis))
             return Currency();
@@ -215,8 +222,8 @@ private:
     // Cost values have no opening balance and no debit and credit sides: those kinds are 0.
     Currency koreWert(TErwGliederungMgr& m, int yearOffset, TWertArt art)
     {
-        const TDateTime bis = yearOffset == -1 ? m.BisVorjahrDatum() : yearOffset == 1 ? m.BisNaechstesjahrDatum() : m.BisDatum();
-        const TDateTime von = yearOffset == -1 ? m.VonVorjahrDatum() : yearOffset == 1 ? m.VonNaechstesjahrDatum() : m.VonDatum();
+        TDateTime von, bis;
+        periode(m, yearOffset, von, bis);
         const TSaldoCacheArt sca = istBudget(art) ? scaBudget : scaSaldo;
         if (istNull(bis))
             return Currency();
