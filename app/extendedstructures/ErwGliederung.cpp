@@ -60,11 +60,15 @@ void setzeBetrag(TbetragRec& r, Currency v)
 
 bool istBudget(TWertArt a) { return a >= waAnfangsbudget && a <= waJahresbudget; }
 
-// The period of a year offset: -1 the previous year's, +1 the next year's, any other the period.
-void periode(TErwGliederungMgr& m, int yearOffset, TDateTime& von, TDateTime& bis)
+// The period of a year offset (-1 the previous year's, +1 the next year's, any other the period
+// itself), the cache kind of a value kind and the fiscal-year item holding the period's end; none
+// (the amount is 0) without such a year.
+TSaldoCacheBJBase* endJahr(TErwGliederungMgr& m, int yearOffset, TWertArt art, TDateTime& von, TDateTime& bis, TSaldoCacheArt& sca)
 {
     bis = yearOffset == -1 ? m.BisVorjahrDatum() : yearOffset == 1 ? m.BisNaechstesjahrDatum() : m.BisDatum();
     von = yearOffset == -1 ? m.VonVorjahrDatum() : yearOffset == 1 ? m.VonNaechstesjahrDatum() : m.VonDatum();
+    sca = istBudget(art) ? scaBudget : scaSaldo;
+    return istNull(bis) ? nullptr : m.Scm().BJList.SearchItemByDateArt(bis, sca);
 }
 
 // The amounts of an account or cost-type line, read from the manager's balance cache.
@@ -148,11 +152,8 @@ private:
     Currency wert(TErwGliederungMgr& m, int yearOffset, TWertArt art)
     {
         TDateTime von, bis;
-        periode(m, yearOffset, von, bis);
-        const TSaldoCacheArt sca = istBudget(art) ? scaBudget : scaSaldo;
-        if (istNull(bis))
-            return Currency();
-        auto* ende = dynamic_cast<TSaldoCacheBJKontoBase*>(m.Scm().BJList.SearchItemByDateArt(bis, sca));
+        TSaldoCacheArt sca = scaSaldo;
+        auto* ende = dynamic_cast<TSaldoCacheBJKontoBase*>(endJahr(m, yearOffset, art, von, bis, sca));
         if (!ende)
             return Currency();
         const int32_t konto = kontoID();
@@ -223,11 +224,8 @@ private:
     Currency koreWert(TErwGliederungMgr& m, int yearOffset, TWertArt art)
     {
         TDateTime von, bis;
-        periode(m, yearOffset, von, bis);
-        const TSaldoCacheArt sca = istBudget(art) ? scaBudget : scaSaldo;
-        if (istNull(bis))
-            return Currency();
-        TSaldoCacheBJBase* ende = m.Scm().BJList.SearchItemByDateArt(bis, sca);
+        TSaldoCacheArt sca = scaSaldo;
+        TSaldoCacheBJBase* ende = endJahr(m, yearOffset, art, von, bis, sca);
         if (!ende)
             return Currency();
         TSaldoCacheBJBase* anfang = m.Scm().BJList.SearchItemByDateArt(von, sca);
