@@ -1,5 +1,7 @@
 #include "app/extendedstructures/ErwGliederung.h"
 
+#include "app/balancecache/cache/SaldoCacheCfg.h"
+
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -58,6 +60,17 @@ void setzeBetrag(TbetragRec& r, Currency v)
 
 bool istBudget(TWertArt a) { return a >= waAnfangsbudget && a <= waJahresbudget; }
 
+// The period of a year offset (-1 the previous year's, +1 the next year's, any other the period
+// itself), the cache kind of a value kind and the fiscal-year item holding the period's end; none
+// (the amount is 0) without such a year.
+TSaldoCacheBJBase* endJahr(TErwGliederungMgr& m, int yearOffset, TWertArt art, TDateTime& von, TDateTime& bis, TSaldoCacheArt& sca)
+{
+    bis = yearOffset == -1 ? m.BisVorjahrDatum() : yearOffset == 1 ? m.BisNaechstesjahrDatum() : m.BisDatum();
+    von = yearOffset == -1 ? m.VonVorjahrDatum() : yearOffset == 1 ? m.VonNaechstesjahrDatum() : m.VonDatum();
+    sca = istBudget(art) ? scaBudget : scaSaldo;
+    return istNull(bis) ? nullptr : m.Scm().BJList.SearchItemByDateArt(bis, sca);
+}
+
 // The amounts of an account or cost-type line, read from the manager's balance cache.
 class TErwGliederungExprDetailDaten : public TErwGliederungExprBaseDaten {
 public:
@@ -69,7 +82,7 @@ public:
         TErwGliederungMgr& m = *fLine->Manager();
         if (!fResult)
             fResult = nullBetrag();
-        setzeBetrag(*fResult, wert(m, yearOffset, art));
+        setzeBetrag(*fResult, fLine->Art == ezKore ? koreWert(m, yearOffset, art) : wert(m, yearOffset, art));
         return fResult.get();
     }
 
@@ -77,6 +90,17 @@ public:
     {
         TErwGliederungMgr& m = *fLine->Manager();
         const TSaldoCacheArt sca = budget ? scaBudget : scaSaldo;
+        if (fLine->Art == ezKore) {
+            TSaldoCacheBJBase* jahr = m.Scm().BJList.SearchItemByDateArt(datum, sca);
+            if (!jahr)
+                return 0;
+            const QDate tag = datum.ToDate();
+            const QDate letzter = tag.addMonths(std::max(anzahlMonate, 0));
+            QDate bis(letzter.year(), letzter.month(), letzter.daysInMonth());
+            bis = std::min(bis, jahr->BJ_Bis_Datum.ToDate());
+            const Currency v = koreZeitraum(m, sca, QDate(tag.year(), tag.month(), 1), bis);
+            return double(v.Raw()) / double(Currency::Scale);
+        }
         TSaldoCacheBJBase* item = nullptr;
         int monat = 0;
         m.Scm().BJList.DateTimeToRelMonat(datum, sca, item, monat);
@@ -101,11 +125,6 @@ public:
 private:
     int32_t kontoID() const
     {
-        // Cost-type values live in the cost accounting's cache, which an export run does not load:
-        // the line says so instead of failing every sum above it without a word.
-        if (fLine->Art == ezKore)
-            throw EErwGliederungWert(QStringLiteral("Die Kostenart \"%1\" hat in dieser Auswertung keine Werte: Kostenarten-Zeilen sind in Gliederungen mit Spalten noch nicht verfügbar.")
-                                         .arg(fLine->Bezeichnung));
         if (!fLine->Konto())
             throw EErwGliederungWert(QStringLiteral("Die Zeile \"%1\" hat kein Konto.").arg(fLine->Bezeichnung));
         return fLine->Konto()->fID;
@@ -132,12 +151,9 @@ private:
 
     Currency wert(TErwGliederungMgr& m, int yearOffset, TWertArt art)
     {
-        const TDateTime bis = yearOffset == -1 ? m.BisVorjahrDatum() : yearOffset == 1 ? m.BisNaechstesjahrDatum() : m.BisDatum();
-        const TDateTime von = yearOffset == -1 ? m.VonVorjahrDatum() : yearOffset == 1 ? m.VonNaechstesjahrDatum() : m.VonDatum();
-        const TSaldoCacheArt sca = istBudget(art) ? scaBudget : scaSaldo;
-        if (istNull(bis))
-            return Currency();
-        auto* ende = dynamic_cast<TSaldoCacheBJKontoBase*>(m.Scm().BJList.SearchItemByDateArt(bis, sca));
+        TDateTime von, bis;
+        TSaldoCacheArt sca = scaSaldo;
+        auto* ende = dynamic_cast<TSaldoCacheBJKontoBase*>(endJahr(m, yearOffset, art, von, bis, sca));
         if (!ende)
             return Currency();
         const int32_t konto = kontoID();
@@ -183,8 +199,55 @@ private:
         return fLine->BetraegeVorzeichenverkehrt ? -v : v;
     }
 
+    // A cost type's value of the period over all cost centres and cost objects, from the cost
+    // accounting's cost-type sums, as the evaluations read it (never negated).
+    Currency koreZeitraum(TErwGliederungMgr& m, TSaldoCacheArt sca, const QDate& von, const QDate& bis)
+    {
+        if (!fLine->Kostenart())
+            throw EErwGliederungWert(QStringLiteral("Die Zeile \"%1\" hat keine Kostenart.").arg(fLine->Bezeichnung));
+        if (!von.isValid() || !bis.isValid() || bis < von)
+            return Currency();
+        if (!fKore) {
+            fKore = std::make_unique<TSaldoCacheCfg>(false);
+            fKore->Smgr(&m.Scm());
+            fKore->Datenauswahl_KoreOderSachkonto = scksKore;
+            fKore->Datenauswahl_Kore_KstID = fKore->Datenauswahl_Kore_KtrID = -1;
+        }
+        fKore->Datenauswahl_Waehrung_Primaer = m.Use_Waehrung_Primaer;
+        fKore->Art = sca;
+        fKore->von_Datum = TDateTime::FromDate(von);
+        fKore->bis_Datum = TDateTime::FromDate(bis);
+        return fKore->WertKore(fLine->Kostenart()->fID);
+    }
+
+    // Cost values have no opening balance and no debit and credit sides: those kinds are 0.
+    Currency koreWert(TErwGliederungMgr& m, int yearOffset, TWertArt art)
+    {
+        TDateTime von, bis;
+        TSaldoCacheArt sca = scaSaldo;
+        TSaldoCacheBJBase* ende = endJahr(m, yearOffset, art, von, bis, sca);
+        if (!ende)
+            return Currency();
+        TSaldoCacheBJBase* anfang = m.Scm().BJList.SearchItemByDateArt(von, sca);
+        if (!anfang)
+            throw EErwGliederungWert(QStringLiteral("Der Beginn des Zeitraums liegt in keinem Buchungsjahr."));
+        const QDate b = bis.ToDate(), v = von.ToDate();
+        switch (art) {
+        case waSaldo:
+        case waBudget: return koreZeitraum(m, sca, v, b);
+        case waMonatssaldo:
+        case waMonatsbudget: return koreZeitraum(m, sca, QDate(b.year(), b.month(), 1), b);
+        case waJahressaldo:
+        case waJahresbudget: return koreZeitraum(m, sca, ende->BJ_Von_Datum.ToDate(), ende->BJ_Bis_Datum.ToDate());
+        case waAnfangssaldo:
+        case waAnfangsbudget: return koreZeitraum(m, sca, anfang->BJ_Von_Datum.ToDate(), QDate(v.year(), v.month(), 1).addDays(-1));
+        default: return Currency();
+        }
+    }
+
     TErwGliederungTreeItem* fLine;
     std::unique_ptr<TbetragRec> fResult;
+    std::unique_ptr<TSaldoCacheCfg> fKore;
 };
 
 // The amounts of a sum line: every value kind of a year summed over the sub-lines at once.

@@ -272,6 +272,17 @@ TfmEAGliederungBasisD::TfmEAGliederungBasisD(QWidget* owner) : TFormBaseDetail(o
     // While a name is edited in place, the keys of the tree's and the window's commands belong
     // to the edit field; they come back when the edit ends or is cancelled.
     vtvGliederung->viewport()->installEventFilter(this);
+    // The commands' shortcuts act without the popup: their states follow the selection too. Only
+    // the open popup disables "Ändern..." over account lines: its Ctrl+A must never fall through
+    // to the tree and select every line (the command itself leaves account lines alone).
+    connect(vtvGliederung->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (fGoingDown)
+            return;
+        MenueVorbereiten();
+        if (!pmCommand->isVisible())
+            miE1Code->setEnabled(true);
+    });
+    connect(pmCommand, &QMenu::aboutToHide, this, [this] { miE1Code->setEnabled(true); });
     connect(vtvGliederung, &QAbstractItemView::doubleClicked, this, [this] { Application().Guard(this, [this] { ErsatzDoppelklick(); }); });
     connect(vtvGliederung->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { NamenBearbeitung(false); });
 
@@ -325,10 +336,21 @@ bool TfmEAGliederungBasisD::Ziehbar(TEAGliederungEx* z) const
 void TfmEAGliederungBasisD::MenueVorbereiten()
 {
     const auto sel = Markierte(vtvGliederung);
-    QString text = QStringLiteral("Summe löschen");
-    if (sel.size() == 1 && IstKontoZeile(sel.front()))
-        text = QStringLiteral("Zuordnung löschen");
-    miSummelschen->setText(text);
+    bool konten = false, summen = false;
+    for (TEAGliederungEx* z : sel)
+        (IstKontoZeile(z) ? konten : summen) = true;
+    QStringList teile;
+    if (konten)
+        teile << QStringLiteral("Kontozuordnung(en)");
+    if (summen)
+        teile << QStringLiteral("Summe(n)");
+    miSummelschen->setText(teile.join(QStringLiteral(", ")) + QStringLiteral(" löschen"));
+    miSummelschen->setVisible(!teile.isEmpty());
+    miE1Code->setEnabled(!konten);
+    miinDateiSpeichern->setEnabled(true);
+    const bool vorbild = !fEAGliederung->Rec().LRoot_Base_GUID().isEmpty();
+    for (QAction* a : {miAnderesVorbildauswaehlen, miVorbildzuruecksetzen, miallenderungenaufVorbildzuruecksetzen})
+        a->setEnabled(vorbild);
     for (QAction* a : {miindieZwischenablage, miAutoMatchcodeNurNeue, miAutoMatchcode})
         a->setVisible(InternerAdmin);
 }
@@ -1285,7 +1307,11 @@ bool TfmEAGliederungBasisD::darfBewegen(const TEAGliederungEx* x, const TEAGlied
 
 void TfmEAGliederungBasisD::Aendern()
 {
-    const auto sel = Markierte(vtvGliederung);
+    auto sel = Markierte(vtvGliederung);
+    // A replacement node alone stands for the sum it belongs to: its settings hold the partner.
+    const QModelIndexList reihen = vtvGliederung->selectionModel()->selectedRows(0);
+    if (sel.empty() && reihen.size() == 1 && fLinks->IstErsatz(reihen.front()))
+        sel.push_back(fLinks->Zeile(reihen.front()));
     if (sel.size() != 1) {
         EAGldKatalogMeldung(3305, QStringLiteral("Es muss genau EIN Datensatz markiert sein!"));
         AbortWithTransaction(QStringLiteral("TfmEAGliederungBasisD.miE1CodeClick"));

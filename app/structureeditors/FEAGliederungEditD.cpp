@@ -1040,21 +1040,25 @@ void TfmEAGliederungEditD::SuchenInBasis(QTreeView* basis, bool weiter)
         EAGldKatalogMeldung(3310, QStringLiteral("Es muss genau EIN Datensatz markiert sein!"));
         AbortWithTransaction(QStringLiteral("TfmEAGliederungEditD.miSuchenBasisClick"));
     }
-    // The links to the line or, failing that, to the nearest of its parents, in tree order.
-    std::vector<TEAGliederungEx*> links;
-    const TEAGliederungEx* aktuell = Markierte(vtvGliederung).size() == 1 ? Markierte(vtvGliederung).front() : nullptr;
-    for (TEAGliederungEx* ziel = sel.front(); ziel && links.empty(); ziel = ziel->Vorgaenger())
+    // The first link to the line or, failing that, to the nearest of its parents, in tree order.
+    // When the selected line already links to it, only links after that line count: the search
+    // goes on from there and finds nothing after the last one.
+    const auto markiert = Markierte(vtvGliederung);
+    const TEAGliederungEx* ab = weiter && markiert.size() == 1 && markiert.front()->ExterneGliederung() == sel.front() ? markiert.front() : nullptr;
+    TEAGliederungEx* treffer = nullptr;
+    for (TEAGliederungEx* ziel = sel.front(); ziel && !treffer; ziel = ziel->Vorgaenger()) {
+        bool vorbei = !ab;
         jedeZeile(fEAGliederung.get(), [&](TEAGliederungEx* l) {
-            if (l->ExterneGliederung() == ziel)
-                links.push_back(l);
+            if (treffer)
+                return;
+            if (l == ab)
+                vorbei = true;
+            else if (vorbei && l->ExterneGliederung() == ziel)
+                treffer = l;
         });
-    if (links.empty())
+    }
+    if (!treffer)
         return;
-    TEAGliederungEx* treffer = links.front();
-    if (weiter)
-        for (size_t i = 0; i < links.size(); ++i)
-            if (links[i] == aktuell)
-                treffer = links[(i + 1) % links.size()];
     Markieren(vtvGliederung, treffer);
     vtvGliederung->setExpanded(fLinks->IndexVon(treffer), true);
     vtvGliederung->setFocus();

@@ -16,6 +16,8 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlKore.h"
 
+#include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
+
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QScopeGuard>
@@ -44,8 +46,9 @@ protected:
             g.GetPB()->Update();
         });
     }
-    static void kostenartZuordnen(int32_t key, const char* code, const char* bez)
+    static int32_t kostenartZuordnen(int32_t key, const char* code, const char* bez)
     {
+        int32_t id = 0;
         gebucht([&] {
             TBaseKostenart ka;
             ka.Init();
@@ -58,7 +61,9 @@ protected:
             kg.fKostenart_ID = ka.fID;
             kg.fSortierung = 1;
             kg.GetPB()->Insert();
+            id = ka.fID;
         });
+        return id;
     }
 
     // The tree of a structure with one column, as an export run builds it.
@@ -223,18 +228,26 @@ TEST_F(ErwGliederung, PeriodsAfterTheFirstMonthAndSplitAccountsUseTheBalanceUpTo
     EXPECT_DOUBLE_EQ(wert(a), 360);
 }
 
-TEST_F(ErwGliederung, ProfitAndLossAmountsAreNegatedAndCostTypeLinesAreMarked)
+TEST_F(ErwGliederung, ProfitAndLossAmountsAreNegatedAndCostTypeLinesReadTheirCostValues)
 {
-    monat(aufwand, 2024, 4, Currency(30), Currency());
-    monat(erloes, 2024, 4, Currency(), Currency(120));
+    monat(aufwand, 2024, 6, Currency(30), Currency());
+    monat(erloes, 2024, 6, Currency(), Currency(120));
     const int32_t kopf = schluessel(0, "GuV", 0, gkGuV);
     const int32_t ertrag = schluessel(kopf, "Erträge", 1, gkGuV);
     const int32_t kosten = schluessel(kopf, "Aufwände", 2, gkGuV);
     zuordnen(ertrag, erloes, gsNormal, 1);
     zuordnen(kosten, aufwand, gsNormal, 1);
-    kostenartZuordnen(kosten, "K100", "Personal");
+    const int32_t personal = kostenartZuordnen(kosten, "K100", "Personal");
+    // Costs of one cost centre and profit centre in the year before, before, in and after the
+    // period; a budget.
+    const int32_t kst = KoreStammAnlegen<TBaseKostenstelle>("100");
+    const int32_t pc = KoreStammAnlegen<TBaseProfitcenter>("P1");
+    TKoreMonatTestdaten {kst, 0, personal, pc, 2023, 5, Currency(7), Currency(), Currency()}.Einfuegen();
+    TKoreMonatTestdaten {kst, 0, personal, pc, 2024, 4, Currency(40), Currency(), Currency(15)}.Einfuegen();
+    TKoreMonatTestdaten {kst, 0, personal, pc, 2024, 6, Currency(6), Currency(4), Currency()}.Einfuegen();
+    TKoreMonatTestdaten {kst, 0, personal, pc, 2024, 9, Currency(100), Currency(), Currency()}.Einfuegen();
 
-    auto m = baue(kopf, tag(2024, 1, 1), tag(2024, 12, 31), QStringLiteral("=Daten.Saldo.Betrag_Inland"), QStringLiteral("Daten.Summe"));
+    auto m = baue(kopf, tag(2024, 5, 1), tag(2024, 7, 31), QStringLiteral("=Daten.Saldo.Betrag_Inland"), QStringLiteral("Daten.Summe"));
     TErwGliederungTreeItem* top = m->Root()->SubItems().front().get();
     TErwGliederungTreeItem* e = zeile(top, QStringLiteral("Erträge"));
     TErwGliederungTreeItem* k = zeile(top, QStringLiteral("Aufwände"));
@@ -244,13 +257,34 @@ TEST_F(ErwGliederung, ProfitAndLossAmountsAreNegatedAndCostTypeLinesAreMarked)
     TErwGliederungTreeItem* koart = k->SubItems()[1].get();
     EXPECT_EQ(koart->Art, ezKore);
     EXPECT_EQ(koart->Bezeichnung, QStringLiteral("Personal"));
-    EXPECT_TRUE(koart->Columns()[0]->CalcedDaten().Fehler());
-    EXPECT_EQ(text(koart), QStringLiteral("#Fehler"));
-    EXPECT_DOUBLE_EQ(wert(k), -30);
-    // An amount of the sum itself reads the cost-type line too: marked, not blank.
-    spalte(*m, QStringLiteral("=Daten.Saldo.Betrag_Inland"), QStringLiteral("=Daten.Saldo.Betrag_Inland"));
-    EXPECT_EQ(text(k, 1), QStringLiteral("#Fehler"));
-    EXPECT_DOUBLE_EQ(wert(e, 1), 120);
+    EXPECT_FALSE(koart->Columns()[0]->CalcedDaten().Fehler());
+    // The costs of the period as the evaluations read them, not negated; the sum holds them.
+    EXPECT_DOUBLE_EQ(wert(koart), 10);
+    EXPECT_DOUBLE_EQ(wert(k), -20);
+
+    struct Fall {
+        const char* name;
+        const char* formel;
+        double koart, summe;
+    } const faelle[] = {
+        {"the months before the period", "=Daten.AnfangsSaldo.Betrag_Inland", 40, 40},
+        {"the period's last month", "=Daten.MonatsSaldo.Betrag_Inland", 0, 0},
+        {"the whole fiscal year", "=Daten.JahresSaldo.Betrag_Inland", 150, 120},
+        {"the same period a year before", "=Daten.SaldoVorjahr.Betrag_Inland", 7, 7},
+        {"cost values have no opening balance", "=Daten.EB.Betrag_Inland", 0, 0},
+        {"the year's budget", "=Daten.JahresBudget.Betrag_Inland", 15, 15},
+        {"no budget in the period", "=Daten.Budget.Betrag_Inland", 0, 0},
+        {"months read by function, also after the period", "=MonatsWert(Konfiguration.VonDatum, Falsch, 4)", 110, 80},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString formel = QString::fromLatin1(f.formel);
+        const int i = int(m->Root()->Columns().size());
+        spalte(*m, formel, formel);
+        EXPECT_FALSE(koart->Columns()[size_t(i)]->CalcedDaten().Fehler()) << text(koart, i).toStdString();
+        EXPECT_DOUBLE_EQ(wert(koart, i), f.koart);
+        EXPECT_DOUBLE_EQ(wert(k, i), f.summe);
+    }
 }
 
 TEST_F(ErwGliederung, CellTextsFormatsZerosVariablesAndErrors)

@@ -1082,6 +1082,47 @@ int formelTexte()
 // Without a stored formula collection the formula editor still offers the sums of the basis,
 // the P&L and the balance sheet on their own pages; a basis line picked there is stored by its
 // identifier.
+TEST_F(GliederungEdit, TheBaseTreesSearchStepsThroughTheLinksOfALineAndStopsAfterTheLast)
+{
+    StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
+    kennzahlen(1, QStringLiteral("Basis"));
+    kennzahlen(2, QStringLiteral("Ergebnis"));
+    oeffneEditor("miBWAStFinanzbuchhaltungKennzahlen", QStringLiteral("Kennzahlen 2"));
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* ergebnis = summeNamens(editor->EAGliederung(), QStringLiteral("Ergebnis"));
+    TEAGliederungEx* aufwand = ersteAufwandsumme();
+    ASSERT_NE(ergebnis, nullptr);
+    ASSERT_NE(aufwand, nullptr);
+    ASSERT_TRUE(ziehe(editor->fBasisModell, {aufwand}, ergebnis));
+    ASSERT_TRUE(ziehe(editor->fBasisModell, {aufwand}, ergebnis));
+    ASSERT_EQ(ergebnis->Lebende().size(), size_t(2));
+    TEAGliederungEx* erster = ergebnis->Lebende()[0];
+    TEAGliederungEx* zweiter = ergebnis->Lebende()[1];
+    ASSERT_EQ(erster->ExterneGliederung(), aufwand);
+    ASSERT_EQ(zweiter->ExterneGliederung(), aufwand);
+
+    const auto suchen = [&] {
+        editor->Markieren(editor->vtvBaseGliederung, aufwand);
+        QApplication::setActiveWindow(editor);
+        editor->vtvBaseGliederung->setFocus();
+        QTest::keyClick(editor->vtvBaseGliederung, Qt::Key_F, Qt::ControlModifier);
+        return editor->Markierte(editor->vtvGliederung);
+    };
+    editor->vtvGliederung->selectionModel()->clearSelection();
+    EXPECT_EQ(suchen(), std::vector<TEAGliederungEx*> {erster});
+    EXPECT_EQ(suchen(), std::vector<TEAGliederungEx*> {zweiter}) << "the search goes on after the selected link";
+    EXPECT_EQ(suchen(), std::vector<TEAGliederungEx*> {zweiter}) << "after the last link it finds nothing more";
+    // A line that links elsewhere starts the search from the top again.
+    markiere(ergebnis);
+    EXPECT_EQ(suchen(), std::vector<TEAGliederungEx*> {erster});
+    // A double click always finds the first link.
+    markiere(zweiter);
+    const QModelIndex b = editor->fBasisModell->IndexVon(aufwand);
+    emit editor->vtvBaseGliederung->doubleClicked(b);
+    EXPECT_EQ(editor->Markierte(editor->vtvGliederung), std::vector<TEAGliederungEx*> {erster});
+}
+
 TEST_F(GliederungEdit, TheFormulaEditorOffersTheSumsOfTheBasisPAndLAndBalanceSheetOnTheirPages)
 {
     StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);

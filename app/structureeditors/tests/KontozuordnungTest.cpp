@@ -394,6 +394,83 @@ TEST_F(Kontozuordnung, CommandsRefuseWrongSelectionsAndPlaces)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+TEST_F(Kontozuordnung, ThePopupNamesWhatDeleteRemovesAndOffersOnlyWhatTheSelectionAllows)
+{
+    oeffneEditor();
+    if (HasFatalFailure())
+        return;
+    TEAGliederungEx* kassenSumme = sumLinks(kKasse);
+    TEAGliederungEx* kassenZeile = editor->EAGliederung()->SearchByKontoID(kasse);
+    ASSERT_NE(kassenSumme, nullptr);
+    ASSERT_NE(kassenZeile, nullptr);
+    TEAGliederungEx* neu = neueSummeUnter(kassenSumme);
+    ASSERT_NE(neu, nullptr);
+    editor->vtvGliederung->expand(editor->fLinks->IndexVon(kassenSumme));
+    QTreeView* v = editor->vtvGliederung;
+    const auto markiere = [&](std::vector<TEAGliederungEx*> zeilen) {
+        v->selectionModel()->clearSelection();
+        for (TEAGliederungEx* z : zeilen)
+            v->selectionModel()->select(editor->fLinks->IndexVon(z), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    struct Fall {
+        const char* was;
+        std::vector<TEAGliederungEx*> markiert;
+        QString loeschen;
+        bool aendern;
+    } const faelle[] = {
+        {"a sum", {kassenSumme}, QStringLiteral("Summe(n) löschen"), true},
+        {"an account line", {kassenZeile}, QStringLiteral("Kontozuordnung(en) löschen"), false},
+        {"an account line beside a sum", {kassenZeile, neu}, QStringLiteral("Kontozuordnung(en), Summe(n) löschen"), false},
+        {"nothing", {}, QString(), true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        markiere(f.markiert);
+        // The shortcuts follow the selection; the popup opened over it shows the same states
+        // and disables "Ändern..." over account lines.
+        for (bool popup : {false, true}) {
+            if (popup) {
+                if (f.markiert.empty())
+                    break;
+                emit v->customContextMenuRequested(v->visualRect(editor->fLinks->IndexVon(f.markiert.front())).center());
+                ASSERT_TRUE(editor->pmCommand->isVisible());
+                auto markiert = editor->Markierte(v), erwartet = f.markiert;
+                std::sort(markiert.begin(), markiert.end());
+                std::sort(erwartet.begin(), erwartet.end());
+                EXPECT_EQ(markiert, erwartet);
+            }
+            EXPECT_EQ(editor->miSummelschen->isVisible(), !f.loeschen.isEmpty());
+            if (!f.loeschen.isEmpty())
+                EXPECT_EQ(editor->miSummelschen->text(), f.loeschen);
+            EXPECT_EQ(editor->miE1Code->isEnabled(), f.aendern || !popup);
+            EXPECT_TRUE(editor->miinDateiSpeichern->isEnabled());
+            editor->pmCommand->close();
+        }
+    }
+    // Ctrl+A over an account line opens nothing and never selects every line of the tree.
+    markiere({kassenZeile});
+    QApplication::setActiveWindow(editor);
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(editor->Markierte(v).empty());
+    // Del with nothing selected removes nothing.
+    markiere({});
+    const size_t kinder = kassenSumme->Lebende().size();
+    QTest::keyClick(v, Qt::Key_Delete);
+    EXPECT_EQ(kassenSumme->Lebende().size(), kinder);
+    // The template commands need a template.
+    for (const bool mitVorbild : {true, false}) {
+        SCOPED_TRACE(mitVorbild ? "with a template" : "without a template");
+        if (!mitVorbild)
+            editor->EAGliederung()->Rec().SRoot_Base_GUID(QString());
+        ASSERT_EQ(editor->EAGliederung()->Rec().LRoot_Base_GUID().isEmpty(), !mitVorbild);
+        markiere({kassenSumme});
+        for (QAction* a : {editor->miAnderesVorbildauswaehlen, editor->miVorbildzuruecksetzen, editor->miallenderungenaufVorbildzuruecksetzen})
+            EXPECT_EQ(a->isEnabled(), mitVorbild) << a->text().toStdString();
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(Kontozuordnung, TheAllAccountsListShowsAssignedAccountsAndDeleteUnassignsThem)
 {
     oeffneEditor();
@@ -1407,6 +1484,20 @@ TEST_F(Kontozuordnung, ASumWithAReplacementPartnerShowsThePartnersAccountsOfItsS
     ui.services.ExpectMessage(QStringLiteral("Hier kann keine Summe angelegt werden!"), mrOk);
     QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
     EXPECT_EQ(ui.services.Pending(), 0);
+    // The settings of the node are those of its sum, with the partner.
+    editor->vtvGliederung->selectionModel()->setCurrentIndex(editor->fLinks->ErsatzIndexVon(kassenSumme),
+                                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui.services.ExpectModal(QStringLiteral("fmEAGliederungE1CodeD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmEAGliederungE1CodeD*>(f);
+        EXPECT_EQ(d->edBezeichnung->text(), kKasse);
+        EXPECT_EQ(d->edErsatzgliederung->text(), passiv->BezeichnungEff());
+        QApplication::setActiveWindow(d);
+        d->edE1Code->setFocus();
+        QTest::keyClick(d->edE1Code, Qt::Key_Escape);
+    });
+    QTest::keyClick(editor->vtvGliederung, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QApplication::setActiveWindow(editor);
     editor->Markieren(editor->vtvGliederung, kassenSumme);
     editor->vtvGliederung->setFocus();
     QTest::keyClick(editor->vtvGliederung, Qt::Key_Insert);
