@@ -1,5 +1,7 @@
 #include "app/structures/EAGliederungEx.h"
 
+#include <QtCore/QScopeGuard>
+
 #include "app/structures/EAFormatVerweis.h"
 #include "app/structures/EAGldFormeln.h"
 
@@ -1409,8 +1411,16 @@ TEAGliederungEx* TEAGliederungEx::BasisKennzahlen()
     if (r->fServed)
         if (TEAGliederungEx* k = r->fServed->Formelbegleiter(gtKennzahlen))
             return k;
+    // Key-figure structure 1 syncs with its template when it loads, and that template's lines look
+    // up the key figures again: while it loads, the look-ups below it find nothing instead of
+    // loading it once more (that recursed until memory ran out on a basis without template).
+    static thread_local bool kennzahlenLaden = false;
+    if (kennzahlenLaden)
+        return nullptr;
     if (!r->fKennzahlenGeladen) {
         r->fKennzahlenGeladen = true;
+        kennzahlenLaden = true;
+        const auto ende = qScopeGuard([] { kennzahlenLaden = false; });
         auto k = std::make_unique<TEAGliederungEx>();
         if (k->Laden(gtKennzahlen, 1))
             r->fKennzahlen = std::move(k);

@@ -2049,6 +2049,31 @@ TEST_F(EAGliederungVorlage, TheUpdateImportsTheFurtherStandardTemplatesTheStoreH
     EXPECT_EQ(TEAGliederungEx::AlleRoots().size(), anzahl) << "only once";
 }
 
+// A basis the user built without template: the standard update brings in the key figures, whose
+// template looks up key-figure structure 1 while that structure loads and syncs with it (this
+// loaded it again and again until memory ran out).
+TEST_F(EAGliederungVorlage, ABasisWithoutTemplateTakesTheStandardKeyFiguresWithoutLoadingThemOverAndOver)
+{
+    TEAGliederungEx basis;
+    basis.InitAsNewSumme(gtBasis);
+    basis.Rec().SBezeichnung(QStringLiteral("Basis"));
+    basis.SucheFehlendeKonten();
+    basis.Speichern();
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(), 0);
+    const std::vector<TEAGliederungEx::TRootInfo> roots = TEAGliederungEx::AlleRoots();
+    std::vector<int32_t> kennzahlen;
+    for (const auto& r : roots)
+        if (r.art == gtKennzahlen)
+            kennzahlen.push_back(r.nummer);
+    ASSERT_FALSE(kennzahlen.empty());
+    for (const int32_t code : kennzahlen) {
+        SCOPED_TRACE(code);
+        TEAGliederungEx kz;
+        EXPECT_TRUE(kz.Laden(gtKennzahlen, code));
+        EXPECT_FALSE(kz.Lebende().empty());
+    }
+}
+
 // The settlement account, standing in no structure, goes into the basis; once there, or while the
 // basis took over a newer template version than the store holds, nothing is written.
 TEST_F(EAGliederungVorlage, AnAccountInNoStructureIsTakenIntoTheBasisUnlessItsTemplateIsOlder)
