@@ -223,6 +223,14 @@ void TEAGliederungSyncMgr::Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, 
     if (base.Art() != toTree.Art())
         throw Exception(QStringLiteral("Quelle (%1) und Ziele (%2) unterschiedlich!")
                             .arg(EAGliederungArtName(base.Art()), EAGliederungArtName(toTree.Art())));
+    if (ArchivModus && fArchivItem
+        && fArchivItem->BasisGUID.trimmed().compare(toTree.Root()->Rec().LRoot_Base_GUID().trimmed(), Qt::CaseInsensitive) != 0
+        && UiServices().MessageDlg(QStringLiteral("Vorgänger der aktuellen Gliederung und der Gliederung in der Datei:\r\n%1\r\n"
+                                                  "unterscheiden sich!\r\nTrotzdem importieren?")
+                                       .arg(fArchivItem->Info),
+                                   mtConfirmation, mbYesNo, 0)
+               != mrYes)
+        throw ESilentRIViolation(QStringLiteral("Abbruch bei Sync!"));
     std::function<void(TEAGliederungEx*)> loeschen = [&](TEAGliederungEx* n) {
         n->HatVorbildFuerSync = false;
         for (const auto& k : n->fKinder)
@@ -627,6 +635,7 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTreeCreateFromZIP(con
         item.Ordner = tmp.path();
     if (info)
         *info = item;
+    fArchivItem = item;
     // A form layout's archive brings in "tmpGLBGLD" what its lines pull in, for this read only.
     const QString zusatz = OrdnerOhneGrossKlein(tmp.path(), QStringLiteral("Main")).isEmpty()
                                ? QString()

@@ -143,7 +143,9 @@ public:
     // Merges the template tree base into the client's tree: lines are matched by GUID, what the
     // user changed locally (the marks of Base_Changes) stays, template lines the client lacks
     // come in, lines the template dropped retire to the deleted-lines group (deleteIfMissing)
-    // or stay as the user's own. In archive mode the template overwrites everything.
+    // or stay as the user's own. In archive mode the template overwrites everything; when the
+    // archive read last was derived from another template than the client's structure, the user
+    // confirms first, else the silent "Abbruch bei Sync!" leaves the structure as it was.
     void Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, bool deleteIfMissing);
     bool ArchivModus = false;
 
@@ -190,6 +192,8 @@ private:
     bool fGUIDsGesammelt = false;
     int fSchreibvorgaenge = 0;
     mutable std::optional<QString> fBasisTemplate;
+    // The template an archive read last held; the merge in archive mode compares its predecessor.
+    mutable std::optional<TEAGldSyncItem> fArchivItem;
 };
 
 namespace StdGliederungen {
