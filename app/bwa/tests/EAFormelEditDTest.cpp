@@ -13,6 +13,7 @@
 
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungValidator.h"
+#include "app/evaluation/tests/FormatSaetze.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammFenster.h"
@@ -877,15 +878,6 @@ protected:
         ASSERT_EQ(r.GetPB()->status(), 0);
         r.GetPB()->Remove();
         ASSERT_EQ(r.GetPB()->status(), 0);
-    }
-    static int optionenVon(int32_t formatID)
-    {
-        TBaseEAFormatOption o;
-        o.GetPB()->SetStatusFilter({4, 9});
-        int n = 0;
-        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
-            n += o.fEAFormatierung_ID == formatID;
-        return n;
     }
     int32_t guv3 = 0, guv4 = 0, rohertragGuV = 0;
     QTemporaryDir vorlagen;
