@@ -51,7 +51,7 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
                             [](const QString& guid) { TEAGldAuswDefinition::ImportItSpaltenDef(guid); },
                             &EAGldAuswVorbild::AuswertungenEntfernen};
     // An evaluation that is a template of its own writes its saved row format to the template.
-    EAGldAuswVorbildSchreiben() = &EAGldAuswVorbild::AuswertungSchreiben;
+    EAGldAuswVorbildSchreiben() = [](TEAGldAuswDefinition& def, const QString& ordner) { EAGldAuswVorbild::AuswertungSchreiben(def, ordner); };
     // The standard structures first: an evaluation reads them.
     // The reports of evaluation selections.
     FMainFibuModulBefehle().insert(QStringLiteral("miBWASammFormulargestaltungBerichte"), [](TfmMainFibu* main) {

@@ -1,5 +1,7 @@
 #include "app/bwa/EAGldAuswVorbild.h"
 
+#include "app/structures/EAFormatVerweis.h"
+
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/RecordExEAFormatierung.h"
@@ -60,7 +62,7 @@ QString ZbwDateiWaehlen(bool speichern, const QString& art, const QString& vorsc
     return r.fileName;
 }
 
-void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner)
+void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner, const QString& guid)
 {
     QDir().mkpath(ordner);
     TEAGldSyncItem alt;
@@ -72,7 +74,7 @@ void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner)
                              : QStringLiteral("Mandant: %1, Code: %2 %3").arg(mandant).arg(a.fCode).arg(a.LBezeichnung());
     QStringList ini {QStringLiteral("Version=%1").arg((vorhanden ? alt.Version : 0) + 1),
                      QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
-                     QStringLiteral("GUID=") + a.LGUID()};
+                     QStringLiteral("GUID=") + (guid.isEmpty() ? a.LGUID() : guid)};
     const QString basis = EAGldBasisVorlageGUID();
     if (!basis.isEmpty())
         ini << QStringLiteral("BasisgliederungGUID=") + basis;
@@ -88,9 +90,27 @@ void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner)
     EAGldInfoIniSchreiben(ordner, ini, {QStringLiteral("IstStandard")});
 }
 
-int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner)
+int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner, const QString& archiv)
 {
     QSet<QString> geschrieben;
+    QSet<int32_t> quellen;
+    QSet<QString> formate;
+    TEAGliederungSyncMgr mgr;
+    // Outside an archive the columns' format sets the store lacks go into it, by the GUID the
+    // column's text names them by.
+    const auto spaltenFormate = [&](const TEAGldAuswDefinition& def) {
+        if (!archiv.isEmpty())
+            return;
+        for (const TEAGldAuswDefinition::TSpalte* sp : def.Lebende()) {
+            const QString key = EAFormatVerweisGUID(sp->Rec->fEAFormatierung_ID);
+            if (key.isEmpty() || formate.contains(key.toUpper()) || mgr.HatVorlage(key))
+                continue;
+            formate.insert(key.toUpper());
+            TEAFormatierungEx f;
+            f.Load(sp->Rec->fEAFormatierung_ID);
+            mgr.SaveFormat(f, key, BenutzerVorlagenOrdner(key));
+        }
+    };
     int n = 0;
     for (int32_t id : auswertungenVon(gliederungID)) {
         TEAGldAuswDefinition def;
@@ -98,8 +118,26 @@ int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner)
             continue;
         const QString name = u'A' + ohneKlammern(def.Rec().LGUID());
         AuswertungSchreiben(def, QDir(ordner).filePath(name));
+        spaltenFormate(def);
         geschrieben.insert(name.toUpper());
         ++n;
+        // The column definition the evaluation takes its columns from, named as its text names
+        // it; outside an archive one that comes from a template is found there already.
+        const int32_t quelle = def.Rec().fSpaltenAusGldAusw_ID;
+        if (quelle == 0 || quellen.contains(quelle))
+            continue;
+        quellen.insert(quelle);
+        TEAGldAuswDefinition q;
+        if (!q.Load(quelle))
+            continue;
+        const QString base = q.Rec().LBase_GUID();
+        if (!archiv.isEmpty()) {
+            const QString key = base.isEmpty() ? q.Rec().LGUID() : base;
+            AuswertungSchreiben(q, QDir(archiv).filePath(QStringLiteral("tmpGLBGLD/") + ohneKlammern(key)), key);
+        } else if (base.isEmpty()) {
+            AuswertungSchreiben(q, BenutzerVorlagenOrdner(q.Rec().LGUID()));
+            spaltenFormate(q);
+        }
     }
     // An evaluation deleted since the last store leaves the template too.
     for (const QString& e : QDir(ordner).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -137,7 +175,7 @@ void GliederungInArchiv(TEAGliederungEx& root, bool mitAuswertungen, const QStri
     if (root.Art() == gtAuswertung)
         mgr.SaveReferencedTrees(root, tmp.path());
     if (mitAuswertungen)
-        AuswertungenSchreiben(root.Rec().fID, ziel);
+        AuswertungenSchreiben(root.Rec().fID, ziel, tmp.path());
     TEAGliederungSyncMgr::SaveFolderToZIP(tmp.path(), zipDatei);
 }
 

@@ -17,11 +17,15 @@ namespace EAGldAuswVorbild {
 QString ZbwDateiWaehlen(bool speichern, const QString& art, const QString& vorschlag);
 
 // Writes the evaluation as template into ordner (created when missing), one version higher
-// than what is there; the "Info" text of an earlier version stays.
-void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner);
+// than what is there, under guid (its own when empty); the "Info" text of an earlier version
+// stays.
+void AuswertungSchreiben(TEAGldAuswDefinition& def, const QString& ordner, const QString& guid = QString());
 // The evaluations of the structure (column definitions left out), each in its sub-folder
-// "A" + its GUID of ordner. Answers how many it wrote.
-int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner);
+// "A" + its GUID of ordner. The column definitions they take their columns from go with them:
+// into the archive's "tmpGLBGLD" when archiv names the archive's folder, else into the user's
+// store unless they come from a template; outside an archive also the columns' format sets that
+// have no template yet. Answers how many evaluations it wrote.
+int AuswertungenSchreiben(int32_t gliederungID, const QString& ordner, const QString& archiv = QString());
 
 // Whether a template of the store (the user's, not a standard one) has that GUID.
 bool IstVorbild(const QString& guid);

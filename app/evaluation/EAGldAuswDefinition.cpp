@@ -71,41 +71,6 @@ QString textLesen(const QString& feld, const QString& standard)
 // Evaluations of earlier versions carry this older default of the third page heading.
 const QString kAlteSeite3 = QStringLiteral("= System.ZeileInfo.ProfitcenterInfo | System.ZeileInfo.KoreInfo");
 
-// A format set the client lacks comes from the template store when it holds one of that GUID;
-// 0 when neither has it.
-int32_t formatFindenOderImportieren(const QString& guid)
-{
-    if (const int32_t id = EAFormatVerweisID(guid))
-        return id;
-    const TEAGliederungSyncMgr mgr;
-    const TEAGldSyncItem* item = nullptr;
-    for (const TEAGldSyncItem& i : mgr.Liste())
-        if ((i.Art == egsFormatierungReihe || i.Art == egsFormatierungSpalte) && i.GUID.compare(guid, Qt::CaseInsensitive) == 0) {
-            item = &i;
-            break;
-        }
-    if (!item || !QFileInfo::exists(QDir(item->Ordner).filePath(QStringLiteral("fmt.txt"))))
-        return 0;
-    const TEAFormatgruppe gruppe = item->Art == egsFormatierungReihe ? eafReihe : eafSpalte;
-    TEAFormatierungEx f;
-    f.New(gruppe);
-    f.Rec()->SBase_GUID(item->GUID);
-    f.SyncIt();
-    if (f.Rec()->fBase_Version == 0)
-        return 0;
-    if (item->OrigRootCode > 0) {
-        bool frei = true;
-        TEAFormatierung a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        for (a.GetPB()->First(); frei && a.GetPB()->status() == 0; a.GetPB()->Next())
-            frei = !(a.LFormatGruppe_Nr() == gruppe && a.fCode == item->OrigRootCode);
-        if (frei)
-            f.Rec()->fCode = item->OrigRootCode;
-    }
-    f.Save();
-    return f.Rec()->fID;
-}
-
 QString jn(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
 
 // The fields of a line, unescaped; missing fields at the end read as empty.
@@ -988,7 +953,7 @@ void TEAGldAuswDefinition::SpalteAusText(TEAGldAuswSpalte& s, const QString& lin
     s.fKore_Waelzen = y(27);
     s.fKore_Umlegen = y(28);
     if (!f[29].isEmpty())
-        s.fEAFormatierung_ID = formatFindenOderImportieren(f[29]);
+        s.fEAFormatierung_ID = EAFormatFindenOderImportieren(f[29]);
     s.fFilterSpalte = y(30);
     s.fHauptSpalte = y(31);
     const int spezial = f[32].size() == 1 ? int(QByteArray(kSpezial).indexOf(char(f[32][0].toLatin1()))) : -1;

@@ -440,14 +440,18 @@ bool TfmMainFibu::MandantInitialisieren()
     if (neu && uebernahme == FMainFibuInit::ueSWS)
         FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme aus SWS"));
     if (neu && FibuParams().PrepareInstall) {
-        // The demonstration data's own steps (banks, addresses, bookings, fixed assets) and the
-        // reset of the user's profile come with the demonstration import.
+        // The demonstration data's own steps (banks, addresses, bookings, fixed assets) come with
+        // the demonstration import.
         FMainFibuInit::NichtVerfuegbar(QStringLiteral("Der Aufbau des Demonstrationsmandanten"));
         if (FMainFibuInit::MandantInitHooks().StandardGliederungsExporte)
             FMainFibuInit::MandantInitHooks().StandardGliederungsExporte();
         else
             FMainFibuInit::NichtVerfuegbar(QStringLiteral("Der Import der Standard-Exporte erweiterter Gliederungen"));
         FMainFibuInit::DemoBelegartenFakturierung();
+        if (FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen)
+            FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen();
+        else
+            FMainFibuInit::NichtVerfuegbar(QStringLiteral("Das Löschen der Benutzereinstellungen"));
     }
     if (result && neu) {
         // What the set-up changed reaches the user's stored profile before anything else reads it.

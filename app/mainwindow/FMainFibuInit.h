@@ -67,6 +67,9 @@ struct TMandantInitHooks {
     // The delivered export definitions of extended structures ("FBStdZGE") of the standard import
     // folder, as the client update imports them.
     std::function<void()> StandardGliederungsExporte;
+    // The logged-in user's profiles and filters go, and what the main window holds of them (the
+    // demonstration client's set-up starts him afresh).
+    std::function<void()> BenutzerEinstellungenLoeschen;
     // Tells in the protocol that a step of a later part is not available yet.
     std::function<void(const QString& was)> NichtVerfuegbar;
 };

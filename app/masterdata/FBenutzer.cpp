@@ -593,18 +593,29 @@ void TfmBenutzerD::nbProfileLoeschenClick()
     if (id == 0 || !nbProfileLoeschen->isEnabled()
         || UiServices().MessageDlg(QStringLiteral("Alle Benutzereinstellungen löschen?"), mtConfirmation, mbYesNo, 0) != mrYes)
         return;
+    if (TSBenutzer* ich = angemeldet(); ich && ich->fID == id)
+        return EigeneEinstellungenLoeschen();
     RunInTransaction([id] {
         AlleProfileLoeschen(id);
         AlleFilterLoeschen(id);
     });
+}
+
+void EigeneEinstellungenLoeschen()
+{
     TSBenutzer* ich = angemeldet();
-    if (ich && ich->fID == id) {
-        // The window states in memory would be written back at the program's end; those of the
-        // open windows stay with them.
-        if (PersistentFormStates)
-            PersistentFormStates->ClearInactives();
-        eigenesProfilNeuAnwenden();
-    }
+    if (!ich)
+        return;
+    const int32_t id = ich->fID;
+    RunInTransaction([id] {
+        TfmBenutzerD::AlleProfileLoeschen(id);
+        TfmBenutzerD::AlleFilterLoeschen(id);
+    });
+    // The window states in memory would be written back at the program's end; those of the open
+    // windows stay with them.
+    if (PersistentFormStates)
+        PersistentFormStates->ClearInactives();
+    eigenesProfilNeuAnwenden();
 }
 
 int32_t TfmBenutzerD::gespeichertFuerAktion()

@@ -263,6 +263,11 @@ private:
 // save changed, for the main window to lay out and redraw ("Anzeige anpassen...").
 TAnzeigeErgebnis EigeneAnzeigeAnpassen();
 
+// Deletes every profile and filter of the logged-in user in one transaction, and what the main
+// window holds of them: the states of windows not open, shortcuts, automatically opened forms,
+// context menus and favourites; the main window lays out its favourites and panels again.
+void EigeneEinstellungenLoeschen();
+
 // The users who are not logged in at the moment, as targets of a profile distribution: not
 // deleted, with a program user who is not active.
 class TfmNichtAktiveBenutzerB : public TfmBenutzerB {

@@ -587,6 +587,7 @@ void Installieren()
     FMainSharedKomponenten::Installieren();
     // "Anzeige anpassen..." opens the logged-in user's own record on its display page.
     ShellHooks().AnzeigeAnpassen = [](TfmMainShared&) { return EigeneAnzeigeAnpassen(); };
+    FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen = [] { EigeneEinstellungenLoeschen(); };
     // The client database unit opens the chosen client with its settings and services.
     FMainFibuDienste::Installieren();
     // The booking entry's windows behind their menu commands.
@@ -1299,6 +1300,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungsExporte),
+        QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen),
         QK_VERDRAHTET(OPZusKontoGliederung()),
         QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(SaldoCacheHooks().BudgetAusKoreKopieren),

@@ -2,13 +2,9 @@
 
 #include "app/structures/StdGliederungen.h"
 
-#include "datamodel/core/DFibuKlInfo.h"
-#include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/EAFormatBaseMgr.h"
-#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
@@ -49,29 +45,7 @@ void EAFormatAlsVorbildSpeichern(TEAFormatMgrBase& mgr)
     if (ProgImportOrdnerUSR.isEmpty())
         throw Exception(QStringLiteral("Kein Importverzeichnis für Vorlagen eingestellt."));
     const QString ordner = alt && !alt->Standard ? alt->Ordner : BenutzerVorlagenOrdner(guid);
-    QDir().mkpath(ordner);
-    // The version goes on from what the folder holds; its "Info" text stays as first written.
-    TEAGldSyncItem vorher;
-    const bool vorhanden = EAGldSyncItemLesen(ordner, false, vorher);
-    const QString mandant = EAGldMandantNummer();
-    const QString bezeichnung = r->LBezeichnung().trimmed();
-    const TEAFormatgruppe gruppe = r->LFormatGruppe_Nr();
-    QStringList ini {QStringLiteral("Version=%1").arg((vorhanden ? vorher.Version : 0) + 1),
-                     QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
-                     QStringLiteral("GUID=") + guid};
-    if (const QString basis = EAGldBasisVorlageGUID(); !basis.isEmpty())
-        ini << QStringLiteral("BasisgliederungGUID=") + basis;
-    ini << QStringLiteral("Bezeichnung=") + bezeichnung
-        // A set of no group is stored as a column set: the list reads "FMTK" as a structure.
-        << QStringLiteral("Art=") + (gruppe == eafReihe ? QStringLiteral("FMTR") : QStringLiteral("FMTS"))
-        << QStringLiteral("OrigRootCode=%1").arg(r->fCode)
-        << QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
-        << QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString())
-        << QStringLiteral("Mandant=") + mandant
-        << QStringLiteral("Info=")
-               + (vorhanden && !vorher.Info.isEmpty() ? vorher.Info : QStringLiteral("Mandant: %1, Code: %2 %3").arg(mandant).arg(r->fCode).arg(bezeichnung));
-    ex->SaveToFile(QDir(ordner).filePath(kInhalt));
-    EAGldInfoIniSchreiben(ordner, ini, {QStringLiteral("IstStandard")});
+    sync.SaveFormat(*ex, guid, ordner);
 }
 
 void EAFormatVorbildSynchronisieren(TEAFormatierungEx& ex)

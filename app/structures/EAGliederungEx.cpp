@@ -1687,7 +1687,7 @@ void TEAGliederungEx::SetAsString(const QString& line)
     r.SExtDatenLevel2Art_Nr(TExtDatenLevelArt(std::max(0, wertAus(kExtLevelArten, f[31]))));
     r.fProzentsatz = f[32] == QLatin1String("Y");
     stammAusCode(TEAGldStamm::Profitcenter, f[33]);
-    r.fEAFormatierung_ID = EAFormatVerweisID(f[34]);
+    r.fEAFormatierung_ID = EAFormatFindenOderImportieren(f[34]);
     r.SKtonr_Von(f[35]);
     r.SKtonr_Bis(f[36]);
     if (const int art = f[37] == QLatin1String("R") ? int(eaaText) : wertAus(kExtDatenArten, f[37]); art >= 0)

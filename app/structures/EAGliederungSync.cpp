@@ -2,6 +2,7 @@
 // into a client's structure, templates stored in the user's folder and zbw archives.
 
 #include "app/structures/StdGliederungen.h"
+#include "app/structures/EAFormatVerweis.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 
@@ -222,6 +223,14 @@ void TEAGliederungSyncMgr::Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, 
     if (base.Art() != toTree.Art())
         throw Exception(QStringLiteral("Quelle (%1) und Ziele (%2) unterschiedlich!")
                             .arg(EAGliederungArtName(base.Art()), EAGliederungArtName(toTree.Art())));
+    if (ArchivModus && fArchivItem
+        && fArchivItem->BasisGUID.trimmed().compare(toTree.Root()->Rec().LRoot_Base_GUID().trimmed(), Qt::CaseInsensitive) != 0
+        && UiServices().MessageDlg(QStringLiteral("Vorgänger der aktuellen Gliederung und der Gliederung in der Datei:\r\n%1\r\n"
+                                                  "unterscheiden sich!\r\nTrotzdem importieren?")
+                                       .arg(fArchivItem->Info),
+                                   mtConfirmation, mbYesNo, 0)
+               != mrYes)
+        throw ESilentRIViolation(QStringLiteral("Abbruch bei Sync!"));
     std::function<void(TEAGliederungEx*)> loeschen = [&](TEAGliederungEx* n) {
         n->HatVorbildFuerSync = false;
         for (const auto& k : n->fKinder)
@@ -534,6 +543,10 @@ QString TEAGliederungSyncMgr::SaveTree(TEAGliederungEx& tree, const QString& bez
     fListe.clear();
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
     leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
+    // A form layout takes along what its lines pull in and the store lacks, once its own
+    // template is there (the structures it stores would otherwise store it again).
+    if (root.Art() == gtAuswertung && !ArchivModus)
+        SaveReferencedTrees(root, QString());
     // The form layouts that take lines of this structure go with it as templates, unless they
     // are templates already: a client taking the structure over finds what they refer to.
     if (root.Art() != gtAuswertung && !ArchivModus) {
@@ -622,6 +635,7 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTreeCreateFromZIP(con
         item.Ordner = tmp.path();
     if (info)
         *info = item;
+    fArchivItem = item;
     // A form layout's archive brings in "tmpGLBGLD" what its lines pull in, for this read only.
     const QString zusatz = OrdnerOhneGrossKlein(tmp.path(), QStringLiteral("Main")).isEmpty()
                                ? QString()
@@ -634,9 +648,51 @@ std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTreeCreateFromZIP(con
     return tree;
 }
 
+bool TEAGliederungSyncMgr::HatVorlage(const QString& guid) const
+{
+    return !guid.isEmpty()
+           && (std::any_of(fListe.begin(), fListe.end(), [&](const TEAGldSyncItem& i) { return i.GUID.compare(guid, Qt::CaseInsensitive) == 0; })
+               || !StandardOrdner(guid).isEmpty());
+}
+
+void TEAGliederungSyncMgr::SaveFormat(TEAFormatierungEx& fmt, const QString& key, const QString& ordner)
+{
+    TEAFormatierung* r = fmt.Rec();
+    QDir().mkpath(ordner);
+    // The version goes on from what the folder holds; its "Info" text stays as first written.
+    TEAGldSyncItem vorher;
+    const bool vorhanden = EAGldSyncItemLesen(ordner, false, vorher);
+    const QString mandant = EAGldMandantNummer();
+    const QString bezeichnung = r->LBezeichnung().trimmed();
+    const TEAFormatgruppe gruppe = r->LFormatGruppe_Nr();
+    QStringList ini {QStringLiteral("Version=%1").arg((vorhanden ? vorher.Version : 0) + 1),
+                     QStringLiteral("Erstellt=%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))),
+                     QStringLiteral("GUID=") + key};
+    if (const QString basis = EAGldBasisVorlageGUID(); !basis.isEmpty())
+        ini << QStringLiteral("BasisgliederungGUID=") + basis;
+    ini << QStringLiteral("Bezeichnung=") + bezeichnung
+        // A set of no group is stored as a column set: the list reads "FMTK" as a structure.
+        << QStringLiteral("Art=") + (gruppe == eafReihe ? QStringLiteral("FMTR") : QStringLiteral("FMTS"))
+        << QStringLiteral("OrigRootCode=%1").arg(r->fCode)
+        << QStringLiteral("Aenderungsdatum=") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+        << QStringLiteral("GeaendertVon=") + (FibuInfo && FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString())
+        << QStringLiteral("Mandant=") + mandant
+        << QStringLiteral("Info=")
+               + (vorhanden && !vorher.Info.isEmpty() ? vorher.Info : QStringLiteral("Mandant: %1, Code: %2 %3").arg(mandant).arg(r->fCode).arg(bezeichnung));
+    fmt.SaveToFile(QDir(ordner).filePath(QStringLiteral("fmt.txt")));
+    EAGldInfoIniSchreiben(ordner, ini, {QStringLiteral("IstStandard")});
+}
+
 void TEAGliederungSyncMgr::SaveReferencedTrees(const TEAGliederungEx& layout, const QString& ordner)
 {
-    QSet<int32_t> gespeichert;
+    // In an archive everything goes beside the layout; into the store only what has no template
+    // yet, each into its own folder.
+    const auto ziel = [&](const QString& guid) {
+        if (!ordner.isEmpty())
+            return QDir(ordner).filePath(QStringLiteral("tmpGLBGLD/") + QString(guid).remove(u'{').remove(u'}'));
+        return HatVorlage(guid) ? QString() : BenutzerVorlagenOrdner(guid);
+    };
+    QSet<int32_t> gespeichert, formate;
     const std::function<void(const TEAGliederungEx&)> lauf = [&](const TEAGliederungEx& l) {
         for (const auto& k : l.fKinder) {
             if (!k->Lebt())
@@ -652,14 +708,31 @@ void TEAGliederungSyncMgr::SaveReferencedTrees(const TEAGliederungEx& layout, co
                     TEAGliederungEx g;
                     g.NoSyncAfterLoad = true;
                     // A basis line is read in the client's own basis, never from the archive.
-                    if (g.LadenID(rootID) && g.Art() != gtBasis && g.Art() != gtAuswertung) {
-                        const QString key = QString(g.MyGUID()).remove(u'{').remove(u'}');
-                        SaveTree(g, g.BezeichnungEff(), QDir(ordner).filePath(QStringLiteral("tmpGLBGLD/") + key));
+                    // Into the store, one that follows a template travels by it already.
+                    if (g.LadenID(rootID) && g.Art() != gtBasis && g.Art() != gtAuswertung
+                        && (!ordner.isEmpty() || !HatVorlage(g.Rec().LRoot_Base_GUID()))) {
+                        if (const QString o = ziel(g.MyGUID()); !o.isEmpty())
+                            SaveTree(g, g.BezeichnungEff(), ordner.isEmpty() ? QString() : o);
                     }
+                }
+            }
+            // The line's format set travels by the GUID its text form names it by.
+            if (const int32_t fmt = k->fRec.fEAFormatierung_ID; fmt != 0 && !formate.contains(fmt)) {
+                formate.insert(fmt);
+                const QString key = EAFormatVerweisGUID(fmt);
+                if (const QString o = key.isEmpty() ? QString() : ziel(key); !o.isEmpty()) {
+                    TEAFormatierungEx f;
+                    f.Load(fmt);
+                    SaveFormat(f, key, o);
                 }
             }
             lauf(*k);
         }
     };
     lauf(layout);
+    if (ordner.isEmpty()) {
+        fListe.clear();
+        leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerUSR, QStringLiteral("FBGlbGld")), false);
+        leseOrdner(OrdnerOhneGrossKlein(ProgImportOrdnerSTD, QStringLiteral("FBSTDGLD")), true);
+    }
 }

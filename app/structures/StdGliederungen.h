@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+class TEAFormatierungEx;
+
 // What a template holds: a structure, a row or column format set, an evaluation's columns or
 // a master-data set.
 enum TEAGldSyncArt { egsGliederung, egsFormatierungReihe, egsFormatierungSpalte, egsSpaltendefinition, egsStammdaten };
@@ -141,7 +143,9 @@ public:
     // Merges the template tree base into the client's tree: lines are matched by GUID, what the
     // user changed locally (the marks of Base_Changes) stays, template lines the client lacks
     // come in, lines the template dropped retire to the deleted-lines group (deleteIfMissing)
-    // or stay as the user's own. In archive mode the template overwrites everything.
+    // or stay as the user's own. In archive mode the template overwrites everything; when the
+    // archive read last was derived from another template than the client's structure, the user
+    // confirms first, else the silent "Abbruch bei Sync!" leaves the structure as it was.
     void Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, bool deleteIfMissing);
     bool ArchivModus = false;
 
@@ -161,9 +165,16 @@ public:
     // with the unpacker's reason when the file is no archive.
     static void UnpackZIP(const QString& zipDatei, const QString& ordner);
     std::unique_ptr<TEAGliederungEx> LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info = nullptr) const;
-    // Into the folder's "tmpGLBGLD", under their keys: the structures other than the basis that
-    // lines of the form layout pull in, so that a client lacking them takes them from the archive.
+    // Stores the format set as template under key (its GUID, or the template it follows) into
+    // ordner, one version higher than what is there; the "Info" text of an earlier version stays.
+    void SaveFormat(TEAFormatierungEx& fmt, const QString& key, const QString& ordner);
+    // What the live lines of the form layout pull in, the structures other than the basis and
+    // the lines' format sets: with an archive folder into its "tmpGLBGLD" under their keys, so
+    // that a client lacking them takes them from the archive; without one into the user's
+    // store, those of no template yet.
     void SaveReferencedTrees(const TEAGliederungEx& layout, const QString& ordner);
+    // Whether the store holds a template of that GUID, the user's or a standard one.
+    bool HatVorlage(const QString& guid) const;
     // While an archive of a form layout is read: its "tmpGLBGLD" folder, whose templates count
     // after those of the store; empty otherwise.
     static QString& ZusatzOrdner();
@@ -181,6 +192,8 @@ private:
     bool fGUIDsGesammelt = false;
     int fSchreibvorgaenge = 0;
     mutable std::optional<QString> fBasisTemplate;
+    // The template an archive read last held; the merge in archive mode compares its predecessor.
+    mutable std::optional<TEAGldSyncItem> fArchivItem;
 };
 
 namespace StdGliederungen {

@@ -13,6 +13,7 @@
 
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGliederungValidator.h"
+#include "app/evaluation/tests/FormatSaetze.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/masterdata/tests/StammFenster.h"
@@ -21,6 +22,7 @@
 #include "app/structureeditors/FEAFormatierungD.h"
 #include "app/structureeditors/FEAGldExprEd.h"
 #include "app/structureeditors/FRichTextEditor.h"
+#include "app/structures/EAFormatVerweis.h"
 #include "app/structures/EAGldFormeln.h"
 #include "app/structures/FEAGldAuswahl.h"
 #include "app/structures/FEAGldSyncAuswahl.h"
@@ -847,6 +849,36 @@ protected:
         }
         return r;
     }
+    // A format set of the group with one option (bold); answers its id.
+    static int32_t fettesFormat(TEAFormatgruppe gruppe, const char* bez)
+    {
+        TEAFormatierungEx f;
+        f.New(gruppe);
+        f.Rec()->SBezeichnung(QString::fromUtf8(bez));
+        TEAFormatOptionEx* o = f.FormatOption().Add();
+        o->New();
+        o->Rec()->fOption = eaftFont_Bold;
+        o->Rec()->SWert(QStringLiteral("J"));
+        f.Save();
+        return f.Rec()->fID;
+    }
+    static QString formatGUID(int32_t id)
+    {
+        TEAFormatierung r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        return r.GetPB()->status() == 0 ? r.LGUID() : QString();
+    }
+    static void formatEntfernen(int32_t id)
+    {
+        TEAFormatierung r;
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        r.GetPB()->Remove();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+    }
     int32_t guv3 = 0, guv4 = 0, rohertragGuV = 0;
     QTemporaryDir vorlagen;
     QString vorherUSR;
@@ -1626,9 +1658,12 @@ TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLack
 {
     eigeneVorlagen();
     QString guvGUID;
+    const int32_t fett = fettesFormat(eafReihe, "Hervorgehoben");
+    const QString fettGUID = formatGUID(fett);
     {
         auto k = gespeichert(gtAuswertung, 7);
         finde(k.get(), QStringLiteral("Aus der GuV"))->Rec().fExtEAGliederung_ID = guv3;
+        finde(k.get(), QStringLiteral("Quote"))->Rec().fEAFormatierung_ID = fett;
         k->Speichern();
         TEAGliederungEx g;
         g.NoSyncAfterLoad = true;
@@ -1647,11 +1682,15 @@ TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLack
     TEAGliederungSyncMgr::UnpackZIP(datei, entpackt);
     const QString key = QString(guvGUID).remove(u'{').remove(u'}');
     EXPECT_TRUE(QFileInfo::exists(entpackt + QStringLiteral("/tmpGLBGLD/") + key + QStringLiteral("/gld.txt")));
+    const QString fettKey = QString(fettGUID).remove(u'{').remove(u'}');
+    EXPECT_TRUE(QFileInfo::exists(entpackt + QStringLiteral("/tmpGLBGLD/") + fettKey + QStringLiteral("/fmt.txt")));
 
-    // The client loses the layout and the P&L; the store never had the P&L.
+    // The client loses the layout, the P&L and the line's format set; the store never had them.
     ASSERT_TRUE(TEAGliederungEx::LoeschenID(rootID(gtAuswertung, 7)));
     ASSERT_TRUE(TEAGliederungEx::LoeschenID(guv3));
     ASSERT_EQ(rootID(gtGuV, 3), 0);
+    ASSERT_NO_FATAL_FAILURE(formatEntfernen(fett));
+    ASSERT_EQ(EAFormatVerweisID(fettGUID), 0);
     auto inhalt = TEAGliederungSyncMgr().LoadTreeCreateFromZIP(datei);
     EXPECT_TRUE(TEAGliederungSyncMgr::ZusatzOrdner().isEmpty()) << "the archive's folder counts for its own read only";
     EXPECT_EQ(kinder(inhalt.get()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")})) << "the line keeps what it pulls in";
@@ -1666,6 +1705,115 @@ TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLack
     ASSERT_TRUE(g.LadenID(neu));
     EXPECT_EQ(kinder(&g), QStringList {QStringLiteral("Rohertrag GuV")});
     EXPECT_EQ(TEAGliederungSyncMgr().FindItemByGUID(guvGUID, QString(), false), nullptr) << "nothing went into the store";
+    // The line's format set came in from the archive as a set following it, with its option.
+    const int32_t format = finde(inhalt.get(), QStringLiteral("Quote"))->Rec().fEAFormatierung_ID;
+    ASSERT_NE(format, 0);
+    EXPECT_EQ(EAFormatVerweisID(fettGUID), format);
+    EXPECT_EQ(EAFormatVerweisGUID(format), fettGUID);
+    EXPECT_EQ(optionenVon(format), 1);
+    EXPECT_FALSE(TEAGliederungSyncMgr().HatVorlage(fettGUID)) << "nor the format set";
+}
+
+// Stored as template, a layout takes into the store what its lines and evaluations pull in and
+// the store lacks: the P&L, the lines' format sets, the column definition an evaluation takes its
+// columns from and that definition's column format; a P&L that has a template stays as it is.
+TEST_F(FormularLayout, AsTemplateALayoutTakesAlongWhatItPullsInThatTheStoreLacks)
+{
+    eigeneVorlagen();
+    {
+        auto basis = gespeichert(gtBasis, 1);
+        TEAGliederungSyncMgr().SaveTree(*basis, QStringLiteral("Basis"));
+    }
+    QString guv3GUID, guv4GUID;
+    {
+        auto g4 = gespeichert(gtGuV, 4);
+        guv4GUID = g4->MyGUID();
+        TEAGliederungSyncMgr().SaveTree(*g4, QStringLiteral("GuV 4"));
+        guv3GUID = gespeichert(gtGuV, 3)->MyGUID();
+    }
+    const int32_t fett = fettesFormat(eafReihe, "Hervorgehoben");
+    const int32_t spaltenFett = fettesFormat(eafSpalte, "Spalte fett");
+    {
+        auto k = gespeichert(gtAuswertung, 7);
+        finde(k.get(), QStringLiteral("Aus der GuV"))->Rec().fExtEAGliederung_ID = guv3;
+        finde(k.get(), QStringLiteral("Quote"))->Rec().fEAFormatierung_ID = fett;
+        TEAGliederungEx g4;
+        g4.NoSyncAfterLoad = true;
+        ASSERT_TRUE(g4.LadenID(guv4));
+        zeile(k.get(), "Aus GuV 4", "", "", eaaGuV)->Rec().fExtEAGliederung_ID = g4.Lebende().front()->Rec().fID;
+        k->Speichern();
+    }
+    QString spaltenGUID;
+    {
+        TEAGldAuswDefinition sd;
+        sd.New(true, 0);
+        sd.InitSpaltendefinition();
+        sd.Rec().fCode = 5;
+        sd.Rec().SBezeichnung(QStringLiteral("Spalten"));
+        TEAGldAuswDefinition::TSpalte sp;
+        sp.InitNeueSpalte();
+        sp.Rec->SMatchcode(QStringLiteral("FETT"));
+        sp.Rec->fEAFormatierung_ID = spaltenFett;
+        sd.Add(sp);
+        sd.Save();
+        spaltenGUID = sd.Rec().LGUID();
+        TEAGldAuswDefinition a;
+        a.New(false, rootID(gtAuswertung, 7));
+        a.Rec().SBezeichnung(QStringLiteral("Mit Spalten"));
+        a.Rec().fCode = 4;
+        a.Rec().fSpaltenAusGldAusw_ID = sd.Rec().fID;
+        a.Save();
+    }
+    const int guv4Version = TEAGliederungSyncMgr().ReadVersion(guv4GUID);
+    ASSERT_EQ(guv4Version, 1);
+
+    auto* d = oeffnen("miBWASammFormulargestaltungFormularlayout");
+    ASSERT_NE(d, nullptr);
+    klick(d->nbExport);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(d->nbExport->text(), QStringLiteral("ist Vorbild"));
+
+    TEAGliederungSyncMgr mgr;
+    const TEAGldSyncItem* guv = mgr.FindItemByGUID(guv3GUID, QString(), false);
+    ASSERT_NE(guv, nullptr) << "the P&L the layout pulls in";
+    EXPECT_EQ(guv->GldArt, gtGuV);
+    EXPECT_EQ(kinder(mgr.LoadTree(*guv).get()), QStringList {QStringLiteral("Rohertrag GuV")});
+    EXPECT_EQ(mgr.ReadVersion(guv4GUID), guv4Version) << "a structure with a template is not stored again";
+    const auto vorlage = [&](const QString& guid, TEAGldSyncArt art) -> const TEAGldSyncItem* {
+        for (const TEAGldSyncItem& i : mgr.Liste())
+            if (i.GUID == guid && i.Art == art)
+                return &i;
+        return nullptr;
+    };
+    const TEAGldSyncItem* zeilenFormat = vorlage(formatGUID(fett), egsFormatierungReihe);
+    ASSERT_NE(zeilenFormat, nullptr) << "the line's format set";
+    EXPECT_EQ(zeilenFormat->Version, 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(zeilenFormat->Ordner).filePath(QStringLiteral("fmt.txt"))));
+    const TEAGldSyncItem* spalten = vorlage(spaltenGUID, egsSpaltendefinition);
+    ASSERT_NE(spalten, nullptr) << "the column definition the evaluation takes its columns from";
+    EXPECT_EQ(spalten->OrigRootCode, 5);
+    EXPECT_NE(vorlage(formatGUID(spaltenFett), egsFormatierungSpalte), nullptr) << "the column's format set";
+
+    // Another client's view: the line's set gone, the layout read from the template takes it back.
+    const QString layoutGUID = d->EAGliederung()->MyGUID();
+    ui.services.ExpectMessage(QStringLiteral("Kennzahl"), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    {
+        auto k = gespeichert(gtAuswertung, 7);
+        finde(k.get(), QStringLiteral("Quote"))->Rec().fEAFormatierung_ID = 0;
+        k->Speichern();
+    }
+    ASSERT_NO_FATAL_FAILURE(formatEntfernen(fett));
+    const TEAGldSyncItem* layout = mgr.FindItemByGUID(layoutGUID, QString(), false);
+    ASSERT_NE(layout, nullptr);
+    auto wieder = mgr.LoadTree(*layout);
+    ASSERT_NE(wieder, nullptr);
+    const int32_t format = finde(wieder.get(), QStringLiteral("Quote"))->Rec().fEAFormatierung_ID;
+    ASSERT_NE(format, 0);
+    EXPECT_EQ(EAFormatVerweisGUID(format), zeilenFormat->GUID);
+    EXPECT_EQ(optionenVon(format), 1);
 }
 
 TEST_F(FormularLayout, OpeningAnotherLayoutInTheOpenEditorAsksToSaveFirst)

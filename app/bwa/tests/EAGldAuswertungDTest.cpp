@@ -8,6 +8,7 @@
 #include "app/structureeditors/FEAGldAuswZeilenD.h"
 
 #include "app/bwa/tests/EAGldAuswertungFixture.h"
+#include "app/evaluation/tests/FormatSaetze.h"
 #include "tests/ZweiteWaehrung.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/structureeditors/FEAFormatOptionFrames.h"
@@ -1700,14 +1701,6 @@ TEST_F(EAGldAuswertungDefinition, AColumnLineNamingAFormatSetTheClientLacksImpor
     const QString vorherUSR = ProgImportOrdnerUSR;
     ProgImportOrdnerUSR = vorlagen.path() + u'/';
     const auto zurueck = qScopeGuard([vorherUSR] { ProgImportOrdnerUSR = vorherUSR; });
-    const auto optionen = [](int32_t formatID) {
-        TBaseEAFormatOption o;
-        o.GetPB()->SetStatusFilter({4, 9});
-        int n = 0;
-        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
-            n += o.fEAFormatierung_ID == formatID;
-        return n;
-    };
     // A column format set with one option, a column line naming it, the set stored as template
     // and then removed from the client.
     TEAFormatierungEx f;
@@ -1748,7 +1741,7 @@ TEST_F(EAGldAuswertungDefinition, AColumnLineNamingAFormatSetTheClientLacksImpor
     EXPECT_EQ(r.LBase_GUID(), guid);
     EXPECT_EQ(r.LFormatGruppe_Nr(), eafSpalte);
     EXPECT_EQ(+r.fBase_Version, 1);
-    EXPECT_EQ(optionen(importiert), 1);
+    EXPECT_EQ(optionenVon(importiert), 1);
     TEAGldAuswSpalte wieder;
     wieder.Init();
     TEAGldAuswDefinition::SpalteAusText(wieder, zeile);

@@ -4,6 +4,7 @@
 // the next free codes; a column definition keeps no rows.
 
 #include "app/evaluation/EAGldAuswDefinition.h"
+#include "app/evaluation/tests/FormatSaetze.h"
 
 #include "app/structures/EAGliederungEx.h"
 
@@ -135,15 +136,6 @@ protected:
         EXPECT_TRUE(d.Load(id));
         return d.SaveToStrings();
     }
-    static int optionen(int32_t formatID)
-    {
-        TBaseEAFormatOption o;
-        o.GetPB()->SetStatusFilter({4, 9});
-        int n = 0;
-        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
-            n += o.fEAFormatierung_ID == formatID;
-        return n;
-    }
 
     qktest::TempFolder tmp;
 };
@@ -156,7 +148,7 @@ TEST_F(EAGldAuswDefinitionTest, AnEvaluationWrittenToItsFileAndReadIntoANewOneCo
     ASSERT_EQ(quelle.Lebende().size(), 3u) << "the description column first, then the two columns";
     EXPECT_EQ(quelle.Lebende()[0]->Rec->LSpezialspalte_Nr(), essBezeichnung);
     ASSERT_TRUE(quelle.Lebende()[2]->Format);
-    EXPECT_EQ(optionen(quelle.Lebende()[2]->Rec->fEACstFormatierung_ID), 2) << "the own format set is stored with its options";
+    EXPECT_EQ(optionenVon(quelle.Lebende()[2]->Rec->fEACstFormatierung_ID), 2) << "the own format set is stored with its options";
     const QString datei = tmp.file(QStringLiteral("spa.txt"));
     quelle.SaveToFile(datei);
 
@@ -190,7 +182,7 @@ TEST_F(EAGldAuswDefinitionTest, AnEvaluationWrittenToItsFileAndReadIntoANewOneCo
     EXPECT_EQ(gelesen.Lebende()[2]->Rec->fEAFormatierung_ID, spaltenSatz->fID);
     EXPECT_NE(gelesen.Lebende()[2]->Rec->fEACstFormatierung_ID, quelle.Lebende()[2]->Rec->fEACstFormatierung_ID)
         << "the copy has a format set of its own";
-    EXPECT_EQ(optionen(gelesen.Lebende()[2]->Rec->fEACstFormatierung_ID), 2);
+    EXPECT_EQ(optionenVon(gelesen.Lebende()[2]->Rec->fEACstFormatierung_ID), 2);
 }
 
 TEST_F(EAGldAuswDefinitionTest, AFileOfOnlyAHeadLineDeletesTheColumnsAndKeepsTheHead)
@@ -208,7 +200,7 @@ TEST_F(EAGldAuswDefinitionTest, AFileOfOnlyAHeadLineDeletesTheColumnsAndKeepsThe
     EXPECT_EQ(wieder.Lebende()[0]->Rec->fID, 0) << "made anew, not stored";
     EXPECT_EQ(wieder.Rec().LBezeichnung(), QStringLiteral("Monatsbericht"));
     EXPECT_FALSE(wieder.Rec().fAktiv);
-    EXPECT_EQ(optionen(eigenesFormat), 0) << "the removed column's own format set went with it";
+    EXPECT_EQ(optionenVon(eigenesFormat), 0) << "the removed column's own format set went with it";
 }
 
 TEAGldAuswDefinition* neu(TEAGldAuswDefinition& d)
@@ -414,13 +406,13 @@ TEST_F(EAGldAuswDefinitionTest, AModelCopyWritesTextsAndFormatSetsOfItsOwn)
     EXPECT_NE(kopie.Rec().LGUID(), guid);
     EXPECT_EQ(+kopie.Rec().fCode, 2) << "the next code of the structure";
     EXPECT_EQ(alsText(id), quelleText) << "the source keeps its texts and format set";
-    EXPECT_EQ(optionen(quellFormat), 2);
+    EXPECT_EQ(optionenVon(quellFormat), 2);
     TEAGldAuswDefinition wieder;
     ASSERT_TRUE(wieder.Load(kopie.Rec().fID));
     EXPECT_EQ(wieder.Rec().LUeberschrift3(), QStringLiteral("= \"Kopie\""));
     ASSERT_EQ(wieder.Lebende().size(), 3u);
     EXPECT_NE(wieder.Lebende()[2]->Rec->fEACstFormatierung_ID, quellFormat);
-    EXPECT_EQ(optionen(wieder.Lebende()[2]->Rec->fEACstFormatierung_ID), 1);
+    EXPECT_EQ(optionenVon(wieder.Lebende()[2]->Rec->fEACstFormatierung_ID), 1);
     ASSERT_EQ(wieder.Zeilen().size(), 1u);
     EXPECT_EQ(wieder.Zeilen()[0]->Rec->fEAGliederung_ID, guv->fID);
 }
@@ -717,7 +709,7 @@ TEST_F(EAGldAuswDefinitionTest, CopiedColumnsFollowTheLastChosenWithMatchcodesAn
     EXPECT_EQ(wieder.GetItemAlive(2)->Rec->LFormel(), QStringLiteral("= AKT - 1"));
     EXPECT_EQ(wieder.GetItemAlive(2)->Rec->LUeberschrift2(), QStringLiteral("= \"zweite\tZeile\""));
     EXPECT_EQ(wieder.GetItemAlive(3)->Rec->LFormel(), QStringLiteral("= 2"));
-    EXPECT_EQ(optionen(wieder.GetItemAlive(3)->Rec->fEACstFormatierung_ID), 2) << "the copy's own format set";
+    EXPECT_EQ(optionenVon(wieder.GetItemAlive(3)->Rec->fEACstFormatierung_ID), 2) << "the copy's own format set";
     EXPECT_NE(wieder.GetItemAlive(3)->Rec->fEACstFormatierung_ID, wieder.GetItemAlive(2)->Rec->fEACstFormatierung_ID);
 }
 

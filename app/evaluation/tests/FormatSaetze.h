@@ -66,6 +66,17 @@ inline int32_t formatSatz(TEAFormatgruppe gruppe, int32_t code, std::initializer
     return id;
 }
 
+// How many options the stored set with that id has.
+inline int optionenVon(int32_t formatID)
+{
+    TBaseEAFormatOption o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        n += o.fEAFormatierung_ID == formatID;
+    return n;
+}
+
 // "1.5" with the program's decimal separator.
 inline QString zahlText(const char* text)
 {

@@ -209,8 +209,10 @@ TEST_F(MandantInitialisierung, PrepareInstallSetsUpTheDemonstrationClientAndTell
 {
     FibuParams().PrepareInstall = true;
     Firma();
-    int gliederungsExporte = 0;
+    int gliederungsExporte = 0, einstellungen = 0;
     FMainFibuInit::MandantInitHooks().StandardGliederungsExporte = [&] { ++gliederungsExporte; };
+    // The user's settings, which the master data delete, only counted here.
+    FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen = [&] { ++einstellungen; };
     // The document types the demonstration data bring, still without an invoicing kind; one that
     // settles payments keeps its kind whatever its name (the names are unique).
     struct TArt {
@@ -238,6 +240,7 @@ TEST_F(MandantInitialisierung, PrepareInstallSetsUpTheDemonstrationClientAndTell
     EXPECT_TRUE(main->MandantInitialisieren());
     EXPECT_EQ(browseOhneDialog, QList<bool> {true});
     EXPECT_EQ(gliederungsExporte, 1) << "the delivered exports of extended structures come in";
+    EXPECT_EQ(einstellungen, 1) << "the logged-in user starts afresh";
     for (size_t i = 0; i < ids.size(); ++i) {
         TBaseBelegart b;
         b.GetPB()->SetStatusFilter({4});

@@ -6,6 +6,7 @@
 #include "StammFenster.h"
 
 #include "app/addresses/FStandort.h"
+#include "app/mainwindow/FMainFibuInit.h"
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBenutzerRechte.h"
 #include "app/masterdata/FehlenderTreiber.h"
@@ -847,36 +848,55 @@ TEST_F(Benutzer, AnAdministratorDeletesAUsersRestrictionsAndSettingsFromTheProfi
     QApplication::processEvents();
 }
 
+// The own settings go by the user's "Löschen" and by the set-up of the demonstration client,
+// which the program's start gives the hook: the store and what the main window holds alike.
 TEST_F(Benutzer, DeletingTheOwnSettingsClearsWhatTheMainWindowHolds)
 {
     const int32_t chef = anmelden("CHEF", true);
-    tastenkombination(chef, "miC", 0x71);
-    // The main window holds the logged-in user's shortcuts in memory, as after his log-in.
-    FMainSharedKomponenten::ProfilLaden(*main);
-    ASSERT_GE(SharedProfiles::ShortCuts()->IndexOf(QStringLiteral("miC")), 0);
-    // A window closed earlier left its state; an open one holds its own.
-    ASSERT_NE(PersistentFormStates, nullptr);
-    PersistentFormStates->AddFormPos(QStringLiteral("fmKundeB"), QPoint(40, 30));
-    PersistentFormStates->AddFormPos(QStringLiteral("fmOffen"), QPoint(50, 20));
-    PersistentFormStates->Find(QStringLiteral("fmOffen"))->SetActive(true);
-    auto* b = liste();
-    ASSERT_NE(b, nullptr);
-    auto* d = detailVon(b, "CHEF");
-    ASSERT_NE(d, nullptr);
-    // In the program the accounting main window is the application's main form; the fixture's
-    // host only carries the windows.
-    Application().SetMainForm(main);
-    ui.services.ExpectMessage(QStringLiteral("Alle Benutzereinstellungen löschen?"), mrYes);
-    Taste(d->nbProfileLoeschen, Qt::Key_Space);
-    Application().SetMainForm(host);
-    EXPECT_LT(SharedProfiles::ShortCuts()->IndexOf(QStringLiteral("miC")), 0) << "memory follows the store";
-    EXPECT_EQ(PersistentFormStates->Find(QStringLiteral("fmKundeB")), nullptr);
-    EXPECT_NE(PersistentFormStates->Find(QStringLiteral("fmOffen")), nullptr);
-    // What the main window writes back at the end brings nothing back.
-    SharedProfiles::ShortCutsSpeichern();
-    EXPECT_EQ(tastenkombinationVon(chef, "miC"), -1);
-    d->nbCancel->click();
-    QApplication::processEvents();
+    for (const bool knopf : {true, false}) {
+        SCOPED_TRACE(knopf ? "Löschen" : "set-up of the demonstration client");
+        tastenkombination(chef, "miC", 0x71);
+        filter(chef, int8_t(-1), QStringLiteral("fmKundeB"), "Wien", "xyz");
+        // The main window holds the logged-in user's shortcuts in memory, as after his log-in.
+        FMainSharedKomponenten::ProfilLaden(*main);
+        ASSERT_GE(SharedProfiles::ShortCuts()->IndexOf(QStringLiteral("miC")), 0);
+        // A window closed earlier left its state; an open one holds its own.
+        ASSERT_NE(PersistentFormStates, nullptr);
+        PersistentFormStates->AddFormPos(QStringLiteral("fmKundeB"), QPoint(40, 30));
+        PersistentFormStates->AddFormPos(QStringLiteral("fmOffen"), QPoint(50, 20));
+        PersistentFormStates->Find(QStringLiteral("fmOffen"))->SetActive(true);
+        TfmBenutzerD* d = nullptr;
+        if (knopf) {
+            auto* b = liste();
+            ASSERT_NE(b, nullptr);
+            d = detailVon(b, "CHEF");
+            ASSERT_NE(d, nullptr);
+        }
+        // In the program the accounting main window is the application's main form; the
+        // fixture's host only carries the windows.
+        Application().SetMainForm(main);
+        if (knopf) {
+            ui.services.ExpectMessage(QStringLiteral("Alle Benutzereinstellungen löschen?"), mrYes);
+            Taste(d->nbProfileLoeschen, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+        } else {
+            ASSERT_TRUE(FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen);
+            FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen();
+        }
+        Application().SetMainForm(host);
+        EXPECT_LT(SharedProfiles::ShortCuts()->IndexOf(QStringLiteral("miC")), 0) << "memory follows the store";
+        EXPECT_EQ(PersistentFormStates->Find(QStringLiteral("fmKundeB")), nullptr);
+        EXPECT_NE(PersistentFormStates->Find(QStringLiteral("fmOffen")), nullptr);
+        EXPECT_EQ(filterVon(chef), QStringList());
+        EXPECT_FALSE(TransactionActive());
+        // What the main window writes back at the end brings nothing back.
+        SharedProfiles::ShortCutsSpeichern();
+        EXPECT_EQ(tastenkombinationVon(chef, "miC"), -1);
+        if (d) {
+            d->nbCancel->click();
+            QApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(Benutzer, OnlyAnAdministratorDeletesRestrictionsAUserDeletesOnlyHisOwnSettings)

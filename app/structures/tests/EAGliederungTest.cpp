@@ -2178,6 +2178,51 @@ TEST_F(EAGliederungVorlage, AKeyFigureStructureLoadedFromAFileTakesTheSidesOfThe
     EXPECT_THROW(ziel.SyncItFromZIP(true, tmp.file(QStringLiteral("fehlt.zbw"))), Exception);
 }
 
+// A structure file made from another predecessor than the structure's own is merged only when the
+// user confirms; declined, the structure stays as it was. A file of another kind is refused.
+TEST_F(EAGliederungVorlage, AFileOfAnotherPredecessorIsTakenOnlyWhenConfirmedAndOneOfAnotherKindNever)
+{
+    auto guv = neueRoot(gtGuV, "Eigene GuV");
+    zeile(guv.get(), "Aus der Datei");
+    guv->Speichern();
+    const int32_t nummer = guv->Rec().fPosIndex;
+    const QString zbw = tmp.file(QStringLiteral("guv.zbw"));
+    TEAGliederungSyncMgr::SaveFolderToZIP(TEAGliederungSyncMgr().SaveTree(*guv, QStringLiteral("Eigene GuV")), zbw);
+    const auto ziel = [nummer](const char* vorgaenger) {
+        auto g = std::make_unique<TEAGliederungEx>();
+        EXPECT_TRUE(g->Laden(gtGuV, nummer));
+        g->Rec().SRoot_Base_GUID(QString::fromLatin1(vorgaenger));
+        zeileNamens(g.get(), QStringLiteral("Aus der Datei"))->Rec().SBezeichnung(QStringLiteral("Geändert"));
+        return g;
+    };
+    const QString frage = QStringLiteral("Vorgänger der aktuellen Gliederung und der Gliederung in der Datei:");
+    {
+        auto g = ziel("{7E57A000-0000-0000-0000-000000000001}");
+        ui.services.ExpectMessage(frage, mrNo);
+        EXPECT_THROW(g->SyncItFromZIP(true, zbw), ESilentRIViolation);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_NE(zeileNamens(g.get(), QStringLiteral("Geändert")), nullptr) << "declined, nothing changed";
+        ui.services.ExpectMessage(frage, mrYes);
+        EXPECT_TRUE(g->SyncItFromZIP(true, zbw));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_NE(zeileNamens(g.get(), QStringLiteral("Aus der Datei")), nullptr);
+    }
+    {
+        // The same predecessor asks nothing.
+        auto g = ziel("");
+        EXPECT_TRUE(g->SyncItFromZIP(true, zbw));
+        EXPECT_NE(zeileNamens(g.get(), QStringLiteral("Aus der Datei")), nullptr);
+    }
+    auto bilanz = neueRoot(gtBilanz, "Bilanz");
+    bilanz->Speichern();
+    try {
+        bilanz->SyncItFromZIP(true, zbw);
+        ADD_FAILURE() << "a P&L file went into a balance sheet";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Quelle (G.u.V.) und Ziele (Bilanz) unterschiedlich!"));
+    }
+}
+
 TEST_F(EAGliederungVorlage, AnArchiveWithAPathOutOfItsFolderIsRefusedWhole)
 {
     const QString zbw = tmp.file(QStringLiteral("boese.zbw"));
