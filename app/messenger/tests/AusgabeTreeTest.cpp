@@ -772,6 +772,52 @@ TEST_F(AusgabeTree, AnAddressesOwnSettingTakesItsMediumAndFormByCodeAndThePrinte
     EXPECT_EQ(a.fFormular_ID, form);
 }
 
+// A click on a column's header sorts the recipients by what the column stands for, as the manager
+// orders them: the forms by the form itself (its record), not by the text shown, a recipient
+// without own form (its list's default) first; again descending, a third click back to the numbers.
+TEST_F(AusgabeTree, AHeaderClickSortsTheRecipientsByWhatTheColumnStandsFor)
+{
+    TFormularKategorie k;
+    ASSERT_TRUE(ListenKategorie(111, k));
+    const auto formular = [k](int32_t code) {
+        return MandantTestDb::Insert<TFormular>([&](TFormular& f) {
+                   f.fListen_ID = 111;
+                   f.fCode = code;
+                   f.SHerkunft_Nr(fhSpezifisch);
+                   f.SKategorie_Nr(k);
+                   f.SVariante(QStringLiteral("Mahnung %1").arg(code));
+               })->fID;
+    };
+    // The form of code 2 is made first.
+    const int32_t zwei = formular(2), eins = formular(1);
+    const int32_t huber = kunde("101", "Huber KG", ""), berger = kunde("102", "Berger AG", "");
+    kunde("103", "Corn OG", "");
+    for (auto [adresse, form] : {std::pair {huber, zwei}, {berger, eins}})
+        MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = 111;
+            r.fAdresse_ID = adresse;
+            r.fAusgabemedium_ID = post;
+            r.fAusgabemedium_Code = 100;
+            r.fFormular_ID = form;
+        });
+    oeffnen([&](TfmAusgabeTree* f) {
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        QHeaderView* kopf = f->lvEmpfaenger->header();
+        const auto klick = [&](int spalte) {
+            QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(spalte) + 5, kopf->height() / 2));
+            QStringList r;
+            for (int i = 0; i < f->lvEmpfaenger->topLevelItemCount(); ++i)
+                r << f->lvEmpfaenger->topLevelItem(i)->text(1) + u'/' + f->lvEmpfaenger->topLevelItem(i)->text(6);
+            return r.join(u' ');
+        };
+        EXPECT_EQ(klick(6), "Corn OG/Default Huber KG/2 Mahnung 2 Berger AG/1 Mahnung 1");
+        EXPECT_EQ(klick(6), "Berger AG/1 Mahnung 1 Huber KG/2 Mahnung 2 Corn OG/Default");
+        EXPECT_EQ(klick(6), "Huber KG/2 Mahnung 2 Berger AG/1 Mahnung 1 Corn OG/Default") << "by number";
+        Taste(f, Qt::Key_Escape);
+    });
+}
+
 TEST_F(AusgabeTree, ASelectionWithTwoFormsShowsDiverseAndTheContactPersonCanTakeTheLetters)
 {
     auto formular = [](int32_t code) {
