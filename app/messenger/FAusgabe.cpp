@@ -363,13 +363,8 @@ void TfrmAusgabe::mediumWaehlen()
 {
     if (edAusgabemedium->isReadOnly())
         return;
-    std::unique_ptr<TfmAusgabemediumB> b(TFormBaseBrowse::CreateAsSelect<TfmAusgabemediumB>(nullptr, bsSelect));
-    int8_t k = 0;
-    TKeyBuffer key {};
-    TBaseAusgabemedium::MakeKeyCode(k, key, edAusgabemedium->text().trimmed().toInt());
-    const std::unique_ptr<TRecord> wahl = StammListeWaehlen(b.get(), edAusgabemedium, k, key);
-    if (auto* m = dynamic_cast<TBaseAusgabemedium*>(wahl.get())) {
-        edAusgabemedium->setText(QString::number(m->fCode));
+    if (const int32_t code = AusgabemediumWaehlen(edAusgabemedium); code >= 0) {
+        edAusgabemedium->setText(QString::number(code));
         mediumGetippt();
     }
 }

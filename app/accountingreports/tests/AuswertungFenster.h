@@ -13,6 +13,7 @@
 #include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/ListenIDs.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 #include "report/ReportText.h"
@@ -20,9 +21,12 @@
 #include "base/forms/UiServices.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QRadioButton>
@@ -336,6 +340,39 @@ protected:
             a.GetPB()->Update();
         });
         return id;
+    }
+
+    // The open-item form flags of the window's form, as the internal administration sets them with
+    // "Admin": the window oeffnen opens (in the internal-administrator mode), the flag an checked
+    // (none: all off), the window closed again by schliessen, which stores them with the form.
+    using TOPFormularflag = QCheckBox* TfmBuchhaltungAuswertung::*;
+    static std::vector<TOPFormularflag> opFormularflags()
+    {
+        return {&TfmBuchhaltungAuswertung::cbOPUstAkonto, &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt,
+                &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt,
+                &TfmBuchhaltungAuswertung::cbRealOne};
+    }
+    static void opFormularflagSetzen(const std::function<TfmBuchhaltungAuswertung*()>& oeffnen,
+                                     const std::function<void(TfmBuchhaltungAuswertung*)>& schliessen, TOPFormularflag an)
+    {
+        InternerAdmin = true;
+        const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+        TfmBuchhaltungAuswertung* f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        QAction* admin = nullptr;
+        for (QAction* a : f->nbAll->actions())
+            if (a->objectName() == QLatin1String("miAdmin"))
+                admin = a;
+        ASSERT_TRUE(admin && admin->isVisible() && admin->isEnabled());
+        admin->trigger();
+        for (const TOPFormularflag flag : opFormularflags()) {
+            ASSERT_TRUE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
+            if ((f->*flag)->isChecked() != (flag == an)) {
+                (f->*flag)->setFocus();
+                QTest::keyClick(f->*flag, Qt::Key_Space);
+            }
+        }
+        schliessen(f);
     }
 
     // A print form of the list with the given body, else the body of a list's standard form

@@ -4186,10 +4186,7 @@ TEST_F(Saldenbestaetigungen, TheStandardFormsFlagsPickTheItemsByTheirVatAndTheir
             }
         ASSERT_TRUE(gefunden);
     }
-    using TFlag = QCheckBox* TfmBuchhaltungAuswertung::*;
-    const TFlag alle[] = {&TfmBuchhaltungAuswertung::cbOPUstAkonto, &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt,
-                          &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt,
-                          &TfmBuchhaltungAuswertung::cbRealOne};
+    using TFlag = TOPFormularflag;
     const auto oeffnen = [&] {
         waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
         TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
@@ -4237,25 +4234,10 @@ TEST_F(Saldenbestaetigungen, TheStandardFormsFlagsPickTheItemsByTheirVatAndTheir
     };
     for (const Fall& c : faelle) {
         SCOPED_TRACE(c.name);
-        InternerAdmin = true;
-        auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+        opFormularflagSetzen(oeffnen, schliessen, c.flag);
+        if (HasFatalFailure())
+            return;
         TfmBuchhaltungAuswertung* f = oeffnen();
-        ASSERT_NE(f, nullptr);
-        QAction* admin = nullptr;
-        for (QAction* a : f->nbAll->actions())
-            if (a->objectName() == QLatin1String("miAdmin"))
-                admin = a;
-        ASSERT_TRUE(admin && admin->isVisible() && admin->isEnabled());
-        admin->trigger();
-        for (const TFlag flag : alle) {
-            ASSERT_TRUE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
-            ankreuzen(f->*flag, flag == c.flag);
-        }
-        schliessen(f);
-        zurueck.dismiss();
-        InternerAdmin = false;
-
-        f = oeffnen();
         ASSERT_NE(f, nullptr);
         EXPECT_FALSE(f->cbRealOne->isVisibleTo(f));
         EXPECT_EQ(f->cbRealOne->isChecked(), c.flag == &TfmBuchhaltungAuswertung::cbRealOne);

@@ -781,10 +781,8 @@ TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
             }
         ASSERT_TRUE(gefunden);
     }
-    using TFlag = QCheckBox* TfmBuchhaltungAuswertung::*;
-    const TFlag alle[] = {&TfmBuchhaltungAuswertung::cbOPUstAkonto, &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt,
-                          &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt,
-                          &TfmBuchhaltungAuswertung::cbRealOne};
+    using TFlag = TOPFormularflag;
+    const std::vector<TFlag> alle = opFormularflags();
     struct Fall {
         const char* code;
         TFlag flag; // the one flag set; none: all off
@@ -815,25 +813,10 @@ TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
     };
     for (const Fall& c : faelle) {
         SCOPED_TRACE(c.code);
-        InternerAdmin = true;
-        auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+        opFormularflagSetzen(oeffnen, schliessen, c.flag);
+        if (HasFatalFailure())
+            return;
         TfmBuchhaltungAuswertung* f = oeffnen();
-        ASSERT_NE(f, nullptr);
-        QAction* admin = nullptr;
-        for (QAction* a : f->nbAll->actions())
-            if (a->objectName() == QLatin1String("miAdmin"))
-                admin = a;
-        ASSERT_TRUE(admin && admin->isVisible() && admin->isEnabled());
-        admin->trigger();
-        for (const TFlag flag : alle) {
-            ASSERT_TRUE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
-            setzen(f->*flag, flag == c.flag);
-        }
-        schliessen(f);
-        zurueck.dismiss();
-        InternerAdmin = false;
-
-        f = oeffnen();
         ASSERT_NE(f, nullptr);
         for (const TFlag flag : alle) {
             EXPECT_FALSE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
