@@ -12,6 +12,7 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportFormFile.h"
@@ -339,6 +340,26 @@ protected:
             a.fSubRoot = id;
             a.GetPB()->Update();
         });
+        return id;
+    }
+
+    // An invoice of 120.00 on the account as a down payment: its item (number nr, its id) is named
+    // by the revenue side of its voucher, so that it has down-payment VAT amounts.
+    int32_t anzahlungMitOP(int32_t kto, const char* nr, TDateTime tag)
+    {
+        std::unique_ptr<TKontoBewegung> rechnung;
+        const int32_t id = this->rechnungMitOP(kto, nr, "120", rechnung, tag);
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyRJournal_Zeile(rechnung->fJouZeile_ID);
+        bool gefunden = false;
+        for (RecFirstOfKey(&kb); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == rechnung->fJouZeile_ID; kb.GetPB()->Next())
+            if (kb.fKonto_ID != kto && !gefunden) {
+                gefunden = true;
+                kb.fAkonto_OP_Header_ID = id;
+                this->gebucht([&] { kb.GetPB()->Update(); });
+            }
+        EXPECT_TRUE(gefunden);
         return id;
     }
 

@@ -4171,21 +4171,7 @@ TEST_F(Saldenbestaetigungen, TheStandardFormsFlagsPickTheItemsByTheirVatAndTheir
         gebucht([&] { anteil.GetPB()->Insert(); });
     }
     // Beta's invoice R2 is a down payment: the revenue side of its voucher names it.
-    std::unique_ptr<TKontoBewegung> anzahlung;
-    const int32_t r2 = rechnungMitOP(zweiter, "R2", "120", anzahlung, tag(2024, 6, 1));
-    {
-        TKontoBewegung kb;
-        kb.GetPB()->SetStatusFilter({4, 9});
-        kb.SetKeyRJournal_Zeile(anzahlung->fJouZeile_ID);
-        bool gefunden = false;
-        for (RecFirstOfKey(&kb); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == anzahlung->fJouZeile_ID; kb.GetPB()->Next())
-            if (kb.fKonto_ID != zweiter && !gefunden) {
-                gefunden = true;
-                kb.fAkonto_OP_Header_ID = r2;
-                gebucht([&] { kb.GetPB()->Update(); });
-            }
-        ASSERT_TRUE(gefunden);
-    }
+    anzahlungMitOP(zweiter, "R2", tag(2024, 6, 1));
     using TFlag = TOPFormularflag;
     const auto oeffnen = [&] {
         waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});

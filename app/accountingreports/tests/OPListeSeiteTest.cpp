@@ -766,21 +766,7 @@ TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
     posten(kundeKto, "R1");
     // R2 is a down payment: the revenue side of its invoice names it, so it has down-payment VAT
     // amounts (its base).
-    std::unique_ptr<TKontoBewegung> anzahlung;
-    const int32_t r2 = rechnungMitOP(kundeKto, "R2", "120", anzahlung);
-    {
-        TKontoBewegung kb;
-        kb.GetPB()->SetStatusFilter({4, 9});
-        kb.SetKeyRJournal_Zeile(anzahlung->fJouZeile_ID);
-        bool gefunden = false;
-        for (RecFirstOfKey(&kb); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == anzahlung->fJouZeile_ID; kb.GetPB()->Next())
-            if (kb.fKonto_ID != kundeKto && !gefunden) {
-                gefunden = true;
-                kb.fAkonto_OP_Header_ID = r2;
-                gebucht([&] { kb.GetPB()->Update(); });
-            }
-        ASSERT_TRUE(gefunden);
-    }
+    anzahlungMitOP(kundeKto, "R2", datum(2024, 3, 1));
     using TFlag = TOPFormularflag;
     const std::vector<TFlag> alle = opFormularflags();
     struct Fall {
