@@ -3,6 +3,7 @@
 #include "app/balances/BilanzHilfen.h"
 #include "app/balances/KontenLesen.h"
 #include "app/balances/KontoBriefe.h"
+#include "app/balances/KontoPosten.h"
 #include "app/balances/PostenRaten.h"
 #include "app/banking/ZVListe.h"
 #include "app/printing/ListenDaten.h"
@@ -188,8 +189,8 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     if (ophFilterCache2.count(id))
         return false;
     bool zeigen = VertreterFilter == 0 || int32_t(h.fVertreter_1_ID) == VertreterFilter || int32_t(h.fVertreter_2_ID) == VertreterFilter;
-    const bool akonto = NurMitAkontoUst || NurOhneAkontoUst, vereinnahmt = NurMitVereinnahmtUst || NurOhneVereinnahmtUst;
-    if (zeigen && (MitSteuerdaten || akonto || vereinnahmt)) {
+    const Bilanzlisten::TPostenUstFilter ust {NurMitAkontoUst, NurOhneAkontoUst, NurMitVereinnahmtUst, NurOhneVereinnahmtUst};
+    if (zeigen && (MitSteuerdaten || ust.Aktiv())) {
         // The rows as of the key date: a transfer after it is not the item's yet.
         if (fOPAm.isValid())
             h.CalcSummeOffenAm(Bilanzlisten::Tdt(fOPAm));
@@ -197,18 +198,8 @@ bool TOPListeStaticData::OPFilter(TOPHeader& h)
     }
     if (zeigen && RechnungsdatumBis.isValid())
         zeigen = h.LOP_Datum().ToDate() <= RechnungsdatumBis;
-    // An item has VAT amounts of a kind when both its sums exist and not both are 0.
-    const auto mitUst = [](const TbetragRec* basis, const TbetragRec* steuer) {
-        return basis && steuer && !(basis->LBetragPrimaer() == 0 && steuer->LBetragPrimaer() == 0);
-    };
-    if (zeigen && vereinnahmt) {
-        const bool hat = mitUst(h.LVereinnahmtUstBasisSumme(), h.LVereinnahmtUstSteuerSumme());
-        zeigen = !(NurMitVereinnahmtUst && !hat) && !(NurOhneVereinnahmtUst && hat);
-    }
-    if (zeigen && akonto) {
-        const bool hat = mitUst(h.LAkontoUstBasisSumme(), h.LAkontoUstSteuerSumme());
-        zeigen = !(NurMitAkontoUst && !hat) && !(NurOhneAkontoUst && hat);
-    }
+    if (zeigen && ust.Aktiv())
+        zeigen = ust.Zeigt(h);
     if (zeigen && fAlleOP)
         zeigen = betrag(h.LSummeOffenAm()) != 0.0;
     if (zeigen && BezahlteOPAb.isValid() && h.fBezahlt)
@@ -323,16 +314,7 @@ TRows opBewegungen(TOPListeStaticData* o, bool echte, TOPHeader& h)
             zeile(b);
         return rows;
     }
-    const TStichtag stichtag(*o);
-    // The open amount at the key date first, so that the list is the one of that date; computed
-    // over the movements, as the item's cached sums list none.
-    if (o->fOPAm.isValid()) {
-        const bool vorher = DoUseOPCachedValue;
-        DoUseOPCachedValue = false;
-        const auto zurueck = qScopeGuard([vorher] { DoUseOPCachedValue = vorher; });
-        h.LSummeOffenAm();
-    }
-    TOPBewListe* l = h.LOPBewListe();
+    TOPBewListe* l = Bilanzlisten::DruckBewegungen(h, o->fAlleOP ? o->fOPAm : QDate());
     for (int i = 0; l && i < l->Count(); ++i)
         zeile(l->Items(i));
     return rows;

@@ -2274,6 +2274,8 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
         a.EigeneAdresseDrucken = cbSaldenbestaetigungEigenenAdresse->isChecked();
         a.VertreterFilter = fVertreter1ID;
         a.inEuro = rbEuro->isChecked();
+        a.UstFilter = {o.NurMitAkontoUst, o.NurOhneAkontoUst, o.NurMitVereinnahmtUst, o.NurOhneVereinnahmtUst};
+        a.EchteBewegungen = o.EchteBewegungen;
         if (mitFilter) {
             a.KontoFilter = Auswertung::KontoFilter(FilterBenutzer(), InternalMode);
             a.OPFilter = FilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-OP-Filter"));

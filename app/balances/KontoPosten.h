@@ -1,8 +1,11 @@
 #pragma once
 // The open-item headers of one account, in the order of their index by account and date (or by
-// account and number).
+// account and number), and what the open-item lists and letters read of one item alike: its tax
+// filters and its movements as printed.
 
 #include "datamodel/records/DMandantKlOP.h"
+
+#include <QtCore/QDate>
 
 #include <vector>
 
@@ -21,5 +24,20 @@ inline std::vector<int32_t> PostenDesKontos(int32_t kontoID, bool nachNummer = f
         ids.push_back(h.fID);
     return ids;
 }
+
+// The items' tax filters of a standard form's flags: only the items with (or without)
+// down-payment or cash-basis VAT amounts.
+struct TPostenUstFilter {
+    bool NurMitAkontoUst = false, NurOhneAkontoUst = false, NurMitVereinnahmtUst = false, NurOhneVereinnahmtUst = false;
+
+    bool Aktiv() const { return NurMitAkontoUst || NurOhneAkontoUst || NurMitVereinnahmtUst || NurOhneVereinnahmtUst; }
+    // Whether the item passes, by its tax sums as its computation gives them at its key date.
+    bool Zeigt(TOPHeader& h) const;
+};
+
+// The item's movements as its computation lists them for print at the key date (invalid: as
+// they stand): a share rebooked to or from another item in its parts, discounts and exchange
+// differences as entries of their own. The list belongs to the item.
+TOPBewListe* DruckBewegungen(TOPHeader& h, const QDate& stichtag);
 
 } // namespace Bilanzlisten

@@ -28,17 +28,35 @@ bool istSaldenListe(uint16_t id) { return id == uint16_t(kSaldenbestaetigungKund
 
 QString saldoText(Currency c) { return FormatFloat(QStringLiteral("#,##0.00"), c.ToDouble()); }
 
-// The movements of one item up to the key date (of a list at that date); inactive ones only
-// with the paid items.
-std::vector<QVariantList> postenBewegungen(TOPHeader& h, const QString& konto, const QString& nummer, const QDate& bis, bool auchInaktive)
+// The movements of one item as a letter lists them, each row with its movement: as stored
+// ("Echte" bewegungen), else as the item's computation lists them for print, whose entries are
+// no stored records (a share rebooked from another item stands in its parts). Up to the key date
+// (bis, of a list at that date); inactive ones only with the paid items.
+struct TPostenBewegungen {
+    std::vector<QVariantList> zeilen;
+    std::vector<std::unique_ptr<TOPBewegung>> saetze;
+};
+TPostenBewegungen postenBewegungen(int32_t opID, const QString& konto, const QString& nummer, const QDate& bis, bool auchInaktive,
+                                   bool echte)
 {
-    std::vector<QVariantList> r;
-    for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == h.fID; b->GetPB()->Next()) {
-        if ((!auchInaktive && b->LZahlungsstatus_Nr() == zsInaktiv) || (bis.isValid() && b->LBelegdatum().ToDate() > bis))
-            continue;
-        // The movement's id behind the list's fields.
-        r.push_back({konto, nummer, b->LBelegnummer().trimmed(), b->LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
-                     b->LBetrag_Primaer().ToDouble(), int(b->LBuchvorgang_Nr()), int32_t(b->fID)});
+    TPostenBewegungen r;
+    TOPHeader h;
+    if (opID == 0 || !LiesID(h, opID))
+        return r;
+    const auto dazu = [&](TOPBewegung& b) {
+        if ((!auchInaktive && b.LZahlungsstatus_Nr() == zsInaktiv) || (bis.isValid() && b.LBelegdatum().ToDate() > bis))
+            return;
+        r.zeilen.push_back({konto, nummer, b.LBelegnummer().trimmed(), b.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+                            b.LBetrag_Primaer().ToDouble(), int(b.LBuchvorgang_Nr())});
+        r.saetze.push_back(std::make_unique<TOPBewegung>());
+        b.AssignTo(r.saetze.back().get());
+    };
+    if (echte) {
+        for (TOPBewegung* b = h.LOP_Bewegungen_Datum(); b && b->GetPB()->status() == 0 && b->fOPHeader_ID == h.fID; b->GetPB()->Next())
+            dazu(*b);
+    } else if (TOPBewListe* l = Bilanzlisten::DruckBewegungen(h, bis)) {
+        for (int i = 0; i < l->Count(); ++i)
+            dazu(*l->Items(i));
     }
     return r;
 }
@@ -133,8 +151,10 @@ public:
                                         std::move(optionen)))
             gefuellt = true;
         auto* kopfPipeline = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("OP_Header")));
-        // The movements and the instalments of each row's item, by row.
-        auto bewegungen = std::make_shared<std::vector<std::vector<QVariantList>>>();
+        // The rows of the items, the item behind each row (0 for a letter without items) and its
+        // instalments.
+        auto rows = std::make_shared<std::vector<QVariantList>>();
+        auto ids = std::make_shared<std::vector<int32_t>>();
         auto raten = std::make_shared<std::vector<std::vector<QVariantList>>>();
         // A form that prints the letters over "Base" has the items below each letter: "OP_Header"
         // then gives the current letter's items alone, from its first row on (start, count).
@@ -152,38 +172,28 @@ public:
         if (kopfPipeline) {
             QStringList felder = kopf;
             felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Waehrung") << QStringLiteral("Offen");
-            const bool mitBewegungen = m->PipelineByName(QStringLiteral("OP_Bewegungen")) != nullptr;
-            const bool mitRaten = m->PipelineByName(QStringLiteral("Rate")) != nullptr;
-            const QDate bis = po && po->Auswahl.AlleOP ? po->OPAm : QDate();
-            auto rows = std::make_shared<std::vector<QVariantList>>();
-            // The item behind each row (0 for a letter without items).
-            auto ids = std::make_shared<std::vector<int32_t>>();
+            const bool mitRaten = po && m->PipelineByName(QStringLiteral("Rate")) != nullptr;
             for (auto* o : briefe) {
                 const QVariantList k = kopfZeile(*o);
                 briefPosten->push_back({rows->size(), o->Posten().size()});
                 if (o->Posten().empty() && !unterBrief) {
                     rows->push_back(k + QVariantList {QString(), QVariant(), QString(), QVariant()});
                     ids->push_back(0);
-                    bewegungen->emplace_back();
                     raten->emplace_back();
                 }
                 for (const TSaldenbestaetigungPosten& op : o->Posten()) {
                     rows->push_back(k + QVariantList {op.Nummer, op.Datum.toString(QStringLiteral("dd.MM.yyyy")), op.Waehrung,
                                                       op.Offen.ToDouble()});
                     ids->push_back(op.ID);
-                    // The item's header, read once for its movements and its instalments.
                     TOPHeader h;
-                    const bool gelesen = (mitBewegungen || (mitRaten && po)) && op.ID != 0 && LiesID(h, op.ID);
-                    bewegungen->push_back(gelesen && mitBewegungen ? postenBewegungen(h, k.value(0).toString(), op.Nummer, bis, po && po->Auswahl.AuchBezahlteOP)
-                                                                   : std::vector<QVariantList>());
-                    raten->push_back(gelesen && mitRaten && po ? postenRaten(h, k.value(0).toString(), op.Nummer, po->Stichtag)
-                                                               : std::vector<QVariantList>());
+                    raten->push_back(mitRaten && op.ID != 0 && LiesID(h, op.ID) ? postenRaten(h, k.value(0).toString(), op.Nummer, po->Stichtag)
+                                                                                : std::vector<QVariantList>());
                 }
             }
             // Any other field of the item from its record, read by id when the row asks; a list at
             // a key date reads the item's sums and movements as they stood then.
             KontoBriefe::TSatzRahmen amStichtag;
-            if (bis.isValid())
+            if (const QDate bis = po && po->Auswahl.AlleOP ? po->OPAm : QDate(); bis.isValid())
                 amStichtag = [stichtag = Bilanzlisten::Tdt(bis)](const std::function<QVariant()>& lesen) {
                     const TDateTime vorher = OPListeDatum;
                     const auto zurueck = qScopeGuard([vorher] { OPListeDatum = vorher; });
@@ -222,29 +232,44 @@ public:
             });
             gefuellt = true;
         };
-        // The item's movements, any other field from the movement's record.
+        // The movements of the current row's item, any other field from the movement itself; made
+        // when the form first asks for them and kept while it prints that item.
         if (auto* p = kopfPipeline ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Bewegungen"))) : nullptr) {
             const QStringList felder = {QStringLiteral("Konto"),      QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"),
                                         QStringLiteral("Belegdatum"), QStringLiteral("Betrag"),    QStringLiteral("Buchvorgang")};
-            const auto aktuelle = [bewegungen, aktuellerPosten]() -> const std::vector<QVariantList>* {
+            struct TStand {
+                int zeile = -1;
+                TPostenBewegungen bewegungen;
+            };
+            auto stand = std::make_shared<TStand>();
+            const qsizetype nummerSpalte = kopf.size();
+            const QDate bis = po && po->Auswahl.AlleOP ? po->OPAm : QDate();
+            const bool auchInaktive = po && po->Auswahl.AuchBezahlteOP, echte = po && po->Auswahl.EchteBewegungen;
+            const auto aktuelle = [stand, rows, ids, aktuellerPosten, nummerSpalte, bis, auchInaktive, echte]() -> const TPostenBewegungen* {
                 const int r = aktuellerPosten();
-                return r >= 0 && size_t(r) < bewegungen->size() ? &(*bewegungen)[size_t(r)] : nullptr;
+                if (r < 0 || size_t(r) >= ids->size())
+                    return nullptr;
+                if (stand->zeile != r) {
+                    const QVariantList& z = (*rows)[size_t(r)];
+                    stand->bewegungen = postenBewegungen((*ids)[size_t(r)], z.value(0).toString(), z.value(nummerSpalte).toString(), bis,
+                                                         auchInaktive, echte);
+                    stand->zeile = r;
+                }
+                return &stand->bewegungen;
             };
-            const auto zeile = [aktuelle](int rec) -> const QVariantList* {
-                const std::vector<QVariantList>* z = aktuelle();
-                return z && rec >= 0 && size_t(rec) < z->size() ? &(*z)[size_t(rec)] : nullptr;
-            };
-            const qsizetype idSpalte = felder.size();
             KontoBriefe::SatzZeilenBinden(
                 *p, TOPBewegung::StaticClass(), felder,
                 [aktuelle] {
-                    const std::vector<QVariantList>* z = aktuelle();
-                    return z ? int(z->size()) : 0;
+                    const TPostenBewegungen* b = aktuelle();
+                    return b ? int(b->zeilen.size()) : 0;
                 },
-                zeile,
-                [zeile, idSpalte, lesen = satzNachID<TOPBewegung>()](int rec) {
-                    const QVariantList* z = zeile(rec);
-                    return lesen(z ? z->value(idSpalte).toInt() : 0);
+                [aktuelle](int rec) -> const QVariantList* {
+                    const TPostenBewegungen* b = aktuelle();
+                    return b && rec >= 0 && size_t(rec) < b->zeilen.size() ? &b->zeilen[size_t(rec)] : nullptr;
+                },
+                [aktuelle](int rec) -> TRecord* {
+                    const TPostenBewegungen* b = aktuelle();
+                    return b && rec >= 0 && size_t(rec) < b->saetze.size() ? b->saetze[size_t(rec)].get() : nullptr;
                 });
             gefuellt = true;
         }
@@ -258,9 +283,13 @@ public:
             p->SetList({QStringLiteral("OPAm"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("IndexNo"),
                         QStringLiteral("KontoNachMatchcode"), QStringLiteral("AlleOP"), QStringLiteral("AuchBezahlteOP"), QStringLiteral("Mindestbetrag"),
                         QStringLiteral("SaldenbestaetigungNurMitOP"), QStringLiteral("EigeneAdresseDrucken"),
-                        QStringLiteral("OPNachNummerSortiert"), QStringLiteral("inEuro")},
+                        QStringLiteral("OPNachNummerSortiert"), QStringLiteral("inEuro"), QStringLiteral("EchteBewegungen"),
+                        QStringLiteral("NurMitAkontoUst"), QStringLiteral("NurOhneAkontoUst"), QStringLiteral("NurMitVereinnahmtUst"),
+                        QStringLiteral("NurOhneVereinnahmtUst")},
                        {{stichtag, a.VonKtoNr, a.BisKtoNr, a.IndexNo, int(a.KontoNachMatchcode), int(a.AlleOP), int(a.AuchBezahlteOP), a.Mindestbetrag.ToDouble(),
-                         int(a.NurMitOP), int(a.EigeneAdresseDrucken), int(a.OPNachNummerSortiert), int(a.inEuro)}});
+                         int(a.NurMitOP), int(a.EigeneAdresseDrucken), int(a.OPNachNummerSortiert), int(a.inEuro), int(a.EchteBewegungen),
+                         int(a.UstFilter.NurMitAkontoUst), int(a.UstFilter.NurOhneAkontoUst), int(a.UstFilter.NurMitVereinnahmtUst),
+                         int(a.UstFilter.NurOhneVereinnahmtUst)}});
             gefuellt = true;
         }
         return gefuellt;
@@ -337,7 +366,7 @@ void TMassMessageCustomOptionsSaldenbestaetigung::postenLesen()
         // confirm every open item of the account.
         const int32_t v = p->Auswahl().VertreterFilter;
         const bool gelistet = (v == 0 || h.fVertreter_1_ID == v || h.fVertreter_2_ID == v)
-                              && (!p->Auswahl().OPFilter || p->Auswahl().OPFilter->Filter(&h));
+                              && (!p->Auswahl().OPFilter || p->Auswahl().OPFilter->Filter(&h)) && p->Auswahl().UstFilter.Zeigt(h);
         if (gelistet)
             fPosten.push_back({int32_t(h.fID), h.LOP_Nummer().trimmed(), weh, h.LOP_Datum().ToDate(), b});
         if (b == Currency())

@@ -5,6 +5,7 @@
 
 #include "app/balances/BriefTexte.h"
 #include "app/balances/KontoBriefe.h"
+#include "app/balances/KontoPosten.h"
 
 #include <QtCore/QDate>
 
@@ -56,6 +57,11 @@ struct TSaldenbestaetigungAuswahl {
     bool inEuro = false;
     // The user's stored filters of the accounts and of a letter's items; none passes every one.
     std::shared_ptr<class TValueFilter> KontoFilter, OPFilter;
+    // The standard form's flags: a letter lists only the items its tax filters let through (the
+    // sums still confirm every open item), and each item's movements as stored ("Echte"
+    // bewegungen) instead of as the item's computation lists them for print.
+    Bilanzlisten::TPostenUstFilter UstFilter;
+    bool EchteBewegungen = false;
 };
 
 // One open item of a letter at the key date.

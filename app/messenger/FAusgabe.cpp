@@ -1,8 +1,14 @@
 #include "app/messenger/FAusgabe.h"
 
+#include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FehlenderTreiber.h"
+#include "app/messenger/FAusgabemedium.h"
 #include "app/messenger/FormularFormel.h"
 #include "app/messenger/MassMessenger.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/forms/DivDruckerMgr.h"
+#include "app/printing/forms/FFormular.h"
 #include "app/services/DialogKnoepfe.h"
 
 #include "datamodel/records/DMandantKlAusgabe.h"
@@ -10,9 +16,12 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
@@ -67,14 +76,33 @@ TfrmAusgabe::TfrmAusgabe(QWidget* parent) : QWidget(parent), fDaten(std::make_un
     fDaten->Init();
     auto* layout = new QVBoxLayout(this);
     auto* kopf = new QFormLayout;
-    lbAusgabemedium = benannt(new QLabel(this), "lbAusgabemedium");
-    kopf->addRow(QStringLiteral("Ausgabemedium:"), lbAusgabemedium);
+    // A code field with the name of what it names beside it; leaving it changed takes the code.
+    const auto nachschlag = [this, kopf](QLineEdit*& e, QLabel*& l, const char* name, const char* label, const QString& caption,
+                                         void (TfrmAusgabe::*getippt)()) {
+        e = benannt(new QLineEdit(this), name);
+        e->setMaxLength(11);
+        e->setValidator(new QIntValidator(0, 2147483647, e));
+        l = benannt(new QLabel(this), label);
+        auto* zeile = new QHBoxLayout;
+        zeile->addWidget(e);
+        zeile->addWidget(l, 1);
+        kopf->addRow(caption, zeile);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, getippt] {
+            if (!e->isModified())
+                return;
+            e->setModified(false);
+            Application().Guard(this, [this, getippt] { (this->*getippt)(); });
+        });
+    };
+    nachschlag(edAusgabemedium, lbAusgabemedium, "edAusgabemedium", "lbAusgabemedium", QStringLiteral("Ausgabemedium:"),
+               &TfrmAusgabe::mediumGetippt);
+    StammAuswahlTaste(edAusgabemedium, [this] { mediumWaehlen(); });
     edBezeichnung = benannt(new QLineEdit(this), "edBezeichnung");
     edBezeichnung->setReadOnly(true);
     edBezeichnung->setMaxLength(100);
     kopf->addRow(QStringLiteral("Bezeichnung:"), edBezeichnung);
-    lbFormular = benannt(new QLabel(this), "lbFormular");
-    kopf->addRow(QStringLiteral("&Formular:"), lbFormular);
+    nachschlag(edFormular, lbFormular, "edFormular", "lbFormular", QStringLiteral("&Formular:"), &TfrmAusgabe::formularGetippt);
+    StammAuswahlTaste(edFormular, [this] { formularWaehlen(); });
     edFormularFormel = benannt(new QLineEdit(this), "edFormularFormel");
     edFormularFormel->setReadOnly(true);
     nbFormularFormel = benannt(new QPushButton(QStringLiteral("..."), this), "nbFormularFormel");
@@ -112,12 +140,21 @@ TfrmAusgabe::TfrmAusgabe(QWidget* parent) : QWidget(parent), fDaten(std::make_un
         if (label)
             *label = l;
     };
-    edDrucker = benannt(new QLineEdit(pnDrucker), "edDrucker");
+    edDrucker = benannt(new TMkSpeedEdit(pnDrucker), "edDrucker");
+    edDrucker->setMaxLength(254);
     feld(QStringLiteral("Drucker:"), edDrucker);
-    edSchacht1 = benannt(new QLineEdit(pnDrucker), "edSchacht1");
+    nbDruckerLoeschen = FehlenderTreiberKnopf(pnDrucker, QStringLiteral("nbDruckerLoeschen"));
+    drucker->addWidget(nbDruckerLoeschen, z - 1, 2);
+    edSchacht1 = benannt(new TMkSpeedEdit(pnDrucker), "edSchacht1");
     feld(QStringLiteral("Schacht 1. Seite:"), edSchacht1);
-    edSchachtFolge = benannt(new QLineEdit(pnDrucker), "edSchachtFolge");
+    edSchachtFolge = benannt(new TMkSpeedEdit(pnDrucker), "edSchachtFolge");
     feld(QStringLiteral("Schacht Folgeseite:"), edSchachtFolge);
+    for (TMkSpeedEdit* e : {edSchacht1, edSchachtFolge})
+        e->setMaxLength(100);
+    Fddm = std::make_unique<TDivDruckerMgrList>();
+    TDivDruckerMgr* ddm = Fddm->Add(std::make_unique<TDivDruckerMgr>());
+    ddm->Gruppe = 1;
+    ddm->Binden(edDrucker, edSchacht1, edSchachtFolge, nbDruckerLoeschen);
     cbEinzelnAusgeben = benannt(new QCheckBox(QStringLiteral("Separater Druckjob pro Empfänger"), pnDrucker), "cbEinzelnAusgeben");
     drucker->addWidget(cbEinzelnAusgeben, z++, 0, 1, 2);
     cbSMTP = benannt(new QCheckBox(QStringLiteral("SMTP"), pnDrucker), "cbSMTP");
@@ -222,14 +259,9 @@ void TfrmAusgabe::Refresh()
     fLaedt = true;
     TAusgabe& a = *fDaten;
     const bool adresse = a.fAdresse_ID != 0;
-    lbAusgabemedium->setText(AusgabemediumText(a.fAusgabemedium_ID, true));
+    mediumZeigen();
     edBezeichnung->setText(a.LBezeichnung());
-    QString formular;
-    TFormular f;
-    if (LiesID(f, a.fFormular_ID))
-        formular = (f.LHerkunft_Nr() == fhGlobal ? QStringLiteral("glb. ") : QStringLiteral("spz. ")) + QString::number(f.fCode)
-                   + u' ' + f.LVariante();
-    lbFormular->setText(formular);
+    formularZeigen();
     edFormularFormel->setText(a.LFormular_Formel());
     switch (a.LDruckmedium_Nr()) {
     case dmFax: rbFax->setChecked(true); break;
@@ -240,6 +272,8 @@ void TfrmAusgabe::Refresh()
     edDrucker->setText(a.LFormulardrucker());
     edSchacht1->setText(a.LSchachtBez(1));
     edSchachtFolge->setText(a.LSchachtBez(2));
+    for (const auto& m : Fddm->Items())
+        m->DruckerInit();
     cbEinzelnAusgeben->setChecked(a.fEinzelnAusgeben);
     cbSMTP->setChecked(a.fSMTP);
     edSMTPName->setText(a.LSMTP_SenderName());
@@ -272,6 +306,7 @@ void TfrmAusgabe::zustaende()
                              && (a.fAusgabemedium_Code >= 100 || InternerAdmin);
     for (QRadioButton* r : {rbDrucker, rbFax, rbEMail, rbDatei})
         r->setEnabled(medienOffen);
+    edAusgabemedium->setReadOnly(!adresse);
     cbEinzelnAusgeben->setEnabled(drucker || fax);
     lbDateiname->setVisible(datei);
     for (QWidget* w : std::initializer_list<QWidget*> {edDateiname, nbDateiname}) {
@@ -312,6 +347,85 @@ void TfrmAusgabe::formelBearbeiten()
     if (!Fhlp)
         Fhlp = std::make_unique<TFormularFormelHlp>();
     edFormularFormel->setText(Fhlp->EditFormula(edFormularFormel->text()));
+}
+
+void TfrmAusgabe::mediumZeigen()
+{
+    const TAusgabe& a = *fDaten;
+    TBaseAusgabemedium m;
+    const bool da = LiesID(m, a.fAusgabemedium_ID);
+    edAusgabemedium->setText(da ? QString::number(m.fCode) : QString());
+    edAusgabemedium->setModified(false);
+    lbAusgabemedium->setText(da ? m.LBezeichnung() : QString());
+}
+
+void TfrmAusgabe::mediumWaehlen()
+{
+    if (edAusgabemedium->isReadOnly())
+        return;
+    if (const int32_t code = AusgabemediumWaehlen(edAusgabemedium); code >= 0) {
+        edAusgabemedium->setText(QString::number(code));
+        mediumGetippt();
+    }
+}
+
+void TfrmAusgabe::mediumGetippt()
+{
+    TAusgabe& a = *fDaten;
+    const QString text = edAusgabemedium->text().trimmed();
+    // An address's own setting always goes through a medium.
+    TAusgabemedium m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyCode(text.toInt());
+    m.GetPB()->Get(5);
+    if (text.isEmpty() || m.GetPB()->status() != 0) {
+        mediumZeigen();
+        throw EValidationViolation(QStringLiteral("Ein Ausgabemedium mit dem Code %1 gibt es nicht.").arg(text));
+    }
+    a.fAusgabemedium_ID = m.fID;
+    a.fAusgabemedium_Code = m.fCode;
+    mediumZeigen();
+    zustaende();
+}
+
+void TfrmAusgabe::formularZeigen()
+{
+    TFormular f;
+    const bool da = LiesID(f, fDaten->fFormular_ID);
+    edFormular->setText(da ? QString::number(f.fCode) : QString());
+    edFormular->setModified(false);
+    lbFormular->setText(da ? (f.LHerkunft_Nr() == fhGlobal ? QStringLiteral("glb. ") : QStringLiteral("spz. ")) + f.LVariante() : QString());
+}
+
+void TfrmAusgabe::formularWaehlen()
+{
+    TAusgabe& a = *fDaten;
+    const std::unique_ptr<TFormular> aktuell = TfmFormularB::Lies(a.fFormular_ID);
+    const std::unique_ptr<TFormular> form =
+        TfmFormularB::Waehlen(a.fListen_ID, aktuell.get(), QRect(edFormular->mapToGlobal(QPoint(0, 0)), edFormular->size()), true);
+    if (!form)
+        return;
+    a.fFormular_ID = form->fID;
+    formularZeigen();
+}
+
+void TfrmAusgabe::formularGetippt()
+{
+    TAusgabe& a = *fDaten;
+    const QString text = edFormular->text().trimmed();
+    // An empty code leaves the choice to the list's default form.
+    if (text.isEmpty()) {
+        a.fFormular_ID = 0;
+        formularZeigen();
+        return;
+    }
+    const std::unique_ptr<TFormular> f = ListenDruck::SucheFormular(a.fListen_ID, 0, text.toInt());
+    if (!f || f->fCode != text.toInt()) {
+        formularZeigen();
+        throw EValidationViolation(QStringLiteral("Ein Formular mit dem Code %1 gibt es für diese Liste nicht.").arg(text));
+    }
+    a.fFormular_ID = f->fID;
+    formularZeigen();
 }
 
 void TfrmAusgabe::Restore()

@@ -16,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TAusgabe;
+class TDivDruckerMgrList;
+class TMkSpeedEdit;
 
 
 // The name of an output medium (with its code before it); empty for none.
@@ -37,8 +39,14 @@ public:
     // Writes the controls back into the data record.
     void Restore();
 
+    // The output medium by its code (editable only in an address's own setting), its name
+    // beside it; F4 lists the media.
+    QLineEdit* edAusgabemedium;
     QLabel* lbAusgabemedium;
     QLineEdit* edBezeichnung;
+    // The form by its code among the list's forms without language, its variant beside it; F4
+    // lists them.
+    QLineEdit* edFormular;
     QLabel* lbFormular;
     QLineEdit* edFormularFormel;
     // "...": the formula in the formula editor.
@@ -48,9 +56,12 @@ public:
     QRadioButton* rbEMail;
     QRadioButton* rbDatei;
     QWidget* pnDrucker;
-    QLineEdit* edDrucker;
-    QLineEdit* edSchacht1;
-    QLineEdit* edSchachtFolge;
+    // The printer among the installed ones, the bins among the printer's (F4 lists them), "X"
+    // removes a printer whose driver is gone.
+    TMkSpeedEdit* edDrucker;
+    TMkSpeedEdit* edSchacht1;
+    TMkSpeedEdit* edSchachtFolge;
+    QPushButton* nbDruckerLoeschen;
     QCheckBox* cbEinzelnAusgeben;
     QCheckBox* cbSMTP;
     QLabel* lbSMTPName;
@@ -82,8 +93,15 @@ private:
     QString standardDateiname() const;
     void ordnerWaehlen();
     void formelBearbeiten();
+    void mediumWaehlen();
+    void mediumGetippt();
+    void mediumZeigen();
+    void formularWaehlen();
+    void formularGetippt();
+    void formularZeigen();
     std::unique_ptr<TAusgabe> fDaten;
     std::unique_ptr<TFormularFormelHlp> Fhlp;
+    std::unique_ptr<TDivDruckerMgrList> Fddm;
     bool fLaedt = false;
 };
 

@@ -65,6 +65,24 @@ QIcon druckmediumSymbol(TDruckmedium art, TDruckdateiformat format)
     }
 }
 
+// A recipient's row, in the order of the manager's sort texts.
+class TEmpfaengerZeile : public QTreeWidgetItem {
+public:
+    TEmpfaengerZeile(QTreeWidget* liste, TMMAusgabeMgr& mgr, TMMAusgabeEmpfaenger* e) : QTreeWidgetItem(liste), fMgr(mgr), fEmpfaenger(e)
+    {
+        setData(0, Qt::UserRole, QVariant::fromValue<void*>(e));
+    }
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const auto* o = dynamic_cast<const TEmpfaengerZeile*>(&other);
+        return o ? fMgr.Compare(*fEmpfaenger, *o->fEmpfaenger) < 0 : QTreeWidgetItem::operator<(other);
+    }
+
+private:
+    TMMAusgabeMgr& fMgr;
+    TMMAusgabeEmpfaenger* fEmpfaenger;
+};
+
 QString ausgabeKreuz(int8_t wert) { return wert == tsChecked ? QStringLiteral("[X]") : QStringLiteral("[  ]"); }
 
 QString ausgabeEmpfaengerText(TMMAusgabeEmpfaenger& e)
@@ -599,12 +617,13 @@ void TfmAusgabeTree::empfaengerSeite()
             // Only the addressees of this window: customers or vendors.
             if (!(FFuerKunden ? e->Kunde() != nullptr : e->Lieferant() != nullptr))
                 continue;
-            auto* item = new QTreeWidgetItem(lvEmpfaenger);
-            item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(e));
+            auto* item = new TEmpfaengerZeile(lvEmpfaenger, FMgr, e);
             item->setText(esNummer, e->Disp_Nummer());
         }
         WaitIndicator().Info(-1, QStringLiteral("Sortieren.."));
         // By number, a contact person right after its address.
+        FMgr.DisplayOption_ListenID = gewaehlteListe();
+        FMgr.DisplayOption_Sort = mmaNummer;
         lvEmpfaenger->sortItems(esNummer, Qt::AscendingOrder);
         WaitIndicator().Info(-1, QStringLiteral("Anzeigen.."));
         fEmpfaengerGeladen = true;
@@ -677,7 +696,13 @@ void TfmAusgabeTree::zeileFuellen(QTreeWidgetItem* item)
 void TfmAusgabeTree::kopfGeklickt(int spalte)
 {
     KopfSortierungKlick(lvEmpfaenger->header(), spalte, fSortSpalte, fSortAbsteigend);
-    // Unsorted is the number order, each contact person after its address.
+    // The manager sorts by the column's sort text of the chosen list (an icon, a medium, a form
+    // by what it stands for); unsorted is the number order, each contact person after its address.
+    static constexpr TMMAusgabeCompareOption arten[] = {mmaNummer,        mmaName,        mmaEmailAdresse,    mmaFaxNummer,
+                                                        mmaDruckmedium,   mmaAusgabemedium, mmaFormular,      mmaMitBriefkopf,
+                                                        mmaMitBrieffuss,  mmaMitNichtGemahnte, mmaMitZahlschein, mmaMitBelegArchiv};
+    FMgr.DisplayOption_ListenID = gewaehlteListe();
+    FMgr.DisplayOption_Sort = fSortSpalte > 0 && fSortSpalte < int(std::size(arten)) ? arten[fSortSpalte] : mmaNummer;
     lvEmpfaenger->sortItems(fSortSpalte < 0 ? int(esNummer) : fSortSpalte,
                             fSortAbsteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

@@ -16,6 +16,12 @@ public:
     explicit TfmAusgabemediumB(QWidget* owner = nullptr);
 };
 
+class QLineEdit;
+
+// The media as a selection at the code field, opened at the code it holds; the chosen medium's
+// code, or -1 when the user cancelled.
+int32_t AusgabemediumWaehlen(QLineEdit* code);
+
 namespace codetabellen {
 extern const TCodeTabelle Ausgabemedium;
 }

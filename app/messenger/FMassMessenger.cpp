@@ -788,15 +788,10 @@ void TfmMassMessenger::mediumWaehlen()
 {
     if (!edAusgabemedium->isEnabled())
         return;
-    std::unique_ptr<TfmAusgabemediumB> b(TFormBaseBrowse::CreateAsSelect<TfmAusgabemediumB>(nullptr, bsSelect));
-    int8_t k = 0;
-    TKeyBuffer key {};
-    TBaseAusgabemedium::MakeKeyCode(k, key, edAusgabemedium->text().trimmed().toInt());
-    const std::unique_ptr<TRecord> wahl = StammListeWaehlen(b.get(), edAusgabemedium, k, key);
-    auto* m = dynamic_cast<TBaseAusgabemedium*>(wahl.get());
-    if (!m)
+    const int32_t code = AusgabemediumWaehlen(edAusgabemedium);
+    if (code < 0)
         return;
-    edAusgabemedium->setText(QString::number(m->fCode));
+    edAusgabemedium->setText(QString::number(code));
     MediumGeaendert();
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
 
 #include <limits>
@@ -365,6 +366,43 @@ QString TMMAusgabeEmpfaenger::Disp_Nummer() const
     return nr;
 }
 
+QString TMMAusgabeEmpfaenger::SortString(TMMAusgabeCompareOption art)
+{
+    const int16_t liste = fMgr->DisplayOption_ListenID;
+    if (FSortStringsCached != liste) {
+        FSortString = {};
+        const auto zahl = [](int64_t z) { return QStringLiteral("%1").arg(z, 6, 10, QLatin1Char('0')); };
+        const auto kreuz = [](int8_t wert) { return wert == tsChecked ? QStringLiteral("-1") : QStringLiteral("0"); };
+        FSortString[mmaNummer] = Disp_Nummer();
+        TAdresse* a = Adresse();
+        FSortString[mmaMachtcode] = a ? a->LMatchcode() : QString();
+        QString name = a ? a->LFirmenname_1() : QString();
+        if (fAnsprechpartner) {
+            QStringList teile;
+            for (const QString& t : {fAnsprechpartner->LTitel(), fAnsprechpartner->LVorname(), fAnsprechpartner->LNachname()})
+                if (!t.trimmed().isEmpty())
+                    teile << t.trimmed();
+            name += u'~' + teile.join(u' ');
+        }
+        FSortString[mmaName] = name;
+        FSortString[mmaFaxNummer] = Fax();
+        FSortString[mmaEmailAdresse] = EMail();
+        if (TAusgabe* r = GetResultAusgabe(liste, true, GetBevorzugtesDruckmedium())) {
+            FSortString[mmaDruckmedium] = zahl(int(r->LDruckmedium_Nr()));
+            FSortString[mmaAusgabemedium] = zahl(r->fAusgabemedium_Code);
+            FSortString[mmaFormular] = zahl(r->fFormular_ID);
+            FSortString[mmaMitBriefkopf] = kreuz(r->fBriefkopfDrucken);
+            FSortString[mmaMitNichtGemahnte] = kreuz(r->fNichtGemahnteDrucken);
+            FSortString[mmaMitZahlschein] = kreuz(r->fZahlscheinDrucken);
+            FSortString[mmaMitBelegArchiv] = kreuz(r->fArchivBelegeDrucken);
+            FSortString[mmaMitBrieffuss] = kreuz(r->fBrieffussDrucken);
+            FSortString[mmaPDFVerschluesseln] = r->fPDF_Verschluesseln != tsUnchecked ? QStringLiteral("-1") : QStringLiteral("0");
+        }
+        FSortStringsCached = liste;
+    }
+    return FSortString[size_t(art)];
+}
+
 bool TMMAusgabeEmpfaenger::isValidEmail(const QString& text)
 {
     return text.contains(QLatin1Char('.')) && text.contains(QLatin1Char('@'));
@@ -471,7 +509,7 @@ void TMMAusgabeEmpfaenger::Save()
         EndTransaction();
     } catch (...) {
         AbortTransaction();
-        fHasChanged = true;
+        geaendert();
         throw;
     }
 }
@@ -482,6 +520,7 @@ void TMMAusgabeEmpfaenger::ReLoadFromDB(bool resetAusgabemedium)
         return fAdresseEmpfaenger->ReLoadFromDB(resetAusgabemedium);
     if (!fAdresse)
         return;
+    FSortStringsCached = -1;
     const int32_t adresseId = fAdresse->fID;
     if (auto a = ListenDruck::SatzZuID<TAdresse>(adresseId))
         kopiereIn(fAdresse, *a);
@@ -495,6 +534,7 @@ void TMMAusgabeEmpfaenger::ReLoadFromDB(bool resetAusgabemedium)
     for (ap.GetPB()->Get(9); ap.GetPB()->status() == 0 && ap.fAdresse_ID == adresseId; ap.GetPB()->Next()) {
         if (TMMAusgabeEmpfaenger* e = fMgr->Empfaenger().GetItemByID(adresseId, ap.fID)) {
             kopiereIn(e->fAnsprechpartner, ap);
+            e->FSortStringsCached = -1;
         } else if (resetAusgabemedium) {
             auto neu = std::make_unique<TMMAusgabeEmpfaenger>(fMgr);
             neu->fAnsprechpartner = kopieVon(ap);
@@ -705,6 +745,16 @@ void TMMAusgabeMgr::UpdateAusgabe(TAusgabe& ausgabe)
         if (TMMAusgabeEmpfaenger* e = fEmpfaenger.GetItemByID(ausgabe.fAdresse_ID, 0))
             name += QLatin1Char(' ') + e->Adresse()->LNummer().trimmed();
     ausgabe.SBezeichnung(name);
+}
+
+int TMMAusgabeMgr::Compare(TMMAusgabeEmpfaenger& a, TMMAusgabeEmpfaenger& b)
+{
+    int r = ACSCompareStr(a.SortString(DisplayOption_Sort), b.SortString(DisplayOption_Sort));
+    if (r == 0 && DisplayOption_Sort == mmaDruckmedium)
+        r = ACSCompareStr(a.SortString(mmaAusgabemedium), b.SortString(mmaAusgabemedium));
+    if (r == 0 && DisplayOption_Sort != mmaNummer)
+        r = ACSCompareStr(a.SortString(mmaNummer), b.SortString(mmaNummer));
+    return r;
 }
 
 void TMMAusgabeMgr::ReCacheDruckFormulare()

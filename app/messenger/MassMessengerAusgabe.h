@@ -88,6 +88,13 @@ private:
     std::vector<std::unique_ptr<TMMAusgabe>> fNachfolger;
 };
 
+// The orders of the addressees in the settings window, each by a sort text of the entry.
+enum TMMAusgabeCompareOption {
+    mmaNummer, mmaMachtcode, mmaName, mmaFaxNummer, mmaEmailAdresse, mmaDruckmedium, mmaAusgabemedium, mmaFormular,
+    mmaMitBriefkopf, mmaMitNichtGemahnte, mmaMitZahlschein, mmaMitBelegArchiv, mmaMitBrieffuss, mmaPDFVerschluesseln
+};
+inline constexpr int kMMAusgabeCompareOptionen = mmaPDFVerschluesseln + 1;
+
 // One addressee: an address, or a contact person of an address, with its own outputs. A contact
 // person's entry shares the address, customer and vendor of its address's entry.
 class TMMAusgabeEmpfaenger {
@@ -121,7 +128,10 @@ public:
     QString Disp_Nummer() const;
     bool HasChanged() const { return fHasChanged; }
     // An own output edited in place (the settings window's details) is written at the next save.
-    void AusgabeGeaendert() { fHasChanged = true; }
+    void AusgabeGeaendert() { geaendert(); }
+    // The entry's sort text of that order, from the output that applies for the manager's
+    // display list; computed again after a change or for another list.
+    QString SortString(TMMAusgabeCompareOption art);
 
     // Writes the own outputs when they changed, in one transaction.
     void Save();
@@ -134,8 +144,15 @@ private:
     friend class TMMAusgabeMgr;
     friend class TMMAusgabeEmpfaengerList;
     TAusgabe* eigeneAusgabe(int16_t listenId);
-    void geaendert() { fHasChanged = true; }
+    void geaendert()
+    {
+        fHasChanged = true;
+        FSortStringsCached = -1;
+    }
     void ausgabenLesen();
+    std::array<QString, kMMAusgabeCompareOptionen> FSortString;
+    // The list the sort texts were made for; -1: none yet, or stale.
+    int16_t FSortStringsCached = -1;
 
     TMMAusgabeMgr* fMgr;
     std::unique_ptr<TAdresse> fAdresse;
@@ -200,6 +217,12 @@ public:
     TRecordIdCache<TMahnart>& ZahlgruppeCache() { return fZahlgruppeCache; }
 
     bool DisplayOption_KundenAnzeigen = true;
+    // The list the sort texts are made for, and the order the settings window asks for.
+    int16_t DisplayOption_ListenID = 0;
+    TMMAusgabeCompareOption DisplayOption_Sort = mmaNummer;
+    // The two entries in that order (below 0: a first); equal media by their code next, any tie
+    // by the number.
+    int Compare(TMMAusgabeEmpfaenger& a, TMMAusgabeEmpfaenger& b);
 
     // The lists that address customers (the others address vendors); filled at program start.
     static TListenIDList& KundenListenIDs();

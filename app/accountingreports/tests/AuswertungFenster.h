@@ -12,7 +12,9 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/services/ListenIDs.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
 #include "report/ReportText.h"
@@ -20,9 +22,12 @@
 #include "base/forms/UiServices.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QRadioButton>
@@ -336,6 +341,59 @@ protected:
             a.GetPB()->Update();
         });
         return id;
+    }
+
+    // An invoice of 120.00 on the account as a down payment: its item (number nr, its id) is named
+    // by the revenue side of its voucher, so that it has down-payment VAT amounts.
+    int32_t anzahlungMitOP(int32_t kto, const char* nr, TDateTime tag)
+    {
+        std::unique_ptr<TKontoBewegung> rechnung;
+        const int32_t id = this->rechnungMitOP(kto, nr, "120", rechnung, tag);
+        TKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyRJournal_Zeile(rechnung->fJouZeile_ID);
+        bool gefunden = false;
+        for (RecFirstOfKey(&kb); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == rechnung->fJouZeile_ID; kb.GetPB()->Next())
+            if (kb.fKonto_ID != kto && !gefunden) {
+                gefunden = true;
+                kb.fAkonto_OP_Header_ID = id;
+                this->gebucht([&] { kb.GetPB()->Update(); });
+            }
+        EXPECT_TRUE(gefunden);
+        return id;
+    }
+
+    // The open-item form flags of the window's form, as the internal administration sets them with
+    // "Admin": the window oeffnen opens (in the internal-administrator mode), the flag an checked
+    // (none: all off), the window closed again by schliessen, which stores them with the form.
+    using TOPFormularflag = QCheckBox* TfmBuchhaltungAuswertung::*;
+    static std::vector<TOPFormularflag> opFormularflags()
+    {
+        return {&TfmBuchhaltungAuswertung::cbOPUstAkonto, &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt,
+                &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt,
+                &TfmBuchhaltungAuswertung::cbRealOne};
+    }
+    static void opFormularflagSetzen(const std::function<TfmBuchhaltungAuswertung*()>& oeffnen,
+                                     const std::function<void(TfmBuchhaltungAuswertung*)>& schliessen, TOPFormularflag an)
+    {
+        InternerAdmin = true;
+        const auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+        TfmBuchhaltungAuswertung* f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        QAction* admin = nullptr;
+        for (QAction* a : f->nbAll->actions())
+            if (a->objectName() == QLatin1String("miAdmin"))
+                admin = a;
+        ASSERT_TRUE(admin && admin->isVisible() && admin->isEnabled());
+        admin->trigger();
+        for (const TOPFormularflag flag : opFormularflags()) {
+            ASSERT_TRUE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
+            if ((f->*flag)->isChecked() != (flag == an)) {
+                (f->*flag)->setFocus();
+                QTest::keyClick(f->*flag, Qt::Key_Space);
+            }
+        }
+        schliessen(f);
     }
 
     // A print form of the list with the given body, else the body of a list's standard form

@@ -43,6 +43,7 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -4140,6 +4141,114 @@ TEST_F(Saldenbestaetigungen, AFormOverTheLettersListsEachLettersOwnItemsBelowIt)
     // 20.06 came after the key date.
     const QString gedruckt = probedruckAller(m);
     EXPECT_EQ(gedruckt.toStdString(), "20001 R200 R200 R210 R210 20002 R300 R300") << vorschau.join(u'|').toStdString();
+}
+
+// The flags of a standard form of the letters, set by the internal administration with "Admin":
+// the items' tax filters pick the items each letter lists, and "Echte" bewegungen lists each
+// item's movements as stored instead of as the item's computation lists them for print, where a
+// payment rebooked to a payment item shows in the parts of that item's movements.
+TEST_F(Saldenbestaetigungen, TheStandardFormsFlagsPickTheItemsByTheirVatAndTheirMovements)
+{
+    const QString detail = detailMitUnterbericht("OP_Bewegungen", "Bewegung", {{"Belegnummer", false}, {"Betrag", true}});
+    const QByteArray body = geaendertesFormular(
+        kSaldenbestaetigungKunden,
+        {{pipelineText("OP_Header"), pipelineText("OP_Header") + pipelineText("OP_Bewegungen")}, {detailBand(), detail}});
+    ASSERT_FALSE(body.isEmpty());
+    formular(kSaldenbestaetigungKunden, 7, "SB Vorgabe", fhStandard, 0, 0, body);
+    // Alpha's payment item of 100.00 in three movements; its invoice R1 of 30.00 is paid 10.00 by
+    // the payment OPZ1, rebooked as a share of 10.00 onto the payment item.
+    const int32_t z1 = op(kundeKto, "Z1", tag(2024, 5, 1), [](TOPHeader& o) { o.SArt_Nr(opZahlung); });
+    bew(z1, Bew(C("-33.33"), bvZahlung, opBildung, zsGebucht, "Z1", tag(2024, 5, 1)));
+    bew(z1, Bew(C("-33.33"), bvZahlung, opErweiterung, zsGebucht, "Z1", tag(2024, 5, 1)));
+    bew(z1, Bew(C("-33.34"), bvZahlung, opErweiterung, zsGebucht, "Z1", tag(2024, 5, 1)));
+    const int32_t r1 = op(kundeKto, "R1", tag(2024, 5, 3));
+    bew(r1, Bew(C("30"), bvOhneZahlung, opBildung, zsGebucht, "R1", tag(2024, 5, 3)));
+    const int32_t zahlung = bew(r1, Bew(C("-10"), bvZahlung, opAusgleich, zsGebucht, "OPZ1", tag(2024, 5, 5)));
+    {
+        TOPBewegung anteil;
+        bewFuellen(anteil, z1, Bew(C("10"), bvOhneZahlung, opAusgleich, zsGebucht, "OPZ1", tag(2024, 5, 5)));
+        anteil.fUmbuchungs_OPBew_ID = zahlung;
+        gebucht([&] { anteil.GetPB()->Insert(); });
+    }
+    // Beta's invoice R2 is a down payment: the revenue side of its voucher names it.
+    anzahlungMitOP(zweiter, "R2", tag(2024, 6, 1));
+    using TFlag = TOPFormularflag;
+    const auto oeffnen = [&] {
+        waehlen({"&Auswertungen", "Kunden", "&Saldenbestätigung..."});
+        TfmBuchhaltungAuswertung* f = fenster(kSaldenbestaetigungKunden);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return f;
+        tippen(f, f->edFormular, QStringLiteral("7"));
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        return f;
+    };
+    const auto schliessen = [&](TfmBuchhaltungAuswertung* f) {
+        fenster(kSaldenbestaetigungKunden);
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // Each item of the letter with its movements (document number and amount) as printed.
+    const auto posten = [](const QString& pdf) {
+        QStringList r;
+        for (const QString& zeile : pdf.split(u'\n')) {
+            const QStringList t = zeile.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (t.size() >= 3 && t[0] == QLatin1String("Bewegung"))
+                r.back() += (r.back().endsWith(u'[') ? QString() : QStringLiteral(", ")) + t[1] + u' ' + t.back();
+            else if (!t.isEmpty() && QRegularExpression(QStringLiteral("^[RZ]\\d+$")).match(t[0]).hasMatch())
+                r << t[0] + u'[';
+        }
+        for (QString& p : r)
+            p += u']';
+        return r.join(u' ');
+    };
+    // As the computation lists them, the invoice's payment stands in the parts of the payment
+    // item's movements it came from, the payment item's share as one entry of its own.
+    const char* const berechnet = "Z1[Z1 -33.33, Z1 -33.33, Z1 -33.34, Z1 10.00] R200[R200 240.10] R1[R1 30.00, Z1 -3.34, Z1 -3.33, Z1 -3.33]";
+    struct Fall {
+        const char* name;
+        TFlag flag; // the one flag set; none: all off
+        const char* alpha; // the items and movements of each letter, as printed
+        const char* beta;
+    };
+    const Fall faelle[] = {
+        {"no flag", nullptr, berechnet, "R2[R2 120.00] R300[R300 150.00]"},
+        {"only with down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstAkonto, "", "R2[R2 120.00]"},
+        {"only without down-payment VAT", &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, berechnet, "R300[R300 150.00]"},
+        {"stored movements", &TfmBuchhaltungAuswertung::cbRealOne,
+         "Z1[Z1 -33.33, Z1 -33.33, Z1 -33.34, OPZ1 10.00] R200[R200 240.10] R1[R1 30.00, OPZ1 -10.00]", "R2[R2 120.00] R300[R300 150.00]"},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.name);
+        opFormularflagSetzen(oeffnen, schliessen, c.flag);
+        if (HasFatalFailure())
+            return;
+        TfmBuchhaltungAuswertung* f = oeffnen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->cbRealOne->isVisibleTo(f));
+        EXPECT_EQ(f->cbRealOne->isChecked(), c.flag == &TfmBuchhaltungAuswertung::cbRealOne);
+        tippen(f, f->edOPVonKto, QStringLiteral("20001"));
+        tippen(f, f->edOPBisKto, QStringLiteral("20002"));
+        stichtag(f, QStringLiteral("15062024"));
+        // Every account gets its letter, also one whose items the filters leave out.
+        f->rbSaldenbestaetigungAlleKunden->setFocus();
+        QTest::keyClick(f->rbSaldenbestaetigungAlleKunden, Qt::Key_Space);
+        ASSERT_TRUE(f->rbSaldenbestaetigungAlleKunden->isChecked());
+        alleDrucken(f, 2);
+        if (HasFatalFailure())
+            return;
+        const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
+        const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
+        EXPECT_EQ(posten(alpha).toStdString(), c.alpha) << alpha.toStdString();
+        EXPECT_EQ(posten(beta).toStdString(), c.beta) << beta.toStdString();
+        // The sums confirm every open item, whatever the letter lists.
+        EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Offene Summen +EUR 170[.,]10")))) << alpha.toStdString();
+        EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Offene Summen +EUR 270[.,]00")))) << beta.toStdString();
+        while (TfmMassMessenger* m = messenger())
+            delete m;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        schliessen(f);
+    }
 }
 
 TEST_F(Saldenbestaetigungen, OneLetterPerCustomerWithItsBalanceAndOpenItemsAtTheKeyDate)

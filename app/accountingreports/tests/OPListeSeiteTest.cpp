@@ -766,25 +766,9 @@ TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
     posten(kundeKto, "R1");
     // R2 is a down payment: the revenue side of its invoice names it, so it has down-payment VAT
     // amounts (its base).
-    std::unique_ptr<TKontoBewegung> anzahlung;
-    const int32_t r2 = rechnungMitOP(kundeKto, "R2", "120", anzahlung);
-    {
-        TKontoBewegung kb;
-        kb.GetPB()->SetStatusFilter({4, 9});
-        kb.SetKeyRJournal_Zeile(anzahlung->fJouZeile_ID);
-        bool gefunden = false;
-        for (RecFirstOfKey(&kb); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == anzahlung->fJouZeile_ID; kb.GetPB()->Next())
-            if (kb.fKonto_ID != kundeKto && !gefunden) {
-                gefunden = true;
-                kb.fAkonto_OP_Header_ID = r2;
-                gebucht([&] { kb.GetPB()->Update(); });
-            }
-        ASSERT_TRUE(gefunden);
-    }
-    using TFlag = QCheckBox* TfmBuchhaltungAuswertung::*;
-    const TFlag alle[] = {&TfmBuchhaltungAuswertung::cbOPUstAkonto, &TfmBuchhaltungAuswertung::cbOPUstVereinnahmt,
-                          &TfmBuchhaltungAuswertung::cbOPUstOhneAkonto, &TfmBuchhaltungAuswertung::cbOPOhneUstVereinnahmt,
-                          &TfmBuchhaltungAuswertung::cbRealOne};
+    anzahlungMitOP(kundeKto, "R2", datum(2024, 3, 1));
+    using TFlag = TOPFormularflag;
+    const std::vector<TFlag> alle = opFormularflags();
     struct Fall {
         const char* code;
         TFlag flag; // the one flag set; none: all off
@@ -815,25 +799,10 @@ TEST_F(OPListeSeite, TheStandardFormsTaxFlagsPickTheItemsByTheirVat)
     };
     for (const Fall& c : faelle) {
         SCOPED_TRACE(c.code);
-        InternerAdmin = true;
-        auto zurueck = qScopeGuard([] { InternerAdmin = false; });
+        opFormularflagSetzen(oeffnen, schliessen, c.flag);
+        if (HasFatalFailure())
+            return;
         TfmBuchhaltungAuswertung* f = oeffnen();
-        ASSERT_NE(f, nullptr);
-        QAction* admin = nullptr;
-        for (QAction* a : f->nbAll->actions())
-            if (a->objectName() == QLatin1String("miAdmin"))
-                admin = a;
-        ASSERT_TRUE(admin && admin->isVisible() && admin->isEnabled());
-        admin->trigger();
-        for (const TFlag flag : alle) {
-            ASSERT_TRUE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();
-            setzen(f->*flag, flag == c.flag);
-        }
-        schliessen(f);
-        zurueck.dismiss();
-        InternerAdmin = false;
-
-        f = oeffnen();
         ASSERT_NE(f, nullptr);
         for (const TFlag flag : alle) {
             EXPECT_FALSE((f->*flag)->isVisibleTo(f)) << (f->*flag)->objectName().toStdString();

@@ -7,6 +7,11 @@
 #include "app/messenger/tests/AusgabeTestDaten.h"
 #include "app/messenger/FAusgabe.h"
 #include "app/messenger/FAusgabeTree.h"
+#include "app/messenger/FAusgabemedium.h"
+#include "app/printing/Printerinfo.h"
+#include "app/printing/forms/DivDruckerMgr.h"
+#include "app/printing/forms/FFormular.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "app/messenger/FormularFormel.h"
 #include "app/addresses/FAdresseD.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -18,10 +23,12 @@
 #include "datamodel/records/DMandantKlAusgabe.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "tests/MandantTestDb.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -672,6 +679,143 @@ TEST_F(AusgabeTree, DetailsGiveOneRecipientItsOwnSettingFromTheListsDefaultMediu
         }
     ASSERT_TRUE(gefunden);
     EXPECT_EQ(a.fBrieffussDrucken, int8_t(tsChecked));
+}
+
+// The frame's look-ups: an address's own setting takes its medium and its form by code (F4 lists
+// them, a code that names none is refused and the value kept), the list-level setting keeps its
+// medium; the printer is chosen among the installed ones.
+TEST_F(AusgabeTree, AnAddressesOwnSettingTakesItsMediumAndFormByCodeAndThePrinterIsChosenFromTheInstalledOnes)
+{
+    Printerinfo::SetDruckerliste([] { return QStringList {QStringLiteral("Empfang"), QStringLiteral("Keller")}; });
+    const auto ohneDrucker = qScopeGuard([] { Printerinfo::SetDruckerliste(nullptr); });
+    const int32_t huber = kunde("101", "Huber KG", "");
+    const int32_t form = MandantTestDb::Insert<TFormular>([](TFormular& f) {
+                             f.fListen_ID = 111;
+                             f.fCode = 5;
+                             f.SHerkunft_Nr(fhSpezifisch);
+                             TFormularKategorie k;
+                             EXPECT_TRUE(ListenKategorie(111, k));
+                             f.SKategorie_Nr(k);
+                             f.SVariante(QStringLiteral("Mahnung Fünf"));
+                         })->fID;
+    oeffnen([&](TfmAusgabeTree* f) {
+        // The list's setting of a medium: that medium is the setting's own.
+        waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+        TfrmAusgabe* r = f->frmAusgabeDetail;
+        EXPECT_EQ(r->edAusgabemedium->text(), QStringLiteral("100"));
+        EXPECT_EQ(r->lbAusgabemedium->text(), QStringLiteral("Versand"));
+        EXPECT_TRUE(r->edAusgabemedium->isReadOnly());
+        ui.services.ExpectModal(QStringLiteral("fmDruckerB"), [&](TFormBase* w) {
+            auto* b = static_cast<TfmDruckerB*>(w);
+            Taste(b->lvData, Qt::Key_End);
+            Taste(b->lvData, Qt::Key_Return);
+        });
+        Taste(r->edDrucker, Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the printers were listed";
+        EXPECT_EQ(r->edDrucker->text(), QStringLiteral("Keller"));
+
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        Taste(f->lvEmpfaenger, Qt::Key_Home);
+        ASSERT_TRUE(f->nbDetails->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmAusgabeD"), [&](TFormBase* w) {
+            auto* d = qobject_cast<TfmAusgabeD*>(w);
+            ASSERT_NE(d, nullptr);
+            QApplication::setActiveWindow(d);
+            TfrmAusgabe* a = d->frmAusgabe;
+            EXPECT_FALSE(a->edAusgabemedium->isReadOnly());
+            ui.services.ExpectMessage(QStringLiteral("Ein Ausgabemedium mit dem Code 999 gibt es nicht."), mrOk);
+            FeldTippe(a->edAusgabemedium, QStringLiteral("999"));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            // F4 opens the media at the typed code; the next one is taken.
+            FeldTippe(a->edAusgabemedium, QStringLiteral("50"));
+            EXPECT_EQ(a->lbAusgabemedium->text(), QStringLiteral("Intern"));
+            ui.services.ExpectModal(QStringLiteral("fmAusgabemediumB"), [&](TFormBase* w) {
+                auto* b = static_cast<TfmAusgabemediumB*>(w);
+                Taste(b->lvData, Qt::Key_Down);
+                Taste(b->lvData, Qt::Key_Return);
+            });
+            Taste(a->edAusgabemedium, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the media were listed";
+            EXPECT_EQ(a->edAusgabemedium->text(), QStringLiteral("100"));
+            EXPECT_EQ(a->lbAusgabemedium->text(), QStringLiteral("Versand"));
+            EXPECT_TRUE(a->pnDrucker->isVisibleTo(a));
+            ui.services.ExpectMessage(QStringLiteral("Ein Formular mit dem Code 7 gibt es für diese Liste nicht."), mrOk);
+            FeldTippe(a->edFormular, QStringLiteral("7"));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(a->lbFormular->text().isEmpty());
+            ui.services.ExpectModal(QStringLiteral("fmFormularB"), [&](TFormBase* w) {
+                auto* b = static_cast<TfmFormularB*>(w);
+                EXPECT_EQ(b->ListenId(), 111);
+                Taste(b->lvData, Qt::Key_Home);
+                Taste(b->lvData, Qt::Key_Return);
+            });
+            Taste(a->edFormular, Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the forms were listed";
+            EXPECT_EQ(a->edFormular->text(), QStringLiteral("5"));
+            EXPECT_EQ(a->lbFormular->text(), QStringLiteral("spz. Mahnung Fünf"));
+            Taste(d, Qt::Key_F12);
+        });
+        Taste(f->nbDetails, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        Taste(f, Qt::Key_F12);
+    });
+    TAusgabe a;
+    ASSERT_TRUE(gespeichert(111, post, a));
+    EXPECT_EQ(a.LFormulardrucker().trimmed(), QStringLiteral("Keller"));
+    bool gefunden = false;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0 && !gefunden; a.GetPB()->Next())
+        gefunden = a.fAdresse_ID == huber && a.fListen_ID == 111;
+    ASSERT_TRUE(gefunden);
+    EXPECT_EQ(a.fAusgabemedium_ID, post);
+    EXPECT_EQ(a.fFormular_ID, form);
+}
+
+// A click on a column's header sorts the recipients by what the column stands for, as the manager
+// orders them: the forms by the form itself (its record), not by the text shown, a recipient
+// without own form (its list's default) first; again descending, a third click back to the numbers.
+TEST_F(AusgabeTree, AHeaderClickSortsTheRecipientsByWhatTheColumnStandsFor)
+{
+    TFormularKategorie k;
+    ASSERT_TRUE(ListenKategorie(111, k));
+    const auto formular = [k](int32_t code) {
+        return MandantTestDb::Insert<TFormular>([&](TFormular& f) {
+                   f.fListen_ID = 111;
+                   f.fCode = code;
+                   f.SHerkunft_Nr(fhSpezifisch);
+                   f.SKategorie_Nr(k);
+                   f.SVariante(QStringLiteral("Mahnung %1").arg(code));
+               })->fID;
+    };
+    // The form of code 2 is made first.
+    const int32_t zwei = formular(2), eins = formular(1);
+    const int32_t huber = kunde("101", "Huber KG", ""), berger = kunde("102", "Berger AG", "");
+    kunde("103", "Corn OG", "");
+    for (auto [adresse, form] : {std::pair {huber, zwei}, {berger, eins}})
+        MandantTestDb::Insert<TBaseAusgabe>([&](TBaseAusgabe& r) {
+            r.fListen_ID = 111;
+            r.fAdresse_ID = adresse;
+            r.fAusgabemedium_ID = post;
+            r.fAusgabemedium_Code = 100;
+            r.fFormular_ID = form;
+        });
+    oeffnen([&](TfmAusgabeTree* f) {
+        f->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        QHeaderView* kopf = f->lvEmpfaenger->header();
+        const auto klick = [&](int spalte) {
+            QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(spalte) + 5, kopf->height() / 2));
+            QStringList r;
+            for (int i = 0; i < f->lvEmpfaenger->topLevelItemCount(); ++i)
+                r << f->lvEmpfaenger->topLevelItem(i)->text(1) + u'/' + f->lvEmpfaenger->topLevelItem(i)->text(6);
+            return r.join(u' ');
+        };
+        EXPECT_EQ(klick(6), "Corn OG/Default Huber KG/2 Mahnung 2 Berger AG/1 Mahnung 1");
+        EXPECT_EQ(klick(6), "Berger AG/1 Mahnung 1 Huber KG/2 Mahnung 2 Corn OG/Default");
+        EXPECT_EQ(klick(6), "Huber KG/2 Mahnung 2 Berger AG/1 Mahnung 1 Corn OG/Default") << "by number";
+        Taste(f, Qt::Key_Escape);
+    });
 }
 
 TEST_F(AusgabeTree, ASelectionWithTwoFormsShowsDiverseAndTheContactPersonCanTakeTheLetters)
