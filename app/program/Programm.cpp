@@ -136,6 +136,7 @@
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/Archivista.h"
 #include "app/settlement/JournalBefehle.h"
+#include "app/servicetools/InternWerkzeuge.h"
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
@@ -750,6 +751,8 @@ void Installieren()
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
     // The service commands of journal processing: journal check and balance recomputation.
     JournalBefehleInstallieren();
+    // The maker's service tools of the menu "Intern" and the release of switched-off questions.
+    InternWerkzeuge::Installieren();
     // Files for support: the exception log, or a file the user picks in the backup folder.
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),
@@ -1100,6 +1103,7 @@ void Entfernen()
     KlassNeueKontenSuchen() = {};
     EAGliederungHelper::Entfernen();
     Kore::KoreDemoGeneratorEntfernen();
+    InternWerkzeuge::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();
     EAGliederungDruck::Entfernen();
