@@ -355,6 +355,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|korrekturprogramme", u"Buchungstext CRLF", u"miBuchungstextCRLF", mfVersteckt},
     {u"Intern|korrekturprogramme", u"Kursdiff nach BJ1", u"miKursdiffnachBJ1", mfVersteckt},
     {u"Intern|korrekturprogramme", u"Kursdiff nach BJ1 (auch < 1EUR)", u"miKursdiffnachBJ1Alle", mfVersteckt},
+    {u"Intern|korrekturprogramme", u"Belege zusammenführen", u"miBelegezusammenfuehren", mfVersteckt},
     {u"Intern|korrekturprogramme", u"Saldo ohne Konto ...", u"miSaldoohneKonto", mfVersteckt},
     {u"Intern|korrekturprogramme", u"Seitenwechsel erzwingen ausschalten", u"miSeitenwechselerzwingenausschalten", mfVersteckt},
     {u"Intern|korrekturprogramme3", u"Doppellte Bankverbindungen", u"miDoppellteBankverbindungen", mfVersteckt},

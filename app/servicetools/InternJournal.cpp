@@ -19,6 +19,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -254,6 +255,96 @@ void PerssamBeiSachkontoLoeschen()
     });
 }
 
+namespace {
+
+// The lines, account movements and cost movements of voucher von go over to voucher nach; then von
+// goes. The account movements move too, else the removal of von would take them along.
+void belegUebernehmen(TJournalHeader& nach, int32_t von)
+{
+    for (const int32_t id : AlleIDs<TJournalZeile>([von](TJournalZeile& z) { return z.fJouHead_ID == von; })) {
+        TJournalZeile z;
+        if (!Lesen(z, id))
+            continue;
+        z.SJournal_Header(&nach);
+        z.GetPB()->NCCUpdate();
+    }
+    for (const int32_t id : bewegungenDesBelegs(von)) {
+        TBaseKontoBewegung kb;
+        if (!Lesen(kb, id))
+            continue;
+        kb.fJouHead_ID = nach.fID;
+        kb.GetPB()->NCCUpdate();
+    }
+    std::vector<int32_t> kore;
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRJournal_Header(von);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fJouHead_ID == von; k.GetPB()->Next())
+            kore.push_back(k.fID);
+    }
+    for (const int32_t id : kore) {
+        TKoreBewegung k;
+        if (!Lesen(k, id))
+            continue;
+        k.SJournal_Header(&nach);
+        k.GetPB()->NCCUpdate();
+    }
+    TJournalHeader alt;
+    if (Lesen(alt, von))
+        alt.GetPB()->Remove();
+}
+
+bool ausgeglichen(const std::unique_ptr<TbetragRec>& saldo) { return !saldo || saldo->CompareAllZero(); }
+
+} // namespace
+
+void BelegeZusammenfuehren()
+{
+    const std::vector<int32_t> ids = AlleIDs<TJournalHeader>();
+    size_t i = 0;
+    while (i < ids.size()) {
+        WaitIndicator().InfoLazy(QString(), int64_t(i));
+        TJournalHeader h;
+        std::unique_ptr<TbetragRec> summe;
+        if (!Lesen(h, ids[i]) || ausgeglichen(summe = h.CreateSaldoRec())) {
+            ++i;
+            continue;
+        }
+        std::vector<int32_t> gesammelt;
+        QString zuletzt = h.IdText();
+        size_t j = i + 1;
+        for (;; ++j) {
+            if (j >= ids.size()) {
+                // The journal ends before the difference is made up: nothing is merged.
+                ProtokollLogMeldung(u'#' + zuletzt, 7);
+                return;
+            }
+            TJournalHeader f;
+            if (!Lesen(f, ids[j]))
+                continue;
+            zuletzt = f.IdText();
+            const std::unique_ptr<TbetragRec> saldo = f.CreateSaldoRec();
+            if (ausgeglichen(saldo)) {
+                ProtokollLogMeldung(f.IdText(), 7);
+                ++j;
+                break;
+            }
+            gesammelt.push_back(ids[j]);
+            summe->Addition(saldo.get());
+            if (summe->CompareAllZero()) {
+                ++j;
+                break;
+            }
+        }
+        RunInTransaction([&] {
+            for (const int32_t von : gesammelt)
+                belegUebernehmen(h, von);
+        });
+        i = j;
+    }
+}
+
 void KursdiffNachBJ1(Currency grenze)
 {
     int32_t ziel = 0;
@@ -403,24 +494,27 @@ void Installieren()
     Befehl(QStringLiteral("miLoesche000EURRundungsdiffZeilen"), [](TfmMainFibu*) { RundungsdiffZeilenLoeschen(); });
     Befehl(QStringLiteral("miPerssamBuchungbeiSachkontoloeschen"), [](TfmMainFibu*) { PerssamBeiSachkontoLoeschen(); });
     Befehl(QStringLiteral("miKursdiffnachBJ1"), [](TfmMainFibu*) {
-        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { KursdiffNachBJ1(Currency(1)); });
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { MitWarten([] { KursdiffNachBJ1(Currency(1));; }); });
     });
     Befehl(QStringLiteral("miKursdiffnachBJ1Alle"), [](TfmMainFibu*) {
-        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { KursdiffNachBJ1(Currency()); });
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { MitWarten([] { KursdiffNachBJ1(Currency());; }); });
+    });
+    Befehl(QStringLiteral("miBelegezusammenfuehren"), [](TfmMainFibu*) {
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { MitWarten(BelegeZusammenfuehren); });
     });
     Befehl(QStringLiteral("miSaldoohneKonto"), [](TfmMainFibu*) { SaldoOhneKonto(); });
     Befehl(QStringLiteral("miSucheSaldendiff"), [](TfmMainFibu*) {
-        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { SucheSaldendiff(false); });
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { MitWarten([] { SucheSaldendiff(false);; }); });
     });
     Befehl(QStringLiteral("misuchesaldendifundexport"), [](TfmMainFibu*) {
-        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { SucheSaldendiff(true); });
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] { MitWarten([] { SucheSaldendiff(true);; }); });
     });
 }
 
 void Entfernen()
 {
     for (const char* name : {"miJZohneJH", "miBuchunginfalschemBJ", "mikbohnejz", "miBuchungstextCRLF", "miLoesche000EURRundungsdiffZeilen",
-                             "miPerssamBuchungbeiSachkontoloeschen", "miKursdiffnachBJ1", "miKursdiffnachBJ1Alle", "miSaldoohneKonto",
+                             "miPerssamBuchungbeiSachkontoloeschen", "miKursdiffnachBJ1", "miKursdiffnachBJ1Alle", "miBelegezusammenfuehren", "miSaldoohneKonto",
                              "miSucheSaldendiff", "misuchesaldendifundexport"})
         BefehlEntfernen(QString::fromLatin1(name));
 }

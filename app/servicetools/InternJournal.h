@@ -22,6 +22,9 @@ void PerssamBeiSachkontoLoeschen();
 // Exchange-difference lines whose book-currency amount lies beyond grenze (either way) go into
 // the opening balance of their account in the earliest fiscal year.
 void KursdiffNachBJ1(Currency grenze);
+// Each voucher that does not balance takes the following vouchers into itself until their
+// differences make it balance; a balanced voucher on the way ends the collecting.
+void BelegeZusammenfuehren();
 void SaldoOhneKonto();
 // Every voucher whose debit and credit differ, as errors of the log; with export each one also
 // into the transfer files "saldendiff.txt" and "saldendiffK.txt" of the export folder.

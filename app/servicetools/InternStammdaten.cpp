@@ -126,10 +126,12 @@ void FenstergroessenZuruecksetzen(TfmMainFibu* main)
     if (!dbMandant)
         return;
     const int32_t benutzer = FibuFrageBenutzer();
-    RunInTransaction([benutzer] {
-        einstellungenEntfernen<TBenutzereinst, TBenutzerdaten>(
-            [benutzer](TBenutzereinst& e) { return e.fSBenutzer_ID == benutzer && uint8_t(e.fArt) == kArtFenster; },
-            &TBenutzerdaten::SetKeyRBenutzereinst, &TBenutzerdaten::fBenutzereinst_ID);
+    MitWarten([benutzer] {
+        RunInTransaction([benutzer] {
+            einstellungenEntfernen<TBenutzereinst, TBenutzerdaten>(
+                [benutzer](TBenutzereinst& e) { return e.fSBenutzer_ID == benutzer && uint8_t(e.fArt) == kArtFenster; },
+                &TBenutzerdaten::SetKeyRBenutzereinst, &TBenutzerdaten::fBenutzereinst_ID);
+        });
     });
 }
 

@@ -7,6 +7,8 @@
 #include "app/exchange/forms/FImpExporter.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -296,6 +298,49 @@ TEST_F(InternJournal_, TheSearchListsEveryVoucherWhoseDebitAndCreditDiffer)
     EXPECT_EQ(zeilen.filter(QRegularExpression(QStringLiteral("\\b%1 .* # ").arg(schief))).size(), 1) << protokoll.toStdString();
     EXPECT_TRUE(zeilen.filter(QRegularExpression(QStringLiteral("\\b%1 .* # ").arg(ausgeglichen))).isEmpty()) << protokoll.toStdString();
     EXPECT_TRUE(protokoll.contains(QStringLiteral(" # 10.00 10.00 : "))) << protokoll.toStdString();
+}
+
+// A voucher that does not balance takes the following ones until their differences make it
+// balance (their lines and movements move into it, they go); a balanced voucher on the way ends
+// the collecting; at the end of the journal nothing is merged and the last voucher is reported.
+TEST_F(InternJournal_, VouchersThatDoNotBalanceAreMergedUntilTheyDo)
+{
+    int32_t a = 0, b = 0, c = 0, d = 0, bZeile = 0, bSoll = 0;
+    gebucht([&] {
+        const int32_t bj = buchungsjahr(2024);
+        euro();
+        const TDateTime t = TDateTime::EncodeDate(2024, 6, 1);
+        a = kopf(bj, t);
+        const int32_t za = zeile(a);
+        bewegung(a, za, true, t, "A", 0, kaSachkonto, "100");
+        bewegung(a, za, false, t, "A", 0, kaSachkonto, "90");
+        b = kopf(bj, t);
+        bZeile = zeile(b);
+        bSoll = bewegung(b, bZeile, false, t, "B", 0, kaSachkonto, "10");
+        c = kopf(bj, t);
+        const int32_t zc = zeile(c);
+        bewegung(c, zc, true, t, "C", 0, kaSachkonto, "5");
+        d = kopf(bj, t);
+        bewegung(d, zeile(d), true, t, "D", 0, kaSachkonto, "7");
+    });
+    mandantInland->NeuLaden();
+    QStringList zeilen;
+    TZeilenBroadcastRecv mithoeren(7, [&zeilen](const QString& z) { zeilen << z; });
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrOk); });
+    waehlen("miBelegezusammenfuehren");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(da<TBaseJournalHeader>(b)) << "merged into the first";
+    EXPECT_EQ(gelesen<TBaseJournalZeile>(bZeile)->fJouHead_ID, a);
+    EXPECT_EQ(gelesen<TBaseKontoBewegung>(bSoll)->fJouHead_ID, a) << "its movements went along";
+    TJournalHeader ha;
+    ha.SetKeyID(a);
+    ha.GetPB()->Get(5);
+    EXPECT_TRUE(ha.CreateSaldoRec()->CompareAllZero());
+    // c does not balance and only d follows, which does not make it balance: both stay
+    EXPECT_TRUE(da<TBaseJournalHeader>(c));
+    EXPECT_TRUE(da<TBaseJournalHeader>(d));
+    ASSERT_FALSE(zeilen.isEmpty());
+    EXPECT_TRUE(zeilen.last().contains(QStringLiteral("#Buchungskopf"))) << zeilen.join(u'\n').toStdString();
 }
 
 } // namespace
