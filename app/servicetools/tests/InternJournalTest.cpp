@@ -343,4 +343,61 @@ TEST_F(InternJournal_, VouchersThatDoNotBalanceAreMergedUntilTheyDo)
     EXPECT_TRUE(zeilen.last().contains(QStringLiteral("#Buchungskopf"))) << zeilen.join(u'\n').toStdString();
 }
 
+// A collective personal posting goes where the same line has a G/L main posting on its side;
+// one on the other side stays.
+TEST_F(InternJournal_, ACollectivePostingBesideAGLPostingOnItsSideGoes)
+{
+    int32_t gleicheSeite = 0, andereSeite = 0, sachkonto = 0;
+    gebucht([&] {
+        buchungsjahr(2024);
+        const TDateTime t = TDateTime::EncodeDate(2024, 6, 1);
+        const int32_t h = kopf(0, t);
+        const int32_t z = zeile(h);
+        sachkonto = bewegung(h, z, true, t, "P", 0, kaSachkonto, "10");
+        for (const bool soll : {true, false}) {
+            TBaseKontoBewegung kb;
+            kb.Init();
+            kb.fJouHead_ID = h;
+            kb.fJouZeile_ID = z;
+            kb.fSollbuchung = soll;
+            kb.SBelegdatum(t);
+            kb.SKontoart_Nr(kaSachkonto);
+            kb.SBuchungstyp_Nr(btPersonen);
+            kb.GetPB()->Insert();
+            (soll ? gleicheSeite : andereSeite) = kb.fID;
+        }
+    });
+    waehlen("miPerssamBuchungbeiSachkontoloeschen");
+    EXPECT_FALSE(da<TBaseKontoBewegung>(gleicheSeite));
+    EXPECT_TRUE(da<TBaseKontoBewegung>(andereSeite));
+    EXPECT_TRUE(da<TBaseKontoBewegung>(sachkonto));
+}
+
+// An automatic euro rounding line of 0.00 goes, unless an open item of its movements carries an
+// amount; a line of another text stays.
+TEST_F(InternJournal_, ZeroEuroRoundingLinesGoUnlessAnOpenItemCarriesAnAmount)
+{
+    int32_t leer = 0, mitOP = 0, anderer = 0;
+    gebucht([&] {
+        buchungsjahr(2024);
+        const TDateTime t = TDateTime::EncodeDate(2024, 6, 1);
+        const int32_t h = kopf(0, t);
+        leer = zeile(h, QStringLiteral("Autobuchung: (Euro Rundung)"));
+        bewegung(h, leer, true, t);
+        mitOP = zeile(h, QStringLiteral("Autobuchung: (Euro Rundung)"));
+        const int32_t kb = bewegung(h, mitOP, true, t);
+        TBaseOPBewegung op;
+        op.Init();
+        op.fKontoBew_ID = kb;
+        op.fBetrag_Euro = Currency::FromString(QStringLiteral("0.01"));
+        op.GetPB()->Insert();
+        anderer = zeile(h, QStringLiteral("Autobuchung: Kursdifferenz"));
+        bewegung(h, anderer, true, t);
+    });
+    waehlen("miLoesche000EURRundungsdiffZeilen");
+    EXPECT_FALSE(da<TBaseJournalZeile>(leer));
+    EXPECT_TRUE(da<TBaseJournalZeile>(mitOP));
+    EXPECT_TRUE(da<TBaseJournalZeile>(anderer));
+}
+
 } // namespace
