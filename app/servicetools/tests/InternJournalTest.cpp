@@ -400,4 +400,46 @@ TEST_F(InternJournal_, ZeroEuroRoundingLinesGoUnlessAnOpenItemCarriesAnAmount)
     EXPECT_TRUE(da<TBaseJournalZeile>(anderer));
 }
 
+// An exchange-difference line beyond 1.00 moves into the opening balance of its account in the
+// earliest year when it is its voucher's only large one; a voucher with two large ones keeps both,
+// as does every small one (all of them with the limit 0).
+TEST_F(InternJournal_, ALargeExchangeDifferenceMovesIntoTheFirstYearsOpeningBalanceWhenItIsItsVouchersOnlyOne)
+{
+    constexpr int32_t kunde = 4711;
+    int32_t saldo = 0, gross = 0, klein = 0, zweiA = 0, zweiB = 0;
+    gebucht([&] {
+        const int32_t j23 = buchungsjahr(2023);
+        const int32_t j24 = buchungsjahr(2024);
+        euro();
+        TBaseSaldoJahr s;
+        s.Init();
+        s.fBuchungsjahr_ID = j23;
+        s.fKonto_ID = kunde;
+        s.fEB = Currency(100);
+        s.GetPB()->Insert();
+        saldo = s.fID;
+        const TDateTime t = TDateTime::EncodeDate(2024, 6, 1);
+        const auto kursdiff = [&](int32_t h, const char* betrag) {
+            const int32_t z = zeile(h, QStringLiteral("Autobuchung: Kursdifferenz"));
+            bewegung(h, z, true, t, "K", kunde, kaKundenkonto, betrag);
+            bewegung(h, z, false, t, "K", 0, kaSachkonto, betrag);
+            return z;
+        };
+        const int32_t v1 = kopf(j24, t);
+        gross = kursdiff(v1, "5");
+        klein = kursdiff(v1, "0.50");
+        const int32_t v2 = kopf(j24, t);
+        zweiA = kursdiff(v2, "3");
+        zweiB = kursdiff(v2, "4");
+    });
+    mandantInland->NeuLaden();
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrOk); });
+    waehlen("miKursdiffnachBJ1");
+    EXPECT_FALSE(da<TBaseJournalZeile>(gross));
+    EXPECT_TRUE(da<TBaseJournalZeile>(klein));
+    EXPECT_TRUE(da<TBaseJournalZeile>(zweiA));
+    EXPECT_TRUE(da<TBaseJournalZeile>(zweiB));
+    EXPECT_EQ(Currency(gelesen<TBaseSaldoJahr>(saldo)->fEB), Currency(105)) << "the debit added to the opening balance";
+}
+
 } // namespace
