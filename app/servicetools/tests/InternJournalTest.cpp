@@ -16,6 +16,8 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtWidgets/QPlainTextEdit>
 
 
@@ -440,6 +442,49 @@ TEST_F(InternJournal_, ALargeExchangeDifferenceMovesIntoTheFirstYearsOpeningBala
     EXPECT_TRUE(da<TBaseJournalZeile>(zweiA));
     EXPECT_TRUE(da<TBaseJournalZeile>(zweiB));
     EXPECT_EQ(Currency(gelesen<TBaseSaldoJahr>(saldo)->fEB), Currency(105)) << "the debit added to the opening balance";
+}
+
+// With the export each voucher that does not balance goes into both transfer files of the export
+// folder, the second as reversal re-dated to the day before the year's end; a second run writes
+// the files anew instead of adding the vouchers again.
+TEST_F(InternJournal_, TheSearchWithExportWritesEachUnbalancedVoucherIntoBothFilesOfTheExportFolder)
+{
+    int32_t bj = 0, schief = 0;
+    gebucht([&] {
+        bj = buchungsjahr(2024);
+        euro();
+        const TDateTime t = TDateTime::EncodeDate(2024, 6, 1);
+        schief = kopf(bj, t);
+        const int32_t z = zeile(schief, QStringLiteral("schief"));
+        bewegung(schief, z, true, t, "S1", 0, kaSachkonto, "100");
+        bewegung(schief, z, false, t, "S1", 0, kaSachkonto, "90");
+        const int32_t gerade = kopf(bj, t);
+        const int32_t z2 = zeile(gerade, QStringLiteral("gerade"));
+        bewegung(gerade, z2, true, t, "A1", 0, kaSachkonto, "50");
+        bewegung(gerade, z2, false, t, "A1", 0, kaSachkonto, "50");
+    });
+    ASSERT_NO_FATAL_FAILURE(wiederOeffnen());
+    ASSERT_NE(AktBuchungsJahr, nullptr);
+    ASSERT_EQ(AktBuchungsJahr->fID, bj);
+    QMap<QString, QByteArray> inhalt;
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrOk); });
+        waehlen("misuchesaldendifundexport");
+        EXPECT_EQ(ui.services.Pending(), 0);
+        for (const QString& name : {QStringLiteral("saldendiff.txt"), QStringLiteral("saldendiffK.txt")}) {
+            QFile f(QDir(ProgExportOrdner).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            const QByteArray text = f.readAll();
+            EXPECT_TRUE(text.contains("S1")) << name.toStdString();
+            EXPECT_FALSE(text.contains("A1")) << name.toStdString();
+            if (lauf == 0)
+                inhalt[name] = text;
+            else
+                EXPECT_EQ(text.count("S1"), inhalt[name].count("S1")) << "the second run added the voucher again";
+        }
+    }
+    EXPECT_NE(inhalt[QStringLiteral("saldendiff.txt")], inhalt[QStringLiteral("saldendiffK.txt")]);
 }
 
 } // namespace

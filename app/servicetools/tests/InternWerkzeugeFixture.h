@@ -88,9 +88,16 @@ protected:
         m.GetPB()->Insert();
         ASSERT_TRUE(FibuInfo->Anmelden(QStringLiteral("ADMIN"), QStringLiteral("admin-passwort")));
         FibuInfo->SMandant(&m);
-        const QString ordner = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
+        ordner = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
         qktest::MandantTestDb::Kopiere(ordner);
         SetBuildCount(ordner, DMandant::Unit().build);
+        ShellHooks().MandantOeffnen(ordner);
+        ASSERT_NE(dbMandant, nullptr);
+    }
+    // The client closed and opened again, as a user does, so the window takes up what was written.
+    void wiederOeffnen()
+    {
+        main->MandantSchliessen();
         ShellHooks().MandantOeffnen(ordner);
         ASSERT_NE(dbMandant, nullptr);
     }
@@ -136,6 +143,7 @@ protected:
     }
 
     bool servicemodus = true;
+    QString ordner;
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     TfmMainFibu* main = nullptr;
