@@ -70,7 +70,7 @@ protected:
         return z.fID;
     }
     static int32_t bewegung(int32_t kopfID, int32_t zeileID, bool soll, TDateTime datum, const char* belegnr = "", int32_t konto = 0,
-                            TKontoart art = kaSachkonto, const char* netto = "0")
+                            TKontoart art = kaSachkonto, const char* netto = "0", TBuchtyp typ = btHaupt)
     {
         TBaseKontoBewegung kb;
         kb.Init();
@@ -82,7 +82,7 @@ protected:
         kb.fKonto_ID = konto;
         kb.fWaehrung_1_ID = waehrung;
         kb.SKontoart_Nr(art);
-        kb.SBuchungstyp_Nr(btHaupt);
+        kb.SBuchungstyp_Nr(typ);
         kb.SBetragstyp_Nr(btNetto);
         kb.fNetto_KB = Currency::FromString(QString::fromLatin1(netto));
         kb.fNetto_KB_Euro = Currency::FromString(QString::fromLatin1(netto));
@@ -356,18 +356,8 @@ TEST_F(InternJournal_, ACollectivePostingBesideAGLPostingOnItsSideGoes)
         const int32_t h = kopf(0, t);
         const int32_t z = zeile(h);
         sachkonto = bewegung(h, z, true, t, "P", 0, kaSachkonto, "10");
-        for (const bool soll : {true, false}) {
-            TBaseKontoBewegung kb;
-            kb.Init();
-            kb.fJouHead_ID = h;
-            kb.fJouZeile_ID = z;
-            kb.fSollbuchung = soll;
-            kb.SBelegdatum(t);
-            kb.SKontoart_Nr(kaSachkonto);
-            kb.SBuchungstyp_Nr(btPersonen);
-            kb.GetPB()->Insert();
-            (soll ? gleicheSeite : andereSeite) = kb.fID;
-        }
+        gleicheSeite = bewegung(h, z, true, t, "P", 0, kaSachkonto, "0", btPersonen);
+        andereSeite = bewegung(h, z, false, t, "P", 0, kaSachkonto, "0", btPersonen);
     });
     waehlen("miPerssamBuchungbeiSachkontoloeschen");
     EXPECT_FALSE(da<TBaseKontoBewegung>(gleicheSeite));
