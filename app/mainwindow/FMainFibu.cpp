@@ -886,6 +886,16 @@ void TfmMainFibu::AktiveBenutzerPruefen()
     mgr->AktiveBenutzerPruefen(true);
 }
 
+void TfmMainFibu::InstallationVorbereiten()
+{
+    TfmMainShared::MandantPfadeLoeschen();
+    // The service command "Benutzerdaten (propcoll) löschen" does the second half.
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miBenutzerdatenpropcollloeschen"));
+    if (!befehl)
+        throw Exception(QStringLiteral("\"Benutzerdaten (propcoll) löschen\" ist in dieser Version noch nicht verfügbar."));
+    befehl(this);
+}
+
 void TfmMainFibu::MandantSchliessen()
 {
     tbAktBuchungsjahr->hide();

@@ -105,6 +105,7 @@ public:
     static QString SchnellsicherungOrdner();
     // The fiscal-year state goes with the client database.
     void MandantSchliessen() override;
+    void InstallationVorbereiten() override;
     // Makes item and all its entries visible and enabled.
     static void EnableMenu(QMenu* item);
 

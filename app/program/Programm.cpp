@@ -138,6 +138,7 @@
 #include "app/settlement/JournalBefehle.h"
 #include "app/servicetools/InternKore.h"
 #include "app/servicetools/InternMwst.h"
+#include "app/servicetools/InternWerkzeuge.h"
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
@@ -756,6 +757,8 @@ void Installieren()
     // The service menu's VAT and cost-accounting corrections.
     InternMwst::Installieren();
     InternKore::Installieren();
+    // The maker's service tools of the menu "Intern" and the release of switched-off questions.
+    InternWerkzeuge::Installieren();
     // Files for support: the exception log, or a file the user picks in the backup folder.
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),
@@ -1106,6 +1109,7 @@ void Entfernen()
     KlassNeueKontenSuchen() = {};
     EAGliederungHelper::Entfernen();
     Kore::KoreDemoGeneratorEntfernen();
+    InternWerkzeuge::Entfernen();
     Auswertung::Entfernen();
     StrukturEditoren::Entfernen();
     EAGliederungDruck::Entfernen();

@@ -1390,7 +1390,7 @@ void TfmMainShared::StartupFortsetzen()
     // The prepared installation takes no export, import or backup path of the machine that
     // prepared it; the run ends there.
     if (params.PrepareInstall && !Application().Terminated() && dbMandant) {
-        MandantPfadeLoeschen();
+        InstallationVorbereiten();
         close();
     }
     if (!Application().Terminated() && dbMandant)

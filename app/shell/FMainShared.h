@@ -327,6 +327,9 @@ public:
     // document archive off, in one transaction (an installation image must not point at the
     // folders of the machine it was made on). Without an open client nothing happens.
     static void MandantPfadeLoeschen();
+    // The step of a prepare-installation start: the paths above; the accounting window also
+    // drops the users' stored form properties.
+    virtual void InstallationVorbereiten() { MandantPfadeLoeschen(); }
 
     // --- frame
     // The first placement when the derived window is shown: tree 215 wide, window centred.

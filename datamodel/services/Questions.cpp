@@ -163,7 +163,7 @@ const QStringList& BuiltInQuestionLines()
         QStringLiteral("A3902,AFA_ABSCHREIBUNGSBELEGART_FEHLT,,N,N,N,1,N,N,J,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,E"),
         QStringLiteral("A3903,AFA_ABSCHREIBUNGSKONTO_FEHLT,,N,N,N,1,N,N,J,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,E"),
         QStringLiteral("A4000,VERARBEITEN_WIRKLICH_VERARBEITEN,\"Wollen Sie wirklich alle Buchungen bis %1 fixieren (verarbeiten)?<CRLF>Diese können danach nicht mehr geändert/gelöscht werden<CRLF>und werden in der Buchungserfassung nicht mehr angezeigt!<CRLF>\",J,J,J,3,J,J,N,N,N,N,N,N,N,N,N,N,J,N,N,N,N,N,N,N,N,N,N,N,E"),
-        QStringLiteral("A4100,FRAVIK_FREISCHALTEN,,N,N,N,3,J,J,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,E"),
+        QStringLiteral("A4100,FRAVIK_FREISCHALTEN,\"Wollen Sie alle Warnungs- und Frage-Dialoge die Sie auf \"\"nicht mehr Anzeigen\"\"<CRLF>eingestellt haben, wieder anzeigen lassen?\",N,N,N,3,J,J,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,E"),
         QStringLiteral("A4101,FRAVIK_FREISCHALTEN_OK,\"Alle Warnungs- und Frage-Dialoge werden wieder angezeigt.\",N,N,N,2,N,N,J,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,N,E"),
         QStringLiteral("A2110,DRUCKEN_DATUM_AUSSERHALB_BJ,\"Datum liegt nicht innerhalb des Buchungsjahres,<CRLF>soll die Auswertung Buchungsjahrübergreifend erstellt werden?\",N,J,J,0,J,N,N,N,J,N,N,N,N,N,N,N,J,N,N,N,N,N,N,N,N,N,N,N,F"),
     };

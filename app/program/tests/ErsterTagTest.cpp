@@ -52,6 +52,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
@@ -1419,6 +1420,21 @@ TEST_F(ErsterTag, APrepareInstallationStartClearsTheClientsPathsAfterTheLogInAnd
                       MandantDivEinstellung->GetPB()->Update();
                       MandantDivEinstellung2->SBelegarchivAktivieren(true);
                       MandantDivEinstellung2->GetPB()->Update();
+                      // stored form properties (kind 2) and window positions (255) of its users
+                      for (const int art : {2, 255}) {
+                          TBenutzereinst e;
+                          e.Init();
+                          e.fSBenutzer_ID = 1;
+                          e.fArt = int8_t(art);
+                          e.SBezeichnung(QStringLiteral("Vorbereitet"));
+                          e.GetPB()->Insert();
+                      }
+                      DFibuKl::TBenutzereinst g;
+                      g.Init();
+                      g.fSBenutzer_ID = 1;
+                      g.fArt = 2;
+                      g.SBezeichnung(QStringLiteral("Vorbereitet"));
+                      g.GetPB()->Insert();
                   });
                   ASSERT_TRUE(pfadeGesetzt());
                   QString ordner13;
@@ -1451,16 +1467,31 @@ TEST_F(ErsterTag, APrepareInstallationStartClearsTheClientsPathsAfterTheLogInAnd
     EXPECT_TRUE(offen) << "client 13 was opened";
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
+    // what is left of the settings named "Vorbereitet", as "kind" each
+    const auto vorbereitet = [](auto& e) {
+        QList<int> arten;
+        e.GetPB()->SetStatusFilter({4, 9});
+        for (e.GetPB()->First(); e.GetPB()->status() == 0; e.GetPB()->Next())
+            if (e.LBezeichnung() == QLatin1String("Vorbereitet"))
+                arten << int(uint8_t(e.fArt));
+        std::sort(arten.begin(), arten.end());
+        return arten;
+    };
 
     for (const char* mandant : {"13", "12"}) {
         SCOPED_TRACE(mandant);
         wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QString::fromLatin1(mandant));
         ASSERT_EQ(starten([&](TfmMainFibu&) {
                       ASSERT_EQ(FibuInfo->Mandant()->fCode, QString::fromLatin1(mandant).toInt());
+                      TBenutzereinst e;
                       if (FibuInfo->Mandant()->fCode == 12) {
                           EXPECT_TRUE(pfadeGesetzt()) << "the other client keeps its paths";
+                          EXPECT_EQ(vorbereitet(e), (QList<int> {2, 255})) << "and its users' settings";
                           return;
                       }
+                      EXPECT_EQ(vorbereitet(e), (QList<int> {255})) << "the stored form properties went, the window positions stay";
+                      DFibuKl::TBenutzereinst g;
+                      EXPECT_TRUE(vorbereitet(g).isEmpty()) << "also those of the installation";
                       EXPECT_EQ(MandantDivEinstellung->LExportPfadNachFibu(), QString());
                       EXPECT_EQ(MandantDivEinstellung->LImportPfadVonAfA(), QString());
                       EXPECT_EQ(MandantDivEinstellung->LSicherungsPfad(), QString());
@@ -2474,6 +2505,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miEUOSSHausfinanzmteranlegen", "nicht verfügbar"},
     {"miExtrasSonstigesAlleMandantenkonvertieren", "Bestätigen: ACHTUNG!"},
     {"miBelvumitEDGE", "nicht verfügbar"},
+    {"miExtrasSonstigesAlleFragenwiederfreischalten", "Bestätigen: Wollen Sie alle Warnungs- und Frage-Dialoge"},
     {"miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne", "nicht verfügbar"},
     {"miExtrasDSGVOPersonenkontenalsgelschtmarkieren7Jahre", "nicht verfügbar"},
     {"miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen", "nicht verfügbar"},
@@ -2749,6 +2781,24 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miKorebuchungenerstellen", "Bestätigen: Achtung!"},
     {"miKoreKorrektur", "Warten"},
     {"miKorePruefen", "Warten"},
+    {"miFenstergroessepositionzuruecksetzen", "Warten"},
+    {"miPerssamBuchungbeiSachkontoloeschen", "Warten"},
+    {"misuchesaldendifundexport", "Warten"},
+    {"miJZohneJH", "Modal: fmErrorView"},
+    {"miBuchunginfalschemBJ", "Warten"},
+    {"mikbohnejz", "Warten"},
+    {"miBuchungstextCRLF", "Warten"},
+    {"miKursdiffnachBJ1", "Warten"},
+    {"miKursdiffnachBJ1Alle", "Warten"},
+    {"miBelegezusammenfuehren", "Warten"},
+    {"miSaldoohneKonto", "Information: Salden werden neu berechnet!!!"},
+    {"miSeitenwechselerzwingenausschalten", "Warten"},
+    {"miDoppellteBankverbindungen", "Information: \"Bankverbindungen prüfen\" ist in dieser Version noch nicht verfügbar."},
+    {"miLoesche000EURRundungsdiffZeilen", "Warten"},
+    {"miSucheSaldendiff", "Warten"},
+    {"miInternerAdmin", "Information: \"Belegarchiv prüfen\" ist in dieser Version noch nicht verfügbar."},
+    {"miAdressnummerablgeich", "Warten"},
+    {"miBenutzerdatenpropcollloeschen", "Warten"},
 };
 
 // With the service mode and the in-house administration switched on in the installation, every

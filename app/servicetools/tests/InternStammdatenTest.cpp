@@ -1,0 +1,278 @@
+// The service tools that tidy master data and stored user data, chosen in the main menu of the
+// service mode on crafted records: what each removes or changes, and what it leaves alone.
+
+#include "app/servicetools/tests/InternWerkzeugeFixture.h"
+
+#include "app/mainwindow/FMainFibuFragen.h"
+#include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlReferenz.h"
+#include "datamodel/records/DMandantKlSegment.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+
+namespace {
+
+class InternStammdaten_ : public InternWerkzeuge_ {
+protected:
+    // A stored setting of the user of the kind, with one data row; its ID.
+    template <class Kopf, class Daten>
+    static int32_t einstellung(int32_t benutzer, int art, const QString& name)
+    {
+        Kopf k;
+        k.Init();
+        k.fSBenutzer_ID = benutzer;
+        k.fArt = int8_t(art);
+        k.SBezeichnung(name);
+        k.GetPB()->Insert();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        Daten d;
+        d.Init();
+        d.fBenutzereinst_ID = k.fID;
+        d.fSegment = 0;
+        d.GetPB()->Insert();
+        EXPECT_EQ(d.GetPB()->status(), 0);
+        return k.fID;
+    }
+    // The settings left as "user/kind/name", the data rows as their setting's name.
+    template <class Kopf, class Daten>
+    static QStringList bestand()
+    {
+        QStringList l;
+        QHash<int32_t, QString> namen;
+        Kopf k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+            namen.insert(k.fID, k.LBezeichnung());
+            l << QStringLiteral("%1/%2/%3").arg(k.fSBenutzer_ID).arg(int(uint8_t(k.fArt))).arg(k.LBezeichnung());
+        }
+        Daten d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+            l << QStringLiteral("Daten ") + namen.value(d.fBenutzereinst_ID, QStringLiteral("(verwaist)"));
+        l.sort();
+        return l;
+    }
+    static QStringList mandantEinst() { return bestand<TBenutzereinst, TBenutzerdaten>(); }
+    static QStringList globaleEinst() { return bestand<DFibuKl::TBenutzereinst, DFibuKl::TBenutzerdaten>(); }
+};
+
+TEST_F(InternStammdaten_, TheFormsStoredPropertiesGoInBothDatabasesAndNothingElse)
+{
+    const int32_t anderer = ich() + 17;
+    gebucht([&] {
+        einstellung<TBenutzereinst, TBenutzerdaten>(ich(), 2, QStringLiteral("PropColl 7"));
+        einstellung<TBenutzereinst, TBenutzerdaten>(anderer, 2, QStringLiteral("PropColl 8"));
+        einstellung<TBenutzereinst, TBenutzerdaten>(ich(), 255, QStringLiteral("fmKundeB"));
+        einstellung<DFibuKl::TBenutzereinst, DFibuKl::TBenutzerdaten>(anderer, 2, QStringLiteral("GlobalSettingsFIBU"));
+        einstellung<DFibuKl::TBenutzereinst, DFibuKl::TBenutzerdaten>(anderer, 1, QStringLiteral("Profil"));
+    });
+    const QStringList mandantVorher = mandantEinst(), globalVorher = globaleEinst();
+    waehlen("miBenutzerdatenpropcollloeschen");
+    QStringList mandantSoll = mandantVorher, globalSoll = globalVorher;
+    for (QStringList* l : {&mandantSoll, &globalSoll})
+        l->removeIf([](const QString& e) { return e.contains(QLatin1String("/2/")) || e.contains(QLatin1String("PropColl")) || e.endsWith(QLatin1String("GlobalSettingsFIBU")); });
+    EXPECT_EQ(mandantEinst(), mandantSoll);
+    EXPECT_EQ(globaleEinst(), globalSoll);
+    EXPECT_TRUE(mandantSoll.contains(QStringLiteral("Daten fmKundeB"))) << mandantSoll.join(u',').toStdString();
+}
+
+TEST_F(InternStammdaten_, WindowPositionsGoForTheUserAloneOnceEveryWindowHasClosed)
+{
+    const int32_t anderer = ich() + 17;
+    gebucht([&] {
+        einstellung<TBenutzereinst, TBenutzerdaten>(ich(), 255, QStringLiteral("fmKundeB"));
+        einstellung<TBenutzereinst, TBenutzerdaten>(ich(), 255, QStringLiteral("fmSachkontoB"));
+        einstellung<TBenutzereinst, TBenutzerdaten>(ich(), 2, QStringLiteral("PropColl 7"));
+        einstellung<TBenutzereinst, TBenutzerdaten>(anderer, 255, QStringLiteral("fmKundeB"));
+    });
+    const QStringList vorher = mandantEinst();
+
+    // A window that will not close keeps everything.
+    class TBleibtOffen : public TFormBase {
+    public:
+        using TFormBase::TFormBase;
+        void FormCloseQuery(bool& canClose) override { canClose = !bleiben; }
+        bool bleiben = true;
+    };
+    QPointer<TBleibtOffen> offen = new TBleibtOffen(nullptr);
+    const auto zu = qScopeGuard([&offen] { delete offen.data(); });
+    offen->setObjectName(QStringLiteral("fmBleibtOffen"));
+    offen->show();
+    waehlen("miFenstergroessepositionzuruecksetzen");
+    EXPECT_EQ(mandantEinst(), vorher);
+    EXPECT_TRUE(offen->isVisible());
+    offen->bleiben = false;
+
+    waehlen("miFenstergroessepositionzuruecksetzen");
+    QStringList soll = vorher;
+    soll.removeIf([&](const QString& e) { return e.startsWith(QStringLiteral("%1/255/").arg(ich())); });
+    soll.removeAll(QStringLiteral("Daten fmSachkontoB"));
+    soll.removeOne(QStringLiteral("Daten fmKundeB"));
+    EXPECT_EQ(mandantEinst(), soll);
+    EXPECT_TRUE(mandantEinst().contains(QStringLiteral("%1/255/fmKundeB").arg(anderer)));
+}
+
+TEST_F(InternStammdaten_, ForcedPageBreaksOfTheStructureKeysAreSwitchedOff)
+{
+    gebucht([] {
+        for (const bool an : {true, false, true}) {
+            TBaseGliederschluessel g;
+            g.Init();
+            g.fSeitenwechsel = an;
+            g.GetPB()->Insert();
+            ASSERT_EQ(g.GetPB()->status(), 0);
+        }
+    });
+    const int alle = anzahl<TBaseGliederschluessel>();
+    ASSERT_EQ(anzahl<TBaseGliederschluessel>([](TBaseGliederschluessel& g) { return bool(g.fSeitenwechsel); }), 2);
+    waehlen("miSeitenwechselerzwingenausschalten");
+    EXPECT_EQ(anzahl<TBaseGliederschluessel>([](TBaseGliederschluessel& g) { return bool(g.fSeitenwechsel); }), 0);
+    EXPECT_EQ(anzahl<TBaseGliederschluessel>(), alle);
+}
+
+// Questions switched off: the client's (kind 14) and the installation's (kind 2), each for the
+// user, another user and all users (0); beside them the database lock of a workstation and a
+// queued task of all users (user 0) and an activity of another kind of the user.
+TEST_F(InternStammdaten_, SwitchedOffQuestionsAskAgainForTheUserAndAllUsersOnlyAfterYes)
+{
+    const int32_t anderer = ich() + 17;
+    gebucht([&] {
+        for (const auto& [benutzer, art, qid] : {std::tuple {ich(), taQuestion, 101}, std::tuple {anderer, taQuestion, 102},
+                                                  std::tuple {0, taQuestion, 103}, std::tuple {0, taActiveUser, 104},
+                                                  std::tuple {0, taAfterTransaction, 105}, std::tuple {ich(), taBilanz, 106}}) {
+            TBenutzerTaetigkeit t;
+            t.Init();
+            t.fBenutzer_ID = benutzer;
+            t.STaetigkeit_Nr(art);
+            t.fAny_ID = qid;
+            t.GetPB()->Insert();
+            ASSERT_EQ(t.GetPB()->status(), 0);
+        }
+        for (const auto& [benutzer, art, qid] :
+             {std::tuple {ich(), DFibuBase::taQuestion, 111}, std::tuple {anderer, DFibuBase::taQuestion, 112},
+              std::tuple {0, DFibuBase::taQuestion, 113}, std::tuple {0, DFibuBase::taPActiveUser, 114},
+              std::tuple {0, DFibuBase::taPAfterTransaction, 115}}) {
+            DFibuKl::TPBenutzerTaetigkeit t;
+            t.Init();
+            t.fPBenutzer_ID = benutzer;
+            t.STaetigkeit_Nr(art);
+            t.fAny_ID = qid;
+            t.GetPB()->Insert();
+            ASSERT_EQ(t.GetPB()->status(), 0);
+        }
+    });
+    const auto bestand = [] {
+        QList<int> l;
+        TBenutzerTaetigkeit t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            if (t.fAny_ID > 100)
+                l << t.fAny_ID;
+        DFibuKl::TPBenutzerTaetigkeit p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+            if (p.fAny_ID > 100)
+                l << p.fAny_ID;
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    const QList<int> alle {101, 102, 103, 104, 105, 106, 111, 112, 113, 114, 115};
+    ASSERT_EQ(bestand(), alle);
+    const QString frage = QStringLiteral("Wollen Sie alle Warnungs- und Frage-Dialoge die Sie auf \"nicht mehr Anzeigen\"");
+    QAction* a = main->Aktion(QStringLiteral("miExtrasSonstigesAlleFragenwiederfreischalten"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), QStringLiteral("Alle &Fragen wieder freischalten..."));
+    ui.services.ExpectMessage(frage, mrNo);
+    waehlen("miExtrasSonstigesAlleFragenwiederfreischalten");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bestand(), alle) << "No changes nothing";
+
+    ui.services.ExpectMessage(frage, mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Alle Warnungs- und Frage-Dialoge werden wieder angezeigt."), mrOk);
+    waehlen("miExtrasSonstigesAlleFragenwiederfreischalten");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(bestand(), (QList<int> {102, 104, 105, 106, 112, 114, 115}))
+        << "the other user's questions stay, as do the lock, the queued tasks and the user's other activities";
+}
+
+// Customers' and vendors' addresses take their account numbers; an address of neither role
+// keeps its number. A number taken by such an address stops the run with nothing changed.
+TEST_F(InternStammdaten_, AddressNumbersBecomeTheAccountNumbersOrStayAllAsTheyWere)
+{
+    const auto adresse = [](const char* nummer) {
+        TBaseAdresse a;
+        a.Init();
+        a.SNummer(QString::fromLatin1(nummer));
+        a.SFirmenname_1(QStringLiteral("Firma ") + QString::fromLatin1(nummer));
+        a.GetPB()->Insert();
+        EXPECT_EQ(a.GetPB()->status(), 0);
+        return int32_t(a.fID);
+    };
+    int32_t kunde = 0, lieferant = 0, beides = 0, keins = 0;
+    gebucht([&] {
+        kunde = adresse("K-1");
+        lieferant = adresse("L-1");
+        beides = adresse("KL-1");
+        keins = adresse("A-1");
+        for (const auto& [adr, nr] : {std::pair {kunde, "20000"}, std::pair {beides, "20001"}}) {
+            TBaseKunde k;
+            k.Init();
+            k.fAdresse_ID = adr;
+            k.SKtonr(QString::fromLatin1(nr));
+            k.GetPB()->Insert();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+        }
+        for (const auto& [adr, nr] : {std::pair {lieferant, "30000"}, std::pair {beides, "30001"}}) {
+            TBaseLieferant l;
+            l.Init();
+            l.fAdresse_ID = adr;
+            l.SKtonr(QString::fromLatin1(nr));
+            l.GetPB()->Insert();
+            ASSERT_EQ(l.GetPB()->status(), 0);
+        }
+    });
+    const auto nummer = [](int32_t id) {
+        TBaseAdresse a;
+        a.SetKeyID(id);
+        a.GetPB()->Get(5);
+        return a.LNummer();
+    };
+    const auto nummern = [&] { return QStringList {nummer(kunde), nummer(lieferant), nummer(beides), nummer(keins)}; };
+
+    // An address of neither role holds the customer's account number: refused, all as before.
+    const int32_t besetzt = [&] {
+        int32_t id = 0;
+        gebucht([&] { id = adresse("20000"); });
+        return id;
+    }();
+    ui.services.ExpectModal(QStringLiteral("fmMkDBError"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+    waehlen("miAdressnummerablgeich");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(nummern(), (QStringList {QStringLiteral("K-1"), QStringLiteral("L-1"), QStringLiteral("KL-1"), QStringLiteral("A-1")}));
+    EXPECT_EQ(nummer(besetzt), QStringLiteral("20000"));
+    gebucht([&] {
+        TBaseAdresse a;
+        a.SetKeyID(besetzt);
+        a.GetPB()->Get(5);
+        a.SNummer(QStringLiteral("A-2"));
+        a.GetPB()->Update();
+    });
+
+    waehlen("miAdressnummerablgeich");
+    EXPECT_EQ(nummern(), (QStringList {QStringLiteral("20000"), QStringLiteral("30000"), QStringLiteral("20001"), QStringLiteral("A-1")}))
+        << "the customer's number comes before the vendor's";
+}
+
+TEST_F(InternStammdaten_, TheBankConnectionCheckSaysItIsNotAvailableYet)
+{
+    ui.services.ExpectMessage(QStringLiteral("\"Bankverbindungen prüfen\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    waehlen("miDoppellteBankverbindungen");
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+} // namespace
