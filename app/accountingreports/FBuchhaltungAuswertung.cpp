@@ -2204,7 +2204,15 @@ void TfmBuchhaltungAuswertung::belegartWaehlen()
 bool TfmBuchhaltungAuswertung::nbOPDruckClick()
 {
     nbOPDruck->setFocus();
+    // The items' cached sums serve only the customers' and vendors' lists of form 2; every other
+    // list computes its items from their movements. They are read again after the print.
+    const auto opWerteCache = [this] {
+        const int32_t code = fFormular ? int32_t(fFormular->fCode) : fStandardCode;
+        DoUseOPCachedValue = code == 2 && (InternalMode == 50 || InternalMode == 51);
+        return qScopeGuard([] { DoUseOPCachedValue = true; });
+    };
     if (ZVListe::IstLaufListe(InternalMode)) {
+        const auto cache = opWerteCache();
         zvListeDrucken(FilterVerwenden(cbOPUseFilter) ? EigenerFilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-ZV-Filter"))
                                                       : nullptr);
         return true;
@@ -2226,6 +2234,7 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     if (saldenbestaetigung && (!cbAlleOP->isChecked() || !datum(edOPAm).isValid()))
         throw EValidationViolation(QStringLiteral("Es muss eine Stichtagsbezogene OP-Liste gedruckt werden!"));
     PruefeFormular();
+    const auto cache = opWerteCache();
     TOPListeStaticData o;
     o.ListenId = InternalMode;
     o.fVonKtoNr = text(edOPVonKto);

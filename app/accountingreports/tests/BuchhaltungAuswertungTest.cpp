@@ -1332,6 +1332,42 @@ TEST_F(Auswertungen, TheJournalsShowTheArchivePanelAndAFormReadsItsOptions)
     }
 }
 
+// The open items' cached sums are read only by the customers' and vendors' lists printed with
+// the client's form 2; another form, and the G/L accounts' list with form 2, compute the items
+// from their movements. After the print, cancelled here in its dialog, they are read again.
+TEST_F(Auswertungen, OnlyForm2OfTheCustomersAndVendorsOpenItemListsReadsTheCachedSums)
+{
+    const struct {
+        std::initializer_list<const char*> pfad;
+        int16_t liste;
+        int32_t code;
+        bool gecacht;
+    } faelle[] = {
+        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, 2, true},
+        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, 3, false},
+        {{"&Auswertungen", "&Lieferanten", "&Offene Posten..."}, 51, 2, true},
+        {{"&Auswertungen", "&Sachkonten", "&Offene Posten..."}, 14, 2, false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::to_string(fall.liste) + " form " + std::to_string(fall.code));
+        const QString variante = QStringLiteral("OP %1").arg(fall.code);
+        formular(fall.liste, fall.code, variante.toUtf8().constData(), fhSpezifisch, 0, 43); // the dialog is cancelled: any body
+        TfmBuchhaltungAuswertung* f = mitFormular(fall.pfad, fall.liste, QByteArray::number(fall.code).constData(),
+                                                  (QStringLiteral("spz. ") + variante).toUtf8().constData());
+        ASSERT_NE(f, nullptr);
+        int beimDruck = -1;
+        ListenDruck::SetDruckDialogHook([&beimDruck](TfmDruckenD&) {
+            beimDruck = DoUseOPCachedValue;
+            return false;
+        });
+        buchenDTaste(f, Qt::Key_F12);
+        EXPECT_EQ(beimDruck, int(fall.gecacht));
+        EXPECT_TRUE(DoUseOPCachedValue) << "on again after the print";
+        f->close();
+        QApplication::processEvents();
+    }
+}
+
 // The booking journal sorted by document type holds the vouchers of the type typed beside it; the
 // type waits disabled while another order is chosen and comes back with its order.
 TEST_F(Auswertungen, TheBookingJournalByDocumentTypeHoldsThatTypeAlone)
