@@ -137,6 +137,30 @@ protected:
         QApplication::processEvents();
         return qobject_cast<TfmExportD*>(b->detailForm());
     }
+    // A new definition with its code, name and file typed into its head; none if it did not open.
+    static TfmExportD* neueDefinition(TfmExportB* b, const char* code, const char* name, const QString& datei)
+    {
+        TfmExportD* d = neueDefinition(b);
+        if (!d)
+            return nullptr;
+        tippe(d->edCode, QString::fromLatin1(code));
+        tippe(d->edBezeichnung, QString::fromUtf8(name));
+        tippe(d->edDateiname, datei);
+        return d;
+    }
+    // The file's lines with each cell trimmed, in sorted order.
+    static QStringList zeilenGetrimmt(const QString& datei)
+    {
+        QStringList z = zeilen(datei);
+        for (QString& zeile : z) {
+            QStringList zellen = zeile.split(u';');
+            for (QString& c : zellen)
+                c = c.trimmed();
+            zeile = zellen.join(u';');
+        }
+        z.sort();
+        return z;
+    }
     TfmExportB* browse()
     {
         waehlen({"&Extras", "&Export", "&Allgemein..."});
@@ -1042,12 +1066,9 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     };
     TfmExportB* b = browse();
     ASSERT_NE(b, nullptr);
-    auto* d = neueDefinition(b);
-    ASSERT_NE(d, nullptr);
-    tippe(d->edCode, QStringLiteral("8"));
-    tippe(d->edBezeichnung, QStringLiteral("Konten mit Belegen"));
     const QString datei = tmp.file(QStringLiteral("konten.txt"));
-    tippe(d->edDateiname, datei);
+    auto* d = neueDefinition(b, "8", "Konten mit Belegen", datei);
+    ASSERT_NE(d, nullptr);
     d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
     EXPECT_EQ(knoten(d), QStringList {QStringLiteral("Datenquellen")});
     EXPECT_TRUE(d->nbDQEx->isEnabled()) << "an object list may start the definition";
@@ -1249,16 +1270,9 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     altTaste(b->lvData, Qt::Key_E);
     EXPECT_EQ(gefragt, (QStringList {QStringLiteral("Monat:"), QStringLiteral("Jahr:")}));
     EXPECT_EQ(ui.services.Pending(), 0);
-    QStringList z = zeilen(datei);
-    ASSERT_FALSE(z.isEmpty());
-    EXPECT_EQ(z.takeFirst(), QStringLiteral("Nr;Konto"));
-    for (QString& zeile : z) {
-        QStringList zellen = zeile.split(u';');
-        for (QString& c : zellen)
-            c = c.trimmed();
-        zeile = zellen.join(u';');
-    }
-    z.sort();
+    EXPECT_EQ(zeilen(datei).value(0), QStringLiteral("Nr;Konto"));
+    QStringList z = zeilenGetrimmt(datei);
+    ASSERT_TRUE(z.removeOne(QStringLiteral("Nr;Konto")));
     erwartet.sort();
     EXPECT_EQ(z, erwartet);
 
@@ -1327,12 +1341,9 @@ TEST_F(ExportDefinitionLauf, ADetailSourceFollowsTheRelationsOfItsMastersTableOv
 
     TfmExportB* b = browse();
     ASSERT_NE(b, nullptr);
-    auto* d = neueDefinition(b);
-    ASSERT_NE(d, nullptr);
-    tippe(d->edCode, QStringLiteral("9"));
-    tippe(d->edBezeichnung, QStringLiteral("Bewegungen der Konten"));
     const QString datei = tmp.file(QStringLiteral("bewegungen.txt"));
-    tippe(d->edDateiname, datei);
+    auto* d = neueDefinition(b, "9", "Bewegungen der Konten", datei);
+    ASSERT_NE(d, nullptr);
     d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
     druecke(d->nbDQHinzufuegen);
     waehle(d->cbHaupttabelle, QStringLiteral("TBaseKonto"));
@@ -1384,16 +1395,8 @@ TEST_F(ExportDefinitionLauf, ADetailSourceFollowsTheRelationsOfItsMastersTableOv
     ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt."), mrOk);
     altTaste(b->lvData, Qt::Key_E);
     EXPECT_EQ(ui.services.Pending(), 0);
-    QStringList z = zeilen(datei);
-    for (QString& zeile : z) {
-        QStringList zellen = zeile.split(u';');
-        for (QString& c : zellen)
-            c = c.trimmed();
-        zeile = zellen.join(u';');
-    }
-    z.sort();
     erwartet.sort();
-    EXPECT_EQ(z, erwartet);
+    EXPECT_EQ(zeilenGetrimmt(datei), erwartet);
 }
 
 // "ex" starts a definition with an object list: the list chosen gives the source its class, so
