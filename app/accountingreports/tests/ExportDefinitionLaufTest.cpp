@@ -1357,6 +1357,11 @@ TEST_F(ExportDefinitionLauf, ADetailSourceFollowsTheRelationsOfItsMastersTableOv
         angeboten << d->cbDetaildaten->itemText(i);
     for (const char* r : {"Konto_Bewegungen", "Salden_Jahre", "Sachkonto", "Adresse"})
         EXPECT_TRUE(angeboten.contains(QString::fromLatin1(r))) << r << " in " << angeboten.join(u',').toStdString();
+    // Every relation offered leads to a table the detail can read.
+    for (const QString& r : angeboten) {
+        waehle(d->cbDetaildaten, r);
+        EXPECT_NE(d->Mgr()->GetPipeline(2)->instanceClass(), nullptr) << r.toStdString();
+    }
     waehle(d->cbDetaildaten, QStringLiteral("Konto_Bewegungen"));
     EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), bewegung) << "named after the table it leads to";
     waehle(d->cbUeberspringen, QStringLiteral("falls leer"));
