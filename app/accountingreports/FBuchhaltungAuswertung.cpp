@@ -1143,7 +1143,7 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
         rbEuro->setText(sekundaer->Bezeichnung);
     }
     // A client that shows its secondary currency as the primary one prints in it by default.
-    if (mandantInland && mandantInland->Prim_Sek_tauschen() && rbEuro->isEnabled())
+    if (rbEuro->isEnabled() && mandantInland && mandantInland->Prim_Sek_tauschen())
         rbEuro->setChecked(true);
     else
         rbATS->setChecked(true);
