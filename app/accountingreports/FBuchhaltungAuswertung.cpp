@@ -325,6 +325,10 @@ TfmBuchhaltungAuswertung::TfmBuchhaltungAuswertung(QWidget* owner) : TFormBase(o
     rbATS->setChecked(true);
     rbEuro = new QRadioButton(QStringLiteral("&Euro"), this);
     rbEuro->setObjectName(QStringLiteral("rbEuro"));
+    // Radio buttons directly on the window would exclude every radio button of the pages too.
+    auto* waehrung = new QButtonGroup(this);
+    waehrung->addButton(rbATS);
+    waehrung->addButton(rbEuro);
     cbPassTwo = new QCheckBox(QStringLiteral("&2. Durchgang"), this);
     cbPassTwo->setObjectName(QStringLiteral("cbPassTwo"));
     cbVorschau = new QCheckBox(QStringLiteral("Druck&vorschau"), this);
@@ -863,8 +867,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteGUV()
     nbGUVDruck = a.weiter("nbGUVDruck");
     for (QWidget* w : std::initializer_list<QWidget*> {edGliederung, edKoartGLDatenVon, edKoartGLDatenBis, cbVariable, cbFix, cbUmlegen,
                                                        cbWaelzen, cbBuchhaltung, cbHaendisch, trHierarchiestufe, cbOhneDetails, cbOhneSummen,
-                                                       cbOhneSummentexte, cbOhneUeberschriften, cbAlleDetails, cbVorjahrEingeben, cbOhneEB,
-                                                       cbEuroUmrechnung})
+                                                       cbOhneSummentexte, cbOhneUeberschriften})
         merke(1, w);
     koppleUmlegenWaelzen(cbUmlegen, cbWaelzen);
     // Fixed or variable costs: at least one of the two is counted.
@@ -1139,7 +1142,11 @@ void TfmBuchhaltungAuswertung::SetMode(int16_t mode)
     } else {
         rbEuro->setText(sekundaer->Bezeichnung);
     }
-    rbATS->setChecked(true);
+    // A client that shows its secondary currency as the primary one prints in it by default.
+    if (rbEuro->isEnabled() && mandantInland && mandantInland->Prim_Sek_tauschen())
+        rbEuro->setChecked(true);
+    else
+        rbATS->setChecked(true);
 
     const QString seite = QString::fromUtf16(liste->seite);
     for (QComboBox* j : {edSLBuchungsjahr, edKBBJ, edErfBJ, edGUVBj, edBuchungszaehlerBuchungsjahr, edAfaBuchungsjahr, edTeilwertBuchungsjahr,
@@ -2204,7 +2211,15 @@ void TfmBuchhaltungAuswertung::belegartWaehlen()
 bool TfmBuchhaltungAuswertung::nbOPDruckClick()
 {
     nbOPDruck->setFocus();
+    // The items' cached sums serve only the customers' and vendors' lists of form 2; every other
+    // list computes its items from their movements. They are read again after the print.
+    const auto opWerteCache = [this] {
+        const int32_t code = fFormular ? int32_t(fFormular->fCode) : fStandardCode;
+        DoUseOPCachedValue = code == 2 && (InternalMode == 50 || InternalMode == 51);
+        return qScopeGuard([] { DoUseOPCachedValue = true; });
+    };
     if (ZVListe::IstLaufListe(InternalMode)) {
+        const auto cache = opWerteCache();
         zvListeDrucken(FilterVerwenden(cbOPUseFilter) ? EigenerFilterMitEndung(FilterBenutzer(), InternalMode, QStringLiteral("-ZV-Filter"))
                                                       : nullptr);
         return true;
@@ -2226,6 +2241,7 @@ bool TfmBuchhaltungAuswertung::nbOPDruckClick()
     if (saldenbestaetigung && (!cbAlleOP->isChecked() || !datum(edOPAm).isValid()))
         throw EValidationViolation(QStringLiteral("Es muss eine Stichtagsbezogene OP-Liste gedruckt werden!"));
     PruefeFormular();
+    const auto cache = opWerteCache();
     TOPListeStaticData o;
     o.ListenId = InternalMode;
     o.fVonKtoNr = text(edOPVonKto);

@@ -59,19 +59,6 @@ TObjectExport* quelleVon(const QTreeWidgetItem* it)
     return it ? reinterpret_cast<TObjectExport*>(it->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
-// The relation properties of a record class: each leads to the records of another table.
-QStringList relationen(const TClassInfo* cls)
-{
-    QStringList namen;
-    if (!cls)
-        return namen;
-    const std::unique_ptr<TCPropList> props = TCTypeInfo(cls).CreatePropInfoList(TypeKindSet({tkClass}));
-    for (int i = 0; i < props->Count(); ++i)
-        if (const TClassInfo* ziel = props->Get(i)->GetClassType(); ziel && ziel->InheritsFrom(TRecord::StaticClass()))
-            namen << props->Get(i)->GetPropInfo()->Name;
-    return namen;
-}
-
 // The table a record class lives in, as a data source is named after it.
 QString tabellenName(const TClassInfo* cls)
 {
@@ -888,7 +875,7 @@ void TfmExportD::quelleZeigen()
             lbSortierungName->setText(x->fName);
     } else if (detail) {
         pcDQArt->setCurrentWidget(tsDQDetail);
-        cbDetaildaten->addItems(relationen(detail->masterPipeline() ? detail->masterPipeline()->instanceClass() : nullptr));
+        cbDetaildaten->addItems(TMkRelExport::RelationNames(detail->masterPipeline() ? detail->masterPipeline()->instanceClass() : nullptr));
         cbDetaildaten->setCurrentIndex(cbDetaildaten->findText(detail->propName()));
     } else if (liste) {
         pcDQArt->setCurrentWidget(tsDQObjectList);

@@ -480,14 +480,107 @@ TMkRelExport::~TMkRelExport()
         rec->GetPB()->SetFilter(nullptr);
 }
 
+namespace {
+// The relation of the table of cls that name names, and whether it leads to the rows that refer
+// to the master (its inverse name) rather than to the row the master refers to; none when the
+// table has none or the table it leads to has no record class.
+TRelate* tabellenRelation(const TClassInfo* cls, const QString& name, bool& toMany)
+{
+    const auto* rc = dynamic_cast<const TRecordClassInfo*>(cls);
+    TTable* t = rc ? rc->GetTable() : nullptr;
+    for (int i = 0; t && !name.isEmpty() && i < t->GetRelationCount(); ++i) {
+        TRelate* r = t->GetRelation(i);
+        if (r->fDTable == t && r->fPTable && r->fPTable->fRecordClass && r->fPIndex && r->fDIndex
+            && r->fName.compare(name, Qt::CaseInsensitive) == 0) {
+            toMany = false;
+            return r;
+        }
+        if (r->fPTable == t && r->fDTable && r->fDTable->fRecordClass && r->fPIndex && r->fDIndex
+            && r->fInversename.compare(name, Qt::CaseInsensitive) == 0) {
+            toMany = true;
+            return r;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+QStringList TMkRelExport::RelationNames(const TClassInfo* cls)
+{
+    QStringList names;
+    if (!cls)
+        return names;
+    const std::unique_ptr<TCPropList> props = TCTypeInfo(cls).CreatePropInfoList(TypeKindSet({tkClass}));
+    for (int i = 0; i < props->Count(); ++i)
+        if (const TClassInfo* target = props->Get(i)->GetClassType(); target && target->InheritsFrom(TRecord::StaticClass()))
+            names << props->Get(i)->GetPropInfo()->Name;
+    const auto* rc = dynamic_cast<const TRecordClassInfo*>(cls);
+    TTable* t = rc ? rc->GetTable() : nullptr;
+    for (int i = 0; t && i < t->GetRelationCount(); ++i) {
+        TRelate* r = t->GetRelation(i);
+        for (const QString& name : {r->fDTable == t ? r->fName : QString(), r->fPTable == t ? r->fInversename : QString()}) {
+            bool toMany = false;
+            if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive) && tabellenRelation(cls, name, toMany) == r)
+                names << name;
+        }
+    }
+    return names;
+}
+
 void TMkRelExport::BuildChain()
 {
     fChain.reset();
+    fRelate = nullptr;
     SetInstanceClass(nullptr);
     if (!fMaster || fPropName.isEmpty() || !fMaster->instanceClass())
         return;
+    auto chain = std::make_unique<TCPropInfoChain>();
+    chain->SetRootClass(fMaster->instanceClass());
+    if (!chain->SetPropNameSafe(fPropName) || !chain->GetLastProp()->GetClassType()) {
+        if (TRelate* r = tabellenRelation(fMaster->instanceClass(), fPropName, fRelateToMany)) {
+            fRelate = r;
+            SetInstanceClass((fRelateToMany ? r->fDTable : r->fPTable)->fRecordClass);
+            return;
+        }
+    }
     fChain = std::make_unique<TCPropInfoChain>(fMaster->instanceClass(), fPropName);
     SetInstanceClass(fChain->GetLastProp()->GetClassType());
+}
+
+// The rows of the table the relation leads to whose key equals the master's: the one row the
+// master refers to, or the rows referring to it in the order of their index (the index's further
+// fields over their whole range). A reference without value leads nowhere.
+void TMkRelExport::MakeRelationInstance(TRecord* master)
+{
+    TIndex* from = fRelateToMany ? fRelate->fPIndex : fRelate->fDIndex;
+    TIndex* to = fRelateToMany ? fRelate->fDIndex : fRelate->fPIndex;
+    if (!fRelateToMany && master->RelIsNull(fRelate)) {
+        fBOF = fEOF = true;
+        return;
+    }
+    const int n = std::min(from->GetSegmentCount(), to->GetSegmentCount());
+    TKeyBuffer start;
+    master->ExtractToKeyBuffer(from->fNo, start);
+    int len = 0;
+    for (int i = 0; i < n; ++i)
+        len += to->GetSegment(i)->fField->fSize;
+    start.len = uint8_t(std::min<int>(len, start.len));
+    TKeyBuffer end = start;
+    for (int16_t seg = int16_t(n); seg < to->GetSegmentCount(); ++seg) {
+        TRecordClassInfo::MinOrMaxKeySegment(to->fTable, uint8_t(to->fNo), seg, start, false);
+        TRecordClassInfo::MinOrMaxKeySegment(to->fTable, uint8_t(to->fNo), seg, end, true);
+    }
+    TRecord* rec = to->fTable->fRecordClass->Create();
+    SetInstance(rec, true);
+    if (TDictionary* d = master->GetDictionary(); d && rec->GetDictionary() != d)
+        rec->SetDictionary(d);
+    fBOF = fEOF = false;
+    TMkPB* pb = rec->GetPB();
+    pb->SetStatusFilter({9});
+    pb->SetKeyNo(int8_t(to->fNo));
+    pb->keyBuffer() = start;
+    fOwnKeyFilter = std::make_unique<TKeyFilter>(start, end);
+    pb->SetFilter(fOwnKeyFilter.get());
 }
 
 void TMkRelExport::SetPropName(const QString& path)
@@ -513,6 +606,7 @@ void TMkRelExport::MasterGone()
 {
     fMaster = nullptr;
     fChain.reset();
+    fRelate = nullptr;
 }
 
 void TMkRelExport::MakeInstance()
@@ -522,6 +616,14 @@ void TMkRelExport::MakeInstance()
     FreeInstance();
     fOwnKeyFilter.reset();
     TObject* masterObj = fMaster ? fMaster->GetInstance() : nullptr;
+    if (fRelate) {
+        auto* masterRec = dynamic_cast<TRecord*>(masterObj);
+        if (masterRec)
+            MakeRelationInstance(masterRec);
+        else
+            fBOF = fEOF = true;
+        return;
+    }
     TObject* obj = nullptr;
     if (masterObj && fChain)
         obj = fChain->GetObjPropCache(TInstance(masterObj), fMaster->propCache()).AsObject();

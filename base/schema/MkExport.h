@@ -186,7 +186,10 @@ private:
     TDictionary* fDictionary = nullptr;
 };
 
-// The records that a relation property of the master's current record delivers.
+// The records that a relation property of the master's current record delivers. A record class
+// without such a property (a generated table layout) reaches the same rows through the relation
+// of its dictionary that the name names: the relation's name leads to the row it refers to, its
+// inverse name to the rows that refer to the master.
 class TMkRelExport : public TMKObjectExport {
 public:
     using TMKObjectExport::TMKObjectExport;
@@ -200,13 +203,21 @@ public:
     void MakeInstance() override;
     TObject* GetInstance() override;
     void Open() override;
+    // The relation the pipeline follows when the master's class has no property of its name.
+    TRelate* relation() const { return fRelate; }
+    // What a detail of a master of class cls can follow: the relation properties of the class,
+    // then the names of its table's relations that lead to a table with a record class.
+    static QStringList RelationNames(const TClassInfo* cls);
 
 private:
     void BuildChain();
+    void MakeRelationInstance(TRecord* master);
     TMKObjectExport* fMaster = nullptr;
     QString fPropName;
     std::unique_ptr<TCPropInfoChain> fChain;
     std::unique_ptr<TKeyFilter> fOwnKeyFilter;
+    TRelate* fRelate = nullptr;
+    bool fRelateToMany = false;
 };
 
 class TObjectListExport;

@@ -3,6 +3,7 @@
 // sheet and the customers' trial balance printed to the preview and to PDF with their figures
 // to the cent, and the print state restored after a failed print.
 
+#include "tests/ZweiteWaehrung.h"
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
@@ -1333,6 +1334,42 @@ TEST_F(Auswertungen, TheJournalsShowTheArchivePanelAndAFormReadsItsOptions)
     }
 }
 
+// The open items' cached sums are read only by the customers' and vendors' lists printed with
+// the client's form 2; another form, and the G/L accounts' list with form 2, compute the items
+// from their movements. After the print, cancelled here in its dialog, they are read again.
+TEST_F(Auswertungen, OnlyForm2OfTheCustomersAndVendorsOpenItemListsReadsTheCachedSums)
+{
+    const struct {
+        std::initializer_list<const char*> pfad;
+        int16_t liste;
+        int32_t code;
+        bool gecacht;
+    } faelle[] = {
+        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, 2, true},
+        {{"&Auswertungen", "Kunden", "&Offene Posten..."}, 50, 3, false},
+        {{"&Auswertungen", "&Lieferanten", "&Offene Posten..."}, 51, 2, true},
+        {{"&Auswertungen", "&Sachkonten", "&Offene Posten..."}, 14, 2, false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::to_string(fall.liste) + " form " + std::to_string(fall.code));
+        const QString variante = QStringLiteral("OP %1").arg(fall.code);
+        formular(fall.liste, fall.code, variante.toUtf8().constData(), fhSpezifisch, 0, 43); // the dialog is cancelled: any body
+        TfmBuchhaltungAuswertung* f = mitFormular(fall.pfad, fall.liste, QByteArray::number(fall.code).constData(),
+                                                  (QStringLiteral("spz. ") + variante).toUtf8().constData());
+        ASSERT_NE(f, nullptr);
+        int beimDruck = -1;
+        ListenDruck::SetDruckDialogHook([&beimDruck](TfmDruckenD&) {
+            beimDruck = DoUseOPCachedValue;
+            return false;
+        });
+        buchenDTaste(f, Qt::Key_F12);
+        EXPECT_EQ(beimDruck, int(fall.gecacht));
+        EXPECT_TRUE(DoUseOPCachedValue) << "on again after the print";
+        f->close();
+        QApplication::processEvents();
+    }
+}
+
 // The booking journal sorted by document type holds the vouchers of the type typed beside it; the
 // type waits disabled while another order is chosen and comes back with its order.
 TEST_F(Auswertungen, TheBookingJournalByDocumentTypeHoldsThatTypeAlone)
@@ -2186,6 +2223,71 @@ TEST_F(Auswertungen, StoredSettingsComeBackPerUserAndPerList)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     benutzer("BUCHHALTER");
     oeffnenUndPruefen(43, sachkonten, true, true);
+}
+
+// A client that shows its secondary currency as the primary one opens its lists in that currency;
+// otherwise they open in the domestic currency.
+TEST_F(Auswertungen, AClientThatSwapsItsCurrenciesOpensItsListsInTheSecondOne)
+{
+    qktest::ZweiteWaehrung zweite;
+    zweite.setzen("Euro", true);
+    const auto zurueck = qScopeGuard([] { mandantInland->Prim_Sek_tauschen_Override = poStd; });
+    for (const auto& [tauschen, euro] : {std::pair {poTrue, true}, std::pair {poFalse, false}}) {
+        SCOPED_TRACE(euro ? "swapped" : "not swapped");
+        mandantInland->Prim_Sek_tauschen_Override = tauschen;
+        waehlen({"&Auswertungen", "&Sachkonten", "S&aldenliste..."});
+        TfmBuchhaltungAuswertung* f = fenster(43);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->rbEuro->isEnabled()) << "the client keeps two currencies";
+        EXPECT_EQ(f->rbEuro->isChecked(), euro);
+        EXPECT_EQ(f->rbATS->isChecked(), !euro);
+        // Either currency by a click of its own; the page's own choices stay as they are.
+        ASSERT_TRUE(f->rbSLnachKtonr->isChecked());
+        for (QRadioButton* r : {f->rbEuro, f->rbATS, f->rbEuro}) {
+            QTest::mouseClick(r, Qt::LeftButton);
+            EXPECT_TRUE(r->isChecked()) << r->objectName().toStdString();
+            EXPECT_NE(f->rbEuro->isChecked(), f->rbATS->isChecked()) << "one currency at a time";
+            EXPECT_TRUE(f->rbSLnachKtonr->isChecked()) << "the sort by number stays";
+        }
+        buchenDTaste(f, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The structure page keeps its options of group 1 per user; the previous-year question, "Keine EB",
+// "Alle Details drucken" and the conversion to euro are asked each time and come back unchecked.
+TEST_F(Auswertungen, TheStructurePageKeepsItsStoredOptionsAndAsksTheOthersAnew)
+{
+    const auto oeffnen = [&] {
+        waehlen({"&Auswertungen", "&G.u.V./Bilanz", "&Bilanz..."});
+        return fenster(22);
+    };
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    const auto boxen = [](TfmBuchhaltungAuswertung* w) {
+        return std::vector<std::pair<QCheckBox*, bool>> {{w->cbOhneUeberschriften, true}, {w->cbOhneSummentexte, true},
+                                                          {w->cbVorjahrEingeben, false}, {w->cbOhneEB, false},
+                                                          {w->cbAlleDetails, false}, {w->cbEuroUmrechnung, false}};
+    };
+    for (const auto& [cb, bleibt] : boxen(f)) {
+        ASSERT_TRUE(cb->isVisible() && cb->isEnabled()) << cb->objectName().toStdString();
+        const bool vorher = cb->isChecked();
+        cb->setFocus();
+        QTest::keyClick(cb, Qt::Key_Space);
+        ASSERT_NE(cb->isChecked(), vorher) << cb->objectName().toStdString();
+        if (!bleibt)
+            ASSERT_TRUE(cb->isChecked()) << cb->objectName().toStdString();
+    }
+    std::vector<bool> gesetzt;
+    for (const auto& [cb, bleibt] : boxen(f))
+        gesetzt.push_back(cb->isChecked());
+    buchenDTaste(f, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    size_t i = 0;
+    for (const auto& [cb, bleibt] : boxen(f))
+        EXPECT_EQ(cb->isChecked(), bleibt && gesetzt[i++]) << cb->objectName().toStdString();
 }
 
 // A print form of the trial balance keeps option values and flags of its own: the internal

@@ -137,6 +137,30 @@ protected:
         QApplication::processEvents();
         return qobject_cast<TfmExportD*>(b->detailForm());
     }
+    // A new definition with its code, name and file typed into its head; none if it did not open.
+    static TfmExportD* neueDefinition(TfmExportB* b, const char* code, const char* name, const QString& datei)
+    {
+        TfmExportD* d = neueDefinition(b);
+        if (!d)
+            return nullptr;
+        tippe(d->edCode, QString::fromLatin1(code));
+        tippe(d->edBezeichnung, QString::fromUtf8(name));
+        tippe(d->edDateiname, datei);
+        return d;
+    }
+    // The file's lines with each cell trimmed, in sorted order.
+    static QStringList zeilenGetrimmt(const QString& datei)
+    {
+        QStringList z = zeilen(datei);
+        for (QString& zeile : z) {
+            QStringList zellen = zeile.split(u';');
+            for (QString& c : zellen)
+                c = c.trimmed();
+            zeile = zellen.join(u';');
+        }
+        z.sort();
+        return z;
+    }
     TfmExportB* browse()
     {
         waehlen({"&Extras", "&Export", "&Allgemein..."});
@@ -1042,12 +1066,9 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     };
     TfmExportB* b = browse();
     ASSERT_NE(b, nullptr);
-    auto* d = neueDefinition(b);
-    ASSERT_NE(d, nullptr);
-    tippe(d->edCode, QStringLiteral("8"));
-    tippe(d->edBezeichnung, QStringLiteral("Konten mit Belegen"));
     const QString datei = tmp.file(QStringLiteral("konten.txt"));
-    tippe(d->edDateiname, datei);
+    auto* d = neueDefinition(b, "8", "Konten mit Belegen", datei);
+    ASSERT_NE(d, nullptr);
     d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
     EXPECT_EQ(knoten(d), QStringList {QStringLiteral("Datenquellen")});
     EXPECT_TRUE(d->nbDQEx->isEnabled()) << "an object list may start the definition";
@@ -1249,16 +1270,9 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     altTaste(b->lvData, Qt::Key_E);
     EXPECT_EQ(gefragt, (QStringList {QStringLiteral("Monat:"), QStringLiteral("Jahr:")}));
     EXPECT_EQ(ui.services.Pending(), 0);
-    QStringList z = zeilen(datei);
-    ASSERT_FALSE(z.isEmpty());
-    EXPECT_EQ(z.takeFirst(), QStringLiteral("Nr;Konto"));
-    for (QString& zeile : z) {
-        QStringList zellen = zeile.split(u';');
-        for (QString& c : zellen)
-            c = c.trimmed();
-        zeile = zellen.join(u';');
-    }
-    z.sort();
+    EXPECT_EQ(zeilen(datei).value(0), QStringLiteral("Nr;Konto"));
+    QStringList z = zeilenGetrimmt(datei);
+    ASSERT_TRUE(z.removeOne(QStringLiteral("Nr;Konto")));
     erwartet.sort();
     EXPECT_EQ(z, erwartet);
 
@@ -1286,6 +1300,108 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     d->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Detaildaten:" offers the relations of the master's table: from the accounts to their movements
+// (the rows that refer to the account), and below the movements to each one's voucher head (the
+// row it refers to). The run writes one line per movement with its account and its voucher's
+// document type; an account without movements is passed over ("falls leer").
+TEST_F(ExportDefinitionLauf, ADetailSourceFollowsTheRelationsOfItsMastersTableOverTwoLevels)
+{
+    const QString konto = TBaseKonto::StaticClass()->GetTableName();
+    const QString bewegung = TBaseKontoBewegung::StaticClass()->GetTableName();
+    const QString kopf = TBaseJournalHeader::StaticClass()->GetTableName();
+    QStringList erwartet;
+    {
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKonto_ID(kb.fKonto_ID);
+            k.GetPB()->Curr();
+            TBaseJournalHeader jh;
+            jh.GetPB()->SetStatusFilter({4, 9});
+            jh.SetKeyID(kb.fJouHead_ID);
+            jh.GetPB()->Curr();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+            ASSERT_EQ(jh.GetPB()->status(), 0);
+            erwartet << k.LKtonr().trimmed() + u';' + QString::number(kb.fID) + u';' + QString::number(jh.fBelegart_ID);
+        }
+    }
+    ASSERT_GT(erwartet.size(), 1) << "the client has bookings";
+    int ohneBewegung = 0;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            ohneBewegung += !std::any_of(erwartet.begin(), erwartet.end(), [&](const QString& z) { return z.startsWith(k.LKtonr().trimmed() + u';'); });
+    }
+    ASSERT_GT(ohneBewegung, 0) << "some account the run passes over";
+
+    TfmExportB* b = browse();
+    ASSERT_NE(b, nullptr);
+    const QString datei = tmp.file(QStringLiteral("bewegungen.txt"));
+    auto* d = neueDefinition(b, "9", "Bewegungen der Konten", datei);
+    ASSERT_NE(d, nullptr);
+    d->pcSeiten->setCurrentWidget(d->tsDatenquelle);
+    druecke(d->nbDQHinzufuegen);
+    waehle(d->cbHaupttabelle, QStringLiteral("TBaseKonto"));
+    tippe(d->edSortierung, QStringLiteral("1"));
+    ASSERT_EQ(d->edSortierung->text(), QStringLiteral("1"));
+
+    druecke(d->nbDQHinzufuegen);
+    ASSERT_EQ(d->pcDQArt->currentWidget(), d->tsDQDetail);
+    QStringList angeboten;
+    for (int i = 0; i < d->cbDetaildaten->count(); ++i)
+        angeboten << d->cbDetaildaten->itemText(i);
+    for (const char* r : {"Konto_Bewegungen", "Salden_Jahre", "Sachkonto", "Adresse"})
+        EXPECT_TRUE(angeboten.contains(QString::fromLatin1(r))) << r << " in " << angeboten.join(u',').toStdString();
+    // Every relation offered leads to a table the detail can read.
+    for (const QString& r : angeboten) {
+        waehle(d->cbDetaildaten, r);
+        EXPECT_NE(d->Mgr()->GetPipeline(2)->instanceClass(), nullptr) << r.toStdString();
+    }
+    waehle(d->cbDetaildaten, QStringLiteral("Konto_Bewegungen"));
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), bewegung) << "named after the table it leads to";
+    waehle(d->cbUeberspringen, QStringLiteral("falls leer"));
+    EXPECT_TRUE(d->nbDQFilter->isEnabled()) << "the detail is complete";
+    EXPECT_TRUE(d->nbDQHinzufuegen->isEnabled()) << "a detail may have its own detail";
+    druecke(d->nbDQHinzufuegen);
+    waehle(d->cbDetaildaten, QStringLiteral("Journal_Header"));
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->text(0), kopf);
+    EXPECT_EQ(d->tvDatenquellen->currentItem()->parent()->text(0), bewegung);
+
+    d->pcSeiten->setCurrentWidget(d->tsFelder);
+    for (const QString& ausdruck : {konto + QStringLiteral(".Ktonr"), bewegung + QStringLiteral(".ID"), kopf + QStringLiteral(".Belegart_ID")}) {
+        druecke(d->nbFeldHinzufuegen);
+        tippe(d->edFeldAusdruck, ausdruck);
+    }
+    const std::unique_ptr<TExport> gespeichert = speichernUndLesen(d, 9);
+    ASSERT_NE(gespeichert, nullptr);
+    {
+        std::unique_ptr<TExportMgr> m = FExportD::LadeExportMgr(*gespeichert);
+        ASSERT_EQ(m->GetPipelineCount(), 4);
+        auto* zweite = dynamic_cast<TMkRelExport*>(m->GetPipeline(3));
+        ASSERT_NE(zweite, nullptr);
+        EXPECT_EQ(zweite->propName(), QStringLiteral("Journal_Header"));
+        EXPECT_EQ(zweite->masterPipeline(), m->GetPipeline(2)) << "the stored definition keeps both levels";
+        EXPECT_EQ(zweite->instanceClass(), TBaseJournalHeader::StaticClass());
+    }
+    if (d = qobject_cast<TfmExportD*>(b->detailForm()); d)
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(1).trimmed() == QStringLiteral("9"))
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+    fokus(b->lvData);
+    ui.services.ExpectMessage(QStringLiteral("Der Export wurde durchgeführt."), mrOk);
+    altTaste(b->lvData, Qt::Key_E);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    erwartet.sort();
+    EXPECT_EQ(zeilenGetrimmt(datei), erwartet);
 }
 
 // "ex" starts a definition with an object list: the list chosen gives the source its class, so
