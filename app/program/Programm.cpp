@@ -109,6 +109,7 @@
 #include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
+#include "app/servicetools/InternOP.h"
 #include "app/vat/UVABerechnung.h"
 #include "app/settlement/OPBerechnungJH.h"
 #include "app/vat/UVADruck.h"
@@ -733,6 +734,7 @@ void Installieren()
     ZVBriefe::Installieren();
     // The transfer and cheque forms of payment runs.
     ZVFormularDruck::Installieren();
+    InternOP::Installieren();
     // The statement automation's windows behind the main menu's command.
     Bankautomatik::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
