@@ -22,6 +22,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "platform/WaitIndicator.h"
 // needs the records above
 #include "app/settlement/OPAusgleichHilfen.h"
 
@@ -97,14 +98,8 @@ QString iopBetragText(Currency c) { return c.ToString(2); }
 
 void iopWarten(const std::function<void()>& werkzeug)
 {
-    WaitStart();
-    try {
-        werkzeug();
-    } catch (...) {
-        WaitStop();
-        throw;
-    }
-    WaitStop();
+    TWaitScope warten;
+    werkzeug();
 }
 
 } // namespace

@@ -2555,12 +2555,14 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
         gestartet.clear();
         desktop.calls.clear();
         warten.gestartet = false;
+        // the logging wait window starts the wait window itself, past the indicator
+        const int32_t warteFensterVorher = WaitStartCount;
         const bool adressnummernVorher = InternerAdminAdresseNummer;
         QPointer<QAction>(aktion)->trigger();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         QStringList ergebnis = rundgang.gesehen;
-        if (warten.gestartet)
+        if (warten.gestartet || WaitStartCount != warteFensterVorher)
             ergebnis << QStringLiteral("Warten");
         if (InternerAdminAdresseNummer && !adressnummernVorher)
             ergebnis << QStringLiteral("Adressnummern frei");
@@ -2724,7 +2726,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternOPSofortFaelligUpdate", "Warten"},
     {"miInternOPNettotageSkontotage", "Warten"},
     {"miInternOPKontoSuchen", "Warten"},
-    {"miInternSucheOPKontobew", "Warten"},
+    {"miInternSucheOPKontobew", "Modal: fmProtokollD"},
     {"Reorganisieren1", "Modal: fmDBReorgD"},
     {"miAdressnummerfreischalten", "Adressnummern frei"},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},

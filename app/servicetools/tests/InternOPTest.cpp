@@ -208,9 +208,12 @@ protected:
         });
         return o->fID;
     }
-    int32_t opb(int32_t opID, Currency betrag, Currency euro, const std::function<void(TBaseOPBewegung&)>& extra = {})
+    // An open-item movement; with mitKlasse written as a posting writes it, its item's sums
+    // following.
+    int32_t opb(int32_t opID, Currency betrag, Currency euro, const std::function<void(TBaseOPBewegung&)>& extra = {},
+                bool mitKlasse = false)
     {
-        auto b = qktest::MandantTestDb::Insert<TBaseOPBewegung>([&](TBaseOPBewegung& r) {
+        const auto fuellen = [&](TBaseOPBewegung& r) {
             r.fOPHeader_ID = opID;
             r.fWaehrung_1_ID = eur;
             r.SWaehrung_Auto_Nr(aeNicht);
@@ -225,8 +228,18 @@ protected:
             r.fFindIt = ++findIt;
             if (extra)
                 extra(r);
-        });
-        return b->fID;
+        };
+        if (mitKlasse) {
+            TOPBewegung b;
+            b.Init();
+            fuellen(b);
+            BeginTransaction();
+            b.GetPB()->Insert();
+            EndTransaction();
+            EXPECT_EQ(b.GetPB()->status(), 0);
+            return b.fID;
+        }
+        return qktest::MandantTestDb::Insert<TBaseOPBewegung>(fuellen)->fID;
     }
     template <class R>
     static std::unique_ptr<R> lies(int32_t id)
@@ -431,6 +444,50 @@ TEST_F(InternOPMenue, KursdiffTurnsTheOpenItemMovementsThatDoNotMatchTheirAccoun
     EXPECT_EQ(Currency(lies<TBaseOPBewegung>(richtig)->fBetrag), soll2);
     ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
     EXPECT_TRUE(log[0].contains(mk->IdText())) << log[0].toStdString();
+}
+
+// The two searches read only and show what they found as a protocol.
+class InternOPSuche : public InternOPMenue {
+protected:
+    // The protocol the run shows, closed; the lines broadcast meanwhile.
+    QStringList suchen(const char* eintrag)
+    {
+        QStringList log;
+        TZeilenBroadcastRecv empfaenger(ProtokollStufeStandard, [&log](const QString& z) { log << z; });
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+        klick(eintrag);
+        return log;
+    }
+};
+
+// "Suche OP <> Kontobew": an open item without balance behind it is a difference of the
+// account; the customers' totals close the protocol; the list date is empty again afterwards.
+TEST_F(InternOPSuche, SucheOPKontobewReportsTheAccountsWhoseOpenItemsDoNotMatchTheBalance)
+{
+    const int32_t o = op("R5", D(2024, 3, 1));
+    const int32_t b = opb(o, C("100"), C("100"), {}, true);
+    const QStringList log = suchen("miInternSucheOPKontobew");
+    EXPECT_EQ(OPListeDatum.Value(), 0.0);
+    const QString alles = log.join(u'\n');
+    EXPECT_TRUE(alles.contains(QStringLiteral(" ATS:100.00 EUR:100.00 "))) << alles.toStdString();
+    EXPECT_TRUE(alles.contains(QStringLiteral("summeKunde:100.00 0.00"))) << alles.toStdString();
+    EXPECT_TRUE(alles.contains(QStringLiteral("summeLieferant:0.00 0.00"))) << alles.toStdString();
+    EXPECT_EQ(Currency(lies<TBaseOPBewegung>(b)->fBetrag), C("100")) << "nothing is written";
+}
+
+// "OP <> Konto suchen": a booked open-item movement without account movement is named; a
+// proposal, an inactive one and one taken over from the old program are not.
+TEST_F(InternOPSuche, OPKontoSuchenNamesTheBookedOpenItemMovementsWithoutAccountMovement)
+{
+    const int32_t o = op("P9", D(2024, 3, 1));
+    const int32_t ohneKB = opb(o, C("10"), C("10"));
+    opb(o, C("11"), C("11"), [](TBaseOPBewegung& r) { r.SZahlungsstatus_Nr(zsVorschlag); });
+    opb(o, C("12"), C("12"), [](TBaseOPBewegung& r) { r.SZahlungsstatus_Nr(zsInaktiv); });
+    opb(o, C("13"), C("13"), [](TBaseOPBewegung& r) { r.fDosUebernahme = true; });
+    const QStringList log = suchen("miInternOPKontoSuchen");
+    const QString text = lies<TOPBewegung>(ohneKB)->IdText();
+    ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral(" - ") + text)) << log[0].toStdString();
 }
 
 } // namespace
