@@ -34,6 +34,9 @@
 #include "plugins/env/PluginConfig.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
+#include "tests/ZweiteWaehrung.h"
+#include "base/utils/DivUtils.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QApplication>
@@ -75,6 +78,8 @@ protected:
         w.Init();
         w.SBezeichnung(QStringLiteral("EUR"));
         w.fCode = 978;
+        w.fAnkaufskurs = w.fVerkaufskurs = w.fEurokurs = 1;
+        w.fEU_Waehrung = true;
         w.GetPB()->Insert();
         eur = w.fID;
         TBaseFirma firma;
@@ -291,6 +296,22 @@ TEST_F(InternOPMenue, EuroKorrRepairsTheEuroPartsByItsRuleAndListsTheRows)
     EXPECT_EQ(Currency(lies<TBaseOPBewegung>(bAnders)->fBetrag_Euro), C("50"));
     const QString liste = QString::fromLatin1(qktest::readAll(tmp.file(QStringLiteral("eurKorr.txt"))));
     EXPECT_EQ(liste, QStringLiteral("17 %1\n17 %1\n%2\n").arg(h).arg(bAnders));
+}
+
+// With a second currency of its own the conversion differs from the primary part: a euro part
+// equal to the primary one takes it, one exactly 5.00 off it stays.
+TEST_F(InternOPMenue, EuroKorrConvertsAtTheSecondCurrencysBuyingRate)
+{
+    qktest::ZweiteWaehrung zweite;
+    zweite.setzen("USD", false);
+    const Currency e = RoundExtC(WaehrungUmrechnenAnkauf(C("100"), mandantInland->Waehrung_Primaer(), mandantInland->Waehrung_Sekundaer()), 2);
+    ASSERT_NE(e, C("100"));
+    const int32_t h = kopf(5);
+    const int32_t gleich = kb(h, C("100"), C("100"), C("0"), C("0"));
+    const int32_t knapp = kb(h, C("100"), e + C("5"), C("0"), C("0"));
+    klick("miInternEuroKorr");
+    EXPECT_EQ(Currency(lies<TBaseKontoBewegung>(gleich)->fNetto_KB_Euro), e);
+    EXPECT_EQ(Currency(lies<TBaseKontoBewegung>(knapp)->fNetto_KB_Euro), e + C("5"));
 }
 
 TEST_F(InternOPMenue, EuroKorrsReportGoesIntoTheExportFolderWithoutASetting)
