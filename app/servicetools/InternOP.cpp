@@ -129,7 +129,18 @@ void EuroKorr()
     if (!ziel.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(datei, ziel.errorString()));
 
+    // The rows changed before an error are listed too.
     QStringList liste;
+    struct Schreiben {
+        QFile& ziel;
+        QStringList& liste;
+        ~Schreiben()
+        {
+            for (const QString& zeile : liste)
+                ziel.write((zeile + u'\n').toLatin1());
+            ziel.close();
+        }
+    } schreiben {ziel, liste};
     {
         TKontoBewegung kb;
         kb.GetPB()->SetStatusFilter({4, 9});
@@ -161,9 +172,6 @@ void EuroKorr()
             liste << QString::number(b.fID);
         }
     }
-    for (const QString& zeile : liste)
-        ziel.write((zeile + u'\n').toLatin1());
-    ziel.close();
 }
 
 void OPAutoEuro()
@@ -346,7 +354,7 @@ void OPSofortFaelligUpdate()
         art.GetPB()->SetStatusFilter({4, 9});
         int32_t n = 0;
         for (op.GetPB()->First(); op.GetPB()->status() == 0; op.GetPB()->Next()) {
-            WaitInfo(int32_t(++n % 10000), QString());
+            WaitInfoLazy(int32_t(++n % 10000), QString());
             if (op.fBelegart_ID == 0)
                 continue;
             art.SetKeyID(op.fBelegart_ID);
@@ -407,7 +415,7 @@ void OPKontoSuchen()
         TBaseJournalHeader h;
         h.GetPB()->SetStatusFilter({4, 9});
         for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next()) {
-            WaitInfo(++n, QString());
+            WaitInfoLazy(++n, QString());
             if (!iopPersonenkonto(kb))
                 continue;
             z.SetKeyID(kb.fJouZeile_ID);
@@ -428,7 +436,7 @@ void OPKontoSuchen()
     TOPHeader op;
     op.GetPB()->SetStatusFilter({4, 9});
     for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
-        WaitInfo(++n, QString());
+        WaitInfoLazy(++n, QString());
         if (b.fDosUebernahme || b.LZahlungsstatus_Nr() == zsVorschlag || b.LZahlungsstatus_Nr() == zsInaktiv || b.fKontoBew_ID != 0)
             continue;
         op.SetKeyID(b.fOPHeader_ID);
