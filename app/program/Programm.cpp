@@ -684,6 +684,8 @@ void Installieren()
         if (leereFormulareLoeschen)
             AlleLeerenGlbFormulareLoeschen();
     };
+    // Empty global forms go only while nobody else works in the client.
+    SetAngemeldeteBenutzerQuelle([](QStringList& angemeldet) { GlbTaetigkeitsMgr().FillBenutzerAngemeldetListe(false, true, angemeldet); });
     // A new client's first step of its standard data: the delivered definitions (see above).
     DatenbankenHooks().StandardDatenImportieren = [] { standardDefinitionenMelden(); };
     // The option kinds of evaluation format sets, so stored format sets can be read.
@@ -1028,6 +1030,7 @@ void Entfernen()
     if (!programmInstalliert)
         return;
     programmInstalliert = false;
+    SetAngemeldeteBenutzerQuelle({});
     SetQuestionDialogHook({});
     StartAufgaben().SichernOhneGUI = nullptr;
     if (ComObjekte().Zuruecknehmen)

@@ -38,6 +38,8 @@
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
 #include "app/services/Taetigkeit.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
+#include "datamodel/layouts/DFibuBase.h"
 #include "app/services/tests/AlleProgsTestBenutzer.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/DBStateMgr.h"
@@ -3758,6 +3760,70 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
         ASSERT_NE(dbMandant, nullptr);
         EXPECT_EQ(saldo("2700"), betrag("120"));
         EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The client's copies of global print forms without a layout go only while nobody else works in
+// the client; the reopen after a backup removes them, a copy with its layout stays.
+TEST_F(ErsterTag, CopiesOfEmptyGlobalFormsGoOnlyWhileNobodyElseWorksInTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        const auto global = [](int code, const QByteArray& daten) {
+            DFibuBase::TBaseFormular f;
+            f.Init();
+            f.fListen_ID = 1;
+            f.fCode = code;
+            f.SVariante(QStringLiteral("Global %1").arg(code));
+            f.SHerkunft_Nr(DFibuBase::fhGlobal);
+            f.GetPB()->Insert();
+            EXPECT_EQ(f.GetPB()->status(), 0);
+            if (!daten.isEmpty()) {
+                DFibuBase::TBaseFormulardaten d;
+                d.Init();
+                d.fFormular_ID = f.fID;
+                d.fSegment = 1;
+                d.SDaten(daten);
+                d.GetPB()->Insert();
+            }
+            return int32_t(f.fID);
+        };
+        const int32_t leer = global(9901, {});
+        const int32_t mitLayout = global(9902, QByteArray("Layout"));
+        AlleStdGlbFormulareSynchronisieren(false);
+        const auto kopie = [](int32_t id) {
+            TBaseFormular f;
+            f.GetPB()->SetStatusFilter({4, 9});
+            f.SetKeyID(id);
+            f.GetPB()->Curr();
+            return f.GetPB()->status() == 0;
+        };
+        ASSERT_TRUE(kopie(leer) && kopie(mitLayout)) << "the client has its copies";
+
+        {
+            DFibuKl::TPBenutzer a;
+            const int32_t anna = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+            alleprogstest::Lesen(a, anna);
+            GlbTaetigkeitsMgr().StdSperren(false, taActiveUser, &a, 1, QStringLiteral("INT:platz2"));
+            AlleLeerenGlbFormulareLoeschen(true);
+            EXPECT_TRUE(kopie(leer)) << "Anna works in the client";
+            GlbTaetigkeitsMgr().StdEntsperren(false, taActiveUser, &a, 1);
+        }
+
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            EXPECT_TRUE(kopie(leer)) << "the dialog only shows: nothing has gone yet";
+            schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f));
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_FALSE(kopie(leer));
+        EXPECT_TRUE(kopie(mitLayout));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
