@@ -229,16 +229,7 @@ void KursdiffUmkehren()
 
 void AkontoVorzeichen()
 {
-    // The VAT interim accounts of the home tax offices, as account rows.
-    std::set<int32_t> zwischenkonten;
-    {
-        TBaseHausfinanzamt hf;
-        hf.GetPB()->SetStatusFilter({4, 9});
-        for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
-            for (const int32_t sach : {int32_t(hf.fUST_Zwischenkonto_ID), int32_t(hf.fVST_Zwischenkonto_ID)})
-                if (const int32_t k = OPKontoVonSach(sach))
-                    zwischenkonten.insert(k);
-    }
+    const std::set<int32_t> zwischenkonten = OPUstZwischenkonten();
     struct Akonto {
         int32_t id, zeile;
         TDateTime datum;
