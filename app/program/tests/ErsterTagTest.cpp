@@ -3829,6 +3829,65 @@ TEST_F(ErsterTag, CopiesOfEmptyGlobalFormsGoOnlyWhileNobodyElseWorksInTheClient)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A backup with the system databases restored with "mit System DBs": the user added to the
+// system afterwards and the later voucher are gone, and the client opens again with the log-in
+// of the start.
+TEST_F(ErsterTag, ARestoreWithTheSystemDatabasesTakesBackTheirLaterChangesToo)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        const QString archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            EXPECT_TRUE(d->cbSystem->isChecked());
+            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+            QTest::qWait(300);
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral(" gesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+
+        alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+        ASSERT_NE(alleprogstest::BenutzerID(QStringLiteral("ANNA")), 0);
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            aktiv(d);
+            EXPECT_FALSE(d->cbSystem->isChecked());
+            setzeFokus(d->cbSystem);
+            taste(Qt::Key_Space);
+            ASSERT_TRUE(d->cbSystem->isChecked());
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(f, archiv);
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_EQ(alleprogstest::BenutzerID(QStringLiteral("ANNA")), 0) << "the system database is the archive's";
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+        // and the books go on
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R3", "30"));
+        EXPECT_EQ(saldo("2700"), betrag("150"));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // A quick backup whose archive cannot go to the mail program: with the client open the error is
 // shown; when the client did not open again after the backup (its error is shown and the program
 // ends) nothing more is said.
