@@ -263,18 +263,18 @@ void AkontoVorzeichen()
             zeile.push_back(z.fID);
         // the line is turned as a whole, so its sides stay balanced
         RunInTransaction([&] {
-        for (const int32_t id : zeile) {
-            TKontoBewegung m;
-            m.SetKeyID(id);
-            m.GetPB()->Curr();
-            m.fNetto_KB = -Currency(m.fNetto_KB);
-            m.fNetto_KB_Euro = -Currency(m.fNetto_KB_Euro);
-            m.fNetto_KB_Fremd = -Currency(m.fNetto_KB_Fremd);
-            m.fMwst_KB = -Currency(m.fMwst_KB);
-            m.fMwst_KB_Euro = -Currency(m.fMwst_KB_Euro);
-            m.fMwst_KB_Fremd = -Currency(m.fMwst_KB_Fremd);
-            m.GetPB()->Update();
-        }
+            for (const int32_t id : zeile) {
+                TKontoBewegung m;
+                m.SetKeyID(id);
+                m.GetPB()->Curr();
+                m.fNetto_KB = -Currency(m.fNetto_KB);
+                m.fNetto_KB_Euro = -Currency(m.fNetto_KB_Euro);
+                m.fNetto_KB_Fremd = -Currency(m.fNetto_KB_Fremd);
+                m.fMwst_KB = -Currency(m.fMwst_KB);
+                m.fMwst_KB_Euro = -Currency(m.fMwst_KB_Euro);
+                m.fMwst_KB_Fremd = -Currency(m.fMwst_KB_Fremd);
+                m.GetPB()->Update();
+            }
         });
     }
 }
