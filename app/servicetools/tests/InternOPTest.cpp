@@ -442,6 +442,40 @@ TEST_F(InternOPMenue, AkontoVorzeichenTurnsTheLaterOfExactlyTwoDownPayments)
     }
 }
 
+// A movement on the VAT interim account of a home tax office counts with the other sign: the
+// first on it in credit and the second on the customer in debit agree, and the second turns.
+TEST_F(InternOPMenue, AkontoVorzeichenCountsTheVatInterimAccountWithTheOtherSign)
+{
+    const int32_t zwischen = qktest::MandantTestDb::Insert<TBaseKonto>([](TBaseKonto& r) {
+                                 r.SKtonr(QStringLiteral("3510"));
+                                 r.SKontoart_Nr(kaSachkonto);
+                                 r.fSachkonto_ID = 7701;
+                             })->fID;
+    qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([](TBaseHausfinanzamt& r) { r.fUST_Zwischenkonto_ID = 7701; });
+    const int32_t o = op("AKZ", D(2024, 2, 1), [](TBaseOPHeader& r) { r.fBezahlt = true; });
+    std::vector<int32_t> bew;
+    for (int i = 0; i < 2; ++i) {
+        const int32_t h = kopf(i + 1, D(2024, 2, 1 + i));
+        const int32_t zeile = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& r) {
+                                  r.fJouHead_ID = h;
+                                  r.fBuchungsjahr_ID = jahr;
+                              })->fID;
+        bew.push_back(kb(h, C("100"), C("100"), C("20"), C("20"), [&](TBaseKontoBewegung& r) {
+            r.fAkonto_OP_Header_ID = o;
+            r.fJouZeile_ID = zeile;
+            r.SBelegdatum(D(2024, 2, 1 + i));
+            if (i == 0) {
+                r.fKonto_ID = zwischen;
+                r.SKontoart_Nr(kaSachkonto);
+                r.fSollbuchung = false;
+            }
+        }));
+    }
+    klick("miInternAkontoVorzeichen");
+    EXPECT_EQ(Currency(lies<TBaseKontoBewegung>(bew[0])->fNetto_KB), C("100"));
+    EXPECT_EQ(Currency(lies<TBaseKontoBewegung>(bew[1])->fNetto_KB), C("-100"));
+}
+
 // "Kursdiff * -1" turns the open-item movements of a customer movement whose amount does not
 // match them, and names the voucher at level 6.
 TEST_F(InternOPMenue, KursdiffTurnsTheOpenItemMovementsThatDoNotMatchTheirAccountMovement)
@@ -463,8 +497,9 @@ TEST_F(InternOPMenue, KursdiffTurnsTheOpenItemMovementsThatDoNotMatchTheirAccoun
     EXPECT_EQ(Currency(lies<TBaseOPBewegung>(falsch)->fBetrag), soll);
     EXPECT_EQ(Currency(lies<TBaseOPBewegung>(falsch)->fBetrag_Euro), soll);
     EXPECT_EQ(Currency(lies<TBaseOPBewegung>(richtig)->fBetrag), soll2);
-    ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log[0].contains(mk->IdText())) << log[0].toStdString();
+    // other messages of the program may come meanwhile: the tool's name the movements
+    EXPECT_EQ(log.filter(QStringLiteral(" - ") + mk->IdText()).size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.filter(mk2->IdText()).isEmpty()) << log.join(u'\n').toStdString();
 }
 
 // The two searches read only and show what they found as a protocol.
@@ -506,9 +541,10 @@ TEST_F(InternOPSuche, OPKontoSuchenNamesTheBookedOpenItemMovementsWithoutAccount
     opb(o, C("12"), C("12"), [](TBaseOPBewegung& r) { r.SZahlungsstatus_Nr(zsInaktiv); });
     opb(o, C("13"), C("13"), [](TBaseOPBewegung& r) { r.fDosUebernahme = true; });
     const QStringList log = suchen("miInternOPKontoSuchen");
-    const QString text = lies<TOPBewegung>(ohneKB)->IdText();
-    ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log[0].contains(QStringLiteral(" - ") + text)) << log[0].toStdString();
+    // every line of the search names the item first
+    const QStringList genannt = log.filter(lies<TOPHeader>(o)->IdText() + QStringLiteral(" - "));
+    ASSERT_EQ(genannt.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(genannt[0].endsWith(lies<TOPBewegung>(ohneKB)->IdText())) << genannt[0].toStdString();
 }
 
 } // namespace
