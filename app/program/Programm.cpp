@@ -109,6 +109,7 @@
 #include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/VeltaraLibrary.h"
+#include "app/servicetools/InternOP.h"
 #include "app/vat/UVABerechnung.h"
 #include "app/settlement/OPBerechnungJH.h"
 #include "app/vat/UVADruck.h"
@@ -687,6 +688,8 @@ void Installieren()
         if (leereFormulareLoeschen)
             AlleLeerenGlbFormulareLoeschen();
     };
+    // Empty global forms go only while nobody else works in the client.
+    SetAngemeldeteBenutzerQuelle([](QStringList& angemeldet) { GlbTaetigkeitsMgr().FillBenutzerAngemeldetListe(false, true, angemeldet); });
     // A new client's first step of its standard data: the delivered definitions (see above).
     DatenbankenHooks().StandardDatenImportieren = [] { standardDefinitionenMelden(); };
     // The option kinds of evaluation format sets, so stored format sets can be read.
@@ -737,6 +740,7 @@ void Installieren()
     ZVBriefe::Installieren();
     // The transfer and cheque forms of payment runs.
     ZVFormularDruck::Installieren();
+    InternOP::Installieren();
     // The statement automation's windows behind the main menu's command.
     Bankautomatik::Installieren([](const QString& was) {
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(was), mtInformation, mbOKOnly, 0);
@@ -1035,6 +1039,7 @@ void Entfernen()
     if (!programmInstalliert)
         return;
     programmInstalliert = false;
+    SetAngemeldeteBenutzerQuelle({});
     SetQuestionDialogHook({});
     StartAufgaben().SichernOhneGUI = nullptr;
     if (ComObjekte().Zuruecknehmen)

@@ -7,6 +7,8 @@
 
 #include "base/records/SSMkAccPB.h"
 
+#include <set>
+
 // The account row of a G/L account (0: none).
 inline int32_t OPKontoVonSach(int32_t sachkontoID)
 {
@@ -42,6 +44,19 @@ inline int32_t OPHausfinanzamtVon(int32_t nationID)
         if (hf.fNation_ID == nationID)
             return hf.fID;
     return 0;
+}
+
+// The account rows of the VAT interim accounts of the home tax offices.
+inline std::set<int32_t> OPUstZwischenkonten()
+{
+    std::set<int32_t> konten;
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
+        for (const int32_t sach : {int32_t(hf.fUST_Zwischenkonto_ID), int32_t(hf.fVST_Zwischenkonto_ID)})
+            if (const int32_t k = OPKontoVonSach(sach))
+                konten.insert(k);
+    return konten;
 }
 
 // A new gross movement on an account with the amount as its net, not yet stored.

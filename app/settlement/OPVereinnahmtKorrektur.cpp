@@ -30,19 +30,6 @@ TOPJournalKorrekturOP& opvkJournalKorrektur()
 
 bool opvkNull(const TbetragRec* b) { return !b || b->CompareAllZero(); }
 
-// The account rows of the VAT interim accounts of the home tax offices.
-std::set<int32_t> opvkZwischenkonten()
-{
-    std::set<int32_t> konten;
-    TBaseHausfinanzamt hf;
-    hf.GetPB()->SetStatusFilter({4, 9});
-    for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next())
-        for (const int32_t sach : {int32_t(hf.fUST_Zwischenkonto_ID), int32_t(hf.fVST_Zwischenkonto_ID)})
-            if (const int32_t k = OPKontoVonSach(sach))
-                konten.insert(k);
-    return konten;
-}
-
 // What a reversal line and the line it reverses have in common: the text, the accounts of both
 // sides and the debit side's net (negated on the reversal).
 QString opvkZeilenSchluessel(const QString& text, const TBaseKontoBewegung& soll, const TBaseKontoBewegung& haben, Currency netto)
@@ -300,7 +287,7 @@ void TOPVereinnahmtNichtNullKorrektur::Start()
         OPAusgleichLog(6, QStringLiteral("KOR - Die Journalprüfung einzelner OPs ist nicht verfügbar; die OPs wurden ohne sie korrigiert."), 0);
 
     if (!FNurZuweisungenAufloesen) {
-        const std::set<int32_t> zwischenkonten = opvkZwischenkonten();
+        const std::set<int32_t> zwischenkonten = OPUstZwischenkonten();
         std::vector<int32_t> kandidaten;
         std::multiset<QString> storniert;
         TBaseJournalZeile z;

@@ -38,6 +38,8 @@
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
 #include "app/services/Taetigkeit.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
+#include "datamodel/layouts/DFibuBase.h"
 #include "app/services/tests/AlleProgsTestBenutzer.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/DBStateMgr.h"
@@ -2587,12 +2589,14 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
         gestartet.clear();
         desktop.calls.clear();
         warten.gestartet = false;
+        // the logging wait window starts the wait window itself, past the indicator
+        const int32_t warteFensterVorher = WaitStartCount;
         const bool adressnummernVorher = InternerAdminAdresseNummer;
         QPointer<QAction>(aktion)->trigger();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         QStringList ergebnis = rundgang.gesehen;
-        if (warten.gestartet)
+        if (warten.gestartet || WaitStartCount != warteFensterVorher)
             ergebnis << QStringLiteral("Warten");
         if (InternerAdminAdresseNummer && !adressnummernVorher)
             ergebnis << QStringLiteral("Adressnummern frei");
@@ -2747,6 +2751,16 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miAlleKonten", "Fenster: fmKontoSucheB"},
     {"miBewegungenLoesche", "Modal: fmKontoSucheStatus"},
     {"miOPBearbeitung", "Fenster: fmOPHeaderEditorB"},
+    {"miInternOPAutoEuro", "Warten"},
+    {"miInternEuroKorr", "Warten"},
+    {"miInternKursdiffMal1", "Warten"},
+    {"miInternAkontoVorzeichen", "Warten"},
+    {"miInternOPBBelegnummerKBBelegnummer", "Warten"},
+    {"miInternOPOhneNummer", "Warten"},
+    {"miInternOPSofortFaelligUpdate", "Warten"},
+    {"miInternOPNettotageSkontotage", "Warten"},
+    {"miInternOPKontoSuchen", "Warten"},
+    {"miInternSucheOPKontobew", "Modal: fmProtokollD"},
     {"Reorganisieren1", "Modal: fmDBReorgD"},
     {"miAdressnummerfreischalten", "Adressnummern frei"},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},
@@ -3815,6 +3829,129 @@ TEST_F(ErsterTag, TheQuickBackupAndTheQuickRestoreWorkOnTheFixedArchiveOfTheQuic
         ASSERT_NE(dbMandant, nullptr);
         EXPECT_EQ(saldo("2700"), betrag("120"));
         EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The client's copies of global print forms without a layout go only while nobody else works in
+// the client; the reopen after a backup removes them, a copy with its layout stays.
+TEST_F(ErsterTag, CopiesOfEmptyGlobalFormsGoOnlyWhileNobodyElseWorksInTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        const auto global = [](int code, const QByteArray& daten) {
+            DFibuBase::TBaseFormular f;
+            f.Init();
+            f.fListen_ID = 1;
+            f.fCode = code;
+            f.SVariante(QStringLiteral("Global %1").arg(code));
+            f.SHerkunft_Nr(DFibuBase::fhGlobal);
+            f.GetPB()->Insert();
+            EXPECT_EQ(f.GetPB()->status(), 0);
+            if (!daten.isEmpty()) {
+                DFibuBase::TBaseFormulardaten d;
+                d.Init();
+                d.fFormular_ID = f.fID;
+                d.fSegment = 1;
+                d.SDaten(daten);
+                d.GetPB()->Insert();
+            }
+            return int32_t(f.fID);
+        };
+        const int32_t leer = global(9901, {});
+        const int32_t mitLayout = global(9902, QByteArray("Layout"));
+        AlleStdGlbFormulareSynchronisieren(false);
+        const auto kopie = [](int32_t id) {
+            TBaseFormular f;
+            f.GetPB()->SetStatusFilter({4, 9});
+            f.SetKeyID(id);
+            f.GetPB()->Curr();
+            return f.GetPB()->status() == 0;
+        };
+        ASSERT_TRUE(kopie(leer) && kopie(mitLayout)) << "the client has its copies";
+
+        {
+            DFibuKl::TPBenutzer a;
+            const int32_t anna = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+            alleprogstest::Lesen(a, anna);
+            GlbTaetigkeitsMgr().StdSperren(false, taActiveUser, &a, 1, QStringLiteral("INT:platz2"));
+            AlleLeerenGlbFormulareLoeschen(true);
+            EXPECT_TRUE(kopie(leer)) << "Anna works in the client";
+            GlbTaetigkeitsMgr().StdEntsperren(false, taActiveUser, &a, 1);
+        }
+
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            EXPECT_TRUE(kopie(leer)) << "the dialog only shows: nothing has gone yet";
+            schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f));
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_FALSE(kopie(leer));
+        EXPECT_TRUE(kopie(mitLayout));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A backup with the system databases restored with "mit System DBs": the user added to the
+// system afterwards and the later voucher are gone, and the client opens again with the log-in
+// of the start.
+TEST_F(ErsterTag, ARestoreWithTheSystemDatabasesTakesBackTheirLaterChangesToo)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        const QString archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            EXPECT_TRUE(d->cbSystem->isChecked());
+            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+            QTest::qWait(300);
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral(" gesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+
+        alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+        ASSERT_NE(alleprogstest::BenutzerID(QStringLiteral("ANNA")), 0);
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            aktiv(d);
+            EXPECT_FALSE(d->cbSystem->isChecked());
+            setzeFokus(d->cbSystem);
+            taste(Qt::Key_Space);
+            ASSERT_TRUE(d->cbSystem->isChecked());
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(f, archiv);
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_EQ(alleprogstest::BenutzerID(QStringLiteral("ANNA")), 0) << "the system database is the archive's";
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+        // and the books go on
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R3", "30"));
+        EXPECT_EQ(saldo("2700"), betrag("150"));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
