@@ -3,6 +3,7 @@
 // writing a movement in a transaction and reading in one snapshot.
 
 #include "app/kore/KoreBuchung.h"
+#include "app/servicetools/InternWerkzeuge.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -17,17 +18,7 @@
 namespace InternHilfen {
 
 // The ids of a table's records in ID order, those nehmen takes (all without it).
-template <class R>
-std::vector<int32_t> alleIDs(const std::function<bool(R&)>& nehmen = {})
-{
-    std::vector<int32_t> ids;
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (!nehmen || nehmen(r))
-            ids.push_back(int32_t(r.fID));
-    return ids;
-}
+using InternWerkzeuge::AlleIDs;
 
 // An account row by its id; false for none.
 inline bool kontoLies(TBaseKonto& k, int32_t id)

@@ -187,7 +187,7 @@ void KoreDatum1901()
 {
     TWaitScope warten;
     const double stichtag = TDateTime::EncodeDate(1901, 1, 1).Value();
-    for (const int32_t id : alleIDs<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) { return std::floor(k.LDatum().Value()) == stichtag; })) {
+    for (const int32_t id : AlleIDs<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) { return std::floor(k.LDatum().Value()) == stichtag; })) {
         TKoreBewegung k;
         if (!LiesID(k, id))
             continue;
@@ -199,7 +199,7 @@ void KoreDatum1901()
 void SkontoOhneKstKtr()
 {
     TWaitScope warten;
-    const std::vector<int32_t> ids = alleIDs<TBaseKoreBewegung>(
+    const std::vector<int32_t> ids = AlleIDs<TBaseKoreBewegung>(
         [](TBaseKoreBewegung& k) { return k.fKostenstelle_ID == 0 && k.fKostentraeger_ID == 0 && k.fKontoBew_ID != 0; });
     for (const int32_t id : ids) {
         TKoreBewegung k;
@@ -259,7 +259,7 @@ void stammAnlegen(int32_t id, const QString& code)
 void KoreStammWiederherstellen()
 {
     TWaitScope warten;
-    for (const int32_t id : alleIDs<TBaseKoreBewegung>()) {
+    for (const int32_t id : AlleIDs<TBaseKoreBewegung>()) {
         TBaseKoreBewegung k;
         if (!LiesID(k, id))
             continue;
@@ -467,7 +467,7 @@ void KorePruefen(bool reparieren)
 
             // The span of all fiscal years: from the earliest start to the latest end.
             double spanVon = 0, spanBis = 0;
-            for (const int32_t id : alleIDs<TBaseBuchungsjahr>()) {
+            for (const int32_t id : AlleIDs<TBaseBuchungsjahr>()) {
                 TBaseBuchungsjahr bj;
                 if (!LiesID(bj, id))
                     continue;
@@ -475,7 +475,7 @@ void KorePruefen(bool reparieren)
                 spanVon = spanVon == 0 ? von : std::min(spanVon, von);
                 spanBis = std::max(spanBis, bis);
             }
-            const std::vector<int32_t> alle = alleIDs<TBaseKoreBewegung>();
+            const std::vector<int32_t> alle = AlleIDs<TBaseKoreBewegung>();
             WaitIndicator().Init(0, int32_t(alle.size()), QStringLiteral("Korebuchungen werden überprüft 2/2..."));
             int64_t n = 0;
             for (const int32_t id : alle) {

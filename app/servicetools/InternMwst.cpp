@@ -139,7 +139,7 @@ int32_t UIDPeriodeZu(int32_t mwstPeriode)
 void UVAKontoBereinigen()
 {
     TWaitScope warten;
-    for (const int32_t zeileID : alleIDs<TBaseJournalZeile>()) {
+    for (const int32_t zeileID : AlleIDs<TBaseJournalZeile>()) {
         for (const int32_t id : zeilenBewegungen(zeileID)) {
             TKontoBewegung kb;
             if (!LiesID(kb, id))
@@ -176,7 +176,7 @@ void MwstProzentAusBetrag()
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("MwstProzent ändern bei buchungen mit mwst_betrag <> 0"), [] {
         TWaitScope warten;
         const int32_t ustDetail = uvaDetail(QStringLiteral("A"), maUmsatzsteuer, 1);
-        const std::vector<int32_t> zeilen = alleIDs<TBaseJournalZeile>([](TBaseJournalZeile& z) { return Currency(z.fMwst_Prozent) == Currency(); });
+        const std::vector<int32_t> zeilen = AlleIDs<TBaseJournalZeile>([](TBaseJournalZeile& z) { return Currency(z.fMwst_Prozent) == Currency(); });
         WaitIndicator().Init(0, 10000, QStringLiteral("Bitte Warten..."));
         int64_t n = 0;
         for (const int32_t zeileID : zeilen) {
@@ -238,7 +238,7 @@ void MwstProzentAusBetrag()
 void SteuerfreiOhneMwst()
 {
     TWaitScope warten;
-    const std::vector<int32_t> ids = alleIDs<TBaseKontoBewegung>([](TBaseKontoBewegung& kb) {
+    const std::vector<int32_t> ids = AlleIDs<TBaseKontoBewegung>([](TBaseKontoBewegung& kb) {
         return kb.LKontoart_Nr() == kaSachkonto && kb.LBuchungstyp_Nr() == btHaupt && kb.fUVA_Detail_ID != 0;
     });
     for (const int32_t id : ids) {
@@ -258,7 +258,7 @@ void SteuerfreiOhneMwst()
 void UIDNRAusStamm()
 {
     TWaitScope warten;
-    const std::vector<int32_t> ids = alleIDs<TBaseKontoBewegung>(
+    const std::vector<int32_t> ids = AlleIDs<TBaseKontoBewegung>(
         [](TBaseKontoBewegung& kb) { return kb.LKontoart_Nr() == kaKundenkonto && kb.LKU_UID_Lieferart_Nr() != lkOhne; });
     for (const int32_t id : ids) {
         TKontoBewegung kb;
@@ -283,7 +283,7 @@ void MwstPeriodeImFalschenBJ()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Mwstperiode wird korrigiert..."), [] {
         TWaitScope warten;
-        const std::vector<int32_t> zeilen = alleIDs<TBaseJournalZeile>();
+        const std::vector<int32_t> zeilen = AlleIDs<TBaseJournalZeile>();
         WaitIndicator().Init(0, 10000, QStringLiteral("Bitte Warten..."));
         std::vector<int32_t> koepfe;
         int64_t n = 0;
@@ -319,7 +319,7 @@ void UEOhneVEBeiSplit()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Korrekturprogramm "), [] {
         TWaitScope warten;
-        for (const int32_t ue : alleIDs<TBaseUVADetail>([](TBaseUVADetail& d) { return d.LSteuer_Art_Nr() == suErwerb; })) {
+        for (const int32_t ue : AlleIDs<TBaseUVADetail>([](TBaseUVADetail& d) { return d.LSteuer_Art_Nr() == suErwerb; })) {
             TBaseUVADetail d7;
             if (!LiesID(d7, ue))
                 continue;
@@ -366,7 +366,7 @@ void HauptUndSteuerbuchungInUVA()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QString(), [] {
         TWaitScope warten;
-        const std::vector<int32_t> ids = alleIDs<TBaseKontoBewegung>(
+        const std::vector<int32_t> ids = AlleIDs<TBaseKontoBewegung>(
             [](TBaseKontoBewegung& kb) { return kb.LBuchungstyp_Nr() == btHaupt && Currency(kb.fMwst_Prozent) != Currency(); });
         WaitIndicator().Init(0, 10000, QStringLiteral("Bitte Warten..."));
         int64_t n = 0;
@@ -399,7 +399,7 @@ void MwstSammelkontoAktualisieren()
         // What is to change is read in one snapshot: the corrections see one state of the books.
         std::vector<std::pair<int32_t, int32_t>> neu;
         imSnapshot(true, [&] {
-            for (const int32_t id : alleIDs<TBaseKontoBewegung>([](TBaseKontoBewegung& kb) {
+            for (const int32_t id : AlleIDs<TBaseKontoBewegung>([](TBaseKontoBewegung& kb) {
                      return kb.LBuchungstyp_Nr() == btSteuer && kb.fUVA_Detail_ID != 0 && imJahr(*AktBuchungsJahr, kb.LBelegdatum());
                  })) {
                 TKontoBewegung kb;
@@ -442,7 +442,7 @@ void US5BeiVorsteuer()
             throw Exception(QStringLiteral("Es ist kein UVA-Detail für Vorsteuer vorhanden!"));
         return *vorsteuer;
     };
-    for (const int32_t frei : alleIDs<TBaseUVADetail>([](TBaseUVADetail& d) { return d.LSteuer_Art_Nr() == suSteuerfrei; })) {
+    for (const int32_t frei : AlleIDs<TBaseUVADetail>([](TBaseUVADetail& d) { return d.LSteuer_Art_Nr() == suSteuerfrei; })) {
         std::vector<int32_t> ids;
         TBaseKontoBewegung b;
         b.GetPB()->SetStatusFilter({4, 9});
@@ -469,7 +469,7 @@ void VereinnahmtesEntgeltNichtAufUVA()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QString(), [] {
         TWaitScope warten;
-        for (const int32_t hfID : alleIDs<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) { return h.fUST_Zwischenkonto_ID != 0; })) {
+        for (const int32_t hfID : AlleIDs<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) { return h.fUST_Zwischenkonto_ID != 0; })) {
             TBaseHausfinanzamt hf;
             if (!LiesID(hf, hfID))
                 continue;
@@ -525,7 +525,7 @@ void UIDPeriodeKorrigieren()
 {
     FSTDWaitLog::MitProtokollAusfuehren(QString(), [] {
         TWaitScope warten;
-        const std::vector<int32_t> ids = alleIDs<TBaseKontoBewegung>(
+        const std::vector<int32_t> ids = AlleIDs<TBaseKontoBewegung>(
             [](TBaseKontoBewegung& kb) { return kb.fMwst_Periode != 0 && kb.fUID_Periode != UIDPeriodeZu(kb.fMwst_Periode); });
         for (const int32_t id : ids) {
             TKontoBewegung kb;

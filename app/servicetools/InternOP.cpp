@@ -1,4 +1,5 @@
 #include "app/servicetools/InternOP.h"
+#include "app/servicetools/InternWerkzeuge.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
@@ -96,11 +97,6 @@ QString iopKopfText(int32_t jouHeadID)
 
 QString iopBetragText(Currency c) { return c.ToString(2); }
 
-void iopWarten(const std::function<void()>& werkzeug)
-{
-    TWaitScope warten;
-    werkzeug();
-}
 
 } // namespace
 
@@ -513,14 +509,14 @@ void Installieren()
 {
     auto& befehle = FMainFibuModulBefehle();
     // Whole tables are read: the wait indicator shows that the program works.
-    befehle.insert(QStringLiteral("miInternEuroKorr"), [](TfmMainFibu*) { iopWarten(EuroKorr); });
-    befehle.insert(QStringLiteral("miInternOPAutoEuro"), [](TfmMainFibu*) { iopWarten(OPAutoEuro); });
-    befehle.insert(QStringLiteral("miInternKursdiffMal1"), [](TfmMainFibu*) { iopWarten(KursdiffUmkehren); });
+    befehle.insert(QStringLiteral("miInternEuroKorr"), [](TfmMainFibu*) { InternWerkzeuge::MitWarten(EuroKorr); });
+    befehle.insert(QStringLiteral("miInternOPAutoEuro"), [](TfmMainFibu*) { InternWerkzeuge::MitWarten(OPAutoEuro); });
+    befehle.insert(QStringLiteral("miInternKursdiffMal1"), [](TfmMainFibu*) { InternWerkzeuge::MitWarten(KursdiffUmkehren); });
     befehle.insert(QStringLiteral("miInternAkontoVorzeichen"),
                    [](TfmMainFibu*) { FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), AkontoVorzeichen); });
-    befehle.insert(QStringLiteral("miInternOPBBelegnummerKBBelegnummer"), [](TfmMainFibu*) { iopWarten(OPBBelegnummerAusKB); });
-    befehle.insert(QStringLiteral("miInternOPOhneNummer"), [](TfmMainFibu*) { iopWarten(OPOhneNummer); });
-    befehle.insert(QStringLiteral("miInternOPSofortFaelligUpdate"), [](TfmMainFibu*) { iopWarten(OPSofortFaelligUpdate); });
+    befehle.insert(QStringLiteral("miInternOPBBelegnummerKBBelegnummer"), [](TfmMainFibu*) { InternWerkzeuge::MitWarten(OPBBelegnummerAusKB); });
+    befehle.insert(QStringLiteral("miInternOPOhneNummer"), [](TfmMainFibu*) { InternWerkzeuge::MitWarten(OPOhneNummer); });
+    befehle.insert(QStringLiteral("miInternOPSofortFaelligUpdate"), [](TfmMainFibu*) { InternWerkzeuge::MitWarten(OPSofortFaelligUpdate); });
     befehle.insert(QStringLiteral("miInternOPNettotageSkontotage"), [](TfmMainFibu*) {
         FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("OP Nettotage < Skontotage"), OPNettotageKleinerSkontotage);
     });

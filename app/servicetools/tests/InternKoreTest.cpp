@@ -43,7 +43,7 @@ protected:
 // copied code; an id 0 names none.
 TEST_F(InternKore_, DeletedCostMasterRecordsComeBackWithTheMovementsIdAndCode)
 {
-    const size_t stellen = InternHilfen::alleIDs<TBaseKostenstelle>().size();
+    const size_t stellen = InternWerkzeuge::AlleIDs<TBaseKostenstelle>().size();
     qktest::MandantTestDb::Insert<TBaseKoreBewegung>([](TBaseKoreBewegung& k) {
         k.fKostenstelle_ID = 0;
         k.fKostenart_ID = 9001;
@@ -59,7 +59,7 @@ TEST_F(InternKore_, DeletedCostMasterRecordsComeBackWithTheMovementsIdAndCode)
     TBaseKostentraeger traeger;
     ASSERT_TRUE(LiesID(traeger, 9002));
     EXPECT_EQ(traeger.LCode().trimmed(), QStringLiteral("T7"));
-    EXPECT_EQ(InternHilfen::alleIDs<TBaseKostenstelle>().size(), stellen) << "no cost centre for id 0";
+    EXPECT_EQ(InternWerkzeuge::AlleIDs<TBaseKostenstelle>().size(), stellen) << "no cost centre for id 0";
 }
 
 // The check of the current fiscal year reports a cost movement of the wrong sign and changes
@@ -219,7 +219,7 @@ TEST_F(InternKore_, TheCheckReportsCostMovementsDatedAwayFromTheirVoucher)
         for (const QString& z : zeilen)
             gefunden = gefunden || (z.contains(ende) && (!f.meldung || z.contains(QString::fromUtf8(f.meldung))));
         EXPECT_EQ(gefunden, f.meldung != nullptr) << zeilen.join(u'\n').toStdString();
-        for (const int32_t id : InternHilfen::alleIDs<TBaseKoreBewegung>())
+        for (const int32_t id : InternWerkzeuge::AlleIDs<TBaseKoreBewegung>())
             entfernen<TBaseKoreBewegung>(id);
     }
 }
