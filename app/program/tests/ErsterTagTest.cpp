@@ -3098,7 +3098,8 @@ TEST_F(ErsterTag, TheMenuTreesShortcutDialogGivesAnEntryKeysThatOpenItAndComeBac
 // edits (the system menu's "Rechtevergabe für Benutzer..."), it locks an entry for that user and
 // a second click unlocks it; the user finds the entry disabled after his log-in and is offered
 // neither the lock nor the rights mode; the administrator logging in anew gets it back enabled.
-// A locked quick fiscal-year entry stays locked when the client's years switch it on.
+// A locked quick fiscal-year entry stays locked when the client's years switch it on, and a
+// locked service entry when the service mode does.
 TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUserAlone)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -3120,6 +3121,11 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
         return gefunden;
     };
     int32_t anna = 0;
+    // in service mode, which switches every entry on when the window is made
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const QString reorganisieren = QStringLiteral("Reorganisieren1");
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   gebucht([&] {
@@ -3180,6 +3186,10 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
                   EXPECT_EQ(main.QueryRightByUserID(andere, anna), crNone);
                   kontextKlick(baum, baum->KnotenZuAktion(vorjahr), baum->miMenueSperren);
                   EXPECT_EQ(main.QueryRightByUserID(vorjahr, anna), crDisabled);
+                  QAction* dienst = main.Aktion(reorganisieren);
+                  ASSERT_TRUE(dienst && dienst->isEnabled()) << "the service mode switched it on";
+                  kontextKlick(baum, baum->KnotenZuAktion(dienst), baum->miMenueSperren);
+                  EXPECT_EQ(main.QueryRightByUserID(dienst, anna), crDisabled);
                   // locked for Anna, not for the administrator
                   EXPECT_TRUE(eintrag->isEnabled());
                   EXPECT_EQ(main.QueryRightByUserID(eintrag, CurrentUserID), crNone);
@@ -3202,6 +3212,8 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
                   EXPECT_TRUE(vorjahr->isVisible());
                   main.ReInitBJWechselActions();
                   EXPECT_FALSE(vorjahr->isEnabled());
+                  EXPECT_FALSE(main.Aktion(reorganisieren)->isEnabled()) << "the service mode does not unlock it";
+                  EXPECT_TRUE(main.Aktion(reorganisieren)->isVisible());
                   EXPECT_TRUE(main.Aktion(QStringLiteral("acBJWechselJuengstes"))->isEnabled());
                   // the tree does not open it either, nor offers her the lock
                   QTreeWidgetItem* knoten = baum->KnotenZuAktion(eintrag);
@@ -3223,6 +3235,7 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
                   EXPECT_TRUE(eintrag->isEnabled());
                   EXPECT_TRUE(vorjahr->isEnabled());
                   EXPECT_TRUE(vorjahr->isVisible());
+                  EXPECT_TRUE(main.Aktion(reorganisieren)->isEnabled());
               }),
               0);
 }
