@@ -4,8 +4,12 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/mainwindow/FMainFibuStdFavoriten.h"
 #include "app/shell/FMainSharedKomponenten.h"
+#include "app/shell/FMainSharedTree.h"
+#include "app/shell/ProgProfiles.h"
+#include "app/shell/SharedProfiles.h"
 #include "app/shell/FibuParams.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -13,6 +17,7 @@
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/forms/Application.h"
+#include "base/forms/FormStates.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/values/SysFormat.h"
@@ -75,6 +80,25 @@ void NichtVerfuegbar(const QString& was)
         MandantInitHooks().NichtVerfuegbar(was);
     else
         UiServices().MessageDlg(was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
+}
+
+void BenutzerProfilZuruecksetzen(TfmMainShared& shell)
+{
+    if (MandantInitHooks().BenutzerProfileLoeschen)
+        MandantInitHooks().BenutzerProfileLoeschen(systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->fID : 0);
+    else
+        NichtVerfuegbar(QStringLiteral("Das Löschen der Formularprofile und Filter des Benutzers"));
+    if (PersistentFormStates)
+        PersistentFormStates->ClearInactives();
+    if (TMenuShortCuts* kuerzel = SharedProfiles::ShortCuts())
+        kuerzel->Clear();
+    if (TFormAutoStart* autostart = SharedProfiles::AutoStart())
+        autostart->Clear();
+    ProgProfiles::KontextMenuProxy()->Clear();
+    ProgProfiles::MenuFavoritenProxy()->Clear();
+    if (TMenuebaum* tree = FMainSharedKomponenten::Menuebaum(shell))
+        tree->ApplyFavoriten();
+    shell.RefreshPanels();
 }
 
 // Sets a flag of the company record (ID 0) in its own transaction, when the record is there.
@@ -448,6 +472,7 @@ bool TfmMainFibu::MandantInitialisieren()
         else
             FMainFibuInit::NichtVerfuegbar(QStringLiteral("Der Import der Standard-Exporte erweiterter Gliederungen"));
         FMainFibuInit::DemoBelegartenFakturierung();
+        FMainFibuInit::BenutzerProfilZuruecksetzen(*this);
     }
     if (result && neu) {
         // What the set-up changed reaches the user's stored profile before anything else reads it.

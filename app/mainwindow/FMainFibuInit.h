@@ -5,9 +5,11 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <functional>
 
 class TBaseFirma;
+class TfmMainShared;
 
 namespace FMainFibuInit {
 
@@ -67,6 +69,9 @@ struct TMandantInitHooks {
     // The delivered export definitions of extended structures ("FBStdZGE") of the standard import
     // folder, as the client update imports them.
     std::function<void()> StandardGliederungsExporte;
+    // Deletes every form profile and filter of the user, program-global and in the open client,
+    // in one transaction.
+    std::function<void(int32_t sbenutzerId)> BenutzerProfileLoeschen;
     // Tells in the protocol that a step of a later part is not available yet.
     std::function<void(const QString& was)> NichtVerfuegbar;
 };
@@ -77,6 +82,12 @@ TMandantInitHooks& MandantInitHooks();
 // and the company's accounts). A folder that is not there has nothing to import; rejected lines
 // are told to the user.
 void StandardTabellenImportieren(const QString& importOrdner, const QString& nation = QString());
+
+// The prepared installation starts without the preparing user's settings: his form profiles and
+// filters go, the window states drop their inactive entries, the menu shortcuts, the auto-start
+// list, the context menus and the favourites are emptied, and the favourites and panels are shown
+// anew.
+void BenutzerProfilZuruecksetzen(TfmMainShared& shell);
 
 // Runs a step with the given folder as the current one; the previous folder comes back also when
 // the step fails.

@@ -839,6 +839,17 @@ void Installieren()
         StdGliederungen::StandardMarkenNachtragen(geliefert, installiert);
     });
     FMainFibuInit::MandantInitHooks().StandardGliederungsExporte = [] { ErwGliederungExportFenster::StandardExporteImportieren(); };
+    FMainFibuInit::MandantInitHooks().BenutzerProfileLoeschen = [](int32_t sbenutzerId) {
+        BeginTransaction();
+        try {
+            TfmBenutzerD::AlleProfileLoeschen(sbenutzerId);
+            TfmBenutzerD::AlleFilterLoeschen(sbenutzerId);
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    };
     FMainFibuInit::MandantInitHooks().NichtVerfuegbar = spaeterMelden;
     FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog) {
         return FDefaultImportB::StandardDatenImportieren(ohneDialog);
@@ -1299,6 +1310,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().FirmenstammOPZ),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungen),
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardGliederungsExporte),
+        QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().BenutzerProfileLoeschen),
         QK_VERDRAHTET(OPZusKontoGliederung()),
         QK_VERDRAHTET(SaldoCacheHooks().BasisFristigkeiten),
         QK_VERDRAHTET(SaldoCacheHooks().BudgetAusKoreKopieren),

@@ -5,6 +5,7 @@
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/shell/FMainSharedDatenbanken.h"
 #include "app/shell/FibuParams.h"
+#include "app/shell/SharedProfiles.h"
 #include "app/shell/tests/ShellDatabases.h"
 
 #include "base/forms/UiServices.h"
@@ -211,6 +212,14 @@ TEST_F(MandantInitialisierung, PrepareInstallSetsUpTheDemonstrationClientAndTell
     Firma();
     int gliederungsExporte = 0;
     FMainFibuInit::MandantInitHooks().StandardGliederungsExporte = [&] { ++gliederungsExporte; };
+    // The preparing user's settings, which the installation must not take along; his stored
+    // profiles and filters go through the user administration, only noted here.
+    QList<int32_t> profileGeloescht;
+    FMainFibuInit::MandantInitHooks().BenutzerProfileLoeschen = [&](int32_t id) { profileGeloescht << id; };
+    SharedProfiles::ShortCutsLaden();
+    ASSERT_NE(SharedProfiles::ShortCuts(), nullptr);
+    SharedProfiles::ShortCuts()->SetShortCut(QStringLiteral("miStammdatenTabellenallgemeinNationen"), 0x4074);
+    SharedProfiles::AutoStart()->ToggleAutoStart(QStringLiteral("miStammdatenTabellenallgemeinNationen"));
     // The document types the demonstration data bring, still without an invoicing kind; one that
     // settles payments keeps its kind whatever its name (the names are unique).
     struct TArt {
@@ -257,6 +266,9 @@ TEST_F(MandantInitialisierung, PrepareInstallSetsUpTheDemonstrationClientAndTell
     EXPECT_FALSE(TransactionActive());
     EXPECT_EQ(spaeter, (QStringList {QStringLiteral("Der Import der Demonstrationsdaten"),
                                      QStringLiteral("Der Aufbau des Demonstrationsmandanten")}));
+    EXPECT_EQ(profileGeloescht, QList<int32_t> {systemInfo->Benutzer()->fID});
+    EXPECT_EQ(SharedProfiles::ShortCuts()->Count(), 0);
+    EXPECT_EQ(SharedProfiles::AutoStart()->Count(), 0);
 }
 
 // A new cash-basis client tells that its takeover and the client corrections are not there
