@@ -5,7 +5,9 @@
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/FibuParams.h"
+#include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
+#include "app/shell/FMainSharedTree.h"
 #include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -1188,6 +1190,11 @@ void TfmMainFibu::ReInitBJWechselActions()
     FMainFibuBJ::ReInitBJWechselActions(Aktion(QStringLiteral("acBJWechselJuengstes")),
                                         Aktion(QStringLiteral("acBJWechselVorjahr")),
                                         Aktion(QStringLiteral("acBJWechselVorVorjahr")));
+    // The years switch the entries on and off; an entry locked for the user stays locked.
+    if (TMenuebaum* tree = FMainSharedKomponenten::Menuebaum(*this))
+        for (const char* name : {"acBJWechselVorjahr", "acBJWechselVorVorjahr"})
+            if (QAction* a = Aktion(QString::fromLatin1(name)))
+                tree->ZustandSetzen(a, a->isEnabled(), a->isVisible());
 }
 
 QList<QWidget*> TfmMainFibu::BJFenster() const

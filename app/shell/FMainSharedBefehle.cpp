@@ -1,6 +1,8 @@
 #include "app/shell/FMainSharedBefehle.h"
 
 #include "app/shell/FMainShared.h"
+#include "app/shell/FMainSharedKomponenten.h"
+#include "app/shell/FMainSharedTree.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccStatus.h"
@@ -97,8 +99,13 @@ QAction* Befehl(const TfmMainShared& shell, const char* name)
 
 void AktionenFreigeben(TfmMainShared& shell, bool administrator)
 {
-    if (QAction* a = Befehl(shell, "acDBMerkmale"))
-        a->setEnabled(administrator);
+    // An entry the administrator locked for this user stays locked.
+    if (QAction* a = Befehl(shell, "acDBMerkmale")) {
+        if (TMenuebaum* tree = FMainSharedKomponenten::Menuebaum(shell))
+            tree->ZustandSetzen(a, administrator);
+        else
+            a->setEnabled(administrator);
+    }
 }
 
 int ExitCodeFuerFehler(const std::exception& e)

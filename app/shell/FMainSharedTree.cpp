@@ -902,17 +902,30 @@ bool TMenuebaum::RechteModus() const
 
 void TMenuebaum::MenueRechteAnwenden()
 {
+    for (QAction* a : Eintraege())
+        RechtAnwenden(a);
+}
+
+void TMenuebaum::RechtAnwenden(QAction* a)
+{
     TFormBase* form = Formular();
     if (!form || !form->Security->active)
         return;
-    for (QAction* a : Eintraege()) {
-        const TRightRestriction r = form->QueryRightByUserID(a, CurrentUserID);
-        if (r == crNone)
-            continue;
-        if (!a->property(kVorDemRecht).isValid())
-            a->setProperty(kVorDemRecht, QVariantList {a->isEnabled(), a->isVisible()});
-        TFormBase::SetMenuRight(a, false, r != crHidden);
-    }
+    const TRightRestriction r = form->QueryRightByUserID(a, CurrentUserID);
+    if (r == crNone)
+        return;
+    if (!a->property(kVorDemRecht).isValid())
+        a->setProperty(kVorDemRecht, QVariantList {a->isEnabled(), a->isVisible()});
+    TFormBase::SetMenuRight(a, false, r != crHidden);
+}
+
+void TMenuebaum::ZustandSetzen(QAction* entry, bool enabled, std::optional<bool> visible)
+{
+    const QVariantList vorher = entry->property(kVorDemRecht).toList();
+    entry->setEnabled(enabled);
+    entry->setVisible(visible ? *visible : vorher.size() == 2 ? vorher.at(1).toBool() : entry->isVisible());
+    entry->setProperty(kVorDemRecht, QVariant());
+    RechtAnwenden(entry);
 }
 
 void TMenuebaum::UnapplyProfile()

@@ -14,6 +14,7 @@
 #include <QtWidgets/QWidget>
 
 #include <climits>
+#include <optional>
 
 class QAction;
 class TFormBase;
@@ -104,6 +105,9 @@ public:
     void ApplyMenuShortCuts();
     // The logged-in user's locked entries disabled, his hidden ones hidden.
     void MenueRechteAnwenden();
+    // The program's own state of an entry (visibility kept when not given): it is what unloading
+    // the profile restores, and the logged-in user's right is laid over it again.
+    void ZustandSetzen(QAction* entry, bool enabled, std::optional<bool> visible = std::nullopt);
     // Takes the user's shortcuts and rights off their entries (the designed shortcuts and states
     // come back) and empties the favourites bar and menu, so that the next user's profile starts
     // clean.
@@ -132,6 +136,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The logged-in user's right laid over the entry's state, which is kept for unloading.
+    void RechtAnwenden(QAction* entry);
     // The window whose entries these are; rights are stored under its name.
     TFormBase* Formular() const;
     // An administrator edits another user's rights: entries can be locked for him.

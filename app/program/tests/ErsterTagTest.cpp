@@ -3162,6 +3162,8 @@ TEST_F(ErsterTag, TheMenuTreesShortcutDialogGivesAnEntryKeysThatOpenItAndComeBac
 // edits (the system menu's "Rechtevergabe für Benutzer..."), it locks an entry for that user and
 // a second click unlocks it; the user finds the entry disabled after his log-in and is offered
 // neither the lock nor the rights mode; the administrator logging in anew gets it back enabled.
+// A locked quick fiscal-year entry stays locked when the client's years switch it on, and a
+// locked service entry when the service mode does.
 TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUserAlone)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -3183,6 +3185,11 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
         return gefunden;
     };
     int32_t anna = 0;
+    // in service mode, which switches every entry on when the window is made
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const QString reorganisieren = QStringLiteral("Reorganisieren1");
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   gebucht([&] {
@@ -3193,9 +3200,19 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
                       u.SetzePasswort(QStringLiteral("anna"));
                       u.fFibu = true;
                       u.GetPB()->Update();
+                      // a year before the first one: the quick entry "Vorjahr" names it
+                      TBaseBuchungsjahr j;
+                      j.Init();
+                      j.SVon_Datum(TDateTime::FromDate(QDate(2025, 1, 1)));
+                      j.SBis_Datum(TDateTime::FromDate(QDate(2025, 12, 31)));
+                      j.GetPB()->Insert();
                   });
                   auto* baum = main.findChild<TMenuebaum*>();
                   ASSERT_NE(baum, nullptr);
+                  main.ReInitBJWechselActions();
+                  baum->MenuebaumAktualisieren();
+                  QAction* vorjahr = main.Aktion(QStringLiteral("acBJWechselVorjahr"));
+                  ASSERT_TRUE(vorjahr->isVisible());
                   QAction* eintrag = main.Aktion(nationen);
                   QAction* andere = main.Aktion(waehrungen);
                   ASSERT_TRUE(eintrag && andere);
@@ -3231,6 +3248,12 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
                   EXPECT_EQ(main.QueryRightByUserID(andere, anna), crDisabled);
                   kontextKlick(baum, baum->KnotenZuAktion(andere), baum->miMenueSperren);
                   EXPECT_EQ(main.QueryRightByUserID(andere, anna), crNone);
+                  kontextKlick(baum, baum->KnotenZuAktion(vorjahr), baum->miMenueSperren);
+                  EXPECT_EQ(main.QueryRightByUserID(vorjahr, anna), crDisabled);
+                  QAction* dienst = main.Aktion(reorganisieren);
+                  ASSERT_TRUE(dienst && dienst->isEnabled()) << "the service mode switched it on";
+                  kontextKlick(baum, baum->KnotenZuAktion(dienst), baum->miMenueSperren);
+                  EXPECT_EQ(main.QueryRightByUserID(dienst, anna), crDisabled);
                   // locked for Anna, not for the administrator
                   EXPECT_TRUE(eintrag->isEnabled());
                   EXPECT_EQ(main.QueryRightByUserID(eintrag, CurrentUserID), crNone);
@@ -3245,6 +3268,17 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
                   EXPECT_FALSE(eintrag->isEnabled()) << "locked for Anna";
                   EXPECT_TRUE(eintrag->isVisible());
                   EXPECT_TRUE(main.Aktion(waehrungen)->isEnabled());
+                  // the years switch the quick entries on when the client opens, and again when
+                  // they change: the locked one stays locked
+                  QAction* vorjahr = main.Aktion(QStringLiteral("acBJWechselVorjahr"));
+                  EXPECT_EQ(vorjahr->text(), QStringLiteral("2025"));
+                  EXPECT_FALSE(vorjahr->isEnabled()) << "locked for Anna";
+                  EXPECT_TRUE(vorjahr->isVisible());
+                  main.ReInitBJWechselActions();
+                  EXPECT_FALSE(vorjahr->isEnabled());
+                  EXPECT_FALSE(main.Aktion(reorganisieren)->isEnabled()) << "the service mode does not unlock it";
+                  EXPECT_TRUE(main.Aktion(reorganisieren)->isVisible());
+                  EXPECT_TRUE(main.Aktion(QStringLiteral("acBJWechselJuengstes"))->isEnabled());
                   // the tree does not open it either, nor offers her the lock
                   QTreeWidgetItem* knoten = baum->KnotenZuAktion(eintrag);
                   ASSERT_NE(knoten, nullptr);
@@ -3263,6 +3297,9 @@ TEST_F(ErsterTag, AnEntryTheAdministratorLocksInTheMenuTreeIsDisabledForThatUser
                   EXPECT_EQ(ui.services.Pending(), 0);
                   EXPECT_NE(CurrentUserID, anna);
                   EXPECT_TRUE(eintrag->isEnabled());
+                  EXPECT_TRUE(vorjahr->isEnabled());
+                  EXPECT_TRUE(vorjahr->isVisible());
+                  EXPECT_TRUE(main.Aktion(reorganisieren)->isEnabled());
               }),
               0);
 }
