@@ -305,7 +305,7 @@ TEST_F(InternStammdaten_, DoubledBankConnectionsGoWhereTheyMayAndTheDoubtfulPair
         {"K3", 1, "1010", 0, beKontonummer, QStringLiteral("2222222")},
         {"A1", 0, "1010", 0, beKontonummer, QStringLiteral("2-222-222")},
         {"K5", 1, "1010", 0, beKontonummer, QStringLiteral("3333333")},
-        {"A2", 0, "1010", 0, beIBAN, QStringLiteral("DE89370400440003333333")},
+        {"A2", 0, "1010", 0, beIBAN, QStringLiteral("DE002011100003333333")},
         {"K4", 1, "1010", 0, beKontonummer, QStringLiteral("4444444")},
         {"L1", 2, "8010", 0, beIBAN, ibanAT(QStringLiteral("20111"), QStringLiteral("4444444"))},
     };
