@@ -1,5 +1,7 @@
 #include "app/settlement/BankverbindungenPruefen.h"
 
+#include "app/services/AlleLesen.h"
+
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/core/DFibuKl.h"
@@ -100,23 +102,7 @@ void BankverbindungenPruefen(bool kundenLoeschen, bool plzPruefen)
 {
     WaitIndicator().Init(-1, -1, QStringLiteral("Prüfe Bankverbindungen..."));
     std::vector<std::unique_ptr<TAdresseBank>> alle;
-    {
-        TAdresseBank leser;
-        TMkPB* pb = leser.GetPB();
-        pb->SetKeyNo(0);
-        pb->SetStatusFilter({4, 9});
-        pb->First();
-        std::vector<TRecord*> gelesen;
-        if (pb->status() == 0)
-            pb->NextExtended(std::max(pb->GetRecCount(), 1), gelesen);
-        for (TRecord* r : gelesen) {
-            std::unique_ptr<TRecord> besitz(r);
-            if (auto* b = dynamic_cast<TAdresseBank*>(r)) {
-                besitz.release();
-                alle.emplace_back(b);
-            }
-        }
-    }
+    AlleLesen(alle);
     const auto sortText = [](const TAdresseBank& b) { return b.LBankkonto() + QString::number(b.fID); };
     std::stable_sort(alle.begin(), alle.end(), [&](const auto& a, const auto& b) {
         return sortText(*a).compare(sortText(*b), Qt::CaseInsensitive) < 0;
