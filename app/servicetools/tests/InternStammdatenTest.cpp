@@ -284,6 +284,28 @@ QString ibanAT(const QString& blz, const QString& konto)
     return QStringLiteral("AT") + QStringLiteral("%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + bban;
 }
 
+// A country with two banks, of bank codes 20111 and 20222; their IDs.
+void zweiBanken(int32_t& nation, int32_t (&banken)[2])
+{
+    TBaseNation n;
+    n.Init();
+    n.SCode(QStringLiteral("QA"));
+    n.SISO_Code(QStringLiteral("QA"));
+    n.GetPB()->Insert();
+    nation = n.fID;
+    for (int i = 0; i < 2; ++i) {
+        TBaseBank b;
+        b.Init();
+        b.fNation_ID = n.fID;
+        b.SNation_Code(n.LCode());
+        b.fCode = 900 + i;
+        b.SBlz(i ? QStringLiteral("20222") : QStringLiteral("20111"));
+        b.SBezeichnung_1(QStringLiteral("Bank %1").arg(i));
+        b.GetPB()->Insert();
+        banken[i] = b.fID;
+    }
+}
+
 // Bank connections that share an account number at different customers, suppliers and
 // addresses, checked through the menu entry: what goes, what stays and what the log says.
 TEST_F(InternStammdaten_, DoubledBankConnectionsGoWhereTheyMayAndTheDoubtfulPairsAreLogged)
@@ -310,23 +332,8 @@ TEST_F(InternStammdaten_, DoubledBankConnectionsGoWhereTheyMayAndTheDoubtfulPair
         {"L1", 2, "8010", 0, beIBAN, ibanAT(QStringLiteral("20111"), QStringLiteral("4444444"))},
     };
     gebucht([&] {
-        TBaseNation n;
-        n.Init();
-        n.SCode(QStringLiteral("QA"));
-        n.SISO_Code(QStringLiteral("QA"));
-        n.GetPB()->Insert();
-        int32_t banken[2] {};
-        for (int i = 0; i < 2; ++i) {
-            TBaseBank b;
-            b.Init();
-            b.fNation_ID = n.fID;
-            b.SNation_Code(n.LCode());
-            b.fCode = 900 + i;
-            b.SBlz(i ? QStringLiteral("20222") : QStringLiteral("20111"));
-            b.SBezeichnung_1(QStringLiteral("Bank %1").arg(i));
-            b.GetPB()->Insert();
-            banken[i] = b.fID;
-        }
+        int32_t nation = 0, banken[2] {};
+        zweiBanken(nation, banken);
         int nummer = 0;
         for (Verbindung& e : v) {
             TBaseAdresse a;
@@ -339,7 +346,7 @@ TEST_F(InternStammdaten_, DoubledBankConnectionsGoWhereTheyMayAndTheDoubtfulPair
             TAdresseBank b;
             b.Init();
             b.fAdresse_ID = a.fID;
-            b.fNation_ID = n.fID;
+            b.fNation_ID = nation;
             b.fBank_ID = banken[e.bank];
             b.SBankkontoeingabeart_Nr(e.art);
             b.SBankkonto(e.konto);
@@ -432,6 +439,67 @@ TEST_F(InternStammdaten_, DoubledBankConnectionsGoWhereTheyMayAndTheDoubtfulPair
         ASSERT_EQ(k.GetPB()->status(), 0) << name;
         EXPECT_EQ(k.fAdresse_Bank_ID, 0) << name;
     }
+}
+
+// Forty connections share one account number in the check; the forty-first is compared with
+// them but not kept for the next, so an IBAN twin at another bank is reported forty times. A log
+// that cannot be written loses only the hint.
+TEST_F(InternStammdaten_, FortyConnectionsShareOneAccountNumberAndAnUnwritableLogIsNoError)
+{
+    gebucht([&] {
+        int32_t nation = 0, banken[2] {};
+        zweiBanken(nation, banken);
+        for (int i = 0; i < 42; ++i) {
+            TBaseAdresse a;
+            a.Init();
+            a.SNummer(QStringLiteral("B-%1").arg(i));
+            a.GetPB()->Insert();
+            TAdresseBank b;
+            b.Init();
+            b.fAdresse_ID = a.fID;
+            b.fNation_ID = nation;
+            const bool iban = i == 41;
+            b.fBank_ID = banken[iban ? 1 : 0];
+            b.SBankkontoeingabeart_Nr(iban ? beIBAN : beKontonummer);
+            b.SBankkonto(iban ? ibanAT(QStringLiteral("20222"), QStringLiteral("5555555")) : QStringLiteral("5555555"));
+            b.GetPB()->Insert();
+            TBaseKunde k;
+            k.Init();
+            k.fAdresse_ID = a.fID;
+            k.fAdresse_Bank_ID = b.fID;
+            k.SKtonr(QStringLiteral("2100") + QString::number(i));
+            k.GetPB()->Insert();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+        }
+    });
+    const int vorher = anzahl<TAdresseBank>();
+    const QString frageAdresse = QStringLiteral("Auch doppelte Bankverbindungen (Kontonummer) bei selber Bank aber unterschiedlicher Adresse prüfen?");
+    const QString frageKunde = QStringLiteral("Fragliche Kundenbankverbindungen löschen?");
+
+    const QString exportVorher = ProgExportOrdner;
+    const auto zurueck = qScopeGuard([&] { ProgExportOrdner = exportVorher; });
+    ProgExportOrdner = tmp.file(QStringLiteral("keinOrdner")) + u'/';
+    qktest::writeAll(tmp.file(QStringLiteral("keinOrdner")), QByteArray("eine Datei"));
+    ui.services.ExpectMessage(frageAdresse, IDNO);
+    ui.services.ExpectMessage(frageKunde, IDNO);
+    waehlen("miDoppellteBankverbindungen");
+    EXPECT_EQ(ui.services.Pending(), 0) << "no error and no log shown";
+    EXPECT_EQ(anzahl<TAdresseBank>(), vorher);
+
+    ProgExportOrdner = exportVorher;
+    QDir().mkpath(ProgExportOrdner);
+    int paare = 0;
+    ui.services.ExpectMessage(frageAdresse, IDNO);
+    ui.services.ExpectMessage(frageKunde, IDNO);
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* pf) {
+        for (int i = 0; i < StdLog().Count(); ++i)
+            paare += StdLog().GetItem(i)->text().startsWith(QStringLiteral(" IBAN: "));
+        pf->SetModalResult(mrOk);
+    });
+    waehlen("miDoppellteBankverbindungen");
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(paare, 40);
+    EXPECT_EQ(anzahl<TAdresseBank>(), vorher) << "customers' connections stay";
 }
 
 } // namespace
