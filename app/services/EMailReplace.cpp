@@ -1,5 +1,7 @@
 #include "app/services/EMailReplace.h"
 
+#include "app/services/AlleLesen.h"
+
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -13,28 +15,6 @@
 std::function<void(const QString& ktonr)> TEMailReplace::KundeExportieren;
 
 namespace {
-
-// Every row of the table of T, read from the first record by index 0 in extended reads.
-template <class T>
-void emrAlleLesen(std::vector<std::unique_ptr<T>>& ziel)
-{
-    T rec;
-    TMkPB* pb = rec.GetPB();
-    pb->SetKeyNo(0);
-    pb->SetStatusFilter({4, 9});
-    pb->First();
-    if (pb->status() != 0)
-        return;
-    std::vector<TRecord*> gelesen;
-    pb->NextExtended(std::max(pb->GetRecCount(), 1), gelesen);
-    for (TRecord* r : gelesen) {
-        std::unique_ptr<TRecord> besitz(r);
-        if (auto* t = dynamic_cast<T*>(r)) {
-            besitz.release();
-            ziel.emplace_back(t);
-        }
-    }
-}
 
 bool emrGleich(const QString& a, const QString& b)
 {
@@ -94,17 +74,17 @@ void TEMailReplace::ItemHinzufuegen(TKunde* kunde, TAdresse* adresse, TAnsprechp
 void TEMailReplace::Refresh()
 {
     Leeren();
-    emrAlleLesen(FAdressen);
+    AlleLesen(FAdressen);
     for (const auto& a : FAdressen)
         FHashedAdressen.insert(int32_t(a->fID), a.get());
-    emrAlleLesen(FKunden);
+    AlleLesen(FKunden);
     for (const auto& k : FKunden) {
         const int32_t id = int32_t(k->fAdresse_ID);
         FHashedKunden.insert(id, k.get());
         if (TAdresse* a = FHashedAdressen.value(id))
             ItemHinzufuegen(k.get(), a, nullptr, a->LE_Mail());
     }
-    emrAlleLesen(FAnsprechpartner);
+    AlleLesen(FAnsprechpartner);
     for (const auto& ap : FAnsprechpartner) {
         const int32_t id = int32_t(ap->fAdresse_ID);
         TAdresse* a = FHashedAdressen.value(id);

@@ -3,6 +3,8 @@
 #include "app/servicetools/InternWerkzeuge.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/services/QxrLib.h"
+#include "app/settlement/BankverbindungenPruefen.h"
 #include "app/mainwindow/FMainFibuFragen.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "base/forms/UiServices.h"
@@ -167,12 +169,16 @@ void FragenFreischalten()
     glbQuestionMgr().ShowMessage(4101);
 }
 
-void DoppelteBankverbindungen()
+void DoppelteBankverbindungen(TfmMainFibu* main)
 {
-    // The check belongs to the journal corrections of a later version; its two questions come
-    // with it.
-    UiServices().MessageDlg(QStringLiteral("\"Bankverbindungen prüfen\" ist in dieser Version noch nicht verfügbar."), mtInformation,
-                            mbOKOnly, 0);
+    MitWarten([] {
+        const bool plzPruefen = QxrLib::FrageJaNeinVorgabeNein(
+            QStringLiteral("Auch doppelte Bankverbindungen (Kontonummer) bei selber Bank aber unterschiedlicher Adresse prüfen?"));
+        const bool kundenLoeschen = QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Fragliche Kundenbankverbindungen löschen?"));
+        BankverbindungenPruefen(kundenLoeschen, plzPruefen);
+    });
+    if (main)
+        main->BankverbindungsLogAnzeigen();
 }
 
 void Installieren()
@@ -182,7 +188,7 @@ void Installieren()
     Befehl(QStringLiteral("miFenstergroessepositionzuruecksetzen"), [](TfmMainFibu* main) { FenstergroessenZuruecksetzen(main); });
     Befehl(QStringLiteral("miSeitenwechselerzwingenausschalten"), [](TfmMainFibu*) { SeitenwechselAusschalten(); });
     Befehl(QStringLiteral("miExtrasSonstigesAlleFragenwiederfreischalten"), [](TfmMainFibu*) { FragenFreischalten(); });
-    Befehl(QStringLiteral("miDoppellteBankverbindungen"), [](TfmMainFibu*) { DoppelteBankverbindungen(); });
+    Befehl(QStringLiteral("miDoppellteBankverbindungen"), [](TfmMainFibu* main) { DoppelteBankverbindungen(main); });
 }
 
 void Entfernen()

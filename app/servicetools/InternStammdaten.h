@@ -21,6 +21,7 @@ void FenstergroessenZuruecksetzen(TfmMainFibu* main);
 void SeitenwechselAusschalten();
 // Every question switched off by "nicht mehr anzeigen" asks again, after the user agreed.
 void FragenFreischalten();
-void DoppelteBankverbindungen();
+// The bank-connection check after its two questions, then its log shown.
+void DoppelteBankverbindungen(TfmMainFibu* main);
 
 } // namespace InternStammdaten

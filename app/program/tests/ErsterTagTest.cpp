@@ -2807,7 +2807,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miBelegezusammenfuehren", "Warten"},
     {"miSaldoohneKonto", "Information: Salden werden neu berechnet!!!"},
     {"miSeitenwechselerzwingenausschalten", "Warten"},
-    {"miDoppellteBankverbindungen", "Information: \"Bankverbindungen prüfen\" ist in dieser Version noch nicht verfügbar."},
+    {"miDoppellteBankverbindungen", "Box: Auch doppelte Bankverbindungen (Kontonummer) bei selber Bank aber unterschiedlicher Adresse prüfen?"},
     {"miLoesche000EURRundungsdiffZeilen", "Warten"},
     {"miSucheSaldendiff", "Warten"},
     {"miInternerAdmin", "Information: \"Belegarchiv prüfen\" ist in dieser Version noch nicht verfügbar."},

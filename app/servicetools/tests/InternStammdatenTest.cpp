@@ -3,9 +3,15 @@
 
 #include "app/servicetools/tests/InternWerkzeugeFixture.h"
 
+#include "app/servicetools/InternWerkzeuge.h"
+
 #include "app/mainwindow/FMainFibuFragen.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/utils/LogUtils.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -268,11 +274,232 @@ TEST_F(InternStammdaten_, AddressNumbersBecomeTheAccountNumbersOrStayAllAsTheyWe
         << "the customer's number comes before the vendor's";
 }
 
-TEST_F(InternStammdaten_, TheBankConnectionCheckSaysItIsNotAvailableYet)
+// An Austrian IBAN of bank code blz and account konto, with its check digits.
+QString ibanAT(const QString& blz, const QString& konto)
 {
-    ui.services.ExpectMessage(QStringLiteral("\"Bankverbindungen prüfen\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    const QString bban = blz + (QStringLiteral("00000000000") + konto).right(11);
+    int rest = 0;
+    for (const QChar c : bban + QStringLiteral("102900"))
+        rest = (rest * 10 + c.digitValue()) % 97;
+    return QStringLiteral("AT") + QStringLiteral("%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + bban;
+}
+
+// A country with two banks, of bank codes 20111 and 20222; their IDs.
+void zweiBanken(int32_t& nation, int32_t (&banken)[2])
+{
+    TBaseNation n;
+    n.Init();
+    n.SCode(QStringLiteral("QA"));
+    n.SISO_Code(QStringLiteral("QA"));
+    n.GetPB()->Insert();
+    nation = n.fID;
+    for (int i = 0; i < 2; ++i) {
+        TBaseBank b;
+        b.Init();
+        b.fNation_ID = n.fID;
+        b.SNation_Code(n.LCode());
+        b.fCode = 900 + i;
+        b.SBlz(i ? QStringLiteral("20222") : QStringLiteral("20111"));
+        b.SBezeichnung_1(QStringLiteral("Bank %1").arg(i));
+        b.GetPB()->Insert();
+        banken[i] = b.fID;
+    }
+}
+
+// Bank connections that share an account number at different customers, suppliers and
+// addresses, checked through the menu entry: what goes, what stays and what the log says.
+TEST_F(InternStammdaten_, DoubledBankConnectionsGoWhereTheyMayAndTheDoubtfulPairsAreLogged)
+{
+    ASSERT_FALSE(ProgExportOrdner.isEmpty());
+    QDir().mkpath(ProgExportOrdner);
+    struct Verbindung {
+        const char* name;
+        int rolle; // 0 address only, 1 customer, 2 supplier
+        const char* plz;
+        int bank;
+        TBankkontoeingabeart art;
+        QString konto;
+        int32_t id = 0, rollenId = 0;
+    };
+    std::vector<Verbindung> v {
+        {"K1", 1, "1010", 0, beKontonummer, QStringLiteral("1111111")},
+        {"K2", 1, "8010", 1, beIBAN, ibanAT(QStringLiteral("20222"), QStringLiteral("1111111"))},
+        {"K3", 1, "1010", 0, beKontonummer, QStringLiteral("2222222")},
+        {"A1", 0, "1010", 0, beKontonummer, QStringLiteral("2-222-222")},
+        {"K5", 1, "1010", 0, beKontonummer, QStringLiteral("3333333")},
+        {"A2", 0, "1010", 0, beIBAN, QStringLiteral("DE002011100003333333")},
+        {"K4", 1, "1010", 0, beKontonummer, QStringLiteral("4444444")},
+        {"L1", 2, "8010", 0, beIBAN, ibanAT(QStringLiteral("20111"), QStringLiteral("4444444"))},
+    };
+    gebucht([&] {
+        int32_t nation = 0, banken[2] {};
+        zweiBanken(nation, banken);
+        int nummer = 0;
+        for (Verbindung& e : v) {
+            TBaseAdresse a;
+            a.Init();
+            a.SNummer(QStringLiteral("A-%1").arg(++nummer));
+            a.SFirmenname_1(QStringLiteral("Firma ") + QString::fromLatin1(e.name));
+            a.SPlz(QString::fromLatin1(e.plz));
+            a.SOrt(QStringLiteral("Ort ") + QString::fromLatin1(e.plz));
+            a.GetPB()->Insert();
+            TAdresseBank b;
+            b.Init();
+            b.fAdresse_ID = a.fID;
+            b.fNation_ID = nation;
+            b.fBank_ID = banken[e.bank];
+            b.SBankkontoeingabeart_Nr(e.art);
+            b.SBankkonto(e.konto);
+            b.GetPB()->Insert();
+            ASSERT_EQ(b.GetPB()->status(), 0);
+            e.id = b.fID;
+            if (e.rolle == 1) {
+                TBaseKunde k;
+                k.Init();
+                k.fAdresse_ID = a.fID;
+                k.fAdresse_Bank_ID = b.fID;
+                k.SKtonr(QStringLiteral("2000") + QString::number(nummer));
+                k.GetPB()->Insert();
+                e.rollenId = k.fAdresse_ID;
+            } else if (e.rolle == 2) {
+                TBaseLieferant l;
+                l.Init();
+                l.fAdresse_ID = a.fID;
+                l.fAdresse_Bank_ID = b.fID;
+                l.SKtonr(QStringLiteral("3000") + QString::number(nummer));
+                l.GetPB()->Insert();
+                e.rollenId = l.fAdresse_ID;
+            }
+        }
+    });
+    const auto da = [](const Verbindung& e) {
+        TAdresseBank b;
+        return InternWerkzeuge::Lesen(b, e.id);
+    };
+    const auto bestand = [&] {
+        QStringList l;
+        for (const Verbindung& e : v)
+            if (da(e))
+                l << QString::fromLatin1(e.name);
+        return l;
+    };
+    const auto beschreibung = [&](const char* name) {
+        const auto& e = *std::find_if(v.begin(), v.end(), [&](const Verbindung& x) { return qstrcmp(x.name, name) == 0; });
+        const int nummer = int(&e - v.data()) + 1;
+        const QString rolle = e.rolle == 1 ? QStringLiteral("Kunde: 2000%1").arg(nummer) : QStringLiteral("Lieferant: 3000%1").arg(nummer);
+        return QStringList {rolle + QStringLiteral(" Firma %1 Ort %2").arg(QString::fromLatin1(e.name), QString::fromLatin1(e.plz)),
+                            (e.art == beIBAN ? QStringLiteral(" IBAN: ") : QStringLiteral(" Konto: ")) + e.konto};
+    };
+    const QStringList kopf {QStringLiteral("Bitte überprüfen Sie bei folgende Bankverbindungen"), QStringLiteral("im Mandant 7"),
+                            QStringLiteral("ob sie dem korrekten Kunden bzw. Lieferanten zugeordnet sind:"), QString()};
+    const QString frageAdresse = QStringLiteral("Auch doppelte Bankverbindungen (Kontonummer) bei selber Bank aber unterschiedlicher Adresse prüfen?");
+    const QString frageKunde = QStringLiteral("Fragliche Kundenbankverbindungen löschen?");
+    const auto pruefen = [&](bool plz, bool kunden, const QStringList& log) {
+        ui.services.ExpectMessage(frageAdresse, plz ? IDYES : IDNO);
+        ui.services.ExpectMessage(frageKunde, kunden ? IDYES : IDNO);
+        QStringList gezeigt;
+        bool protokoll = false;
+        if (!log.isEmpty())
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* pf) {
+                protokoll = true;
+                EXPECT_EQ(StdLog().bezeichnung(), QStringLiteral("Bankverbindungen prüfen"));
+                for (int i = 0; i < StdLog().Count(); ++i)
+                    gezeigt << StdLog().GetItem(i)->text();
+                pf->SetModalResult(mrOk);
+            });
+        waehlen("miDoppellteBankverbindungen");
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(protokoll, !log.isEmpty());
+        EXPECT_EQ(gezeigt, log);
+        EXPECT_FALSE(QFileInfo::exists(ProgExportOrdner + QStringLiteral("AdrBank.log"))) << "shown once, kept under a number";
+    };
+
+    // Neither question: the address-only twin of a customer's account goes unreported; the two
+    // customers at different banks stay and are reported once; the German IBAN is not looked
+    // at; the supplier at the same bank is no doubt without the post-code check.
+    pruefen(false, false, kopf + beschreibung("K2") + beschreibung("K1"));
+    EXPECT_EQ(bestand(), (QStringList {QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"), QStringLiteral("K5"),
+                                       QStringLiteral("A2"), QStringLiteral("K4"), QStringLiteral("L1")}));
+
+    // With the post-code check the customer and the supplier at one bank are reported below.
+    pruefen(true, false, kopf + beschreibung("K2") + beschreibung("K1") + QStringList {QString(), QString()} + beschreibung("L1")
+                             + beschreibung("K4"));
+    EXPECT_EQ(bestand().size(), 7);
+
+    // Customers' connections may go now: the later twin of each pair goes (a supplier's stays),
+    // its customer loses the default connection, and nothing is left to report.
+    pruefen(false, true, {});
+    EXPECT_EQ(bestand(), (QStringList {QStringLiteral("K1"), QStringLiteral("K3"), QStringLiteral("K5"), QStringLiteral("A2"),
+                                       QStringLiteral("L1")}));
+    for (const char* name : {"K2", "K4"}) {
+        const auto& e = *std::find_if(v.begin(), v.end(), [&](const Verbindung& x) { return qstrcmp(x.name, name) == 0; });
+        TBaseKunde k;
+        k.SetKeyAdresseID(e.rollenId);
+        k.GetPB()->Get(5);
+        ASSERT_EQ(k.GetPB()->status(), 0) << name;
+        EXPECT_EQ(k.fAdresse_Bank_ID, 0) << name;
+    }
+}
+
+// Forty connections share one account number in the check; the forty-first is compared with
+// them but not kept for the next, so an IBAN twin at another bank is reported forty times. A log
+// that cannot be written loses only the hint.
+TEST_F(InternStammdaten_, FortyConnectionsShareOneAccountNumberAndAnUnwritableLogIsNoError)
+{
+    gebucht([&] {
+        int32_t nation = 0, banken[2] {};
+        zweiBanken(nation, banken);
+        for (int i = 0; i < 42; ++i) {
+            TBaseAdresse a;
+            a.Init();
+            a.SNummer(QStringLiteral("B-%1").arg(i));
+            a.GetPB()->Insert();
+            TAdresseBank b;
+            b.Init();
+            b.fAdresse_ID = a.fID;
+            b.fNation_ID = nation;
+            const bool iban = i == 41;
+            b.fBank_ID = banken[iban ? 1 : 0];
+            b.SBankkontoeingabeart_Nr(iban ? beIBAN : beKontonummer);
+            b.SBankkonto(iban ? ibanAT(QStringLiteral("20222"), QStringLiteral("5555555")) : QStringLiteral("5555555"));
+            b.GetPB()->Insert();
+            TBaseKunde k;
+            k.Init();
+            k.fAdresse_ID = a.fID;
+            k.fAdresse_Bank_ID = b.fID;
+            k.SKtonr(QStringLiteral("2100") + QString::number(i));
+            k.GetPB()->Insert();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+        }
+    });
+    const int vorher = anzahl<TAdresseBank>();
+    const QString frageAdresse = QStringLiteral("Auch doppelte Bankverbindungen (Kontonummer) bei selber Bank aber unterschiedlicher Adresse prüfen?");
+    const QString frageKunde = QStringLiteral("Fragliche Kundenbankverbindungen löschen?");
+
+    const QString exportVorher = ProgExportOrdner;
+    const auto zurueck = qScopeGuard([&] { ProgExportOrdner = exportVorher; });
+    ProgExportOrdner = tmp.file(QStringLiteral("keinOrdner")) + u'/';
+    qktest::writeAll(tmp.file(QStringLiteral("keinOrdner")), QByteArray("eine Datei"));
+    ui.services.ExpectMessage(frageAdresse, IDNO);
+    ui.services.ExpectMessage(frageKunde, IDNO);
+    waehlen("miDoppellteBankverbindungen");
+    EXPECT_EQ(ui.services.Pending(), 0) << "no error and no log shown";
+    EXPECT_EQ(anzahl<TAdresseBank>(), vorher);
+
+    ProgExportOrdner = exportVorher;
+    QDir().mkpath(ProgExportOrdner);
+    int paare = 0;
+    ui.services.ExpectMessage(frageAdresse, IDNO);
+    ui.services.ExpectMessage(frageKunde, IDNO);
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* pf) {
+        for (int i = 0; i < StdLog().Count(); ++i)
+            paare += StdLog().GetItem(i)->text().startsWith(QStringLiteral(" IBAN: "));
+        pf->SetModalResult(mrOk);
+    });
     waehlen("miDoppellteBankverbindungen");
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(paare, 40);
+    EXPECT_EQ(anzahl<TAdresseBank>(), vorher) << "customers' connections stay";
 }
 
 } // namespace
