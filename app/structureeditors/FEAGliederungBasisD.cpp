@@ -745,7 +745,11 @@ void TfmEAGliederungBasisD::RebuildTree(QTreeView* view)
     };
     merke({});
     const std::vector<TEAGliederungEx*> markiert = fAufgebaut ? Markierte(view) : std::vector<TEAGliederungEx*>();
-    m->Neu();
+    {
+        // The tree does not change while its rows are built: the replacement links are read once.
+        const TEAGliederungEx::TIDListenPuffer puffer;
+        m->Neu();
+    }
     std::function<void(const QModelIndex&)> oeffne = [&](const QModelIndex& p) {
         for (int r = 0; r < m->rowCount(p); ++r) {
             const QModelIndex i = m->index(r, 0, p);

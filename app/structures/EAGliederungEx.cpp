@@ -801,6 +801,14 @@ TEAGliederungEx* TEAGliederungEx::RevErsatzgliederung() const
 {
     if (fRec.fIstDaten || fRec.fID == 0)
         return nullptr;
+    // While the links are buffered (a computation, a rebuild of the editor's tree) they come from
+    // the tree's index: a walk of the whole tree per line made building the editor's tree quadratic.
+    if (tIDListen) {
+        const TEAGliederungEx* e = tIDListen->Index(const_cast<TEAGliederungEx*>(this)->Root()).benanntVon.value(fRec.fID, nullptr);
+        // A line naming itself is passed over by the search below.
+        if (e != this)
+            return const_cast<TEAGliederungEx*>(e);
+    }
     TEAGliederungEx* gefunden = nullptr;
     const std::function<void(TEAGliederungEx*)> suche = [&](TEAGliederungEx* n) {
         for (TEAGliederungEx* k : n->Lebende()) {
