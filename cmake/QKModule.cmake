@@ -86,9 +86,17 @@ function(qk_links_widgets out)
 endfunction()
 
 option(QK_UNITY "Compile each module and test executable in a few unity batches" ON)
-# Sixteen sources per batch: two batches of eight cost a fifth more compile time than one of
-# sixteen (the headers' templates are instantiated and emitted once per batch).
-set(QK_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+# 32 sources per batch: the headers' templates are instantiated and emitted once per batch, and
+# 32 took 11-16 % less compile time than two batches of 16.
+set(QK_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
+# A widget module's batch of 32 needs about 1.9 GB to compile: at most one such job per 4 GB of the
+# machine's memory, however many jobs Ninja runs.
+cmake_host_system_information(RESULT _qk_mem QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR _qk_widget_jobs "${_qk_mem} / 4096")
+if(_qk_widget_jobs LESS 1)
+  set(_qk_widget_jobs 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS qk_widget_batches=${_qk_widget_jobs})
 # Test sources are small and share most of their headers and template code: larger batches
 # emit those once instead of once per sixteen files.
 set(QK_UNITY_TEST_BATCH 32 CACHE STRING "Test sources per unity batch")
@@ -149,6 +157,7 @@ function(qk_module target)
   set_target_properties(${target} PROPERTIES QK_GUI ${gui})
   if(gui)
     target_precompile_headers(${target} REUSE_FROM qk_pch_lib_gui)
+    set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE qk_widget_batches)
   else()
     target_precompile_headers(${target} REUSE_FROM qk_pch_lib)
   endif()

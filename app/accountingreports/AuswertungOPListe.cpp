@@ -34,7 +34,7 @@ double betrag(const TbetragRec* b) { return b ? b->LBetragPrimaer().ToDouble() :
 
 bool ohneDatum(TDateTime d) { return d.Value() == TDateTime(NullDateTime).Value() || d.DatePart() <= 1; }
 QDate qdatum(TDateTime d) { return ohneDatum(d) ? QDate() : d.ToDate(); }
-QString text(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+QString datumText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
 TKontoart kontoartDerArt(QChar art) { return art == u'K' ? kaKundenkonto : art == u'S' ? kaSachkonto : kaLieferantenkonto; }
 
@@ -306,7 +306,7 @@ TRows opBewegungen(TOPListeStaticData* o, bool echte, TOPHeader& h)
     const auto zeile = [&](TOPBewegung* b) {
         if (filter && (!b || !filter->Filter(b)))
             return;
-        rows.push_back({int32_t(b->fID), text(qdatum(b->LBelegdatum())), b->LBelegnummer().trimmed(), betrag(b->LBetragRec()),
+        rows.push_back({int32_t(b->fID), datumText(qdatum(b->LBelegdatum())), b->LBelegnummer().trimmed(), betrag(b->LBetragRec()),
                         int(b->LZahlungsstatus_Nr())});
     };
     if (echte) {
@@ -325,7 +325,7 @@ TRows opRaten(const TOPListeStaticData* o, TOPHeader& h)
     TRows rows;
     const TDateTime bezug = o && o->fOPAm.isValid() ? Bilanzlisten::Tdt(o->fOPAm) : TDateTime(0);
     for (const TRateZeile& r : PostenRaten::Laden(h, bezug))
-        rows.push_back({text(qdatum(r.Datum)), r.Betrag.ToDouble(), r.Bezahlt.ToDouble(), r.Faellig.ToDouble()});
+        rows.push_back({datumText(qdatum(r.Datum)), r.Betrag.ToDouble(), r.Bezahlt.ToDouble(), r.Faellig.ToDouble()});
     return rows;
 }
 
@@ -513,8 +513,8 @@ bool opBinden(TPipelineMgr& m, QChar art)
             if (!*einstellungen) {
                 einstellungen->emplace();
                 if (const TOPListeStaticData* o = mitDaten ? stand->daten() : nullptr)
-                    (*einstellungen)->push_back({int(o->ListenId), o->fVonKtoNr, o->fBisKtoNr, o->fAlleOP ? 1 : 0, text(o->fOPAm),
-                                                 o->fAuchBezahlteOP ? 1 : 0, text(o->BezahlteOPAb), text(o->RechnungsdatumBis),
+                    (*einstellungen)->push_back({int(o->ListenId), o->fVonKtoNr, o->fBisKtoNr, o->fAlleOP ? 1 : 0, datumText(o->fOPAm),
+                                                 o->fAuchBezahlteOP ? 1 : 0, datumText(o->BezahlteOPAb), datumText(o->RechnungsdatumBis),
                                                  o->fOPNachNummerSortiert ? 1 : 0, o->KontoNachMatchcode ? 1 : 0, o->IndexNo,
                                                  o->EchteBewegungen ? 1 : 0, o->inEuro ? 1 : 0, o->VertreterFilter,
                                                  o->MitGegenverrechnung ? 1 : 0, o->MitMahnInfo ? 1 : 0, o->NurMitAkontoUst ? 1 : 0,
@@ -605,7 +605,7 @@ std::vector<QVariantList> TMkRelPipelineOP::DoGotoFirstRecord(int32_t kontoID, b
         std::vector<std::pair<QDate, QVariantList>> gelesen;
         for (pb->First(); pb->status() == 0 && int32_t(h.fKonto_ID) == kontoID; pb->Next()) {
             const QDate datum = h.LOP_Datum().ToDate();
-            gelesen.push_back({datum, {int32_t(h.fID), h.LOP_Nummer().trimmed(), text(datum),
+            gelesen.push_back({datum, {int32_t(h.fID), h.LOP_Nummer().trimmed(), datumText(datum),
                                        betrag(amStichtag ? h.LSummeRechnungenAm() : h.LSummeRechnungen()),
                                        betrag(amStichtag ? h.LSummeZahlungenAm() : h.LSummeZahlungen()),
                                        betrag(amStichtag ? h.LSummeOffenAm() : h.LSummeOffen())}});

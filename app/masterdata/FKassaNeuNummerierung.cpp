@@ -30,7 +30,7 @@
 
 namespace {
 
-QPointer<TfmKassaNeuNummerierung>& offenerDialog()
+QPointer<TfmKassaNeuNummerierung>& offenerNummerierungsDialog()
 {
     static QPointer<TfmKassaNeuNummerierung> offen;
     return offen;
@@ -227,8 +227,8 @@ TfmKassaNeuNummerierung::TfmKassaNeuNummerierung(QWidget* owner) : TFormWerkzeug
 
 TfmKassaNeuNummerierung::~TfmKassaNeuNummerierung()
 {
-    if (offenerDialog() == this)
-        offenerDialog() = nullptr;
+    if (offenerNummerierungsDialog() == this)
+        offenerNummerierungsDialog() = nullptr;
 }
 
 void TfmKassaNeuNummerierung::FormShow()
@@ -348,6 +348,6 @@ void TfmKassaNeuNummerierung::Ausfuehren()
 
 void KassaNeuNummerierungZeigen()
 {
-    if (auto* d = EinzelfensterAnlegen(offenerDialog()))
+    if (auto* d = EinzelfensterAnlegen(offenerNummerierungsDialog()))
         d->ShowData(dmChange);
 }

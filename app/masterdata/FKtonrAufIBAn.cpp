@@ -44,7 +44,7 @@
 
 namespace {
 
-QPointer<TfmKtonrAufIBAn>& offenerDialog()
+QPointer<TfmKtonrAufIBAn>& offenerIbanDialog()
 {
     static QPointer<TfmKtonrAufIBAn> offen;
     return offen;
@@ -509,8 +509,8 @@ TfmKtonrAufIBAn::TfmKtonrAufIBAn(QWidget* owner) : TFormBaseDetail(owner)
 
 TfmKtonrAufIBAn::~TfmKtonrAufIBAn()
 {
-    if (offenerDialog() == this)
-        offenerDialog() = nullptr;
+    if (offenerIbanDialog() == this)
+        offenerIbanDialog() = nullptr;
 }
 
 void TfmKtonrAufIBAn::FormShow()
@@ -649,6 +649,6 @@ void TfmKtonrAufIBAn::berechnen(const QString& isoCode)
 
 void KtonrAufIBAnZeigen()
 {
-    if (auto* d = EinzelfensterAnlegen(offenerDialog()))
+    if (auto* d = EinzelfensterAnlegen(offenerIbanDialog()))
         d->ShowData(dmChange);
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-QPointer<TfmStammdatenLoeschen>& offenerDialog()
+QPointer<TfmStammdatenLoeschen>& offenerLoeschDialog()
 {
     static QPointer<TfmStammdatenLoeschen> offen;
     return offen;
@@ -126,8 +126,8 @@ TfmStammdatenLoeschen::TfmStammdatenLoeschen(QWidget* owner) : TFormWerkzeugD(ow
 
 TfmStammdatenLoeschen::~TfmStammdatenLoeschen()
 {
-    if (offenerDialog() == this)
-        offenerDialog() = nullptr;
+    if (offenerLoeschDialog() == this)
+        offenerLoeschDialog() = nullptr;
 }
 
 void TfmStammdatenLoeschen::Ausfuehren()
@@ -164,6 +164,6 @@ void TfmStammdatenLoeschen::Ausfuehren()
 
 void StammdatenLoeschenZeigen()
 {
-    if (auto* d = EinzelfensterAnlegen(offenerDialog()))
+    if (auto* d = EinzelfensterAnlegen(offenerLoeschDialog()))
         d->ShowData(dmChange);
 }

@@ -32,7 +32,7 @@ QString ziffernVon(const QString& s)
     return r;
 }
 
-bool kontoNachNummer(TKonto& k, const QString& nr)
+bool kontoMitNummer(TKonto& k, const QString& nr)
 {
     k.GetPB()->SetStatusFilter({4, 9});
     k.SetKeyKtonr(nr);
@@ -235,7 +235,7 @@ std::optional<QString> TZahlungseingangMgr::KontoMatchcode(const QString& ktonr)
         return *it;
     TKonto konto;
     std::optional<QString> mc;
-    if (kontoNachNummer(konto, ktonr))
+    if (kontoMitNummer(konto, ktonr))
         mc = konto.LMatchcode().toUpper();
     fMatchcodes.insert(ktonr, mc);
     return mc;
@@ -248,7 +248,7 @@ std::optional<Currency> TZahlungseingangMgr::KontoSaldo(const QString& ktonr, TK
             return *it;
     TKonto eigenes;
     TKonto& konto = gelesen ? *gelesen : eigenes;
-    if (!gelesen && !kontoNachNummer(konto, ktonr))
+    if (!gelesen && !kontoMitNummer(konto, ktonr))
         return std::nullopt;
     const Currency saldo = konto.LLetzter_Saldo();
     if (fImSuchlauf)
@@ -372,7 +372,7 @@ void PersKtoListeBewerten(TFibuUmsatz& u, bool nurSaldo)
             continue;
         }
         TKonto konto;
-        if (!kontoNachNummer(konto, c.PersKto))
+        if (!kontoMitNummer(konto, c.PersKto))
             continue;
         if (int(konto.LKontoart_Nr()) != k && nurVorzeichen && !hatOffeneGutschrift(konto.fID)) {
             c.Punkte = 0;

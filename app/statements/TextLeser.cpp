@@ -28,7 +28,7 @@ Currency betragText(const QString& zahl, const QString& zeichen)
     return b;
 }
 
-QString ohneLeer(QString s) { return s.remove(u' '); }
+QString ohneBlanks(QString s) { return s.remove(u' '); }
 
 } // namespace
 
@@ -93,9 +93,9 @@ void TEditfactTextreader::LiesText(const QString& text)
         const QString schluessel = k.captured(1).simplified().toLower(), wert = k.captured(2);
         if (letzter && eingerueckt) {
             if (schluessel == QStringLiteral("iban") || schluessel == QStringLiteral("konto"))
-                letzter->BankKtonr = ohneLeer(wert);
+                letzter->BankKtonr = ohneBlanks(wert);
             else if (schluessel == QStringLiteral("bic") || schluessel == QStringLiteral("blz"))
-                letzter->BLZ = ohneLeer(wert);
+                letzter->BLZ = ohneBlanks(wert);
             else if (schluessel == QStringLiteral("name"))
                 letzter->Adresse = wert.simplified();
             else if (schluessel == QStringLiteral("referenz"))
@@ -106,9 +106,9 @@ void TEditfactTextreader::LiesText(const QString& text)
             continue;
         }
         if (schluessel == QStringLiteral("konto") || schluessel == QStringLiteral("iban")) {
-            konto = ohneLeer(wert).toUpper();
+            konto = ohneBlanks(wert).toUpper();
         } else if (schluessel == QStringLiteral("blz") || schluessel == QStringLiteral("bic")) {
-            blz = ohneLeer(wert).toUpper();
+            blz = ohneBlanks(wert).toUpper();
         } else if (schluessel == QStringLiteral("auszug") || schluessel == QStringLiteral("auszugsnummer")) {
             nummer = ZiffernOhneNullen(wert.section(u'/', 0, 0)).left(9).toInt();
         } else if (schluessel == QStringLiteral("währung")) {

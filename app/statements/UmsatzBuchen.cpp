@@ -58,7 +58,7 @@ namespace {
 
 constexpr int kFehlerLevel = 7;
 
-QString betragText(Currency c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2); }
+QString umsatzBetragText(Currency c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2); }
 
 QString datumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -422,8 +422,8 @@ bool TFibuUmsatz::StarteBuchen()
                 throw Exception(QStringLiteral("Der Zahlungsvorschlag existiert nicht mehr."));
             Currency summe;
             if (!TZahlungseingangMgr::PruefeZVMitUms(zv, *this, ZVSEPAFilter, summe)) {
-                throw Exception(QStringLiteral("Die Summe der zu buchenden Beträge (") + betragText(summe) + QStringLiteral(") im ") + zv.IdText()
-                                + QStringLiteral(", \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (") + betragText(Betrag)
+                throw Exception(QStringLiteral("Die Summe der zu buchenden Beträge (") + umsatzBetragText(summe) + QStringLiteral(") im ") + zv.IdText()
+                                + QStringLiteral(", \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (") + umsatzBetragText(Betrag)
                                 + QStringLiteral(") überein!"));
             }
             ZahlungsverkehrUmsatzVerbuchen(*this);
@@ -827,8 +827,8 @@ void TZahlungseingangMgr::saldoVortragPruefen(const TFibuUmsatz& u, int32_t bank
     const Currency erwartet = inland + *u.SaldoVortrag;
     const Currency gebucht = k.LLetzter_Saldo_Inl();
     if (erwartet != gebucht)
-        fSaldoVortragFalschFehler = QStringLiteral("Achtung! Der erwartete Banksaldo ") + betragText(erwartet)
-                                    + QStringLiteral("\r\nstimmt (noch) nicht mit dem gebuchten Saldo ") + betragText(gebucht)
+        fSaldoVortragFalschFehler = QStringLiteral("Achtung! Der erwartete Banksaldo ") + umsatzBetragText(erwartet)
+                                    + QStringLiteral("\r\nstimmt (noch) nicht mit dem gebuchten Saldo ") + umsatzBetragText(gebucht)
                                     + QStringLiteral(" am Konto ") + k.LKtonr() + QStringLiteral(" überein!");
     else
         fSaldoVortragFalschFehler.clear();

@@ -33,7 +33,7 @@ struct SnapshotGuard {
     ~SnapshotGuard() { EndSnapshot(); }
 };
 
-constexpr int16_t opNext = 6, opPrev = 7, opGT = 8, opGE = 9, opLT = 10, opLE = 11;
+constexpr int16_t scrollOpNext = 6, scrollOpPrev = 7, scrollOpGT = 8, scrollOpGE = 9, scrollOpLT = 10, scrollOpLE = 11;
 
 } // namespace
 
@@ -106,10 +106,10 @@ bool TMkScroll::CreateList(int count, int& startIndex, bool fillToMax, RecList& 
     const bool fwd = count > 0;
     const size_t want = size_t(std::abs(count));
     bool ended = false;
-    int16_t op = fwd ? opGE : opLE;
+    int16_t op = fwd ? scrollOpGE : scrollOpLE;
     auto fetch = [&]() -> std::unique_ptr<TRecord> {
         fPB->Get(op);
-        op = fwd ? opNext : opPrev;
+        op = fwd ? scrollOpNext : scrollOpPrev;
         if (fPB->status() == 9)
             return nullptr;
         return NewRowFromPB();
@@ -138,12 +138,12 @@ bool TMkScroll::CreateList(int count, int& startIndex, bool fillToMax, RecList& 
     ended = out.size() < want && !cur;
     if (fillToMax && ended && out.size() < want) {
         fPB->keyBuffer() = start;
-        int16_t op2 = fwd ? opLT : opGT;
+        int16_t op2 = fwd ? scrollOpLT : scrollOpGT;
         RecList extra;
         std::vector<int> ep;
         while (out.size() + extra.size() < want) {
             fPB->Get(op2);
-            op2 = fwd ? opPrev : opNext;
+            op2 = fwd ? scrollOpPrev : scrollOpNext;
             if (fPB->status() == 9)
                 break;
             extra.push_back(NewRowFromPB());
@@ -180,7 +180,7 @@ int TMkScroll::ScrollBy(int rows, bool fillToMax)
     const TKeyBuffer start = backward ? fFirstkey : fLastkey;
     fPB->SetStatusFilter({9});
     fPB->keyBuffer() = start;
-    fPB->Get(backward ? opGT : opLT);
+    fPB->Get(backward ? scrollOpGT : scrollOpLT);
     const bool probeNothing = fPB->status() == 9;
     fPB->keyBuffer() = start;
     RecList nl;
@@ -263,7 +263,7 @@ int TMkScroll::FillByKey(int8_t keyNo, const TKeyBuffer& key, TKeyDisplayPos pos
     fPB->SetKeyNo(keyNo);
     fPB->SetStatusFilter({9});
     fPB->keyBuffer() = key;
-    fPB->Get(opGE);
+    fPB->Get(scrollOpGE);
     if (fPB->status() == 9) {
         const TKeyBuffer minKey = fPB->Data()->BuildMinKeyBuffer(uint8_t(keyNo));
         if (!KeyAfter(fPB->Data(), keyNo, key, minKey)) {

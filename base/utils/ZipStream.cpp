@@ -26,7 +26,7 @@
 namespace {
 
 // What one hand-over to the deflate thread holds, and how many may wait.
-constexpr qsizetype kChunk = 256 * 1024;
+constexpr qsizetype kZipChunk = 256 * 1024;
 constexpr size_t kQueued = 16;
 
 } // namespace
@@ -54,7 +54,7 @@ struct TZipStreamMember::TImpl {
     // The deflate thread's own work: every chunk in order, the end of the stream at closing.
     void Run()
     {
-        std::vector<char> buffer(static_cast<size_t>(kChunk), '\0');
+        std::vector<char> buffer(static_cast<size_t>(kZipChunk), '\0');
         for (;;) {
             QByteArray chunk;
             bool last = false;
@@ -243,7 +243,7 @@ bool TZipStreamMember::open(OpenMode mode)
     if (deflateInit2(&d->z, 5, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     d->zInit = true;
-    d->current = QByteArray(kChunk, Qt::Uninitialized);
+    d->current = QByteArray(kZipChunk, Qt::Uninitialized);
     d->worker = std::thread([this] { d->Run(); });
     return QIODevice::open(mode | Unbuffered);
 }
@@ -252,13 +252,13 @@ qint64 TZipStreamMember::writeData(const char* data, qint64 len)
 {
     qint64 done = 0;
     while (done < len) {
-        const qint64 n = std::min<qint64>(len - done, qint64(kChunk - d->filled));
+        const qint64 n = std::min<qint64>(len - done, qint64(kZipChunk - d->filled));
         std::memcpy(d->current.data() + d->filled, data + done, size_t(n));
         d->filled += n;
         done += n;
-        if (d->filled == kChunk) {
+        if (d->filled == kZipChunk) {
             d->filled = 0;
-            if (!d->Hand(std::exchange(d->current, QByteArray(kChunk, Qt::Uninitialized)))) {
+            if (!d->Hand(std::exchange(d->current, QByteArray(kZipChunk, Qt::Uninitialized)))) {
                 setErrorString(d->failure);
                 return -1;
             }
