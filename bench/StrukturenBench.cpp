@@ -15,6 +15,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 #include <memory>
 #include <stdexcept>
@@ -151,7 +152,9 @@ void BM_StdUpdateAktuell(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("MKENGINE_SYNC", "0");
-    QCoreApplication app(argc, argv);
+    // The standard update shows the program's wait cursor, which needs the widgets' application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
     g_lauf = std::make_unique<Lauf>();
