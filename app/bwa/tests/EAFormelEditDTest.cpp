@@ -1714,6 +1714,99 @@ TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLack
     EXPECT_FALSE(TEAGliederungSyncMgr().HatVorlage(fettGUID)) << "nor the format set";
 }
 
+// Read in the editor, a form layout's structure file brings its evaluations back onto the
+// layout, each with its GUID, code and columns, and the column definition one takes its columns
+// from; nothing enters the store, and reading the file again makes no copies.
+TEST_F(FormularLayout, AStructureFileBringsTheLayoutsEvaluationsAndTheirColumnSource)
+{
+    eigeneVorlagen();
+    const int32_t layout = rootID(gtAuswertung, 7);
+    QString spaltenGUID;
+    {
+        TEAGldAuswDefinition sd;
+        sd.New(true, 0);
+        sd.InitSpaltendefinition();
+        sd.Rec().fCode = 5;
+        sd.Rec().SBezeichnung(QStringLiteral("Spalten"));
+        TEAGldAuswDefinition::TSpalte sp;
+        sp.InitNeueSpalte();
+        sp.Rec->SMatchcode(QStringLiteral("VJ"));
+        sd.Add(sp);
+        sd.Save();
+        spaltenGUID = sd.Rec().LGUID();
+        TEAGldAuswDefinition a;
+        a.New(false, layout);
+        a.Rec().SBezeichnung(QStringLiteral("Mit Spalten"));
+        a.Rec().fCode = 4;
+        a.Rec().fSpaltenAusGldAusw_ID = sd.Rec().fID;
+        a.Save();
+    }
+    const QString monat = auswertung(layout, "Monat", 2);
+    // The column definitions of that GUID or following it; the evaluation of the layout's code.
+    const auto spaltendefinitionen = [&] {
+        std::vector<int32_t> ids;
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fSpaltendefinition && (a.LGUID() == spaltenGUID || a.LBase_GUID() == spaltenGUID))
+                ids.push_back(a.fID);
+        return ids;
+    };
+    const auto mitCode = [&](int32_t code) {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fEAGliederung_ID == layout && a.fCode == code)
+                return a.fSpaltenAusGldAusw_ID;
+        return -1;
+    };
+    ASSERT_EQ(spaltendefinitionen().size(), 1u);
+
+    QTemporaryDir tmp;
+    const QString datei = tmp.filePath(QStringLiteral("layout.zbw"));
+    auto* d = layoutInDatei(datei);
+    ASSERT_NE(d, nullptr);
+    // The client loses the evaluations and the column definition; the store never had them.
+    EAGldAuswVorbild::AuswertungenEntfernen(layout);
+    TEAGldAuswDefinition::Entfernen(spaltendefinitionen().front());
+    ASSERT_TRUE(auswertungenVon(layout).empty());
+    ASSERT_TRUE(spaltendefinitionen().empty());
+
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        ui.services.ExpectFileDialog(datei);
+        d->miausDateiLaden->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(TEAGliederungSyncMgr::ZusatzOrdner().isEmpty()) << "the file's folder counts for its own read only";
+        std::vector<TAusw> k = auswertungenVon(layout);
+        ASSERT_EQ(k.size(), 2u);
+        std::sort(k.begin(), k.end(), [](const TAusw& x, const TAusw& y) { return x.code < y.code; });
+        EXPECT_EQ(k[0].bez, QStringLiteral("Monat"));
+        EXPECT_EQ(k[0].code, 2);
+        EXPECT_EQ(k[0].guid, monat) << "the file's evaluation itself";
+        EXPECT_EQ(k[0].spalten, (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("WERT")}));
+        EXPECT_EQ(k[0].zeileAuf, layout);
+        EXPECT_EQ(k[1].bez, QStringLiteral("Mit Spalten"));
+        EXPECT_EQ(k[1].code, 4);
+        const std::vector<int32_t> sd = spaltendefinitionen();
+        ASSERT_EQ(sd.size(), 1u) << "the column source came from the file, once";
+        EXPECT_EQ(mitCode(4), sd.front());
+        TEAGldAuswDefinition quelle;
+        ASSERT_TRUE(quelle.Load(sd.front()));
+        EXPECT_EQ(quelle.Rec().fCode, 5);
+        QStringList spalten;
+        for (auto* sp : quelle.Lebende())
+            spalten << sp->Rec->LMatchcode();
+        EXPECT_TRUE(spalten.contains(QStringLiteral("VJ"))) << spalten.join(u',').toStdString();
+    }
+    EXPECT_EQ(EAGldAuswVorlagenOrdner(QString(), spaltenGUID), QString()) << "nothing went into the store";
+    ui.services.ExpectMessage(QStringLiteral("Kennzahl"), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
 // Stored as template, a layout takes into the store what its lines and evaluations pull in and
 // the store lacks: the P&L, the lines' format sets, the column definition an evaluation takes its
 // columns from and that definition's column format; a P&L that has a template stays as it is.
