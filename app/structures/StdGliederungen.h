@@ -136,8 +136,9 @@ public:
     std::unique_ptr<TEAGliederungEx> LoadTree(const TEAGldSyncItem& item) const;
 
     // Imports the template as a new structure of the kind unless the client has a structure
-    // with that GUID or following it; true when it imported.
-    bool ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld);
+    // with that GUID or following it; true when it imported. A structure a line pulls in
+    // (mitVorlagenCode) keeps the code its template was stored with when the kind has it free.
+    bool ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld, bool mitVorlagenCode = false);
     int Schreibvorgaenge() const { return fSchreibvorgaenge; }
     // The import's progress: every import call counts, the wait window shows the count of those
     // that import, out of the run's total.

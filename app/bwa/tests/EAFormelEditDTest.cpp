@@ -1694,11 +1694,14 @@ TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLack
     auto inhalt = TEAGliederungSyncMgr().LoadTreeCreateFromZIP(datei);
     EXPECT_TRUE(TEAGliederungSyncMgr::ZusatzOrdner().isEmpty()) << "the archive's folder counts for its own read only";
     EXPECT_EQ(kinder(inhalt.get()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")})) << "the line keeps what it pulls in";
-    int32_t neu = 0;
+    int32_t neu = 0, nummer = 0;
     for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
-        if (r.art == gtGuV && (r.guid == guvGUID || r.baseGuid == guvGUID))
+        if (r.art == gtGuV && (r.guid == guvGUID || r.baseGuid == guvGUID)) {
             neu = r.id;
+            nummer = r.nummer;
+        }
     ASSERT_NE(neu, 0) << "the P&L came in from the archive";
+    EXPECT_EQ(nummer, 3) << "under the number it was stored with";
     EXPECT_EQ(finde(inhalt.get(), QStringLiteral("Aus der GuV"))->Rec().fExtEAGliederung_ID, neu);
     TEAGliederungEx g;
     g.NoSyncAfterLoad = true;
