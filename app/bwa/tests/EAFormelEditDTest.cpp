@@ -823,6 +823,30 @@ protected:
         def.Save();
         return def.Rec().LGUID();
     }
+    // A column definition "Spalten" (code 5) with one column, of that column format set when
+    // given, and the layout's evaluation "Mit Spalten" (code 4) taking its columns from it;
+    // answers the definition's GUID.
+    static QString mitSpaltendefinition(int32_t layoutID, const char* matchcode, int32_t format = 0)
+    {
+        TEAGldAuswDefinition sd;
+        sd.New(true, 0);
+        sd.InitSpaltendefinition();
+        sd.Rec().fCode = 5;
+        sd.Rec().SBezeichnung(QStringLiteral("Spalten"));
+        TEAGldAuswDefinition::TSpalte sp;
+        sp.InitNeueSpalte();
+        sp.Rec->SMatchcode(QString::fromUtf8(matchcode));
+        sp.Rec->fEAFormatierung_ID = format;
+        sd.Add(sp);
+        sd.Save();
+        TEAGldAuswDefinition a;
+        a.New(false, layoutID);
+        a.Rec().SBezeichnung(QStringLiteral("Mit Spalten"));
+        a.Rec().fCode = 4;
+        a.Rec().fSpaltenAusGldAusw_ID = sd.Rec().fID;
+        a.Save();
+        return sd.Rec().LGUID();
+    }
     struct TAusw {
         QString bez, guid, baseGUID;
         int32_t code, zeileAuf;
@@ -1724,26 +1748,7 @@ TEST_F(FormularLayout, AStructureFileBringsTheLayoutsEvaluationsAndTheirColumnSo
 {
     eigeneVorlagen();
     const int32_t layout = rootID(gtAuswertung, 7);
-    QString spaltenGUID;
-    {
-        TEAGldAuswDefinition sd;
-        sd.New(true, 0);
-        sd.InitSpaltendefinition();
-        sd.Rec().fCode = 5;
-        sd.Rec().SBezeichnung(QStringLiteral("Spalten"));
-        TEAGldAuswDefinition::TSpalte sp;
-        sp.InitNeueSpalte();
-        sp.Rec->SMatchcode(QStringLiteral("VJ"));
-        sd.Add(sp);
-        sd.Save();
-        spaltenGUID = sd.Rec().LGUID();
-        TEAGldAuswDefinition a;
-        a.New(false, layout);
-        a.Rec().SBezeichnung(QStringLiteral("Mit Spalten"));
-        a.Rec().fCode = 4;
-        a.Rec().fSpaltenAusGldAusw_ID = sd.Rec().fID;
-        a.Save();
-    }
+    const QString spaltenGUID = mitSpaltendefinition(layout, "VJ");
     const QString monat = auswertung(layout, "Monat", 2);
     // The column definitions of that GUID or following it; the evaluation of the layout's code.
     const auto spaltendefinitionen = [&] {
@@ -1839,27 +1844,7 @@ TEST_F(FormularLayout, AsTemplateALayoutTakesAlongWhatItPullsInThatTheStoreLacks
         zeile(k.get(), "Aus GuV 4", "", "", eaaGuV)->Rec().fExtEAGliederung_ID = g4.Lebende().front()->Rec().fID;
         k->Speichern();
     }
-    QString spaltenGUID;
-    {
-        TEAGldAuswDefinition sd;
-        sd.New(true, 0);
-        sd.InitSpaltendefinition();
-        sd.Rec().fCode = 5;
-        sd.Rec().SBezeichnung(QStringLiteral("Spalten"));
-        TEAGldAuswDefinition::TSpalte sp;
-        sp.InitNeueSpalte();
-        sp.Rec->SMatchcode(QStringLiteral("FETT"));
-        sp.Rec->fEAFormatierung_ID = spaltenFett;
-        sd.Add(sp);
-        sd.Save();
-        spaltenGUID = sd.Rec().LGUID();
-        TEAGldAuswDefinition a;
-        a.New(false, rootID(gtAuswertung, 7));
-        a.Rec().SBezeichnung(QStringLiteral("Mit Spalten"));
-        a.Rec().fCode = 4;
-        a.Rec().fSpaltenAusGldAusw_ID = sd.Rec().fID;
-        a.Save();
-    }
+    const QString spaltenGUID = mitSpaltendefinition(rootID(gtAuswertung, 7), "FETT", spaltenFett);
     const int guv4Version = TEAGliederungSyncMgr().ReadVersion(guv4GUID);
     ASSERT_EQ(guv4Version, 1);
 
