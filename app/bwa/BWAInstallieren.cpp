@@ -49,7 +49,7 @@ void Installieren(std::function<void(const QString&)> nichtVerfuegbar)
     LayoutAuswertungen() = {&EAGldAuswVorbild::DeleteOldAuswertungenBeforeSync, &EAGldAuswVorbild::SyncItAuswertungen,
                             [](TEAGliederungEx& root) { EAGldAuswVorbild::GliederungAlsVorbild(root, true); },
                             [](const QString& guid) { TEAGldAuswDefinition::ImportItSpaltenDef(guid); },
-                            &EAGldAuswVorbild::AuswertungenEntfernen};
+                            &EAGldAuswVorbild::AuswertungenEntfernen, &EAGldAuswVorbild::AuswertungenAusArchiv};
     // An evaluation that is a template of its own writes its saved row format to the template.
     EAGldAuswVorbildSchreiben() = [](TEAGldAuswDefinition& def, const QString& ordner) { EAGldAuswVorbild::AuswertungSchreiben(def, ordner); };
     // The standard structures first: an evaluation reads them.

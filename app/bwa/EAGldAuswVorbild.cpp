@@ -204,6 +204,35 @@ int SyncItAuswertungen(TEAGliederungEx& root)
     return n;
 }
 
+int AuswertungenAusArchiv(TEAGliederungEx& root, const QString& ordner)
+{
+    const int32_t rootID = root.Rec().fID;
+    if (rootID == 0)
+        return 0;
+    int n = 0;
+    const QDir d(ordner);
+    for (const QString& e : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        TEAGldSyncItem v;
+        const QString o = d.filePath(e);
+        if (!e.startsWith(u'A', Qt::CaseInsensitive) || !EAGldSyncItemLesen(o, false, v) || v.Art != egsSpaltendefinition
+            || v.GUID.isEmpty())
+            continue;
+        // What the structure has of the file already stays as it is.
+        if (TEAGldAuswDefinition::FindImportItSpalten(v.GUID.toUpper(), root.Rec().fPosIndex) != 0)
+            continue;
+        TEAGldAuswDefinition def;
+        def.New(false, rootID);
+        if (!def.LoadSpalten(o, rootID))
+            continue;
+        TEAGldAuswertung& a = def.Rec();
+        a.SGUID(v.GUID.toUpper());
+        a.fCode = v.OrigRootCode > 0 && codeFrei(a.fEAGliederung_Code, v.OrigRootCode) ? v.OrigRootCode : def.GetNextCode();
+        def.Save();
+        ++n;
+    }
+    return n;
+}
+
 void DeleteOldAuswertungenBeforeSync(TEAGliederungEx& root)
 {
     const bool mitVorbild = !root.Rec().LRoot_Base_GUID().isEmpty();

@@ -42,6 +42,10 @@ void GliederungInArchiv(TEAGliederungEx& root, bool mitAuswertungen, const QStri
 // A new structure that follows a template takes the evaluations stored with the template,
 // unless it has one of that template already. Answers how many it made.
 int SyncItAuswertungen(TEAGliederungEx& root);
+// After a structure file of a form layout was merged: every evaluation in the archive's folder
+// ordner ("A" + its GUID each) that the structure has not yet comes in under the archive's
+// GUID, with the archive's code when it is free. Answers how many it made.
+int AuswertungenAusArchiv(TEAGliederungEx& root, const QString& ordner);
 // Before a structure moves onto another template: every evaluation of it taken from a template
 // goes with its rows and columns when the structure names a template, else it keeps itself
 // without the link.

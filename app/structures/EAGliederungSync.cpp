@@ -3,6 +3,7 @@
 
 #include "app/structures/StdGliederungen.h"
 #include "app/structures/EAFormatVerweis.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 
@@ -480,6 +481,19 @@ void TEAGliederungSyncMgr::Sync(TEAGliederungEx& base, TEAGliederungEx& toTree, 
         return entfernbar;
     };
     kundenLauf(&toTree);
+
+    // A form layout's archive brings its evaluations in "Main"; the column definitions they take
+    // their columns from and the format sets lie in "tmpGLBGLD", read for this import only.
+    const QString main = archiv && toTree.Art() == gtAuswertung ? OrdnerOhneGrossKlein(ZIPDir(), QStringLiteral("Main")) : QString();
+    if (!main.isEmpty()) {
+        const auto& ausArchiv = LayoutAuswertungen().AusArchiv;
+        if (!ausArchiv)
+            return ProtokollLogMeldung(QStringLiteral("Die Auswertungen des Formularlayouts \"%1\" sind in dieser Version noch nicht verfügbar.")
+                                           .arg(toTree.BezeichnungEff()));
+        const QString vorher = std::exchange(ZusatzOrdner(), OrdnerOhneGrossKlein(ZIPDir(), QStringLiteral("tmpGLBGLD")));
+        const auto zurueck = qScopeGuard([&vorher] { ZusatzOrdner() = vorher; });
+        ausArchiv(toTree, main);
+    }
 }
 
 // --------------------------------------------------------------------------- template folders
@@ -627,7 +641,9 @@ void TEAGliederungSyncMgr::UnpackZIP(const QString& zipDatei, const QString& ord
 
 std::unique_ptr<TEAGliederungEx> TEAGliederungSyncMgr::LoadTreeCreateFromZIP(const QString& zipDatei, TEAGldSyncItem* info) const
 {
-    QTemporaryDir tmp;
+    // The unpacked archive stays for the merge that follows: it reads the evaluations from it.
+    fZIPDir = std::make_shared<QTemporaryDir>();
+    const QTemporaryDir& tmp = *fZIPDir;
     UnpackZIP(zipDatei, tmp.isValid() ? tmp.path() : QString());
     TEAGldSyncItem item;
     // A form layout's archive holds it in "Main"; the reader finds it there.

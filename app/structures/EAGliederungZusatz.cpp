@@ -145,7 +145,7 @@ TEAGliederungEx* TEAGliederungEx::SearchOrCreateZusatzgliederungByGUID(const QSt
         // The template store brings the structure the client lacks.
         TEAGliederungSyncMgr mgr;
         const TEAGldSyncItem* item = mgr.FindItemByGUID(guid, QString(), false);
-        if (item && item->Art == egsGliederung && mgr.ImportTreeIfMissing(item->GldArt, guid, false))
+        if (item && item->Art == egsGliederung && mgr.ImportTreeIfMissing(item->GldArt, guid, false, true))
             id = gespeichert();
     }
     return id ? r->SearchOrCreateZusatzgliederung(id) : nullptr;

@@ -486,7 +486,7 @@ QString TEAGliederungSyncMgr::clientBasisTemplate() const
     return *fBasisTemplate;
 }
 
-bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld)
+bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld, bool mitVorlagenCode)
 {
     if (!fGUIDsGesammelt) {
         fGUIDsGesammelt = true;
@@ -506,7 +506,7 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
         if (!nurHauptGld)
             return false;
         --FAnzahlFuerImport;
-        return ImportTreeIfMissing(art, basisGUID, false);
+        return ImportTreeIfMissing(art, basisGUID, false, mitVorlagenCode);
     }
     if (!item)
         item = FindItemByGUID(basisGUID, QString(), false);
@@ -526,12 +526,15 @@ bool TEAGliederungSyncMgr::ImportTreeIfMissing(TEAGliederungArt art, const QStri
     r.SBase_Info(item->Info);
     r.fHatVorbild = true;
     r.fPosIndex = 0;
-    bool codeFrei = true;
+    // A standard structure becomes number 1; a pulled-in one keeps its template's number, and
+    // when that is taken the save numbers it after the kind's highest.
+    const int32_t wunsch = mitVorlagenCode ? item->OrigRootCode : 1;
+    bool codeFrei = wunsch > 0;
     for (const auto& i : TEAGliederungEx::AlleRoots())
-        if (i.art == art && i.nummer == 1)
+        if (i.art == art && i.nummer == wunsch)
             codeFrei = false;
     if (codeFrei)
-        r.fPosIndex = 1;
+        r.fPosIndex = wunsch;
     std::function<void(TEAGliederungEx*)> markiere = [&](TEAGliederungEx* n) {
         for (TEAGliederungEx* k : n->Lebende()) {
             k->Rec().fHatVorbild = true;

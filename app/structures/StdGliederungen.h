@@ -10,6 +10,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -76,6 +77,9 @@ struct TEAGldLayoutAuswertungen {
     // Removes every evaluation defined on the structure of that root id (any kind, not only
     // layouts), inside the removal's transaction.
     std::function<void(int32_t)> GliederungEntfernt;
+    // After a form layout's archive was merged: the evaluations in the archive's folder ("A" +
+    // GUID each) that the structure lacks are made and saved; answers how many.
+    std::function<int(TEAGliederungEx&, const QString& ordner)> AusArchiv;
 };
 TEAGldLayoutAuswertungen& LayoutAuswertungen();
 
@@ -132,8 +136,9 @@ public:
     std::unique_ptr<TEAGliederungEx> LoadTree(const TEAGldSyncItem& item) const;
 
     // Imports the template as a new structure of the kind unless the client has a structure
-    // with that GUID or following it; true when it imported.
-    bool ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld);
+    // with that GUID or following it; true when it imported. A structure a line pulls in
+    // (mitVorlagenCode) keeps the code its template was stored with when the kind has it free.
+    bool ImportTreeIfMissing(TEAGliederungArt art, const QString& basisGUID, bool nurHauptGld, bool mitVorlagenCode = false);
     int Schreibvorgaenge() const { return fSchreibvorgaenge; }
     // The import's progress: every import call counts, the wait window shows the count of those
     // that import, out of the run's total.
@@ -178,6 +183,9 @@ public:
     // While an archive of a form layout is read: its "tmpGLBGLD" folder, whose templates count
     // after those of the store; empty otherwise.
     static QString& ZusatzOrdner();
+    // The folder the archive read last was unpacked into; it lives as long as the manager, so
+    // that the merge after the read finds the archive's evaluations. Empty before a read.
+    QString ZIPDir() const { return fZIPDir ? fZIPDir->path() : QString(); }
 
 private:
     // The successor the structure would move on to; none for a basis, a pinned structure or one
@@ -194,6 +202,7 @@ private:
     mutable std::optional<QString> fBasisTemplate;
     // The template an archive read last held; the merge in archive mode compares its predecessor.
     mutable std::optional<TEAGldSyncItem> fArchivItem;
+    mutable std::shared_ptr<QTemporaryDir> fZIPDir;
 };
 
 namespace StdGliederungen {

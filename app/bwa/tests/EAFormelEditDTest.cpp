@@ -823,6 +823,30 @@ protected:
         def.Save();
         return def.Rec().LGUID();
     }
+    // A column definition "Spalten" (code 5) with one column, of that column format set when
+    // given, and the layout's evaluation "Mit Spalten" (code 4) taking its columns from it;
+    // answers the definition's GUID.
+    static QString mitSpaltendefinition(int32_t layoutID, const char* matchcode, int32_t format = 0)
+    {
+        TEAGldAuswDefinition sd;
+        sd.New(true, 0);
+        sd.InitSpaltendefinition();
+        sd.Rec().fCode = 5;
+        sd.Rec().SBezeichnung(QStringLiteral("Spalten"));
+        TEAGldAuswDefinition::TSpalte sp;
+        sp.InitNeueSpalte();
+        sp.Rec->SMatchcode(QString::fromUtf8(matchcode));
+        sp.Rec->fEAFormatierung_ID = format;
+        sd.Add(sp);
+        sd.Save();
+        TEAGldAuswDefinition a;
+        a.New(false, layoutID);
+        a.Rec().SBezeichnung(QStringLiteral("Mit Spalten"));
+        a.Rec().fCode = 4;
+        a.Rec().fSpaltenAusGldAusw_ID = sd.Rec().fID;
+        a.Save();
+        return sd.Rec().LGUID();
+    }
     struct TAusw {
         QString bez, guid, baseGUID;
         int32_t code, zeileAuf;
@@ -1694,11 +1718,14 @@ TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLack
     auto inhalt = TEAGliederungSyncMgr().LoadTreeCreateFromZIP(datei);
     EXPECT_TRUE(TEAGliederungSyncMgr::ZusatzOrdner().isEmpty()) << "the archive's folder counts for its own read only";
     EXPECT_EQ(kinder(inhalt.get()), (QStringList {QStringLiteral("Quote"), QStringLiteral("Aus der GuV")})) << "the line keeps what it pulls in";
-    int32_t neu = 0;
+    int32_t neu = 0, nummer = 0;
     for (const TEAGliederungEx::TRootInfo& r : TEAGliederungEx::AlleRoots())
-        if (r.art == gtGuV && (r.guid == guvGUID || r.baseGuid == guvGUID))
+        if (r.art == gtGuV && (r.guid == guvGUID || r.baseGuid == guvGUID)) {
             neu = r.id;
+            nummer = r.nummer;
+        }
     ASSERT_NE(neu, 0) << "the P&L came in from the archive";
+    EXPECT_EQ(nummer, 3) << "under the number it was stored with";
     EXPECT_EQ(finde(inhalt.get(), QStringLiteral("Aus der GuV"))->Rec().fExtEAGliederung_ID, neu);
     TEAGliederungEx g;
     g.NoSyncAfterLoad = true;
@@ -1712,6 +1739,80 @@ TEST_F(FormularLayout, AStructureFileCarriesWhatItsLinesPullInForAClientThatLack
     EXPECT_EQ(EAFormatVerweisGUID(format), fettGUID);
     EXPECT_EQ(optionenVon(format), 1);
     EXPECT_FALSE(TEAGliederungSyncMgr().HatVorlage(fettGUID)) << "nor the format set";
+}
+
+// Read in the editor, a form layout's structure file brings its evaluations back onto the
+// layout, each with its GUID, code and columns, and the column definition one takes its columns
+// from; nothing enters the store, and reading the file again makes no copies.
+TEST_F(FormularLayout, AStructureFileBringsTheLayoutsEvaluationsAndTheirColumnSource)
+{
+    eigeneVorlagen();
+    const int32_t layout = rootID(gtAuswertung, 7);
+    const QString spaltenGUID = mitSpaltendefinition(layout, "VJ");
+    const QString monat = auswertung(layout, "Monat", 2);
+    // The column definitions of that GUID or following it; the evaluation of the layout's code.
+    const auto spaltendefinitionen = [&] {
+        std::vector<int32_t> ids;
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fSpaltendefinition && (a.LGUID() == spaltenGUID || a.LBase_GUID() == spaltenGUID))
+                ids.push_back(a.fID);
+        return ids;
+    };
+    const auto mitCode = [&](int32_t code) {
+        TBaseEAGldAuswertung a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fEAGliederung_ID == layout && a.fCode == code)
+                return a.fSpaltenAusGldAusw_ID;
+        return -1;
+    };
+    ASSERT_EQ(spaltendefinitionen().size(), 1u);
+
+    QTemporaryDir tmp;
+    const QString datei = tmp.filePath(QStringLiteral("layout.zbw"));
+    auto* d = layoutInDatei(datei);
+    ASSERT_NE(d, nullptr);
+    // The client loses the evaluations and the column definition; the store never had them.
+    EAGldAuswVorbild::AuswertungenEntfernen(layout);
+    TEAGldAuswDefinition::Entfernen(spaltendefinitionen().front());
+    ASSERT_TRUE(auswertungenVon(layout).empty());
+    ASSERT_TRUE(spaltendefinitionen().empty());
+
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        ui.services.ExpectFileDialog(datei);
+        d->miausDateiLaden->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(TEAGliederungSyncMgr::ZusatzOrdner().isEmpty()) << "the file's folder counts for its own read only";
+        std::vector<TAusw> k = auswertungenVon(layout);
+        ASSERT_EQ(k.size(), 2u);
+        std::sort(k.begin(), k.end(), [](const TAusw& x, const TAusw& y) { return x.code < y.code; });
+        EXPECT_EQ(k[0].bez, QStringLiteral("Monat"));
+        EXPECT_EQ(k[0].code, 2);
+        EXPECT_EQ(k[0].guid, monat) << "the file's evaluation itself";
+        EXPECT_EQ(k[0].spalten, (QStringList {QStringLiteral("BEZEICHNUNG"), QStringLiteral("WERT")}));
+        EXPECT_EQ(k[0].zeileAuf, layout);
+        EXPECT_EQ(k[1].bez, QStringLiteral("Mit Spalten"));
+        EXPECT_EQ(k[1].code, 4);
+        const std::vector<int32_t> sd = spaltendefinitionen();
+        ASSERT_EQ(sd.size(), 1u) << "the column source came from the file, once";
+        EXPECT_EQ(mitCode(4), sd.front());
+        TEAGldAuswDefinition quelle;
+        ASSERT_TRUE(quelle.Load(sd.front()));
+        EXPECT_EQ(quelle.Rec().fCode, 5);
+        QStringList spalten;
+        for (auto* sp : quelle.Lebende())
+            spalten << sp->Rec->LMatchcode();
+        EXPECT_TRUE(spalten.contains(QStringLiteral("VJ"))) << spalten.join(u',').toStdString();
+    }
+    EXPECT_EQ(EAGldAuswVorlagenOrdner(QString(), spaltenGUID), QString()) << "nothing went into the store";
+    ui.services.ExpectMessage(QStringLiteral("Kennzahl"), mrNo);
+    Taste(d->vtvGliederung, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
 // Stored as template, a layout takes into the store what its lines and evaluations pull in and
@@ -1743,27 +1844,7 @@ TEST_F(FormularLayout, AsTemplateALayoutTakesAlongWhatItPullsInThatTheStoreLacks
         zeile(k.get(), "Aus GuV 4", "", "", eaaGuV)->Rec().fExtEAGliederung_ID = g4.Lebende().front()->Rec().fID;
         k->Speichern();
     }
-    QString spaltenGUID;
-    {
-        TEAGldAuswDefinition sd;
-        sd.New(true, 0);
-        sd.InitSpaltendefinition();
-        sd.Rec().fCode = 5;
-        sd.Rec().SBezeichnung(QStringLiteral("Spalten"));
-        TEAGldAuswDefinition::TSpalte sp;
-        sp.InitNeueSpalte();
-        sp.Rec->SMatchcode(QStringLiteral("FETT"));
-        sp.Rec->fEAFormatierung_ID = spaltenFett;
-        sd.Add(sp);
-        sd.Save();
-        spaltenGUID = sd.Rec().LGUID();
-        TEAGldAuswDefinition a;
-        a.New(false, rootID(gtAuswertung, 7));
-        a.Rec().SBezeichnung(QStringLiteral("Mit Spalten"));
-        a.Rec().fCode = 4;
-        a.Rec().fSpaltenAusGldAusw_ID = sd.Rec().fID;
-        a.Save();
-    }
+    const QString spaltenGUID = mitSpaltendefinition(rootID(gtAuswertung, 7), "FETT", spaltenFett);
     const int guv4Version = TEAGliederungSyncMgr().ReadVersion(guv4GUID);
     ASSERT_EQ(guv4Version, 1);
 
