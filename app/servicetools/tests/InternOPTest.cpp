@@ -1,6 +1,7 @@
 // The open-item and currency repairs of the service menu "Intern", reached through their entries
 // on the real main window of a service-mode installation, on a client with crafted records.
 
+#include "app/servicetools/tests/InternWerkzeugeFixture.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/program/Programm.h"
 #include "app/servicetools/InternOP.h"
@@ -52,27 +53,17 @@ TDateTime D(int j, int m, int t) { return TDateTime::EncodeDate(j, m, t); }
 
 // Client 7 of a service-mode installation ([Pfade] INTERN) opened in the program's main window,
 // keeping its books in euros, with the fiscal year 2024 current and one customer.
-class InternOPMenue : public ::testing::Test {
+class InternOPMenue : public InternWerkzeuge_ {
 protected:
     void SetUp() override
     {
-        qputenv("MKENGINE_SYNC", "0");
-        qktest::MandantTestDb::Vorlage();
-        shelltest::InstallationAnlegen(tmp);
-        ProgBasisOrdnerINST = tmp.file(QStringLiteral("inst")) + u'/';
+        InternWerkzeuge_::SetUp();
+        if (HasFatalFailure())
+            return;
         {
             TIniFile ini(ProgOrdnerINST + QStringLiteral("Bravell.ini"));
-            ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("ein"));
             ini.WriteString(QStringLiteral("Intern"), QStringLiteral("EuroKorrDatei"), tmp.file(QStringLiteral("eurKorr.txt")));
         }
-        Application().ResetTerminated();
-        SetShellState(ssNotShown);
-        Programm::Installieren();
-        BravellDiensteStarten();
-        main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
-        ASSERT_NE(main, nullptr);
-        ASSERT_NO_FATAL_FAILURE(mandantOeffnen());
-
         BeginTransaction();
         TBaseWaehrung w;
         w.Init();
@@ -114,51 +105,8 @@ protected:
     }
     void TearDown() override
     {
-        if (dbMandant)
-            DMandant::CloseDB();
-        delete main;
-        main = nullptr;
-        AbortAnyTransaction();
-        Programm::Entfernen();
-        BravellDiensteBeenden();
-        FinalizePluginConfig();
-        InternerAdmin = false;
-        ProgOrdnerINST.clear();
-        ProgBasisOrdnerINST.clear();
-        Application().ResetTerminated();
-        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0);
-    }
-    void mandantOeffnen()
-    {
-        FAnmeldung::ErstenBenutzerAnlegen();
-        TSBenutzer u;
-        u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
-        u.GetPB()->Get(5);
-        u.SetzePasswort(QStringLiteral("admin-passwort"));
-        u.GetPB()->Update();
-        DFibuKl::TMandant m;
-        m.fCode = 7;
-        m.SMatchcode(QStringLiteral("MUSTER"));
-        m.SOrdner(QStringLiteral("FBDaten\\007\\"));
-        m.GetPB()->Insert();
-        ASSERT_TRUE(FibuInfo->Anmelden(QStringLiteral("ADMIN"), QStringLiteral("admin-passwort")));
-        FibuInfo->SMandant(&m);
-        const QString ordner = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
-        qktest::MandantTestDb::Kopiere(ordner);
-        SetBuildCount(ordner, DMandant::Unit().build);
-        ShellHooks().MandantOeffnen(ordner);
-        ASSERT_NE(dbMandant, nullptr);
-    }
-
-    // The entry as the user finds it in service mode, clicked.
-    void klick(const char* name)
-    {
-        QAction* a = main->Aktion(QString::fromLatin1(name));
-        ASSERT_NE(a, nullptr) << name;
-        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << name << ": service mode makes the entry reachable";
-        a->trigger();
-        QApplication::processEvents();
+        InternWerkzeuge_::TearDown();
     }
 
     int32_t kopf(int32_t zeilennummer, TDateTime datum = D(2024, 3, 1))
@@ -257,9 +205,6 @@ protected:
         return r;
     }
 
-    qktest::TempFolder tmp;
-    TScriptedUiScope ui;
-    TfmMainFibu* main = nullptr;
     int32_t eur = 0, jahr = 0, kunde = 0, findIt = 0;
 };
 
@@ -284,7 +229,7 @@ TEST_F(InternOPMenue, EuroKorrRepairsTheEuroPartsByItsRuleAndListsTheRows)
     const int32_t o = op("R1", D(2024, 3, 1));
     const int32_t bGleich = opb(o, C("50"), C("55"));
     const int32_t bAnders = opb(o, C("50"), C("55.01"));
-    klick("miInternEuroKorr");
+    waehlen("miInternEuroKorr");
     for (size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(faelle[i].nettoEuro);
         auto m = lies<TBaseKontoBewegung>(ids[i]);
@@ -309,7 +254,7 @@ TEST_F(InternOPMenue, EuroKorrConvertsAtTheSecondCurrencysBuyingRate)
     const int32_t h = kopf(5);
     const int32_t gleich = kb(h, C("100"), C("100"), C("0"), C("0"));
     const int32_t knapp = kb(h, C("100"), e + C("5"), C("0"), C("0"));
-    klick("miInternEuroKorr");
+    waehlen("miInternEuroKorr");
     EXPECT_EQ(Currency(lies<TBaseKontoBewegung>(gleich)->fNetto_KB_Euro), e);
     EXPECT_EQ(Currency(lies<TBaseKontoBewegung>(knapp)->fNetto_KB_Euro), e + C("5"));
 }
@@ -336,7 +281,7 @@ TEST_F(InternOPMenue, TheOpenItemToolsCorrectWhatTheirRuleNamesAndNothingElse)
     const int32_t o1 = op("A1", D(2024, 2, 1));
     const int32_t auto1 = opb(o1, C("10"), C("10"), [](TBaseOPBewegung& r) { r.SWaehrung_Auto_Nr(aeAutomatisch); });
     const int32_t jetzt = opb(o1, C("10"), C("10"), [](TBaseOPBewegung& r) { r.SWaehrung_Auto_Nr(aeJetzt); });
-    klick("miInternOPAutoEuro");
+    waehlen("miInternOPAutoEuro");
     EXPECT_EQ(lies<TBaseOPBewegung>(auto1)->LWaehrung_Auto_Nr(), aeNicht);
     EXPECT_EQ(lies<TBaseOPBewegung>(jetzt)->LWaehrung_Auto_Nr(), aeJetzt);
 
@@ -344,7 +289,7 @@ TEST_F(InternOPMenue, TheOpenItemToolsCorrectWhatTheirRuleNamesAndNothingElse)
     const int32_t h = kopf(1);
     const int32_t m = kb(h, C("100"), C("100"), C("0"), C("0"), [](TBaseKontoBewegung& r) { r.SBelegnummer_Alt(QStringLiteral("RE-4711")); });
     const int32_t mitKB = opb(o1, C("5"), C("5"), [m](TBaseOPBewegung& r) { r.fKontoBew_ID = m; });
-    klick("miInternOPBBelegnummerKBBelegnummer");
+    waehlen("miInternOPBBelegnummerKBBelegnummer");
     EXPECT_EQ(lies<TBaseOPBewegung>(mitKB)->LBelegnummer().trimmed(), QStringLiteral("RE-4711"));
     EXPECT_EQ(lies<TBaseOPBewegung>(auto1)->LBelegnummer().trimmed(), QStringLiteral("R1")) << "no account movement";
 
@@ -356,7 +301,7 @@ TEST_F(InternOPMenue, TheOpenItemToolsCorrectWhatTheirRuleNamesAndNothingElse)
     });
     const int32_t oSofort = op("S1", D(2024, 2, 2), [&](TBaseOPHeader& r) { r.fBelegart_ID = sofort->fID; });
     const int32_t oOhneArt = op("S2", D(2024, 2, 2), [](TBaseOPHeader& r) { r.fSofortFaellig = true; });
-    klick("miInternOPSofortFaelligUpdate");
+    waehlen("miInternOPSofortFaelligUpdate");
     EXPECT_TRUE(lies<TBaseOPHeader>(oSofort)->fSofortFaellig);
     EXPECT_TRUE(lies<TBaseOPHeader>(oOhneArt)->fSofortFaellig) << "without document type nothing changes";
 
@@ -378,7 +323,7 @@ TEST_F(InternOPMenue, TheOpenItemToolsCorrectWhatTheirRuleNamesAndNothingElse)
         r.fSkontotage_1 = 14;
         r.fNettotage = 8;
     });
-    klick("miInternOPNettotageSkontotage");
+    waehlen("miInternOPNettotageSkontotage");
     auto t = lies<TBaseOPHeader>(oTage);
     EXPECT_EQ(t->fNettotage, 30);
     EXPECT_EQ(t->LValuta().Value(), D(2024, 4, 1).Value());
@@ -399,7 +344,7 @@ TEST_F(InternOPMenue, OPOhneNummerStopsAtTheFirstItemBeforeTheYear)
     const int32_t vorjahr = mitEntstehung(D(2023, 12, 31));
     const int32_t neu = mitEntstehung(D(2024, 5, 1));
     const int32_t ohneBewegung = op("", D(2024, 5, 2));
-    klick("miInternOPOhneNummer");
+    waehlen("miInternOPOhneNummer");
     EXPECT_EQ(lies<TBaseOPHeader>(neu)->LOP_Nummer().trimmed(), QStringLiteral("RE-9"));
     EXPECT_TRUE(lies<TBaseOPHeader>(ohneBewegung)->LOP_Nummer().trimmed().isEmpty());
     EXPECT_TRUE(lies<TBaseOPHeader>(vorjahr)->LOP_Nummer().trimmed().isEmpty());
@@ -432,7 +377,7 @@ TEST_F(InternOPMenue, AkontoVorzeichenTurnsTheLaterOfExactlyTwoDownPayments)
                 r.SBelegdatum(D(2024, 2, 1 + i));
             }));
         }
-        klick("miInternAkontoVorzeichen");
+        waehlen("miInternAkontoVorzeichen");
         for (int i = 0; i < f.anzahl; ++i) {
             auto m = lies<TBaseKontoBewegung>(bew[size_t(i)]);
             const bool gedreht = f.umgedreht && i == 1;
@@ -471,7 +416,7 @@ TEST_F(InternOPMenue, AkontoVorzeichenCountsTheVatInterimAccountWithTheOtherSign
             }
         }));
     }
-    klick("miInternAkontoVorzeichen");
+    waehlen("miInternAkontoVorzeichen");
     EXPECT_EQ(Currency(lies<TBaseKontoBewegung>(bew[0])->fNetto_KB), C("100"));
     EXPECT_EQ(Currency(lies<TBaseKontoBewegung>(bew[1])->fNetto_KB), C("-100"));
 }
@@ -493,7 +438,7 @@ TEST_F(InternOPMenue, KursdiffTurnsTheOpenItemMovementsThatDoNotMatchTheirAccoun
     const int32_t richtig = opb(o, soll2, soll2, [m2](TBaseOPBewegung& r) { r.fKontoBew_ID = m2; });
     QStringList log;
     TZeilenBroadcastRecv empfaenger(ProtokollStufeStandard, [&log](const QString& z) { log << z; });
-    klick("miInternKursdiffMal1");
+    waehlen("miInternKursdiffMal1");
     EXPECT_EQ(Currency(lies<TBaseOPBewegung>(falsch)->fBetrag), soll);
     EXPECT_EQ(Currency(lies<TBaseOPBewegung>(falsch)->fBetrag_Euro), soll);
     EXPECT_EQ(Currency(lies<TBaseOPBewegung>(richtig)->fBetrag), soll2);
@@ -511,7 +456,7 @@ protected:
         QStringList log;
         TZeilenBroadcastRecv empfaenger(ProtokollStufeStandard, [&log](const QString& z) { log << z; });
         ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
-        klick(eintrag);
+        waehlen(eintrag);
         return log;
     }
 };
