@@ -1,6 +1,7 @@
 // The cost-accounting check of one account movement: every kind of finding is a level-7 log line
 // naming the journal entry and the movement, and the check writes nothing.
 
+#include "app/kore/KoreBuchung.h"
 #include "app/servicetools/InternHilfen.h"
 #include "app/servicetools/tests/InternMwstKoreFixture.h"
 #include "app/settlement/KoreBewegungPruefen.h"
@@ -91,3 +92,27 @@ INSTANTIATE_TEST_SUITE_P(Befunde, KoreBewegungPruefen_,
         KoreFall {"CostTypeUncheckedWithoutTheFlag", kkKostenstellen, false, true, false, true, "100", false, {}},
         KoreFall {"AmountWrong", kkKostenstellen, false, true, false, true, "90", false, {QStringLiteral("Kore-Bewegung Betrag Falsch bei ")}}),
     [](const ::testing::TestParamInfo<KoreFall>& i) { return std::string(i.param.name); });
+
+// The cost movements the cost booking makes from the account's distribution pass the check, on a debit and on a credit.
+TEST_F(InternWerkzeug, TheCostMovementsOfABookingPassTheCostCheck)
+{
+    const int32_t konto = this->konto("6000", saAufwand);
+    koreVerteilung(konto, {"100"});
+    const auto ids = belegBuchen(rechnungArt, "K1", datum(2024, 3, 5), 0, {{konto, bank, "100"}, {bank, konto, "40"}});
+    ASSERT_FALSE(ids.empty());
+    int soll = 0, haben = 0;
+    for (const int32_t id : InternWerkzeuge::AlleIDs<TBaseKontoBewegung>()) {
+        TKontoBewegung m;
+        ASSERT_TRUE(LiesID(m, id));
+        if (m.fKonto_ID != konto)
+            continue;
+        ++(m.fSollbuchung ? soll : haben);
+        gebucht([&] { Kore::RemoteKoreBuchung2(m, false); });
+        ASSERT_TRUE(LiesID(m, id));
+        zeilen.clear();
+        KoreBewegungPruefen(m, false);
+        EXPECT_TRUE(zeilen.isEmpty()) << zeilen.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(soll, 1);
+    EXPECT_EQ(haben, 1);
+}
