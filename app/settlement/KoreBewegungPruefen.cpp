@@ -15,19 +15,6 @@
 
 namespace {
 
-std::vector<int32_t> kbKoreBewegungen(int32_t kontoBewID)
-{
-    std::vector<int32_t> ids;
-    if (kontoBewID == 0)
-        return ids;
-    TBaseKoreBewegung k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKontoBewIDID(kontoBewID, 0);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == kontoBewID; k.GetPB()->Next())
-        ids.push_back(int32_t(k.fID));
-    return ids;
-}
-
 bool kbSachkonto(const TBaseKontoBewegung& kb, TBaseSachkonto& sk)
 {
     if (kb.fKonto_ID == 0)
@@ -43,6 +30,19 @@ QString kbWaehrung(const TWaehrungDaten* w) { return w ? w->Bezeichnung : QStrin
 
 } // namespace
 
+std::vector<int32_t> KoreBewegungenVon(int32_t kontoBewID)
+{
+    std::vector<int32_t> ids;
+    if (kontoBewID == 0)
+        return ids;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKontoBewIDID(kontoBewID, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == kontoBewID; k.GetPB()->Next())
+        ids.push_back(int32_t(k.fID));
+    return ids;
+}
+
 void KoreBewegungPruefen(TKontoBewegung& kb, bool koartPruefen)
 {
     TBaseSachkonto sk;
@@ -53,7 +53,7 @@ void KoreBewegungPruefen(TKontoBewegung& kb, bool koartPruefen)
     const QString text = (LiesID(h, kb.fJouHead_ID) ? h.IdText() : QString()) + u' ' + kbText;
     const auto melden = [&text](const QString& was) { ProtokollLogMeldung(was + text, 7); };
 
-    const std::vector<int32_t> kore = kbKoreBewegungen(kb.fID);
+    const std::vector<int32_t> kore = KoreBewegungenVon(kb.fID);
     const bool vormerk = kb.fVormerk_Konto_ID != 0;
     if (!kore.empty() && art == kkOhne) {
         bool alleVormerk = vormerk;
