@@ -5,6 +5,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "app/settlement/KoreBewegungPruefen.h"
 
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -36,20 +37,6 @@ namespace {
 
 // Under the logging wait window a tool shows its progress through the program's wait indication,
 // which drives that same window.
-
-// The cost movements of an account movement, in the order of their ID.
-std::vector<int32_t> koreBewegungen(int32_t kontoBewID)
-{
-    std::vector<int32_t> ids;
-    if (kontoBewID == 0)
-        return ids;
-    TBaseKoreBewegung k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKontoBewIDID(kontoBewID, 0);
-    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == kontoBewID; k.GetPB()->Next())
-        ids.push_back(int32_t(k.fID));
-    return ids;
-}
 
 // The account movements of an account row, from a voucher date on (all without one).
 std::vector<int32_t> kontoBewegungen(int32_t kontoID, TDateTime von = TDateTime(), TDateTime bis = TDateTime())
@@ -277,7 +264,7 @@ void KoreBeiOhneKoreKonto()
             if (sk.LKostenrechnung_Nr() != kkOhne)
                 return;
             for (const int32_t kbID : kontoBewegungen(konto))
-                for (const int32_t id : koreBewegungen(kbID)) {
+                for (const int32_t id : KoreBewegungenVon(kbID)) {
                     TKoreBewegung k;
                     if (LiesID(k, id))
                         entfernen(k);
@@ -303,10 +290,10 @@ void KorebuchungenErstellen()
             int anzahl = 0;
             for (const int32_t kbID : kontoBewegungen(konto)) {
                 TKontoBewegung kb;
-                if (!LiesID(kb, kbID) || !koreBewegungen(kbID).empty())
+                if (!LiesID(kb, kbID) || !KoreBewegungenVon(kbID).empty())
                     continue;
                 Kore::InTransaktion([&] { ExtRemoteKoreBuchung2(&kb, true); });
-                if (!koreBewegungen(kbID).empty())
+                if (!KoreBewegungenVon(kbID).empty())
                     ++anzahl;
             }
             if (anzahl > 0)
@@ -326,7 +313,7 @@ void KoreKorrektur()
                 TKontoBewegung kb;
                 if (!LiesID(kb, kbID))
                     continue;
-                std::vector<int32_t> kore = koreBewegungen(kbID);
+                std::vector<int32_t> kore = KoreBewegungenVon(kbID);
                 const TbetragRec* basis = kb.LBetragstyp_Nr() != btBrutto ? kb.LKonto_Betrag() : kb.LNetto_Betrag();
                 if (!kore.empty() && basis) {
                     // The movement's amount as the cost side must show it.
@@ -382,7 +369,7 @@ void KoreKorrektur()
 
 void PruefeKBKore(bool reparieren, TKontoBewegung& kb)
 {
-    const std::vector<int32_t> kore = koreBewegungen(kb.fID);
+    const std::vector<int32_t> kore = KoreBewegungenVon(kb.fID);
     if (kore.empty())
         return;
     const TbetragRec* basis = kb.LBetragstyp_Nr() == btBrutto ? kb.LNetto_Betrag() : kb.LKonto_Betrag();
