@@ -1,5 +1,7 @@
 #include "app/masterdata/FBenutzer.h"
 
+#include "app/masterdata/BenutzerSaetze.h"
+
 #include "app/masterdata/FBenutzerRechte.h"
 #include "app/masterdata/FehlenderTreiber.h"
 
@@ -104,7 +106,6 @@ void eigenesProfilNeuAnwenden()
 }
 
 // Removes every record of the user read from his first key of kopfKey, each with its segments.
-// A record is removed where a read put the cursor.
 template <class Kopf, class Segment>
 void benutzerSaetzeEntfernen(int32_t benutzerId, void (Kopf::*kopfKey)(int32_t), int32_t Segment::*segmentFeld,
                              void (Segment::*segmentKey)(int32_t))
@@ -115,21 +116,7 @@ void benutzerSaetzeEntfernen(int32_t benutzerId, void (Kopf::*kopfKey)(int32_t),
     (k.*kopfKey)(benutzerId);
     for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fSBenutzer_ID == benutzerId; k.GetPB()->Next())
         ids.push_back(k.fID);
-    for (const int32_t id : ids) {
-        Segment z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        for (;;) {
-            (z.*segmentKey)(id);
-            z.GetPB()->Get(9);
-            if (z.GetPB()->status() != 0 || z.*segmentFeld != id)
-                break;
-            z.GetPB()->Remove();
-        }
-        k.SetKeyID(id);
-        k.GetPB()->Get(5);
-        if (k.GetPB()->status() == 0)
-            k.GetPB()->Remove();
-    }
+    BenutzerSaetze::MitDatenEntfernen<Kopf, Segment>(ids, segmentFeld, segmentKey);
 }
 
 // Inserts a copy of every record of the user von, read from his first key of kopfKey, for the

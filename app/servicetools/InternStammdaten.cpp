@@ -3,6 +3,7 @@
 #include "app/servicetools/InternWerkzeuge.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/BenutzerSaetze.h"
 #include "app/services/QxrLib.h"
 #include "app/settlement/BankverbindungenPruefen.h"
 #include "app/mainwindow/FMainFibuFragen.h"
@@ -35,20 +36,7 @@ template <class Kopf, class Segment>
 void einstellungenEntfernen(const std::function<bool(Kopf&)>& passt, void (Segment::*segmentKey)(int32_t),
                             int32_t Segment::*segmentFeld)
 {
-    for (const int32_t id : AlleIDs<Kopf>(passt)) {
-        Segment z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        for (;;) {
-            (z.*segmentKey)(id);
-            z.GetPB()->Get(9);
-            if (z.GetPB()->status() != 0 || z.*segmentFeld != id)
-                break;
-            z.GetPB()->Remove();
-        }
-        Kopf k;
-        if (Lesen(k, id))
-            k.GetPB()->Remove();
-    }
+    BenutzerSaetze::MitDatenEntfernen<Kopf, Segment>(AlleIDs<Kopf>(passt), segmentFeld, segmentKey);
 }
 
 template <class Rolle>
