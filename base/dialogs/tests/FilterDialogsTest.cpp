@@ -15,6 +15,8 @@
 #include "base/values/Validators.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -310,6 +312,91 @@ TEST_F(ValueFilterDialogsTest, CompactEditorSavesATextConditionWithWildcards)
     wien.SetOrt(QStringLiteral("Wien"));
     EXPECT_FALSE(filter.ValueTest(&graz));
     EXPECT_TRUE(filter.ValueTest(&wien));
+}
+
+// An enumeration condition is one drop-down list across "von" and "bis" with the names of the
+// enumeration; its to value is stored as a copy of the from value.
+TEST_F(ValueFilterDialogsTest, CompactEditorEnumerationRowIsOneListAcrossBothColumnsAndStoresEqualBounds)
+{
+    TValueFilter filter;
+    filter.AddRange(QStringLiteral("Zahlart"), TValueOrd::CreateAsCopy(TValueEnum::StaticClass(), 1).release(),
+                    TValueOrd::CreateAsCopy(TValueEnum::StaticClass(), 1).release(), false);
+    std::unique_ptr<TfmKompaktFilterDetail> f(TFormBase::CreateForm<TfmKompaktFilterDetail>());
+    f->AddFilter(&filter, TFtKonto::StaticClass());
+    ui.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [&](TFormBase*) {
+        ASSERT_EQ(f->refCtrlList().size(), 2u);
+        auto* liste = qobject_cast<QComboBox*>(f->refCtrlList()[0]);
+        ASSERT_NE(liste, nullptr) << "an enumeration is chosen from a list";
+        EXPECT_EQ(f->refCtrlList()[1], nullptr) << "no control of its own for \"bis\"";
+        QStringList namen;
+        for (int i = 0; i < liste->count(); ++i)
+            namen << liste->itemText(i);
+        EXPECT_EQ(namen, (QStringList{QStringLiteral("Bar"), QStringLiteral("Bank"), QStringLiteral("Scheck")}));
+        EXPECT_EQ(liste->currentIndex(), 1);
+        // one control across both columns: from the left edge of "von" to the right edge of "bis"
+        EXPECT_EQ(liste->x(), f->SectionWidth(0) + 1);
+        EXPECT_EQ(liste->width(), f->SectionWidth(1) + f->SectionWidth(2) - 2);
+        FocusOn(liste);
+        Key(liste, Qt::Key_Down);
+        EXPECT_EQ(liste->currentIndex(), 2);
+        f->btOk->click();
+    });
+    EXPECT_EQ(f->ShowData(dmChange), mrOk);
+    auto* range = static_cast<TRangeValidator*>(filter.ValidatorList(0)->Get(0))->Get(0);
+    EXPECT_EQ(static_cast<TValueOrd*>(range->FromVal())->GetValue(), 2);
+    EXPECT_EQ(static_cast<TValueOrd*>(range->ToVal())->GetValue(), 2) << "to is a copy of from";
+    TFtKonto bank, scheck;
+    bank.SetZahlart(1);
+    scheck.SetZahlart(2);
+    EXPECT_FALSE(filter.ValueTest(&bank));
+    EXPECT_TRUE(filter.ValueTest(&scheck));
+}
+
+// A filter without conditions shows its heading with "Detail..." and the condition button and no
+// row; the condition button shows the check mark only while the filter has a condition formula.
+TEST_F(ValueFilterDialogsTest, CompactEditorFilterWithoutConditionsShowsOnlyItsHeading)
+{
+    TValueFilter ohne, mitFormel;
+    mitFormel.Expression = QStringLiteral("=Nummer > 1000");
+    std::unique_ptr<TfmKompaktFilterDetail> f(TFormBase::CreateForm<TfmKompaktFilterDetail>());
+    f->AddNamedFilter(&ohne, TFtKonto::StaticClass(), QStringLiteral("Konten"));
+    f->AddFilter(&mitFormel, TFtKonto::StaticClass());
+    const auto sichtbar = [](QPushButton* b) {
+        bool gezeichnet = false;
+        const QImage bild = b->icon().pixmap(15, 15).toImage();
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                gezeichnet = gezeichnet || qAlpha(bild.pixel(x, y)) != 0;
+        return gezeichnet;
+    };
+    ui.ExpectModal(QStringLiteral("fmKompaktFilterDetail"), [&](TFormBase*) {
+        EXPECT_TRUE(f->refCtrlList().empty()) << "no input control without a condition";
+        QStringList ueberschriften;
+        for (const char* name : {"lbHeading0", "lbHeading1"}) {
+            auto* l = f->sxContent->findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(l, nullptr) << name;
+            ueberschriften << l->text();
+        }
+        EXPECT_EQ(ueberschriften, (QStringList{QStringLiteral("Konten:"), QStringLiteral("FtKonto:")}));
+        // the scroll box holds the two headings with their lines and buttons, nothing else
+        int eingaben = 0;
+        for (QWidget* w : f->sxContent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            eingaben += !qobject_cast<QLabel*>(w) && !qobject_cast<QPushButton*>(w) && !qobject_cast<QFrame*>(w);
+        EXPECT_EQ(eingaben, 0);
+        auto* leer = f->sxContent->findChild<QPushButton*>(QStringLiteral("btBedingung0"));
+        auto* formel = f->sxContent->findChild<QPushButton*>(QStringLiteral("btBedingung1"));
+        ASSERT_NE(leer, nullptr);
+        ASSERT_NE(formel, nullptr);
+        ASSERT_NE(f->sxContent->findChild<QPushButton*>(QStringLiteral("btDetail0")), nullptr);
+        EXPECT_FALSE(sichtbar(leer)) << "an empty condition text shows the plain glyph";
+        EXPECT_TRUE(leer->toolTip().isEmpty());
+        EXPECT_TRUE(sichtbar(formel));
+        EXPECT_EQ(formel->toolTip(), QStringLiteral("=Nummer > 1000"));
+        f->btOk->click();
+    });
+    EXPECT_EQ(f->ShowData(dmChange), mrOk);
+    EXPECT_EQ(ohne.Count(), 0);
+    EXPECT_EQ(mitFormel.Expression, QStringLiteral("=Nummer > 1000"));
 }
 
 TEST_F(ValueFilterDialogsTest, FormulaConditionShowsOneRowWithItsTwoFormulas)

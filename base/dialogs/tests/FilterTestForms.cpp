@@ -16,6 +16,22 @@ TDictionary* g_ftDict = nullptr;
 namespace {
 TTableInfo tiFtKonto{QStringLiteral("FtKonto"), {}, &g_ftDict};
 
+// The enumeration (zaBar, zaBank, zaScheck) of the payment kind.
+PTypeInfo ZahlartTypeInfo()
+{
+    static const TTypeInfo t = [] {
+        TTypeInfo i;
+        i.Kind = tkEnumeration;
+        i.Name = QStringLiteral("TFtZahlart");
+        i.OrdType = otUByte;
+        i.MinValue = 0;
+        i.MaxValue = 2;
+        i.NameList = {QStringLiteral("zaBar"), QStringLiteral("zaBank"), QStringLiteral("zaScheck")};
+        return i;
+    }();
+    return &t;
+}
+
 TKeySpec FtSeg(uint16_t pos, uint16_t len, uint16_t flags, uint8_t type)
 {
     TKeySpec k{};
@@ -40,6 +56,8 @@ QK_DEFINE_CLASS_EX(TFtKonto, "FilterTestForms", [](auto& m) {
               QK_SETCURR(TFtKonto, SetSaldo), int32_t(offsetof(FtKontoRow, Saldo)));
     m.AddProp(QStringLiteral("Gesperrt"), GetTypeInfoPP(tikBoolean), QK_GETORD(TFtKonto, GetGesperrt),
               QK_SETORD(TFtKonto, SetGesperrt), int32_t(offsetof(FtKontoRow, Gesperrt)));
+    m.AddProp(QStringLiteral("Zahlart"), ZahlartTypeInfo(), QK_GETORD(TFtKonto, GetZahlart),
+              QK_SETORD(TFtKonto, SetZahlart), int32_t(offsetof(FtKontoRow, Zahlart)));
 })
 
 QString TFtKonto::GetName() const { return CharToStrRTrim(d.Name, 30); }

@@ -25,6 +25,7 @@ struct FtKontoRow {
     char Ort[20];
     int64_t Saldo;    // currency, four decimals
     uint8_t Gesperrt; // logical
+    uint8_t Zahlart;  // enumeration TFtZahlart, a property without a field of its own
 };
 #pragma pack(pop)
 
@@ -47,6 +48,8 @@ public:
     void SetSaldo(Currency v) { d.Saldo = v.Raw(); }
     int64_t GetGesperrt() const { return d.Gesperrt; }
     void SetGesperrt(int64_t v) { d.Gesperrt = uint8_t(v); }
+    int64_t GetZahlart() const { return d.Zahlart; }
+    void SetZahlart(int64_t v) { d.Zahlart = uint8_t(v); }
 };
 
 class TFtKontoBrowse : public TFormCustomBrowse {
