@@ -5,6 +5,7 @@
 // an opened client.
 
 #include "app/program/Programm.h"
+#include "app/program/tests/ProgrammFixture.h"
 #include "app/program/TransferImport.h"
 #include "tests/RecordingDesktop.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -84,6 +85,7 @@
 #include "base/utils/IniFiles.h"
 #include "base/values/SysFormat.h"
 #include "base/values/SysFormatZustand.h"
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
@@ -126,82 +128,8 @@
 
 namespace {
 
-class Verdrahtung : public ::testing::Test {
+class Verdrahtung : public programmtest::ProgrammFixture {
 protected:
-    void SetUp() override
-    {
-        qputenv("MKENGINE_SYNC", "0");
-        // compiled before the program opens its databases: making it closes every dictionary
-        qktest::MandantTestDb::Vorlage();
-        shelltest::InstallationAnlegen(tmp);
-        ProgBasisOrdnerINST = tmp.file(QStringLiteral("inst")) + u'/';
-        Application().ResetTerminated();
-        SetShellState(ssNotShown);
-        Programm::Installieren();
-        BravellDiensteStarten();
-    }
-    void TearDown() override
-    {
-        if (dbMandant)
-            DMandant::CloseDB();
-        delete main;
-        main = nullptr;
-        AbortAnyTransaction();
-        Programm::Entfernen();
-        glbReadOnlyMode = false;
-        BravellDiensteBeenden();
-        FinalizePluginConfig();
-        ProgOrdnerINST.clear();
-        ProgBasisOrdnerINST.clear();
-        Application().ResetTerminated();
-        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
-    }
-    void Erzeugen()
-    {
-        main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
-        ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(main->DatabasesOpen());
-    }
-    // The first administrator with his password, logged in, and client 7 opened in its folder:
-    // a copy of the compiled client database, as a client of this version; with neu the program
-    // creates the client there, as for a new one.
-    void MandantOeffnen(const QString& login = QStringLiteral("ADMIN"), bool neu = false)
-    {
-        FAnmeldung::ErstenBenutzerAnlegen();
-        TSBenutzer u;
-        u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
-        u.GetPB()->Get(5);
-        u.SetzePasswort(QStringLiteral("admin-passwort"));
-        u.GetPB()->Update();
-        if (login != QLatin1String("ADMIN")) {
-            // an administrator of the system without any accounting right
-            TSBenutzer g;
-            g.SAnmeldename(login);
-            g.SName(login);
-            g.fAdministrator = true;
-            g.fInteraktiv_Anmelden = true;
-            g.fFibu = false;
-            g.fKore = false;
-            g.fAfa = false;
-            g.SetzePasswort(QStringLiteral("admin-passwort"));
-            g.GetPB()->Insert();
-        }
-        DFibuKl::TMandant m;
-        m.fCode = 7;
-        m.SMatchcode(QStringLiteral("MUSTER"));
-        m.SOrdner(QStringLiteral("FBDaten\\007\\"));
-        m.GetPB()->Insert();
-        ASSERT_TRUE(FibuInfo->Anmelden(login, QStringLiteral("admin-passwort")));
-        FibuInfo->SMandant(&m);
-        const QString ordner = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
-        if (!neu) {
-            qktest::MandantTestDb::Kopiere(ordner);
-            SetBuildCount(ordner, DMandant::Unit().build);
-        }
-        ShellHooks().MandantOeffnen(ordner);
-        ASSERT_NE(dbMandant, nullptr);
-    }
-
     // The main window shown and active with the program's real message dialogs; returns the
     // services they replace.
     TUiServices* HauptfensterMitEchtenDialogen(TStdUiServices& echt)
@@ -228,9 +156,6 @@ protected:
     // One tick of the idle timer.
     bool Leerlaufen() { return QMetaObject::invokeMethod(leerlauf, "timeout", Qt::DirectConnection); }
 
-    qktest::TempFolder tmp;
-    TScriptedUiScope ui;
-    TfmMainFibu* main = nullptr;
     QTimer* leerlauf = nullptr;
     TMainStatusBar* bar = nullptr;
 };

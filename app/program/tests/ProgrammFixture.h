@@ -1,0 +1,117 @@
+#pragma once
+// The program as its start wires it, on a real installation in a temporary folder: the start's
+// installation and services, the main window as the program creates it, and client 7 opened by
+// a logged-in user as the shell opens a client. The tests of every module that needs the whole
+// program take this start; none installs for itself what the program installs.
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/program/Programm.h"
+#include "app/shell/BravellStart.h"
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/tests/ShellInstallation.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/schema/DBInfo.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/env/PluginConfig.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace programmtest {
+
+class ProgrammFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("MKENGINE_SYNC", "0");
+        // compiled before the program opens its databases: making it closes every dictionary
+        qktest::MandantTestDb::Vorlage();
+        shelltest::InstallationAnlegen(tmp);
+        ProgBasisOrdnerINST = tmp.file(QStringLiteral("inst")) + u'/';
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        Programm::Installieren();
+        BravellDiensteStarten();
+    }
+    void TearDown() override
+    {
+        if (dbMandant)
+            DMandant::CloseDB();
+        delete main;
+        main = nullptr;
+        AbortAnyTransaction();
+        Programm::Entfernen();
+        glbReadOnlyMode = false;
+        // The service menu's flags live as long as the process, not as one start.
+        InternerAdmin = InternerAdminAdresseNummer = false;
+        BravellDiensteBeenden();
+        FinalizePluginConfig();
+        ProgOrdnerINST.clear();
+        ProgBasisOrdnerINST.clear();
+        Application().ResetTerminated();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+    // The main window as the program creates it, with the system databases open.
+    void Erzeugen()
+    {
+        main = static_cast<TfmMainFibu*>(Programm::HauptfensterErzeugen());
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(main->DatabasesOpen());
+    }
+    // The first administrator with his password, logged in, and client 7 opened in its folder
+    // (mandantOrdner): a copy of the compiled client database, as a client of this version; with
+    // neu the program creates the client there, as for a new one. Another login is an
+    // administrator of the system without any accounting right.
+    void MandantOeffnen(const QString& login = QStringLiteral("ADMIN"), bool neu = false)
+    {
+        FAnmeldung::ErstenBenutzerAnlegen();
+        TSBenutzer u;
+        u.SetKeyAnmeldename(QStringLiteral("ADMIN"));
+        u.GetPB()->Get(5);
+        u.SetzePasswort(QStringLiteral("admin-passwort"));
+        u.GetPB()->Update();
+        if (login != QLatin1String("ADMIN")) {
+            TSBenutzer g;
+            g.SAnmeldename(login);
+            g.SName(login);
+            g.fAdministrator = true;
+            g.fInteraktiv_Anmelden = true;
+            g.fFibu = false;
+            g.fKore = false;
+            g.fAfa = false;
+            g.SetzePasswort(QStringLiteral("admin-passwort"));
+            g.GetPB()->Insert();
+        }
+        DFibuKl::TMandant m;
+        m.fCode = 7;
+        m.SMatchcode(QStringLiteral("MUSTER"));
+        m.SOrdner(QStringLiteral("FBDaten\\007\\"));
+        m.GetPB()->Insert();
+        ASSERT_TRUE(FibuInfo->Anmelden(login, QStringLiteral("admin-passwort")));
+        FibuInfo->SMandant(&m);
+        mandantOrdner = tmp.file(QStringLiteral("inst/FBDaten/007")) + u'/';
+        if (!neu) {
+            qktest::MandantTestDb::Kopiere(mandantOrdner);
+            SetBuildCount(mandantOrdner, DMandant::Unit().build);
+        }
+        ShellHooks().MandantOeffnen(mandantOrdner);
+        ASSERT_NE(dbMandant, nullptr);
+    }
+
+    qktest::TempFolder tmp;
+    TScriptedUiScope ui;
+    TfmMainFibu* main = nullptr;
+    QString mandantOrdner;
+};
+
+} // namespace programmtest
