@@ -60,6 +60,7 @@
 #include "app/banking/VZOptionenHlp.h"
 #include "app/assets/AfaInstallieren.h"
 #include "app/program/BuchungsjahrEntfernen.h"
+#include "app/program/Replikation.h"
 #include "app/program/TransferImport.h"
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
@@ -865,6 +866,9 @@ void Installieren()
         spaeterMelden(QStringLiteral("Die Replikation"));
         return nullptr;
     };
+    // Replication stops by unloading its plug-in; a subscriber receives the program's files.
+    DMandant::Dienste.unloadMirrax = [] { Replikation::PluginEntladen(); };
+    DMandant::Dienste.programmDateien = [] { return Replikation::ProgrammDateien(); };
     // The telephony dials from the open client's location: its company's country and area code.
     DMandant::Dienste.setTapiStandort = [](const QString& landesvorwahl, const QString& ortsvorwahl) {
         FWaehlen::Tapi().SetEigenerStandort(landesvorwahl, ortsvorwahl);
@@ -1242,6 +1246,10 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(DMandant::Dienste.freeClientCaches),
         spaeter(QStringLiteral("DMandant::Dienste.loadMirrax"), [] { return bool(DMandant::Dienste.loadMirrax); },
                 [] { return meldungVon([] { DMandant::Dienste.loadMirrax(); }); }),
+        QK_VERDRAHTET(DMandant::Dienste.unloadMirrax),
+        QK_VERDRAHTET(DMandant::Dienste.programmDateien),
+        QK_VERDRAHTET(DMandant::Dienste.openSystemShadow),
+        QK_VERDRAHTET(DMandant::Dienste.openFibuShadow),
         // services
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.fehlerBeenden),
         QK_VERDRAHTET(GlbAfterTransactionMgr().Hooks.logMeldung),

@@ -6,7 +6,9 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/core/DFibu.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystem.h"
 #include "datamodel/forms/FDBInspectB.h"
 #include "datamodel/forms/FMandantenpasswort.h"
 #include "datamodel/forms/QKRBXPrinters.h"
@@ -24,6 +26,7 @@
 #include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -155,6 +158,17 @@ void InstallMandantDienste()
     // rights works in the read-only mode of the forms.
     d.noErrMsg = [] { return TSystemProxy::GetNoErrMsg(); };
     d.setReadOnlyMode = [](bool readOnly) { glbReadOnlyMode = readOnly; };
+    // A replication subscriber reads the system and program-global databases through copies of
+    // its own in the installation's backup folder, opened under names of their own.
+    const auto schattenOrdner = [](const char* unterordner) {
+        QString sicherung = VeltaraConst::BackupSubDir();
+        sicherung.replace(u'\\', u'/');
+        return ProgBasisOrdnerINST + sicherung + QString::fromLatin1(unterordner) + u'/';
+    };
+    d.openSystemShadow = [schattenOrdner](const QString& name) {
+        return DSystem::OpenRepShadowDB(name, schattenOrdner("System"));
+    };
+    d.openFibuShadow = [schattenOrdner](const QString& name) { return DFibu::OpenRepShadowDB(name, schattenOrdner("Fibu")); };
     // The dialog compares with the stored password itself; the open hands over only its hash.
     d.passwortDialog = [](const QString&) {
         return MandantDivEinstellung && MandantenpasswortAbfragen(MandantDivEinstellung->LMandantPasswort());

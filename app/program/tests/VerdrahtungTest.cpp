@@ -195,6 +195,80 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
 
 // A command registered under a name that no entry of the main menu carries can never be chosen:
 // its entry keeps saying that it is not available yet.
+
+// The copies of the system and program-global databases that a replication subscriber reads
+// stand in the installation's backup folder under names of their own, and go with the client.
+TEST_F(Verdrahtung, ASubscribersCopiesOfTheSystemDatabasesStandInTheBackupFolder)
+{
+    Erzeugen();
+    MandantOeffnen();
+    const auto offen = [](const QString& name) -> TDictionary* {
+        for (int i = 0; i < Dictionaries()->GetDictCount(); ++i)
+            if (Dictionaries()->GetDictionary(i)->fName == name)
+                return Dictionaries()->GetDictionary(i);
+        return nullptr;
+    };
+    auto support = DMandant::GetSubcriberSupport();
+    ASSERT_NE(support, nullptr);
+    const struct {
+        const char* name;
+        const char* ordner;
+        TDictionary* original;
+    } kopien[] = {{"_Rep_System", "inst/FBBackup/System", DSystemBase::dbSystem},
+                  {"_Rep_Fibu", "inst/FBBackup/Fibu", DFibuBase::dbFibu}};
+    for (const auto& k : kopien) {
+        SCOPED_TRACE(k.name);
+        TDictionary* kopie = offen(QString::fromLatin1(k.name));
+        ASSERT_NE(kopie, nullptr);
+        EXPECT_NE(kopie, k.original);
+        EXPECT_EQ(QDir(kopie->fLocation).canonicalPath(), QDir(tmp.file(QString::fromLatin1(k.ordner))).canonicalPath());
+        ASSERT_FALSE(kopie->fTables.empty());
+        EXPECT_TRUE(support->IsLocalTable(kopie, kopie->fTables.front().get())) << "its changes are not taken up again";
+    }
+    EXPECT_EQ(support->MapDictionaryName(QStringLiteral("System")), QStringLiteral("_Rep_System"));
+    EXPECT_EQ(support->MapDictionaryName(QStringLiteral("Fibu")), QStringLiteral("_Rep_Fibu"));
+    support.reset();
+    DMandant::CloseDB();
+    EXPECT_EQ(offen(QStringLiteral("_Rep_System")), nullptr);
+    EXPECT_EQ(offen(QStringLiteral("_Rep_Fibu")), nullptr);
+}
+
+// A subscriber receives the program's files, the active plug-ins that are not the program's
+// own, the repair program and the standard import folders; stopping replication unloads its
+// plug-in.
+TEST_F(Verdrahtung, ReplicationHandsTheProgramFilesOnAndUnloadsItsPlugIn)
+{
+    Erzeugen();
+    TPluginConfig* config = GetPluginConfig();
+    config->Clear();
+    config->Add(QStringLiteral("Zusatz/Eigen.so"), true, false);
+    config->Add(QStringLiteral("Zusatz/Aus.so"), false, false);
+    config->Add(QStringLiteral("Prolat.bpl"), true, false);
+    config->Add(QStringLiteral("Intern.so"), true, true);
+    const QStringList dateien = DMandant::Dienste.programmDateien();
+    for (const char* name : {"Bravell", "libmkengine.so", "libQKBase.so", "libDornak.so", "libQKPlEnv.so", "libHemlo.so", "Repair"})
+        EXPECT_TRUE(dateien.contains(ProgBinOrdner + QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(dateien.contains(TPluginConfig::MakeAbsolute(QStringLiteral("Zusatz/Eigen.so"))));
+    for (const char* fehlt : {"Aus.so", "Prolat.bpl", "Intern.so"})
+        EXPECT_FALSE(std::any_of(dateien.begin(), dateien.end(),
+                                 [&](const QString& d) { return d.endsWith(QString::fromLatin1(fehlt)); }))
+            << fehlt << ": inactive, the program's own or internal";
+    for (const char* ordner : {"FBStdDAT", "FBStdZEX", "FBStdZFM", "FBStdZIM", "FBStdZGE"})
+        EXPECT_TRUE(dateien.contains(ProgImportOrdnerSTD + QString::fromLatin1(ordner) + QStringLiteral("/*"))) << ordner;
+    EXPECT_FALSE(ProgBinOrdner.isEmpty());
+
+    // none of them exists: only the inactive one stays while the plug-ins are loaded anew
+    for (const char* weg : {"Zusatz/Eigen.so", "Prolat.bpl"})
+        config->Remove(TPluginConfig::MakeAbsolute(QString::fromLatin1(weg)));
+    config->Remove(QStringLiteral("Intern.so"));
+    config->Add(QStringLiteral("Mirrax.bpl"), true, true);
+    DMandant::Dienste.unloadMirrax();
+    EXPECT_EQ(config->IndexOf(QStringLiteral("Mirrax.bpl")), -1);
+    const QString aus = TPluginConfig::MakeAbsolute(QStringLiteral("Zusatz/Aus.so"));
+    EXPECT_NE(config->IndexOf(aus), -1) << "the other plug-ins stay configured";
+    config->Remove(aus);
+}
+
 TEST_F(Verdrahtung, EveryCommandTheModulesRegisterNamesAnEntryOfTheMainMenu)
 {
     Erzeugen();
