@@ -111,6 +111,7 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
 #include <QtCore/QLockFile>
@@ -173,6 +174,14 @@ void tippe(const QString& text, bool verlassen = true)
         QTest::keyClick(w, Qt::Key_Tab);
 }
 void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(fokus(), k, m); }
+// A button clicks on its underlined letter a moment after the key, from a timer: the events are
+// delivered until fertig says the click has done its work (at most half a minute).
+void bisFertig(const std::function<bool()>& fertig)
+{
+    QDeadlineTimer frist(30000);
+    while (!fertig() && !frist.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
 
 // Runs f inside a transaction, as the program's own writes do; an error aborts it.
 void gebucht(const std::function<void()>& f)
@@ -5016,7 +5025,7 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
                 pf->SetModalResult(mrOk);
             });
             QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
-            QTest::qWait(300);
+            bisFertig([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung erkannte Fehler."); });
             EXPECT_EQ(ui.services.Pending(), 0);
             EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung erkannte Fehler."));
             EXPECT_EQ(d->lbFehler->text(), QStringLiteral("Anzahl Fehler: 1"));
@@ -5033,7 +5042,7 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
             setzeFokus(d->cbLog);
             taste(Qt::Key_Space);
             QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
-            QTest::qWait(300);
+            bisFertig([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung wurde fehlerfrei beendet."); });
             EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde fehlerfrei beendet."));
 
             // "Abbrechen" while the check runs stops it
@@ -5054,7 +5063,7 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
                 pf->SetModalResult(mrOk);
             });
             QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
-            QTest::qWait(300);
+            bisFertig([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung wurde abgebrochen."); });
             ui.services.OnProcessMessages = nullptr;
             EXPECT_TRUE(geklickt);
             EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde abgebrochen."));
