@@ -111,7 +111,6 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QScopeGuard>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
 #include <QtCore/QLockFile>
@@ -174,15 +173,6 @@ void tippe(const QString& text, bool verlassen = true)
         QTest::keyClick(w, Qt::Key_Tab);
 }
 void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(fokus(), k, m); }
-// A button clicks on its underlined letter a moment after the key, from a timer: the events are
-// delivered until fertig says the click has done its work (at most half a minute).
-void bisFertig(const std::function<bool()>& fertig)
-{
-    QDeadlineTimer frist(30000);
-    while (!fertig() && !frist.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
-
 // Runs f inside a transaction, as the program's own writes do; an error aborts it.
 void gebucht(const std::function<void()>& f)
 {
@@ -4979,6 +4969,41 @@ TEST_F(ErsterTag, AClientOpenedForAWhileThatRefusesTheLogInFailsAloneAndTheClien
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A client that a run over all clients opens for a while goes again without saving its user's
+// profile and without taking the place of the client to come back to.
+TEST_F(ErsterTag, AClientOpenedForAWhileClosesWithoutItsProfileAndTheClientOfTheStartComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        QString ordner13;
+        ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        // the saving of the profile, as the shell runs it before a client closes
+        int gespeichert = 0;
+        const auto platz = ShellHooks().VorShutdown.size();
+        ShellHooks().VorShutdown.push_back([&gespeichert](TfmMainShared&) { ++gespeichert; });
+        const auto weg = qScopeGuard([platz] { ShellHooks().VorShutdown.erase(ShellHooks().VorShutdown.begin() + std::ptrdiff_t(platz)); });
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        EXPECT_EQ(gespeichert, 1) << "the client of the start keeps its user's profile";
+        mgr->TempOpenDB(13);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 13);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        EXPECT_EQ(gespeichert, 1) << "a client opened for a while saves no profile";
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the remembered client is the client of the start";
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The check of the open databases from "Extras" > "Datenbank" > "&Prüfen...": the options follow
 // each other as the user ticks them, a check of the client's database finds a field stored against
 // its rule and names it in the protocol, a sound check without a protocol ends without a summary,
@@ -5025,7 +5050,8 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
                 pf->SetModalResult(mrOk);
             });
             QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
-            bisFertig([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung erkannte Fehler."); });
+            // the button's letter clicks it a moment later, from a timer: the check runs then
+            QTest::qWaitFor([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung erkannte Fehler."); }, 30000);
             EXPECT_EQ(ui.services.Pending(), 0);
             EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung erkannte Fehler."));
             EXPECT_EQ(d->lbFehler->text(), QStringLiteral("Anzahl Fehler: 1"));
@@ -5042,7 +5068,7 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
             setzeFokus(d->cbLog);
             taste(Qt::Key_Space);
             QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
-            bisFertig([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung wurde fehlerfrei beendet."); });
+            QTest::qWaitFor([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung wurde fehlerfrei beendet."); }, 30000);
             EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde fehlerfrei beendet."));
 
             // "Abbrechen" while the check runs stops it
@@ -5063,7 +5089,7 @@ TEST_F(ErsterTag, TheDatabaseCheckFromTheMenuChecksTheOpenBooksAndCanBeStopped)
                 pf->SetModalResult(mrOk);
             });
             QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
-            bisFertig([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung wurde abgebrochen."); });
+            QTest::qWaitFor([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung wurde abgebrochen."); }, 30000);
             ui.services.OnProcessMessages = nullptr;
             EXPECT_TRUE(geklickt);
             EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Die Datenprüfung wurde abgebrochen."));
@@ -5145,7 +5171,8 @@ TEST_F(ErsterTag, TheDatabaseCheckPicksItsDatabaseAndTableAndStaysWhileItRuns)
                 d->nbCancel->click();
             };
             QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
-            QTest::qWait(300);
+            // the button's letter clicks it a moment later, from a timer: the check runs then
+            QTest::qWaitFor([&] { return d->lbInfo->text() == QStringLiteral("Die Datenprüfung wurde abgebrochen."); }, 30000);
             ui.services.OnProcessMessages = nullptr;
             EXPECT_TRUE(geklickt);
             EXPECT_FALSE(geschlossen) << "the window stays while the check runs";
@@ -5189,7 +5216,8 @@ TEST_F(ErsterTag, TheCheckOfAllClientsReadsEachClientsDatabaseAndReportsOneOfAno
                     pf->SetModalResult(mrOk);
                 });
                 QTest::keyClick(fokus(), Qt::Key_P, Qt::AltModifier);
-                QTest::qWait(300);
+                // the button's letter clicks it a moment later: the run ends with its summary and protocol
+                QTest::qWaitFor([&] { return ui.services.Pending() == 0; }, 60000);
                 aktiv(d);
                 QTest::keyClick(fokus(), Qt::Key_Escape);
             });
