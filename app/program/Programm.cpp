@@ -127,6 +127,7 @@
 #include "app/addresses/AdresseUID.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
+#include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/FProtokollD.h"
@@ -625,6 +626,14 @@ void Installieren()
     TfmSachkontoD::LSEMerkmalCodes() = [] { return TLSEsaldenlisteMgr::MerkmalCodes(); };
     // A document type offers its workflow flag where a workflow server is configured.
     TfmBelegartD::WorkflowServerAdresse() = [] { return GlbZFlowUtils().ZFlowServerURI(); };
+    // Around a backup's zip run the workflow server leaves the client (or all clients) alone.
+    TfmDBSichernD::WorkflowWartung() = [](bool betreten, int mandantCode, bool alleMandanten) {
+        TZFlowUtils& wf = GlbZFlowUtils();
+        if (betreten)
+            wf.SetCurrentMandant(QString::number(mandantCode));
+        if (!(betreten ? wf.enterMaintenanceMode(alleMandanten) : wf.leaveMaintenanceMode()))
+            wf.ShowLastError();
+    };
     // The automatic cost bookings of a period behind the menu and the public function.
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
@@ -1071,6 +1080,7 @@ void Entfernen()
     TfmSachkontoD::StrukturHooks() = TfmSachkontoD::TStrukturHooks();
     TfmSachkontoD::LSEMerkmalCodes() = nullptr;
     TfmBelegartD::WorkflowServerAdresse() = nullptr;
+    TfmDBSichernD::WorkflowWartung() = nullptr;
     Printerinfo::SchachtAbfrageEntfernen();
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
@@ -1270,6 +1280,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(TfmSachkontoD::StrukturHooks().CacheLeeren),
         QK_VERDRAHTET(TfmSachkontoD::LSEMerkmalCodes()),
         QK_VERDRAHTET(TfmBelegartD::WorkflowServerAdresse()),
+        QK_VERDRAHTET(TfmDBSichernD::WorkflowWartung()),
         QK_VERDRAHTET(BenutzerDruckerHooks().Binden),
         QK_VERDRAHTET(BenutzerDruckerHooks().DruckerOeffnen),
         QK_VERDRAHTET(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen),
