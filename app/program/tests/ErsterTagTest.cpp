@@ -101,6 +101,7 @@
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/services/ZBISUtils.h"
+#include "app/booking/ZFlowUtils.h"
 #include "tests/LoopbackHttpServer.h"
 #include "base/utils/ZipUtils_DYNA.h"
 #include "base/schema/DBInfo.h"
@@ -4144,24 +4145,34 @@ TEST_F(ErsterTag, AQuickBackupEncryptsWithTheClientsPdfPasswordWhereTheInstallat
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-// Around the zip run the business server leaves the client alone: entered for the client's
-// number, for no particular client with "mit System DBs", and left afterwards. A server that
-// refuses stops the backup before anything closed: its error is shown, its page opened, the
-// dialog closes and no archive is written.
-TEST_F(ErsterTag, TheBusinessServerIsInMaintenanceModeForTheClientWhileTheBackupZips)
+// Around the zip run the business server and the workflow server leave the client alone:
+// entered for the client's number, for no particular client with "mit System DBs", and left
+// afterwards. A business server that refuses stops the backup before anything closed: its error
+// is shown, its page opened, the dialog closes and no archive is written; a workflow server that
+// refuses lets the business server go on. A refused leave is shown once the client is open again.
+TEST_F(ErsterTag, TheBusinessAndWorkflowServersAreInMaintenanceModeForTheClientWhileTheBackupZips)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
-    std::atomic<int> status{200};
-    qktest::LoopbackHttpServer server([&status](const qktest::HttpRequest&) {
-        return qktest::HttpReply(status.load(), status.load() == 200 ? QByteArray("ok") : QByteArray("<html>ZBIS belegt</html>"));
+    // what answers 503: nothing, the business server, the workflow server's enter, the business server's leave
+    enum { alleOk, zbisAbgelehnt, zflowAbgelehnt, verlassenAbgelehnt };
+    std::atomic<int> phase{alleOk};
+    qktest::LoopbackHttpServer server([&phase](const qktest::HttpRequest& r) {
+        const bool zbis = r.target.startsWith("/zbis/");
+        const bool abgelehnt = (phase == zbisAbgelehnt && zbis) || (phase == zflowAbgelehnt && !zbis && r.target.contains("enter"))
+                               || (phase == verlassenAbgelehnt && zbis && r.target.contains("leave"));
+        return abgelehnt ? qktest::HttpReply(503, "<html>belegt</html>") : qktest::HttpReply(200, "ok");
     });
     qktest::RecordingDesktop desktop;
     TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
-    FreeZBISUtils();
-    const auto zurueck = qScopeGuard([desktopVorher] {
-        SetDesktopLauncher(desktopVorher);
+    const auto frei = [] {
         FreeZBISUtils();
+        FreeGlbZFlowUtils();
+    };
+    frei();
+    const auto zurueck = qScopeGuard([desktopVorher, frei] {
+        SetDesktopLauncher(desktopVorher);
+        frei();
     });
     const int rc = starten([&](TfmMainFibu& main) {
         {
@@ -4169,51 +4180,80 @@ TEST_F(ErsterTag, TheBusinessServerIsInMaintenanceModeForTheClientWhileTheBackup
             ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("ServerURI"), server.address());
             ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("EnterMaintenanceMode"), QStringLiteral("/zbis/enter?%1"));
             ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("LeaveMaintenanceMode"), QStringLiteral("/zbis/leave?%1"));
+            ini->WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), server.address());
         }
+        frei();
         const QString archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
-        for (const bool mitSystem : {false, true}) {
-            SCOPED_TRACE(mitSystem);
-            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+        const auto sichern = [&](bool mitSystem, const QString& meldung, bool schliesstSich) {
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&, mitSystem, meldung, schliesstSich](TFormBase* f) {
                 auto* d = static_cast<TfmDBSichernD*>(f);
                 aktiv(d);
                 if (d->cbSystem->isChecked() != mitSystem) {
                     setzeFokus(d->cbSystem);
                     taste(Qt::Key_Space);
                 }
+                if (!meldung.isEmpty())
+                    ui.services.ExpectMessage(meldung, mrOk);
                 QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
                 QTest::qWait(300);
+                EXPECT_NE(dbMandant, nullptr) << "the client is open";
+                if (schliesstSich)
+                    return;
                 EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
                 aktiv(d);
                 setzeFokus(d->nbCancel);
                 taste(Qt::Key_Space);
             });
             ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
-            ASSERT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(ui.services.Pending(), 0);
             ASSERT_NE(dbMandant, nullptr);
+        };
+        for (const bool mitSystem : {false, true}) {
+            SCOPED_TRACE(mitSystem);
+            ASSERT_NO_FATAL_FAILURE(sichern(mitSystem, QString(), false));
         }
-        EXPECT_EQ(server.requestLines(), (QStringList{QStringLiteral("GET /zbis/enter?mandant=12"), QStringLiteral("GET /zbis/leave?12"),
-                                                      QStringLiteral("GET /zbis/enter"), QStringLiteral("GET /zbis/leave")}));
+        EXPECT_EQ(server.requestLines(), (QStringList{
+                                             QStringLiteral("GET /zbis/enter?mandant=12"),
+                                             QStringLiteral("GET /zflow/rest/ctrl/enterMaintenanceMode?mandant=12"),
+                                             QStringLiteral("GET /zbis/leave?12"),
+                                             QStringLiteral("GET /zflow/rest/ctrl/leaveMaintenanceMode?12"),
+                                             QStringLiteral("GET /zbis/enter"),
+                                             QStringLiteral("GET /zflow/rest/ctrl/enterMaintenanceMode"),
+                                             QStringLiteral("GET /zbis/leave"),
+                                             QStringLiteral("GET /zflow/rest/ctrl/leaveMaintenanceMode"),
+                                         }));
         EXPECT_TRUE(desktop.calls.isEmpty());
 
+        qsizetype gesehen = 0;
+        const auto neueAnfragen = [&server, &gesehen] {
+            const QStringList alle = server.requestLines();
+            const QStringList neu = alle.mid(gesehen);
+            gesehen = alle.size();
+            return neu;
+        };
+        neueAnfragen();
         ASSERT_TRUE(QFile::remove(archiv));
-        status = 503;
-        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
-            auto* d = static_cast<TfmDBSichernD*>(f);
-            aktiv(d);
-            ui.services.ExpectMessage(QStringLiteral("Aktualisierung abgeborchen: Fehler bei der Kommunikation mit dem ZBIS Server!\r\n")
-                                          + server.address() + QStringLiteral("\r\nResponse Code: 503"),
-                                      mrOk);
-            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(300);
-            EXPECT_NE(dbMandant, nullptr) << "the databases were not closed";
-        });
-        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
-        EXPECT_EQ(ui.services.Pending(), 0) << "the dialog closed by itself";
+        const QString zbisFehler = QStringLiteral("Aktualisierung abgeborchen: Fehler bei der Kommunikation mit dem ZBIS Server!\r\n")
+                                   + server.address() + QStringLiteral("\r\nResponse Code: 503");
+        phase = zbisAbgelehnt;
+        ASSERT_NO_FATAL_FAILURE(sichern(false, zbisFehler, true));
         EXPECT_FALSE(QFileInfo::exists(archiv));
-        EXPECT_EQ(server.requests().size(), 5) << "nothing to leave after the refusal";
+        EXPECT_EQ(neueAnfragen(), QStringList{QStringLiteral("GET /zbis/enter?mandant=12")}) << "nothing to leave after the refusal";
         ASSERT_EQ(desktop.calls.size(), 1);
         EXPECT_TRUE(desktop.calls[0].join(u' ').contains(QStringLiteral(".html"))) << "the server's page is shown";
-        ASSERT_NE(dbMandant, nullptr);
+
+        phase = zflowAbgelehnt;
+        ASSERT_NO_FATAL_FAILURE(sichern(false, QStringLiteral("Fehler bei der Kommunikation mit dem ZFlow Server!"), true));
+        EXPECT_FALSE(QFileInfo::exists(archiv));
+        EXPECT_EQ(neueAnfragen(), (QStringList{QStringLiteral("GET /zbis/enter?mandant=12"),
+                                               QStringLiteral("GET /zflow/rest/ctrl/enterMaintenanceMode?mandant=12"),
+                                               QStringLiteral("GET /zbis/leave?12")}))
+            << "the business server goes on with the client";
+
+        phase = verlassenAbgelehnt;
+        ASSERT_NO_FATAL_FAILURE(sichern(false, zbisFehler, false));
+        EXPECT_TRUE(QFileInfo::exists(archiv)) << "the backup itself is done";
+        EXPECT_EQ(neueAnfragen().size(), 4);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
