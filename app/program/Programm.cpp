@@ -825,6 +825,9 @@ void Installieren()
                                        [s = schnittstelle](TfmMainFibu*) { TransferImport::SchnittstelleImportieren(s); });
     // DBSICHERN= backs the client up through a main window that is never shown.
     StartAufgaben().SichernOhneGUI = [](const QString& ziel) { return TfmMainFibu::SichernOhneGUI(ziel, HauptfensterErzeugen); };
+    StartAufgaben().WorkflowWartung = [](bool betreten) {
+        return betreten ? GlbZFlowUtils().enterMaintenanceMode(true) : GlbZFlowUtils().leaveMaintenanceMode();
+    };
     // The copy of fiscal years into a new client switches clients through the shell's hooks.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
         FBuchungsjahrKopieD::TFenster f;
@@ -1051,6 +1054,7 @@ void Entfernen()
     SetAngemeldeteBenutzerQuelle({});
     SetQuestionDialogHook({});
     StartAufgaben().SichernOhneGUI = nullptr;
+    StartAufgaben().WorkflowWartung = nullptr;
     if (ComObjekte().Zuruecknehmen)
         ComObjekte().Zuruecknehmen();
     ComObjekte() = TComObjekte();
@@ -1393,6 +1397,7 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("Application().MainForm()"), [] { return Application().MainForm() != nullptr; }),
         verdrahtet(QStringLiteral("StdDBStateMgr()"), [] { return StdDBStateMgr() != nullptr; }),
         QK_VERDRAHTET(StartAufgaben().SichernOhneGUI),
+        QK_VERDRAHTET(StartAufgaben().WorkflowWartung),
         verdrahtet(QStringLiteral("tiLeerlauf"), [] {
             auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
             auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;

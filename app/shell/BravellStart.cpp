@@ -168,9 +168,16 @@ QString WartungssperrDatei(const QString& basisOrdner, const QString& systemOrdn
 
 void WartungsmodusSchalten(bool enter, const QString& lockFile)
 {
-    // The business server's answer does not stop the switch: the lock file is what the
-    // programs of the installation obey.
+    // The servers' answers do not stop the switch: the lock file is what the programs of the
+    // installation obey.
+    const auto workflow = [enter] {
+        if (StartAufgaben().WorkflowWartung)
+            StartAufgaben().WorkflowWartung(enter);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(QStringLiteral("Der Wartungsmodus des Workflow-Servers"))));
+    };
     if (enter) {
+        workflow();
         GetZBISUtils().enterMaintenanceMode(QString());
         if (!QFileInfo::exists(lockFile)) {
             QDir().mkpath(QFileInfo(lockFile).absolutePath());
@@ -180,6 +187,7 @@ void WartungsmodusSchalten(bool enter, const QString& lockFile)
     } else {
         if (QFileInfo::exists(lockFile))
             QFile::remove(lockFile);
+        workflow();
         GetZBISUtils().leaveMaintenanceMode();
     }
 }

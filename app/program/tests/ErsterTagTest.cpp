@@ -4259,6 +4259,40 @@ TEST_F(ErsterTag, TheBusinessAndWorkflowServersAreInMaintenanceModeForTheClientW
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The command line's maintenance switches ask the workflow server for all clients and the
+// business server, then create the lock file; leaving removes it first and asks both again.
+TEST_F(ErsterTag, TheMaintenanceSwitchesOfTheCommandLineAskBothServers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    qktest::LoopbackHttpServer server([](const qktest::HttpRequest&) { return qktest::HttpReply(200, "ok"); });
+    const auto frei = [] {
+        FreeZBISUtils();
+        FreeGlbZFlowUtils();
+    };
+    const auto zurueck = qScopeGuard(frei);
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+        ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("ServerURI"), server.address());
+        ini->WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), server.address());
+    }
+    const QString sperre = DBSichernOrdner(ProgBasisOrdnerINST) + QStringLiteral("FBSystem/Maintenance.lck");
+    for (const bool betreten : {true, false}) {
+        SCOPED_TRACE(betreten);
+        frei();
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        EXPECT_EQ(Programm::Starten({betreten ? QStringLiteral("-WorkflowEnterMaintenanceMode") : QStringLiteral("-WorkflowLeaveMaintenanceMode")}), 0);
+        EXPECT_EQ(QFileInfo::exists(sperre), betreten) << sperre.toStdString();
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(server.requestLines(), (QStringList{QStringLiteral("GET /zflow/rest/ctrl/enterMaintenanceMode"),
+                                                  QStringLiteral("GET /zbis/rest/ctrl/enterMaintenanceMode"),
+                                                  QStringLiteral("GET /zflow/rest/ctrl/leaveMaintenanceMode"),
+                                                  QStringLiteral("GET /zbis/rest/ctrl/leaveMaintenanceMode")}));
+}
+
 // A restore whose report-structure templates cannot go in puts everything back: the client's
 // database files and the template files moved before the failure are as they were, and so are
 // the books.
