@@ -3585,6 +3585,20 @@ void schnellsicherungAbwarten(TfmDBSichernD* d)
     taste(Qt::Key_Space);
 }
 
+// "&Sichern" of the backup dialog with its letter; the dialog, done, is closed by its button
+// unless it closes by itself.
+void sichernTippen(TfmDBSichernD* d, bool schliessen = true)
+{
+    QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);
+    if (!schliessen)
+        return;
+    EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+    aktiv(d);
+    setzeFokus(d->nbCancel);
+    taste(Qt::Key_Space);
+}
+
 // A zip of the given entries and texts.
 void zipSchreiben(const QString& datei, const QList<QPair<QString, QByteArray>>& eintraege, const QString& wurzel)
 {
@@ -3995,12 +4009,7 @@ TEST_F(ErsterTag, TheArchiveOfABackupHoldsNoCopyOfAnEmptyGlobalForm)
             fenster->show();
             aktiv(d);
             EXPECT_TRUE(kopie()) << "the dialog only shows: nothing has gone yet";
-            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(300);
-            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
-            aktiv(d);
-            setzeFokus(d->nbCancel);
-            taste(Qt::Key_Space);
+            sichernTippen(d);
         });
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
         ASSERT_EQ(ui.services.Pending(), 0);
@@ -4038,12 +4047,7 @@ TEST_F(ErsterTag, TheCustomerNumbersDigestIsTheArchivePasswordAndTheRestoreTries
             EXPECT_TRUE(d->edPassword->text().isEmpty()) << "the field is emptied for the number";
             setzeFokus(d->edPassword);
             tippe(QStringLiteral("4711"), false);
-            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(300);
-            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
-            aktiv(d);
-            setzeFokus(d->nbCancel);
-            taste(Qt::Key_Space);
+            sichernTippen(d);
         });
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
         ASSERT_EQ(ui.services.Pending(), 0);
@@ -4194,15 +4198,8 @@ TEST_F(ErsterTag, TheBusinessAndWorkflowServersAreInMaintenanceModeForTheClientW
                 }
                 if (!meldung.isEmpty())
                     ui.services.ExpectMessage(meldung, mrOk);
-                QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-                QTest::qWait(300);
+                sichernTippen(d, !schliesstSich);
                 EXPECT_NE(dbMandant, nullptr) << "the client is open";
-                if (schliesstSich)
-                    return;
-                EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
-                aktiv(d);
-                setzeFokus(d->nbCancel);
-                taste(Qt::Key_Space);
             });
             ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
             EXPECT_EQ(ui.services.Pending(), 0);
@@ -4270,12 +4267,16 @@ TEST_F(ErsterTag, TheMaintenanceSwitchesOfTheCommandLineAskBothServers)
         FreeGlbZFlowUtils();
     };
     const auto zurueck = qScopeGuard(frei);
-    {
-        const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
-        ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("ServerURI"), server.address());
-        ini->WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), server.address());
-    }
-    const QString sperre = DBSichernOrdner(ProgBasisOrdnerINST) + QStringLiteral("FBSystem/Maintenance.lck");
+    QString sperre;
+    wiederAnmeldenErwarten();
+    // the installation's own ini and system folder, as the running program names them
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+                  ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("ServerURI"), server.address());
+                  ini->WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), server.address());
+                  sperre = DBSichernOrdner((*DSystem::Unit().global)->fLocation) + QStringLiteral("Maintenance.lck");
+              }),
+              0);
     for (const bool betreten : {true, false}) {
         SCOPED_TRACE(betreten);
         frei();
