@@ -128,6 +128,7 @@
 #include "app/addresses/AdresseUID.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
+#include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/FProtokollD.h"
@@ -626,6 +627,14 @@ void Installieren()
     TfmSachkontoD::LSEMerkmalCodes() = [] { return TLSEsaldenlisteMgr::MerkmalCodes(); };
     // A document type offers its workflow flag where a workflow server is configured.
     TfmBelegartD::WorkflowServerAdresse() = [] { return GlbZFlowUtils().ZFlowServerURI(); };
+    // Around a backup's zip run the workflow server leaves the client (or all clients) alone.
+    TfmDBSichernD::WorkflowWartung() = [](bool betreten, int mandantCode, bool alleMandanten) {
+        TZFlowUtils& wf = GlbZFlowUtils();
+        if (betreten)
+            wf.SetCurrentMandant(QString::number(mandantCode));
+        if (!(betreten ? wf.enterMaintenanceMode(alleMandanten) : wf.leaveMaintenanceMode()))
+            wf.ShowLastError();
+    };
     // The automatic cost bookings of a period behind the menu and the public function.
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
@@ -817,6 +826,9 @@ void Installieren()
                                        [s = schnittstelle](TfmMainFibu*) { TransferImport::SchnittstelleImportieren(s); });
     // DBSICHERN= backs the client up through a main window that is never shown.
     StartAufgaben().SichernOhneGUI = [](const QString& ziel) { return TfmMainFibu::SichernOhneGUI(ziel, HauptfensterErzeugen); };
+    StartAufgaben().WorkflowWartung = [](bool betreten) {
+        return betreten ? GlbZFlowUtils().enterMaintenanceMode(true) : GlbZFlowUtils().leaveMaintenanceMode();
+    };
     // The copy of fiscal years into a new client switches clients through the shell's hooks.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
         FBuchungsjahrKopieD::TFenster f;
@@ -1046,6 +1058,7 @@ void Entfernen()
     SetAngemeldeteBenutzerQuelle({});
     SetQuestionDialogHook({});
     StartAufgaben().SichernOhneGUI = nullptr;
+    StartAufgaben().WorkflowWartung = nullptr;
     if (ComObjekte().Zuruecknehmen)
         ComObjekte().Zuruecknehmen();
     ComObjekte() = TComObjekte();
@@ -1075,6 +1088,7 @@ void Entfernen()
     TfmSachkontoD::StrukturHooks() = TfmSachkontoD::TStrukturHooks();
     TfmSachkontoD::LSEMerkmalCodes() = nullptr;
     TfmBelegartD::WorkflowServerAdresse() = nullptr;
+    TfmDBSichernD::WorkflowWartung() = nullptr;
     Printerinfo::SchachtAbfrageEntfernen();
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
@@ -1278,6 +1292,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(TfmSachkontoD::StrukturHooks().CacheLeeren),
         QK_VERDRAHTET(TfmSachkontoD::LSEMerkmalCodes()),
         QK_VERDRAHTET(TfmBelegartD::WorkflowServerAdresse()),
+        QK_VERDRAHTET(TfmDBSichernD::WorkflowWartung()),
         QK_VERDRAHTET(BenutzerDruckerHooks().Binden),
         QK_VERDRAHTET(BenutzerDruckerHooks().DruckerOeffnen),
         QK_VERDRAHTET(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen),
@@ -1390,6 +1405,7 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("Application().MainForm()"), [] { return Application().MainForm() != nullptr; }),
         verdrahtet(QStringLiteral("StdDBStateMgr()"), [] { return StdDBStateMgr() != nullptr; }),
         QK_VERDRAHTET(StartAufgaben().SichernOhneGUI),
+        QK_VERDRAHTET(StartAufgaben().WorkflowWartung),
         verdrahtet(QStringLiteral("tiLeerlauf"), [] {
             auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
             auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;

@@ -15,6 +15,7 @@
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
@@ -119,6 +120,19 @@ QString DBSichernUnterordner(const QString& root, const QString& name)
 QString DBSichernBasisordner()
 {
     return DBSichernOrdner(systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : ProgBasisOrdnerINST);
+}
+
+QString DBSichernKundennummerPasswort(const QString& kundennummer)
+{
+    const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+    const QString zusatz = ini->ReadString(QStringLiteral("ZIP"), QStringLiteral("PasswortZusatz"), QStringLiteral("_KVPL"));
+    return QString::fromLatin1(
+        QCryptographicHash::hash((kundennummer + zusatz).toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QString DBSichernKundennummer()
+{
+    return CreateProgIni(QString())->ReadString(QStringLiteral("Installation"), QStringLiteral("Kundennummer"), QString()).trimmed();
 }
 
 QString DBSichernPrefix(TDBSichernArt art)

@@ -104,3 +104,9 @@ void DBSichernServerPruefen(const QString& ordner);
 QString DBSichernUnterordner(const QString& root, const QString& name);
 // The installation's base folder, against which relative targets count.
 QString DBSichernBasisordner();
+
+// The archive password of the customer-number mode: the 32 hexadecimal digits of the MD5 digest
+// of the customer number with the installation's archive-password suffix appended.
+QString DBSichernKundennummerPasswort(const QString& kundennummer);
+// The installation's customer number at the maker (program ini [Installation] "Kundennummer").
+QString DBSichernKundennummer();

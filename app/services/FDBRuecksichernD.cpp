@@ -299,16 +299,22 @@ void TfmDBRuecksichernD::quelleWaehlen()
         ArchivPruefen();
 }
 
-void TfmDBRuecksichernD::ArchivPruefen()
+// The quiet test extraction of the client's "RCB.DDD"; its result code when it fails.
+static int archivTest(const QString& archiv, const QString& passwort)
 {
-    const QString archiv = quelle();
-    FIsEncrypted = false;
     TUnzipFile test;
     test.lpszZipFile = archiv;
     test.lpszFileSpec = QStringLiteral("RCB.DDD");
+    test.lpszDecryptCode = passwort;
     test.Options = TestFlag | QuietFlag;
-    if (!test.Execute(UNZIP_COMMAND_EXTRACT))
-        FIsEncrypted = test.ExecuteResult == ZIP_ER_NOPASSWD || test.ExecuteResult == ZIP_ER_WRONGPASSWD;
+    return test.Execute(UNZIP_COMMAND_EXTRACT) ? 0 : (test.ExecuteResult == 0 ? -1 : test.ExecuteResult);
+}
+
+void TfmDBRuecksichernD::ArchivPruefen()
+{
+    const QString archiv = quelle();
+    const int ergebnis = archivTest(archiv, QString());
+    FIsEncrypted = ergebnis == ZIP_ER_NOPASSWD || ergebnis == ZIP_ER_WRONGPASSWD;
     TUnzipFile k;
     k.lpszZipFile = archiv;
     QString kommentar = k.Execute(UNZIP_COMMAND_COMMENT) ? k.lpszReturnString : QString();
@@ -407,8 +413,13 @@ void TfmDBRuecksichernD::nbOkClick()
     try {
         if (fragen(archiv)) {
             QString passwort;
-            if (FIsEncrypted)
-                passwort = PasswortEingabe();
+            if (FIsEncrypted) {
+                // The customer-number password of the backup dialog opens it without a question.
+                const QString nummer = DBSichernKundennummer();
+                passwort = nummer.isEmpty() ? QString() : DBSichernKundennummerPasswort(nummer);
+                if (passwort.isEmpty() || archivTest(archiv, passwort) != 0)
+                    passwort = PasswortEingabe();
+            }
             ruecksichern(archiv, passwort, mitSystem);
             ok = true;
         }

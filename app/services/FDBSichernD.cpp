@@ -1,17 +1,21 @@
 #include "app/services/FDBSichernD.h"
 
 #include "app/services/FSystemInfoD.h"
+#include "app/services/ZBISUtils.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QEvent>
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -41,6 +45,8 @@ qint64 ordnerGroesse(const QString& ordner)
 }
 
 } // namespace
+
+extern TDictionary* dbMandant;
 
 TDBSichernSteuerung DBSichernSteuerung(QWidget* form, QGridLayout* grid, const QString& pfadText, const char* pfadName,
                                        const QString& okText, int unten)
@@ -109,6 +115,7 @@ TfmDBSichernD::TfmDBSichernD(QWidget* owner) : TFormBase(owner)
     lbPasswortInfo = new QLabel(QStringLiteral("Ersetzt nicht die verschlüsselte Kommunikation mit dem Steuerberater!"), this);
     named(lbPasswortInfo, "lbPasswortInfo");
     lbPasswortInfo->hide();
+    lbPassword->installEventFilter(this);
     cbSystem->setChecked(true);
     cbDBPruefen = new QCheckBox(QStringLiteral("DBs vor dem Sichern prüfen"), this);
     named(cbDBPruefen, "cbDBPruefen");
@@ -137,6 +144,23 @@ void TfmDBSichernD::Create()
 {
     TFormBase::Create();
     SetCaption(QStringLiteral("Daten sichern"));
+}
+
+std::function<void(bool, int, bool)>& TfmDBSichernD::WorkflowWartung()
+{
+    static std::function<void(bool, int, bool)> wartung;
+    return wartung;
+}
+
+bool TfmDBSichernD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbPassword && event->type() == QEvent::MouseButtonDblClick && lbPassword->isEnabled()) {
+        fKundennummerModus = true;
+        lbPassword->setText(QStringLiteral("Kundennummer:"));
+        edPassword->clear();
+        return true;
+    }
+    return TFormBase::eventFilter(watched, event);
 }
 
 QString TfmDBSichernD::absolutesZiel() const { return DBSichernOrdner(edZiel->text(), DBSichernBasisordner()); }
@@ -178,16 +202,22 @@ void TfmDBSichernD::autoStart()
         return;
     cbDBPruefen->setEnabled(false);
     const std::unique_ptr<TIniFile> ini = CreateProgIni(ProgIniName);
-    if (ini->ReadString(QStringLiteral("ZIP"), QStringLiteral("Schnellsichern"), QStringLiteral("N")).compare(QLatin1String("J"), Qt::CaseInsensitive) == 0) {
+    const auto ja = [&ini](const char* key) {
+        return ini->ReadString(QStringLiteral("ZIP"), QString::fromLatin1(key), QStringLiteral("N")).compare(QLatin1String("J"), Qt::CaseInsensitive) == 0;
+    };
+    if (ja("Schnellsichern")) {
         // The quick backup waits for the password the installation asks for.
         fAutoStart = false;
         for (QWidget* w : {static_cast<QWidget*>(edZiel), static_cast<QWidget*>(cbSystem), static_cast<QWidget*>(cbLoeschen),
                            static_cast<QWidget*>(meKommentar)})
             w->setEnabled(false);
         edPassword->setFocus();
-        return;
     }
-    nbOk->click();
+    // The client's PDF password, read from its protected settings, goes into the masked field only.
+    if (ja("MandantPasswort") && MandantDivEinstellung2)
+        edPassword->setText(MandantDivEinstellung2->LPDF_Passwort());
+    if (fAutoStart)
+        nbOk->click();
 }
 
 bool DBSichernZielWaehlen(QLineEdit* ziel)
@@ -245,7 +275,7 @@ void TfmDBSichernD::nbOkClick()
     FMgr.Kommentar = meKommentar->toPlainText();
     if (FMgr.ZielDateiname.isEmpty())
         FMgr.ZielDateiname = DBSichernDateiname(fMandantCode, FMgr.MandantOrdner);
-    FMgr.Password = edPassword->text();
+    FMgr.Password = fKundennummerModus ? DBSichernKundennummerPasswort(edPassword->text().trimmed()) : edPassword->text();
     try {
         FMgr.PrepareZIP();
         FMgr.DBPruefen();
@@ -256,6 +286,20 @@ void TfmDBSichernD::nbOkClick()
         throw;
     }
     steuerungAktivieren(false);
+    try {
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
+        WaitInit(0, 0, QStringLiteral("Sichern..."));
+        // The archive holds no copies of empty global forms.
+        if (dbMandant)
+            AlleLeerenGlbFormulareLoeschen();
+        wartungBetreten();
+    } catch (...) {
+        // A server that refuses its maintenance mode stops the backup before anything closed.
+        steuerungAktivieren(true);
+        SetModalResult(mrCancel);
+        throw;
+    }
     // The databases come back and the controls with them, whatever the zip run did.
     const auto ende = [this](bool ok) {
         fInZipping = false;
@@ -279,6 +323,7 @@ void TfmDBSichernD::nbOkClick()
         fInZipping = true;
         ok = FMgr.DoZIP();
     } catch (...) {
+        wartungVerlassen();
         try {
             FMgr.ReOpenDBs();
         } catch (...) {
@@ -287,6 +332,9 @@ void TfmDBSichernD::nbOkClick()
         throw;
     }
     const bool abgebrochen = FMgr.Abort;
+    // The servers' refusal to go on is raised once the books are open again: a user without his
+    // client could do nothing about it.
+    const std::exception_ptr wartungFehler = wartungVerlassen();
     try {
         FMgr.ReOpenDBs();
     } catch (...) {
@@ -317,10 +365,57 @@ void TfmDBSichernD::nbOkClick()
         lbInfo->setText(abgebrochen ? QStringLiteral("Sicherung abgebrochen!") : QStringLiteral("Sicherung fehlgeschlagen!"));
     }
     ende(ok);
+    if (wartungFehler)
+        std::rethrow_exception(wartungFehler);
     if (ok)
         nbCancel->setFocus();
     else if (!abgebrochen && !fAutoClose)
         UiServices().MessageDlg(QStringLiteral("Die Sicherung ist fehlgeschlagen.\r\n") + FMgr.Fehler(), mtError, mbOKOnly, 0);
+}
+
+void TfmDBSichernD::wartungBetreten()
+{
+    const bool alle = cbSystem->isChecked();
+    TZBISUtils& zbis = GetZBISUtils();
+    if (!zbis.enterMaintenanceMode(alle ? QString() : QString::number(fMandantCode)))
+        zbis.ShowLastError();
+    fZBISBetreten = true;
+    try {
+        if (!WorkflowWartung())
+            throw Exception(QStringLiteral("Der Wartungsmodus des Workflow-Servers ist in dieser Version noch nicht verfügbar."));
+        WorkflowWartung()(true, fMandantCode, alle);
+        fWorkflowBetreten = true;
+    } catch (...) {
+        // The business server goes on with the client that is not backed up after all.
+        wartungVerlassen();
+        throw;
+    }
+}
+
+std::exception_ptr TfmDBSichernD::wartungVerlassen()
+{
+    std::exception_ptr fehler;
+    if (fZBISBetreten) {
+        fZBISBetreten = false;
+        TZBISUtils& zbis = GetZBISUtils();
+        if (!zbis.leaveMaintenanceMode()) {
+            try {
+                zbis.ShowLastError();
+            } catch (...) {
+                fehler = std::current_exception();
+            }
+        }
+    }
+    if (fWorkflowBetreten) {
+        fWorkflowBetreten = false;
+        try {
+            WorkflowWartung()(false, fMandantCode, false);
+        } catch (...) {
+            if (!fehler)
+                fehler = std::current_exception();
+        }
+    }
+    return fehler;
 }
 
 void TfmDBSichernD::nbCancelClick()

@@ -7,6 +7,9 @@
 
 #include "base/forms/FBase.h"
 
+#include <exception>
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QGridLayout;
@@ -58,6 +61,9 @@ public:
     bool FisEmailSendenOK = false;
     // The program ini whose section "ZIP" the automatic start reads.
     QString ProgIniName;
+    // The workflow server's maintenance mode around the zip run (installed by the program's
+    // start): entered for the client or for all clients, left again; a refusal raises.
+    static std::function<void(bool betreten, int mandantCode, bool alleMandanten)>& WorkflowWartung();
 
     void nbOkClick();
     void nbCancelClick();
@@ -77,8 +83,13 @@ public:
     // After a successful backup: the upload of the archive to support.
     QMenu* pmFTP = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void autoStart();
+    void wartungBetreten();
+    std::exception_ptr wartungVerlassen();
     void zielWaehlen();
     void fortschritt();
     void steuerungAktivieren(bool an);
@@ -88,6 +99,10 @@ private:
     int fMandantCode = 0;
     QString fMatchcode;
     bool fInZipping = false;
+    // The password field takes the customer number; the archive gets its digest.
+    bool fKundennummerModus = false;
+    bool fZBISBetreten = false;
+    bool fWorkflowBetreten = false;
     TModalResult fCancelResult = mrCancel;
     qint64 lastUpdate = 0;
 };

@@ -28,6 +28,8 @@ QString EigenverwaltungsCode(const TIniFile& ini);
 // code; unset, the task refuses plainly with a non-zero code.
 struct TStartAufgaben {
     std::function<int(const QString& ziel)> SichernOhneGUI;
+    // The maintenance switches' request to the workflow server, for all clients; false: refused.
+    std::function<bool(bool betreten)> WorkflowWartung;
 };
 TStartAufgaben& StartAufgaben();
 // The backup without window of DBSICHERN=: the filled task, else the refusal on stderr and 1.

@@ -1,3 +1,4 @@
+#include "app/services/ZBISUtils.h"
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "app/shell/BravellStart.h"
@@ -167,14 +168,27 @@ QString WartungssperrDatei(const QString& basisOrdner, const QString& systemOrdn
 
 void WartungsmodusSchalten(bool enter, const QString& lockFile)
 {
+    // The servers' answers do not stop the switch: the lock file is what the programs of the
+    // installation obey.
+    const auto workflow = [enter] {
+        if (StartAufgaben().WorkflowWartung)
+            StartAufgaben().WorkflowWartung(enter);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(QStringLiteral("Der Wartungsmodus des Workflow-Servers"))));
+    };
     if (enter) {
+        workflow();
+        GetZBISUtils().enterMaintenanceMode(QString());
         if (!QFileInfo::exists(lockFile)) {
             QDir().mkpath(QFileInfo(lockFile).absolutePath());
             QFile f(lockFile);
             f.open(QIODevice::WriteOnly);
         }
-    } else if (QFileInfo::exists(lockFile)) {
-        QFile::remove(lockFile);
+    } else {
+        if (QFileInfo::exists(lockFile))
+            QFile::remove(lockFile);
+        workflow();
+        GetZBISUtils().leaveMaintenanceMode();
     }
 }
 

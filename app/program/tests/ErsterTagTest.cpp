@@ -100,6 +100,9 @@
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
+#include "app/services/ZBISUtils.h"
+#include "app/booking/ZFlowUtils.h"
+#include "tests/LoopbackHttpServer.h"
 #include "base/utils/ZipUtils_DYNA.h"
 #include "base/schema/DBInfo.h"
 #include "platform/WaitIndicator.h"
@@ -113,6 +116,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
+#include <atomic>
 #include <QtCore/QLockFile>
 #include <QtCore/QPointer>
 #include <QtCore/QMap>
@@ -3580,6 +3584,20 @@ void schnellsicherungAbwarten(TfmDBSichernD* d)
     taste(Qt::Key_Space);
 }
 
+// "&Sichern" of the backup dialog with its letter; the dialog, done, is closed by its button
+// unless it closes by itself.
+void sichernTippen(TfmDBSichernD* d, bool schliessen = true)
+{
+    QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);
+    if (!schliessen)
+        return;
+    EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+    aktiv(d);
+    setzeFokus(d->nbCancel);
+    taste(Qt::Key_Space);
+}
+
 // A zip of the given entries and texts.
 void zipSchreiben(const QString& datei, const QList<QPair<QString, QByteArray>>& eintraege, const QString& wurzel)
 {
@@ -3929,6 +3947,415 @@ TEST_F(ErsterTag, CopiesOfEmptyGlobalFormsGoOnlyWhileNobodyElseWorksInTheClient)
         ASSERT_NE(dbMandant, nullptr);
         EXPECT_FALSE(kopie(leer));
         EXPECT_TRUE(kopie(mitLayout));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The copies of empty global forms go before the databases close for the zip, so that the
+// archive holds none of them: a window asked to close as the books close for the zip finds the
+// client without the copy already.
+TEST_F(ErsterTag, TheArchiveOfABackupHoldsNoCopyOfAnEmptyGlobalForm)
+{
+    class TBeobachter : public TFormBase {
+    public:
+        using TFormBase::TFormBase;
+        std::function<void()> beimSchliessen;
+        void FormCloseQuery(bool& canClose) override
+        {
+            if (beimSchliessen)
+                beimSchliessen();
+            canClose = true;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        int32_t leer = 0;
+        {
+            DFibuBase::TBaseFormular f;
+            f.Init();
+            f.fListen_ID = 1;
+            f.fCode = 9903;
+            f.SVariante(QStringLiteral("Global 9903"));
+            f.SHerkunft_Nr(DFibuBase::fhGlobal);
+            f.GetPB()->Insert();
+            ASSERT_EQ(f.GetPB()->status(), 0);
+            leer = int32_t(f.fID);
+        }
+        AlleStdGlbFormulareSynchronisieren(false);
+        const auto kopie = [leer] {
+            TBaseFormular f;
+            f.GetPB()->SetStatusFilter({4, 9});
+            f.SetKeyID(leer);
+            f.GetPB()->Curr();
+            return f.GetPB()->status() == 0;
+        };
+        ASSERT_TRUE(kopie()) << "the client has its copy";
+        int gefragt = 0;
+        bool kopieBeimSchliessen = true;
+        QPointer<TBeobachter> fenster;
+        const auto zu = qScopeGuard([&fenster] { delete fenster.data(); });
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            // opened while the dialog stands, so that only the backup's closing asks it
+            fenster = new TBeobachter(nullptr);
+            fenster->setObjectName(QStringLiteral("fmBeobachter"));
+            fenster->beimSchliessen = [&] {
+                ++gefragt;
+                kopieBeimSchliessen = kopie();
+            };
+            fenster->show();
+            aktiv(d);
+            EXPECT_TRUE(kopie()) << "the dialog only shows: nothing has gone yet";
+            sichernTippen(d);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_GE(gefragt, 1) << "the window was asked as the books closed";
+        EXPECT_FALSE(kopieBeimSchliessen) << "the client still held the copy when it closed for the zip";
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_FALSE(kopie());
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The customer-number mode of the backup: a double click on the password's label asks for the
+// customer number instead, and the archive's password is the digest of it, never the number.
+// The restore opens such an archive with the installation's customer number without asking;
+// with another installation's number it asks, and the bare number typed there does not open it.
+TEST_F(ErsterTag, TheCustomerNumbersDigestIsTheArchivePasswordAndTheRestoreTriesTheInstallationsNumberFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const auto kundennummer = [](const QString& nr) {
+            TIniFile(GetProgIniName(QString())).WriteString(QStringLiteral("Installation"), QStringLiteral("Kundennummer"), nr);
+        };
+        kundennummer(QStringLiteral("4711"));
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        const QString archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            setzeFokus(d->edPassword);
+            tippe(QStringLiteral("vorher"), false);
+            QTest::mouseDClick(d->lbPassword, Qt::LeftButton);
+            EXPECT_EQ(d->lbPassword->text(), QStringLiteral("Kundennummer:"));
+            EXPECT_TRUE(d->edPassword->text().isEmpty()) << "the field is emptied for the number";
+            setzeFokus(d->edPassword);
+            tippe(QStringLiteral("4711"), false);
+            sichernTippen(d);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        const auto oeffnet = [&](const QString& passwort, const QString& wohin) {
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = tmp.file(wohin);
+            t.lpszDecryptCode = passwort;
+            return t.Execute(UNZIP_COMMAND_EXTRACT);
+        };
+        const QString digest = QString::fromLatin1(QCryptographicHash::hash("4711_KVPL", QCryptographicHash::Md5).toHex().toUpper());
+        EXPECT_FALSE(oeffnet(QString(), QStringLiteral("ohne")));
+        EXPECT_FALSE(oeffnet(QStringLiteral("4711"), QStringLiteral("nummer"))) << "never the typed number";
+        EXPECT_TRUE(oeffnet(digest, QStringLiteral("digest")));
+
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_TRUE(d->IsEncrypted());
+            EXPECT_TRUE(d->meKommentar->toPlainText().endsWith(QStringLiteral("Verschlüsselt")));
+            // no password dialog: the installation's number opens it
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(f, QString());
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R3", "60"));
+        kundennummer(QStringLiteral("0815"));
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ui.services.ExpectModal(QStringLiteral("fmPasswort"), [&](TFormBase* p) {
+                EXPECT_EQ(p->windowTitle(), QStringLiteral("Passworteingabe"));
+                aktiv(p);
+                tippe(QStringLiteral("4711"), false);
+                QTest::keyClick(fokus(), Qt::Key_F12);
+            });
+            ui.services.ExpectMessage(QStringLiteral("kann nicht gelesen werden; es wurde nichts rückgesichert"), mrOk);
+            ruecksichernTippen(f, QString());
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Rücksicherung fehlgeschlagen!"));
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("180")) << "the client is as it was";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "ZIP"/"MandantPasswort" = "J": the quick backup puts the client's PDF password into the masked
+// field and encrypts the archive with it; the password stands in no file of the installation.
+TEST_F(ErsterTag, AQuickBackupEncryptsWithTheClientsPdfPasswordWhereTheInstallationSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QByteArray geheim("Pdf-Geheim-93");
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        CreateProgIni(TfmMainShared::ShellIniName())->WriteString(QStringLiteral("ZIP"), QStringLiteral("MandantPasswort"), QStringLiteral("J"));
+        gebucht([&] {
+            MandantDivEinstellung2->SPDF_Passwort(QString::fromLatin1(geheim));
+            MandantDivEinstellung2->GetPB()->Update();
+        });
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            schnellsicherungAbwarten(d);
+            EXPECT_EQ(d->edPassword->text(), QString::fromLatin1(geheim));
+            EXPECT_EQ(d->edPassword->echoMode(), QLineEdit::Password);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        for (const QString& passwort : {QString(), QString::fromLatin1(geheim)}) {
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = tmp.file(QStringLiteral("blick") + QString::number(passwort.size()));
+            t.lpszDecryptCode = passwort;
+            EXPECT_EQ(t.Execute(UNZIP_COMMAND_EXTRACT), !passwort.isEmpty()) << passwort.toStdString();
+        }
+        QDirIterator it(tmp.file(QStringLiteral("home")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString datei = it.next();
+            EXPECT_FALSE(qktest::readAll(datei).contains(geheim)) << datei.toStdString();
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Around the zip run the business server and the workflow server leave the client alone:
+// entered for the client's number, for no particular client with "mit System DBs", and left
+// afterwards. A business server that refuses stops the backup before anything closed: its error
+// is shown, its page opened, the dialog closes and no archive is written; a workflow server that
+// refuses lets the business server go on. A refused leave is shown once the client is open again.
+TEST_F(ErsterTag, TheBusinessAndWorkflowServersAreInMaintenanceModeForTheClientWhileTheBackupZips)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    // what answers 503: nothing, the business server, the workflow server's enter, the business server's leave
+    enum { alleOk, zbisAbgelehnt, zflowAbgelehnt, verlassenAbgelehnt };
+    std::atomic<int> phase{alleOk};
+    qktest::LoopbackHttpServer server([&phase](const qktest::HttpRequest& r) {
+        const bool zbis = r.target.startsWith("/zbis/");
+        const bool abgelehnt = (phase == zbisAbgelehnt && zbis) || (phase == zflowAbgelehnt && !zbis && r.target.contains("enter"))
+                               || (phase == verlassenAbgelehnt && zbis && r.target.contains("leave"));
+        return abgelehnt ? qktest::HttpReply(503, "<html>belegt</html>") : qktest::HttpReply(200, "ok");
+    });
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto frei = [] {
+        FreeZBISUtils();
+        FreeGlbZFlowUtils();
+    };
+    frei();
+    const auto zurueck = qScopeGuard([desktopVorher, frei] {
+        SetDesktopLauncher(desktopVorher);
+        frei();
+    });
+    const int rc = starten([&](TfmMainFibu& main) {
+        {
+            const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+            ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("ServerURI"), server.address());
+            ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("EnterMaintenanceMode"), QStringLiteral("/zbis/enter?%1"));
+            ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("LeaveMaintenanceMode"), QStringLiteral("/zbis/leave?%1"));
+            ini->WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), server.address());
+        }
+        frei();
+        const QString archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        const auto sichern = [&](bool mitSystem, const QString& meldung, bool schliesstSich) {
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&, mitSystem, meldung, schliesstSich](TFormBase* f) {
+                auto* d = static_cast<TfmDBSichernD*>(f);
+                aktiv(d);
+                if (d->cbSystem->isChecked() != mitSystem) {
+                    setzeFokus(d->cbSystem);
+                    taste(Qt::Key_Space);
+                }
+                if (!meldung.isEmpty())
+                    ui.services.ExpectMessage(meldung, mrOk);
+                sichernTippen(d, !schliesstSich);
+                EXPECT_NE(dbMandant, nullptr) << "the client is open";
+            });
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+        };
+        for (const bool mitSystem : {false, true}) {
+            SCOPED_TRACE(mitSystem);
+            ASSERT_NO_FATAL_FAILURE(sichern(mitSystem, QString(), false));
+        }
+        EXPECT_EQ(server.requestLines(), (QStringList{
+                                             QStringLiteral("GET /zbis/enter?mandant=12"),
+                                             QStringLiteral("GET /zflow/rest/ctrl/enterMaintenanceMode?mandant=12"),
+                                             QStringLiteral("GET /zbis/leave?12"),
+                                             QStringLiteral("GET /zflow/rest/ctrl/leaveMaintenanceMode?12"),
+                                             QStringLiteral("GET /zbis/enter"),
+                                             QStringLiteral("GET /zflow/rest/ctrl/enterMaintenanceMode"),
+                                             QStringLiteral("GET /zbis/leave"),
+                                             QStringLiteral("GET /zflow/rest/ctrl/leaveMaintenanceMode"),
+                                         }));
+        EXPECT_TRUE(desktop.calls.isEmpty());
+
+        qsizetype gesehen = 0;
+        const auto neueAnfragen = [&server, &gesehen] {
+            const QStringList alle = server.requestLines();
+            const QStringList neu = alle.mid(gesehen);
+            gesehen = alle.size();
+            return neu;
+        };
+        neueAnfragen();
+        ASSERT_TRUE(QFile::remove(archiv));
+        const QString zbisFehler = QStringLiteral("Aktualisierung abgeborchen: Fehler bei der Kommunikation mit dem ZBIS Server!\r\n")
+                                   + server.address() + QStringLiteral("\r\nResponse Code: 503");
+        phase = zbisAbgelehnt;
+        ASSERT_NO_FATAL_FAILURE(sichern(false, zbisFehler, true));
+        EXPECT_FALSE(QFileInfo::exists(archiv));
+        EXPECT_EQ(neueAnfragen(), QStringList{QStringLiteral("GET /zbis/enter?mandant=12")}) << "nothing to leave after the refusal";
+        ASSERT_EQ(desktop.calls.size(), 1);
+        EXPECT_TRUE(desktop.calls[0].join(u' ').contains(QStringLiteral(".html"))) << "the server's page is shown";
+
+        phase = zflowAbgelehnt;
+        ASSERT_NO_FATAL_FAILURE(sichern(false, QStringLiteral("Fehler bei der Kommunikation mit dem ZFlow Server!"), true));
+        EXPECT_FALSE(QFileInfo::exists(archiv));
+        EXPECT_EQ(neueAnfragen(), (QStringList{QStringLiteral("GET /zbis/enter?mandant=12"),
+                                               QStringLiteral("GET /zflow/rest/ctrl/enterMaintenanceMode?mandant=12"),
+                                               QStringLiteral("GET /zbis/leave?12")}))
+            << "the business server goes on with the client";
+
+        phase = verlassenAbgelehnt;
+        ASSERT_NO_FATAL_FAILURE(sichern(false, zbisFehler, false));
+        EXPECT_TRUE(QFileInfo::exists(archiv)) << "the backup itself is done";
+        EXPECT_EQ(neueAnfragen().size(), 4);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The command line's maintenance switches ask the workflow server for all clients and the
+// business server, then create the lock file; leaving removes it first and asks both again.
+TEST_F(ErsterTag, TheMaintenanceSwitchesOfTheCommandLineAskBothServers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    qktest::LoopbackHttpServer server([](const qktest::HttpRequest&) { return qktest::HttpReply(200, "ok"); });
+    const auto frei = [] {
+        FreeZBISUtils();
+        FreeGlbZFlowUtils();
+    };
+    const auto zurueck = qScopeGuard(frei);
+    QString sperre;
+    wiederAnmeldenErwarten();
+    // the installation's own ini and system folder, as the running program names them
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+                  ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("ServerURI"), server.address());
+                  ini->WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), server.address());
+                  sperre = DBSichernOrdner((*DSystem::Unit().global)->fLocation) + QStringLiteral("Maintenance.lck");
+              }),
+              0);
+    for (const bool betreten : {true, false}) {
+        SCOPED_TRACE(betreten);
+        frei();
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        EXPECT_EQ(Programm::Starten({betreten ? QStringLiteral("-WorkflowEnterMaintenanceMode") : QStringLiteral("-WorkflowLeaveMaintenanceMode")}), 0);
+        EXPECT_EQ(QFileInfo::exists(sperre), betreten) << sperre.toStdString();
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(server.requestLines(), (QStringList{QStringLiteral("GET /zflow/rest/ctrl/enterMaintenanceMode"),
+                                                  QStringLiteral("GET /zbis/rest/ctrl/enterMaintenanceMode"),
+                                                  QStringLiteral("GET /zflow/rest/ctrl/leaveMaintenanceMode"),
+                                                  QStringLiteral("GET /zbis/rest/ctrl/leaveMaintenanceMode")}));
+}
+
+// A restore whose report-structure templates cannot go in puts everything back: the client's
+// database files and the template files moved before the failure are as they were, and so are
+// the books.
+TEST_F(ErsterTag, ARestoreWhoseTemplatesCannotGoInLeavesTheClientAndItsTemplatesAsTheyWere)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        ASSERT_FALSE(ProgImportOrdnerUSR.isEmpty());
+        QString guid;
+        {
+            TBaseEAGliederung g;
+            g.GetPB()->SetStatusFilter({4, 9});
+            for (g.GetPB()->First(); g.GetPB()->status() == 0 && guid.isEmpty(); g.GetPB()->Next())
+                guid = g.LGUID().trimmed().remove(u'{').remove(u'}');
+        }
+        ASSERT_FALSE(guid.isEmpty());
+        const QString vorlage = DBSichernOrdner(ProgImportOrdnerUSR) + QStringLiteral("FBGlbGld/") + guid + u'/';
+        const auto schreiben = [](const QString& datei, const QByteArray& text) {
+            QDir().mkpath(QFileInfo(datei).absolutePath());
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Info.ini"), "[Info]\r\nVersion=1\r\n"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("gld.txt"), "gesichert"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Main/Zeilen.txt"), "tief"));
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"),
+                                [&](TFormBase* f) { schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f)); });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+
+        // a newer installed template, whose folder "Main" became a file: its lines cannot go in
+        // after its "Info.ini" did
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Info.ini"), "[Info]\r\nVersion=2\r\n"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("gld.txt"), "geändert"));
+        ASSERT_TRUE(QDir(vorlage + QStringLiteral("Main")).removeRecursively());
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Main"), "kein Ordner"));
+        const QString ordner = DBSichernOrdner(dbMandant->fLocation);
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ui.services.ExpectMessage(QStringLiteral("kann nicht verschoben werden!"), mrOk);
+            ruecksichernTippen(f, QString());
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Rücksicherung fehlgeschlagen!"));
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+        EXPECT_EQ(saldo("2700"), betrag("180")) << "the books are as before the restore";
+        EXPECT_NE(gebuchteBewegung("2700", "R2"), nullptr);
+        EXPECT_EQ(qktest::readAll(vorlage + QStringLiteral("Info.ini")), QByteArray("[Info]\r\nVersion=2\r\n")) << "moved in and put back";
+        EXPECT_EQ(qktest::readAll(vorlage + QStringLiteral("gld.txt")), QByteArray("geändert"));
+        EXPECT_EQ(qktest::readAll(vorlage + QStringLiteral("Main")), QByteArray("kein Ordner"));
+        for (const QString& rest : {ordner + QStringLiteral("Restore"), ordner + QStringLiteral("Restore-Alt"),
+                                    DBSichernOrdner(ProgImportOrdnerUSR) + QStringLiteral("FBGlbGld/Restore-Alt")})
+            EXPECT_FALSE(QFileInfo::exists(rest)) << rest.toStdString();
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);

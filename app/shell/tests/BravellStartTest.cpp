@@ -2,6 +2,7 @@
 // over the local socket, the command line, the maintenance-mode switches, the embedded default
 // installation and the countdown dialog's display.
 
+#include "app/services/ZBISUtils.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FProgBeendenD.h"
@@ -11,9 +12,11 @@
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DataModelUnits.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
+#include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QCoreApplication>
@@ -22,6 +25,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtDBus/QDBusConnection>
@@ -262,6 +266,33 @@ TEST(BravellStart, MaintenanceSwitchesCreateAndRemoveTheLockFile)
     EXPECT_FALSE(QFileInfo::exists(lock));
     WartungsmodusSchalten(false, lock);
     EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// The switches also ask the business server, for all clients; its refusal does not stop them.
+TEST(BravellStart, MaintenanceSwitchesTellTheBusinessServer)
+{
+    qktest::TempFolder tmp;
+    std::atomic<int> status{200};
+    qktest::LoopbackHttpServer server([&status](const qktest::HttpRequest&) { return qktest::HttpReply(status.load(), "ok"); });
+    const QString vorher = ProgOrdnerINST;
+    ProgOrdnerINST = tmp.path() + u'/';
+    FreeZBISUtils();
+    const auto zurueck = qScopeGuard([&vorher] {
+        FreeZBISUtils();
+        ProgOrdnerINST = vorher;
+    });
+    TIniFile(GetProgIniName(QString())).WriteString(QStringLiteral("ZBIS"), QStringLiteral("ServerURI"), server.address());
+    const QString lock = tmp.file(QStringLiteral("FBSystem/Maintenance.lck"));
+    WartungsmodusSchalten(true, lock);
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    WartungsmodusSchalten(false, lock);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    status = 503;
+    WartungsmodusSchalten(true, lock);
+    EXPECT_TRUE(QFileInfo::exists(lock)) << "the lock file is made although the server refused";
+    EXPECT_EQ(server.requestLines(), (QStringList{QStringLiteral("GET /zbis/rest/ctrl/enterMaintenanceMode"),
+                                                  QStringLiteral("GET /zbis/rest/ctrl/leaveMaintenanceMode"),
+                                                  QStringLiteral("GET /zbis/rest/ctrl/enterMaintenanceMode")}));
 }
 
 TEST(BravellStart, DefaultInstallationIsCreatedInTheUsersDataFolderOnce)
