@@ -1412,6 +1412,45 @@ TEST_F(MahnbriefeFenster, AClientsLetterFormListsEachLettersItemsAndTheAccountsI
     EXPECT_LT(k3, text.indexOf(QStringLiteral("K2"))) << "listed in the first customer's letter";
 }
 
+// A client's form of the dunning list writes each letter's dunned sum in words; the VAT return's
+// functions are no names there.
+TEST_F(MahnbriefeFenster, AClientsDunningListWritesTheDunnedSumsInWordsButKnowsNoVATFunctions)
+{
+    {
+        std::unique_ptr<TPipelineMgr> liste = ReadFormBody(ReadFormFile(FindStandardForm(MahnDruck::kMahnungen)->file).body);
+        TRComponent* betrag = liste->FindComponent(QStringLiteral("Betrag"));
+        TRComponent* kunde = liste->FindComponent(QStringLiteral("Kunde"));
+        ASSERT_TRUE(betrag && kunde);
+        betrag->SetProp(QStringLiteral("DataField"), QStringLiteral("BetragAlsText(Mahnbetrag)"));
+        betrag->SetProp(QStringLiteral("DisplayFormat"), QString());
+        kunde->SetProp(QStringLiteral("DataField"), QStringLiteral("UVA_Detailtext('AT', 'U', 1)"));
+        TFormular f;
+        ASSERT_TRUE(OPLiesID(f, vorgabeForm));
+        ListenDruck::SpeichereFormularBody(f, WriteFormBody(*liste));
+    }
+    qktest::TempFolder ordner;
+    const QString pdf = ordner.path() + QStringLiteral("/Liste.pdf");
+    const TDruckInPdf datei(pdf);
+    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+    ASSERT_NE(b, nullptr);
+    imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
+        QApplication::setActiveWindow(p->window());
+        if (!p->cbIgnoriereStammformular->isChecked()) {
+            p->cbIgnoriereStammformular->setFocus();
+            QTest::keyClick(p->cbIgnoriereStammformular, Qt::Key_Space);
+        }
+        ui.services.ExpectMessage(QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+        taste(p->nbProbedruck, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        taste(p->nbSchliessen, Qt::Key_Space);
+    });
+    const QString text = qktest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Einhundert"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zweihundert"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("BetragAlsText"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Unbekannte Variable")) && text.contains(QStringLiteral("UVA_Detailtext"))) << text.toStdString();
+}
+
 TEST_F(MahnbriefeFenster, TheDialogsFormAccountsAndRepresentativeAreChosenInTheirListsWithF4)
 {
     qktest::MandantTestDb::Insert<TBaseVertreter>([](TBaseVertreter& v) {
