@@ -5,10 +5,12 @@
 
 #include "app/printing/ListenDaten.h"
 #include "app/vat/UVABerechnung.h"
+#include "app/vat/UVAPfadSatz.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "report/ReportPipeline.h"
 
 #include <memory>
@@ -75,21 +77,64 @@ bool zmProtokollDaten(TPipelineMgr* m, TUVAData& d)
     return true;
 }
 
-// The reconciliation entries of the computation, and under each its movements.
+// The account row of an account id.
+bool kontoLesen(TKonto& k, int32_t id)
+{
+    if (id == 0)
+        return false;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKonto_ID(id);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0;
+}
+
+// The reconciliation entries of the computation with their VAT account ("Konto."), VAT detail
+// ("UVA_Detail.") and tax office ("Hausfinanzamt.") by their fields, and under each its movements.
 bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
 {
-    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("UVAVerprobung")));
+    auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("UVAVerprobung")));
     if (!p)
         return false;
-    std::vector<QVariantList> rows;
+    const QString konto = QStringLiteral("Konto."), detail = QStringLiteral("UVA_Detail."), amt = QStringLiteral("Hausfinanzamt.");
+    struct TZeile {
+        QVariantList werte;
+        int32_t kontoID, detailID;
+    };
+    auto zeilen = std::make_shared<std::vector<TZeile>>();
     for (const auto& e : b.UVAVerpDaten)
-        rows.push_back({e->UID, e->Mwst_Art, e->Mwst_Periode, e->Ktonr, e->UVA_Detail_Code, e->Mwst_Prozent.ToDouble(),
-                        UVAWert(e->SummeNetto).ToDouble(), UVAWert(e->SummeMwst).ToDouble(),
-                        e->SummeMwstBerechnet().ToDouble(), e->UVA_Kennzeichen});
-    p->SetList({QStringLiteral("UID"), QStringLiteral("Mwst_Art"), QStringLiteral("Mwst_Periode"), QStringLiteral("Konto"),
-                QStringLiteral("UVA_Detail"), QStringLiteral("Mwst_Prozent"), QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"),
-                QStringLiteral("SummeMwstBerechnet"), QStringLiteral("UVA_Kennzeichen")},
-               rows);
+        zeilen->push_back({{e->UID, e->Mwst_Art, e->Mwst_Periode, e->Ktonr, e->UVA_Detail_Code, e->Mwst_Prozent.ToDouble(),
+                            UVAWert(e->SummeNetto).ToDouble(), UVAWert(e->SummeMwst).ToDouble(), e->SummeMwstBerechnet().ToDouble(),
+                            e->UVA_Kennzeichen},
+                           e->Konto_ID, e->UVA_Detail_ID});
+    const QStringList flach = {QStringLiteral("UID"), QStringLiteral("Mwst_Art"), QStringLiteral("Mwst_Periode"), QStringLiteral("Konto"),
+                               QStringLiteral("UVA_Detail"), QStringLiteral("Mwst_Prozent"), QStringLiteral("SummeNetto"),
+                               QStringLiteral("SummeMwst"), QStringLiteral("SummeMwstBerechnet"), QStringLiteral("UVA_Kennzeichen")};
+    // The tax office is the return's: its fields are taken now, the print outlives the computation.
+    auto amtWerte = std::make_shared<QHash<QString, QVariant>>();
+    THausfinanzamt* hf = b.UVARecord().Hausfinanzamt();
+    for (const QString& feld : PfadNamen(THausfinanzamt::StaticClass(), QString()))
+        amtWerte->insert(feld.toUpper(), hf ? PfadWert(TInstance(hf), feld) : QVariant());
+    auto kontoSatz = std::make_shared<TPfadSatz<TKonto, kontoLesen>>();
+    auto detailSatz = std::make_shared<TPfadSatz<TUVADetail>>();
+    p->Bind(flach + PfadNamen(TKonto::StaticClass(), konto) + PfadNamen(TUVADetail::StaticClass(), detail)
+                + PfadNamen(THausfinanzamt::StaticClass(), amt),
+            [zeilen] { return int(zeilen->size()); },
+            [=](int rec, const QString& feld) -> QVariant {
+                if (rec < 0 || rec >= int(zeilen->size()))
+                    return {};
+                const TZeile& z = (*zeilen)[size_t(rec)];
+                if (feld.startsWith(konto, Qt::CaseInsensitive))
+                    return kontoSatz->Wert(z.kontoID, feld.mid(konto.size()));
+                if (feld.startsWith(detail, Qt::CaseInsensitive))
+                    return detailSatz->Wert(z.detailID, feld.mid(detail.size()));
+                if (feld.startsWith(amt, Qt::CaseInsensitive))
+                    return amtWerte->value(feld.mid(amt.size()).toUpper());
+                const int i = TObjectPipeline::FieldIndex(flach, feld);
+                return i < 0 ? QVariant() : z.werte.value(i);
+            });
+    p->AddPathRoot(konto, TKonto::StaticClass());
+    p->AddPathRoot(detail, TUVADetail::StaticClass());
+    p->AddPathRoot(amt, THausfinanzamt::StaticClass());
     if (auto* details = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("UVADetails"))))
         b.UVARecord().needDetailData(*details, *p);
     return true;
