@@ -16,7 +16,21 @@ namespace {
 
 class TKoreFibuMixedSaldoPipelineFactory : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The list's lines; the designer gets their fields without rows.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* optionen) override
+    {
+        if (listenId != kListe)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("KoreFibuSaldoPipeline"));
+        auto* p = m->Add<TObjectListPipeline>(QStringLiteral("KoreFibuSaldo"));
+        p->SetProp(QStringLiteral("UserName"), QStringLiteral("KoreFibuSaldo"));
+        p->SetList(Felder(), {});
+        if (optionen)
+            m->SetCustomPrintOptions(optionen);
+        else
+            m->SetCustomPrintOptionsClass(QStringLiteral("TKoreFibuMixedSaldoCfg"));
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
     {
         if (listenId != kListe)

@@ -22,7 +22,27 @@ QVariant datum(TDateTime d) { return d.DatePart() <= 1 ? QVariant() : QVariant(d
 
 class TRatenPipelineFactory : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The plan ("Konfig") and its instalments ("Rate"); the designer gets their fields without rows.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* optionen) override
+    {
+        if (listenId != kListe)
+            return nullptr;
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Ratenuebersicht"));
+        auto* konfig = m->Add<TObjectListPipeline>(QStringLiteral("Konfig"));
+        konfig->SetProp(QStringLiteral("UserName"), QStringLiteral("Konfig"));
+        konfig->SetList(KonfigFelder(), {});
+        auto* rate = m->Add<TObjectListPipeline>(QStringLiteral("Rate"));
+        rate->SetProp(QStringLiteral("UserName"), QStringLiteral("Rate"));
+        rate->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Konfig"));
+        rate->SetList(RateFelder(), {});
+        if (optionen) {
+            m->SetCustomPrintOptions(optionen);
+        } else {
+            konfig->SetInstanceClass(QStringLiteral("TRatenMgrRecOP"));
+            m->SetCustomPrintOptionsClass(QStringLiteral("TRatenplanCustomPrintOptions"));
+        }
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
     {
         if (listenId != kListe)
