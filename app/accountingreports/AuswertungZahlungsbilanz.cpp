@@ -2,6 +2,7 @@
 
 #include "app/balancecache/lists/Zahlungsbilanz.h"
 #include "app/balances/KontoBriefe.h"
+#include "app/printing/ListenFabrik.h"
 #include "app/vat/UVAFinanzOnline.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -117,23 +118,16 @@ public:
     {
         if (!istZahlungsbilanzListe(listenId))
             return nullptr;
-        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Zahlungsbilanz"));
-        auto* zeile = m->Add<TObjectListPipeline>(QStringLiteral("Zeile"));
-        zeile->SetProp(QStringLiteral("UserName"), QStringLiteral("Zeile"));
-        zeile->SetList(zeilenFelder(), {});
+        auto m = FabrikManager(QStringLiteral("Zahlungsbilanz"), optionen, QStringLiteral("TZahlungsbilanzCustomPrintOptions"));
+        FabrikListe(*m, QStringLiteral("Zeile"), zeilenFelder());
         if (listenId == uint16_t(kZahlungsbilanzProtokoll)) {
-            auto* bew = m->Add<TObjectListPipeline>(QStringLiteral("Kontobewegung"));
-            bew->SetProp(QStringLiteral("UserName"), QStringLiteral("Kontobewegung"));
+            auto* bew = FabrikListe(*m, QStringLiteral("Kontobewegung"), {});
             bew->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Zeile"));
             bew->Bind(KontoBriefe::PfadNamen(TKontoBewegung::StaticClass(), QString()), [] { return 0; },
                       [](int, const QString&) { return QVariant(); });
             bew->SetRecordClass(TKontoBewegung::StaticClass());
             bew->SetReadsRecordPaths(true);
         }
-        if (optionen)
-            m->SetCustomPrintOptions(optionen);
-        else
-            m->SetCustomPrintOptionsClass(QStringLiteral("TZahlungsbilanzCustomPrintOptions"));
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override

@@ -3,6 +3,7 @@
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/KoreFibuMixedSaldo.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenFabrik.h"
 #include "app/printing/ListenDruckLauf.h"
 
 #include "plugins/actions/ActionMgr.h"
@@ -21,14 +22,8 @@ public:
     {
         if (listenId != kListe)
             return nullptr;
-        auto m = TPipelineMgr::CreateDefault(QStringLiteral("KoreFibuSaldoPipeline"));
-        auto* p = m->Add<TObjectListPipeline>(QStringLiteral("KoreFibuSaldo"));
-        p->SetProp(QStringLiteral("UserName"), QStringLiteral("KoreFibuSaldo"));
-        p->SetList(Felder(), {});
-        if (optionen)
-            m->SetCustomPrintOptions(optionen);
-        else
-            m->SetCustomPrintOptionsClass(QStringLiteral("TKoreFibuMixedSaldoCfg"));
+        auto m = FabrikManager(QStringLiteral("KoreFibuSaldoPipeline"), optionen, QStringLiteral("TKoreFibuMixedSaldoCfg"));
+        FabrikListe(*m, QStringLiteral("KoreFibuSaldo"), Felder());
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override

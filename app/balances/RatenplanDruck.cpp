@@ -1,6 +1,7 @@
 #include "app/balances/RatenplanDruck.h"
 
 #include "app/printing/ListenDruck.h"
+#include "app/printing/ListenFabrik.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/posting/RatenMgr.h"
@@ -27,20 +28,11 @@ public:
     {
         if (listenId != kListe)
             return nullptr;
-        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Ratenuebersicht"));
-        auto* konfig = m->Add<TObjectListPipeline>(QStringLiteral("Konfig"));
-        konfig->SetProp(QStringLiteral("UserName"), QStringLiteral("Konfig"));
-        konfig->SetList(KonfigFelder(), {});
-        auto* rate = m->Add<TObjectListPipeline>(QStringLiteral("Rate"));
-        rate->SetProp(QStringLiteral("UserName"), QStringLiteral("Rate"));
-        rate->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Konfig"));
-        rate->SetList(RateFelder(), {});
-        if (optionen) {
-            m->SetCustomPrintOptions(optionen);
-        } else {
+        auto m = FabrikManager(QStringLiteral("Ratenuebersicht"), optionen, QStringLiteral("TRatenplanCustomPrintOptions"));
+        TObjectListPipeline* konfig = FabrikListe(*m, QStringLiteral("Konfig"), KonfigFelder());
+        if (!optionen)
             konfig->SetInstanceClass(QStringLiteral("TRatenMgrRecOP"));
-            m->SetCustomPrintOptionsClass(QStringLiteral("TRatenplanCustomPrintOptions"));
-        }
+        FabrikListe(*m, QStringLiteral("Rate"), RateFelder())->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Konfig"));
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override

@@ -3,6 +3,7 @@
 #include "app/evaluation/EAGldAuswLinear.h"
 
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenFabrik.h"
 
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
@@ -741,15 +742,8 @@ public:
     {
         if (listenId != kListe)
             return nullptr;
-        auto m = TPipelineMgr::CreateDefault(QStringLiteral("EAGldAuswResult"));
-        auto* p = m->Add<TObjectListPipeline>(QStringLiteral("EAGldAuswResult"));
-        p->SetProp(QStringLiteral("UserName"), QStringLiteral("row"));
-        p->SetSkipWhenNoRecords(true);
-        p->SetList(Felder(), {});
-        if (optionen)
-            m->SetCustomPrintOptions(optionen);
-        else
-            m->SetCustomPrintOptionsClass(QStringLiteral("TEAGldAuswResultDruckOptionen"));
+        auto m = FabrikManager(QStringLiteral("EAGldAuswResult"), optionen, QStringLiteral("TEAGldAuswResultDruckOptionen"));
+        FabrikListe(*m, QStringLiteral("EAGldAuswResult"), Felder(), QStringLiteral("row"))->SetSkipWhenNoRecords(true);
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override

@@ -77,17 +77,6 @@ bool zmProtokollDaten(TPipelineMgr* m, TUVAData& d)
     return true;
 }
 
-// The account row of an account id.
-bool kontoLesen(TKonto& k, int32_t id)
-{
-    if (id == 0)
-        return false;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyKonto_ID(id);
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0;
-}
-
 // The reconciliation entries of the computation with their VAT account ("Konto."), VAT detail
 // ("UVA_Detail.") and tax office ("Hausfinanzamt.") by their fields, and under each its movements.
 bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
@@ -114,7 +103,7 @@ bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
     THausfinanzamt* hf = b.UVARecord().Hausfinanzamt();
     for (const QString& feld : PfadNamen(THausfinanzamt::StaticClass(), QString()))
         amtWerte->insert(feld.toUpper(), hf ? PfadWert(TInstance(hf), feld) : QVariant());
-    auto kontoSatz = std::make_shared<TPfadSatz<TKonto, kontoLesen>>();
+    auto kontoSatz = std::make_shared<TPfadSatz<TKonto>>();
     auto detailSatz = std::make_shared<TPfadSatz<TUVADetail>>();
     p->Bind(flach + PfadNamen(TKonto::StaticClass(), konto) + PfadNamen(TUVADetail::StaticClass(), detail)
                 + PfadNamen(THausfinanzamt::StaticClass(), amt),

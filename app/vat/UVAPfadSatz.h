@@ -1,9 +1,10 @@
 #pragma once
 // The record behind a row of the VAT prints by its fields ("Konto.Ktonr"): read by id when a form
-// first asks for one of them and kept until another id is asked; a missing record reads empty.
+// first asks for one of them (an account by its account id) and kept until another id is asked; a
+// missing record reads empty.
 
 #include "app/printing/ListenDaten.h"
-#include "datamodel/records/LiesID.h"
+#include "datamodel/records/DMandantKlOP.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -11,8 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-// A table keyed otherwise than by its id brings its own reader.
-template <class R, bool (*Lesen)(R&, int32_t) = LiesID<R>>
+template <class R>
 struct TPfadSatz {
     std::unique_ptr<R> satz;
     int32_t id = 0;
@@ -21,7 +21,7 @@ struct TPfadSatz {
         if (!satz || id != zuID) {
             satz = std::make_unique<R>();
             id = zuID;
-            if (!Lesen(*satz, zuID))
+            if (!OPLiesID(*satz, zuID))
                 satz.reset();
         }
         return satz ? PfadWert(TInstance(satz.get()), pfad) : QVariant();

@@ -1169,6 +1169,30 @@ protected:
     {
         return BriefFormularAnlegen(MahnDruck::kMahnungen, code, fkMA, QStringLiteral("Mahnung %1").arg(code), vorschlag);
     }
+    // The run's trial print from its print dialog, the customers' own forms ignored; the text of
+    // the PDF it wrote.
+    QString probedruckNachRunForm()
+    {
+        qktest::TempFolder ordner;
+        const QString pdf = ordner.path() + QStringLiteral("/Briefe.pdf");
+        const TDruckInPdf datei(pdf);
+        TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return {};
+        imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
+            QApplication::setActiveWindow(p->window());
+            if (!p->cbIgnoriereStammformular->isChecked()) {
+                p->cbIgnoriereStammformular->setFocus();
+                QTest::keyClick(p->cbIgnoriereStammformular, Qt::Key_Space);
+            }
+            ui.services.ExpectMessage(QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+            taste(p->nbProbedruck, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            taste(p->nbSchliessen, Qt::Key_Space);
+        });
+        return qktest::PdfText(pdf);
+    }
     // The second customer, its address and its dunning kind changed.
     void zweiter(const std::function<void(TBaseKunde&, TBaseAdresse&)>& aendern)
     {
@@ -1382,23 +1406,7 @@ TEST_F(MahnbriefeFenster, AClientsLetterFormListsEachLettersItemsAndTheAccountsI
         ASSERT_TRUE(OPLiesID(f, vorgabeForm));
         ListenDruck::SpeichereFormularBody(f, MahnbriefMitNichtGemahnten());
     }
-    qktest::TempFolder ordner;
-    const QString pdf = ordner.path() + QStringLiteral("/Briefe.pdf");
-    const TDruckInPdf datei(pdf);
-    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
-    ASSERT_NE(b, nullptr);
-    imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
-        QApplication::setActiveWindow(p->window());
-        if (!p->cbIgnoriereStammformular->isChecked()) {
-            p->cbIgnoriereStammformular->setFocus();
-            QTest::keyClick(p->cbIgnoriereStammformular, Qt::Key_Space);
-        }
-        ui.services.ExpectMessage(QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
-        taste(p->nbProbedruck, Qt::Key_Space);
-        EXPECT_EQ(ui.services.Pending(), 0);
-        taste(p->nbSchliessen, Qt::Key_Space);
-    });
-    const QString text = qktest::PdfText(pdf);
+    const QString text = probedruckNachRunForm();
     // Each letter names its customer and its item; the first customer's letter also the invoice
     // the run leaves undunned, never the dunned one a second time.
     for (const char* nr : {"20001", "20002"})
@@ -1428,23 +1436,7 @@ TEST_F(MahnbriefeFenster, AClientsDunningListWritesTheDunnedSumsInWordsButKnowsN
         ASSERT_TRUE(OPLiesID(f, vorgabeForm));
         ListenDruck::SpeichereFormularBody(f, WriteFormBody(*liste));
     }
-    qktest::TempFolder ordner;
-    const QString pdf = ordner.path() + QStringLiteral("/Liste.pdf");
-    const TDruckInPdf datei(pdf);
-    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
-    ASSERT_NE(b, nullptr);
-    imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
-        QApplication::setActiveWindow(p->window());
-        if (!p->cbIgnoriereStammformular->isChecked()) {
-            p->cbIgnoriereStammformular->setFocus();
-            QTest::keyClick(p->cbIgnoriereStammformular, Qt::Key_Space);
-        }
-        ui.services.ExpectMessage(QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
-        taste(p->nbProbedruck, Qt::Key_Space);
-        EXPECT_EQ(ui.services.Pending(), 0);
-        taste(p->nbSchliessen, Qt::Key_Space);
-    });
-    const QString text = qktest::PdfText(pdf);
+    const QString text = probedruckNachRunForm();
     EXPECT_TRUE(text.contains(QStringLiteral("Einhundert"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Zweihundert"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("BetragAlsText"))) << text.toStdString();
