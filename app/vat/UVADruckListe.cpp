@@ -57,22 +57,43 @@ void statischeDaten(TPipelineMgr* m, TUVAData& d)
                {{d.von, d.bis, zeitraum(d), hf ? hf->LSteuernummer().trimmed() : QString(), d.NationName(), d.UVAQuartal()}});
 }
 
-// The protocol of the EU sales list: every movement its scan takes, as booked.
+// The protocol of the EU sales list: every movement its scan takes, as booked, and each by the
+// fields of its record.
 bool zmProtokollDaten(TPipelineMgr* m, TUVAData& d)
 {
-    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("KontoBewegung")));
+    auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KontoBewegung")));
     if (!p)
         return false;
-    std::vector<QVariantList> rows;
+    struct TZeile {
+        QVariantList werte;
+        int32_t id;
+    };
+    auto zeilen = std::make_shared<std::vector<TZeile>>();
     d.ZMBewegungen([&](TKontoBewegung& kb, TNation&, TNation&) {
         TKonto* k = KontoWoPBID(kb.fKonto_ID);
-        rows.push_back({kb.LBelegdatum().ToDate(), kb.LBelegnummer().trimmed(), k ? k->LKtonr().trimmed() : QString(),
-                        kb.LUIDNR().trimmed(), int32_t(kb.fUID_Periode), int(kb.LKU_UID_Lieferart_Nr()),
-                        (Currency(kb.fNetto_KB) * int64_t(kb.fSollbuchung ? -1 : 1)).ToDouble()});
+        zeilen->push_back({{kb.LBelegdatum().ToDate(), kb.LBelegnummer().trimmed(), k ? k->LKtonr().trimmed() : QString(),
+                            kb.LUIDNR().trimmed(), int32_t(kb.fUID_Periode), int(kb.LKU_UID_Lieferart_Nr()),
+                            (Currency(kb.fNetto_KB) * int64_t(kb.fSollbuchung ? -1 : 1)).ToDouble()},
+                           int32_t(kb.fID)});
     });
-    p->SetList({QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Ktonr"), QStringLiteral("UIDNR"),
-                QStringLiteral("UID_Periode"), QStringLiteral("Lieferart"), QStringLiteral("Netto")},
-               rows);
+    const QStringList flach = {QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Ktonr"), QStringLiteral("UIDNR"),
+                               QStringLiteral("UID_Periode"), QStringLiteral("Lieferart"), QStringLiteral("Netto")};
+    // The protocol's own columns first, then the record's other fields.
+    QStringList felder = flach;
+    for (const QString& feld : PfadNamen(TKontoBewegung::StaticClass(), QString()))
+        if (TObjectPipeline::FieldIndex(flach, feld) < 0)
+            felder << feld;
+    auto satz = std::make_shared<TPfadSatz<TKontoBewegung>>();
+    p->Bind(felder, [zeilen] { return int(zeilen->size()); },
+            [zeilen, flach, satz](int rec, const QString& feld) -> QVariant {
+                if (rec < 0 || rec >= int(zeilen->size()))
+                    return {};
+                const TZeile& z = (*zeilen)[size_t(rec)];
+                const int i = TObjectPipeline::FieldIndex(flach, feld);
+                return i >= 0 ? z.werte.value(i) : satz->Wert(z.id, feld);
+            });
+    p->SetRecordClass(TKontoBewegung::StaticClass());
+    p->SetReadsRecordPaths(true);
     statischeDaten(m, d);
     return true;
 }
