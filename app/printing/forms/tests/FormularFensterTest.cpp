@@ -1867,6 +1867,44 @@ TEST_F(Formularfenster, TheDataOfAListWithoutFactoryIsNamedBeforeDesignAndCancel
     QApplication::processEvents();
 }
 
+// A list whose factory gives its pipelines (the payment balance) goes into the designer without a
+// data selection, with the lines "Zeile" of its factory.
+TEST_F(Formularfenster, AListWithItsFactorysPipelinesGoesIntoTheDesignerWithoutADataSelection)
+{
+    formular(98, 5, "Meine Zahlungsbilanz", fhSpezifisch);
+    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+    ASSERT_NE(b, nullptr);
+    waehle(b, QStringLiteral("Meine Zahlungsbilanz"));
+    Taste(b->lvData, Qt::Key_Return);
+    auto* d = Detail<TfmFormularD>(b);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->nbGestalten->isEnabled());
+    // A data selection that opened all the same is closed and told.
+    bool gefragt = false;
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<TfmDataEd*>(w); dlg && dlg->isVisible()) {
+                gefragt = true;
+                dlg->reject();
+            }
+    });
+    wache.start(10);
+    Taste(d->nbGestalten, Qt::Key_Space);
+    QApplication::processEvents();
+    wache.stop();
+    EXPECT_FALSE(gefragt);
+    TMkDesigner* des = offenerDesigner();
+    ASSERT_NE(des, nullptr);
+    EXPECT_NE(des->Manager()->PipelineByName(QStringLiteral("Zeile")), nullptr);
+    EXPECT_EQ(des->Manager()->PipelineByName(QStringLiteral("Zahlungsbilanz")), nullptr);
+    des->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    d->close();
+    QApplication::processEvents();
+}
+
 // The designer opened from a form keeps where the user put its palette and how wide he made the
 // inspector's names in the ini file the forms name; another file starts from the designer's own
 // layout.
