@@ -254,6 +254,18 @@ protected:
         }
         return nullptr;
     }
+    // A new form of the client opened from the list of all forms; its window.
+    TfmFormularD* neuesFormularOeffnen(int16_t liste, const char* variante)
+    {
+        formular(liste, 5, variante, fhSpezifisch);
+        auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return nullptr;
+        waehle(b, QString::fromUtf8(variante));
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmFormularD>(b);
+    }
 };
 
 TEST_F(Formularfenster, ANewFormIsDesignedAndPrintsWhatTheDesignerSaved)
@@ -1871,12 +1883,7 @@ TEST_F(Formularfenster, TheDataOfAListWithoutFactoryIsNamedBeforeDesignAndCancel
 // data selection, with the lines "Zeile" of its factory.
 TEST_F(Formularfenster, AListWithItsFactorysPipelinesGoesIntoTheDesignerWithoutADataSelection)
 {
-    formular(98, 5, "Meine Zahlungsbilanz", fhSpezifisch);
-    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
-    ASSERT_NE(b, nullptr);
-    waehle(b, QStringLiteral("Meine Zahlungsbilanz"));
-    Taste(b->lvData, Qt::Key_Return);
-    auto* d = Detail<TfmFormularD>(b);
+    TfmFormularD* d = neuesFormularOeffnen(98, "Meine Zahlungsbilanz");
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->nbGestalten->isEnabled());
     // A data selection that opened all the same is closed and told.
@@ -1913,12 +1920,7 @@ TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
     const QString ini = tmp.file(QStringLiteral("RBuilder/RBuilder.ini"));
     EXPECT_EQ(TfmFormularD::StorageName(), ini);
     EXPECT_TRUE(DefaultDesignerStorageName().endsWith(QStringLiteral("/RBuilder/RBuilder.ini")));
-    formular(120, 5, "Mein Kontoblatt", fhSpezifisch);
-    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
-    ASSERT_NE(b, nullptr);
-    waehle(b, QStringLiteral("Mein Kontoblatt"));
-    Taste(b->lvData, Qt::Key_Return);
-    auto* d = Detail<TfmFormularD>(b);
+    TfmFormularD* d = neuesFormularOeffnen(120, "Mein Kontoblatt");
     ASSERT_NE(d, nullptr);
     const auto gestalten = [&] {
         datenauswahlOk();
