@@ -228,5 +228,9 @@ TRComponent* TRComponent::RefTarget(const QString& prop) const
     TRComponent* root = const_cast<TRComponent*>(this)->Root();
     // A dotted reference names the owner first ("Mgr.Pipeline1"); the last part decides.
     const QString last = name.section(QLatin1Char('.'), -1);
+    // The owned components first: a pipeline may bear its manager's name.
+    for (const auto& c : root->Children())
+        if (TRComponent* f = c->FindComponent(last))
+            return f;
     return root->FindComponent(last);
 }

@@ -430,6 +430,38 @@ int FixupReportReplace(TRComponent& root, const QString& from, const QString& to
     return n;
 }
 
+bool RenamePipeline(TPipelineMgr& mgr, const QString& from, const QString& to)
+{
+    TDataPipeline* alt = mgr.PipelineByName(from);
+    if (!alt || from.compare(to, Qt::CaseInsensitive) == 0)
+        return false;
+    mgr.ForEach([&](TRComponent* c) {
+        const auto& props = c->ClassInfo()->Props();
+        for (int i = 0; i < int(props.size()); ++i)
+            if (props[size_t(i)].kind == TPropKind::Reference && c->PropAt(i).toString().compare(from, Qt::CaseInsensitive) == 0)
+                c->SetPropAt(i, to);
+    });
+    TDataPipeline* neu = mgr.PipelineByName(to);
+    if (neu && neu->ClassInfo() == alt->ClassInfo()) {
+        const int userName = alt->ClassInfo()->IndexOf(QStringLiteral("UserName"));
+        const auto& props = alt->ClassInfo()->Props();
+        for (int i = 0; i < int(props.size()); ++i)
+            if (i != userName && !props[size_t(i)].readOnly && !alt->IsDefault(i))
+                neu->SetPropAt(i, alt->PropAt(i));
+        while (!alt->Children().empty())
+            neu->AddChild(alt->TakeChild(alt->Children().front().get()));
+        mgr.InsertChild(mgr.TakeChild(neu), alt);
+        mgr.TakeChild(alt);
+    } else {
+        // A pipeline of another class under the new name gives way to the form's, as on reading.
+        if (neu)
+            mgr.TakeChild(neu);
+        alt->SetName(to);
+    }
+    FixupPMgr(mgr);
+    return true;
+}
+
 TDataPipeline* PipelineForComp(const TRComponent* comp)
 {
     for (const TRComponent* c = comp; c; c = c->Parent()) {

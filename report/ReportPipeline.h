@@ -340,5 +340,10 @@ QStringList FixupPMgr(TPipelineMgr& mgr);
 QStringList FixupReportComp(TPipelineMgr& mgr, TRComponent& comp);
 // Rewrites a text in every string property of every component (print-form corrections).
 int FixupReportReplace(TRComponent& root, const QString& from, const QString& to);
+// A form stored under a pipeline's former name: the pipeline "from" becomes "to" with every
+// reference to it. When the manager already has a pipeline "to" of the same class (a factory's),
+// that one takes what the form stored for "from" (its display name stays) and its place, and
+// "from" goes. False when there is no "from".
+bool RenamePipeline(TPipelineMgr& mgr, const QString& from, const QString& to);
 // The pipeline a component reads (its DataPipeline reference, or its band's report's).
 TDataPipeline* PipelineForComp(const TRComponent* comp);

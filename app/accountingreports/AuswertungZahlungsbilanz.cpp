@@ -2,6 +2,7 @@
 
 #include "app/balancecache/lists/Zahlungsbilanz.h"
 #include "app/balances/KontoBriefe.h"
+#include "app/printing/ListenFabrik.h"
 #include "app/vat/UVAFinanzOnline.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -34,7 +35,7 @@ QString ZabilOrdner() { return ProgExportOrdner + QStringLiteral("FBOENB/") + ma
 
 namespace {
 
-// The lines as the forms read them, under the forms' name "Zahlungsbilanz" and under "Zeile".
+// The lines as the forms read them ("Zeile").
 const QStringList& zeilenFelder()
 {
     static const QStringList f = {QStringLiteral("Quartal"), QStringLiteral("Nation"), QStringLiteral("Leistungsart"),
@@ -107,30 +108,45 @@ bool zurZeile(const TKontoBewegung& m, const TZahlungsbilanzZeile& l, bool jahre
     return jahressummen || (m.LBelegdatum().ToDate().month() - 1) / 3 + 1 == l.Quartal;
 }
 
+bool istZahlungsbilanzListe(uint16_t id) { return id == uint16_t(kZahlungsbilanz) || id == uint16_t(kZahlungsbilanzProtokoll); }
+
 class TZahlungsbilanzFabrik : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The lines ("Zeile") and for the protocol their movements ("Kontobewegung"); the designer
+    // gets them with their fields and without data.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* optionen) override
+    {
+        if (!istZahlungsbilanzListe(listenId))
+            return nullptr;
+        auto m = FabrikManager(QStringLiteral("Zahlungsbilanz"), optionen, QStringLiteral("TZahlungsbilanzCustomPrintOptions"));
+        FabrikListe(*m, QStringLiteral("Zeile"), zeilenFelder());
+        if (listenId == uint16_t(kZahlungsbilanzProtokoll)) {
+            auto* bew = FabrikListe(*m, QStringLiteral("Kontobewegung"), {});
+            bew->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Zeile"));
+            bew->Bind(KontoBriefe::PfadNamen(TKontoBewegung::StaticClass(), QString()), [] { return 0; },
+                      [](int, const QString&) { return QVariant(); });
+            bew->SetRecordClass(TKontoBewegung::StaticClass());
+            bew->SetReadsRecordPaths(true);
+        }
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject*) override
     {
-        if (listenId != uint16_t(kZahlungsbilanz) && listenId != uint16_t(kZahlungsbilanzProtokoll))
+        if (!istZahlungsbilanzListe(listenId))
             return false;
+        // Forms stored before the lines were named "Zeile" print and are designed under the new name.
+        bool gefuellt = RenamePipeline(*m, QStringLiteral("Zahlungsbilanz"), QStringLiteral("Zeile"));
         TZahlungsbilanzMgr* zb = AktZahlungsbilanz();
         if (!zb)
-            return false;
+            return gefuellt;
         const TZahlungsbilanzZeilen* zeilen = &zb->ZahlungsbilanzZeilen();
-        bool gefuellt = false;
-        TObjectPipeline* master = nullptr;
-        for (const QString& name : {QStringLiteral("Zahlungsbilanz"), QStringLiteral("Zeile")}) {
-            auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(name));
-            if (!p)
-                continue;
-            p->Bind(zeilenFelder(), [zeilen] { return zeilen->Count(); }, [zeilen](int rec, const QString& feld) -> QVariant {
+        auto* master = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Zeile")));
+        if (master) {
+            master->Bind(zeilenFelder(), [zeilen] { return zeilen->Count(); }, [zeilen](int rec, const QString& feld) -> QVariant {
                 if (rec < 0 || rec >= zeilen->Count())
                     return {};
                 return zeilenFeld(*zeilen->GetItem(rec), TObjectPipeline::FieldIndex(zeilenFelder(), feld));
             });
-            if (!master)
-                master = p;
             gefuellt = true;
         }
         if (auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("Statisch")))) {

@@ -161,6 +161,10 @@ bool istUVAListe(uint16_t id) { return id == 40 || id == 41 || id == 54 || id ==
 // dunning, payment and collection runs.
 bool istMassenbriefListe(uint16_t id) { return id == 88 || id == 92 || id == 120 || (id >= 111 && id <= 113); }
 
+// The payment-run forms: the dunning list, the payment and collection lists and the transfer and
+// cheque forms.
+bool istZahlungsverkehrListe(uint16_t id) { return id == 11 || id == 34 || (id >= 36 && id <= 39) || id == 79; }
+
 // The balance-sheet, P&L, cost-type, sum and key-figure lists and their master-data prints.
 bool istGliederungsListe(uint16_t id) { return (id >= 21 && id <= 33) || id == 52 || id == 64 || id == 65; }
 
@@ -210,9 +214,9 @@ public:
             Auswertung::KoreKreuzPipelines(*m, listenId, false);
         if (TMkReport* r = m->Report())
             r->SetProp(QStringLiteral("PassSetting"), Auswertung::PassTwoEinstellung() ? QStringLiteral("psTwoPass") : QStringLiteral("psOnePass"));
-        // The VAT lists' forms call the VAT functions, the mass-mailing letters' the others only; a form
-        // with a library of its own keeps it.
-        if ((istUVAListe(listenId) || istMassenbriefListe(listenId)) && !m->Library()) {
+        // The VAT lists' forms call the VAT functions, the mass-mailing letters' and the payment-run
+        // forms' the others only; a form with a library of its own keeps it.
+        if ((istUVAListe(listenId) || istMassenbriefListe(listenId) || istZahlungsverkehrListe(listenId)) && !m->Library()) {
             auto f = std::make_shared<TMyFunctions>(m);
             f->Setup(istUVAListe(listenId));
             m->SetLibrary(std::move(f));

@@ -3,6 +3,7 @@
 #include "app/balances/BilanzDruck.h"
 #include "app/balances/KoreFibuMixedSaldo.h"
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenFabrik.h"
 #include "app/printing/ListenDruckLauf.h"
 
 #include "plugins/actions/ActionMgr.h"
@@ -16,7 +17,15 @@ namespace {
 
 class TKoreFibuMixedSaldoPipelineFactory : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The list's lines; the designer gets their fields without rows.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* optionen) override
+    {
+        if (listenId != kListe)
+            return nullptr;
+        auto m = FabrikManager(QStringLiteral("KoreFibuSaldoPipeline"), optionen, QStringLiteral("TKoreFibuMixedSaldoCfg"));
+        FabrikListe(*m, QStringLiteral("KoreFibuSaldo"), Felder());
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
     {
         if (listenId != kListe)

@@ -1,6 +1,7 @@
 #include "app/balances/RatenplanDruck.h"
 
 #include "app/printing/ListenDruck.h"
+#include "app/printing/ListenFabrik.h"
 #include "app/printing/StapelDruck.h"
 
 #include "datamodel/posting/RatenMgr.h"
@@ -22,7 +23,18 @@ QVariant datum(TDateTime d) { return d.DatePart() <= 1 ? QVariant() : QVariant(d
 
 class TRatenPipelineFactory : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The plan ("Konfig") and its instalments ("Rate"); the designer gets their fields without rows.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* optionen) override
+    {
+        if (listenId != kListe)
+            return nullptr;
+        auto m = FabrikManager(QStringLiteral("Ratenuebersicht"), optionen, QStringLiteral("TRatenplanCustomPrintOptions"));
+        TObjectListPipeline* konfig = FabrikListe(*m, QStringLiteral("Konfig"), KonfigFelder());
+        if (!optionen)
+            konfig->SetInstanceClass(QStringLiteral("TRatenMgrRecOP"));
+        FabrikListe(*m, QStringLiteral("Rate"), RateFelder())->SetProp(QStringLiteral("MasterPipeline"), QStringLiteral("Konfig"));
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
     {
         if (listenId != kListe)

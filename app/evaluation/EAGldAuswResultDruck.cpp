@@ -3,6 +3,7 @@
 #include "app/evaluation/EAGldAuswLinear.h"
 
 #include "app/printing/ListenDaten.h"
+#include "app/printing/ListenFabrik.h"
 
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
@@ -736,12 +737,22 @@ void zeilenDruckEinrichten(TPipelineMgr& m, TObjectListPipeline& p, TEAGldAuswRe
 
 class TFabrik : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The result's lines, shown to the form as "row"; the designer gets their fields and no data.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* optionen) override
+    {
+        if (listenId != kListe)
+            return nullptr;
+        auto m = FabrikManager(QStringLiteral("EAGldAuswResult"), optionen, QStringLiteral("TEAGldAuswResultDruckOptionen"));
+        FabrikListe(*m, QStringLiteral("EAGldAuswResult"), Felder(), QStringLiteral("row"))->SetSkipWhenNoRecords(true);
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
     {
         if (listenId != kListe)
             return false;
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("row")));
+        // Forms stored while the lines' pipeline was named "row" print and are designed under the new name.
+        RenamePipeline(*m, QStringLiteral("row"), QStringLiteral("EAGldAuswResult"));
+        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("EAGldAuswResult")));
         if (!p)
             return false;
         // Form design has no options: the fields exist, the list is empty.

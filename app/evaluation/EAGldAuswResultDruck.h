@@ -1,6 +1,6 @@
 #pragma once
 // The print of an evaluation result (list 108): the options carry the result as flat lines, the
-// form's pipeline "row" lists the column-heading lines, then one line per result line, each with
+// form's pipeline "EAGldAuswResult" (shown as "row") lists the column-heading lines, then one line per result line, each with
 // the texts of its cells "Col0" to "Col27".
 
 #include "datamodel/posting/EinAusBaseDruckOptionen.h"
@@ -31,7 +31,7 @@ inline constexpr int kMaxSpalten = 28;
 // The cells a form's report shows: one past the highest "ColN" a control reads; -1 when its
 // report reads none (it shows the cells its own way) or there is no report.
 int FormularSpalten(TPipelineMgr& m);
-// The fields of the pipeline "row" and its lines for these options. For a form that starts a
+// The fields of the pipeline "EAGldAuswResult" and its lines for these options. For a form that starts a
 // page with each part ("Seite"), the lines are parted where a line asks for a new page or the
 // form's page is full; each part starts with the column headings.
 QStringList Felder();

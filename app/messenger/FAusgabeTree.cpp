@@ -32,6 +32,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
@@ -326,6 +327,18 @@ TfmAusgabeTree::TfmAusgabeTree(QWidget* owner) : TFormBaseDetail(owner)
     const TOkAbbrechen k = OkAbbrechenAnfuegen(this, layout);
     nbOk = k.nbOk;
     nbCancel = k.nbCancel;
+    // The keys of OK and cancel are the entries of the window's pop-up menu.
+    pmMenu = new QMenu(this);
+    pmMenu->setObjectName(QStringLiteral("pmMenu"));
+    miOk = k.miOk;
+    miOk->setText(QStringLiteral("&OK"));
+    miSchliessen = k.miCancel;
+    miSchliessen->setObjectName(QStringLiteral("miSchliessen"));
+    miSchliessen->setText(QStringLiteral("&Schließen"));
+    pmMenu->addAction(miOk);
+    pmMenu->addAction(miSchliessen);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { pmMenu->popup(mapToGlobal(p)); });
     connect(tvAusgabe, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         TApplication::Instance().Guard(this, [this, item] { knotenGewaehlt(item); });
     });

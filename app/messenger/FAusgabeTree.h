@@ -13,7 +13,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -77,6 +79,10 @@ public:
     QTimer* tmFilter;
     QPushButton* nbOk;
     QPushButton* nbCancel;
+    // The pop-up menu: "&OK" (F12) and "&Schließen" (Esc).
+    QMenu* pmMenu;
+    QAction* miOk;
+    QAction* miSchliessen;
 
 private:
     void knotenGewaehlt(QTreeWidgetItem* item);

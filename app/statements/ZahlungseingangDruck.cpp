@@ -140,8 +140,7 @@ public:
     {
         if (listenId != kZahlungseingangListe)
             return nullptr;
-        // Not named as its first pipeline: the form would take the one for the other.
-        auto m = TPipelineMgr::CreateDefault(QStringLiteral("ZahlungseingangListe"));
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Zahlungseingang"));
         for (const char* name : {"Zahlungseingang", "Top10Kunden", "OPHeader"}) {
             auto* p = m->Add<TObjectListPipeline>(QString::fromLatin1(name));
             p->SetProp(QStringLiteral("UserName"), QString::fromLatin1(name));

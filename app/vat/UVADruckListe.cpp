@@ -5,10 +5,12 @@
 
 #include "app/printing/ListenDaten.h"
 #include "app/vat/UVABerechnung.h"
+#include "app/vat/UVAPfadSatz.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "report/ReportPipeline.h"
 
 #include <memory>
@@ -55,41 +57,94 @@ void statischeDaten(TPipelineMgr* m, TUVAData& d)
                {{d.von, d.bis, zeitraum(d), hf ? hf->LSteuernummer().trimmed() : QString(), d.NationName(), d.UVAQuartal()}});
 }
 
-// The protocol of the EU sales list: every movement its scan takes, as booked.
+// The protocol of the EU sales list: every movement its scan takes, as booked, and each by the
+// fields of its record.
 bool zmProtokollDaten(TPipelineMgr* m, TUVAData& d)
 {
-    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("KontoBewegung")));
+    auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("KontoBewegung")));
     if (!p)
         return false;
-    std::vector<QVariantList> rows;
+    struct TZeile {
+        QVariantList werte;
+        int32_t id;
+    };
+    auto zeilen = std::make_shared<std::vector<TZeile>>();
     d.ZMBewegungen([&](TKontoBewegung& kb, TNation&, TNation&) {
         TKonto* k = KontoWoPBID(kb.fKonto_ID);
-        rows.push_back({kb.LBelegdatum().ToDate(), kb.LBelegnummer().trimmed(), k ? k->LKtonr().trimmed() : QString(),
-                        kb.LUIDNR().trimmed(), int32_t(kb.fUID_Periode), int(kb.LKU_UID_Lieferart_Nr()),
-                        (Currency(kb.fNetto_KB) * int64_t(kb.fSollbuchung ? -1 : 1)).ToDouble()});
+        zeilen->push_back({{kb.LBelegdatum().ToDate(), kb.LBelegnummer().trimmed(), k ? k->LKtonr().trimmed() : QString(),
+                            kb.LUIDNR().trimmed(), int32_t(kb.fUID_Periode), int(kb.LKU_UID_Lieferart_Nr()),
+                            (Currency(kb.fNetto_KB) * int64_t(kb.fSollbuchung ? -1 : 1)).ToDouble()},
+                           int32_t(kb.fID)});
     });
-    p->SetList({QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Ktonr"), QStringLiteral("UIDNR"),
-                QStringLiteral("UID_Periode"), QStringLiteral("Lieferart"), QStringLiteral("Netto")},
-               rows);
+    const QStringList flach = {QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QStringLiteral("Ktonr"), QStringLiteral("UIDNR"),
+                               QStringLiteral("UID_Periode"), QStringLiteral("Lieferart"), QStringLiteral("Netto")};
+    // The protocol's own columns first, then the record's other fields.
+    QStringList felder = flach;
+    for (const QString& feld : PfadNamen(TKontoBewegung::StaticClass(), QString()))
+        if (TObjectPipeline::FieldIndex(flach, feld) < 0)
+            felder << feld;
+    auto satz = std::make_shared<TPfadSatz<TKontoBewegung>>();
+    p->Bind(felder, [zeilen] { return int(zeilen->size()); },
+            [zeilen, flach, satz](int rec, const QString& feld) -> QVariant {
+                if (rec < 0 || rec >= int(zeilen->size()))
+                    return {};
+                const TZeile& z = (*zeilen)[size_t(rec)];
+                const int i = TObjectPipeline::FieldIndex(flach, feld);
+                return i >= 0 ? z.werte.value(i) : satz->Wert(z.id, feld);
+            });
+    p->SetRecordClass(TKontoBewegung::StaticClass());
+    p->SetReadsRecordPaths(true);
     statischeDaten(m, d);
     return true;
 }
 
-// The reconciliation entries of the computation, and under each its movements.
+// The reconciliation entries of the computation with their VAT account ("Konto."), VAT detail
+// ("UVA_Detail.") and tax office ("Hausfinanzamt.") by their fields, and under each its movements.
 bool verprobungDaten(TPipelineMgr* m, TUVABerechnung& b)
 {
-    auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("UVAVerprobung")));
+    auto* p = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("UVAVerprobung")));
     if (!p)
         return false;
-    std::vector<QVariantList> rows;
+    const QString konto = QStringLiteral("Konto."), detail = QStringLiteral("UVA_Detail."), amt = QStringLiteral("Hausfinanzamt.");
+    struct TZeile {
+        QVariantList werte;
+        int32_t kontoID, detailID;
+    };
+    auto zeilen = std::make_shared<std::vector<TZeile>>();
     for (const auto& e : b.UVAVerpDaten)
-        rows.push_back({e->UID, e->Mwst_Art, e->Mwst_Periode, e->Ktonr, e->UVA_Detail_Code, e->Mwst_Prozent.ToDouble(),
-                        UVAWert(e->SummeNetto).ToDouble(), UVAWert(e->SummeMwst).ToDouble(),
-                        e->SummeMwstBerechnet().ToDouble(), e->UVA_Kennzeichen});
-    p->SetList({QStringLiteral("UID"), QStringLiteral("Mwst_Art"), QStringLiteral("Mwst_Periode"), QStringLiteral("Konto"),
-                QStringLiteral("UVA_Detail"), QStringLiteral("Mwst_Prozent"), QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"),
-                QStringLiteral("SummeMwstBerechnet"), QStringLiteral("UVA_Kennzeichen")},
-               rows);
+        zeilen->push_back({{e->UID, e->Mwst_Art, e->Mwst_Periode, e->Ktonr, e->UVA_Detail_Code, e->Mwst_Prozent.ToDouble(),
+                            UVAWert(e->SummeNetto).ToDouble(), UVAWert(e->SummeMwst).ToDouble(), e->SummeMwstBerechnet().ToDouble(),
+                            e->UVA_Kennzeichen},
+                           e->Konto_ID, e->UVA_Detail_ID});
+    const QStringList flach = {QStringLiteral("UID"), QStringLiteral("Mwst_Art"), QStringLiteral("Mwst_Periode"), QStringLiteral("Konto"),
+                               QStringLiteral("UVA_Detail"), QStringLiteral("Mwst_Prozent"), QStringLiteral("SummeNetto"),
+                               QStringLiteral("SummeMwst"), QStringLiteral("SummeMwstBerechnet"), QStringLiteral("UVA_Kennzeichen")};
+    // The tax office is the return's: its fields are taken now, the print outlives the computation.
+    auto amtWerte = std::make_shared<QHash<QString, QVariant>>();
+    THausfinanzamt* hf = b.UVARecord().Hausfinanzamt();
+    for (const QString& feld : PfadNamen(THausfinanzamt::StaticClass(), QString()))
+        amtWerte->insert(feld.toUpper(), hf ? PfadWert(TInstance(hf), feld) : QVariant());
+    auto kontoSatz = std::make_shared<TPfadSatz<TKonto>>();
+    auto detailSatz = std::make_shared<TPfadSatz<TUVADetail>>();
+    p->Bind(flach + PfadNamen(TKonto::StaticClass(), konto) + PfadNamen(TUVADetail::StaticClass(), detail)
+                + PfadNamen(THausfinanzamt::StaticClass(), amt),
+            [zeilen] { return int(zeilen->size()); },
+            [=](int rec, const QString& feld) -> QVariant {
+                if (rec < 0 || rec >= int(zeilen->size()))
+                    return {};
+                const TZeile& z = (*zeilen)[size_t(rec)];
+                if (feld.startsWith(konto, Qt::CaseInsensitive))
+                    return kontoSatz->Wert(z.kontoID, feld.mid(konto.size()));
+                if (feld.startsWith(detail, Qt::CaseInsensitive))
+                    return detailSatz->Wert(z.detailID, feld.mid(detail.size()));
+                if (feld.startsWith(amt, Qt::CaseInsensitive))
+                    return amtWerte->value(feld.mid(amt.size()).toUpper());
+                const int i = TObjectPipeline::FieldIndex(flach, feld);
+                return i < 0 ? QVariant() : z.werte.value(i);
+            });
+    p->AddPathRoot(konto, TKonto::StaticClass());
+    p->AddPathRoot(detail, TUVADetail::StaticClass());
+    p->AddPathRoot(amt, THausfinanzamt::StaticClass());
     if (auto* details = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("UVADetails"))))
         b.UVARecord().needDetailData(*details, *p);
     return true;

@@ -1,5 +1,8 @@
 #include "app/vat/UVABerechnung.h"
 
+#include "app/vat/UVAPfadSatz.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+
 #include "base/values/SysFormat.h"
 #include "report/ReportPipeline.h"
 
@@ -221,15 +224,21 @@ void TUVAData::needDetailData(TObjectPipeline& sender, const TObjectPipeline& ma
         const int i = m->Bookmark();
         return i >= 0 && size_t(i) < zeilen->size() ? &(*zeilen)[size_t(i)] : nullptr;
     };
+    // The movement by its fields ("KontoBewegung.Belegnummer"), read when a form asks and kept
+    // until it asks for another.
+    const QString pfad = QStringLiteral("KontoBewegung.");
+    auto bewegung = std::make_shared<TPfadSatz<TKontoBewegung>>();
     sender.Bind(
-        felder, [aktuelle] { const auto* z = aktuelle(); return z ? int(z->size()) : 0; },
-        [aktuelle, felder](int rec, const QString& feld) -> QVariant {
+        felder + PfadNamen(TKontoBewegung::StaticClass(), pfad), [aktuelle] { const auto* z = aktuelle(); return z ? int(z->size()) : 0; },
+        [aktuelle, felder, pfad, bewegung](int rec, const QString& feld) -> QVariant {
             const auto* z = aktuelle();
             if (!z || rec < 0 || size_t(rec) >= z->size())
                 return {};
-            for (int i = 0; i < felder.size(); ++i)
-                if (felder[i].compare(feld, Qt::CaseInsensitive) == 0)
-                    return (*z)[size_t(rec)].value(i);
-            return {};
+            const QVariantList& zeile = (*z)[size_t(rec)];
+            if (feld.startsWith(pfad, Qt::CaseInsensitive))
+                return bewegung->Wert(zeile.value(0).toInt(), feld.mid(pfad.size()));
+            const int i = TObjectPipeline::FieldIndex(felder, feld);
+            return i < 0 ? QVariant() : zeile.value(i);
         });
+    sender.AddPathRoot(pfad, TKontoBewegung::StaticClass());
 }

@@ -370,6 +370,50 @@ TEST(ReportFormFile, ABodyReadIntoAListsManagerKeepsItsPipelines)
     EXPECT_EQ(n->Children().size(), 2u);
 }
 
+// A pipeline may bear its manager's name: references reach the pipeline, not the manager. A form
+// stored under a pipeline's former name gets the new one with its references: the manager's own
+// pipeline of that name and class takes what the form stored and the former one's place; without
+// one, the form's pipeline is renamed.
+TEST(ReportFormFile, APipelineUnderItsFormerNameIsRenamedWithItsReferences)
+{
+    const auto form = ParseObjectText(QStringLiteral(
+        "object Liste: TPipelineMgr\n"
+        "  object PrintSystem: TPrintSystemPipeline\n  end\n"
+        "  object row: TObjectListPipeline\n    UserName = 'row'\n    Filter = 'Wert > 1'\n  end\n"
+        "  object Rest: TObjectListPipeline\n    MasterPipeline = row\n  end\n"
+        "  object Bericht: TMkReport\n    DataPipeline = row\n"
+        "    object Titel: TRTitleBand\n"
+        "      object Feld: TCppDBText\n        DataPipeline = row\n        DataField = 'Text'\n      end\n"
+        "    end\n  end\n"
+        "end\n"));
+    const QByteArray body = WriteFormBody(*dynamic_cast<TPipelineMgr*>(form.get()));
+    for (const bool mitEigener : {true, false}) {
+        SCOPED_TRACE(mitEigener);
+        auto m = TPipelineMgr::CreateDefault(QStringLiteral("Liste"));
+        TObjectListPipeline* eigene = nullptr;
+        if (mitEigener) {
+            eigene = m->Add<TObjectListPipeline>(QStringLiteral("Liste"));
+            eigene->SetProp(QStringLiteral("UserName"), QStringLiteral("Zeilen"));
+            eigene->SetList({QStringLiteral("Text")}, {{QStringLiteral("aus der Liste")}});
+        }
+        EXPECT_EQ(ReadFormBodyInto(body, *m), QStringList());
+        ASSERT_TRUE(RenamePipeline(*m, QStringLiteral("ROW"), QStringLiteral("Liste")));
+        EXPECT_EQ(m->PipelineByName(QStringLiteral("row")), nullptr);
+        TDataPipeline* p = m->PipelineByName(QStringLiteral("Liste"));
+        ASSERT_NE(p, nullptr);
+        if (eigene)
+            EXPECT_EQ(p, eigene);
+        EXPECT_EQ(m->GetPipeline(1), p) << "in the former one's place";
+        EXPECT_EQ(p->GetFilter(), QStringLiteral("Wert > 1"));
+        EXPECT_EQ(p->UserName(), mitEigener ? QStringLiteral("Zeilen") : QStringLiteral("row"));
+        EXPECT_EQ(m->Report()->DataPipeline(), p);
+        EXPECT_EQ(m->FindComponent(QStringLiteral("Feld"))->RefTarget(QStringLiteral("DataPipeline")), p);
+        EXPECT_EQ(m->PipelineByName(QStringLiteral("Rest"))->RefTarget(QStringLiteral("MasterPipeline")), p);
+        EXPECT_EQ(FixupPMgr(*m), QStringList());
+        EXPECT_FALSE(RenamePipeline(*m, QStringLiteral("row"), QStringLiteral("Liste"))) << "nothing left to rename";
+    }
+}
+
 TEST(ReportFormFile, HeaderWithoutWordLeavesTheStreamWhereItWas)
 {
     QByteArray bytes = WriteFormBody(*TPipelineMgr::CreateDefault());

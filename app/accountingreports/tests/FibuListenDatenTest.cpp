@@ -111,6 +111,24 @@ TEST_F(FibuListenDaten, TheVATListsManagersSpellAmountsInWords)
     EXPECT_EQ(andere->Library(), nullptr);
 }
 
+// The payment-run forms (dunning list, payment and collection lists, transfer and cheque forms)
+// spell amounts in words and read their fields by name; the VAT functions are no names there.
+TEST_F(FibuListenDaten, ThePaymentRunFormsSpellAmountsInWordsWithoutTheVATFunctions)
+{
+    for (const uint16_t liste : {11, 34, 36, 37, 38, 39, 79}) {
+        SCOPED_TRACE(liste);
+        std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, liste, nullptr);
+        ASSERT_NE(m->Library(), nullptr);
+        const Ergebnis e = formel(QStringLiteral("BetragAlsText(350)"), m->Library());
+        ASSERT_FALSE(e.fehler) << e.meldung.toStdString();
+        EXPECT_EQ(e.text, QStringLiteral("Dreihundertfünfzig"));
+        EXPECT_EQ(formel(QStringLiteral("FeldWert('GibtEsNicht')"), m->Library()).text, QString());
+        const Ergebnis uva = formel(QStringLiteral("UVA_Kenz(Wahr, 22)"), m->Library());
+        EXPECT_TRUE(uva.fehler);
+        EXPECT_FALSE(uva.meldung.contains(QStringLiteral("keine UVA"))) << uva.meldung.toStdString();
+    }
+}
+
 TEST_F(FibuListenDaten, TheVATFunctionsSumTheReturnsRebookingLinesAndNameItsDetails)
 {
     std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, 40, nullptr);

@@ -5,6 +5,7 @@
 
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/printing/ListenDaten.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/balancecache/lists/tests/ZahlungsbilanzFixture.h"
 
@@ -209,11 +210,10 @@ TEST_F(ZahlungsbilanzSeite, APrintMadeAsTheTextFileWritesNoSecondFile)
 TEST_F(ZahlungsbilanzSeite, TheProtocolPrintsBelowEachLineItsMovements)
 {
     QString t = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(Auswertung::kZahlungsbilanz)->file).body));
-    ASSERT_TRUE(t.contains(QStringLiteral("object Zahlungsbilanz: TObjectListPipeline\n    UserName = 'Zahlungsbilanz'\n  end\n")));
-    t.replace(QStringLiteral("object Zahlungsbilanz: TObjectListPipeline\n    UserName = 'Zahlungsbilanz'\n  end\n"),
+    ASSERT_TRUE(t.contains(QStringLiteral("object Zeile: TObjectListPipeline\n    UserName = 'Zeile'\n  end\n")));
+    t.replace(QStringLiteral("object Zeile: TObjectListPipeline\n    UserName = 'Zeile'\n  end\n"),
               QStringLiteral("object Zeile: TObjectListPipeline\n    UserName = 'Zeile'\n  end\n"
                              "  object Kontobewegung: TObjectListPipeline\n    UserName = 'Kontobewegung'\n  end\n"));
-    t.replace(QStringLiteral("DataPipeline = Zahlungsbilanz"), QStringLiteral("DataPipeline = Zeile"));
     const QString band = QStringLiteral("    object Detail: TRDetailBand\n      Height = 5.0\n");
     ASSERT_TRUE(t.contains(band));
     t.replace(band, QStringLiteral("    object Detail: TRDetailBand\n      Height = 10.0\n"
@@ -277,7 +277,7 @@ TEST_F(ZahlungsbilanzSeite, TheProtocolPrintsBelowEachLineItsMovements)
 TEST_F(ZahlungsbilanzSeite, TheProtocolShowsTheArchivePanelAndAFormReadsItsOptions)
 {
     const TArchivMitLinks archiv;
-    const QByteArray body = formularMitStatisch(Auswertung::kZahlungsbilanz, "Zahlungsbilanz",
+    const QByteArray body = formularMitStatisch(Auswertung::kZahlungsbilanz, "Zeile",
                                                 {{"Statisch", "BelegArchivAktiv", ""},
                                                  {"Statisch", "BelegArchivPDFMitLinks", ""},
                                                  {"Statisch", "BelegArchivVertraulicheDrucken", ""},
@@ -319,6 +319,81 @@ TEST_F(ZahlungsbilanzSeite, TheProtocolShowsTheArchivePanelAndAFormReadsItsOptio
         TfmBuchhaltungAuswertung::AlleSchliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The designer asks the lists for their pipelines: the lines "Zeile" under the manager
+// "Zahlungsbilanz" with their fields and no data, the protocol also their movements; the class
+// of the options stands in for them.
+TEST_F(ZahlungsbilanzSeite, TheDesignerGetsTheLinesAndForTheProtocolTheirMovementsWithoutData)
+{
+    const struct {
+        int16_t liste;
+        QStringList pipelines;
+    } faelle[] = {
+        {Auswertung::kZahlungsbilanz, {QStringLiteral("Zeile")}},
+        {Auswertung::kZahlungsbilanzProtokoll, {QStringLiteral("Zeile"), QStringLiteral("Kontobewegung")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.liste);
+        const std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(fall.liste), nullptr));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Name(), QStringLiteral("Zahlungsbilanz"));
+        EXPECT_EQ(m->CustomPrintOptionsClass(), QStringLiteral("TZahlungsbilanzCustomPrintOptions"));
+        QStringList namen;
+        for (int i = 1; i < m->GetPipelineCount(); ++i) {
+            TDataPipeline* p = m->GetPipeline(i);
+            namen << p->Name();
+            EXPECT_EQ(p->UserName(), p->Name());
+            p->First();
+            EXPECT_TRUE(p->Eof()) << p->Name().toStdString();
+        }
+        EXPECT_EQ(namen, fall.pipelines);
+        EXPECT_TRUE(m->GetPipeline(1)->FieldNames().contains(QStringLiteral("Export")));
+        if (fall.liste == Auswertung::kZahlungsbilanzProtokoll) {
+            EXPECT_TRUE(m->GetPipeline(2)->SupportField(QStringLiteral("Belegnummer_Alt")));
+            EXPECT_EQ(m->GetPipeline(2)->Str(QStringLiteral("MasterPipeline")), QStringLiteral("Zeile"));
+        }
+    }
+    // Another list is no error: the factory answers none and the registry asks the next.
+    EXPECT_EQ(Auswertung::ZahlungsbilanzFabrik()->CreatePipelineMgr(nullptr, 97, nullptr), nullptr);
+}
+
+// A client's form stored while the lines were named "Zahlungsbilanz" prints its lines, and opened
+// for design it stands under the new name with its references.
+TEST_F(ZahlungsbilanzSeite, AFormStoredUnderTheFormerNamesPrintsAndIsDesignedUnderTheNewOnes)
+{
+    QString t = WriteObjectText(*ReadFormBody(ReadFormFile(FindStandardForm(Auswertung::kZahlungsbilanz)->file).body));
+    t.replace(QStringLiteral("object Zahlungsbilanz: TPipelineMgr"), QStringLiteral("object Dienstleistungsverkehr: TPipelineMgr"));
+    t.replace(QStringLiteral("object Zeile: TObjectListPipeline\n    UserName = 'Zeile'\n"),
+              QStringLiteral("object Zahlungsbilanz: TObjectListPipeline\n    UserName = 'Zahlungsbilanz'\n"));
+    t.replace(QStringLiteral("DataPipeline = Zeile"), QStringLiteral("DataPipeline = Zahlungsbilanz"));
+    ASSERT_FALSE(t.contains(QStringLiteral("Zeile")));
+    const std::unique_ptr<TRComponent> alt = ParseObjectText(t);
+    auto* altMgr = dynamic_cast<TPipelineMgr*>(alt.get());
+    ASSERT_NE(altMgr, nullptr);
+    const int32_t id = formular(Auswertung::kZahlungsbilanz, 3, "Alt", fhSpezifisch, 0, 0, WriteFormBody(*altMgr));
+
+    TfmBuchhaltungAuswertung* f = oeffnen();
+    ASSERT_NE(f, nullptr);
+    tippen(f, f->edFormular, QStringLiteral("3"));
+    QTest::keyClick(f->edFormular, Qt::Key_Tab);
+    quartal(f, "01012024", "31032024");
+    const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("alt.pdf")));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("4 +DE +210 .*100[.,]00 +0[.,]00")))) << s.toStdString();
+
+    TFormular form;
+    form.SetKeyID(id);
+    form.GetPB()->Get(5);
+    ASSERT_EQ(form.GetPB()->status(), 0);
+    const std::unique_ptr<TPipelineMgr> entwurf = ListenDruck::LadePipelineMgr(&form, uint16_t(Auswertung::kZahlungsbilanz), nullptr);
+    ASSERT_NE(entwurf, nullptr);
+    ASSERT_NE(entwurf->PipelineByName(QStringLiteral("Zeile")), nullptr);
+    EXPECT_EQ(entwurf->PipelineByName(QStringLiteral("Zahlungsbilanz")), nullptr);
+    EXPECT_EQ(entwurf->GetPipeline(1), entwurf->PipelineByName(QStringLiteral("Zeile")));
+    EXPECT_EQ(entwurf->Report()->DataPipeline(), entwurf->PipelineByName(QStringLiteral("Zeile")));
+    const QString neu = WriteObjectText(*entwurf);
+    EXPECT_FALSE(neu.contains(QStringLiteral("DataPipeline = Zahlungsbilanz"))) << neu.toStdString();
+    EXPECT_TRUE(neu.contains(QStringLiteral("DataPipeline = Zeile"))) << neu.toStdString();
 }
 
 TEST_F(ZahlungsbilanzSeite, APeriodOutsideTheFiscalYearIsRefused)

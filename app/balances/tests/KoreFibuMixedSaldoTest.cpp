@@ -15,6 +15,7 @@
 #include "plugins/actions/ActionMgr.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
+#include "app/printing/ListenDaten.h"
 #include "report/ReportPipeline.h"
 
 #include "base/values/Validators.h"
@@ -369,6 +370,17 @@ TEST_F(KoreFibuSaldo_, TheDesignerGetsTheFieldsWithoutRows)
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->FieldNames().contains(QStringLiteral("Gruppe5_SummeJahr")));
     EXPECT_EQ(p->RecordCount(), 0);
+
+    // The list's own manager, with the class of its options standing in for them; so the
+    // designer asks for no data.
+    const std::unique_ptr<TPipelineMgr> eigen(TPipelineFactory::CreatePipelineMgr(nullptr, KoreFibuSaldo::kListe, nullptr));
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->Name(), QStringLiteral("KoreFibuSaldoPipeline"));
+    EXPECT_EQ(eigen->CustomPrintOptionsClass(), QStringLiteral("TKoreFibuMixedSaldoCfg"));
+    ASSERT_EQ(eigen->GetPipelineCount(), 2);
+    EXPECT_EQ(eigen->GetPipeline(1)->Name(), QStringLiteral("KoreFibuSaldo"));
+    EXPECT_TRUE(eigen->GetPipeline(1)->FieldNames().contains(QStringLiteral("Gruppe5_SummeJahr")));
+    EXPECT_EQ(eigen->GetPipeline(1)->RecordCount(), 0);
 }
 
 } // namespace

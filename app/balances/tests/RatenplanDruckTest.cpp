@@ -13,6 +13,7 @@
 #include "datamodel/posting/RatenMgr.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
+#include "app/printing/ListenDaten.h"
 #include "report/ReportPipeline.h"
 
 namespace {
@@ -124,6 +125,22 @@ TEST_F(RatenplanDruck, TheDesignerGetsTheFieldsWithoutRows)
         EXPECT_EQ(p->RecordCount(), 0);
     }
     EXPECT_TRUE(mgr->PipelineByName(QStringLiteral("Rate"))->FieldNames().contains(QStringLiteral("Summe")));
+
+    // The list's own manager: the plan of the class the designer shows, its instalments below it,
+    // and the class of the options standing in for them; so the designer asks for no data.
+    const std::unique_ptr<TPipelineMgr> eigen(TPipelineFactory::CreatePipelineMgr(nullptr, Ratenplan::kListe, nullptr));
+    ASSERT_NE(eigen, nullptr);
+    EXPECT_EQ(eigen->Name(), QStringLiteral("Ratenuebersicht"));
+    EXPECT_EQ(eigen->CustomPrintOptionsClass(), QStringLiteral("TRatenplanCustomPrintOptions"));
+    ASSERT_EQ(eigen->GetPipelineCount(), 3);
+    auto* konfig = dynamic_cast<TObjectPipeline*>(eigen->GetPipeline(1));
+    ASSERT_NE(konfig, nullptr);
+    EXPECT_EQ(konfig->Name(), QStringLiteral("Konfig"));
+    EXPECT_EQ(konfig->InstanceClass(), QStringLiteral("TRatenMgrRecOP"));
+    EXPECT_EQ(konfig->RecordCount(), 0);
+    EXPECT_EQ(eigen->GetPipeline(2)->Name(), QStringLiteral("Rate"));
+    EXPECT_EQ(eigen->GetPipeline(2)->RefTarget(QStringLiteral("MasterPipeline")), konfig);
+    EXPECT_TRUE(eigen->GetPipeline(2)->FieldNames().contains(QStringLiteral("Summe")));
 }
 
 } // namespace

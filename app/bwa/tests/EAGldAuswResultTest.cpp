@@ -1430,7 +1430,7 @@ TEST_F(AuswResult, EveryPrintedPageStartsWithTheColumnHeadingsAndALineAskingForA
     const QString detail = QStringLiteral("PrintHeight = phDynamic\n");
     QString zellen = detail;
     for (int c = 0; c < 4; ++c)
-        zellen += QStringLiteral("      object Col%1: TCppDBText\n        Left = %2\n        Width = 30.0\n        DataPipeline = row\n"
+        zellen += QStringLiteral("      object Col%1: TCppDBText\n        Left = %2\n        Width = 30.0\n        DataPipeline = EAGldAuswResult\n"
                                  "        DataField = 'Col%1'\n      end\n")
                       .arg(c)
                       .arg(c * 60);
@@ -1452,7 +1452,7 @@ TEST_F(AuswResult, AFormsOwnExpressionsReadWhereThePrintBrokeThePage)
     QString neu = kopf;
     for (const auto& [name, links] : {std::pair {"PageBreakOn", 150}, std::pair {"HeaderAbSeite2", 180}})
         neu += QStringLiteral("      object %1Feld: TCppDBText\n        Left = %2.0\n        Width = 20.0\n        Height = 3.5\n"
-                              "        DataPipeline = row\n        DataField = '%1'\n      end\n")
+                              "        DataPipeline = EAGldAuswResult\n        DataField = '%1'\n      end\n")
                    .arg(QString::fromLatin1(name))
                    .arg(links);
     mitDruckFormular(id, formularKopie(2, {{kopf, neu}}));
@@ -1479,13 +1479,13 @@ TEST_F(AuswResult, AFormsOwnExpressionsReadWhereThePrintBrokeThePage)
     // first column heading was decided on page 1, the line of figures it moved reads -2.
     QString zellen = QStringLiteral("PrintHeight = phDynamic\n");
     for (int c = 0; c < 4; ++c)
-        zellen += QStringLiteral("      object Col%1: TCppDBText\n        Left = %2\n        Width = 30.0\n        DataPipeline = row\n"
+        zellen += QStringLiteral("      object Col%1: TCppDBText\n        Left = %2\n        Width = 30.0\n        DataPipeline = EAGldAuswResult\n"
                                  "        DataField = 'Col%1'\n      end\n")
                       .arg(c)
                       .arg(c * 60);
-    zellen += QStringLiteral("      object ZeilenUmbruch: TCppDBText\n        Left = 250.0\n        Width = 20.0\n        DataPipeline = row\n"
+    zellen += QStringLiteral("      object ZeilenUmbruch: TCppDBText\n        Left = 250.0\n        Width = 20.0\n        DataPipeline = EAGldAuswResult\n"
                              "        DataField = 'PageBreakOn'\n      end\n    end\n"
-                             "    object SeitenGruppe: TRGroup\n      BreakName = 'Seite'\n      DataPipeline = row\n      NewPage = True\n");
+                             "    object SeitenGruppe: TRGroup\n      BreakName = 'Seite'\n      DataPipeline = EAGldAuswResult\n      NewPage = True\n");
     const int32_t eigenes = formularKopie(3, {{kopf, neu}, {QStringLiteral("PrintHeight = phDynamic\n    end\n"), zellen + QStringLiteral("    end\n")}});
     mitDruckFormular(id, eigenes);
     bisMaerzAusgewertet(f);
@@ -1502,6 +1502,57 @@ TEST_F(AuswResult, AFormsOwnExpressionsReadWhereThePrintBrokeThePage)
         if (c.kind == TDrawKind::Text && std::abs(c.top - sonstigeZeile->top) < 500 && c.left > sonstigeZeile->left + 240000)
             amRand = c.text;
     EXPECT_EQ(amRand, QStringLiteral("-2"));
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
+// The designer gets the result's lines as "EAGldAuswResult", shown as "row", with their fields
+// and no data; a client's form stored while the pipeline was named "row" prints the same pages
+// as the program's own form and is designed under the new name.
+TEST_F(AuswResult, AFormStoredWhileTheLinesWereNamedRowPrintsAsTheProgramsOwn)
+{
+    {
+        const std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, EAGldAuswResultDruck::kListe, nullptr));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Name(), QStringLiteral("EAGldAuswResult"));
+        EXPECT_EQ(m->CustomPrintOptionsClass(), QStringLiteral("TEAGldAuswResultDruckOptionen"));
+        ASSERT_EQ(m->GetPipelineCount(), 2);
+        TDataPipeline* p = m->GetPipeline(1);
+        EXPECT_EQ(p->Name(), QStringLiteral("EAGldAuswResult"));
+        EXPECT_EQ(p->UserName(), QStringLiteral("row"));
+        EXPECT_TRUE(p->SkipWhenNoRecords());
+        EXPECT_TRUE(p->FieldNames().contains(QStringLiteral("Col0")));
+        p->First();
+        EXPECT_TRUE(p->Eof());
+    }
+    int32_t id = 0;
+    TfmEAGldAuswResult* f = sonstigeAufEigenerSeite(id);
+    ASSERT_NE(f, nullptr);
+    bisMaerzAusgewertet(f);
+    const std::vector<QStringList> eigene = gedruckteSeiten(f);
+    ASSERT_EQ(eigene.size(), 2u);
+
+    const int32_t alt = formularKopie(4, {{QStringLiteral("object EAGldAuswResult: TObjectListPipeline\n    UserName = 'row'\n    SkipWhenNoRecords = True\n"),
+                                           QStringLiteral("object row: TObjectListPipeline\n    UserName = 'row'\n")},
+                                          {QStringLiteral("DataPipeline = EAGldAuswResult\n"), QStringLiteral("DataPipeline = row\n")}});
+    mitDruckFormular(id, alt);
+    bisMaerzAusgewertet(f);
+    const std::vector<QStringList> gedruckt = gedruckteSeiten(f);
+    ASSERT_EQ(gedruckt.size(), eigene.size());
+    for (size_t i = 0; i < gedruckt.size(); ++i)
+        // The print time of the footer is the run's own.
+        EXPECT_EQ(gedruckt[i].mid(0, gedruckt[i].size() - 1), eigene[i].mid(0, eigene[i].size() - 1)) << "page " << i + 1;
+
+    TFormular form;
+    form.SetKeyID(alt);
+    form.GetPB()->Get(5);
+    ASSERT_EQ(form.GetPB()->status(), 0);
+    const std::unique_ptr<TPipelineMgr> entwurf = ListenDruck::LadePipelineMgr(&form, EAGldAuswResultDruck::kListe, nullptr);
+    ASSERT_NE(entwurf, nullptr);
+    EXPECT_EQ(entwurf->PipelineByName(QStringLiteral("row")), nullptr);
+    ASSERT_EQ(entwurf->GetPipeline(1), entwurf->PipelineByName(QStringLiteral("EAGldAuswResult")));
+    EXPECT_EQ(entwurf->GetPipeline(1)->UserName(), QStringLiteral("row"));
+    EXPECT_EQ(entwurf->Report()->DataPipeline(), entwurf->GetPipeline(1));
+    EXPECT_FALSE(WriteObjectText(*entwurf).contains(QStringLiteral("DataPipeline = row")));
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 

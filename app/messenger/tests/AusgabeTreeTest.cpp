@@ -29,10 +29,12 @@
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -359,6 +361,50 @@ TEST_F(AusgabeTree, ClosingWithChangesAsksAndTheGeneralOptionIsWrittenAtOnce)
     });
     auto einst = TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>();
     EXPECT_TRUE(einst->LBriefkopfLinksDrucken());
+}
+
+// The window's pop-up menu, opened by the menu key where the user stands: "&OK" (F12) stores the
+// changes and closes, "&Schließen" (Esc) closes after the question about the changes.
+TEST_F(AusgabeTree, ThePopUpMenuStoresWithOkAndClosesWithSchliessen)
+{
+    // The pop-up is open once the menu key is handled; its letter chooses the entry.
+    const auto imMenue = [](QWidget* bei, Qt::Key buchstabe, QStringList& eintraege) {
+        QContextMenuEvent menuTaste(QContextMenuEvent::Keyboard, bei->rect().center());
+        QApplication::sendEvent(bei, &menuTaste);
+        QApplication::processEvents();
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(m, nullptr) << "no pop-up";
+        eintraege.clear();
+        for (QAction* a : m->actions())
+            eintraege << a->text() + u' ' + a->shortcut().toString();
+        QTest::keyClick(m, buchstabe);
+        QApplication::processEvents();
+    };
+    const QStringList erwartet = {QStringLiteral("&OK F12"), QStringLiteral("&Schließen Esc")};
+    struct Fall {
+        Qt::Key buchstabe;
+        TDruckmedium gespeichert;
+    } const faelle[] = {{Qt::Key_S, dmDrucker}, {Qt::Key_O, dmFax}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.buchstabe);
+        oeffnen([&](TfmAusgabeTree* f) {
+            waehlen(f, QStringLiteral("Mahnung"), QStringLiteral("Versand"));
+            TfrmAusgabe* r = f->frmAusgabeDetail;
+            r->rbFax->setFocus();
+            Taste(r->rbFax, Qt::Key_Space);
+            ASSERT_TRUE(r->rbFax->isChecked());
+            if (fall.buchstabe == Qt::Key_S)
+                ui.services.ExpectMessage(QStringLiteral("Datensätze wurden geändert!"), mrNo);
+            QStringList eintraege;
+            f->tvAusgabe->setFocus();
+            imMenue(f->tvAusgabe, fall.buchstabe, eintraege);
+            EXPECT_EQ(eintraege, erwartet);
+            EXPECT_EQ(ui.services.Pending(), 0);
+        });
+        TAusgabe a;
+        ASSERT_TRUE(gespeichert(111, post, a));
+        EXPECT_EQ(a.LDruckmedium_Nr(), fall.gespeichert);
+    }
 }
 
 // A double click on a recipient opens its address in the address form; with more than one

@@ -15,10 +15,12 @@
 #include "app/vat/forms/FUVASelbstbemessung.h"
 
 #include "base/values/Validators.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/VOZeraMgr.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
@@ -887,12 +889,33 @@ TEST_F(UVADruckTest, AVatListWithoutFormGetsTheReturnDataItsEntriesAndItsPagesFr
         p->Next();
         EXPECT_TRUE(p->Eof()) << "one record";
     }
+    // Each entry reads its VAT account, VAT detail and tax office by their fields, each movement
+    // below it its record.
     TDataPipeline* eintraege = m->PipelineByName(QStringLiteral("UVAVerprobung"));
     TDataPipeline* details = m->PipelineByName(QStringLiteral("UVADetails"));
+    for (const char* feld : {"Konto.Ktonr", "UVA_Detail.Code", "UVA_Detail.Bezeichnung", "Hausfinanzamt.Steuernummer"})
+        EXPECT_TRUE(eintraege->SupportField(QString::fromLatin1(feld))) << feld;
+    EXPECT_TRUE(details->SupportField(QStringLiteral("KontoBewegung.Belegnummer")));
+    EXPECT_FALSE(eintraege->SupportField(QStringLiteral("Konto.GibtEsNicht")));
+    const QString steuernummer = b->UVARecord().Hausfinanzamt()->LSteuernummer().trimmed();
+    ASSERT_FALSE(steuernummer.isEmpty());
     int n = 0, bewegungen = 0;
-    for (eintraege->First(); !eintraege->Eof(); eintraege->Next(), ++n)
-        for (details->First(); !details->Eof(); details->Next())
-            ++bewegungen;
+    for (eintraege->First(); !eintraege->Eof(); eintraege->Next(), ++n) {
+        const TUVAVerpDaten& e = *b->UVAVerpDaten[size_t(n)];
+        SCOPED_TRACE(e.Ktonr.toStdString());
+        EXPECT_EQ(eintraege->FieldValue(QStringLiteral("Konto.Ktonr")).toString().trimmed(), e.Ktonr.trimmed());
+        EXPECT_EQ(eintraege->FieldValue(QStringLiteral("Konto")).toString(), e.Ktonr) << "the account number as before";
+        EXPECT_EQ(eintraege->FieldValue(QStringLiteral("UVA_Detail.Code")).toInt(), e.UVA_Detail_Code);
+        EXPECT_EQ(eintraege->FieldValue(QStringLiteral("Hausfinanzamt.Steuernummer")).toString().trimmed(), steuernummer);
+        ASSERT_EQ(int(e.DetailListe().size()) > 0, !(details->First(), details->Eof()));
+        int i = 0;
+        for (details->First(); !details->Eof(); details->Next(), ++i, ++bewegungen) {
+            TKontoBewegung kb;
+            ASSERT_TRUE(LiesID(kb, e.DetailListe()[size_t(i)].KontoBewegung_ID));
+            EXPECT_EQ(details->FieldValue(QStringLiteral("KontoBewegung.Belegnummer")).toString().trimmed(), kb.LBelegnummer().trimmed());
+            EXPECT_EQ(details->FieldValue(QStringLiteral("KontoBewegung.ID")).toInt(), int(kb.fID));
+        }
+    }
     EXPECT_EQ(n, int(b->UVAVerpDaten.size()));
     EXPECT_GT(bewegungen, 0);
 }

@@ -19,6 +19,8 @@
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
+#include <cmath>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -558,6 +560,14 @@ TEST_F(UVAZMTest, TheListPrintsWithoutAFormOfTheirOwnGetTheirPipelinesFromTheFac
         daten->First();
         ASSERT_FALSE(daten->Eof());
         EXPECT_EQ(daten->FieldValue(QStringLiteral("UIDNR")).toString(), QStringLiteral("DE123456788"));
+        if (f.liste == UVAListe::kZMProtokoll) {
+            // The protocol's movements are records: every field of the movement is there.
+            EXPECT_EQ(daten->FieldValue(QStringLiteral("Belegnummer")).toString(), QStringLiteral("1"));
+            ASSERT_TRUE(daten->SupportField(QStringLiteral("Sollbuchung")));
+            ASSERT_TRUE(daten->SupportField(QStringLiteral("Netto_KB")));
+            EXPECT_DOUBLE_EQ(std::abs(daten->FieldValue(QStringLiteral("Netto_KB")).toDouble()), 700.0);
+            EXPECT_GT(daten->FieldValue(QStringLiteral("ID")).toInt(), 0);
+        }
         TDataPipeline* statisch = m->PipelineByName(QStringLiteral("StatischeDaten"));
         ASSERT_NE(statisch, nullptr);
         statisch->First();

@@ -1169,6 +1169,30 @@ protected:
     {
         return BriefFormularAnlegen(MahnDruck::kMahnungen, code, fkMA, QStringLiteral("Mahnung %1").arg(code), vorschlag);
     }
+    // The run's trial print from its print dialog, the customers' own forms ignored; the text of
+    // the PDF it wrote.
+    QString probedruckNachRunForm()
+    {
+        qktest::TempFolder ordner;
+        const QString pdf = ordner.path() + QStringLiteral("/Briefe.pdf");
+        const TDruckInPdf datei(pdf);
+        TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return {};
+        imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
+            QApplication::setActiveWindow(p->window());
+            if (!p->cbIgnoriereStammformular->isChecked()) {
+                p->cbIgnoriereStammformular->setFocus();
+                QTest::keyClick(p->cbIgnoriereStammformular, Qt::Key_Space);
+            }
+            ui.services.ExpectMessage(QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
+            taste(p->nbProbedruck, Qt::Key_Space);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            taste(p->nbSchliessen, Qt::Key_Space);
+        });
+        return qktest::PdfText(pdf);
+    }
     // The second customer, its address and its dunning kind changed.
     void zweiter(const std::function<void(TBaseKunde&, TBaseAdresse&)>& aendern)
     {
@@ -1382,23 +1406,7 @@ TEST_F(MahnbriefeFenster, AClientsLetterFormListsEachLettersItemsAndTheAccountsI
         ASSERT_TRUE(OPLiesID(f, vorgabeForm));
         ListenDruck::SpeichereFormularBody(f, MahnbriefMitNichtGemahnten());
     }
-    qktest::TempFolder ordner;
-    const QString pdf = ordner.path() + QStringLiteral("/Briefe.pdf");
-    const TDruckInPdf datei(pdf);
-    TfmZahlungsverkehrB* b = menue("miAuswertungenKundenMahnwesen");
-    ASSERT_NE(b, nullptr);
-    imDruckdialog(b, 2, [&](TfmZVDrucken* p) {
-        QApplication::setActiveWindow(p->window());
-        if (!p->cbIgnoriereStammformular->isChecked()) {
-            p->cbIgnoriereStammformular->setFocus();
-            QTest::keyClick(p->cbIgnoriereStammformular, Qt::Key_Space);
-        }
-        ui.services.ExpectMessage(QStringLiteral("Der Mahnvorschlag ist älter als 5 Tage!\r\nTrotzdem drucken?"), stammtest::kJa);
-        taste(p->nbProbedruck, Qt::Key_Space);
-        EXPECT_EQ(ui.services.Pending(), 0);
-        taste(p->nbSchliessen, Qt::Key_Space);
-    });
-    const QString text = qktest::PdfText(pdf);
+    const QString text = probedruckNachRunForm();
     // Each letter names its customer and its item; the first customer's letter also the invoice
     // the run leaves undunned, never the dunned one a second time.
     for (const char* nr : {"20001", "20002"})
@@ -1410,6 +1418,29 @@ TEST_F(MahnbriefeFenster, AClientsLetterFormListsEachLettersItemsAndTheAccountsI
     const qsizetype k3 = text.indexOf(QStringLiteral("K3"));
     EXPECT_LT(text.indexOf(QStringLiteral("K1")), k3);
     EXPECT_LT(k3, text.indexOf(QStringLiteral("K2"))) << "listed in the first customer's letter";
+}
+
+// A client's form of the dunning list writes each letter's dunned sum in words; the VAT return's
+// functions are no names there.
+TEST_F(MahnbriefeFenster, AClientsDunningListWritesTheDunnedSumsInWordsButKnowsNoVATFunctions)
+{
+    {
+        std::unique_ptr<TPipelineMgr> liste = ReadFormBody(ReadFormFile(FindStandardForm(MahnDruck::kMahnungen)->file).body);
+        TRComponent* betrag = liste->FindComponent(QStringLiteral("Betrag"));
+        TRComponent* kunde = liste->FindComponent(QStringLiteral("Kunde"));
+        ASSERT_TRUE(betrag && kunde);
+        betrag->SetProp(QStringLiteral("DataField"), QStringLiteral("BetragAlsText(Mahnbetrag)"));
+        betrag->SetProp(QStringLiteral("DisplayFormat"), QString());
+        kunde->SetProp(QStringLiteral("DataField"), QStringLiteral("UVA_Detailtext('AT', 'U', 1)"));
+        TFormular f;
+        ASSERT_TRUE(OPLiesID(f, vorgabeForm));
+        ListenDruck::SpeichereFormularBody(f, WriteFormBody(*liste));
+    }
+    const QString text = probedruckNachRunForm();
+    EXPECT_TRUE(text.contains(QStringLiteral("Einhundert"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zweihundert"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("BetragAlsText"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Unbekannte Variable")) && text.contains(QStringLiteral("UVA_Detailtext"))) << text.toStdString();
 }
 
 TEST_F(MahnbriefeFenster, TheDialogsFormAccountsAndRepresentativeAreChosenInTheirListsWithF4)

@@ -254,6 +254,18 @@ protected:
         }
         return nullptr;
     }
+    // A new form of the client opened from the list of all forms; its window.
+    TfmFormularD* neuesFormularOeffnen(int16_t liste, const char* variante)
+    {
+        formular(liste, 5, variante, fhSpezifisch);
+        auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return nullptr;
+        waehle(b, QString::fromUtf8(variante));
+        Taste(b->lvData, Qt::Key_Return);
+        return Detail<TfmFormularD>(b);
+    }
 };
 
 TEST_F(Formularfenster, ANewFormIsDesignedAndPrintsWhatTheDesignerSaved)
@@ -1867,6 +1879,39 @@ TEST_F(Formularfenster, TheDataOfAListWithoutFactoryIsNamedBeforeDesignAndCancel
     QApplication::processEvents();
 }
 
+// A list whose factory gives its pipelines (the payment balance) goes into the designer without a
+// data selection, with the lines "Zeile" of its factory.
+TEST_F(Formularfenster, AListWithItsFactorysPipelinesGoesIntoTheDesignerWithoutADataSelection)
+{
+    TfmFormularD* d = neuesFormularOeffnen(98, "Meine Zahlungsbilanz");
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->nbGestalten->isEnabled());
+    // A data selection that opened all the same is closed and told.
+    bool gefragt = false;
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<TfmDataEd*>(w); dlg && dlg->isVisible()) {
+                gefragt = true;
+                dlg->reject();
+            }
+    });
+    wache.start(10);
+    Taste(d->nbGestalten, Qt::Key_Space);
+    QApplication::processEvents();
+    wache.stop();
+    EXPECT_FALSE(gefragt);
+    TMkDesigner* des = offenerDesigner();
+    ASSERT_NE(des, nullptr);
+    EXPECT_NE(des->Manager()->PipelineByName(QStringLiteral("Zeile")), nullptr);
+    EXPECT_EQ(des->Manager()->PipelineByName(QStringLiteral("Zahlungsbilanz")), nullptr);
+    des->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    d->close();
+    QApplication::processEvents();
+}
+
 // The designer opened from a form keeps where the user put its palette and how wide he made the
 // inspector's names in the ini file the forms name; another file starts from the designer's own
 // layout.
@@ -1875,12 +1920,7 @@ TEST_F(Formularfenster, TheDesignerKeepsItsLayoutInTheStorageTheFormsName)
     const QString ini = tmp.file(QStringLiteral("RBuilder/RBuilder.ini"));
     EXPECT_EQ(TfmFormularD::StorageName(), ini);
     EXPECT_TRUE(DefaultDesignerStorageName().endsWith(QStringLiteral("/RBuilder/RBuilder.ini")));
-    formular(120, 5, "Mein Kontoblatt", fhSpezifisch);
-    auto* b = Befehl<TfmFormularB>("miExtrasImportFormularverwaltungAlleFormulare");
-    ASSERT_NE(b, nullptr);
-    waehle(b, QStringLiteral("Mein Kontoblatt"));
-    Taste(b->lvData, Qt::Key_Return);
-    auto* d = Detail<TfmFormularD>(b);
+    TfmFormularD* d = neuesFormularOeffnen(120, "Mein Kontoblatt");
     ASSERT_NE(d, nullptr);
     const auto gestalten = [&] {
         datenauswahlOk();
