@@ -2795,6 +2795,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miKorebuchungenerstellen", "Bestätigen: Achtung!"},
     {"miKoreKorrektur", "Warten"},
     {"miKorePruefen", "Warten"},
+    {"miKorePrfenSachkontoKoart", "Warten"},
+    {"miInternkopierteBuchungKoreKorrektur", "Warten"},
     {"miFenstergroessepositionzuruecksetzen", "Warten"},
     {"miPerssamBuchungbeiSachkontoloeschen", "Warten"},
     {"misuchesaldendifundexport", "Warten"},
