@@ -31,6 +31,20 @@ protected:
                })
             ->fID;
     }
+    // The account's cost accounting of that kind, with one assignment of 100 percent as given.
+    void zuordnung(int32_t konto, TKoreKonto art, const std::function<void(TBaseSachkontoKst&)>& setzen)
+    {
+        sachkontoAendern(konto, [art](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(art); });
+        TBaseKonto k;
+        k.SetKeyKonto_ID(konto);
+        k.GetPB()->Curr();
+        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
+            a.fSachkonto_ID = k.fSachkonto_ID;
+            a.SAufteilungsart_Nr(atProzent);
+            a.fWert = C("100");
+            setzen(a);
+        });
+    }
     static std::vector<int32_t> koreIDs(int32_t kb)
     {
         std::vector<int32_t> r;
@@ -103,20 +117,11 @@ TEST_F(InternKore_, TheCorrectionCreatesMissingCostMovementsOnlyWhereACostCentre
     const int32_t mitKst = this->konto("6000", saAufwand);
     koreVerteilung(mitKst, {"100"});
     const int32_t nurKtr = this->konto("6100", saAufwand);
-    sachkontoAendern(nurKtr, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostentraeger); });
     const int32_t traeger = qktest::MandantTestDb::Insert<TBaseKostentraeger>([](TBaseKostentraeger& t) { t.SCode(QStringLiteral("T1")); })->fID;
-    {
-        TBaseKonto k;
-        k.SetKeyKonto_ID(nurKtr);
-        k.GetPB()->Curr();
-        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
-            a.fSachkonto_ID = k.fSachkonto_ID;
-            a.fKostentraeger_ID = traeger;
-            a.fKostenart_ID = koart;
-            a.SAufteilungsart_Nr(atProzent);
-            a.fWert = C("100");
-        });
-    }
+    zuordnung(nurKtr, kkKostentraeger, [&](TBaseSachkontoKst& a) {
+        a.fKostentraeger_ID = traeger;
+        a.fKostenart_ID = koart;
+    });
     const int32_t ohne = this->konto("6200", saAufwand);
     const auto a = belegBuchen(rechnungArt, "C1", datum(2024, 3, 5), 0, {{mitKst, bank, "100"}});
     const auto b = belegBuchen(rechnungArt, "C2", datum(2024, 3, 6), 0, {{nurKtr, bank, "50"}});
@@ -403,21 +408,12 @@ TEST_F(InternKore_, TheCostTypeCheckReportsCostTypesNotCodedAsTheirAccount)
     const int32_t fremd = this->konto("6000", saAufwand);
     koreVerteilung(fremd, {"100"});
     const int32_t passend = this->konto("6100", saAufwand);
-    sachkontoAendern(passend, [](TBaseSachkonto& sk) { sk.SKostenrechnung_Nr(kkKostenstellen); });
     const int32_t art6100 = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& r) { r.SCode(QStringLiteral("6100")); })->fID;
-    {
-        TBaseKonto k;
-        k.SetKeyKonto_ID(passend);
-        k.GetPB()->Curr();
-        qktest::MandantTestDb::Insert<TBaseSachkontoKst>([&](TBaseSachkontoKst& a) {
-            a.fSachkonto_ID = k.fSachkonto_ID;
-            a.fKostenstelle_ID = kst["K1"];
-            a.fKostenart_ID = art6100;
-            a.fProfitcenter_ID = pc;
-            a.SAufteilungsart_Nr(atProzent);
-            a.fWert = C("100");
-        });
-    }
+    zuordnung(passend, kkKostenstellen, [&](TBaseSachkontoKst& a) {
+        a.fKostenstelle_ID = kst["K1"];
+        a.fKostenart_ID = art6100;
+        a.fProfitcenter_ID = pc;
+    });
     const auto a = belegBuchen(rechnungArt, "T1", datum(2024, 3, 5), 0, {{fremd, bank, "100"}});
     const auto b = belegBuchen(rechnungArt, "T2", datum(2024, 3, 6), 0, {{passend, bank, "50"}});
     ASSERT_FALSE(a.empty() || b.empty());
