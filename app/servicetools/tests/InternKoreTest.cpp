@@ -344,6 +344,10 @@ TEST_F(InternKoreKopie_, CopiedEntriesFrom2014OnGetTheirCostMovementsBackAndThos
     const int32_t k2 = koreVerbiegen(richtig, vorlage), k3 = koreVerbiegen(falsch, vorlage, "90");
     // an entry whose cost movement names it is not checked, whatever its amount
     const int32_t k4 = koreVerbiegen(eigen, kopfVon(eigen), "90");
+    // a cost movement of a customer's movement is repaired, but only G/L movements are checked
+    const int32_t kunde = beleg("C5", datum(2024, 3, 7), {{kundeKto, bank, "100"}});
+    koreBewegung(kunde, "K1", "100", datum(2024, 3, 5));
+    const int32_t k5 = koreVerbiegen(kunde, vorlage);
 
     ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) {
         EXPECT_EQ(static_cast<TfmProtokollD*>(f)->meTitel->toPlainText(), QStringLiteral("Prüfe Kore..."));
@@ -353,6 +357,7 @@ TEST_F(InternKoreKopie_, CopiedEntriesFrom2014OnGetTheirCostMovementsBackAndThos
     EXPECT_EQ(koreKopf(k2), kopfVon(richtig));
     EXPECT_EQ(koreKopf(k3), kopfVon(falsch));
     EXPECT_EQ(koreKopf(k4), kopfVon(eigen));
+    EXPECT_EQ(koreKopf(k5), kopfVon(kunde));
     EXPECT_EQ(koreKopf(k1), kopfVon(richtig)) << "created before 2014";
     EXPECT_EQ(koreKopf(k0), vorlage) << "behind the first entry before 2014";
     const QStringList b = befunde();
