@@ -500,6 +500,34 @@ void KorePruefen(bool reparieren)
     });
 }
 
+void KorePruefenSachkontoKoart()
+{
+    FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("..."), [] {
+        TWaitScope warten;
+        if (!AktBuchungsJahr)
+            return;
+        imSnapshot(true, [] {
+            jeSachkonto(QStringLiteral("Korebuchungen werden überprüft..."), [](int32_t konto, const TBaseSachkonto&) {
+                for (const int32_t kbID : kontoBewegungen(konto, AktBuchungsJahr->LVon_Datum(), AktBuchungsJahr->LBis_Datum())) {
+                    TKontoBewegung kb;
+                    if (LiesID(kb, kbID))
+                        KoreBewegungPruefen(kb, true);
+                }
+            });
+        });
+    });
+}
+
+void KopierteBuchungKoreKorrektur()
+{
+    FSTDWaitLog::ProzedurMitProtokollAusfuehren(
+        [] {
+            TWaitScope warten;
+            KopierteBuchungenKoreKorrektur();
+        },
+        QStringLiteral("Prüfe Kore..."));
+}
+
 void Installieren()
 {
     auto& befehle = FMainFibuModulBefehle();
@@ -510,6 +538,8 @@ void Installieren()
     befehle.insert(QStringLiteral("miKorebuchungenerstellen"), [](TfmMainFibu*) { KorebuchungenErstellen(); });
     befehle.insert(QStringLiteral("miKoreKorrektur"), [](TfmMainFibu*) { KoreKorrektur(); });
     befehle.insert(QStringLiteral("miKorePruefen"), [](TfmMainFibu*) { KorePruefen(false); });
+    befehle.insert(QStringLiteral("miKorePrfenSachkontoKoart"), [](TfmMainFibu*) { KorePruefenSachkontoKoart(); });
+    befehle.insert(QStringLiteral("miInternkopierteBuchungKoreKorrektur"), [](TfmMainFibu*) { KopierteBuchungKoreKorrektur(); });
 }
 
 } // namespace InternKore

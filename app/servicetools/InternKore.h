@@ -18,6 +18,13 @@ void KoreKorrektur();
 // it finds.
 void KorePruefen(bool reparieren);
 
+// The main window's check of cost types against accounts: every account movement of the current
+// fiscal year on a G/L account goes through the cost check of one movement with its cost types
+// compared to the account number. Writes nothing.
+void KorePruefenSachkontoKoart();
+// The cost movements of copied journal entries taken to their own entry, under the log window.
+void KopierteBuchungKoreKorrektur();
+
 // The single-movement cost check: the cost movements of kb against its amount in currency, sign
 // and rounding. Check only: the first finding raises; with reparieren every finding is repaired
 // and logged.

@@ -8,7 +8,12 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
+#include "platform/WaitIndicator.h"
+
+#include <cmath>
 
 #include <memory>
 #include <vector>
@@ -27,6 +32,48 @@ bool kbSachkonto(const TBaseKontoBewegung& kb, TBaseSachkonto& sk)
 }
 
 QString kbWaehrung(const TWaehrungDaten* w) { return w ? w->Bezeichnung : QString(); }
+
+// The cost movements of one account movement that name another journal entry than it does.
+struct TKopieKore {
+    int32_t kontoBew;
+    std::vector<int32_t> kore;
+};
+
+// Per journal line in main-line order, per account movement and cost movement in ID order.
+std::vector<TKopieKore> kopieFremdeKore(int32_t kopfID)
+{
+    std::vector<int32_t> zeilen;
+    {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(kopfID, 0, 0, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopfID; z.GetPB()->Next())
+            zeilen.push_back(int32_t(z.fID));
+    }
+    std::vector<TKopieKore> r;
+    for (const int32_t zeile : zeilen) {
+        std::vector<int32_t> bewegungen;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRJournal_Zeile(zeile);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == zeile; b.GetPB()->Next())
+            bewegungen.push_back(int32_t(b.fID));
+        for (const int32_t kbID : bewegungen) {
+            TBaseKontoBewegung kb;
+            if (!LiesID(kb, kbID))
+                continue;
+            TKopieKore f {kbID, {}};
+            for (const int32_t id : KoreBewegungenVon(kbID)) {
+                TBaseKoreBewegung k;
+                if (LiesID(k, id) && k.fJouHead_ID != kb.fJouHead_ID)
+                    f.kore.push_back(id);
+            }
+            if (!f.kore.empty())
+                r.push_back(std::move(f));
+        }
+    }
+    return r;
+}
 
 } // namespace
 
@@ -124,4 +171,50 @@ void KoreBewegungPruefen(TKontoBewegung& kb, bool koartPruefen)
                                 + kbWaehrung(diff.LWaehrungPrimaer()) + u' ' + BetragString(diff.LBetragInland()) + u' ' + kbWaehrung(diff.LWaehrungInland())
                                 + u' ' + BetragString(diff.LBetragInlandAlternativ()) + u' ' + kbWaehrung(diff.LWaehrungInlandAlternativ()),
             7);
+}
+
+void KopierteBuchungenKoreKorrektur()
+{
+    const double grenze = TDateTime::EncodeDate(2013, 12, 31).Value();
+    std::vector<int32_t> koepfe;
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyID(0);
+        for (h.GetPB()->Last(); h.GetPB()->status() == 0; h.GetPB()->Prev()) {
+            if (std::floor(h.LErstellungsdatum().Value()) <= grenze)
+                break;
+            koepfe.push_back(int32_t(h.fID));
+        }
+    }
+    WaitIndicator().Init(0, int64_t(koepfe.size()), QStringLiteral("Prüfe"));
+    int64_t n = 0;
+    for (const int32_t kopf : koepfe) {
+        TBaseJournalHeader h;
+        if (!LiesID(h, kopf))
+            continue;
+        WaitIndicator().InfoLazy(h.LErstellungsdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")), ++n);
+        const std::vector<TKopieKore> falsch = kopieFremdeKore(kopf);
+        if (falsch.empty())
+            continue;
+        RunInTransaction([&falsch] {
+            for (const TKopieKore& f : falsch) {
+                TKontoBewegung kb;
+                if (!LiesID(kb, f.kontoBew))
+                    continue;
+                bool geaendert = false;
+                for (const int32_t id : f.kore) {
+                    TKoreBewegung k;
+                    if (!LiesID(k, id) || k.fJouHead_ID == kb.fJouHead_ID)
+                        continue;
+                    k.GetPB()->SetStatusFilter({});
+                    k.fJouHead_ID = kb.fJouHead_ID;
+                    k.GetPB()->Update();
+                    geaendert = true;
+                }
+                if (geaendert && kb.LKontoart_Nr() == kaSachkonto)
+                    KoreBewegungPruefen(kb, false);
+            }
+        });
+    }
 }

@@ -31,6 +31,7 @@ void TfmBaseWait::Start()
 {
     FAbortProgress = apRunning;
     m_closeEnabled = false;
+    fAbortEbene = 0;
     setEnabled(true);
     DoStart();
 }
@@ -132,6 +133,7 @@ void TfmBaseWait::DisableBorder()
     SetCaption(QString());
     SetBorderStyle(bsNone);
     FEnableCount = 0;
+    fAbortEbene = 0;
     DoDisableBorder();
 }
 
@@ -139,6 +141,15 @@ void TfmBaseWait::EnableAbort()
 {
     if (FEnableCount > 0) {
         ++FEnableCount;
+        // A window that has its border already (the logging wait window) is closed to abort
+        // from now on, until this level goes again.
+        if (!m_closeEnabled) {
+            m_closeEnabled = true;
+            fAbortEbene = FEnableCount;
+            FixHeight(false);
+            DoEnableAbort();
+            FixHeight(true);
+        }
         return;
     }
     EnableBorder();
@@ -150,6 +161,14 @@ void TfmBaseWait::EnableAbort()
 
 void TfmBaseWait::DisableAbort()
 {
+    if (fAbortEbene != 0 && FEnableCount == fAbortEbene) {
+        fAbortEbene = 0;
+        m_closeEnabled = false;
+        FixHeight(false);
+        DoDisableAbort();
+        FixHeight(true);
+        FAbortProgress = apRunning;
+    }
     DisableBorder();
     if (FEnableCount > 0)
         return;

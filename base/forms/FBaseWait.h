@@ -65,5 +65,7 @@ private:
     void FixHeight(bool fix);
     void ApplicationRestore(QObject* sender, bool& stop);
     bool m_closeEnabled = false;
+    // The level at which the abort came to a window that had its border already; 0 for none.
+    int fAbortEbene = 0;
     QPoint m_dragStart;
 };

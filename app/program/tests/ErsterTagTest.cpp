@@ -2798,6 +2798,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miKorebuchungenerstellen", "Bestätigen: Achtung!"},
     {"miKoreKorrektur", "Warten"},
     {"miKorePruefen", "Warten"},
+    {"miKorePrfenSachkontoKoart", "Warten"},
+    {"miInternkopierteBuchungKoreKorrektur", "Warten"},
     {"miFenstergroessepositionzuruecksetzen", "Warten"},
     {"miPerssamBuchungbeiSachkontoloeschen", "Warten"},
     {"misuchesaldendifundexport", "Warten"},

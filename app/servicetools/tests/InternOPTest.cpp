@@ -36,6 +36,9 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 #include "tests/ZweiteWaehrung.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/FStdWait.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/utils/DivUtils.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 
@@ -43,6 +46,8 @@
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <functional>
 
@@ -490,6 +495,124 @@ TEST_F(InternOPSuche, OPKontoSuchenNamesTheBookedOpenItemMovementsWithoutAccount
     const QStringList genannt = log.filter(lies<TOPHeader>(o)->IdText() + QStringLiteral(" - "));
     ASSERT_EQ(genannt.size(), 1) << log.join(u'\n').toStdString();
     EXPECT_TRUE(genannt[0].endsWith(lies<TOPBewegung>(ohneKB)->IdText())) << genannt[0].toStdString();
+}
+
+
+// "OP <> Konto suchen", pass 1: a customer movement of a voucher taken over from the old program
+// with a processing time, whose line is not processed, is named when its open-item movements do
+// not make up its amount; every other of these conditions keeps it out.
+TEST_F(InternOPSuche, OPKontoSuchenNamesTheTakenOverMovementsTheirOpenItemsDoNotMakeUp)
+{
+    const struct {
+        const char* name;
+        bool uebernommen, mitZeit, zeileVerarbeitet, ausgeglichen, gemeldet;
+    } faelle[] = {
+        {"taken over, open items missing", true, true, false, false, true},
+        {"its line processed", true, true, true, false, false},
+        {"not taken over", false, true, false, false, false},
+        {"without processing time", true, false, false, false, false},
+        {"open items make it up", true, true, false, true, false},
+    };
+    std::vector<int32_t> bewegungen;
+    for (const auto& f : faelle) {
+        const int32_t h = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& r) {
+                              r.fBuchungsjahr_ID = jahr;
+                              r.SJournalart_Nr(jaFibu);
+                              r.SBelegdatum(D(2024, 3, 1));
+                              r.SBelegnummer_Alt(QString::fromUtf8(f.name).left(10));
+                              r.fDosUebernahme = f.uebernommen;
+                              if (f.mitZeit)
+                                  r.SVerarbeitungszeit(TDateTime::EncodeTime(10, 30, 0, 0));
+                          })->fID;
+        const int32_t z = qktest::MandantTestDb::Insert<TBaseJournalZeile>([&](TBaseJournalZeile& r) {
+                              r.fJouHead_ID = h;
+                              r.fVerarbeitet = f.zeileVerarbeitet;
+                          })->fID;
+        const int32_t m = kb(h, C("100"), C("100"), C("0"), C("0"), [z](TBaseKontoBewegung& r) { r.fJouZeile_ID = z; });
+        if (f.ausgeglichen) {
+            auto mk = lies<TKontoBewegung>(m);
+            const Currency soll = mk->LKonto_Betrag()->InternBetragPri() * int64_t(mk->LOPVorzeichen());
+            opb(op("A9", D(2024, 3, 1)), soll, soll, [m](TBaseOPBewegung& r) { r.fKontoBew_ID = m; });
+        }
+        bewegungen.push_back(m);
+    }
+    const QStringList log = suchen("miInternOPKontoSuchen");
+    for (size_t i = 0; i < bewegungen.size(); ++i) {
+        SCOPED_TRACE(faelle[i].name);
+        const QString text = lies<TJournalHeader>(lies<TBaseKontoBewegung>(bewegungen[i])->fJouHead_ID)->IdText() + QStringLiteral(" - ")
+            + lies<TKontoBewegung>(bewegungen[i])->IdText();
+        EXPECT_EQ(log.filter(text).size(), faelle[i].gemeldet ? 1 : 0) << log.join(u'\n').toStdString();
+    }
+}
+
+// "OP <> Konto suchen" is stopped by closing its wait window: what it found until then is shown,
+// nothing after.
+TEST_F(InternOPSuche, OPKontoSuchenEndsAtTheUsersAbort)
+{
+    std::vector<int32_t> bewegungen;
+    for (int i = 0; i < 3; ++i) {
+        const int32_t h = qktest::MandantTestDb::Insert<TBaseJournalHeader>([&](TBaseJournalHeader& r) {
+                              r.fBuchungsjahr_ID = jahr;
+                              r.SJournalart_Nr(jaFibu);
+                              r.SBelegdatum(D(2024, 3, 1));
+                              r.fDosUebernahme = true;
+                              r.SVerarbeitungszeit(TDateTime::EncodeTime(10, 30, 0, 0));
+                          })->fID;
+        bewegungen.push_back(kb(h, C("100"), C("100"), C("0"), C("0")));
+    }
+    // pass 2 would name this one
+    opb(op("P9", D(2024, 3, 1)), C("10"), C("10"));
+    bool gefunden = false, abgebrochen = false;
+    QStringList log;
+    TZeilenBroadcastRecv empfaenger(ProtokollStufeStandard, [&](const QString& z) {
+        log << z;
+        gefunden = true;
+    });
+    // the user closes the logging wait window once the first movement is named
+    ui.services.OnProcessMessages = [&] {
+        ui.services.Advance(600);
+        auto* warten = qobject_cast<TfmStdWait*>(GetWaitForm());
+        if (gefunden && !abgebrochen && warten && warten->isVisible()) {
+            abgebrochen = true;
+            warten->close();
+        }
+    };
+    QString gezeigt;
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+        gezeigt = static_cast<TfmProtokollD*>(f)->edAnz->text();
+        f->SetModalResult(mrCancel);
+    });
+    waehlen("miInternOPKontoSuchen");
+    ui.services.OnProcessMessages = nullptr;
+    EXPECT_TRUE(abgebrochen);
+    const QString erste = lies<TKontoBewegung>(bewegungen[0])->IdText();
+    ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log[0].endsWith(erste)) << log[0].toStdString();
+    EXPECT_EQ(gezeigt, QStringLiteral("1")) << "the protocol holds what was found";
+    EXPECT_FALSE(TransactionActive());
+}
+
+// "Suche OP <> Kontobew" puts the open-item list date back also when an error of the database
+// ends it.
+TEST_F(InternOPSuche, SucheOPKontobewResetsTheListDateWhenAnErrorEndsIt)
+{
+    using Inject = void (*)(int16_t, int16_t, int32_t);
+    auto inject = reinterpret_cast<Inject>(dlsym(GetGlueDLLHandle(), "MkEngineInjectStatus"));
+    ASSERT_NE(inject, nullptr);
+    opb(op("R6", D(2024, 3, 1)), C("100"), C("100"), {}, true);
+    TDateTime waehrend;
+    ui.services.OnProcessMessages = [&] {
+        if (waehrend.Value() == 0 && OPListeDatum.Value() != 0) {
+            waehrend = OPListeDatum;
+            inject(-1, 2, 1);
+        }
+    };
+    ui.services.ExpectModal(QStringLiteral("fmMkDBError"), [](TFormBase* fehler) { fehler->close(); });
+    waehlen("miInternSucheOPKontobew");
+    ui.services.OnProcessMessages = nullptr;
+    EXPECT_EQ(waehrend.Value(), D(2024, 12, 31).Value()) << "the end of the current fiscal year during the run";
+    EXPECT_EQ(OPListeDatum.Value(), 0.0);
+    EXPECT_FALSE(TransactionActive());
 }
 
 } // namespace

@@ -181,6 +181,33 @@ TEST_F(WaitTest, ClosingBorderedWindowRequestsAbortAndNestingKeepsBorder)
     WaitStop();
 }
 
+// A window that shows its border before the operation allows the abort (the logging wait
+// window) lets the user abort from then on, and no longer once the operation withdraws it.
+TEST_F(WaitTest, ABorderedWindowCanBeClosedToAbortOnceTheOperationAllowsIt)
+{
+    WaitStart();
+    WaitInit(int32_t(0), int32_t(10), "x");
+    WaitEnableBorder();
+    EXPECT_FALSE(wait->CloseEnabled());
+    wait->close();
+    EXPECT_NO_THROW(WaitInfo(int32_t(1), QString("y"))) << "not abortable yet";
+    WaitEnableAbort();
+    EXPECT_TRUE(wait->CloseEnabled());
+    EXPECT_TRUE(wait->cancel->isVisibleTo(wait));
+    WaitDisableAbort();
+    EXPECT_FALSE(wait->CloseEnabled());
+    EXPECT_FALSE(wait->cancel->isVisibleTo(wait));
+    EXPECT_EQ(wait->EnableCount(), 1) << "the border stays";
+    wait->close();
+    EXPECT_NO_THROW(WaitInfo(int32_t(2), QString("z")));
+    WaitEnableAbort();
+    wait->close(); // the user's close box
+    EXPECT_THROW(WaitInfo(int32_t(3), QString("w")), EAbortWithTransaction);
+    WaitDisableAbort();
+    WaitDisableBorder();
+    WaitStop();
+}
+
 TEST_F(WaitTest, AWaitWindowFreedWhileItsEventsAreDeliveredEndsTheReportQuietly)
 {
     WaitStart();
