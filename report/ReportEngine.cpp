@@ -937,7 +937,8 @@ struct TReportEngine::TImpl {
     }
 
     // Generates the page whose state is current. false for a page that is not one: the report
-    // ended right after its last sub-report without printing anything more.
+    // ended right after its last sub-report without printing anything more, or nothing at all
+    // printed on it before a sub-report takes over or ends (a band that only holds sub-reports).
     bool GeneratePage(TReportPage& page, bool& last)
     {
         if (options.cancelled && options.cancelled())
@@ -950,7 +951,8 @@ struct TReportEngine::TImpl {
         StartPage(page);
         const size_t started = page.commands.size();
         last = RunPage();
-        const bool nothing = resumed && last && page.commands.size() == started;
+        const bool nothing = (resumed && last && page.commands.size() == started)
+                             || (!last && page.commands.empty() && (st.enterSection || st.leaveSection));
         EndPage();
         return !nothing;
     }
@@ -1038,7 +1040,9 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
                 options.progress(n, 2);
             if (!d->GeneratePage(page, last)) {
                 --n;
-                break;
+                if (last)
+                    break;
+                continue;
             }
             if (n > kMaxPages)
                 throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");

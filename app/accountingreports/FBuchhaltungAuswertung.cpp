@@ -17,6 +17,7 @@
 #include "app/accountingreports/AuswertungMoss.h"
 #include "app/accountingreports/AuswertungListen.h"
 #include "app/masterdata/FBelegart.h"
+#include "app/masterdata/KontoWortsuche.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "app/accountingreports/AuswertungListenWahl.h"
 #include "app/accountingreports/AuswertungOPListe.h"
@@ -77,6 +78,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QScreen>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -185,6 +187,35 @@ TKontoart kontoartVon(int16_t listenId)
 }
 
 // The kind of the account with exactly this number; none when no account of any kind has it.
+// F6, F7 and F8 in an account edit: the key's account kind (0 customers, 1 vendors, 2 G/L
+// accounts) goes to waehlen; while aktiv the keys are the edit's own, before any shortcut of the
+// windows.
+class TKontoartTasten : public QObject {
+public:
+    TKontoartTasten(QLineEdit* ed, std::function<bool()> aktiv, std::function<void(int)> waehlen)
+        : QObject(ed), fAktiv(std::move(aktiv)), fWaehlen(std::move(waehlen))
+    {
+        ed->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) || !fAktiv())
+            return QObject::eventFilter(o, e);
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int art = k->modifiers() != Qt::NoModifier ? -1 : k->key() == Qt::Key_F6 ? 0 : k->key() == Qt::Key_F7 ? 1 : k->key() == Qt::Key_F8 ? 2 : -1;
+        if (art < 0)
+            return QObject::eventFilter(o, e);
+        e->accept();
+        if (e->type() == QEvent::KeyPress)
+            fWaehlen(art);
+        return e->type() == QEvent::KeyPress;
+    }
+
+private:
+    std::function<bool()> fAktiv;
+    std::function<void(int)> fWaehlen;
+};
+
 std::optional<TKontoart> kontoMitNummer(const QString& nr)
 {
     for (TKontoart art : {kaSachkonto, kaKundenkonto, kaLieferantenkonto}) {
@@ -574,6 +605,14 @@ QWidget* TfmBuchhaltungAuswertung::seiteKontoblatt()
         cbTagMonatsSummen->setEnabled(!an);
     });
     merke(41, edKBKontoVon);
+    // The single account's window: F6, F7 and F8 open the account search over the customers,
+    // the vendors or the G/L accounts; the account chosen goes into the edit.
+    new TKontoartTasten(edKBKontoVon, [this] { return fNurEinKonto; }, [this](int art) {
+        const QRect bei(edKBKontoVon->mapToGlobal(QPoint(0, 0)), edKBKontoVon->size());
+        if (const std::unique_ptr<TBaseKontosuche> s = KontoWortsuche(art, text(edKBKontoVon).toUpper(), bei))
+            edKBKontoVon->setText(s->LKtonr().trimmed());
+        edKBKontoVon->setFocus();
+    });
     ConnectGuarded(edKBBJ, &QComboBox::currentIndexChanged, [this] { zeigeBuchungsjahr(edKBBJ, edKBVon, edKBBis); });
     ConnectGuarded(cbGegenkonten, &QCheckBox::toggled, [this] {
         const bool an = cbGegenkonten->isChecked();

@@ -444,7 +444,10 @@ void KontoblattDruckInfoSetzen(TPipelineMgr& m, TKontoBlattBerechnung& b, std::f
         {"Mindestbetrag", [](const TStaticKontoData& o) { return QVariant(o.Mindestbetrag.ToDouble()); }},
         {"DebugOutput", [](const TStaticKontoData& o) { return ja(o.DebugOutput); }},
         {"BereichCodeFilter", [](const TStaticKontoData& o) { return QVariant(o.BereichCodeFilter); }},
-        {"VerwendungszweckDrucken", [](const TStaticKontoData& o) { return ja(o.VerwendungszweckDrucken); }}};
+        {"VerwendungszweckDrucken", [](const TStaticKontoData& o) { return ja(o.VerwendungszweckDrucken); }},
+        // The inverse of "Kontoblatt nicht drucken" as a field of its own: a band that prints with
+        // the sheet names it instead of a formula evaluated on every line.
+        {"KontoblattDrucken", [](const TStaticKontoData& o) { return ja(!o.BelegArchivKontoblattNichtDrucken); }}};
     QStringList namen;
     for (const TFeld& f : felder)
         namen << QString::fromLatin1(f.first);

@@ -64,9 +64,8 @@ struct Laufend {
 };
 
 // The sums of one currency in a fiscal year: its opening balance, debits and credits, in the
-// currency and in home currency.
-// A currency's opening balance and sums: one entry holds both, so each currency's sums have
-// their (possibly empty) opening and each opening its sums.
+// currency and in home currency. One entry holds both, so each currency's sums have their
+// (possibly empty) opening and each opening its sums.
 struct Posten {
     Currency eb, soll, haben;
     Currency ebHeim, sollHeim, habenHeim;
@@ -718,11 +717,14 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         return &*it->second;
     };
     const int32_t kontoWeh = schluessel(k.LWaehrungID());
-    std::map<int32_t, Posten> posten;
+    // The year's sums by adjustment mark and currency: an adjustment print keeps the adjustment
+    // movements' sums apart, per currency, and closes them without an opening balance.
+    using PostenKey = std::pair<bool, int32_t>;
+    std::map<PostenKey, Posten> posten;
     // A movement's debit or credit in its currency's sums.
-    auto postenBuchen = [&](TBaseKontoBewegung& m) {
+    auto postenBuchen = [&](TBaseKontoBewegung& m, bool umNachSumme) {
         const int32_t key = schluessel(int32_t(m.fWaehrung_1_ID));
-        Posten& p = posten[key];
+        Posten& p = posten[{umNachSumme, key}];
         const Currency b = BewegungsBetrag(m, wehDaten(key)), h = key == 0 ? b : BewegungsBetrag(m, heim);
         (m.fSollbuchung ? p.soll : p.haben) += b;
         (m.fSollbuchung ? p.sollHeim : p.habenHeim) += h;
@@ -827,7 +829,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 if (umstellungVon != 0 && weh == umstellungVon)
                     weh = mandantInland->Waehrung_Sekundaer()->ID;
                 const int32_t key = schluessel(weh);
-                Posten& p = posten[key];
+                Posten& p = posten[{false, key}];
                 const auto betrag = SaldoBetrag(sj, QStringLiteral("EB"));
                 p.eb += betrag->CurrencyFromWEH(wehDaten(key));
                 p.ebHeim += betrag->CurrencyFromWEH(heim);
@@ -843,7 +845,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && int32_t(m.fKonto_ID) == kontoID && int(m.fJahr) * 12 + int(m.fMonat) < bisMonat;
                  m.GetPB()->Next()) {
                 const int32_t key = schluessel(int32_t(m.fWaehrung_1_ID));
-                Posten& p = posten[key];
+                Posten& p = posten[{false, key}];
                 const auto soll = SaldoBetrag(m, QStringLiteral("Soll_Umsatz")), haben = SaldoBetrag(m, QStringLiteral("Haben_Umsatz"));
                 p.soll += soll->CurrencyFromWEH(wehDaten(key));
                 p.haben += haben->CurrencyFromWEH(wehDaten(key));
@@ -858,7 +860,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             for (v.GetPB()->Get(9); v.GetPB()->status() == 0 && int32_t(v.fKonto_ID) == kontoID && Qd(v.LBelegdatum()) < von;
                  v.GetPB()->Next())
                 if (!v.LIstAutomOPUmbuchung())
-                    postenBuchen(v);
+                    postenBuchen(v, false);
         }
 
         {
@@ -871,13 +873,13 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             if (!erstesJahr && laufend)
                 lauf.reset();
             for (const auto& [key, p] : posten) {
-                if (!laufend)
+                if (!laufend || key.first)
                     continue;
                 TKontoBlattDetailData z;
                 z.DatenTyp = QStringLiteral("E");
                 z.BelegDatum = jahrVon;
                 z.Buchungstext = QStringLiteral("Eröffnungsbilanz");
-                z.WaehrungID = key;
+                z.WaehrungID = key.second;
                 if (p.eb > Currency())
                     z.Soll = p.eb;
                 else
@@ -893,8 +895,6 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         }
         // The adjustment print sums every other movement of the period into the carry-forward;
         // an account without adjustment movements prints nothing.
-        Currency umSoll, umHaben;
-        bool umEintrag = false;
         if (s.BilanzierungsAusdruck) {
             int anzahl = 0;
             TKontoBewegung a;
@@ -910,12 +910,11 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                     continue;
                 const Currency betrag = BewegungsBetrag(a, heim);
                 if (kopfZu(int32_t(a.fJouHead_ID)).umNach) {
-                    umEintrag = true;
                     if (betrag != Currency())
                         ++anzahl;
                     continue;
                 }
-                postenBuchen(a);
+                postenBuchen(a, false);
             }
             if (anzahl == 0) {
                 zeilen.clear();
@@ -932,7 +931,8 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 z.DatenTyp = QStringLiteral("V");
                 z.BelegDatum = jahrVon;
                 z.Buchungstext = QStringLiteral("Übertrag");
-                z.WaehrungID = key;
+                z.WaehrungID = key.second;
+                z.UmNachbuchung = key.first;
                 z.Soll = p.soll;
                 z.Haben = p.haben;
                 lauf.add(z, p.sollHeim, p.habenHeim);
@@ -1002,12 +1002,8 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             const Currency betrag = BewegungsBetrag(b, heim);
             const Currency soll = b.fSollbuchung ? betrag : Currency();
             const Currency haben = b.fSollbuchung ? Currency() : betrag;
-            if (s.BilanzierungsAusdruck) {
-                umSoll += soll;
-                umHaben += haben;
-            } else {
-                postenBuchen(b);
-            }
+            // An adjustment print reaches here with adjustment movements only.
+            postenBuchen(b, s.BilanzierungsAusdruck);
             if (modus != 0) {
                 const bool neu = letztesDatum.isValid()
                                  && ((modus == 1 && datum != letztesDatum)
@@ -1140,38 +1136,30 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         if (!s.Buchungsjahruebergreifend && (letztes || (ebHaendisch && folgejahrMitEigenerEB(*bj, kontoID)))) {
             summen = 0;
             for (const auto& [key, p] : posten) {
+                const auto& [umNachSumme, weh] = key;
                 TKontoBlattDetailData z;
                 z.DatenTyp = QStringLiteral("S");
                 z.ErsterUmsatz = summen == 0;
                 z.BelegDatum = bis;
                 z.Buchungstext = QStringLiteral("Summe");
-                z.WaehrungID = key;
+                z.WaehrungID = weh;
+                z.UmNachbuchung = umNachSumme;
                 z.Soll = p.soll;
                 z.Haben = p.haben;
-                if (p.eb > Currency())
-                    z.Soll += p.eb;
-                else
-                    z.Haben -= p.eb;
+                // The adjustment movements close without an opening balance.
+                if (!umNachSumme) {
+                    if (p.eb > Currency())
+                        z.Soll += p.eb;
+                    else
+                        z.Haben -= p.eb;
+                }
                 z.SollUmsatz = z.Soll;
                 z.HabenUmsatz = z.Haben;
                 z.Saldo = z.Soll - z.Haben;
                 // A currency's sum needs lines on the sheet, and an empty one its currency there.
-                if (zeilen.empty() || (!sichtbar(z) && waehrungenAufBlatt.count(key) == 0))
+                if (zeilen.empty() || (!sichtbar(z) && waehrungenAufBlatt.count(weh) == 0))
                     continue;
                 anfuegen(z, jahrID);
-                ++summen;
-            }
-            if (umEintrag && !zeilen.empty()) {
-                // The adjustment movements close with a sum of their own, without opening balance.
-                TKontoBlattDetailData u;
-                u.DatenTyp = QStringLiteral("S");
-                u.UmNachbuchung = true;
-                u.BelegDatum = bis;
-                u.Buchungstext = QStringLiteral("Summe");
-                u.Soll = u.SollUmsatz = umSoll;
-                u.Haben = u.HabenUmsatz = umHaben;
-                u.Saldo = umSoll - umHaben;
-                anfuegen(u, jahrID);
                 ++summen;
             }
             // With currencies apart a single home-currency sum says no more than the total.

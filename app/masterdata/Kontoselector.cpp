@@ -1,4 +1,5 @@
 #include "app/masterdata/Kontoselector.h"
+#include "app/masterdata/KontoWortsuche.h"
 
 #include "app/masterdata/FBaseStamm.h"
 
@@ -44,6 +45,11 @@ std::unique_ptr<TBaseKontosuche> TKontoselector::Wortsuche(int kontoart, const Q
     if (!dynamic_cast<TBaseKontosuche*>(gewaehlt.get()))
         return nullptr;
     return std::unique_ptr<TBaseKontosuche>(static_cast<TBaseKontosuche*>(gewaehlt.release()));
+}
+
+std::unique_ptr<TBaseKontosuche> KontoWortsuche(int kontoart, const QString& text, const QRect& bei)
+{
+    return TKontoselector::Wortsuche(kontoart, text, bei);
 }
 
 TKontoselector::TKontoselector(QObject* owner) : QObject(owner) { }

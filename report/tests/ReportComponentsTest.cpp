@@ -509,6 +509,51 @@ TEST(ReportSubReports, EachPrintsOnPagesOfItsOwnInItsCopiesAfterItsBand)
     EXPECT_EQ(TextsOf(plain[0]), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
+// A band that only holds its sub-reports leaves no page of its own: with the customer's text
+// hidden, the pages are those of the sub-reports, also one nested in a sub-report's band that
+// holds nothing else, and the preview makes the same pages again.
+TEST(ReportSubReports, ABandThatOnlyHoldsSubReportsLeavesNoEmptyPage)
+{
+    TSectionReport s;
+    s.child->SetProp(QStringLiteral("PrinterSetup.Copies"), 1);
+    s.mgr->FindComponent(QStringLiteral("K"))->SetProp(QStringLiteral("Visible"), false);
+    const std::vector<QStringList> want = {{QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("2")},
+                                           {QStringLiteral("B-1"), QStringLiteral("1")}};
+    auto texte = [](const std::vector<TReportPage>& pages) {
+        std::vector<QStringList> r;
+        for (const TReportPage& p : pages)
+            r.push_back(TextsOf(p));
+        return r;
+    };
+    EXPECT_EQ(texte(s.Print()), want);
+
+    // Each item's notes on pages of their own, from a band of the items' report that shows nothing.
+    auto* posten = static_cast<TDataPipeline*>(s.mgr->PipelineByName(QStringLiteral("Posten")));
+    auto* notizen = s.mgr->Add<TObjectPipeline>(QStringLiteral("Notizen"));
+    notizen->Bind({QStringLiteral("Text")}, [] { return 1; },
+                  [posten](int, const QString&) { return QVariant(posten->FieldValue(QStringLiteral("Text")).toString() + QStringLiteral(" Notiz")); });
+    s.mgr->FindComponent(QStringLiteral("PT"))->SetProp(QStringLiteral("Visible"), false);
+    s.mgr->FindComponent(QStringLiteral("Anzahl"))->SetProp(QStringLiteral("Visible"), false);
+    auto* detail = static_cast<TRBand*>(s.mgr->FindComponent(QStringLiteral("PostenDetail")));
+    ASSERT_TRUE(detail);
+    auto* sub = detail->Add<TRSubReport>(QStringLiteral("Notizen_Sub"));
+    auto* bericht = sub->Add<TMkReport>(QStringLiteral("NotizenBericht"));
+    bericht->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Notizen"));
+    auto* t = bericht->Add<TRDetailBand>(QStringLiteral("NotizDetail"))->Add<TCppDBText>(QStringLiteral("NT"));
+    t->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Notizen"));
+    t->SetProp(QStringLiteral("DataField"), QStringLiteral("Text"));
+    const std::vector<QStringList> notiert = {{QStringLiteral("A-1 Notiz")}, {QStringLiteral("A-2 Notiz")}, {QStringLiteral("B-1 Notiz")}};
+    EXPECT_EQ(texte(s.Print()), notiert);
+    TReportEngine engine(*s.mgr);
+    ASSERT_TRUE(engine.Prepare({}));
+    ASSERT_EQ(engine.PageCount(), 3);
+    for (int n : {3, 1, 2}) {
+        const TReportPage* p = engine.GetPage(n);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(TextsOf(*p), notiert[size_t(n - 1)]) << "page " << n;
+    }
+}
+
 // A report over a pipeline that skips when empty prints none of its bands while the pipeline has
 // no record: a sub-report of a customer without items leaves nothing, neither on pages of its
 // own nor inside the band; one with items prints as before. The setting is stored with the form.

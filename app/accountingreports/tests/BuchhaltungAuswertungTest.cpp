@@ -24,6 +24,8 @@
 #include "app/balances/Kontoblatt.h"
 #include "app/balances/KontoblattBriefe.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "base/controls/FCustBrowse.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "app/balances/Saldenbestaetigung.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/messenger/FMassMessenger.h"
@@ -761,6 +763,42 @@ TEST_F(Auswertungen, TheAccountSheetPrintsTheAccountsMovementsWithItsBalance)
     buchenDTaste(einzeln, Qt::Key_F12);
 }
 
+// In the single account's window F6, F7 and F8 in the account edit open the account search over
+// the customers, the vendors or the G/L accounts; the account chosen goes into the edit.
+TEST_F(Auswertungen, TheSingleAccountsF6F7AndF8SearchCustomersVendorsOrGLAccounts)
+{
+    lieferant("30001");
+    TKontosuche::McAlleErneuern();
+    waehlen({"&Auswertungen", "&Journale", "&Kontoblatt..."});
+    TfmBuchhaltungAuswertung* f = fenster(17, true);
+    ASSERT_NE(f, nullptr);
+    const struct {
+        Qt::Key taste;
+        int art;
+    } faelle[] = {{Qt::Key_F6, 0}, {Qt::Key_F7, 1}, {Qt::Key_F8, 2}};
+    for (const auto& c : faelle) {
+        SCOPED_TRACE(c.art);
+        f->edKBKontoVon->clear();
+        QString gewaehlt;
+        ui.services.ExpectModal(QStringLiteral("fmKontoSucheB"), [&](TFormBase* form) {
+            auto* b = dynamic_cast<TFormCustomBrowse*>(form);
+            ASSERT_NE(b, nullptr);
+            QApplication::setActiveWindow(b);
+            b->lvData->setFocus();
+            auto* z = dynamic_cast<TKontosuche*>(b->lvData->GetSelectedRec());
+            ASSERT_NE(z, nullptr);
+            EXPECT_EQ(int(z->fKontoart), c.art) << "the search of the key's kind";
+            gewaehlt = z->LKtonr().trimmed();
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        f->edKBKontoVon->setFocus();
+        QTest::keyClick(f->edKBKontoVon, c.taste);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_FALSE(gewaehlt.isEmpty());
+        EXPECT_EQ(f->edKBKontoVon->text(), gewaehlt);
+    }
+}
+
 // "eigene Seite pro Konto" decides whether each account of the sheet starts a page of its own.
 TEST_F(Auswertungen, EachAccountStartsAPageOnlyWithItsOwnPagePerAccount)
 {
@@ -1431,10 +1469,11 @@ TEST_F(Auswertungen, TheAccountSheetPrintsItsLinesArchiveDocumentsWhenChosenOnIt
     const std::unique_ptr<TArchivMitBelegen> archiv = kundenbelegImArchiv();
     ASSERT_NE(archiv, nullptr);
     qktest::TArchivFunktionen& dokumente = archiv->dokumente;
-    // A form that reads the archive documents below each account.
+    // A form that reads the archive documents below each account (the standard form has the
+    // archive's pipelines).
     const QString ende = QStringLiteral("    UserName = 'Kontoblatt'\n  end\n");
     const QByteArray body = geaendertesFormular(
-        17, {{ende, ende + QStringLiteral("  object Basis: TObjectListPipeline\n    UserName = 'Basis'\n  end\n") + pipelineText("ArchivBelege")},
+        17, {{ende, ende + QStringLiteral("  object Basis: TObjectListPipeline\n    UserName = 'Basis'\n  end\n")},
              {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
               QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 26.0\n") + felderText({{"ArchivBelege", "BelegID", ""}}, 19)}});
     ASSERT_FALSE(body.isEmpty());
@@ -1555,13 +1594,12 @@ TEST_F(Auswertungen, TheAccountSheetsFormReadsTheArchiveOptionsAndCanPrintTheDoc
     ASSERT_NE(archiv, nullptr);
     qktest::TArchivFunktionen& dokumente = archiv->dokumente;
     // The sheet's bands print only while the sheet is wanted; the head shows the options and the
-    // first document of the account.
+    // first document of the account on every page, also without the sheet.
     const QString ende = QStringLiteral("    UserName = 'Kontoblatt'\n  end\n");
     const QString ohneBlatt = QStringLiteral("VisibleExpr = 'WennText(BelegArchivKontoblattNichtDrucken = 1, \"0\", \"1\")'\n");
     const QByteArray body = geaendertesFormular(
-        17, {{ende, ende + QStringLiteral("  object Basis: TObjectListPipeline\n    UserName = 'Basis'\n  end\n") + pipelineText("ArchivBelege")
-                        + pipelineText("KontoBlattDruckInfo")},
-             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n"),
+        17, {{ende, ende + QStringLiteral("  object Basis: TObjectListPipeline\n    UserName = 'Basis'\n  end\n")},
+             {QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 18.0\n      VisibleExpr = 'KontoblattDrucken'\n"),
               QStringLiteral("    object Kopf: TRHeaderBand\n      Height = 90.0\n")
                   + felderText({{"KontoBlattDruckInfo", "BelegArchivAktiv", ""},
                                 {"KontoBlattDruckInfo", "BelegArchivBelegeDrucken", ""},
@@ -1575,11 +1613,11 @@ TEST_F(Auswertungen, TheAccountSheetsFormReadsTheArchiveOptionsAndCanPrintTheDoc
                                 {"KontoBlattDruckInfo", "vonDatum", ""},
                                 {"ArchivBelege", "BelegID", ""}},
                                19)},
-             {QStringLiteral("object KontoKopf: TRGroupHeaderBand\n        Height = 8.0\n"),
+             {QStringLiteral("object KontoKopf: TRGroupHeaderBand\n        Height = 8.0\n        VisibleExpr = 'KontoblattDrucken'\n"),
               QStringLiteral("object KontoKopf: TRGroupHeaderBand\n        Height = 8.0\n        ") + ohneBlatt},
-             {QStringLiteral("object KontoFuss: TRGroupFooterBand\n        Height = 7.0\n"),
+             {QStringLiteral("object KontoFuss: TRGroupFooterBand\n        Height = 7.0\n        VisibleExpr = '(KontoblattDrucken = 1) oder (AktuelleAnzahlBelege > 0)'\n"),
               QStringLiteral("object KontoFuss: TRGroupFooterBand\n        Height = 7.0\n        ") + ohneBlatt},
-             {QStringLiteral("object Detail: TRDetailBand\n      Height = 15.0\n"),
+             {QStringLiteral("object Detail: TRDetailBand\n      Height = 15.0\n      VisibleExpr = 'KontoblattDrucken'\n"),
               QStringLiteral("object Detail: TRDetailBand\n      Height = 15.0\n      ") + ohneBlatt}});
     ASSERT_FALSE(body.isEmpty());
     formular(46, 7, "Archiv ohne Blatt", fhSpezifisch, 0, 17, body);
@@ -1640,6 +1678,67 @@ TEST_F(Auswertungen, TheAccountSheetsFormReadsTheArchiveOptionsAndCanPrintTheDoc
             ankreuzen(f->cbBelegArchivBelegeDrucken, false);
             f->cbBelegArchivPDFMitLinks->setChecked(false);
         }
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The standard account-sheet form prints the archive documents of an account's lines after its
+// sheet, each page of a document on a page of its own; with "Kontoblatt nicht drucken" the
+// documents alone, without a page of the sheet.
+TEST_F(Auswertungen, TheStandardAccountSheetPrintsTheDocumentsAfterTheSheetOrAlone)
+{
+    const std::unique_ptr<TArchivMitBelegen> archiv = kundenbelegImArchiv();
+    ASSERT_NE(archiv, nullptr);
+    glbBelegArchivAktiv = true;
+    struct Fall {
+        bool belege, ohneBlatt;
+        // Per page: the sheet ("Summe Konto") or the document's page number.
+        QStringList seiten;
+    } const faelle[] = {
+        {false, false, {QStringLiteral("Blatt")}},
+        {true, false, {QStringLiteral("Blatt"), QStringLiteral("1"), QStringLiteral("2")}},
+        {true, true, {QStringLiteral("1"), QStringLiteral("2")}},
+    };
+    int gedruckt = 0;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(testing::Message() << c.belege << c.ohneBlatt);
+        waehlen({"&Auswertungen", "&Sachkonten", "&Kontoblätter..."});
+        TfmBuchhaltungAuswertung* f = fenster(17);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the standard form";
+        ankreuzen(f->cbBelegArchivBelegeDrucken, c.belege);
+        if (c.belege)
+            ankreuzen(f->cbBelegArchivKontoblattNichtDrucken, c.ohneBlatt);
+        else
+            mitLinksSetzen(f, false);
+        tippen(f, f->edKBKontoVon, QStringLiteral("4000"));
+        tippen(f, f->edKBKontoBis, QStringLiteral("4000"));
+        const QString s = druckeMitLinks(f, tmp.file(QStringLiteral("standard-belege%1.pdf").arg(++gedruckt)), c.belege);
+        QStringList seiten;
+        // Each page ends with a form feed; an empty page counts as one.
+        QStringList texte = s.split(u'\f');
+        if (!texte.isEmpty() && texte.back().trimmed().isEmpty())
+            texte.removeLast();
+        for (const QString& seite : texte) {
+            if (seite.trimmed().isEmpty()) {
+                seiten << QStringLiteral("leer");
+                continue;
+            }
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("BA-01 +R1 +Seite +(\\d) +von +2")).match(seite);
+            if (seite.contains(QStringLiteral("Summe Konto"))) {
+                EXPECT_FALSE(m.hasMatch()) << "a document on a page of its own";
+                seiten << QStringLiteral("Blatt");
+            } else {
+                EXPECT_TRUE(m.hasMatch()) << seite.toStdString();
+                seiten << m.captured(1);
+                EXPECT_FALSE(seite.contains(QStringLiteral("Kontoblatt"))) << "no head of the sheet: " << seite.toStdString();
+            }
+        }
+        EXPECT_EQ(seiten, c.seiten) << s.toStdString();
+        ankreuzen(f->cbBelegArchivKontoblattNichtDrucken, false);
+        ankreuzen(f->cbBelegArchivBelegeDrucken, false);
+        f->cbBelegArchivPDFMitLinks->setChecked(false);
         TfmBuchhaltungAuswertung::AlleSchliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

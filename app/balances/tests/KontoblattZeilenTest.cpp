@@ -19,6 +19,7 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -294,6 +295,69 @@ TEST_F(KontoblattZeilen, TheAdjustmentPrintListsOnlyAdjustmentMovements)
     EXPECT_EQ(z[3].Soll, C("50"));
     EXPECT_EQ(z[4].Saldo, C("160"));
     EXPECT_TRUE(blatt(kasse).empty()) << "no adjustment movement, no sheet";
+}
+
+// The closing sums of a sheet with currencies apart, per adjustment mark and currency, agree with
+// the account's movements summed here on their own: the ordinary sums include the opening
+// balance, the adjustment print closes its adjustment movements per currency without one.
+TEST_F(KontoblattZeilen, TheClosingSumsPerAdjustmentMarkAndCurrencyAgreeWithTheMovements)
+{
+    kursSaetze(usd, 1.25, 1.25);
+    auto dollar = [&](const char* euro, const char* fremd) {
+        return [=](TBaseKontoBewegung& m) {
+            m.fWaehrung_1_ID = usd;
+            m.fNetto_KB_Euro = C(euro);
+            m.fNetto_KB_Fremd = C(fremd);
+        };
+    };
+    belegBuchen(rechnungArt, "R1", tag(2024, 3, 15), 0, {{bank, erloes, "100"}});
+    belegBuchen(rechnungArt, "D1", tag(2024, 3, 16), 0, {{bank, erloes, "80"}}, dollar("80", "100"));
+    belegBuchen(umNachArt, "U1", tag(2024, 3, 20), 0, {{bank, erloes, "50"}});
+    belegBuchen(umNachArt, "U2", tag(2024, 4, 20), 0, {{erloes, bank, "40"}}, dollar("40", "50"));
+    belegBuchen(umNachArt, "U3", tag(2024, 5, 2), 0, {{bank, kasse, "24"}}, dollar("24", "30"));
+    belegBuchen(rechnungArt, "R2", tag(2024, 6, 2), 0, {{kasse, bank, "10"}});
+
+    // The bank's movements of 2024 read straight from the table: debit minus credit per
+    // adjustment mark and currency (0 home), each in its currency.
+    std::map<std::pair<bool, int32_t>, Currency> erwartet;
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyKonto(bank, tag(2024, 1, 1), QString(), 0, 0);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && int32_t(m.fKonto_ID) == bank; m.GetPB()->Next()) {
+            TBaseJournalHeader h;
+            ASSERT_TRUE(OPLiesID(h, m.fJouHead_ID));
+            const bool fremd = int32_t(m.fWaehrung_1_ID) == usd;
+            const Currency betrag = fremd ? Currency(m.fNetto_KB_Fremd) + Currency(m.fMwst_KB_Fremd) : Currency(m.fNetto_KB) + Currency(m.fMwst_KB);
+            erwartet[{int32_t(h.fBelegart_ID) == umNachArt, fremd ? usd : 0}] += m.fSollbuchung ? betrag : -betrag;
+        }
+    }
+    ASSERT_EQ(erwartet.size(), 4u);
+    for (const bool bilanzierung : {false, true}) {
+        SCOPED_TRACE(bilanzierung);
+        const auto z = bankBlatt([&](TKontoBlattBerechnung& b) {
+            b.StaticData.mit_FW = true;
+            b.StaticData.BilanzierungsAusdruck = bilanzierung;
+        });
+        std::map<std::pair<bool, int32_t>, Currency> summen;
+        int erste = 0;
+        for (const auto& l : z)
+            if (l.DatenTyp == QLatin1String("S")) {
+                EXPECT_TRUE(summen.emplace(std::pair {l.UmNachbuchung, l.WaehrungID}, l.Soll - l.Haben).second) << "one sum per mark and currency";
+                EXPECT_EQ(l.Saldo, l.Soll - l.Haben);
+                erste += l.ErsterUmsatz;
+            }
+        EXPECT_EQ(erste, 1);
+        // Without the adjustment print the adjustment movements are ordinary ones.
+        std::map<std::pair<bool, int32_t>, Currency> soll;
+        for (const auto& [key, betrag] : erwartet)
+            soll[{bilanzierung && key.first, key.second}] += betrag;
+        EXPECT_EQ(summen, soll);
+        // The running balance in home currency: 100 + 80 + 50 - 40 + 24 - 10, in the adjustment
+        // print the ordinary movements in the carry-forward.
+        ASSERT_FALSE(z.empty());
+        EXPECT_EQ(z.back().Saldo, C("204"));
+    }
 }
 
 TEST_F(KontoblattZeilen, OnlySettlementsWhenAskedFor)
