@@ -43,7 +43,6 @@ std::function<void(TOPHeader&, int)> OPVerarbeitbarAendern = [](TOPHeader& oph, 
     VerarbeitbarAendern(oph, TVerarbeitbar(ts));
 };
 std::function<void(int32_t)> OPJournalZeileEntfernen;
-std::function<void(int32_t)> OPZahlungsZeileDetailEntfernen;
 std::function<void(int32_t, TOPBewegung&, bool)> OPEAOPHeaderAbgleich;
 
 namespace {
@@ -1001,13 +1000,10 @@ bool TOPHeader::BeforeRemove()
             g->fGKKOrigZVZD_ID = 0;
             g->GetPB()->Update();
         }
-        if (OPZahlungsZeileDetailEntfernen) {
-            OPZahlungsZeileDetailEntfernen(detailID);
-        } else {
-            TBaseZahlungsZeileDetail weg;
-            if (OPLiesID(weg, detailID))
-                weg.GetPB()->Remove();
-        }
+        // Through its own class: the detail's proposals go with it.
+        TZahlungsZeileDetail weg;
+        if (OPLiesID(weg, detailID))
+            weg.GetPB()->Remove();
     }
     while (TBaseKontoBewegung* kb = LKonto_Bewegungen_Vereinnahmt()) {
         kb->fVereinnahmt_OPH_ID = 0;
