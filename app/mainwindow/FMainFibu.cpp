@@ -529,6 +529,14 @@ void TfmMainFibu::MenueAufbauen()
         ConnectGuarded(a, &QAction::triggered, [this, a, flags] { MenuAktionAusfuehren(a, flags); });
     }
 
+    // The screenshot mail, also by Ctrl+Shift+Print in every window of the program.
+    fBefehle.insert(QStringLiteral("miScreenshotschicken"), [this] { ScreenshotSchicken(); });
+    auto* screenshotTaste = new QAction(this);
+    screenshotTaste->setObjectName(QStringLiteral("acScreenshotTaste"));
+    screenshotTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Print));
+    screenshotTaste->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(screenshotTaste);
+    ConnectGuarded(screenshotTaste, &QAction::triggered, [this] { ScreenshotSchicken(); });
     // Address numbers stay editable in the address dialog for the rest of the session.
     fBefehle.insert(QStringLiteral("miAdressnummerfreischalten"), [] { InternerAdminAdresseNummer = true; });
     // The window menu arranges the child windows; the control centre is never minimised.

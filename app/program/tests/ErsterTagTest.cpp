@@ -109,6 +109,7 @@
 #include "plugins/env/PluginConfig.h"
 #include "tests/TestSupport.h"
 #include "tests/RecordingDesktop.h"
+#include "app/services/FSystemInfoD.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QCryptographicHash>
@@ -2463,6 +2464,9 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasExportGDPdUExport", "nicht verfügbar"},
     {"miExtrasExportPortside", "nicht verfügbar"},
     {"miExtrasExportStammdatenAllefuerFibu", "nicht verfügbar"},
+    {"miExtrasExportStammdatenAllefuerVozi", "nicht verfügbar"},
+    {"miExtrasExportStammdatenKundenfuerVozi", "nicht verfügbar"},
+    {"miExtrasExportStammdatenLieferantenfuerVozi", "nicht verfügbar"},
     {"miExtrasImportAllgemein", "nicht verfügbar"},
     {"miExtrasImportausVeltaraFibu", "Datei: Import Bewegungsdaten aus Fibu"},
     {"miExtrasImportausVeltaraVozi", "nicht verfügbar"},
@@ -2476,7 +2480,9 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportSammelimport", "nicht verfügbar"},
     {"miExtrasImportXML", "nicht verfügbar"},
     {"miEAbernahme", "nicht verfügbar"},
+    {"miExtrasImportStammdatenVonVeltaraVozi", "nicht verfügbar"},
     {"miExtrasImportSonstigeDosVoZiImport", "nicht verfügbar"},
+    {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},
     {"miImportRechnungen", "nicht verfügbar"},
     {"acImportFremdwaehrungskurse", "nicht verfügbar"},
     {"miImportNeu", "nicht verfügbar"},
@@ -2813,6 +2819,9 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternerAdmin", "Information: \"Belegarchiv prüfen\" ist in dieser Version noch nicht verfügbar."},
     {"miAdressnummerablgeich", "Warten"},
     {"miBenutzerdatenpropcollloeschen", "Warten"},
+    {"miStammdatenfuerFibu", "nicht verfügbar"},
+    {"miBewegungsdatenfuerVeltaraFibu", "nicht verfügbar"},
+    {"miScreenshotschicken", "Desktop: xdg-email"},
 };
 
 // With the service mode and the in-house administration switched on in the installation, every
@@ -2834,6 +2843,60 @@ TEST_F(ErsterTag, InServiceModeEveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot
         menueRundgang(main, tabelle);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// "Screenshot schicken ..." and Ctrl+Shift+Print hand the screen as "ScreenShot.png" to the mail
+// program, to the support address, with the client's number and name; the picture's own
+// temporary file is gone afterwards.
+TEST_F(ErsterTag, TheScreenshotGoesToTheMailProgramAsAPictureWithTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const QString supportVorher = FSystemInfoD::SupportKontakt().EMail;
+    FSystemInfoD::SupportKontakt().EMail = QStringLiteral("support@example.invalid");
+    const auto supportZurueck = qScopeGuard([&] { FSystemInfoD::SupportKontakt().EMail = supportVorher; });
+    const QDir temp(QDir::tempPath());
+    const QStringList bilderVorher = temp.entryList({QStringLiteral("screen??????.png")}, QDir::Files);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // the mail program reads the attachment when it is called
+                  struct TBildDesktop : qktest::RecordingDesktop {
+                      QList<QByteArray> bilder;
+                      int Run(const QString& programm, const QStringList& argumente, const QString& ordner) override
+                      {
+                          QFile f(argumente.value(argumente.indexOf(QStringLiteral("--attach")) + 1));
+                          bilder << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+                          return RecordingDesktop::Run(programm, argumente, ordner);
+                      }
+                  } desktop;
+                  TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+                  const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+                  ASSERT_TRUE(FibuInfo && FibuInfo->Mandant());
+                  const QString text = QString::number(FibuInfo->Mandant()->fCode) + u' ' + FibuInfo->Mandant()->LMatchcode().trimmed();
+                  QAction* eintrag = main.Aktion(QStringLiteral("miScreenshotschicken"));
+                  ASSERT_NE(eintrag, nullptr);
+                  ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled());
+                  eintrag->trigger();
+                  aktiv(&main);
+                  QTest::keyClick(&main, Qt::Key_Print, Qt::ControlModifier | Qt::ShiftModifier);
+                  QApplication::processEvents();
+                  ASSERT_EQ(desktop.calls.size(), 2) << "the entry and the keys";
+                  for (int i = 0; i < 2; ++i) {
+                      SCOPED_TRACE(i);
+                      const QStringList& aufruf = desktop.calls[i];
+                      EXPECT_EQ(aufruf.value(0), QStringLiteral("xdg-email"));
+                      EXPECT_EQ(aufruf.value(aufruf.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Screenshot"));
+                      EXPECT_EQ(aufruf.value(aufruf.indexOf(QStringLiteral("--body")) + 1), text);
+                      EXPECT_EQ(QFileInfo(aufruf.value(aufruf.indexOf(QStringLiteral("--attach")) + 1)).fileName(),
+                                QStringLiteral("ScreenShot.png"));
+                      EXPECT_EQ(aufruf.last(), QStringLiteral("support@example.invalid"));
+                      EXPECT_TRUE(desktop.bilder.value(i).startsWith("\x89PNG\r\n")) << "a PNG picture";
+                  }
+              }),
+              0);
+    EXPECT_EQ(temp.entryList({QStringLiteral("screen??????.png")}, QDir::Files), bilderVorher);
 }
 
 // Opens the menu tree's context menu on a node as the right mouse button does and clicks one of
