@@ -2638,6 +2638,12 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
             // the youngest year is the current one already: it stays, its entry is marked
             EXPECT_EQ(AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0, jahr);
             EXPECT_TRUE(aktion->isChecked());
+        } else if (name == QLatin1String("miInternOneLOCK")) {
+            // the test lock of a voucher being booked stands, for everybody, with its text
+            QString text;
+            EXPECT_FALSE(GlbTaetigkeitsMgr().StdPruefenNoExc(false, taBuchen, nullptr, 12345678, QString(), text, true));
+            EXPECT_EQ(text, QStringLiteral("testlock"));
+            GlbTaetigkeitsMgr().StdEntsperren(false, taBuchen, nullptr, 12345678);
         } else if (name == QLatin1String("miFinanzplanTest")) {
             // the plan goes into its file without a word
             const QString datei = QDir(ProgExportOrdner).filePath(QStringLiteral("finanz.csv"));
@@ -2649,7 +2655,8 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
                 << "expected: " << soll.toStdString() << "\nit did: " << gezeigt.toStdString();
         }
         for (const QString& e : ergebnis)
-            EXPECT_TRUE(!e.startsWith(QStringLiteral("Modal: fmMkDBError")) && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
+            EXPECT_TRUE((!e.startsWith(QStringLiteral("Modal: fmMkDBError")) || e.startsWith(soll))
+                        && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
                 << "an error nobody stated: " << e.toStdString();
 
         if (name == QLatin1String("miExtrasSonstigesAbmelden"))
@@ -2822,6 +2829,11 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miStammdatenfuerFibu", "nicht verfügbar"},
     {"miBewegungsdatenfuerVeltaraFibu", "nicht verfügbar"},
     {"miScreenshotschicken", "Desktop: xdg-email"},
+    {"miInternEx1", "Fehler: normal exc"},
+    {"miInternExRange", "Fehler: Fehler bei Bereichsprüfung"},
+    {"miInternExMk", "Modal: fmMkDBError"},
+    {"miInternExMk2", "Modal: fmMkDBError"},
+    {"miInternOneLOCK", "Sperre: testlock"},
 };
 
 // With the service mode and the in-house administration switched on in the installation, every
