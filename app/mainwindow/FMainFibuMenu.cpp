@@ -97,6 +97,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Stamm&daten|&Systemeinstellungen", u"&Vorbildadresse...", u"miStammdatenSystemeinstellungenVorbildadresse", 0},
     {u"Stamm&daten|&Systemeinstellungen", u"&Benutzer...", u"miStammdatenSystemeinstellungenBenutzer", 0},
     {u"Stamm&daten|&Systemeinstellungen", u"&Mandanten...", u"miStammdatenSystemeinstellungenMandanten", 0},
+    {u"Stamm&daten|&Systemeinstellungen", u"&Diverse-Einstellungen...", u"miStammdatenSystemeinstellungenDiverseEinstellungen", 0},
     {u"Stamm&daten|&Systemeinstellungen", u"Import und Buchungs-Optionen", u"miStammdatenSystemeinstellungenImportErrorCfg", mfVersteckt},
     {u"Stamm&daten", u"DSGVO...", u"miStammdatenDSGVO", mfVersteckt},
     {u"Steuern und &Meldungen|&Steuerprotokolle", u"&Verprobung...", u"miSteuernundMeldungenSteuerprotokolleVerprobung", 0, 41},

@@ -2363,6 +2363,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miStammdatenSystemeinstellungenVorbildadresse", "Modal: fmMandantVorbildAdresseD"},
     {"miStammdatenSystemeinstellungenBenutzer", "Fenster: fmBenutzerB"},
     {"miStammdatenSystemeinstellungenMandanten", "Fenster: fmMandantB"},
+    {"miStammdatenSystemeinstellungenDiverseEinstellungen", "nicht verfügbar"},
     {"miSteuernundMeldungenSteuerprotokolleUVAUebersicht", "Fenster: fmUVAB"},
     {"miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr", "Modal: fmUIDNrBatchCheckMsg"},
     {"acAuswertungenE1a", "Eigen: fmDruckenE1AD"},
