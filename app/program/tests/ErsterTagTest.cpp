@@ -2894,6 +2894,10 @@ TEST_F(ErsterTag, TheScreenshotGoesToTheMailProgramAsAPictureWithTheClient)
                   eintrag->trigger();
                   aktiv(&main);
                   QTest::keyClick(&main, Qt::Key_Print, Qt::ControlModifier | Qt::ShiftModifier);
+                  // Print alone or with only one of the two sends nothing
+                  for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                        Qt::KeyboardModifiers(Qt::ShiftModifier)})
+                      QTest::keyClick(&main, Qt::Key_Print, m);
                   QApplication::processEvents();
                   ASSERT_EQ(desktop.calls.size(), 2) << "the entry and the keys";
                   for (int i = 0; i < 2; ++i) {
