@@ -9,6 +9,7 @@
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FMainSharedTree.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "app/services/Taetigkeit.h"
 
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DMandant.h"
@@ -36,6 +37,7 @@
 #include "base/records/SSMkAccStatus.h"
 #include "base/forms/FException.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/utils/Rtl.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
 
@@ -529,6 +531,32 @@ void TfmMainFibu::MenueAufbauen()
         ConnectGuarded(a, &QAction::triggered, [this, a, flags] { MenuAktionAusfuehren(a, flags); });
     }
 
+    // Test items of the service menu: they provoke the error paths of the application and of the
+    // record manager, and take one test lock; nothing is written to the books.
+    fBefehle.insert(QStringLiteral("miInternEx1"), [] { throw Exception(QStringLiteral("normal exc")); });
+    fBefehle.insert(QStringLiteral("miInternExRange"), [] { throw ERangeError(QStringLiteral("Fehler bei Bereichsprüfung")); });
+    fBefehle.insert(QStringLiteral("miInternExMk"), [] {
+        TBaseNation n;
+        n.GetPB()->Curr();
+    });
+    fBefehle.insert(QStringLiteral("miInternExMk2"), [] {
+        auto* c = new TMkContext;
+        c->fStatus = 161;
+        c->fOp = 1;
+        c->fFileName = QStringLiteral("c:\\TST.txt");
+        c->fTableName = QStringLiteral("non");
+        throw EMkError(c);
+    });
+    fBefehle.insert(QStringLiteral("miInternOneLOCK"),
+                    [] { GlbTaetigkeitsMgr().StdSperren(false, taBuchen, nullptr, 12345678, QStringLiteral("testlock")); });
+    // The screenshot mail, also by Ctrl+Shift+Print in every window of the program.
+    fBefehle.insert(QStringLiteral("miScreenshotschicken"), [this] { ScreenshotSchicken(); });
+    auto* screenshotTaste = new QAction(this);
+    screenshotTaste->setObjectName(QStringLiteral("acScreenshotTaste"));
+    screenshotTaste->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Print));
+    screenshotTaste->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(screenshotTaste);
+    ConnectGuarded(screenshotTaste, &QAction::triggered, [this] { ScreenshotSchicken(); });
     // Address numbers stay editable in the address dialog for the rest of the session.
     fBefehle.insert(QStringLiteral("miAdressnummerfreischalten"), [] { InternerAdminAdresseNummer = true; });
     // The window menu arranges the child windows; the control centre is never minimised.

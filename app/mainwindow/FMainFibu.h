@@ -97,6 +97,9 @@ public:
     static int SichernOhneGUI(const QString& ziel, const std::function<TfmMainShared*()>& hauptfenster);
     // Hands the quick backup's archive to the user's mail program, with the company's address.
     void SchnellsicherungMailen(const QString& archiv);
+    // The screen showing the window as a picture in a mail to the support address: the client's
+    // number and name as its text. Also Ctrl+Shift+Print.
+    void ScreenshotSchicken();
     // The bank-connection check's log "AdrBank.log" of the export folder, shown once.
     void BankverbindungsLogAnzeigen();
     void DatenbankRuecksichern();

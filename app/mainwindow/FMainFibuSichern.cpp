@@ -11,6 +11,7 @@
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBStatus.h"
+#include "app/services/FSystemInfoD.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FernoxSperre.h"
 #include "app/services/Taetigkeit.h"
@@ -41,6 +42,10 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QTemporaryFile>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 
 extern TDictionary* dbMandant;
 
@@ -240,6 +245,26 @@ void TfmMainFibu::SchnellsicherungMailen(const QString& archiv)
     const QStringList namen {QFileInfo(archiv).fileName()};
     if (!EmailTo(QString(), betreff, zeilen.join(QStringLiteral("\r\n")), &dateien, &namen, true, true))
         throw Exception(QStringLiteral("Die E-Mail mit der Datensicherung %1 konnte nicht erstellt werden.").arg(archiv));
+}
+
+void TfmMainFibu::ScreenshotSchicken()
+{
+    QScreen* schirm = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!schirm)
+        throw Exception(QStringLiteral("Kein Bildschirm für den Screenshot gefunden."));
+    const QPixmap bild = schirm->grabWindow(0);
+    QTemporaryFile datei(QDir::tempPath() + QStringLiteral("/screenXXXXXX.png"));
+    if (!datei.open() || !bild.save(&datei, "PNG") || !datei.flush())
+        throw EInOutError(QStringLiteral("Der Screenshot kann nicht gespeichert werden: %1").arg(datei.fileName()));
+    datei.close();
+    const int code = mandantCode();
+    const QString text = code != 0 ? QString::number(code) + u' ' + matchcode() : QString();
+    // The mail program gets a copy under the attachment's name; the picture itself goes with the
+    // temporary file.
+    const QStringList dateien {datei.fileName()};
+    const QStringList namen {QStringLiteral("ScreenShot.png")};
+    if (!EmailTo(FSystemInfoD::SupportKontakt().EMail, QStringLiteral("Screenshot"), text, &dateien, &namen, true, true))
+        throw Exception(QStringLiteral("Die E-Mail mit dem Screenshot konnte nicht erstellt werden."));
 }
 
 void TfmMainFibu::NachRuecksicherung(const TRuecksicherungsAnmeldung& anmeldung, const QString& pfad)

@@ -951,9 +951,6 @@ void Installieren()
     };
     // The cash-basis document of an item takes each payment and discount of the item as a line.
     OPEAOPHeaderAbgleich = EAOPHeaderAbgleichen;
-    // Payment runs come later: a detail (only an older database can hold one) is not removed
-    // without its proposals.
-    OPZahlungsZeileDetailEntfernen = [](int32_t) { spaeterVerweigern(QStringLiteral("Das Entfernen eines Zahlungsvorschlags")); };
     // Import definitions come with the configured exchange: a favourite of one says so.
     ShellHooks().FavoritImportieren = [](int32_t) { spaeterVerweigern(QStringLiteral("Der Import über eine Importdefinition")); };
     // A statement turnover that pays a whole payment run posts the run; the turnover is removed
@@ -1092,7 +1089,6 @@ void Entfernen()
     Printerinfo::SchachtAbfrageEntfernen();
     JournalZeileEntfernen = nullptr;
     OPJournalZeileEntfernen = nullptr;
-    OPZahlungsZeileDetailEntfernen = nullptr;
     ZahlungsverkehrUmsatzVerbuchen = nullptr;
     ZVMahnsperrlisteDrucken = nullptr;
     ZVListeDrucken = nullptr;
@@ -1452,8 +1448,6 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenKundenEinziehungsvorschlaege"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenKundenEinziehungsvorschlaege")); }),
-        spaeter(QStringLiteral("OPZahlungsZeileDetailEntfernen"), [] { return bool(OPZahlungsZeileDetailEntfernen); },
-                [] { return meldungVon([] { OPZahlungsZeileDetailEntfernen(0); }); }),
         spaeter(QStringLiteral("ShellHooks().FavoritImportieren"), [] { return bool(ShellHooks().FavoritImportieren); },
                 [] { return meldungVon([] { ShellHooks().FavoritImportieren(1); }); }),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),

@@ -21,6 +21,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccErrorInfo.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSTypes.h"
 #include "platform/WaitIndicator.h"
 
 #include <algorithm>
@@ -43,7 +44,6 @@ std::function<void(TOPHeader&, int)> OPVerarbeitbarAendern = [](TOPHeader& oph, 
     VerarbeitbarAendern(oph, TVerarbeitbar(ts));
 };
 std::function<void(int32_t)> OPJournalZeileEntfernen;
-std::function<void(int32_t)> OPZahlungsZeileDetailEntfernen;
 std::function<void(int32_t, TOPBewegung&, bool)> OPEAOPHeaderAbgleich;
 
 namespace {
@@ -54,7 +54,8 @@ void OPLog(int level, const QString& text)
         OPMeldung(level, text);
 }
 
-bool OPIstNull(TDateTime d) { return d.Value() == 0.0; }
+// No date: the unset value of a variable, or the empty date of a stored field.
+bool OPIstNull(TDateTime d) { return d.Value() == 0.0 || d.Value() == NullDateTime; }
 
 // The movements of item ophID in key Konto; f returns false to stop.
 template <class R, class F>
@@ -113,7 +114,7 @@ public:
     {
         sicher();
         fSkontoErlaubt.Assign(fG.offen);
-        fSkontoErlaubt.Multiplikation(-SkontoProzent_lfd(TDateTime::Today()) * Skontierbar / 100.0, false);
+        fSkontoErlaubt.Multiplikation(-SkontoProzent_lfd(TDateTime::Today()) * Skontierbar, false);
         return &fSkontoErlaubt;
     }
     const TbetragRec* LSummeZahlungen() override { return &g().zahlungen; }
@@ -157,6 +158,7 @@ public:
 
     std::vector<int32_t> GetUsedOPHeaderIDList() override { return sicher(), fUsed; }
 
+    // A fraction, as every computation answers it (0.03 for 3 %).
     double SkontoProzent_lfd(TDateTime datum) override
     {
         TOPHeader* oph = LOPHeader();
@@ -165,9 +167,9 @@ public:
         const double basis = (OPIstNull(oph->LValuta()) ? oph->LOP_Datum() : oph->LValuta()).Value();
         const double tag = std::floor(datum.Value());
         if (oph->fSkontotage_1 > 0 && tag <= basis + oph->fSkontotage_1)
-            return Currency(oph->fSkontoprozent_1).ToDouble();
+            return Currency(oph->fSkontoprozent_1).ToDouble() / 100.0;
         if (oph->fSkontotage_2 > 0 && tag <= basis + oph->fSkontotage_2)
-            return Currency(oph->fSkontoprozent_2).ToDouble();
+            return Currency(oph->fSkontoprozent_2).ToDouble() / 100.0;
         return 0;
     }
 
@@ -1001,13 +1003,10 @@ bool TOPHeader::BeforeRemove()
             g->fGKKOrigZVZD_ID = 0;
             g->GetPB()->Update();
         }
-        if (OPZahlungsZeileDetailEntfernen) {
-            OPZahlungsZeileDetailEntfernen(detailID);
-        } else {
-            TBaseZahlungsZeileDetail weg;
-            if (OPLiesID(weg, detailID))
-                weg.GetPB()->Remove();
-        }
+        // Through its own class: the detail's proposals go with it.
+        TZahlungsZeileDetail weg;
+        if (OPLiesID(weg, detailID))
+            weg.GetPB()->Remove();
     }
     while (TBaseKontoBewegung* kb = LKonto_Bewegungen_Vereinnahmt()) {
         kb->fVereinnahmt_OPH_ID = 0;

@@ -75,8 +75,6 @@ extern std::function<void(int32_t journalHeaderID, int status, const QString& ex
 extern std::function<void(TOPHeader& oph, int ts)> OPVerarbeitbarAendern;
 // Removes the journal line that carries the account movement kontoBewID (with its whole booking).
 extern std::function<void(int32_t kontoBewID)> OPJournalZeileEntfernen;
-// Removes a payment-run detail through its own record class (which removes its proposals).
-extern std::function<void(int32_t detailID)> OPZahlungsZeileDetailEntfernen;
 // The open-item side of an account movement's removal: the proposals it set inactive become
 // proposals again and its open-item movements go with their proposals. Installed by the program
 // as KontoBewegungVorEntfernen.

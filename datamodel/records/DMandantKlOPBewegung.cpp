@@ -369,13 +369,13 @@ void TOPBewegung::MitVorschlagLoeschen()
 {
     TBaseZahlungsZeileDetail* d = LZahlungsZeileDetail();
     if (d) {
-        if (OPZahlungsZeileDetailEntfernen) {
-            OPZahlungsZeileDetailEntfernen(d->fID);
-            return;
-        }
-        // Without the detail's own class its proposals are not taken along: this one goes here.
-        d->GetPB()->Remove();
-    } else if (TBaseOPBewegung* u = LUmgebucht_OP_Bewegung()) {
+        // The detail's own class takes its proposals along.
+        TZahlungsZeileDetail weg;
+        if (OPLiesID(weg, d->fID))
+            weg.GetPB()->Remove();
+        return;
+    }
+    if (TBaseOPBewegung* u = LUmgebucht_OP_Bewegung()) {
         TOPBewegung umgebucht;
         if (OPLiesID(umgebucht, u->fID))
             umgebucht.GetPB()->Remove();

@@ -26,6 +26,8 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+
 namespace {
 
 class BJEditor : public SaldenNeuFixture {
@@ -484,6 +486,69 @@ TEST_F(BJEditor, DocumentDateLockRefusesEarlierVouchers)
     EXPECT_FALSE(TransactionActive());
     EXPECT_NO_THROW(zeileBuchen(bank, erloes, "10", datum(2024, 7, 1)));
     EXPECT_EQ(soll(j2024, bank), C("160"));
+}
+
+// The follow-up work the program's own savers queue for a shape of the years, before anything is
+// written: each row is one edit of 2023-2025 and the names of the actions it gives, in order.
+TEST_F(BJEditor, TheSaversQueueTheFollowUpWorkOfEachShape)
+{
+    struct Fall {
+        const char* name;
+        std::function<void(TBuchungsjahrList&)> edit;
+        QStringList aktionen;
+        TBJEditorChangeState stand;
+    };
+    const Fall faelle[] = {
+        {"only the depreciation mode of 2024: no balances are recomputed",
+         [](TBuchungsjahrList& l) { l.Item(1).Buchungsjahr().SAfaModus_Nr(amHalbjaehrig); },
+         {"SetBJToNull", "ChangeBJ", "ChangeBJ", "ChangeBJ", "AfaAnlegen"}, csAfaOnly},
+        {"2024 merged into 2023", [](TBuchungsjahrList& l) { ASSERT_TRUE(l.ConcatWithNext(0)); },
+         {"SetBJToNull", "ChangeBJ", "MoveBJData", "ChangeBJ", "DeleteBJData", "AfaLoeschen", "RemoveBJ", "SaldenNeuRechnen", "AfaAnlegen"},
+         csDate},
+        {"a year before the first", [](TBuchungsjahrList& l) { l.AddNewWithAutocreateVorher(); },
+         {"SetBJToNull", "InsertBJ", "BJNeuanlageEBCopy", "MoveBJData", "ChangeBJ", "ChangeBJ", "ChangeBJ", "EBNeuRechnen", "AfaAnlegen"},
+         csInsertDelete},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TBuchungsjahrList l;
+        l.ReadFromDB();
+        ASSERT_EQ(l.Count(), 3);
+        f.edit(l);
+        l.WriteToDB();
+        QStringList namen;
+        for (const TActionListItem& a : l.Actions())
+            namen << a.procName;
+        EXPECT_EQ(namen, f.aktionen);
+        EXPECT_EQ(l.HighChangeState(), f.stand);
+        const auto aktion = [&](const char* name) {
+            for (const TActionListItem& a : l.Actions())
+                if (a.procName == QLatin1String(name))
+                    return a;
+            return TActionListItem();
+        };
+        if (f.stand == csAfaOnly)
+            EXPECT_EQ(l.Actions().at(2).description, QStringLiteral("Buchungsjahrdatensatz 31.12.2024 Speichern: (Afa-Modus geändert!)"));
+        if (f.stand == csDate) {
+            // the year merged away reaches the savers and its removal with its start on its end
+            const QStringList felder = aktion("RemoveBJ").param.value(0).split(u',');
+            EXPECT_EQ(felder.value(0), QString::number(j2024));
+            EXPECT_EQ(felder.value(1), QStringLiteral("31.12.2024"));
+            EXPECT_EQ(felder.value(2), QStringLiteral("31.12.2024"));
+            EXPECT_EQ(aktion("DeleteBJData").param, aktion("RemoveBJ").param);
+            EXPECT_EQ(aktion("AfaAnlegen").param.value(0).split(u',').value(2), QStringLiteral("31.12.2024"));
+        }
+        if (f.stand == csInsertDelete) {
+            EXPECT_EQ(l.ColorIndexInc(), -1);
+            EXPECT_EQ(l.Item(0).Von(), QDate(2022, 1, 1));
+            EXPECT_EQ(l.Item(0).Bis(), QDate(2022, 12, 31));
+            const TActionListItem kopie = aktion("BJNeuanlageEBCopy");
+            EXPECT_EQ(kopie.param.value(1), QString::number(j2023)) << "the oldest stored year";
+            EXPECT_EQ(kopie.param.value(0).split(u',').value(2), QStringLiteral("31.12.2022"));
+            EXPECT_EQ(aktion("MoveBJData").param.value(0), QString());
+        }
+    }
+    EXPECT_EQ(jahre(), (QStringList {"01.01.2023-31.12.2023", "01.01.2024-31.12.2024", "01.01.2025-31.12.2025"})) << "nothing written";
 }
 
 } // namespace

@@ -112,6 +112,7 @@
 #include "plugins/env/PluginConfig.h"
 #include "tests/TestSupport.h"
 #include "tests/RecordingDesktop.h"
+#include "app/services/FSystemInfoD.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QCryptographicHash>
@@ -2365,6 +2366,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miStammdatenSystemeinstellungenVorbildadresse", "Modal: fmMandantVorbildAdresseD"},
     {"miStammdatenSystemeinstellungenBenutzer", "Fenster: fmBenutzerB"},
     {"miStammdatenSystemeinstellungenMandanten", "Fenster: fmMandantB"},
+    {"miStammdatenSystemeinstellungenDiverseEinstellungen", "nicht verfügbar"},
     {"miSteuernundMeldungenSteuerprotokolleUVAUebersicht", "Fenster: fmUVAB"},
     {"miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr", "Modal: fmUIDNrBatchCheckMsg"},
     {"acAuswertungenE1a", "Eigen: fmDruckenE1AD"},
@@ -2466,6 +2468,9 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasExportGDPdUExport", "nicht verfügbar"},
     {"miExtrasExportPortside", "nicht verfügbar"},
     {"miExtrasExportStammdatenAllefuerFibu", "nicht verfügbar"},
+    {"miExtrasExportStammdatenAllefuerVozi", "nicht verfügbar"},
+    {"miExtrasExportStammdatenKundenfuerVozi", "nicht verfügbar"},
+    {"miExtrasExportStammdatenLieferantenfuerVozi", "nicht verfügbar"},
     {"miExtrasImportAllgemein", "nicht verfügbar"},
     {"miExtrasImportausVeltaraFibu", "Datei: Import Bewegungsdaten aus Fibu"},
     {"miExtrasImportausVeltaraVozi", "nicht verfügbar"},
@@ -2479,7 +2484,9 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportSammelimport", "nicht verfügbar"},
     {"miExtrasImportXML", "nicht verfügbar"},
     {"miEAbernahme", "nicht verfügbar"},
+    {"miExtrasImportStammdatenVonVeltaraVozi", "nicht verfügbar"},
     {"miExtrasImportSonstigeDosVoZiImport", "nicht verfügbar"},
+    {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},
     {"miImportRechnungen", "nicht verfügbar"},
     {"acImportFremdwaehrungskurse", "nicht verfügbar"},
     {"miImportNeu", "nicht verfügbar"},
@@ -2635,6 +2642,12 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
             // the youngest year is the current one already: it stays, its entry is marked
             EXPECT_EQ(AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0, jahr);
             EXPECT_TRUE(aktion->isChecked());
+        } else if (name == QLatin1String("miInternOneLOCK")) {
+            // the test lock of a voucher being booked stands, for everybody, with its text
+            QString text;
+            EXPECT_FALSE(GlbTaetigkeitsMgr().StdPruefenNoExc(false, taBuchen, nullptr, 12345678, QString(), text, true));
+            EXPECT_EQ(text, QStringLiteral("testlock"));
+            GlbTaetigkeitsMgr().StdEntsperren(false, taBuchen, nullptr, 12345678);
         } else if (name == QLatin1String("miFinanzplanTest")) {
             // the plan goes into its file without a word
             const QString datei = QDir(ProgExportOrdner).filePath(QStringLiteral("finanz.csv"));
@@ -2646,7 +2659,8 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
                 << "expected: " << soll.toStdString() << "\nit did: " << gezeigt.toStdString();
         }
         for (const QString& e : ergebnis)
-            EXPECT_TRUE(!e.startsWith(QStringLiteral("Modal: fmMkDBError")) && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
+            EXPECT_TRUE((!e.startsWith(QStringLiteral("Modal: fmMkDBError")) || e.startsWith(soll))
+                        && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
                 << "an error nobody stated: " << e.toStdString();
 
         if (name == QLatin1String("miExtrasSonstigesAbmelden"))
@@ -2818,6 +2832,14 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternerAdmin", "Information: \"Belegarchiv prüfen\" ist in dieser Version noch nicht verfügbar."},
     {"miAdressnummerablgeich", "Warten"},
     {"miBenutzerdatenpropcollloeschen", "Warten"},
+    {"miStammdatenfuerFibu", "nicht verfügbar"},
+    {"miBewegungsdatenfuerVeltaraFibu", "nicht verfügbar"},
+    {"miScreenshotschicken", "Desktop: xdg-email"},
+    {"miInternEx1", "Fehler: normal exc"},
+    {"miInternExRange", "Fehler: Fehler bei Bereichsprüfung"},
+    {"miInternExMk", "Modal: fmMkDBError"},
+    {"miInternExMk2", "Modal: fmMkDBError"},
+    {"miInternOneLOCK", "Sperre: testlock"},
 };
 
 // With the service mode and the in-house administration switched on in the installation, every
@@ -2839,6 +2861,64 @@ TEST_F(ErsterTag, InServiceModeEveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot
         menueRundgang(main, tabelle);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// "Screenshot schicken ..." and Ctrl+Shift+Print hand the screen as "ScreenShot.png" to the mail
+// program, to the support address, with the client's number and name; the picture's own
+// temporary file is gone afterwards.
+TEST_F(ErsterTag, TheScreenshotGoesToTheMailProgramAsAPictureWithTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const QString supportVorher = FSystemInfoD::SupportKontakt().EMail;
+    FSystemInfoD::SupportKontakt().EMail = QStringLiteral("support@example.invalid");
+    const auto supportZurueck = qScopeGuard([&] { FSystemInfoD::SupportKontakt().EMail = supportVorher; });
+    const QDir temp(QDir::tempPath());
+    const QStringList bilderVorher = temp.entryList({QStringLiteral("screen??????.png")}, QDir::Files);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // the mail program reads the attachment when it is called
+                  struct TBildDesktop : qktest::RecordingDesktop {
+                      QList<QByteArray> bilder;
+                      int Run(const QString& programm, const QStringList& argumente, const QString& ordner) override
+                      {
+                          QFile f(argumente.value(argumente.indexOf(QStringLiteral("--attach")) + 1));
+                          bilder << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+                          return RecordingDesktop::Run(programm, argumente, ordner);
+                      }
+                  } desktop;
+                  TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+                  const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+                  ASSERT_TRUE(FibuInfo && FibuInfo->Mandant());
+                  const QString text = QString::number(FibuInfo->Mandant()->fCode) + u' ' + FibuInfo->Mandant()->LMatchcode().trimmed();
+                  QAction* eintrag = main.Aktion(QStringLiteral("miScreenshotschicken"));
+                  ASSERT_NE(eintrag, nullptr);
+                  ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled());
+                  eintrag->trigger();
+                  aktiv(&main);
+                  QTest::keyClick(&main, Qt::Key_Print, Qt::ControlModifier | Qt::ShiftModifier);
+                  // Print alone or with only one of the two sends nothing
+                  for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                        Qt::KeyboardModifiers(Qt::ShiftModifier)})
+                      QTest::keyClick(&main, Qt::Key_Print, m);
+                  QApplication::processEvents();
+                  ASSERT_EQ(desktop.calls.size(), 2) << "the entry and the keys";
+                  for (int i = 0; i < 2; ++i) {
+                      SCOPED_TRACE(i);
+                      const QStringList& aufruf = desktop.calls[i];
+                      EXPECT_EQ(aufruf.value(0), QStringLiteral("xdg-email"));
+                      EXPECT_EQ(aufruf.value(aufruf.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Screenshot"));
+                      EXPECT_EQ(aufruf.value(aufruf.indexOf(QStringLiteral("--body")) + 1), text);
+                      EXPECT_EQ(QFileInfo(aufruf.value(aufruf.indexOf(QStringLiteral("--attach")) + 1)).fileName(),
+                                QStringLiteral("ScreenShot.png"));
+                      EXPECT_EQ(aufruf.last(), QStringLiteral("support@example.invalid"));
+                      EXPECT_TRUE(desktop.bilder.value(i).startsWith("\x89PNG\r\n")) << "a PNG picture";
+                  }
+              }),
+              0);
+    EXPECT_EQ(temp.entryList({QStringLiteral("screen??????.png")}, QDir::Files), bilderVorher);
 }
 
 // Opens the menu tree's context menu on a node as the right mouse button does and clicks one of

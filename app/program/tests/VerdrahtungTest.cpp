@@ -2522,6 +2522,84 @@ int32_t Neu(F fill)
 
 } // namespace
 
+// An item whose last movement goes takes the payment-run details that still name it along,
+// through the details' own class: the line of the run stays, the item leaves its deletion mark.
+TEST_F(Verdrahtung, AnItemWhoseLastMovementGoesTakesThePaymentRunDetailsThatNameItAlong)
+{
+    Erzeugen();
+    MandantOeffnen();
+    int32_t waehrung = 0, posten = 0, bewegung = 0, zeile = 0, detail = 0;
+    RunInTransaction([&] {
+        waehrung = Neu<TBaseWaehrung>([](TBaseWaehrung& w) {
+            w.fCode = 901;
+            w.SBezeichnung(QStringLiteral("EUR"));
+            w.fEU_Waehrung = true;
+            w.fEurokurs = 1.0;
+            w.fAnkaufskurs = w.fVerkaufskurs = 1.0;
+            w.SFaktor_Nr(wfEins);
+        });
+        const int32_t konto = Neu<TBaseKonto>([](TBaseKonto& k) {
+            k.SKtonr(QStringLiteral("2899"));
+            k.SKontoart_Nr(kaSachkonto);
+        });
+        TOPHeader h;
+        h.Init();
+        h.fKonto_ID = konto;
+        h.SKontoart_Nr(kaSachkonto);
+        h.SOP_Nummer(QStringLiteral("R1"));
+        h.SOP_Datum(TDateTime::EncodeDate(2024, 3, 1));
+        h.fWaehrung_ID = waehrung;
+        h.GetPB()->Insert();
+        posten = h.fID;
+        TOPBewegung b;
+        b.Init();
+        b.fOPHeader_ID = posten;
+        b.fWaehrung_1_ID = waehrung;
+        b.SWaehrung_Auto_Nr(aeNicht);
+        b.fBetrag = b.fBetrag_Euro = b.fBetrag_Fremd = Currency(100);
+        b.SBuchvorgang_Nr(bvOhneZahlung);
+        b.SOP_Bearbeitung_Nr(opBildung);
+        b.SZahlungsstatus_Nr(zsGebucht);
+        b.SBelegnummer(QStringLiteral("R1"));
+        b.SBelegdatum(TDateTime::EncodeDate(2024, 3, 1));
+        b.fFindIt = 1;
+        b.GetPB()->Insert();
+        bewegung = b.fID;
+        const int32_t lauf = Neu<TBaseZahlungsverkehr>([](TBaseZahlungsverkehr& v) {
+            v.SBezeichnung(QStringLiteral("L1"));
+            v.fFindIt = 1;
+        });
+        zeile = Neu<TBaseZahlungsverkehrZeile>([&](TBaseZahlungsverkehrZeile& z) {
+            z.fZahlungsverkehr_ID = lauf;
+            z.fKonto_ID = konto;
+        });
+        detail = Neu<TBaseZahlungsZeileDetail>([&](TBaseZahlungsZeileDetail& d) {
+            d.fZahlungsZeile_ID = zeile;
+            d.fOP_Header_ID = posten;
+        });
+    });
+    TOPBewegung b;
+    b.SetKeyID(bewegung);
+    b.GetPB()->Curr();
+    ASSERT_EQ(b.GetPB()->status(), 0);
+    ASSERT_NO_THROW(RunInTransaction([&] { b.GetPB()->Remove(); }));
+    const auto gibt = []<class R>(R&& r, int32_t id) {
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        return r.GetPB()->status() == 0;
+    };
+    EXPECT_FALSE(gibt(TBaseOPHeader(), posten));
+    EXPECT_FALSE(gibt(TBaseZahlungsZeileDetail(), detail));
+    EXPECT_TRUE(gibt(TBaseZahlungsverkehrZeile(), zeile));
+    TBaseGeloeschteDaten marke;
+    marke.GetPB()->SetStatusFilter({4});
+    marke.SetKeyDatensatztypDatensatzID(gdtOP_Header, posten);
+    marke.GetPB()->Curr();
+    EXPECT_EQ(marke.GetPB()->status(), 0);
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
 // The fixed-asset transfer file: the company record, the categories and the group trees first,
 // then each chain of rebooked assets from its last successor back to its first asset, counted
 // once; an additional investment travels inside its main asset. Reading such a file is refused

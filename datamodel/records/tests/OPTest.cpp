@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/tests/RelationenHelfer.h"
 
+#include "base/records/SSTypes.h"
 #include "base/values/Values.h"
 
 class OPTest : public OPFixture {};
@@ -130,6 +131,35 @@ TEST_F(OPTest, SummenAmStichtagNehmenNurFruehereBewegungen)
     EXPECT_EQ(o.LSummeZahlungenAm()->InternBetragPri(), Currency());
     OPListeDatum = TDateTime();
     EXPECT_EQ(o.LSummeOffenAm()->InternBetragPri(), Currency());
+}
+
+// An item stored without value date counts its terms from its own date: the due dates and the
+// discount it allows on a date (its open sum times the discount running then).
+TEST_F(OPTest, OhneValutaZaehlenDieKonditionenAbDemOPDatum)
+{
+    const int32_t id = op(kundeKto, "R1", datum(2024, 3, 1), [](TOPHeader& o) {
+        o.fSkontotage_1 = 10;
+        o.fSkontoprozent_1 = C("3");
+        o.fSkontotage_2 = 20;
+        o.fSkontoprozent_2 = C("2");
+        o.fNettotage = 30;
+    });
+    {
+        TBaseOPHeader roh;
+        roh.SetKeyID(id);
+        roh.GetPB()->Curr();
+        ASSERT_EQ(roh.LValuta().Value(), NullDateTime) << "stored empty";
+    }
+    bew(id, {C("100")});
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    EXPECT_EQ(o.LValuta().Value(), datum(2024, 3, 1).Value());
+    EXPECT_EQ(o.LFaellig_Netto().Value(), datum(2024, 3, 31).Value());
+    for (const auto& [tag, skonto] : {std::pair {datum(2024, 3, 5), C("-3")}, std::pair {datum(2024, 3, 15), C("-2")},
+                                      std::pair {datum(2024, 3, 25), Currency()}}) {
+        SCOPED_TRACE(tag.ToDate().toString().toStdString());
+        EXPECT_EQ(o.CreateSummeSkontoErlaubtAm(tag)->InternBetragPri(), skonto);
+    }
 }
 
 TEST_F(OPTest, UpdateBezahltMitUndOhnePruefung)

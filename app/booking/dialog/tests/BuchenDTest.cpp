@@ -625,7 +625,7 @@ TEST_F(BuchenD, EndingAVoucherRemovesOpenItemsLeftWithoutMovements)
     EXPECT_EQ(NotDeletedOP, nullptr);
 }
 
-TEST_F(BuchenD, AnItemLeftWithoutMovementsThatADunningRunListsStaysNamedAndTheRunsAreCountedAgain)
+TEST_F(BuchenD, AnItemLeftWithoutMovementsThatADunningRunListsGoesWithItsDetailAndTheRunsAreCountedAgain)
 {
     const int32_t verwaist = op(kundeKto, "ALT1", tag(2024, 2, 1));
     const int32_t gemahnt = op(kundeKto, "ALT3", tag(2024, 2, 1));
@@ -656,19 +656,23 @@ TEST_F(BuchenD, AnItemLeftWithoutMovementsThatADunningRunListsStaysNamedAndTheRu
     const int32_t laufOhneSumme = laufMit(offen, "25", "0");
     NotDeletedOP = std::make_unique<QList<int32_t>>(QList<int32_t> {verwaist, gemahnt});
     oeffnen();
+    // Both items go, the listed one with the run's detail that names it.
     ui.services.ExpectMessage(QStringLiteral("Folgende OP wurden gelöscht, kontrollieren sie die entsprechenden Mahnungen."), mrOk);
-    // Removing a run's proposal comes with the payment runs: the item stays, and says why.
-    ui.services.ExpectMessage(QStringLiteral("Folgende OP ohne Bewegungen konnten nicht gelöscht werden:"), mrOk);
     tippen({"15032024", "1", "R1", "2800", "4000", "10", "x"});
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(buchenDBestand().koepfe, 1) << "the voucher stays booked";
     EXPECT_EQ(buchenDBestand().zeilen, 1);
     TOPHeader o;
     EXPECT_FALSE(lies(o, verwaist));
-    EXPECT_TRUE(lies(o, gemahnt));
+    EXPECT_FALSE(lies(o, gemahnt));
+    TBaseZahlungsZeileDetail detail;
+    detail.GetPB()->SetStatusFilter({4, 9});
+    detail.SetKeyROP_Header(gemahnt);
+    detail.GetPB()->Get(9);
+    EXPECT_FALSE(detail.GetPB()->status() == 0 && detail.fOP_Header_ID == gemahnt) << "no detail names the removed item";
     TBaseZahlungsverkehr lauf;
     ASSERT_TRUE(OPLiesID(lauf, laufGemahnt));
-    EXPECT_EQ(Currency(lauf.fSummeZahlung_1), C("40")) << "the run of the item kept keeps its totals";
+    EXPECT_EQ(Currency(lauf.fSummeZahlung_1), Currency()) << "the run of the removed item is counted without it";
     ASSERT_TRUE(OPLiesID(lauf, laufOhneSumme));
     EXPECT_EQ(Currency(lauf.fSummeZahlung_1), C("25")) << "the dunning runs without totals are counted again";
 }
