@@ -53,6 +53,15 @@ void HBBaseDatenmodellMeldungenAnbinden()
     BewegungMeldung = [](int level, const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, level, text); };
 }
 
+void HBBaseDatenmodellMeldungenLoesen()
+{
+    JournalLogMeldung = nullptr;
+    KontoSaldoMeldung = nullptr;
+    ZahllaufLogMeldung = nullptr;
+    OPMeldung = nullptr;
+    BewegungMeldung = nullptr;
+}
+
 bool LoadPictureFromStream(QIODevice& stream, QImage& bild)
 {
     QImageReader reader(&stream);

@@ -88,6 +88,8 @@ private:
 // Routes the data model's log lines and balance warnings into the broadcaster as log messages
 // (the main program installs it at start-up; the save of a booking collects the warnings).
 void HBBaseDatenmodellMeldungenAnbinden();
+// The routes taken away again at the program's end.
+void HBBaseDatenmodellMeldungenLoesen();
 
 // Loads a picture from the stream's current position, its format told by its content; false
 // (and the picture left as it was) when the data is no picture this program can read.

@@ -427,16 +427,27 @@ int BravellMain(int argc, char** argv, const std::function<TfmMainShared*()>& cr
 void BravellDiensteStarten()
 {
     InitializeDataModelUnits();
+    BravellProgrammDiensteStarten();
+}
+
+void BravellProgrammDiensteStarten()
+{
     // Every record lock of the data model goes through the activity manager from here on.
     TaetigkeitsMgrInstallieren([] { return AutomationStart(); });
     HBBaseDatenmodellMeldungenAnbinden();
     ServiceProviderAnbinden(GetPluginEnvironment());
 }
 
-void BravellDiensteBeenden()
+void BravellProgrammDiensteBeenden()
 {
     ServiceProviderLoesen();
+    HBBaseDatenmodellMeldungenLoesen();
     TaetigkeitsMgrFreigeben();
+}
+
+void BravellDiensteBeenden()
+{
+    BravellProgrammDiensteBeenden();
     FinalizeDataModelUnits();
 }
 

@@ -92,3 +92,7 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
 // activity manager, message routes, service providers), and their end.
 void BravellDiensteStarten();
 void BravellDiensteBeenden();
+// The program's part of them, for the data-model units already initialised by whoever owns the
+// databases' lifetime (the activity manager, message routes, service providers), and its end.
+void BravellProgrammDiensteStarten();
+void BravellProgrammDiensteBeenden();

@@ -11,9 +11,11 @@
 #include "app/services/HBBase.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuBJ.h"
+#include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -243,11 +245,13 @@ protected:
         OPUtilsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // What the program's start installs: its hooks, windows and the data model's messages.
+        // What the program's start installs: its hooks and windows, the activity manager, the data
+        // model's messages and the service providers (the suite's databases hold the data-model units).
         Programm::Installieren();
-        HBBaseDatenmodellMeldungenAnbinden();
-        // The follow-up tasks run at the end of their transaction, as once the client is open.
-        GlbAfterTransactionMgr().RegisterDBChangeNotification();
+        BravellProgrammDiensteStarten();
+        // The follow-up tasks run at the end of their transaction, registered as the client's open does.
+        ASSERT_NE(BenutzerTaetigkeit, nullptr);
+        BenutzerTaetigkeit->RegisterDBChangeNotification();
         anmelden("BUCHHALTER");
         jahr.GetPB()->SetStatusFilter({4});
         jahr.SetKeyID(j2024);
@@ -279,13 +283,13 @@ protected:
             delete dialog.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         JournalKontoSaldoPruefen = [](TKonto& k) { k.SaldoPruefen(); };
-        JournalLogMeldung = nullptr;
-        KontoSaldoMeldung = nullptr;
-        JournalBelegSperre = nullptr;
         BuchenDDialoge() = TBuchenDDialoge();
         TfmBuchenD::ProjektAuswahl() = nullptr;
         EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "every queued follow-up task ran";
-        GlbAfterTransactionMgr().UnRegisterDBChangeNotification();
+        // As the client's close and the program's end take them away.
+        if (BenutzerTaetigkeit)
+            BenutzerTaetigkeit->UnRegisterDBChangeNotification();
+        BravellProgrammDiensteBeenden();
         Programm::Entfernen();
         // The delivery-kind helper keeps records of the client the test closes.
         glbLieferartHlp()->FreeAll();
