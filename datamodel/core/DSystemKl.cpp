@@ -10,10 +10,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QMessageAuthenticationCode>
 #include <QtCore/QRandomGenerator>
 
 #include <cstring>
+
+#include <openssl/evp.h>
 
 QK_DEFINE_CLASS(TSBenutzer, "DSystemKl")
 
@@ -31,23 +32,17 @@ constexpr int DSystemKlDigestBytes = 7;
 constexpr int DSystemKlIterations = 10000;
 constexpr auto DSystemKlBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
+// PBKDF2-HMAC-SHA256 through the crypto library: the same first block as a hand-written loop of
+// HMACs, without its three allocations per round (a log-in checks the typed password at every key).
 QByteArray DSystemKlPbkdf2(const QByteArray& password, const QByteArray& salt)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt + QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < DSystemKlIterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        // through raw pointers: the indexed access checks for a detach at every byte
-        char* tp = t.data();
-        const char* up = u.constData();
-        for (qsizetype j = 0; j < t.size(); ++j)
-            tp[j] = char(tp[j] ^ up[j]);
-    }
-    return t.left(DSystemKlDigestBytes);
+    QByteArray t(DSystemKlDigestBytes, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), DSystemKlIterations, EVP_sha256(), int(t.size()),
+                          reinterpret_cast<unsigned char*>(t.data()))
+        != 1)
+        throw Exception(QStringLiteral("Das Passwort kann nicht geprüft werden."));
+    return t;
 }
 
 // Compares without an early exit, so that the time taken tells nothing about the stored value.

@@ -40,6 +40,7 @@
 #include <vector>
 #include "tests/PdfText.h"
 #include "tests/ArchivDokumente.h"
+#include "tests/RecordingDesktop.h"
 #include "tests/StammdatenArchiv.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 
@@ -121,6 +122,10 @@ protected:
         if (!main)
             main = new TfmMainFibu;
     }
+    // A print to a file shows it in the desktop's viewer: recorded, never started. Installed
+    // around the fixture's whole life, so a test's own recording desktop nests inside it.
+    TAuswertungFenster() : anzeigeVorher(SetDesktopLauncher(&anzeige)) { }
+    ~TAuswertungFenster() override { SetDesktopLauncher(anzeigeVorher); }
     void TearDown() override
     {
         ListenDruck::SetVorschauHook({});
@@ -418,4 +423,7 @@ protected:
     }
 
     static inline TfmMainFibu* main = nullptr;
+    // The programs the prints would start (the viewer of a file printed with "Datei anzeigen").
+    qktest::RecordingDesktop anzeige;
+    TDesktopLauncher* anzeigeVorher = nullptr;
 };

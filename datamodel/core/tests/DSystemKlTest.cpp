@@ -334,6 +334,23 @@ TEST_F(SystemUsers, PasswordsAreStoredAsASaltedHashThatFitsTheField)
     EXPECT_TRUE(c->PasswortPruefen(QStringLiteral("geheim")));
 }
 
+// The stored text is PBKDF2-HMAC-SHA256 of 10,000 rounds over the salt, its first seven bytes:
+// a password stored by an earlier version (salt "abc", password "geheim") verifies as it did.
+TEST_F(SystemUsers, APasswordHashStoredEarlierStillVerifies)
+{
+    const QString gespeichert = QChar(0x01) + QStringLiteral("YWJjS3KDwQaN1A");
+    EXPECT_EQ(TSBenutzer::PasswortHash(QStringLiteral("geheim"), QByteArrayLiteral("abc")), gespeichert);
+    Add("ANNA", true);
+    auto b = Add("BERT", false);
+    b->SPasswort(gespeichert);
+    b->GetPB()->Update();
+    auto r = Read(b->fID);
+    EXPECT_TRUE(r->PasswortIstHash());
+    EXPECT_TRUE(r->PasswortPruefen(QStringLiteral("geheim")));
+    EXPECT_FALSE(r->PasswortPruefen(QStringLiteral("geheim ")));
+    EXPECT_FALSE(r->PasswortPruefen(QString()));
+}
+
 TEST_F(SystemUsers, AClearPasswordIsAcceptedOnceMoreAndThenReplacedByItsHash)
 {
     Add("ANNA", true);
