@@ -298,6 +298,10 @@ public:
     void SetCustomPrintOptions(void* options) { customPrintOptions = options; }
     void SetCustomPrintOptionsClass(const QString& className) { fCustomPrintOptionsClass = className; }
     const QString& CustomPrintOptionsClass() const { return fCustomPrintOptionsClass; }
+    // An object of the list's own that lives as long as the manager (the print data of a run);
+    // none for most lists.
+    void SetCustomObject(std::shared_ptr<TObject> object) { fCustomObject = std::move(object); }
+    TObject* CustomObject() const { return fCustomObject.get(); }
     // A formula library of the form's own that the print chain puts before the standard one
     // (the XML print functions); none for most forms.
     TLibrary* Library() const { return fLibrary.get(); }
@@ -311,6 +315,7 @@ private:
     TEvaluator fEvaluator;
     std::shared_ptr<TLibrary> fLibrary;
     QString fCustomPrintOptionsClass;
+    std::shared_ptr<TObject> fCustomObject;
 };
 
 // The routines the program offers to print forms by name. A form body that names one in

@@ -226,13 +226,17 @@ bool DetailUnterBrief(TPipelineMgr& m, const TDataPipeline* brief, const TDataPi
            && (detail->RefTarget(QStringLiteral("MasterPipeline")) == brief || PipelineForComp(m.Report()) == brief);
 }
 
+QStringList SOFelder()
+{
+    return {QStringLiteral("Kontoart"), QStringLiteral("OPNachProjekten"), QStringLiteral("Optimiert"), QStringLiteral("Probedruck")};
+}
+
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po)
 {
     auto* p = po ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("SO"))) : nullptr;
     if (!p)
         return false;
-    p->SetList({QStringLiteral("Kontoart"), QStringLiteral("OPNachProjekten"), QStringLiteral("Optimiert"), QStringLiteral("Probedruck")},
-               {{int(po->Kontoart), int(po->OPNachProjekten), int(po->Optimiert), int(po->Probedruck)}});
+    p->SetList(SOFelder(), {{int(po->Kontoart), int(po->OPNachProjekten), int(po->Optimiert), int(po->Probedruck)}});
     return true;
 }
 

@@ -120,6 +120,8 @@ void SatzZeilenBinden(TObjectPipeline& p, const TClassInfo* klasse, const QStrin
 bool DetailUnterBrief(TPipelineMgr& m, const TDataPipeline* brief, const TDataPipeline* detail);
 
 // Fills the manager's "SO" pipeline, when the form has one, with the job's options.
+// The fields of "SO", the job's options.
+QStringList SOFelder();
 bool SOSetzen(TPipelineMgr* m, const TKontoBriefDruckOptionen* po);
 
 // A field of a letter's own, read from its options.

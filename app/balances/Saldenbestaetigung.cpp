@@ -6,6 +6,7 @@
 #include "app/balances/PostenRaten.h"
 #include "app/balances/Saldenliste.h"
 #include "app/messenger/FMassMessenger.h"
+#include "app/printing/ListenFabrik.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -71,6 +72,31 @@ std::vector<QVariantList> postenRaten(TOPHeader& h, const QString& konto, const 
     return r;
 }
 
+// A letter's head data, on every row of its items too.
+QStringList kopfFelder()
+{
+    QStringList kopf = {QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Saldo"), QStringLiteral("Datum")};
+    for (int i = 1; i <= 4; ++i)
+        kopf << QStringLiteral("SummeWEH%1").arg(i) << QStringLiteral("SummeBetrag%1").arg(i);
+    kopf << QStringLiteral("Summen") << QStringLiteral("Saldenbestaetigung_Kopftext") << QStringLiteral("Saldenbestaetigung_Fusstext");
+    return kopf;
+}
+QStringList postenFelder()
+{
+    return kopfFelder() << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Waehrung") << QStringLiteral("Offen");
+}
+const QStringList kBewegungFelder = {QStringLiteral("Konto"),      QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"),
+                                     QStringLiteral("Belegdatum"), QStringLiteral("Betrag"),    QStringLiteral("Buchvorgang")};
+const QStringList kRatenFelder = {QStringLiteral("Konto"),   QStringLiteral("OP_Nummer"), QStringLiteral("Datum"),
+                                  QStringLiteral("Betrag"), QStringLiteral("Bezahlt"),   QStringLiteral("Faellig")};
+// The job's selection, as the options stored it.
+const QStringList kStatischFelder = {QStringLiteral("OPAm"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("IndexNo"),
+                                     QStringLiteral("KontoNachMatchcode"), QStringLiteral("AlleOP"), QStringLiteral("AuchBezahlteOP"),
+                                     QStringLiteral("Mindestbetrag"), QStringLiteral("SaldenbestaetigungNurMitOP"),
+                                     QStringLiteral("EigeneAdresseDrucken"), QStringLiteral("OPNachNummerSortiert"), QStringLiteral("inEuro"),
+                                     QStringLiteral("EchteBewegungen"), QStringLiteral("NurMitAkontoUst"), QStringLiteral("NurOhneAkontoUst"),
+                                     QStringLiteral("NurMitVereinnahmtUst"), QStringLiteral("NurOhneVereinnahmtUst")};
+
 // One record read by id at a time, kept while the same id is asked again; none for 0 or a
 // record that is gone.
 template <class R>
@@ -96,7 +122,21 @@ std::function<TRecord*(int32_t)> satzNachID()
 // reads each letter's items below it.
 class TSaldenbestaetigungFabrik : public IPipelineFactory {
 public:
-    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t, TObject*) override { return nullptr; }
+    // The form designer asks without options: the letters' manager with its pipelines' fields and
+    // the class of the options. A print run reads its form as stored and gets the data below.
+    TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* cpo) override
+    {
+        if (!istSaldenListe(listenId) || cpo)
+            return nullptr;
+        auto m = FabrikManager(QStringLiteral("OPListe"), nullptr, QStringLiteral("TMassMessengerSaldenbestaetigungCustomPrintOptions"));
+        FabrikListe(*m, QStringLiteral("Base"), kopfFelder())->SetSkipWhenNoRecords(true);
+        FabrikListe(*m, QStringLiteral("SO"), KontoBriefe::SOFelder());
+        FabrikListe(*m, QStringLiteral("OP_Header"), postenFelder());
+        FabrikListe(*m, QStringLiteral("OP_Bewegungen"), kBewegungFelder)->SetSkipWhenNoRecords(true);
+        FabrikListe(*m, QStringLiteral("Rate"), kRatenFelder)->SetSkipWhenNoRecords(true);
+        FabrikListe(*m, QStringLiteral("Statisch"), kStatischFelder);
+        return m.release();
+    }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* cpo) override
     {
         if (!istSaldenListe(listenId))
@@ -108,10 +148,7 @@ public:
         if (po && po->Auswahl.NurMitOP == sbNurMitSaldo)
             std::erase_if(briefe, [](TMassMessageCustomOptionsSaldenbestaetigung* o) { return o->Posten().empty(); });
         const QString stichtag = po && po->Stichtag.isValid() ? po->Stichtag.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-        QStringList kopf = {QStringLiteral("Konto"), QStringLiteral("Name"), QStringLiteral("Saldo"), QStringLiteral("Datum")};
-        for (int i = 1; i <= 4; ++i)
-            kopf << QStringLiteral("SummeWEH%1").arg(i) << QStringLiteral("SummeBetrag%1").arg(i);
-        kopf << QStringLiteral("Summen") << QStringLiteral("Saldenbestaetigung_Kopftext") << QStringLiteral("Saldenbestaetigung_Fusstext");
+        const QStringList kopf = kopfFelder();
         auto kopfZeile = [&](TMassMessageCustomOptionsSaldenbestaetigung& o) {
             QVariantList r = {o.Konto().LKtonr().trimmed(), o.Konto().LKurztext().trimmed(), o.Saldo.ToDouble(), stichtag};
             for (int i = 1; i <= 4; ++i)
@@ -170,8 +207,7 @@ public:
             return unterBrief && r >= 0 ? int(aktuellerBrief().first) + r : r;
         };
         if (kopfPipeline) {
-            QStringList felder = kopf;
-            felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Waehrung") << QStringLiteral("Offen");
+            const QStringList felder = postenFelder();
             const bool mitRaten = po && m->PipelineByName(QStringLiteral("Rate")) != nullptr;
             for (auto* o : briefe) {
                 const QVariantList k = kopfZeile(*o);
@@ -235,8 +271,7 @@ public:
         // The movements of the current row's item, any other field from the movement itself; made
         // when the form first asks for them and kept while it prints that item.
         if (auto* p = kopfPipeline ? dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("OP_Bewegungen"))) : nullptr) {
-            const QStringList felder = {QStringLiteral("Konto"),      QStringLiteral("OP_Nummer"), QStringLiteral("Belegnummer"),
-                                        QStringLiteral("Belegdatum"), QStringLiteral("Betrag"),    QStringLiteral("Buchvorgang")};
+            const QStringList& felder = kBewegungFelder;
             struct TStand {
                 int zeile = -1;
                 TPostenBewegungen bewegungen;
@@ -273,19 +308,11 @@ public:
                 });
             gefuellt = true;
         }
-        jePosten("Rate",
-                 {QStringLiteral("Konto"), QStringLiteral("OP_Nummer"), QStringLiteral("Datum"), QStringLiteral("Betrag"),
-                  QStringLiteral("Bezahlt"), QStringLiteral("Faellig")},
-                 raten);
+        jePosten("Rate", kRatenFelder, raten);
         gefuellt = KontoBriefe::SOSetzen(m, po) || gefuellt;
         if (auto* p = po ? dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Statisch"))) : nullptr) {
             const TSaldenbestaetigungAuswahl& a = po->Auswahl;
-            p->SetList({QStringLiteral("OPAm"), QStringLiteral("VonKtoNr"), QStringLiteral("BisKtoNr"), QStringLiteral("IndexNo"),
-                        QStringLiteral("KontoNachMatchcode"), QStringLiteral("AlleOP"), QStringLiteral("AuchBezahlteOP"), QStringLiteral("Mindestbetrag"),
-                        QStringLiteral("SaldenbestaetigungNurMitOP"), QStringLiteral("EigeneAdresseDrucken"),
-                        QStringLiteral("OPNachNummerSortiert"), QStringLiteral("inEuro"), QStringLiteral("EchteBewegungen"),
-                        QStringLiteral("NurMitAkontoUst"), QStringLiteral("NurOhneAkontoUst"), QStringLiteral("NurMitVereinnahmtUst"),
-                        QStringLiteral("NurOhneVereinnahmtUst")},
+            p->SetList(kStatischFelder,
                        {{stichtag, a.VonKtoNr, a.BisKtoNr, a.IndexNo, int(a.KontoNachMatchcode), int(a.AlleOP), int(a.AuchBezahlteOP), a.Mindestbetrag.ToDouble(),
                          int(a.NurMitOP), int(a.EigeneAdresseDrucken), int(a.OPNachNummerSortiert), int(a.inEuro), int(a.EchteBewegungen),
                          int(a.UstFilter.NurMitAkontoUst), int(a.UstFilter.NurOhneAkontoUst), int(a.UstFilter.NurMitVereinnahmtUst),

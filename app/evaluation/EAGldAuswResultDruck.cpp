@@ -14,16 +14,19 @@
 #include "base/controls/RtfIO.h"
 #include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Formula.h"
 #include "base/values/Values.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 QK_DEFINE_CLASS(TEAGldAuswResultDruckOptionen, "EAGldAuswResultDruckOptionen")
 
@@ -149,6 +152,7 @@ void spaltenPruefen(TPipelineMgr& m, const TEAGldAuswResultDruckOptionen& o)
 // line is the first below the column headings repeated on a new page, and "PageBreakOn", the
 // page on which the break before it was decided, -2 for the line of figures such a heading row
 // moved (a form with cells of its own), -1 for every other line.
+} // namespace
 struct TUmbruchStand {
     const TDataPipeline* pipeline = nullptr;
     std::vector<int32_t> pageBreakOn;
@@ -165,6 +169,7 @@ struct TUmbruchStand {
         return i >= 0 && size_t(i) < pageBreakOn.size() ? i : -1;
     }
 };
+namespace {
 
 // Without a print (form design) both exist and tell of no break.
 std::shared_ptr<TLibrary> umbruchBibliothek(std::shared_ptr<const TUmbruchStand> stand)
@@ -189,27 +194,25 @@ std::shared_ptr<TLibrary> umbruchBibliothek(std::shared_ptr<const TUmbruchStand>
 
 // The lines of a form with cells of its own break where the pipeline's parts begin: the first
 // column heading of a part after the first is the repeated one, decided on the page before.
-std::shared_ptr<TUmbruchStand> teileStand(const std::vector<QVariantList>& rows, const TDataPipeline* p)
+void teileStand(TUmbruchStand& stand, const std::vector<QVariantList>& rows, const TDataPipeline* p)
 {
-    auto stand = std::make_shared<TUmbruchStand>();
-    stand->pipeline = p;
-    stand->leeren(rows.size());
+    stand.pipeline = p;
+    stand.leeren(rows.size());
     const int kopf = kMaxSpalten, teil = kMaxSpalten + 7;
     for (size_t i = 1; i < rows.size(); ++i) {
         const int t = rows[i].value(teil).toInt();
         if (t == rows[i - 1].value(teil).toInt())
             continue;
         if (rows[i].value(kopf).toBool()) {
-            stand->headerAbSeite2[i] = 1;
-            stand->pageBreakOn[i] = t;
+            stand.headerAbSeite2[i] = 1;
+            stand.pageBreakOn[i] = t;
         }
         for (size_t k = i; k < rows.size(); ++k)
             if (!rows[k].value(kopf).toBool()) {
-                stand->pageBreakOn[k] = -2;
+                stand.pageBreakOn[k] = -2;
                 break;
             }
     }
-    return stand;
 }
 
 
@@ -655,7 +658,8 @@ QK_REPORT_CLASS(TEAGldAuswZeilenDruck, TRPrintable)
 // A form without cell controls of its own: the detail band gets the run-time row component
 // over every line, each cell laid out as on the screen. The description column takes the
 // width of the page that the other columns leave; cells beyond the page are reported.
-void zeilenDruckEinrichten(TPipelineMgr& m, TObjectListPipeline& p, TEAGldAuswResultDruckOptionen& o)
+void zeilenDruckEinrichten(TPipelineMgr& m, TObjectListPipeline& p, TEAGldAuswResultDruckOptionen& o,
+                           const std::shared_ptr<TUmbruchStand>& stand, bool warnen)
 {
     TMkReport* report = m.Report();
     TRBand* detail = report ? report->Band(TRDetailBand::StaticClass()) : nullptr;
@@ -713,7 +717,7 @@ void zeilenDruckEinrichten(TPipelineMgr& m, TObjectListPipeline& p, TEAGldAuswRe
         d->seitenumbruch = neueSeite(z);
         d->abschnitt = z.Mode == imUeberschrift;
     }
-    if (zellen > druckbar && druckbar > 0)
+    if (warnen && zellen > druckbar && druckbar > 0)
         spaltenWarnung(zellen, druckbar, QStringLiteral("auf der Seite haben nur %1 Platz"));
     QStringList felder {QStringLiteral("Zeile"), QStringLiteral("IstHeader"), QStringLiteral("Bezeichnung"), QStringLiteral("Filter")};
     for (int h = 1; h <= 4; ++h)
@@ -726,13 +730,28 @@ void zeilenDruckEinrichten(TPipelineMgr& m, TObjectListPipeline& p, TEAGldAuswRe
     detail->SetProp(QStringLiteral("Height"), 0.0);
     auto* k = detail->Add<TEAGldAuswZeilenDruck>(QStringLiteral("EAGldAuswZeilen"));
     k->SetBounds(0, 0, MicronToUnit(k, seite), 0);
-    k->stand = std::make_shared<TUmbruchStand>();
+    k->stand = stand;
     k->stand->pipeline = &p;
     k->stand->leeren(zeilen->size());
-    m.SetLibrary(umbruchBibliothek(k->stand));
     k->zeilen = std::move(zeilen);
     k->kopfZeilen = l.Count() > 0 ? l.HeaderCount : 0;
     k->pipeline = &p;
+}
+
+// The print data become the manager's own; its before-print event lays the lines out.
+TEAGldAuswResultDruckDaten& druckDaten(TPipelineMgr& m, TEAGldAuswResultDruckOptionen& o)
+{
+    auto d = std::make_shared<TEAGldAuswResultDruckDaten>();
+    d->SetpMgr(&m);
+    d->Setrdo(&o);
+    m.SetCustomObject(d);
+    m.onBeforePrint = [d = d.get()](TPipelineMgr& mgr) { d->BeforePrint(mgr); };
+    return *d;
+}
+
+TObjectListPipeline* zeilenPipeline(TPipelineMgr& m)
+{
+    return dynamic_cast<TObjectListPipeline*>(m.PipelineByName(QStringLiteral("EAGldAuswResult")));
 }
 
 class TFabrik : public IPipelineFactory {
@@ -743,7 +762,15 @@ public:
         if (listenId != kListe)
             return nullptr;
         auto m = FabrikManager(QStringLiteral("EAGldAuswResult"), optionen, QStringLiteral("TEAGldAuswResultDruckOptionen"));
-        FabrikListe(*m, QStringLiteral("EAGldAuswResult"), Felder(), QStringLiteral("row"))->SetSkipWhenNoRecords(true);
+        TObjectListPipeline* p = FabrikListe(*m, QStringLiteral("EAGldAuswResult"), Felder(), QStringLiteral("row"));
+        p->SetSkipWhenNoRecords(true);
+        if (auto* o = dynamic_cast<TEAGldAuswResultDruckOptionen*>(optionen)) {
+            TEAGldAuswResultDruckDaten& d = druckDaten(*m, *o);
+            WaitStart();
+            const auto warten = qScopeGuard([] { WaitStop(); });
+            WaitInit(int32_t(-1), int32_t(-1), QStringLiteral("Daten werden geladen!"));
+            p->SetList(Felder(), d.GetPrintList());
+        }
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* optionen) override
@@ -752,20 +779,30 @@ public:
             return false;
         // Forms stored while the lines' pipeline was named "row" print and are designed under the new name.
         RenamePipeline(*m, QStringLiteral("row"), QStringLiteral("EAGldAuswResult"));
-        auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("EAGldAuswResult")));
+        TObjectListPipeline* p = zeilenPipeline(*m);
         if (!p)
             return false;
-        // Form design has no options: the fields exist, the list is empty.
         auto* o = dynamic_cast<TEAGldAuswResultDruckOptionen*>(optionen);
-        if (o && o->OrigList && FormularSpalten(*m) < 0) {
-            zeilenDruckEinrichten(*m, *p, *o);
+        if (!o) {
+            // Form design has no options: the fields exist, the list is empty.
+            m->SetLibrary(umbruchBibliothek(nullptr));
+            p->SetList(Felder(), {});
             return true;
         }
-        if (o)
-            spaltenPruefen(*m, *o);
-        std::vector<QVariantList> rows = o ? Zeilen(*o, m) : std::vector<QVariantList> {};
-        m->SetLibrary(umbruchBibliothek(o ? teileStand(rows, p) : nullptr));
-        p->SetList(Felder(), std::move(rows));
+        auto* d = dynamic_cast<TEAGldAuswResultDruckDaten*>(m->CustomObject());
+        if (!d)
+            d = &druckDaten(*m, *o);
+        // A before-print routine the form names itself runs after the lines are laid out.
+        const QString benannt = m->Str(QStringLiteral("OnBeforePrint")).trimmed();
+        ReportRoutines::TPrintRoutine formular = benannt.isEmpty() ? nullptr : ReportRoutines::PrintRoutine(benannt);
+        m->onBeforePrint = [d, formular = std::move(formular)](TPipelineMgr& mgr) {
+            d->BeforePrint(mgr);
+            if (formular)
+                formular(mgr);
+        };
+        m->SetLibrary(umbruchBibliothek(d->Stand()));
+        // The form's own pipeline of that name took the factory's place when it was read.
+        p->SetList(Felder(), d->GetPrintList());
         return true;
     }
 };
@@ -850,3 +887,34 @@ void Installieren() { PipelineFabrikInstallieren<TFabrik>(fabrik()); }
 void Entfernen() { PipelineFabrikEntfernen(fabrik()); }
 
 } // namespace EAGldAuswResultDruck
+
+QK_DEFINE_CLASS(TEAGldAuswResultDruckDaten, "EAGldAuswResultDruck")
+
+TEAGldAuswResultDruckDaten::TEAGldAuswResultDruckDaten() : FStand(std::make_shared<EAGldAuswResultDruck::TUmbruchStand>()) {}
+TEAGldAuswResultDruckDaten::~TEAGldAuswResultDruckDaten() = default;
+
+const std::vector<QVariantList>& TEAGldAuswResultDruckDaten::GetPrintList()
+{
+    if (!FPrintList)
+        FPrintList = Frdo ? EAGldAuswResultDruck::Zeilen(*Frdo, nullptr) : std::vector<QVariantList> {};
+    return *FPrintList;
+}
+
+void TEAGldAuswResultDruckDaten::BeforePrint(TPipelineMgr& m)
+{
+    using namespace EAGldAuswResultDruck;
+    TObjectListPipeline* p = zeilenPipeline(m);
+    if (!p || !Frdo || !Frdo->OrigList)
+        return;
+    const bool warnen = !std::exchange(FGewarnt, true);
+    if (FormularSpalten(m) < 0) {
+        zeilenDruckEinrichten(m, *p, *Frdo, FStand, warnen);
+        return;
+    }
+    if (warnen)
+        spaltenPruefen(m, *Frdo);
+    // A form that starts a page with each part gets the lines parted for its page.
+    std::vector<QVariantList> rows = seitenTeile(m.Report()) ? Zeilen(*Frdo, &m) : GetPrintList();
+    teileStand(*FStand, rows, p);
+    p->SetList(Felder(), std::move(rows));
+}

@@ -6,6 +6,9 @@
 #include "datamodel/posting/EinAusBaseDruckOptionen.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class TEAGldAuswLinearRowItmList;
 class TPipelineMgr;
@@ -20,6 +23,36 @@ public:
     TEAGldAuswLinearRowItmList* OrigList = nullptr;
     QString Bezeichnung;
     bool BezeichnungDrucken = true;
+};
+
+namespace EAGldAuswResultDruck {
+struct TUmbruchStand;
+}
+
+// The print data of one run, kept by the form's manager: the lines of the result, made once,
+// and before each output their layout for the form's page.
+class TEAGldAuswResultDruckDaten : public TObject {
+    QK_OBJECT(TEAGldAuswResultDruckDaten, TObject, TClassInfo)
+public:
+    TEAGldAuswResultDruckDaten();
+    ~TEAGldAuswResultDruckDaten() override;
+    void SetpMgr(TPipelineMgr* m) { FpMgr = m; }
+    void Setrdo(TEAGldAuswResultDruckOptionen* o) { Frdo = o; }
+    // The column headings, then one line per result line; made on the first call.
+    const std::vector<QVariantList>& GetPrintList();
+    // Before each output: a form without cells of its own gets the run-time line component, one
+    // with cells gets the lines parted into its pages.
+    void BeforePrint(TPipelineMgr& m);
+    // What the form's expressions read of the breaks ("HeaderAbSeite2", "PageBreakOn").
+    const std::shared_ptr<EAGldAuswResultDruck::TUmbruchStand>& Stand() const { return FStand; }
+
+private:
+    TPipelineMgr* FpMgr = nullptr;
+    TEAGldAuswResultDruckOptionen* Frdo = nullptr;
+    std::optional<std::vector<QVariantList>> FPrintList;
+    std::shared_ptr<EAGldAuswResultDruck::TUmbruchStand> FStand;
+    // A result wider than the form is reported at the first output only.
+    bool FGewarnt = false;
 };
 
 namespace EAGldAuswResultDruck {

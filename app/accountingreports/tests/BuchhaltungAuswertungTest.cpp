@@ -34,6 +34,7 @@
 #include "app/printing/FDruckenD.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/tests/EntwurfPipelines.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/printing/forms/tests/FormularBrowseZeigen.h"
@@ -3707,6 +3708,38 @@ protected:
 
 // The page's sort index and account display choose how the range is read: over the number or
 // the matchcode index it bounds the letters, over any other index all accounts get one.
+// The form designer asks the letters' factory without options: the letters' own manager with the
+// class of the options, its pipelines with their fields and no rows, also once the standard form
+// of customers or vendors is read into it; a print run reads its form as stored.
+TEST_F(Saldenbestaetigungen, TheDesignerGetsTheFieldsWithoutRows)
+{
+    const char* const namen[] = {"Base", "SO", "OP_Header", "OP_Bewegungen", "Rate", "Statisch"};
+    for (const int16_t liste : {kSaldenbestaetigungKunden, kSaldenbestaetigungLieferanten}) {
+        SCOPED_TRACE(liste);
+        const std::unique_ptr<TPipelineMgr> eigen(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), nullptr));
+        ASSERT_NE(eigen, nullptr);
+        EXPECT_EQ(eigen->Name(), QStringLiteral("OPListe"));
+        EXPECT_EQ(eigen->CustomPrintOptionsClass(), QStringLiteral("TMassMessengerSaldenbestaetigungCustomPrintOptions"));
+        ASSERT_EQ(eigen->GetPipelineCount(), int(std::size(namen)) + 1) << "the print system first";
+        for (size_t i = 0; i < std::size(namen); ++i) {
+            SCOPED_TRACE(namen[i]);
+            TDataPipeline* p = eigen->GetPipeline(int(i) + 1);
+            EXPECT_EQ(p->Name(), QLatin1String(namen[i]));
+            EXPECT_FALSE(p->FieldNames().isEmpty());
+            EXPECT_EQ(p->RecordCount(), 0);
+        }
+        EXPECT_TRUE(eigen->PipelineByName(QStringLiteral("Base"))->SkipWhenNoRecords());
+        EXPECT_TRUE(eigen->PipelineByName(QStringLiteral("OP_Header"))->FieldNames().contains(QStringLiteral("Offen")));
+        EXPECT_TRUE(eigen->PipelineByName(QStringLiteral("Statisch"))->FieldNames().contains(QStringLiteral("EchteBewegungen")));
+
+        const std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgrMitVorlage(nullptr, uint16_t(liste), nullptr);
+        ASSERT_NE(mgr, nullptr);
+        qktest::FelderOhneZeilen(*mgr, {"Base", "SO", "OP_Header", "OP_Bewegungen", "Rate", "Statisch"});
+        TMassMessengerSaldenbestaetigungCustomPrintOptions optionen;
+        EXPECT_EQ(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(liste), &optionen), nullptr);
+    }
+}
+
 TEST_F(Saldenbestaetigungen, TheSortIndexAndMatchcodeChooseTheAccountsOfTheRange)
 {
     // Matchcodes in the opposite order of the numbers.

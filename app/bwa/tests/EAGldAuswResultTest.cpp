@@ -1556,6 +1556,91 @@ TEST_F(AuswResult, AFormStoredWhileTheLinesWereNamedRowPrintsAsTheProgramsOwn)
     EXPECT_EQ(ui.services.Failures(), QStringList());
 }
 
+// The print data of a run belong to the form's manager and are loaded under the wait window;
+// the lines are laid out for the form's page just before each output, ahead of a before-print
+// routine the form names itself, and the pages come out as the program's own form prints them.
+TEST_F(AuswResult, ThePrintDataLoadUnderTheWaitWindowAndTheLinesAreLaidOutBeforeThePrint)
+{
+    int32_t id = 0;
+    TfmEAGldAuswResult* f = sonstigeAufEigenerSeite(id);
+    ASSERT_NE(f, nullptr);
+    bisMaerzAusgewertet(f);
+    auto* warten = new TStdWaitProtokoll;
+    PlugInWaitForm(warten);
+    const auto aufraeumen = qScopeGuard([&] {
+        PlugOutWaitForm(warten);
+        delete warten;
+    });
+    const std::vector<QStringList> eigene = gedruckteSeiten(f);
+    ASSERT_EQ(eigene.size(), 2u);
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Daten werden geladen!"))) << warten->titel.join(u'|').toStdString();
+    EXPECT_EQ(GetWaitCount(), 0) << "the wait window is closed again";
+
+    struct TGesehen {
+        int aufrufe = 0;
+        bool druckDaten = false;
+        QStringList felder;
+        int zeilen = 0;
+    } gesehen;
+    ReportRoutines::RegisterPrintRoutine(QStringLiteral("ZeilenGesehen"), [&gesehen](TPipelineMgr& m) {
+        ++gesehen.aufrufe;
+        gesehen.druckDaten = dynamic_cast<TEAGldAuswResultDruckDaten*>(m.CustomObject()) != nullptr;
+        TDataPipeline* p = m.PipelineByName(QStringLiteral("EAGldAuswResult"));
+        if (!p)
+            return;
+        gesehen.felder = p->FieldNames();
+        gesehen.zeilen = p->RecordCount();
+    });
+    const auto abmelden = qScopeGuard([] { ReportRoutines::Unregister(QStringLiteral("ZeilenGesehen")); });
+    const int32_t eigenesEreignis = formularKopie(4, {{QStringLiteral(": TPipelineMgr\n"), QStringLiteral(": TPipelineMgr\n  OnBeforePrint = ZeilenGesehen\n")}});
+    mitDruckFormular(id, eigenesEreignis);
+    bisMaerzAusgewertet(f);
+    warten->titel.clear();
+    const std::vector<QStringList> gedruckt = gedruckteSeiten(f);
+    EXPECT_TRUE(warten->titel.contains(QStringLiteral("Daten werden geladen!")));
+    EXPECT_EQ(gesehen.aufrufe, 1);
+    EXPECT_TRUE(gesehen.druckDaten) << "the manager holds the run's print data";
+    // The form has no cells of its own: the run-time line component reads one line per result line.
+    EXPECT_TRUE(gesehen.felder.contains(QStringLiteral("Zeile"))) << gesehen.felder.join(u',').toStdString();
+    EXPECT_FALSE(gesehen.felder.contains(QStringLiteral("Col0")));
+    EXPECT_GT(gesehen.zeilen, 0);
+    ASSERT_EQ(gedruckt.size(), eigene.size());
+    for (size_t i = 0; i < gedruckt.size(); ++i)
+        // The print time of the footer is the run's own.
+        EXPECT_EQ(gedruckt[i].mid(0, gedruckt[i].size() - 1), eigene[i].mid(0, eigene[i].size() - 1)) << "page " << i + 1;
+
+    // Loaded for the run, the lines are the result's own, not yet laid out: the headings, then
+    // one per result line.
+    TEAGldAuswResultDruckOptionen o;
+    TEAGldAuswLinearRowItmList liste;
+    liste.HeaderCount = 1;
+    liste.MaxColCount = 1;
+    auto kopf = std::make_unique<TEAGldAuswLinearColItm>();
+    kopf->Width_mm = Currency(60);
+    kopf->Text = QStringLiteral("BEZ");
+    liste.GetHeader(1).push_back(std::move(kopf));
+    for (const char* text : {"Erlöse", "Aufwand"}) {
+        auto z = std::make_unique<TEAGldAuswLinearRowItm>();
+        auto c = std::make_unique<TEAGldAuswLinearColItm>();
+        c->Width_mm = Currency(60);
+        c->Text = QString::fromUtf8(text);
+        z->Col.push_back(std::move(c));
+        liste.Add(std::move(z));
+    }
+    o.OrigList = &liste;
+    const std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(nullptr, EAGldAuswResultDruck::kListe, &o);
+    ASSERT_NE(m, nullptr);
+    TDataPipeline* p = m->PipelineByName(QStringLiteral("EAGldAuswResult"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->FieldNames().contains(QStringLiteral("Col0")));
+    EXPECT_EQ(p->RecordCount(), 3);
+    ASSERT_TRUE(m->onBeforePrint);
+    m->onBeforePrint(*m);
+    EXPECT_TRUE(p->FieldNames().contains(QStringLiteral("Zeile")));
+    EXPECT_EQ(p->RecordCount(), 3);
+    EXPECT_EQ(ui.services.Failures(), QStringList());
+}
+
 // The printed line takes its cells' formats as the screen does: font, background, borders and
 // alignment, a height that grows with its font and lines, the description column to the page's
 // right edge.
@@ -1794,6 +1879,10 @@ struct TDruckLinien {
         o.OrigList = &liste;
         o.Bezeichnung = QStringLiteral("Test");
         EXPECT_TRUE(TPipelineFactory::ModifyPipelineMgr(m.get(), EAGldAuswResultDruck::kListe, &o));
+        // As the print run does: the lines are laid out for the page before the output.
+        EXPECT_TRUE(m->onBeforePrint);
+        if (m->onBeforePrint)
+            m->onBeforePrint(*m);
         TReportEngine engine(*m);
         TMemoryDevice mem;
         EXPECT_TRUE(engine.Print(mem).ok);

@@ -8,6 +8,7 @@
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/ZVZeilen.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/printing/ListenFabrik.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -154,6 +155,25 @@ QVariant optionenFeld(TMassMessengerZVZCustomPrintOptions* po, TMassMessage* msg
     return v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v;
 }
 
+// A letter's head data, on every row of its items too.
+const QStringList kKopfFelder = {QStringLiteral("Brief"),        QStringLiteral("Konto"),       QStringLiteral("Name"),
+                                 QStringLiteral("Datum"),        QStringLiteral("Waehrung"),    QStringLiteral("Betrag"),
+                                 QStringLiteral("Skonto"),       QStringLiteral("Kopftext"),    QStringLiteral("Fusstext"),
+                                 QStringLiteral("MitBriefkopf"), QStringLiteral("MitBrieffuss"), QStringLiteral("Mahnbetrag"),
+                                 QStringLiteral("Mahnstufe")};
+const QStringList kDetailFelder = kKopfFelder + QStringList {QStringLiteral("OP_Nummer"),    QStringLiteral("OP_Datum"),
+                                                             QStringLiteral("Faellig_Am"),   QStringLiteral("Zahlbetrag"),
+                                                             QStringLiteral("Skontobetrag"), QStringLiteral("OP_Mahnbetrag"),
+                                                             QStringLiteral("OP_Mahnstufe")};
+const QStringList kBelegFelder = {QStringLiteral("BelegID"), QStringLiteral("Seiten")};
+
+// The fields of each pipeline of kPipelines, in that order.
+std::vector<QStringList> pipelineFelder()
+{
+    return {{QStringLiteral("Bezeichnung"), QStringLiteral("Datum")}, kKopfFelder, kDetailFelder, kBelegFelder,
+            ZVListe::SeitenFelder(), ZVBriefe::NichtGemahnteFelder(), kOptionenFelder};
+}
+
 // The ids of the open items that the run's lines on the account dun.
 std::vector<int32_t> gemahnteOP(int32_t laufID, int32_t kontoID)
 {
@@ -180,18 +200,20 @@ std::vector<int32_t> gemahnteOP(int32_t laufID, int32_t kontoID)
 // that the run does not dun, and the options of the letter being printed.
 class TZVBriefFabrik : public IPipelineFactory {
 public:
-    // The manager a new form of the lists starts from.
+    // The manager of the letters' forms, its pipelines with their fields; the designer asks
+    // without options and gets the class of the list's options. A print run's data follow in
+    // ModifyPipelineMgr once the form is read.
     TPipelineMgr* CreatePipelineMgr(QObject*, uint16_t listenId, TObject* cpo) override
     {
         if (!istBriefListe(listenId))
             return nullptr;
-        auto m = TPipelineMgr::CreateDefault(QStringLiteral("ZVPipelinMgr"));
-        for (const QString& name : kPipelines) {
-            auto* p = m->Add<TObjectListPipeline>(name);
-            p->SetProp(QStringLiteral("UserName"), name);
-        }
-        // The print chain fills them through ModifyPipelineMgr once the form is read.
-        (void)cpo;
+        const QString klasse = listenId == uint16_t(kMahnbriefe)            ? QStringLiteral("TMassMessengerMahnungCustomPrintOptions")
+                               : listenId == uint16_t(kUeberweisungsmitteilung) ? QStringLiteral("TMassMessengerUeberweisungCustomPrintOptions")
+                                                                                : QStringLiteral("TMassMessengerEinzieherCustomPrintOptions");
+        auto m = FabrikManager(QStringLiteral("ZVPipelinMgr"), cpo, klasse);
+        const std::vector<QStringList> felder = pipelineFelder();
+        for (qsizetype i = 0; i < kPipelines.size(); ++i)
+            FabrikListe(*m, kPipelines[i], felder[size_t(i)]);
         return m.release();
     }
     bool ModifyPipelineMgr(TPipelineMgr* m, uint16_t listenId, TObject* cpo) override
@@ -214,11 +236,7 @@ public:
             p->SetList({QStringLiteral("Bezeichnung"), QStringLiteral("Datum")}, rows);
             gefuellt = true;
         }
-        const QStringList kopf = {QStringLiteral("Brief"),        QStringLiteral("Konto"),       QStringLiteral("Name"),
-                                  QStringLiteral("Datum"),        QStringLiteral("Waehrung"),    QStringLiteral("Betrag"),
-                                  QStringLiteral("Skonto"),       QStringLiteral("Kopftext"),    QStringLiteral("Fusstext"),
-                                  QStringLiteral("MitBriefkopf"), QStringLiteral("MitBrieffuss"), QStringLiteral("Mahnbetrag"),
-                                  QStringLiteral("Mahnstufe")};
+        const QStringList& kopf = kKopfFelder;
         auto kopfZeile = [&](TMassMessage* msg) {
             auto* o = static_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions());
             po->UpdateTo(msg, nullptr, nullptr);
@@ -254,10 +272,7 @@ public:
         auto zeilenBrief = std::make_shared<std::vector<TMassMessage*>>();
         auto* detailPipeline = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("ZahlungsZeileDetail")));
         if (detailPipeline) {
-            QStringList felder = kopf;
-            felder << QStringLiteral("OP_Nummer") << QStringLiteral("OP_Datum") << QStringLiteral("Faellig_Am")
-                   << QStringLiteral("Zahlbetrag") << QStringLiteral("Skontobetrag") << QStringLiteral("OP_Mahnbetrag")
-                   << QStringLiteral("OP_Mahnstufe");
+            const QStringList& felder = kDetailFelder;
             std::vector<QVariantList> rows;
             for (TMassMessage* msg : briefe) {
                 const QVariantList k = kopfZeile(msg);
@@ -313,7 +328,7 @@ public:
         auto* belege = dynamic_cast<TObjectPipeline*>(m->PipelineByName(QStringLiteral("ArchivBelege")));
         const auto belegeDesBriefs = [po, aktuellerBrief]() { return po ? po->PipeNeedsDataBA(aktuellerBrief()) : nullptr; };
         if (belege) {
-            ZVListe::ListeBinden(*belege, {QStringLiteral("BelegID"), QStringLiteral("Seiten")}, belegeDesBriefs,
+            ZVListe::ListeBinden(*belege, kBelegFelder, belegeDesBriefs,
                                  [](const TMassMessengerZVZCustomPrintOptions::TDetailBelegArchivData& b, const QString& f) {
                                      return f.compare(QLatin1String("Seiten"), Qt::CaseInsensitive) == 0 ? QVariant(b.Seiten) : QVariant(b.BelegID);
                                  });

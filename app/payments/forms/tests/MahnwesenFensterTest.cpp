@@ -17,6 +17,7 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/ListenDaten.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/tests/EntwurfPipelines.h"
 #include "app/printing/StapelDruck.h"
 #include "app/printing/forms/FFormular.h"
 
@@ -572,6 +573,43 @@ TEST_F(MahnMassenversand, TheRunListsLettersGoOutAsPdfMoveTheLevelsAndArriveDone
     ASSERT_EQ(f->mm()->Messages().Count(), 1);
     EXPECT_TRUE(f->mm()->Messages().Item(0)->Erledigt);
     EXPECT_EQ(stand(zweite), (MahnStand {2, msKeineSperre}));
+}
+
+// The form designer asks the letters' factory without options: the letters' own manager with the
+// class of each list's options, its pipelines with their fields and no rows, also once the
+// standard form is read into it.
+TEST_F(MahnMassenversand, TheDesignerGetsTheFieldsWithoutRows)
+{
+    const struct {
+        int16_t liste;
+        const char* klasse;
+    } listen[] = {{kMahnbriefe, "TMassMessengerMahnungCustomPrintOptions"},
+                  {kUeberweisungsmitteilung, "TMassMessengerUeberweisungCustomPrintOptions"},
+                  {kEinziehungsmitteilung, "TMassMessengerEinzieherCustomPrintOptions"}};
+    const char* const namen[] = {"Zahlungsverkehr",   "ZahlungsverkehrZeile", "ZahlungsZeileDetail", "ArchivBelege",
+                                 "ArchivBelegSeiten", "OP_Header",            "Optionen"};
+    for (const auto& l : listen) {
+        SCOPED_TRACE(l.liste);
+        const std::unique_ptr<TPipelineMgr> eigen(TPipelineFactory::CreatePipelineMgr(nullptr, uint16_t(l.liste), nullptr));
+        ASSERT_NE(eigen, nullptr);
+        EXPECT_EQ(eigen->Name(), QStringLiteral("ZVPipelinMgr"));
+        EXPECT_EQ(eigen->CustomPrintOptionsClass(), QLatin1String(l.klasse));
+        ASSERT_EQ(eigen->GetPipelineCount(), int(std::size(namen)) + 1) << "the print system first";
+        for (size_t i = 0; i < std::size(namen); ++i) {
+            SCOPED_TRACE(namen[i]);
+            TDataPipeline* p = eigen->GetPipeline(int(i) + 1);
+            EXPECT_EQ(p->Name(), QLatin1String(namen[i]));
+            EXPECT_EQ(p->UserName(), QLatin1String(namen[i]));
+            EXPECT_FALSE(p->FieldNames().isEmpty());
+            EXPECT_EQ(p->RecordCount(), 0);
+        }
+        EXPECT_TRUE(eigen->PipelineByName(QStringLiteral("ZahlungsZeileDetail"))->FieldNames().contains(QStringLiteral("OP_Mahnbetrag")));
+        EXPECT_TRUE(eigen->PipelineByName(QStringLiteral("Optionen"))->FieldNames().contains(QStringLiteral("co.Mahnstufe")));
+
+        const std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgrMitVorlage(nullptr, uint16_t(l.liste), nullptr);
+        ASSERT_NE(mgr, nullptr);
+        qktest::FelderOhneZeilen(*mgr, {"Zahlungsverkehr", "ZahlungsverkehrZeile", "ZahlungsZeileDetail", "ArchivBelege", "ArchivBelegSeiten", "OP_Header", "Optionen"});
+    }
 }
 
 // A client's letter form calls the report functions in its formulas: the dunned sum in words;
