@@ -280,9 +280,8 @@ void TfmDBSichernD::nbOkClick()
         FMgr.PrepareZIP();
         FMgr.DBPruefen();
     } catch (...) {
-        // An error before the zip run: shown, and a dialog closing by itself says it failed.
-        if (fAutoClose)
-            SetModalResult(mrCancel);
+        // An error before the zip run is shown and ends the dialog as failed.
+        SetModalResult(mrCancel);
         throw;
     }
     steuerungAktivieren(false);
@@ -311,6 +310,15 @@ void TfmDBSichernD::nbOkClick()
         if (fAutoClose)
             SetModalResult(ok ? mrOk : fCancelResult);
     };
+    // After an error: the servers go on, whatever closed opens again.
+    const auto zurueck = [this, &ende] {
+        wartungVerlassen();
+        try {
+            FMgr.ReOpenDBs();
+        } catch (...) {
+        }
+        ende(false);
+    };
     bool ok = false;
     try {
         {
@@ -319,16 +327,18 @@ void TfmDBSichernD::nbOkClick()
             WaitInit(0, 0, QStringLiteral("Sichern..."));
             FMgr.CloseDBs();
         }
+    } catch (...) {
+        // Databases that do not close are an error before the zip run: the dialog ends as failed.
+        zurueck();
+        SetModalResult(mrCancel);
+        throw;
+    }
+    try {
         // Only now: the databases close only when every window, this one too, agrees.
         fInZipping = true;
         ok = FMgr.DoZIP();
     } catch (...) {
-        wartungVerlassen();
-        try {
-            FMgr.ReOpenDBs();
-        } catch (...) {
-        }
-        ende(false);
+        zurueck();
         throw;
     }
     const bool abgebrochen = FMgr.Abort;
@@ -358,6 +368,15 @@ void TfmDBSichernD::nbOkClick()
                 const QString archiv = FMgr.ZipFileName();
                 FSystemInfoD::DateiUebertragenFenster(QFileInfo(archiv).absolutePath() + u'/', QStringLiteral("Datensicherung"), archiv,
                                         QStringLiteral("Datensicherung übertragen"));
+            });
+            // Kept hidden: the mail after the dialog is the caller's choice, not the user's here.
+            QAction* email = pmFTP->addAction(QStringLiteral("Datensicherung mittels E-Mail übertragen..."));
+            email->setObjectName(QStringLiteral("miEmailSenden"));
+            email->setVisible(false);
+            email->setEnabled(false);
+            ConnectGuarded(email, &QAction::triggered, [this] {
+                FisEmailSendenOK = true;
+                SetModalResult(mrOk);
             });
         }
         nbOk->setMenu(pmFTP);

@@ -3629,7 +3629,13 @@ void ruecksichernTippen(TFormBase* f, const QString& archiv)
         tippe(archiv);
     }
     QTest::keyClick(fokus(), Qt::Key_R, Qt::AltModifier);
-    QTest::qWait(300);
+    // the button's letter clicks it a moment later, from a timer: the restore has run once its
+    // info line says how it ended or the dialog ended
+    EXPECT_TRUE(QTest::qWaitFor([d] {
+        const QString info = d->lbInfo->text();
+        return info.endsWith(QStringLiteral("rückgesichert.")) || info == QStringLiteral("Rücksicherung fehlgeschlagen!")
+               || info == QStringLiteral("Rücksicherung abgebrochen!") || d->ModalResult() != mrNone;
+    }, 60000)) << "the restore did not end";
 }
 
 // The restore dialog worked through to "... rückgesichert." (the archive typed, or the one it
@@ -3666,12 +3672,23 @@ void schnellsicherungAbwarten(TfmDBSichernD* d)
     taste(Qt::Key_Space);
 }
 
+// "&Sichern" of the backup dialog with its letter. The button clicks a moment later, from a
+// timer: the backup has run once the dialog says how it ended or the dialog ended.
+void sichernStarten(TfmDBSichernD* d)
+{
+    QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([d] {
+        const QString info = d->lbInfo->text();
+        return d->nbCancel->text() == QStringLiteral("Schließen") || info == QStringLiteral("Sicherung abgebrochen!")
+               || info == QStringLiteral("Sicherung fehlgeschlagen!") || d->ModalResult() != mrNone;
+    }, 60000)) << "the backup did not end";
+}
+
 // "&Sichern" of the backup dialog with its letter; the dialog, done, is closed by its button
 // unless it closes by itself.
 void sichernTippen(TfmDBSichernD* d, bool schliessen = true)
 {
-    QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(300);
+    sichernStarten(d);
     if (!schliessen)
         return;
     EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
@@ -3744,22 +3761,46 @@ TEST_F(ErsterTag, ABackupRestoredFromTheMenuTakesBackTheLaterBookingAndABadArchi
             EXPECT_TRUE(d->lbPasswortInfo->isVisible());
             taste(Qt::Key_Backspace);
             EXPECT_FALSE(d->lbPasswortInfo->isVisible());
-            // a button's letter clicks it a moment later, as the button shows itself pressed
-            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(300);
+            ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
             EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Mandant 12 %1 gesichert.").arg(matchcode));
             EXPECT_TRUE(d->meKommentar->toPlainText().contains(QStringLiteral("Größe der Sicherung: "))) << d->meKommentar->toPlainText().toStdString();
             EXPECT_NE(dbMandant, nullptr) << "the client is open again while the dialog still stands";
             ASSERT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
-            // "&Sichern" now offers the archive's upload to support
+            // "&Sichern" now offers the archive's upload to support; the e-mail entry stays hidden
             ASSERT_NE(d->nbOk->menu(), nullptr);
-            ASSERT_EQ(d->nbOk->menu()->actions().size(), 1);
+            const QList<QAction*> eintraege = d->nbOk->menu()->actions();
+            ASSERT_EQ(eintraege.size(), 2);
+            EXPECT_EQ(eintraege[1]->text(), QStringLiteral("Datensicherung mittels E-Mail übertragen..."));
+            EXPECT_FALSE(eintraege[1]->isVisible());
+            EXPECT_FALSE(eintraege[1]->isEnabled());
             ui.services.ExpectModal(QStringLiteral("fmDBSicherungFTPD"), [&](TFormBase* uf) {
                 EXPECT_EQ(static_cast<TfmDBSicherungFTPD*>(uf)->edFilename->text(), archiv);
                 uf->SetModalResult(mrCancel);
             });
-            d->nbOk->menu()->actions().front()->trigger();
+            // the letter opens the popup, which runs until an entry is chosen: Down reaches only
+            // the upload, Enter chooses it
+            QStringList gezeigt;
+            std::function<void()> waehlen = [&] {
+                auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menue) {
+                    QTimer::singleShot(20, waehlen);
+                    return;
+                }
+                for (QAction* a : menue->actions())
+                    if (a->isVisible())
+                        gezeigt << a->text();
+                QTest::keyClick(menue, Qt::Key_Down);
+                QTest::keyClick(menue, Qt::Key_Down);
+                QTest::keyClick(menue, Qt::Key_Return);
+            };
+            setzeFokus(d->nbCancel);
+            QTimer::singleShot(0, waehlen);
+            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+            QTest::qWaitFor([&] { return ui.services.Pending() == 0; }, 10000);
             EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(gezeigt, QStringList{QStringLiteral("Datensicherung übertragen...")});
+            EXPECT_FALSE(d->FisEmailSendenOK);
+            EXPECT_EQ(d->ModalResult(), mrNone) << "the upload leaves the dialog open";
             aktiv(d);
             ASSERT_EQ(QApplication::focusWidget(), d->nbCancel);
             taste(Qt::Key_Space);
@@ -4230,6 +4271,46 @@ TEST_F(ErsterTag, AQuickBackupEncryptsWithTheClientsPdfPasswordWhereTheInstallat
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "ZIP"/"Schnellsichern" = "J": the quick backup does not start by itself but waits in the
+// password field, its target, system box and comment locked; "&Sichern" then writes the archive
+// with the typed password.
+TEST_F(ErsterTag, AQuickBackupWaitsForThePasswordWhereTheInstallationSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
+        CreateProgIni(TfmMainShared::ShellIniName())->WriteString(QStringLiteral("ZIP"), QStringLiteral("Schnellsichern"), QStringLiteral("J"));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            // the automatic part comes once the dialog shows
+            ASSERT_TRUE(QTest::qWaitFor([d] { return !d->edZiel->isEnabled(); }, 10000)) << "the quick backup did not stop";
+            for (QWidget* w : std::initializer_list<QWidget*>{d->cbSystem, d->cbLoeschen, d->meKommentar})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            EXPECT_TRUE(d->nbOk->isEnabled());
+            EXPECT_NE(d->nbCancel->text(), QStringLiteral("Schließen")) << "nothing was backed up yet";
+            EXPECT_FALSE(QFileInfo::exists(archiv));
+            aktiv(d);
+            ASSERT_EQ(QApplication::focusWidget(), d->edPassword);
+            tippe(QStringLiteral("Geheim-7"), false);
+            EXPECT_TRUE(d->lbPasswortInfo->isVisible());
+            ASSERT_NO_FATAL_FAILURE(sichernTippen(d));
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_C));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        for (const QString& passwort : {QString(), QStringLiteral("Geheim-7")}) {
+            TUnzipFile t;
+            t.lpszZipFile = archiv;
+            t.lpszDestination = tmp.file(QStringLiteral("blick") + QString::number(passwort.size()));
+            t.lpszDecryptCode = passwort;
+            EXPECT_EQ(t.Execute(UNZIP_COMMAND_EXTRACT), !passwort.isEmpty()) << passwort.toStdString();
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // Around the zip run the business server and the workflow server leave the client alone:
 // entered for the client's number, for no particular client with "mit System DBs", and left
 // afterwards. A business server that refuses stops the backup before anything closed: its error
@@ -4457,8 +4538,7 @@ TEST_F(ErsterTag, ARestoreWithTheSystemDatabasesTakesBackTheirLaterChangesToo)
             auto* d = static_cast<TfmDBSichernD*>(f);
             aktiv(d);
             EXPECT_TRUE(d->cbSystem->isChecked());
-            QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-            QTest::qWait(300);
+            ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
             EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral(" gesichert."))) << d->lbInfo->text().toStdString();
             aktiv(d);
             setzeFokus(d->nbCancel);
@@ -4748,8 +4828,9 @@ TEST_F(ErsterTag, TheBackupAndTheRestoreFirstAskTheRemoteControlledInstancesToCl
 }
 
 // A backup whose databases do not close because another user came into the client after the
-// menu's check: the error stands in the dialog, the books stay open, and the proxy lock entry
-// taken for the closing goes with it, for the client alone and with the system databases.
+// menu's check: the error is shown, the dialog ends as failed, the books are open again, and the
+// proxy lock entry taken for the closing goes with it, for the client alone and with the system
+// databases.
 TEST_F(ErsterTag, ABackupWhoseDatabasesDoNotCloseLeavesNoProxyLockBehind)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -4773,12 +4854,10 @@ TEST_F(ErsterTag, ABackupWhoseDatabasesDoNotCloseLeavesNoProxyLockBehind)
                 else
                     GlbTaetigkeitsMgr().StdSperren(true, taActiveUser, &a, 1, QStringLiteral("INT:platz2"));
                 ui.services.ExpectMessage(QStringLiteral("Folgende Benutzer sind noch aktiv:\r\n\"ANNA, Anna Berger\""), mrOk);
-                QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-                QTest::qWait(300);
+                ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
                 EXPECT_EQ(ui.services.Pending(), 0);
-                aktiv(d);
-                setzeFokus(d->nbCancel);
-                taste(Qt::Key_Space);
+                EXPECT_EQ(d->ModalResult(), mrCancel) << "the error came before the zip run: the dialog ends as failed";
+                EXPECT_NE(dbMandant, nullptr) << "the books are open again";
             });
             ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
             GlbTaetigkeitsMgr().StdEntsperren(true, taActiveUser, &a, 1);
