@@ -146,6 +146,15 @@ function(qk_automoc target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES AUTOMOC ${moc})
+  # The moc output compiles inside the target's last unity batch instead of alone: alone it parsed
+  # the Qt headers and emitted the containers' code once more per target.
+  if(moc AND QK_UNITY)
+    set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
+    set_source_files_properties(${mocs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_mocs_batch.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "#include \"${mocs}\"\n")
+    target_sources(${target} PRIVATE ${batch})
+  endif()
 endfunction()
 
 function(qk_module target)
