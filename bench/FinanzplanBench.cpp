@@ -52,7 +52,8 @@ struct Lauf {
             belegart = a.fID;
         }
         ProgImportOrdnerSTD = QCoreApplication::applicationDirPath() + QStringLiteral("/Import/");
-        StdGliederungen::UpdateStdGliederungen();
+        // The standard base structure, as a new client gets it without asking.
+        StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard);
         for (int i = 0; i < n; i += 200)
             RunInTransaction([&] {
                 for (int j = i; j < std::min(n, i + 200); ++j)

@@ -89,9 +89,15 @@ void UnhookDestroy(TFormBase* f)
         f->OnDestroy = RemoveNotifyHandler(f->OnDestroy, DestroyHandler());
 }
 
+// A console run (the command line, the benchmarks) has no GUI application and no cursor.
+bool hatCursor()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 void SetCursorShape(Qt::CursorShape shape)
 {
-    if (!qApp)
+    if (!hatCursor())
         return;
     if (QApplication::overrideCursor())
         QApplication::changeOverrideCursor(QCursor(shape));
@@ -218,7 +224,7 @@ void WaitStop()
         s.current = nullptr;
         s.owned = false;
     }
-    if (s.cursorSaved && qApp && QApplication::overrideCursor()) {
+    if (s.cursorSaved && hatCursor() && QApplication::overrideCursor()) {
         QApplication::restoreOverrideCursor();
     }
     s.cursorSaved = false;
@@ -459,7 +465,7 @@ void WaitProxyReset()
         if (s.owned)
             delete s.current.data();
     }
-    if (s.cursorSaved && qApp && QApplication::overrideCursor())
+    if (s.cursorSaved && hatCursor() && QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     s = TWaitState();
 }
@@ -503,7 +509,7 @@ public:
     }
     void RestoreCursor() override
     {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QApplication::overrideCursor())
+        if (hatCursor() && QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
 

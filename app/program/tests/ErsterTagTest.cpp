@@ -5421,7 +5421,8 @@ TEST_F(ErsterTag, TheBackupOfAllClientsIsItsOwnWaitWindowAndStopsInTheMiddleOfAC
         const QString archiv12 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
         const QString archiv13 = DBSichernOrdner(ziel) + QStringLiteral("FIBU0013.zip");
         bool imZip = false;
-        TFormBase* warteFenster = nullptr;
+        // The wait window's name, taken while it stands: the dialog is gone when the test looks.
+        QString warteFenster;
         ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
             auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
             ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
@@ -5437,7 +5438,8 @@ TEST_F(ErsterTag, TheBackupOfAllClientsIsItsOwnWaitWindowAndStopsInTheMiddleOfAC
                 if (imZip || QDir(ziel).entryList({QStringLiteral("FIBU0012.zip.neu*")}, QDir::Files).isEmpty())
                     return;
                 imZip = true;
-                warteFenster = GetWaitForm();
+                if (TFormBase* w = GetWaitForm())
+                    warteFenster = w->objectName();
                 EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Abbrechen"));
                 QTest::keyClick(d, Qt::Key_Escape);
             };
@@ -5451,8 +5453,7 @@ TEST_F(ErsterTag, TheBackupOfAllClientsIsItsOwnWaitWindowAndStopsInTheMiddleOfAC
         ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_TRUE(imZip) << "the zip of client 12 ran";
-        EXPECT_NE(warteFenster, nullptr);
-        EXPECT_EQ(warteFenster ? warteFenster->objectName() : QString(), QStringLiteral("fmAlleMandantenJobsSichernD"));
+        EXPECT_EQ(warteFenster, QStringLiteral("fmAlleMandantenJobsSichernD"));
         EXPECT_FALSE(QFileInfo::exists(archiv12)) << "no archive of the aborted client";
         EXPECT_EQ(QDir(ziel).entryList(QDir::Files), QStringList()) << "nothing half written is left";
         EXPECT_FALSE(QFileInfo::exists(archiv13)) << "no run of the client after it";
