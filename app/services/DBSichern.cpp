@@ -438,13 +438,24 @@ bool TDBSichernMgr::DoZIP()
     const QString neu = ziel + QStringLiteral(".neu");
     QDir().mkpath(FZielPfad);
     QFile::remove(neu);
-    WaitInit(0, 100, QStringLiteral("Sichern..."));
+    // A dialog that shows the progress itself must stay usable for its "Abbrechen": a shown wait
+    // window disables every other window, so it goes for the zip run and comes back afterwards.
+    const bool mitWarten = WithWaitInfo;
+    if (mitWarten)
+        WaitInit(0, 100, QStringLiteral("Sichern..."));
+    else
+        WaitStop();
+    const auto wiederWarten = qScopeGuard([mitWarten] {
+        if (!mitWarten)
+            WaitStart();
+    });
     const QDateTime start = UiServices().Now();
     SetLetzteSicherungDBInfo(MandantOrdner, SicherungsArt, ziel, FAnmeldename, start, dbssSichern);
 
     FCurrPosition = -1;
     FCurrInfo.clear();
     FInfoItem.clear();
+    notify();
     // The databases are closed now: the files as they lie, their journals folded back.
     dateienErmitteln();
     FzipDBs->ItemList = Dateien();

@@ -19,6 +19,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -247,14 +248,16 @@ void TfmDBSichernD::zielWaehlen()
 void TfmDBSichernD::fortschritt()
 {
     if (FMgr.CurrPosition() < 0) {
+        // Active again once a wait window went, so that Escape reaches "Abbrechen".
         raise();
-        return;
-    }
-    const qint64 jetzt = UiServices().TickCount();
-    if (jetzt - lastUpdate >= 1000 || FMgr.CurrPosition() >= 100) {
-        lastUpdate = jetzt;
-        pbInfo->setValue(FMgr.CurrPosition());
-        lbInfo->setText(FMgr.CurrInfo());
+        activateWindow();
+    } else {
+        const qint64 jetzt = UiServices().TickCount();
+        if (jetzt - lastUpdate >= 1000 || FMgr.CurrPosition() >= 100) {
+            lastUpdate = jetzt;
+            pbInfo->setValue(FMgr.CurrPosition());
+            lbInfo->setText(FMgr.CurrInfo());
+        }
     }
     UiServices().ProcessMessages();
 }
@@ -444,6 +447,16 @@ void TfmDBSichernD::nbCancelClick()
         return;
     }
     SetModalResult(fCancelResult);
+}
+
+bool TfmDBSichernD::FormShortCut(QKeyEvent* key)
+{
+    // Escape is the cancel button's key: it stops a running backup or closes the dialog.
+    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Escape) {
+        nbCancel->click();
+        return true;
+    }
+    return TFormBase::FormShortCut(key);
 }
 
 void TfmDBSichernD::FormCloseQuery(bool& canClose)

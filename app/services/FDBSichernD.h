@@ -47,6 +47,7 @@ public:
     void Create() override;
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
+    bool FormShortCut(QKeyEvent* key) override;
 
     void SetMandant(int code, const QString& matchcode)
     {

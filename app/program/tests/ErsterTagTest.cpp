@@ -4871,6 +4871,88 @@ TEST_F(ErsterTag, ABackupWhoseDatabasesDoNotCloseLeavesNoProxyLockBehind)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "Abbrechen" while the archive is written, clicked or by Escape: the zip stops, the dialog stays
+// open and says so, nothing half written is left and the client is open again. Closed then, the
+// dialog ends as failed; "&Sichern" once more writes the archive.
+TEST_F(ErsterTag, AbbrechenWhileTheArchiveIsWrittenStopsTheZipAndTheDialogStaysOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString sichern = DBSichernBasisordner() + QStringLiteral("Sichern/");
+        const QString archiv = sichern + QStringLiteral("FIBU0012.zip");
+        struct TFall {
+            const char* name;
+            bool escape;         // else the mouse on "Abbrechen"
+            bool nochmalSichern; // else the dialog is closed by its button
+        };
+        const TFall faelle[] = {{"Escape, then closed", true, false}, {"the mouse, then backed up again", false, true}};
+        for (const TFall& fall : faelle) {
+            SCOPED_TRACE(fall.name);
+            QFile::remove(archiv);
+            bool imZip = false;
+            ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmDBSichernD*>(f);
+                aktiv(d);
+                // the user stops it as soon as the archive is being written
+                ui.services.OnProcessMessages = [&] {
+                    if (imZip || QDir(sichern).entryList({QStringLiteral("FIBU0012.zip.neu*")}, QDir::Files).isEmpty())
+                        return;
+                    imZip = true;
+                    EXPECT_TRUE(d->isEnabled()) << "the dialog takes the user's abort";
+                    EXPECT_EQ(dbMandant, nullptr) << "the databases are closed for the zip";
+                    if (fall.escape) {
+                        QWidget* w = fokus();
+                        ASSERT_EQ(w ? w->window() : nullptr, d) << "the dialog is the active window";
+                        QTest::keyClick(w, Qt::Key_Escape);
+                    } else
+                        QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+                };
+                ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
+                ui.services.OnProcessMessages = nullptr;
+                EXPECT_TRUE(imZip) << "the zip ran";
+                ASSERT_EQ(d->lbInfo->text(), QStringLiteral("Sicherung abgebrochen!"));
+                EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
+                EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Abbrechen"));
+                EXPECT_FALSE(QFileInfo::exists(archiv)) << "no archive";
+                EXPECT_EQ(QDir(sichern).entryList(QDir::Files), QStringList()) << "nothing half written";
+                EXPECT_NE(dbMandant, nullptr) << "the client is open again while the dialog stands";
+                EXPECT_EQ(GetWaitForm(), nullptr);
+                EXPECT_TRUE(d->nbOk->isEnabled());
+                if (fall.nochmalSichern) {
+                    // the info line still tells of the abort: the second run has ended once the
+                    // dialog offers to close
+                    setzeFokus(d->meKommentar);
+                    taste(Qt::Key_S, Qt::AltModifier);
+                    ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbCancel->text() == QStringLiteral("Schließen"); }, 60000))
+                        << d->lbInfo->text().toStdString();
+                    EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral(" gesichert."))) << d->lbInfo->text().toStdString();
+                    aktiv(d);
+                    ASSERT_EQ(QApplication::focusWidget(), d->nbCancel);
+                    taste(Qt::Key_Space);
+                    EXPECT_EQ(d->ModalResult(), mrOk);
+                } else {
+                    aktiv(d);
+                    setzeFokus(d->nbCancel);
+                    taste(Qt::Key_Space);
+                    EXPECT_EQ(d->ModalResult(), mrCancel) << "the aborted backup ends as failed";
+                }
+            });
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+            ui.services.OnProcessMessages = nullptr;
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(QFileInfo::exists(archiv), fall.nochmalSichern);
+            QString datei, benutzer;
+            EXPECT_EQ(TDBSichernMgr::GetLetzteSicherungDBInfo(DBSichernOrdner(dbMandant->fLocation), dbsaNormal, datei, benutzer).isValid(),
+                      fall.nochmalSichern)
+                << "only a finished backup is recorded";
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // DBSICHERN= backs the client of the command line up without a window: its archive in the target
 // folder, recorded as the command line's backup. A user that does not exist or a password that does
 // not pass end it with -1; with LOG= the file holds the start, the end or the error, and no
@@ -4912,7 +4994,19 @@ TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
                                QStringLiteral("-DBSICHERN=") + (fall.ziel ? QString::fromLatin1(fall.ziel) : ziel)};
         if (fall.mitLog)
             argumente << QStringLiteral("-LOG=") + logDatei;
+        // while the archive is written its progress stands in the wait window
+        bool imZip = false;
+        bool warteFensterGezeigt = false;
+        ui.services.OnProcessMessages = [&] {
+            if (imZip || QDir(ziel).entryList({QStringLiteral("FIBU0012.zip.neu*")}, QDir::Files).isEmpty())
+                return;
+            imZip = true;
+            warteFensterGezeigt = GetWaitForm() && GetWaitForm()->isVisible();
+        };
         EXPECT_EQ(Programm::Starten(argumente), fall.rc) << AnsiToStr(qktest::readAll(logDatei)).toStdString();
+        ui.services.OnProcessMessages = nullptr;
+        EXPECT_EQ(imZip, fall.rc == 0);
+        EXPECT_EQ(warteFensterGezeigt, fall.rc == 0);
         EXPECT_EQ(ui.services.Pending(), 0) << "no window, no dialog";
         EXPECT_EQ(hauptfenster(), nullptr) << "the main window is gone again";
         EXPECT_EQ(QFileInfo::exists(archiv), fall.rc == 0);
