@@ -7,6 +7,7 @@
 #include "base/schema/DBUtils.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/ZipUtils_DYNA.h"
+#include "datamodel/core/DBSecurityFilter.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
@@ -342,8 +343,14 @@ void TDBSichernMgr::DBPruefen()
     if (!MitPruefen)
         return;
     WaitStart();
-    const auto ende = qScopeGuard([] { WaitStop(); });
+    // While the check runs no client is locked away from it; the user may stop it.
+    const auto ende = qScopeGuard([] {
+        DBSecurityFilter::SetDBPruefenLaeuft(false);
+        WaitStop();
+    });
     WaitInit(0, 0, QStringLiteral("Datenbanken werden geprüft..."));
+    WaitEnableAbort();
+    DBSecurityFilter::SetDBPruefenLaeuft(true);
     if (MitSystem) {
         if (TDictionary* s = *DSystem::Unit().global)
             s->CheckEx(TCheckOptions(1), {});

@@ -86,6 +86,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "app/services/FStdWait.h"
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/DBSichern.h"
 #include "app/services/AlleProgsBeenden.h"
@@ -4948,6 +4949,74 @@ TEST_F(ErsterTag, AbbrechenWhileTheArchiveIsWrittenStopsTheZipAndTheDialogStaysO
                       fall.nochmalSichern)
                 << "only a finished backup is recorded";
         }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The database check before the backup runs under a wait window the user may stop. Stopped, the
+// backup ends before anything closed: the dialog ends as failed without a word, the servers were
+// never asked for their maintenance mode, no archive is written and the client stays open.
+TEST_F(ErsterTag, TheUserStopsTheDatabaseCheckBeforeTheBackupAndTheDialogEndsAsFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    qktest::LoopbackHttpServer server([](const qktest::HttpRequest&) { return qktest::HttpReply(200, "ok"); });
+    const auto frei = [] {
+        FreeZBISUtils();
+        FreeGlbZFlowUtils();
+    };
+    const auto zurueck = qScopeGuard(frei);
+    const int rc = starten([&](TfmMainFibu& main) {
+        {
+            const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+            ini->WriteString(QStringLiteral("ZBIS"), QStringLiteral("ServerURI"), server.address());
+            ini->WriteString(QStringLiteral("ZFlow"), QStringLiteral("ServerURI"), server.address());
+        }
+        frei();
+        const QString archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        QFile::remove(archiv);
+        QString geprueft;
+        bool warteFensterWeg = false;
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            EXPECT_TRUE(d->cbDBPruefen->isChecked());
+            // "Abbrechen" of the wait window as soon as it checks a table
+            ui.services.OnProcessMessages = [&] {
+                auto* w = dynamic_cast<TfmStdWait*>(GetWaitForm());
+                if (!geprueft.isEmpty() || !w || !w->isVisible() || !w->lbTitle->text().startsWith(QStringLiteral("Prüfe: ")))
+                    return;
+                geprueft = w->lbTitle->text();
+                EXPECT_TRUE(w->nbCancel->isVisible()) << "the check can be stopped";
+                EXPECT_NE(dbMandant, nullptr) << "the check runs on the open client";
+                QTest::mouseClick(w->nbCancel, Qt::LeftButton);
+            };
+            ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
+            ui.services.OnProcessMessages = nullptr;
+            warteFensterWeg = GetWaitForm() == nullptr;
+            EXPECT_EQ(d->ModalResult(), mrCancel) << "stopped before the zip run: the dialog ends as failed";
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ui.services.OnProcessMessages = nullptr;
+        EXPECT_EQ(ui.services.Pending(), 0) << "an abort shows nothing";
+        EXPECT_FALSE(geprueft.isEmpty()) << "the check ran";
+        EXPECT_TRUE(warteFensterWeg);
+        EXPECT_EQ(server.requestLines(), QStringList()) << "no server was asked for its maintenance mode";
+        EXPECT_FALSE(QFileInfo::exists(archiv));
+        ASSERT_NE(dbMandant, nullptr) << "the client stays open";
+        QString datei, benutzer;
+        EXPECT_FALSE(TDBSichernMgr::GetLetzteSicherungDBInfo(DBSichernOrdner(dbMandant->fLocation), dbsaNormal, datei, benutzer).isValid());
+        // the next backup, the check let through, writes the archive
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            ASSERT_NO_FATAL_FAILURE(sichernTippen(d));
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(QFileInfo::exists(archiv));
+        EXPECT_EQ(server.requestLines().size(), 4) << "entered and left at both servers";
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
