@@ -610,7 +610,7 @@ protected:
     void mandantAngelegt(const QString& nation = QStringLiteral("A"))
     {
         const QString home = tmp.file(QStringLiteral("home"));
-        const QDir temp(QDir::tempPath());
+        const QDir temp(qktest::VorlagenOrdner());
         const QString praefix = vorlagenPraefix(nation);
         const QString vorlage = temp.filePath(praefix + vorlagenStand());
         if (QFileInfo::exists(vorlage)) {
