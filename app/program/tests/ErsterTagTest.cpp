@@ -1575,6 +1575,47 @@ TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutAL
     EXPECT_GE(benutzer, 1) << "the administrator of the first start";
 }
 
+// Session supervision as the started program runs it from its idle work: the same user logged in
+// again at another workplace gets two minutes' notice, then the program ends.
+TEST_F(ErsterTag, TheIdleWorkEndsTheSessionTwoMinutesAfterTheSameUserLogsInAtAnotherWorkplace)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    // The forced end silences the error messages for the rest of the process, as after a real one.
+    const auto meldungen = qScopeGuard([] { TSystemProxy::SetNoErrMsg(false); });
+    wiederAnmeldenErwarten();
+    bool beendet = false;
+    starten([&](TfmMainFibu& main) {
+        auto* leerlauf = main.findChild<QTimer*>(QStringLiteral("tiLeerlauf"));
+        ASSERT_NE(leerlauf, nullptr) << "the program runs no idle work";
+        EXPECT_TRUE(leerlauf->isActive());
+        const auto ticken = [leerlauf] { return QMetaObject::invokeMethod(leerlauf, "timeout", Qt::DirectConnection); };
+        // nothing changed: the check passes quietly
+        ui.services.Advance(21000);
+        ASSERT_TRUE(ticken());
+        EXPECT_FALSE(Application().Terminated());
+        ASSERT_NE(FibuInfo->PBenutzer(), nullptr);
+        {
+            DFibuKl::TPBenutzer anderswo;
+            anderswo.SetKeySBenutzerID(FibuInfo->PBenutzer()->fSBenutzer_ID);
+            anderswo.GetPB()->Get(5);
+            ASSERT_EQ(anderswo.GetPB()->status(), 0);
+            anderswo.fAktivzaehler -= 5;
+            anderswo.GetPB()->Update();
+        }
+        ui.services.Advance(21000);
+        ui.services.ExpectMessage(QStringLiteral("ist wiederholt aktiv!\nFibu wird in 2 Minuten beendet."), mrOk);
+        ASSERT_TRUE(ticken());
+        EXPECT_EQ(ui.services.Pending(), 0) << "no notice";
+        EXPECT_FALSE(Application().Terminated());
+        ui.services.Advance(121000);
+        ui.services.ExpectMessage(QStringLiteral("ist wiederholt aktiv!\nFibu wird beendet."), mrOk);
+        ASSERT_TRUE(ticken());
+        EXPECT_EQ(ui.services.Pending(), 0);
+        beendet = Application().Terminated();
+    });
+    EXPECT_TRUE(beendet) << "the session went on";
+}
+
 // The second day: a ledger account created from the menu, a vendor's invoice booked on it in the
 // booking entry, and the vendor's open item found from the vendor list.
 TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpensTheVendorsItem)
