@@ -1575,6 +1575,44 @@ TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutAL
     EXPECT_GE(benutzer, 1) << "the administrator of the first start";
 }
 
+// An administrator of the system without the accounting, cost-accounting and fixed-asset rights
+// logs in through the start's dialog and works in the client read-only: the fiscal-year editor,
+// open to administrators, refuses him.
+TEST_F(ErsterTag, AUserWithoutRightsLoggingInAtTheStartWorksReadOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_FALSE(glbReadOnlyMode) << "the administrator";
+                  gebucht([&] {
+                      TSBenutzer u;
+                      u.SetKeyID(alleprogstest::BenutzerAnlegen(QStringLiteral("GAST"), QStringLiteral("Gast")));
+                      u.GetPB()->Get(5);
+                      u.SetzePasswort(QStringLiteral("gast"));
+                      u.fAdministrator = true;
+                      u.fFibu = false;
+                      u.fKore = false;
+                      u.fAfa = false;
+                      u.GetPB()->Update();
+                  });
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("GAST"), QStringLiteral("gast"));
+    bool gelesen = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  gelesen = glbReadOnlyMode;
+                  QAction* editor = main.Aktion(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"));
+                  ASSERT_NE(editor, nullptr);
+                  ui.services.ExpectMessage(QStringLiteral("Für Präsentations-Benuzter nicht erlaubt."), mrOk);
+                  editor->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << "the editor was not refused";
+              }),
+              0);
+    EXPECT_TRUE(gelesen) << "the user without rights worked with write access";
+    glbReadOnlyMode = false;
+}
+
 // Session supervision as the started program runs it from its idle work: the same user logged in
 // again at another workplace gets two minutes' notice, then the program ends.
 TEST_F(ErsterTag, TheIdleWorkEndsTheSessionTwoMinutesAfterTheSameUserLogsInAtAnotherWorkplace)
