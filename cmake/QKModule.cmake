@@ -225,6 +225,8 @@ function(qk_tests target)
   # doubled a client test's memory and a third of its system time went to faulting in fresh pages.
   set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:malloc_context_size=2:quarantine_size_mb=32;UBSAN_OPTIONS=print_stacktrace=1")
   list(APPEND env "TMPDIR=${QK_TEST_TMPDIR}")
+  # What the shards and programs of the run share stays in the run's folder, removed after it.
+  list(APPEND env "QK_TEST_VORLAGEN=${QK_TEST_TMPDIR}")
   list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   # A large test executable runs as several shards of its tests (GoogleTest's own sharding), so
   # ctest spreads it over the cores instead of waiting for one long run.

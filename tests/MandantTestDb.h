@@ -150,7 +150,7 @@ private:
         const QString programm = QString::fromLatin1(
             QCryptographicHash::hash(bau.besitzer.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
         const QString praefix = QStringLiteral("qk-mandant-") + programm + QLatin1Char('-');
-        const QDir tmp(QDir::tempPath());
+        const QDir tmp(VorlagenOrdner());
         const QString ziel = tmp.filePath(praefix + QString::fromLatin1(h.result().toHex().left(16)));
         const QString marke = QStringLiteral("/.vorlage");
         if (QFile::exists(ziel + marke))

@@ -1,5 +1,6 @@
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,23 @@ TempFolder::TempFolder()
 QString TempFolder::file(const QString& name) const
 {
     return m_dir.filePath(name);
+}
+
+QString VorlagenOrdner()
+{
+    static const QString ordner = [] {
+        const QString lauf = qEnvironmentVariable("QK_TEST_VORLAGEN");
+        if (!lauf.isEmpty() && QDir().mkpath(lauf))
+            return lauf;
+        static QTemporaryDir eigener(QDir::tempPath() + QStringLiteral("/qk-vorlagen-XXXXXX"));
+        if (!eigener.isValid()) {
+            ADD_FAILURE() << "cannot create the templates' folder";
+            return QDir::tempPath();
+        }
+        qputenv("QK_TEST_VORLAGEN", QFile::encodeName(eigener.path()));
+        return eigener.path();
+    }();
+    return ordner;
 }
 
 QByteArray readAll(const QString& fileName)

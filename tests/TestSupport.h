@@ -18,6 +18,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The folder of what the tests of one run share (a compiled client database, a first start's
+// installation): the run's own folder, named by QK_TEST_VORLAGEN, which the test command empties
+// before and removes after the run; a test program started on its own keeps them in a folder of
+// its own that goes when the program ends, and its child processes share it.
+QString VorlagenOrdner();
+
 QByteArray readAll(const QString& fileName);
 void writeAll(const QString& fileName, const QByteArray& data);
 

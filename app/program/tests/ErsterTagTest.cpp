@@ -611,7 +611,7 @@ protected:
     void mandantAngelegt(const QString& nation = QStringLiteral("A"))
     {
         const QString home = tmp.file(QStringLiteral("home"));
-        const QDir temp(QDir::tempPath());
+        const QDir temp(qktest::VorlagenOrdner());
         const QString praefix = vorlagenPraefix(nation);
         const QString vorlage = temp.filePath(praefix + vorlagenStand());
         if (QFileInfo::exists(vorlage)) {
@@ -1574,6 +1574,85 @@ TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutAL
     DFibu::CloseDB();
     DSystem::CloseDB();
     EXPECT_GE(benutzer, 1) << "the administrator of the first start";
+}
+
+// An administrator of the system without the accounting, cost-accounting and fixed-asset rights
+// logs in through the start's dialog and works in the client read-only: the fiscal-year editor,
+// open to administrators, refuses him.
+TEST_F(ErsterTag, AUserWithoutRightsLoggingInAtTheStartWorksReadOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_FALSE(glbReadOnlyMode) << "the administrator";
+                  gebucht([&] {
+                      TSBenutzer u;
+                      u.SetKeyID(alleprogstest::BenutzerAnlegen(QStringLiteral("GAST"), QStringLiteral("Gast")));
+                      u.GetPB()->Get(5);
+                      u.SetzePasswort(QStringLiteral("gast"));
+                      u.fAdministrator = true;
+                      u.fFibu = false;
+                      u.fKore = false;
+                      u.fAfa = false;
+                      u.GetPB()->Update();
+                  });
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("GAST"), QStringLiteral("gast"));
+    bool gelesen = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  gelesen = glbReadOnlyMode;
+                  QAction* editor = main.Aktion(QStringLiteral("miStammdatenFirmendatenBuchungsjahrEditor"));
+                  ASSERT_NE(editor, nullptr);
+                  ui.services.ExpectMessage(QStringLiteral("Für Präsentations-Benuzter nicht erlaubt."), mrOk);
+                  editor->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << "the editor was not refused";
+              }),
+              0);
+    EXPECT_TRUE(gelesen) << "the user without rights worked with write access";
+    glbReadOnlyMode = false;
+}
+
+// Session supervision as the started program runs it from its idle work: the same user logged in
+// again at another workplace gets two minutes' notice, then the program ends.
+TEST_F(ErsterTag, TheIdleWorkEndsTheSessionTwoMinutesAfterTheSameUserLogsInAtAnotherWorkplace)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    // The forced end silences the error messages for the rest of the process, as after a real one.
+    const auto meldungen = qScopeGuard([] { TSystemProxy::SetNoErrMsg(false); });
+    wiederAnmeldenErwarten();
+    bool beendet = false;
+    starten([&](TfmMainFibu& main) {
+        auto* leerlauf = main.findChild<QTimer*>(QStringLiteral("tiLeerlauf"));
+        ASSERT_NE(leerlauf, nullptr) << "the program runs no idle work";
+        EXPECT_TRUE(leerlauf->isActive());
+        const auto ticken = [leerlauf] { return QMetaObject::invokeMethod(leerlauf, "timeout", Qt::DirectConnection); };
+        // nothing changed: the check passes quietly
+        ui.services.Advance(21000);
+        ASSERT_TRUE(ticken());
+        EXPECT_FALSE(Application().Terminated());
+        ASSERT_NE(FibuInfo->PBenutzer(), nullptr);
+        {
+            DFibuKl::TPBenutzer anderswo;
+            anderswo.SetKeySBenutzerID(FibuInfo->PBenutzer()->fSBenutzer_ID);
+            anderswo.GetPB()->Get(5);
+            ASSERT_EQ(anderswo.GetPB()->status(), 0);
+            anderswo.fAktivzaehler -= 5;
+            anderswo.GetPB()->Update();
+        }
+        ui.services.Advance(21000);
+        ui.services.ExpectMessage(QStringLiteral("ist wiederholt aktiv!\nFibu wird in 2 Minuten beendet."), mrOk);
+        ASSERT_TRUE(ticken());
+        EXPECT_EQ(ui.services.Pending(), 0) << "no notice";
+        EXPECT_FALSE(Application().Terminated());
+        ui.services.Advance(121000);
+        ui.services.ExpectMessage(QStringLiteral("ist wiederholt aktiv!\nFibu wird beendet."), mrOk);
+        ASSERT_TRUE(ticken());
+        EXPECT_EQ(ui.services.Pending(), 0);
+        beendet = Application().Terminated();
+    });
+    EXPECT_TRUE(beendet) << "the session went on";
 }
 
 // The second day: a ledger account created from the menu, a vendor's invoice booked on it in the

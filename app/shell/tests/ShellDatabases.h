@@ -40,7 +40,7 @@ protected:
     {
         qputenv("MKENGINE_SYNC", "0");
         if (!compiled()) {
-            compiled() = new QTemporaryDir;
+            compiled() = std::make_unique<QTemporaryDir>();
             clientSource() = CompileSchemaFile(QStringLiteral(QK_SCHEMA_DIR "/Mandant.sql"),
                                                compiled()->path() + QStringLiteral("/db"));
             AbortAnyTransaction();
@@ -96,9 +96,10 @@ protected:
         return s.fID;
     }
 
-    static QTemporaryDir*& compiled()
+    // Removed when the test program ends, also after a failed test.
+    static std::unique_ptr<QTemporaryDir>& compiled()
     {
-        static QTemporaryDir* dir = nullptr;
+        static std::unique_ptr<QTemporaryDir> dir;
         return dir;
     }
     static QString& clientSource()

@@ -8,8 +8,10 @@
 
 #include "tests/TestSupport.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -30,6 +32,8 @@
 #include <QtWidgets/QTabBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +111,9 @@ void OnModal(std::function<void(QWidget*)> fn)
         timer->stop();
         timer->deleteLater();
         ASSERT_TRUE(w) << "no modal window opened";
+        // The window system may call the dialog active a moment before the application does,
+        // and keys typed before that go to the window behind it.
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->isActiveWindow(); }, 5000)) << "the modal window did not become active";
         fn(w);
     });
     timer->start(10);
@@ -123,13 +130,21 @@ void Drag(QWidget* w, QPoint from, QPoint by)
 }
 
 // A key as the user types it: to the focused widget; a button's mnemonic clicks it animated, so
-// the click lands a moment later.
+// the click lands a moment later, when the button is up again (on a busy machine well after a
+// fixed wait).
 void Key(QWidget* window, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keyClick(f, k, m);
-    if (m & Qt::AltModifier)
-        QTest::qWait(250);
+    if (!(m & Qt::AltModifier))
+        return;
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        buttons << b;
+    EXPECT_TRUE(QTest::qWaitFor([&buttons] {
+        return std::none_of(buttons.begin(), buttons.end(), [](const QPointer<QAbstractButton>& b) { return b && b->isDown(); });
+    }, 10000)) << "the button's click did not land";
+    QCoreApplication::processEvents();
 }
 
 QPushButton* ButtonOf(QWidget* w, const QString& text)
