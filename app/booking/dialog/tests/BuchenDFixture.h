@@ -189,7 +189,20 @@ protected:
         DSystemKl_Benutzer("BUCHHALTER", true);
         DSystemKl_Benutzer("GAST", false);
     }
-    static void TearDownTestSuite() { global.reset(); }
+    static void TearDownTestSuite()
+    {
+        // The main window's end shuts the program's databases down: it lives as long as they do.
+        delete hauptfenster;
+        hauptfenster = nullptr;
+        global.reset();
+    }
+    // The accounting main window: it keeps the user's current fiscal year, as in the program.
+    static TfmMainFibu* Hauptfenster()
+    {
+        if (!hauptfenster)
+            hauptfenster = new TfmMainFibu;
+        return hauptfenster;
+    }
 
     // A general-ledger account in the client's book currency; returns the G/L account's id.
     static int32_t sachkonto(const char* nr, TSachkontoart art = saBestand)
@@ -253,11 +266,14 @@ protected:
         ASSERT_NE(BenutzerTaetigkeit, nullptr);
         BenutzerTaetigkeit->RegisterDBChangeNotification();
         anmelden("BUCHHALTER");
-        jahr.GetPB()->SetStatusFilter({4});
-        jahr.SetKeyID(j2024);
-        jahr.GetPB()->Curr();
-        ASSERT_EQ(jahr.GetPB()->status(), 0);
-        AktBuchungsJahr = &jahr;
+        // The fiscal year as the client's open gives it to the user, then 2024 chosen as he
+        // chooses it in the main window.
+        Hauptfenster();
+        ASSERT_TRUE(DMandant::InitAktBuchungsjahr);
+        DMandant::InitAktBuchungsjahr();
+        Hauptfenster()->ChangeBJTo(j2024);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        ASSERT_EQ(int32_t(AktBuchungsJahr->fID), j2024);
         euroDivKontoSetzen();
         euroDiv = firmenStamm->fEuroDiv_Konto_ID;
         // The general-ledger accounts keep their books in the client's book currency.
@@ -295,6 +311,9 @@ protected:
         glbLieferartHlp()->FreeAll();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
+        // As the client's close lets go of its fiscal year.
+        if (DMandant::UnInitAktBuchungsjahr)
+            DMandant::UnInitAktBuchungsjahr();
         AktBuchungsJahr = nullptr;
         FibuInfo->SSBenutzer(nullptr);
         OPUtilsFixture::TearDown();
@@ -723,8 +742,8 @@ protected:
         });
     }
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
+    static inline TfmMainFibu* hauptfenster = nullptr;
     TScriptedUiScope ui;
-    TBuchungsjahr jahr;
     QPointer<TfmBuchenD> dialog;
     int32_t euroDiv = 0;
 };
