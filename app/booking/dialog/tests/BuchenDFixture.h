@@ -14,6 +14,7 @@
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
 
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystemKl.h"
@@ -223,12 +224,18 @@ protected:
     }
     static int32_t konto(const char* nr, TSachkontoart art = saBestand) { return kontoVon(sachkonto(nr, art)); }
 
+    // Every user of the suite logs in with this password.
+    static QString passwort() { return QStringLiteral("buchen-passwort"); }
+    // The client's number in the program's client list.
+    static constexpr int mandantNummer = 7;
+
     static int32_t DSystemKl_Benutzer(const char* name, bool fibu)
     {
         TSBenutzer s;
         s.Init();
         s.SAnmeldename(QString::fromLatin1(name));
         s.fFibu = fibu;
+        s.SetzePasswort(passwort());
         s.GetPB()->Insert();
         return s.fID;
     }
@@ -242,15 +249,36 @@ protected:
                 return s.fID;
         return 0;
     }
+    // The log-in without its dialog, as the shell hands over name, password and client.
     static void anmelden(const char* name)
     {
-        TSBenutzer s;
-        s.GetPB()->SetStatusFilter({4});
-        s.SetKeyID(benutzerID(name));
-        s.GetPB()->Curr();
-        if (s.GetPB()->status() != 0 || s.fID == 0)
-            FAIL() << name;
-        FibuInfo->SSBenutzer(&s);
+        ASSERT_EQ(Hauptfenster()->StdAnmelden(QString::fromLatin1(name), passwort(), true, amOhneDialog, mandantNummer), 1)
+            << name;
+        ASSERT_TRUE(FibuInfo->Angemeldet());
+        ASSERT_EQ(int32_t(FibuInfo->SBenutzer()->fID), benutzerID(name));
+    }
+    // The client in the program's client list, its folder the test's client database.
+    void mandantEintragen()
+    {
+        gebucht([&] {
+            DFibuKl::TMandant m;
+            m.GetPB()->SetStatusFilter({4});
+            m.SetKeyCode(mandantNummer);
+            m.GetPB()->Get(5);
+            const bool neu = m.GetPB()->status() != 0;
+            if (neu) {
+                m.Init();
+                m.fCode = mandantNummer;
+                m.SMatchcode(QStringLiteral("BUCHEN"));
+                m.SBezeichnung(QStringLiteral("Musterbuchhaltung"));
+            }
+            m.SOrdner(db.folder());
+            if (neu)
+                m.GetPB()->Insert();
+            else
+                m.GetPB()->Update();
+            ASSERT_EQ(m.GetPB()->status(), 0);
+        });
     }
 
     void SetUp() override
@@ -265,10 +293,10 @@ protected:
         // The follow-up tasks run at the end of their transaction, registered as the client's open does.
         ASSERT_NE(BenutzerTaetigkeit, nullptr);
         BenutzerTaetigkeit->RegisterDBChangeNotification();
+        mandantEintragen();
         anmelden("BUCHHALTER");
         // The fiscal year as the client's open gives it to the user, then 2024 chosen as he
         // chooses it in the main window.
-        Hauptfenster();
         ASSERT_TRUE(DMandant::InitAktBuchungsjahr);
         DMandant::InitAktBuchungsjahr();
         Hauptfenster()->ChangeBJTo(j2024);
@@ -315,7 +343,9 @@ protected:
         if (DMandant::UnInitAktBuchungsjahr)
             DMandant::UnInitAktBuchungsjahr();
         AktBuchungsJahr = nullptr;
-        FibuInfo->SSBenutzer(nullptr);
+        // As the shell logs the user out of the client.
+        FibuInfo->Abmelden();
+        FibuInfo->SMandant(nullptr);
         OPUtilsFixture::TearDown();
     }
 
