@@ -6,6 +6,7 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/mainwindow/tests/HauptMenueWaehlen.h"
+#include "app/mainwindow/tests/MitHauptfenster.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/printing/FDruckenD.h"
 #include "app/services/tests/ValFilterTippen.h"
@@ -113,13 +114,16 @@ protected:
     // The main window's end shuts the program's databases down: it lives as long as they do.
     static void TearDownTestSuite()
     {
-        delete main;
+        if constexpr (!MitEigenemHauptfenster<Basis>)
+            delete main;
         main = nullptr;
         Basis::TearDownTestSuite();
     }
     void hauptfenster()
     {
-        if (!main)
+        if constexpr (MitEigenemHauptfenster<Basis>)
+            main = Basis::Hauptfenster();
+        else if (!main)
             main = new TfmMainFibu;
     }
     // A print to a file shows it in the desktop's viewer: recorded, never started. Installed

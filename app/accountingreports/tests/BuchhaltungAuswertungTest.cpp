@@ -125,15 +125,11 @@ protected:
     // A second customer "20002", on the first customer's area and so on its collective account.
     int32_t zweiterKunde() { return buchbarerKunde("20002"); }
 
-    // The log-in of a user, as the program's log-in hands it to the system database.
+    // The log-in of a user: the program's log-in hands it to the system database too.
     static void benutzer(const char* name)
     {
         anmelden(name);
-        TSBenutzer s;
-        s.GetPB()->SetStatusFilter({4});
-        s.SetKeyID(benutzerID(name));
-        s.GetPB()->Curr();
-        systemInfo->SBenutzer(&s);
+        ASSERT_EQ(int32_t(systemInfo->Benutzer()->fID), benutzerID(name));
     }
 
     // The print dialog confirms the preview; the preview's texts are kept, and dabei runs while

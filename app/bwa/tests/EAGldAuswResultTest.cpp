@@ -206,14 +206,7 @@ protected:
         auswertungsBelegeBuchen();
         ProgImportOrdnerSTD = GrundvorlagenImportOrdner();
         StandardBasisAnlegen();
-        if (!main)
-            main = new TfmMainFibu;
-    }
-    static void TearDownTestSuite()
-    {
-        delete main;
-        main = nullptr;
-        BuchenD::TearDownTestSuite();
+        main = Hauptfenster();
     }
     void TearDown() override
     {

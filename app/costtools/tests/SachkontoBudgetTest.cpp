@@ -272,7 +272,9 @@ TEST_F(SachkontoBudget_, AMonthsBudgetKeepsItsAlternativeValueAndTheKindIsKeptPe
     EXPECT_EQ(SachkontoBudget::Aufteilung(a4000, jahr2025), baZwoelftel);
     SachkontoBudget::AufteilungSetzen(a4000, jahr2025, baVorjahr);
     EXPECT_EQ(SachkontoBudget::Aufteilung(a4000, jahr2025), baVorjahr);
-    EXPECT_EQ(SachkontoBudget::Aufteilung(a4000, jahr), baZwoelftel) << "another year keeps its own";
+    TBuchungsjahr jahr2024;
+    ASSERT_TRUE(Kore::LiesID(jahr2024, j2024));
+    EXPECT_EQ(SachkontoBudget::Aufteilung(a4000, jahr2024), baZwoelftel) << "another year keeps its own";
 }
 
 TEST_F(SachkontoBudget_, TheListShowsTheAccountsOfItsKindAndTheBudgetWindowSpreadsTheYearAsTyped)
@@ -540,7 +542,9 @@ TEST_F(SachkontoBudget_, AChangeOfTheFiscalYearIsLetThroughAndTheListShowsTheNew
     TShellMessageEvent frage(FMainFibuBJ::WM_BJWECHSELANFRAGE, 0, 0);
     QCoreApplication::sendEvent(b, &frage);
     EXPECT_EQ(frage.Result, 1);
-    AktBuchungsJahr = &jahr;
+    TBuchungsjahr jahr2024;
+    ASSERT_TRUE(Kore::LiesID(jahr2024, j2024));
+    AktBuchungsJahr = &jahr2024;
     TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, 0, 0);
     QCoreApplication::sendEvent(b, &gewechselt);
     EXPECT_EQ(zeile(b, QStringLiteral("4711")), QStringLiteral("4711||") + FormatCurr(QStringLiteral("#,##0.00"), C("24")));

@@ -467,7 +467,8 @@ TEST_F(ErwGliederungExport, WordHeaderAndFooterNameTheTaxOfficeAndTheClientAndSt
         EXPECT_EQ(fuss.size(), 1u);
         return std::pair {kopf.empty() ? QString() : kopf[0][2].text, fuss.empty() ? QString() : fuss[0][1].text};
     };
-    EXPECT_EQ(kopfUndFuss(), std::pair(QStringLiteral("Finanzamt: --Steuer-Nr: ---"), QString())) << "no home tax office, no client";
+    EXPECT_EQ(kopfUndFuss(), std::pair(QStringLiteral("Finanzamt: --Steuer-Nr: ---"), QStringLiteral("Mandant 7 Musterbuchhaltung")))
+        << "no home tax office, the client of the log-in";
 
     const int32_t fa = qktest::MandantTestDb::Insert<TBaseFinanzamt>([](TBaseFinanzamt& f) { f.SBezeichnung(QStringLiteral("Graz-Stadt")); })->fID;
     const int32_t hf = qktest::MandantTestDb::Insert<TBaseHausfinanzamt>([fa](TBaseHausfinanzamt& h) {
@@ -487,7 +488,7 @@ TEST_F(ErwGliederungExport, WordHeaderAndFooterNameTheTaxOfficeAndTheClientAndSt
     m.fCode = 4711;
     m.SBezeichnung(QStringLiteral("Muster GmbH"));
     FibuInfo->SMandant(&m);
-    const auto ohneMandant = qScopeGuard([] { FibuInfo->SMandant(nullptr); });
+    const auto ohneMandant = qScopeGuard([] { anmelden("BUCHHALTER"); });
     EXPECT_EQ(kopfUndFuss(), std::pair(QStringLiteral("Finanzamt: Graz-StadtSteuer-Nr: 68 123/4567"), QStringLiteral("Mandant 4711 Muster GmbH")));
 
     // The head and foot tables start 1 cm from the paper: 1 cm into the 2 cm left margin, and on

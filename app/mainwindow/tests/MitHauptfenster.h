@@ -10,6 +10,12 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 
+#include <concepts>
+
+// A client fixture that keeps the program's main window itself hands it over (Basis::Hauptfenster()).
+template <class Basis>
+concept MitEigenemHauptfenster = requires { { Basis::Hauptfenster() } -> std::convertible_to<TfmMainFibu*>; };
+
 template <class Basis>
 class MitHauptfenster : public Basis {
 protected:
@@ -18,7 +24,9 @@ protected:
         Basis::SetUp();
         if (Basis::HasFatalFailure())
             return;
-        if (!main)
+        if constexpr (MitEigenemHauptfenster<Basis>)
+            main = Basis::Hauptfenster();
+        else if (!main)
             main = new TfmMainFibu;
         host = new stammtest::StammMdiHost;
         Application().SetMainForm(host);
@@ -27,7 +35,8 @@ protected:
     // The main window's end shuts the program's databases down: it lives as long as they do.
     static void TearDownTestSuite()
     {
-        delete main;
+        if constexpr (!MitEigenemHauptfenster<Basis>)
+            delete main;
         main = nullptr;
         Basis::TearDownTestSuite();
     }

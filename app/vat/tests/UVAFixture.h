@@ -198,7 +198,7 @@ protected:
         TMBenutzer b;
         b.Init();
         b.fSBenutzer_ID = FibuInfo->SBenutzer()->fID;
-        JournalVerarbeiten(jahr, &b, false, false, bis);
+        JournalVerarbeiten(*AktBuchungsJahr, &b, false, false, bis);
     }
 
     // The return of a period of the tax office, computed.

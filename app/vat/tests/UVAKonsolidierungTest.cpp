@@ -140,7 +140,7 @@ TEST_F(UVAKonsolidierungTest, AMonthAMemberCorrectedIsMarkedCorrectedAndNoLonger
     hf.GetPB()->SetStatusFilter({4, 9});
     hf.SetKeyID(finanzamt);
     hf.GetPB()->Curr();
-    TUVABerechnung::UpdateKonsolidierungBerichtigteUVA(&jahr, &hf);
+    TUVABerechnung::UpdateKonsolidierungBerichtigteUVA(AktBuchungsJahr, &hf);
     struct Fall {
         int32_t periode;
         bool da, berichtigt, gedruckt;

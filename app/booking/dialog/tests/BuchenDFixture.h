@@ -14,6 +14,7 @@
 #include "app/shell/BravellStart.h"
 #include "app/shell/FMainShared.h"
 
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystemKl.h"
@@ -189,7 +190,20 @@ protected:
         DSystemKl_Benutzer("BUCHHALTER", true);
         DSystemKl_Benutzer("GAST", false);
     }
-    static void TearDownTestSuite() { global.reset(); }
+    static void TearDownTestSuite()
+    {
+        // The main window's end shuts the program's databases down: it lives as long as they do.
+        delete hauptfenster;
+        hauptfenster = nullptr;
+        global.reset();
+    }
+    // The accounting main window: it keeps the user's current fiscal year, as in the program.
+    static TfmMainFibu* Hauptfenster()
+    {
+        if (!hauptfenster)
+            hauptfenster = new TfmMainFibu;
+        return hauptfenster;
+    }
 
     // A general-ledger account in the client's book currency; returns the G/L account's id.
     static int32_t sachkonto(const char* nr, TSachkontoart art = saBestand)
@@ -210,12 +224,18 @@ protected:
     }
     static int32_t konto(const char* nr, TSachkontoart art = saBestand) { return kontoVon(sachkonto(nr, art)); }
 
+    // Every user of the suite logs in with this password.
+    static QString passwort() { return QStringLiteral("buchen-passwort"); }
+    // The client's number in the program's client list.
+    static constexpr int mandantNummer = 7;
+
     static int32_t DSystemKl_Benutzer(const char* name, bool fibu)
     {
         TSBenutzer s;
         s.Init();
         s.SAnmeldename(QString::fromLatin1(name));
         s.fFibu = fibu;
+        s.SetzePasswort(passwort());
         s.GetPB()->Insert();
         return s.fID;
     }
@@ -229,15 +249,36 @@ protected:
                 return s.fID;
         return 0;
     }
+    // The log-in without its dialog, as the shell hands over name, password and client.
     static void anmelden(const char* name)
     {
-        TSBenutzer s;
-        s.GetPB()->SetStatusFilter({4});
-        s.SetKeyID(benutzerID(name));
-        s.GetPB()->Curr();
-        if (s.GetPB()->status() != 0 || s.fID == 0)
-            FAIL() << name;
-        FibuInfo->SSBenutzer(&s);
+        ASSERT_EQ(Hauptfenster()->StdAnmelden(QString::fromLatin1(name), passwort(), true, amOhneDialog, mandantNummer), 1)
+            << name;
+        ASSERT_TRUE(FibuInfo->Angemeldet());
+        ASSERT_EQ(int32_t(FibuInfo->SBenutzer()->fID), benutzerID(name));
+    }
+    // The client in the program's client list, its folder the test's client database.
+    void mandantEintragen()
+    {
+        gebucht([&] {
+            DFibuKl::TMandant m;
+            m.GetPB()->SetStatusFilter({4});
+            m.SetKeyCode(mandantNummer);
+            m.GetPB()->Get(5);
+            const bool neu = m.GetPB()->status() != 0;
+            if (neu) {
+                m.Init();
+                m.fCode = mandantNummer;
+                m.SMatchcode(QStringLiteral("BUCHEN"));
+                m.SBezeichnung(QStringLiteral("Musterbuchhaltung"));
+            }
+            m.SOrdner(db.folder());
+            if (neu)
+                m.GetPB()->Insert();
+            else
+                m.GetPB()->Update();
+            ASSERT_EQ(m.GetPB()->status(), 0);
+        });
     }
 
     void SetUp() override
@@ -252,12 +293,15 @@ protected:
         // The follow-up tasks run at the end of their transaction, registered as the client's open does.
         ASSERT_NE(BenutzerTaetigkeit, nullptr);
         BenutzerTaetigkeit->RegisterDBChangeNotification();
+        mandantEintragen();
         anmelden("BUCHHALTER");
-        jahr.GetPB()->SetStatusFilter({4});
-        jahr.SetKeyID(j2024);
-        jahr.GetPB()->Curr();
-        ASSERT_EQ(jahr.GetPB()->status(), 0);
-        AktBuchungsJahr = &jahr;
+        // The fiscal year as the client's open gives it to the user, then 2024 chosen as he
+        // chooses it in the main window.
+        ASSERT_TRUE(DMandant::InitAktBuchungsjahr);
+        DMandant::InitAktBuchungsjahr();
+        Hauptfenster()->ChangeBJTo(j2024);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        ASSERT_EQ(int32_t(AktBuchungsJahr->fID), j2024);
         euroDivKontoSetzen();
         euroDiv = firmenStamm->fEuroDiv_Konto_ID;
         // The general-ledger accounts keep their books in the client's book currency.
@@ -295,8 +339,13 @@ protected:
         glbLieferartHlp()->FreeAll();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
         EXPECT_EQ(ui.services.Pending(), 0) << "dialogs expected but not shown";
+        // As the client's close lets go of its fiscal year.
+        if (DMandant::UnInitAktBuchungsjahr)
+            DMandant::UnInitAktBuchungsjahr();
         AktBuchungsJahr = nullptr;
-        FibuInfo->SSBenutzer(nullptr);
+        // As the shell logs the user out of the client.
+        FibuInfo->Abmelden();
+        FibuInfo->SMandant(nullptr);
         OPUtilsFixture::TearDown();
     }
 
@@ -723,8 +772,8 @@ protected:
         });
     }
     static inline std::unique_ptr<qktest::GlobalDatabases> global;
+    static inline TfmMainFibu* hauptfenster = nullptr;
     TScriptedUiScope ui;
-    TBuchungsjahr jahr;
     QPointer<TfmBuchenD> dialog;
     int32_t euroDiv = 0;
 };

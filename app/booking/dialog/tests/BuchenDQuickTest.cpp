@@ -192,6 +192,7 @@ TEST_F(BuchenDQuick, AStoredVoucherOnAnAssetAccountOffersTheAssetEntryToAUserWit
         s.fFibu = true;
         s.fAfa = true;
         s.fAdministrator = true;
+        s.SetzePasswort(passwort());
         s.GetPB()->Insert();
         ASSERT_EQ(s.GetPB()->status(), 0);
     }

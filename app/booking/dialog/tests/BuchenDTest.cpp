@@ -199,8 +199,8 @@ TEST_F(BuchenD, ARefusedCheckShowsItsMessageAndWritesNothing)
     oeffnen();
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        jahr.SBelegdatum_Sperre(f.sperre ? tag(2024, 3, 31) : TDateTime(NullDateTime));
-        gebucht([&] { jahr.GetPB()->Update(); });
+        AktBuchungsJahr->SBelegdatum_Sperre(f.sperre ? tag(2024, 3, 31) : TDateTime(NullDateTime));
+        gebucht([&] { AktBuchungsJahr->GetPB()->Update(); });
         const BuchenDBestand vorher = buchenDBestand();
         if (f.warnung)
             ui.services.ExpectMessage(QString::fromUtf8(f.warnung), f.antwort);
