@@ -5136,7 +5136,10 @@ TEST_F(ErsterTag, AbbrechenWhileTheRestoreUnpacksStopsItAndTheClientStaysAsItWas
     const int rc = starten([&](TfmMainFibu& main) {
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
         const QString archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
-        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) { sichernTippen(static_cast<TfmDBSichernD*>(f)); });
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            aktiv(f);
+            sichernTippen(static_cast<TfmDBSichernD*>(f));
+        });
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
         ASSERT_TRUE(QFileInfo(archiv).isFile());
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
