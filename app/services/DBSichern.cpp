@@ -163,7 +163,7 @@ QString DBSichernDateiname(int mandantCode, const QString& mandantOrdner)
 
 QString DBSichernDatumZeile(const QDateTime& zeit)
 {
-    return QLocale().toString(zeit, QStringLiteral("'vom 'dddd, d. MMMM yyyy' um 'hh:mm"));
+    return QLocale().toString(zeit, QStringLiteral("'vom 'dddd, d. MMMM yyyy' um 'hh:mm'.'"));
 }
 
 TDBSichernMgr::TDBSichernMgr() : FzipDBs(std::make_unique<TZipFile>())

@@ -22,7 +22,7 @@ enum TDBSichernStatus : int { dbssFertig = 0, dbssSichern, dbssAbbruch };
 QString DBSichernPrefix(TDBSichernArt art);
 // "FIBU0012.zip", "FIBU0999EA.zip" for the cash-basis sample folder, five digits from 10000.
 QString DBSichernDateiname(int mandantCode, const QString& mandantOrdner);
-// The comment's date line: "vom Montag, 5. Jänner 2026 um 10:30".
+// The comment's date line: "vom Montag, 5. Jänner 2026 um 10:30.".
 QString DBSichernDatumZeile(const QDateTime& zeit);
 
 class TDBSichernMgr {

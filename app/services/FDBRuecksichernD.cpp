@@ -22,6 +22,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -477,11 +478,9 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
     if (!entfernen(restore) || !QDir().mkpath(restore))
         throw Exception(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(inAnfuehrung(restore)));
 
-    // Unpacked and checked first: a damaged or foreign archive changes nothing.
+    // Unpacked and checked first: a damaged or foreign archive changes nothing. The dialog shows
+    // the progress itself and stays usable for its "Abbrechen": no wait window disables it.
     {
-        WaitStart();
-        const auto ende = qScopeGuard([] { WaitStop(); });
-        WaitInit(0, 100, QStringLiteral("Rücksichern..."));
         TUnzipFile unzip;
         unzip.lpszZipFile = archiv;
         unzip.lpszDestination = restore;
@@ -491,13 +490,16 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
             const QString rel = QDir(fMandantOrdner + RestoreOrdner).relativeFilePath(item);
             lbInfo->setText(QStringLiteral("%1 (%2%)").arg(rel).arg(percent));
             pbInfo->setValue(percent);
-            WaitInfoLazy(int32_t(percent), rel);
             UiServices().ProcessMessages();
             cancel = fAbort;
         };
         fEntpacken = true;
         const bool entpackt = unzip.Execute(UNZIP_COMMAND_EXTRACT);
         fEntpacken = false;
+        if (!entpackt && fAbort) {
+            lbInfo->setText(QStringLiteral("Rücksicherung abgebrochen!"));
+            throw EAbort(QStringLiteral("Rücksicherung abgebrochen!"));
+        }
         if (!entpackt)
             throw Exception(QStringLiteral("Die Datensicherung %1 kann nicht gelesen werden; es wurde nichts rückgesichert.\r\n")
                                 .arg(inAnfuehrung(archiv))
@@ -589,6 +591,16 @@ void TfmDBRuecksichernD::nbCancelClick()
         return;
     }
     SetModalResult(fCancelResult);
+}
+
+bool TfmDBRuecksichernD::FormShortCut(QKeyEvent* key)
+{
+    // Escape is the cancel button's key: it stops a running unpack or closes the dialog.
+    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Escape) {
+        nbCancel->click();
+        return true;
+    }
+    return TFormBase::FormShortCut(key);
 }
 
 void TfmDBRuecksichernD::FormCloseQuery(bool& canClose)

@@ -22,6 +22,7 @@ public:
     void Create() override;
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
+    bool FormShortCut(QKeyEvent* key) override;
 
     void SetMandant(int code, const QString& matchcode)
     {
@@ -72,6 +73,6 @@ private:
 // "Passworteingabe": the typed password after OK, else an empty text.
 QString PasswortEingabe();
 
-// The backup date from the second comment line ("vom Montag, 5. Jänner 2026 um 10:30"); invalid
+// The backup date from the second comment line ("vom Montag, 5. Jänner 2026 um 10:30."); invalid
 // when the line does not read as one.
 QDate DBRuecksichernDatum(const QString& zeile);

@@ -1,17 +1,23 @@
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
+#include "app/services/DBSichern.h"
+#include "app/services/FDBRuecksichernD.h"
+#include "app/services/FDBSichernD.h"
 
 #include "base/controls/CCtrlsStyle.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
+#include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -20,6 +26,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QGridLayout>
@@ -288,10 +295,10 @@ void TfmAnmeldung::Create()
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(miClose, &QAction::triggered, [this] { DoCancel(); });
-    // The emergency backup, the restore and the import of the earlier product come later.
+    // The import of the earlier product comes later.
     ConnectGuarded(nbInfo, &QPushButton::clicked, [this] { NochNichtVerfuegbar(); });
-    ConnectGuarded(nbDBRuecksichern, &QPushButton::clicked, [this] { NochNichtVerfuegbar(); });
-    ConnectGuarded(miDBSichern, &QAction::triggered, [this] { NochNichtVerfuegbar(); });
+    ConnectGuarded(nbDBRuecksichern, &QPushButton::clicked, [this] { DBRuecksichern(); });
+    ConnectGuarded(miDBSichern, &QAction::triggered, [this] { DBSichern(); });
     ConnectGuarded(miImport, &QAction::triggered, [this] { NochNichtVerfuegbar(); });
     ConnectGuarded(edAnmeldename, &QLineEdit::editingFinished, [this] { BenutzerAuswerten(true); });
     ConnectGuarded(edMandant, &QLineEdit::editingFinished, [this] { MandantAuswerten(); });
@@ -311,6 +318,80 @@ void TfmAnmeldung::Create()
 void TfmAnmeldung::NochNichtVerfuegbar()
 {
     VtlMessageDlg(kFAnmeldungNichtVerfuegbar, mtInformation, mbOK, 0);
+}
+
+void TfmAnmeldung::FelderNeuAuswerten()
+{
+    // The databases closed and opened again meanwhile: user and client as they are stored now.
+    BenutzerAuswerten(false);
+    MandantAuswerten();
+    raise();
+    activateWindow();
+}
+
+void TfmAnmeldung::DBSichern()
+{
+    // Only where the restore could run too: an administrator's password typed, no client open.
+    RuecksichernAktualisieren();
+    if (!miDBSichern->isEnabled() || !fMandant)
+        return;
+    DFibuKl::TMandant mandant;
+    mandant.Assign(fMandant.get());
+    // The backup may close the system databases: nothing here may still hold their records.
+    fBenutzer.reset();
+    fMandant.reset();
+    const auto danach = qScopeGuard([this] { TApplication::Instance().Guard(this, [this] { FelderNeuAuswerten(); }); });
+    std::unique_ptr<TfmDBSichernD> fm(TFormBase::CreateForm<TfmDBSichernD>());
+    fm->SetMandant(mandant.fCode, mandant.LMatchcode());
+    fm->GetMgr().MandantOrdner = FAnmeldungMandantOrdner(mandant);
+    fm->GetMgr().SicherungsArt = dbsaNotfall;
+    fm->meKommentar->setPlainText(QStringLiteral("Notfallsicherung des Mandant %1 %2").arg(mandant.fCode).arg(mandant.LMatchcode())
+                                  + QStringLiteral("\r\n") + DBSichernDatumZeile(UiServices().Now()) + QStringLiteral("\r\n")
+                                  + QString(40, u'_') + QStringLiteral("\r\n"));
+    fm->fDefaultPath = DBSichernBasisordner();
+    fm->cbDBPruefen->setChecked(false);
+    fm->cbDBPruefen->setEnabled(false);
+    fm->SetTopLeftCenteredToMainForm();
+    fm->ShowModal();
+}
+
+void TfmAnmeldung::DBRuecksichern()
+{
+    RuecksichernAktualisieren();
+    if (!nbDBRuecksichern->isEnabled() || !fMandant)
+        return;
+    std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
+    // The restore shows its own wait windows; the log-in's lock comes back afterwards.
+    const bool gesperrt = GetWaitLocked();
+    if (gesperrt)
+        WaitUnlock();
+    const auto danach = qScopeGuard([this, gesperrt] {
+        if (gesperrt)
+            WaitLock();
+        TApplication::Instance().Guard(this, [this] {
+            WaitStart();
+            const auto ende = qScopeGuard([] { WaitStop(); });
+            FelderNeuAuswerten();
+        });
+    });
+    fm->SetMandant(fMandant->fCode, fMandant->LMatchcode());
+    if (TDictionary* s = *DSystem::Unit().global)
+        fSysPath = DBSichernOrdner(s->fLocation);
+    if (TDictionary* f = *DFibu::Unit().global)
+        fProgPath = DBSichernOrdner(f->fLocation);
+    fm->fSystemOrdner = fSysPath;
+    fm->fProgOrdner = fProgPath;
+    // Where the log-in opens the client afterwards.
+    fm->fMandantOrdner = FAnmeldungMandantOrdner(*fMandant);
+    {
+        WaitStart();
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        // A restore with the system databases replaces the records these point into.
+        fBenutzer.reset();
+        fMandant.reset();
+    }
+    fm->SetTopLeftCenteredToMainForm();
+    fm->ShowModal();
 }
 
 void TfmAnmeldung::BenutzerAuswerten(bool focusMayMove)

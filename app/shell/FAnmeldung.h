@@ -85,9 +85,15 @@ public:
     bool FdoNotChangeFocus = false;
     QString OrigMandant, OrigPasswort, OrigAnmeldename;
     bool fOrigGemerkt = false;
+    // Folders of the system and the program-global database when the restore started here.
+    QString fSysPath, fProgPath;
 
 private:
     void NochNichtVerfuegbar();
+    // The emergency backup and the restore of the chosen client before anybody logs in.
+    void DBSichern();
+    void DBRuecksichern();
+    void FelderNeuAuswerten();
     // FehlversuchZaehlen, then the refusal.
     [[noreturn]] void FalschesPasswort();
     void NeuesPasswortSpeichern();

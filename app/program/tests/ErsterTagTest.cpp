@@ -5033,6 +5033,241 @@ TEST_F(ErsterTag, AbbrechenWhileTheArchiveIsWrittenStopsTheZipAndTheDialogStaysO
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The log-in dialog's popup menu opened with the menu key on its OK button; whether "DB Sichern..."
+// can be reached with the arrow keys (chosen with Enter when waehlen, else the menu is left).
+bool anmeldungNotfallsicherung(TfmAnmeldung* dlg, bool waehlen)
+{
+    setzeFokus(dlg->nbOk);
+    QContextMenuEvent menueTaste(QContextMenuEvent::Keyboard, QPoint(5, 5), dlg->nbOk->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(dlg->nbOk, &menueTaste);
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menue) {
+        ADD_FAILURE() << "the menu key opens no popup menu";
+        return false;
+    }
+    EXPECT_EQ(menue->objectName(), QStringLiteral("pmDetail"));
+    bool erreicht = false;
+    for (qsizetype i = 0; i < menue->actions().size() && !erreicht; ++i) {
+        QTest::keyClick(menue, Qt::Key_Down);
+        erreicht = menue->activeAction() == dlg->miDBSichern;
+    }
+    QTest::keyClick(menue, erreicht && waehlen ? Qt::Key_Return : Qt::Key_Escape);
+    return erreicht;
+}
+
+// The log-in dialog as the user fills it in, each field left with Tab.
+void anmeldungTippen(TfmAnmeldung* dlg, const QString& name, const QString& passwort, const QString& mandant)
+{
+    for (auto [feld, text] : {std::pair{dlg->edAnmeldename, name}, std::pair{dlg->edPasswort, passwort}, std::pair{dlg->edMandant, mandant}}) {
+        setzeFokus(feld);
+        feld->selectAll();
+        tippe(text);
+    }
+}
+
+void passwortSetzen(const QString& anmeldename, const QString& passwort)
+{
+    BeginTransaction();
+    TSBenutzer u;
+    u.SetKeyAnmeldename(anmeldename);
+    u.GetPB()->Get(5);
+    ASSERT_EQ(u.GetPB()->status(), 0) << anmeldename.toStdString();
+    u.SetzePasswort(passwort);
+    u.GetPB()->Update();
+    EndTransaction();
+}
+
+// Before anybody logs in, an administrator who typed his password backs the chosen client up
+// from the log-in dialog's popup menu (an emergency backup into the base folder, recorded as
+// such) and later restores it from there with the system databases: the client's books and the
+// users are the archive's again, and he logs in with the password the archive knows. Nobody else
+// reaches either entry.
+TEST_F(ErsterTag, AnAdministratorBacksUpAndRestoresTheClientFromTheLogInDialogBeforeLoggingIn)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        BeginTransaction();
+        alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+        EndTransaction();
+        ASSERT_NO_FATAL_FAILURE(passwortSetzen(QStringLiteral("ANNA"), QStringLiteral("anna")));
+    }), 0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+
+    QString archiv;
+    QString kommentar;
+    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&](TFormBase* f) {
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        aktiv(dlg);
+        archiv = DBSichernBasisordner() + QStringLiteral("FIBU0012.zip");
+        const struct {
+            const char* name;
+            const char* passwort;
+        } abgewiesen[] = {{"ANNA", "anna"}, {"ADMIN", "falsch"}, {"ADMIN", ""}};
+        for (const auto& a : abgewiesen) {
+            SCOPED_TRACE(a.name + std::string(" ") + a.passwort);
+            anmeldungTippen(dlg, QString::fromLatin1(a.name), QString::fromLatin1(a.passwort), QStringLiteral("12"));
+            EXPECT_FALSE(dlg->nbDBRuecksichern->isVisible());
+            EXPECT_FALSE(anmeldungNotfallsicherung(dlg, true)) << "no emergency backup";
+        }
+        anmeldungTippen(dlg, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("12"));
+        EXPECT_TRUE(dlg->nbDBRuecksichern->isVisible());
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* bf) {
+            auto* d = static_cast<TfmDBSichernD*>(bf);
+            aktiv(d);
+            kommentar = d->meKommentar->toPlainText();
+            EXPECT_EQ(DBSichernOrdner(d->edZiel->text(), DBSichernBasisordner()), DBSichernBasisordner());
+            EXPECT_FALSE(d->cbDBPruefen->isChecked());
+            EXPECT_FALSE(d->cbDBPruefen->isEnabled());
+            EXPECT_EQ(dlg->Benutzer(), nullptr) << "the log-in holds no record of the databases the backup closes";
+            ASSERT_NO_FATAL_FAILURE(sichernTippen(d));
+        });
+        EXPECT_TRUE(anmeldungNotfallsicherung(dlg, true));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dlg->Benutzer(), nullptr) << "the fields are evaluated again";
+        ASSERT_NE(dlg->MandantRec(), nullptr);
+        EXPECT_TRUE(dlg->nbDBRuecksichern->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([dlg] { return QApplication::activeWindow() == dlg; }, 2000)) << "the log-in dialog is in front again";
+        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        EXPECT_EQ(dlg->ModalResult(), mrOk);
+    });
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+        const QStringList zeilen = kommentar.split(QStringLiteral("\n"));
+        ASSERT_GE(zeilen.size(), 3) << kommentar.toStdString();
+        EXPECT_EQ(zeilen[0], QStringLiteral("Notfallsicherung des Mandant 12 ERSTE"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^vom [A-Z][a-z]+, [1-9][0-9]?\\. [A-ZÄ][a-zä]+ 20[0-9][0-9] um [0-2][0-9]:[0-5][0-9]\\.$"))
+                        .match(zeilen[1]).hasMatch()) << zeilen[1].toStdString();
+        EXPECT_EQ(zeilen[2], QString(40, u'_'));
+        ASSERT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+        QString datei, benutzer;
+        EXPECT_TRUE(TDBSichernMgr::GetLetzteSicherungDBInfo(DBSichernOrdner(dbMandant->fLocation), dbsaNotfall, datei, benutzer).isValid())
+            << "recorded as an emergency backup";
+        EXPECT_EQ(QFileInfo(datei).fileName(), QStringLiteral("FIBU0012.zip"));
+        // the books and the users go on after the backup
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+        ASSERT_NO_FATAL_FAILURE(passwortSetzen(QStringLiteral("ADMIN"), QStringLiteral("spaeter")));
+        BeginTransaction();
+        alleprogstest::BenutzerAnlegen(QStringLiteral("BERT"), QStringLiteral("Bert Huber"));
+        EndTransaction();
+    }), 0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+
+    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&](TFormBase* f) {
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        aktiv(dlg);
+        anmeldungTippen(dlg, QStringLiteral("ANNA"), QStringLiteral("anna"), QStringLiteral("12"));
+        EXPECT_FALSE(dlg->nbDBRuecksichern->isVisible()) << "not for a user who is no administrator";
+        anmeldungTippen(dlg, QStringLiteral("ADMIN"), QStringLiteral("spaeter"), QStringLiteral("12"));
+        ASSERT_TRUE(dlg->nbDBRuecksichern->isVisible());
+        ASSERT_TRUE(dlg->nbDBRuecksichern->isEnabled());
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* rf) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(rf);
+            aktiv(d);
+            EXPECT_EQ(d->edQuelle->toolTip(), archiv) << "the emergency backup's archive is proposed";
+            EXPECT_TRUE(d->meKommentar->toPlainText().startsWith(QStringLiteral("Notfallsicherung des Mandant 12 ERSTE")));
+            EXPECT_EQ(dlg->Benutzer(), nullptr) << "the log-in holds no record of the databases the restore replaces";
+            EXPECT_EQ(dlg->fSysPath, DBSichernOrdner((*DSystem::Unit().global)->fLocation));
+            EXPECT_EQ(dlg->fProgPath, DBSichernOrdner((*DFibu::Unit().global)->fLocation));
+            setzeFokus(d->cbSystem);
+            taste(Qt::Key_Space);
+            ASSERT_TRUE(d->cbSystem->isChecked());
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ruecksichernTippen(d, QString());
+            EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+            aktiv(d);
+            setzeFokus(d->nbCancel);
+            taste(Qt::Key_Space);
+        });
+        setzeFokus(dlg->nbDBRuecksichern);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(GetWaitLocked());
+        EXPECT_EQ(GetWaitCount(), 0);
+        // the users are the archive's: the later password no longer passes, the earlier one does
+        ASSERT_NE(dlg->Benutzer(), nullptr);
+        EXPECT_FALSE(dlg->PasswortPasst(QStringLiteral("spaeter")));
+        EXPECT_FALSE(dlg->nbDBRuecksichern->isVisible());
+        anmeldungTippen(dlg, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("12"));
+        EXPECT_TRUE(dlg->nbDBRuecksichern->isVisible());
+        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+    });
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+        EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+        EXPECT_EQ(saldo("2700"), betrag("120")) << "the client's books are the archive's";
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+        EXPECT_EQ(alleprogstest::BenutzerID(QStringLiteral("BERT")), 0) << "the system database is the archive's";
+        EXPECT_NE(alleprogstest::BenutzerID(QStringLiteral("ANNA")), 0);
+        EXPECT_FALSE(QDir(DBSichernOrdner(dbMandant->fLocation) + QStringLiteral("Restore")).exists());
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R3", "30"));
+        EXPECT_EQ(saldo("2700"), betrag("150"));
+    }), 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Abbrechen" (or Escape) while the restore unpacks the archive stops it: the dialog is not
+// disabled by a wait window meanwhile, stays open afterwards, and the client is as it was.
+TEST_F(ErsterTag, AbbrechenWhileTheRestoreUnpacksStopsItAndTheClientStaysAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        const QString archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            aktiv(f);
+            sichernTippen(static_cast<TfmDBSichernD*>(f));
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        const QString restore = DBSichernOrdner(dbMandant->fLocation) + QStringLiteral("Restore/");
+        const struct {
+            const char* name;
+            bool escape;
+        } faelle[] = {{"Escape", true}, {"the mouse", false}};
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(fall.name);
+            bool imEntpacken = false;
+            ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmDBRuecksichernD*>(f);
+                ui.services.OnProcessMessages = [&] {
+                    if (imEntpacken || QDirIterator(restore, QDir::Files, QDirIterator::Subdirectories).hasNext() == false)
+                        return;
+                    imEntpacken = true;
+                    EXPECT_TRUE(d->isEnabled()) << "the dialog takes the user's abort";
+                    if (fall.escape) {
+                        QWidget* w = fokus();
+                        ASSERT_EQ(w ? w->window() : nullptr, d) << "the dialog is the active window";
+                        QTest::keyClick(w, Qt::Key_Escape);
+                    } else
+                        QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+                };
+                ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+                ruecksichernTippen(f, archiv);
+                ui.services.OnProcessMessages = nullptr;
+                EXPECT_TRUE(imEntpacken) << "the unpacking ran";
+                EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Rücksicherung abgebrochen!"));
+                EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
+                EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Abbrechen"));
+                EXPECT_TRUE(d->nbOk->isEnabled());
+                EXPECT_FALSE(QDir(restore).exists()) << "nothing unpacked stays behind";
+                aktiv(d);
+                taste(Qt::Key_Escape);
+                EXPECT_EQ(d->ModalResult(), mrCancel) << "Escape closes the dialog that runs nothing";
+            });
+            ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+            ui.services.OnProcessMessages = nullptr;
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(saldo("2700"), betrag("180")) << "the client is as it was";
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The database check before the backup runs under a wait window the user may stop. Stopped, the
 // backup ends before anything closed: the dialog ends as failed without a word, the servers were
 // never asked for their maintenance mode, no archive is written and the client stays open.
@@ -6284,7 +6519,7 @@ TEST(DBRuecksichern, TheBackupDateIsReadFromTheCommentsDateLine)
     const QLocale vorher;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
     EXPECT_EQ(DBRuecksichernDatum(DBSichernDatumZeile(QDateTime(QDate(2026, 1, 5), QTime(10, 30)))), QDate(2026, 1, 5));
-    EXPECT_EQ(DBSichernDatumZeile(QDateTime(QDate(2026, 1, 5), QTime(10, 30))), QStringLiteral("vom Montag, 5. Jänner 2026 um 10:30"));
+    EXPECT_EQ(DBSichernDatumZeile(QDateTime(QDate(2026, 1, 5), QTime(10, 30))), QStringLiteral("vom Montag, 5. Jänner 2026 um 10:30."));
     QLocale::setDefault(vorher);
 }
 

@@ -399,6 +399,8 @@ TEST_F(Anmeldung, FieldsKeepTheirWidthWhenTheSampleClientsChoiceAppears)
     EXPECT_EQ(login("ANNA", "PW1", 0, 1), 2);
 }
 
+// The emergency backup and the restore are an administrator's with his password typed; the
+// entry's action for anybody else opens nothing.
 TEST_F(Anmeldung, LaterSubsystemsSayTheyAreNotAvailable)
 {
     AddLogin("ANNA", "PW1");
@@ -408,9 +410,10 @@ TEST_F(Anmeldung, LaterSubsystemsSayTheyAreNotAvailable)
         dlg->nbInfo->click();
         dlg->miDBSichern->setEnabled(true);
         dlg->miDBSichern->trigger();
+        EXPECT_FALSE(dlg->miDBSichern->isEnabled());
         key(Qt::Key_Escape);
     });
-    ui.services.ExpectMessage("noch nicht verfügbar", mrOk).ExpectMessage("noch nicht verfügbar", mrOk);
+    ui.services.ExpectMessage("noch nicht verfügbar", mrOk);
     EXPECT_EQ(login("ANNA", "", 1, 1), 2);
 }
 
