@@ -567,7 +567,7 @@ TEST(BravellProcess, AutomationStartHoldsTheBusNameAndStartsWithoutABus)
     while (timer.elapsed() < 60000 && p.state() == QProcess::Running
            && !QFileInfo::exists(tmp.file(QStringLiteral("data2/Veltara/Fibu/FBDaten/System/Mandant.100"))))
         QThread::msleep(20);
-    // Terminated while it may still be starting: the signal waits for the message loop.
+    // Terminated while it may still be starting: the start ends in order all the same.
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(30000));
