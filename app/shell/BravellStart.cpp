@@ -46,6 +46,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -468,9 +469,9 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
     }
 
     // SIGTERM and the end of the desktop session run the orderly shutdown. The handler is in place
-    // before the installation and the databases open, so a signal during the start is kept and
-    // worked once the main window's message loop runs instead of killing the program half started;
-    // a start without a window finishes its task first.
+    // before the installation and the databases open, so a signal during the start does not kill
+    // the program half started: the start with a window is told to terminate (its questions end
+    // with cancel, the main window is not shown); a start without a window finishes its task first.
     int signalFds[2] = {-1, -1};
     const auto signalAbfangen = [&] {
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalFds) != 0) {
@@ -520,6 +521,7 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
     ApplyUserScaling();
 
     TfmMainShared* main = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier;
     QString busName;
     TFormClass warteKlasse;
     if (params.Hilfe) {
@@ -551,6 +553,17 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
                 GlobalSettingsErzeugen();
                 SetRunExitCode(SichernOhneGUI(params.DBSichern));
             } else {
+                if (signalFds[0] >= 0) {
+                    notifier = std::make_unique<QSocketNotifier>(signalFds[0], QSocketNotifier::Read);
+                    QObject::connect(notifier.get(), &QSocketNotifier::activated, qApp, [&main, fd = signalFds[0]] {
+                        char c;
+                        [[maybe_unused]] ssize_t n = ::read(fd, &c, 1);
+                        if (main)
+                            TApplication::Instance().Guard(main, [&main] { main->SitzungBeenden(); });
+                        else
+                            Application().Terminate();
+                    });
+                }
                 // Declining the regional-settings question or an old record manager ends the
                 // start without a window.
                 main = NormalerStart(createMainWindow, startMode != smStandalone, *ini);
@@ -583,15 +596,6 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
             });
             return QStringLiteral("OK");
         };
-        std::unique_ptr<QSocketNotifier> notifier;
-        if (signalFds[0] >= 0) {
-            notifier = std::make_unique<QSocketNotifier>(signalFds[0], QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, main, [main, fd = signalFds[0]] {
-                char c;
-                [[maybe_unused]] ssize_t n = ::read(fd, &c, 1);
-                TApplication::Instance().Guard(main, [main] { main->SitzungBeenden(); });
-            });
-        }
         QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, main, [main](QSessionManager& sm) {
             if (!main->WMQueryEndSession())
                 sm.cancel();
@@ -604,9 +608,10 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
         }
         signal(SIGTERM, SIG_DFL);
         signal(SIGHUP, SIG_DFL);
-        delete main;
-        notifier.reset();
+        // A signal still waiting while the window goes finds no window any more.
+        delete std::exchange(main, nullptr);
     }
+    notifier.reset();
     if (!warteKlasse.IsNull())
         PlugOutWaitFormClass(warteKlasse);
     signalFreigeben();

@@ -25,6 +25,12 @@ namespace {
 TApplication* s_app = nullptr;
 }
 
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    emit terminating();
+}
+
 TApplication& TApplication::Instance()
 {
     if (!s_app) {

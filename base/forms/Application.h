@@ -36,7 +36,9 @@ public:
     QWidget* ActiveControl() const;
 
     bool Terminated() const { return m_terminated; }
-    void Terminate() { m_terminated = true; }
+    // As the loops of modal dialogs watch the flag, open modal dialogs end with cancel and one
+    // opened later returns at once, so a termination during the start ends it in order.
+    void Terminate();
     void ResetTerminated() { m_terminated = false; }
     bool Destroying() const { return m_destroying; }
 
@@ -62,6 +64,10 @@ public:
         return false;
     }
 
+signals:
+    void terminating();
+
+public:
     // The body of QApplication::notify of the program's application class.
     bool GuardedNotify(QObject* receiver, QEvent* event, const std::function<bool()>& baseNotify);
 

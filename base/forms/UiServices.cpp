@@ -1,5 +1,6 @@
 #include "base/forms/UiServices.h"
 
+#include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 
 #include <QtCore/QCoreApplication>
@@ -97,6 +98,11 @@ namespace {
 int stdMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, const QString* haken,
                   TMsgDlgButtons mitHaken, bool* ticked)
 {
+    // A program told to end asks nothing more: the question is answered with cancel.
+    if (ticked)
+        *ticked = false;
+    if (Application().Terminated())
+        return mrCancel;
     QMessageBox box(QApplication::activeWindow());
     box.setText(msg);
     box.setWindowTitle(MsgDlgTypeName(type));
@@ -143,7 +149,10 @@ int stdMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, 
                 k.button->setEnabled(!an || (mitHaken & MsgBtn(k.btn)));
         });
     }
+    QObject::connect(&Application(), &TApplication::terminating, &box, &QDialog::reject);
     box.exec();
+    if (Application().Terminated())
+        return mrCancel;
     if (ticked)
         *ticked = cb && cb->isChecked();
     for (const TKnopf& k : map) {
@@ -184,7 +193,10 @@ int TStdUiServices::MessageBox(const QString& text, const QString& caption, unsi
     case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
     default: break;
     }
+    if (Application().Terminated())
+        return IDCANCEL;
     QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    QObject::connect(&Application(), &TApplication::terminating, &box, &QDialog::reject);
     // A question whose safe answer is No must not be answered Yes by a hasty Enter.
     QList<QAbstractButton*> inOrder;
     for (QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
@@ -212,9 +224,15 @@ void TStdUiServices::RunModal(TFormBase* form)
     };
     QObject::connect(form, &TFormBase::modalResultChanged, &loop, check, Qt::QueuedConnection);
     QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (form->ModalResult() != mrNone && form->CheckModalEnd())
-        return;
-    loop.exec(QEventLoop::DialogExec);
+    // Termination ends the dialog with cancel, its close query not asked.
+    QObject::connect(&Application(), &TApplication::terminating, &loop, &QEventLoop::quit);
+    if (!Application().Terminated()) {
+        if (form->ModalResult() != mrNone && form->CheckModalEnd())
+            return;
+        loop.exec(QEventLoop::DialogExec);
+    }
+    if (guard && Application().Terminated())
+        guard->SetModalResult(mrCancel);
 }
 
 bool TStdUiServices::FileDialog(TFileDialogRequest& request)

@@ -145,6 +145,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <map>
 #include <span>
 
 #include <gtest/gtest.h>
@@ -1574,6 +1575,49 @@ TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutAL
     DFibu::CloseDB();
     DSystem::CloseDB();
     EXPECT_GE(benutzer, 1) << "the administrator of the first start";
+}
+
+// A program-global database whose files are damaged: the start shows the record manager's error
+// naming the file it cannot open, shows no main window and ends in order, the files untouched.
+TEST_F(ErsterTag, AStartWhoseProgramGlobalDatabaseIsDamagedSaysWhyAndEnds)
+{
+    // The first start lays out the installation with its databases and ends.
+    EXPECT_EQ(Programm::Starten({QStringLiteral("-ENTSPERREN")}), 0);
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    FinalizePluginConfig();
+    FibuParams() = TFibuParams();
+    const QString fibu = tmp.file(QStringLiteral("home/.local/share/Veltara/Fibu/FBDaten/System/"));
+    ASSERT_TRUE(QFileInfo::exists(fibu + QStringLiteral("File.ddf")));
+    std::map<QString, QByteArray> vorher;
+    for (const char* name : {"Schema.ddd", "File.ddf"}) {
+        const QString datei = fibu + QString::fromLatin1(name);
+        QByteArray bytes(int(QFileInfo(datei).size()), '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 131 + 17) % 251);
+        qktest::writeAll(datei, bytes);
+    }
+    for (const QString& f : QDir(fibu).entryList(QDir::Files))
+        vorher[f] = qktest::readAll(fibu + f);
+
+    ui.services.ExpectMessage(QStringLiteral("Operation: 'Datei öffnen'"), mrOk);
+    bool gezeigt = false;
+    auto* beobachter = new QTimer(qApp);
+    QObject::connect(beobachter, &QTimer::timeout, beobachter, [&] {
+        if (TFormBase* main = Application().MainForm(); main && main->isVisible())
+            gezeigt = true;
+    });
+    beobachter->start(10);
+    EXPECT_EQ(Programm::Starten({}), 0);
+    delete beobachter;
+    EXPECT_EQ(ui.services.Pending(), 0) << "no error was shown";
+    const QString gezeigtText = ui.services.Log().join(u'\n');
+    EXPECT_TRUE(gezeigtText.contains(QStringLiteral("FBDaten/System/File.ddf\"'"))) << gezeigtText.toStdString();
+    EXPECT_TRUE(Application().Terminated());
+    EXPECT_FALSE(gezeigt) << "the main window showed";
+    for (const QString& f : QDir(fibu).entryList(QDir::Files))
+        EXPECT_EQ(qktest::readAll(fibu + f), vorher[f]) << f.toStdString();
 }
 
 // An administrator of the system without the accounting, cost-accounting and fixed-asset rights

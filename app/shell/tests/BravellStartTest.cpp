@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <thread>
 
 TEST(BravellStart, LauncherArgumentKeepsTheTailAfterTheProgramName)
@@ -565,9 +567,108 @@ TEST(BravellProcess, AutomationStartHoldsTheBusNameAndStartsWithoutABus)
     while (timer.elapsed() < 60000 && p.state() == QProcess::Running
            && !QFileInfo::exists(tmp.file(QStringLiteral("data2/Veltara/Fibu/FBDaten/System/Mandant.100"))))
         QThread::msleep(20);
-    // Terminated while it may still be starting: the signal waits for the message loop.
+    // Terminated while it may still be starting: the start ends in order all the same.
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+}
+
+// The processor time the main thread of a running process has used so far (user and system
+// ticks of 10 ms), -1 once it is gone.
+long long BravellProzessZeit(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which may hold blanks, start after its closing bracket.
+    const QList<QByteArray> felder = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return felder.size() > 12 ? felder[11].toLongLong() + felder[12].toLongLong() : -1;
+}
+
+// A start that cannot open its program-global database stands still at a question or an error
+// before its main window: SIGTERM ends it there in order (exit code 0, no crash), and nothing of
+// the databases is written or created meanwhile.
+TEST(BravellProcess, SigtermWhileTheStartAsksAboutItsDatabaseEndsTheStartInOrder)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
+    ASSERT_TRUE(QFileInfo::exists(program));
+    struct Case {
+        const char* name;
+        // Puts the installation into its state; answers the files that must stay as they are.
+        std::function<QStringList(const QString& installation)> vorbereiten;
+        const char* fehlt;
+    };
+    const auto zufall = [](const QString& datei) {
+        QByteArray bytes(int(QFileInfo(datei).size()), '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 131 + 17) % 251);
+        qktest::writeAll(datei, bytes);
+    };
+    const Case cases[] = {
+        {"the folder of the program-global database is missing: the start asks whether to create it",
+         [](const QString& inst) {
+             TIniFile ini(inst + QStringLiteral("Prog/Bravell.ini"));
+             ini.WriteString(QStringLiteral("Pfade"), QStringLiteral("Fibu"), QStringLiteral(".\\FBDaten\\Fehlt\\"));
+             return QStringList{inst + QStringLiteral("Prog/Bravell.ini")};
+         },
+         "FBDaten/Fehlt"},
+        {"the program-global database is damaged: the start shows why it cannot open it",
+         [&zufall](const QString& inst) {
+             const QString fibu = inst + QStringLiteral("FBDaten/System/");
+             zufall(fibu + QStringLiteral("Schema.ddd"));
+             zufall(fibu + QStringLiteral("File.ddf"));
+             QStringList bleiben;
+             for (const QString& f : QDir(fibu).entryList(QDir::Files))
+                 bleiben << fibu + f;
+             return bleiben;
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qktest::TempFolder tmp;
+        const QProcessEnvironment env = BravellProcessEnvironment(tmp);
+        const QString inst = tmp.file(QStringLiteral("data/Veltara/Fibu/"));
+        {
+            // The first start lays the installation out with its databases.
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(program, {QStringLiteral("-ENTSPERREN")});
+            ASSERT_TRUE(p.waitForFinished(90000));
+            ASSERT_EQ(p.exitCode(), 0);
+        }
+        const QStringList bleiben = c.vorbereiten(inst);
+        std::map<QString, QByteArray> vorher;
+        for (const QString& f : bleiben)
+            vorher[f] = qktest::readAll(f);
+
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // Waiting for the person at the screen: for a second its main thread has worked less than a
+        // fifth of the time (the start itself keeps it busy throughout).
+        QElapsedTimer timer;
+        timer.start();
+        long long zuletzt = BravellProzessZeit(p.processId());
+        int ruhig = 0;
+        while (timer.elapsed() < 90000 && p.state() == QProcess::Running && ruhig < 2) {
+            QThread::msleep(500);
+            const long long jetzt = BravellProzessZeit(p.processId());
+            ruhig = jetzt >= 0 && jetzt - zuletzt < 10 ? ruhig + 1 : 0;
+            zuletzt = jetzt;
+        }
+        ASSERT_EQ(p.state(), QProcess::Running) << "the start did not wait for an answer";
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(30000)) << "SIGTERM did not end the waiting start";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        for (const QString& f : bleiben)
+            EXPECT_EQ(qktest::readAll(f), vorher[f]) << f.toStdString();
+        if (c.fehlt) {
+            EXPECT_FALSE(QFileInfo::exists(inst + QString::fromLatin1(c.fehlt)));
+        }
+    }
 }

@@ -1,7 +1,11 @@
 #include "base/forms/UiServices.h"
 
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
+
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 
 #include <functional>
@@ -110,3 +114,44 @@ TEST(StdUiServices, TheDoNotShowAgainBoxLeavesOnlyItsButtonsUsableAndIsReported)
 }
 
 } // namespace
+
+// A form that refuses to close while it is asked.
+class TUiServicesZaeherDialog : public TFormBase {
+public:
+    void FormCloseQuery(bool& canClose) override { canClose = false; }
+};
+
+// The program told to end (SIGTERM during the start): the open message dialog, message box or
+// modal form ends with cancel, a form's close query not asked, and a dialog opened afterwards
+// returns at once with cancel.
+TEST(StdUiServices, TerminationEndsTheOpenDialogsWithCancelAndAsksNothingMore)
+{
+    Application().ResetTerminated();
+    const auto danach = qScopeGuard([] { Application().ResetTerminated(); });
+    TStdUiServices services;
+    const auto beendenWennOffen = [] {
+        QTimer::singleShot(0, [] {
+            EXPECT_NE(QApplication::activeModalWidget(), nullptr);
+            Application().Terminate();
+        });
+    };
+    beendenWennOffen();
+    EXPECT_EQ(services.MessageDlg(QStringLiteral("Soll es erstellt werden?"), mtConfirmation, mbYesNo, 0), mrCancel);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(services.MessageDlg(QStringLiteral("Nicht angelegt!"), mtError, MsgBtn(mbOK), 0), mrCancel);
+    EXPECT_EQ(services.MessageBox(QStringLiteral("Wirklich?"), QStringLiteral("Frage"), MB_YESNO), IDCANCEL);
+
+    Application().ResetTerminated();
+    beendenWennOffen();
+    EXPECT_EQ(services.MessageBox(QStringLiteral("Wirklich?"), QStringLiteral("Frage"), MB_YESNO), IDCANCEL);
+
+    Application().ResetTerminated();
+    const TUiServices* vorher = SetUiServices(&services);
+    const auto zurueck = qScopeGuard([vorher] { SetUiServices(const_cast<TUiServices*>(vorher)); });
+    auto* dialog = new TUiServicesZaeherDialog;
+    beendenWennOffen();
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    delete dialog;
+}
