@@ -171,7 +171,7 @@ void TUVADruck::Drucken()
         try {
             if (!UVADruckHooks().Verarbeiten)
                 throw Exception(QStringLiteral("Die Verarbeitung des Journals ist hier nicht verfügbar."));
-            UVADruckHooks().Verarbeiten(bis);
+            UVADruckHooks().Verarbeiten(*this, bis);
         } catch (const EUVAVerarbeitenException&) {
             throw;
         } catch (const Exception& f) {

@@ -2398,7 +2398,7 @@ struct TMenueErwartung {
 };
 const TMenueErwartung menueErwartungen[] = {
     {"miBuchungserfassung", "Eigen: fmBuchenD"},
-    {"miBuchenBuchungenverarbeiten", "nicht verfügbar"},
+    {"miBuchenBuchungenverarbeiten", "Modal: fmVerarbeiten"},
     {"miBuchenBankautomatik", "Fehler: Sie müssen zuerst eine Hausbank anlegen."},
     {"miBuchenEroeffnungsbuchungen", "Fenster: fmEBB"},
     {"miBuchenBudgeterfassenGuV", "Fenster: fmBudgetB"},
@@ -2891,6 +2891,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miJournal", "Eigen: fmJournalZeilenB"},
     {"miAlleKonten", "Fenster: fmKontoSucheB"},
     {"miBewegungenLoesche", "Modal: fmKontoSucheStatus"},
+    {"UndoVerarbeitet1", "Modal: fmVerarbeitenUndo"},
     {"miOPBearbeitung", "Fenster: fmOPHeaderEditorB"},
     {"miInternOPAutoEuro", "Warten"},
     {"miInternEuroKorr", "Warten"},
