@@ -75,6 +75,9 @@ public:
     QWidget* imBuchungsjahr = nullptr;
     void BalkenGeklickt(int y);
 
+    // The windows a change of the fiscal year (or of its data) is asked of and told.
+    QList<QWidget*> BJFenster() const;
+
     // The guards of the menu commands; both raise with their message.
     static void FibuBenutzerPruefen();
     static void SchreibmodusPruefen();
@@ -212,7 +215,6 @@ private:
     void BuchungsjahrAufbauen();
     void edBuchungsJahrSelect(int index);
     void BuchungsjahrBoxFuellen();
-    QList<QWidget*> BJFenster() const;
     void BuchungsjahrNeu();
     void BuchungsjahrEditor();
     void BJBelegdatumssperre();

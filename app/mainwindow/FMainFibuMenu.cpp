@@ -354,6 +354,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Journal", u"&Erfassungsprotokoll", u"miJournal", mfVersteckt},
     {u"Intern|Journal", u"&Suchbegriffe", u"miAlleKonten", mfVersteckt},
     {u"Intern|Journal", u"Be&wegungen löschen", u"miBewegungenLoesche", mfVersteckt},
+    {u"Intern|Journal", u"Undo-Verarbeitet", u"UndoVerarbeitet1", mfVersteckt | mfAdministrator},
     {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
     {u"Intern|op", u"op autoeuro", u"miInternOPAutoEuro", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"EuroKorr", u"miInternEuroKorr", mfVersteckt},

@@ -114,6 +114,7 @@
 #include "app/vat/UVABerechnung.h"
 #include "app/settlement/OPBerechnungJH.h"
 #include "app/vat/UVADruck.h"
+#include "app/maintenance/VerarbeitenInstallieren.h"
 #include "app/vat/MossDruck.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamt.h"
@@ -768,6 +769,8 @@ void Installieren()
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
     // The service commands of journal processing: journal check and balance recomputation.
     JournalBefehleInstallieren();
+    // "Buchungen verarbeiten..." and the maintenance dialog that takes the processed mark back.
+    Verarbeiten::Installieren();
     // The service menu's VAT and cost-accounting corrections.
     InternMwst::Installieren();
     InternKore::Installieren();
@@ -970,13 +973,15 @@ void Installieren()
     // A run's vouchers in the journal search's result window.
     ZVJournalsucheZeigen = [](int32_t laufID) { TfmJournalSucheD::ShowSingleZV(laufID, 0); };
     // The VAT print run: list 40 prints from the computation and asks an Austrian return's
-    // self-assessed levies, the reconciliation job opens its tree; the journal processing of the
-    // main window comes later.
+    // self-assessed levies, the reconciliation job opens its tree; a return that needs processed
+    // vouchers opens the main window's processing dialog with its reason.
     UVADruckInstallieren();
     // The one-stop-shop return's list 119 reads the manager its print options carry.
     MossDruckInstallieren();
     UIDNrPruefungDruckInstallieren();
-    UVADruckHooks().Verarbeiten = [](TDateTime) { spaeterVerweigern(QStringLiteral("Die Verarbeitung des Journals aus dem UVA-Druck")); };
+    UVADruckHooks().Verarbeiten = [](const TUVADruck& job, TDateTime bis) {
+        Verarbeiten::DoVerarbeiten(qobject_cast<TfmMainFibu*>(Application().MainForm()), &job, bis);
+    };
     UVADruckHooks().Selbstbemessung = UVASelbstbemessungAbfragen;
     UVADruckHooks().Verprobung = UVAVerprobungNeuZeigen;
     // The rebooking journal of an issued return is the processing protocol of its vouchers.
@@ -1152,6 +1157,7 @@ void Entfernen()
     Banking::Entfernen();
     TfmVZOptionenD::FormelEditor() = nullptr;
     Bankautomatik::Entfernen();
+    Verarbeiten::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     BuchenDDialoge().UVAAuswaehlen = nullptr;
@@ -1456,8 +1462,11 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ZVListeDrucken),
         QK_VERDRAHTET(ZVJournalsucheZeigen),
         QK_VERDRAHTET(ZVMitteilungDrucken),
-        spaeter(QStringLiteral("UVADruckHooks().Verarbeiten"), [] { return bool(UVADruckHooks().Verarbeiten); },
-                [] { return meldungVon([] { UVADruckHooks().Verarbeiten(TDateTime::Now()); }); }),
+        verdrahtet(QStringLiteral("UVADruckHooks().Verarbeiten"), [] { return bool(UVADruckHooks().Verarbeiten); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miBuchenBuchungenverarbeiten"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miBuchenBuchungenverarbeiten")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: UndoVerarbeitet1"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("UndoVerarbeitet1")); }),
         verdrahtet(QStringLiteral("UVADruckHooks().Selbstbemessung"), [] { return bool(UVADruckHooks().Selbstbemessung); }),
         verdrahtet(QStringLiteral("UVADruckHooks().Umbuchungsjournal"), [] { return bool(UVADruckHooks().Umbuchungsjournal); }),
         verdrahtet(QStringLiteral("UVADruckHooks().Verprobung"), [] { return bool(UVADruckHooks().Verprobung); }),

@@ -46,8 +46,11 @@ void binden()
     if (k.lib)
         return;
     auto lib = std::make_unique<QLibrary>(ElsterKitBibliothek());
+    // Without the outside kit nothing is sent; the manual file written before stays for the upload by hand.
     if (!lib->load())
-        throw Exception(lib->errorString());
+        throw Exception(QStringLiteral("Die Übermittlung an ELSTER ist in dieser Version noch nicht verfügbar: das "
+                                       "Übermittlungsmodul fehlt. Die Datei für den manuellen Upload wurde geschrieben.\r\n")
+                        + lib->errorString());
     static const char* const noetig[] = {"CoalaInit", "CoalaInit2", "CoalaMakeElsterXML", "CoalaTransfer",
                                          "CoalaDecodeElsterXML", "ETIN", "FreeMemory", "GetFAXMLVersion"};
     for (const char* n : noetig)

@@ -112,6 +112,8 @@ public:
     QByteArray ErstelleElsterManuell();
     // The data part the transfer kit builds its signed message around (no declaration).
     QByteArray ErstelleElsterDatenteil();
+    // The codes of the German form with their values as the ELSTER file writes them (Kz09 and
+    // Kz83 always, every other code only when not zero), in the order of their numbers.
     std::vector<std::pair<QString, QString>> ElsterKennzahlen();
 
     // The return was taken over from an income-surplus calculation.
@@ -216,6 +218,15 @@ bool IstUVAKontoBewegung(TBaseKontoBewegung& kb);
 
 // The namespace of the ELSTER VAT return of a year.
 QString ElsterNamensraum(int jahr);
+
+// The codes (Kennzahlen) of the German form an item of the return stands on: that of its base and
+// that of its tax, 0 where the form has none; by tax kind, VAT line and rate, for the years of the
+// return's first and last month.
+struct TElsterKz {
+    int netto = 0;
+    int steuer = 0;
+};
+TElsterKz ElsterKzZu(TMwstart art, int code, Currency satz, int jahrVon, int jahrBis);
 
 // Moves the payment-liability side of the current fiscal year's automatic tax rebookings of an
 // own tax office to its output- and input-tax interim accounts; returns the movements moved.

@@ -171,7 +171,7 @@ void TUVADruck::Drucken()
         try {
             if (!UVADruckHooks().Verarbeiten)
                 throw Exception(QStringLiteral("Die Verarbeitung des Journals ist hier nicht verfügbar."));
-            UVADruckHooks().Verarbeiten(bis);
+            UVADruckHooks().Verarbeiten(*this, bis);
         } catch (const EUVAVerarbeitenException&) {
             throw;
         } catch (const Exception& f) {
@@ -538,6 +538,14 @@ void TUVADruck::DruckenUVA(bool nurUmbuchen, bool trotzdemDrucken)
     if (istUVA && !Probedruck && !Jahreserklaerung) {
         if (d.Landesregel() == lrOesterreich) {
             b->ErstelleExportFiles();
+            // A file the authority's schema refuses is no return: the user hears why before any upload.
+            QStringList ungueltig;
+            for (const auto& [datei, pruefung] : {std::pair {b->UVAXMLFileName, &b->UVAXMLPruefung}, std::pair {b->UVASBXMLFileName, &b->SBPruefung},
+                                                  std::pair {b->UVARZXMLFileName, &b->RZPruefung}, std::pair {b->UVAUMBXMLFileName, &b->UEBPruefung}})
+                if (!datei.isEmpty() && pruefung->Status == TXMLPruefung::Ungueltig)
+                    ungueltig << QStringLiteral("Die Datei ") + datei + QStringLiteral(" entspricht nicht dem Schema:\r\n") + pruefung->Meldung;
+            if (!ungueltig.isEmpty())
+                throw Exception(ungueltig.join(QStringLiteral("\r\n")));
             // A batch run asks nothing: the upload window would stop it at this client.
             if (!nurUmbuchen && !StapelDruck && d.Hausfinanzamt()->fFON_Webservice) {
                 const auto name = [&](const char* vorne) { return FONAnzeigeName(QString::fromUtf8(vorne), d.von, d.bis, false); };

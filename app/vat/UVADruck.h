@@ -17,6 +17,7 @@ class TDruckInfo;
 class TFormular;
 class THausfinanzamt;
 class TUVABerechnung;
+class TUVADruck;
 
 // The list ids of the VAT documents.
 namespace UVAListe {
@@ -99,8 +100,8 @@ enum class TSelbstbemAntwort { Ok, Abbruch, OhneZeitraum };
 
 // What the print run asks of other subsystems; unset, each answers "not available yet".
 struct TUVADruckHooks {
-    // The main window's journal processing up to the date.
-    std::function<void(TDateTime bis)> Verarbeiten;
+    // The main window's journal processing up to the date, asked by the job that needs it.
+    std::function<void(const TUVADruck& job, TDateTime bis)> Verarbeiten;
     // The self-assessment dialog for the months of the return.
     std::function<TSelbstbemAntwort(THausfinanzamt& hf, int32_t vonMonat, int32_t bisMonat, const TbetragRec* kammerumlage,
                        TUVABerechnung& b)>

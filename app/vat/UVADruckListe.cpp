@@ -357,11 +357,21 @@ public:
             int vorzeichen;
         };
         int nr = 0;
+        // A German return names its lines by the codes of the German form, which the rate decides.
+        const bool deutsch = d.Landesregel() == lrDeutschland;
+        const auto code = [&](const TUmbuchungsDaten& it, TMwstart art) {
+            if (!it.UVA_Detail)
+                return 0;
+            if (!deutsch)
+                return int(it.UVA_Detail->fCode);
+            const TElsterKz kz = ElsterKzZu(art, it.UVA_Detail->fCode, it.MwstProzent, d.von / 100, d.bis / 100);
+            return kz.netto != 0 ? kz.netto : kz.steuer;
+        };
         for (const Art& a : {Art {maUmsatzsteuer, "Umsatzsteuer", 1}, Art {maVorsteuer, "Vorsteuer", -1}, Art {maKeine, "Ohne Steuer", 0}}) {
             ++nr;
             for (const auto& it : b->UmbuchungList(ulaAlle, a.art)) {
                 const Currency steuer = UVAWert(it->MwstBerechnet);
-                rows.push_back({nr, QString::fromUtf8(a.text), wann, it->UVA_Detail ? int(it->UVA_Detail->fCode) : 0,
+                rows.push_back({nr, QString::fromUtf8(a.text), wann, code(*it, a.art),
                                 it->UVA_Detail ? it->UVA_Detail->LBezeichnung().trimmed() : QString(), it->MwstProzent.ToDouble(),
                                 UVAWert(it->Basis).ToDouble(), steuer.ToDouble(), (steuer * int64_t(a.vorzeichen)).ToDouble()});
             }

@@ -20,6 +20,7 @@
 #include <QtCore/QFile>
 
 
+#include <map>
 #include <memory>
 
 
@@ -41,84 +42,102 @@ QString ganz(Currency c)
 
 } // namespace
 
+TElsterKz ElsterKzZu(TMwstart art, int code, Currency satz, int jahrVon, int jahrBis)
+{
+    const bool bis2018 = jahrBis <= 2018;
+    const bool ab2023 = jahrVon >= 2023;
+    if (art == maVorsteuer) {
+        switch (code) {
+        case 39: return {0, 39};
+        case 21: return {0, 59};
+        case 10: return {0, 61};
+        case 5: return {0, 62};
+        case 20: return {0, 63};
+        case 30: return {0, 64};
+        case 1:
+        case 16: return {0, 66};
+        case 36:
+        case 45:
+        case 34:
+        case 78:
+        case 15: return {0, 67};
+        default: return {};
+        }
+    }
+    if (art != maUmsatzsteuer)
+        return {};
+    // The general rates have lines of their own; every other rate shares one line of its kind.
+    const auto nachSatz = [&](int normal, int ermaessigt, int null, TElsterKz andere) -> TElsterKz {
+        if (satz == Currency(19))
+            return {normal, 0};
+        if (satz == Currency(7))
+            return {ermaessigt, 0};
+        if (ab2023 && satz == Currency(0))
+            return {null, 0};
+        return andere;
+    };
+    switch (code) {
+    case 1: return nachSatz(81, 86, 87, {35, 36});
+    case 40: return nachSatz(89, 93, 90, {95, 98});
+    case 52: return {21, 0};
+    case 10: return {41, 0};
+    case 51: return {42, 0};
+    case 5: return {43, 0};
+    case 15: return {44, 0};
+    case 50: return {45, 0};
+    case 46: return {46, 47};
+    case 48: return {48, 0};
+    case 20: return {49, 0};
+    case 30: return bis2018 ? TElsterKz {52, 53} : TElsterKz {84, 85};
+    case 32: return {60, 0};
+    case 68: return bis2018 ? TElsterKz {68, 0} : TElsterKz {60, 0};
+    case 37:
+    case 31: return {0, 69};
+    case 34: return {73, 74};
+    case 26: return {76, 80};
+    case 25: return {77, 0};
+    case 78: return bis2018 ? TElsterKz {78, 79} : TElsterKz {84, 85};
+    case 36:
+    case 38: return {84, 85};
+    case 35: return {91, 0};
+    case 41: return {94, 96};
+    default: return {};
+    }
+}
+
 std::vector<std::pair<QString, QString>> TUVABerechnung::ElsterKennzahlen()
 {
     TUVAData& d = FUVAData;
-    const int jahrVon = d.von / 100;
-    const int jahrBis = d.bis / 100;
-    auto net = [&](int code, int rate = -1) { return d.SummeUVADetail(true, ulaAlle, Currency(rate), code, maUmsatzsteuer); };
-    auto taxOut = [&](int code, int rate = -1) { return d.SummeUVADetail(false, ulaAlle, Currency(rate), code, maUmsatzsteuer); };
-    auto taxIn = [&](int code) { return d.SummeUVADetail(false, ulaAlle, Currency(-1), code, maVorsteuer); };
-    std::vector<std::pair<QString, QString>> kz;
-    auto ganzKz = [&](const char* k, Currency v) {
-        if (v != Currency())
-            kz.emplace_back(QString::fromLatin1(k), ganz(v));
-    };
-    auto centKz = [&](const char* k, Currency v, bool immer = false) {
-        if (v != Currency() || immer)
-            kz.emplace_back(QString::fromLatin1(k), UVAKzText(v));
-    };
-    kz.emplace_back(QStringLiteral("09"), QStringLiteral(QK_ELSTER_HERSTELLER));
+    const QString nation = d.Hausfinanzamt() ? d.Hausfinanzamt()->LNation_Code().trimmed() : QString();
+    // The sums of the codes: a base is reported in whole euros, a tax to the cent.
+    std::map<int, Currency> netto, steuer;
+    for (TMwstart art : {maUmsatzsteuer, maVorsteuer})
+        for (const auto& it : UmbuchungList(ulaAlle, art)) {
+            if (!it->UVA_Detail || it->UVA_Detail->LNation_Code().trimmed() != nation)
+                continue;
+            const TElsterKz kz = ElsterKzZu(art, it->UVA_Detail->fCode, it->MwstProzent, d.von / 100, d.bis / 100);
+            if (kz.netto != 0)
+                netto[kz.netto] += UVAWert(it->Basis);
+            if (kz.steuer != 0)
+                steuer[kz.steuer] += UVAWert(it->MwstBerechnet);
+        }
     if (d.Berichtigte_UVA)
-        ganzKz("10", Currency(1));
-    ganzKz("21", net(52));
+        netto[10] = Currency(1);
     if (d.ichUebermittleRechnungen)
-        ganzKz("22", Currency(1));
-    ganzKz("35", net(1) - net(1, 19) - net(1, 7) - (jahrVon >= 2023 ? net(1, 0) : Currency()));
-    centKz("36", taxOut(1) - taxOut(1, 19) - taxOut(1, 7));
-    centKz("39", taxIn(39));
-    const struct {
-        const char* k;
-        int code;
-    } netto41[] = {{"41", 10}, {"42", 51}, {"43", 5}, {"44", 15}, {"45", 50}, {"46", 46}};
-    for (const auto& n : netto41)
-        ganzKz(n.k, net(n.code));
-    centKz("47", taxOut(46));
-    ganzKz("48", net(48));
-    ganzKz("49", net(20));
-    if (jahrBis <= 2018) {
-        ganzKz("52", net(30));
-        centKz("53", taxOut(30));
-    }
-    centKz("59", taxIn(21));
-    ganzKz("60", net(32) + (jahrBis > 2018 ? net(68) : Currency()));
-    centKz("61", taxIn(10));
-    centKz("62", taxIn(5));
-    centKz("63", taxIn(20));
-    centKz("64", taxIn(30));
-    centKz("66", taxIn(1) + taxIn(16));
-    centKz("67", taxIn(36) + taxIn(45) + taxIn(34) + taxIn(78) + taxIn(15));
-    if (jahrBis <= 2018)
-        ganzKz("68", net(68));
-    centKz("69", taxOut(37) + taxOut(31));
-    ganzKz("73", net(34));
-    centKz("74", taxOut(34));
-    ganzKz("76", net(26));
-    ganzKz("77", net(25));
-    if (jahrBis <= 2018) {
-        ganzKz("78", net(78));
-        centKz("79", taxOut(78));
-    }
-    centKz("80", taxOut(26));
-    ganzKz("81", net(1, 19));
-    centKz("83", UVAWert(d.Summe()), true);
-    ganzKz("84", net(36) + net(38) + (jahrBis > 2018 ? net(30) + net(78) : Currency()));
-    centKz("85", taxOut(36) + taxOut(38) + (jahrBis > 2018 ? taxOut(30) + taxOut(78) : Currency()));
-    ganzKz("86", net(1, 7));
-    if (jahrVon >= 2023)
-        ganzKz("87", net(1, 0));
-    ganzKz("89", net(40, 19));
-    if (jahrVon >= 2023)
-        ganzKz("90", net(40, 0));
-    ganzKz("91", net(35));
-    ganzKz("93", net(40, 7));
-    ganzKz("94", net(41));
-    ganzKz("95", net(40) - net(40, 7) - net(40, 19) - (jahrVon >= 2023 ? net(40, 0) : Currency()));
-    centKz("96", taxOut(41));
-    centKz("98", taxOut(40) - taxOut(40, 7) - taxOut(40, 19));
-    // The codes go in the order of their numbers.
-    std::stable_sort(kz.begin(), kz.end(), [](const auto& a, const auto& b) { return a.first.toInt() < b.first.toInt(); });
-    return kz;
+        netto[22] = Currency(1);
+    std::map<int, QString> kz;
+    for (const auto& [code, wert] : netto)
+        if (wert != Currency())
+            kz[code] = ganz(wert);
+    for (const auto& [code, wert] : steuer)
+        if (wert != Currency())
+            kz[code] = UVAKzText(wert);
+    kz[83] = UVAKzText(UVAWert(d.Summe()));
+    // The maker's number first, then the codes in the order of their numbers.
+    std::vector<std::pair<QString, QString>> r {{QStringLiteral("09"), QStringLiteral(QK_ELSTER_HERSTELLER)}};
+    for (const auto& [code, wert] : kz)
+        r.emplace_back(QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')), wert);
+    return r;
 }
 
 TUVABerechnung::TElsterAngaben TUVABerechnung::ElsterAngaben()

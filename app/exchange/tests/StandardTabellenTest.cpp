@@ -118,16 +118,18 @@ TEST_F(StandardTabellen, TheCommonTablesBringTheNationsTaxAreasAndDocumentTypes)
     EXPECT_EQ(arten.value(QStringLiteral("AR"), opAusgleich), opBildung);
     EXPECT_EQ(arten.value(QStringLiteral("ER"), opAusgleich), opBildung);
     EXPECT_EQ(arten.value(QStringLiteral("BA"), opBildung), opAusgleich);
-    EXPECT_EQ(arten.size(), 6);
+    // the document type the VAT return proposes for the rebooking of its tax
+    EXPECT_EQ(arten.value(QStringLiteral("UVA"), opAusgleich), opBildung);
+    EXPECT_EQ(arten.size(), 7);
     // a second run finds what the first made and adds nothing
     EXPECT_EQ(ImportiereOrdner(standardOrdner(), QStringLiteral("txt")), 0);
-    EXPECT_EQ(Anzahl<TBaseBelegart>(), 6);
+    EXPECT_EQ(Anzahl<TBaseBelegart>(), 7);
     EXPECT_EQ(Anzahl<TBaseNation>(), 2);
 }
 
 // The chart of accounts of each nation, with its VAT, collective accounts and company accounts.
 struct TNationFall {
-    const char *nation, *erloese, *prozent, *vorsteuer, *umsatzsteuer, *forderungen, *eb, *guv;
+    const char *nation, *erloese, *prozent, *vorsteuer, *umsatzsteuer, *forderungen, *eb, *guv, *zahllast;
     friend void PrintTo(const TNationFall& f, std::ostream* os) { *os << f.nation; }
 };
 class StandardTabellenNation : public StandardTabellen, public ::testing::WithParamInterface<TNationFall> { };
@@ -163,6 +165,7 @@ TEST_P(StandardTabellenNation, EachNationsChartCarriesItsTaxesAndTheCompanysAcco
         EXPECT_EQ(int32_t(erloese->fHausfinanzamt_ID), int32_t(fa.fID));
         EXPECT_EQ(int32_t(fa.fNation_ID), nation);
         EXPECT_EQ(int32_t(fa.fFuehrendMwstProz_ID), int32_t(satz.fID)) << "the standard rate leads the tax office's accounts";
+        EXPECT_EQ(KtonrVon(fa.fSachkonto_ID), QString::fromLatin1(f.zahllast)) << "the tax is rebooked onto the chart's payable account";
         EXPECT_NE(int32_t(erloese->fMwst_Bereich_ID), 0);
         // input and output tax collect on the nation's tax accounts
         QMap<TMwstart, QString> sammel;
@@ -199,8 +202,8 @@ TEST_P(StandardTabellenNation, EachNationsChartCarriesItsTaxesAndTheCompanysAcco
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, StandardTabellenNation,
-                         ::testing::Values(TNationFall {"A", "4000", "20", "2500", "3500", "2000", "9800", "9890"},
-                                           TNationFall {"D", "4400", "19", "1400", "3800", "1200", "9000", "9990"}),
+                         ::testing::Values(TNationFall {"A", "4000", "20", "2500", "3500", "2000", "9800", "9890", "3540"},
+                                           TNationFall {"D", "4400", "19", "1400", "3800", "1200", "9000", "9990", "3820"}),
                          [](const auto& info) { return std::string(info.param.nation); });
 
 // Each nation's delivery types name the VAT-return lines a posting takes for a buyer or seller at
@@ -297,7 +300,7 @@ TEST_F(StandardTabellen, ARejectedLineGoesToTheErrorFileAndIsCounted)
     qktest::writeAll(ordner + QStringLiteral("/50_Satz.TXT"), schlecht.toLatin1() + "\r\n");
     qktest::writeAll(ordner + QStringLiteral("/60_Notiz.csv"), "kein Datensatz\r\n");
     EXPECT_EQ(ImportiereOrdner(ordner, QStringLiteral("txt")), 1) << "the upper-case extension counts, the csv file is not read";
-    EXPECT_EQ(Anzahl<TBaseBelegart>(), 6);
+    EXPECT_EQ(Anzahl<TBaseBelegart>(), 7);
     EXPECT_EQ(Anzahl<TBaseMwstProzent>(), 0);
     EXPECT_EQ(QString::fromLatin1(qktest::readAll(ordner + QStringLiteral("/50_Satz.ERR"))).trimmed(), schlecht);
     EXPECT_EQ(glbImpExpKonfiguration, nullptr);

@@ -114,6 +114,15 @@
 #include "tests/TestSupport.h"
 #include "tests/RecordingDesktop.h"
 #include "app/services/FSystemInfoD.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/maintenance/FVerarbeiten.h"
+#include "app/printing/FDruckenD.h"
+#include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FHausfinanzamt.h"
+#include "app/vat/UVAFinanzOnline.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include <QtCore/QProcess>
+#include <QtWidgets/QTabWidget>
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QCryptographicHash>
@@ -2398,7 +2407,7 @@ struct TMenueErwartung {
 };
 const TMenueErwartung menueErwartungen[] = {
     {"miBuchungserfassung", "Eigen: fmBuchenD"},
-    {"miBuchenBuchungenverarbeiten", "nicht verfügbar"},
+    {"miBuchenBuchungenverarbeiten", "Modal: fmVerarbeiten"},
     {"miBuchenBankautomatik", "Fehler: Sie müssen zuerst eine Hausbank anlegen."},
     {"miBuchenEroeffnungsbuchungen", "Fenster: fmEBB"},
     {"miBuchenBudgeterfassenGuV", "Fenster: fmBudgetB"},
@@ -2891,6 +2900,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miJournal", "Eigen: fmJournalZeilenB"},
     {"miAlleKonten", "Fenster: fmKontoSucheB"},
     {"miBewegungenLoesche", "Modal: fmKontoSucheStatus"},
+    {"UndoVerarbeitet1", "Modal: fmVerarbeitenUndo"},
     {"miOPBearbeitung", "Fenster: fmOPHeaderEditorB"},
     {"miInternOPAutoEuro", "Warten"},
     {"miInternEuroKorr", "Warten"},
@@ -6575,5 +6585,348 @@ TEST(DBRuecksichern, TheArchiveNameFollowsTheClientNumberAndFolder)
     EXPECT_EQ(DBSichernDateiname(12345, QStringLiteral("/d/12345/")), QStringLiteral("FIBU12345.zip"));
     EXPECT_EQ(DBSichernPrefix(dbsaKommandozeile), QStringLiteral("Kommandozeilen"));
 }
+
+
+// The end of the first month in a client the program made, every step through its menus, dialogs
+// and keys: three vouchers typed into the booking entry, the tax authority and the home tax office
+// completed, the month processed from "Buchen" with its protocol, the booking journal listing the
+// vouchers, and the real VAT return: the tax rebooked onto the payable account of the standard
+// data, the return printed and its file for the authority written, its figures those of the
+// vouchers.
+struct TMonatsende {
+    const char* nation;
+    const char *kassa, *erloes, *erloesErmaessigt, *aufwand, *ust, *vst, *zahllast;
+    int satz, satzErmaessigt;
+    const char *faNummer, *faNummerNeu, *steuernummer;
+    friend void PrintTo(const TMonatsende& m, std::ostream* os) { *os << m.nation; }
+};
+class ErsterMonatsende : public ErsterTag, public ::testing::WithParamInterface<TMonatsende> {
+protected:
+    // A voucher as typed: its accounts, its gross amount and the rate its revenue or expense
+    // account proposes; input tax when the expense is debited.
+    struct TBeleg {
+        const char *nr, *datum, *soll, *haben, *brutto;
+        int satz;
+        bool vorsteuer;
+        // The net amount of the gross at the rate, to the cent (half up): the base of the tax.
+        Currency netto() const
+        {
+            const int64_t cent = betrag(brutto).Raw() / 100;
+            const int64_t d = 100 + satz;
+            return Currency::FromRaw((cent * 200 + d) / (2 * d) * 100);
+        }
+        Currency steuer() const { return betrag(brutto) - netto(); }
+    };
+    // Answers the next print dialog of the program as the user does: the output into a PDF file.
+    void druckInPdf(const QString& datei)
+    {
+        auto* t = new QTimer(qApp);
+        QObject::connect(t, &QTimer::timeout, t, [this, t, datei] {
+            auto* d = qobject_cast<TfmDruckenD*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            t->stop();
+            t->deleteLater();
+            ++druckdialoge;
+            d->rbDatei->click();
+            d->rbPDF->click();
+            d->edAdressierung->setText(datei);
+            d->btOK->click();
+        });
+        t->start(20);
+    }
+    static QString pdfText(const QString& datei)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // The entry of the menu path and caption, as the user finds it.
+    static QAction* eintrag(QMenu* menue, const QString& untermenue, const QString& text)
+    {
+        for (QAction* a : menue->actions()) {
+            if (a->menu()) {
+                if (QAction* b = eintrag(a->menu(), untermenue, text))
+                    return b;
+            } else if (a->text() == text && menue->title() == untermenue) {
+                return a;
+            }
+        }
+        return nullptr;
+    }
+    static QAction* eintrag(TfmMainFibu& main, const QString& untermenue, const QString& text)
+    {
+        for (QAction* top : main.mmMain->actions())
+            if (top->menu())
+                if (QAction* a = eintrag(top->menu(), untermenue, text))
+                    return a;
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return nullptr;
+    }
+    static TFormBase* fenster(const QString& name)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return qobject_cast<TFormBase*>(w);
+        if (auto* main = hauptfenster())
+            for (QMdiSubWindow* s : main->MdiArea->subWindowList())
+                if (s->widget() && s->widget()->objectName() == name)
+                    return qobject_cast<TFormBase*>(s->widget());
+        return nullptr;
+    }
+    int druckdialoge = 0;
+};
+
+TEST_P(ErsterMonatsende, TheMonthIsProcessedFromTheMenuAndTheRealReturnWritesTheFileOfItsVouchers)
+{
+    const TMonatsende& m = GetParam();
+    const bool oesterreich = QString::fromLatin1(m.nation) == QLatin1String("A");
+    const std::vector<TBeleg> belege = {
+        {"R1", "15012026", m.kassa, m.erloes, oesterreich ? "120" : "119", m.satz, false},
+        {"R2", "16012026", m.kassa, m.erloesErmaessigt, oesterreich ? "110" : "107", m.satzErmaessigt, false},
+        {"E1", "20012026", m.aufwand, m.kassa, oesterreich ? "60" : "59.50", m.satz, true},
+    };
+    // What the return must say, computed from the vouchers.
+    Currency basisNormal, basisErmaessigt, ust, vst;
+    for (const TBeleg& b : belege) {
+        if (b.vorsteuer)
+            vst += b.steuer();
+        else
+            (b.satz == m.satz ? basisNormal : basisErmaessigt) += b.netto();
+        if (!b.vorsteuer)
+            ust += b.steuer();
+    }
+    const Currency zahllast = ust - vst;
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(m.nation)));
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        // The standard tax office comes with its payable account and rebooks onto it.
+        THausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        hf.SetKeyNationCode(QString::fromLatin1(m.nation));
+        hf.GetPB()->Curr();
+        ASSERT_EQ(hf.GetPB()->status(), 0);
+        ASSERT_NE(int32_t(hf.fSachkonto_ID), 0) << "the payable account of the standard data";
+        EXPECT_TRUE(bool(hf.fUVA_Steuer_Umbuchen));
+
+        // 1. The vouchers of January.
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        for (const TBeleg& b : belege) {
+            belegTippen(d, {b.datum, "1", b.nr, b.soll, b.haben, b.brutto, "", "Monat"});
+            ASSERT_EQ(ui.services.Pending(), 0) << b.nr;
+        }
+        EXPECT_EQ(d->lvJournal->topLevelItemCount(), 3);
+        d->close();
+        QApplication::processEvents();
+
+        // 2. The tax authority, then the home tax office names it and the client's tax number.
+        eintrag(main, QStringLiteral("Tabellen all&gemein "), QStringLiteral("&Finanzämter..."))->trigger();
+        QApplication::processEvents();
+        auto* fab = qobject_cast<TfmFinanzamtB*>(fenster(QStringLiteral("fmFinanzamtB")));
+        ASSERT_NE(fab, nullptr);
+        setzeFokus(fab->lvData);
+        taste(Qt::Key_Insert);
+        auto* fad = qobject_cast<TfmFinanzamtD*>(fab->detailForm());
+        ASSERT_NE(fad, nullptr);
+        setzeFokus(fad->edNation->edit);
+        tippe(QString::fromLatin1(m.nation));
+        setzeFokus(fad->edFANummer);
+        tippe(QString::fromLatin1(m.faNummer));
+        setzeFokus(fad->edFANummerNeu);
+        tippe(QString::fromLatin1(m.faNummerNeu));
+        setzeFokus(fad->edBezeichnung);
+        tippe(QStringLiteral("Finanzamt der Ersten"));
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        fab->close();
+        QApplication::processEvents();
+
+        eintrag(main, QStringLiteral("&Firmendaten"), QStringLiteral("&Hausfinanzamt..."))->trigger();
+        QApplication::processEvents();
+        auto* hfb = qobject_cast<TfmHausfinanzamtB*>(fenster(QStringLiteral("fmHausfinanzamtB")));
+        ASSERT_NE(hfb, nullptr);
+        ASSERT_EQ(hfb->lvData->topLevelItemCount(), 1) << "the standard tax office";
+        hfb->lvData->setCurrentItem(hfb->lvData->topLevelItem(0));
+        setzeFokus(hfb->lvData);
+        taste(Qt::Key_Return);
+        auto* hfd = qobject_cast<TfmHausfinanzamtD*>(hfb->detailForm());
+        ASSERT_NE(hfd, nullptr);
+        hfd->pcSeiten->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(hfd->edZahllastkonto->edit->text().trimmed(), QString::fromLatin1(m.zahllast));
+        EXPECT_GT(hfd->edZahllastkonto->edit->height(), 8) << "the payable account has its room";
+        EXPECT_TRUE(hfd->cbSteuerUmbuchen->isChecked());
+        hfd->pcSeiten->setCurrentIndex(0);
+        QApplication::processEvents();
+        setzeFokus(hfd->edFinanzamt->edit);
+        tippe(QString::fromLatin1(m.faNummer));
+        setzeFokus(hfd->edSteuernummer);
+        tippe(QString::fromLatin1(m.steuernummer));
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        hfb->close();
+        QApplication::processEvents();
+
+        // 3. "Buchen" > "Buchungen verarbeiten...": the month, with its protocol.
+        const QString protokoll = tmp.file(QStringLiteral("verarbeitet.pdf"));
+        ui.services.ExpectModal(QStringLiteral("fmVerarbeiten"), [&](TFormBase* f) {
+            auto* v = static_cast<TfmVerarbeiten*>(f);
+            aktiv(v);
+            EXPECT_EQ(v->Bis(), QDate(2026, 1, 31)) << "the end of the first return not printed";
+            EXPECT_TRUE(v->cbDruck->isChecked());
+            druckInPdf(protokoll);
+            setzeFokus(v->edVerarbeitenBis);
+            taste(Qt::Key_F12);
+        });
+        aktiv(&main);
+        QTest::keyClick(&main, Qt::Key_B, Qt::AltModifier);
+        QApplication::processEvents();
+        auto* buchen = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(buchen, nullptr);
+        QTest::keyClick(buchen, Qt::Key_V);
+        for (int i = 0; i < 50 && ui.services.Pending() > 0; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(ui.services.Pending(), 0) << "the processing dialog";
+        EXPECT_EQ(druckdialoge, 1) << "the protocol's print dialog";
+        const QString verarbeitet = pdfText(protokoll);
+        for (const TBeleg& b : belege) {
+            EXPECT_TRUE(verarbeitet.contains(QString::fromLatin1(b.nr))) << b.nr << "\n" << verarbeitet.toStdString();
+            const auto bew = gebuchteBewegung(b.soll, b.nr);
+            ASSERT_NE(bew, nullptr);
+            TBaseJournalHeader h;
+            h.GetPB()->SetStatusFilter({4});
+            h.SetKeyID(bew->fJouHead_ID);
+            h.GetPB()->Curr();
+            EXPECT_TRUE(bool(h.fVerarbeitet)) << b.nr;
+        }
+
+        // 4. The booking journal lists the processed vouchers.
+        eintrag(main, QStringLiteral("&Journale"), QStringLiteral("&Buchungsjournal..."))->trigger();
+        QApplication::processEvents();
+        auto* journal = qobject_cast<TfmBuchhaltungAuswertung*>(fenster(QStringLiteral("fmBuchhaltungsauswertung62")));
+        ASSERT_NE(journal, nullptr);
+        const QString journalPdf = tmp.file(QStringLiteral("journal.pdf"));
+        druckInPdf(journalPdf);
+        QTest::mouseClick(journal->nbJournalDruck, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(druckdialoge, 2);
+        const QString journalText = pdfText(journalPdf);
+        for (const TBeleg& b : belege)
+            EXPECT_TRUE(journalText.contains(QString::fromLatin1(b.nr))) << b.nr << "\n" << journalText.toStdString();
+        journal->close();
+        QApplication::processEvents();
+
+        // 5. The real return of January from "Steuern und Meldungen".
+        QAction* uvaEintrag = main.Aktion(QStringLiteral("miSteuernundMeldungenSteuermeldungenUVA"));
+        ASSERT_NE(uvaEintrag, nullptr);
+        uvaEintrag->trigger();
+        QApplication::processEvents();
+        auto* seite = qobject_cast<TfmBuchhaltungAuswertung*>(fenster(QStringLiteral("fmBuchhaltungsauswertung40")));
+        ASSERT_NE(seite, nullptr);
+        EXPECT_EQ(seite->edHausf->text().trimmed(), QString::fromLatin1(m.nation));
+        EXPECT_TRUE(seite->cbUmbuchen->isChecked()) << "the office rebooks its tax";
+        EXPECT_EQ(seite->edUVAUmbBelegart->text().trimmed(), QStringLiteral("UVA"));
+        EXPECT_EQ(seite->edUVAUmbBelegnummer->text().trimmed(), QStringLiteral("202601"));
+        EXPECT_FALSE(seite->cbUVAProbedruck->isChecked());
+        if (oesterreich) {
+            ui.services.ExpectModal(QStringLiteral("fmUvaSelbstbemessungD"), [](TFormBase* f) {
+                aktiv(f);
+                QTest::keyClick(f, Qt::Key_F12);
+            });
+            // An office that uploads through the web service offers the upload; one that does not
+            // leaves the file for the upload by hand.
+            if (hf.fFON_Webservice)
+                ui.services.ExpectModal(QStringLiteral("fmFONUploaderD"), [](TFormBase* f) {
+                    aktiv(f);
+                    QTest::keyClick(f, Qt::Key_Escape);
+                });
+        }
+        const QString uvaPdf = tmp.file(QStringLiteral("uva.pdf"));
+        druckInPdf(uvaPdf);
+        QTest::mouseClick(seite->nbUVADruck, Qt::LeftButton);
+        for (int i = 0; i < 50 && ui.services.Pending() > 0; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(druckdialoge, 3) << "the return's print dialog";
+        const QString gedruckt = pdfText(uvaPdf);
+        EXPECT_FALSE(gedruckt.isEmpty());
+
+        // The tax is off the VAT accounts and owed on the payable account.
+        EXPECT_EQ(saldo(m.ust), Currency());
+        EXPECT_EQ(saldo(m.vst), Currency());
+        EXPECT_EQ(saldo(m.zahllast), -zahllast);
+
+        const QString ordner = UVAFinanzOnlineOrdner();
+        const QString datei = ordner + (oesterreich ? QStringLiteral("UV202601.xml") : QStringLiteral("UVDE202601_ONLINE.xml"));
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
+        const QString xml = QString::fromLatin1(f.readAll());
+        const auto wert = [&](const QString& element) {
+            const QRegularExpression re(u'<' + element + QStringLiteral("[^>]*>([^<]*)</") + element + u'>');
+            const QRegularExpressionMatch t = re.match(xml);
+            return t.hasMatch() ? t.captured(1) : QString();
+        };
+        const auto cent = [](Currency c) { return c.ToString(2).replace(u',', u'.'); };
+        const auto ganz = [](Currency c) { return QString::number((c.Raw() + Currency::Scale / 2) / Currency::Scale); };
+        if (oesterreich) {
+            EXPECT_EQ(wert(QStringLiteral("KZ000")), cent(basisNormal + basisErmaessigt)) << xml.toStdString();
+            EXPECT_EQ(wert(QStringLiteral("KZ022")), cent(basisNormal));
+            EXPECT_EQ(wert(QStringLiteral("KZ029")), cent(basisErmaessigt));
+            EXPECT_EQ(wert(QStringLiteral("KZ060")), cent(vst));
+            EXPECT_EQ(wert(QStringLiteral("ZRVON")), QStringLiteral("2026-01"));
+            EXPECT_EQ(wert(QStringLiteral("FASTNR")), QString::fromLatin1(m.faNummerNeu) + QString::fromLatin1(m.steuernummer).remove(u'/'));
+            // Valid against the authority's schema, checked by the schema tool.
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QStringLiteral("xmllint"),
+                    {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                     QStringLiteral("/work/shared/testdata/bmf/FlorianRauscha-fon-api/u30/01_2022/BMF_ERKLAERUNGS_UEBERMITTLUNG_U30_01_2022.xsd"),
+                     datei});
+            ASSERT_TRUE(p.waitForFinished(30000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        } else {
+            EXPECT_EQ(wert(QStringLiteral("Kz81")), ganz(basisNormal)) << xml.toStdString();
+            EXPECT_EQ(wert(QStringLiteral("Kz86")), ganz(basisErmaessigt));
+            EXPECT_EQ(wert(QStringLiteral("Kz66")), cent(vst));
+            EXPECT_EQ(wert(QStringLiteral("Kz83")), cent(zahllast));
+            EXPECT_EQ(wert(QStringLiteral("Zeitraum")), QStringLiteral("01"));
+            // The printed return names its lines by the codes of the German form.
+            for (const char* kz : {"81", "86", "66"})
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\s)%1\\s").arg(QLatin1String(kz)), QRegularExpression::MultilineOption)
+                                .match(gedruckt)
+                                .hasMatch())
+                    << kz << "\n" << gedruckt.toStdString();
+            // With a certificate the return would be sent: the transfer kit is not part of this
+            // version, which the return says after the file for the manual upload was written.
+            QFile cert(ordner + QStringLiteral("CERT.pfx"));
+            ASSERT_TRUE(cert.open(QIODevice::WriteOnly));
+            cert.write("pfx");
+            cert.close();
+            ui.services.ExpectMessage(QStringLiteral("UVA bereits gedruckt! Wollen Sie die UVA erneut drucken?"), mrYes);
+            ui.services.ExpectMessage(QStringLiteral("Die Übermittlung an ELSTER ist in dieser Version noch nicht verfügbar"), mrOk);
+            druckInPdf(tmp.file(QStringLiteral("uva2.pdf")));
+            QTest::mouseClick(seite->nbUVADruck, Qt::LeftButton);
+            for (int i = 0; i < 50 && ui.services.Pending() > 0; ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(QFileInfo::exists(datei));
+            EXPECT_EQ(saldo(m.zahllast), -zahllast) << "rebooked once, the earlier rebooking taken back";
+        }
+        seite->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, ErsterMonatsende,
+                         ::testing::Values(TMonatsende {"A", "2700", "4000", "4010", "7600", "3500", "2500", "3540", 20, 10, "03", "03",
+                                                        "1234567"},
+                                           TMonatsende {"D", "1600", "4400", "4300", "6815", "3800", "1400", "3820", 19, 7, "91", "81",
+                                                        "181/815/08155"}),
+                         [](const auto& info) { return std::string(info.param.nation); });
 
 } // namespace

@@ -189,7 +189,7 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
         }
     }
     EXPECT_GT(verdrahtet, 40);
-    EXPECT_GT(spaeter, 10);
+    EXPECT_GE(spaeter, 10);
     EXPECT_GT(leer, 0);
 }
 

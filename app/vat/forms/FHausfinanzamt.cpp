@@ -56,6 +56,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
@@ -109,6 +110,13 @@ QLabel* verweis(QWidget* parent, QFormLayout* f, const char* name, const char* a
     return l;
 }
 
+// Shows or hides the row of a field on its page.
+void zeileZeigen(QWidget* feld, bool an)
+{
+    if (auto* f = feld->parentWidget() ? qobject_cast<QFormLayout*>(feld->parentWidget()->layout()) : nullptr)
+        f->setRowVisible(feld, an);
+}
+
 // A title row between the groups of the dialog.
 void titel(QWidget* parent, QFormLayout* f, const QString& text)
 {
@@ -150,7 +158,26 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     setWindowTitle(QStringLiteral("Hausfinanzamt"));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(THausfinanzamt::StaticClass());
-    auto* f = new QFormLayout(pnClient);
+    // One page per topic, so that every field has its room at the dialog's size.
+    auto* haupt = new QVBoxLayout(pnClient);
+    haupt->setContentsMargins(0, 0, 0, 0);
+    pcSeiten = new QTabWidget(pnClient);
+    pcSeiten->setObjectName(QStringLiteral("pcSeiten"));
+    haupt->addWidget(pcSeiten);
+    const auto seite = [this](const char* name, const QString& text) {
+        auto* w = new QWidget(pcSeiten);
+        w->setObjectName(QLatin1String(name));
+        pcSeiten->addTab(w, text);
+        return new QFormLayout(w);
+    };
+    QFormLayout* const fAllgemein = seite("tsAllgemein", QStringLiteral("Allgemein"));
+    QFormLayout* const fUVA = seite("tsUVA", QStringLiteral("UVA"));
+    QFormLayout* const fKammerumlage = seite("tsKammerumlage", QStringLiteral("Kammerumlage"));
+    QFormLayout* const fVertretung = seite("tsVertretung", QStringLiteral("Steuerliche Vertretung"));
+    QFormLayout* const fFinanzOnline = seite("tsFinanzOnline", QStringLiteral("FinanzOnline"));
+    QFormLayout* const fStatistik = seite("tsStatistik", QStringLiteral("Statistik Austria"));
+    QFormLayout* const fE1a = seite("tsE1a", QStringLiteral("E1a/U1"));
+    QFormLayout* f = fAllgemein;
     edNation = new TStammVerweis(this, f, "edNation", QStringLiteral("&Nation:"), "Nation_ID", NationVerweis(), 3);
     edNation->schreiben = [](TRecord* n, TRecord* ziel) {
         auto* hf = static_cast<THausfinanzamt*>(ziel);
@@ -244,6 +271,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edKundeLieferart = StammEnumFeld(this, f, "edKundeLieferart", QStringLiteral("Führend. Lieferart &UST:"), EIDTKUUIDLieferart, lbKundeLieferart);
     edLieferantLieferart = StammEnumFeld(this, f, "edLieferantLieferart", QStringLiteral("Führend. Lieferart &VST:"), EIDTLIUIDLieferart,
                                          lbLieferantLieferart);
+    f = fUVA;
     edKZ20 = freiesFeld(this, f, "edKZ20", QStringLiteral("&Bezeichnung für KZ20:"), 5);
     edKZ90ab = new TMkDateEditEx(pnClient);
     edKZ90ab->setObjectName(QStringLiteral("edKZ90ab"));
@@ -291,6 +319,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
             CheckSaved();
         });
     });
+    f = fKammerumlage;
     edKammerumlageKonto = new TStammVerweis(this, f, "edKammerumlageKonto", QStringLiteral("&Kammerumlagekonto:"), "Kammerumlage_Kto_ID",
                                             kSachkonto, 12);
     edKammerumlagePromille = StammFeld<TMkNumericEdit>(this, f, "Kammerumlage_Prozent", "edKammerumlagePromille",
@@ -299,6 +328,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edKUBefreiungAb = StammFeld<TMkDateEditEx>(this, f, "KU_Befreiung_Ab", "edKUBefreiungAb", QStringLiteral("Befreiung ab:"));
     // Most clients are never exempt.
     edKUBefreiungAb->SetEmptyDate(true);
+    f = fUVA;
     auto* bjTitel = new QLabel(QStringLiteral("Aktuelles Buchungsjahr"), pnClient);
     bjTitel->setStyleSheet(QStringLiteral("font-weight: bold"));
     f->addRow(bjTitel);
@@ -314,6 +344,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     f->addRow(QString(), cbNichtSteuerbar);
     for (QCheckBox* c : {cbUSTVereinnahmt2013, cbNichtSteuerbar})
         connect(c, &QCheckBox::clicked, this, [this] { SetDirtyData(true); });
+    f = fKammerumlage;
     pnKU1 = new QWidget(pnClient);
     pnKU1->setObjectName(QStringLiteral("pnKU1"));
     auto* ku1 = new QGridLayout(pnKU1);
@@ -345,7 +376,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         ku1->addWidget(lbKU1Satz[size_t(i)], i + 1, 4);
     }
     f->addRow(QStringLiteral("KU 1 (ab 2019):"), pnKU1);
-    titel(pnClient, f, QStringLiteral("E1a/U1"));
+    f = fE1a;
     const auto betrag = [this, f](const char* name, const QString& caption) {
         auto* e = new TMkNumericEdit(pnClient);
         e->setObjectName(QLatin1String(name));
@@ -408,9 +439,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
         return e;
     };
-    auto* fonTitel = new QLabel(QStringLiteral("FinanzOnline"), pnClient);
-    fonTitel->setStyleSheet(QStringLiteral("font-weight: bold"));
-    f->addRow(fonTitel);
+    f = fFinanzOnline;
     edFONTeilnehmer = fonFeld("edFONTeilnehmer", QStringLiteral("Teilnehmer-Identifikation:"), false);
     edFONBenutzer = fonFeld("edFONBenutzer", QStringLiteral("WebService-Benutzer Identifikation:"), false);
     edFONPin = fonFeld("edFONPin", QStringLiteral("WebService-Benutzer PIN:"), true);
@@ -428,7 +457,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     f->addRow(QString(), uebermittlung);
     for (QRadioButton* rb : {rbFONTest, rbFONProduktiv})
         connect(rb, &QRadioButton::clicked, this, [this] { SetDirtyData(true); });
-    titel(pnClient, f, QStringLiteral("Steuerliche Vertretung"));
+    f = fVertretung;
     cbStVertDrucken = StammHaken(this, f, "StVert_Drucken", "cbStVertDrucken", "Auf &UVA drucken");
     edStVertName1 = StammTextFeld<TMkEdit>(this, f, "StVert_Name1", "edStVertName1", "&Name1:", 30);
     edStVertName2 = StammTextFeld<TMkEdit>(this, f, "StVert_Name2", "edStVertName2", "Name&2:", 30);
@@ -441,6 +470,7 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     edStVertFax = StammTextFeld<TMkEdit>(this, f, "StVert_Fax", "edStVertFax", "&Fax:", 30);
     edStNrFON = freiesFeld(this, f, "edStNrFON", QStringLiteral("F&ANr/Steuernummer:"), 20);
     cbStNrFONImXML = einstellungHaken(this, f, "cbStNrFONImXML", QStringLiteral("Steuernummer für FinanzOnline verwenden"));
+    f = fFinanzOnline;
     titel(pnClient, f, QStringLiteral("Spenden:"));
     cbSpendenArt = new QComboBox(pnClient);
     cbSpendenArt->setObjectName(QStringLiteral("cbSpendenArt"));
@@ -449,12 +479,13 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
     f->addRow(QStringLiteral("Übermittlungsart:"), cbSpendenArt);
     connect(cbSpendenArt, &QComboBox::activated, this, [this] { SetDirtyData(true); });
     edVKZ = StammTextFeld<TMkEdit>(this, f, "VKZ", "edVKZ", "Verwaltungskennzeichen:", 30);
-    titel(pnClient, f, QStringLiteral("Statistik Austria"));
+    f = fStatistik;
     // The portal's user (60 stored characters) and password (50), each as long as its scrambled form fits.
     edLSEBenutzer = freiesFeld(this, f, "edLSEBenutzer", QStringLiteral("Benutzername:"), ListenDruck::TTextSchluessel::KlarLaenge(60));
     edLSEPasswort = freiesFeld(this, f, "edLSEPasswort", QStringLiteral("Passwort:"), ListenDruck::TTextSchluessel::KlarLaenge(50), true);
     lbLSEInfo = verweis(pnClient, f, "lbLSEInfo", "LSE", "PortalLink", QStringLiteral("https://www.statistik.at/"),
                         QStringLiteral("Portal und Erhebungsinformationen"));
+    f = fAllgemein;
     nbUIDProtokoll = new QPushButton(QStringLiteral("UID-Nummer Prüfprotokoll"), pnClient);
     nbUIDProtokoll->setObjectName(QStringLiteral("nbUIDProtokoll"));
     f->addRow(QString(), nbUIDProtokoll);
@@ -774,12 +805,11 @@ void TfmHausfinanzamtD::NationSichtbarkeit()
     auto* nation = static_cast<TBaseNation*>(edNation->Record());
     const int zuordnung = nation ? int(nation->LInterne_Zuordnung_Nr()) : -1;
     const bool at = zuordnung == int(lrOesterreich), de = zuordnung == int(lrDeutschland);
-    auto* f = static_cast<QFormLayout*>(pnClient->layout());
-    f->setRowVisible(edKZ20, at);
-    f->setRowVisible(edStNrFON, at);
-    f->setRowVisible(cbStNrFONImXML, at);
-    f->setRowVisible(edKZ90ab, at && InternerAdmin);
-    f->setRowVisible(cbBauleistung, de);
+    zeileZeigen(edKZ20, at);
+    zeileZeigen(edStNrFON, at);
+    zeileZeigen(cbStNrFONImXML, at);
+    zeileZeigen(edKZ90ab, at && InternerAdmin);
+    zeileZeigen(cbBauleistung, de);
 }
 
 void TfmHausfinanzamtD::OSSRegeln()
@@ -796,8 +826,7 @@ void TfmHausfinanzamtD::OSSRegeln()
     const QString stnr = edSteuernummer->text().trimmed().toUpper();
     const bool moss = zeigen && stnr == QLatin1String("MOSS");
     const bool oss = moss || (zeigen && stnr == QLatin1String("EUOSS"));
-    auto* f = static_cast<QFormLayout*>(pnClient->layout());
-    f->setRowVisible(cbNurEUOSS, zeigen);
+    zeileZeigen(cbNurEUOSS, zeigen);
     cbNurEUOSS->setChecked(oss);
     miEUOSSCheck->setVisible(oss);
     miEUOSSCheck->setEnabled(oss);
@@ -812,9 +841,9 @@ void TfmHausfinanzamtD::OSSRegeln()
             SetDirtyData(true);
         }
     }
-    f->setRowVisible(edEUOSSSteuernummer, !zeigen);
+    zeileZeigen(edEUOSSSteuernummer, !zeigen);
     const bool betriebsSt = zeigen && !oss;
-    f->setRowVisible(cbEUOSSBetriebsSt, betriebsSt);
+    zeileZeigen(cbEUOSSBetriebsSt, betriebsSt);
     if (!betriebsSt && cbEUOSSBetriebsSt->isChecked()) {
         cbEUOSSBetriebsSt->setChecked(false);
         SetDirtyData(true);

@@ -12,6 +12,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTabWidget;
 class QLineEdit;
 class QRadioButton;
 class QPushButton;
@@ -33,6 +34,8 @@ public:
     // The check of the tax number in its label: empty outside Austria and for the OSS markers.
     void SteuernummerPruefen();
 
+    // The pages: Allgemein, UVA, Kammerumlage, Steuerliche Vertretung, FinanzOnline, Statistik Austria, E1a/U1.
+    QTabWidget* pcSeiten = nullptr;
     TStammVerweis* edNation = nullptr;
     TStammVerweis* edFinanzamt = nullptr;
     QLabel* lbFANummerNeu = nullptr;

@@ -201,6 +201,23 @@ TEST_F(UVADruckTest, AMonthRunsFromTheComputationToThePdfAndTheFileWithThePeriod
     EXPECT_TRUE(lesen(UVAFinanzOnlineOrdner() + QStringLiteral("UV202401.xml")).contains("<KZ022 type=\"kz\">100.00</KZ022>"));
 }
 
+// A file the authority's schema refuses (a tax number one digit too long gives a ten-digit office
+// number) is written for the user to see, but the run says why it is no return.
+TEST_F(UVADruckTest, AReturnFileTheAuthoritysSchemaRefusesEndsTheRunWithItsReason)
+{
+    hausfinanzamtAendern([](TBaseHausfinanzamt& h) { h.SSteuernummer(QStringLiteral("1234/5678")); });
+    monatBuchen(1);
+    TUVADruck j = job(1, 1);
+    try {
+        j.Drucken();
+        ADD_FAILURE() << "a refused file ended as a return";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("UV202401.xml entspricht nicht dem Schema"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("FASTNR"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(fonDateien().contains(QStringLiteral("UV202401.xml")));
+}
+
 TEST_F(UVADruckTest, TheListShowsEachLineWithBaseAndTaxAndTheBalance)
 {
     monatBuchen(1);

@@ -10,6 +10,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -88,6 +89,18 @@ protected:
         });
         return konto;
     }
+    // A voucher of the German office on its nation's lines.
+    void buchenDE(const char* nr, TDateTime datum, std::initializer_list<Steuerzeile> zeilen)
+    {
+        const int32_t vorher = finanzamt, nationVorher = nation;
+        finanzamt = finanzamtDE;
+        nation = deutschland;
+        const auto zurueck = qScopeGuard([&] {
+            finanzamt = vorher;
+            nation = nationVorher;
+        });
+        buchen(nr, datum, zeilen);
+    }
     std::unique_ptr<TUVABerechnung> uvaDE(int32_t von, int32_t bis)
     {
         const int32_t vorher = finanzamt;
@@ -111,14 +124,8 @@ TEST_F(UVAElsterTest, AMonthIsWrittenForManualUploadInTheNamespaceOfItsYear)
     const int32_t erloes = ledgerDE("8400", maUmsatzsteuer);
     const int32_t aufwand = ledgerDE("3400", maVorsteuer);
     // Finanzamt-bound bookings of the German office.
-    const int32_t vorher = finanzamt;
-    finanzamt = finanzamtDE;
-    const int32_t nationVorher = nation;
-    nation = deutschland;
-    buchen("1", tag(2024, 3, 4), {{erloes, u1, "19", "1000.40", "190.08"}, {erloes, u1, "7", "200", "14"}});
-    buchen("2", tag(2024, 3, 6), {{aufwand, v1, "19", "300", "57"}});
-    finanzamt = vorher;
-    nation = nationVorher;
+    buchenDE("1", tag(2024, 3, 4), {{erloes, u1, "19", "1000.40", "190.08"}, {erloes, u1, "7", "200", "14"}});
+    buchenDE("2", tag(2024, 3, 6), {{aufwand, v1, "19", "300", "57"}});
     verarbeiten(tag(2024, 3, 31));
     auto b = uvaDE(202403, 202403);
     // The German base counts in whole euros: 1000 at 19 % gives 190.00, not 190.08.
@@ -153,13 +160,7 @@ TEST_F(UVAElsterTest, ThePrintRunOfAGermanOfficeWritesTheElsterFileAndNoFinanzOn
 {
     const int32_t u1 = detailDE(maUmsatzsteuer, suUmsatzsteuer, 1);
     const int32_t erloes = ledgerDE("8400", maUmsatzsteuer);
-    const int32_t vorher = finanzamt;
-    finanzamt = finanzamtDE;
-    const int32_t nationVorher = nation;
-    nation = deutschland;
-    buchen("1", tag(2024, 1, 4), {{erloes, u1, "19", "1000", "190"}});
-    finanzamt = vorher;
-    nation = nationVorher;
+    buchenDE("1", tag(2024, 1, 4), {{erloes, u1, "19", "1000", "190"}});
     verarbeiten(tag(2024, 1, 31));
     TUVADruck j;
     j.von = tag(2024, 1, 1);
@@ -182,6 +183,69 @@ TEST_F(UVAElsterTest, ThePrintRunOfAGermanOfficeWritesTheElsterFileAndNoFinanzOn
     u.GetPB()->Curr();
     ASSERT_EQ(u.GetPB()->status(), 0);
     EXPECT_TRUE(bool(u.fGedruckt));
+}
+
+// The line of the German form each item of a return stands on, by tax kind, VAT line and rate;
+// the same table writes the file and names the printed lines.
+TEST(UVAElsterKz, TheLineAndTheRateOfAnItemChooseItsCodes)
+{
+    const struct {
+        TMwstart art;
+        int code;
+        const char* satz;
+        int jahr;
+        int netto, steuer;
+    } faelle[] = {
+        {maUmsatzsteuer, 1, "19", 2024, 81, 0},  {maUmsatzsteuer, 1, "7", 2024, 86, 0},   {maUmsatzsteuer, 1, "0", 2024, 87, 0},
+        {maUmsatzsteuer, 1, "0", 2022, 35, 36},  {maUmsatzsteuer, 1, "16", 2024, 35, 36}, {maUmsatzsteuer, 40, "19", 2024, 89, 0},
+        {maUmsatzsteuer, 40, "7", 2024, 93, 0},  {maUmsatzsteuer, 40, "0", 2024, 90, 0},  {maUmsatzsteuer, 40, "5", 2024, 95, 98},
+        {maUmsatzsteuer, 30, "19", 2018, 52, 53}, {maUmsatzsteuer, 30, "19", 2019, 84, 85}, {maUmsatzsteuer, 68, "0", 2018, 68, 0},
+        {maUmsatzsteuer, 68, "0", 2019, 60, 0},  {maUmsatzsteuer, 78, "19", 2018, 78, 79}, {maUmsatzsteuer, 10, "0", 2024, 41, 0},
+        {maUmsatzsteuer, 46, "19", 2024, 46, 47}, {maUmsatzsteuer, 37, "19", 2024, 0, 69}, {maUmsatzsteuer, 99, "19", 2024, 0, 0},
+        {maVorsteuer, 1, "19", 2024, 0, 66},     {maVorsteuer, 16, "7", 2024, 0, 66},     {maVorsteuer, 15, "19", 2024, 0, 67},
+        {maVorsteuer, 39, "19", 2024, 0, 39},    {maVorsteuer, 2, "19", 2024, 0, 0},
+    };
+    for (const auto& f : faelle) {
+        const TElsterKz kz = ElsterKzZu(f.art, f.code, Currency::FromString(QString::fromLatin1(f.satz)), f.jahr, f.jahr);
+        EXPECT_EQ(kz.netto, f.netto) << f.code << " at " << f.satz << " in " << f.jahr;
+        EXPECT_EQ(kz.steuer, f.steuer) << f.code << " at " << f.satz << " in " << f.jahr;
+    }
+}
+
+// The printed return of a German office names its lines by the codes of the German form.
+TEST_F(UVAElsterTest, TheTrialPrintShowsTheCodesOfTheGermanForm)
+{
+    const int32_t u1 = detailDE(maUmsatzsteuer, suUmsatzsteuer, 1);
+    const int32_t v1 = detailDE(maVorsteuer, svVorsteuer, 1);
+    const int32_t erloes = ledgerDE("8400", maUmsatzsteuer);
+    const int32_t aufwand = ledgerDE("3400", maVorsteuer);
+    buchenDE("1", tag(2024, 3, 4), {{erloes, u1, "19", "980", "186.20"}, {erloes, u1, "7", "100", "7"}});
+    buchenDE("2", tag(2024, 3, 6), {{aufwand, v1, "19", "518.42", "98.50"}});
+    vorschauMitschreiben();
+    TUVADruck j;
+    j.von = tag(2024, 3, 1);
+    j.bis = tag(2024, 3, 31);
+    j.Hausfinanzamt = QStringLiteral("D");
+    j.Probedruck = true;
+    j.Vorschau = true;
+    j.StapelDruck = true;
+    j.Drucken();
+    ASSERT_EQ(vorschauen.size(), 1u);
+    const QStringList& t = vorschauen.front();
+    const auto zeile = [&](const char* code, const char* bemessung, const char* steuer) {
+        const qsizetype i = t.indexOf(QString::fromLatin1(code));
+        EXPECT_GE(i, 0) << "the line " << code << " in\n" << t.join(u'|').toStdString();
+        if (i < 0)
+            return;
+        const QStringList rest = t.mid(i, 8);
+        EXPECT_TRUE(rest.contains(QString::fromUtf8(bemessung))) << code << ": " << rest.join(u'|').toStdString();
+        EXPECT_TRUE(rest.contains(QString::fromUtf8(steuer))) << code << ": " << rest.join(u'|').toStdString();
+    };
+    zeile("81", "980,00", "186,20");
+    zeile("86", "100,00", "7,00");
+    zeile("66", "518,42", "98,50");
+    EXPECT_FALSE(t.contains(QStringLiteral("1"))) << "no line by its VAT line's own number: " << t.join(u'|').toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("94,70"))) << "the payable balance";
 }
 
 // The transmission through the outside transfer kit, with stand-ins of the kit built beside the
@@ -259,8 +323,11 @@ TEST_F(UVAElsterKitTest, AMissingOrIncompleteKitStopsTheRunAfterTheManualFile)
             b->ErstelleExportFilesDE();
             ADD_FAILURE() << "the run goes on without the kit";
         } catch (const Exception& e) {
-            if (f.meldung.isEmpty())
+            if (f.meldung.isEmpty()) {
                 EXPECT_TRUE(e.Message().contains(QStringLiteral("fehlt/libVUDE_VAZ.so"))) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die Übermittlung an ELSTER ist in dieser Version noch nicht verfügbar")))
+                    << e.Message().toStdString();
+            }
             else
                 EXPECT_EQ(e.Message(), f.meldung);
         }

@@ -43,6 +43,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 namespace {
 
@@ -97,6 +98,45 @@ protected:
     // The client's home data, for the tests that write movements.
     TMandantInlandDatenbank quelle;
 };
+
+// At the size it opens with, every field of each page has its height and lies inside the dialog,
+// the payable account on the page "UVA" among them.
+TEST_F(Hausfinanzaemter, EachPageShowsAllItsFieldsAtTheDialogsSize)
+{
+    TfmHausfinanzamtB* b = nullptr;
+    auto* d = neu(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("A"));
+    QApplication::processEvents();
+    QStringList seiten;
+    for (int i = 0; i < d->pcSeiten->count(); ++i)
+        seiten << d->pcSeiten->tabText(i);
+    EXPECT_EQ(seiten, (QStringList {QStringLiteral("Allgemein"), QStringLiteral("UVA"), QStringLiteral("Kammerumlage"),
+                                    QStringLiteral("Steuerliche Vertretung"), QStringLiteral("FinanzOnline"),
+                                    QStringLiteral("Statistik Austria"), QStringLiteral("E1a/U1")}));
+    int felder = 0;
+    bool zahllast = false;
+    for (int i = 0; i < d->pcSeiten->count(); ++i) {
+        d->pcSeiten->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget* seite = d->pcSeiten->widget(i);
+        for (QWidget* w : seite->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(d) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)))
+                continue;
+            ++felder;
+            zahllast = zahllast || w == d->edZahllastkonto->edit;
+            const QRect r(w->mapTo(d, QPoint(0, 0)), w->size());
+            EXPECT_GT(r.height(), 8) << seiten[i].toStdString() << ": " << w->objectName().toStdString();
+            EXPECT_TRUE(d->rect().contains(r)) << seiten[i].toStdString() << ": " << w->objectName().toStdString() << " at "
+                                               << r.y() << "+" << r.height() << " in " << d->height();
+        }
+    }
+    EXPECT_GT(felder, 40);
+    EXPECT_TRUE(zahllast) << "the payable account is a field of its page";
+    ui.services.ExpectMessage(QStringLiteral("Neuanlage"), mrNo);
+    d->close();
+    QApplication::processEvents();
+}
 
 TEST_F(Hausfinanzaemter, AnAustrianTaxNumberIsCheckedAgainstTheOfficeNumber)
 {
@@ -413,7 +453,7 @@ TEST_F(HausfinanzamtJahre, ANewOfficeGivesEveryYearItsPeriodsAndBandsAChangeOnly
     ASSERT_NE(d, nullptr);
     FeldTippe(d->edNation->edit, QStringLiteral("A"));
     FeldTippe(d->edFinanzamt->edit, QStringLiteral("46"));
-    EXPECT_TRUE(d->pnKU1->isVisibleTo(d)) << "the bands apply from 2019";
+    EXPECT_FALSE(d->pnKU1->isHidden()) << "the bands apply from 2019";
     FeldTippe(d->edUVAArt, QStringLiteral("v"));
     EXPECT_EQ(d->edUVAArt->text(), QStringLiteral("V"));
     // The input-tax rule of 2013 only with VAT on received consideration ("2").
@@ -1044,7 +1084,7 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineAndStatisticsPagesLinkToTheAddressesOfTh
         for (auto [label, href, text] : {std::tuple{d->lbFONInfo, f.fonHref, "Informationen zum WebService-Benutzer"},
                                          std::tuple{d->lbLSEInfo, f.lseHref, "Portal und Erhebungsinformationen"}}) {
             ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->isVisibleTo(d), href != nullptr) << text;
+            EXPECT_EQ(!label->isHidden(), href != nullptr) << text;
             if (!href)
                 continue;
             EXPECT_TRUE(label->openExternalLinks());
