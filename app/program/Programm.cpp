@@ -28,6 +28,7 @@
 #include "app/exchange/engine/ImpExpBase.h"
 #include "app/exchange/forms/FBuchungsjahrKopieD.h"
 #include "app/exchange/forms/FDefaultImportB.h"
+#include "app/exchange/forms/ImpExportBefehle.h"
 #include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/masterdata/FBenutzer.h"
@@ -159,6 +160,7 @@
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "datamodel/services/ImpExpMsg.h"
+#include "datamodel/forms/DMandantDienste.h"
 #include "datamodel/posting/EAOPAbgleich.h"
 #include "datamodel/posting/StKumuliert.h"
 
@@ -817,6 +819,12 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miexportmk"), [](TfmMainFibu*) { TransferBefehle::JournalBisJahresendeExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),
                                    [](TfmMainFibu*) { TransferImport::BuchungenImportieren(); });
+    // Every list's "Imp-/Export...", the XML exchange files and the merchandise system's
+    // master-data packages.
+    ImpExportBefehle::Installieren();
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportXML"), [](TfmMainFibu*) { ImpExportBefehle::XMLImportieren(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"),
+                                   [](TfmMainFibu*) { ImpExportBefehle::StammdatenImportieren(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},
                                                  std::pair {"miExtrasImportausLohnverrechnung", TransferImport::TSchnittstelle::Lohn},
@@ -1069,6 +1077,7 @@ void Entfernen()
     ZVBriefe::Entfernen();
     ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
+    ImpExportBefehle::Entfernen();
     SetExImProgrammBuild(-1);
     ImpExpExceptionLogger() = nullptr;
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
@@ -1193,6 +1202,9 @@ int Main(int argc, char** argv)
 int Starten(const QStringList& argumente)
 {
     Installieren();
+    // A run after an earlier one of the same process (which gave it up at its end) makes and
+    // converts client databases as the first did.
+    MandantKonvertierungBereitstellen();
     return BravellLauf(argumente, HauptfensterErzeugen);
 }
 
