@@ -819,9 +819,10 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miexportmk"), [](TfmMainFibu*) { TransferBefehle::JournalBisJahresendeExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),
                                    [](TfmMainFibu*) { TransferImport::BuchungenImportieren(); });
-    // Every list's "Imp-/Export...", the XML exchange files and the merchandise system's
-    // master-data packages.
-    ImpExportBefehle::Installieren();
+    // The XML exchange files and the merchandise system's master-data packages (every list's
+    // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
+    // data model's classes from the start on.
+    TabellenKlassenRegistrieren();
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportXML"), [](TfmMainFibu*) { ImpExportBefehle::XMLImportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"),
                                    [](TfmMainFibu*) { ImpExportBefehle::StammdatenImportieren(); });
@@ -1184,6 +1185,9 @@ void Entfernen()
 
 TfmMainShared* HauptfensterErzeugen()
 {
+    // Every record list made from here on offers "Imp-/Export..." (its menu item needs the
+    // application, which exists once a main window is made).
+    ImpExportBefehle::Installieren();
     auto* main = TFormBase::CreateForm<TfmMainFibu>();
     // Every list and dialog of the program opens as a child of this window.
     Application().SetMainForm(main);

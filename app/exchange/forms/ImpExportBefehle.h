@@ -40,7 +40,8 @@ void StammdatenImportieren();
 // The same import without a dialog; false when the package was not written.
 bool ImportiereStammdaten(const QString& datei);
 
-// Gives every record list made from now on the "Imp-/Export..." command.
+// Gives every record list made from now on the "Imp-/Export..." command (once; the application
+// must exist).
 void Installieren();
 void Entfernen();
 
