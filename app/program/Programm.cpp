@@ -28,6 +28,7 @@
 #include "app/exchange/engine/ImpExpBase.h"
 #include "app/exchange/forms/FBuchungsjahrKopieD.h"
 #include "app/exchange/forms/FDefaultImportB.h"
+#include "app/exchange/forms/ImpExportBefehle.h"
 #include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/masterdata/FBenutzer.h"
@@ -160,6 +161,7 @@
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "datamodel/services/ImpExpMsg.h"
+#include "datamodel/forms/DMandantDienste.h"
 #include "datamodel/posting/EAOPAbgleich.h"
 #include "datamodel/posting/StKumuliert.h"
 
@@ -820,6 +822,13 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miexportmk"), [](TfmMainFibu*) { TransferBefehle::JournalBisJahresendeExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),
                                    [](TfmMainFibu*) { TransferImport::BuchungenImportieren(); });
+    // The XML exchange files and the merchandise system's master-data packages (every list's
+    // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
+    // data model's classes from the start on.
+    TabellenKlassenRegistrieren();
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportXML"), [](TfmMainFibu*) { ImpExportBefehle::XMLImportieren(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"),
+                                   [](TfmMainFibu*) { ImpExportBefehle::StammdatenImportieren(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},
                                                  std::pair {"miExtrasImportausLohnverrechnung", TransferImport::TSchnittstelle::Lohn},
@@ -1074,6 +1083,7 @@ void Entfernen()
     ZVBriefe::Entfernen();
     ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
+    ImpExportBefehle::Entfernen();
     SetExImProgrammBuild(-1);
     ImpExpExceptionLogger() = nullptr;
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
@@ -1181,6 +1191,9 @@ void Entfernen()
 
 TfmMainShared* HauptfensterErzeugen()
 {
+    // Every record list made from here on offers "Imp-/Export..." (its menu item needs the
+    // application, which exists once a main window is made).
+    ImpExportBefehle::Installieren();
     auto* main = TFormBase::CreateForm<TfmMainFibu>();
     // Every list and dialog of the program opens as a child of this window.
     Application().SetMainForm(main);
@@ -1199,6 +1212,9 @@ int Main(int argc, char** argv)
 int Starten(const QStringList& argumente)
 {
     Installieren();
+    // A run after an earlier one of the same process (which gave it up at its end) makes and
+    // converts client databases as the first did.
+    MandantKonvertierungBereitstellen();
     return BravellLauf(argumente, HauptfensterErzeugen);
 }
 

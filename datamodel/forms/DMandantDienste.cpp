@@ -74,6 +74,12 @@ void mandantDiensteEinstAendern(View* view, Change change)
 
 } // namespace
 
+void MandantKonvertierungBereitstellen()
+{
+    if (!DMandant::ConvertService)
+        DMandant::ConvertService = std::make_shared<TMandantDiensteKonvertierung>();
+}
+
 void InstallMandantDienste()
 {
     using namespace DMandant;
@@ -102,8 +108,7 @@ void InstallMandantDienste()
     InitializeFilterProfiles();
     InstallQKRBXPrinters();
     InstallFormulareSynchronisation();
-    if (!ConvertService)
-        ConvertService = std::make_shared<TMandantDiensteKonvertierung>();
+    MandantKonvertierungBereitstellen();
     if (!sharedMandantSysEinst)
         CreateSharedMandantSysEinst();
 

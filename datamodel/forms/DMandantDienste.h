@@ -5,4 +5,7 @@
 // password dialog. The main program installs it once before the first client is opened.
 
 void InstallMandantDienste();
+// The client databases' creation and conversion for a run of the program: each run's end gives
+// it up with the data model's units, so every run takes it anew.
+void MandantKonvertierungBereitstellen();
 void UninstallMandantDienste();

@@ -861,7 +861,12 @@ void TImCompMgr::Read(QIODevice& stream)
         for (const auto& d : fDescrs) {
             const int32_t count = ReadCount(stream, "Datensätze");
             WaitIndicator().Init(0, count, QStringLiteral("Importiere: ") + (d->fTable ? d->fTable->fName : QStringLiteral("Unbekannt")));
-            if (!d->fTable) {
+            const bool erlaubt = !d->fTable || !fTabelleErlaubt || fTabelleErlaubt(d->fTable);
+            if (!erlaubt && count > 0)
+                HandleError(std::make_unique<TExImTextError>(
+                                QStringLiteral("(Hinweis) Die Tabelle %1 des Pakets wird hier nicht eingelesen.").arg(d->fTable->fName)),
+                            true, false);
+            if (!d->fTable || !erlaubt) {
                 for (int32_t i = 0; i < count; ++i)
                     d->SkipRec(stream);
                 continue;

@@ -279,6 +279,9 @@ public:
     TPassInfo fPending2, fPending3;
     // A record met an error other than a validation error: no further table is read.
     bool fUnerwartet = false;
+    // The tables a caller lets a package write; unset, every table. The records of another
+    // table are passed over, and the run says so once per table.
+    std::function<bool(const TTable* table)> fTabelleErlaubt;
 };
 
 class TImCompMgr : public TImBaseMgr {

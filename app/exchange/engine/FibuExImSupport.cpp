@@ -6,16 +6,20 @@
 
 #include "base/utils/Rtl.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlLieferart.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/services/ImpExpMsg.h"
 
 #include <QtCore/QCoreApplication>
@@ -35,10 +39,9 @@ QString ImpExpProgrammordner()
     return dir;
 }
 
-namespace {
-
 // The tables of the accounting's configured imports are written through the data model's
-// classes, so a ledger account gets its account row as when it is typed in.
+// classes, so a ledger account gets its account row as when it is typed in, and a customer or
+// vendor its personal account.
 void TabellenKlassenRegistrieren()
 {
     static const bool einmal = [] {
@@ -47,12 +50,15 @@ void TabellenKlassenRegistrieren()
               TMwstBereich::StaticClass(), TBelegart::StaticClass(), TMwstProzent::StaticClass(), TUVADetail::StaticClass(),
               THausfinanzamt::StaticClass(), TSachkonto::StaticClass(), TMwstSammelkonto::StaticClass(), TBereich::StaticClass(),
               TFirma::StaticClass(), TLieferart::StaticClass(), TLieferartNation::StaticClass(),
-              TLieferartBestimmung::StaticClass()})
+              TLieferartBestimmung::StaticClass(), TAdresse::StaticClass(), TKunde::StaticClass(), TLieferant::StaticClass(),
+              TZahlungsbedingung::StaticClass(), TKostenstelle::StaticClass()})
             RegisterImpExpTabellenKlasse(c);
         return true;
     }();
     (void)einmal;
 }
+
+namespace {
 
 // A data file of the program folder; without one there, the one shipped beside the program file
 // when that exists.

@@ -18,6 +18,9 @@ extern TImpExporterConfig* glbImpExpKonfiguration;
 // The program folder the configuration is read from, with a trailing separator.
 QString ImpExpProgrammordner();
 
+// Writes the accounting's exchanged tables through the data model's classes (once per process).
+void TabellenKlassenRegistrieren();
+
 // Loads "ImpExp.cfg" of the program folder (without one there, the one shipped beside the program
 // file) and registers its table configurations; a missing file raises "File <path> nicht gefunden!".
 void LadeImpExpKonfiguration();

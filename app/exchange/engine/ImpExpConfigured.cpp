@@ -127,11 +127,12 @@ int32_t IdOf(TRecord* rec)
     return p ? int32_t(p->GetOrdProp(TInstance(rec))) : 0;
 }
 
-// A new record of the class with its defaults.
+// A new record of the class as a user's new one starts: with the client's defaults for what the
+// line does not name (a customer's price list, a new address's nation).
 TRecord* NewRec(const TRecordClassInfo* cls)
 {
     TRecord* r = cls->Create();
-    r->Init();
+    r->ReInit();
     return r;
 }
 
@@ -241,9 +242,12 @@ void TConfiguratedMKImpexporter::NewRecord()
     // The working record of this import/exporter starts afresh in place: its position block
     // stays open for the next search.
     if (TRecord* r = Created(); r && r->RecClassType() == cls) {
-        std::memset(r->GetDataPtr(), 0, size_t(r->GetSize()));
+        // A new record of the class, once per import/exporter, gives the defaults; the working
+        // record keeps its open position block (a ReInit would free it).
+        if (!fFrisch || fFrisch->RecClassType() != cls)
+            fFrisch.reset(NewRec(cls));
         r->ClearRelations();
-        r->Init();
+        std::memcpy(r->GetDataPtr(), fFrisch->GetDataPtr(), size_t(r->GetSize()));
         return;
     }
     CreatedRecord.destroy();
@@ -797,11 +801,29 @@ const TImpExporterClassInfo* TConfiguratedMKImpexporter::StaticClass()
     return &info;
 }
 
+TImpExpObject TNurExportImpExporter::CreateRecord()
+{
+    const TImpExporterTableConfig& c = Configuration();
+    throw EImpExpException(QStringLiteral("%1 (%2) werden nur exportiert und nicht eingelesen.")
+                               .arg(c.InternalInfo.isEmpty() ? c.DataName : c.InternalInfo, c.DataName));
+}
+
+const TImpExporterClassInfo* TNurExportImpExporter::StaticClass()
+{
+    static const TImpExporterClassInfo info {QStringLiteral("TNurExportImpExporter"), TConfiguratedMKImpexporter::StaticClass(),
+        [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* {
+            return new TNurExportImpExporter(m, mode, n, d);
+        },
+        ConfiguredFieldNameList};
+    return &info;
+}
+
 namespace {
 std::vector<std::pair<QString, const TImpExporterClassInfo*>>& ConfRegistry()
 {
     static std::vector<std::pair<QString, const TImpExporterClassInfo*>> r {
-        {TConfiguratedMKImpexporter::GetFriendlyName(), TConfiguratedMKImpexporter::StaticClass()}};
+        {TConfiguratedMKImpexporter::GetFriendlyName(), TConfiguratedMKImpexporter::StaticClass()},
+        {TNurExportImpExporter::GetFriendlyName(), TNurExportImpExporter::StaticClass()}};
     return r;
 }
 } // namespace

@@ -96,6 +96,8 @@ private:
     // The values a reference field's look-up line holds (its index fields but the constants).
     int LookupValueCount(int fieldNo, const TImpExporterFieldConfig& f);
     std::vector<std::unique_ptr<TRecord>> fHeld;
+    // A new record of the working record's class, the defaults of the next one.
+    std::unique_ptr<TRecord> fFrisch;
     std::vector<std::unique_ptr<TBaseImpExporter>> fFieldExporters;
     std::vector<std::pair<int8_t, int>> fLookupValueCounts;
     // The text a data field exports, none when the record has no such property.
@@ -106,6 +108,18 @@ private:
         std::unique_ptr<TCPropInfo> own;
     };
     std::vector<TFieldProp> fFieldProps;
+};
+
+// A table that is exchanged one way only: its records are written out, and a line of it in an
+// import is refused with its own message (postings and open items come into the books only
+// through the booking transfer, which posts them; written as plain rows they would leave the
+// balances and the items apart).
+class TNurExportImpExporter : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    TImpExpObject CreateRecord() override;
+    static const TImpExporterClassInfo* StaticClass();
+    static QString GetFriendlyName() { return QStringLiteral("Nur Export"); }
 };
 
 // Registry of configured record import/exporter classes by friendly name (first wins).

@@ -483,6 +483,10 @@ void TXMLImport::RufeMethoden(_xmlNode* el, TRecord* rec)
     // Only what the record class publishes as a method without parameters can be called.
     for (xmlNodePtr c = ErstesElement(el->children); c; c = NaechstesElement(c)) {
         const QString name = Name(c);
+        if (fMethodeErlaubt && !fMethodeErlaubt(rec->GetTable(), name)) {
+            Fehler(QStringLiteral("Die Methode '%1' wird hier nicht aufgerufen.").arg(name));
+            return;
+        }
         if (!TCTypeInfo(rec->ClassType()).CallByName(TInstance(rec), name) && FStrict)
             Fehler(QStringLiteral("unknown tag <%1:%2>").arg(Ns(c), name));
     }
@@ -552,11 +556,21 @@ void TXMLImport::VerarbeiteRecord(_xmlNode* el, TDictionary* dict, TTable* erwar
         fLast.reset();
         return;
     }
+    if (fTabelleErlaubt && !fTabelleErlaubt(table)) {
+        Fehler(QStringLiteral("Die Tabelle '%1' wird hier nicht eingelesen.").arg(table->fName));
+        fLast.reset();
+        return;
+    }
     const QString luid = Attr(el, "LUID");
     const QString luk = Attr(el, "LUK");
     uint8_t op = LiesOp(Attr(el, "op"));
     if (verschachtelt)
         op |= opRead;
+    if ((op & opRemove) && !fEntfernenErlaubt) {
+        Fehler(QStringLiteral("Datensätze der Tabelle '%1' werden hier nicht entfernt.").arg(table->fName));
+        fLast.reset();
+        return;
+    }
     TIndex* key = luk.isEmpty() ? GetLUIndex(table) : WaehleIndex(table, luk);
     const QString regName = table->fName + QLatin1Char('_') + luid;
 

@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 class TDictionary;
@@ -45,6 +46,13 @@ public:
     int fPauseSpanneMs = 1499;
     // How many times the document was started (more than one after a deadlock).
     int fVersuche = 0;
+
+    // What a caller lets a document do; unset, everything. A table the caller does not allow
+    // (also one a record of the document reaches through a relation), a removal it does not
+    // allow and a method it does not allow stop the document, which then leaves nothing.
+    std::function<bool(const TTable* table)> fTabelleErlaubt;
+    bool fEntfernenErlaubt = true;
+    std::function<bool(const TTable* table, const QString& methode)> fMethodeErlaubt;
 
     // Index choice from a comma list of names: an index named by the whole text, else the first
     // unique one whose every segment field is in the list.

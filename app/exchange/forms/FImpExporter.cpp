@@ -2,6 +2,7 @@
 
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpConfig.h"
+#include "app/exchange/engine/SharedExImHelper.h"
 #include "app/exchange/engine/XMLImport.h"
 #include "app/exchange/forms/FImpExportFormatEditor.h"
 
@@ -395,10 +396,12 @@ void TfmImpExporter::UpdateModeButtons()
         if (cbStdExport->isChecked())
             cbExtExport->setChecked(true);
     }
-    cbImport->setEnabled(withFormats);
+    if (NurExport && (cbImport->isChecked() || cbExtImport->isChecked()))
+        (withFormats ? cbStdExport : cbExtExport)->setChecked(true);
+    cbImport->setEnabled(withFormats && !NurExport);
     cbStdExport->setEnabled(withFormats);
     cbExtExport->setEnabled(complete);
-    cbExtImport->setEnabled(complete);
+    cbExtImport->setEnabled(complete && !NurExport);
     nbStart->setEnabled(complete);
 }
 
@@ -509,17 +512,20 @@ void ImpExportieren(const QString& configFile, const QString& configFile2, const
     delete f.data();
 }
 
-void ImportXMLFile(const QString& fileName)
+void ImportXMLFile(const QString& fileName, const TXMLErlaubnis& erlaubnis)
 {
     // The import writes its messages into the log: a check that would ask the user sends them.
     TIEMsgSammelLauf lauf;
     TWaitScope warten(false);
     WaitInit(-1, -1, QStringLiteral("XML-Import..."));
-    TLogHeader& log = TLogHeader::GlobalLog();
-    log.Clear();
-    log.setZeitpunkt(TDateTime::Now());
-    log.setBezeichnung(QStringLiteral("XML-Import von %1").arg(fileName));
     TXMLImport importer;
+    importer.fTabelleErlaubt = erlaubnis.tabelle;
+    importer.fEntfernenErlaubt = erlaubnis.entfernen;
+    importer.fMethodeErlaubt = erlaubnis.methode;
+    // Clears the log and stamps it; every problem of the document goes into it.
+    TSharedExImHelper helfer;
+    helfer.ApplyTo(&importer);
+    helfer.Log().setBezeichnung(QStringLiteral("XML-Import von %1").arg(fileName));
     importer.ImportFromFile(fileName);
 }
 

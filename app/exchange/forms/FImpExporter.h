@@ -26,6 +26,7 @@ class TImpExporterConfig;
 class TImpExporterFormatList;
 class TRecord;
 class TRecordClassInfo;
+class TTable;
 
 // One page of the dialog: a record kind with its selection edits.
 struct TRecClassInfo {
@@ -65,6 +66,8 @@ public:
     QString ImpExportConfigFile;
     QString ImpExportConfigFile2;
     QString ImpExportFormatFile;
+    // Only the two export modes: the user may not write into the tables shown.
+    bool NurExport = false;
     TFilter* Filter = nullptr;
     uint8_t KeyNo = 0;
     std::function<TImpExpObject(const TImpExpObject&)> OnGetRealObject;
@@ -128,9 +131,16 @@ namespace FImpExporter {
 // optional) with one page per record class.
 void ImpExportieren(const QString& configFile, const QString& configFile2, const QString& formatFile,
                     const std::vector<const TRecordClassInfo*>& recordClasses);
+// What a caller lets an XML exchange file write; unset, everything.
+struct TXMLErlaubnis {
+    std::function<bool(const TTable* table)> tabelle;
+    bool entfernen = true;
+    std::function<bool(const TTable* table, const QString& methode)> methode;
+};
 // Imports an XML exchange file into the books under the wait window, the process's standard log
-// cleared and titled "XML-Import von <file>"; a failing document leaves nothing of itself.
-void ImportXMLFile(const QString& fileName);
+// cleared and titled "XML-Import von <file>", every problem of the document written into it; a
+// failing document leaves nothing of itself.
+void ImportXMLFile(const QString& fileName, const TXMLErlaubnis& erlaubnis = {});
 } // namespace FImpExporter
 
 // The enumeration ID of the form category of a list; false for a list nobody registered.

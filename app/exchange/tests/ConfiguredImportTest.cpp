@@ -356,6 +356,45 @@ TEST_F(ConfiguredImport, ANativeExportReimportsIntoAnEmptyTable)
     EXPECT_EQ(int32_t(Kst(QStringLiteral("K2"))->fUmlageKoart_ID), int32_t(0));
 }
 
+// A table exchanged one way only: its records are written out as any other's, and a line of it
+// in an import is refused with its message and goes back to the error file; nothing is stored.
+TEST_F(ConfiguredImport, AnExportOnlyTableIsWrittenOutButItsLinesAreNotStored)
+{
+    ImportNative({Line(1, QStringLiteral("KST"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins"), ieEmpty, ieEmpty})});
+    TImpExporterConfig nur;
+    TImpExporterTableConfig* t = Table(nur, QStringLiteral("KST_NUR"), QStringLiteral("Kostenstelle"));
+    t->ImpExporterFriendlyClassName = QStringLiteral("Nur Export");
+    t->InternalInfo = QStringLiteral("Kostenstellen");
+    Field(*t, QStringLiteral("Code"), ieftData, true);
+    Field(*t, QStringLiteral("Bezeichnung"), ieftData);
+    glbImpExpConfigSecond = &nur;
+    nur.RegisterAll();
+    const auto weg = qScopeGuard([&nur] {
+        nur.UnregisterAll();
+        glbImpExpConfigSecond = nullptr;
+    });
+    QByteArray aus;
+    {
+        QBuffer b(&aus);
+        b.open(QIODevice::WriteOnly);
+        TBaseKostenstelle cursor;
+        cursor.GetPB()->SetKeyNo(1);
+        TImpExporterWriteToStream w(&b);
+        w.WriteMany(QStringLiteral("KST_NUR"), &cursor, true);
+    }
+    const QStringList zeilen = Lines(aus);
+    ASSERT_EQ(zeilen.size(), 1);
+    EXPECT_EQ(zeilen[0], Line(1, QStringLiteral("KST_NUR"), dlmCreate, {QStringLiteral("K1"), QStringLiteral("Eins")}));
+    QStringList meldungen;
+    TIEMsgSink vorher = SetIEMsgSink([&meldungen](const TIEMsg& m) { meldungen << m.Text(); });
+    const QStringList abgelehnt = ImportNative({Line(1, QStringLiteral("KST_NUR"), dlmCreate, {QStringLiteral("K9"), QStringLiteral("Neun")})});
+    SetIEMsgSink(std::move(vorher));
+    EXPECT_EQ(abgelehnt, QStringList {Line(1, QStringLiteral("KST_NUR"), dlmCreate, {QStringLiteral("K9"), QStringLiteral("Neun")})});
+    EXPECT_FALSE(Kst(QStringLiteral("K9")));
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Kostenstellen (KST_NUR) werden nur exportiert und nicht eingelesen.")).size(), 1)
+        << meldungen.join(u'\n').toStdString();
+}
+
 TEST_F(ConfiguredImport, ExternalFilesStayInsideTheImportFolder)
 {
     TImpExporterFieldConfig* ext = Field(*FindTableConfig(QStringLiteral("KST")), QStringLiteral("Text_1"), ieftExternal);

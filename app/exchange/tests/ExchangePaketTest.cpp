@@ -386,6 +386,31 @@ TEST_F(ExchangePaket, WideTextsTravelInHalfTheirSizeCutToItAndLostCharactersAreT
     }
 }
 
+// A caller that lets a package write only some of its tables: the records of the others are
+// passed over (once told, as a note), the allowed ones after them come in, and the run counts
+// no error for it.
+TEST_F(ExchangePaket, ATableTheCallerDoesNotAllowIsPassedOverWithANoteAndTheOthersComeIn)
+{
+    const QString paket = Datei("Teil.zdk");
+    {
+        qktest::MandantTestDb a;
+        Art("A1", "Material");
+        Stelle("K1", 0);
+        Exportiere(QDir(tmp.path()).filePath(QStringLiteral("Teil")), {TBaseKostenart::StaticClass(), TBaseKostenstelle::StaticClass()});
+    }
+    qktest::MandantTestDb b;
+    TImCompMgr m;
+    m.fSubSignature = QStringLiteral("FIBU");
+    m.fTabelleErlaubt = [](const TTable* t) { return t->fName.compare(QLatin1String("Kostenstelle"), Qt::CaseInsensitive) == 0; };
+    m.ImportFromFile(paket);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_TRUE(m.fGeschrieben) << m.fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(m.fNonRecoverableErrorCount, 0);
+    EXPECT_EQ(Anzahl<TBaseKostenart>(), 0);
+    EXPECT_TRUE(Code<TBaseKostenstelle>("K1"));
+    EXPECT_EQ(m.fMeldungen, QStringList {QStringLiteral("(Hinweis) Die Tabelle Kostenart des Pakets wird hier nicht eingelesen.")});
+}
+
 TEST_F(ExchangePaket, ACompletePackageOfOneClientUpdatesAndAddsRecordsOfAnotherFoundByTheirCodes)
 {
     const QString paket = Datei("Kosten.zdk");

@@ -9,6 +9,23 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include "app/program/Programm.h"
+#include "app/exchange/forms/FImpExporter.h"
+#include "app/exchange/forms/FImpExportFormatEditor.h"
+#include "app/exchange/forms/ImpExportBefehle.h"
+#include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpConfig.h"
+#include "app/addresses/FAdresseB.h"
+#include "app/addresses/FAdresseD.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKostenstelle.h"
+#include "app/masterdata/FZahlungsbedingung.h"
+#include "app/services/FProtokollD.h"
+#include "base/utils/LogUtils.h"
+#include "app/exchange/engine/XMLImport.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlZahlung.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/balances/Saldenliste.h"
 #include "app/evaluation/EAGldAuswResult.h"
@@ -184,11 +201,27 @@ void tippe(const QString& text, bool verlassen = true)
     QWidget* w = fokus();
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w, Qt::Key_Delete);
-    QTest::keyClicks(w, text);
+    // Letters beyond ASCII (umlauts) come as the text of a key the keyboard has no code for.
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     if (verlassen)
         QTest::keyClick(w, Qt::Key_Tab);
 }
 void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(fokus(), k, m); }
+// The last row of a list that shows the text in one of its columns; none when none does.
+QTreeWidgetItem* zeileMit(QTreeWidget* lv, const QString& text)
+{
+    QTreeWidgetItem* r = nullptr;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        for (int c = 0; c < lv->columnCount(); ++c)
+            if (lv->topLevelItem(i)->text(c).trimmed() == text)
+                r = lv->topLevelItem(i);
+    return r;
+}
 // Runs f inside a transaction, as the program's own writes do; an error aborts it.
 void gebucht(const std::function<void()>& f)
 {
@@ -533,64 +566,71 @@ protected:
             tippe(QStringLiteral("geheim"), false);
             taste(Qt::Key_Tab);
             tippe(QStringLiteral("geheim"), false);
-            setzeFokus(dlg->edMandant);
-            ui.services.ExpectModal(QStringLiteral("fmMandantB"), [this](TFormBase* bf) {
-                aktiv(bf);
-                auto* b = static_cast<TfmMandantB*>(bf);
-                ui.services.ExpectModal(QStringLiteral("fmMandantD"), [](TFormBase* df) {
-                    aktiv(df);
-                    setzeFokus(static_cast<TfmMandantD*>(df)->edCode);
-                    tippe(QStringLiteral("12"), false);
-                    taste(Qt::Key_Tab);
-                    tippe(QStringLiteral("ERSTE"), false);
-                    taste(Qt::Key_Tab);
-                    tippe(QStringLiteral("Erste GmbH"), false);
-                    taste(Qt::Key_F12);
-                });
-                b->lvData->setFocus();
-                taste(Qt::Key_Insert);
-                ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-                b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-                QTest::keyClick(b->lvData, Qt::Key_Return);
-            });
-            taste(Qt::Key_F4);
-            EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
-            ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant neu angelegt werden?"), mrYes);
-            // the new client's first fiscal year, then its company record with the first nation
-            ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this, nation](TFormBase* yf) {
-                auto* d = static_cast<TfmBuchungsjahrD*>(yf);
-                setzeFokus(d->edVonDatum);
-                tippe(QStringLiteral("01.01.2026"));
-                ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this, nation](TFormBase* ff) {
-                    auto* fd = static_cast<TfmFirmaD*>(ff);
-                    setzeFokus(fd->edName_1);
-                    tippe(QStringLiteral("Erste GmbH"));
-                    setzeFokus(fd->edNation);
-                    // the nations come with the standard data: the client's is chosen
-                    ui.services.ExpectModal(QStringLiteral("fmNationB"), [nation](TFormBase* bf) {
-                        auto* b = static_cast<TfmNationB*>(bf);
-                        aktiv(b);
-                        QTreeWidgetItem* gewaehlt = nullptr;
-                        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
-                            for (int c = 0; c < b->lvData->columnCount(); ++c)
-                                if (b->lvData->topLevelItem(i)->text(c).trimmed() == nation)
-                                    gewaehlt = b->lvData->topLevelItem(i);
-                        ASSERT_NE(gewaehlt, nullptr) << "the nation " << nation.toStdString() << " of the standard data";
-                        b->lvData->setCurrentItem(gewaehlt);
-                        QTest::keyClick(b->lvData, Qt::Key_Return);
-                    });
-                    QTest::keyClick(fd->edNation, Qt::Key_F4);
-                    EXPECT_EQ(fd->edNation->text(), nation);
-                    setzeFokus(fd->edWaehrung_Primaer);
-                    tippe(QStringLiteral("EUR"));
-                    setzeFokus(fd->edName_1);
-                    QTest::mouseClick(fd->nbOk, Qt::LeftButton);
-                });
-                setzeFokus(d->edVonDatum);
-                QTest::mouseClick(d->nbOk, Qt::LeftButton);
-            });
+            neuerMandantErwarten(dlg, QStringLiteral("12"), QStringLiteral("ERSTE"), QStringLiteral("Erste GmbH"), 1, nation);
             aktiv(dlg);
             QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
+
+    // In the log-in dialog: a new client added through its list (number, short name, name), the
+    // list then holding that many clients, then the program's questions, its first fiscal year
+    // and its company record in the nation.
+    void neuerMandantErwarten(TfmAnmeldung* dlg, const QString& code, const QString& kurz, const QString& name, int mandanten,
+                              const QString& nation = QStringLiteral("A"))
+    {
+        setzeFokus(dlg->edMandant);
+        ui.services.ExpectModal(QStringLiteral("fmMandantB"), [this, code, kurz, name, mandanten](TFormBase* bf) {
+            aktiv(bf);
+            auto* b = static_cast<TfmMandantB*>(bf);
+            ui.services.ExpectModal(QStringLiteral("fmMandantD"), [code, kurz, name](TFormBase* df) {
+                aktiv(df);
+                setzeFokus(static_cast<TfmMandantD*>(df)->edCode);
+                tippe(code, false);
+                taste(Qt::Key_Tab);
+                tippe(kurz, false);
+                taste(Qt::Key_Tab);
+                tippe(name, false);
+                taste(Qt::Key_F12);
+            });
+            b->lvData->setFocus();
+            taste(Qt::Key_Insert);
+            ASSERT_EQ(b->lvData->topLevelItemCount(), mandanten);
+            QTreeWidgetItem* neu = zeileMit(b->lvData, code);
+            ASSERT_NE(neu, nullptr) << "the new client " << code.toStdString() << " in the list";
+            b->lvData->setCurrentItem(neu);
+            QTest::keyClick(b->lvData, Qt::Key_Return);
+        });
+        taste(Qt::Key_F4);
+        EXPECT_EQ(dlg->edMandant->text(), code);
+        ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant neu angelegt werden?"), mrYes);
+        // the new client's first fiscal year, then its company record with the first nation
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this, name, nation](TFormBase* yf) {
+            auto* d = static_cast<TfmBuchungsjahrD*>(yf);
+            setzeFokus(d->edVonDatum);
+            tippe(QStringLiteral("01.01.2026"));
+            ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this, name, nation](TFormBase* ff) {
+                auto* fd = static_cast<TfmFirmaD*>(ff);
+                setzeFokus(fd->edName_1);
+                tippe(name);
+                setzeFokus(fd->edNation);
+                // the nations come with the standard data: the client's is chosen
+                ui.services.ExpectModal(QStringLiteral("fmNationB"), [nation](TFormBase* bf) {
+                    auto* b = static_cast<TfmNationB*>(bf);
+                    aktiv(b);
+                    QTreeWidgetItem* gewaehlt = zeileMit(b->lvData, nation);
+                    ASSERT_NE(gewaehlt, nullptr) << "the nation " << nation.toStdString() << " of the standard data";
+                    b->lvData->setCurrentItem(gewaehlt);
+                    QTest::keyClick(b->lvData, Qt::Key_Return);
+                });
+                QTest::keyClick(fd->edNation, Qt::Key_F4);
+                EXPECT_EQ(fd->edNation->text(), nation);
+                setzeFokus(fd->edWaehrung_Primaer);
+                tippe(QStringLiteral("EUR"));
+                setzeFokus(fd->edName_1);
+                QTest::mouseClick(fd->nbOk, Qt::LeftButton);
+            });
+            setzeFokus(d->edVonDatum);
+            QTest::mouseClick(d->nbOk, Qt::LeftButton);
         });
     }
 
@@ -2615,9 +2655,9 @@ const TMenueErwartung menueErwartungen[] = {
     {"miausSWSLohnverrechnung", "nicht verfügbar"},
     {"miausSWSKoreSplitLohnverrechnung", "nicht verfügbar"},
     {"miExtrasImportSammelimport", "nicht verfügbar"},
-    {"miExtrasImportXML", "nicht verfügbar"},
+    {"miExtrasImportXML", "Datei: Import XML"},
     {"miEAbernahme", "nicht verfügbar"},
-    {"miExtrasImportStammdatenVonVeltaraVozi", "nicht verfügbar"},
+    {"miExtrasImportStammdatenVonVeltaraVozi", "Datei: Import Stammdaten von VOZI"},
     {"miExtrasImportSonstigeDosVoZiImport", "nicht verfügbar"},
     {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},
     {"miImportRechnungen", "nicht verfügbar"},
@@ -6575,6 +6615,526 @@ TEST(DBRuecksichern, TheBackupDateIsReadFromTheCommentsDateLine)
     EXPECT_EQ(DBRuecksichernDatum(DBSichernDatumZeile(QDateTime(QDate(2026, 1, 5), QTime(10, 30)))), QDate(2026, 1, 5));
     EXPECT_EQ(DBSichernDatumZeile(QDateTime(QDate(2026, 1, 5), QTime(10, 30))), QStringLiteral("vom Montag, 5. Jänner 2026 um 10:30."));
     QLocale::setDefault(vorher);
+}
+
+// ---------------------------------------------------------------- exchange through the lists
+
+// The list window a menu entry opened inside the main window; none when it opened none.
+template <class B>
+B* listeOeffnen(TfmMainFibu& main, const char* eintrag)
+{
+    QAction* a = main.Aktion(QString::fromLatin1(eintrag));
+    if (!a)
+        return nullptr;
+    a->trigger();
+    QApplication::processEvents();
+    for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+        if (auto* b = qobject_cast<B*>(w->widget()))
+            return b;
+    return nullptr;
+}
+
+void knopf(QAbstractButton* b)
+{
+    setzeFokus(b);
+    QTest::keyClick(b, Qt::Key_Space);
+}
+
+// The item of a tree that shows the text, at any depth; none when none does.
+QTreeWidgetItem* knotenMit(QTreeWidget* tv, const QString& text)
+{
+    const QList<QTreeWidgetItem*> l = tv->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return l.isEmpty() ? nullptr : l.front();
+}
+
+class ImpExportListe : public ErsterTag {
+protected:
+    // "Imp-/Export..." of the list's command menu, as the user picks it there; driver works the
+    // dialog and closes it.
+    void impExportWaehlen(TFormCustomBrowse* b, const std::function<void(TfmImpExporter*)>& driver)
+    {
+        QAction* befehl = nullptr;
+        for (QAction* a : b->pmCommand->actions())
+            if (a->objectName() == QLatin1String("miImpExport"))
+                befehl = a;
+        ASSERT_NE(befehl, nullptr) << "the list offers the command";
+        EXPECT_EQ(befehl->text(), QStringLiteral("Imp-/Export..."));
+        bool offen = false;
+        ui.services.ExpectModal(QStringLiteral("fmImpExporter"), [&](TFormBase* f) {
+            offen = true;
+            aktiv(f);
+            driver(static_cast<TfmImpExporter*>(f));
+        });
+        befehl->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(offen) << "the dialog opened";
+    }
+    // The log window the run shows next: its lines; closed with OK.
+    void logErwarten(QStringList& zeilen)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmErrorView"), [&zeilen](TFormBase* f) {
+            auto* v = static_cast<TfmErrorView*>(f);
+            EXPECT_EQ(v->windowTitle(), QStringLiteral("Imp-/Export Log"));
+            zeilen = v->edLog->toPlainText().split(u'\n');
+            knopf(v->nbClose);
+        });
+    }
+    // A run of the dialog on the file in an extended mode (import or export); its log.
+    QStringList erweitert(TfmImpExporter* d, QRadioButton* modus, const QString& datei)
+    {
+        QStringList log;
+        EXPECT_TRUE(modus->isEnabled());
+        knopf(modus);
+        setzeFokus(d->edFileName);
+        tippe(datei);
+        logErwarten(log);
+        knopf(d->nbStart);
+        knopf(d->nbCancel);
+        return log;
+    }
+    // The next start's log-in makes the second client 13 through its dialogs, as the first start
+    // made client 12; the program then works in it.
+    void zweitenMandantErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this](TFormBase* f) {
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            setzeFokus(dlg->edAnmeldename);
+            tippe(QStringLiteral("ADMIN"));
+            setzeFokus(dlg->edPasswort);
+            tippe(QStringLiteral("geheim"));
+            neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("ZWEITE"), QStringLiteral("Zweite GmbH"), 2);
+            aktiv(dlg);
+            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
+    // A new entry typed into the code table of the menu entry: fill types its fields into the
+    // detail form, F12 stores it and the list closes.
+    template <class B, class D>
+    void neuInListe(TfmMainFibu& main, const char* eintrag, const std::function<void(D*)>& fill)
+    {
+        auto* liste = listeOeffnen<B>(main, eintrag);
+        ASSERT_NE(liste, nullptr) << eintrag;
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        auto* d = qobject_cast<D*>(liste->detailForm());
+        ASSERT_NE(d, nullptr);
+        setzeFokus(d->Feld("Code"));
+        fill(d);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        liste->close();
+        QApplication::processEvents();
+    }
+    // A price list typed into its list: code and name.
+    void preislisteTippen(TfmMainFibu& main, const QString& code, const QString& name)
+    {
+        neuInListe<TfmPreislisteB, TfmCodeTabelleD>(main, "miStammdatenKundenPreislisten", [&](TfmCodeTabelleD* d) {
+            tippe(code);
+            setzeFokus(d->Feld("Bezeichnung"));
+            tippe(name);
+        });
+    }
+    // A payment term for customers typed into its list: code, name and net days.
+    void zahlungsbedingungTippen(TfmMainFibu& main, const QString& code, const QString& name, const QString& tage)
+    {
+        neuInListe<TfmKUZahlungsbedingungB, TfmZahlungsbedingungD>(main, "miStammdatenKundenZahlungsbedingungen",
+                                                                    [&](TfmZahlungsbedingungD* d) {
+                                                                        tippe(code);
+                                                                        setzeFokus(d->Feld("Bezeichnung"));
+                                                                        tippe(name);
+                                                                        setzeFokus(d->edTage[TfmZahlungsbedingungD::zNetto]);
+                                                                        tippe(tage);
+                                                                    });
+    }
+    // A customer typed into the address dialog of the customer list; answers his account number.
+    QString kundeTippen(TfmKundeB* b, const QString& matchcode, const QString& name, const QString& strasse, const QString& ort,
+                        const QString& zahlungsbedingung)
+    {
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        auto* d = qobject_cast<TfmAdresseD*>(b->detailForm());
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return QString();
+        aktiv(d);
+        EXPECT_TRUE(d->cbKunde->isChecked());
+        setzeFokus(d->edMatchcode);
+        tippe(matchcode);
+        setzeFokus(d->edFirmenname1);
+        tippe(name);
+        setzeFokus(d->edStrasse);
+        tippe(strasse);
+        setzeFokus(d->edOrt);
+        tippe(ort);
+        setzeFokus(d->edNation->edit);
+        tippe(QStringLiteral("A"));
+        setzeFokus(d->edKuBereich->edit);
+        tippe(QStringLiteral("1"));
+        setzeFokus(d->edKuWaehrung->edit);
+        tippe(QStringLiteral("EUR"));
+        setzeFokus(d->edKuZahlungsbed->edit);
+        tippe(zahlungsbedingung);
+        setzeFokus(d->edKuPreisliste->edit);
+        tippe(QStringLiteral("1"));
+        setzeFokus(d->edFirmenname1);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(b->detailForm(), nullptr) << "the customer was saved";
+        TBaseKunde k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0 && k.LAdresse_Matchcode().trimmed() != matchcode; k.GetPB()->Next()) { }
+        return k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
+    }
+};
+
+// A user types cost centres into a text file and brings them into the books through the cost
+// centres' list: he makes the file's format in the format editor (fields, separator, the date's
+// picture), imports, and finds the good lines in the list; the line with a wrong date is the only
+// one in the error file beside his file, and the log names it.
+TEST_F(ImpExportListe, CostCentresOfATypedFileComeInThroughTheListInAFormatTheUserMadeAndTheBadLineGoesToTheErrorFile)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = tmp.file(QStringLiteral("kst.txt"));
+    qktest::writeAll(datei, "K100;Verwaltung;31122026\r\nK200;Vertrieb;31X22026\r\nK300;Lager;01012027\r\n");
+    QStringList log;
+    QStringList liste;
+    QDate abschluss100, abschluss300;
+    QString formatDatei;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  formatDatei = ImpExpProgrammordner() + QStringLiteral("ImpExpFm.cfg");
+                  auto* b = listeOeffnen<TfmKostenstelleB>(main, "miKostenstelle");
+                  ASSERT_NE(b, nullptr);
+                  impExportWaehlen(b, [&](TfmImpExporter* d) {
+                      ASSERT_EQ(d->PageCount(), 1);
+                      EXPECT_EQ(d->Page(0).edImpExp->currentText(), QStringLiteral("KOSTENSTELLE"));
+                      EXPECT_FALSE(d->cbImport->isEnabled()) << "no format yet";
+                      auto* nbFormate = d->pcAll->widget(0)->findChild<QToolButton*>(QStringLiteral("nbImpExpFm"));
+                      ASSERT_NE(nbFormate, nullptr);
+                      ui.services.ExpectModal(QStringLiteral("fmImpExpFmB"), [&](TFormBase* f) {
+                          auto* fb = static_cast<TfmImpExpFmB*>(f);
+                          ui.services.ExpectModal(QStringLiteral("fmImpExportFormatEditor"), [&](TFormBase* ef) {
+                              auto* e = static_cast<TfmImpExportFormatEditor*>(ef);
+                              aktiv(e);
+                              setzeFokus(e->edFormatName);
+                              tippe(QStringLiteral("Stellen"), false);
+                              setzeFokus(e->edDelimiter);
+                              tippe(QStringLiteral(";"), false);
+                              for (const char* feld : {"Code", "Bezeichnung", "Abschlussdatum"}) {
+                                  QTreeWidgetItem* k = knotenMit(e->tvAuswahl, QString::fromLatin1(feld));
+                                  ASSERT_NE(k, nullptr) << feld;
+                                  setzeFokus(e->tvAuswahl);
+                                  e->tvAuswahl->setCurrentItem(k);
+                                  knopf(e->nbAdd);
+                              }
+                              ASSERT_EQ(e->lvSelected->topLevelItemCount(), 3);
+                              setzeFokus(e->lvSelected);
+                              e->lvSelected->setCurrentItem(e->lvSelected->topLevelItem(2));
+                              setzeFokus(e->edFormatString);
+                              tippe(QStringLiteral("DDMMYYYY"));
+                              knopf(e->nbOK);
+                          });
+                          knopf(fb->nbNeu);
+                          ASSERT_EQ(fb->lvData->count(), 1);
+                          knopf(fb->nbAuswaehlen);
+                      });
+                      knopf(nbFormate);
+                      EXPECT_EQ(d->Page(0).edImpExpFm->currentText(), QStringLiteral("Stellen"));
+                      ASSERT_TRUE(d->cbImport->isEnabled());
+                      knopf(d->cbImport);
+                      setzeFokus(d->edFileName);
+                      tippe(datei);
+                      logErwarten(log);
+                      knopf(d->nbStart);
+                      knopf(d->nbCancel);
+                  });
+                  for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                      liste << b->lvData->topLevelItem(i)->text(0).trimmed();
+                  for (auto [code, datum] : {std::pair {"K100", &abschluss100}, std::pair {"K300", &abschluss300}}) {
+                      TBaseKostenstelle k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyCode(QString::fromLatin1(code));
+                      k.GetPB()->Curr();
+                      if (k.GetPB()->status() == 0)
+                          *datum = k.LAbschlussdatum().ToDate();
+                  }
+              }),
+              0);
+    EXPECT_TRUE(liste.contains(QStringLiteral("K100"))) << liste.join(u' ').toStdString();
+    EXPECT_TRUE(liste.contains(QStringLiteral("K300"))) << liste.join(u' ').toStdString();
+    EXPECT_FALSE(liste.contains(QStringLiteral("K200"))) << "nothing of the bad line is stored";
+    EXPECT_EQ(abschluss100, QDate(2026, 12, 31));
+    EXPECT_EQ(abschluss300, QDate(2027, 1, 1));
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("kst.ERR"))), QByteArray("K200;Vertrieb;31X22026\r\n"));
+    const QStringList fehler = log.filter(QStringLiteral("31X22026"));
+    ASSERT_EQ(fehler.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(fehler.front().startsWith(QStringLiteral("Zeile: 2 "))) << fehler.front().toStdString();
+    // The format is the installation's own, there for the next import.
+    ASSERT_FALSE(formatDatei.isEmpty());
+    EXPECT_TRUE(formatDatei.startsWith(tmp.file(QStringLiteral("home")))) << formatDatei.toStdString();
+    std::unique_ptr<TImpExporterFormatList> formate = TfmImpExporter::CreateImpExpFormatList(formatDatei);
+    ASSERT_EQ(formate->FormatList.size(), 1u);
+    EXPECT_EQ(formate->FormatList[0]->FormatName, QStringLiteral("Stellen"));
+    EXPECT_EQ(formate->FormatList[0]->FieldDelimiter, QStringLiteral(";"));
+}
+
+// Customers typed into the customer list of one client go into a file through the list's export
+// and come into a second client the program makes, through that client's customer list: the
+// list shows them, each with the account number, name, street, town and payment term the user
+// typed, and each has its personal account, so it can be booked on at once.
+// Waits for the standard data of a new client: a customer typed there lacks the dunning kind
+// ("Zahlungseingang") every customer must name, which the import's check of the customer's
+// references refuses; enabled once new clients bring their dunning kinds.
+TEST_F(ImpExportListe, DISABLED_CustomersExportedFromOneClientsListComeIntoASecondClientMadeByTheProgramWithTheirAccounts)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = tmp.file(QStringLiteral("kunden.txt"));
+    QString nrHuber, nrMaier;
+    QStringList exportLog, importLog;
+    struct TGelesen {
+        QString name, strasse, ort;
+        int32_t zahlungsbed = -1;
+        bool konto = false;
+    };
+    QMap<QString, TGelesen> gelesen;
+    QStringList liste13;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(zahlungsbedingungTippen(main, QStringLiteral("7"), QStringLiteral("7 Tage netto"), QStringLiteral("7")));
+                  ASSERT_NO_FATAL_FAILURE(preislisteTippen(main, QStringLiteral("1"), QStringLiteral("Listenpreise")));
+                  auto* b = listeOeffnen<TfmKundeB>(main, "miStammdatenKundenKundenstamm");
+                  ASSERT_NE(b, nullptr);
+                  nrHuber = kundeTippen(b, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), QStringLiteral("Hauptstraße 1"),
+                                        QStringLiteral("Wien"), QStringLiteral("7"));
+                  nrMaier = kundeTippen(b, QStringLiteral("MAIER"), QStringLiteral("Maier & Söhne"), QStringLiteral("Ringweg 12"),
+                                        QStringLiteral("Graz"), QStringLiteral("7"));
+                  ASSERT_FALSE(nrHuber.isEmpty());
+                  ASSERT_FALSE(nrMaier.isEmpty());
+                  impExportWaehlen(b, [&](TfmImpExporter* d) {
+                      ASSERT_EQ(d->PageCount(), 1);
+                      EXPECT_EQ(d->Page(0).edImpExp->currentText(), QStringLiteral("ADRESSE")) << "customers travel with their addresses";
+                      exportLog = erweitert(d, d->cbExtExport, datei);
+                  });
+              }),
+              0);
+    // --- the second client, made by the next start's log-in
+    zweitenMandantErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(FibuInfo, nullptr);
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  auto* b13 = listeOeffnen<TfmKundeB>(main, "miStammdatenKundenKundenstamm");
+                  ASSERT_NE(b13, nullptr);
+                  EXPECT_EQ(b13->lvData->topLevelItemCount(), 0) << "the new client starts without customers";
+                  impExportWaehlen(b13, [&](TfmImpExporter* d) { importLog = erweitert(d, d->cbExtImport, datei); });
+                  for (int i = 0; i < b13->lvData->topLevelItemCount(); ++i)
+                      liste13 << b13->lvData->topLevelItem(i)->text(0).trimmed();
+                  for (const QString& nr : {nrHuber, nrMaier}) {
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(nr);
+                      k.GetPB()->Curr();
+                      if (k.GetPB()->status() != 0)
+                          continue;
+                      TBaseAdresse a;
+                      a.GetPB()->SetStatusFilter({4});
+                      a.SetKeyID(k.fAdresse_ID);
+                      a.GetPB()->Curr();
+                      TBaseZahlungsbedingung z;
+                      z.GetPB()->SetStatusFilter({4});
+                      z.SetKeyID(k.fZahlungsbed_ID);
+                      z.GetPB()->Curr();
+                      TKonto konto;
+                      konto.GetPB()->SetStatusFilter({4});
+                      konto.SetKeyKtonr(nr);
+                      konto.GetPB()->Curr();
+                      gelesen[nr] = {a.LFirmenname_1().trimmed(), a.LStrasse().trimmed(), a.LOrt().trimmed(),
+                                     z.GetPB()->status() == 0 ? int32_t(z.fCode) : -1,
+                                     konto.GetPB()->status() == 0 && konto.fKunde_Adresse_ID == k.fAdresse_ID};
+                  }
+              }),
+              0);
+    EXPECT_TRUE(QFileInfo::exists(datei)) << exportLog.join(u'\n').toStdString();
+    EXPECT_TRUE(liste13.contains(QStringLiteral("HUBER"))) << liste13.join(u' ').toStdString() << "\n" << importLog.join(u'\n').toStdString();
+    EXPECT_TRUE(liste13.contains(QStringLiteral("MAIER"))) << liste13.join(u' ').toStdString();
+    ASSERT_EQ(gelesen.size(), 2) << importLog.join(u'\n').toStdString();
+    const struct {
+        QString nr, name, strasse, ort;
+    } erwartet[] = {{nrHuber, QStringLiteral("Huber KG"), QStringLiteral("Hauptstraße 1"), QStringLiteral("Wien")},
+                    {nrMaier, QStringLiteral("Maier & Söhne"), QStringLiteral("Ringweg 12"), QStringLiteral("Graz")}};
+    for (const auto& e : erwartet) {
+        SCOPED_TRACE(e.nr.toStdString());
+        const TGelesen g = gelesen.value(e.nr);
+        EXPECT_EQ(g.name, e.name);
+        EXPECT_EQ(g.strasse, e.strasse);
+        EXPECT_EQ(g.ort, e.ort);
+        EXPECT_EQ(g.zahlungsbed, 7) << "the payment term came along";
+        EXPECT_TRUE(g.konto) << "its personal account";
+    }
+}
+
+// The protocol dialog the run shows: the lines of the log it stands for; closed.
+QStringList protokollLesen(TFormBase* f)
+{
+    QStringList zeilen;
+    const TLogHeader& log = TLogHeader::GlobalLog();
+    for (int i = 0; i < log.Count(); ++i)
+        zeilen << log.GetItem(i)->text();
+    static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk);
+    return zeilen;
+}
+
+// The master-data package of the merchandise system ("WWFB") comes into a client the program
+// made through "Stammdaten > von Veltara-Vozi...": the customer with his address, payment term and
+// personal account; the company record the package also holds is no master data of that kind and
+// stays as it was, which the protocol tells. The folder of the package is remembered.
+// Waits for the standard data of a new client: a customer typed there lacks the dunning kind
+// ("Zahlungseingang") every customer must name, which the import's check of the customer's
+// references refuses; enabled once new clients bring their dunning kinds.
+TEST_F(ImpExportListe, DISABLED_TheMerchandiseSystemsMasterDataPackageBringsItsCustomersIntoANewClientAndNothingElse)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString paket = tmp.file(QStringLiteral("ww/WWFB0013.zdk"));
+    ASSERT_TRUE(QDir().mkpath(tmp.file(QStringLiteral("ww"))));
+    QString nr;
+    QStringList protokoll;
+    QString name, firma, ordner;
+    int32_t zahlungsbed = -1;
+    bool konto = false;
+    bool kundeInListe = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(zahlungsbedingungTippen(main, QStringLiteral("7"), QStringLiteral("7 Tage netto"), QStringLiteral("7")));
+                  ASSERT_NO_FATAL_FAILURE(preislisteTippen(main, QStringLiteral("1"), QStringLiteral("Listenpreise")));
+                  auto* b = listeOeffnen<TfmKundeB>(main, "miStammdatenKundenKundenstamm");
+                  ASSERT_NE(b, nullptr);
+                  nr = kundeTippen(b, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), QStringLiteral("Hauptstraße 1"),
+                                   QStringLiteral("Wien"), QStringLiteral("7"));
+                  ASSERT_FALSE(nr.isEmpty());
+                  b->close();
+                  // The package as the merchandise system writes it: its payment terms, addresses and
+                  // customers, and its company record.
+                  TExCompMgr ww;
+                  ww.fSubSignature = QStringLiteral("WWFB");
+                  for (const TRecordClassInfo* c : {static_cast<const TRecordClassInfo*>(TZahlungsbedingung::StaticClass()),
+                                                    TBasePreisliste::StaticClass(), TAdresse::StaticClass(), TKunde::StaticClass(),
+                                                    TFirma::StaticClass()})
+                      ww.AddTable(c);
+                  ww.ExportToFile(paket);
+              }),
+              0);
+    zweitenMandantErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(FibuInfo, nullptr);
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  ui.services.ExpectFileDialog(paket);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { protokoll = protokollLesen(f); });
+                  main.Aktion(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Import Stammdaten von VOZI")));
+                  auto* b13 = listeOeffnen<TfmKundeB>(main, "miStammdatenKundenKundenstamm");
+                  ASSERT_NE(b13, nullptr);
+                  kundeInListe = zeileMit(b13->lvData, QStringLiteral("HUBER")) != nullptr;
+                  TBaseKunde k;
+                  k.GetPB()->SetStatusFilter({4});
+                  k.SetKeyKtonr(nr);
+                  k.GetPB()->Curr();
+                  if (k.GetPB()->status() == 0) {
+                      TBaseAdresse a;
+                      a.GetPB()->SetStatusFilter({4});
+                      a.SetKeyID(k.fAdresse_ID);
+                      a.GetPB()->Curr();
+                      name = a.LFirmenname_1().trimmed();
+                      TBaseZahlungsbedingung z;
+                      z.GetPB()->SetStatusFilter({4});
+                      z.SetKeyID(k.fZahlungsbed_ID);
+                      z.GetPB()->Curr();
+                      zahlungsbed = z.GetPB()->status() == 0 ? int32_t(z.fCode) : -1;
+                      TKonto kt;
+                      kt.GetPB()->SetStatusFilter({4});
+                      kt.SetKeyKtonr(nr);
+                      kt.GetPB()->Curr();
+                      konto = kt.GetPB()->status() == 0 && kt.fKunde_Adresse_ID == k.fAdresse_ID;
+                  }
+                  TBaseFirma f;
+                  f.GetPB()->SetStatusFilter({4, 9});
+                  f.GetPB()->First();
+                  firma = f.LName_1().trimmed();
+                  ordner = MandantDivEinstellung ? MandantDivEinstellung->LImportPfadVonVoziStamm() : QString();
+              }),
+              0);
+    EXPECT_TRUE(kundeInListe) << protokoll.join(u'\n').toStdString();
+    EXPECT_EQ(name, QStringLiteral("Huber KG"));
+    EXPECT_EQ(zahlungsbed, 7);
+    EXPECT_TRUE(konto) << "the customer's personal account";
+    EXPECT_EQ(firma, QStringLiteral("Zweite GmbH")) << "the package's company record stayed out";
+    EXPECT_EQ(protokoll.filter(QStringLiteral("Die Tabelle Firma des Pakets wird hier nicht eingelesen.")).size(), 1)
+        << protokoll.join(u'\n').toStdString();
+    EXPECT_EQ(ordner, tmp.file(QStringLiteral("ww")) + u'/');
+}
+
+// An XML exchange file another program wrote comes in through "Extras > Import > XML...": its
+// cost centre is in the list. A file that would also write into a table the exchange does not
+// open to its users (the house banks) leaves nothing of itself, and the protocol and the error
+// say why.
+TEST_F(ImpExportListe, AnXMLExchangeFileComesInFromTheImportMenuAndOneThatReachesBeyondTheExchangeTablesLeavesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString gut = tmp.file(QStringLiteral("gut.xml"));
+    const QString boese = tmp.file(QStringLiteral("boese.xml"));
+    QStringList protokoll;
+    QStringList liste;
+    QString firma;
+    bool x200 = true;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString db = TBaseKostenstelle().GetDictionary()->fName;
+                  const auto dokument = [&](const QString& records) {
+                      return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                            "<x:data xmlns:x=\"%1\" signature=\"%2\"><x:db name=\"%3\">%4</x:db></x:data>\n")
+                          .arg(ExImXmlNamespace, ExImXmlSignatur, db, records)
+                          .toUtf8();
+                  };
+                  const auto stelle = [](const char* code, const char* name) {
+                      return QStringLiteral("<x:record table=\"Kostenstelle\" op=\"insert\"><x:fields_relations><x:Code>%1</x:Code>"
+                                            "<x:Bezeichnung>%2</x:Bezeichnung></x:fields_relations></x:record>")
+                          .arg(QString::fromLatin1(code), QString::fromUtf8(name));
+                  };
+                  qktest::writeAll(gut, dokument(stelle("X100", "Aus dem Lager")));
+                  qktest::writeAll(boese, dokument(stelle("X200", "Vorher") + QStringLiteral(
+                      "<x:record table=\"Hausbank\" op=\"insert\"><x:fields_relations><x:Code>9</x:Code></x:fields_relations></x:record>")));
+                  ui.services.ExpectFileDialog(gut);
+                  main.Aktion(QStringLiteral("miExtrasImportXML"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << "no protocol after a clean run";
+                  ui.services.ExpectFileDialog(boese);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { protokoll = protokollLesen(f); });
+                  ui.services.ExpectMessage(QStringLiteral("Die Tabelle 'Hausbank' wird hier nicht eingelesen."), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportXML"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  auto* b = listeOeffnen<TfmKostenstelleB>(main, "miKostenstelle");
+                  ASSERT_NE(b, nullptr);
+                  for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                      liste << b->lvData->topLevelItem(i)->text(0).trimmed();
+                  TBaseKostenstelle k;
+                  k.GetPB()->SetStatusFilter({4});
+                  k.SetKeyCode(QStringLiteral("X200"));
+                  k.GetPB()->Curr();
+                  x200 = k.GetPB()->status() == 0;
+                  TBaseFirma f;
+                  f.GetPB()->SetStatusFilter({4, 9});
+                  f.GetPB()->First();
+                  firma = f.LName_1().trimmed();
+              }),
+              0);
+    EXPECT_TRUE(liste.contains(QStringLiteral("X100"))) << liste.join(u' ').toStdString();
+    EXPECT_FALSE(x200) << "nothing of the refused file";
+    EXPECT_EQ(firma, QStringLiteral("Erste GmbH"));
+    EXPECT_EQ(protokoll.filter(QStringLiteral("Die Tabelle 'Hausbank' wird hier nicht eingelesen.")).size(), 1)
+        << protokoll.join(u'\n').toStdString();
 }
 
 // Archive names: four digits, the cash-basis sample folder's "EA", five digits from 10000.

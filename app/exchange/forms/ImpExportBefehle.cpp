@@ -1,0 +1,297 @@
+#include "app/exchange/forms/ImpExportBefehle.h"
+
+#include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpConfig.h"
+#include "app/exchange/engine/ImpExpConfigured.h"
+#include "app/exchange/engine/SharedExImHelper.h"
+#include "app/exchange/forms/FImpExporter.h"
+#include "app/services/FProtokollD.h"
+
+#include "base/controls/FCustBrowse.h"
+#include "base/forms/FBase.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/utils/LogUtils.h"
+#include "base/utils/Rtl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+
+#include <memory>
+
+namespace ImpExportBefehle {
+
+namespace {
+
+bool IstTabelle(const TTable* t, const char* name) { return t && t->fName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+// The format list the dialog edits and saves: the installation's own; one shipped beside the
+// program comes into the installation first, so the user's formats never go beside the program.
+QString FormatDateiDerInstallation()
+{
+    const QString eigene = ImpExpProgrammordner() + QStringLiteral("ImpExpFm.cfg");
+    const QString geliefert = ImpExpFormatDatei();
+    QDir().mkpath(QFileInfo(eigene).absolutePath());
+    if (!QFileInfo::exists(eigene) && geliefert != eigene && QFileInfo::exists(geliefert))
+        QFile::copy(geliefert, eigene);
+    return eigene;
+}
+
+QString ProgrammKonfiguration()
+{
+    // The installation's configuration, else the one shipped beside the program file.
+    const QString eigene = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
+    const QString geliefert = QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg");
+    return !QFileInfo::exists(eigene) && QFileInfo::exists(geliefert) ? geliefert : eigene;
+}
+
+int32_t Mandantennummer() { return FibuInfo && FibuInfo->Mandant() ? int32_t(FibuInfo->Mandant()->fCode) : 0; }
+
+QString MitTrenner(QString ordner)
+{
+    if (!ordner.isEmpty() && !ordner.endsWith(u'/') && !ordner.endsWith(u'\\'))
+        ordner += u'/';
+    return ordner;
+}
+
+} // namespace
+
+QStringList ImportTabellen()
+{
+    QStringList r;
+    const std::unique_ptr<TImpExporterConfig> c = TfmImpExporter::CreateImpExpConfig(ProgrammKonfiguration());
+    for (const auto& t : c->TableConfig)
+        if (t->ImpExporterFriendlyClassName != TNurExportImpExporter::GetFriendlyName() && !r.contains(t->TableName.toUpper()))
+            r << t->TableName.toUpper();
+    return r;
+}
+
+bool ImportTabelleErlaubt(const TTable* table)
+{
+    static thread_local QStringList tabellen;
+    static thread_local QString geladenAus;
+    static thread_local QDateTime stand;
+    // Read again when the configuration changed (an installation's own may come at any time).
+    const QString datei = ProgrammKonfiguration();
+    const QDateTime jetzt = QFileInfo(datei).lastModified();
+    if (datei != geladenAus || jetzt != stand) {
+        tabellen = ImportTabellen();
+        geladenAus = datei;
+        stand = jetzt;
+    }
+    return table && tabellen.contains(table->fName.toUpper());
+}
+
+void FuerBrowse(TFormCustomBrowse* browse)
+{
+    if (!browse || !browse->dsDataSource)
+        return;
+    TabellenKlassenRegistrieren();
+    const TRecordClassInfo* cls = browse->dsDataSource->RecClass();
+    TTable* table = cls ? cls->GetTable() : nullptr;
+    if (!table)
+        throw Exception(QStringLiteral("Die Liste zeigt keine Tabelle, die ausgetauscht werden kann."));
+    const bool kunde = IstTabelle(table, "Kunde");
+    const bool lieferant = IstTabelle(table, "Lieferant");
+
+    QPointer<TfmImpExporter> f(TFormBase::CreateForm<TfmImpExporter>(browse));
+    const auto weg = qScopeGuard([&f] { delete f.data(); });
+    f->ImpExportConfigFile = ProgrammKonfiguration();
+    f->ImpExportFormatFile = FormatDateiDerInstallation();
+    f->Filter = browse->fiStandard ? browse->fiStandard->Filter() : nullptr;
+    f->KeyNo = uint8_t(std::max<int8_t>(0, browse->GetKeyNo()));
+    f->NurExport = glbReadOnlyMode || browse->OpLocked(TBrowserOperation::opNew);
+    if (kunde || lieferant) {
+        // Customers and vendors travel with their addresses: each one's address is written, and
+        // the export walks the list's own customers or vendors in its order and filter.
+        f->AddRecordClass(TAdresse::StaticClass());
+        auto adresse = std::make_shared<TAdresse>();
+        f->OnGetRealObject = [adresse](const TImpExpObject& o) -> TImpExpObject {
+            auto* rolle = dynamic_cast<TRecord*>(o.rec);
+            int32_t id = 0;
+            if (auto* k = dynamic_cast<TBaseKunde*>(rolle))
+                id = k->fAdresse_ID;
+            else if (auto* l = dynamic_cast<TBaseLieferant*>(rolle))
+                id = l->fAdresse_ID;
+            adresse->GetPB()->SetStatusFilter({4});
+            adresse->SetKeyID(id);
+            adresse->GetPB()->Get(5);
+            if (adresse->GetPB()->status() != 0)
+                return {};
+            return {adresse.get(), nullptr};
+        };
+        f->OnCreateRootRecord = [kunde]() -> TRecord* {
+            TRecord* r = kunde ? static_cast<TRecord*>(new TKunde) : static_cast<TRecord*>(new TLieferant);
+            r->Init();
+            return r;
+        };
+    } else {
+        const TRecordClassInfo* eigene = ImpExpTabellenKlassen().value(table->fName.toUpper());
+        f->AddRecordClass(eigene ? eigene : cls);
+    }
+    f->ShowModal();
+    browse->RefreshData();
+}
+
+namespace {
+// Makes sure the run's log ends with what stopped it.
+void FehlerInsLog(TLogHeader& log, const QString& text)
+{
+    if (log.empty() || log.GetItem(log.Count() - 1)->text() != text)
+        log.AddData(TDateTime::Now(), text);
+}
+} // namespace
+
+void XMLImportieren()
+{
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Import XML");
+    r.filter = QStringLiteral("XML|*.xml");
+    r.initialDir = ProgImportOrdnerUSR;
+    r.fileName = MitTrenner(ProgImportOrdnerUSR) + QStringLiteral("*.xml");
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty() || r.fileName.contains(u'*'))
+        return;
+    QString datei = r.fileName;
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += QStringLiteral(".xml");
+    FImpExporter::TXMLErlaubnis erlaubnis;
+    erlaubnis.tabelle = [](const TTable* t) { return ImportTabelleErlaubt(t); };
+    erlaubnis.entfernen = false;
+    erlaubnis.methode = [](const TTable*, const QString&) { return false; };
+    TLogHeader& log = TLogHeader::GlobalLog();
+    // The run's log, also after an error of the document (which then stands in it too).
+    const auto protokoll = qScopeGuard([&log] { FProtokollD::ProtokollAnzeigenWennNichtLeer(log); });
+    try {
+        FImpExporter::ImportXMLFile(datei, erlaubnis);
+    } catch (const Exception& e) {
+        FehlerInsLog(log, e.Message());
+        throw;
+    }
+}
+
+bool StammdatenTabelle(const TTable* table)
+{
+    static const char* const tabellen[] = {
+        "Sprache", "Waehrung", "Nation", "Postleitzahl", "Kostenart", "Kostenstelle", "Kostentraeger", "Sachkonto",
+        "Preisliste", "Tour", "Zahlungsbedingung", "Lieferbedingung", "Versandart", "Gruppe", "Branche", "Gebiet",
+        "Abteilung", "UVA_Detail", "Bank", "Hausbank", "Vertreter", "Bereich", "Anrede", "Finanzamt", "Hausfinanzamt",
+        "Mahnart", "Adresse", "Ansprechpartner", "Adresse_Bank", "Adresse_UIDNR", "Kunde", "Lieferant"};
+    for (const char* t : tabellen)
+        if (IstTabelle(table, t))
+            return true;
+    return false;
+}
+
+bool ImportiereStammdaten(const QString& datei)
+{
+    TabellenKlassenRegistrieren();
+    TImCompMgr mgr;
+    mgr.fSubSignature = QStringLiteral("WWFB");
+    mgr.fSubVersion = 1;
+    // A package brings master data only: anything else of it stays out of the books.
+    mgr.fTabelleErlaubt = [](const TTable* t) { return StammdatenTabelle(t); };
+    TSharedExImHelper helfer;
+    helfer.ApplyTo(&mgr);
+    helfer.Log().setBezeichnung(QStringLiteral("Stammdatenimport von ") + datei);
+    try {
+        mgr.Start(datei);
+        mgr.ReadAll();
+    } catch (const Exception& e) {
+        mgr.Stop();
+        FehlerInsLog(helfer.Log(), e.Message());
+        throw;
+    }
+    mgr.Stop();
+    if (!mgr.fGeschrieben && !mgr.fMeldungen.isEmpty())
+        helfer.Log().AddData(TDateTime::Now(), mgr.fMeldungen.back());
+    return mgr.fGeschrieben;
+}
+
+void StammdatenImportieren()
+{
+    if (!MandantDivEinstellung)
+        throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
+    TMandantDivEinstRec& div = *MandantDivEinstellung;
+    const auto merken = [&div](const QString& ordner) {
+        BeginTransaction();
+        try {
+            div.SetKey();
+            div.GetPB()->Curr();
+            div.SImportPfadVonVoziStamm(ordner);
+            div.GetPB()->Update();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    };
+    if (div.LImportPfadVonVoziStamm().isEmpty())
+        merken(MitTrenner(ProgImportOrdnerUSR));
+    const QString ordner = MitTrenner(div.LImportPfadVonVoziStamm());
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Import Stammdaten von VOZI");
+    r.filter = QStringLiteral("Veltara Datenaustausch komplett|*.zdk");
+    r.initialDir = ordner;
+    r.fileName = ordner + QStringLiteral("WWFB%1.zdk").arg(Mandantennummer(), 4, 10, QLatin1Char('0'));
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    QString datei = r.fileName;
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += QStringLiteral(".zdk");
+    merken(MitTrenner(QFileInfo(datei).absolutePath()));
+    TLogHeader& log = TLogHeader::GlobalLog();
+    const bool geschrieben = [&] {
+        // The log tells what went wrong also when the package could not be read at all.
+        const auto protokoll = qScopeGuard([&log] {
+            if (!log.empty())
+                FProtokollD::ProtokollAnzeigen(log);
+        });
+        return ImportiereStammdaten(datei);
+    }();
+    if (geschrieben && log.empty())
+        UiServices().MessageDlg(QStringLiteral("Die Stammdaten wurden fehlerfrei importiert!"), mtInformation, mbOKOnly, 0);
+}
+
+namespace {
+QAction*& Befehl()
+{
+    static QAction* a = nullptr;
+    return a;
+}
+} // namespace
+
+void Installieren()
+{
+    TabellenKlassenRegistrieren();
+    if (Befehl())
+        return;
+    auto* a = new QAction(BrowseBefehl);
+    a->setObjectName(QStringLiteral("miImpExport"));
+    Befehl() = a;
+    // The list the command belongs to owns its copy of the item.
+    TFormCustomBrowse::AddBrowserMenuExtension(QStringLiteral("miDrucken"), a, [](QAction* kopie) {
+        FuerBrowse(qobject_cast<TFormCustomBrowse*>(kopie->parent()));
+    });
+}
+
+void Entfernen()
+{
+    // The unit owns the registered item; its copies go with their lists.
+    TFormCustomBrowse::ClearBrowserMenuExtensions();
+    Befehl() = nullptr;
+}
+
+} // namespace ImpExportBefehle
