@@ -6709,20 +6709,26 @@ TEST_F(ErsterTag, TheCustomerAndVendorListsPrintEveryPartnerFromTheirListsDrucke
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ersterTagGebucht(main, ui);
                   ASSERT_FALSE(testing::Test::HasFatalFailure());
+                  // With a row marked (Ctrl+Space) the list prints the marked partner alone.
                   struct {
                       const char *eintrag, *fenster;
                       const char* titel;
                       std::vector<const char*> pdf, text;
+                      const char *markiert, *markiertZeile, *ohne;
                   } const listen[] = {
                       {"miStammdatenKundenKundenstamm", "fmKundeB",
                        "Kundenliste",
                        {R"(20001\s+Huber KG\s+1010\s+Wien\s+0,00)", R"(20002\s+Berger OG\s+8010\s+Graz\s+240,00)",
                         R"(Kunden:\s+2\s+240,00)"},
-                       {"20001;Huber KG;1010;Wien;0,00\r\n", "20002;Berger OG;8010;Graz;240,00\r\n"}},
+                       {"20001;Huber KG;1010;Wien;0,00\r\n", "20002;Berger OG;8010;Graz;240,00\r\n"},
+                       "20002",
+                       R"(20002\s+Berger OG\s+8010\s+Graz\s+240,00)",
+                       "Huber KG"},
                       {"miStammdatenLieferantenLieferantenstamm", "fmLieferantB",
                        "Lieferantenliste",
                        {R"(30001\s+Maier Handel\s+4020\s+Linz\s+-96,00)", R"(Lieferanten:\s+1\s+-96,00)"},
-                       {"30001;Maier Handel;4020;Linz;-96,00\r\n"}},
+                       {"30001;Maier Handel;4020;Linz;-96,00\r\n"},
+                       nullptr, nullptr, nullptr},
                   };
                   for (const auto& l : listen) {
                       SCOPED_TRACE(l.titel);
@@ -6746,6 +6752,27 @@ TEST_F(ErsterTag, TheCustomerAndVendorListsPrintEveryPartnerFromTheirListsDrucke
                       for (const char* z : l.text)
                           EXPECT_TRUE(zeilen.contains(z)) << z << "\n" << zeilen.toStdString();
                       EXPECT_FALSE(zeilen.contains("#Fehler")) << zeilen.toStdString();
+                      if (l.markiert) {
+                          QTreeWidgetItem* zeile = nullptr;
+                          for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                              for (int c = 0; c < b->lvData->columnCount(); ++c)
+                                  if (b->lvData->topLevelItem(i)->text(c).trimmed() == QLatin1String(l.markiert))
+                                      zeile = b->lvData->topLevelItem(i);
+                          ASSERT_NE(zeile, nullptr) << l.markiert;
+                          b->lvData->setCurrentItem(zeile);
+                          b->miMarkieren->trigger();
+                          ASSERT_TRUE(b->lvData->HasMarkers());
+                          const QString auswahl = tmp.file(QString::fromLatin1(l.titel) + QStringLiteral("-markiert.pdf"));
+                          {
+                              const auto zurueck = druckNachDatei(auswahl, dfPDF);
+                              b->miDrucken->trigger();
+                          }
+                          const QString nurEiner = qktest::PdfText(auswahl);
+                          ohneDruckfehler(nurEiner, l.titel);
+                          zeilenStehen(nurEiner, {l.markiertZeile}, l.titel);
+                          EXPECT_FALSE(nurEiner.contains(QString::fromUtf8(l.ohne))) << nurEiner.toStdString();
+                          EXPECT_TRUE(!b->lvData->HasMarkers() || b->lvData->LMarkers()->GetCount() == 0) << "the marks are cleared";
+                      }
                       b->close();
                       QApplication::processEvents();
                   }
