@@ -6776,6 +6776,20 @@ TEST_F(ErsterTag, TheCustomerAndVendorListsPrintEveryPartnerFromTheirListsDrucke
                       b->close();
                       QApplication::processEvents();
                   }
+                  // A list without an overview form of its name says so and prints nothing.
+                  TFormCustomBrowse* adressen = stammListe(main, "miStammdatenTabellenallgemeinAdressenallgemein", "fmAdresseB");
+                  ASSERT_NE(adressen, nullptr);
+                  bool dialog = false;
+                  ListenDruck::SetDruckDialogHook([&dialog](TfmDruckenD&) {
+                      dialog = true;
+                      return false;
+                  });
+                  const auto zurueck = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+                  ui.services.ExpectMessage(QStringLiteral("Für die Liste \"Adressen\" gibt es kein Übersichtsformular."), mrOk);
+                  adressen->miDrucken->trigger();
+                  EXPECT_FALSE(dialog);
+                  adressen->close();
+                  QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0);
               }),
               0);
