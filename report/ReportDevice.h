@@ -50,6 +50,9 @@ struct TDrawCommand {
     int textWidth = 0;
     // An editable text: a click in the preview regenerates the report's pages.
     bool editable = false;
+    // The text ends in the "?" of a page total not known yet (a run of one pass): the engine
+    // puts the run's total in its place before the page reaches a device. Never stored.
+    bool pageTotalPending = false;
 };
 
 struct TReportPage {

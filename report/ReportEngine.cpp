@@ -2,6 +2,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
+#include <QtCore/QTemporaryFile>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 
@@ -963,6 +964,71 @@ TReportEngine::~TReportEngine() = default;
 
 namespace {
 constexpr int kMaxPages = 100000;
+
+// A system variable of the report shows its page total.
+bool ZeigtSeitenanzahl(TMkReport& report)
+{
+    bool ja = false;
+    report.ForEach([&](TRComponent* c) {
+        ja = ja || (c->Is(TRSystemVariable::StaticClass()) && static_cast<TRSystemVariable*>(c)->ShowsPageTotal());
+    });
+    return ja;
+}
+
+// The pages of a run of one pass until its page total is known: each page encoded into a
+// temporary file (in memory when none can be made), so a long list does not fill the memory.
+class TPageSpool {
+public:
+    TPageSpool()
+    {
+        if (!fFile.open())
+            fMemory.open(QIODevice::ReadWrite);
+    }
+    bool Add(const TReportPage& page)
+    {
+        QDataStream out(io());
+        out.setVersion(QDataStream::Qt_6_0);
+        QList<quint32> offen;
+        for (size_t i = 0; i < page.commands.size(); ++i)
+            if (page.commands[i].pageTotalPending)
+                offen << quint32(i);
+        out << qCompress(EncodePage(page)) << offen;
+        return out.status() == QDataStream::Ok;
+    }
+    void Rewind() { io()->seek(0); }
+    // The next page with the total filled in; false at the end or on a damaged spool.
+    bool Next(TReportPage& page, int total)
+    {
+        QIODevice* d = io();
+        if (d->atEnd())
+            return false;
+        QDataStream in(d);
+        in.setVersion(QDataStream::Qt_6_0);
+        QByteArray bytes;
+        QList<quint32> offen;
+        in >> bytes >> offen;
+        if (in.status() != QDataStream::Ok || !DecodePage(qUncompress(bytes), page)) {
+            fError = QStringLiteral("Die zwischengespeicherten Seiten des Berichts sind nicht lesbar.");
+            return false;
+        }
+        page.pageCount = total;
+        for (quint32 i : offen) {
+            if (i >= page.commands.size())
+                continue;
+            QString& t = page.commands[i].text;
+            if (t.endsWith(QLatin1Char('?')))
+                t = t.left(t.size() - 1) + QString::number(total);
+        }
+        return true;
+    }
+    QString Error() const { return fError; }
+
+private:
+    QIODevice* io() { return fFile.isOpen() ? static_cast<QIODevice*>(&fFile) : &fMemory; }
+    QTemporaryFile fFile;
+    QBuffer fMemory;
+    QString fError;
+};
 }
 
 namespace {
@@ -1032,6 +1098,18 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
             res.error = device.Error();
             return res;
         }
+        const auto ausgeben = [&](const TReportPage& page) {
+            if (device.Page(page))
+                return true;
+            device.Abort();
+            res.error = device.Error().isEmpty() ? QStringLiteral("Die Ausgabe ist fehlgeschlagen.") : device.Error();
+            return false;
+        };
+        // One pass over a report that prints its page total: the pages wait in a spool until
+        // the last one is made, then go out with the total in place of its "?".
+        std::unique_ptr<TPageSpool> spool;
+        if (!d->report->TwoPass() && ZeigtSeitenanzahl(*d->report))
+            spool = std::make_unique<TPageSpool>();
         int n = 0;
         for (bool last = false; !last;) {
             TReportPage page;
@@ -1048,9 +1126,24 @@ TPrintResult TReportEngine::Print(TReportDevice& device, const TPrintOptions& op
                 throw std::runtime_error("Der Bericht erzeugt zu viele Seiten.");
             if (!options.pages.isEmpty() && !options.pages.contains(n))
                 continue;
-            if (!device.Page(page)) {
+            if (spool) {
+                if (!spool->Add(page)) {
+                    device.Abort();
+                    res.error = QStringLiteral("Die Seiten des Berichts können nicht zwischengespeichert werden.");
+                    return res;
+                }
+            } else if (!ausgeben(page)) {
+                return res;
+            }
+        }
+        if (spool) {
+            TReportPage page;
+            for (spool->Rewind(); spool->Next(page, n);)
+                if (!ausgeben(page))
+                    return res;
+            if (!spool->Error().isEmpty()) {
                 device.Abort();
-                res.error = device.Error().isEmpty() ? QStringLiteral("Die Ausgabe ist fehlgeschlagen.") : device.Error();
+                res.error = spool->Error();
                 return res;
             }
         }

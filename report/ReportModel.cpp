@@ -381,6 +381,21 @@ TRLabel::TRLabel() : TRPrintable(StaticClass()) {}
 QK_REPORT_CLASS_V(TRSystemVariable, TRPrintable, Concat(PrintableProps(), {P("VarType", K::Ident, QStringLiteral("vtPageNo")), P("DisplayFormat", K::String)}))
 TRSystemVariable::TRSystemVariable() : TRPrintable(StaticClass()) {}
 
+bool TRSystemVariable::ShowsPageTotal() const
+{
+    const QString t = Str(QStringLiteral("VarType"));
+    return t == QLatin1String("vtPageCount") || t == QLatin1String("vtPageNoDesc") || t == QLatin1String("vtPageSetDesc");
+}
+
+void TRSystemVariable::Print(TPrintContext& ctx, TMicron x, TMicron y) const
+{
+    PrintBackground(ctx, x, y);
+    TDrawCommand d = TextCommand(this, x, y, TextNow(ctx));
+    // Without the total yet its "?" is marked, so the engine can fill it in once it is known.
+    d.pageTotalPending = ctx.pageCount <= 0 && ShowsPageTotal();
+    ctx.Emit(std::move(d));
+}
+
 QString TRSystemVariable::TextNow(TPrintContext& ctx) const
 {
     const QString t = Str(QStringLiteral("VarType"));

@@ -163,6 +163,9 @@ public:
     static const TRClassInfo* StaticClass();
     TRSystemVariable();
     QString TextNow(TPrintContext& ctx) const override;
+    void Print(TPrintContext& ctx, TMicron x, TMicron y) const override;
+    // The variable shows the report's page total (vtPageCount, vtPageNoDesc, vtPageSetDesc).
+    bool ShowsPageTotal() const;
 };
 // A line. Position (lpTop, lpBottom, lpLeft, lpRight), Weight (points), Style (lsSingle,
 // lsDouble), Pen.Color.

@@ -24,10 +24,13 @@
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/StapelDruck.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FWaehlen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlNotiz.h"
@@ -36,6 +39,43 @@
 #include "base/forms/UiServices.h"
 
 #include <QtWidgets/QLineEdit>
+
+namespace {
+
+// What the customer and vendor lists print of a partner: its account number, the name and place
+// of its address and the balance of its personal account in the current fiscal year.
+template <class Rolle>
+std::vector<std::pair<QString, ListenDruck::TUebersichtsFeld>> partnerFelder()
+{
+    const auto adresse = [](TRecord& r, QString (TBaseAdresse::*feld)() const) -> QVariant {
+        auto* rolle = dynamic_cast<Rolle*>(&r);
+        std::unique_ptr<TAdresse> a = rolle ? ListenDruck::SatzZuID<TAdresse>(rolle->fAdresse_ID) : nullptr;
+        return a ? QVariant(((*a).*feld)().trimmed()) : QVariant();
+    };
+    return {
+        {QStringLiteral("Kontonummer"),
+         [](TRecord& r) -> QVariant {
+             auto* rolle = dynamic_cast<Rolle*>(&r);
+             return rolle ? QVariant(rolle->LKtonr().trimmed()) : QVariant();
+         }},
+        {QStringLiteral("Name"), [adresse](TRecord& r) { return adresse(r, &TBaseAdresse::LFirmenname_1); }},
+        {QStringLiteral("PLZ"), [adresse](TRecord& r) { return adresse(r, &TBaseAdresse::LPlz); }},
+        {QStringLiteral("Ort"), [adresse](TRecord& r) { return adresse(r, &TBaseAdresse::LOrt); }},
+        {QStringLiteral("Saldo"),
+         [](TRecord& r) -> QVariant {
+             auto* rolle = dynamic_cast<Rolle*>(&r);
+             if (!rolle || rolle->LKtonr().trimmed().isEmpty())
+                 return {};
+             TKonto k;
+             k.GetPB()->SetStatusFilter({4});
+             k.SetKeyKtonr(rolle->LKtonr());
+             k.GetPB()->Curr();
+             return k.GetPB()->status() == 0 ? QVariant(k.LSaldo().ToDouble()) : QVariant();
+         }},
+    };
+}
+
+} // namespace
 
 void AdressenInstallieren()
 {
@@ -109,6 +149,8 @@ void AdressenInstallieren()
     TfmAdresseUidnrB::DetailKlasse() = TFormClass::Of<TfmAdresseUidnrD>();
     StammListeBefehl<TfmAdresseB>("miStammdatenTabellenallgemeinAdressenallgemein");
     StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ListenDruck::SetUebersichtsFelder(TBaseKunde::StaticClass(), partnerFelder<TBaseKunde>());
+    ListenDruck::SetUebersichtsFelder(TBaseLieferant::StaticClass(), partnerFelder<TBaseLieferant>());
     // The look-up lists follow the client: filled afresh with every client opened.
     LookUpHooksInstallieren();
     BenutzerDrucker::StandortWaehlen() = StandortWaehlen;

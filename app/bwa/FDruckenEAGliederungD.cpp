@@ -1,33 +1,22 @@
 #include "app/bwa/FDruckenEAGliederungD.h"
 
-#include "app/bwa/DatumFeld.h"
-#include "app/bwa/BuchungsjahrWahl.h"
-
 #include "app/evaluation/EAGliederungDruck.h"
 #include "app/evaluation/EAGliederungValidator.h"
 #include "app/mainwindow/FMainFibu.h"
-#include "app/mainwindow/FMainFibuBJ.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
 #include "app/structureeditors/FEAGliederungEditD.h"
 
-#include "datamodel/records/DMandantKlBuchungsjahr.h"
-#include "datamodel/records/DMandantKlFormular.h"
 
-#include "report/forms/StandardForms.h"
+#include "datamodel/records/DMandantKlFormular.h"
 
 #include "base/controls/CCtrls.h"
 #include "base/forms/Application.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QScopeGuard>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -43,71 +32,25 @@ std::unique_ptr<TEAGliederung> wurzel(TEAGliederungArt art, int32_t code)
     return g;
 }
 
+std::unique_ptr<TBaseDruckOptionen> gliederungOptionen() { return std::make_unique<TEAGliederungDruckOptionen>(); }
+
 } // namespace
 
-TfmBaseDruckenEAGliederungD::TfmBaseDruckenEAGliederungD(QWidget* owner) : TFormBase(owner)
+TfmBaseDruckenEAGliederungD::TfmBaseDruckenEAGliederungD(QWidget* owner) : TfmBaseDruckenEinAusD(owner)
 {
-    auto* vl = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    vl->addLayout(g);
-    int r = 0;
-    const auto feld = [&](const QString& text, auto*& e, const char* name) {
-        e = new std::remove_reference_t<decltype(*e)>(this);
-        e->setObjectName(QString::fromLatin1(name));
-        auto* l = new QLabel(text, this);
-        l->setBuddy(e);
-        g->addWidget(l, r, 0);
-        g->addWidget(e, r, 1);
-        return l;
-    };
-    feld(QStringLiteral("&Formular:"), edFormular, "edFormular");
-    lbFormular = new QLabel(this);
-    lbFormular->setObjectName(QStringLiteral("lbFormular"));
-    g->addWidget(lbFormular, r++, 2, 1, 2);
-    feld(QStringLiteral("&Gliederung:"), edEAGliederung, "edEAGliederung");
-    edEAGliederungBez = new QLabel(this);
+    // A window of its own beside the main window; closing frees it.
+    fIsModless = true;
+    edEAGliederung = new TMkSpeedEdit(OptionsPanel());
+    edEAGliederung->setObjectName(QStringLiteral("edEAGliederung"));
+    edEAGliederung->setMaximumWidth(80);
+    edEAGliederungBez = new QLineEdit(OptionsPanel());
     edEAGliederungBez->setObjectName(QStringLiteral("edEAGliederungBez"));
-    g->addWidget(edEAGliederungBez, r++, 2, 1, 2);
-
-    // The fiscal year is chosen in its list; it sets the period.
-    fJahrZeile = feld(QStringLiteral("&Buchungsjahr:"), edBuchungsjahr, "edBuchungsjahr");
-    edBuchungsjahr->setReadOnly(true);
-    nbBuchungsjahr = new QPushButton(QStringLiteral("..."), this);
-    nbBuchungsjahr->setObjectName(QStringLiteral("nbBuchungsjahr"));
-    g->addWidget(nbBuchungsjahr, r++, 2);
-
-    auto* periode = new QWidget(this);
-    fPeriodeZeile = periode;
-    auto* pl = new QHBoxLayout(periode);
-    pl->setContentsMargins(0, 0, 0, 0);
-    const auto datum = [&](const QString& text, TDateEdit*& e, const char* name) {
-        e = new TDateEdit(periode);
-        e->setObjectName(QString::fromLatin1(name));
-        e->SetEmptyDate(true);
-        auto* l = new QLabel(text, periode);
-        l->setBuddy(e);
-        pl->addWidget(l);
-        pl->addWidget(e);
-    };
-    datum(QStringLiteral("&Von:"), edVonDatum, "edVonDatum");
-    datum(QStringLiteral("B&is:"), edBisDatum, "edBisDatum");
-    g->addWidget(periode, r++, 0, 1, 4);
-
-    cbNettomethode = new QCheckBox(QStringLiteral("&Nettomethode"), this);
-    cbNettomethode->setObjectName(QStringLiteral("cbNettomethode"));
-    g->addWidget(cbNettomethode, r++, 0, 1, 4);
-
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch(1);
-    nbDrucken = new QPushButton(QStringLiteral("&Drucken"), this);
-    nbDrucken->setObjectName(QStringLiteral("nbDrucken"));
-    nbDrucken->setDefault(true);
-    nbAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
-    knoepfe->addWidget(nbDrucken);
-    knoepfe->addWidget(nbAbbrechen);
-    vl->addStretch(1);
-    vl->addLayout(knoepfe);
+    edEAGliederungBez->setReadOnly(true);
+    edEAGliederungBez->setFocusPolicy(Qt::NoFocus);
+    QWidget* zeile = OptionsZeile(QStringLiteral("&Gliederung:"), {edEAGliederung, edEAGliederungBez}, "pnEAGliederung");
+    // The structure comes first among the options.
+    Optionen()->removeWidget(zeile);
+    Optionen()->insertWidget(0, zeile);
 
     // The look-up lists the structures of the dialog's kind: the basis, or the P&L structures.
     edEAGliederung->onGetRecClass = [](QObject*, TRecordClass& c) { c = TEAGliederung::StaticClass(); };
@@ -123,40 +66,29 @@ TfmBaseDruckenEAGliederungD::TfmBaseDruckenEAGliederungD(QWidget* owner) : TForm
         });
     });
     connect(edEAGliederung, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { GliederungSuchen(); }); });
-    connect(edFormular, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { FormularSuchen(); }); });
-    ConnectGuarded(nbBuchungsjahr, &QPushButton::clicked, [this] { nbBuchungsjahrClick(); });
-    ConnectGuarded(nbDrucken, &QPushButton::clicked, [this] { nbDruckenClick(); });
-    connect(nbAbbrechen, &QPushButton::clicked, this, &QWidget::close);
-    resize(480, 240);
+    resize(480, 280);
 }
 
 TfmBaseDruckenEAGliederungD::~TfmBaseDruckenEAGliederungD() = default;
 
 uint16_t TfmBaseDruckenEAGliederungD::FuerListe() const { return EAGliederungDruck::kListe; }
 
-TEinAusDruckfilters TfmBaseDruckenEAGliederungD::VisibleDruckfilter() const { return {eadBuchungsjahr, eadDatumVonBis, eadNettomethode}; }
+TEinAusDruckfilters TfmBaseDruckenEAGliederungD::SichtbareDruckfilter() const { return {eadBuchungsjahr, eadDatumVonBis, eadNettomethode}; }
+
+TBaseDruckOptionenClass TfmBaseDruckenEAGliederungD::OptionenKlasse() const { return &gliederungOptionen; }
 
 void TfmBaseDruckenEAGliederungD::FormShow()
 {
-    TFormBase::FormShow();
-    if (fEingerichtet)
-        return;
-    fEingerichtet = true;
-    SetCaption(Titel());
-    const TEinAusDruckfilters filter = VisibleDruckfilter();
-    for (QWidget* w : {static_cast<QWidget*>(fJahrZeile), static_cast<QWidget*>(edBuchungsjahr), static_cast<QWidget*>(nbBuchungsjahr)})
-        w->setVisible(filter.Contains(eadBuchungsjahr));
-    fPeriodeZeile->setVisible(filter.Contains(eadDatumVonBis));
-    cbNettomethode->setVisible(filter.Contains(eadNettomethode));
-    JahrSetzen(0);
-    FormularSuchen();
-    StandardGliederung();
-    UpdateControls();
+    if (!fEingerichtet) {
+        fEingerichtet = true;
+        StandardGliederung();
+    }
+    TfmBaseDruckenEinAusD::FormShow();
 }
 
 void TfmBaseDruckenEAGliederungD::FormClose(TCloseAction& action)
 {
-    TFormBase::FormClose(action);
+    TfmBaseDruckenEinAusD::FormClose(action);
     action = caFree;
 }
 
@@ -192,97 +124,28 @@ void TfmBaseDruckenEAGliederungD::GliederungSuchen()
     gliederungZeigen(zahl ? wurzel(Art(), code) : nullptr);
 }
 
-void TfmBaseDruckenEAGliederungD::FormularSuchen()
+std::unique_ptr<TEAGliederungDruckOptionen> TfmBaseDruckenEAGliederungD::GliederungOptionen()
 {
-    bool zahl = false;
-    const int32_t code = edFormular->text().trimmed().toInt(&zahl);
-    fFormular = ListenDruck::SucheFormular(int16_t(FuerListe()), 0, zahl ? code : 0);
-    if (!fFormular && zahl && code != 0) {
-        // An unknown code: the list's best form instead.
-        fFormular = ListenDruck::SucheFormular(int16_t(FuerListe()), 0, 0);
-    }
-    if (fFormular) {
-        edFormular->setText(QString::number(int32_t(fFormular->fCode)));
-    } else if (const TStandardForm* std = FindStandardForm(FuerListe())) {
-        edFormular->setText(QString::number(std->code));
-    } else {
-        edFormular->clear();
-    }
-    lbFormular->setText(FormularBezeichnung());
-}
-
-QString TfmBaseDruckenEAGliederungD::FormularBezeichnung() const
-{
-    if (fFormular)
-        return fFormular->LVariante().trimmed();
-    if (const TStandardForm* std = FindStandardForm(FuerListe()))
-        return ReadFormFile(std->file).variante.trimmed();
-    return QString();
-}
-
-void TfmBaseDruckenEAGliederungD::JahrSetzen(int32_t buchungsjahrID)
-{
-    auto bj = std::make_unique<TBuchungsjahr>();
-    bj->GetPB()->SetStatusFilter({4, 9});
-    bj->SetKeyID(buchungsjahrID != 0 ? buchungsjahrID : (AktBuchungsJahr ? AktBuchungsJahr->fID : 0));
-    bj->GetPB()->Curr();
-    if (bj->GetPB()->status() != 0 || bj->fID == 0) {
-        fBuchungsjahr.reset();
-        edBuchungsjahr->clear();
-        return;
-    }
-    edBuchungsjahr->setText(bj->LBuchungsjahrVonBis());
-    // Picking the year shown again keeps a period the user narrowed.
-    const QDate bis = bj->LBis_Datum().ToDate();
-    fBuchungsjahr = std::move(bj);
-    if (bis != fAltBis) {
-        edVonDatum->SetAsDateTime(fBuchungsjahr->LVon_Datum());
-        edBisDatum->SetAsDateTime(fBuchungsjahr->LBis_Datum());
-        cbNettomethode->setChecked(true);
-        fAltBis = bis;
-        BuchungsjahrGeaendert();
-    }
-}
-
-bool TfmBaseDruckenEAGliederungD::event(QEvent* e)
-{
-    if (e->type() == QEvent::Type(FMainFibuBJ::WM_BJGEWECHSELT)) {
-        TApplication::Instance().Guard(this, [this] { JahrSetzen(0); });
-        return true;
-    }
-    return TFormBase::event(e);
-}
-
-void TfmBaseDruckenEAGliederungD::nbBuchungsjahrClick()
-{
-    if (const int32_t id = BuchungsjahrWaehlen(edBuchungsjahr))
-        JahrSetzen(id);
-}
-
-std::unique_ptr<TEAGliederungDruckOptionen> TfmBaseDruckenEAGliederungD::CreateCustomPrintOptions()
-{
-    auto o = std::make_unique<TEAGliederungDruckOptionen>();
-    const TEinAusDruckfilters filter = VisibleDruckfilter();
-    o->SetVisibleDruckfilter(filter);
-    o->SetKontoAuswahl(kmSachkonto);
-    if (fBuchungsjahr)
-        o->SetBuchungsjahr(fBuchungsjahr.get());
-    // Without its own period edits the fiscal year's period is printed.
-    const QDate von = DatumIn(edVonDatum), bis = DatumIn(edBisDatum);
-    if (von.isValid())
-        o->SetVon_Datum(TDateTime::FromDate(von));
-    if (bis.isValid())
-        o->SetBis_Datum(TDateTime::FromDate(bis));
-    o->SetNettomethode(filter.Contains(eadNettomethode) && cbNettomethode->isChecked());
+    std::unique_ptr<TObject> basis = TfmBaseDruckenEinAusD::CreateCustomPrintOptions();
+    std::unique_ptr<TEAGliederungDruckOptionen> o(static_cast<TEAGliederungDruckOptionen*>(basis.release()));
     o->SetRootEA(fGliederung ? fGliederung->fID : 0);
-    const QString bez = FormularBezeichnung();
+    const QString bez = GetFormular() ? GetFormular()->LVariante().trimmed() : QString();
     o->MitVorjahr = bez.contains(QStringLiteral("Vorjahr"), Qt::CaseSensitive);
     o->MitBudget = bez.contains(QStringLiteral("Budget"), Qt::CaseSensitive);
     return o;
 }
 
+std::unique_ptr<TObject> TfmBaseDruckenEAGliederungD::CreateCustomPrintOptions() { return GliederungOptionen(); }
+
+void TfmBaseDruckenEAGliederungD::VorDrucken()
+{
+    TfmBaseDruckenEinAusD::VorDrucken();
+    GliederungSuchen();
+}
+
 void TfmBaseDruckenEAGliederungD::ValidateBeforePrint()
 {
+    TfmBaseDruckenEinAusD::ValidateBeforePrint();
     if (!fGliederung)
         throw Exception(QStringLiteral("Sie müssen ein EARechnung auswählen!"));
     TEAGliederungEx baum;
@@ -297,39 +160,12 @@ void TfmBaseDruckenEAGliederungD::ValidateBeforePrint()
         throw EAbort(QString());
 }
 
-bool TfmBaseDruckenEAGliederungD::nbDruckenClick()
+TfmDruckenE1AD::TfmDruckenE1AD(QWidget* owner) : TfmBaseDruckenEAGliederungD(owner)
 {
-    // The structure may have been typed without leaving the field.
-    GliederungSuchen();
-    // A record of its own: a year change while the print runs must not free what the
-    // program reads as its current year.
-    std::unique_ptr<TBuchungsjahr> druckJahr;
-    if (fBuchungsjahr) {
-        druckJahr = std::make_unique<TBuchungsjahr>();
-        druckJahr->GetPB()->SetStatusFilter({4, 9});
-        druckJahr->SetKeyID(fBuchungsjahr->fID);
-        druckJahr->GetPB()->Curr();
-        if (druckJahr->GetPB()->status() != 0)
-            druckJahr.reset();
-    }
-    TBuchungsjahr* const vorher = AktBuchungsJahr;
-    if (druckJahr)
-        AktBuchungsJahr = druckJahr.get();
-    const auto zurueck = qScopeGuard([vorher] { AktBuchungsJahr = vorher; });
-    ValidateBeforePrint();
-    std::unique_ptr<TEAGliederungDruckOptionen> o = CreateCustomPrintOptions();
-    ListenDruck::TStapelDruckMgr druck;
-    druck.customPrintOptions = o.get();
-    if (MitDruckenDialog()) {
-        if (!druck.Vorbereiten(fFormular.get(), FuerListe(), nullptr, true, dmDrucker, 1))
-            return false;
-    } else {
-        druck.VorbereitenOhneDlg(fFormular.get(), FuerListe(), true, dmDrucker, 1);
-    }
-    return druck.Ausfuehren(nullptr, nullptr, 1);
+    setObjectName(QStringLiteral("fmDruckenE1AD"));
+    // The tax form goes to the preview without asking for the medium.
+    SetMitDruckenDialog(false);
 }
-
-TfmDruckenE1AD::TfmDruckenE1AD(QWidget* owner) : TfmBaseDruckenEAGliederungD(owner) { setObjectName(QStringLiteral("fmDruckenE1AD")); }
 
 TfmDruckenE1AD::~TfmDruckenE1AD()
 {
@@ -349,8 +185,10 @@ TfmDruckenE1AD* TfmDruckenE1AD::Oeffnen(QWidget* owner)
     if (!f) {
         f = TFormBase::CreateForm<TfmDruckenE1AD>(owner);
         Aktuell() = f;
+        f->ShowData(dmChange);
+    } else {
+        f->Show();
     }
-    f->Show();
     f->raise();
     f->activateWindow();
     return f;

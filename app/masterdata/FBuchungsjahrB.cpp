@@ -11,6 +11,8 @@
 
 #include <QtWidgets/QPushButton>
 
+#include <memory>
+
 TfmBuchungsjahrB::TfmBuchungsjahrB(QWidget* owner) : TFormCustomBrowse(owner)
 {
     setObjectName(QStringLiteral("fmBuchungsjahrB"));
@@ -94,4 +96,22 @@ int32_t TfmBuchungsjahrB::SelectedID()
 {
     auto* r = dynamic_cast<TBuchungsjahr*>(lvData->GetSelectedRec());
     return r ? r->fID : 0;
+}
+
+int32_t TfmBuchungsjahrB::Waehlen(QWidget* feld, const TBaseBuchungsjahr* auf)
+{
+    std::unique_ptr<TfmBuchungsjahrB> b(TFormBaseBrowse::CreateAsSelect<TfmBuchungsjahrB>(nullptr, bsSelect));
+    if (auf) {
+        int8_t k = 0;
+        TKeyBuffer key {};
+        TBaseBuchungsjahr::MakeKeyBuchungsjahr(k, key, auf->LBis_Datum());
+        b->SetKeyNo(k);
+        b->SetKeyBuffer(key);
+    }
+    if (b->ShowModalAndSelect(QRect(feld->mapToGlobal(QPoint(0, feld->height())), feld->size())) != mrOk)
+        return 0;
+    if (std::unique_ptr<TRecord> rec = b->CreateSelectedRec())
+        if (auto* bj = dynamic_cast<TBaseBuchungsjahr*>(rec.get()))
+            return bj->fID;
+    return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "base/controls/FCustBrowse.h"
 
+class TBaseBuchungsjahr;
+
 class TfmBuchungsjahrB : public TFormCustomBrowse {
     Q_OBJECT
 public:
@@ -22,4 +24,8 @@ public:
     // The typed year jumps to the year ending on 31 December of it, or the next older one.
     void SpeedSelect(const QString& text);
     int32_t SelectedID();
+
+    // The list as a selection below the field, opened on the year ending when auf does (none: on
+    // the newest); the id chosen, 0 when cancelled.
+    static int32_t Waehlen(QWidget* feld, const TBaseBuchungsjahr* auf = nullptr);
 };

@@ -3,6 +3,8 @@
 // is resolved to an account of the allowed kind, the dialog holds its own copy of the choice,
 // the account's short text shows beside the field and the dialog hears of every change.
 
+#include "datamodel/posting/KontoselectorModus.h"
+
 #include "base/forms/FBase.h"
 
 #include <QtCore/QObject>
@@ -17,7 +19,6 @@ class TKonto;
 class TMkSpeedEdit;
 class TFormBaseBrowse;
 
-enum TKontoselectorModus : uint8_t { kmSachkonto, kmKundenkonto, kmLieferantenkonto, kmKonto };
 
 class TKontoselector : public QObject {
     Q_OBJECT

@@ -7,7 +7,9 @@
 #include "app/printing/ListenDruckLauf.h"
 #include "app/printing/XMLDruckMgr.h"
 
+#include "report/ReportFormFile.h"
 #include "report/ReportPipeline.h"
+#include "report/forms/StandardForms.h"
 #include "report/preview/ReportPreview.h"
 
 #include "datamodel/core/DSystemKl.h"
@@ -547,6 +549,24 @@ TRecord* TUebersichtsDaten::ZeilenRecord(int zeile)
     return leser->GetPB()->status() == 0 ? leser.get() : nullptr;
 }
 
+namespace {
+
+std::vector<std::pair<const TClassInfo*, std::vector<std::pair<QString, TUebersichtsFeld>>>>& uebersichtsFelder()
+{
+    static std::vector<std::pair<const TClassInfo*, std::vector<std::pair<QString, TUebersichtsFeld>>>> f;
+    return f;
+}
+
+} // namespace
+
+void SetUebersichtsFelder(const TClassInfo* klasse, std::vector<std::pair<QString, TUebersichtsFeld>> felder)
+{
+    auto& alle = uebersichtsFelder();
+    std::erase_if(alle, [klasse](const auto& e) { return e.first == klasse; });
+    if (!felder.empty())
+        alle.emplace_back(klasse, std::move(felder));
+}
+
 void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten)
 {
     std::vector<const TPropInfo*> props;
@@ -560,15 +580,30 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
     daten.leser.reset(vorlage.CreateCopy());
     daten.leser->GetPB()->SetKeyNo(keyNo);
     daten.leser->GetPB()->SetStatusFilter({4, 9, 43});
+    // The fields the overview forms of the class name beyond its own properties.
+    std::vector<const TUebersichtsFeld*> berechnet;
+    QStringList berechneteNamen;
+    for (const auto& [klasse, felder] : uebersichtsFelder())
+        if (vorlage.ClassType()->InheritsFrom(klasse))
+            for (const auto& [name, feld] : felder)
+                if (!berechneteNamen.contains(name, Qt::CaseInsensitive)) {
+                    berechneteNamen << name;
+                    berechnet.push_back(&feld);
+                }
     for (const TPropInfo* p : props)
-        daten.felder << p->Name;
+        if (!berechneteNamen.contains(p->Name, Qt::CaseInsensitive))
+            daten.felder << p->Name;
+    const qsizetype eigene = daten.felder.size();
+    daten.felder << berechneteNamen;
     auto zeile = [&](TRecord& rec) {
         daten.positionen.push_back(rec.GetPB()->GetPosition());
         QVariantList z;
-        for (const QString& f : daten.felder) {
-            std::unique_ptr<TValue> v = rec.CreateValueOfProp(f);
+        for (qsizetype i = 0; i < eigene; ++i) {
+            std::unique_ptr<TValue> v = rec.CreateValueOfProp(daten.felder[i]);
             z << (v ? QVariant(v->GetAsString().trimmed()) : QVariant());
         }
+        for (const TUebersichtsFeld* f : berechnet)
+            z << (*f)(rec);
         daten.zeilen.push_back(std::move(z));
     };
     if (markierte && markierte->GetCount() > 0) {
@@ -672,13 +707,54 @@ bool DruckeAusListe(TFormCustomBrowse* browse, bool bildschirm, TFormular* formu
     return stapel.Ausfuehren(nullptr, nullptr, 1, erster.get());
 }
 
+std::unique_ptr<TFormular> StandardFormular(uint16_t listenId, int32_t code)
+{
+    const TStandardForm* std = FindStandardForm(listenId, code);
+    if (!std)
+        return nullptr;
+    // Not stored: its body is the program's own, found again by its list and code.
+    auto form = std::make_unique<TFormular>();
+    form->Init();
+    form->fListen_ID = int16_t(listenId);
+    form->fCode = std->code;
+    form->SHerkunft_Nr(fhStandard);
+    form->SVariante(ReadFormFile(std->file).variante);
+    return form;
+}
+
+std::unique_ptr<TFormular> StandardUebersichtsformular(const QString& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    const TStandardForm* gefunden = nullptr;
+    for (const TStandardForm& f : StandardForms())
+        if (f.listenId == kUebersichtsliste && (!gefunden || f.code < gefunden->code)
+            && ReadFormFile(f.file).variante.startsWith(text, Qt::CaseInsensitive))
+            gefunden = &f;
+    std::unique_ptr<TFormular> form = gefunden ? StandardFormular(kUebersichtsliste, gefunden->code) : nullptr;
+    if (form)
+        form->SKategorie_Nr(fkUEL);
+    return form;
+}
+
 void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text)
 {
     if (!browse || !mandantOffen())
         return;
     std::vector<std::unique_ptr<TFormular>> passende = SucheUebersichtsformulare(text);
-    if (passende.size() < 2) {
-        DruckeAusListe(browse, bildschirm, passende.empty() ? nullptr : passende.front().get());
+    if (passende.empty()) {
+        // Without a form of the client the program's own overview form of the window's list.
+        std::unique_ptr<TFormular> standard = StandardUebersichtsformular(text);
+        if (!standard) {
+            UiServices().MessageDlg(QStringLiteral("Für die Liste \"%1\" gibt es kein Übersichtsformular.").arg(text),
+                                    mtInformation, mbOKOnly, 0);
+            return;
+        }
+        DruckeAusListe(browse, bildschirm, standard.get());
+        return;
+    }
+    if (passende.size() == 1) {
+        DruckeAusListe(browse, bildschirm, passende.front().get());
         return;
     }
     if (!uebersichtsWahl()) {
@@ -729,6 +805,7 @@ void InstalliereDruckdienste()
 void EntferneDruckdienste()
 {
     StdPrintForBrowser = nullptr;
+    uebersichtsFelder().clear();
     SetAktualisierungsCallback({});
     TfmPreview::SetPrintHook({});
     if (uebersichtsFabrik())

@@ -134,10 +134,24 @@ using TUebersichtsWahl = std::function<void(TFormCustomBrowse* browse, const QSt
 void SetUebersichtsWahl(TUebersichtsWahl wahl);
 const TUebersichtsWahl& UebersichtsWahl();
 
+// A field of the overview rows of a record class beyond the record's own properties, read from
+// the row's record: the customer list's account number, name, place and balance of a customer.
+using TUebersichtsFeld = std::function<QVariant(TRecord& rec)>;
+// The fields of the class and its descendants (none: they go again); a field of the record's own
+// name gives way to it.
+void SetUebersichtsFelder(const TClassInfo* klasse, std::vector<std::pair<QString, TUebersichtsFeld>> felder);
+
 // The standard print of a browse window: the overview form whose name begins with the text (the
-// picker "Formular drucken" when several do, the standard form of list 9 when none), filled with
-// the marked records of the browse, or with all of them when none is marked.
+// picker "Formular drucken" when several do, the program's own overview form of that name when
+// the client has none, else a message that there is none), filled with the marked records of
+// the browse, or with all of them when none is marked.
 void DruckeUebersichtsliste(TFormCustomBrowse* browse, bool bildschirm, const QString& text);
+// The program's own form of the list and code (-1: its lowest), as a form record that is not
+// stored; none when the program brings no such form.
+std::unique_ptr<TFormular> StandardFormular(uint16_t listenId, int32_t code = -1);
+// The program's own overview form of the lowest code whose variant begins with the text, as a
+// form record that is not stored; none when no such form comes with the program.
+std::unique_ptr<TFormular> StandardUebersichtsformular(const QString& text);
 // The overview forms (list 9, no language) whose variant begins with the text, by code.
 std::vector<std::unique_ptr<TFormular>> SucheUebersichtsformulare(const QString& text);
 // The rows of an overview: the marked records (when any) or every record in the key order.

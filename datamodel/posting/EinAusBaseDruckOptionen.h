@@ -4,6 +4,7 @@
 // active filters in the report header, and the account filter of those lists.
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/posting/KontoselectorModus.h"
 
 #include "base/utils/Rtl.h"
 #include "base/values/Formula.h"
@@ -19,7 +20,6 @@ class TBuchungsjahr;
 class TKonto;
 class TRecord;
 
-enum TKontoselectorModus : int { kmSachkonto = 0, kmKundenkonto = 1, kmLieferantenkonto = 2, kmKonto = 3 };
 
 enum TEinAusDruckfilter : int {
     eadKontoVonBis = 0,

@@ -431,6 +431,62 @@ TEST(ReportDevices, CustomerListToEveryFileFormat)
     EXPECT_FALSE(ReadArchiveFile(zda, back, error));
 }
 
+// A run of one pass learns its page total only at its end: every page still goes out with it,
+// also when only some pages are chosen, and the PDF an outside reader opens says it too.
+TEST(ReportEngine, ARunOfOnePassPrintsTheRealPageTotalOnEveryPage)
+{
+    for (const char* pass : {"psOnePass", "psTwoPass"}) {
+        SCOPED_TRACE(pass);
+        auto mgr = CustomerList(130);
+        mgr->Report()->SetProp(QStringLiteral("PassSetting"), QString::fromLatin1(pass));
+        auto* fuss = mgr->Report()->Band(TRFooterBand::StaticClass());
+        ASSERT_NE(fuss, nullptr);
+        auto* kurz = fuss->Add<TRSystemVariable>(QStringLiteral("SeiteKurz"));
+        kurz->SetProp(QStringLiteral("Left"), 100.0);
+        kurz->SetProp(QStringLiteral("VarType"), QStringLiteral("vtPageSetDesc"));
+        auto* gesamt = fuss->Add<TRSystemVariable>(QStringLiteral("Gesamt"));
+        gesamt->SetProp(QStringLiteral("Left"), 130.0);
+        gesamt->SetProp(QStringLiteral("VarType"), QStringLiteral("vtPageCount"));
+        TMemoryDevice mem;
+        const TPrintResult r = TReportEngine(*mgr).Print(mem, FixedOptions());
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const int n = int(mem.pages.size());
+        ASSERT_GE(n, 3);
+        EXPECT_EQ(r.pageCount, n);
+        for (int i = 0; i < n; ++i) {
+            const TReportPage& page = mem.pages[size_t(i)];
+            EXPECT_EQ(page.pageCount, n);
+            EXPECT_EQ(CountText(page, QStringLiteral("Seite %1 von %2").arg(i + 1).arg(n)), 1) << i + 1;
+            EXPECT_EQ(CountText(page, QStringLiteral("%1/%2").arg(i + 1).arg(n)), 1) << i + 1;
+            EXPECT_EQ(CountText(page, QString::number(n)), 1) << i + 1;
+            for (const TDrawCommand& c : page.commands) {
+                EXPECT_FALSE(c.text.endsWith(QLatin1Char('?'))) << c.text.toStdString();
+                EXPECT_FALSE(c.pageTotalPending);
+            }
+        }
+        // Pages chosen from the middle: of the whole run's total.
+        TPrintOptions einige = FixedOptions();
+        einige.pages = {2, 3};
+        TMemoryDevice teil;
+        ASSERT_TRUE(TReportEngine(*mgr).Print(teil, einige).ok);
+        ASSERT_EQ(teil.pages.size(), 2u);
+        EXPECT_EQ(CountText(teil.pages[1], QStringLiteral("Seite 3 von %1").arg(n)), 1);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            continue;
+        qktest::TempFolder dir;
+        const QString pdf = dir.file(QStringLiteral("liste.pdf"));
+        auto dev = CreatePdfDevice(pdf);
+        ASSERT_TRUE(TReportEngine(*mgr).Print(*dev, FixedOptions()).ok) << dev->Error().toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (int i = 1; i <= n; ++i)
+            EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(i).arg(n))) << i;
+        EXPECT_FALSE(text.contains(QStringLiteral("von ?")));
+    }
+}
+
 TEST(ReportDevices, FailingDeviceIsAnErrorAndLeavesNoFile)
 {
     auto mgr = CustomerList(10);

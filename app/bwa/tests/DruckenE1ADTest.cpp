@@ -129,9 +129,9 @@ TEST_F(DruckenE1A, TheMenuEntryPrintsTheBasisStructuresE1aLinesWithTheirAmountsT
     EXPECT_FALSE(f->edVonDatum->isVisible());
     EXPECT_FALSE(f->cbNettomethode->isVisible());
     EXPECT_EQ(f->edFormular->text(), QStringLiteral("1")) << "the program's form of the list";
-    EXPECT_EQ(f->lbFormular->text(), QStringLiteral("E1a"));
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("E1a"));
 
-    taste(f->nbDrucken, Qt::Key_Space);
+    taste(f->nbWeiter, Qt::Key_Space);
     EXPECT_EQ(druckDialoge, 0) << "the tax form goes to the preview without asking for the medium";
     ASSERT_EQ(vorschauen, 1);
     const QString alles = vorschau.join(u'|');
@@ -142,7 +142,7 @@ TEST_F(DruckenE1A, TheMenuEntryPrintsTheBasisStructuresE1aLinesWithTheirAmountsT
     EXPECT_EQ(geld, QStringLiteral("1.120,50")) << "the year's bookings on the bank account";
     EXPECT_EQ(umsatz, QStringLiteral("-1.120,50"));
 
-    taste(f->nbAbbrechen, Qt::Key_Space);
+    taste(f->nbAbbruch, Qt::Key_Space);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TfmDruckenE1AD::Aktuell(), nullptr);
 }
@@ -155,7 +155,7 @@ TEST_F(DruckenE1A, WithoutABasisStructureNothingIsShownAndThePrintIsRefused)
     EXPECT_TRUE(f->edEAGliederungBez->text().isEmpty());
     EXPECT_EQ(f->FormEAGliederung(), nullptr);
     ui.services.ExpectMessage(QStringLiteral("Sie müssen ein EARechnung auswählen!"), mrOk);
-    taste(f->nbDrucken, Qt::Key_Space);
+    taste(f->nbWeiter, Qt::Key_Space);
     EXPECT_EQ(vorschauen, 0);
     EXPECT_TRUE(f->isVisible()) << "the window stays for another try";
 }
@@ -179,7 +179,7 @@ TEST_F(DruckenE1A, ABasisStructureWithCheckErrorsShowsTheLogAndPrintsNothing)
         if (p->ModalResult() == mrNone)
             p->SetModalResult(mrCancel);
     });
-    taste(f->nbDrucken, Qt::Key_Space);
+    taste(f->nbWeiter, Qt::Key_Space);
     EXPECT_EQ(anzahl, QString::number(pruefung.LogCount())) << "the check's findings";
     EXPECT_EQ(vorschauen, 0);
     EXPECT_EQ(druckDialoge, 0);
@@ -211,8 +211,8 @@ TEST_F(DruckenE1A, PriorYearAndBudgetFollowTheFormsDescriptionCaseSensitively)
         QTest::keyClicks(f->edFormular, QString::number(fall.code));
         QTest::keyClick(f->edFormular, Qt::Key_Tab);
         QApplication::processEvents();
-        EXPECT_EQ(f->lbFormular->text(), QString::fromUtf8(fall.variante));
-        std::unique_ptr<TEAGliederungDruckOptionen> o = f->CreateCustomPrintOptions();
+        EXPECT_EQ(f->edFormularBez->text(), QString::fromUtf8(fall.variante));
+        std::unique_ptr<TEAGliederungDruckOptionen> o = f->GliederungOptionen();
         EXPECT_EQ(o->MitVorjahr, fall.vorjahr);
         EXPECT_EQ(o->MitBudget, fall.budget);
         EXPECT_EQ(o->RootEA(), f->FormEAGliederung()->fID);
@@ -240,7 +240,7 @@ TEST_F(DruckenE1A, TheWindowFollowsTheProgramsYearAndPrintsInTheYearPickedThenGi
     TShellMessageEvent gewechselt(FMainFibuBJ::WM_BJGEWECHSELT, j2024, 0);
     QCoreApplication::sendEvent(f, &gewechselt);
     EXPECT_TRUE(f->edBuchungsjahr->text().contains(QStringLiteral("2025"))) << f->edBuchungsjahr->text().toStdString();
-    EXPECT_EQ(f->CreateCustomPrintOptions()->GetBis_Datum().ToDate(), QDate(2025, 12, 31));
+    EXPECT_EQ(f->GliederungOptionen()->GetBis_Datum().ToDate(), QDate(2025, 12, 31));
 
     // The bookkeeper picks 2024 again in the window's own list; the program stays in 2025.
     ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrB"), [](TFormBase* form) {
@@ -256,7 +256,7 @@ TEST_F(DruckenE1A, TheWindowFollowsTheProgramsYearAndPrintsInTheYearPickedThenGi
     EXPECT_EQ(f->edBuchungsjahr->text(), text2024);
     EXPECT_EQ(AktBuchungsJahr, &programmJahr);
 
-    taste(f->nbDrucken, Qt::Key_Space);
+    taste(f->nbWeiter, Qt::Key_Space);
     ASSERT_EQ(vorschauen, 1);
     EXPECT_EQ(jahrImDruck, j2024) << "the list computes and prints in the window's year";
     EXPECT_TRUE(vorschau.contains(QStringLiteral("1.120,50"))) << vorschau.join(u'|').toStdString();
@@ -272,10 +272,81 @@ TEST_F(DruckenE1A, TheWindowFollowsTheProgramsYearAndPrintsInTheYearPickedThenGi
     // An account straight under a top sum is a finding of the check.
     kaputt.SearchByKontoID(bank)->TransferTo(kaputt.Lebende().front());
     kaputt.Speichern();
-    taste(f->nbDrucken, Qt::Key_Space);
+    taste(f->nbWeiter, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0) << "the check's log was shown";
     EXPECT_EQ(vorschauen, 1) << "nothing printed";
     EXPECT_EQ(AktBuchungsJahr, &programmJahr);
+}
+
+// The print-option dialog's frame as the E1a window shows it: "Weiter" prints and leaves the
+// window open for the next print, F12 does the same, a cleared form field proposes the list's
+// form again, a code without a form goes back to it, and a print dialog cancelled prints nothing.
+TEST_F(DruckenE1A, WeiterAndF12PrintEachTimeAndTheFormFieldFallsBackToTheListsForm)
+{
+    basis(true);
+    qktest::MandantTestDb::Insert<TBaseFormular>([](TBaseFormular& r) {
+        r.fListen_ID = 118;
+        r.fCode = 7;
+        r.SHerkunft_Nr(fhSpezifisch);
+        r.SVariante(QStringLiteral("E1a eigen"));
+    });
+    TfmDruckenE1AD* f = e1a();
+    ASSERT_NE(f, nullptr);
+    // The client's own form is the list's proposal now.
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("E1a eigen"));
+    const auto codeTippen = [f](const QString& code) {
+        f->edFormular->setFocus();
+        QApplication::processEvents();
+        f->edFormular->selectAll();
+        QTest::keyClick(f->edFormular, Qt::Key_Delete);
+        QTest::keyClicks(f->edFormular, code);
+        QTest::keyClick(f->edFormular, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    codeTippen(QStringLiteral("1"));
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("E1a")) << "the program's own form of code 1";
+    codeTippen(QString());
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("7")) << "an empty field proposes the list's form";
+    EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("E1a eigen"));
+    codeTippen(QStringLiteral("99"));
+    EXPECT_EQ(f->edFormular->text(), QStringLiteral("7")) << "a code without a form proposes it too";
+
+    taste(f->nbWeiter, Qt::Key_Space);
+    ASSERT_EQ(vorschauen, 1);
+    EXPECT_TRUE(f->isVisible()) << "the window stays for the next print";
+    EXPECT_EQ(f->ModalResult(), mrNone);
+    qt_handleKeyEvent(f->windowHandle(), QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    qt_handleKeyEvent(f->windowHandle(), QEvent::KeyRelease, Qt::Key_F12, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(vorschauen, 2) << "F12 prints as \"Weiter\" does";
+
+    // With the print dialog (a structure dialog asks for the medium), cancelling it prints nothing
+    // and gives the program its year back.
+    TBuchungsjahr* const vorher = AktBuchungsJahr;
+    f->SetMitDruckenDialog(true);
+    taste(f->nbWeiter, Qt::Key_Space);
+    EXPECT_EQ(druckDialoge, 1);
+    EXPECT_EQ(vorschauen, 2);
+    EXPECT_EQ(AktBuchungsJahr, vorher);
+}
+
+// A period edit in month mode gives whole months: the first day of the from-month and the last
+// day of the to-month; an empty edit no date.
+TEST(DruckDatum, AMonthEditGivesTheFirstAndTheLastDayOfItsMonth)
+{
+    TDateEdit e;
+    e.SetEmptyDate(true);
+    e.SetAsDateTime(TDateTime::FromDate(QDate(2024, 3, 15)));
+    EXPECT_EQ(DruckDatum(&e, false).ToDate(), QDate(2024, 3, 15)) << "a day edit keeps its day";
+    e.SetMonthYear(true);
+    e.SetAsDateTime(TDateTime::FromDate(QDate(2024, 3, 15)));
+    EXPECT_EQ(DruckDatum(&e, false).ToDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(DruckDatum(&e, true).ToDate(), QDate(2024, 3, 31));
+    e.SetAsDateTime(TDateTime::FromDate(QDate(2024, 2, 10)));
+    EXPECT_EQ(DruckDatum(&e, true).ToDate(), QDate(2024, 2, 29)) << "a leap year's February";
+    e.SetEmptyValue();
+    EXPECT_EQ(DruckDatum(&e, true).DatePart(), TDateTime(NullDateTime).DatePart()) << "the options' empty date";
 }
 
 } // namespace

@@ -969,7 +969,8 @@ TEST_F(MitFormularen, TheFormsTraysOrTheTrayChosenInTheDialog)
 TEST_F(MitFormularen, EachFormOfAChainWritesItsOwnFileNextToTheFirstAndARepeatedFormEndsIt)
 {
     const int32_t a = qktest::KundenlistenFormular(1, QStringLiteral("Liste A"));
-    const int32_t b = qktest::KundenlistenFormular(2, QStringLiteral("Liste B"));
+    // Code 3: no standard form of its own, so both print on the customer list's standard body.
+    const int32_t b = qktest::KundenlistenFormular(3, QStringLiteral("Liste B"));
     folgtAuf(a, b);
     folgtAuf(b, a);
     auto form = lesen(a);

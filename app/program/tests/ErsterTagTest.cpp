@@ -48,6 +48,11 @@
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FLieferantB.h"
+#include "base/controls/FCustBrowse.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/StapelDruck.h"
+#include "tests/PdfText.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
@@ -160,6 +165,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QPushButton>
@@ -266,7 +272,7 @@ struct TStammdaten {
 
     // A customer or vendor nr with its address, its role in the standard area and its personal
     // account.
-    static void partner(TKontoart art, const char* nr, const char* name)
+    static void partner(TKontoart art, const char* nr, const char* name, const char* plz = nullptr, const char* ort = nullptr)
     {
         const bool kunde = art == kaKundenkonto;
         TBaseBereich b;
@@ -277,6 +283,10 @@ struct TStammdaten {
         const int32_t adresse = einfuegen<TBaseAdresse>([&](TBaseAdresse& a) {
             a.SFirmenname_1(QString::fromUtf8(name));
             a.SNummer(QString::fromLatin1(nr));
+            if (plz)
+                a.SPlz(QString::fromLatin1(plz));
+            if (ort)
+                a.SOrt(QString::fromUtf8(ort));
         });
         const auto rolle = [&](auto& r) {
             r.fAdresse_ID = adresse;
@@ -7488,5 +7498,320 @@ INSTANTIATE_TEST_SUITE_P(Nationen, ErsterMonatsende,
                                            TMonatsende {"D", "1600", "4400", "4300", "6815", "3800", "1400", "3820", 19, 7, "91", "81",
                                                         "181/815/08155"}),
                          [](const auto& info) { return std::string(info.param.nation); });
+
+// ---- the first day's lists on paper: each printed as the user prints it, from the window its
+// menu entry opens, through the print dialog into a PDF and a text file, read back as an outside
+// reader sees them.
+
+// The print dialog answers with a file of the format; the hook goes again with the guard.
+[[nodiscard]] auto druckNachDatei(const QString& datei, TDruckdateiformat format)
+{
+    ListenDruck::SetDruckDialogHook([datei, format](TfmDruckenD& d) {
+        d.rbDatei->click();
+        (format == dfText ? d.rbText : d.rbPDF)->click();
+        d.edAdressierung->setText(datei);
+        return true;
+    });
+    return qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+}
+
+// A printed list shows no error text in a field and on each of its pages "Seite i von n" with the
+// page count of the file itself (pdftotext ends every page with a form feed).
+void ohneDruckfehler(const QString& text, const char* liste)
+{
+    const int seiten = int(text.count(QLatin1Char('\f')));
+    EXPECT_GE(seiten, 1) << liste << ": no page was printed";
+    EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << liste << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << liste << "\n" << text.toStdString();
+    for (int i = 1; i <= seiten; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(i).arg(seiten))) << liste << " page " << i << "\n"
+                                                                                         << text.toStdString();
+}
+
+// Each row, a pattern of the values the test typed, stands in the text.
+void zeilenStehen(const QString& text, const std::vector<const char*>& zeilen, const char* liste)
+{
+    for (const char* z : zeilen)
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(z)))) << liste << ": " << z << "\n" << text.toStdString();
+}
+
+// The master-data list (the window of that name) that the menu entry opened inside the main window.
+TFormCustomBrowse* stammListe(TfmMainFibu& main, const char* eintrag, const char* fenster)
+{
+    QAction* a = main.Aktion(QString::fromLatin1(eintrag));
+    EXPECT_NE(a, nullptr) << eintrag;
+    if (!a)
+        return nullptr;
+    a->trigger();
+    QApplication::processEvents();
+    for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+        if (auto* b = qobject_cast<TFormCustomBrowse*>(w->widget()); b && b->objectName() == QLatin1String(fenster)) {
+            aktiv(b);
+            return b;
+        }
+    ADD_FAILURE() << eintrag << " opened no " << fenster;
+    return nullptr;
+}
+
+// The main menu's entry under the captions of its menus, chosen as the user clicks it.
+void menuePfadWaehlen(TfmMainFibu& main, const std::vector<QByteArray>& pfad)
+{
+    QMenu* menue = main.HauptMenue(QString::fromUtf8(pfad.front()));
+    ASSERT_NE(menue, nullptr) << pfad.front().constData();
+    QAction* gewaehlt = nullptr;
+    for (size_t i = 1; i < pfad.size(); ++i) {
+        gewaehlt = nullptr;
+        for (QAction* a : menue->actions())
+            if (a->text() == QString::fromUtf8(pfad[i]))
+                gewaehlt = a;
+        ASSERT_NE(gewaehlt, nullptr) << pfad[i].constData();
+        if (gewaehlt->menu())
+            menue = gewaehlt->menu();
+    }
+    gewaehlt->trigger();
+    QApplication::processEvents();
+}
+
+// The first day's partners and vouchers, the customers and the vendor made as the first day makes
+// them, with their places: the invoice R1 of Huber paid by Z1, the invoice R2 of Berger left open,
+// the cash expense K1 and the incoming invoice E1 of Maier (80,00 net, 16,00 input tax).
+void ersterTagGebucht(TfmMainFibu& main, TScriptedUiScope& ui)
+{
+    gebucht([] {
+        TStammdaten::partner(kaKundenkonto, "20001", "Huber KG", "1010", "Wien");
+        TStammdaten::partner(kaKundenkonto, "20002", "Berger OG", "8010", "Graz");
+        TStammdaten::partner(kaLieferantenkonto, "30001", "Maier Handel", "4020", "Linz");
+    });
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    TfmBuchenD* d = buchungserfassungOeffnen(main);
+    ASSERT_NE(d, nullptr);
+    belegTippen(d, {"15012026", "1", "R1", "20001", "4000", "120", "", "Rechnung Huber"});
+    ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* f) {
+        auto* a = static_cast<TfmOPAusgleich4*>(f);
+        aktiv(a);
+        ASSERT_EQ(a->lvData->topLevelItemCount(), 1);
+        a->lvData->setCurrentItem(a->lvData->topLevelItem(0));
+        QTest::keyClick(a->lvData, Qt::Key_Return);
+        QTest::keyClick(a->lvData, Qt::Key_F12);
+    });
+    aktiv(d);
+    belegTippen(d, {"20012026", "2", "Z1", "2800", "20001", "120", "", "Zahlung Huber"});
+    EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
+    aktiv(d);
+    belegTippen(d, {"21012026", "1", "R2", "20002", "4000", "240", "", "Rechnung Berger"});
+    aktiv(d);
+    belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+    aktiv(d);
+    belegTippen(d, {"23012026", "4", "E1", "7600", "30001", "96", "", "Rechnung Maier"});
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(d->lvJournal->topLevelItemCount(), 5);
+    d->close();
+    QApplication::processEvents();
+}
+
+// The customer list, printed from the customer list's "Drucken", and the vendor list from the
+// vendors': every partner with its number, name, place and balance, to PDF and to the text file.
+TEST_F(ErsterTag, TheCustomerAndVendorListsPrintEveryPartnerFromTheirListsDrucken)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ersterTagGebucht(main, ui);
+                  ASSERT_FALSE(testing::Test::HasFatalFailure());
+                  // With a row marked (Ctrl+Space) the list prints the marked partner alone.
+                  struct {
+                      const char *eintrag, *fenster;
+                      const char* titel;
+                      std::vector<const char*> pdf, text;
+                      const char *markiert, *markiertZeile, *ohne;
+                  } const listen[] = {
+                      {"miStammdatenKundenKundenstamm", "fmKundeB",
+                       "Kundenliste",
+                       {R"(20001\s+Huber KG\s+1010\s+Wien\s+0,00)", R"(20002\s+Berger OG\s+8010\s+Graz\s+240,00)",
+                        R"(Kunden:\s+2\s+240,00)"},
+                       {"20001;Huber KG;1010;Wien;0,00\r\n", "20002;Berger OG;8010;Graz;240,00\r\n"},
+                       "20002",
+                       R"(20002\s+Berger OG\s+8010\s+Graz\s+240,00)",
+                       "Huber KG"},
+                      {"miStammdatenLieferantenLieferantenstamm", "fmLieferantB",
+                       "Lieferantenliste",
+                       {R"(30001\s+Maier Handel\s+4020\s+Linz\s+-96,00)", R"(Lieferanten:\s+1\s+-96,00)"},
+                       {"30001;Maier Handel;4020;Linz;-96,00\r\n"},
+                       nullptr, nullptr, nullptr},
+                  };
+                  for (const auto& l : listen) {
+                      SCOPED_TRACE(l.titel);
+                      TFormCustomBrowse* b = stammListe(main, l.eintrag, l.fenster);
+                      ASSERT_NE(b, nullptr);
+                      const QString pdf = tmp.file(QString::fromLatin1(l.titel) + QStringLiteral(".pdf"));
+                      {
+                          const auto zurueck = druckNachDatei(pdf, dfPDF);
+                          b->miDrucken->trigger();
+                      }
+                      const QString text = qktest::PdfText(pdf);
+                      EXPECT_TRUE(text.contains(QString::fromLatin1(l.titel))) << text.toStdString();
+                      ohneDruckfehler(text, l.titel);
+                      zeilenStehen(text, l.pdf, l.titel);
+                      const QString txt = tmp.file(QString::fromLatin1(l.titel) + QStringLiteral(".txt"));
+                      {
+                          const auto zurueck = druckNachDatei(txt, dfText);
+                          b->miDrucken->trigger();
+                      }
+                      const QByteArray zeilen = qktest::readAll(txt);
+                      for (const char* z : l.text)
+                          EXPECT_TRUE(zeilen.contains(z)) << z << "\n" << zeilen.toStdString();
+                      EXPECT_FALSE(zeilen.contains("#Fehler")) << zeilen.toStdString();
+                      if (l.markiert) {
+                          QTreeWidgetItem* zeile = nullptr;
+                          for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                              for (int c = 0; c < b->lvData->columnCount(); ++c)
+                                  if (b->lvData->topLevelItem(i)->text(c).trimmed() == QLatin1String(l.markiert))
+                                      zeile = b->lvData->topLevelItem(i);
+                          ASSERT_NE(zeile, nullptr) << l.markiert;
+                          b->lvData->setCurrentItem(zeile);
+                          b->miMarkieren->trigger();
+                          ASSERT_TRUE(b->lvData->HasMarkers());
+                          const QString auswahl = tmp.file(QString::fromLatin1(l.titel) + QStringLiteral("-markiert.pdf"));
+                          {
+                              const auto zurueck = druckNachDatei(auswahl, dfPDF);
+                              b->miDrucken->trigger();
+                          }
+                          const QString nurEiner = qktest::PdfText(auswahl);
+                          ohneDruckfehler(nurEiner, l.titel);
+                          zeilenStehen(nurEiner, {l.markiertZeile}, l.titel);
+                          EXPECT_FALSE(nurEiner.contains(QString::fromUtf8(l.ohne))) << nurEiner.toStdString();
+                          EXPECT_TRUE(!b->lvData->HasMarkers() || b->lvData->LMarkers()->GetCount() == 0) << "the marks are cleared";
+                      }
+                      b->close();
+                      QApplication::processEvents();
+                  }
+                  // A list without an overview form of its name says so and prints nothing.
+                  TFormCustomBrowse* adressen = stammListe(main, "miStammdatenTabellenallgemeinAdressenallgemein", "fmAdresseB");
+                  ASSERT_NE(adressen, nullptr);
+                  bool dialog = false;
+                  ListenDruck::SetDruckDialogHook([&dialog](TfmDruckenD&) {
+                      dialog = true;
+                      return false;
+                  });
+                  const auto zurueck = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+                  ui.services.ExpectMessage(QStringLiteral("Für die Liste \"Adressen\" gibt es kein Übersichtsformular."), mrOk);
+                  adressen->miDrucken->trigger();
+                  EXPECT_FALSE(dialog);
+                  adressen->close();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+              }),
+              0);
+}
+
+// The standard lists of the evaluations window, each opened from its menu entry, proposed on its
+// standard form and printed with F12 to a PDF: every booked row with the values typed, no error
+// text and the real page total.
+TEST_F(ErsterTag, TheEvaluationsListsPrintTheFirstDaysBookingsOnTheirStandardForms)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    struct TDruckFall {
+        const char* menue; // the submenus, separated by "|"
+        const char* eintrag;
+        int16_t liste;
+        const char* formular;
+        std::vector<const char*> zeilen;
+    };
+    // The rows are the vouchers as typed (date, number, text, contra account, amount) and sums
+    // worked out from them by hand. Lists the first day gives no records print their heads, with
+    // the page total and no error text.
+    const char* const kunden = "&Auswertungen|Kunden";
+    const char* const lieferanten = "&Auswertungen|&Lieferanten";
+    const char* const sachkonten = "&Auswertungen|&Sachkonten";
+    const char* const journale = "&Auswertungen|&Journale";
+    const TDruckFall faelle[] = {
+        {sachkonten, "S&aldenliste...", 43, "Saldenliste",
+         {R"(2000\s.*0,00\s+360,00\s+120,00\s+240,00)", R"(2500\s.*0,00\s+26,00\s+0,00\s+26,00)", R"(2700\s.*0,00\s+0,00\s+60,00\s+-60,00)",
+          R"(2800\s.*0,00\s+120,00\s+0,00\s+120,00)", R"(3500\s.*0,00\s+0,00\s+60,00\s+-60,00)", R"(4000\s.*0,00\s+0,00\s+300,00\s+-300,00)",
+          R"(7600\s.*0,00\s+130,00\s+0,00\s+130,00)"}},
+        {sachkonten, "Saldenliste &Vermögenskonten...", 253, "Saldenliste", {R"(2800\s.*0,00\s+120,00\s+0,00\s+120,00)"}},
+        {kunden, "Sal&denliste...", 44, "Saldenliste",
+         {R"(20001\s+Huber KG\s+0,00\s+120,00\s+120,00\s+0,00)", R"(20002\s+Berger OG\s+0,00\s+240,00\s+0,00\s+240,00)"}},
+        {lieferanten, "Sal&denliste...", 45, "Saldenliste", {R"(30001\s+Maier Handel\s+0,00\s+0,00\s+96,00\s+-96,00)"}},
+        {sachkonten, "&Kontoblätter...", 17, "Kontoblatt",
+         {R"(15\.01\.2026\s+R1\s+Rechnung Huber\s+20001\s+100,00\s+-100,00)", R"(21\.01\.2026\s+R2\s+Rechnung Berger\s+20002\s+200,00\s+-300,00)",
+          R"(22\.01\.2026\s+K1\s+Papier\s+2700\s+50,00\s+50,00)", R"(23\.01\.2026\s+E1\s+Rechnung Maier\s+30001\s+80,00\s+130,00)"}},
+        {kunden, "&Kontoblätter...", 46, "Kontoblatt",
+         {R"(15\.01\.2026\s+R1\s+Rechnung Huber\s+4000\s+120,00\s+120,00)", R"(20\.01\.2026\s+Z1\s+Zahlung Huber\s+2800\s+120,00\s+0,00)",
+          R"(21\.01\.2026\s+R2\s+Rechnung Berger\s+4000\s+240,00\s+240,00)"}},
+        {lieferanten, "&Kontoblätter...", 47, "Kontoblatt", {R"(23\.01\.2026\s+E1\s+Rechnung Maier\s+7600\s+96,00\s+-96,00)"}},
+        {journale, "&Erfassungsprotokoll...", 42, "Journal",
+         {R"(15\.01\.2026\s+R1\s+20001\s+4000\s+Rechnung Huber\s+120,00)", R"(20\.01\.2026\s+Z1\s+2800\s+20001\s+Zahlung Huber\s+120,00)",
+          R"(21\.01\.2026\s+R2\s+20002\s+4000\s+Rechnung Berger\s+240,00)", R"(22\.01\.2026\s+K1\s+7600\s+2700\s+Papier\s+60,00)",
+          R"(23\.01\.2026\s+E1\s+7600\s+30001\s+Rechnung Maier\s+96,00)", R"(Summe\s+636,00)"}},
+        {journale, "&Verarbeitungsprotokoll...", 57, "Journal", {}},
+        {journale, "&Buchungsjournal...", 62, "Journal", {}},
+        {journale, "&Buchungszähler...", 78, "Anzahl Buchungen",
+         {R"(Konten\s+7\b)", R"(Kundenkonten\s+2\b)", R"(Lieferantenkonten\s+1\b)", R"(Sachkonten\s+4\b)"}},
+        {kunden, "&Offene Posten...", 50, "OP-Liste", {R"(20002\s+Berger OG)", R"(R2\s+21\.01\.2026\s+240,00\s+0,00\s+240,00)"}},
+        {lieferanten, "&Offene Posten...", 51, "OP-Liste", {R"(30001\s+Maier Handel)", R"(E1\s+23\.01\.2026\s+96,00\s+0,00\s+96,00)"}},
+        {sachkonten, "&Offene Posten...", 14, "OP-Liste", {}},
+        {kunden, "&Zahlungsanalyse...", 70, "Zahlungsanalyse", {R"(20001\s+Huber KG\s+1\s+120,00)", R"(R1\s+15\.01\.2026\s+120,00)"}},
+        {lieferanten, "&Zahlungsanalyse...", 74, "Zahlungsanalyse", {}},
+        {kunden, "O&P - Fälligkeiten...", 71, "Zahlungsanalyse", {}},
+        {kunden, "Fälligkeitsü&bersicht...", 72, "Zahlungsanalyse", {}},
+        {lieferanten, "Fälligkeitsü&bersicht...", 73, "Zahlungsanalyse", {}},
+        {kunden, "Zah&lungsvorschau...", 76, "Zahlungsanalyse", {}},
+        {lieferanten, "Zah&lungsvorschau...", 77, "Zahlungsanalyse", {}},
+        {kunden, "Konzern-&Umsatz...", 106, "Konzern-Umsatz", {}},
+        {lieferanten, "Konzern-&Umsatz...", 107, "Konzern-Umsatz", {}},
+        {kunden, "&Ratenübersicht...", 100, "Ratenübersicht", {}},
+        {lieferanten, "&Dienstgebernummern...", 109, "Dienstgebernummern", {}},
+        {"Steuern und &Meldungen|&Steuerprotokolle", "&Verprobung...", 41, "UVA-Verprobung",
+         {R"(U\s+202601\s+4000\s+1\s+20,00\s+300,00\s+60,00\s+60,00)", R"(V\s+202601\s+7600\s+1\s+20,00\s+130,00\s+26,00\s+26,00)"}},
+        {"Steuern und &Meldungen|&Steuerprotokolle", "ZM &Protokoll...", 60, "ZM Protokoll", {}},
+        {"Steuern und &Meldungen|&Steuerprotokolle", "&Kammerumlage...", 54, "Kammerumlage", {}},
+        {"Kostenrechnung|A&uswertungen", "Kore-&Journal...", 56, "Kore-Journal", {}},
+        {"Kostenrechnung|A&uswertungen", "Kostenstellenkontoblatt...", 89, "Kostenstellen Kontoblatt", {}},
+        {"Kostenrechnung|A&uswertungen", "Kostenträgerkontoblatt...", 90, "Kostenträger Kontoblatt", {}},
+        {"Kostenrechnung|A&uswertungen", "Kostenartenkontoblatt...", 91, "Kostenarten Kontoblatt", {}},
+        {"A&nlagenbuchhaltung|A&uswertungen", "AfA nach Anlagegütern...", 81, "AfA nach Anlagegütern", {}},
+        {"A&nlagenbuchhaltung|A&uswertungen", "Bewertungsreserven...", 84, "AfA Bewertungsreserven", {}},
+        {"A&nlagenbuchhaltung|A&uswertungen", "Abschreibungsvorschau...", 85, "Abschreibungsvorschau", {}},
+    };
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ersterTagGebucht(main, ui);
+                  ASSERT_FALSE(testing::Test::HasFatalFailure());
+                  for (const TDruckFall& fall : faelle) {
+                      SCOPED_TRACE(testing::Message() << fall.menue << "|" << fall.eintrag);
+                      std::vector<QByteArray> pfad;
+                      for (const QString& teil : QString::fromUtf8(fall.menue).split(u'|'))
+                          pfad.push_back(teil.toUtf8());
+                      pfad.push_back(QByteArray(fall.eintrag));
+                      menuePfadWaehlen(main, pfad);
+                      TfmBuchhaltungAuswertung* f = TfmBuchhaltungAuswertung::Offen(fall.liste, false);
+                      ASSERT_NE(f, nullptr) << fall.liste;
+                      aktiv(f);
+                      EXPECT_EQ(f->edFormularBez->text(), QString::fromUtf8(fall.formular)) << "the standard form is proposed";
+                      const QString pdf = tmp.file(QStringLiteral("liste%1.pdf").arg(fall.liste));
+                      {
+                          const auto zurueck = druckNachDatei(pdf, dfPDF);
+                          qt_handleKeyEvent(f->windowHandle(), QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+                          qt_handleKeyEvent(f->windowHandle(), QEvent::KeyRelease, Qt::Key_F12, Qt::NoModifier);
+                          QApplication::processEvents();
+                      }
+                      const QString text = qktest::PdfText(pdf);
+                      ohneDruckfehler(text, fall.formular);
+                      zeilenStehen(text, fall.zeilen, fall.formular);
+                      TfmBuchhaltungAuswertung::AlleSchliessen();
+                      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                  }
+                  EXPECT_EQ(ui.services.Pending(), 0);
+              }),
+              0);
+}
+
 
 } // namespace
