@@ -33,6 +33,7 @@
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FLieferantB.h"
+#include "app/masterdata/FZahlungsbedingung.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
@@ -3809,8 +3810,9 @@ struct TErsterPartner {
 class ErsterTagPartner : public ErsterTag, public ::testing::WithParamInterface<TErsterPartner> {
 protected:
     // A partner of that name in the client's nation, from the customer or vendor list, saved
-    // with F12 after its terms were chosen by code in the field's list.
-    void partnerTippen(TfmMainFibu& main, bool kunde, const QString& name, int bedingung)
+    // with F12 after its terms were chosen by code in the field's list; with neu the terms are
+    // first made there with Insert: 21 days 2 %, 45 days net, the list proposing the code.
+    void partnerTippen(TfmMainFibu& main, bool kunde, const QString& name, int bedingung, bool neu = false)
     {
         TFormCustomBrowse* b = nullptr;
         auto* d = neuInListe<TfmAdresseD>(main, kunde ? "miStammdatenKundenKundenstamm" : "miStammdatenLieferantenLieferantenstamm", b);
@@ -3832,6 +3834,27 @@ protected:
                                 [&](TFormBase* f) {
                                     auto* l = static_cast<TFormCustomBrowse*>(f);
                                     aktiv(l);
+                                    if (neu) {
+                                        ui.services.ExpectModal(QStringLiteral("fmZahlungsbedingungD"), [&](TFormBase* df) {
+                                            auto* zd = static_cast<TfmZahlungsbedingungD*>(df);
+                                            aktiv(zd);
+                                            auto* code = qobject_cast<QLineEdit*>(zd->Feld("Code"));
+                                            ASSERT_NE(code, nullptr);
+                                            EXPECT_EQ(code->text().trimmed(), QString::number(bedingung)) << "the next code of the side";
+                                            setzeFokus(zd->Feld("Bezeichnung"));
+                                            tippe(QStringLiteral("21 Tage 2 % Skonto, 45 Tage netto"));
+                                            setzeFokus(zd->edTage[TfmZahlungsbedingungD::zSkonto1]);
+                                            tippe(QStringLiteral("21"));
+                                            setzeFokus(zd->edProzent[TfmZahlungsbedingungD::zSkonto1]);
+                                            tippe(QStringLiteral("2"));
+                                            setzeFokus(zd->edTage[TfmZahlungsbedingungD::zNetto]);
+                                            tippe(QStringLiteral("45"));
+                                            taste(Qt::Key_F12);
+                                        });
+                                        QTest::keyClick(l->lvData, Qt::Key_Insert);
+                                        QApplication::processEvents();
+                                        aktiv(l);
+                                    }
                                     QTreeWidgetItem* gewaehlt = nullptr;
                                     for (int i = 0; i < l->lvData->topLevelItemCount(); ++i) {
                                         QTreeWidgetItem* z = l->lvData->topLevelItem(i);
@@ -3846,7 +3869,10 @@ protected:
         setzeFokus(zb->edit);
         QTest::keyClick(zb->edit, Qt::Key_F4);
         QApplication::processEvents();
-        EXPECT_EQ(angeboten, (QStringList {"1", "2", "3", "4"})) << "the side's standard terms";
+        QStringList erwartet {"1", "2", "3", "4"};
+        if (neu)
+            erwartet << QString::number(bedingung);
+        EXPECT_EQ(angeboten, erwartet) << "the side's standard terms";
         EXPECT_EQ(zb->edit->text(), QString::number(bedingung));
         setzeFokus(d->edFirmenname1);
         taste(Qt::Key_F12);
@@ -3865,7 +3891,8 @@ TEST_P(ErsterTagPartner, TheFirstCustomerAndVendorAreSavedAtOnceAndTheirDiscount
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
         ASSERT_NO_FATAL_FAILURE(partnerTippen(main, true, QStringLiteral("Huber KG"), 2));
-        ASSERT_NO_FATAL_FAILURE(partnerTippen(main, false, QStringLiteral("Maier Handel"), 2));
+        // the vendor's terms are new ones, made from the field's list
+        ASSERT_NO_FATAL_FAILURE(partnerTippen(main, false, QStringLiteral("Maier Handel"), 5, true));
         // each with the first automatic number of its side, in the standard area with the terms
         const auto partner = [](auto& r, bool kunde) {
             r.GetPB()->SetStatusFilter({4, 9});
@@ -3884,8 +3911,11 @@ TEST_P(ErsterTagPartner, TheFirstCustomerAndVendorAreSavedAtOnceAndTheirDiscount
             z.SetKeyID(r.fZahlungsbed_ID);
             z.GetPB()->Curr();
             ASSERT_EQ(z.GetPB()->status(), 0);
-            EXPECT_EQ(int32_t(z.fCode), 2);
-            EXPECT_EQ(int32_t(z.fSkontotage_1), 14);
+            EXPECT_EQ(int32_t(z.fCode), kunde ? 2 : 5);
+            EXPECT_EQ(bool(z.fFuer_Kunde), kunde);
+            EXPECT_EQ(int32_t(z.fSkontotage_1), kunde ? 14 : 21);
+            EXPECT_EQ(Currency(z.fSkontoprozent_1), Currency(2));
+            EXPECT_EQ(int32_t(z.fNettotage), kunde ? 30 : 45);
             EXPECT_NE(int32_t(r.fMahnart_ID), 0) << "the side's dunning or payment kind";
             EXPECT_EQ(r.GetPB()->GetRecCount(), 1);
         };
