@@ -18,6 +18,9 @@
 #include "app/structures/tests/EAGliederungZeileNamens.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/FEAGldAuswertungB.h"
+#include "app/services/FProtokollD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -2247,6 +2250,85 @@ TEST_P(ErsterTagNation, EveryAccountOfTheChartStandsInALineOfTheProfitAndLossOrT
         abseitsGefunden.sort();
         EXPECT_EQ(abseitsGefunden, abseits) << "only the closing and memorandum accounts stand apart";
         EXPECT_GE(konten, 200);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// An account the user adds to the chart stands in no line of the standard P&L until he assigns
+// it: its cash expense is left out of the year's result, and the evaluation the user opens from
+// the menu names the account, so the result is not silently wrong.
+TEST_F(ErsterTag, AnAccountAddedToTheChartIsNamedByTheEvaluationThatLeavesItOut)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        // "Betriebswirtschaftliche Auswertungen / Auswertungen / Reporting/Ausdruck", the P&L
+        // against the previous year picked with "..."
+        main.Aktion(QStringLiteral("miBWAAuswertungenRP"))->trigger();
+        QApplication::processEvents();
+        TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+        ASSERT_NE(f, nullptr);
+        const auto waehlen = [f] {
+            QTimer::singleShot(0, [] {
+                auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget());
+                if (!b)
+                    return;
+                for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                    if (b->lvData->topLevelItem(i)->text(1).trimmed() == QLatin1String("G.u.V. kumuliert mit Vorjahr"))
+                        b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            f->nbSelect->setFocus();
+            QTest::keyClick(f->nbSelect, Qt::Key_Space);
+            QApplication::processEvents();
+            EXPECT_NE(f->Mgr().Root(), nullptr) << "the evaluation was computed";
+        };
+        // the standard chart leaves nothing out
+        waehlen();
+        EXPECT_FALSE(f->lbOhneZeile->isVisibleTo(f)) << f->lbOhneZeile->text().toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        // "Stammdaten / Sachkonten / Sachkontenstamm...": a P&L account of the user's own
+        TFormCustomBrowse* liste = nullptr;
+        auto* konto = neuInListe<TfmSachkontoD>(main, "miStammdatenSachkontenSachkontenstamm", liste);
+        ASSERT_NE(konto, nullptr);
+        setzeFokus(konto->edKtonr);
+        tippe(QStringLiteral("7805"));
+        setzeFokus(konto->edBezeichnung);
+        tippe(QStringLiteral("Sonstige Spenden"));
+        setzeFokus(konto->edKtonr);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        liste->parentWidget()->close();
+        QApplication::processEvents();
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"22012026", "3", "K1", "7805", "2700", "50", "", "Spende"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        d->close();
+        QApplication::processEvents();
+        EXPECT_EQ(saldo("7805"), betrag("50"));
+
+        // picked again: the check's protocol, and the window names the account beside the result
+        QString titel, anzahl;
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
+            auto* p = static_cast<TfmProtokollD*>(form);
+            titel = p->meTitel->toPlainText();
+            anzahl = p->edAnz->text().trimmed();
+            QTest::mouseClick(p->nbCancel, Qt::LeftButton);
+        });
+        aktiv(f);
+        waehlen();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
+        EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
+        EXPECT_EQ(anzahl, QStringLiteral("1"));
+        EXPECT_TRUE(f->lbOhneZeile->isVisibleTo(f));
+        EXPECT_EQ(f->lbOhneZeile->text(),
+                  QStringLiteral("Keiner Zeile der Gliederung zugeordnet und in der Auswertung nicht enthalten: 7805 Sonstige Spenden"));
+        f->close();
+        QApplication::processEvents();
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
