@@ -91,14 +91,14 @@ void OhneWarten(const std::function<void()>& dialog)
     dialog();
 }
 
-void GliederungenPruefen(TEAGldAuswResultMgr& mgr, bool mitWeiteren)
+QStringList GliederungenPruefen(TEAGldAuswResultMgr& mgr, bool mitWeiteren)
 {
     const std::vector<TEAGliederungEx*>& gld = mgr.KennzListe();
     if (gld.empty())
-        return;
+        return {};
     TEAGliederungEx* basis = gld.front()->Art() == gtBasis ? gld.front()->Root() : gld.front()->BasisGliederung();
     if (!basis)
-        return;
+        return {};
     // The first row says whether the basis assigns cost types.
     const auto& zeilen = mgr.Auswertung().Zeilen;
     const TEAGldAuswSpalteEx* daten = zeilen.empty() ? nullptr : mgr.Auswertung().OrigZeilenDaten.get();
@@ -109,7 +109,7 @@ void GliederungenPruefen(TEAGldAuswResultMgr& mgr, bool mitWeiteren)
     if (!mitWeiteren) {
         if (v.LogCount() > 0)
             OhneWarten([&] { v.ShowLog(); });
-        return;
+        return v.KontenOhneZeile();
     }
     // What the lines pulled in is checked with it: the P&L and balance-sheet companions a line
     // took, and every additional structure; each once, into the same log.
@@ -137,6 +137,7 @@ void GliederungenPruefen(TEAGldAuswResultMgr& mgr, bool mitWeiteren)
     }
     if (v.LogCount() > 0)
         OhneWarten([&] { v.ShowLog(); });
+    return v.KontenOhneZeile();
 }
 
 QString Jahresabschluss()

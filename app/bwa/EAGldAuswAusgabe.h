@@ -26,8 +26,9 @@ QString Vorschau(TEAGldAuswResultMgr& mgr);
 void OhneWarten(const std::function<void()>& dialog);
 // Checks the basis structure the evaluation reads (its row data saying whether cost types
 // count) and, with mitWeiteren, the P&L and balance-sheet companions and the additional structures
-// its lines pulled in, each once; the log shows when there are findings.
-void GliederungenPruefen(TEAGldAuswResultMgr& mgr, bool mitWeiteren);
+// its lines pulled in, each once; the log shows when there are findings. Answers the accounts
+// these structures leave out of every line ("number name"), which the result does not hold.
+QStringList GliederungenPruefen(TEAGldAuswResultMgr& mgr, bool mitWeiteren);
 // The year-end document from a workbook the user chooses (the folder of the exports first): its
 // sheet "Deckblatt" A1:C26 over the cover placeholder and its sheet "GuV" A1:E50 over the P&L
 // placeholder, written beside the exports under a name of its own and opened; answers the

@@ -137,6 +137,12 @@ TfmEAGldAuswResult::TfmEAGldAuswResult(QWidget* owner)
     frmEAGldAuswResultTree->SetMgr(fMgr.get());
     frmEAGldAuswResultTree->SetUseDummies(true);
     layout->addWidget(frmEAGldAuswResultTree, 1);
+    lbOhneZeile = new QLabel(this);
+    lbOhneZeile->setObjectName(QStringLiteral("lbOhneZeile"));
+    lbOhneZeile->setWordWrap(true);
+    lbOhneZeile->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lbOhneZeile->hide();
+    layout->addWidget(lbOhneZeile);
     pcAll = std::make_unique<TPropCollector>(QStringLiteral("BWAReport"), true);
     pcAll->Add(QStringLiteral("cbBezeichnungDrucken"), [this] { return cbBezeichnungDrucken->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
                [this](const QString& v) { cbBezeichnungDrucken->setChecked(v == u'1'); });
@@ -485,10 +491,18 @@ void TfmEAGldAuswResult::Auswerten(int32_t auswertungID, int32_t kennzID, bool a
         lbAuswertung->setText(text);
         cbBezeichnungDrucken->setText(QStringLiteral("Bez. der Auswertung drucken (") + kurz + u')');
     }
+    lbOhneZeile->clear();
+    lbOhneZeile->hide();
     neuBerechnen();
     // A new evaluation or compilation: its basis is checked once, not on each recomputation.
-    if (fAuswertungID != 0)
-        frmEAGldAuswResultTree->GliederungenPruefen();
+    if (fAuswertungID != 0) {
+        const QStringList ohne = frmEAGldAuswResultTree->GliederungenPruefen();
+        if (!ohne.isEmpty()) {
+            lbOhneZeile->setText(QStringLiteral("Keiner Zeile der Gliederung zugeordnet und in der Auswertung nicht enthalten: ")
+                                 + ohne.join(QStringLiteral(", ")));
+            lbOhneZeile->show();
+        }
+    }
 }
 
 void TfmEAGldAuswResult::nbDatenauswahlClick()

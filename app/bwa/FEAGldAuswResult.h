@@ -86,6 +86,9 @@ public:
     QAction *miFormatvorlage = nullptr, *miCustomFormat = nullptr, *miZeileFormatvorlage = nullptr, *miZeileFormat = nullptr;
     QLabel* lbAuswertung = nullptr;
     TfrmEAGldAuswResultTree* frmEAGldAuswResultTree = nullptr;
+    // Names the accounts that no line of the evaluated structures takes, so the result is not
+    // read as complete; hidden while there are none.
+    QLabel* lbOhneZeile = nullptr;
 
 protected:
     void FormShow() override;

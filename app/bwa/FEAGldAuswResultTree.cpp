@@ -476,7 +476,7 @@ std::unique_ptr<TEAGldAuswSpalteEx> TfrmEAGldAuswResultTree::ZeilenDatenWaehlen(
 
 void TfrmEAGldAuswResultTree::ohneWarten(const std::function<void()>& dialog) { EAGldAuswAusgabe::OhneWarten(dialog); }
 
-void TfrmEAGldAuswResultTree::GliederungenPruefen() { EAGldAuswAusgabe::GliederungenPruefen(*fMgr, true); }
+QStringList TfrmEAGldAuswResultTree::GliederungenPruefen() { return EAGldAuswAusgabe::GliederungenPruefen(*fMgr, true); }
 
 void TfrmEAGldAuswResultTree::zeilenDatenAbfragen(int32_t auswertungID)
 {

@@ -65,8 +65,9 @@ public:
     static std::unique_ptr<TEAGldAuswSpalteEx> ZeilenDatenWaehlen(QWidget* owner, TEAGldAuswDefinition& def, const TEAGldAuswSpalteEx* von,
                                                                   bool beiKennzahlenanzeige);
     // The basis structure the loaded evaluation reads is checked; findings are shown. Once per
-    // evaluation or compilation loaded, not on each computation.
-    void GliederungenPruefen();
+    // evaluation or compilation loaded, not on each computation. Answers the accounts left out of
+    // every line.
+    QStringList GliederungenPruefen();
     // The evaluation column shown in a tree column (0 is the description); -1
     // when none.
     int SpalteVon(int treeColumn) const;

@@ -55,6 +55,22 @@ void summenNachKindern(TEAGliederungEx* n, const std::function<void(TEAGliederun
     }
 }
 
+// The number of the account and the description of its ledger account; empty for a missing one.
+QPair<QString, QString> kontoNummerUndName(int32_t kontoID)
+{
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKonto_ID(kontoID);
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return {};
+    TBaseSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4});
+    sk.SetKeyID(k.fSachkonto_ID);
+    sk.GetPB()->Curr();
+    return {k.LKtonr().trimmed(), sk.GetPB()->status() == 0 ? sk.LBezeichnung().trimmed() : QString()};
+}
+
 } // namespace
 
 QString EAGliederungArtKurzname(TEAGliederungArt art)
@@ -91,6 +107,7 @@ void TEAGliederungValidator::ClearLog()
     fLog.setZeitpunkt(zeit);
     fLog.setBezeichnung(titel);
     fErrorList.clear();
+    fOhneZeile.clear();
 }
 
 QString TEAGliederungValidator::LogText(int nr) const { return fLog.GetItem(nr)->text(); }
@@ -141,8 +158,10 @@ bool TEAGliederungValidator::basisPruefen()
     for (TEAGliederungEx* s : summen)
         for (TEAGliederungEx* k : s->Lebende()) {
             if (istDaten(k)) {
-                if (k->Rec().fKonto_ID && !IstBasisgliederungMitKoarten)
+                if (k->Rec().fKonto_ID && !IstBasisgliederungMitKoarten) {
                     AddError(k, QStringLiteral("Das Konto ist keiner Basisgliederungssumme zugeordnet!"));
+                    ohneZeile(k);
+                }
                 else if (k->Rec().fKostenart_ID && IstBasisgliederungMitKoarten)
                     AddError(k, QStringLiteral("Die Kostenart ist keiner Basisgliederungssumme zugeordnet!"));
             }
@@ -232,8 +251,12 @@ void TEAGliederungValidator::zuordnungPruefen()
                 else if (n == 0 && !alleSubZugeordnet(s)) {
                     if (s->ZuordnungsRefCount() > 0)
                         AddError(s, QStringLiteral("Summe ist nicht vollständig zugeordnet!"));
-                    else if (!parent)
+                    else if (!parent) {
                         AddError(s, QStringLiteral("Summe ist nicht zugeordnet!"));
+                        // Its own accounts reach no line (its sums are checked each by itself).
+                        for (const TEAGliederungEx* k : s->Lebende())
+                            ohneZeile(k);
+                    }
                 }
             });
     }
@@ -255,22 +278,9 @@ QString TEAGliederungValidator::zeilenText(TEAGliederungEx* n) const
     if (istDaten(n)) {
         s += QStringLiteral(" / ") + (n->Vorgaenger() ? n->Vorgaenger()->Rec().LBezeichnung() : QString());
         if (n->Rec().fKonto_ID) {
-            TBaseKonto k;
-            k.GetPB()->SetStatusFilter({4});
-            k.SetKeyKonto_ID(n->Rec().fKonto_ID);
-            k.GetPB()->Curr();
-            const bool da = k.GetPB()->status() == 0;
             // The account's own description: lines taken from a template have none of their own.
-            QString bez;
-            if (da) {
-                TBaseSachkonto sk;
-                sk.GetPB()->SetStatusFilter({4});
-                sk.SetKeyID(k.fSachkonto_ID);
-                sk.GetPB()->Curr();
-                if (sk.GetPB()->status() == 0)
-                    bez = sk.LBezeichnung().trimmed();
-            }
-            s += QStringLiteral(", Sachkonto: ") + (da ? k.LKtonr() : QString()) + u' ' + bez.left(50);
+            const auto [nr, bez] = kontoNummerUndName(n->Rec().fKonto_ID);
+            s += QStringLiteral(", Sachkonto: ") + nr + u' ' + bez.left(50);
         } else {
             TBaseKostenart k;
             k.GetPB()->SetStatusFilter({4});
@@ -289,4 +299,23 @@ void TEAGliederungValidator::AddError(TEAGliederungEx* n, const QString& meldung
 {
     fLog.AddData(TDateTime::Now(), zeilenText(n) + QStringLiteral(" - ") + meldung);
     fErrorList.push_back(n);
+}
+
+void TEAGliederungValidator::ohneZeile(const TEAGliederungEx* n)
+{
+    if (istDaten(n) && n->Rec().fKonto_ID != 0)
+        fOhneZeile.insert(n->Rec().fKonto_ID);
+}
+
+QStringList TEAGliederungValidator::KontenOhneZeile() const
+{
+    QList<QPair<QString, QString>> konten;
+    for (const int32_t id : fOhneZeile)
+        if (auto k = kontoNummerUndName(id); !k.first.isEmpty())
+            konten.append(k);
+    std::sort(konten.begin(), konten.end());
+    QStringList texte;
+    for (const auto& [nr, bez] : konten)
+        texte << (bez.isEmpty() ? nr : nr + u' ' + bez);
+    return texte;
 }

@@ -8,6 +8,9 @@
 
 #include "base/utils/LogUtils.h"
 
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
 #include <vector>
 
 class TEAGliederungValidator {
@@ -21,6 +24,10 @@ public:
     QString LogText(int nr) const;
     int LogCount() const { return fLog.Count(); }
     const std::vector<TEAGliederungEx*>& ErrorList() const { return fErrorList; }
+    // The accounts the checked structures leave out of every line, as "number name" in number
+    // order, each once: an account of the basis in no sum, and the accounts of a basis sum that
+    // no line of the P&L or balance sheet takes.
+    QStringList KontenOhneZeile() const;
     // Shows the log in the protocol window when it has lines.
     void ShowLog();
 
@@ -32,10 +39,13 @@ private:
     void zuordnungPruefen();
     void datenzeilenUnter(TEAGliederungEx* n);
     void AddError(TEAGliederungEx* n, const QString& meldung);
+    // Remembers the account of data line n (none for other lines) as left out.
+    void ohneZeile(const TEAGliederungEx* n);
     QString zeilenText(TEAGliederungEx* n) const;
 
     TLogHeader fLog;
     std::vector<TEAGliederungEx*> fErrorList;
+    QSet<int32_t> fOhneZeile;
 };
 
 // The short name of a structure kind in log lines ("Basis", "G.u.V.", ...).

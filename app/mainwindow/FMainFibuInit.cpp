@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -51,6 +52,9 @@ void StandardTabellenImportieren(const QString& importOrdner, const QString& nat
         return;
     }
     const int abgelehnt = MandantInitHooks().StandardTabellenImportieren(ordner, QStringLiteral("txt"));
+    // New customers and vendors start in the nation's standard area with its payment terms.
+    if (!nation.isEmpty())
+        TMandantVorbildRec::SeitenvorgabenErgaenzen();
     if (abgelehnt > 0)
         UiServices().MessageDlg(QStringLiteral("Beim Import der Standarddaten wurden %1 Zeilen nicht übernommen.\r\n"
                                                "Sie stehen in den Fehlerdateien (*.ERR) im Ordner %2.")

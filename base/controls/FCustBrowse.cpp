@@ -985,10 +985,16 @@ void TFormCustomBrowse::SetupFindAndIndizes()
             RefreshDataFirst();
         else
             SetIndexItem(fIndexItems[size_t(fIndexMI)]);
-    } else if (GetFlag(bfModalBrowseLast)) {
-        lvData->BrowseLast(GetKeyNo());
     } else {
-        lvData->AlignList(GetKeyNo(), lvData->ListPB()->keyBuffer());
+        // Shown on a key, a list limited to a key range (one half of a customer/vendor table)
+        // still lists only that range: the range hook runs for the key number first.
+        int startSeg = 0;
+        TKeyBuffer bereich {};
+        IndexInfo(GetKeyNo(), startSeg, bereich);
+        if (GetFlag(bfModalBrowseLast))
+            lvData->BrowseLast(GetKeyNo());
+        else
+            lvData->AlignList(GetKeyNo(), lvData->ListPB()->keyBuffer());
     }
     const bool hasOrders = !fIndexItems.empty();
     lbIndex->setVisible(hasOrders);

@@ -248,6 +248,56 @@ QString TMandantVorbildRec::NummerVergeben(TNummer art, const std::function<QStr
     }
 }
 
+namespace {
+
+// The ID of the side's record of the lowest code that is not marked deleted; 0 for none.
+template <class R>
+int32_t SharedMandantKlVorbildErsteDerSeite(bool fuerKunde)
+{
+    R r;
+    TMkPB* pb = r.GetPB();
+    pb->SetStatusFilter({SharedMandantKlVorbildKeyNotFound, 9});
+    r.SetKeyCode(fuerKunde, 0);
+    for (pb->Get(9); pb->status() == 0 && bool(r.fFuer_Kunde) == fuerKunde; pb->Next())
+        if (!r.fGeloescht)
+            return r.fID;
+    return 0;
+}
+
+} // namespace
+
+bool TMandantVorbildRec::SeitenvorgabenErgaenzen()
+{
+    BeginTransaction();
+    try {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        bool geaendert = false;
+        const auto vorgabe = [&geaendert](int32_t alt, int32_t neu, auto setzen) {
+            if (alt != 0 || neu == 0)
+                return;
+            setzen(neu);
+            geaendert = true;
+        };
+        for (const bool kunde : {true, false}) {
+            vorgabe(kunde ? v->LKundeBereich_ID() : v->LLieferantBereich_ID(), SharedMandantKlVorbildErsteDerSeite<TBaseBereich>(kunde),
+                    [&](int32_t id) { kunde ? v->SKundeBereich_ID(id) : v->SLieferantBereich_ID(id); });
+            vorgabe(kunde ? v->LKundeZahlungsbed_ID() : v->LLieferantZahlungsbed_ID(),
+                    SharedMandantKlVorbildErsteDerSeite<TBaseZahlungsbedingung>(kunde),
+                    [&](int32_t id) { kunde ? v->SKundeZahlungsbed_ID(id) : v->SLieferantZahlungsbed_ID(id); });
+            vorgabe(kunde ? v->LKundeZahlungseingang_ID() : v->LLieferantZahlungsausgang_ID(),
+                    SharedMandantKlVorbildErsteDerSeite<TBaseMahnart>(kunde),
+                    [&](int32_t id) { kunde ? v->SKundeZahlungseingang_ID(id) : v->SLieferantZahlungsausgang_ID(id); });
+        }
+        if (geaendert)
+            v->GetPB()->Update();
+        EndTransaction();
+        return geaendert;
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
 int32_t TMandantVorbildRec::LGenNr(int offset, int32_t basis) const { return qklayout::LEnum(LGenInt(offset), basis); }
 
 void TMandantVorbildRec::SGenNr(int offset, int32_t basis, int32_t nr) { SGenInt(offset, qklayout::SEnum(nr, basis)); }

@@ -148,6 +148,11 @@ public:
     // next one from it and stores that, in one transaction, so two users never get the same
     // number. Empty (nothing stored) without a row; an error of naechste stores nothing.
     static QString NummerVergeben(TNummer art, const std::function<QString(const QString&)>& naechste);
+    // Where the template names no area, payment terms or dunning (payment) kind for new customers
+    // or vendors, it takes that side's record of the lowest code not marked deleted, so that a
+    // partner saved as it comes books on its area's collective account. One transaction; the row
+    // is made when missing. Answers whether anything was taken.
+    static bool SeitenvorgabenErgaenzen();
 
     // Empty while the area was never written (a row of an older build), not a text of NULs.
     QString LAdresseLetzteNr() const;

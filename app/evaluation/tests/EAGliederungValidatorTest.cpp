@@ -188,6 +188,88 @@ TEST_F(EAGliederungPruefung, EveryBasisSumOfTheProfitAndLossSideIsAssignedExactl
     v.ShowLog();
 }
 
+// The accounts a structure leaves out of every line are named by number and name, each once: those
+// of the basis outside any sum, and in a P&L those of a basis sum that no line takes. Accounts of
+// sums that are taken, directly or through their parent, are not named.
+TEST_F(EAGliederungPruefung, TheAccountsLeftOutOfEveryLineAreNamedByNumberAndName)
+{
+    QString raumKonto, obenKonto;
+    const auto text = [](int32_t kontoID) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKonto_ID(kontoID);
+        k.GetPB()->Curr();
+        EXPECT_EQ(k.GetPB()->status(), 0);
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4});
+        sk.SetKeyID(k.fSachkonto_ID);
+        sk.GetPB()->Curr();
+        EXPECT_EQ(sk.GetPB()->status(), 0);
+        return k.LKtonr().trimmed() + u' ' + sk.LBezeichnung().trimmed();
+    };
+    // two expense accounts of the user's own beside those of the client
+    for (const char* nr : {"7991", "7992"}) {
+        BeginTransaction();
+        TSachkonto sk;
+        sk.Init();
+        sk.SKtonr(QString::fromLatin1(nr));
+        sk.SBezeichnung(QStringLiteral("Aufwand %1").arg(QLatin1String(nr)));
+        sk.SArt_Nr(saAufwand);
+        sk.SMwst_Art_Nr(maKeine);
+        sk.GetPB()->Insert();
+        ASSERT_EQ(sk.GetPB()->status(), 0);
+        EndTransaction();
+    }
+    {
+        auto basis = root(gtBasis, "Basis");
+        basis->SucheFehlendeKonten();
+        TEAGliederungEx* aufwand = basis->Lebende()[2];
+        std::vector<TEAGliederungEx*> konten;
+        for (TEAGliederungEx* k : aufwand->Lebende())
+            if (k->Rec().fIstDaten && k->Rec().fKonto_ID)
+                konten.push_back(k);
+        ASSERT_GE(konten.size(), 2u) << "the completion put the expense accounts under the group";
+        raumKonto = text(konten[0]->Rec().fKonto_ID);
+        obenKonto = text(konten[1]->Rec().fKonto_ID);
+        TEAGliederungEx* raum = summe(aufwand, "Raum");
+        konten[0]->TransferTo(raum);
+        // every other expense account in a sum the P&L takes through its parent
+        TEAGliederungEx* sonst = summe(aufwand, "Sonstige");
+        TEAGliederungEx* unter = summe(sonst, "Übrige");
+        for (size_t i = 2; i < konten.size(); ++i)
+            konten[i]->TransferTo(unter);
+        TEAGliederungValidator v;
+        v.EAGliederung = basis.get();
+        v.Validate();
+        const QStringList ohne = v.KontenOhneZeile();
+        EXPECT_TRUE(ohne.contains(obenKonto)) << ohne.join(u'|').toStdString();
+        EXPECT_FALSE(ohne.contains(raumKonto)) << "in a sum of the basis";
+        EXPECT_EQ(ohne.size(), QSet<QString>(ohne.begin(), ohne.end()).size());
+        QStringList sortiert = ohne;
+        std::sort(sortiert.begin(), sortiert.end());
+        EXPECT_EQ(ohne, sortiert) << "in number order";
+        v.ClearLog();
+        EXPECT_TRUE(v.KontenOhneZeile().isEmpty());
+        basis->Speichern();
+    }
+    auto guv = root(gtGuV, "GuV");
+    TEAGliederungEx* b = guv->BasisGliederung();
+    ASSERT_NE(b, nullptr);
+    TEAGliederungEx* aufwand = b->Lebende()[0];
+    TEAGliederungEx* sonst = nullptr;
+    for (TEAGliederungEx* k : aufwand->Lebende())
+        if (k->Rec().LBezeichnung() == QLatin1String("Sonstige"))
+            sonst = k;
+    ASSERT_NE(sonst, nullptr);
+    summe(guv.get(), "Erträge")->SetExterneGliederung(b->Lebende()[1]);
+    summe(guv.get(), "Sonstige")->SetExterneGliederung(sonst);
+    TEAGliederungValidator v;
+    v.EAGliederung = guv.get();
+    v.Validate();
+    EXPECT_TRUE(log(v).contains(QStringLiteral("Basis: Basis / Raum - Summe ist nicht zugeordnet!"))) << log(v).join(u'\n').toStdString();
+    EXPECT_EQ(v.KontenOhneZeile(), QStringList {raumKonto}) << "the P&L check names the accounts of the sum it misses";
+}
+
 // A P&L read beside another structure (here the key figures' P&L companion) counts no assignments
 // on the basis: checked, it is judged by its own assignments alone, as the same P&L read on its
 // own, not by those of the structure it was read for; afterwards it counts none again.

@@ -8,7 +8,9 @@
 #include "app/exchange/tests/ProgrammFormate.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -20,6 +22,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +64,15 @@ protected:
         f.GetPB()->Insert();
         EXPECT_EQ(f.GetPB()->status(), 0);
         EndTransaction();
+    }
+    // The common tables, the company record of the nation and that nation's tables, as a new
+    // client's set-up imports them.
+    void MitNation(const char* nation)
+    {
+        ASSERT_EQ(ImportiereOrdner(standardOrdner(), QStringLiteral("txt")), 0);
+        FirmaAnlegen(nation);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(ImportiereOrdner(standardOrdner(QString::fromLatin1(nation)), QStringLiteral("txt")), 0);
     }
     void TearDown() override { GibImpExpKonfigurationFrei(); }
 
@@ -130,6 +145,7 @@ TEST_F(StandardTabellen, TheCommonTablesBringTheNationsTaxAreasAndDocumentTypes)
 // The chart of accounts of each nation, with its VAT, collective accounts and company accounts.
 struct TNationFall {
     const char *nation, *erloese, *prozent, *vorsteuer, *umsatzsteuer, *forderungen, *eb, *guv, *zahllast;
+    const char *einfuhr, *erwerbVst, *leistungVst, *erwerbUst, *leistungUst;
     friend void PrintTo(const TNationFall& f, std::ostream* os) { *os << f.nation; }
 };
 class StandardTabellenNation : public StandardTabellen, public ::testing::WithParamInterface<TNationFall> { };
@@ -138,10 +154,7 @@ TEST_P(StandardTabellenNation, EachNationsChartCarriesItsTaxesAndTheCompanysAcco
 {
     const TNationFall& f = GetParam();
     {
-        ASSERT_EQ(ImportiereOrdner(standardOrdner(), QStringLiteral("txt")), 0);
-        FirmaAnlegen(f.nation);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(ImportiereOrdner(standardOrdner(QString::fromLatin1(f.nation)), QStringLiteral("txt")), 0);
+        ASSERT_NO_FATAL_FAILURE(MitNation(f.nation));
         EXPECT_FALSE(TransactionActive());
         const int32_t nation = NationVon(f.nation);
         ASSERT_NE(nation, 0);
@@ -167,16 +180,30 @@ TEST_P(StandardTabellenNation, EachNationsChartCarriesItsTaxesAndTheCompanysAcco
         EXPECT_EQ(int32_t(fa.fFuehrendMwstProz_ID), int32_t(satz.fID)) << "the standard rate leads the tax office's accounts";
         EXPECT_EQ(KtonrVon(fa.fSachkonto_ID), QString::fromLatin1(f.zahllast)) << "the tax is rebooked onto the chart's payable account";
         EXPECT_NE(int32_t(erloese->fMwst_Bereich_ID), 0);
-        // input and output tax collect on the nation's tax accounts
-        QMap<TMwstart, QString> sammel;
+        // input and output tax collect on the nation's tax accounts, one for each kind of tax a
+        // posting can raise (home, import, EU acquisition, reverse charge)
+        QMap<QPair<TMwstart, TSteuerkontoart>, QString> sammel;
         TBaseMwstSammelkonto s;
         s.GetPB()->SetStatusFilter({4, 9});
         for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
             EXPECT_EQ(int32_t(s.fNation_ID), nation);
-            sammel.insert(s.LMwst_Art_Nr(), KtonrVon(s.fSachkonto_ID));
+            sammel.insert(qMakePair(s.LMwst_Art_Nr(), s.LSteuer_Art_Nr()), KtonrVon(s.fSachkonto_ID));
         }
-        EXPECT_EQ(sammel.value(maVorsteuer), QString::fromLatin1(f.vorsteuer));
-        EXPECT_EQ(sammel.value(maUmsatzsteuer), QString::fromLatin1(f.umsatzsteuer));
+        const QMap<QPair<TMwstart, TSteuerkontoart>, QString> erwartet {
+            {qMakePair(maVorsteuer, svVorsteuer), QString::fromLatin1(f.vorsteuer)},
+            {qMakePair(maUmsatzsteuer, suUmsatzsteuer), QString::fromLatin1(f.umsatzsteuer)},
+            {qMakePair(maVorsteuer, svEinfuhr), QString::fromLatin1(f.einfuhr)},
+            {qMakePair(maVorsteuer, svErwerb), QString::fromLatin1(f.erwerbVst)},
+            {qMakePair(maVorsteuer, svLeistung), QString::fromLatin1(f.leistungVst)},
+            {qMakePair(maUmsatzsteuer, suErwerb), QString::fromLatin1(f.erwerbUst)},
+            {qMakePair(maUmsatzsteuer, suLeistung), QString::fromLatin1(f.leistungUst)}};
+        EXPECT_EQ(sammel, erwartet);
+        for (const QString& nr : erwartet) {
+            auto k = Konto(nr.toLatin1().constData());
+            ASSERT_TRUE(k) << nr.toStdString();
+            EXPECT_EQ(k->LArt_Nr(), saBestand) << nr.toStdString();
+            EXPECT_EQ(k->LMwst_Art_Nr(), maKeine) << nr.toStdString();
+        }
         // the customers' area collects on the receivables account
         TBaseBereich br;
         br.GetPB()->SetStatusFilter({4, 9});
@@ -202,8 +229,147 @@ TEST_P(StandardTabellenNation, EachNationsChartCarriesItsTaxesAndTheCompanysAcco
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, StandardTabellenNation,
-                         ::testing::Values(TNationFall {"A", "4000", "20", "2500", "3500", "2000", "9800", "9890", "3540"},
-                                           TNationFall {"D", "4400", "19", "1400", "3800", "1200", "9000", "9990", "3820"}),
+                         ::testing::Values(TNationFall {"A", "4000", "20", "2500", "3500", "2000", "9800", "9890", "3540",
+                                                        "2520", "2530", "2540", "3520", "3530"},
+                                           TNationFall {"D", "4400", "19", "1400", "3800", "1200", "9000", "9990", "3820",
+                                                        "1433", "1402", "1408", "3802", "3835"}),
+                         [](const auto& info) { return std::string(info.param.nation); });
+
+// What a new client's first customer and vendor need besides the chart: payment terms and a
+// dunning or payment kind of each side, and each side's area with its discount settings, which
+// post the discount on the area's discount account at the VAT rate of the invoice's account.
+struct TZahlungFall {
+    const char *nation, *skontoKunde, *skontoLieferant;
+    // Revenue or expense accounts at a reduced rate and the discount account their range names.
+    std::vector<std::pair<const char*, const char*>> kundenBereiche, lieferantenBereiche;
+    // The account classes of the chart and those that hold P&L accounts.
+    const char *klassen, *erfolgsklassen;
+    friend void PrintTo(const TZahlungFall& f, std::ostream* os) { *os << f.nation; }
+};
+class StandardZahlungsdaten : public StandardTabellen, public ::testing::WithParamInterface<TZahlungFall> { };
+
+TEST_P(StandardZahlungsdaten, EachSideHasTermsADunningKindAndAnAreaWhoseDiscountGoesToItsDiscountAccounts)
+{
+    const TZahlungFall& f = GetParam();
+    ASSERT_NO_FATAL_FAILURE(MitNation(f.nation));
+
+    // the chart covers its classes, the P&L accounts in the P&L classes only
+    QString klassen;
+    TSachkonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    int konten = 0;
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+        ++konten;
+        const QChar klasse = k.LKtonr().trimmed().at(0);
+        if (!klassen.contains(klasse))
+            klassen += klasse;
+        EXPECT_EQ(k.LArt_Nr() == saAufwand, QString::fromLatin1(f.erfolgsklassen).contains(klasse)) << k.LKtonr().toStdString();
+    }
+    std::sort(klassen.begin(), klassen.end());
+    EXPECT_EQ(klassen, QString::fromLatin1(f.klassen));
+    EXPECT_GE(konten, 200) << "a small company's chart";
+
+    const struct {
+        int code;
+        int skontotage1;
+        const char* skonto1;
+        int skontotage2;
+        const char* skonto2;
+        int netto;
+    } bedingungen[] = {{1, 0, "0", 0, "0", 30}, {2, 14, "2", 0, "0", 30}, {3, 8, "3", 14, "2", 30}, {4, 0, "0", 0, "0", 0}};
+    for (const bool kunde : {true, false}) {
+        SCOPED_TRACE(kunde ? "customers" : "vendors");
+        for (const auto& b : bedingungen) {
+            TBaseZahlungsbedingung z;
+            z.GetPB()->SetStatusFilter({4});
+            z.SetKeyCode(kunde, b.code);
+            z.GetPB()->Curr();
+            ASSERT_EQ(z.GetPB()->status(), 0) << b.code;
+            EXPECT_FALSE(z.LBezeichnung().trimmed().isEmpty());
+            EXPECT_EQ(z.fSkontotage_1, b.skontotage1);
+            EXPECT_EQ(z.fSkontoprozent_1, Currency::FromString(QString::fromLatin1(b.skonto1)));
+            EXPECT_EQ(z.fSkontotage_2, b.skontotage2);
+            EXPECT_EQ(z.fSkontoprozent_2, Currency::FromString(QString::fromLatin1(b.skonto2)));
+            EXPECT_EQ(z.fNettotage, b.netto);
+        }
+        TBaseMahnart m;
+        m.GetPB()->SetStatusFilter({4});
+        m.SetKeyCode(kunde, 1);
+        m.GetPB()->Curr();
+        ASSERT_EQ(m.GetPB()->status(), 0);
+        EXPECT_EQ(m.fLetzte_Mahnstufe, 3);
+        EXPECT_EQ(m.fDrucken_ab_Mahnstufe, 1);
+        for (int16_t tage : {m.fMahnintervall_1, m.fMahnintervall_2, m.fMahnintervall_3})
+            EXPECT_EQ(tage, 14);
+        EXPECT_EQ(int32_t(m.fWaehrung_MA_1_ID), eur);
+
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyCode(kunde, 1);
+        b.GetPB()->Curr();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        const QString skonto = QString::fromLatin1(kunde ? f.skontoKunde : f.skontoLieferant);
+        EXPECT_EQ(KtonrVon(b.fSkontokonto_ID), skonto);
+        auto basis = Konto(skonto.toLatin1().constData());
+        ASSERT_TRUE(basis);
+        EXPECT_EQ(basis->LMwst_Art_Nr(), kunde ? maUmsatzsteuer : maVorsteuer);
+        // the basic setting posts every discount on the discount account, the ranges of the
+        // reduced rates on the discount account of their rate
+        struct TEinst {
+            TSkontoAufSammelkArt art;
+            QString von, bis;
+            int32_t konto;
+        };
+        std::map<int, TEinst> einst;
+        TBaseBereichSkontoeinst e;
+        e.GetPB()->SetStatusFilter({4, 9});
+        for (e.GetPB()->First(); e.GetPB()->status() == 0; e.GetPB()->Next())
+            if (int32_t(e.fBereich_ID) == int32_t(b.fID))
+                einst[e.fCode] = {e.LSkonto_auf_Sammelk_Nr(), e.LVon_Kontoklasse().trimmed(), e.LBis_Kontoklasse().trimmed(),
+                                  int32_t(e.fSkontokonto_ID)};
+        const auto& bereiche = kunde ? f.kundenBereiche : f.lieferantenBereiche;
+        ASSERT_EQ(einst.size(), bereiche.size() + 1);
+        ASSERT_EQ(einst.count(1), 1u) << "the basic setting";
+        for (const auto& [code, r] : einst) {
+            EXPECT_EQ(r.art, sasSammelkonto) << code;
+            if (code == 1)
+                continue;
+            ASSERT_GE(code, 2);
+            ASSERT_LE(size_t(code - 2), bereiche.size() - 1);
+            const auto& [von, ziel] = bereiche[size_t(code - 2)];
+            EXPECT_EQ(r.von, QString::fromLatin1(von)) << code;
+            EXPECT_EQ(r.bis, QString::fromLatin1(von)) << code;
+            TBaseKonto zk;
+            zk.GetPB()->SetStatusFilter({4});
+            zk.SetKeyKonto_ID(r.konto);
+            zk.GetPB()->Curr();
+            ASSERT_EQ(zk.GetPB()->status(), 0) << code;
+            EXPECT_EQ(zk.LKtonr().trimmed(), QString::fromLatin1(ziel)) << code;
+            auto quelle = Konto(von);
+            auto zielKonto = Konto(ziel);
+            ASSERT_TRUE(quelle && zielKonto) << von << " " << ziel;
+            EXPECT_EQ(zielKonto->LMwst_Art_Nr(), quelle->LMwst_Art_Nr()) << von;
+            EXPECT_EQ(int32_t(zielKonto->fMwst_Prozent_ID), int32_t(quelle->fMwst_Prozent_ID)) << von << " " << ziel;
+            EXPECT_NE(int32_t(zielKonto->fMwst_Prozent_ID), int32_t(basis->fMwst_Prozent_ID)) << "a reduced rate";
+        }
+    }
+    // a second run finds what the first made and adds nothing
+    const int bedingungenVorher = Anzahl<TBaseZahlungsbedingung>();
+    const int einstVorher = Anzahl<TBaseBereichSkontoeinst>();
+    EXPECT_EQ(ImportiereOrdner(standardOrdner(QString::fromLatin1(f.nation)), QStringLiteral("txt")), 0);
+    EXPECT_EQ(Anzahl<TBaseZahlungsbedingung>(), bedingungenVorher);
+    EXPECT_EQ(bedingungenVorher, 8);
+    EXPECT_EQ(Anzahl<TBaseMahnart>(), 2);
+    EXPECT_EQ(Anzahl<TBaseBereichSkontoeinst>(), einstVorher);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, StandardZahlungsdaten,
+                         ::testing::Values(TZahlungFall {"A", "4400", "5880", {{"4010", "4410"}, {"4013", "4413"}},
+                                                         {{"5020", "5890"}, {"5030", "5893"}, {"5620", "5890"}, {"7610", "5890"}},
+                                                         "0123456789", "45678"},
+                                           TZahlungFall {"D", "4736", "5736", {{"4300", "4731"}},
+                                                         {{"5300", "5731"}, {"5420", "5731"}, {"6820", "5731"}},
+                                                         "012345679", "4567"}),
                          [](const auto& info) { return std::string(info.param.nation); });
 
 // Each nation's delivery types name the VAT-return lines a posting takes for a buyer or seller at
@@ -222,10 +388,7 @@ class StandardLieferarten : public StandardTabellen, public ::testing::WithParam
 TEST_P(StandardLieferarten, EachNationsDeliveryTypesNameTheVatLinesForHomeEuAndThirdCountries)
 {
     const TLieferartFall& f = GetParam();
-    ASSERT_EQ(ImportiereOrdner(standardOrdner(), QStringLiteral("txt")), 0);
-    FirmaAnlegen(f.nation);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(ImportiereOrdner(standardOrdner(QString::fromLatin1(f.nation)), QStringLiteral("txt")), 0);
+    ASSERT_NO_FATAL_FAILURE(MitNation(f.nation));
     const char* andere = QLatin1String(f.nation) == QLatin1String("A") ? "D" : "A";
     TNation heim, eu;
     for (auto [n, code] : {std::pair<TNation*, const char*> {&heim, f.nation}, {&eu, andere}}) {

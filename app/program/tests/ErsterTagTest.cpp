@@ -35,6 +35,9 @@
 #include "app/structures/tests/EAGliederungZeileNamens.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/bwa/FEAGldAuswResult.h"
+#include "app/bwa/FEAGldAuswertungB.h"
+#include "app/services/FProtokollD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -47,12 +50,15 @@
 #include "app/shell/SharedProfiles.h"
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FFirmaD.h"
+#include "app/addresses/FAdresseD.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/FLieferantB.h"
 #include "base/controls/FCustBrowse.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
 #include "tests/PdfText.h"
+#include "app/masterdata/FZahlungsbedingung.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
@@ -397,6 +403,39 @@ TfmBuchenD* buchungserfassungOeffnen(TfmMainFibu& main)
     return d;
 }
 
+// The list window the main menu's command opens inside the main window.
+QWidget* menueListe(TfmMainFibu& main, const char* befehl)
+{
+    QAction* a = main.Aktion(QString::fromLatin1(befehl));
+    EXPECT_NE(a, nullptr) << befehl;
+    if (!a)
+        return nullptr;
+    a->trigger();
+    QApplication::processEvents();
+    QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+// Insert in the list the main menu's command opens (given back in liste): the detail it opened
+// beside itself, active.
+template <class D>
+D* neuInListe(TfmMainFibu& main, const char* befehl, TFormCustomBrowse*& liste)
+{
+    liste = qobject_cast<TFormCustomBrowse*>(menueListe(main, befehl));
+    EXPECT_NE(liste, nullptr) << befehl;
+    if (!liste)
+        return nullptr;
+    aktiv(liste);
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Insert);
+    QApplication::processEvents();
+    auto* d = qobject_cast<D*>(liste->detailForm());
+    EXPECT_NE(d, nullptr) << "Insert opened no detail";
+    if (d)
+        aktiv(d);
+    return d;
+}
+
 // One voucher as the bookkeeper types it, every field left with Enter: date, type, number, debit,
 // credit, gross amount, the rate (kept as the accounts propose it: Enter passes it by) and the
 // text, whose Enter saves the line.
@@ -562,6 +601,19 @@ protected:
             EXPECT_EQ(a->nbClose->text(), QStringLiteral("&OK"));
             QTest::keyClick(a->lvData, Qt::Key_F12);
         });
+    }
+    // A payment typed into a booking entry opened afresh (a saved line leaves its accounts for the
+    // next one), the clearing dialog taking the partner's only item; the entry stays open.
+    TfmBuchenD* zahlungTippen(TfmMainFibu& main, const QStringList& felder)
+    {
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return nullptr;
+        ausgleichErwarten();
+        belegTippen(d, felder);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
+        return d;
     }
     // The dialogs of the first start as the administrator works them: his password chosen, client
     // 12 added, its first fiscal year and its company record in the nation.
@@ -1770,25 +1822,11 @@ TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpe
         stamm.lieferantAnlegen();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         // "Stammdaten / Sachkonten / Sachkontenstamm...", a new account with Insert
-        const auto fenster = [&main](const char* befehl) -> QWidget* {
-            QAction* a = main.Aktion(QString::fromLatin1(befehl));
-            EXPECT_NE(a, nullptr) << befehl;
-            if (!a)
-                return nullptr;
-            a->trigger();
-            QApplication::processEvents();
-            QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
-            return sub ? sub->widget() : nullptr;
-        };
-        auto* liste = qobject_cast<TfmSachkontoB*>(fenster("miStammdatenSachkontenSachkontenstamm"));
-        ASSERT_NE(liste, nullptr) << "the ledger-account list opened in the main window";
-        aktiv(liste);
-        liste->lvData->setFocus();
-        QTest::keyClick(liste->lvData, Qt::Key_Insert);
-        QApplication::processEvents();
-        auto* konto = qobject_cast<TfmSachkontoD*>(liste->detailForm());
-        ASSERT_NE(konto, nullptr) << "Insert opened no account";
-        aktiv(konto);
+        const auto fenster = [&main](const char* befehl) { return menueListe(main, befehl); };
+        TFormCustomBrowse* liste = nullptr;
+        auto* konto = neuInListe<TfmSachkontoD>(main, "miStammdatenSachkontenSachkontenstamm", liste);
+        ASSERT_NE(konto, nullptr);
+        EXPECT_NE(qobject_cast<TfmSachkontoB*>(liste), nullptr) << "the ledger-account list opened in the main window";
         setzeFokus(konto->edKtonr);
         tippe(QStringLiteral("5010"));
         setzeFokus(konto->edBezeichnung);
@@ -1825,11 +1863,8 @@ TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpe
         // typed into a booking entry opened afresh, since a saved line leaves its accounts for the
         // next one (the vendor stands on the credit side); Alt+B opens "&Buchen" again, not the
         // next menu of the same access key
-        d = buchungserfassungOeffnen(main);
+        d = zahlungTippen(main, {"25012026", "2", "Z2", "30001", "2800", "100", "", "Anzahlung Maier"});
         ASSERT_NE(d, nullptr);
-        ausgleichErwarten();
-        belegTippen(d, {"25012026", "2", "Z2", "30001", "2800", "100", "", "Anzahlung Maier"});
-        EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
         EXPECT_EQ(d->lvJournal->topLevelItemCount(), 2) << "both vouchers in the journal list";
         d->close();
         QApplication::processEvents();
@@ -2203,6 +2238,161 @@ TEST_P(ErsterTagNation, ANewClientsStandardStructuresAgreeWithItsTrialBalance)
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
 }
+// Every ledger account of the new client's chart stands in a lowest sum of its basis structure, and
+// through it in exactly one line of the standard P&L (P&L accounts) or balance sheet (balance-sheet
+// accounts); only the closing and memorandum accounts stand apart, in "ausgegliedert". The P&L and
+// the balance sheet take every sum of the basis once.
+TEST_P(ErsterTagNation, EveryAccountOfTheChartStandsInALineOfTheProfitAndLossOrTheBalanceSheet)
+{
+    const TBarverkauf& f = GetParam();
+    const bool deutsch = QString::fromLatin1(f.nation) == QLatin1String("D");
+    const QStringList abseits = deutsch ? QStringList {"9000", "9008", "9009", "9090", "9101", "9102", "9103", "9990"}
+                                        : QStringList {"9800", "9850", "9890", "9900", "9910", "9990"};
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(f.nation)));
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu&) {
+        TEAGliederungEx basis, guv, bilanz;
+        ASSERT_TRUE(basis.Laden(gtBasis, 1));
+        ASSERT_TRUE(guv.Laden(gtGuV, 1));
+        ASSERT_TRUE(bilanz.Laden(gtBilanz, 1));
+        for (TEAGliederungEx* g : {&basis, &guv, &bilanz}) {
+            TEAGliederungValidator pruefung;
+            pruefung.EAGliederung = g;
+            pruefung.Validate();
+            QStringList befunde;
+            for (int i = 0; i < pruefung.LogCount(); ++i)
+                befunde << pruefung.LogText(i);
+            EXPECT_EQ(befunde, QStringList()) << g->Rec().LBezeichnung().toStdString() << "\n" << befunde.join(u'\n').toStdString();
+        }
+        // how often each account stands in the lines of the P&L and the balance sheet
+        const auto zaehlen = [](TEAGliederungEx& g) {
+            QMap<int32_t, int> n;
+            for (TEAGliederungEx* z : g.Lebende())
+                for (QString id : z->KontoIDListe()) {
+                    if (id.startsWith(u'+') || id.startsWith(u'-'))
+                        id.remove(0, 1);
+                    if (!id.startsWith(u'@'))
+                        ++n[id.toInt()];
+                }
+            return n;
+        };
+        const QMap<int32_t, int> inGuv = zaehlen(guv), inBilanz = zaehlen(bilanz);
+        const QStringList ausgegliedert = basis.Lebende()[4]->KontoIDListe();
+        ASSERT_EQ(basis.Lebende()[4]->Rec().LBezeichnung(), QStringLiteral("ausgegliedert"));
+        QStringList fehlt, abseitsGefunden;
+        int konten = 0;
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+            if (k.LKontoart_Nr() != kaSachkonto)
+                continue;
+            ++konten;
+            const QString nr = k.LKtonr().trimmed();
+            TSachkonto sk;
+            sk.GetPB()->SetStatusFilter({4});
+            sk.SetKeyKontonummer(nr);
+            sk.GetPB()->Curr();
+            ASSERT_EQ(sk.GetPB()->status(), 0) << nr.toStdString();
+            const TEAGliederungEx* zeile = basis.SearchByKontoID(k.fID);
+            ASSERT_NE(zeile, nullptr) << "no basis line: " << nr.toStdString();
+            EXPECT_FALSE(zeile->Vorgaenger()->Vorgaenger()->IstRoot()) << "in a sum, not under a group: " << nr.toStdString();
+            if (ausgegliedert.contains(QString::number(k.fID))) {
+                abseitsGefunden << nr;
+                EXPECT_EQ(inGuv.value(k.fID) + inBilanz.value(k.fID), 0) << nr.toStdString();
+                continue;
+            }
+            const bool erfolg = sk.LArt_Nr() == saAufwand;
+            if ((erfolg ? inGuv : inBilanz).value(k.fID) != 1 || (erfolg ? inBilanz : inGuv).value(k.fID) != 0)
+                fehlt << QStringLiteral("%1 (G.u.V. %2, Bilanz %3)").arg(nr).arg(inGuv.value(k.fID)).arg(inBilanz.value(k.fID));
+        }
+        EXPECT_EQ(fehlt, QStringList()) << "accounts not in exactly one line of their statement";
+        abseitsGefunden.sort();
+        EXPECT_EQ(abseitsGefunden, abseits) << "only the closing and memorandum accounts stand apart";
+        EXPECT_GE(konten, 200);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// An account the user adds to the chart stands in no line of the standard P&L until he assigns
+// it: its cash expense is left out of the year's result, and the evaluation the user opens from
+// the menu names the account, so the result is not silently wrong.
+TEST_F(ErsterTag, AnAccountAddedToTheChartIsNamedByTheEvaluationThatLeavesItOut)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        // "Betriebswirtschaftliche Auswertungen / Auswertungen / Reporting/Ausdruck", the P&L
+        // against the previous year picked with "..."
+        main.Aktion(QStringLiteral("miBWAAuswertungenRP"))->trigger();
+        QApplication::processEvents();
+        TfmEAGldAuswResult* f = TfmEAGldAuswResult::Aktuell();
+        ASSERT_NE(f, nullptr);
+        const auto waehlen = [f] {
+            QTimer::singleShot(0, [] {
+                auto* b = qobject_cast<TfmEAGldAuswertungB*>(QApplication::activeModalWidget());
+                if (!b)
+                    return;
+                for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                    if (b->lvData->topLevelItem(i)->text(1).trimmed() == QLatin1String("G.u.V. kumuliert mit Vorjahr"))
+                        b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            f->nbSelect->setFocus();
+            QTest::keyClick(f->nbSelect, Qt::Key_Space);
+            QApplication::processEvents();
+            EXPECT_NE(f->Mgr().Root(), nullptr) << "the evaluation was computed";
+        };
+        // the standard chart leaves nothing out
+        waehlen();
+        EXPECT_FALSE(f->lbOhneZeile->isVisibleTo(f)) << f->lbOhneZeile->text().toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        // "Stammdaten / Sachkonten / Sachkontenstamm...": a P&L account of the user's own
+        TFormCustomBrowse* liste = nullptr;
+        auto* konto = neuInListe<TfmSachkontoD>(main, "miStammdatenSachkontenSachkontenstamm", liste);
+        ASSERT_NE(konto, nullptr);
+        setzeFokus(konto->edKtonr);
+        tippe(QStringLiteral("7805"));
+        setzeFokus(konto->edBezeichnung);
+        tippe(QStringLiteral("Sonstige Spenden"));
+        setzeFokus(konto->edKtonr);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        liste->parentWidget()->close();
+        QApplication::processEvents();
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"22012026", "3", "K1", "7805", "2700", "50", "", "Spende"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        d->close();
+        QApplication::processEvents();
+        EXPECT_EQ(saldo("7805"), betrag("50"));
+
+        // picked again: the check's protocol, and the window names the account beside the result
+        QString titel, anzahl;
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
+            auto* p = static_cast<TfmProtokollD*>(form);
+            titel = p->meTitel->toPlainText();
+            anzahl = p->edAnz->text().trimmed();
+            QTest::mouseClick(p->nbCancel, Qt::LeftButton);
+        });
+        aktiv(f);
+        waehlen();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
+        EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
+        EXPECT_EQ(anzahl, QStringLiteral("1"));
+        EXPECT_TRUE(f->lbOhneZeile->isVisibleTo(f));
+        EXPECT_EQ(f->lbOhneZeile->text(),
+                  QStringLiteral("Keiner Zeile der Gliederung zugeordnet und in der Auswertung nicht enthalten: 7805 Sonstige Spenden"));
+        f->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The stored structure lines that hold the account, in every structure of the client.
 int strukturZeilenMitKonto(int32_t kontoID, bool entfernen = false)
 {
@@ -2909,9 +3099,9 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miJournalPruefen2Conver", "Eigen: fmJournalKorrekturErgebnis"},
     {"miJournalPruefen2", "Eigen: fmJournalKorrekturErgebnis"},
     {"miBatchExport2013", "nicht verfügbar"},
-    {"miStammdatenKundenTextefuerSaldenbestaetigung", "Fehler: Zahlgruppe mit Code 1 existiert nicht!"},
-    {"miStammdatenKundenTextefuerBankeinzugsmitteilung", "Fehler: Zahlgruppe mit Code 1 existiert nicht!"},
-    {"miStammdatenLieferantenTextefuerUeberweisungsmitt", "Fehler: Zahlgruppe mit Code 1 existiert nicht!"},
+    {"miStammdatenKundenTextefuerSaldenbestaetigung", "Modal: fmMahnungText"},
+    {"miStammdatenKundenTextefuerBankeinzugsmitteilung", "Modal: fmMahnungText"},
+    {"miStammdatenLieferantenTextefuerUeberweisungsmitt", "Modal: fmMahnungText"},
     {"miStammdatenSystemeinstellungenImportErrorCfg", "nicht verfügbar"},
     {"miStammdatenDSGVO", "nicht verfügbar"},
     {"miBWASammFormulargestaltungBerichte", "Fenster: fmEAGldBerichtB"},
@@ -3742,6 +3932,206 @@ TEST_F(ErsterTag, TheProgramsEndRemovesItsActivityRecordsBeforeTheNextStart)
 INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagNation,
                          ::testing::Values(TBarverkauf {"A", "2700", "4000", "120", "3500", "20"},
                                            TBarverkauf {"D", "1600", "4400", "119", "3800", "19"}),
+                         [](const auto& info) { return std::string(info.param.nation); });
+
+// The first customer and vendor of a new client, each typed into the address dialog that Insert
+// opens in its list and saved at once: the nation's standard area and terms come as the client's
+// defaults, the terms with a discount are chosen from the field's list with F4. An invoice to the
+// customer and one from the vendor, each paid within the discount period less 2 %, clear in the
+// clearing dialog; the discount goes to the area's discount account of the invoice's VAT rate,
+// less its share of the tax.
+struct TErsterPartner {
+    const char* nation;
+    const char *bank, *forderungen, *verbindlichkeiten;
+    // the sale: revenue account, gross, payment, discount account, tax account and its balance
+    const char *erloese, *brutto, *zahlung, *skontokonto, *umsatzsteuer, *ustSaldo;
+    // the purchase at the reduced rate
+    const char *aufwand, *liBrutto, *liZahlung, *liSkontokonto, *vorsteuer, *vstSaldo, *bankSaldo;
+    friend void PrintTo(const TErsterPartner& f, std::ostream* os) { *os << f.nation; }
+};
+class ErsterTagPartner : public ErsterTag, public ::testing::WithParamInterface<TErsterPartner> {
+protected:
+    // A partner of that name in the client's nation, from the customer or vendor list, saved
+    // with F12 after its terms were chosen by code in the field's list; with neu the terms are
+    // first made there with Insert: 21 days 2 %, 45 days net, the list proposing the code.
+    void partnerTippen(TfmMainFibu& main, bool kunde, const QString& name, int bedingung, bool neu = false)
+    {
+        TFormCustomBrowse* b = nullptr;
+        auto* d = neuInListe<TfmAdresseD>(main, kunde ? "miStammdatenKundenKundenstamm" : "miStammdatenLieferantenLieferantenstamm", b);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE((kunde ? d->cbKunde : d->cbLieferant)->isChecked());
+        setzeFokus(d->edFirmenname1);
+        tippe(name);
+        setzeFokus(d->edNation->edit);
+        tippe(QString::fromLatin1(GetParam().nation));
+        d->pcAdresse->setCurrentWidget(kunde ? d->tsKundenAdresse : d->tsLieferantenAdresse);
+        QApplication::processEvents();
+        TStammVerweis* bereich = kunde ? d->edKuBereich : d->edLiBereich;
+        TStammVerweis* zb = kunde ? d->edKuZahlungsbed : d->edLiZahlungsbed;
+        EXPECT_EQ(bereich->edit->text(), QStringLiteral("1")) << "the standard area";
+        EXPECT_EQ(bereich->beschreibung->text(), kunde ? QStringLiteral("Kunden Inland") : QStringLiteral("Lieferanten Inland"));
+        EXPECT_EQ(zb->edit->text(), QStringLiteral("1")) << "the standard terms";
+        QStringList angeboten;
+        ui.services.ExpectModal(kunde ? QStringLiteral("fmKUZahlungsbedingungB") : QStringLiteral("fmLIZahlungsbedingungB"),
+                                [&](TFormBase* f) {
+                                    auto* l = static_cast<TFormCustomBrowse*>(f);
+                                    aktiv(l);
+                                    if (neu) {
+                                        ui.services.ExpectModal(QStringLiteral("fmZahlungsbedingungD"), [&](TFormBase* df) {
+                                            auto* zd = static_cast<TfmZahlungsbedingungD*>(df);
+                                            aktiv(zd);
+                                            auto* code = qobject_cast<QLineEdit*>(zd->Feld("Code"));
+                                            ASSERT_NE(code, nullptr);
+                                            EXPECT_EQ(code->text().trimmed(), QString::number(bedingung)) << "the next code of the side";
+                                            setzeFokus(zd->Feld("Bezeichnung"));
+                                            tippe(QStringLiteral("21 Tage 2 % Skonto, 45 Tage netto"));
+                                            setzeFokus(zd->edTage[TfmZahlungsbedingungD::zSkonto1]);
+                                            tippe(QStringLiteral("21"));
+                                            setzeFokus(zd->edProzent[TfmZahlungsbedingungD::zSkonto1]);
+                                            tippe(QStringLiteral("2"));
+                                            setzeFokus(zd->edTage[TfmZahlungsbedingungD::zNetto]);
+                                            tippe(QStringLiteral("45"));
+                                            taste(Qt::Key_F12);
+                                        });
+                                        QTest::keyClick(l->lvData, Qt::Key_Insert);
+                                        QApplication::processEvents();
+                                        aktiv(l);
+                                    }
+                                    QTreeWidgetItem* gewaehlt = nullptr;
+                                    for (int i = 0; i < l->lvData->topLevelItemCount(); ++i) {
+                                        QTreeWidgetItem* z = l->lvData->topLevelItem(i);
+                                        angeboten << z->text(0).trimmed();
+                                        if (z->text(0).trimmed() == QString::number(bedingung))
+                                            gewaehlt = z;
+                                    }
+                                    ASSERT_NE(gewaehlt, nullptr);
+                                    l->lvData->setCurrentItem(gewaehlt);
+                                    QTest::keyClick(l->lvData, Qt::Key_Return);
+                                });
+        setzeFokus(zb->edit);
+        QTest::keyClick(zb->edit, Qt::Key_F4);
+        QApplication::processEvents();
+        QStringList erwartet {"1", "2", "3", "4"};
+        if (neu)
+            erwartet << QString::number(bedingung);
+        EXPECT_EQ(angeboten, erwartet) << "the side's standard terms";
+        EXPECT_EQ(zb->edit->text(), QString::number(bedingung));
+        setzeFokus(d->edFirmenname1);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(b->detailForm(), nullptr) << "the address was saved and closed";
+        b->parentWidget()->close();
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(ErsterTagPartner, TheFirstCustomerAndVendorAreSavedAtOnceAndTheirDiscountsGoToTheDiscountAccounts)
+{
+    const TErsterPartner& f = GetParam();
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(f.nation)));
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(partnerTippen(main, true, QStringLiteral("Huber KG"), 2));
+        // the vendor's terms are new ones, made from the field's list
+        ASSERT_NO_FATAL_FAILURE(partnerTippen(main, false, QStringLiteral("Maier Handel"), 5, true));
+        // each with the first automatic number of its side, in the standard area with the terms
+        const auto partner = [](auto& r, bool kunde) {
+            r.GetPB()->SetStatusFilter({4, 9});
+            r.GetPB()->First();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+            EXPECT_EQ(r.LKtonr().trimmed(), kunde ? QStringLiteral("200001") : QStringLiteral("300001"));
+            TBaseBereich b;
+            b.GetPB()->SetStatusFilter({4});
+            b.SetKeyID(r.fBereich_ID);
+            b.GetPB()->Curr();
+            ASSERT_EQ(b.GetPB()->status(), 0) << "the partner has an area";
+            EXPECT_EQ(int32_t(b.fCode), 1);
+            EXPECT_EQ(bool(b.fFuer_Kunde), kunde);
+            TBaseZahlungsbedingung z;
+            z.GetPB()->SetStatusFilter({4});
+            z.SetKeyID(r.fZahlungsbed_ID);
+            z.GetPB()->Curr();
+            ASSERT_EQ(z.GetPB()->status(), 0);
+            EXPECT_EQ(int32_t(z.fCode), kunde ? 2 : 5);
+            EXPECT_EQ(bool(z.fFuer_Kunde), kunde);
+            EXPECT_EQ(int32_t(z.fSkontotage_1), kunde ? 14 : 21);
+            EXPECT_EQ(Currency(z.fSkontoprozent_1), Currency(2));
+            EXPECT_EQ(int32_t(z.fNettotage), kunde ? 30 : 45);
+            EXPECT_NE(int32_t(r.fMahnart_ID), 0) << "the side's dunning or payment kind";
+            EXPECT_EQ(r.GetPB()->GetRecCount(), 1);
+        };
+        {
+            TBaseKunde k;
+            partner(k, true);
+            TBaseLieferant l;
+            partner(l, false);
+        }
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"15012026", "1", "R1", "200001", f.erloese, f.brutto, "", "Rechnung Huber"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        aktiv(d);
+        belegTippen(d, {"16012026", "4", "E1", f.aufwand, "300001", f.liBrutto, "", "Einkauf Maier"});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(d->lvJournal->topLevelItemCount(), 2);
+        d->close();
+        QApplication::processEvents();
+        // the payments within the discount period, less 2 %, each clearing its invoice
+        for (const QStringList& zahlung : {QStringList {"20012026", "2", "Z1", f.bank, "200001", f.zahlung, "", "Zahlung Huber"},
+                                          QStringList {"22012026", "2", "Z2", "300001", f.bank, f.liZahlung, "", "Zahlung Maier"}}) {
+            d = zahlungTippen(main, zahlung);
+            ASSERT_NE(d, nullptr);
+            d->close();
+            QApplication::processEvents();
+        }
+
+        // the discount, computed apart: 2 % of the gross, its tax share at the invoice's rate
+        const auto skontoNetto = [](const char* brutto, const char* zahlung, int prozent) {
+            const Currency skonto = betrag(brutto) - betrag(zahlung);
+            EXPECT_EQ(skonto, Currency::FromRaw(betrag(brutto).Raw() * 2 / 100)) << "2 % of " << brutto;
+            return Currency::FromRaw((skonto.Raw() * 100 * 2 + (100 + prozent)) / (2 * (100 + prozent)));
+        };
+        const int satz = QLatin1String(f.nation) == QLatin1String("A") ? 20 : 19;
+        const int ermaessigt = QLatin1String(f.nation) == QLatin1String("A") ? 10 : 7;
+        const Currency kuSkonto = skontoNetto(f.brutto, f.zahlung, satz);
+        const Currency liSkonto = skontoNetto(f.liBrutto, f.liZahlung, ermaessigt);
+        EXPECT_EQ(kuSkonto, betrag("2")) << "100,00 net at the standard rate";
+        EXPECT_EQ(liSkonto, betrag("2")) << "100,00 net at the reduced rate";
+        const struct {
+            const char *konto;
+            Currency saldo;
+        } salden[] = {{"200001", Currency()}, {"300001", Currency()}, {f.forderungen, Currency()}, {f.verbindlichkeiten, Currency()},
+                      {f.erloese, -betrag("100")}, {f.skontokonto, kuSkonto}, {f.umsatzsteuer, betrag(f.ustSaldo)},
+                      {f.aufwand, betrag("100")}, {f.liSkontokonto, -liSkonto}, {f.vorsteuer, betrag(f.vstSaldo)},
+                      {f.bank, betrag(f.bankSaldo)}};
+        for (const auto& sa : salden)
+            EXPECT_EQ(saldo(sa.konto), sa.saldo) << sa.konto;
+        EXPECT_EQ(betrag(f.bankSaldo), betrag(f.zahlung) - betrag(f.liZahlung));
+        // the discount lines stand on the discount accounts, at the rate of their invoice
+        for (const auto& [konto, beleg] : {std::pair {f.skontokonto, "Z1"}, std::pair {f.liSkontokonto, "Z2"}}) {
+            const auto m = gebuchteBewegung(konto, beleg);
+            ASSERT_NE(m, nullptr) << konto;
+            EXPECT_EQ(Currency(m->fMwst_Prozent), Currency(konto == f.skontokonto ? satz : ermaessigt)) << konto;
+            TBaseJournalZeile z;
+            z.GetPB()->SetStatusFilter({4});
+            z.SetKeyID(m->fJouZeile_ID);
+            z.GetPB()->Curr();
+            ASSERT_EQ(z.GetPB()->status(), 0);
+            EXPECT_EQ(z.LBuchungstext().trimmed(), QStringLiteral("autom. Skonto")) << konto;
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagPartner,
+                         ::testing::Values(TErsterPartner {"A", "2800", "2000", "3300", "4000", "120", "117,60", "4400", "3500", "-19,60",
+                                                           "5020", "110", "107,80", "5890", "2500", "9,80", "9,80"},
+                                           TErsterPartner {"D", "1800", "1200", "3300", "4400", "119", "116,62", "4736", "3800", "-18,62",
+                                                           "5300", "107", "104,86", "5731", "1400", "6,86", "11,76"}),
                          [](const auto& info) { return std::string(info.param.nation); });
 
 // "Extras" > "Datenbank" and its entry by the entry's underlined letter, as the user types them

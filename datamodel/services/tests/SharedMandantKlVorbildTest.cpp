@@ -227,6 +227,55 @@ TEST_F(MandantVorbild, AFailedSaveLeavesTheCachedCopy)
     EXPECT_EQ(mandantVorbild->KundeDruckanz_Angebot(), 0);
 }
 
+// A template that names no area, terms or dunning kind of a side takes that side's record of the
+// lowest code not marked deleted; what it names already stays, and a second run changes nothing.
+TEST_F(MandantVorbild, ASideWithoutDefaultsTakesItsLowestCodeAndKeepsWhatItNames)
+{
+    const auto anlegen = [](auto r, bool kunde, int code, bool geloescht) {
+        r.Init();
+        r.fFuer_Kunde = kunde;
+        r.fCode = code;
+        r.SBezeichnung(QStringLiteral("Nr %1").arg(code));
+        r.fGeloescht = geloescht;
+        r.GetPB()->Insert();
+        EXPECT_EQ(r.GetPB()->status(), 0);
+        return int32_t(r.fID);
+    };
+    // the vendors' area of code 1 is marked deleted, their terms come only with code 7
+    const int32_t kuBereich2 = anlegen(TBaseBereich(), true, 2, false);
+    anlegen(TBaseBereich(), true, 5, false);
+    anlegen(TBaseBereich(), false, 1, true);
+    const int32_t liBereich3 = anlegen(TBaseBereich(), false, 3, false);
+    const int32_t kuZb1 = anlegen(TBaseZahlungsbedingung(), true, 1, false);
+    const int32_t liZb7 = anlegen(TBaseZahlungsbedingung(), false, 7, false);
+    const int32_t kuMa4 = anlegen(TBaseMahnart(), true, 4, false);
+    // the vendors' payment kind is named already
+    const int32_t liMa1 = anlegen(TBaseMahnart(), false, 1, false);
+    const int32_t liMa9 = anlegen(TBaseMahnart(), false, 9, false);
+    {
+        auto v = vorbild();
+        v->SLieferantZahlungsausgang_ID(liMa9);
+        v->GetPB()->Update();
+    }
+    CreateMandantVorbild();
+    EXPECT_TRUE(TMandantVorbildRec::SeitenvorgabenErgaenzen());
+    EXPECT_FALSE(TransactionActive());
+    auto v = vorbild();
+    EXPECT_EQ(v->LKundeBereich_ID(), kuBereich2);
+    EXPECT_EQ(v->LLieferantBereich_ID(), liBereich3);
+    EXPECT_EQ(v->LKundeZahlungsbed_ID(), kuZb1);
+    EXPECT_EQ(v->LLieferantZahlungsbed_ID(), liZb7);
+    EXPECT_EQ(v->LKundeZahlungseingang_ID(), kuMa4);
+    EXPECT_EQ(v->LLieferantZahlungsausgang_ID(), liMa9);
+    EXPECT_NE(liMa9, liMa1);
+    // the open client's copy follows, so the next new customer starts with them
+    ASSERT_NE(mandantVorbild->KundeBereich(), nullptr);
+    EXPECT_EQ(int32_t(mandantVorbild->KundeBereich()->fCode), 2);
+    ASSERT_NE(mandantVorbild->LieferantZahlungsbed(), nullptr);
+    EXPECT_EQ(int32_t(mandantVorbild->LieferantZahlungsbed()->fCode), 7);
+    EXPECT_FALSE(TMandantVorbildRec::SeitenvorgabenErgaenzen()) << "nothing left to take";
+}
+
 TEST_F(MandantVorbild, NumbersAreHandedOutFromTheStoredRowInOneTransaction)
 {
     using N = TMandantVorbildRec::TNummer;
