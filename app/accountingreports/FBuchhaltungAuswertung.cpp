@@ -1,4 +1,6 @@
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/SysFormat.h"
 
 #include "app/accountingreports/FGliederkopfB.h"
 #include "app/accountingreports/FUmsatzlisteFilter.h"
@@ -934,7 +936,7 @@ QWidget* TfmBuchhaltungAuswertung::seiteBuchungszaehler()
     edBuchungszaehlerBuchungsjahr->setEnabled(false);
     a.zeile(QStringLiteral("Buchun&gsjahr:"), edBuchungszaehlerBuchungsjahr);
     edBuchungszaehlerKosten = a.feld<QLineEdit>("edBuchungszaehlerKosten");
-    edBuchungszaehlerKosten->setText(QStringLiteral("0,58"));
+    edBuchungszaehlerKosten->setText(FormatCurr(QStringLiteral("0.00"), Currency::FromString(QStringLiteral("0.58"))));
     a.zeile(QStringLiteral("Kosten pro Buchung:"), edBuchungszaehlerKosten);
     a.datumsbereich(edBuchungszaehlerVon, "edBuchungszaehlerVon", edBuchungszaehlerBis, "edBuchungszaehlerBis");
     for (TDateEdit* e : {edBuchungszaehlerVon, edBuchungszaehlerBis})
@@ -2495,8 +2497,10 @@ void TfmBuchhaltungAuswertung::nbBuchungszaehlerDruckenClick()
 {
     nbBuchungszaehlerDrucken->setFocus();
     PruefeFormular();
-    bool ok = false;
-    const double kosten = QLocale(QLocale::German).toDouble(text(edBuchungszaehlerKosten), &ok);
+    // Read in the program's number format, as the user types it.
+    Extended kostenWert = 0;
+    const bool ok = TryStrToFloat(CleanFloat(text(edBuchungszaehlerKosten)), kostenWert);
+    const double kosten = double(kostenWert);
     if (!ok)
         throw EValidationViolation(QStringLiteral("\"%1\" ist kein gültiger Betrag!").arg(text(edBuchungszaehlerKosten)));
     // The counter keeps to the dates alone: the page does not switch the fiscal year.

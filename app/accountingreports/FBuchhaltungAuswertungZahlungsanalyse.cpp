@@ -3,6 +3,8 @@
 // open items and printed on the chosen form.
 
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/SysFormat.h"
 
 #include "app/accountingreports/AuswertungFilter.h"
 
@@ -338,7 +340,10 @@ void TfmBuchhaltungAuswertung::nbZahlungsanalyseDruckClick()
                                                         : sortierung.toInt();
     bool ok = true;
     const QString prozent = text(edProzent);
-    z.Prozent = prozent.isEmpty() ? 0.0 : QLocale(QLocale::German).toDouble(prozent, &ok);
+    Extended satz = 0;
+    if (!prozent.isEmpty())
+        ok = TryStrToFloat(CleanFloat(prozent), satz);
+    z.Prozent = double(satz);
     if (!ok)
         throw EValidationViolation(QStringLiteral("\"%1\" ist kein gültiger Zinssatz!").arg(prozent));
     z.MaxAnzahlOPs = cbZAMaxOPs->isChecked() ? zahl(edZAMaxOPs) : 0;

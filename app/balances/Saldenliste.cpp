@@ -1,4 +1,5 @@
 #include "app/balances/Saldenliste.h"
+#include "base/values/SysFormat.h"
 
 #include "datamodel/posting/SyncKontoBew.h"
 #include "app/balances/BilanzDruck.h"
@@ -1062,7 +1063,7 @@ QString TSaldoListeStatic::TestEinAusKontenNull()
             summe += eb.CurrencyFromWEH(heim) + soll.CurrencyFromWEH(heim) - haben.CurrencyFromWEH(heim);
         }
         if (summe != vorher)
-            r += tag.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + QString::number(summe.ToDouble(), 'f', 2).replace(u'.', QLocale().decimalPoint()) + QStringLiteral("\r\n");
+            r += tag.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + FormatCurr(QStringLiteral("0.00"), summe) + QStringLiteral("\r\n");
         vorher = summe;
     }
     return r;

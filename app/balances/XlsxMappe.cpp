@@ -1,5 +1,7 @@
 #include "app/balances/XlsxMappe.h"
 
+#include "base/utils/CZahlenScope.h"
+
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QFileInfo>
@@ -27,6 +29,8 @@ QByteArray TXlsxMappe::Inhalt() const
     if (!ordner.isValid())
         throw EInOutError(QStringLiteral("Kein temporärer Ordner für die Tabelle: %1").arg(ordner.errorString()));
     const QByteArray pfad = QFile::encodeName(ordner.filePath(QStringLiteral("tabelle.xlsx")));
+    // The file format's numbers have a point, whatever the user's locale.
+    const TCZahlenScope cZahlen;
     lxw_workbook_options opt {};
     opt.constant_memory = LXW_FALSE;
     opt.tmpdir = nullptr;

@@ -1,4 +1,5 @@
 #include "app/banking/EBDatei.h"
+#include "base/values/SysFormat.h"
 
 #include "app/banking/BankingLesen.h"
 #include "app/banking/EBListe.h"
@@ -678,7 +679,7 @@ void TEBDatei::zeilePruefen(TZahlungsverkehrZeile& z)
                     grund = QStringLiteral("In das Emfänger-Land \"%1\" kann keine Europa-Überweisung gemacht werden!").arg(e.nationISO);
                 else if (euro > e.euLimit)
                     grund = QStringLiteral("Der Überweisungs-Betrag darf bei Europa-Überweisungen %1 EUR nicht überschreiten!")
-                                .arg(e.euLimit.ToDouble(), 0, 'f', 2);
+                                .arg(BetragAnzeige(e.euLimit));
                 if (!grund.isEmpty()) {
                     warnung(kn + grund + QStringLiteral("\r\nEs wurde eine Standard-Überweisung generiert!"));
                     e.df = dfStandard;
@@ -1534,7 +1535,7 @@ bool TEBDatei::Ausfuehren()
                     info(QStringLiteral("\"%1\": Der Transfer-Betrag ist 0.\r\nEs wurde kein EB-Summensatz in die EB-Datei geschrieben").arg(fKtonr));
                 else {
                     if (!(betrag < fLimitEinzel))
-                        abbruch(QStringLiteral("Der maximale Betrag wurde überschritten: %1!").arg(betrag.ToDouble(), 0, 'f', 2) + kNicht);
+                        abbruch(QStringLiteral("Der maximale Betrag wurde überschritten: %1!").arg(BetragAnzeige(betrag)) + kNicht);
                     zeilePruefen(z);
                     fInfos = SammleOPInfos(z, fFormat, fArt, fEinzug, fInfoZeilen, &fLsSchluessel);
                     fDetails = z.LDetailZeilenCount();

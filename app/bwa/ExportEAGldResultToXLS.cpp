@@ -1,5 +1,7 @@
 #include "app/bwa/ExportEAGldResultToXLS.h"
 
+#include "base/utils/CZahlenScope.h"
+
 #include "app/evaluation/EAFormatMgr.h"
 #include "app/evaluation/EAGldAuswLinear.h"
 
@@ -427,6 +429,8 @@ void TExportEAGldResultToXLSMgr::StartQuickExport(const TEAGldAuswLinearRowItmLi
     const QString tmpName = tmp.fileName();
     tmp.close();
     const QByteArray pfad = QFile::encodeName(tmpName);
+    // The file format's numbers have a point, whatever the user's locale.
+    const TCZahlenScope cZahlen;
     lxw_workbook_options opt {};
     opt.constant_memory = LXW_FALSE;
     lxw_workbook* wb = workbook_new_opt(pfad.constData(), &opt);

@@ -1,4 +1,6 @@
 #include "app/bwa/FEAGldAuswSpalteD.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "base/values/SysFormat.h"
 
 #include "app/bwa/EAGldAuswFormel.h"
 
@@ -1064,7 +1066,7 @@ void TfmEAGldAuswSpalteD::Laden()
     cbBezeichnungsspalte->setChecked(r.LSpezialspalte_Nr() == essBezeichnung);
     cbDatumDrucken->setChecked(r.fDatumDrucken);
     const Currency breite = r.fSpaltenbreiteDruck;
-    edSpaltenbreiteDruck->setText(breite == Currency() ? QString() : QString::number(breite.ToDouble(), 'f', 2).replace(u'.', u','));
+    edSpaltenbreiteDruck->setText(breite == Currency() ? QString() : FormatCurr(QStringLiteral("0.00"), breite));
     {
         TEAFormatierung f;
         f.GetPB()->SetStatusFilter({4, 9});
@@ -1191,9 +1193,8 @@ void TfmEAGldAuswSpalteD::speichern()
     else if (alt == essBezeichnung || alt == essWerte)
         r.SSpezialspalte_Nr(essWerte);
     r.fDatumDrucken = cbDatumDrucken->isChecked();
-    bool zahl = false;
-    const double breite = edSpaltenbreiteDruck->text().trimmed().replace(u',', u'.').toDouble(&zahl);
-    r.fSpaltenbreiteDruck = zahl ? Currency::FromDouble(breite) : Currency();
+    Currency breite;
+    r.fSpaltenbreiteDruck = TryBetragToFloat(edSpaltenbreiteDruck->text(), breite) ? breite : Currency();
     r.fEAFormatierung_ID = spaltenFormat(edFormatierung->text());
     r.SMatchcode(NormalisiereMatchcode(edMatchcode->text()));
     r.SBezeichnung(edBezeichnung->text());

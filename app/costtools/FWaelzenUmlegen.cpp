@@ -391,7 +391,7 @@ void TfmWaelzenUmlegenD::Laden(int32_t id, int monat, int jahr)
             const Currency wert = a == beBetrag ? n.LBetrag() : a == beProzent ? Currency(n.fProzent) : Currency(n.fFaktor);
             const QStringList texte {CodeZuID<TBaseProfitcenter>(n.fProfitcenter_ID),
                                      Umlegen ? CodeZuID<TBaseKostenstelle>(n.fKostenstelle_ID) : CodeZuID<TBaseKostentraeger>(n.fKostentraeger_ID),
-                                     CodeZuID<TBaseKostenart>(n.fKostenart_ID), wert.ToString()};
+                                     CodeZuID<TBaseKostenart>(n.fKostenart_ID), SatzText(wert, 4)};
             for (int c = 0; c < 4; ++c)
                 lvNach->setItem(r, c, new QTableWidgetItem(texte[c]));
         }
@@ -479,7 +479,7 @@ void TfmWaelzenUmlegenD::artGeaendert(const QString& vorher)
         ++fAntirekurs;
         for (int r = 0; r < lvNach->rowCount(); ++r)
             if (auto* i = lvNach->item(r, 3); i && Kore::EingabeLesen(i->text()) == Currency())
-                i->setText(Currency(1).ToString());
+                i->setText(SatzText(Currency(1), 4));
         --fAntirekurs;
     }
     spaltenTitel();
@@ -608,7 +608,7 @@ void TfmWaelzenUmlegenD::summeZeigen()
     for (int r = 0; r < lvNach->rowCount(); ++r)
         if (auto* i = lvNach->item(r, 3))
             s += Kore::EingabeLesen(i->text());
-    edSumme->setText(s.ToString());
+    edSumme->setText(SatzText(s, 4));
 }
 
 void TfmWaelzenUmlegenD::zielWeiter(int zeile, int spalte, int taste)

@@ -622,11 +622,6 @@ void TAbgrenzungMgr::Validate()
         throw Exception(QStringLiteral("Aktiv Konto fehlt!"));
     if (o.fPassiv_ID == 0)
         throw Exception(QStringLiteral("Passiv Konto fehlt!"));
-    // The counter tax of a reverse charge is not spread with the lines.
-    if (o.fMitSteuer)
-        for (const auto& z : fZeilen.Items)
-            if (!z->Filtered && z->HatGgMwst)
-                throw Exception(QStringLiteral("Die Abgrenzung \"mit Steuer\" einer Buchung mit Gegensteuer ist in dieser Version noch nicht verfügbar."));
     const QDate beleg = fZeilen.Belegdatum().ToDate(), von = VonDatum_Eff().ToDate(), bis = BisDatum_Eff().ToDate();
     auto monat = [](const QDate& d) { return d.year() * 12 + d.month(); };
     if (monat(beleg) == monat(von) && monat(beleg) == monat(bis))
@@ -745,22 +740,27 @@ void TAbgrenzungMgr::StartAbgrenzen()
             for (size_t i = 0; i < fAbgrenzungsbuchungen.size(); ++i)
                 fAbgrenzungsbuchungen[i]->AdditionBetrag(anteile[i]);
         }
-        // With tax the periods' tax adds up to the spread amount's share of the booking's tax.
+        // With tax every taxed line's periods add up to the spread amount's share of that line's
+        // tax, a reverse charge's counter tax included (posted with it, it nets to nothing).
         if (o.fMitSteuer && gesamt != 0) {
-            const TAbgrBetrag ziel = agMal(fZeilen.Gesamtbetrag_Mwst(), agWert(abgr.buch) / gesamt);
-            TAbgrBetrag summe;
-            std::vector<Currency> gewichte;
-            for (const auto& t : fAbgrenzungsbuchungen) {
-                summe += t->Gesamtbetrag_Mwst();
-                gewichte.push_back(t->Gesamtbetrag_Mwst().buch);
+            std::vector<const TAbgrenzungZeile*> quelle;
+            for (const auto& z : fZeilen.Items)
+                if (!z->Filtered)
+                    quelle.push_back(z.get());
+            for (size_t j = 0; j < quelle.size(); ++j) {
+                if (!quelle[j]->HatMwst)
+                    continue;
+                const TAbgrBetrag ziel = agMal(quelle[j]->Mwst, agWert(abgr.buch) / gesamt);
+                TAbgrBetrag summe;
+                std::vector<Currency> gewichte;
+                for (const auto& t : fAbgrenzungsbuchungen) {
+                    summe += t->Items[j]->Mwst;
+                    gewichte.push_back(t->Items[j]->Mwst.buch);
+                }
+                const auto anteile = AbgrVerteilen(ziel - summe, gewichte, ziel.buch);
+                for (size_t i = 0; i < fAbgrenzungsbuchungen.size(); ++i)
+                    fAbgrenzungsbuchungen[i]->Items[j]->Mwst += anteile[i];
             }
-            const auto anteile = AbgrVerteilen(ziel - summe, gewichte, ziel.buch);
-            for (size_t i = 0; i < fAbgrenzungsbuchungen.size(); ++i)
-                for (auto& z : fAbgrenzungsbuchungen[i]->Items)
-                    if (!z->Filtered && z->HatMwst && !z->HatGgMwst) {
-                        z->Mwst += anteile[i];
-                        break;
-                    }
         }
 
         // One reversal per group: the negated sum of its periods at the booking's date.
@@ -913,7 +913,12 @@ QString TAbgrenzungMgr::buchungstext(const TAbgrenzungZeilen& teil, const QStrin
 
 bool TAbgrenzungMgr::mitSteuer(const TAbgrenzungZeile& z) const
 {
-    return fOption && fOption->fMitSteuer && !z.Filtered && z.HatMwst && !z.HatGgMwst;
+    return fOption && fOption->fMitSteuer && !z.Filtered && z.HatMwst;
+}
+
+bool TAbgrenzungMgr::steuerImSaldo(const TAbgrenzungZeile& z) const
+{
+    return mitSteuer(z) && !z.HatGgMwst;
 }
 
 void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
@@ -927,7 +932,7 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
     // Debit and credit must agree before anything is written.
     TAbgrBetrag saldo;
     for (const auto& z : teil.Items)
-        saldo += mitSteuer(*z) ? z->Netto + z->Mwst : z->Netto;
+        saldo += steuerImSaldo(*z) ? z->Netto + z->Mwst : z->Netto;
     if (!saldo.Null())
         throw Exception(QStringLiteral("Abgrenzungsbuchung %1 ist nicht ausgeglichen!").arg(teil.PartInfo));
 
@@ -956,7 +961,7 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
         m->fBuchungsjahr_ID = h->fBuchungsjahr_ID;
         m->SBelegdatum(teil.Belegdatum());
         // A line with its tax carries it beside the net amount: the posting writes the VAT
-        // movement from it.
+        // movement from it, and for a reverse charge the counter tax beside it.
         const bool steuer = mitSteuer(z);
         const TAbgrBetrag& betrag = z.Netto;
         const bool soll = betrag.buch == Currency() ? bool(z.KontoBew->fSollbuchung) : betrag.buch > Currency();
@@ -1004,6 +1009,13 @@ void TAbgrenzungMgr::zeilenToDB(TAbgrenzungZeilen& teil)
         auto jz = journalZeile(*teil.Items[0], 1);
         auto a = bewegung(*teil.Items[0]);
         auto b = bewegung(*teil.Items[1]);
+        // A reverse charge goes to the posting as the booking dialog gives it, the same gross on
+        // both sides: the posting takes the balancing side net and writes the counter tax.
+        if (mitSteuer(*teil.Items[1]) && teil.Items[1]->HatGgMwst) {
+            a->fMwst_KB = b->fMwst_KB;
+            a->fMwst_KB_Euro = b->fMwst_KB_Euro;
+            a->fMwst_KB_Fremd = b->fMwst_KB_Fremd;
+        }
         TBaseKontoBewegung* soll = a->fSollbuchung ? a.get() : b.get();
         TBaseKontoBewegung* haben = a->fSollbuchung ? b.get() : a.get();
         if (soll == haben)

@@ -237,6 +237,8 @@ private:
     void replaceKonten(TAbgrenzungZeilen& teil);
     // The line is spread with its share of the tax ("mit Steuer").
     bool mitSteuer(const TAbgrenzungZeile& z) const;
+    // Its tax counts in the voucher's balance: a reverse charge's tax and counter tax net to zero.
+    bool steuerImSaldo(const TAbgrenzungZeile& z) const;
     void zeilenToDB(TAbgrenzungZeilen& teil);
     void optionSpeichern();
     QString buchungstext(const TAbgrenzungZeilen& teil, const QString& text) const;

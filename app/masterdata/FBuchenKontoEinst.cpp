@@ -1,4 +1,5 @@
 #include "app/masterdata/FBuchenKontoEinst.h"
+#include "base/values/SysFormat.h"
 
 #include "app/masterdata/FRaten.h"
 #include "app/masterdata/FZahlungsbedingung.h"
@@ -87,7 +88,7 @@ bool leer(TDateTime d) { return d.Value() == 0.0 || d.Value() == NullDateTime; }
 
 QString norm(const QString& s) { return s.trimmed().toUpper(); }
 
-QString satzText(Currency c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2).remove(QRegularExpression(QStringLiteral(",?0+$"))); }
+QString satzText(Currency c) { return SatzText(c, 2); }
 
 QLineEdit* edit(QWidget* p, const QString& name, int max = 0)
 {

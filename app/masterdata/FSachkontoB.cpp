@@ -1,4 +1,5 @@
 #include "app/masterdata/FSachkontoB.h"
+#include "base/values/SysFormat.h"
 
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
@@ -28,7 +29,7 @@ QString SachkontoSpalte(const TSachkonto& s, int spalte)
     case 3: return !steuerbar ? QString() : s.LMwst_Art_Nr() == maVorsteuer ? QStringLiteral("V") : QStringLiteral("U");
     case 4:
         if (auto p = steuerbar ? StammRecordZuID(TBaseMwstProzent::StaticClass(), s.fMwst_Prozent_ID) : nullptr)
-            return QLocale(QLocale::German).toString(Currency(static_cast<TBaseMwstProzent*>(p.get())->fProzentsatz).ToDouble(), 'f', 2);
+            return BetragAnzeige(Currency(static_cast<TBaseMwstProzent*>(p.get())->fProzentsatz));
         return QString();
     case 5:
         if (auto l = steuerbar ? StammRecordZuID(TBaseLieferart::StaticClass(), s.fLieferart_ID) : nullptr) {

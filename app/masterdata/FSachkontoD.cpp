@@ -1,4 +1,5 @@
 #include "app/masterdata/FSachkontoD.h"
+#include "base/values/SysFormat.h"
 
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/Buchungsjahrregeln.h"
@@ -244,7 +245,7 @@ TfmSachkontoD::TfmSachkontoD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         },
         [](TRecord* r) { return QString::number(static_cast<TBaseMwstProzent*>(r)->fCode); },
         [](TRecord* r) {
-            return QLocale(QLocale::German).toString(Currency(static_cast<TBaseMwstProzent*>(r)->fProzentsatz).ToDouble(), 'f', 2)
+            return BetragAnzeige(Currency(static_cast<TBaseMwstProzent*>(r)->fProzentsatz))
                    + QStringLiteral(" %");
         }};
     edMwstProzent = new TStammVerweis(this, f, "edMwstProzent", QStringLiteral("Mwst-&Prozent:"), "Mwst_Prozent_ID", prozent, 5);
@@ -1331,7 +1332,7 @@ void TfmSachkontoD::KstListeLaden()
         auto* item = new QTreeWidgetItem(
             lvKostenstellen, {codeZuID<TBaseProfitcenter>(r->fProfitcenter_ID), codeZuID<TBaseKostenstelle>(r->fKostenstelle_ID),
                               codeZuID<TBaseKostentraeger>(r->fKostentraeger_ID), codeZuID<TBaseKostenart>(r->fKostenart_ID),
-                              QString::fromLatin1(typ), QLocale(QLocale::German).toString(Currency(r->fWert).ToDouble(), 'f', 2) + QStringLiteral(" %")});
+                              QString::fromLatin1(typ), BetragAnzeige(Currency(r->fWert)) + QStringLiteral(" %")});
         item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, Qt::UserRole, int32_t(r->fID));
         if (r->fID == gewaehlt)

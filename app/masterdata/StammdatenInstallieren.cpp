@@ -8,6 +8,7 @@
 #include "app/masterdata/FEB.h"
 #include "app/masterdata/FKoreJournalB.h"
 #include "app/masterdata/FMandantVorbildAdresseD.h"
+#include "app/masterdata/FSystemeinstellungD.h"
 #include "app/masterdata/FWaehrung.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/masterdata/VeltaraActionBarStyle.h"
@@ -115,6 +116,8 @@ void StammdatenInstallieren()
     FMainFibuBJ::BuchungsjahrDialoge().Dialog = BuchungsjahrDialog;
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenSystemeinstellungenVorbildadresse"),
                                    [](TfmMainFibu*) { TfmMandantVorbildAdresseD::Zeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenSystemeinstellungenDiverseEinstellungen"),
+                                   [](TfmMainFibu*) { TfmSystemeinstellungD::Zeigen(); });
     // The cost bookings are listed under "Buchen..." of cost accounting.
     stammListe<TfmKoreJournalB>("miKostenrechnungKostenerfassungBuchen");
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenFirmendatenBuchungsjahr"), [](TfmMainFibu* main) {

@@ -1,4 +1,6 @@
 #include "app/printing/VeltaraLibrary.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/values/SysFormat.h"
 
 #include "app/printing/ReportObjekte.h"
 #include "app/services/archive/IGenericBelegArchivInfo.h"
@@ -182,15 +184,14 @@ std::unique_ptr<TValue> aggregat(TValueList& p, bool alsText)
         if (!s.isEmpty())
             ++nichtLeer;
         ++saetze;
-        bool ok = false;
-        const Extended zahl = QLocale().toDouble(s, &ok);
-        if (ok)
+        Extended zahl = 0;
+        if (TryStrToFloat(CleanFloat(s.trimmed()), zahl))
             summe += zahl;
         rel->pb()->Next();
     }
     const QString op = strArg(p, 2).toUpper();
     auto ergebnis = [&](Extended x, const QString& s) { return alsText ? rStr(s) : rReal(x); };
-    auto zahlText = [](Extended x) { return QLocale().toString(double(x), 'f', 2); };
+    auto zahlText = [](Extended x) { return FloatToStrNumber(x, 2); };
     if (op == QLatin1String("MIN"))
         return numerisch ? ergebnis(minN, zahlText(minN)) : ergebnis(0, minS);
     if (op == QLatin1String("MAX"))

@@ -1,4 +1,5 @@
 #include "app/services/DBSichern.h"
+#include "base/values/SysFormat.h"
 
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
@@ -520,7 +521,7 @@ bool TDBSichernMgr::DoZIP()
     }
     SetLetzteSicherungDBInfo(MandantOrdner, SicherungsArt, ziel, FAnmeldename, start, ok ? dbssFertig : dbssAbbruch);
     const double mb = ok ? double(QFileInfo(ziel).size()) / 1024.0 / 1024.0 : 0.0;
-    Kommentar += QStringLiteral("\r\nGröße der Sicherung: ") + QLocale().toString(mb, 'f', 2) + QStringLiteral(" MB\r\n")
+    Kommentar += QStringLiteral("\r\nGröße der Sicherung: ") + FloatToStrNumber(Extended(mb), 2) + QStringLiteral(" MB\r\n")
                  + DBSichernStriche + QStringLiteral("\r\n");
     return ok;
 }

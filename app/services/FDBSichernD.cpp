@@ -1,4 +1,5 @@
 #include "app/services/FDBSichernD.h"
+#include "base/values/SysFormat.h"
 
 #include "app/services/FSystemInfoD.h"
 #include "app/services/ZBISUtils.h"
@@ -188,7 +189,7 @@ void TfmDBSichernD::FormShow()
             kommentar = QStringLiteral("Datensicherung des Mandant %1 %2").arg(fMandantCode).arg(fMatchcode) + QStringLiteral("\r\n")
                         + DBSichernDatumZeile(UiServices().Now()) + QStringLiteral("\r\n") + VeltaraConst::ProductName()
                         + u' ' + FSystemInfoD::VersionsText() + QStringLiteral("\r\n") + SichernStriche + QStringLiteral("\r\n");
-        kommentar += QStringLiteral("Größe der Datenbank: ") + QLocale().toString(mb, 'f', 2) + QStringLiteral(" MB\r\n") + SichernStriche
+        kommentar += QStringLiteral("Größe der Datenbank: ") + FloatToStrNumber(Extended(mb), 2) + QStringLiteral(" MB\r\n") + SichernStriche
                      + QStringLiteral("\r\n");
         meKommentar->setPlainText(kommentar);
         meKommentar->moveCursor(QTextCursor::End);

@@ -1,4 +1,5 @@
 #include "app/services/ZBISUtils.h"
+#include "base/utils/NumberSeparators.h"
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
 #include "app/shell/BravellStart.h"
@@ -328,11 +329,19 @@ void FormateFestlegen()
 namespace {
 
 // A number read as the regional settings read it (the user's locale, thousands separators
-// allowed), as the platform's variant conversion of a text does.
+// allowed), as the platform's variant conversion of a text does. Where the program takes the
+// C library's thousands separator in place of the no-break space of Qt's data, that locale's
+// text has the space there.
 double BravellStartRegionaleZahl(const QString& text)
 {
+    const QLocale regional;
+    QString t = text;
+    const QChar tausend = LocaleThousandSeparator(regional);
+    const QString qtTausend = regional.groupSeparator();
+    if (!tausend.isNull() && !qtTausend.isEmpty() && qtTausend != QString(tausend))
+        t.replace(tausend, qtTausend);
     bool ok = false;
-    const double wert = QLocale().toDouble(text, &ok);
+    const double wert = regional.toDouble(t, &ok);
     if (!ok)
         throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text));
     return wert;

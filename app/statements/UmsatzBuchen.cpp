@@ -3,6 +3,7 @@
 // checked against the statement, the stored turnover removed in the same transaction.
 
 #include "app/statements/UmsatzBuchen.h"
+#include "base/values/SysFormat.h"
 #include "app/statements/ZahlungseingangMgr.h"
 
 #include "app/booking/dialog/FBuchenD.h"
@@ -58,7 +59,7 @@ namespace {
 
 constexpr int kFehlerLevel = 7;
 
-QString umsatzBetragText(Currency c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2); }
+QString umsatzBetragText(Currency c) { return BetragAnzeige(c); }
 
 QString datumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 

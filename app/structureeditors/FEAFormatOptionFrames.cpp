@@ -1,4 +1,6 @@
 #include "app/structureeditors/FEAFormatOptionFrames.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "base/values/SysFormat.h"
 
 #include "app/evaluation/EAFormatMgr.h"
 
@@ -62,13 +64,13 @@ void sperren(TfrmEAFormatOption* f, bool alleFuenf)
             c->setEnabled(false);
 }
 
-QString betragText(Currency c) { return c == Currency() ? QString() : c.ToString().replace(u'.', u','); }
+QString betragText(Currency c) { return c == Currency() ? QString() : SatzText(c, 4); }
 
 Currency betragWert(const QString& text)
 {
+    // In the program's number format, as betragText shows it.
     Currency c;
-    const QString t = text.trimmed().replace(u',', u'.');
-    return t.isEmpty() || !Currency::TryFromString(t, c) ? Currency() : c;
+    return TryBetragToFloat(text, c) ? c : Currency();
 }
 
 } // namespace

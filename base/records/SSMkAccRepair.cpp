@@ -1,4 +1,5 @@
 #include "base/records/SSMkAccRepair.h"
+#include "base/values/SysFormat.h"
 
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
@@ -22,7 +23,7 @@ TDictionary* g_targetDict = nullptr;
 TTableInfo g_sourceInfo {QString(), {}, &g_sourceDict};
 TTableInfo g_targetInfo {QString(), {}, &g_targetDict};
 
-QString grouped(int64_t n) { return QLocale(QLocale::German).toString(qlonglong(n)); }
+QString grouped(int64_t n) { return FloatToStrNumber(TDecimalNumber::FromInt(n), 0); }
 
 struct Copy {
     TRepairRecord1* src;

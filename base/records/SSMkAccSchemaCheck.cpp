@@ -2,6 +2,7 @@
 // secondary key, with the attribute and referential checks of each row.
 
 #include "base/records/SSMkAccSchema.h"
+#include "base/values/SysFormat.h"
 
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString grouped(int64_t n) { return QLocale(QLocale::German).toString(qlonglong(n)); }
+QString grouped(int64_t n) { return FloatToStrNumber(TDecimalNumber::FromInt(n), 0); }
 
 bool has(TCheckOptions options, TCheckOption o) { return options & CheckOption(o); }
 

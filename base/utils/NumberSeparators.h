@@ -11,3 +11,10 @@ void SetNumberSeparators(QChar decimal, QChar thousand);
 void FollowLocaleNumberSeparators();
 QChar NumberDecimalSeparator();
 QChar NumberThousandSeparator();
+
+// The thousands separator of a locale as the program takes it. Qt's locale data give some
+// locales (de_AT) a no-break space, where the platform's own regional settings of that name (the C
+// library's locale, as the Windows settings the program was made for) write a point, which users
+// also type; such a space gives way to the C library's separator. None when the locale has none.
+class QLocale;
+QChar LocaleThousandSeparator(const QLocale& locale);

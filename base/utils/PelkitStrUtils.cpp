@@ -1,4 +1,10 @@
 #include "base/utils/PelkitStrUtils.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
+
+#include <langinfo.h>
+#include <locale.h>
 #include "base/utils/NumberSeparators.h"
 
 #include "base/utils/Collect.h"
@@ -1284,8 +1290,37 @@ QChar NumberThousandSeparator()
     const TNumberSeparatorsState& state = numberSeparatorsState();
     if (state.fixed)
         return state.thousand;
-    const QString group = QLocale().groupSeparator();
-    return group.isEmpty() ? QChar() : group.at(0);
+    return LocaleThousandSeparator(QLocale());
+}
+
+QChar LocaleThousandSeparator(const QLocale& locale)
+{
+    const QString group = locale.groupSeparator();
+    const QChar qt = group.isEmpty() ? QChar() : group.at(0);
+    if (qt != QChar(0x00A0) && qt != QChar(0x202F) && qt != QChar(u' '))
+        return qt;
+    // Asked once per locale: the C library's locale data of the same name, when generated.
+    static QHash<QString, QChar> gefragt;
+    static QMutex sperre;
+    const QMutexLocker halten(&sperre);
+    const QString name = locale.name();
+    if (const auto it = gefragt.constFind(name); it != gefragt.constEnd())
+        return it.value();
+    QChar ergebnis = qt;
+    const QString dezimal = locale.decimalPoint();
+    for (const char* suffix : {".UTF-8", ".utf8", ""}) {
+        const QByteArray posix = name.toLatin1() + suffix;
+        const locale_t l = newlocale(LC_NUMERIC_MASK, posix.constData(), locale_t(0));
+        if (!l)
+            continue;
+        const QString c = QString::fromUtf8(nl_langinfo_l(THOUSANDS_SEP, l));
+        freelocale(l);
+        if (c.size() == 1 && c != dezimal)
+            ergebnis = c.at(0);
+        break;
+    }
+    gefragt.insert(name, ergebnis);
+    return ergebnis;
 }
 
 QString CleanFloat(const QString& text)

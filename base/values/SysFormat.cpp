@@ -8,8 +8,11 @@
 #include <QtCore/QLocale>
 #include <QtCore/QTime>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 
 TFormatSettings::TFormatSettings()
 {
@@ -106,7 +109,7 @@ const TFormatSettings& FormatSettings()
         first = false;
         current = loc;
         s.DecimalSeparator = loc.decimalPoint().isEmpty() ? QChar(u'.') : loc.decimalPoint()[0];
-        s.ThousandSeparator = loc.groupSeparator().isEmpty() ? QChar() : loc.groupSeparator()[0];
+        s.ThousandSeparator = LocaleThousandSeparator(loc);
         s.CurrencyDecimalSeparator = s.DecimalSeparator;
         s.ShortDateFormat = fromQtPattern(loc.dateFormat(QLocale::ShortFormat), true);
         s.LongDateFormat = fromQtPattern(loc.dateFormat(QLocale::LongFormat), false);
@@ -462,6 +465,15 @@ QString FloatToStrNumber(const TDecimalNumber& number, int decimals)
 }
 
 QString FloatToStrNumber(Extended v, int decimals) { return FloatToStrNumber(TDecimalNumber::FromExtended(v, 18), decimals); }
+
+QString BetragAnzeige(Currency c, int decimals) { return FloatToStrNumber(TDecimalNumber::FromCurrency(c), decimals); }
+
+QString SatzText(Currency c, int decimals)
+{
+    TDecimalNumber d = TDecimalNumber::FromCurrency(c);
+    d.RoundTo(decimals);
+    return FloatToStrGeneral(d, 19);
+}
 
 QString FloatToStrGeneral(const TDecimalNumber& number, int precision)
 {
@@ -942,8 +954,11 @@ bool TryStrToFloat(const QString& text, Extended& out)
     }
     if (i != s.size())
         return false;
+    // The text is built with a point: read it in the C library's own locale, not the process's
+    // (which the application takes from the user's, where the decimal separator is a comma).
+    static const locale_t cZahlen = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
     char* end = nullptr;
-    const Extended v = std::strtold(ascii.constData(), &end);
+    const Extended v = strtold_l(ascii.constData(), &end, cZahlen);
     if (std::isinf(v))
         return false;
     out = v;

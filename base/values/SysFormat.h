@@ -67,6 +67,12 @@ struct TDecimalNumber {
 // "1.234.567,89": thousands separators and exactly `decimals` decimals.
 QString FloatToStrNumber(const TDecimalNumber& d, int decimals);
 QString FloatToStrNumber(Extended v, int decimals);
+// An amount as the program shows it in windows and messages: grouped, with `decimals` decimals,
+// in the program's format settings ("1.234,56"), exact to its last digit.
+QString BetragAnzeige(Currency c, int decimals = 2);
+// A rate or percentage as the bookkeeper reads it: rounded to `decimals` decimals, without
+// trailing zeros or grouping ("20", "9,0909").
+QString SatzText(Currency c, int decimals = 4);
 // The general format with `precision` significant digits, no thousands separators.
 QString FloatToStrGeneral(const TDecimalNumber& d, int precision = 18);
 QString FloatToStrGeneral(Extended v, int precision = 18);

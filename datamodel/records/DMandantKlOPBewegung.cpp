@@ -1,4 +1,5 @@
 #include "datamodel/records/DMandantKlOP.h"
+#include "base/values/SysFormat.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -95,7 +96,7 @@ QString TOPBewegung::IdText()
     const QString belegart = OPLiesID(ba, fBelegart_ID) ? ba.LBezeichnung() + QStringLiteral(" ") : QString();
     return QStringLiteral("OP-Bewegung: '%1'")
         .arg(QStringLiteral("%1 %2(Beleg: %3%4 %5 )")
-                 .arg(QString::number(LBetrag_Primaer().ToDouble(), 'f', 2), waehrung, belegart, LBelegnummer(),
+                 .arg(BetragAnzeige(LBetrag_Primaer()), waehrung, belegart, LBelegnummer(),
                       LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
 }
 

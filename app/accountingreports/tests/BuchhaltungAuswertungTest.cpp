@@ -64,6 +64,7 @@
 #include "tests/MandantTestDb.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "tests/TestSupport.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
@@ -1185,8 +1186,10 @@ TEST_F(UmstellungsKontoblatt, TheOpeningInTheAccountsOldCurrencyIsShownInTheNewO
     tippen(f, f->edKBKontoVon, QStringLiteral("2800"));
     tippen(f, f->edKBKontoBis, QStringLiteral("2800"));
     const QString pdf = druckeNachPdf(f, tmp.file(QStringLiteral("umstellung.pdf")));
-    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Eröffnungsbilanz +EUR +100[.,]00 +1,376[.,]03")))) << pdf.toStdString();
-    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Gutschrift .* 30[.,]25 +1,466[.,]28")))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Eröffnungsbilanz +EUR +") + QRegularExpression::escape(qktest::Zahl("100.00")) + QStringLiteral(" +")
+                                                   + QRegularExpression::escape(qktest::Zahl("1,376.03"))))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("Gutschrift .* ") + QRegularExpression::escape(qktest::Zahl("30.25")) + QStringLiteral(" +")
+                                                   + QRegularExpression::escape(qktest::Zahl("1,466.28"))))) << pdf.toStdString();
 }
 
 // The customers' sheet of items with a delivery block proposes the last week; another form
@@ -2162,7 +2165,7 @@ TEST_F(Auswertungen, TheBookingCounterCountsAndPricesTheBookingsOfItsPeriod)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->nbAll->currentWidget(), f->tsBuchungszaehler);
     EXPECT_TRUE(f->rbKontobewegungen->isChecked());
-    EXPECT_EQ(f->edBuchungszaehlerKosten->text(), QStringLiteral("0,58"));
+    EXPECT_EQ(f->edBuchungszaehlerKosten->text(), qktest::Zahl("0.58"));
     // March holds two vouchers of one line each, that is four movements (bank, cash, revenue),
     // priced at 1 per booking.
     const struct {
@@ -4469,8 +4472,8 @@ TEST_F(Saldenbestaetigungen, TheStandardFormsFlagsPickTheItemsByTheirVatAndTheir
             return;
         const QString alpha = pdfText(ordner.file(QStringLiteral("Alpha Handel.pdf")));
         const QString beta = pdfText(ordner.file(QStringLiteral("Beta Bau.pdf")));
-        EXPECT_EQ(posten(alpha).toStdString(), c.alpha) << alpha.toStdString();
-        EXPECT_EQ(posten(beta).toStdString(), c.beta) << beta.toStdString();
+        EXPECT_EQ(posten(alpha), qktest::ZahlenIn(c.alpha)) << alpha.toStdString();
+        EXPECT_EQ(posten(beta), qktest::ZahlenIn(c.beta)) << beta.toStdString();
         // The sums confirm every open item, whatever the letter lists.
         EXPECT_TRUE(alpha.contains(QRegularExpression(QStringLiteral("Offene Summen +EUR 170[.,]10")))) << alpha.toStdString();
         EXPECT_TRUE(beta.contains(QRegularExpression(QStringLiteral("Offene Summen +EUR 270[.,]00")))) << beta.toStdString();

@@ -28,6 +28,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "base/utils/Ziputils.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -468,7 +469,7 @@ TEST_F(ExportDefinitionLauf, TheUsersRunAsksForTheDataSourcesFiltersFirst)
     // balance.
     const QStringList z = zeilen(datei);
     EXPECT_EQ(z.value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
-    EXPECT_TRUE(z.contains(QStringLiteral("2800;200.51;30.25;170.26"))) << z.join(u'\n').toStdString();
+    EXPECT_TRUE(z.contains(qktest::Zahl("2800;200.51;30.25;170.26"))) << z.join(u'\n').toStdString();
     EXPECT_EQ(z.size(), 2) << "the revenue account's balance is negative: " << z.join(u'\n').toStdString();
     EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
     std::unique_ptr<TExport> e = lies(id);
@@ -505,7 +506,7 @@ TEST_F(ExportDefinitionLauf, TheUsersFilterOnAnAccountRangeNarrowsTheTrialBalanc
         soll += betrag(f[1]);
         haben += betrag(f[2]);
     }
-    EXPECT_TRUE(z.contains(QStringLiteral("2800;200.51;30.25;170.26"))) << z.join(u'\n').toStdString();
+    EXPECT_TRUE(z.contains(qktest::Zahl("2800;200.51;30.25;170.26"))) << z.join(u'\n').toStdString();
     EXPECT_EQ(soll, Currency::FromDouble(200.51));
     EXPECT_EQ(haben, Currency::FromDouble(30.25));
 }
@@ -1484,7 +1485,7 @@ TEST_F(ExportDefinitionLauf, AFavouriteDefinitionRunsFromItsFavouriteEntry)
     EXPECT_EQ(ui.services.Pending(), 0);
     const QStringList z = zeilen(datei);
     EXPECT_EQ(z.value(0), QStringLiteral("Konto;Soll;Haben;Saldo"));
-    EXPECT_TRUE(z.contains(QStringLiteral("4000;30.25;200.51;-170.26"))) << z.join(u'\n').toStdString();
+    EXPECT_TRUE(z.contains(qktest::Zahl("4000;30.25;200.51;-170.26"))) << z.join(u'\n').toStdString();
     EXPECT_EQ(lies(id)->fAnzahl_Exporte, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "app/printing/ListenDruckLauf.h"
 
 #include "report/ReportPipeline.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -88,8 +89,8 @@ TEST_F(KoreKreuzDruck, TheCostCentreListShowsTheCentresWithDataInThePeriodsAndTh
             ASSERT_FALSE(stelle->Eof());
             ASSERT_FALSE(art->Eof());
             const QString typ = art->FieldValue(QStringLiteral("ID")).toString();
-            EXPECT_EQ(m->Evaluate(ausdruck.arg(typ, QStringLiteral("Falsch")), stelle), QString::fromLatin1(w.saldo)) << w.kst << "/" << w.koart;
-            EXPECT_EQ(m->Evaluate(ausdruck.arg(typ, QStringLiteral("Wahr")), stelle), QString::fromLatin1(w.budget)) << w.kst << "/" << w.koart;
+            EXPECT_EQ(m->Evaluate(ausdruck.arg(typ, QStringLiteral("Falsch")), stelle), qktest::Zahl(w.saldo)) << w.kst << "/" << w.koart;
+            EXPECT_EQ(m->Evaluate(ausdruck.arg(typ, QStringLiteral("Wahr")), stelle), qktest::Zahl(w.budget)) << w.kst << "/" << w.koart;
         }
         UnloadKoreSaldoCache();
     }

@@ -17,6 +17,7 @@
 #include "report/ReportPipeline.h"
 #include "report/ReportText.h"
 #include "tests/TestSupport.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -72,7 +73,7 @@ TEST_F(ZahlungsanalyseSeite, TheAnalysisPrintsTheDaysToPaymentAndTheInterestLost
     EXPECT_EQ(f->edZAMaxOPs->text(), QStringLiteral("5"));
 
     // 36.5 % a year is 0.1 % a day: 120 for 40 days and 120 for 10 days.
-    tippen(f, f->edProzent, QStringLiteral("36,5"));
+    tippen(f, f->edProzent, qktest::Zahl("36.5"));
     QString s = drucken(f, QStringLiteral("analyse.pdf"));
     TBaseKonto k;
     ASSERT_TRUE(OPLiesID(k, kundeKto));

@@ -29,6 +29,7 @@
 #include <map>
 #include <tuple>
 #include "tests/PdfText.h"
+#include "tests/Zahlen.h"
 
 namespace {
 
@@ -591,8 +592,8 @@ TEST_F(Splitblatt, WithCurrenciesApartTheDivTextNamesTheTransactionAmounts)
         bool mitFW;
         QString erwartet, nicht;
     } const faelle[] = {
-        {false, QStringLiteral("2700: 200.00 EUR"), QStringLiteral("250.00")},
-        {true, QStringLiteral("2700: 250.00 ") + usdName, QStringLiteral("200.00")},
+        {false, QStringLiteral("2700: ") + qktest::Zahl("200.00 EUR"), qktest::Zahl("250.00")},
+        {true, QStringLiteral("2700: ") + qktest::Zahl("250.00 ") + usdName, qktest::Zahl("200.00")},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.mitFW ? "mit_FW" : "home currency");

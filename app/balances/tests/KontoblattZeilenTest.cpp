@@ -16,6 +16,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -590,8 +591,8 @@ TEST_F(KontoblattTexte, AnOpenItemTextNamesTheVatKindOfItsMovementOrOfThatOnesCo
         TMwstart bankArt, erloesArt;
         QString erwartet;
     } const faelle[] = {
-        {"the naming movement has a VAT kind", false, maKeine, maUmsatzsteuer, ohne + QStringLiteral(" (U 20.0)")},
-        {"from the naming movement's contra movement", true, maKeine, maUmsatzsteuer, ohne + QStringLiteral(" (U 20.0)")},
+        {"the naming movement has a VAT kind", false, maKeine, maUmsatzsteuer, ohne + QStringLiteral(" (U ") + qktest::Zahl("20.0") + QStringLiteral(")")},
+        {"from the naming movement's contra movement", true, maKeine, maUmsatzsteuer, ohne + QStringLiteral(" (U ") + qktest::Zahl("20.0") + QStringLiteral(")")},
         {"the line's own movement has a VAT kind", false, maVorsteuer, maUmsatzsteuer, ohne},
         {"no VAT kind anywhere", false, maKeine, maKeine, ohne},
     };

@@ -114,18 +114,13 @@ protected:
 
 QString buchenDBetragText(Currency c)
 {
-    return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2);
+    return BetragAnzeige(c);
 }
 
 // A rate as the bookkeeper reads it: "20", "9,0909".
 QString buchenDProzentText(Currency p)
 {
-    QString t = QLocale(QLocale::German).toString(p.ToDouble(), 'f', 4);
-    while (t.endsWith(u'0'))
-        t.chop(1);
-    if (t.endsWith(u','))
-        t.chop(1);
-    return t;
+    return SatzText(p, 4);
 }
 
 // betrag * zaehler / nenner in cents, halves away from zero, without an intermediate rounding.

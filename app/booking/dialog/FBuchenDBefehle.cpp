@@ -2,6 +2,7 @@
 // program folder) and the smaller commands of its menus.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "base/values/SysFormat.h"
 
 #include "app/booking/FBuchungszeilenLoeschen.h"
 #include "app/services/QxrLib.h"
@@ -201,7 +202,7 @@ void TfmBuchenD::miBilanzsummeClick()
     QApplication::restoreOverrideCursor();
     const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
     const QString waehrung = inland ? inland->Bezeichnung.trimmed() : QString();
-    const auto text = [](Currency c) { return QLocale(QLocale::German).toString(c.ToDouble(), 'f', 2); };
+    const auto text = [](Currency c) { return BetragAnzeige(c); };
     if (summe >= Currency())
         QxrLib::InfoMeldung(QStringLiteral("Gewinn: ") + text(summe) + QStringLiteral(" ") + waehrung);
     else

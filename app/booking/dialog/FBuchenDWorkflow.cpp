@@ -4,6 +4,7 @@
 // become the voucher's document in the light archive.
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "base/values/SysFormat.h"
 #include "app/booking/dialog/BelegVorschau.h"
 
 #include "app/booking/ZFlowUtils.h"
@@ -45,7 +46,7 @@ namespace {
 
 QString wfDatumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
-QString wfProzentText(Currency p) { return QLocale(QLocale::German).toString(p.ToDouble(), 'g', 8); }
+QString wfProzentText(Currency p) { return SatzText(p, 4); }
 
 // The account of the number, none when no account has it.
 bool wfKontoVorhanden(const QString& nummer)

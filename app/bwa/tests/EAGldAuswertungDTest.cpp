@@ -30,6 +30,7 @@
 #include "base/controls/FCustBrowse.h"
 #include "base/utils/MinMax.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -523,7 +524,7 @@ TEST_F(EAGldAuswertungDefinition, TheDisplayPageStoresWidthFormatAndMedia)
         tippe(s->edBezeichnung, QStringLiteral("Breit"));
         s->pcSeiten->setCurrentWidget(s->tsAnzeige);
         EXPECT_TRUE(s->edSpaltenbreiteDruck->text().isEmpty()) << "no width shows empty";
-        tippe(s->edSpaltenbreiteDruck, QStringLiteral("25,5"));
+        tippe(s->edSpaltenbreiteDruck, qktest::Zahl("25.5"));
         tippe(s->edFormatierung, QStringLiteral("4"));
         QTest::keyClick(s->edFormatierung, Qt::Key_Tab);
         EXPECT_TRUE(s->edFormatierung->text().isEmpty()) << "no column format 4";
@@ -555,7 +556,7 @@ TEST_F(EAGldAuswertungDefinition, TheDisplayPageStoresWidthFormatAndMedia)
     // Opened again the page shows what was stored.
     taste(d->vtSpalten, Qt::Key_End);
     fenster<TfmEAGldAuswSpalteD>("fmEAGldAuswSpalteD", [&](TfmEAGldAuswSpalteD* s) {
-        EXPECT_EQ(s->edSpaltenbreiteDruck->text(), QStringLiteral("25,50"));
+        EXPECT_EQ(s->edSpaltenbreiteDruck->text(), qktest::Zahl("25.50"));
         EXPECT_EQ(s->edFormatierung->text(), QStringLiteral("3"));
         EXPECT_EQ(s->lbFormatierung->text(), QStringLiteral("Fett"));
         EXPECT_FALSE(s->cbFuerExport->isChecked());

@@ -10,6 +10,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QXmlStreamReader>
 
+#include "base/utils/CZahlenScope.h"
+
 #include <xlsxwriter.h>
 
 #include <functional>
@@ -37,6 +39,7 @@ struct TBlatt {
 
 inline void MappeSchreiben(const QString& datei, const std::vector<TBlatt>& blaetter)
 {
+    const TCZahlenScope cZahlen;
     lxw_workbook* wb = workbook_new(QFile::encodeName(datei).constData());
     for (const TBlatt& b : blaetter) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, b.name);

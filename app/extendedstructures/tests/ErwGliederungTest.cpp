@@ -19,6 +19,7 @@
 #include "app/balancecache/cache/tests/KoreMonatTestdaten.h"
 
 #include "base/values/SysFormat.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -455,8 +456,8 @@ TEST_F(ErwGliederung, TheSystemObjectNamesTheClientItsCompanySettingsCurrenciesU
         // Its options by name, of every kind they are stored in.
         {"=System.DiverseEinstellungen.AFA_AktZeilen", QString::number(MandantDivEinstellung->LAFA_AktZeilen())},
         {"=System.DiverseEinstellungen.TVB_Verbandsnummer", QStringLiteral("VB-4711")},
-        {"=Wenn(System.DiverseEinstellungen.TVB, 1, 2)", QStringLiteral("1.00")},
-        {"=System.DiverseEinstellungen.AFA_Steuerbeguenstigung * 2", QStringLiteral("18.00")},
+        {"=Wenn(System.DiverseEinstellungen.TVB, 1, 2)", qktest::Zahl("1.00")},
+        {"=System.DiverseEinstellungen.AFA_Steuerbeguenstigung * 2", qktest::Zahl("18.00")},
         {"=FormatDatumZeit(\"yyyy\", System.DiverseEinstellungen.AFA_StartDatum)", QStringLiteral("2019")},
         {"=System.MandantInland.Waehrung_Primaer.Bezeichnung", primaer.LBezeichnung().trimmed()},
         {"=System.MandantInfo.Benutzer.HintergrundBildPfad", QStringLiteral("hintergrund.png")},

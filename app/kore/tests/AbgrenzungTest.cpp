@@ -10,6 +10,7 @@
 #include "app/kore/tests/KoreFixture.h"
 
 #include "datamodel/records/DMandantKlSpender.h"
+#include "tests/Zahlen.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
@@ -159,6 +160,31 @@ protected:
         TfmJournalSucheD::ShowSingleJH(h);
         MandantDivEinstellung->FAbgrenzenAktiv = false;
         EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    // Signed (debit positive) per account of one voucher: the net amount of a main movement, the
+    // tax of a tax movement.
+    static std::map<int32_t, Currency> steuerKonten(int32_t beleg)
+    {
+        std::map<int32_t, Currency> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fJouHead_ID == beleg) {
+                const Currency b = m.LBuchungstyp_Nr() == btSteuer ? Currency(m.fMwst_KB) : Currency(m.fNetto_KB);
+                r[m.fKonto_ID] += m.fSollbuchung ? b : -b;
+            }
+        return r;
+    }
+    // The VAT-return lines of one voucher's tax movements, each with its signed tax.
+    static std::map<int32_t, Currency> steuerZeilen(int32_t beleg)
+    {
+        std::map<int32_t, Currency> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fJouHead_ID == beleg && m.LBuchungstyp_Nr() == btSteuer)
+                r[m.fUVA_Detail_ID] += m.fSollbuchung ? Currency(m.fMwst_KB) : -Currency(m.fMwst_KB);
+        return r;
     }
     // Template 1, what a booking without its own settings starts from.
     void vorlageMonatlich()
@@ -704,19 +730,7 @@ TEST_F(Abgrenzung, AnExpenseSpreadWithItsTaxPostsTheVatShareInEveryPeriodAndReve
         jh = kopf.fID;
     });
     const int32_t vstKonto = steuerSammelKonto(maVorsteuer);
-    // Signed (debit positive) per account of one voucher: the net amount of a main movement, the
-    // tax of a tax movement.
-    auto konten = [](int32_t beleg) {
-        std::map<int32_t, Currency> r;
-        TBaseKontoBewegung m;
-        m.GetPB()->SetStatusFilter({4, 9});
-        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
-            if (m.fJouHead_ID == beleg) {
-                const Currency b = m.LBuchungstyp_Nr() == btSteuer ? Currency(m.fMwst_KB) : Currency(m.fNetto_KB);
-                r[m.fKonto_ID] += m.fSollbuchung ? b : -b;
-            }
-        return r;
-    };
+    const auto konten = &Abgrenzung::steuerKonten;
     const auto original = konten(jh);
     ASSERT_EQ(original.at(vst), C("1000")) << "the booking's expense is net";
     ASSERT_EQ(original.at(vstKonto), C("200")) << "and its tax on the input-tax account";
@@ -760,4 +774,85 @@ TEST_F(Abgrenzung, AnExpenseSpreadWithItsTaxPostsTheVatShareInEveryPeriodAndReve
     EXPECT_EQ(aufwandPerioden, C("1000")) << "the periods spread the whole expense";
     EXPECT_EQ(steuerPerioden, C("200")) << "and the whole tax";
     EXPECT_EQ(bilanzSaldo, Currency());
+}
+
+// "mit Steuer" of a purchase whose input tax carries the output tax beside it (reverse charge),
+// typed in the booking dialog and spread from the journal search: every period posts its share of
+// the input tax and of the counter tax on their return lines, the two net to nothing, so the
+// accrual account takes the net period; the reversal takes both back whole.
+TEST_F(Abgrenzung, AReverseChargeSpreadWithItsTaxPostsInputAndCounterTaxInEveryPeriod)
+{
+    steuerStammdaten();
+    lieferartWAendern([&](TBaseLieferartBestimmung& b) { b.fGG_UVA_Detail_ID = uvaUmsatzsteuer; });
+    const int32_t einkauf = steuerKonto("7000", maVorsteuer, false);
+    oeffnen();
+    // 1,000.01 net at 20 %: a cent that does not divide by twelve, and 200.00 of each tax.
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edBelegdatum);
+    felderTippen({"15012024", "1", "R7", "7000", "2800"});
+    buchenDTippen(dialog, qktest::Zahl("1000.01"));
+    // Enter goes on through the tax amounts the rate gives to the text.
+    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog->edText; ++i)
+        buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->edText);
+    buchenDTippen(dialog, QStringLiteral("Lizenz"));
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().koepfe, 1);
+    TJournalZeile zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    zeile.GetPB()->First();
+    ASSERT_EQ(zeile.GetPB()->status(), 0);
+    ASSERT_NE(zeile.FastSollKontoRec(), nullptr);
+    ASSERT_TRUE(bool(zeile.FastSollKontoRec()->fMitGegenUVADetail)) << "the dialog booked the reverse charge";
+    const int32_t jh = zeile.fJouHead_ID;
+    const int32_t vstKonto = steuerSammelKonto(maVorsteuer), ustKonto = steuerSammelKonto(maUmsatzsteuer);
+    const auto original = steuerKonten(jh);
+    ASSERT_EQ(original.at(einkauf), C("1000.01"));
+    ASSERT_EQ(original.at(vstKonto), C("200"));
+    ASSERT_EQ(original.at(ustKonto), -C("200"));
+    const auto originalZeilen = steuerZeilen(jh);
+    ASSERT_EQ(originalZeilen.at(uvaVorsteuer), C("200"));
+    ASSERT_EQ(originalZeilen.at(uvaUmsatzsteuer), -C("200"));
+
+    vorlageMonatlich();
+    imAbgrenzungsDialog(jh, [&](TfmAbgrenzungsoptionJournalD* d) {
+        EXPECT_EQ(d->edGesamtBetrag->text(), qktest::Zahl("1,000.01"));
+        EXPECT_EQ(d->edGesamtMwst->text(), QStringLiteral("-")) << "no tax to spread: the counter tax nets the input tax away";
+        datumTippen(d->edVon_Datum, "012024");
+        datumTippen(d->edBis_Datum, "122024");
+        QTest::keyClick(d->edBis_Datum, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(250);
+        ASSERT_TRUE(d->cbMitSteuer->isChecked());
+        d->nbOk->click();
+    });
+    const auto belege = familie(jh);
+    ASSERT_EQ(belege.size(), 13u) << "the reversal and twelve periods: nothing refused";
+    const int32_t bilanz = kontoVon(aktiv);
+    Currency netto, vst, ust;
+    std::map<int32_t, Currency> zeilen;
+    for (size_t i = 0; i < belege.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto k = steuerKonten(belege[i].id);
+        Currency saldo;
+        for (const auto& [konto, betrag] : k)
+            saldo += betrag;
+        EXPECT_EQ(saldo, Currency()) << "every voucher balances";
+        EXPECT_EQ(k.at(vstKonto), -k.at(ustKonto)) << "input and counter tax of a voucher net to nothing";
+        EXPECT_EQ(k.at(bilanz), -k.at(einkauf)) << "the accrual account takes the net amount alone";
+        const auto z = steuerZeilen(belege[i].id);
+        EXPECT_EQ(z.at(uvaVorsteuer), k.at(vstKonto)) << "the input tax on its return line";
+        EXPECT_EQ(z.at(uvaUmsatzsteuer), k.at(ustKonto)) << "the counter tax on the counter line";
+        if (i == 0) {
+            EXPECT_EQ(k.at(einkauf), -C("1000.01"));
+            EXPECT_EQ(k.at(vstKonto), -C("200")) << "the reversal takes the whole input tax back";
+            continue;
+        }
+        EXPECT_TRUE(k.at(einkauf) == C("83.33") || k.at(einkauf) == C("83.34")) << k.at(einkauf).ToString().toStdString();
+        EXPECT_TRUE(k.at(vstKonto) == C("16.67") || k.at(vstKonto) == C("16.66")) << k.at(vstKonto).ToString().toStdString();
+        netto += k.at(einkauf);
+        vst += k.at(vstKonto);
+        ust += k.at(ustKonto);
+    }
+    EXPECT_EQ(netto, C("1000.01")) << "the periods spread the whole purchase";
+    EXPECT_EQ(vst, C("200")) << "and the whole input tax";
+    EXPECT_EQ(ust, -C("200")) << "and the whole counter tax";
 }

@@ -13,6 +13,7 @@
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/Zahlen.h"
 
 #include <QtWidgets/QApplication>
 
@@ -149,7 +150,7 @@ TEST_F(BereichOP, TheSwitchOfACustomerAreaCreatesOneItemPerBalanceOnceFromTheDia
     d.reset();
     AktBuchungsJahr = nullptr;
 
-    EXPECT_EQ(posten(kundeKto).join(u'|'), QStringLiteral("2024 31.12.2024 100.00"));
+    EXPECT_EQ(posten(kundeKto).join(u'|'), QStringLiteral("2024 31.12.2024 ") + qktest::Zahl("100.00"));
     EXPECT_TRUE(posten(zweiter).isEmpty()) << "a settled account gets no item";
     EXPECT_TRUE(bool(bereich(area)->fOP_Aktiv));
 
@@ -157,7 +158,7 @@ TEST_F(BereichOP, TheSwitchOfACustomerAreaCreatesOneItemPerBalanceOnceFromTheDia
     EXPECT_EQ(TBereichAufOPVerwaltung(jahr).Start(area), 0);
     opAktiv(area, false);
     EXPECT_EQ(TBereichAufOPVerwaltung(jahr).Start(area), 0);
-    EXPECT_EQ(posten(kundeKto).join(u'|'), QStringLiteral("2024 31.12.2024 100.00"));
+    EXPECT_EQ(posten(kundeKto).join(u'|'), QStringLiteral("2024 31.12.2024 ") + qktest::Zahl("100.00"));
     EXPECT_TRUE(bool(bereich(area)->fOP_Aktiv));
     EXPECT_FALSE(TransactionActive());
 }
@@ -181,7 +182,7 @@ TEST_F(BereichOP, AVendorItemCarriesTheBalanceReversedAndAMissingDocumentTypeWri
 
     belegart(3, "ER", opBildung);
     EXPECT_EQ(TBereichAufOPVerwaltung(jahr).Start(vendorArea->fID), 1);
-    EXPECT_EQ(posten(lief).join(u'|'), QStringLiteral("2024 31.12.2024 -100.00"));
+    EXPECT_EQ(posten(lief).join(u'|'), QStringLiteral("2024 31.12.2024 ") + qktest::Zahl("-100.00"));
     EXPECT_TRUE(bool(bereich(vendorArea->fID)->fOP_Aktiv));
 }
 

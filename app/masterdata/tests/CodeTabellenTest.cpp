@@ -11,6 +11,7 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/values/Validators.h"
+#include "tests/Zahlen.h"
 
 #include <QtWidgets/QLabel>
 
@@ -354,7 +355,7 @@ TEST_F(Waehrungen, EuroCurrencyRuleAndDatedRatesFromTheCurrencyDialog)
     b->RefreshData();
     QApplication::processEvents();
     ASSERT_GE(b->lvData->topLevelItemCount(), 1);
-    EXPECT_EQ(b->lvData->topLevelItem(0)->text(3).trimmed(), QStringLiteral("1.10"));
+    EXPECT_EQ(b->lvData->topLevelItem(0)->text(3).trimmed(), qktest::Zahl("1.10"));
 }
 
 TEST_F(Waehrungen, AFieldSearchingTheCurrencyListTakesTheTypedTextAsTheCurrencyNumber)

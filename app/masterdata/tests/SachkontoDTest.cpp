@@ -24,6 +24,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "tests/MandantTestDb.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -401,8 +402,8 @@ TEST_F(Sachkonten, TheListShowsTheKindVatAndCostSettingsOfEachAccount)
         TKoreKonto kore;
         const char* zeile;
     } faelle[] = {
-        {"5000", saAufwand, maVorsteuer, true, kkKostenstellen, "5000|G|V|20,00|IG/2|Nein|K"},
-        {"5100", saAufwand, maUmsatzsteuer, false, kkKstUndKtr, "5100|G|U|20,00|IG/2||B"},
+        {"5000", saAufwand, maVorsteuer, true, kkKostenstellen, "5000|G|V|20.00|IG/2|Nein|K"},
+        {"5100", saAufwand, maUmsatzsteuer, false, kkKstUndKtr, "5100|G|U|20.00|IG/2||B"},
         {"5200", saBestand, maKeine, true, kkOhne, "5200|B|||||"},
     };
     for (const auto& f : faelle) {
@@ -429,7 +430,7 @@ TEST_F(Sachkonten, TheListShowsTheKindVatAndCostSettingsOfEachAccount)
         QStringList zeile;
         for (int c : {0, 1, 3, 4, 5, 6, 7})
             zeile << Spalte(b, c).value(int(n));
-        EXPECT_EQ(zeile.join(u'|'), QString::fromLatin1(faelle[n].zeile));
+        EXPECT_EQ(zeile.join(u'|'), qktest::ZahlenIn(faelle[n].zeile));
     }
 }
 

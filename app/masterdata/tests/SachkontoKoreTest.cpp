@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "tests/MandantTestDb.h"
+#include "tests/Zahlen.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -184,7 +185,7 @@ TEST_F(SachkontoKore, TheCostSplitFollowsTheCostAccountingSettingWhenStored)
         ASSERT_EQ(d->edKtonr->text().trimmed(), nr);
         EXPECT_EQ(d->lvKostenstellen->topLevelItemCount(), 2);
         EXPECT_EQ(d->lvKostenstellen->topLevelItem(0)->text(1), QStringLiteral("100"));
-        EXPECT_EQ(d->lvKostenstellen->topLevelItem(0)->text(5), QStringLiteral("60,00 %"));
+        EXPECT_EQ(d->lvKostenstellen->topLevelItem(0)->text(5), qktest::Zahl("60.00") + QStringLiteral(" %"));
         // Choosing the setting asks at once; OK finds the rows consistent and asks nothing more.
         ui.services.ExpectMessage(QString::fromUtf8(f.frage), f.antwort);
         Taste(d->cbKore, f.wahl);
@@ -394,7 +395,7 @@ TEST_F(SachkontoKore, TheSelectedRowIsChangedAndRemovedFromTheList)
     });
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(werte(id), (std::vector<int64_t> {60, 25}));
-    EXPECT_EQ(d->lvKostenstellen->topLevelItem(1)->text(5), QStringLiteral("25,00 %"));
+    EXPECT_EQ(d->lvKostenstellen->topLevelItem(1)->text(5), qktest::Zahl("25.00") + QStringLiteral(" %"));
 
     Taste(d->lvKostenstellen, Qt::Key_Home);
     Taste(d->lvKostenstellen, Qt::Key_Delete);

@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "tests/Zahlen.h"
 
 #include <gtest/gtest.h>
 
@@ -316,8 +317,8 @@ TEST_F(ZVMahnstufenTest, DunnedAmountsAreCheckedAgainstTheOpenAmounts)
         return Currency(999999);
     };
 
-    ui.services.ExpectMessage(QStringLiteral("Mahnbetrag (100.00 EUR) stimmt nicht mehr mit offenem Rechnungsbetrag (80.00 EUR) überein"), mrYes);
-    ui.services.ExpectMessage(QStringLiteral("offenem Rechnungsbetrag (70.00 EUR)"), mrNo);
+    ui.services.ExpectMessage(qktest::ZahlenIn("Mahnbetrag (100.00 EUR) stimmt nicht mehr mit offenem Rechnungsbetrag (80.00 EUR) überein"), mrYes);
+    ui.services.ExpectMessage(qktest::ZahlenIn("offenem Rechnungsbetrag (70.00 EUR)"), mrNo);
     FZahlungsDialog::MahnbetraegePruefen(*lauf, nullptr);
     EXPECT_EQ(mahnbetrag(a), C("80"));
     EXPECT_EQ(mahnbetrag(b), C("100"));
@@ -325,10 +326,10 @@ TEST_F(ZVMahnstufenTest, DunnedAmountsAreCheckedAgainstTheOpenAmounts)
     // Lines outside the list are not checked; Abort stops the check.
     const QList<int32_t> andere{l->fID + 1000};
     FZahlungsDialog::MahnbetraegePruefen(*lauf, &andere);
-    ui.services.ExpectMessage(QStringLiteral("(70.00 EUR)"), mrAbort);
+    ui.services.ExpectMessage(qktest::ZahlenIn("(70.00 EUR)"), mrAbort);
     EXPECT_THROW(FZahlungsDialog::MahnbetraegePruefen(*lauf, nullptr), EValidationViolation);
     EXPECT_EQ(mahnbetrag(b), C("100"));
-    ui.services.ExpectMessage(QStringLiteral("(70.00 EUR)"), mrAll);
+    ui.services.ExpectMessage(qktest::ZahlenIn("(70.00 EUR)"), mrAll);
     FZahlungsDialog::MahnbetraegePruefen(*lauf, nullptr);
     EXPECT_EQ(mahnbetrag(b), C("70"));
 }

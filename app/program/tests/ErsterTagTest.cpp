@@ -2739,7 +2739,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miStammdatenSystemeinstellungenVorbildadresse", "Modal: fmMandantVorbildAdresseD"},
     {"miStammdatenSystemeinstellungenBenutzer", "Fenster: fmBenutzerB"},
     {"miStammdatenSystemeinstellungenMandanten", "Fenster: fmMandantB"},
-    {"miStammdatenSystemeinstellungenDiverseEinstellungen", "nicht verfügbar"},
+    {"miStammdatenSystemeinstellungenDiverseEinstellungen", "Modal: fmSystemeinstellungD"},
     {"miSteuernundMeldungenSteuerprotokolleUVAUebersicht", "Fenster: fmUVAB"},
     {"miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr", "Modal: fmUIDNrBatchCheckMsg"},
     {"acAuswertungenE1a", "Eigen: fmDruckenE1AD"},

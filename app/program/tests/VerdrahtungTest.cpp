@@ -95,6 +95,7 @@
 #include "platform/WaitIndicator.h"
 #include "base/records/SSMkAccErrorInfo.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QDateTime>
@@ -2984,9 +2985,10 @@ TEST_F(AnlagenTransfer, AnExportedRegisterReadsIntoAFreshClientWholeOrNotAtAll)
     f.close();
     // The amount of the chain's first asset, which comes after the other two of its chain.
     QByteArray kaputt = gut;
-    const QByteArray wert = "\xab\xbb" "1,234.56" "\xab\xbb";
+    // The file keeps the program's number format.
+    const QByteArray wert = "\xab\xbb" + qktest::Zahl("1,234.56").toLatin1() + "\xab\xbb";
     ASSERT_EQ(kaputt.count(wert), 2) << "the value of A's category and of its year";
-    kaputt.replace(kaputt.lastIndexOf(wert), wert.size(), QByteArray("\xab\xbb" "1,2x4.56" "\xab\xbb"));
+    kaputt.replace(kaputt.lastIndexOf(wert), wert.size(), "\xab\xbb" + qktest::Zahl("1,2x4.56").toLatin1() + "\xab\xbb");
     const QString kaputtDatei = QFileInfo(zat).absolutePath() + QStringLiteral("/Kaputt.zat");
     {
         QFile k(kaputtDatei);
@@ -3017,7 +3019,7 @@ TEST_F(AnlagenTransfer, AnExportedRegisterReadsIntoAFreshClientWholeOrNotAtAll)
         EXPECT_TRUE(ui.services.Log().contains(QStringLiteral("FileDialog: Import Anlagegüter aus Veltara")));
         const QStringList meldungen = ui.services.Log().filter(QStringLiteral("Es wurde nichts importiert."));
         ASSERT_EQ(meldungen.size(), 1) << ui.services.Log().join(u'\n').toStdString();
-        EXPECT_TRUE(meldungen[0].contains(QStringLiteral("1,2x4.56"))) << meldungen[0].toStdString();
+        EXPECT_TRUE(meldungen[0].contains(qktest::Zahl("1,2x4.56"))) << meldungen[0].toStdString();
         EXPECT_EQ(Register(), leer) << "neither the categories and groups before the bad value nor the assets";
         EXPECT_FALSE(glbZFTImportLaeuft);
         EXPECT_EQ(TransactionCount(), 0);

@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/SharedMandantKl.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -299,7 +300,7 @@ TEST_F(InternJournal_, TheSearchListsEveryVoucherWhoseDebitAndCreditDiffer)
     const QString protokoll = zeilen.join(u'\n');
     EXPECT_EQ(zeilen.filter(QRegularExpression(QStringLiteral("\\b%1 .* # ").arg(schief))).size(), 1) << protokoll.toStdString();
     EXPECT_TRUE(zeilen.filter(QRegularExpression(QStringLiteral("\\b%1 .* # ").arg(ausgeglichen))).isEmpty()) << protokoll.toStdString();
-    EXPECT_TRUE(protokoll.contains(QStringLiteral(" # 10.00 10.00 : "))) << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.contains(QStringLiteral(" # ") + qktest::Zahl("10.00 10.00") + QStringLiteral(" : "))) << protokoll.toStdString();
 }
 
 // A voucher that does not balance takes the following ones until their differences make it

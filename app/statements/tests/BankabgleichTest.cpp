@@ -5,6 +5,7 @@
 #include "app/statements/tests/BankabgleichFixture.h"
 
 #include "app/assets/forms/tests/AfaWarten.h"
+#include "tests/Zahlen.h"
 
 #include <stdexcept>
 
@@ -136,8 +137,8 @@ TEST_F(Bankabgleich, ABankBalanceThatDoesNotFitTheStatementIsReported)
     mgr->StarteOPSuche();
     mgr->StarteBuchen();
     EXPECT_EQ(mgr->ResultList().Count(), 0);
-    EXPECT_EQ(mgr->SaldoVortragFalschFehler(), QStringLiteral("Achtung! Der erwartete Banksaldo 27,00\r\nstimmt (noch) nicht mit dem "
-                                                              "gebuchten Saldo 18,85 am Konto 2810 überein!"));
+    EXPECT_EQ(mgr->SaldoVortragFalschFehler(), qktest::ZahlenIn("Achtung! Der erwartete Banksaldo 27.00\r\nstimmt (noch) nicht mit dem "
+                                                               "gebuchten Saldo 18.85 am Konto 2810 überein!"));
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "datamodel/records/DMandantKlSpender.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
@@ -982,7 +983,7 @@ TEST_F(UmsatzBuchungMitBenutzern, ADiscountTakenOnAnInvoiceThatBoughtAnAssetOffe
         ASSERT_NE(d, nullptr);
         // The window offers the value less the discount and tells the user to check it.
         ui.services.ExpectMessage(QStringLiteral("Soll der Anschaffungswert ersetzt werden?"), mrYes);
-        ui.services.ExpectMessage(QStringLiteral("Achtung! 3.000% Skonto wurden abgezogen"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("Achtung! ") + qktest::Zahl("3.000") + QStringLiteral("% Skonto wurden abgezogen"), mrOk);
         QApplication::processEvents();
         ASSERT_NE(d->AfaManager(), nullptr);
         gezeigt = int32_t(d->AfaManager()->Anlagegut()->fID);

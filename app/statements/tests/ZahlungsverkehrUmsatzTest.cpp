@@ -12,6 +12,7 @@
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
+#include "tests/Zahlen.h"
 
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
@@ -189,8 +190,8 @@ TEST_F(ZahlungsverkehrUmsatz, ARunPostedMeanwhileKeepsTheStoredTurnoverWithTheRe
     TZahlungsverkehr zv;
     ASSERT_TRUE(OPLiesID(zv, lauf));
     EXPECT_TRUE(m->ResultList().GetItem(0)->BuchenLog.contains(
-        QStringLiteral("Die Summe der zu buchenden Beträge (0,00) im ") + zv.IdText()
-        + QStringLiteral(", \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (-150,00) überein!")))
+        QStringLiteral("Die Summe der zu buchenden Beträge (") + qktest::Zahl("0.00") + QStringLiteral(") im ") + zv.IdText()
+        + QStringLiteral(", \r\nstimmt nicht (mehr) mit dem Betrag auf dem Bankauszug (") + qktest::Zahl("-150.00") + QStringLiteral(") überein!")))
         << m->ResultList().GetItem(0)->BuchenLog.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(gespeicherte(), 1);
     EXPECT_EQ(belegeDesLaufs(), belege);

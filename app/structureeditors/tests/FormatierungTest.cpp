@@ -20,6 +20,7 @@
 #include "base/dialogs/FormelEditor.h"
 #include "base/records/SSMkAccPB.h"
 #include "tests/TestSupport.h"
+#include "tests/Zahlen.h"
 
 #include <algorithm>
 
@@ -400,7 +401,7 @@ TEST_F(Formatierung, TheValueFramesShowAndStoreTheirKindsOfValue)
     ASSERT_TRUE(nummer && einruecken && schrift && anzeige && dicke && anzahl);
     EXPECT_TRUE(nummer->rbNumerisch->isChecked()) << "numbering kind 4 shows as numeric";
     EXPECT_EQ(nummer->lbInfo->text() + u' ' + nummer->lbInfo2->text(), QStringLiteral("Art der Nummerierung"));
-    EXPECT_EQ(einruecken->edCurrency->text(), QStringLiteral("1,25"));
+    EXPECT_EQ(einruecken->edCurrency->text(), qktest::Zahl("1.25"));
     EXPECT_FALSE(einruecken->cbRelativ->isVisible());
     EXPECT_TRUE(einruecken->cbAbsolut->isChecked());
     EXPECT_EQ(schrift->edFont->text(), QStringLiteral("Liberation Serif"));
@@ -409,7 +410,7 @@ TEST_F(Formatierung, TheValueFramesShowAndStoreTheirKindsOfValue)
     EXPECT_EQ(dicke->lbInfo->text(), QStringLiteral("Liniendicke unten"));
     EXPECT_EQ(anzahl->lbInfo->text(), QStringLiteral("Anzahl Linien links"));
     EXPECT_EQ(dicke->edCurrency->text(), QString()) << "zero shows empty";
-    FeldTippe(dicke->edCurrency, QStringLiteral("0,5"));
+    FeldTippe(dicke->edCurrency, qktest::Zahl("0.5"));
     Taste(dicke->cbRelativ, Qt::Key_Space);
     FeldTippe(anzahl->edInteger, QStringLiteral("2"));
     Ok();

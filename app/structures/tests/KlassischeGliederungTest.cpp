@@ -29,6 +29,7 @@
 #include "report/ReportFormFile.h"
 #include "report/forms/StandardForms.h"
 #include "datamodel/services/ListenIDs.h"
+#include "tests/Zahlen.h"
 #include <QtWidgets/QCheckBox>
 
 namespace {
@@ -840,7 +841,8 @@ TEST_F(KlassischeBilanzFenster, TheBalanceSheetPagesLevelDetailHeadingAndSumText
     // The page keeps its settings per user: an earlier print's previous-year question stays off.
     ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbVorjahrEingeben, false));
     ASSERT_NO_FATAL_FAILURE(ankreuzen(f->cbOhneEB, false));
-    const auto zeile = [](const char* re) { return QRegularExpression(QString::fromUtf8(re), QRegularExpression::MultilineOption); };
+    // The amounts of the print in the program's number format.
+    const auto zeile = [](const char* re) { return QRegularExpression(qktest::ZahlenIn(re), QRegularExpression::MultilineOption); };
     struct Fall {
         const char* name;
         bool ersteStufe, ohneDetails, ohneSummentexte, ohneUeberschriften, alleDetails;

@@ -9,6 +9,7 @@
 #include "base/records/SSMkAccNamed.h"
 #include "base/records/SSMkAccStatus.h"
 #include "platform/WaitIndicator.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -356,7 +357,7 @@ TEST_F(DictionaryTest, PhysicalCountMismatchIsOneFinding)
     QStringList seen;
     konto->Check(CheckOption(coPhysical) | CheckOption(coPrimary), d,
                  [&](TRecord*, Exception& e, bool&, bool&) { seen << e.Message(); });
-    EXPECT_EQ((QStringList {QStringLiteral("1.234 Datensätze in Tabelle 'Konto' erwartet, 1 gelesen.")}), seen);
+    EXPECT_EQ((QStringList {qktest::Zahl("1,234") + QStringLiteral(" Datensätze in Tabelle 'Konto' erwartet, 1 gelesen.")}), seen);
     InjectStatus(24, 9, 1);
     EXPECT_THROW(konto->Check(CheckOption(coPhysical), d), EValidationViolation);
     EXPECT_NO_THROW(konto->Check(CheckOption(coPhysical), d));

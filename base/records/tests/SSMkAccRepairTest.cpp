@@ -6,6 +6,7 @@
 #include "base/records/SSMkAccNamed.h"
 #include "base/records/SSMkAccRepair.h"
 #include "platform/WaitIndicator.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QFile>
 
@@ -80,7 +81,7 @@ TEST_F(RepairTest, HealthyFileIsRebuiltInTheFirstPass)
     SetWaitIndicator(prev);
     EXPECT_TRUE(ok);
     ASSERT_EQ(3, log.texts.size()); // after 1.000 and 2.000 rows and at the end of the only pass
-    EXPECT_EQ(QStringLiteral("Reorganisiere 'Posten.dat' (2.500/2.500/2.500)"), log.texts.last());
+    EXPECT_EQ(qktest::ZahlenIn("Reorganisiere 'Posten.dat' (2,500/2,500/2,500)"), log.texts.last());
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Posten.bak"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Posten.new"))));
     EXPECT_EQ(before, Census(Open(), QStringLiteral("Posten")));

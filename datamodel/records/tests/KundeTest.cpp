@@ -15,6 +15,7 @@
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/Validators.h"
+#include "tests/Zahlen.h"
 
 #include <functional>
 #include <tuple>
@@ -524,7 +525,7 @@ TEST_F(KundeTest, PaymentTermsReadAsAShortText)
         r.fSkontoprozent_2 = Currency::FromString(QStringLiteral("2.5"));
     });
     k.fZahlungsbed_ID = z->fID;
-    EXPECT_EQ(k.LKonditionen(), QStringLiteral("30 Tage: 14/3%, 8/2.5%"));
+    EXPECT_EQ(k.LKonditionen(), QStringLiteral("30 Tage: 14/3%, 8/") + qktest::Zahl("2.5") + QStringLiteral("%"));
     auto ohneName = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& r) {
         r.fCode = 2;
         r.fSkontotage_1 = 10;

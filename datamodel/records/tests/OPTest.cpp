@@ -8,6 +8,7 @@
 
 #include "base/records/SSTypes.h"
 #include "base/values/Values.h"
+#include "tests/Zahlen.h"
 
 class OPTest : public OPFixture {};
 
@@ -387,7 +388,7 @@ TEST_F(OPTest, IdTextDerBewegungUndDesOP)
     TOPHeader o;
     ASSERT_TRUE(lies(o, id));
     EXPECT_EQ(o.IdText(), QStringLiteral("OP \"KtoNr: 20001 Datum: 01.03.2024 Nr: R7\""));
-    EXPECT_EQ(o.LEntstehung()->IdText(), QStringLiteral("OP-Bewegung: '100.00 EUR (Beleg: B7 05.03.2024 )'"));
+    EXPECT_EQ(o.LEntstehung()->IdText(), QStringLiteral("OP-Bewegung: '") + qktest::Zahl("100.00") + QStringLiteral(" EUR (Beleg: B7 05.03.2024 )'"));
 }
 
 TEST_F(OPTest, ZuweisungsbuchungNenntDieAnderenOPs)

@@ -10,6 +10,7 @@
 
 #include "base/records/SSTypes.h"
 #include "base/values/CTypInfo.h"
+#include "tests/Zahlen.h"
 
 #include <vector>
 
@@ -352,15 +353,16 @@ TEST_F(Saldo, PropertyPathsReachTheViewsAndRelationsOfBalancesAndAccounts)
         TRecord* rec;
         const char* pfad;
         const char* wert;
+        bool zahl = false; // an amount, in the program's number format
     } faelle[] = {
         {TSaldoMonat::StaticClass(), &m, "Konto.Ktonr", "2800"},
-        {TSaldoMonat::StaticClass(), &m, "Soll_Umsatz_Inland", "12.34"},
+        {TSaldoMonat::StaticClass(), &m, "Soll_Umsatz_Inland", "12.34", true},
         {TSaldoMonat::StaticClass(), &m, "Waehrung_1.Bezeichnung", "EUR"},
         {TSaldoMonat::StaticClass(), &m, "MonatAlsDatum", "31.03.2024 00:00:00"},
         {TSaldoJahr::StaticClass(), &j, "Buchungsjahr.ID", nullptr},
-        {TSaldoJahr::StaticClass(), &j, "Haben_Umsatz_Inland", "1.00"},
-        {TSaldoJahr::StaticClass(), &j, "Konto.Saldo", "11.34"},
-        {TKonto::StaticClass(), &k, "Saldo", "11.34"},
+        {TSaldoJahr::StaticClass(), &j, "Haben_Umsatz_Inland", "1.00", true},
+        {TSaldoJahr::StaticClass(), &j, "Konto.Saldo", "11.34", true},
+        {TKonto::StaticClass(), &k, "Saldo", "11.34", true},
         {TKonto::StaticClass(), &k, "Salden_Monate_Nach_Konto.Monat", "3"},
         {TKonto::StaticClass(), &k, "Kurztext", "Konto 2800"},
     };
@@ -369,7 +371,7 @@ TEST_F(Saldo, PropertyPathsReachTheViewsAndRelationsOfBalancesAndAccounts)
         ASSERT_GE(chain.Count(), 1) << f.pfad;
         const QString wert = chain.CreateValue(TInstance(f.rec))->GetAsString();
         if (f.wert)
-            EXPECT_EQ(wert, QString::fromLatin1(f.wert)) << f.pfad;
+            EXPECT_EQ(wert, f.zahl ? qktest::Zahl(f.wert) : QString::fromLatin1(f.wert)) << f.pfad;
         else
             EXPECT_EQ(wert, QString::number(j2024)) << f.pfad;
     }

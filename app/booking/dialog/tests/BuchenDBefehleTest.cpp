@@ -6,6 +6,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 
 #include "base/utils/IniFiles.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QTemporaryDir>
@@ -150,11 +151,11 @@ TEST_F(BuchenDBefehle, ProfitOrLossIsTheSumOfTheBalanceSheetAccounts)
     EXPECT_EQ(dialog->nbExtras->text(), QStringLiteral("E&xtras"));
     EXPECT_TRUE(dialog->pmExtras->actions().contains(dialog->miBilanzsumme));
     tippen({"15032024", "1", "R1", "2800", "4000", "100", "Einnahme"});
-    ui.services.ExpectMessage(QStringLiteral("Gewinn: 100,00 EUR"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Gewinn: ") + qktest::Zahl("100.00") + QStringLiteral(" EUR"), mrOk);
     dialog->miBilanzsumme->trigger();
 
     tippen({"16032024", "1", "R2", "2800", "4000", "-250", "Ausgabe"});
-    ui.services.ExpectMessage(QStringLiteral("Verlust: 150,00 EUR"), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Verlust: ") + qktest::Zahl("150.00") + QStringLiteral(" EUR"), mrOk);
     dialog->miBilanzsumme->trigger();
 }
 

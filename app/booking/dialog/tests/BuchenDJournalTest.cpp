@@ -14,6 +14,7 @@
 #include "base/values/SysFormat.h"
 #include "app/balances/tests/XlsxLesen.h"
 #include "tests/ExportUmgebung.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -79,7 +80,7 @@ TEST_F(BuchenDJournal, ColumnsAndTheRowOfATypedVoucher)
     TJournalZeile z;
     z.GetPB()->SetStatusFilter({4, 9});
     z.GetPB()->First();
-    EXPECT_TRUE(r->text(jsBrutto).contains(QStringLiteral("120.50"))) << r->text(jsBrutto).toStdString();
+    EXPECT_TRUE(r->text(jsBrutto).contains(qktest::Zahl("120.50"))) << r->text(jsBrutto).toStdString();
     EXPECT_EQ(r->text(jsBrutto), z.LBrutto());
     EXPECT_EQ(r->text(jsNetto), z.LNetto());
     EXPECT_EQ(r->text(jsWEH), z.LBewWaehrung());

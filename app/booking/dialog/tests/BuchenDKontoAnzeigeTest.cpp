@@ -8,6 +8,7 @@
 
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlSaldo.h"
+#include "tests/Zahlen.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QContextMenuEvent>
@@ -128,17 +129,17 @@ TEST_F(BuchenDKontoAnzeige, TheBudgetLineFollowsTheChosenDisplay)
     const struct {
         QAction* item;
         const char* text;
-    } faelle[] = {{dialog->miAktuellesBudget, "Bud.:250,00 EUR"},
-                  {dialog->miJahresBudget, "Bud.:1.000,00 EUR"},
-                  {dialog->miRestBudget, "Bud.:-100,00 EUR"},
-                  {dialog->miRestJahresBudget, "Bud.:650,00 EUR"},
+    } faelle[] = {{dialog->miAktuellesBudget, "Bud.:250.00 EUR"},
+                  {dialog->miJahresBudget, "Bud.:1,000.00 EUR"},
+                  {dialog->miRestBudget, "Bud.:-100.00 EUR"},
+                  {dialog->miRestJahresBudget, "Bud.:650.00 EUR"},
                   {dialog->miKeinBudget, "Sachkonto"}};
     bisSoll();
     konto(dialog->edSoll, "7000");
     for (const auto& f : faelle) {
         f.item->trigger();
         EXPECT_TRUE(f.item->isChecked());
-        EXPECT_EQ(dialog->lbSBudget->text(), QString::fromUtf8(f.text)) << f.item->text().toStdString();
+        EXPECT_EQ(dialog->lbSBudget->text(), qktest::ZahlenIn(f.text)) << f.item->text().toStdString();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include <QtCore/QScopeGuard>
 #include "plugins/actions/ActionMgr.h"
+#include "tests/Zahlen.h"
 
 class BuchenDSplit : public BuchenD {
 protected:
@@ -300,7 +301,7 @@ TEST_F(BuchenDSplit, AnOpenSplitIsNeverLeftHalf)
     EXPECT_EQ(buchenDBestand(), (BuchenDBestand {0, 0, 0, 0, 0}));
     EXPECT_EQ(dialog->lvJournal->topLevelItemCount(), 0) << "the list no longer shows the voucher's lines";
     EXPECT_EQ(dialog->PruefSumme(), Currency()) << "the voucher's amount left the check sum";
-    EXPECT_EQ(dialog->edPruefSumme->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(dialog->edPruefSumme->text(), qktest::Zahl("0.00"));
     EXPECT_TRUE(dialog->edHaben->isEnabled());
     EXPECT_TRUE(splitTab(dialog->edHaben));
     EXPECT_TRUE(splitTab(dialog->edBelegdatum));
@@ -1047,7 +1048,7 @@ TEST_F(BuchenDSplit, CancellingASplitOnATaxOnlyMainLineLeavesTheCheckSumAsItWasB
     EXPECT_FALSE(dialog->SplitEroeffnet());
     EXPECT_EQ(buchenDBestand().koepfe, 1);
     EXPECT_EQ(dialog->PruefSumme(), C("50"));
-    EXPECT_EQ(dialog->edPruefSumme->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(dialog->edPruefSumme->text(), qktest::Zahl("50.00"));
 }
 
 // Once a split voucher is finished its main account comes back into its field, so that the next

@@ -6,6 +6,7 @@
 #include "app/booking/dialog/tests/BuchenDFixture.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
+#include "tests/Zahlen.h"
 
 
 TEST_F(BuchenD, ATypedVoucherReachesJournalMovementsAndMonthBalances)
@@ -973,7 +974,7 @@ TEST_F(BuchenD, TheVatAmountSetsTheRateAndDerivedValuesShowTheirColour)
 
     // The VAT amount typed over: the rate follows, the net amount is what is left.
     buchenDUeberschreiben(dialog, buchenDZeile(dialog->beMwst), QStringLiteral("10,00"));
-    EXPECT_EQ(dialog->edMwstP->text(), QStringLiteral("9,0909"));
+    EXPECT_EQ(dialog->edMwstP->text(), qktest::Zahl("9.0909"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beNetto)), C("110"));
     EXPECT_EQ(buchenDFeld(buchenDZeile(dialog->beBrutto)), C("120"));
     QTest::mouseClick(dialog->edText, Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "app/payments/tests/HFUDienst.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QHeaderView>
@@ -237,7 +238,7 @@ protected:
         ui.services.ExpectMessage(meldung, mrOk);
         listeDrucken(b);
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1000.00")});
+        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1000.00")});
         EXPECT_EQ(umbuchungen(), QStringList {});
         EXPECT_EQ(aghInfo(detailVon(laufID, opID)), QString());
         EXPECT_EQ(hfuDatum(laufID), TDateTime(NullDateTime));
@@ -313,8 +314,8 @@ TEST_F(HFUFenster, TheEditorsHFUButtonRebooksTheChosenPartsAndChangesThemAgain)
         taste(d->lvZahlOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
-    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -1100.00"), QStringLiteral("36000 -200.00")}));
-    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 20.00%")});
+    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1100.00"), QStringLiteral("36000 ") + qktest::Zahl("-200.00")}));
+    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 ") + qktest::Zahl("20.00") + u'%'});
     const QString info = aghInfo(d1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\r\nZLG: JA 20%\r\nAG: 987654321\r\nAB: 234567890"))
                     .match(info)
@@ -348,8 +349,8 @@ TEST_F(HFUFenster, TheEditorsHFUButtonRebooksTheChosenPartsAndChangesThemAgain)
         taste(d->lvZahlOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
-    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -1050.00"), QStringLiteral("36000 -250.00")}));
-    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 25.00%")}) << "the old rebooking is undone";
+    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1050.00"), QStringLiteral("36000 ") + qktest::Zahl("-250.00")}));
+    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 ") + qktest::Zahl("25.00") + u'%'}) << "the old rebooking is undone";
     EXPECT_TRUE(aghInfo(d1).contains(QStringLiteral("\r\nZLG: JA 25%\r\n")));
     EXPECT_EQ(posten(laufID), (QStringList {QStringLiteral("33001:R1/"), QStringLiteral("33001:R2/"), QStringLiteral("33001:R1/"),
                                             QStringLiteral("36000:R1/33001")}))
@@ -381,7 +382,7 @@ TEST_F(HFUFenster, TheEditorsHFUButtonRebooksTheChosenPartsAndChangesThemAgain)
         taste(d->lvZahlOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
-    EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1300.00")});
+    EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1300.00")});
     EXPECT_EQ(umbuchungen(), QStringList {});
     EXPECT_TRUE(aghInfo(d1).contains(QStringLiteral("\r\nZLG: NEIN\r\n")));
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
@@ -405,7 +406,7 @@ TEST_F(HFUFenster, TheListPrintChecksTheRunOnceAndEscWritesNothing)
         taste(static_cast<TfmSVAGHDAAuswahlZahlungsverker*>(a)->tvListe, Qt::Key_Escape);
     });
     taste(b->nbElectronicBanking, Qt::Key_Space);
-    EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1000.00")});
+    EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1000.00")});
     EXPECT_EQ(umbuchungen(), QStringList {});
     EXPECT_EQ(aghInfo(detailVon(laufID, r1)), QString());
     EXPECT_EQ(hfuDatum(laufID), TDateTime(NullDateTime));
@@ -417,8 +418,8 @@ TEST_F(HFUFenster, TheListPrintChecksTheRunOnceAndEscWritesNothing)
     });
     auswertungSchliessen();
     listeDrucken(b);
-    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -750.00"), QStringLiteral("36000 -250.00")}));
-    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 25.00%")});
+    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 ") + qktest::Zahl("-750.00"), QStringLiteral("36000 ") + qktest::Zahl("-250.00")}));
+    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 ") + qktest::Zahl("25.00") + u'%'});
     EXPECT_NE(hfuDatum(laufID), TDateTime(NullDateTime));
     {
         // The run's stored totals are those of its two lines again.
@@ -534,11 +535,11 @@ TEST_F(HFUFenster, TheEditorTellsARunWithoutConstructionServicesAndDeletesAllReb
             taste(s->tvListe, Qt::Key_F12);
         });
         taste(d->nbHFU, Qt::Key_Space);
-        EXPECT_EQ(zeilen(ohneBau), (QStringList {QStringLiteral("33001 -1100.00"), QStringLiteral("36000 -200.00")}));
+        EXPECT_EQ(zeilen(ohneBau), (QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1100.00"), QStringLiteral("36000 ") + qktest::Zahl("-200.00")}));
         EXPECT_TRUE(d->miAlleHFUZahlungenlschen->isVisible() && d->miAlleHFUZahlungenlschen->isEnabled());
         d->lvZahlOP->setFocus();
         d->miAlleHFUZahlungenlschen->trigger();
-        EXPECT_EQ(zeilen(ohneBau), QStringList {QStringLiteral("33001 -1300.00")});
+        EXPECT_EQ(zeilen(ohneBau), QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1300.00")});
         EXPECT_EQ(d->Lauf().LHFU_Datum(), TDateTime(NullDateTime));
         taste(d->lvZahlOP, Qt::Key_F12);
     });
@@ -573,10 +574,10 @@ TEST_F(HFUFenster, RemovingALineUndoesItsRebookings)
     ui.services.ExpectModal(QStringLiteral("fmZahlungsverkehrD"), [&](TFormBase* f) {
         auto* d = static_cast<TfmZahlungsverkehrD*>(f);
         pruefenMitOK(d);
-        EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -1050.00"), QStringLiteral("36000 -250.00")}));
+        EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1050.00"), QStringLiteral("36000 ") + qktest::Zahl("-250.00")}));
         zeileWaehlen(d, QStringLiteral("36000"));
         taste(d->sbRemOne, Qt::Key_Space);
-        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 -1300.00")});
+        EXPECT_EQ(zeilen(laufID), QStringList {QStringLiteral("33001 ") + qktest::Zahl("-1300.00")});
         EXPECT_EQ(umbuchungen(), QStringList {});
         // Checked again (the addition's question answered): the subcontractor's line goes whole.
         ui.services.ExpectMessage(QStringLiteral("Abfrage der HFU-Liste wurde bereits am "), stammtest::kJa);
@@ -632,12 +633,12 @@ TEST_F(HFUFenster, AProcessedRebookingIsNotUndoneAndNothingChanges)
         });
         ui.services.ExpectMessage(QStringLiteral("Die Buchung: "), mrOk);
         taste(d->nbHFU, Qt::Key_Space);
-        EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -750.00"), QStringLiteral("36000 -250.00")}));
+        EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 ") + qktest::Zahl("-750.00"), QStringLiteral("36000 ") + qktest::Zahl("-250.00")}));
         taste(d->lvZahlOP, Qt::Key_F12);
     });
     taste(b->lvData, Qt::Key_Return);
-    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 -750.00"), QStringLiteral("36000 -250.00")}));
-    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 25.00%")});
+    EXPECT_EQ(zeilen(laufID), (QStringList {QStringLiteral("33001 ") + qktest::Zahl("-750.00"), QStringLiteral("36000 ") + qktest::Zahl("-250.00")}));
+    EXPECT_EQ(umbuchungen(), QStringList {QStringLiteral("20240310 AGH AR R1 01.03.2024 ") + qktest::Zahl("25.00") + u'%'});
     EXPECT_EQ(aghInfo(d1), vorher);
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
 }

@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -113,7 +114,7 @@ TEST_F(ZVReparaturFenster, CheckingAPaidRunReportsTheLinesWhosePaymentDiffersFro
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->nbPruefen->isVisible());
     // A run that paid what its items hold: only the summary, without dates and accounts.
-    ui.services.ExpectMessage(QStringLiteral("\r\n\r\n-180.00"), 1);
+    ui.services.ExpectMessage(QStringLiteral("\r\n\r\n") + qktest::Zahl("-180.00"), 1);
     taste(b->nbPruefen, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);
 
@@ -127,7 +128,7 @@ TEST_F(ZVReparaturFenster, CheckingAPaidRunReportsTheLinesWhosePaymentDiffersFro
     TKonto konto;
     ASSERT_TRUE(OPLiesID(konto, lief));
     ui.services.ExpectMessage(QStringLiteral(" # ") + konto.IdText(), 1);
-    ui.services.ExpectMessage(QStringLiteral("12.3.2024, \r\n2810, \r\n-360.00"), 1);
+    ui.services.ExpectMessage(QStringLiteral("12.3.2024, \r\n2810, \r\n") + qktest::Zahl("-360.00"), 1);
     taste(b->nbPruefen, Qt::Key_Space);
     EXPECT_EQ(ui.services.Pending(), 0);
 }

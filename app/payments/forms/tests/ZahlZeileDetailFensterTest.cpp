@@ -17,6 +17,7 @@
 #include "tests/DataModelDatabases.h"
 #include "tests/ArchivDokumente.h"
 #include "tests/ExportUmgebung.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -532,9 +533,9 @@ TEST_F(ZahlZeileDetailFenster, ChangeOpensTheAmountDialogAndTheNewPaymentKeepsTh
             EXPECT_EQ(z->edErgebnis->text(), zahl("0"));
             EXPECT_FALSE(z->cbNeueZeile->isVisible()) << "a change stays in its line";
             // The whole invoice may be discounted: no row of a discountable part.
-            EXPECT_EQ(z->edSkontierbar->text(), QStringLiteral("100.00"));
+            EXPECT_EQ(z->edSkontierbar->text(), qktest::Zahl("100.00"));
             EXPECT_FALSE(z->beGesamtSkontierbar->isVisible());
-            EXPECT_EQ(z->edSkontoProzent->text(), QStringLiteral("3.0000"));
+            EXPECT_EQ(z->edSkontoProzent->text(), qktest::Zahl("3.0000"));
             // 485.00 paid at 3 %: 15.00 discount, 500.00 settled, 500.00 stay open.
             eingeben(z->beBetrag, QStringLiteral("485"));
             EXPECT_EQ(z->beSkonto->text(), zahl("15"));
@@ -751,7 +752,7 @@ TEST_F(ZahlZeileDetailFenster, TheAmountDialogOfAnItemWithInstalmentsShowsWhatIs
             // Open are the 300.00 of both instalments, none of it discountable.
             EXPECT_EQ(z->edRateFaellig->text(), zahl("300"));
             EXPECT_EQ(z->beBetrag->text(), zahl("300"));
-            EXPECT_EQ(z->edSkontierbar->text(), QStringLiteral("0.00"));
+            EXPECT_EQ(z->edSkontierbar->text(), qktest::Zahl("0.00"));
             EXPECT_FALSE(z->beSkonto->isEnabled());
             EXPECT_FALSE(z->edSkontoProzent->isEnabled());
             EXPECT_TRUE(z->edRateFaellig->isVisible());
@@ -789,13 +790,13 @@ TEST_F(ZahlZeileDetailFenster, TheAmountDialogOfAHalfDiscountableInvoiceTakesThe
         ui.services.ExpectModal(QStringLiteral("fmZahlen"), [&](TFormBase* f) {
             auto* z = static_cast<TfmZahlen*>(f);
             // The proposal: 2 % of the discountable 500.00 of the total 1,000.00.
-            EXPECT_EQ(z->edSkontierbar->text(), QStringLiteral("50.00"));
+            EXPECT_EQ(z->edSkontierbar->text(), qktest::Zahl("50.00"));
             EXPECT_TRUE(z->beGesamtSkontierbar->isVisible());
             EXPECT_EQ(z->beGesamt->text(), zahl("1000"));
             EXPECT_EQ(z->beGesamtSkontierbar->text(), zahl("500"));
             EXPECT_EQ(z->beSkonto->text(), zahl("10"));
             EXPECT_EQ(z->beBetrag->text(), zahl("990"));
-            EXPECT_EQ(z->edSkontoProzent->text(), QStringLiteral("2.0000"));
+            EXPECT_EQ(z->edSkontoProzent->text(), qktest::Zahl("2.0000"));
             EXPECT_EQ(z->edMaxSkonto->text(), zahl("10"));
             // A total of 600.00: 300.00 discountable, 6.00 discount, 594.00 paid.
             eingeben(z->beGesamt, QStringLiteral("600"));

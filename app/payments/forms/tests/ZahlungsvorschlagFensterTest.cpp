@@ -21,6 +21,7 @@
 
 #include "base/utils/IniFiles.h"
 #include "tests/AnlageGekauft.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -155,7 +156,7 @@ TEST_F(ZahlungsvorschlagFensterMitBenutzern, ADiscountPaidOnAnInvoiceThatBoughtA
             auto* w = qobject_cast<TfmAnlagegutBuchen*>(a);
             ASSERT_NE(w, nullptr);
             ui.services.ExpectMessage(QStringLiteral("Soll der Anschaffungswert ersetzt werden?"), mrYes);
-            ui.services.ExpectMessage(QStringLiteral("Achtung! 2.000% Skonto wurden abgezogen"), mrOk);
+            ui.services.ExpectMessage(QStringLiteral("Achtung! ") + qktest::Zahl("2.000") + QStringLiteral("% Skonto wurden abgezogen"), mrOk);
             QApplication::processEvents();
             ASSERT_NE(w->AfaManager(), nullptr);
             gezeigt = int32_t(w->AfaManager()->Anlagegut()->fID);
