@@ -19,7 +19,6 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include "tests/MandantTestDb.h"
-#include "tests/XmlWerte.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -28,6 +27,8 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+
+#include "tests/XmlWerte.h"
 
 namespace banktest {
 

@@ -85,19 +85,31 @@ B* listeOeffnen(TfmMainFibu& main, const QStringList& pfad)
         return nullptr;
     QApplication::processEvents();
     QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
-    auto* b = sub ? qobject_cast<B*>(sub->widget()) : nullptr;
+    B* b = sub && sub->isVisible() ? qobject_cast<B*>(sub->widget()) : nullptr;
     EXPECT_NE(b, nullptr) << "the list did not open: " << pfad.join(u'>').toStdString();
     if (b)
         aktiv(b);
     return b;
 }
-inline void listeSchliessen(TFormCustomBrowse* b)
+// A closed window goes once the user is back in the main loop; the test's own work runs inside
+// one event, so it lets the deletion happen as that return would.
+inline void zurueckInDerHauptschleife()
 {
-    if (!b)
-        return;
-    setzeFokus(b->lvData);
-    taste(Qt::Key_Escape);
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+// A window closed with Esc.
+inline void schliessen(QWidget* w)
+{
+    setzeFokus(w);
+    taste(Qt::Key_Escape);
+    zurueckInDerHauptschleife();
+}
+template <class B>
+void listeSchliessen(B* b)
+{
+    if (b)
+        schliessen(b->lvData);
 }
 
 // A tab of a dialog's page control, clicked.
@@ -210,7 +222,7 @@ struct TSummen {
     Currency offenKunde;
 };
 
-class ErsterMonat : public ProgrammStart, public ::testing::WithParamInterface<TMonat> {
+class ErsterMonat : public ErsterTag, public ::testing::WithParamInterface<TMonat> {
 protected:
     const TMonat& m() const { return GetParam(); }
     bool deutsch() const { return QByteArray(m().nation) == "D"; }
@@ -277,6 +289,8 @@ protected:
         taste(Qt::Key_F12);
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0);
+        // the dialog stays for the next terms: Esc closes it
+        schliessen(d);
         listeSchliessen(b);
     }
     // The bank account of an address, typed into the list "Bank:" opens with F4 and chosen there;
@@ -414,7 +428,7 @@ protected:
         EXPECT_EQ(offen, rechnungen) << "the customer's invoices are offered";
         EXPECT_GT(d->lvJournal->topLevelItemCount(), zeilen);
         d->close();
-        QApplication::processEvents();
+        zurueckInDerHauptschleife();
     }
 
     // The print dialog answered as the user who prints into a PDF file: "Datei", "PDF", its name, OK.
@@ -448,10 +462,23 @@ protected:
         QApplication::processEvents();
         ListenDruck::SetDruckDialogHook({});
         EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
-        aktiv(f);
-        taste(Qt::Key_Escape);
-        QApplication::processEvents();
+        schliessen(f);
         return qktest::PdfText(pdf);
+    }
+
+    // The month on a client of the nation made by the first start: a later start logs in, the
+    // partners and the month's vouchers are typed, then weiter works on; the start's exit code.
+    int monatGetippt(const std::function<void(TfmMainFibu&)>& weiter)
+    {
+        mandantAngelegt(QString::fromLatin1(m().nation));
+        if (testing::Test::HasFatalFailure())
+            return -1;
+        wiederAnmeldenErwarten();
+        return starten([&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+            ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
+            weiter(main);
+        });
     }
 
     QString kunde, lieferant;
@@ -477,13 +504,13 @@ inline TMonat oesterreich()
 {
     return TMonat {"A", "1010", "Wien", "2700", "2800", "2500", "3500", "2000", "3300", "4400",
                    "20111", "GIBAATWWXXX", "AT402011100000012345", "AT12ZZZ00000000001", "AT026000000001349870", "AT611904300234573201",
-                   {{"15012026", "1", "R1", "K", "4000", "1237,50", "Rechnung 20 %", 20},
-                    {"16012026", "1", "R2", "K", "4010", "110,06", "Rechnung 10 %", 10},
-                    {"17012026", "1", "R3", "K", "4013", "100,01", "Rechnung 13 %", 13},
-                    {"18012026", "4", "E1", "5000", "L", "600", "Wareneinkauf", 20},
-                    {"22012026", "3", "K1", "7600", "2700", "60", "Papier", 20}},
+                   {{"15012026", "1", "AR26001", "K", "4000", "1237,50", "Rechnung 20 %", 20},
+                    {"16012026", "1", "AR26002", "K", "4010", "110,06", "Rechnung 10 %", 10},
+                    {"17012026", "1", "AR26003", "K", "4013", "100,01", "Rechnung 13 %", 13},
+                    {"18012026", "4", "ER26001", "5000", "L", "600", "Wareneinkauf", 20},
+                    {"22012026", "3", "KA26001", "7600", "2700", "60", "Papier", 20}},
                    {{20, "4000"}, {10, "4010"}, {13, "4013"}},
-                   "20012026", "Z1", "1212,75"};
+                   "20012026", "BA26001", "1212,75"};
 }
 // The German month: invoices at 19 and 7 %, the first paid with 2 % discount (1 155,00 less
 // 23,10, whose tax of 3,688 rounds up to 3,69), an incoming invoice and a cash expense.
@@ -491,13 +518,13 @@ inline TMonat deutschland()
 {
     return TMonat {"D", "10115", "Berlin", "1600", "1800", "1400", "3800", "1200", "3300", "4736",
                    "10070000", "DEUTDEBBXXX", "DE65100700000123456789", "DE98ZZZ09999999999", "DE44500105175407324931", "DE89370400440532013000",
-                   {{"15012026", "1", "R1", "K", "4400", "1155", "Rechnung 19 %", 19},
-                    {"16012026", "1", "R2", "K", "4300", "107", "Rechnung 7 %", 7},
-                    {"17012026", "1", "R3", "K", "4400", "59,50", "Rechnung 19 %", 19},
-                    {"18012026", "4", "E1", "5400", "L", "595", "Wareneingang", 19},
-                    {"22012026", "3", "K1", "6815", "1600", "59,50", "Bürobedarf", 19}},
+                   {{"15012026", "1", "AR26001", "K", "4400", "1155", "Rechnung 19 %", 19},
+                    {"16012026", "1", "AR26002", "K", "4300", "107", "Rechnung 7 %", 7},
+                    {"17012026", "1", "AR26003", "K", "4400", "59,50", "Rechnung 19 %", 19},
+                    {"18012026", "4", "ER26001", "5400", "L", "595", "Wareneingang", 19},
+                    {"22012026", "3", "KA26001", "6815", "1600", "59,50", "Kopierpapier", 19}},
                    {{19, "4400"}, {7, "4300"}},
-                   "20012026", "Z1", "1131,90"};
+                   "20012026", "BA26001", "1131,90"};
 }
 
 } // namespace erstermonat

@@ -20,11 +20,7 @@ bool listenzeile(const QString& text, const QString& konto, Currency betrag)
 
 TEST_P(ErsterMonat, TheMonthsVouchersPostToTheCentOnPartnersTypedIntoTheirLists)
 {
-    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(m().nation)));
-    wiederAnmeldenErwarten();
-    const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
         const TSummen s = summen();
         Currency steuer, netto;
         for (const auto& [satz, betrag] : s.umsatzsteuer)

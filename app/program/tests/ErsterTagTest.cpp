@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include "ProgrammStart.h"
 #include "app/program/Programm.h"
+#include "app/program/tests/ProgrammStart.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/balances/Saldenliste.h"
 #include "app/evaluation/EAGldAuswResult.h"
@@ -153,41 +153,7 @@
 
 namespace {
 
-using programmstart::aktiv;
-using programmstart::belegTippen;
-using programmstart::betrag;
-using programmstart::buchungserfassungOeffnen;
-using programmstart::fokus;
-using programmstart::saldo;
-using programmstart::setzeFokus;
-using programmstart::taste;
-using programmstart::tippe;
-
-// Runs f inside a transaction, as the program's own writes do; an error aborts it.
-void gebucht(const std::function<void()>& f)
-{
-    BeginTransaction();
-    try {
-        f();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-    EndTransaction();
-}
-template <class Rec, class Fill>
-int32_t einfuegen(Fill fill)
-{
-    Rec r;
-    r.Init();
-    fill(r);
-    r.GetPB()->Insert();
-    EXPECT_EQ(r.GetPB()->status(), 0);
-    if constexpr (requires { r.fID; })
-        return r.fID;
-    else
-        return 0;
-}
+using namespace programmstart;
 
 // The Austrian standard VAT rate of 20 % that the standard data bring.
 void standardsatz20(TBaseMwstProzent& p)
@@ -247,90 +213,6 @@ struct TStammdaten {
     }
 };
 
-
-// The movement the voucher numbered beleg booked on account nr.
-std::unique_ptr<TBaseKontoBewegung> gebuchteBewegung(const char* nr, const char* beleg)
-{
-    TKonto k;
-    k.GetPB()->SetStatusFilter({4});
-    k.SetKeyKtonr(QString::fromLatin1(nr));
-    k.GetPB()->Curr();
-    if (k.GetPB()->status() != 0)
-        return nullptr;
-    auto m = std::make_unique<TBaseKontoBewegung>();
-    m->GetPB()->SetStatusFilter({4, 9});
-    for (m->GetPB()->First(); m->GetPB()->status() == 0; m->GetPB()->Next()) {
-        if (int32_t(m->fKonto_ID) != int32_t(k.fID))
-            continue;
-        TBaseJournalHeader h;
-        h.SetKeyID(m->fJouHead_ID);
-        h.GetPB()->Curr();
-        if (h.LBelegnummer_Alt().trimmed() == QLatin1String(beleg))
-            return m;
-    }
-    return nullptr;
-}
-// The VAT-return line of a movement as "nation kind code" ("A U1": Austrian output tax, line 1).
-QString steuerzeile(const TBaseKontoBewegung& m)
-{
-    TBaseUVADetail d;
-    d.GetPB()->SetStatusFilter({4});
-    d.SetKeyID(m.fUVA_Detail_ID);
-    d.GetPB()->Curr();
-    if (d.GetPB()->status() != 0)
-        return QString();
-    return d.LNation_Code().trimmed() + (d.LMwst_Art_Nr() == maVorsteuer ? QStringLiteral(" V") : QStringLiteral(" U"))
-        + QString::number(d.fCode);
-}
-QString nationCode(int32_t id)
-{
-    TBaseNation n;
-    n.GetPB()->SetStatusFilter({4});
-    n.SetKeyID(id);
-    n.GetPB()->Curr();
-    return n.GetPB()->status() == 0 ? n.LCode().trimmed() : QString();
-}
-
-// The first day's start, with a second client beside the first and the service mode.
-class ErsterTag : public programmstart::ProgrammStart {
-protected:
-    // A second client 13 "ZWEITE": a copy of client 12's books in a folder of its own beside it.
-    void zweiterMandant(QString& ordner13)
-    {
-        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
-        ordner13 = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(QStringLiteral("Zweite")));
-        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
-        ASSERT_NE(mgr, nullptr);
-        mgr->CloseMandant(false);
-        ASSERT_EQ(dbMandant, nullptr);
-        ASSERT_TRUE(ordnerKopieren(ordner12, ordner13));
-        mgr->OpenMandant();
-        ASSERT_NE(dbMandant, nullptr);
-        DFibuKl::TMandant m;
-        m.fCode = 13;
-        m.SMatchcode(QStringLiteral("ZWEITE"));
-        m.SOrdner(ordner13);
-        m.fAktiv = true;
-        BeginTransaction();
-        m.GetPB()->Insert();
-        // a new client record starts without a description
-        m.SBezeichnung(QStringLiteral("Zweite GmbH"));
-        m.GetPB()->Update();
-        EndTransaction();
-    }
-
-    // A start that switches the service mode on for the next start (with the in-house customer
-    // administration when mitEV); its exit code.
-    int serviceModusEinschalten(bool mitEV)
-    {
-        return starten([mitEV](TfmMainFibu&) {
-            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-            ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
-            if (mitEV)
-                ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
-        });
-    }
-};
 
 // A user whose regional settings write numbers the English way: the new client's standard data
 // are read in the decimal comma and thousands point they are written in, and everything after

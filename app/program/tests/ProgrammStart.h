@@ -1,10 +1,11 @@
 #pragma once
-// The program started as a user starts it, on a fresh installation in a temporary home: the start
-// runs through Programm::Starten with its log-in, client and company dialogs answered by script,
-// the work of a test runs once the client is open, and the program's own exit command ends it.
-// The first-day and the first-month tests share it; keys go through the application to the
-// focused control, as the user's do.
+// The program's real start on a fresh installation in a temporary home, for the tests that follow
+// a new user: the first start's dialogs that make client 12 of a nation, later starts that log in
+// to it, and the keys a user types into the main window's menus, the booking entry and the fields.
+// Every step runs through the program's own start (what main calls), so nothing is installed or
+// inserted that the shipped program would not make itself.
 
+#include "app/program/Programm.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -12,22 +13,30 @@
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
-#include "app/program/Programm.h"
+#include "app/shell/BravellStart.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FibuParams.h"
+#include "app/services/DBSichern.h"
+#include "app/shell/DBStateMgr.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/values/SysFormat.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/SettingsStore.h"
 #include "plugins/env/PluginConfig.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -41,6 +50,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -63,28 +73,42 @@ inline void setzeFokus(QWidget* w)
     w->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
 }
-// Text typed key by key into w; a letter outside ASCII ("ü") comes as the key event of its text,
-// as a German keyboard sends it.
-inline void tasten(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClicks(w, QString(c));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 // Replaces what the focused control shows and leaves it with Tab.
 inline void tippe(const QString& text, bool verlassen = true)
 {
     QWidget* w = fokus();
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w, Qt::Key_Delete);
-    tasten(w, text);
+    QTest::keyClicks(w, text);
     if (verlassen)
         QTest::keyClick(w, Qt::Key_Tab);
 }
 inline void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(fokus(), k, m); }
+// Runs f inside a transaction, as the program's own writes do; an error aborts it.
+inline void gebucht(const std::function<void()>& f)
+{
+    BeginTransaction();
+    try {
+        f();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+template <class Rec, class Fill>
+int32_t einfuegen(Fill fill)
+{
+    Rec r;
+    r.Init();
+    fill(r);
+    r.GetPB()->Insert();
+    EXPECT_EQ(r.GetPB()->status(), 0);
+    if constexpr (requires { r.fID; })
+        return r.fID;
+    else
+        return 0;
+}
 
 // The primary part of an account's balance in the current fiscal year.
 inline Currency saldo(const char* nr)
@@ -98,6 +122,48 @@ inline Currency saldo(const char* nr)
 }
 inline Currency betrag(const char* text) { return Currency::FromString(QString::fromLatin1(text)); }
 
+// The movement the voucher numbered beleg booked on account nr.
+inline std::unique_ptr<TBaseKontoBewegung> gebuchteBewegung(const char* nr, const char* beleg)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(QString::fromLatin1(nr));
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return nullptr;
+    auto m = std::make_unique<TBaseKontoBewegung>();
+    m->GetPB()->SetStatusFilter({4, 9});
+    for (m->GetPB()->First(); m->GetPB()->status() == 0; m->GetPB()->Next()) {
+        if (int32_t(m->fKonto_ID) != int32_t(k.fID))
+            continue;
+        TBaseJournalHeader h;
+        h.SetKeyID(m->fJouHead_ID);
+        h.GetPB()->Curr();
+        if (h.LBelegnummer_Alt().trimmed() == QLatin1String(beleg))
+            return m;
+    }
+    return nullptr;
+}
+// The VAT-return line of a movement as "nation kind code" ("A U1": Austrian output tax, line 1).
+inline QString steuerzeile(const TBaseKontoBewegung& m)
+{
+    TBaseUVADetail d;
+    d.GetPB()->SetStatusFilter({4});
+    d.SetKeyID(m.fUVA_Detail_ID);
+    d.GetPB()->Curr();
+    if (d.GetPB()->status() != 0)
+        return QString();
+    return d.LNation_Code().trimmed() + (d.LMwst_Art_Nr() == maVorsteuer ? QStringLiteral(" V") : QStringLiteral(" U"))
+        + QString::number(d.fCode);
+}
+inline QString nationCode(int32_t id)
+{
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyID(id);
+    n.GetPB()->Curr();
+    return n.GetPB()->status() == 0 ? n.LCode().trimmed() : QString();
+}
 
 // The booking entry opened from the main window's menu with keys: "&Buchen", its first entry
 // "&Buchungserfassung...".
@@ -140,13 +206,13 @@ inline void belegTippen(TfmBuchenD* d, const QStringList& felder)
         ASSERT_NE(w, nullptr) << i;
         if (i == 0)
             QTest::keyClick(w, Qt::Key_Home);
-        tasten(w, felder[i]);
+        QTest::keyClicks(w, felder[i]);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
 }
 
-class ProgrammStart : public ::testing::Test {
+class ErsterTag : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -239,6 +305,43 @@ protected:
             ADD_FAILURE() << "the client never opened";
         }
         return rc;
+    }
+
+    // A second client 13 "ZWEITE": a copy of client 12's books in a folder of its own beside it.
+    void zweiterMandant(QString& ordner13)
+    {
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        ordner13 = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(QStringLiteral("Zweite")));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        ASSERT_TRUE(ordnerKopieren(ordner12, ordner13));
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        DFibuKl::TMandant m;
+        m.fCode = 13;
+        m.SMatchcode(QStringLiteral("ZWEITE"));
+        m.SOrdner(ordner13);
+        m.fAktiv = true;
+        BeginTransaction();
+        m.GetPB()->Insert();
+        // a new client record starts without a description
+        m.SBezeichnung(QStringLiteral("Zweite GmbH"));
+        m.GetPB()->Update();
+        EndTransaction();
+    }
+
+    // A start that switches the service mode on for the next start (with the in-house customer
+    // administration when mitEV); its exit code.
+    int serviceModusEinschalten(bool mitEV)
+    {
+        return starten([mitEV](TfmMainFibu&) {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
+            if (mitEV)
+                ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
+        });
     }
 
     // The clearing dialog a payment opens: the partner's only open item taken with Enter, F12.
