@@ -218,7 +218,8 @@ struct TSummen {
     // Net revenue and output tax per rate (the discount taken off at the rate of its invoice).
     std::map<int, Currency> umsatz, umsatzsteuer;
     Currency vorsteuer, skontoBrutto, skontoSteuer;
-    Currency kunde, lieferant, kassa, bank;
+    Currency lieferant, kassa, bank;
+    // What the customer still owes: the invoices not paid.
     Currency offenKunde;
 };
 
@@ -246,14 +247,12 @@ protected:
             if (erloes) {
                 s.umsatz[b.satz] += brutto - steuer;
                 s.umsatzsteuer[b.satz] += steuer;
-                s.kunde += brutto;
                 if (ersteRechnung) {
                     ersteRechnung = false;
                     s.skontoBrutto = cent(Currency::FromRaw(brutto.Raw() * 2 / 100));
                     s.skontoSteuer = steuerAusBrutto(s.skontoBrutto, b.satz);
                     s.umsatz[b.satz] -= s.skontoBrutto - s.skontoSteuer;
                     s.umsatzsteuer[b.satz] -= s.skontoSteuer;
-                    s.kunde -= brutto;
                 } else {
                     s.offenKunde += brutto;
                 }
