@@ -28,6 +28,8 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include "tests/XmlWerte.h"
+
 namespace banktest {
 
 // The public schemas the tests validate against (read in place, copied into the test's folder).
@@ -35,28 +37,7 @@ inline const QString kSchemaQuelle = QStringLiteral("/work/shared/testdata/sepa-
 
 // The texts of the elements an XPath names in a written file; the file's default namespace is
 // the prefix "s".
-inline QStringList Werte(const QString& datei, const QString& xpath)
-{
-    QStringList r;
-    xmlDocPtr doc = xmlReadFile(QFile::encodeName(datei).constData(), nullptr, XML_PARSE_NONET);
-    if (!doc)
-        return r;
-    xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
-    xmlNodePtr root = xmlDocGetRootElement(doc);
-    if (root && root->ns)
-        xmlXPathRegisterNs(ctx, reinterpret_cast<const xmlChar*>("s"), root->ns->href);
-    xmlXPathObjectPtr o = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath.toUtf8().constData()), ctx);
-    if (o && o->nodesetval)
-        for (int i = 0; i < o->nodesetval->nodeNr; ++i) {
-            xmlChar* t = xmlNodeGetContent(o->nodesetval->nodeTab[i]);
-            r << QString::fromUtf8(reinterpret_cast<const char*>(t));
-            xmlFree(t);
-        }
-    xmlXPathFreeObject(o);
-    xmlXPathFreeContext(ctx);
-    xmlFreeDoc(doc);
-    return r;
-}
+inline QStringList Werte(const QString& datei, const QString& xpath) { return qktest::XmlWerte(datei, xpath); }
 
 class BankingFixture : public stammtest::StammFenster {
 protected:
