@@ -14,12 +14,16 @@
 #include "app/masterdata/FAdresseBank.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FLieferantB.h"
-#include "app/masterdata/FZahlungsbedingung.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
+#include "app/maintenance/FVerarbeiten.h"
+#include "app/vat/UVAFinanzOnline.h"
+#include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FHausfinanzamt.h"
 #include "base/controls/FCustBrowse.h"
 #include "tests/PdfText.h"
 #include "tests/XmlWerte.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QContextMenuEvent>
@@ -186,6 +190,9 @@ inline QRegularExpression gedruckt(Currency c)
                               QRegularExpression::MultilineOption);
 }
 
+// The texts an XPath names in a file, joined by "|", for a readable failure.
+inline std::string xml(const QString& datei, const QString& xpath) { return qktest::XmlWerte(datei, xpath).join(u'|').toStdString(); }
+
 // The public schemas and samples, read where they lie.
 inline QString testdaten(const char* pfad) { return QStringLiteral("/work/shared/testdata/") + QString::fromLatin1(pfad); }
 
@@ -194,6 +201,16 @@ inline QString testdaten(const char* pfad) { return QStringLiteral("/work/shared
 struct TBeleg {
     const char *datum, *art, *nummer, *soll, *haben, *brutto, *text;
     int satz;
+};
+
+// A figure of the VAT return's file, computed from the month's vouchers: the net revenue of all
+// rates or of one rate, the input tax, or what is payable. ELSTER takes bases in whole euros.
+struct TKennzahl {
+    enum TWas { Umsatz, Basis, Vorsteuer, Zahllast };
+    const char* element;
+    TWas was;
+    int satz = 0;
+    bool ganzeEuro = false;
 };
 
 // The client of a nation and the month its bookkeeper types.
@@ -210,6 +227,16 @@ struct TMonat {
     std::map<int, const char*> erloese;
     // The payment of the first invoice with 2 % discount, booked on the bank.
     const char *zahlungDatum, *zahlungNummer, *zahlungBetrag;
+    // The tax office (its numbers in the old and the new count), the client's tax number and
+    // the home tax office's payable account of the standard data.
+    const char *faNummer, *faNummerNeu, *steuernummer, *zahllast;
+    // The company's account of rounding differences, which takes what the return's tax differs
+    // from the tax booked.
+    const char* rundung;
+    // The return's file in the installation's return folder, the public schema it is checked
+    // against (none for ELSTER) and the figures it holds.
+    const char *uvaDatei, *uvaSchema;
+    std::vector<TKennzahl> kennzahlen;
     friend void PrintTo(const TMonat& m, std::ostream* os) { *os << m.nation; }
 };
 
@@ -221,6 +248,36 @@ struct TSummen {
     Currency lieferant, kassa, bank;
     // What the customer still owes: the invoices not paid.
     Currency offenKunde;
+    // The output tax per rate as the return computes it: from the month's base at the rate,
+    // rounded to the cent; a German return takes the base in whole euros first.
+    std::map<int, Currency> erklaert;
+    Currency netto() const { return summe(umsatz); }
+    Currency steuer() const { return summe(umsatzsteuer); }
+    // What the return's file says is payable.
+    Currency zahllast() const { return summe(erklaert) - vorsteuer; }
+    // A figure of the return as its file writes it ("1234.56", or "1234" in whole euros).
+    QString kennzahl(const TKennzahl& k) const
+    {
+        const Currency c = k.was == TKennzahl::Umsatz  ? netto()
+                           : k.was == TKennzahl::Basis ? umsatz.at(k.satz)
+                           : k.was == TKennzahl::Vorsteuer ? vorsteuer
+                                                           : zahllast();
+        // halves away from zero
+        const auto gerundet = [&c](int64_t schritt) { return (c.Raw() + (c.Raw() < 0 ? -schritt : schritt) / 2) / schritt; };
+        if (k.ganzeEuro)
+            return QString::number(gerundet(Currency::Scale));
+        const int64_t cents = gerundet(Currency::Scale / 100);
+        return QStringLiteral("%1%2.%3").arg(cents < 0 ? QStringLiteral("-") : QString()).arg(std::abs(cents) / 100).arg(std::abs(cents) % 100, 2, 10, QLatin1Char('0'));
+    }
+
+private:
+    static Currency summe(const std::map<int, Currency>& m)
+    {
+        Currency s;
+        for (const auto& [satz, betrag] : m)
+            s += betrag;
+        return s;
+    }
 };
 
 class ErsterMonat : public ErsterTag, public ::testing::WithParamInterface<TMonat> {
@@ -265,33 +322,14 @@ protected:
             }
         }
         s.bank = geld(QString::fromLatin1(m().zahlungBetrag));
+        for (const auto& [satz, basis] : s.umsatz) {
+            const int64_t euro = Currency::Scale;
+            const int64_t b = deutsch() ? (basis.Raw() + (basis.Raw() < 0 ? -euro : euro) / 2) / euro * euro : basis.Raw();
+            s.erklaert[satz] = cent(Currency::FromRaw(b * satz / 100));
+        }
         return s;
     }
 
-    // Payment terms of one side, typed into their list: code 9, 2 % in 14 days, 30 days net.
-    void zahlungsbedingungAnlegen(TfmMainFibu& main, bool fuerKunde)
-    {
-        auto* b = listeOeffnen<TFormCustomBrowse>(main, {QStringLiteral("Stamm&daten"), fuerKunde ? QStringLiteral("&Kunden") : QStringLiteral("&Lieferanten"),
-                                                          QStringLiteral("&Zahlungsbedingungen...")});
-        ASSERT_NE(b, nullptr);
-        setzeFokus(b->lvData);
-        taste(Qt::Key_Insert);
-        QApplication::processEvents();
-        auto* d = qobject_cast<TfmZahlungsbedingungD*>(b->detailForm());
-        ASSERT_NE(d, nullptr) << "Insert opened no payment terms";
-        aktiv(d);
-        feld(d->Feld("Code"), QStringLiteral("9"));
-        feld(d->Feld("Bezeichnung"), QStringLiteral("14 Tage 2 %, 30 Tage netto"));
-        feld(d->edTage[TfmZahlungsbedingungD::zNetto], QStringLiteral("30"));
-        feld(d->edTage[TfmZahlungsbedingungD::zSkonto1], QStringLiteral("14"));
-        feld(d->edProzent[TfmZahlungsbedingungD::zSkonto1], QStringLiteral("2"));
-        taste(Qt::Key_F12);
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0);
-        // the dialog stays for the next terms: Esc closes it
-        schliessen(d);
-        listeSchliessen(b);
-    }
     // The bank account of an address, typed into the list "Bank:" opens with F4 and chosen there;
     // a customer's carries the SEPA mandate.
     void bankverbindung(TStammVerweis* bank, const char* iban, bool mitMandat)
@@ -326,8 +364,10 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(bank->edit->text(), QStringLiteral("1"));
     }
-    // A new customer or vendor typed into the address dialog its list opens with Insert, with its
-    // payment terms, area and payment kind; answers the account number the program gave it.
+    // A new customer or vendor typed into the address dialog its list opens with Insert, on the
+    // standard data alone: the terms "14 Tage 2 % Skonto, 30 Tage netto" chosen by their code, the
+    // area and the rest as the dialog proposes them, the payment kind and bank account where
+    // money moves by SEPA; answers the account number the program gave it.
     QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name)
     {
         TFormCustomBrowse* b = alsKunde ? static_cast<TFormCustomBrowse*>(listeOeffnen<TfmKundeB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Kunden"), QStringLiteral("&Kundenstamm...")}))
@@ -353,8 +393,11 @@ protected:
         feld(d->edOrt, QString::fromUtf8(m().ort));
         feld(d->edNation->edit, QString::fromLatin1(m().nation));
         [&] { seite(d->pcAdresse, alsKunde ? d->tsKundenAdresse : d->tsLieferantenAdresse); }();
-        feld((alsKunde ? d->edKuZahlungsbed : d->edLiZahlungsbed)->edit, QStringLiteral("9"));
-        feld((alsKunde ? d->edKuBereich : d->edLiBereich)->edit, QStringLiteral("1"));
+        TStammVerweis* bedingung = alsKunde ? d->edKuZahlungsbed : d->edLiZahlungsbed;
+        feld(bedingung->edit, QStringLiteral("2"));
+        EXPECT_EQ(bedingung->beschreibung->text().trimmed(), QStringLiteral("14 Tage 2 % Skonto, 30 Tage netto")) << "the standard data's terms";
+        // the credit limit in the user's number format, as every amount of the dialog
+        EXPECT_EQ((alsKunde ? d->edKuKreditlimit : d->edLiLimit)->text().trimmed(), qktest::Betrag(Currency()));
         // the vendor is paid by transfer; the German customer pays by SEPA direct debit
         if (!alsKunde)
             feld(d->edLiZahlart, QStringLiteral("U"));
@@ -374,11 +417,9 @@ protected:
         listeSchliessen(b);
         return ktonr;
     }
-    // The customer and the vendor of the month, and the terms they pay on.
+    // The customer and the vendor of the month.
     void partnerAnlegen(TfmMainFibu& main)
     {
-        ASSERT_NO_FATAL_FAILURE(zahlungsbedingungAnlegen(main, true));
-        ASSERT_NO_FATAL_FAILURE(zahlungsbedingungAnlegen(main, false));
         kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         ASSERT_FALSE(kunde.isEmpty()) << "the customer has its account";
@@ -465,6 +506,87 @@ protected:
         return qktest::PdfText(pdf);
     }
 
+    // The end of the month: the public schemas the README has the user put into the
+    // installation's schema folder, and the work happens at the start of February.
+    void februar()
+    {
+        const QString uva = UVASchemaOrdner();
+        ASSERT_TRUE(QDir().mkpath(uva));
+        if (m().uvaSchema)
+            QFile::copy(testdaten(m().uvaSchema), uva + QFileInfo(QString::fromLatin1(m().uvaSchema)).fileName());
+        ui.services.SetNow(QDateTime(QDate(2026, 2, 2), QTime(9, 0)));
+    }
+
+    // The client's tax office typed into "Finanzämter...", then the home tax office of the
+    // standard data names it and the client's tax number; its payable account and the rebooking
+    // onto it come with the standard data.
+    void finanzamtEinrichten(TfmMainFibu& main)
+    {
+        auto* fa = listeOeffnen<TfmFinanzamtB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("Tabellen all&gemein "), QStringLiteral("&Finanzämter...")});
+        ASSERT_NE(fa, nullptr);
+        setzeFokus(fa->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        auto* fd = qobject_cast<TfmFinanzamtD*>(fa->detailForm());
+        ASSERT_NE(fd, nullptr) << "Insert opened no tax office";
+        aktiv(fd);
+        feld(fd->edNation->edit, QString::fromLatin1(m().nation));
+        feld(fd->edFANummer, QString::fromLatin1(m().faNummer));
+        feld(fd->edFANummerNeu, QString::fromLatin1(m().faNummerNeu));
+        feld(fd->edBezeichnung, QStringLiteral("Finanzamt der Ersten"));
+        setzeFokus(fd->edBezeichnung);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        schliessen(fd);
+        listeSchliessen(fa);
+
+        auto* hf = listeOeffnen<TfmHausfinanzamtB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Firmendaten"), QStringLiteral("&Hausfinanzamt...")});
+        ASSERT_NE(hf, nullptr);
+        ASSERT_EQ(hf->lvData->topLevelItemCount(), 1) << "the standard data's home tax office";
+        hf->lvData->setCurrentItem(hf->lvData->topLevelItem(0));
+        setzeFokus(hf->lvData);
+        taste(Qt::Key_Return);
+        QApplication::processEvents();
+        auto* hd = qobject_cast<TfmHausfinanzamtD*>(hf->detailForm());
+        ASSERT_NE(hd, nullptr);
+        aktiv(hd);
+        ASSERT_NO_FATAL_FAILURE(seite(hd->pcSeiten, hd->pcSeiten->widget(1)));
+        EXPECT_EQ(hd->edZahllastkonto->edit->text().trimmed(), QString::fromLatin1(m().zahllast)) << "the standard payable account";
+        EXPECT_TRUE(hd->cbSteuerUmbuchen->isChecked()) << "the tax is rebooked onto it";
+        ASSERT_NO_FATAL_FAILURE(seite(hd->pcSeiten, hd->pcSeiten->widget(0)));
+        feld(hd->edFinanzamt->edit, QString::fromLatin1(m().faNummer));
+        EXPECT_EQ(hd->edFinanzamt->beschreibung->text().trimmed(), QStringLiteral("Finanzamt der Ersten"));
+        feld(hd->edSteuernummer, QString::fromLatin1(m().steuernummer));
+        setzeFokus(hd->edSteuernummer);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        listeSchliessen(hf);
+    }
+
+    // "Buchen / Buchungen verarbeiten...": the vouchers up to the month's end the dialog proposes,
+    // with its protocol printed into a PDF; the protocol's text.
+    QString verarbeiten(TfmMainFibu& main)
+    {
+        const QString pdf = tmp.file(QStringLiteral("verarbeitet.pdf"));
+        ui.services.ExpectModal(QStringLiteral("fmVerarbeiten"), [this, pdf](TFormBase* f) {
+            auto* v = static_cast<TfmVerarbeiten*>(f);
+            aktiv(v);
+            EXPECT_EQ(v->Bis(), QDate(2026, 1, 31)) << "the end of the month no return has printed yet";
+            EXPECT_TRUE(v->cbDruck->isChecked()) << "the protocol prints by default";
+            nachPdf(pdf);
+            setzeFokus(v->edVerarbeitenBis);
+            taste(Qt::Key_F12);
+        });
+        menue(main, {QStringLiteral("&Buchen"), QStringLiteral("Buchungen &verarbeiten...")});
+        QApplication::processEvents();
+        ListenDruck::SetDruckDialogHook({});
+        EXPECT_EQ(ui.services.Pending(), 0) << "the processing dialog";
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << "no protocol printed";
+        return qktest::PdfText(pdf);
+    }
+
     // The month on a client of the nation made by the first start: a later start logs in, the
     // partners and the month's vouchers are typed, then weiter works on; the start's exit code.
     int monatGetippt(const std::function<void(TfmMainFibu&)>& weiter)
@@ -509,7 +631,11 @@ inline TMonat oesterreich()
                     {"18012026", "4", "ER26001", "5000", "L", "600", "Wareneinkauf", 20},
                     {"22012026", "3", "KA26001", "7600", "2700", "60", "Papier", 20}},
                    {{20, "4000"}, {10, "4010"}, {13, "4013"}},
-                   "20012026", "BA26001", "1212,75"};
+                   "20012026", "BA26001", "1212,75",
+                   "03", "03", "1234567", "3540", "7890",
+                   "UV202601.xml", "bmf/FlorianRauscha-fon-api/u30/01_2022/BMF_ERKLAERUNGS_UEBERMITTLUNG_U30_01_2022.xsd",
+                   {{"KZ000", TKennzahl::Umsatz}, {"KZ022", TKennzahl::Basis, 20}, {"KZ029", TKennzahl::Basis, 10},
+                    {"KZ006", TKennzahl::Basis, 13}, {"KZ060", TKennzahl::Vorsteuer}}};
 }
 // The German month: invoices at 19 and 7 %, the first paid with 2 % discount (1 155,00 less
 // 23,10, whose tax of 3,688 rounds up to 3,69), an incoming invoice and a cash expense.
@@ -523,7 +649,11 @@ inline TMonat deutschland()
                     {"18012026", "4", "ER26001", "5400", "L", "595", "Wareneingang", 19},
                     {"22012026", "3", "KA26001", "6815", "1600", "59,50", "Kopierpapier", 19}},
                    {{19, "4400"}, {7, "4300"}},
-                   "20012026", "BA26001", "1131,90"};
+                   "20012026", "BA26001", "1131,90",
+                   "91", "81", "181/815/08155", "3820", "6880",
+                   "UVDE202601_ONLINE.xml", nullptr,
+                   {{"Kz81", TKennzahl::Basis, 19, true}, {"Kz86", TKennzahl::Basis, 7, true}, {"Kz66", TKennzahl::Vorsteuer},
+                    {"Kz83", TKennzahl::Zahllast}}};
 }
 
 } // namespace erstermonat
