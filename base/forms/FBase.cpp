@@ -346,11 +346,60 @@ void TFormBase::Show()
         FrameWidget()->show();
         m_apiShow = false;
     } else {
+        if (!isVisible() && isWindow())
+            FensterEinpassen();
         m_apiShow = true;
         QWidget::show();
         m_apiShow = false;
     }
     FormShow();
+}
+
+void TFormBase::FensterEinpassen()
+{
+    if (m_formStyle == fsMDIForm || WindowState() != wsNormal)
+        return;
+    // The layout's needs decide the size before the window manager sees it.
+    if (QLayout* l = layout())
+        l->activate();
+    const bool platziert = testAttribute(Qt::WA_Moved);
+    QWidget* bezug = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!bezug || !bezug->isVisible())
+        bezug = QApplication::activeWindow();
+    if ((!bezug || !bezug->isVisible() || bezug == this) && TApplication::Instance().MainForm() != this)
+        bezug = TApplication::Instance().MainForm();
+    if (bezug && (!bezug->isVisible() || bezug == this))
+        bezug = nullptr;
+    QScreen* sc = bezug ? bezug->screen() : screen();
+    const QRect W = WorkAreaOf(sc ? sc : QGuiApplication::primaryScreen());
+    if (W.isEmpty())
+        return;
+    const QMargins rahmen = testAttribute(Qt::WA_WState_Created) ? QMargins(geometry().left() - frameGeometry().left(),
+                                                                            geometry().top() - frameGeometry().top(),
+                                                                            frameGeometry().right() - geometry().right(),
+                                                                            frameGeometry().bottom() - geometry().bottom())
+                                                                  : QMargins();
+    QSize groesse = size().expandedTo(minimumSizeHint()).expandedTo(minimumSize());
+    // never larger than the screen: a sizeable window shrinks, its controls stay reachable
+    groesse = groesse.boundedTo(QSize(W.width() - rahmen.left() - rahmen.right(), W.height() - rahmen.top() - rahmen.bottom()))
+                  .boundedTo(maximumSize());
+    if (groesse != size())
+        resize(groesse);
+    QRect r(platziert ? frameGeometry().topLeft() : QPoint(), QSize(groesse.width() + rahmen.left() + rahmen.right(),
+                                                                    groesse.height() + rahmen.top() + rahmen.bottom()));
+    if (!platziert)
+        r.moveCenter(bezug ? bezug->frameGeometry().center() : W.center());
+    // partly off the screen: moved back onto it
+    if (r.right() > W.right())
+        r.moveRight(W.right());
+    if (r.bottom() > W.bottom())
+        r.moveBottom(W.bottom());
+    if (r.left() < W.left())
+        r.moveLeft(W.left());
+    if (r.top() < W.top())
+        r.moveTop(W.top());
+    if (!platziert || r.topLeft() != frameGeometry().topLeft())
+        move(r.topLeft());
 }
 
 void TFormBase::showEvent(QShowEvent* e)

@@ -272,6 +272,9 @@ public:
     bool CloseQuery();
     // Shows the form (modeless); for an MDI child its frame.
     void Show();
+    // Before a window first shows: at least the size its layout needs, centred on the window it
+    // belongs to when nothing placed it, and inside the work area of its screen.
+    void FensterEinpassen();
     void Release() { deleteLater(); }
     TFormStyle FormStyle() const { return m_formStyle; }
     // Makes the form an MDI child of the application's main form (which must have a client).
