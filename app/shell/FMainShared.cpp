@@ -335,6 +335,9 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     auto* treeLayout = new QVBoxLayout(pnMenuTree);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     MdiArea = new QMdiArea(spMenuTree);
+    // A window larger than the client area stays reachable.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setObjectName(QStringLiteral("MDIClient"));
     spMenuTree->addWidget(pnMenuTree);
     spMenuTree->addWidget(MdiArea);

@@ -141,6 +141,33 @@ bool IsContainer(QWidget* c)
 
 } // namespace
 
+QRect InArbeitsbereich(QRect r, const QRect& W)
+{
+    r.setSize(r.size().boundedTo(W.size()));
+    if (r.right() > W.right())
+        r.moveRight(W.right());
+    if (r.bottom() > W.bottom())
+        r.moveBottom(W.bottom());
+    if (r.left() < W.left())
+        r.moveLeft(W.left());
+    if (r.top() < W.top())
+        r.moveTop(W.top());
+    return r;
+}
+
+void FensterAufBildschirm(QWidget* fenster)
+{
+    QScreen* sc = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();
+    if (!sc || !fenster->isWindow())
+        return;
+    const QRect b = fenster->frameGeometry();
+    const QRect r = InArbeitsbereich(b, sc->availableGeometry());
+    if (r.size() != b.size())
+        fenster->resize(fenster->size() - (b.size() - r.size()));
+    if (r.topLeft() != b.topLeft())
+        fenster->move(r.topLeft());
+}
+
 // ---------------------------------------------------------------- unit routines
 
 void PostPrivateMessage(QObject* target, int msg, qintptr wParam, qintptr lParam)
@@ -341,6 +368,8 @@ void TFormBase::ClearFormState()
 void TFormBase::Show()
 {
     if (m_formStyle == fsMDIChild && FrameWidget() != this) {
+        if (!FrameWidget()->isVisible())
+            FensterEinpassen();
         m_apiShow = true;
         QWidget::show();
         FrameWidget()->show();
@@ -353,6 +382,13 @@ void TFormBase::Show()
         m_apiShow = false;
     }
     FormShow();
+    // What the show placed (a stored position, the frame the window got) stays on the screen.
+    if (isWindow() && isVisible() && m_formStyle != fsMDIForm && WindowState() == wsNormal) {
+        const QRect b = BoundsRect();
+        const QRect W = GetWorkAreaForRect(b);
+        if (!W.isEmpty() && !W.contains(b))
+            ForceBounds(InArbeitsbereich(b, W), GetIsCentered());
+    }
 }
 
 void TFormBase::FensterEinpassen()
@@ -362,6 +398,22 @@ void TFormBase::FensterEinpassen()
     // The layout's needs decide the size before the window manager sees it.
     if (QLayout* l = layout())
         l->activate();
+    if (QWidget* sub = FrameWidget(); sub != this) {
+        // An MDI child: never squeezed below what its controls need (the client area scrolls to
+        // what does not fit), and inside the client area where it fits.
+        const QSize rahmen = sub->size() - size();
+        const QSize groesse = sub->size().expandedTo(minimumSizeHint() + rahmen).expandedTo(minimumSize() + rahmen);
+        if (groesse != sub->size())
+            sub->resize(groesse);
+        if (QWidget* bereich = sub->parentWidget()) {
+            // larger than the area: its top left corner stays in sight
+            const QPoint p(qMax(0, qMin(sub->x(), bereich->width() - sub->width())),
+                           qMax(0, qMin(sub->y(), bereich->height() - sub->height())));
+            if (p != sub->pos())
+                sub->move(p);
+        }
+        return;
+    }
     const bool platziert = testAttribute(Qt::WA_Moved);
     QWidget* bezug = parentWidget() ? parentWidget()->window() : nullptr;
     if (!bezug || !bezug->isVisible())
@@ -390,14 +442,7 @@ void TFormBase::FensterEinpassen()
     if (!platziert)
         r.moveCenter(bezug ? bezug->frameGeometry().center() : W.center());
     // partly off the screen: moved back onto it
-    if (r.right() > W.right())
-        r.moveRight(W.right());
-    if (r.bottom() > W.bottom())
-        r.moveBottom(W.bottom());
-    if (r.left() < W.left())
-        r.moveLeft(W.left());
-    if (r.top() < W.top())
-        r.moveTop(W.top());
+    r = InArbeitsbereich(r, W);
     if (!platziert || r.topLeft() != frameGeometry().topLeft())
         move(r.topLeft());
 }

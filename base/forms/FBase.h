@@ -171,6 +171,11 @@ private:
     std::function<TFormBase*(QWidget*)> m_make;
 };
 
+// The rectangle moved (and, larger than it, cut) into the work area W.
+QRect InArbeitsbereich(QRect r, const QRect& W);
+// A window that is no form of the framework, kept on its screen's work area.
+void FensterAufBildschirm(QWidget* fenster);
+
 class TFormBase : public QWidget, public IFormBaseService {
     Q_OBJECT
 public:

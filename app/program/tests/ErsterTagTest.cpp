@@ -153,6 +153,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include "base/forms/FBaseBrowse.h"
+#include "base/forms/FormStates.h"
 
 #include <algorithm>
 #include <map>
@@ -1227,6 +1228,9 @@ TEST_F(ErsterTag, TheLogPanelShowsTheModulesMessagesAndComesBackAsTheUserLeftIt)
 // only warnings and errors show the panel by themselves.
 TEST_F(ErsterTag, TheFirstDaysStartsBringNoLogPanelUp)
 {
+    // a new installation's first process: no window settings of an earlier test's user
+    delete PersistentFormStates;
+    PersistentFormStates = nullptr;
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         if (start == 0)
@@ -2783,6 +2787,8 @@ const TMenueErwartung menueErwartungen[] = {
 // its row of the table: it opens its window or answers with its stated message; none throws,
 // fails with an error nobody stated, or does nothing at all. Logging off ends the session: it
 // comes last. Answers how many evaluation entries were tried.
+// With ansehen, each window an entry opens is handed to it before it goes; the windows it opens
+// itself may change what later entries find, so then the table's answers are not checked.
 int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle,
                   const std::function<void(QWidget*)>& ansehen = {})
 {
@@ -2891,7 +2897,9 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle,
             if (soll == QStringLiteral("nicht verfügbar"))
                 soll = QStringLiteral("Information: \"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption);
         }
-        if (name == QLatin1String("acBJWechselJuengstes")) {
+        if (ansehen) {
+            // the table's answers belong to the walk without a viewer
+        } else if (name == QLatin1String("acBJWechselJuengstes")) {
             // the youngest year is the current one already: it stays, its entry is marked
             EXPECT_EQ(AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0, jahr);
             EXPECT_TRUE(aktion->isChecked());
@@ -2911,7 +2919,7 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle,
             EXPECT_TRUE(std::any_of(ergebnis.begin(), ergebnis.end(), [&](const QString& e) { return e.startsWith(soll); }))
                 << "expected: " << soll.toStdString() << "\nit did: " << gezeigt.toStdString();
         }
-        for (const QString& e : ergebnis)
+        for (const QString& e : ansehen ? QStringList() : ergebnis)
             EXPECT_TRUE((!e.startsWith(QStringLiteral("Modal: fmMkDBError")) || e.startsWith(soll))
                         && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
                 << "an error nobody stated: " << e.toStdString();
@@ -3157,7 +3165,12 @@ QStringList fensterMaengel(QWidget* fenster)
     QWidget* form = fenster;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(fenster)) {
         form = sub->widget() ? sub->widget() : sub;
-        if (QMdiArea* area = sub->mdiArea(); area && !area->viewport()->rect().contains(sub->geometry()))
+        // the client area scrolls to a window larger than itself; without its bars the rest is lost
+        const auto rollt = [](QMdiArea* a) {
+            return a->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && a->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        };
+        if (QMdiArea* area = sub->mdiArea(); area && !area->viewport()->rect().contains(sub->geometry())
+                                             && (!rollt(area) || sub->x() < 0 || sub->y() < 0))
             maengel << QStringLiteral("window outside the main window's client area: %1 in %2")
                            .arg(rechteckText(sub->geometry()), rechteckText(area->viewport()->rect()));
     } else if (QScreen* sc = fenster->screen()) {
@@ -3178,7 +3191,10 @@ QStringList fensterMaengel(QWidget* fenster)
             || qobject_cast<QGroupBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w)
             || qobject_cast<QTabWidget*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)
             || (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty());
-        if (!bedienbar || qobject_cast<QTabBar*>(w->parentWidget()) || qobject_cast<QToolBar*>(w->parentWidget()))
+        // the parts of a control (a line's clear button) belong to it
+        if (!bedienbar || qobject_cast<QTabBar*>(w->parentWidget()) || qobject_cast<QToolBar*>(w->parentWidget())
+            || qobject_cast<QLineEdit*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())
+            || qobject_cast<QAbstractItemView*>(w->parentWidget()))
             continue;
         const QString name = (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
             + (qobject_cast<QLabel*>(w) ? QStringLiteral(" \"") + static_cast<QLabel*>(w)->text() + u'"' : QString())
@@ -3187,11 +3203,15 @@ QStringList fensterMaengel(QWidget* fenster)
             maengel << name + QStringLiteral(": no size (%1 x %2)").arg(w->width()).arg(w->height());
             continue;
         }
-        // a text line or a button lower than its text needs shows half of it
+        // a text line or a button squeezed below its text shows half of it
         const int noetig = w->minimumSizeHint().height();
         const bool zeile = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)
             || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QGroupBox*>(w);
-        if (zeile && noetig > 0 && w->height() < noetig)
+        // a height the form fixed itself is its choice
+        const bool festeHoehe = w->minimumHeight() == w->maximumHeight();
+        // lower than its text with a pixel above and below: the text is cut
+        const bool zuNiedrig = w->height() < noetig && w->height() < w->fontMetrics().height() + 2;
+        if (zeile && !festeHoehe && noetig > 0 && zuNiedrig)
             maengel << name + QStringLiteral(": %1 high, needs %2").arg(w->height()).arg(noetig);
         if (QWidget* p = w->parentWidget(); p && !p->rect().contains(w->geometry()) && !qobject_cast<QAbstractScrollArea*>(p))
             maengel << name + QStringLiteral(": outside %1 (%2 in %3)")
