@@ -139,33 +139,25 @@ bool IsContainer(QWidget* c)
     return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject;
 }
 
-} // namespace
-
-QRect InArbeitsbereich(QRect r, const QRect& W)
+// What an MDI child's frame adds to its form: borders and title bar.
+QSize MdiRahmen(QMdiSubWindow* sub)
 {
-    r.setSize(r.size().boundedTo(W.size()));
-    if (r.right() > W.right())
-        r.moveRight(W.right());
-    if (r.bottom() > W.bottom())
-        r.moveBottom(W.bottom());
-    if (r.left() < W.left())
-        r.moveLeft(W.left());
-    if (r.top() < W.top())
-        r.moveTop(W.top());
-    return r;
+    const QMargins m = sub->contentsMargins();
+    const int titel = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    return QSize(m.left() + m.right(), m.top() + m.bottom() + titel);
 }
+
+} // namespace
 
 void FensterAufBildschirm(QWidget* fenster)
 {
-    QScreen* sc = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();
-    if (!sc || !fenster->isWindow())
+    if (!fenster || !fenster->isWindow())
         return;
     const QRect b = fenster->frameGeometry();
-    const QRect r = InArbeitsbereich(b, sc->availableGeometry());
-    if (r.size() != b.size())
-        fenster->resize(fenster->size() - (b.size() - r.size()));
-    if (r.topLeft() != b.topLeft())
-        fenster->move(r.topLeft());
+    // Moved only: the size is its form's; larger than the work area, its top left stays in sight.
+    const QPoint p = GetRectPosInRect(b, WorkAreaOf(MonitorForRect(b, fenster->screen())));
+    if (p != b.topLeft())
+        fenster->move(p);
 }
 
 // ---------------------------------------------------------------- unit routines
@@ -374,34 +366,28 @@ void TFormBase::Show()
         QWidget::show();
         FrameWidget()->show();
         m_apiShow = false;
-    } else {
-        if (!isVisible() && isWindow())
-            FensterEinpassen();
-        m_apiShow = true;
-        QWidget::show();
-        m_apiShow = false;
+        FormShow();
+        return;
     }
+    m_apiShow = true;
+    QWidget::show();
+    m_apiShow = false;
     FormShow();
-    // What the show placed (a stored position, the frame the window got) stays on the screen.
-    if (isWindow() && isVisible() && m_formStyle != fsMDIForm && WindowState() == wsNormal) {
-        const QRect b = BoundsRect();
-        const QRect W = GetWorkAreaForRect(b);
-        if (!W.isEmpty() && !W.contains(b))
-            ForceBounds(InArbeitsbereich(b, W), GetIsCentered());
-    }
+    // After the form's own placement (a stored place, centring on its owner), with the frame it
+    // got: only what sticks out of the screen is corrected.
+    FensterEinpassen();
 }
 
 void TFormBase::FensterEinpassen()
 {
     if (m_formStyle == fsMDIForm || WindowState() != wsNormal)
         return;
-    // The layout's needs decide the size before the window manager sees it.
-    if (QLayout* l = layout())
-        l->activate();
     if (QWidget* sub = FrameWidget(); sub != this) {
         // An MDI child: never squeezed below what its controls need (the client area scrolls to
         // what does not fit), and inside the client area where it fits.
-        const QSize rahmen = sub->size() - size();
+        if (QLayout* l = layout())
+            l->activate();
+        const QSize rahmen = MdiRahmen(static_cast<QMdiSubWindow*>(sub));
         const QSize groesse = sub->size().expandedTo(minimumSizeHint() + rahmen).expandedTo(minimumSize() + rahmen);
         if (groesse != sub->size())
             sub->resize(groesse);
@@ -414,37 +400,16 @@ void TFormBase::FensterEinpassen()
         }
         return;
     }
-    const bool platziert = testAttribute(Qt::WA_Moved);
-    QWidget* bezug = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!bezug || !bezug->isVisible())
-        bezug = QApplication::activeWindow();
-    if ((!bezug || !bezug->isVisible() || bezug == this) && TApplication::Instance().MainForm() != this)
-        bezug = TApplication::Instance().MainForm();
-    if (bezug && (!bezug->isVisible() || bezug == this))
-        bezug = nullptr;
-    QScreen* sc = bezug ? bezug->screen() : screen();
-    const QRect W = WorkAreaOf(sc ? sc : QGuiApplication::primaryScreen());
-    if (W.isEmpty())
+    if (!isWindow() || !isVisible())
         return;
-    const QMargins rahmen = testAttribute(Qt::WA_WState_Created) ? QMargins(geometry().left() - frameGeometry().left(),
-                                                                            geometry().top() - frameGeometry().top(),
-                                                                            frameGeometry().right() - geometry().right(),
-                                                                            frameGeometry().bottom() - geometry().bottom())
-                                                                  : QMargins();
-    QSize groesse = size().expandedTo(minimumSizeHint()).expandedTo(minimumSize());
-    // never larger than the screen: a sizeable window shrinks, its controls stay reachable
-    groesse = groesse.boundedTo(QSize(W.width() - rahmen.left() - rahmen.right(), W.height() - rahmen.top() - rahmen.bottom()))
-                  .boundedTo(maximumSize());
-    if (groesse != size())
-        resize(groesse);
-    QRect r(platziert ? frameGeometry().topLeft() : QPoint(), QSize(groesse.width() + rahmen.left() + rahmen.right(),
-                                                                    groesse.height() + rahmen.top() + rahmen.bottom()));
-    if (!platziert)
-        r.moveCenter(bezug ? bezug->frameGeometry().center() : W.center());
-    // partly off the screen: moved back onto it
-    r = InArbeitsbereich(r, W);
-    if (!platziert || r.topLeft() != frameGeometry().topLeft())
-        move(r.topLeft());
+    // A window nothing placed stands where the platform put it; a placed one may stick out by the
+    // frame the window system gave it after its placement. Either is moved onto the work area. A
+    // placed window larger than the work area keeps the place its form chose (centred on its
+    // owner, say): no place would show it whole.
+    const QRect b = frameGeometry();
+    const QRect W = WorkAreaOf(MonitorForRect(b, screen()));
+    if (!testAttribute(Qt::WA_Moved) || (b.width() <= W.width() && b.height() <= W.height()))
+        FensterAufBildschirm(this);
 }
 
 void TFormBase::showEvent(QShowEvent* e)
@@ -1104,9 +1069,10 @@ void TFormBase::MakeMDIChild()
     sub->setSystemMenu(menu);
     sub->hide();
     sub->ensurePolished();
-    const QMargins m = sub->contentsMargins();
-    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-    sub->resize(designed.width() + m.left() + m.right(), designed.height() + m.top() + m.bottom() + title);
+    // At least what its controls need, before anything places it by its size.
+    const QSize groesse = designed.expandedTo(minimumSizeHint()).expandedTo(minimumSize());
+    resize(groesse);
+    sub->resize(groesse + MdiRahmen(sub));
     connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
         const bool active = (w == sub);
         if (active == m_mdiActive)

@@ -171,9 +171,8 @@ private:
     std::function<TFormBase*(QWidget*)> m_make;
 };
 
-// The rectangle moved (and, larger than it, cut) into the work area W.
-QRect InArbeitsbereich(QRect r, const QRect& W);
-// A window that is no form of the framework, kept on its screen's work area.
+// A window moved onto the work area of its screen, its size kept (larger than the work area:
+// its top left corner in sight). For windows that no form of the framework places.
 void FensterAufBildschirm(QWidget* fenster);
 
 class TFormBase : public QWidget, public IFormBaseService {
@@ -277,8 +276,11 @@ public:
     bool CloseQuery();
     // Shows the form (modeless); for an MDI child its frame.
     void Show();
-    // Before a window first shows: at least the size its layout needs, centred on the window it
-    // belongs to when nothing placed it, and inside the work area of its screen.
+    // Called by Show. An MDI child before its frame first shows: at least the size its layout
+    // needs, its top left corner inside the client area. A window after its show (and the
+    // placement of the form or its caller): moved onto its screen's work area where nothing
+    // placed it or its frame pushed it over the edge; a placed window larger than the work area
+    // keeps its place.
     void FensterEinpassen();
     void Release() { deleteLater(); }
     TFormStyle FormStyle() const { return m_formStyle; }

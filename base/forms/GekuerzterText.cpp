@@ -13,6 +13,11 @@ TGekuerzterText::TGekuerzterText(int zeichen, QWidget* parent) : QLabel(parent),
     setWordWrap(false);
 }
 
+void TGekuerzterText::BreiteFesthalten()
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
 QString TGekuerzterText::GezeigterText() const
 {
     const int breite = contentsRect().width() > 0 ? contentsRect().width() : sizeHint().width();
@@ -49,4 +54,12 @@ void TGekuerzterText::paintEvent(QPaintEvent*)
     QStyleOption opt;
     opt.initFrom(this);
     style()->drawItemText(&p, contentsRect(), int(alignment()), opt.palette, isEnabled(), GezeigterText(), foregroundRole());
+}
+
+void UmbrechenOhneBreitenbedarf(QLabel* label)
+{
+    label->setWordWrap(true);
+    QSizePolicy p(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    p.setHeightForWidth(true);
+    label->setSizePolicy(p);
 }

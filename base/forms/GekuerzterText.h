@@ -7,8 +7,12 @@
 class TGekuerzterText : public QLabel {
     Q_OBJECT
 public:
-    // zeichen: the width it keeps, in average characters of its font.
+    // zeichen: the width it asks for, in average characters of its font. It takes the width
+    // its layout gives it (a column, a group's width); with BreiteFesthalten exactly that many.
     explicit TGekuerzterText(int zeichen, QWidget* parent = nullptr);
+
+    // Exactly its characters' width, neither more nor less (a currency beside an amount).
+    void BreiteFesthalten();
 
     // What it shows of its text (text() holds the whole).
     QString GezeigterText() const;
@@ -23,3 +27,7 @@ protected:
 private:
     int fZeichen;
 };
+
+// A word-wrapped label that takes the width its layout gives it and never asks for more, so a
+// longer text wraps onto further lines instead of widening its column.
+void UmbrechenOhneBreitenbedarf(QLabel* label);

@@ -355,6 +355,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     lvJournal->setRootIsDecorated(false);
     lvJournal->setFocusPolicy(Qt::ClickFocus);
     lvJournal->setMinimumHeight(120);
+    // The columns keep their widths however wide the dialog is, as the program's lists do.
+    lvJournal->header()->setStretchLastSection(false);
     haupt->addWidget(lvJournal, 1);
     ConnectGuarded(cbJournal, &QCheckBox::toggled, [this] { cbJournalClick(cbJournal->isChecked()); });
 
@@ -409,6 +411,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     gBeleg->addWidget(cbOPZuweisen, 5, 0, 1, 2);
     gBeleg->addWidget(cbAkontoRechung, 5, 2);
     gBeleg->addWidget(cbAlleBenutzerBuchungen, 6, 0, 1, 3);
+    // The voucher and account groups keep their width, whatever their texts say or the amounts
+    // show: the booking group takes the rest.
     gbBeleg->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     zeile->addWidget(gbBeleg);
 
