@@ -88,6 +88,9 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtGui/QScreen>
+
+#include <algorithm>
 
 #include "tests/PdfText.h"
 
@@ -1479,6 +1482,11 @@ TEST_F(BankautomatikSachkonto, TheDialogLosesTheWidthOfWhatItHidesStaysCentredAn
     } profil;
     TFormBase* haupt = Application().MainForm();
     ASSERT_NE(haupt, nullptr);
+    // The main window on the test's screen: centred on a main window wider than the screen, a
+    // dialog that fits the screen would have to leave it to stand in the main window's middle.
+    const QRect bildschirm = haupt->screen()->availableGeometry();
+    haupt->setGeometry(bildschirm.x() + 10, bildschirm.y() + 10, std::min(haupt->width(), bildschirm.width() - 20),
+                       std::min(haupt->height(), bildschirm.height() - 40));
     // The booking window keeps the profile it was opened with; the dialogs take the test's.
     b = mitZweiRechnungen();
     ASSERT_NE(b, nullptr);
