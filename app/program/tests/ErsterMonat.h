@@ -134,6 +134,16 @@ inline void feld(QWidget* w, const QString& text)
     tippe(text);
 }
 
+// The row of a list that trifft, chosen with the keys: Home, then Down until it is current.
+inline void zeileWaehlen(QTreeWidget* lv, const std::function<bool(QTreeWidgetItem*)>& trifft)
+{
+    setzeFokus(lv);
+    taste(Qt::Key_Home);
+    for (int i = 0; i < lv->topLevelItemCount() && !(lv->currentItem() && trifft(lv->currentItem())); ++i)
+        taste(Qt::Key_Down);
+    ASSERT_TRUE(lv->currentItem() && trifft(lv->currentItem())) << "no such row";
+}
+
 // The list's context menu on its current row, and its entry of that caption clicked.
 inline void kontextmenue(TFormCustomBrowse* b, const QString& eintrag)
 {
@@ -355,8 +365,9 @@ protected:
             taste(Qt::Key_Insert);
             QApplication::processEvents();
             ASSERT_EQ(bb->lvData->topLevelItemCount(), 1) << "the new bank account";
-            bb->lvData->setCurrentItem(bb->lvData->topLevelItem(0));
-            QTest::keyClick(bb->lvData, Qt::Key_Return);
+            setzeFokus(bb->lvData);
+            taste(Qt::Key_Home);
+            taste(Qt::Key_Return);
         });
         setzeFokus(bank->edit);
         taste(Qt::Key_F4);
@@ -450,10 +461,8 @@ protected:
             auto* a = static_cast<TfmOPAusgleich4*>(f);
             aktiv(a);
             offen = a->lvData->topLevelItemCount();
-            for (int i = 0; i < a->lvData->topLevelItemCount(); ++i)
-                if (a->lvData->topLevelItem(i)->text(0).split(u' ', Qt::SkipEmptyParts).contains(rechnung))
-                    a->lvData->setCurrentItem(a->lvData->topLevelItem(i));
-            setzeFokus(a->lvData);
+            ASSERT_NO_FATAL_FAILURE(
+                zeileWaehlen(a->lvData, [&](QTreeWidgetItem* z) { return z->text(0).split(u' ', Qt::SkipEmptyParts).contains(rechnung); }));
             taste(Qt::Key_2);
             EXPECT_EQ(a->edNochAufzuteilen->text(), QStringLiteral("-")) << "the payment and its discount clear the invoice";
             taste(Qt::Key_F12);
@@ -544,8 +553,8 @@ protected:
         auto* hf = listeOeffnen<TfmHausfinanzamtB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Firmendaten"), QStringLiteral("&Hausfinanzamt...")});
         ASSERT_NE(hf, nullptr);
         ASSERT_EQ(hf->lvData->topLevelItemCount(), 1) << "the standard data's home tax office";
-        hf->lvData->setCurrentItem(hf->lvData->topLevelItem(0));
         setzeFokus(hf->lvData);
+        taste(Qt::Key_Home);
         taste(Qt::Key_Return);
         QApplication::processEvents();
         auto* hd = qobject_cast<TfmHausfinanzamtD*>(hf->detailForm());
