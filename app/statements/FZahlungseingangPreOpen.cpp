@@ -11,6 +11,7 @@
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/OPUtils.h"
@@ -207,13 +208,13 @@ void TfmZahlungseingangPreOpen::FormShow()
     mialleLschenintern->setEnabled(InternerAdmin);
     QDir().mkpath(TZahlungseingangRecMgr::EBankingOrdner());
     QDir().mkpath(TZahlungseingangRecMgr::MandantOrdner());
+    // Each house bank's statement folder is there to put the bank's files into.
     THausbank hb;
     hb.GetPB()->SetStatusFilter({4, 9});
-    hb.GetPB()->First();
-    if (hb.GetPB()->status() == 0) {
+    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
         const QString pfad = hb.LZahlungseingPfad().trimmed();
         if (!pfad.isEmpty() && !pfad.contains(u'?') && !pfad.contains(u'*'))
-            QDir().mkpath(QDir(pfad).absolutePath());
+            QDir().mkpath(EBankingOrdner::VollerPfad(pfad));
     }
     fMode = dmChange;
     // The import runs once the window is on screen.

@@ -3,6 +3,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -10,6 +11,7 @@
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 
 namespace {
 
@@ -89,11 +91,11 @@ QString THausbank::CalcAutoDateiname(const TBaseHausbank& hb, const QString& BKN
 {
     if (hb.fAutoDateiname_Aktiv) {
         QString basis;
-        const QString ebanking = HausbankMitTrenner(ProgExportOrdner) + QStringLiteral("EBanking/");
         if (hb.fAutoDateiname_BenDef)
-            basis = hb.LAutoDateiname_Basis().isEmpty() ? ebanking : hb.LAutoDateiname_Basis();
+            basis = hb.LAutoDateiname_Basis().isEmpty() ? QDir::cleanPath(EBankingOrdner::Export() + QStringLiteral("..")) + u'/'
+                                                        : hb.LAutoDateiname_Basis();
         else
-            basis = ebanking + QString::number(FibuInfo && FibuInfo->Mandant() ? FibuInfo->Mandant()->fCode : 0);
+            basis = EBankingOrdner::Export();
         return CalcAutoDateiname(hb.LIBAN(), basis, BKNr, ZVDateiTyp, subtyp);
     }
     QString name;

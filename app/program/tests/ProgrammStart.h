@@ -1,0 +1,546 @@
+#pragma once
+// The program's real start on a fresh installation in a temporary home, for the tests that follow
+// a new user: the first start's dialogs that make client 12 of a nation, later starts that log in
+// to it, and the keys a user types into the main window's menus, the booking entry and the fields.
+// Every step runs through the program's own start (what main calls), so nothing is installed or
+// inserted that the shipped program would not make itself.
+
+#include "app/program/Programm.h"
+#include "app/booking/dialog/FBuchenD.h"
+#include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FBuchungsjahrD.h"
+#include "app/masterdata/FFirmaD.h"
+#include "app/masterdata/FMandant.h"
+#include "app/masterdata/FNation.h"
+#include "app/shell/BravellStart.h"
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainShared.h"
+#include "app/shell/FibuParams.h"
+#include "app/services/DBSichern.h"
+#include "app/shell/DBStateMgr.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "platform/SettingsStore.h"
+#include "plugins/env/PluginConfig.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QLockFile>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace programmstart {
+
+inline QWidget* fokus()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w : QApplication::activeWindow();
+}
+inline void aktiv(QWidget* f)
+{
+    f->activateWindow();
+    QApplication::setActiveWindow(f->window());
+    QApplication::processEvents();
+}
+inline void setzeFokus(QWidget* w)
+{
+    aktiv(w);
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}
+// Replaces what the focused control shows and leaves it with Tab.
+inline void tippe(const QString& text, bool verlassen = true)
+{
+    QWidget* w = fokus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+    if (verlassen)
+        QTest::keyClick(w, Qt::Key_Tab);
+}
+inline void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(fokus(), k, m); }
+// Runs f inside a transaction, as the program's own writes do; an error aborts it.
+inline void gebucht(const std::function<void()>& f)
+{
+    BeginTransaction();
+    try {
+        f();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    EndTransaction();
+}
+template <class Rec, class Fill>
+int32_t einfuegen(Fill fill)
+{
+    Rec r;
+    r.Init();
+    fill(r);
+    r.GetPB()->Insert();
+    EXPECT_EQ(r.GetPB()->status(), 0);
+    if constexpr (requires { r.fID; })
+        return r.fID;
+    else
+        return 0;
+}
+
+// The primary part of an account's balance in the current fiscal year.
+inline Currency saldo(const char* nr)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(QString::fromLatin1(nr));
+    k.GetPB()->Curr();
+    EXPECT_EQ(k.GetPB()->status(), 0) << nr;
+    return k.GetPB()->status() == 0 ? k.LSaldo() : Currency();
+}
+inline Currency betrag(const char* text) { return Currency::FromString(QString::fromLatin1(text)); }
+
+// The movement the voucher numbered beleg booked on account nr.
+inline std::unique_ptr<TBaseKontoBewegung> gebuchteBewegung(const char* nr, const char* beleg)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(QString::fromLatin1(nr));
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return nullptr;
+    auto m = std::make_unique<TBaseKontoBewegung>();
+    m->GetPB()->SetStatusFilter({4, 9});
+    for (m->GetPB()->First(); m->GetPB()->status() == 0; m->GetPB()->Next()) {
+        if (int32_t(m->fKonto_ID) != int32_t(k.fID))
+            continue;
+        TBaseJournalHeader h;
+        h.SetKeyID(m->fJouHead_ID);
+        h.GetPB()->Curr();
+        if (h.LBelegnummer_Alt().trimmed() == QLatin1String(beleg))
+            return m;
+    }
+    return nullptr;
+}
+// The VAT-return line of a movement as "nation kind code" ("A U1": Austrian output tax, line 1).
+inline QString steuerzeile(const TBaseKontoBewegung& m)
+{
+    TBaseUVADetail d;
+    d.GetPB()->SetStatusFilter({4});
+    d.SetKeyID(m.fUVA_Detail_ID);
+    d.GetPB()->Curr();
+    if (d.GetPB()->status() != 0)
+        return QString();
+    return d.LNation_Code().trimmed() + (d.LMwst_Art_Nr() == maVorsteuer ? QStringLiteral(" V") : QStringLiteral(" U"))
+        + QString::number(d.fCode);
+}
+inline QString nationCode(int32_t id)
+{
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyID(id);
+    n.GetPB()->Curr();
+    return n.GetPB()->status() == 0 ? n.LCode().trimmed() : QString();
+}
+
+// The booking entry opened from the main window's menu with keys: "&Buchen", its first entry
+// "&Buchungserfassung...".
+inline TfmBuchenD* buchungserfassungOeffnen(TfmMainFibu& main)
+{
+    aktiv(&main);
+    QTest::keyClick(&main, Qt::Key_B, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_NE(menue, nullptr) << "Alt+B opened no menu";
+    if (!menue)
+        return nullptr;
+    EXPECT_EQ(menue->title(), QStringLiteral("&Buchen"));
+    EXPECT_EQ(menue->activeAction() ? menue->activeAction()->objectName() : QString(), QStringLiteral("miBuchungserfassung"));
+    QTest::keyClick(menue, Qt::Key_Return);
+    for (int i = 0; i < 50 && !TfmBuchenD::Instanz(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    TfmBuchenD* d = TfmBuchenD::Instanz();
+    EXPECT_NE(d, nullptr) << "the booking entry did not open";
+    if (!d)
+        return nullptr;
+    aktiv(d);
+    for (int i = 0; i < 50 && !d->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return d;
+}
+
+// One voucher as the bookkeeper types it, every field left with Enter: date, type, number, debit,
+// credit, gross amount, the rate (kept as the accounts propose it: Enter passes it by) and the
+// text, whose Enter saves the line.
+inline void belegTippen(TfmBuchenD* d, const QStringList& felder)
+{
+    ASSERT_EQ(QApplication::focusWidget(), d->edBelegdatum);
+    for (int i = 0; i < felder.size(); ++i) {
+        if (i == 6) {
+            ASSERT_EQ(QApplication::focusWidget(), d->edText) << "Enter leads from the amount to the text";
+            continue;
+        }
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr) << i;
+        if (i == 0)
+            QTest::keyClick(w, Qt::Key_Home);
+        QTest::keyClicks(w, felder[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+}
+
+class ErsterTag : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("MKENGINE_SYNC", "0");
+        // A fresh home: the start lays the installation out below it.
+        qputenv("XDG_DATA_HOME", tmp.file(QStringLiteral("home/.local/share")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", tmp.file(QStringLiteral("home/.config")).toUtf8());
+        TSettingsStore::SetFolder(tmp.file(QStringLiteral("home/.config/settings")));
+        // An Austrian user's regional settings, which the start checks.
+        vorherLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FibuParams() = TFibuParams();
+    }
+    void TearDown() override
+    {
+        AbortAnyTransaction();
+        Programm::Entfernen();
+        FinalizePluginConfig();
+        ProgOrdnerINST.clear();
+        ProgBasisOrdnerINST.clear();
+        QLocale::setDefault(vorherLocale);
+        // The start fixed the formats of this run's locale; the next run starts from its own.
+        FollowLocaleFormatSettings();
+        Application().ResetTerminated();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << "\nLog:\n"
+                                                      << ui.services.Log().join(u'\n').toStdString();
+    }
+    static TfmMainFibu* hauptfenster() { return qobject_cast<TfmMainFibu*>(Application().MainForm()); }
+    // Tells when the start's second stage has returned. Its steps deliver events themselves (wait
+    // windows, messages), so a run from inside them would meet a window whose start has not ended.
+    class StartEnde : public QObject {
+    public:
+        bool fertig = false;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() != QEvent::Type(WM_STARTUP) || !qobject_cast<TfmMainShared*>(o))
+                return false;
+            o->event(e);
+            fertig = true;
+            return true;
+        }
+    };
+    // Runs the program through its start; arbeit runs once the client is open and no dialog stands,
+    // and ends with the program's own exit command.
+    int starten(const std::function<void(TfmMainFibu&)>& arbeit, const QStringList& argumente = {})
+    {
+        // Each run as a new process would find it: not ending, no window shown yet.
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        bool gelaufen = false;
+        StartEnde ende;
+        qApp->installEventFilter(&ende);
+        // The client's opening has run to its end (its last step is this one).
+        bool offen = false;
+        // Its place, not the last one: the program's first start installs its own hooks after it.
+        const auto platz = ShellHooks().MandantGeoeffnet.size();
+        ShellHooks().MandantGeoeffnet.push_back([&offen](TfmMainShared&) { offen = true; });
+        auto* warten = new QTimer(qApp);
+        QObject::connect(warten, &QTimer::timeout, warten, [&, warten] {
+            // Not from inside a step of the start still running (its wait window delivers events too).
+            const auto bereit = [&] {
+                return offen && ende.fertig && hauptfenster() && dbMandant && ui.services.Pending() == 0
+                       && !QApplication::activeModalWidget() && GetWaitCount() == 0 && !gelaufen;
+            };
+            if (!bereit())
+                return;
+            // What the start posted for later is delivered first; it may still bring a dialog.
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            TfmMainFibu* main = hauptfenster();
+            if (!bereit())
+                return;
+            gelaufen = true;
+            warten->stop();
+            warten->deleteLater();
+            TApplication::Instance().Guard(main, [&] { arbeit(*main); });
+            main->miEnde->trigger();
+        });
+        warten->start(10);
+        const int rc = Programm::Starten(argumente);
+        qApp->removeEventFilter(&ende);
+        ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+        if (!gelaufen) {
+            delete warten;
+            ADD_FAILURE() << "the client never opened";
+        }
+        return rc;
+    }
+
+    // A second client 13 "ZWEITE": a copy of client 12's books in a folder of its own beside it.
+    void zweiterMandant(QString& ordner13)
+    {
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        ordner13 = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(QStringLiteral("Zweite")));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        ASSERT_TRUE(ordnerKopieren(ordner12, ordner13));
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        DFibuKl::TMandant m;
+        m.fCode = 13;
+        m.SMatchcode(QStringLiteral("ZWEITE"));
+        m.SOrdner(ordner13);
+        m.fAktiv = true;
+        BeginTransaction();
+        m.GetPB()->Insert();
+        // a new client record starts without a description
+        m.SBezeichnung(QStringLiteral("Zweite GmbH"));
+        m.GetPB()->Update();
+        EndTransaction();
+    }
+
+    // A start that switches the service mode on for the next start (with the in-house customer
+    // administration when mitEV); its exit code.
+    int serviceModusEinschalten(bool mitEV)
+    {
+        return starten([mitEV](TfmMainFibu&) {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
+            if (mitEV)
+                ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
+        });
+    }
+
+    // The clearing dialog a payment opens: the partner's only open item taken with Enter, F12.
+    void ausgleichErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [](TFormBase* f) {
+            auto* a = static_cast<TfmOPAusgleich4*>(f);
+            aktiv(a);
+            ASSERT_EQ(a->lvData->topLevelItemCount(), 1) << "the invoice is the partner's only open item";
+            a->lvData->setCurrentItem(a->lvData->topLevelItem(0));
+            QTest::keyClick(a->lvData, Qt::Key_Return);
+            EXPECT_EQ(a->nbClose->text(), QStringLiteral("&OK"));
+            QTest::keyClick(a->lvData, Qt::Key_F12);
+        });
+    }
+    // The dialogs of the first start as the administrator works them: his password chosen, client
+    // 12 added, its first fiscal year and its company record in the nation.
+    void ersterStartErwarten(const QString& nation = QStringLiteral("A"))
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, nation](TFormBase* f) {
+            if (vorAnmeldung)
+                vorAnmeldung();
+            aktiv(f);
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            setzeFokus(dlg->edPasswort);
+            tippe(QStringLiteral("geheim"), false);
+            taste(Qt::Key_Tab);
+            tippe(QStringLiteral("geheim"), false);
+            setzeFokus(dlg->edMandant);
+            ui.services.ExpectModal(QStringLiteral("fmMandantB"), [this](TFormBase* bf) {
+                aktiv(bf);
+                auto* b = static_cast<TfmMandantB*>(bf);
+                ui.services.ExpectModal(QStringLiteral("fmMandantD"), [](TFormBase* df) {
+                    aktiv(df);
+                    setzeFokus(static_cast<TfmMandantD*>(df)->edCode);
+                    tippe(QStringLiteral("12"), false);
+                    taste(Qt::Key_Tab);
+                    tippe(QStringLiteral("ERSTE"), false);
+                    taste(Qt::Key_Tab);
+                    tippe(QStringLiteral("Erste GmbH"), false);
+                    taste(Qt::Key_F12);
+                });
+                b->lvData->setFocus();
+                taste(Qt::Key_Insert);
+                ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+                b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            taste(Qt::Key_F4);
+            EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
+            ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant neu angelegt werden?"), mrYes);
+            // the new client's first fiscal year, then its company record with the first nation
+            ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this, nation](TFormBase* yf) {
+                auto* d = static_cast<TfmBuchungsjahrD*>(yf);
+                setzeFokus(d->edVonDatum);
+                tippe(QStringLiteral("01.01.2026"));
+                ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this, nation](TFormBase* ff) {
+                    auto* fd = static_cast<TfmFirmaD*>(ff);
+                    setzeFokus(fd->edName_1);
+                    tippe(QStringLiteral("Erste GmbH"));
+                    setzeFokus(fd->edNation);
+                    // the nations come with the standard data: the client's is chosen
+                    ui.services.ExpectModal(QStringLiteral("fmNationB"), [nation](TFormBase* bf) {
+                        auto* b = static_cast<TfmNationB*>(bf);
+                        aktiv(b);
+                        QTreeWidgetItem* gewaehlt = nullptr;
+                        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                            for (int c = 0; c < b->lvData->columnCount(); ++c)
+                                if (b->lvData->topLevelItem(i)->text(c).trimmed() == nation)
+                                    gewaehlt = b->lvData->topLevelItem(i);
+                        ASSERT_NE(gewaehlt, nullptr) << "the nation " << nation.toStdString() << " of the standard data";
+                        b->lvData->setCurrentItem(gewaehlt);
+                        QTest::keyClick(b->lvData, Qt::Key_Return);
+                    });
+                    QTest::keyClick(fd->edNation, Qt::Key_F4);
+                    EXPECT_EQ(fd->edNation->text(), nation);
+                    setzeFokus(fd->edWaehrung_Primaer);
+                    tippe(QStringLiteral("EUR"));
+                    setzeFokus(fd->edName_1);
+                    QTest::mouseClick(fd->nbOk, Qt::LeftButton);
+                });
+                setzeFokus(d->edVonDatum);
+                QTest::mouseClick(d->nbOk, Qt::LeftButton);
+            });
+            aktiv(dlg);
+            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
+
+    // A later start: the administrator (or another user) logs in to client 12 with his password;
+    // with mitVorAnmeldung the test's look at the log-in dialog comes first.
+    void wiederAnmeldenErwarten(bool mitVorAnmeldung = false, const QString& name = QStringLiteral("ADMIN"),
+                                const QString& passwort = QStringLiteral("geheim"), const QString& mandant = QStringLiteral("12"))
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung, name, passwort, mandant](TFormBase* f) {
+            if (mitVorAnmeldung && vorAnmeldung)
+                vorAnmeldung();
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            setzeFokus(dlg->edAnmeldename);
+            tippe(name);
+            setzeFokus(dlg->edPasswort);
+            tippe(passwort);
+            setzeFokus(dlg->edMandant);
+            tippe(mandant);
+            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
+
+    // Client 12 of the nation as the first start leaves it, for a test that does not check the first
+    // start itself: the first such test of the build's test processes makes it through the first
+    // start's dialogs, each later one gets a copy of the installation it left (its paths are
+    // relative to the home). The test's next start logs in to it as every later start does.
+    // Called before the test changes its home or queues its own dialogs.
+    void mandantAngelegt(const QString& nation = QStringLiteral("A"))
+    {
+        const QString home = tmp.file(QStringLiteral("home"));
+        const QDir temp(qktest::VorlagenOrdner());
+        const QString praefix = vorlagenPraefix(nation);
+        const QString vorlage = temp.filePath(praefix + vorlagenStand());
+        if (QFileInfo::exists(vorlage)) {
+            ASSERT_TRUE(ordnerKopieren(vorlage, home));
+            return;
+        }
+        // Shards start together: one makes the client, the others wait for it. Only a dead
+        // holder's lock counts as stale; a slow start is not.
+        QLockFile sperre(temp.filePath(praefix + QStringLiteral("lock")));
+        sperre.setStaleLockTime(0);
+        ASSERT_TRUE(sperre.lock());
+        if (QFileInfo::exists(vorlage)) {
+            ASSERT_TRUE(ordnerKopieren(vorlage, home));
+            return;
+        }
+        const auto hook = std::exchange(vorAnmeldung, nullptr);
+        ersterStartErwarten(nation);
+        const int rc = starten([](TfmMainFibu&) { });
+        vorAnmeldung = hook;
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+        // Copied beside its place and renamed into it whole, so no process sees half of it.
+        const QString neu = vorlage + QStringLiteral(".neu");
+        QDir(neu).removeRecursively();
+        ASSERT_TRUE(ordnerKopieren(home, neu));
+        ASSERT_TRUE(QDir().rename(neu, vorlage));
+        for (const QString& alt : temp.entryList({praefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+            if (temp.filePath(alt) != vorlage)
+                QDir(temp.filePath(alt)).removeRecursively();
+    }
+    // The template's name: its owner (the build's program folder) and nation, then what made it.
+    static QString vorlagenPraefix(const QString& nation)
+    {
+        const QByteArray besitzer = QCoreApplication::applicationDirPath().toUtf8();
+        return QStringLiteral("qk-erstertag-%1-%2-")
+            .arg(QString::fromLatin1(QCryptographicHash::hash(besitzer, QCryptographicHash::Sha1).toHex().left(12)), nation);
+    }
+    // What the first start depends on: the programs, libraries and data files of the program's
+    // folder and the standard data it installs from, by name, size and time. A rebuild or a new
+    // data file gives another name, so no test ever copies a client an older build made.
+    static QString vorlagenStand()
+    {
+        static const QString stand = [] {
+            QCryptographicHash h(QCryptographicHash::Sha1);
+            const QDir bin(QCoreApplication::applicationDirPath());
+            const auto dazu = [&h, &bin](const QFileInfo& f) {
+                h.addData(QStringLiteral("%1|%2|%3\n").arg(bin.relativeFilePath(f.filePath())).arg(f.size())
+                              .arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
+            };
+            // Not the logs and settings the programs write beside themselves while they run.
+            for (const QFileInfo& f : bin.entryInfoList(QDir::Files, QDir::Name))
+                if (f.suffix() != QLatin1String("log") && f.suffix() != QLatin1String("ini"))
+                    dazu(f);
+            QStringList daten;
+            QDirIterator it(bin.filePath(QStringLiteral("Import")), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                daten << it.next();
+            daten.sort();
+            for (const QString& d : daten)
+                dazu(QFileInfo(d));
+            return QString::fromLatin1(h.result().toHex().left(16));
+        }();
+        return stand;
+    }
+    static bool ordnerKopieren(const QString& von, const QString& nach)
+    {
+        QDir quelle(von);
+        if (!QDir().mkpath(nach))
+            return false;
+        for (const QFileInfo& e : quelle.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString ziel = QDir(nach).filePath(e.fileName());
+            if (e.isDir() ? !ordnerKopieren(e.filePath(), ziel) : !QFile::copy(e.filePath(), ziel))
+                return false;
+        }
+        return true;
+    }
+
+    qktest::TempFolder tmp;
+    TScriptedUiScope ui;
+    QLocale vorherLocale;
+    // Runs when the first log-in dialog stands, with the program's hooks installed.
+    std::function<void()> vorAnmeldung;
+};
+
+} // namespace programmstart
