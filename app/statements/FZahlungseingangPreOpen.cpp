@@ -76,8 +76,7 @@ QString hausbankText(int32_t id)
     THausbank hb;
     if (id == 0 || !OPLiesID(hb, id))
         return QStringLiteral("FEHLT!");
-    TBaseBank bank;
-    return hb.LBankkonto().trimmed() + u' ' + (OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString());
+    return hb.LBankkonto().trimmed() + u' ' + hb.ListenName();
 }
 
 } // namespace

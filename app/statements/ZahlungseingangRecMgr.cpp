@@ -310,9 +310,7 @@ void TZahlungseingangRecMgr::FillMgrWith(TZahlungseingangMgr& mgr, const TZERecS
         if (rec.fHausbank_ID != 0) {
             THausbank hb;
             if (OPLiesID(hb, rec.fHausbank_ID) && hb.fZE_Belegart_ID == 0) {
-                TBaseBank bank;
-                const QString name = OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString();
-                throw Exception(QStringLiteral("Die Belegart für Zahlungseingänge in der Hausbank ") + name + QStringLiteral(" fehlt!"));
+                throw Exception(QStringLiteral("Die Belegart für Zahlungseingänge in der Hausbank ") + hb.ListenName() + QStringLiteral(" fehlt!"));
             }
         }
         mgr.ResultList().items.push_back(std::make_unique<TFibuUmsatz>(&mgr));

@@ -115,6 +115,19 @@ QString THausbank::CalcAutoDateiname(const TBaseHausbank& hb, const QString& BKN
     return name.left(datei) + subtyp + QLatin1Char('_') + name.mid(datei);
 }
 
+QString THausbank::ListenName() const
+{
+    TBaseBank bank;
+    bank.GetPB()->SetStatusFilter({4});
+    bank.SetKeyID(fBank_ID);
+    if (fBank_ID != 0)
+        bank.GetPB()->Curr();
+    if (fBank_ID != 0 && bank.GetPB()->status() == 0 && !bank.LBezeichnung_1().trimmed().isEmpty())
+        return bank.LBezeichnung_1().trimmed();
+    const QString mc = LMatchcode().trimmed();
+    return mc.isEmpty() ? QStringLiteral("Hausbank %1").arg(fCode) : mc;
+}
+
 int32_t THausbank::GetAnzahlOPProZVZeile(TZV_Zahlart zvZahlart) const
 {
     switch (zvZahlart) {
