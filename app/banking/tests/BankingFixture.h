@@ -19,6 +19,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "app/banking/tests/XmlWerte.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QDir>
@@ -33,31 +34,6 @@ namespace banktest {
 
 // The public schemas the tests validate against (read in place, copied into the test's folder).
 inline const QString kSchemaQuelle = QStringLiteral("/work/shared/testdata/sepa-xsd/AbcAeffchen-Sephpa");
-
-// The texts of the elements an XPath names in a written file; the file's default namespace is
-// the prefix "s".
-inline QStringList Werte(const QString& datei, const QString& xpath)
-{
-    QStringList r;
-    xmlDocPtr doc = xmlReadFile(QFile::encodeName(datei).constData(), nullptr, XML_PARSE_NONET);
-    if (!doc)
-        return r;
-    xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
-    xmlNodePtr root = xmlDocGetRootElement(doc);
-    if (root && root->ns)
-        xmlXPathRegisterNs(ctx, reinterpret_cast<const xmlChar*>("s"), root->ns->href);
-    xmlXPathObjectPtr o = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath.toUtf8().constData()), ctx);
-    if (o && o->nodesetval)
-        for (int i = 0; i < o->nodesetval->nodeNr; ++i) {
-            xmlChar* t = xmlNodeGetContent(o->nodesetval->nodeTab[i]);
-            r << QString::fromUtf8(reinterpret_cast<const char*>(t));
-            xmlFree(t);
-        }
-    xmlXPathFreeObject(o);
-    xmlXPathFreeContext(ctx);
-    xmlFreeDoc(doc);
-    return r;
-}
 
 class BankingFixture : public stammtest::StammFenster {
 protected:

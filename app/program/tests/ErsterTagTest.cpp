@@ -1228,16 +1228,7 @@ TEST_F(ErsterTag, OnTheSecondDayAVendorInvoiceOnALedgerAccountMadeFromTheMenuOpe
         stamm.lieferantAnlegen();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         // "Stammdaten / Sachkonten / Sachkontenstamm...", a new account with Insert
-        const auto fenster = [&main](const char* befehl) -> QWidget* {
-            QAction* a = main.Aktion(QString::fromLatin1(befehl));
-            EXPECT_NE(a, nullptr) << befehl;
-            if (!a)
-                return nullptr;
-            a->trigger();
-            QApplication::processEvents();
-            QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
-            return sub ? sub->widget() : nullptr;
-        };
+        const auto fenster = [&main](const char* befehl) { return menueFenster(main, befehl); };
         auto* liste = qobject_cast<TfmSachkontoB*>(fenster("miStammdatenSachkontenSachkontenstamm"));
         ASSERT_NE(liste, nullptr) << "the ledger-account list opened in the main window";
         aktiv(liste);

@@ -46,6 +46,8 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 
@@ -189,6 +191,20 @@ inline TfmBuchenD* buchungserfassungOeffnen(TfmMainFibu& main)
     for (int i = 0; i < 50 && !d->isActiveWindow(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return d;
+}
+
+// The window a main-menu entry opens in the main window: the entry's action triggered, as a click
+// on it does.
+inline QWidget* menueFenster(TfmMainFibu& main, const char* befehl)
+{
+    QAction* a = main.Aktion(QString::fromLatin1(befehl));
+    EXPECT_NE(a, nullptr) << befehl;
+    if (!a)
+        return nullptr;
+    a->trigger();
+    QApplication::processEvents();
+    QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
 }
 
 // One voucher as the bookkeeper types it, every field left with Enter: date, type, number, debit,
