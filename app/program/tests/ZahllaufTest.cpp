@@ -20,6 +20,8 @@
 #include "app/masterdata/FZahlungsbedingung.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZahlungseingangPreOpen.h"
 
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -30,8 +32,10 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/EBankingOrdner.h"
+#include "datamodel/records/DMandantKlKonto.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -445,6 +449,116 @@ TEST_F(Zahllauf, AGermanClientsCollectionCarriesTheInvoiceNumberAndTheMandate)
     // number, and leave the remittance text out while the reference carries it.
     EXPECT_EQ(w("//s:PmtId/s:EndToEndId"), QStringList {QStringLiteral("R1")});
     EXPECT_TRUE(w("//s:RmtInf").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A bank's camt.053 statement of one day: the opening balance and one credit of the amount from
+// the debtor with the remittance text.
+QByteArray camtAuszug(const char* eigeneIban, const char* bic, const char* betrag, const char* schuldner, const char* schuldnerIban,
+                      const char* text)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><BkToCstmrStmt>"
+               "<GrpHdr><MsgId>AUSZUG-1</MsgId><CreDtTm>2026-01-26T08:00:00</CreDtTm></GrpHdr>"
+               "<Stmt><Id>AUSZUG-1</Id><ElctrncSeqNb>1</ElctrncSeqNb><CreDtTm>2026-01-26T08:00:00</CreDtTm>"
+               "<Acct><Id><IBAN>%1</IBAN></Id><Ccy>EUR</Ccy><Svcr><FinInstnId><BIC>%2</BIC></FinInstnId></Svcr></Acct>"
+               "<Bal><Tp><CdOrPrtry><Cd>OPBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">0.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2026-01-25</Dt></Dt></Bal>"
+               "<Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">%3</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2026-01-25</Dt></Dt></Bal>"
+               "<Ntry><Amt Ccy=\"EUR\">%3</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-01-25</Dt></BookgDt>"
+               "<ValDt><Dt>2026-01-25</Dt></ValDt><BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>ESCT</SubFmlyCd></Fmly></Domn></BkTxCd>"
+               "<NtryDtls><TxDtls><Refs><EndToEndId>NOTPROVIDED</EndToEndId></Refs><AmtDtls><TxAmt><Amt Ccy=\"EUR\">%3</Amt></TxAmt></AmtDtls>"
+               "<RltdPties><Dbtr><Nm>%4</Nm></Dbtr><DbtrAcct><Id><IBAN>%5</IBAN></Id></DbtrAcct></RltdPties>"
+               "<RmtInf><Ustrd>%6</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry></Stmt></BkToCstmrStmt></Document>\n")
+        .arg(QString::fromLatin1(eigeneIban), QString::fromLatin1(bic), QString::fromLatin1(betrag), QString::fromUtf8(schuldner),
+             QString::fromLatin1(schuldnerIban), QString::fromUtf8(text))
+        .toUtf8();
+}
+
+// An Austrian client's first statement: the house bank typed, its proposed folder left as it is;
+// the bank's camt.053, put into that folder, is imported by "Buchen > Bankautomatik...", its
+// credit matched to the customer's invoice by the number in the remittance text and posted, so
+// the invoice is paid and the bank account holds the amount.
+TEST_F(Zahllauf, AStatementInTheHouseBanksProposedFolderIsImportedMatchedAndPostedFromTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bankenlisteEinlesen(main, "AT", oesterreichischeBanken(),
+                                                    QStringLiteral("Bankenliste Bank-AT.txt: 2 Banken neu, 0 ergänzt, 0 unverändert.")));
+        const QString zb = zahlungsbedingung(main, true);
+        ASSERT_FALSE(zb.isEmpty());
+        const QString kunde =
+            partnerTippen(main, {true, "HUBER", "Huber KG", "A", "e", "AT483200000012345864", "L-1"}, zb, QStringLiteral("RLNWATWWXXX"));
+        ASSERT_FALSE(kunde.isEmpty());
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {QStringLiteral("20012026"), QStringLiteral("1"), QStringLiteral("R1"), kunde, QStringLiteral("4000"),
+                        QStringLiteral("120"), QString(), QStringLiteral("Rechnung Huber")});
+        d->close();
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(hausbankTippen(main, "GIBAATWWXXX", "AT402011100000012345", "2800", nullptr, false));
+        // The bank's statement, written a minute ago, in the folder the house bank proposed.
+        const QString ordner = EBankingOrdner::VollerPfad(QStringLiteral("./Import/EBanking/12/CAMT/"));
+        EXPECT_EQ(ordner, EBankingOrdner::ImportMandant() + QStringLiteral("CAMT/")) << "the client's folder of the installation";
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        const QString auszug = ordner + QStringLiteral("auszug-1.xml");
+        {
+            QFile f(auszug);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(camtAuszug("AT402011100000012345", "GIBAATWWXXX", "120.00", "Huber KG", "AT483200000012345864", "Rechnung R1"));
+        }
+        {
+            QFile f(auszug);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        QString fehler;
+        EXPECT_TRUE(banktest::GegenXsdGueltig(auszug, QStringLiteral("/work/shared/testdata/camt/genkgo-camt/xsd/camt.053.001.02.xsd"), fehler))
+            << fehler.toStdString();
+        QAction* a = main.Aktion(QStringLiteral("miBuchenBankautomatik"));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        TfmZahlungseingangPreOpen* auswahl = fmZahlungseingangPreOpen;
+        ASSERT_NE(auswahl, nullptr) << "the statement selection opened";
+        ASSERT_EQ(auswahl->vtFiles->topLevelItemCount(), 1) << "the statement of the folder";
+        EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("bak/auszug-1.xml"))) << "read and put aside";
+        setzeFokus(auswahl->vtFiles);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        taste(Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        TfmZahlungseingangBuchen* buchen = fmZahlungseingangBuchen;
+        ASSERT_NE(buchen, nullptr) << "the booking window opened";
+        ASSERT_EQ(buchen->vtResult->topLevelItemCount(), 1);
+        const auto status = [buchen] { return buchen->vtResult->topLevelItem(0)->toolTip(0).section(QStringLiteral("\n"), 0, 0).trimmed(); };
+        // Matched to the customer's invoice, left to the bookkeeper to look at.
+        EXPECT_EQ(status(), QStringLiteral("bitte überprüfen"));
+        EXPECT_TRUE(buchen->vtResult->topLevelItem(0)->text(3).contains(QStringLiteral("R1"))) << buchen->vtResult->topLevelItem(0)->text(3).toStdString();
+        EXPECT_TRUE(buchen->vtResult->topLevelItem(0)->text(3).startsWith(kunde));
+        buchen->vtResult->setCurrentItem(buchen->vtResult->topLevelItem(0));
+        buchen->vtResult->topLevelItem(0)->setSelected(true);
+        setzeFokus(buchen->vtResult);
+        taste(Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(status(), QStringLiteral("Bestätigt")) << "released with Ctrl+F";
+        taste(Qt::Key_F12);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(fmZahlungseingangBuchen, nullptr) << "all posted, the window closed";
+        EXPECT_EQ(saldo("2800"), betrag("120"));
+        EXPECT_EQ(saldo(kunde.toLatin1().constData()), Currency());
+        TOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        op.GetPB()->First();
+        ASSERT_EQ(op.GetPB()->status(), 0);
+        EXPECT_TRUE(bool(op.fBezahlt)) << "the invoice is paid";
+    });
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace
