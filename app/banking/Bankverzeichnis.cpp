@@ -356,7 +356,10 @@ void BankenZusammenfassenBefehl()
         struct Ende {
             ~Ende() { WaitStop(); }
         } ende;
-        BankenZusammenfassen();
+        // The merge removes the Austrian banks no one names and leaves it to the Austrian list
+        // to bring them back: without that list it would lose them, so it waits for the list.
+        if (!StandardListe(QStringLiteral("AT")).isEmpty())
+            BankenZusammenfassen();
         for (const char* iso : {"AT", "DE"}) {
             const QString datei = StandardListe(QString::fromLatin1(iso));
             if (datei.isEmpty())

@@ -43,8 +43,9 @@ QString StandardListe(const QString& isoCode);
 // without reference are removed and the others numbered by their bank code.
 void BankenZusammenfassen();
 
-// The main menu's "Banken zusammenfassen...": asks, merges and imports the standard lists
-// there are, and says what came in.
+// The main menu's "Banken zusammenfassen...": asks, merges (only when the Austrian list is
+// there to bring back what the merge removes) and imports the standard lists there are, and says
+// what came in.
 void BankenZusammenfassenBefehl();
 
 void Installieren();

@@ -205,8 +205,11 @@ TEST_F(Bankverzeichnisse, TheMergeLeavesOneAustrianBankPerCodeNamedByItAndTheMen
     EXPECT_EQ(weg.GetPB()->status(), 4);
 }
 
-TEST_F(Bankverzeichnisse, WithoutAStandardListTheMenuSaysWhereTheListsGo)
+// Without the Austrian list the merge does not run: it would remove the banks no one names and
+// nothing would bring them back.
+TEST_F(Bankverzeichnisse, WithoutAStandardListTheMenuSaysWhereTheListsGoAndKeepsTheBanks)
 {
+    const int32_t frei = bankMitBlz(7, "AT", "32000", "RLNWATWWXXX");
     const auto importVorher = std::exchange(ProgImportOrdnerSTD, tmp.file(QStringLiteral("leer")) + u'/');
     const auto zurueck = qScopeGuard([&] { ProgImportOrdnerSTD = importVorher; });
     ui.services.ExpectMessage(QString(), mrYes);
@@ -216,6 +219,12 @@ TEST_F(Bankverzeichnisse, WithoutAStandardListTheMenuSaysWhereTheListsGo)
                               mrOk);
     FMainFibuModulBefehle().value(QStringLiteral("miExtrasSonstigesBankenZusammenfassen"))(main);
     EXPECT_EQ(ui.services.Pending(), 0);
+    TBaseBank b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyID(frei);
+    b.GetPB()->Curr();
+    EXPECT_EQ(b.GetPB()->status(), 0) << "the bank no one names is still there";
+    EXPECT_EQ(int32_t(b.fCode), 7);
 }
 
 } // namespace
