@@ -2452,7 +2452,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasSonstigesInternetConnectionTest", "nicht verfügbar"},
     {"miExtrasSonstigesFilter", "nicht verfügbar"},
     {"miExtrasSonstigesCOMServerRegistrieren", "Start: test_appprogram -regserver"},
-    {"miExtrasSonstigesBankenZusammenfassen", "nicht verfügbar"},
+    {"miExtrasSonstigesBankenZusammenfassen", "Box: Sollen jetzt alle österreichischen Banken mit der selben BLZ zusammengefasst werden?"},
     {"miExtrasSonstigesAnmelden", "Modal: fmAnmeldung"},
     {"miExtrasSonstigesSixSuche", "Modal: fmSixSuche"},
     {"miFinanzplanTest", "Datei finanz.csv"},
