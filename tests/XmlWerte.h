@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 
 #include <libxml/parser.h>
+#include <libxml/schemasInternals.h>
 #include <libxml/xmlschemas.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
