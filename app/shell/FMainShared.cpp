@@ -1443,7 +1443,13 @@ void TfmMainShared::CheckForCommandlineTasks()
         fehler = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
         if (!logDatei.isEmpty())
             StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()), fehler);
+        // A run that ends by itself has nobody to close a message box: the error is logged and
+        // goes to the caller's file.
+        const bool vorher = TSystemProxy::GetNoErrMsg();
+        if (beenden)
+            TSystemProxy::SetNoErrMsg(true);
         Application().HandleException(this, e);
+        TSystemProxy::SetNoErrMsg(vorher);
     }
     if (!logDatei.isEmpty())
         StdLog().StopContinuous();

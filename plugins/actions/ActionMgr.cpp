@@ -506,10 +506,18 @@ QVariant TActionMgr::CallPublicFunction(const QString& aName, const QVariantList
     QVariant result;
     if (!item || !item->GetPublicFunction())
         return result;
+    if (AufrufPruefung())
+        AufrufPruefung()(*item);
     // Copy: the function may rename or free its own item.
     const TActionExFunction fn = item->GetPublicFunction();
     fn(Param, result);
     return result;
+}
+
+TActionMgr::TAufrufPruefung& TActionMgr::AufrufPruefung()
+{
+    static TAufrufPruefung pruefung;
+    return pruefung;
 }
 
 void TActionMgr::SetMainMenu(QWidget* menu)

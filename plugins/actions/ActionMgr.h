@@ -107,6 +107,19 @@ public:
     void SetUserRights(const QString& v) { FUserRights = v; }
     const TActionExFunction& GetPublicFunction() const { return FPublicFunction; }
     void SetPublicFunction(TActionExFunction fn);
+    // The rights of the menu command the public function stands for, as the host's menu keeps
+    // them (its flags), and the command's name; the host checks them at every call.
+    uint32_t MenueRechte() const { return FMenueRechte; }
+    const QString& Menuebefehl() const { return FMenuebefehl; }
+    void SetMenueRechte(const QString& menuebefehl, uint32_t rechte)
+    {
+        FMenuebefehl = menuebefehl;
+        FMenueRechte = rechte;
+    }
+    // Whether the function changes data (a print or an export does not): a call handed over
+    // from another program asks the user first when it does.
+    bool AendertDaten() const { return FAendertDaten; }
+    void SetAendertDaten(bool v) { FAendertDaten = v; }
     TCustomActionListEx* Parent() const { return FParent; }
     QAction* MenuItem() const { return FMenuItem; }
 
@@ -129,6 +142,9 @@ private:
     TActionExFunction FPublicFunction;
     QString FUserRights;
     QString fTmpName;
+    QString FMenuebefehl;
+    uint32_t FMenueRechte = 0;
+    bool FAendertDaten = true;
     TMenuEntryLink m_link;
 };
 
@@ -177,8 +193,12 @@ public:
     TActionMgr& operator=(const TActionMgr&) = delete;
 
     // Calls the public function registered under aName (case-insensitive). An unknown name or an
-    // item without function calls nothing and returns an empty result.
+    // item without function calls nothing and returns an empty result. The host's check runs
+    // first and raises when the current user may not call it.
     QVariant CallPublicFunction(const QString& aName, const QVariantList& Param = {});
+    // The check of every call: the host (the program's start) sets it; it raises a refusal.
+    using TAufrufPruefung = std::function<void(const TCustomActionExItm& item)>;
+    static TAufrufPruefung& AufrufPruefung();
     TCustomActionExItm* FindActionByName(const QString& aName);
 
     void SetMainMenu(QWidget* menu);

@@ -1307,7 +1307,7 @@ TEST_F(ErsterTag, EachStartTakesTheCompanysTelephoneAsTheTelephonysOwnLocation)
 
 // A run without anybody at the screen: it logs in with the password of its command line, runs
 // the one task it names once the client is open and ends with the task's exit code, the error
-// written to the file the caller named.
+// written to the file the caller named; no message box waits for nobody.
 TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -1336,8 +1336,6 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
         QFile::remove(protokoll);
         QFile::remove(logDatei);
         const QString fehler = QString::fromUtf8(f.fehler);
-        if (!fehler.isEmpty() && !f.mitLog)
-            ui.services.ExpectMessage(fehler, mrOk);
         Application().ResetTerminated();
         SetShellState(ssNotShown);
         SetRunExitCode(0);
@@ -1348,7 +1346,7 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
             argumente << QStringLiteral("-LOG=") + logDatei;
         const int rc = Programm::Starten(argumente);
         EXPECT_EQ(rc, f.rc);
-        EXPECT_EQ(ui.services.Pending(), 0) << "no log-in dialog, the error shown once";
+        EXPECT_EQ(ui.services.Pending(), 0) << "no log-in dialog, no message box";
         QFile datei(protokoll);
         if (fehler.isEmpty()) {
             EXPECT_FALSE(datei.exists());
