@@ -1,4 +1,5 @@
 #include "app/program/Programm.h"
+#include "app/program/Zugangsdaten.h"
 
 #include "app/automation/DAUtilities.h"
 #ifdef QK_HAVE_DBUS
@@ -780,6 +781,15 @@ void Installieren()
     // The table validations: checked before a window writes a record, loaded with each client.
     ValidierungsPruefung::Installieren();
     ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { ValidierungsPruefung::MandantGeoeffnet(); });
+    // The credentials an earlier version kept scrambled move into the installation's store, once;
+    // a failure leaves them as they were, readable, and is logged, the client opens all the same.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) {
+        try {
+            Zugangsdaten::Uebernehmen();
+        } catch (const std::exception& e) {
+            LogException(&e, QStringLiteral("Zugangsdaten übernehmen"));
+        }
+    });
     RegisterMKPrintUebersetzungSelect(Uebersetzungen::UebersetzungAuswaehlen);
     FormularDruckFenster::Installieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.

@@ -85,6 +85,12 @@ int Fehlversuche(const QString& anmeldename) { return Anmeldeversuche::Fehlversu
 
 // Passwords chosen in the upper-case fields of earlier versions pass in any case; those chosen
 // since keep their case.
+bool TfmAnmeldung::PasswortGeprueft(const QString& eingabe) const
+{
+    return fBenutzer && fGeprueft && fGeprueftErgebnis
+        && fGeprueftFuer == QString::number(fBenutzer->fID) + u'\n' + fBenutzer->LPasswort() + u'\n' + eingabe;
+}
+
 // Every entry checked is one try of the log-in name: it waits its turn, and a wrong one counts;
 // the answer for the same user and entry is kept, so the dialog's several looks cost one try.
 std::optional<QString> TfmAnmeldung::PasswortPasst(const QString& eingabe)
@@ -94,9 +100,13 @@ std::optional<QString> TfmAnmeldung::PasswortPasst(const QString& eingabe)
     const QString schluessel = QString::number(fBenutzer->fID) + u'\n' + fBenutzer->LPasswort() + u'\n' + eingabe;
     if (fGeprueft && fGeprueftFuer == schluessel)
         return fGeprueftErgebnis;
+    // While a try waits its turn the dialog keeps painting; what it hears meanwhile starts no
+    // second try.
+    if (fImVersuch)
+        return std::nullopt;
     std::optional<QString> ergebnis;
-    setEnabled(false);
-    const auto wieder = qScopeGuard([this] { setEnabled(true); });
+    fImVersuch = true;
+    const auto wieder = qScopeGuard([this] { fImVersuch = false; });
     Anmeldeversuche::Versuch(fBenutzer->TBaseSBenutzer::LAnmeldename(), fArt, [&] {
         if (fBenutzer->PasswortPruefen(eingabe))
             ergebnis = eingabe;
@@ -299,7 +309,14 @@ void TfmAnmeldung::Create()
     ConnectGuarded(acMandantWaehlen, &QAction::triggered, [this] { MandantWaehlen(); });
     // The button widens the field's usual width: keep all of it, as the other fields do.
     edMandant->setMinimumWidth(edMandant->sizeHint().width());
+    // Typing is no try of the password: the restore button shows what the last try said, and
+    // leaving the field with a new entry tries it.
     ConnectGuarded(edPasswort, &QLineEdit::textChanged, [this] { RuecksichernAktualisieren(); });
+    ConnectGuarded(edPasswort, &QLineEdit::editingFinished, [this] {
+        if (fBenutzer && fBenutzerHatPasswort && !edPasswort->text().isEmpty())
+            PasswortPasst(edPasswort->text());
+        RuecksichernAktualisieren();
+    });
     g_fAnmeldungOffen = this;
 }
 
@@ -442,7 +459,7 @@ void TfmAnmeldung::RuecksichernAktualisieren()
 {
     const bool offen = FibuInfo && FibuInfo->Mandant();
     const bool sichtbar = fBenutzer && fBenutzer->fAdministrator && fBenutzerHatPasswort && !offen
-        && !edPasswort->text().isEmpty() && PasswortPasst(edPasswort->text());
+        && !edPasswort->text().isEmpty() && PasswortGeprueft(edPasswort->text());
     nbDBRuecksichern->setVisible(sichtbar);
     nbDBRuecksichern->setEnabled(sichtbar && fMandant);
     miDBSichern->setEnabled(sichtbar && fMandant);

@@ -54,6 +54,8 @@ public:
     // The entered password as it passes for the found user, or none: one try of the log-in name
     // (Anmeldeversuche), which waits its turn and counts when wrong.
     std::optional<QString> PasswortPasst(const QString& eingabe);
+    // The last try of this entry for the found user passed (no new try).
+    bool PasswortGeprueft(const QString& eingabe) const;
     // The found user has no password yet and chooses one now.
     bool NeuesPasswortNoetig() const { return fNeuesPasswort; }
     // How the tries of this dialog came, for the protocol.
@@ -102,6 +104,7 @@ private:
     bool fBenutzerHatPasswort = false;
     // The last entry checked, for whom, and its answer.
     bool fGeprueft = false;
+    bool fImVersuch = false;
     QString fGeprueftFuer;
     std::optional<QString> fGeprueftErgebnis;
 };

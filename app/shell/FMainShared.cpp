@@ -1506,7 +1506,7 @@ QString TfmMainShared::AktionAusfuehren(const QString& befehl)
     QVariantList argumente;
     for (int i = 1; i < teile.size() && argumente.size() < 6; ++i)
         argumente << QString(teile.at(i)).replace(QStringLiteral("%20"), QStringLiteral(" "));
-    return glbActionMgr()->CallPublicFunction(teile.first(), argumente).toString();
+    return glbActionMgr()->AufrufVonAussen(teile.first(), argumente).toString();
 }
 
 int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwort, bool interaktiv, int modus,

@@ -10,13 +10,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QThread>
 
-#include <chrono>
 #include <cstring>
-#include <future>
 
 #include <openssl/evp.h>
 
@@ -43,7 +39,9 @@ constexpr int DSystemKlAltDigestBytes = 7;
 constexpr int DSystemKlAltIterations = 10000;
 constexpr auto DSystemKlBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-QByteArray DSystemKlPbkdf2Rechnen(const QByteArray& password, const QByteArray& salt, int iterations, int bytes)
+// The digest costs about 50 ms on purpose: guessing takes its time. It is worked out once per
+// try, when a log-in is confirmed.
+QByteArray DSystemKlPbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int bytes)
 {
     QByteArray t(bytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
@@ -52,20 +50,6 @@ QByteArray DSystemKlPbkdf2Rechnen(const QByteArray& password, const QByteArray& 
         != 1)
         throw Exception(QStringLiteral("Das Passwort kann nicht geprüft werden."));
     return t;
-}
-
-// The digest costs about 50 ms on purpose. On the thread of a running application it is worked
-// out beside it, so that its windows keep painting meanwhile; what the user types waits.
-QByteArray DSystemKlPbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int bytes)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return DSystemKlPbkdf2Rechnen(password, salt, iterations, bytes);
-    auto ergebnis = std::async(std::launch::async, DSystemKlPbkdf2Rechnen, password, salt, iterations, bytes);
-    QEventLoop schleife;
-    while (ergebnis.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        schleife.processEvents(QEventLoop::ExcludeUserInputEvents);
-    return ergebnis.get();
 }
 
 // Compares without an early exit, so that the time taken tells nothing about the stored value.

@@ -82,3 +82,15 @@ CREATE TABLE SAnmeldeversuch USING 'SAnmVer' + VersionExt
   Letzter_Fehlversuch FLOAT(8),
   Arbeitsplatz CHARACTER(60)
 );
+
+-- The credentials the program keeps (tax office, survey portal, PDF passwords): encrypted with
+-- the installation's key; a record of a client holds only the mark and the entry's handle, so
+-- that no backup of a client carries them.
+CREATE TABLE SGeheimnis USING 'SGeheim' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS NOENCRYPT WITH REPLACE
+(
+  PRIMARY KEY(Kennung),
+  Kennung CHARACTER(40) (NOT NULL),
+  Zweck CHARACTER(40),
+  Wert CHARACTER(255)
+);

@@ -506,12 +506,21 @@ QVariant TActionMgr::CallPublicFunction(const QString& aName, const QVariantList
     QVariant result;
     if (!item || !item->GetPublicFunction())
         return result;
-    if (AufrufPruefung())
-        AufrufPruefung()(*item);
     // Copy: the function may rename or free its own item.
     const TActionExFunction fn = item->GetPublicFunction();
     fn(Param, result);
     return result;
+}
+
+QVariant TActionMgr::AufrufVonAussen(const QString& aName, const QVariantList& Param)
+{
+    TCustomActionExItm* item = FindActionByName(aName);
+    if (!item || !item->GetPublicFunction())
+        return QVariant();
+    if (!AufrufPruefung())
+        throw Exception(QStringLiteral("Die Funktion \"%1\" kann von außen nicht aufgerufen werden.").arg(aName));
+    AufrufPruefung()(*item);
+    return CallPublicFunction(aName, Param);
 }
 
 TActionMgr::TAufrufPruefung& TActionMgr::AufrufPruefung()

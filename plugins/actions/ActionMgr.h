@@ -193,10 +193,14 @@ public:
     TActionMgr& operator=(const TActionMgr&) = delete;
 
     // Calls the public function registered under aName (case-insensitive). An unknown name or an
-    // item without function calls nothing and returns an empty result. The host's check runs
-    // first and raises when the current user may not call it.
+    // item without function calls nothing and returns an empty result.
     QVariant CallPublicFunction(const QString& aName, const QVariantList& Param = {});
-    // The check of every call: the host (the program's start) sets it; it raises a refusal.
+    // The same for a call that comes from outside the program (command line, hand-over of a
+    // second start, local listener, automation): the host's check runs first and raises when the
+    // current user may not call the function.
+    QVariant AufrufVonAussen(const QString& aName, const QVariantList& Param = {});
+    // The check of such calls: the host (the program's start) sets it; it raises a refusal.
+    // Unset, every call from outside is refused.
     using TAufrufPruefung = std::function<void(const TCustomActionExItm& item)>;
     static TAufrufPruefung& AufrufPruefung();
     TCustomActionExItm* FindActionByName(const QString& aName);

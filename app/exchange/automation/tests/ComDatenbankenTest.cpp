@@ -442,29 +442,20 @@ TEST_F(ComZugriff, ARecordObjectOfAClosedDatabaseAnswersWithAnError)
     Ok(r, ifRecord, QStringLiteral("Release"));
 }
 
-// The program started for automation offers the record access with its name: a script of its
-// own process opens the program database, walks the users with a cursor to the end and reads one.
+// The program started for automation offers the record access with its name, but only to a
+// logged-in session: while its log-in dialog waits (a first start, nobody logged in), a script of
+// its own process is refused every call, the users' table above all. The logged-in session's
+// script is the first day's test of the program's doors.
 const char* const skriptText = R"(import sys, dbus
 bus = dbus.bus.BusConnection(sys.argv[1])
 def obj(pfad, iface):
     return dbus.Interface(bus.get_object('Veltara.Fibu', pfad), 'Veltara.Fibu.' + iface)
 dbs = obj('/Datenbanken', 'IDatabases')
-db = obj(dbs.GetDBName('Fibu'), 'IDatabase')
-print('db', db.name(), dbs.Count())
-rec = db.CreateRecord('pbenutzer')
-r = obj(rec, 'IRecord')
-c = obj(r.Cursor(), 'ICursor')
-c.First()
-n = 0
-while c.Status() == 0:
-    print('user', r.FieldValue('SBenutzer_ID'), r.IdText())
-    n += 1
-    c.Next()
-print('end', c.Status(), n, c.RecordCount())
-try:
-    db.CreateRecord('GIBTESNICHT')
-except dbus.DBusException as e:
-    print('error', e.get_dbus_name(), e.get_dbus_message())
+for name, f in (('count', lambda: dbs.Count()), ('fibu', lambda: dbs.GetDBName('Fibu')), ('db0', lambda: dbs.GetDB(0))):
+    try:
+        print(name, 'ok', f())
+    except dbus.DBusException as e:
+        print(name, 'error', e.get_dbus_name(), e.get_dbus_message())
 )";
 
 TEST(ComProzess, TheProgramStartedForAutomationAnswersAScript)
@@ -501,12 +492,10 @@ TEST(ComProzess, TheProgramStartedForAutomationAnswersAScript)
     const QString aus = QString::fromUtf8(skript.readAllStandardOutput());
     EXPECT_EQ(skript.exitCode(), 0) << aus.toStdString() << skript.readAllStandardError().toStdString();
     const QStringList zeilen = aus.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GE(zeilen.size(), 3) << aus.toStdString();
-    EXPECT_TRUE(zeilen[0].startsWith(QStringLiteral("db Fibu "))) << zeilen[0].toStdString();
-    const QStringList benutzer = zeilen.filter(QRegularExpression(QStringLiteral("^user -?\\d+ \\S")));
-    EXPECT_GE(benutzer.size(), 1) << aus.toStdString();
-    EXPECT_TRUE(zeilen.contains(QStringLiteral("end 9 %1 %1").arg(benutzer.size()))) << aus.toStdString();
-    EXPECT_TRUE(zeilen.last().startsWith(QStringLiteral("error Veltara.Fibu.Error Tabelle \"GIBTESNICHT\""))) << zeilen.last().toStdString();
+    EXPECT_EQ(zeilen, (QStringList {QStringLiteral("count error Veltara.Fibu.Error Zuerst Anmelden!"),
+                                    QStringLiteral("fibu error Veltara.Fibu.Error Zuerst Anmelden!"),
+                                    QStringLiteral("db0 error Veltara.Fibu.Error Zuerst Anmelden!")}))
+        << aus.toStdString();
 
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(30000));
