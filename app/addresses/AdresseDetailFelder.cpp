@@ -239,9 +239,8 @@ void TfmAdresseD::detailFelderAnzeigen()
     const QString pdf = a->LPDF_Passwort().trimmed();
     const bool admin = pdfPasswortAdmin();
     edPDFPassword->setEnabled(admin);
-    edPDFPassword->setText(admin ? ListenDruck::EntschluesseleText(pdf, ListenDruck::kAdressePDFStart, ListenDruck::kAdressePDFMult,
-                                                                   ListenDruck::kAdressePDFAdd)
-                                 : pdf.isEmpty() ? QString() : QStringLiteral("***"));
+    // A password this installation does not hold is typed anew.
+    edPDFPassword->setText(admin ? ListenDruck::AdressePDFSchluessel().Anzeige(pdf) : pdf.isEmpty() ? QString() : QStringLiteral("***"));
 }
 
 void TfmAdresseD::detailFelderSchreiben()
@@ -251,8 +250,7 @@ void TfmAdresseD::detailFelderSchreiben()
     edFAnsprechpartner->Schreiben();
     // Other users keep the stored password as it is.
     if (pdfPasswortAdmin())
-        GetAdresse()->SPDF_Passwort(ListenDruck::VerschluesseleText(edPDFPassword->text(), ListenDruck::kAdressePDFStart,
-                                                                    ListenDruck::kAdressePDFMult, ListenDruck::kAdressePDFAdd));
+        GetAdresse()->SPDF_Passwort(ListenDruck::AdressePDFSchluessel().Aendern(edPDFPassword->text(), GetAdresse()->LPDF_Passwort()));
 }
 
 bool TfmAdresseD::pdfPasswortAdmin()

@@ -1,4 +1,5 @@
 #include "app/balances/BilanzDruck.h"
+#include "app/mainwindow/FMainFibu.h"
 
 #include "app/balances/BriefZeilen.h"
 #include "app/balances/KontoBriefe.h"
@@ -724,12 +725,15 @@ void Installieren()
     TPipelineFactory::AddFactory(i.konten);
     // The list registers itself with the action manager, and leaves it when destroyed.
     i.funktionen = std::make_unique<TActionListEx>();
-    auto registrieren = [&](const QString& name, std::function<void(const QVariantList&, QVariant&)> fn) {
+    // Each prints or exports as its menu command does and changes no data.
+    auto registrieren = [&](const QString& name, const QString& menuebefehl, std::function<void(const QVariantList&, QVariant&)> fn) {
         TCustomActionExItm* item = i.funktionen->AddAction();
         item->SetName(name);
+        item->SetMenueRechte(menuebefehl, TfmMainFibu::MenueRechte(menuebefehl));
+        item->SetAendertDaten(false);
         item->SetPublicFunction(std::move(fn));
     };
-    registrieren(QStringLiteral("SaldenlisteDrucken"), [](const QVariantList& p, QVariant& ergebnis) {
+    registrieren(QStringLiteral("SaldenlisteDrucken"), QStringLiteral("miAuswertungenSachkontenSaldenliste"), [](const QVariantList& p, QVariant& ergebnis) {
         TSaldenlisteBerechnung b;
         b.StaticData().VonDatum = DatumAus(p.value(0));
         b.StaticData().BisDatum = DatumAus(p.value(1));
@@ -739,7 +743,7 @@ void Installieren()
         DruckauftragSetzen(di, p.value(2).toString(), p.value(3).toString(), QStringLiteral("Saldenliste"));
         ergebnis = SaldenlisteDrucken(b, di);
     });
-    registrieren(QStringLiteral("KontoblattDrucken"), [](const QVariantList& p, QVariant& ergebnis) {
+    registrieren(QStringLiteral("KontoblattDrucken"), QStringLiteral("miAuswertungenJournaleKontoblatt"), [](const QVariantList& p, QVariant& ergebnis) {
         TKontoBlattBerechnung b;
         b.StaticData.VonKtoNr = p.value(0).toString().trimmed();
         b.StaticData.BisKtoNr = p.value(1).toString().trimmed();
@@ -751,7 +755,7 @@ void Installieren()
         DruckauftragSetzen(di, p.value(4).toString(), p.value(5).toString(), QStringLiteral("Kontoblatt"));
         ergebnis = KontoblattDrucken(b, di);
     });
-    registrieren(QStringLiteral("KoreTabellenExportieren"), [](const QVariantList& p, QVariant& ergebnis) {
+    registrieren(QStringLiteral("KoreTabellenExportieren"), QStringLiteral("acKoartSaldoExport"), [](const QVariantList& p, QVariant& ergebnis) {
         const QString ordner = p.value(2).toString().isEmpty() ? ProgExportOrdner : p.value(2).toString();
         ergebnis = KoreTabellen::Exportieren(DatumAus(p.value(0)), DatumAus(p.value(1)), ordner);
     });

@@ -115,6 +115,8 @@ void Installieren()
     i.funktionen = std::make_unique<TActionListEx>();
     TCustomActionExItm* item = i.funktionen->AddAction();
     item->SetName(QStringLiteral("KoreFibuSaldenDrucken"));
+    // A print: it changes no data.
+    item->SetAendertDaten(false);
     item->SetPublicFunction([](const QVariantList& p, QVariant& ergebnis) {
         TKoreFibuMixedSaldoMgr m;
         TKoreFibuMixedSaldoCfg& c = m.Cfg();

@@ -1,4 +1,5 @@
 #include "ZFlowUtils.h"
+#include "base/utils/ZugangsdatenAdresse.h"
 
 #include "base/forms/ChainMgr.h"
 #include "base/forms/WaitProxy.h"
@@ -121,6 +122,9 @@ struct TZFlowHttpClient {
     ZFlowAnswer Get(const QString& url)
     {
         ZFlowAnswer answer;
+        // The workflow user's password goes with every request.
+        ZugangsdatenAdressePruefen(url, QStringLiteral("Der Workflow-Server"));
+        ZugangsdatenProtokolle(handle, url);
         const QByteArray address = url.toUtf8();
         curl_easy_setopt(handle, CURLOPT_URL, address.constData());
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);

@@ -20,6 +20,7 @@
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/utils/TabellenZelle.h"
 #include "base/controls/CCtrlsLists.h"
 #include "base/controls/CCtrlsRich.h"
 #include "base/controls/RtfIO.h"
@@ -1070,7 +1071,9 @@ void TfmEAFormelEditD::InDieZwischenablage()
     std::function<void(TEAGliederungEx*, int)> zeile = [&](TEAGliederungEx* z, int tiefe) {
         const QString b = z->BezeichnungEff(), mc = z->Rec().LMatchcode(), w = BetragText(z);
         text << QString(tiefe * 2, u' ') + b + u'\t' + mc + u'\t' + w;
-        csv << QStringLiteral("\"%1\";\"%2\";\"%3\"").arg(b, mc, w);
+        // A spreadsheet takes the cells: a text like "=Summe" or "- davon" stays a text there.
+        const auto zelle = [](const QString& t) { return TabellenZelle(t).replace(u'"', QStringLiteral("\"\"")); };
+        csv << QStringLiteral("\"%1\";\"%2\";\"%3\"").arg(zelle(b), zelle(mc), zelle(w));
         html << QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>").arg(b.toHtmlEscaped(), mc.toHtmlEscaped(), w.toHtmlEscaped());
         const QModelIndex i = fModell->IndexVon(z);
         if (i.isValid() && vtvGliederung->isExpanded(i))

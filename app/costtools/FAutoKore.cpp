@@ -145,6 +145,9 @@ void Installieren()
     funktionen() = std::make_unique<TActionListEx>();
     TCustomActionExItm* item = funktionen()->AddAction();
     item->SetName(QStringLiteral("KOREUmlegenWaelzenBerechnen"));
+    // It deletes and posts the period's allocations, as the menu command "Berechnen..." does.
+    item->SetMenueRechte(QStringLiteral("miKostenrechnungKostenerfassungBerechnen"),
+                         TfmMainFibu::MenueRechte(QStringLiteral("miKostenrechnungKostenerfassungBerechnen")));
     // Unattended: the dialog's own commands on the months given, without showing it.
     item->SetPublicFunction([](const QVariantList& p, QVariant& ergebnis) {
         const QString was = p.value(0).toString().trimmed().toUpper();

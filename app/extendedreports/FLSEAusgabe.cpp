@@ -156,7 +156,7 @@ void TfmLSEAusgabe::Create()
         h.GetPB()->Curr();
         if (h.GetPB()->status() == 0) {
             const ListenDruck::TTextSchluessel k = ListenDruck::LSESchluessel();
-            edLSEUsername->setText(k.Entschluesseln(h.LLSE_Username()));
+            edLSEUsername->setText(k.Anzeige(h.LLSE_Username()));
             FHFPW = h.LLSE_Password().trimmed();
             edLSEPassword->setText(k.Maske(FHFPW));
         }

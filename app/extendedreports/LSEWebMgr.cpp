@@ -1,4 +1,5 @@
 #include "app/extendedreports/LSEWebMgr.h"
+#include "base/utils/ZugangsdatenAdresse.h"
 
 #include "base/utils/IniFiles.h"
 #include "base/utils/Rtl.h"
@@ -93,6 +94,7 @@ void TLSEsaldenlisteWebMgr::Start()
     } frei {c, kopf};
     TEmpfang e;
     char fehler[CURL_ERROR_SIZE] = {};
+    ZugangsdatenAdressePruefen(Endpunkt(), QStringLiteral("Die Übermittlung an das Statistik-Portal"));
     const QByteArray adresse = Endpunkt().toUtf8();
     const QByteArray user = FUsername.toUtf8(), pass = FPassword.toUtf8();
     kopf = curl_slist_append(kopf, (QByteArray("status: ") + statusBuchstabe(FUebermittlungsart).toLatin1()).constData());
@@ -106,7 +108,7 @@ void TLSEsaldenlisteWebMgr::Start()
     curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    ZugangsdatenProtokolle(c, Endpunkt());
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -595,7 +595,7 @@ void TfmMainFibu::MenueAufbauen()
     ConnectGuarded(miEnde, &QAction::triggered, [this] { PostMessage(WM_CLOSEMAIN); });
 }
 
-void TfmMainFibu::MenuAktionAusfuehren(QAction* action, uint32_t flags)
+void TfmMainFibu::MenueRechtePruefen(uint32_t flags)
 {
     if (flags & mfFibuBenutzer)
         FibuBenutzerPruefen();
@@ -603,6 +603,19 @@ void TfmMainFibu::MenuAktionAusfuehren(QAction* action, uint32_t flags)
         throw Exception(QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
     if ((flags & mfKore) && !(systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fKore))
         throw Exception(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein!"));
+}
+
+uint32_t TfmMainFibu::MenueRechte(const QString& name)
+{
+    for (const TMainMenuEntry& e : MainMenuEntries())
+        if (name.compare(QString::fromUtf16(e.Name), Qt::CaseInsensitive) == 0)
+            return e.Flags;
+    return 0;
+}
+
+void TfmMainFibu::MenuAktionAusfuehren(QAction* action, uint32_t flags)
+{
+    MenueRechtePruefen(flags);
     if (const int listenId = action->property("ListenId").toInt(); listenId > 0) {
         if (const auto& oeffnen = FMainFibuListenDruck())
             return oeffnen(this, int16_t(listenId), flags & mfEinKonto);

@@ -80,6 +80,12 @@ public:
 
     // The guards of the menu commands; both raise with their message.
     static void FibuBenutzerPruefen();
+    // The checks of a menu command's flags (FMainFibuMenu: accounting right, administrators,
+    // cost-accounting right) for the current user; each raises its message. Public functions and
+    // hand-overs that stand for a command check the same.
+    static void MenueRechtePruefen(uint32_t flags);
+    // The flags of the menu entry of that name (0 when the menu has none).
+    static uint32_t MenueRechte(const QString& name);
     static void SchreibmodusPruefen();
     // Before backup and restore: raises "Folgende Benutzer sind noch aktiv:" with the other
     // users working in the open client.

@@ -27,21 +27,6 @@
 
 namespace ListenDruck {
 
-QString VerschluesseleText(const QString& text, int32_t startKey, int32_t multiplier, int32_t addend)
-{
-    if (text.isEmpty())
-        return QString();
-    const QByteArray ein = StrToAnsi(text);
-    QByteArray aus(ein.size(), '\0');
-    uint16_t key = uint16_t(startKey);
-    for (qsizetype i = 0; i < ein.size(); ++i) {
-        const uint8_t b = uint8_t(ein[i]) ^ uint8_t(key >> 8);
-        aus[i] = char(b);
-        key = uint16_t((uint32_t(b) + key) * uint32_t(multiplier) + uint32_t(addend));
-    }
-    return QString::fromLatin1(aus.toBase64());
-}
-
 QString EntschluesseleText(const QString& text, int32_t startKey, int32_t multiplier, int32_t addend)
 {
     if (text.isEmpty())
@@ -57,18 +42,70 @@ QString EntschluesseleText(const QString& text, int32_t startKey, int32_t multip
     return AnsiToStr(aus);
 }
 
-TTextSchluessel TTextSchluessel::Lesen(const char* abschnitt, TTextSchluessel standard)
+namespace {
+// The key triples earlier versions scrambled with, where their settings named none.
+struct TAltSchluessel {
+    const char* abschnitt;
+    int32_t start, mult, add;
+};
+constexpr TAltSchluessel ListenDruckAltSchluessel[] = {
+    {"FinanzOnline", 17389, 26387, 9173}, {"LSE", 30851, 17713, 5279}, {"AdressePDF", 21517, 31337, 4711}};
+} // namespace
+
+TTextSchluessel TTextSchluessel::Lesen(const char* abschnitt)
 {
+    TTextSchluessel k;
+    k.Bereich = QLatin1String(abschnitt);
+    for (const TAltSchluessel& a : ListenDruckAltSchluessel)
+        if (qstrcmp(a.abschnitt, abschnitt) == 0) {
+            k.Start = a.start;
+            k.Mult = a.mult;
+            k.Add = a.add;
+        }
     const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
     const auto zahl = [&](const char* key, int32_t def) {
         bool ok = false;
         const int v = ini->ReadString(QLatin1String(abschnitt), QLatin1String(key), QString()).trimmed().toInt(&ok);
         return ok && v >= 0 && v <= 0xFFFF ? int32_t(v) : def;
     };
-    return {zahl("SchluesselStart", standard.Start), zahl("SchluesselMult", standard.Mult), zahl("SchluesselAdd", standard.Add)};
+    k.Start = zahl("SchluesselStart", k.Start);
+    k.Mult = zahl("SchluesselMult", k.Mult);
+    k.Add = zahl("SchluesselAdd", k.Add);
+    return k;
 }
 
-TTextSchluessel LSESchluessel() { return TTextSchluessel::Lesen("LSE", {30851, 17713, 5279}); }
+QString TTextSchluessel::Entschluesseln(const QString& gespeichert) const
+{
+    const QString text = gespeichert.trimmed();
+    if (DTresor::IstVerweis(text))
+        return DTresor::Lesen(Bereich, text, QStringLiteral("Das Zugangsdatum (%1)").arg(Bereich));
+    return EntschluesseleText(text, Start, Mult, Add);
+}
+
+QString TTextSchluessel::Anzeige(const QString& gespeichert) const
+{
+    try {
+        return Entschluesseln(gespeichert);
+    } catch (const EGeheimnisUnlesbar&) {
+        return QString();
+    }
+}
+
+QString TTextSchluessel::Aendern(const QString& klar, const QString& gespeichert) const
+{
+    const QString text = klar.trimmed();
+    try {
+        if (!Veraltet(gespeichert) && Entschluesseln(gespeichert) == text)
+            return gespeichert.trimmed();
+    } catch (const EGeheimnisUnlesbar&) {
+        // Not readable here: the value typed replaces it.
+    }
+    return Verschluesseln(text);
+}
+
+TTextSchluessel LSESchluessel() { return TTextSchluessel::Lesen("LSE"); }
+
+TTextSchluessel AdressePDFSchluessel() { return TTextSchluessel::Lesen("AdressePDF"); }
 
 std::unique_ptr<TFormular> SucheFormular(int16_t listenId, int32_t spracheId, int32_t code)
 {
@@ -157,8 +194,7 @@ QString PDFPasswort(TDruckInfo& di)
     case tsUnchecked: return QString();
     case tsGrayed:
         if (di.Empfaenger())
-            return EntschluesseleText(di.Empfaenger()->LPDF_Passwort().trimmed(), kAdressePDFStart, kAdressePDFMult,
-                                      kAdressePDFAdd);
+            return AdressePDFSchluessel().Entschluesseln(di.Empfaenger()->LPDF_Passwort());
         return QString();
     case tsChecked: return MandantDivEinstellung2 ? MandantDivEinstellung2->LPDF_Passwort().trimmed() : QString();
     }

@@ -19,9 +19,6 @@ class TfmKompaktFilterDetail;
 
 namespace ListenDruck {
 
-// The constants of an address's PDF password (the address form writes it with the same ones).
-inline constexpr int32_t kAdressePDFStart = 21517, kAdressePDFMult = 31337, kAdressePDFAdd = 4711;
-
 // The best form of the list for the language and code (0: any code); none when none fits. The
 // caller owns the result.
 std::unique_ptr<TFormular> SucheFormular(int16_t listenId, int32_t spracheId, int32_t code);

@@ -1,7 +1,9 @@
 #include "app/program/Programm.h"
+#include "app/program/Zugangsdaten.h"
 
 #include "app/automation/DAUtilities.h"
 #ifdef QK_HAVE_DBUS
+#include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
 #endif
 #include "app/booking/FJournalSuche.h"
@@ -135,6 +137,7 @@
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FSystemInfoD.h"
+#include "datamodel/services/Anmeldeversuche.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/Taetigkeit.h"
@@ -147,6 +150,7 @@
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
+#include "app/shell/FAnmeldung.h"
 #include "app/shell/BravellDienste.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/ComServer.h"
@@ -185,6 +189,7 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/posting/journalKorrekturService.h"
@@ -224,6 +229,12 @@
 namespace {
 
 bool programmInstalliert = false;
+
+// The log-in name the protocol names for a call: the session's user, if any.
+QString AufrufBenutzer()
+{
+    return systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->LAnmeldename() : QString();
+}
 
 // A background step of a later part: the protocol says that it did not run. Information, not a
 // warning: the books are fine, and the log panel does not come up for it.
@@ -498,11 +509,65 @@ void spaeterInstallieren()
     // A customer or vendor written while its stored record has no area: its account's
     // opening-balance data are set up, without a collective-account check.
     PersonenkontoOhneBereichAktualisiert = [](TKonto& konto) { JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false); };
-    // A named action handed over by another start of the program runs as the command line's does.
+    // A named action handed over by another start of the program runs as the command line's does,
+    // with the rights of the user of this session, and only after that user agreed when it
+    // changes data: the hand-over itself proves nobody.
     ShellHooks().GuiAktionAusfuehren = [](TfmMainShared&, const QString& aktion) {
-        if (!aktion.isEmpty())
-            TfmMainShared::AktionAusfuehren(aktion);
+        if (aktion.isEmpty())
+            return;
+        const QString name = aktion.section(u',', 0, 0).trimmed();
+        TCustomActionExItm* item = glbActionMgr()->FindActionByName(name);
+        if (item && item->GetPublicFunction()) {
+            TActionMgr::AufrufPruefung()(*item);
+            if (item->AendertDaten()
+                && UiServices().MessageDlg(QStringLiteral("Ein weiterer Start des Programms möchte in dieser Sitzung die Funktion \"%1\" "
+                                                          "ausführen, die Daten ändert.\r\nSoll sie ausgeführt werden?")
+                                               .arg(item->Name()),
+                                           mtConfirmation, mbYesNo, 0)
+                       != mrYes) {
+                Anmeldeversuche::Abgewiesen(QStringLiteral("Übergebene Funktion \"%1\" vom Benutzer '%2' abgelehnt")
+                                                .arg(item->Name(), AufrufBenutzer()));
+                return;
+            }
+        }
+        TfmMainShared::AktionAusfuehren(aktion);
     };
+}
+
+// Every public function, from the command line, a hand-over or the program itself, runs only for
+// a logged-in user holding the rights of its menu command; a refusal goes to the protocol.
+void aufrufRechteAnbinden()
+{
+    TActionMgr::AufrufPruefung() = [](const TCustomActionExItm& item) {
+        const auto abweisen = [&](const QString& grund) {
+            Anmeldeversuche::Abgewiesen(QStringLiteral("Aufruf von \"%1\" abgewiesen (Benutzer '%2'): %3").arg(item.Name(), AufrufBenutzer(), grund));
+        };
+        if (!FibuInfo || !FibuInfo->Angemeldet() || !systemInfo || !systemInfo->Benutzer()) {
+            abweisen(QStringLiteral("Zuerst Anmelden!"));
+            throw ERightViolation(QStringLiteral("Zuerst Anmelden!"));
+        }
+        try {
+            TfmMainFibu::MenueRechtePruefen(item.MenueRechte());
+        } catch (const Exception& e) {
+            abweisen(e.Message());
+            throw;
+        }
+    };
+    // The automation objects act for the session's user once the log-in is done and a client
+    // is open; never while a log-in dialog stands.
+    ComDatenbanken::Sitzung() = [] {
+        ComDatenbanken::TComSitzung s;
+        TSBenutzer* u = systemInfo ? systemInfo->Benutzer() : nullptr;
+        if (TfmAnmeldung::Offen() || !FibuInfo || !FibuInfo->Angemeldet() || !FibuInfo->Mandant() || !dbMandant || !u)
+            return s;
+        s.Angemeldet = true;
+        s.Benutzer = u->LAnmeldename();
+        s.Administrator = u->fAdministrator;
+        s.Fibu = FibuInfo->IstFibuBenutzer();
+        s.Kore = u->fKore;
+        return s;
+    };
+    ComDatenbanken::Abgewiesen() = [](const QString& text) { Anmeldeversuche::Abgewiesen(text); };
 }
 
 // A client opened for the first time gets the everyday commands on its favourites bar; its
@@ -719,6 +784,15 @@ void Installieren()
     // The table validations: checked before a window writes a record, loaded with each client.
     ValidierungsPruefung::Installieren();
     ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { ValidierungsPruefung::MandantGeoeffnet(); });
+    // The credentials an earlier version kept scrambled move into the installation's store, once;
+    // a failure leaves them as they were, readable, and is logged, the client opens all the same.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) {
+        try {
+            Zugangsdaten::Uebernehmen();
+        } catch (const std::exception& e) {
+            LogException(&e, QStringLiteral("Zugangsdaten übernehmen"));
+        }
+    });
     RegisterMKPrintUebersetzungSelect(Uebersetzungen::UebersetzungAuswaehlen);
     FormularDruckFenster::Installieren();
     // The balance cache of the evaluations: its reset task and its answer to recomputed balances.
@@ -1057,6 +1131,10 @@ void Installieren()
     // The automation server's record access goes on the bus with the program's name.
     ComObjekte() = {[] { return ComDatenbanken::AufSitzungsbusAnbieten(); }, [] { ComDatenbanken::Zuruecknehmen(); }};
 #endif
+    aufrufRechteAnbinden();
+    // The exception log and the program's protocol lie in the installation, which is the user's.
+    ExcLogContext().ProgIniName = [] { return ProgOrdnerINST.isEmpty() ? QString() : ProgOrdnerINST + TfmMainShared::ShellIniName(); };
+    ForgetLogfilename();
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -1067,6 +1145,11 @@ void Entfernen()
     if (!programmInstalliert)
         return;
     programmInstalliert = false;
+    TActionMgr::AufrufPruefung() = {};
+    ComDatenbanken::Sitzung() = {};
+    ComDatenbanken::Abgewiesen() = {};
+    ExcLogContext().ProgIniName = {};
+    ForgetLogfilename();
     SetAngemeldeteBenutzerQuelle({});
     SetQuestionDialogHook({});
     StartAufgaben().SichernOhneGUI = nullptr;

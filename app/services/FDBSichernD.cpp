@@ -25,6 +25,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -117,7 +118,10 @@ TfmDBSichernD::TfmDBSichernD(QWidget* owner) : TFormBase(owner)
     lbPasswortInfo = new QLabel(QStringLiteral("Ersetzt nicht die verschlüsselte Kommunikation mit dem Steuerberater!"), this);
     named(lbPasswortInfo, "lbPasswortInfo");
     lbPasswortInfo->hide();
-    lbPassword->installEventFilter(this);
+    // Which protection the archive gets, in plain words: only a password the user chose encrypts it.
+    lbVerschluesselung = new QLabel(this);
+    named(lbVerschluesselung, "lbVerschluesselung");
+    lbVerschluesselung->setWordWrap(true);
     cbSystem->setChecked(true);
     cbDBPruefen = new QCheckBox(QStringLiteral("DBs vor dem Sichern prüfen"), this);
     named(cbDBPruefen, "cbDBPruefen");
@@ -127,13 +131,21 @@ TfmDBSichernD::TfmDBSichernD(QWidget* owner) : TFormBase(owner)
     cbLoeschen->setEnabled(false);
     grid->addWidget(lbPassword, 2, 0);
     grid->addWidget(edPassword, 2, 1, 1, 2);
-    grid->addWidget(lbPasswortInfo, 3, 1, 1, 2);
+    auto* hinweise = new QVBoxLayout;
+    hinweise->setContentsMargins(0, 0, 0, 0);
+    hinweise->addWidget(lbVerschluesselung);
+    hinweise->addWidget(lbPasswortInfo);
+    grid->addLayout(hinweise, 3, 1, 1, 2);
     grid->addWidget(cbSystem, 4, 1);
     grid->addWidget(cbDBPruefen, 4, 2);
     grid->addWidget(cbLoeschen, 5, 1);
 
     ConnectGuarded(auswahl, &QAction::triggered, [this] { zielWaehlen(); });
-    ConnectGuarded(edPassword, &QLineEdit::textChanged, [this] { lbPasswortInfo->setVisible(!edPassword->text().isEmpty()); });
+    ConnectGuarded(edPassword, &QLineEdit::textChanged, [this] {
+        lbPasswortInfo->setVisible(!edPassword->text().isEmpty());
+        verschluesselungZeigen();
+    });
+    verschluesselungZeigen();
     ConnectGuarded(edZiel, &QLineEdit::textChanged, [this] { edZiel->setToolTip(absolutesZiel()); });
     ConnectGuarded(edZiel, &QLineEdit::editingFinished, [this] { FMgr.SetZielPfad(absolutesZiel()); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
@@ -154,15 +166,11 @@ std::function<void(bool, int, bool)>& TfmDBSichernD::WorkflowWartung()
     return wartung;
 }
 
-bool TfmDBSichernD::eventFilter(QObject* watched, QEvent* event)
+void TfmDBSichernD::verschluesselungZeigen()
 {
-    if (watched == lbPassword && event->type() == QEvent::MouseButtonDblClick && lbPassword->isEnabled()) {
-        fKundennummerModus = true;
-        lbPassword->setText(QStringLiteral("Kundennummer:"));
-        edPassword->clear();
-        return true;
-    }
-    return TFormBase::eventFilter(watched, event);
+    lbVerschluesselung->setText(edPassword->text().isEmpty()
+                                    ? QStringLiteral("Ohne Passwort wird die Sicherung nicht verschlüsselt.")
+                                    : QStringLiteral("Die Sicherung wird mit diesem Passwort verschlüsselt (AES-256)."));
 }
 
 QString TfmDBSichernD::absolutesZiel() const { return DBSichernOrdner(edZiel->text(), DBSichernBasisordner()); }
@@ -279,7 +287,9 @@ void TfmDBSichernD::nbOkClick()
     FMgr.Kommentar = meKommentar->toPlainText();
     if (FMgr.ZielDateiname.isEmpty())
         FMgr.ZielDateiname = DBSichernDateiname(fMandantCode, FMgr.MandantOrdner);
-    FMgr.Password = fKundennummerModus ? DBSichernKundennummerPasswort(edPassword->text().trimmed()) : edPassword->text();
+    // Only a password the user chose encrypts the archive; one derived from the customer number
+    // would open it for anyone who knows that number.
+    FMgr.Password = edPassword->text();
     try {
         FMgr.PrepareZIP();
         FMgr.DBPruefen();

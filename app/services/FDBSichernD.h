@@ -74,6 +74,7 @@ public:
     QLabel* lbPassword = nullptr;
     QLineEdit* edPassword = nullptr;
     QLabel* lbPasswortInfo = nullptr;
+    QLabel* lbVerschluesselung = nullptr;
     QCheckBox* cbSystem = nullptr;
     QCheckBox* cbDBPruefen = nullptr;
     QCheckBox* cbLoeschen = nullptr;
@@ -85,7 +86,8 @@ public:
     QMenu* pmFTP = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Says whether and how the archive will be encrypted.
+    void verschluesselungZeigen();
 
 private:
     void autoStart();
@@ -101,7 +103,7 @@ private:
     QString fMatchcode;
     bool fInZipping = false;
     // The password field takes the customer number; the archive gets its digest.
-    bool fKundennummerModus = false;
+
     bool fZBISBetreten = false;
     bool fWorkflowBetreten = false;
     TModalResult fCancelResult = mrCancel;

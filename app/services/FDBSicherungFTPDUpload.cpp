@@ -1,4 +1,5 @@
 #include "app/services/FDBSicherungFTPDUpload.h"
+#include "base/utils/ZugangsdatenAdresse.h"
 
 #include "app/services/FHttpFileDownloadClient.h"
 
@@ -57,6 +58,8 @@ QString TSupportUploadHttps::Hochladen(const QString& datei)
     http.OnUpload = [this](int64_t gesendet) { return !OnFortschritt || OnFortschritt(gesendet); };
     const QString script = fE.UploadBasisAdresse + QStringLiteral("script.php?");
     const QString name = QFileInfo(datei).fileName();
+    // The upload password goes with the first request.
+    ZugangsdatenAdressePruefen(script, QStringLiteral("Der Upload an den Support"));
 
     AktFilePos = -2;
     if (OnStatus)

@@ -1,4 +1,5 @@
 #include "app/services/GenericTicketConnector.h"
+#include "base/utils/ZugangsdatenAdresse.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QXmlStreamReader>
@@ -104,8 +105,14 @@ QByteArray TGenericTicketConnector::Aufruf(const QString& operation, const QStri
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> kopfBesitz(kopf, curl_slist_free_all);
     QByteArray antwort;
     char fehler[CURL_ERROR_SIZE] = {};
+    // Log-in and session id travel in every request.
+    try {
+        ZugangsdatenAdressePruefen(FURL, QStringLiteral("Das Ticketsystem"));
+    } catch (const EZugangsdatenUnsicher& e) {
+        throw ETicketConnectorError(QStringLiteral("%1: %2").arg(operation, e.Message()));
+    }
     curl_easy_setopt(c.get(), CURLOPT_URL, adresse.constData());
-    curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    ZugangsdatenProtokolle(c.get(), FURL);
     curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);

@@ -485,11 +485,20 @@ void BravellDiensteBeenden()
 
 int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createMainWindow)
 {
+    const QString startOrdner = QDir::currentPath();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     BravellDiensteStarten();
     const QString programFile = QCoreApplication::applicationFilePath();
     TFibuParams& params = FibuParams();
     params.ParameterLesen(args);
+    {
+        // A password that no process list may show comes from standard input or a private file.
+        QFile eingabe;
+        eingabe.open(stdin, QIODevice::ReadOnly);
+        QString fehler;
+        if (!params.PasswortEinlesen(eingabe, startOrdner, fehler))
+            std::fprintf(stderr, "%s\n", qPrintable(fehler));
+    }
 
     QStringList quoted;
     quoted << programFile;

@@ -19,6 +19,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/Anmeldeversuche.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDateTime>
@@ -37,7 +38,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
-#include <map>
 
 namespace {
 
@@ -63,13 +63,6 @@ void FAnmeldungGross(QLineEdit* ed)
     });
 }
 
-// Wrong passwords in a row per log-in name in this process; a right one clears the count.
-std::map<QString, int>& FAnmeldungFehlversuche()
-{
-    static std::map<QString, int> zaehler;
-    return zaehler;
-}
-
 // A never-set password field reads back as zero characters.
 bool FAnmeldungLeer(const QString& stored)
 {
@@ -82,44 +75,49 @@ bool FAnmeldungLeer(const QString& stored)
 
 namespace FAnmeldung {
 
-int Wartezeit(int fehlversuche)
-{
-    if (fehlversuche <= 0)
-        return 0;
-    return fehlversuche > 5 ? 30000 : std::min(30000, 1000 << (fehlversuche - 1));
-}
+int Wartezeit(int fehlversuche) { return Anmeldeversuche::Wartezeit(fehlversuche); }
 
-std::function<void(int)>& Warten()
-{
-    // The dialog keeps painting; what the user types meanwhile waits until the time is over.
-    static std::function<void(int)> warten = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    };
-    return warten;
-}
+std::function<void(int)>& Warten() { return Anmeldeversuche::Warten(); }
 
-int Fehlversuche(const QString& anmeldename)
-{
-    const auto it = FAnmeldungFehlversuche().find(AnsiUpperCase(anmeldename.trimmed()));
-    return it == FAnmeldungFehlversuche().end() ? 0 : it->second;
-}
+int Fehlversuche(const QString& anmeldename) { return Anmeldeversuche::Fehlversuche(anmeldename); }
 
 } // namespace FAnmeldung
 
 // Passwords chosen in the upper-case fields of earlier versions pass in any case; those chosen
 // since keep their case.
-std::optional<QString> TfmAnmeldung::PasswortPasst(const QString& eingabe) const
+bool TfmAnmeldung::PasswortGeprueft(const QString& eingabe) const
+{
+    return fBenutzer && fGeprueft && fGeprueftErgebnis
+        && fGeprueftFuer == QString::number(fBenutzer->fID) + u'\n' + fBenutzer->LPasswort() + u'\n' + eingabe;
+}
+
+// Every entry checked is one try of the log-in name: it waits its turn, and a wrong one counts;
+// the answer for the same user and entry is kept, so the dialog's several looks cost one try.
+std::optional<QString> TfmAnmeldung::PasswortPasst(const QString& eingabe)
 {
     if (!fBenutzer)
         return std::nullopt;
-    if (fBenutzer->PasswortPruefen(eingabe))
-        return eingabe;
-    const QString gross = AnsiUpperCase(eingabe);
-    if (gross != eingabe && fBenutzer->PasswortPruefen(gross))
-        return gross;
-    return std::nullopt;
+    const QString schluessel = QString::number(fBenutzer->fID) + u'\n' + fBenutzer->LPasswort() + u'\n' + eingabe;
+    if (fGeprueft && fGeprueftFuer == schluessel)
+        return fGeprueftErgebnis;
+    // While a try waits its turn the dialog keeps painting; what it hears meanwhile starts no
+    // second try.
+    if (fImVersuch)
+        return std::nullopt;
+    std::optional<QString> ergebnis;
+    fImVersuch = true;
+    const auto wieder = qScopeGuard([this] { fImVersuch = false; });
+    Anmeldeversuche::Versuch(fBenutzer->TBaseSBenutzer::LAnmeldename(), fArt, [&] {
+        if (fBenutzer->PasswortPruefen(eingabe))
+            ergebnis = eingabe;
+        else if (const QString gross = AnsiUpperCase(eingabe); gross != eingabe && fBenutzer->PasswortPruefen(gross))
+            ergebnis = gross;
+        return ergebnis.has_value();
+    });
+    fGeprueft = true;
+    fGeprueftFuer = QString::number(fBenutzer->fID) + u'\n' + fBenutzer->LPasswort() + u'\n' + eingabe;
+    fGeprueftErgebnis = ergebnis;
+    return ergebnis;
 }
 
 namespace {
@@ -311,7 +309,14 @@ void TfmAnmeldung::Create()
     ConnectGuarded(acMandantWaehlen, &QAction::triggered, [this] { MandantWaehlen(); });
     // The button widens the field's usual width: keep all of it, as the other fields do.
     edMandant->setMinimumWidth(edMandant->sizeHint().width());
+    // Typing is no try of the password: the restore button shows what the last try said, and
+    // leaving the field with a new entry tries it.
     ConnectGuarded(edPasswort, &QLineEdit::textChanged, [this] { RuecksichernAktualisieren(); });
+    ConnectGuarded(edPasswort, &QLineEdit::editingFinished, [this] {
+        if (fBenutzer && fBenutzerHatPasswort && !edPasswort->text().isEmpty())
+            PasswortPasst(edPasswort->text());
+        RuecksichernAktualisieren();
+    });
     g_fAnmeldungOffen = this;
 }
 
@@ -454,7 +459,7 @@ void TfmAnmeldung::RuecksichernAktualisieren()
 {
     const bool offen = FibuInfo && FibuInfo->Mandant();
     const bool sichtbar = fBenutzer && fBenutzer->fAdministrator && fBenutzerHatPasswort && !offen
-        && PasswortPasst(edPasswort->text());
+        && !edPasswort->text().isEmpty() && PasswortGeprueft(edPasswort->text());
     nbDBRuecksichern->setVisible(sichtbar);
     nbDBRuecksichern->setEnabled(sichtbar && fMandant);
     miDBSichern->setEnabled(sichtbar && fMandant);
@@ -519,7 +524,6 @@ void TfmAnmeldung::DoOk()
         const std::optional<QString> passt = PasswortPasst(edPasswort->text());
         if (!passt || !FibuInfo->Anmelden(edAnmeldename->text(), *passt))
             FalschesPasswort();
-        FAnmeldungFehlversuche().erase(AnsiUpperCase(edAnmeldename->text().trimmed()));
     } catch (...) {
         SetModalResult(mrNone);
         throw;
@@ -538,24 +542,8 @@ void TfmAnmeldung::DoOk()
 
 void TfmAnmeldung::FalschesPasswort()
 {
-    FehlversuchZaehlen();
     SetActiveControl(edPasswort->isEnabled() ? edPasswort : edAnmeldename);
     throw EValidationViolation(QStringLiteral("Passwort ungültig."));
-}
-
-void TfmAnmeldung::FehlversuchZaehlen()
-{
-    const QString name = AnsiUpperCase(edAnmeldename->text().trimmed());
-    const int n = ++FAnmeldungFehlversuche()[name];
-    StdLog().AddData(TDateTime::FromDateTime(QDateTime::currentDateTime()),
-                     QStringLiteral("Anmeldung abgewiesen: falsches Passwort für Benutzer '%1' (%2. Fehlversuch)").arg(name).arg(n));
-    // Each wrong password in a row makes the next try wait longer: guessing takes its time.
-    setEnabled(false);
-    struct Wieder {
-        TfmAnmeldung* f;
-        ~Wieder() { f->setEnabled(true); }
-    } wieder {this};
-    FAnmeldung::Warten()(FAnmeldung::Wartezeit(n));
 }
 
 void TfmAnmeldung::NeuesPasswortSpeichern()
@@ -603,7 +591,7 @@ void TfmAnmeldung::MandantWaehlen()
         vorherBenutzer = std::make_unique<TSBenutzer>();
         vorherBenutzer->Assign(FibuInfo->SBenutzer());
     }
-    const std::optional<QString> passt = PasswortPasst(edPasswort->text());
+    const std::optional<QString> passt = edPasswort->text().isEmpty() ? std::nullopt : PasswortPasst(edPasswort->text());
     const bool schonAngemeldet = vorherBenutzer && fBenutzer && vorherBenutzer->fID == fBenutzer->fID;
     const bool vorlaeufig = passt && !schonAngemeldet;
     if (vorlaeufig) {
@@ -721,6 +709,7 @@ int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool 
     try {
         dlg->FAutoOrdnerAnlegen = autoOrdnerAnlegen;
         dlg->FInteraktiv = interaktiv;
+        dlg->fArt = QStringLiteral("Anmeldung ohne Dialog");
         QString name = anmeldename;
         if (ErstenBenutzerAnlegen())
             name = QStringLiteral("ADMIN");
@@ -737,10 +726,8 @@ int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool 
         if (!dlg->Benutzer()) {
             dlg->SetActiveControl(dlg->edAnmeldename);
             interaktion = true;
-        } else if (dlg->NeuesPasswortNoetig() || !dlg->PasswortPasst(dlg->edPasswort->text())) {
+        } else if (dlg->NeuesPasswortNoetig() || passwort.isEmpty() || !dlg->PasswortPasst(dlg->edPasswort->text())) {
             // A password handed over that does not pass is a wrong try like one typed.
-            if (!passwort.isEmpty() && dlg->edPasswort->isEnabled() && !dlg->NeuesPasswortNoetig())
-                dlg->FehlversuchZaehlen();
             dlg->SetActiveControl(dlg->edPasswort->isEnabled() ? dlg->edPasswort : dlg->edAnmeldename);
             interaktion = true;
         } else if (!dlg->MandantRec()) {
@@ -774,6 +761,7 @@ int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool 
             }
             if (TfmAnmeldung::MandantFokus)
                 dlg->SetActiveControl(dlg->edMandant);
+            dlg->fArt = QStringLiteral("Anmeldedialog");
             result = dlg->ShowModal() == mrOk ? 1 : 2;
         }
         if (result == 1) {

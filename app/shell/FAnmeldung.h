@@ -51,13 +51,15 @@ public:
 
     TSBenutzer* Benutzer() const { return fBenutzer.get(); }
     DFibuKl::TMandant* MandantRec() const { return fMandant.get(); }
-    // The entered password as it passes for the found user, or none.
-    std::optional<QString> PasswortPasst(const QString& eingabe) const;
+    // The entered password as it passes for the found user, or none: one try of the log-in name
+    // (Anmeldeversuche), which waits its turn and counts when wrong.
+    std::optional<QString> PasswortPasst(const QString& eingabe);
+    // The last try of this entry for the found user passed (no new try).
+    bool PasswortGeprueft(const QString& eingabe) const;
     // The found user has no password yet and chooses one now.
     bool NeuesPasswortNoetig() const { return fNeuesPasswort; }
-    // Counts and logs a wrong password for the log-in name and waits the longer the more came
-    // in a row.
-    void FehlversuchZaehlen();
+    // How the tries of this dialog came, for the protocol.
+    QString fArt = QStringLiteral("Anmeldedialog");
 
     QLineEdit* edAnmeldename = nullptr;
     QLineEdit* edName = nullptr;
@@ -94,13 +96,17 @@ private:
     void DBSichern();
     void DBRuecksichern();
     void FelderNeuAuswerten();
-    // FehlversuchZaehlen, then the refusal.
     [[noreturn]] void FalschesPasswort();
     void NeuesPasswortSpeichern();
     std::unique_ptr<TSBenutzer> fBenutzer;
     std::unique_ptr<DFibuKl::TMandant> fMandant;
     bool fNeuesPasswort = false;
     bool fBenutzerHatPasswort = false;
+    // The last entry checked, for whom, and its answer.
+    bool fGeprueft = false;
+    bool fImVersuch = false;
+    QString fGeprueftFuer;
+    std::optional<QString> fGeprueftErgebnis;
 };
 
 namespace FAnmeldung {
@@ -117,6 +123,6 @@ bool ErstenBenutzerAnlegen();
 int Wartezeit(int fehlversuche);
 // Waits that long; tests replace it.
 std::function<void(int ms)>& Warten();
-// The wrong passwords in a row for the log-in name in this process.
+// The wrong passwords in a row for the log-in name, as the system database keeps them.
 int Fehlversuche(const QString& anmeldename);
 } // namespace FAnmeldung

@@ -1458,7 +1458,13 @@ void TfmMainShared::CheckForCommandlineTasks()
         fehler = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
         if (!logDatei.isEmpty())
             StdLog().AddData(TDateTime::FromDateTime(UiServices().Now()), fehler);
+        // A run that ends by itself has nobody to close a message box: the error is logged and
+        // goes to the caller's file.
+        const bool vorher = TSystemProxy::GetNoErrMsg();
+        if (beenden)
+            TSystemProxy::SetNoErrMsg(true);
         Application().HandleException(this, e);
+        TSystemProxy::SetNoErrMsg(vorher);
     }
     if (!logDatei.isEmpty())
         StdLog().StopContinuous();
@@ -1515,7 +1521,7 @@ QString TfmMainShared::AktionAusfuehren(const QString& befehl)
     QVariantList argumente;
     for (int i = 1; i < teile.size() && argumente.size() < 6; ++i)
         argumente << QString(teile.at(i)).replace(QStringLiteral("%20"), QStringLiteral(" "));
-    return glbActionMgr()->CallPublicFunction(teile.first(), argumente).toString();
+    return glbActionMgr()->AufrufVonAussen(teile.first(), argumente).toString();
 }
 
 TLetzteAnmeldung LetzteAnmeldung()

@@ -73,7 +73,7 @@ int EVUDPPort(const QString& userName)
 TEVUDPListener::TEVUDPListener(QObject* parent)
     : QObject(parent)
     , m_aufruf([](const QString& name, const QVariantList& args) {
-        return glbActionMgr()->CallPublicFunction(name, args);
+        return glbActionMgr()->AufrufVonAussen(name, args);
     })
 {
 }

@@ -7,11 +7,16 @@
 #include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraConst.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TFibuParams& FibuParams()
 {
@@ -149,6 +154,7 @@ const std::vector<FibuParamsSchalter>& fibuParamsSchalter()
         {"UPDATE", schalter(&P::Update)},
         {"UPDATE=", [](P& p, const QString& v, const QString&) { p.Update = true; p.File = v; return true; }},
         {"PASSWORT=", text(&P::Passwort)},
+        {"PASSWORTDATEI=", text(&P::PasswortDatei)},
         {"UPDCONTINUE", schalter(&P::UpdContinue)},
         {"WKSSETUP", schalter(&P::WksSetup)},
         {"USEEXISTING", schalter(&P::UseExisting)},
@@ -277,6 +283,48 @@ bool TFibuParams::Unbeaufsichtigt() const
         || !Drucken.isEmpty();
 }
 
+bool TFibuParams::PasswortEinlesen(QIODevice& eingabe, const QString& basis, QString& fehler)
+{
+    const auto ersteZeile = [](QByteArray bytes) {
+        const qsizetype ende = bytes.indexOf('\n');
+        if (ende >= 0)
+            bytes.truncate(ende);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        return QString::fromUtf8(bytes);
+    };
+    if (!PasswortDatei.isEmpty()) {
+        Passwort.clear();
+        const QString datei = QDir::cleanPath(QDir(basis).absoluteFilePath(PasswortDatei));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(datei).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            fehler = QStringLiteral("Die Passwortdatei \"%1\" gibt es nicht.").arg(datei);
+            return false;
+        }
+        // A file others could read would give the password away like the command line.
+        if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+            fehler = QStringLiteral("Die Passwortdatei \"%1\" darf nur für ihren Besitzer lesbar sein (chmod 600).").arg(datei);
+            return false;
+        }
+        QFile f(datei);
+        if (!f.open(QIODevice::ReadOnly)) {
+            fehler = QStringLiteral("Die Passwortdatei \"%1\" kann nicht gelesen werden.").arg(datei);
+            return false;
+        }
+        Passwort = ersteZeile(f.read(4096));
+        return true;
+    }
+    if (Passwort == QLatin1String("-")) {
+        Passwort.clear();
+        QByteArray zeile;
+        char c = 0;
+        while (zeile.size() < 4096 && eingabe.getChar(&c) && c != '\n')
+            zeile += c;
+        Passwort = ersteZeile(zeile);
+    }
+    return true;
+}
+
 QString TFibuParams::Verwendung(const QString& programFile) const
 {
     uint64_t dateiVersion = 0, produktVersion = 0;
@@ -299,6 +347,8 @@ QString TFibuParams::Verwendung(const QString& programFile) const
         {"-REGSERVER", 5, "OLE-Automation-Server registrieren"},
         {"-UNREGSERVER", 5, "OLE-Automation-Server Registrierung entfernen"},
         {"-AUTOMATION, -EMBEDDING", 3, "als OLE-Automation-Server starten"},
+        {"-PASSWORT=-", 5, "Passwort aus der Standardeingabe lesen"},
+        {"-PASSWORTDATEI=\"Dateiname\"", 3, "Passwort aus einer nur für den Benutzer lesbaren Datei"},
         {"-DBINSPECT", 5, "Datenbank Inspektor"},
         {"-TSRV", 6, "Terminalserver Optimierungen"},
         {"-PUBLISHER", 5, "Replikationsherausgeber"},

@@ -7,6 +7,7 @@
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -19,7 +20,8 @@ struct TFibuParams {
 
     QString Anmeldename;         // first plain word
     int Mandant = 0;             // second plain word
-    QString Passwort;            // PASSWORT=
+    QString Passwort;            // PASSWORT= ("-": the first line of standard input)
+    QString PasswortDatei;       // PASSWORTDATEI= (its first line; a file only its owner can read)
     QStringList Check;           // CHECK=, one folder (with its trailing delimiter) per occurrence
     QString CheckFlags;          // FULLCHECK, CHECKFLAGS=
     QString Queue;               // RXQ=, TXQ=
@@ -75,6 +77,12 @@ struct TFibuParams {
 
     // Parses the arguments after the program name.
     void ParameterLesen(const QStringList& args);
+    // Takes the password from where the command line says, so that no process list shows it:
+    // "-PASSWORT=-" reads the first line of eingabe (standard input), "-PASSWORTDATEI=" the first
+    // line of a regular file of this user that nobody else may read or write (a relative name
+    // against basis, the folder the program was started in). False with the reason when the
+    // file is refused or unreadable; the password stays empty then.
+    bool PasswortEinlesen(QIODevice& eingabe, const QString& basis, QString& fehler);
     bool AlleBeendenGegeben() const { return AlleBeenden != AlleBeendenNichtGegeben; }
     // An unattended run: no user answers dialogs.
     bool Unbeaufsichtigt() const;

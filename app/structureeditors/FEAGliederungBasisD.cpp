@@ -14,6 +14,7 @@
 #include "datamodel/services/BaseQuestion.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/utils/TabellenZelle.h"
 #include "base/controls/CCtrlsLists.h"
 #include "base/controls/FCustBrowse.h"
 #include "base/forms/WaitProxy.h"
@@ -1552,7 +1553,8 @@ void TfmEAGliederungBasisD::InDieZwischenablage()
         const QString name = i.data().toString().trimmed();
         const QString betrag = i.siblingAtColumn(1).data().toString();
         text << QString(tiefe * 2, u' ') + name + u'\t' + betrag;
-        csv << u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\";\"") + betrag + u'"';
+        // A spreadsheet takes the cells: a name like "- davon" stays a text there.
+        csv << u'"' + TabellenZelle(name).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\";\"") + TabellenZelle(betrag) + u'"';
         html << QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(name.toHtmlEscaped(), betrag.toHtmlEscaped());
         if (vtvGliederung->isExpanded(i))
             for (int r = 0; r < fLinks->rowCount(i); ++r)

@@ -309,6 +309,8 @@ void Installieren()
     i.funktionen = std::make_unique<TActionListEx>();
     TCustomActionExItm* item = i.funktionen->AddAction();
     item->SetName(QStringLiteral("GliederungDrucken"));
+    // A print: it changes no data.
+    item->SetAendertDaten(false);
     item->SetPublicFunction([](const QVariantList& p, QVariant& ergebnis) {
         bool ok = false;
         const int32_t kopf = p.value(0).toString().trimmed().toInt(&ok);

@@ -245,9 +245,9 @@ TfmFONUploaderD::TfmFONUploaderD(TFONUploader& uploader, QWidget* owner)
                                             : QStringLiteral("Die Steuermeldungen werden als Produktionsübermittlung eingebracht."));
     lbUebermittlung->setStyleSheet(FUploader.Test ? QStringLiteral("color: red") : QStringLiteral("color: green"));
     const ListenDruck::TTextSchluessel& k = FSchluessel;
-    edTeilnehmer->setText(k.Entschluesseln(FUploader.Teilnehmerkennung));
-    edBenutzer->setText(k.Entschluesseln(FUploader.Benutzerkennung));
-    edPin->setText(QString(k.Entschluesseln(FUploader.Pin).size(), u'*'));
+    edTeilnehmer->setText(k.Anzeige(FUploader.Teilnehmerkennung));
+    edBenutzer->setText(k.Anzeige(FUploader.Benutzerkennung));
+    edPin->setText(k.Maske(FUploader.Pin));
     Knoepfe();
     resize(560, 480);
 }
@@ -269,11 +269,11 @@ void TfmFONUploaderD::Uebertragen()
     lbStatus->setStyleSheet(QString());
     lbStatus->setText(QStringLiteral("Übermittlung gestartet."));
     const ListenDruck::TTextSchluessel& k = FSchluessel;
-    FUploader.Teilnehmerkennung = k.Verschluesseln(edTeilnehmer->text().trimmed());
-    FUploader.Benutzerkennung = k.Verschluesseln(edBenutzer->text().trimmed());
+    FUploader.Teilnehmerkennung = k.Aendern(edTeilnehmer->text(), FUploader.Teilnehmerkennung);
+    FUploader.Benutzerkennung = k.Aendern(edBenutzer->text(), FUploader.Benutzerkennung);
     const QString pin = edPin->text();
     if (pin.count(u'*') != pin.size())
-        FUploader.Pin = k.Verschluesseln(pin);
+        FUploader.Pin = k.Aendern(pin, FUploader.Pin);
     FUploader.Upload();
     const bool ok = FUploader.Success();
     FLaeuft = false;

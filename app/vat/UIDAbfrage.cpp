@@ -1,4 +1,5 @@
 #include "app/vat/UIDAbfrage.h"
+#include "base/utils/ZugangsdatenAdresse.h"
 
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/printing/ListenDruck.h"
@@ -732,7 +733,7 @@ QString Text(xmlNode* r, const char* name) { return ElementText(Suche(r->childre
 
 ListenDruck::TTextSchluessel FONSchluessel()
 {
-    return ListenDruck::TTextSchluessel::Lesen("FinanzOnline", {17389, 26387, 9173});
+    return ListenDruck::TTextSchluessel::Lesen("FinanzOnline");
 }
 
 TFONSession::TFONSession() : FEinst(TUIDDienstEinstellungen::Lesen()), FSchluessel(FONSchluessel()) { }
@@ -744,6 +745,7 @@ void FONSessionSchliessen(std::unique_ptr<TFONSession>& session) { session.reset
 TFONLoginAntwort TFONSession::FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin)
 {
     const ListenDruck::TTextSchluessel& k = FSchluessel;
+    ZugangsdatenAdressePruefen(FEinst.FONSessionServer, QStringLiteral("Die Anmeldung bei FinanzOnline"));
     xmlNode* r = nullptr;
     const TDocPtr doc = SoapAnfrage(FEinst.FONSessionServer,
                                     Umschlag("loginRequest",
@@ -762,6 +764,7 @@ TFONLoginAntwort TFONSession::FONLogin(const QString& teilnehmer, const QString&
 int32_t TFONSession::FONLogout(const QString& teilnehmer, const QString& benutzer)
 {
     const ListenDruck::TTextSchluessel& k = FSchluessel;
+    ZugangsdatenAdressePruefen(FEinst.FONSessionServer, QStringLiteral("Die Abmeldung bei FinanzOnline"));
     xmlNode* r = nullptr;
     const TDocPtr doc = SoapAnfrage(FEinst.FONSessionServer,
                                     Umschlag("logoutRequest",
@@ -776,6 +779,7 @@ TFONUploadAntwort TFONSession::FONFileUpload(const QString& teilnehmer, const QS
                                              const QString& data)
 {
     const ListenDruck::TTextSchluessel& k = FSchluessel;
+    ZugangsdatenAdressePruefen(FEinst.FONUploadServer, QStringLiteral("Die Übermittlung an FinanzOnline"));
     xmlNode* r = nullptr;
     const TDocPtr doc = SoapAnfrage(FEinst.FONUploadServer,
                                     Umschlag("fileuploadRequest",

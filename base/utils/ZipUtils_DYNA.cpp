@@ -4,6 +4,7 @@
 #include "base/utils/ZipStrs.h"
 #include "platform/WaitIndicator.h"
 
+#include <algorithm>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -144,6 +145,13 @@ struct PlannedEntry {
 
 } // namespace
 
+qint64 TUnzipFile::GrenzeFuer(qint64 archivGroesse)
+{
+    // Backups and packages of real books pack some ten to one; an archive that unpacks to a
+    // hundred times its size and more than 256 MiB is a bomb, not books.
+    return std::max<qint64>(qint64(256) << 20, archivGroesse * 100);
+}
+
 bool TUnzipFile::Execute(int command)
 {
     ErrorText.clear();
@@ -234,6 +242,20 @@ bool TUnzipFile::Execute(int command)
 
     Callbacks cb{this, QString()};
     int done = 0;
+    const qint64 grenze = MaxBytes == 0 ? GrenzeFuer(QFileInfo(lpszZipFile).size()) : MaxBytes;
+    qint64 entpackt = 0;
+    QStringList geschrieben;
+    const auto zuViel = [&](const QString& temp) {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
+        for (const QString& f : geschrieben)
+            QFile::remove(f);
+        ErrorText = QStringLiteral("Das Archiv %1 entpackt sich zu mehr als %2 Bytes und wird nicht entpackt.")
+                        .arg(lpszZipFile)
+                        .arg(grenze);
+        ExecuteResult = ZIP_ER_INCONS;
+        return false;
+    };
     for (const PlannedEntry& e : plan) {
         cb.item = e.target;
         if (OnMajorCallback) {
@@ -294,6 +316,13 @@ bool TUnzipFile::Execute(int command)
             }
             if (n == 0)
                 break;
+            entpackt += n;
+            if (grenze > 0 && entpackt > grenze) {
+                zip_fclose(zf);
+                if (!testOnly)
+                    out.close();
+                return zuViel(temp);
+            }
             if (!testOnly && out.write(buffer.constData(), n) != n) {
                 ok = false;
                 break;
@@ -319,12 +348,16 @@ bool TUnzipFile::Execute(int command)
             const struct timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
             ::utimensat(AT_FDCWD, QFile::encodeName(temp).constData(), times, 0);
         }
+        const bool neu = !QFileInfo::exists(e.target);
         if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(e.target).constData()) != 0) {
             QFile::remove(temp);
             ErrorText = UnzipMessage(43, QStringLiteral("Error creating a file!")) + QStringLiteral("\r\n") + e.target;
             ExecuteResult = ZIP_ER_WRITE;
             return false;
         }
+        // Only what this run brought in goes again when the archive turns out too big.
+        if (neu)
+            geschrieben << e.target;
     }
     return true;
 }

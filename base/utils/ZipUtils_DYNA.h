@@ -86,6 +86,11 @@ public:
     int IndexofItem = -1;
     int ReturnCount = 0;
     QString lpszReturnString;
+    // The most bytes an extraction writes (or, testing, reads), counted as they come and not as
+    // the archive claims: 0 takes the limit of the archive's size (GrenzeFuer), -1 none. An
+    // archive that unpacks to more is refused and what it wrote is removed.
+    qint64 MaxBytes = 0;
+    static qint64 GrenzeFuer(qint64 archivGroesse);
     // 8 extracts, 5 puts the comment's length in ReturnCount, 6 the comment in lpszReturnString.
     bool Execute(int command);
 };

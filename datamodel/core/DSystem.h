@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace DSystem {
-inline constexpr int Build = 54;
+inline constexpr int Build = 55;
 inline constexpr int32_t EIDTAutoEuro = 400300;
 inline constexpr int32_t EIDTFormularHerkunft = 400100;
 

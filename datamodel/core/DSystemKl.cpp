@@ -23,22 +23,29 @@ QString EigenverwaltungActiv;
 
 namespace {
 
-// The stored hash: a mark no typed password holds, the salt and the truncated PBKDF2-HMAC-SHA256
-// of the password, base64 without padding: 1 + 4 + 10 characters fill the field's 15.
-constexpr QChar DSystemKlHashMark = QChar(0x01);
-constexpr int DSystemKlSaltBytes = 3;
-constexpr int DSystemKlSaltChars = 4;
-constexpr int DSystemKlDigestBytes = 7;
-constexpr int DSystemKlIterations = 10000;
+// The stored hash: a mark no typed password holds, the 16-byte salt and the whole
+// PBKDF2-HMAC-SHA256 digest, base64 without padding: 1 + 22 + 43 characters.
+constexpr QChar DSystemKlHashMark = QChar(0x02);
+constexpr int DSystemKlSaltBytes = 16;
+constexpr int DSystemKlSaltChars = 22;
+constexpr int DSystemKlDigestBytes = 32;
+constexpr int DSystemKlDigestChars = 43;
+constexpr int DSystemKlIterations = 250000;
+// The form of earlier builds, still read: 3 salt bytes and 7 digest bytes in the 15 characters the
+// field had, 10,000 rounds. It is rewritten in the current form at the next successful log-in.
+constexpr QChar DSystemKlAltMark = QChar(0x01);
+constexpr int DSystemKlAltSaltChars = 4;
+constexpr int DSystemKlAltDigestBytes = 7;
+constexpr int DSystemKlAltIterations = 10000;
 constexpr auto DSystemKlBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-// PBKDF2-HMAC-SHA256 through the crypto library: the same first block as a hand-written loop of
-// HMACs, without its three allocations per round (a log-in checks the typed password at every key).
-QByteArray DSystemKlPbkdf2(const QByteArray& password, const QByteArray& salt)
+// The digest costs about 50 ms on purpose: guessing takes its time. It is worked out once per
+// try, when a log-in is confirmed.
+QByteArray DSystemKlPbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int bytes)
 {
-    QByteArray t(DSystemKlDigestBytes, '\0');
+    QByteArray t(bytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), DSystemKlIterations, EVP_sha256(), int(t.size()),
+                          int(salt.size()), iterations, EVP_sha256(), int(t.size()),
                           reinterpret_cast<unsigned char*>(t.data()))
         != 1)
         throw Exception(QStringLiteral("Das Passwort kann nicht geprüft werden."));
@@ -314,19 +321,19 @@ void TSBenutzer::AfterInsert(int16_t status)
 QString TSBenutzer::PasswortHash(const QString& clear, const QByteArray& salt)
 {
     return DSystemKlHashMark + QString::fromLatin1(salt.toBase64(DSystemKlBase64))
-        + QString::fromLatin1(DSystemKlPbkdf2(clear.toUtf8(), salt).toBase64(DSystemKlBase64));
+        + QString::fromLatin1(DSystemKlPbkdf2(clear.toUtf8(), salt, DSystemKlIterations, DSystemKlDigestBytes).toBase64(DSystemKlBase64));
 }
 
 bool TSBenutzer::PasswortIstHash() const
 {
     const QString stored = LPasswort();
-    return stored.size() == 1 + DSystemKlSaltChars + 10 && stored.at(0) == DSystemKlHashMark;
+    return stored.size() == 1 + DSystemKlSaltChars + DSystemKlDigestChars && stored.at(0) == DSystemKlHashMark;
 }
 
 void TSBenutzer::SetzePasswort(const QString& clear)
 {
-    const quint32 r = QRandomGenerator::system()->generate();
-    const QByteArray salt = QByteArray(reinterpret_cast<const char*>(&r), sizeof r).left(DSystemKlSaltBytes);
+    QByteArray salt(DSystemKlSaltBytes, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), DSystemKlSaltBytes / 4);
     SPasswort(PasswortHash(clear, salt));
 }
 
@@ -337,11 +344,22 @@ bool TSBenutzer::PasswortPruefen(const QString& clear)
         const QByteArray salt = QByteArray::fromBase64(stored.mid(1, DSystemKlSaltChars).toLatin1(), DSystemKlBase64);
         return DSystemKlSameText(PasswortHash(clear, salt), stored);
     }
-    // The built-in user's password only ever comes as a hash from the settings; a user without a
-    // password chooses one first and never logs in with an empty one.
-    if (fID <= 0 || stored.trimmed().isEmpty() || !DSystemKlSameText(clear, stored))
+    bool passt = false;
+    if (stored.size() == 1 + DSystemKlAltSaltChars + 10 && stored.at(0) == DSystemKlAltMark) {
+        const QByteArray salt = QByteArray::fromBase64(stored.mid(1, DSystemKlAltSaltChars).toLatin1(), DSystemKlBase64);
+        const QByteArray digest = DSystemKlPbkdf2(clear.toUtf8(), salt, DSystemKlAltIterations, DSystemKlAltDigestBytes);
+        passt = DSystemKlSameText(QString::fromLatin1(digest.toBase64(DSystemKlBase64)), stored.mid(1 + DSystemKlAltSaltChars));
+    } else {
+        // The built-in user's password only ever comes as a hash from the settings; a user without
+        // a password chooses one first and never logs in with an empty one.
+        passt = fID > 0 && !stored.trimmed().isEmpty() && DSystemKlSameText(clear, stored);
+    }
+    if (!passt)
         return false;
-    // A password of an older build, still in clear: replaced by its hash in the stored row.
+    // The built-in user keeps its hash in the installation's settings, which its set-up writes.
+    if (fID <= 0)
+        return true;
+    // A password of an older build, in clear or in the short hash: replaced by the current hash.
     BeginTransaction();
     try {
         std::unique_ptr<TSBenutzer> u(static_cast<TSBenutzer*>(StaticClass()->Create()));

@@ -61,10 +61,11 @@ public:
     int Anz_Andere_Admin() { return Anz_NachFilter(IstAndererAdmin); }
     int Anz_Andere_IA_Admin() { return Anz_NachFilter(IstAndererIAAdmin); }
 
-    // Passwords are kept as a salted hash that fits the 15 characters of the field.
+    // Passwords are kept as a PBKDF2-HMAC-SHA256 hash (250,000 rounds, about 50 ms; a random 16-byte salt,
+    // the whole digest).
     void SetzePasswort(const QString& clear);
-    // Whether clear is this user's password. A password still stored in clear is accepted once
-    // more and then replaced by its hash in the database.
+    // Whether clear is this user's password. A password still stored in clear or in the short
+    // hash of earlier builds is accepted and then replaced by the current hash in the database.
     bool PasswortPruefen(const QString& clear);
     bool PasswortIstHash() const;
     static QString PasswortHash(const QString& clear, const QByteArray& salt);

@@ -25,7 +25,7 @@ CREATE TABLE SBenutzer USING 'SBenutz' + VersionExt
   ID AUTOID,
   Name CHARACTER(30),
   Anmeldename CHARACTER(15) (NOT NULL, UPCASE),
-  Passwort CHARACTER(15) (HIDDEN),
+  Passwort CHARACTER(80) (HIDDEN),
   Drucker DRUCKER,
   Fax DRUCKER,
   Vozi LOGICAL(1),
@@ -69,3 +69,28 @@ WITH INDEX (
 SET DEFAULT SBenutzer.Workflow_User = '';
 SET DEFAULT SBenutzer.Workflow_Password = '';
 SET DEFAULT SBenutzer.Interaktiv_Anmelden = True;
+
+-- Wrong passwords in a row per log-in name, kept across starts and shared by every process of
+-- the installation; the next try of the name waits until Naechster_Versuch has passed.
+CREATE TABLE SAnmeldeversuch USING 'SAnmVer' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS NOENCRYPT WITH REPLACE
+(
+  PRIMARY KEY(Anmeldename),
+  Anmeldename CHARACTER(15) (NOT NULL, UPCASE),
+  Fehlversuche INTEGER(4),
+  Naechster_Versuch FLOAT(8),
+  Letzter_Fehlversuch FLOAT(8),
+  Arbeitsplatz CHARACTER(60)
+);
+
+-- The credentials the program keeps (tax office, survey portal, PDF passwords): encrypted with
+-- the installation's key; a record of a client holds only the mark and the entry's handle, so
+-- that no backup of a client carries them.
+CREATE TABLE SGeheimnis USING 'SGeheim' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS NOENCRYPT WITH REPLACE
+(
+  PRIMARY KEY(Kennung),
+  Kennung CHARACTER(40) (NOT NULL),
+  Zweck CHARACTER(40),
+  Wert CHARACTER(255)
+);

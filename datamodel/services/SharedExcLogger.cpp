@@ -167,7 +167,11 @@ QStringList SharedExcLoggerStack()
 bool SharedExcLoggerOpen(QFile& f, const QString& name)
 {
     f.setFileName(name);
-    return f.open(QIODevice::ReadWrite | QIODevice::Append);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    // The log tells command lines, users and refused log-ins: its owner alone reads it.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
 }
 
 // Locks the log against writers of other processes; null when the lock cannot be taken.
@@ -230,10 +234,15 @@ QString GetLogfilename()
     if (name.isEmpty()) {
         const TExcLogContext& ctx = ExcLogContext();
         QString ini = ctx.ProgIniName ? ctx.ProgIniName() : QString();
+        // The program names its installation once it knows it; until then nothing is kept.
+        const bool behalten = !ctx.ProgIniName || !ini.isEmpty();
         if (ini.isEmpty())
             ini = SharedExcLoggerDefaultIniName();
         const QFileInfo fi(ini);
-        name = fi.path() + u'/' + fi.completeBaseName() + QStringLiteral(".log");
+        const QString datei = fi.path() + u'/' + fi.completeBaseName() + QStringLiteral(".log");
+        if (!behalten)
+            return datei;
+        name = datei;
     }
     return name;
 }
@@ -312,6 +321,17 @@ void SharedExcLoggerLog(const std::exception* e, const QString& extraText)
     SharedExcLoggerWrite(entry);
 }
 } // namespace
+
+void ProtokollEintrag(const QString& text)
+{
+    try {
+        SharedExcLoggerWrite(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss ")) + text);
+    } catch (const std::exception& e) {
+        if (ExcLogContext().ShowFailure)
+            ExcLogContext().ShowFailure(QStringLiteral("Das Protokollieren ist gescheitert!") + SharedExcLoggerCrLf
+                                        + QString::fromLocal8Bit(e.what()));
+    }
+}
 
 void LogException(const std::exception* e, const QString& extraText)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's exception log: one ANSI text file per program, one entry per logged exception with
-// the context of the installation and the call stack, rotated at 4 MiB. Several processes of the
+// the context of the installation and the call stack, rotated at 4 MiB, readable by its owner
+// only. Several processes of the
 // program share the file, so every entry is written under a lock file and appended.
 
 #include <QtCore/QString>
@@ -43,6 +44,10 @@ void ForgetLogfilename();
 // Appends one entry for the exception (null: the exception being handled, if any) with the extra
 // text. Never raises for a failure of its own, except an abort raised inside it.
 void LogException(const std::exception* e, const QString& extraText = QString());
+
+// Appends one line with the time and the text to the log (refused log-ins and calls); never
+// raises for a failure of its own.
+void ProtokollEintrag(const QString& text);
 
 // One command-line argument as logs and texts show it: the value of a password switch
 // ("-PASSWORT=" or "/PASSWORT=", any case) is masked.

@@ -512,6 +512,23 @@ QVariant TActionMgr::CallPublicFunction(const QString& aName, const QVariantList
     return result;
 }
 
+QVariant TActionMgr::AufrufVonAussen(const QString& aName, const QVariantList& Param)
+{
+    TCustomActionExItm* item = FindActionByName(aName);
+    if (!item || !item->GetPublicFunction())
+        return QVariant();
+    if (!AufrufPruefung())
+        throw Exception(QStringLiteral("Die Funktion \"%1\" kann von außen nicht aufgerufen werden.").arg(aName));
+    AufrufPruefung()(*item);
+    return CallPublicFunction(aName, Param);
+}
+
+TActionMgr::TAufrufPruefung& TActionMgr::AufrufPruefung()
+{
+    static TAufrufPruefung pruefung;
+    return pruefung;
+}
+
 void TActionMgr::SetMainMenu(QWidget* menu)
 {
     if (FMainMenu)

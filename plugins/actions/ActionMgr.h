@@ -107,6 +107,19 @@ public:
     void SetUserRights(const QString& v) { FUserRights = v; }
     const TActionExFunction& GetPublicFunction() const { return FPublicFunction; }
     void SetPublicFunction(TActionExFunction fn);
+    // The rights of the menu command the public function stands for, as the host's menu keeps
+    // them (its flags), and the command's name; the host checks them at every call.
+    uint32_t MenueRechte() const { return FMenueRechte; }
+    const QString& Menuebefehl() const { return FMenuebefehl; }
+    void SetMenueRechte(const QString& menuebefehl, uint32_t rechte)
+    {
+        FMenuebefehl = menuebefehl;
+        FMenueRechte = rechte;
+    }
+    // Whether the function changes data (a print or an export does not): a call handed over
+    // from another program asks the user first when it does.
+    bool AendertDaten() const { return FAendertDaten; }
+    void SetAendertDaten(bool v) { FAendertDaten = v; }
     TCustomActionListEx* Parent() const { return FParent; }
     QAction* MenuItem() const { return FMenuItem; }
 
@@ -129,6 +142,9 @@ private:
     TActionExFunction FPublicFunction;
     QString FUserRights;
     QString fTmpName;
+    QString FMenuebefehl;
+    uint32_t FMenueRechte = 0;
+    bool FAendertDaten = true;
     TMenuEntryLink m_link;
 };
 
@@ -179,6 +195,14 @@ public:
     // Calls the public function registered under aName (case-insensitive). An unknown name or an
     // item without function calls nothing and returns an empty result.
     QVariant CallPublicFunction(const QString& aName, const QVariantList& Param = {});
+    // The same for a call that comes from outside the program (command line, hand-over of a
+    // second start, local listener, automation): the host's check runs first and raises when the
+    // current user may not call the function.
+    QVariant AufrufVonAussen(const QString& aName, const QVariantList& Param = {});
+    // The check of such calls: the host (the program's start) sets it; it raises a refusal.
+    // Unset, every call from outside is refused.
+    using TAufrufPruefung = std::function<void(const TCustomActionExItm& item)>;
+    static TAufrufPruefung& AufrufPruefung();
     TCustomActionExItm* FindActionByName(const QString& aName);
 
     void SetMainMenu(QWidget* menu);

@@ -6,6 +6,7 @@
 #include "app/addresses/FAdresseB.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
+#include "datamodel/core/DTresor.h"
 #include "app/printing/ListenDruck.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "app/services/FSystemInfoD.h"
@@ -472,7 +473,8 @@ TEST_F(AdresseDetail, ARussianVendorKeepsItsINNAndKPPNumbers)
 namespace {
 
 // The PDF password of documents sent to the address: an administrator types and sees it, and it
-// is stored scrambled as the print run reads it; any other user sees "***" and keeps it unchanged.
+// is stored in the installation's store, which the print run reads; any other user sees "***"
+// and keeps it unchanged.
 TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
 {
     Partner(QStringLiteral("PDFKUNDE"), true);
@@ -480,10 +482,7 @@ TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
     ASSERT_NO_FATAL_FAILURE(mitWaehrung(id));
     anmelden();
     const auto gespeichert = [id] { return StammRecordZuIDAdresse(id)->LPDF_Passwort().trimmed(); };
-    const auto klar = [&gespeichert] {
-        return ListenDruck::EntschluesseleText(gespeichert(), ListenDruck::kAdressePDFStart, ListenDruck::kAdressePDFMult,
-                                               ListenDruck::kAdressePDFAdd);
-    };
+    const auto klar = [&gespeichert] { return ListenDruck::AdressePDFSchluessel().Entschluesseln(gespeichert()); };
     const struct {
         bool admin;
         const char *zeigt, *tippt, *name2, *danach;
@@ -514,7 +513,7 @@ TEST_F(AdresseDetail, OnlyAnAdministratorSeesAndSetsThePDFPassword)
         EXPECT_EQ(klar(), QString::fromLatin1(f.danach));
         EXPECT_LE(gespeichert().size(), 34) << "fits the stored field";
         if (*f.danach)
-            EXPECT_NE(gespeichert(), QString::fromLatin1(f.danach)) << "never in clear";
+            EXPECT_TRUE(DTresor::IstVerweis(gespeichert())) << "only a reference into the installation's store";
     }
 }
 

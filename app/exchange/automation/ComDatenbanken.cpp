@@ -43,6 +43,18 @@ std::unique_ptr<TCPropInfoChain> PfadVon(TRecord* rec, const QString& propPath)
     }
 }
 
+// A property path reaches the table of the record that holds its last property (a relation may
+// lead into another table): that table must be readable and the property no credential.
+void PfadPruefen(TRecord* rec, TCPropInfoChain& chain, const QString& propPath, bool schreiben)
+{
+    FeldPruefen(rec->GetTableName(), propPath);
+    const TInstance letzte = chain.LastInstance(rec);
+    if (auto* r = dynamic_cast<TRecord*>(letzte.AsObject()); r && r != rec) {
+        TabellePruefen(r->GetDictionary(), r->GetTableName(), schreiben);
+        FeldPruefen(r->GetTableName(), propPath);
+    }
+}
+
 QVariant AlsAutomationswert(const QVariant& v, bool waehrungRoh)
 {
     if (v.typeId() == QMetaType::fromType<Currency>().id()) {
@@ -55,6 +67,94 @@ QVariant AlsAutomationswert(const QVariant& v, bool waehrungRoh)
 } // namespace
 
 void Fehler(const QString& text) { throw Exception(text); }
+
+// ---------------------------------------------------------------- rights
+
+std::function<TComSitzung()>& Sitzung()
+{
+    static std::function<TComSitzung()> sitzung;
+    return sitzung;
+}
+
+std::function<void(const QString&)>& Abgewiesen()
+{
+    static std::function<void(const QString&)> abgewiesen;
+    return abgewiesen;
+}
+
+namespace {
+
+[[noreturn]] void Verweigert(const TComSitzung& s, const QString& text)
+{
+    if (Abgewiesen())
+        Abgewiesen()(QStringLiteral("Automation abgewiesen (Benutzer '%1'): %2").arg(s.Benutzer, text));
+    throw ERightViolation(text);
+}
+
+bool TabelleIst(const QString& tabelle, std::initializer_list<const char*> namen)
+{
+    for (const char* n : namen)
+        if (tabelle.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The tables of cost accounting, which its right opens, as the menu's cost-accounting commands.
+bool KoreTabelle(const QString& tabelle)
+{
+    return tabelle.startsWith(QLatin1String("Kore"), Qt::CaseInsensitive) || tabelle.startsWith(QLatin1String("Kost"), Qt::CaseInsensitive)
+        || tabelle.startsWith(QLatin1String("Umlage"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TComSitzung SitzungPruefen()
+{
+    const TComSitzung s = Sitzung() ? Sitzung()() : TComSitzung();
+    if (!s.Angemeldet)
+        Verweigert(s, QStringLiteral("Zuerst Anmelden!"));
+    return s;
+}
+
+void TabellePruefen(TDictionary* dict, const QString& tabelle, bool schreiben)
+{
+    const TComSitzung s = SitzungPruefen();
+    const QString db = dict ? dict->fName : QString();
+    const QString was = schreiben ? QStringLiteral("schreiben") : QStringLiteral("lesen");
+    const auto nein = [&](const QString& grund) {
+        Verweigert(s, QStringLiteral("Der Benutzer darf die Tabelle \"%1\" nicht %2 (%3).").arg(tabelle, was, grund));
+    };
+    if (db.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0) {
+        // The users and their log-in tries: the user administration is for administrators; the
+        // tries only the log-in itself writes.
+        if (!s.Administrator)
+            nein(QStringLiteral("nur für Administratoren"));
+        if (schreiben && TabelleIst(tabelle, {"SAnmeldeversuch"}))
+            nein(QStringLiteral("nur die Anmeldung selbst"));
+        return;
+    }
+    if (db.compare(QLatin1String("Fibu"), Qt::CaseInsensitive) == 0) {
+        if ((schreiben || TabelleIst(tabelle, {"Mandantenrecht", "PBenutzer"})) && !s.Administrator)
+            nein(QStringLiteral("nur für Administratoren"));
+        return;
+    }
+    if (KoreTabelle(tabelle) && !s.Kore)
+        nein(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein"));
+    if (schreiben && !s.Fibu)
+        nein(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Fibu\" ausgewählt sein"));
+}
+
+void FeldPruefen(const QString& tabelle, const QString& feld)
+{
+    // Credentials stay in the program: no automation client reads or sets them, encrypted or not.
+    static const QRegularExpression geheim(QStringLiteral("passw|kennw|(^|_)pin$|apikey|api_key|secret|token|teilnehmerkenn|benutzerkennung"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString name = feld.section(u'.', -1).trimmed();
+    const bool ticket = TabelleIst(tabelle, {"SBenutzer"}) && name.compare(QLatin1String("Information_4"), Qt::CaseInsensitive) == 0;
+    if (geheim.match(name).hasMatch() || ticket)
+        Verweigert(Sitzung() ? Sitzung()() : TComSitzung(),
+                   QStringLiteral("\"%1\" ist ein Zugangsdatum und über die Automation weder lesbar noch änderbar.").arg(feld));
+}
 
 void TComObjekt::Release()
 {
@@ -98,10 +198,15 @@ void TDatabases::Freigeben()
     delete d;
 }
 
-int TDatabases::Count() const { return Dictionaries()->GetDictCount(); }
+int TDatabases::Count() const
+{
+    SitzungPruefen();
+    return Dictionaries()->GetDictCount();
+}
 
 TDatabase* TDatabases::GetDB(int index)
 {
+    SitzungPruefen();
     if (index < 0 || index >= Count())
         Fehler(QStringLiteral("Datenbank %1 existiert nicht.").arg(index));
     return LookUp(Dictionaries()->GetDictionary(index));
@@ -109,6 +214,7 @@ TDatabase* TDatabases::GetDB(int index)
 
 TDatabase* TDatabases::GetDBName(const QString& dbName)
 {
+    SitzungPruefen();
     TDictionary* d = Dictionaries()->GetDictByName(dbName);
     if (!d)
         Fehler(QStringLiteral("Datenbank \"%1\" existiert nicht.").arg(dbName));
@@ -197,16 +303,21 @@ TComRecord* TDatabase::CreateRecord(const QString& tableName)
 {
     TTable* t = fDict ? fDict->GetTableByUpcaseName(tableName.toUpper()) : nullptr;
     const TRecordClassInfo* cls = t ? TBaseMgr::RecordClassFor(t) : nullptr;
+    SitzungPruefen();
     if (!cls)
         Fehler(QStringLiteral("Tabelle \"%1\" existiert in Datenbank \"%2\" nicht.").arg(tableName, name()));
+    TabellePruefen(fDict, t->fName, false);
     return Neu(cls);
 }
 
 TComRecord* TDatabase::CreateRecFromClass(const QString& className)
 {
     const TRecordClassInfo* cls = fDict ? fDict->GetRecordsByName(className) : nullptr;
+    SitzungPruefen();
     if (!cls)
         Fehler(QStringLiteral("Satzklasse \"%1\" existiert in Datenbank \"%2\" nicht.").arg(className, name()));
+    TTable* t = cls->GetTable();
+    TabellePruefen(fDict, t ? t->fName : cls->ClassName(), false);
     return Neu(cls);
 }
 
@@ -214,6 +325,10 @@ void TDatabase::Check(int32_t checkOptions)
 {
     if (!fDict)
         Fehler(QStringLiteral("Die Datenbank ist geschlossen."));
+    // The database check of the program's menu is for administrators.
+    const TComSitzung s = SitzungPruefen();
+    if (!s.Administrator)
+        Verweigert(s, QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!"));
     fDict->Check(TCheckOptions(checkOptions & 0x3F));
 }
 
@@ -284,12 +399,14 @@ TRecord* TComRecord::Lebend() const
 {
     if (!fRecord)
         Fehler(QStringLiteral("Der Datensatz gehört zu einer geschlossenen Datenbank."));
+    TabellePruefen(fRecord->GetDictionary(), fRecord->GetTableName(), false);
     return fRecord;
 }
 
 QVariant TComRecord::FieldValue(const QString& fieldName) const
 {
     TRecord* rec = Lebend();
+    FeldPruefen(rec->GetTableName(), fieldName);
     std::unique_ptr<TValue> v(FeldVon(rec, fieldName)->CreateValue(rec));
     return AlsAutomationswert(v->GetAsVariant(), false);
 }
@@ -297,6 +414,7 @@ QVariant TComRecord::FieldValue(const QString& fieldName) const
 void TComRecord::SetFieldValue(const QString& fieldName, const QVariant& wert)
 {
     TRecord* rec = Lebend();
+    FeldPruefen(rec->GetTableName(), fieldName);
     std::unique_ptr<TValue> v(FeldVon(rec, fieldName)->CreateValue(rec));
     v->SetAsVariant(WertVonAussen(wert));
 }
@@ -305,6 +423,7 @@ TComRecord::TWert TComRecord::PropValue(const QString& propPath, bool waehrungRo
 {
     TRecord* rec = Lebend();
     const auto chain = PfadVon(rec, propPath);
+    PfadPruefen(rec, *chain, propPath, false);
     TWert w;
     if (chain->GetLastProp()->GetKind() == tkClass) {
         const TInstance letzte = chain->LastInstance(rec);
@@ -327,6 +446,7 @@ void TComRecord::SetPropValue(const QString& propPath, const QVariant& wert, TCo
 {
     TRecord* rec = Lebend();
     const auto chain = PfadVon(rec, propPath);
+    PfadPruefen(rec, *chain, propPath, false);
     TCPropInfo* letzte = chain->GetLastProp();
     if (letzte->GetNoWrite())
         Fehler(QStringLiteral("Eigenschaft \"%1\" kann nicht geschrieben werden.").arg(propPath));
@@ -365,6 +485,9 @@ QString TComRecord::IdText() { return Lebend()->IdText(); }
 void TComRecord::CallByName(const QString& methodName)
 {
     TRecord* rec = Lebend();
+    // A method may change the record and what hangs on it: the user must be allowed to write.
+    TabellePruefen(rec->GetDictionary(), rec->GetTableName(), true);
+    FeldPruefen(rec->GetTableName(), methodName);
     if (!TCTypeInfo(rec->ClassType()).CallByName(TInstance(rec), methodName))
         Fehler(QStringLiteral("Methode \"%1\" existiert in Klasse \"%2\" nicht.").arg(methodName, rec->ClassType()->ClassName()));
 }
@@ -377,7 +500,16 @@ TRecord* TComCursor::Rec() const
 {
     if (!fComRec || !fComRec->Record())
         Fehler(QStringLiteral("Der Datensatz des Cursors existiert nicht mehr."));
-    return fComRec->Record();
+    TRecord* rec = fComRec->Record();
+    TabellePruefen(rec->GetDictionary(), rec->GetTableName(), false);
+    return rec;
+}
+
+TRecord* TComCursor::Schreibend() const
+{
+    TRecord* rec = Rec();
+    TabellePruefen(rec->GetDictionary(), rec->GetTableName(), true);
+    return rec;
 }
 
 void TComCursor::Lauf(int16_t op) { Rec()->GetPB()->Get(op); }
@@ -416,6 +548,7 @@ void TComCursor::SetKey(const QVariantList& segments)
                    .arg(idx->GetSegmentCount())
                    .arg(segments.size()));
     for (qsizetype i = 0; i < segments.size(); ++i) {
+        FeldPruefen(rec->GetTableName(), idx->GetSegment(int(i))->fField->fName);
         std::unique_ptr<TValue> v(idx->GetSegment(int(i))->fField->CreateValue(rec));
         v->SetAsVariant(WertVonAussen(segments[i]));
     }
@@ -428,17 +561,17 @@ int16_t TComCursor::Status() const { return Rec()->GetPB()->status(); }
 
 void TComCursor::Insert(bool ncc)
 {
-    TMkPB* pb = Rec()->GetPB();
+    TMkPB* pb = Schreibend()->GetPB();
     ncc ? pb->NCCInsert() : pb->Insert();
 }
 
 void TComCursor::Update(bool ncc)
 {
-    TMkPB* pb = Rec()->GetPB();
+    TMkPB* pb = Schreibend()->GetPB();
     ncc ? pb->NCCUpdate() : pb->Update();
 }
 
-void TComCursor::Remove() { Rec()->GetPB()->Remove(); }
+void TComCursor::Remove() { Schreibend()->GetPB()->Remove(); }
 
 void TComCursor::SetStatusFilter(const QVariantList& stati)
 {

@@ -12,6 +12,7 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,7 @@ public:
 
 private:
     TRecord* Rec() const;
+    TRecord* Schreibend() const;
     void Lauf(int16_t op);
     TComRecord* fComRec;
     QString fOwner;
@@ -166,6 +168,29 @@ private:
 
 // The failure every member of these objects raises.
 [[noreturn]] void Fehler(const QString& text);
+
+// Who acts through the objects: the user of the program's session once the log-in is complete
+// and a client is open, with the rights the program's windows check.
+struct TComSitzung {
+    bool Angemeldet = false;
+    QString Benutzer;
+    bool Administrator = false;
+    bool Fibu = false;
+    bool Kore = false;
+};
+// Set by the program's start; unset, nobody is logged in and every call is refused.
+std::function<TComSitzung()>& Sitzung();
+// Where every refused call is written (the program's protocol); set by the program's start.
+std::function<void(const QString& text)>& Abgewiesen();
+
+// The checks of every member: a logged-in session; a table the user may read (every table of
+// the client, the program-global tables but the users' rights, the system tables for
+// administrators only, cost accounting with its right) or write (the accounting right, the
+// global and system tables for administrators, the tries of log-ins never); and no password or
+// other credential ever read or written. Each refusal raises and is written to Abgewiesen.
+TComSitzung SitzungPruefen();
+void TabellePruefen(TDictionary* dict, const QString& tabelle, bool schreiben);
+void FeldPruefen(const QString& tabelle, const QString& feld);
 
 // A value for a field or property from outside: texts of the form yyyy-mm-dd[Thh:mm:ss] become
 // dates, everything else passes as it is.

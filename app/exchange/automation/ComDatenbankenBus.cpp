@@ -358,6 +358,7 @@ private:
 
     QVariantList Database(const QDBusMessage& m, const QString& f, TDatabase* db)
     {
+        SitzungPruefen();
         if (f == QLatin1String("name"))
             return {db->name()};
         if (f == QLatin1String("Location"))

@@ -29,6 +29,7 @@
 #include "base/values/Validators.h"
 #include "tests/MandantTestDb.h"
 #include "tests/RecordingDesktop.h"
+#include "tests/AlteVerschleierung.h"
 #include "tests/TestSupport.h"
 #include "tests/LoopbackSmtp.h"
 #include "tests/TinySmtpServer.h"
@@ -143,8 +144,8 @@ TEST_F(Ausgabe, PdfWithTheRecipientsPasswordCheckedWithQpdf)
     alsDatei(dfPDF, "kunden.pdf");
     TAdresse a;
     a.Init();
-    a.SPDF_Passwort(ListenDruck::VerschluesseleText(QStringLiteral("kunde42"), ListenDruck::kAdressePDFStart,
-                                                    ListenDruck::kAdressePDFMult, ListenDruck::kAdressePDFAdd));
+    // Stored by an earlier version, which the print reads as it did.
+    a.SPDF_Passwort(qktest::AltAdressePDF(QStringLiteral("kunde42")));
     di.SetEmpfaenger(&a);
     di.PDFVerschluesseln = tsGrayed;
     ASSERT_TRUE(ListenDruck::DruckeEinmal(*m, di));
@@ -888,8 +889,7 @@ TEST_F(MitFormularen, TheLoggedInUserIsTheAuthorOfThePdfAndTheHtmlPage)
     };
     TAdresse mitPasswort;
     mitPasswort.Init();
-    mitPasswort.SPDF_Passwort(ListenDruck::VerschluesseleText(QStringLiteral("kunde42"), ListenDruck::kAdressePDFStart,
-                                                              ListenDruck::kAdressePDFMult, ListenDruck::kAdressePDFAdd));
+    mitPasswort.SPDF_Passwort(qktest::AltAdressePDF(QStringLiteral("kunde42")));
     for (const bool geschuetzt : {false, true}) {
         auto m = liste();
         alsDatei(dfPDF, geschuetzt ? "geschuetzt.pdf" : "offen.pdf");

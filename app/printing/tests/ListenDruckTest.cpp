@@ -1,15 +1,23 @@
-// The print runner's own services: the settings-text scrambler, the print-form lookup over a real
+// The print runner's own services: the credentials' store and the scrambler of earlier versions, the print-form lookup over a real
 // client database, the signing program and the e-mail sender against a loopback SMTP server.
 
 #include "app/printing/ListenDruck.h"
 #include "app/printing/TextSchluessel.h"
 
+#include "datamodel/core/DGeheimnis.h"
+#include "datamodel/core/DSystem.h"
+#include "datamodel/core/DTresor.h"
+#include "datamodel/core/DataModelUnits.h"
+#include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsMail.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "platform/SettingsStore.h"
 #include "base/values/Validators.h"
+#include "tests/AlteVerschleierung.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 #include "tests/LoopbackSmtp.h"
@@ -24,26 +32,104 @@
 
 namespace {
 
-TEST(Scrambler, RoundTripsAndDependsOnTheConstants)
+// The scrambler of earlier versions reads back what their writer stored, with the constants it
+// used and only with those.
+TEST(Scrambler, ReadsWhatEarlierVersionsStoredWithTheirConstants)
 {
     const QString texte[] = {QString(), QStringLiteral("a"), QStringLiteral("Geheim 123"),
                              QStringLiteral("Größe ÄÖÜ ß €"), QString(300, QLatin1Char('x'))};
     for (const QString& t : texte) {
-        const QString v = ListenDruck::VerschluesseleText(t, 1234, 5678, 91);
+        const QString v = qktest::AltVerschleiert(t, 1234, 5678, 91);
         EXPECT_EQ(ListenDruck::EntschluesseleText(v, 1234, 5678, 91), t);
-        if (!t.isEmpty()) {
-            EXPECT_NE(v, t);
+        if (!t.isEmpty())
             EXPECT_NE(ListenDruck::EntschluesseleText(v, 1234 + 256, 5678, 91), t) << "another start key reads nonsense";
-        }
     }
-    EXPECT_TRUE(ListenDruck::VerschluesseleText(QString(), 1, 2, 3).isEmpty());
+}
+
+// The credentials of a client's records over a real system database and the installation's key.
+class Zugangsdaten : public ::testing::Test {
+protected:
+    class OhneKonvertierung : public IDBConvert {
+    public:
+        std::unique_ptr<TConvertProxy> CreateConvertProxy() override { return std::make_unique<TConvertProxy>(); }
+        void ThirdPass(int) override { }
+    };
+    void SetUp() override
+    {
+        qputenv("MKENGINE_SYNC", "0");
+        TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
+        DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("Prog/schluessel")));
+        InitializeDataModelUnits();
+        DSystem::ConvertService = std::make_shared<OhneKonvertierung>();
+        DSystem::OpenDB(tmp.file(QStringLiteral("system")));
+    }
+    void TearDown() override
+    {
+        AbortAnyTransaction();
+        FinalizeDataModelUnits();
+        DGeheimnis::SetSchluesselDatei(QString());
+    }
+    static QByteArray Eintrag(const QString& verweis)
+    {
+        DSystemBase::TBaseSGeheimnis r;
+        r.SetKeyKennung(verweis.mid(1));
+        r.GetPB()->SetStatusFilter({4});
+        r.GetPB()->Get(5);
+        return r.GetPB()->status() == 0 ? QByteArray::fromBase64(r.LWert().trimmed().toLatin1()) : QByteArray();
+    }
+    qktest::TempFolder tmp;
+};
+
+// A value an earlier version scrambled still reads; whatever is stored now goes into the
+// installation's store (AES-256-GCM, bound to its handle and area): the field holds a reference
+// of 23 characters, the entry nonce, tag and as many cipher bytes as the value has, never the
+// value. Another area, another key or a missing entry reads nothing; saving an unchanged value
+// keeps its entry, a changed one gets a new one, a scrambled one moves into the store.
+TEST_F(Zugangsdaten, OldScrambledValuesReadAndEveryNewValueGoesIntoTheEncryptedStore)
+{
+    const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
+    const ListenDruck::TTextSchluessel fon = ListenDruck::TTextSchluessel::Lesen("FinanzOnline");
+    const QString alt = qktest::AltLSE(QStringLiteral("Geheim 123"));
+    EXPECT_TRUE(ListenDruck::TTextSchluessel::Veraltet(alt));
+    EXPECT_EQ(lse.Entschluesseln(alt), QStringLiteral("Geheim 123"));
+
+    const QString verweis = lse.Verschluesseln(QStringLiteral("Geheim 123"));
+    ASSERT_EQ(verweis.size(), DTresor::VerweisLaenge);
+    EXPECT_TRUE(DTresor::IstVerweis(verweis));
+    EXPECT_FALSE(ListenDruck::TTextSchluessel::Veraltet(verweis));
+    EXPECT_EQ(lse.Entschluesseln(verweis), QStringLiteral("Geheim 123"));
+    const QByteArray eintrag = Eintrag(verweis);
+    EXPECT_EQ(eintrag.size(), DGeheimnis::NonceLaenge + DGeheimnis::TagLaenge + 10);
+    EXPECT_FALSE(eintrag.contains("Geheim")) << "the store never holds the value";
+    EXPECT_NE(lse.Verschluesseln(QStringLiteral("Geheim 123")), verweis) << "every value an entry of its own";
+    EXPECT_TRUE(lse.Verschluesseln(QString()).isEmpty());
+    EXPECT_THROW(fon.Entschluesseln(verweis), EGeheimnisUnlesbar) << "bound to its area";
+
+    EXPECT_EQ(lse.Aendern(QStringLiteral("Geheim 123"), verweis), verweis);
+    const QString anders = lse.Aendern(QStringLiteral("Neu 456"), verweis);
+    EXPECT_NE(anders, verweis);
+    EXPECT_EQ(lse.Entschluesseln(anders), QStringLiteral("Neu 456"));
+    const QString umgezogen = lse.Aendern(QStringLiteral("Geheim 123"), alt);
+    EXPECT_TRUE(DTresor::IstVerweis(umgezogen));
+    EXPECT_EQ(lse.Entschluesseln(umgezogen), QStringLiteral("Geheim 123"));
+
+    const QString fehlt = QChar(0x03) + QString(22, u'A');
+    try {
+        lse.Entschluesseln(fehlt);
+        ADD_FAILURE() << "a missing entry read";
+    } catch (const EGeheimnisUnlesbar& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("nicht gespeichert"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(lse.Anzeige(fehlt), QString()) << "a window shows it empty, to be typed anew";
+    DGeheimnis::SetSchluesselDatei(tmp.file(QStringLiteral("anders/schluessel")));
+    EXPECT_THROW(lse.Entschluesseln(verweis), EGeheimnisUnlesbar) << "another installation's key";
 }
 
 // A stored secret is shown as one "*" per character; only an untouched mask over a stored secret
 // stands for it, anything else (also "*" typed where nothing is stored) is what the user typed.
-TEST(Scrambler, MaskedSecretIsShownRecognisedAndKept)
+TEST_F(Zugangsdaten, MaskedSecretIsShownRecognisedAndKept)
 {
-    const ListenDruck::TTextSchluessel k {1234, 5678, 91};
+    const ListenDruck::TTextSchluessel k = ListenDruck::LSESchluessel();
     const QString gespeichert = k.Verschluesseln(QStringLiteral("Pw*1"));
     EXPECT_EQ(k.Maske(gespeichert), QStringLiteral("****"));
     EXPECT_TRUE(k.Maske(QString()).isEmpty());
@@ -67,6 +153,11 @@ TEST(Scrambler, MaskedSecretIsShownRecognisedAndKept)
         if (f.unberuehrt)
             EXPECT_EQ(neu, f.gespeichert.trimmed()) << "an untouched mask keeps the stored value";
     }
+    // An untouched mask over a scrambled value of an earlier version moves it into the store.
+    const QString alt = qktest::AltLSE(QStringLiteral("Pw*1"));
+    const QString neu = k.Neu(QStringLiteral("****"), alt);
+    EXPECT_TRUE(DTresor::IstVerweis(neu));
+    EXPECT_EQ(k.Entschluesseln(neu), QStringLiteral("Pw*1"));
 }
 
 class Formularsuche : public ::testing::Test {

@@ -151,6 +151,16 @@
 #include "app/vat/UVAFinanzOnline.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include <QtCore/QProcess>
+#include "app/shell/tests/BravellProzess.h"
+#include "app/printing/TextSchluessel.h"
+#include "app/vat/UIDAbfrage.h"
+#include "datamodel/core/DTresor.h"
+#include "tests/AlteVerschleierung.h"
+#include <QtCore/QStandardPaths>
+#include "app/shell/BravellStart.h"
+#include "app/shell/SingleInstance.h"
+#include <QtNetwork/QLocalSocket>
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QTabWidget>
 
 #include <QtCore/QScopeGuard>
@@ -974,7 +984,7 @@ TEST_F(ErsterTag, EachStartTakesTheCompanysTelephoneAsTheTelephonysOwnLocation)
 
 // A run without anybody at the screen: it logs in with the password of its command line, runs
 // the one task it names once the client is open and ends with the task's exit code, the error
-// written to the file the caller named.
+// written to the file the caller named; no message box waits for nobody.
 TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -1003,8 +1013,6 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
         QFile::remove(protokoll);
         QFile::remove(logDatei);
         const QString fehler = QString::fromUtf8(f.fehler);
-        if (!fehler.isEmpty() && !f.mitLog)
-            ui.services.ExpectMessage(fehler, mrOk);
         Application().ResetTerminated();
         SetShellState(ssNotShown);
         SetRunExitCode(0);
@@ -1015,7 +1023,7 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
             argumente << QStringLiteral("-LOG=") + logDatei;
         const int rc = Programm::Starten(argumente);
         EXPECT_EQ(rc, f.rc);
-        EXPECT_EQ(ui.services.Pending(), 0) << "no log-in dialog, the error shown once";
+        EXPECT_EQ(ui.services.Pending(), 0) << "no log-in dialog, no message box";
         QFile datei(protokoll);
         if (fehler.isEmpty()) {
             EXPECT_FALSE(datei.exists());
@@ -4475,11 +4483,12 @@ TEST_F(ErsterTag, TheArchiveOfABackupHoldsNoCopyOfAnEmptyGlobalForm)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-// The customer-number mode of the backup: a double click on the password's label asks for the
-// customer number instead, and the archive's password is the digest of it, never the number.
-// The restore opens such an archive with the installation's customer number without asking;
+// A backup is encrypted only with a password the user chose, and its dialog says so: without one
+// the archive is not encrypted, the customer number no longer stands in for a password (a double
+// click on the label changes nothing). An archive that an earlier version encrypted with the
+// digest of the customer number still restores: with the installation's number without asking;
 // with another installation's number it asks, and the bare number typed there does not open it.
-TEST_F(ErsterTag, TheCustomerNumbersDigestIsTheArchivePasswordAndTheRestoreTriesTheInstallationsNumberFirst)
+TEST_F(ErsterTag, ABackupIsEncryptedOnlyWithTheUsersPasswordAndOlderCustomerNumberArchivesStillRestore)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
@@ -4493,13 +4502,15 @@ TEST_F(ErsterTag, TheCustomerNumbersDigestIsTheArchivePasswordAndTheRestoreTries
         ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
             auto* d = static_cast<TfmDBSichernD*>(f);
             aktiv(d);
-            setzeFokus(d->edPassword);
-            tippe(QStringLiteral("vorher"), false);
-            QTest::mouseDClick(d->lbPassword, Qt::LeftButton);
-            EXPECT_EQ(d->lbPassword->text(), QStringLiteral("Kundennummer:"));
-            EXPECT_TRUE(d->edPassword->text().isEmpty()) << "the field is emptied for the number";
+            auto* art = d->findChild<QLabel*>(QStringLiteral("lbVerschluesselung"));
+            ASSERT_NE(art, nullptr);
+            EXPECT_EQ(art->text(), QStringLiteral("Ohne Passwort wird die Sicherung nicht verschlüsselt."));
             setzeFokus(d->edPassword);
             tippe(QStringLiteral("4711"), false);
+            EXPECT_EQ(art->text(), QStringLiteral("Die Sicherung wird mit diesem Passwort verschlüsselt (AES-256)."));
+            QTest::mouseDClick(d->lbPassword, Qt::LeftButton);
+            EXPECT_EQ(d->lbPassword->text(), QStringLiteral("Passwort (optional):"));
+            EXPECT_EQ(d->edPassword->text(), QStringLiteral("4711"));
             sichernTippen(d);
         });
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
@@ -4513,9 +4524,17 @@ TEST_F(ErsterTag, TheCustomerNumbersDigestIsTheArchivePasswordAndTheRestoreTries
         };
         const QString digest = QString::fromLatin1(QCryptographicHash::hash("4711_KVPL", QCryptographicHash::Md5).toHex().toUpper());
         EXPECT_FALSE(oeffnet(QString(), QStringLiteral("ohne")));
-        EXPECT_FALSE(oeffnet(QStringLiteral("4711"), QStringLiteral("nummer"))) << "never the typed number";
-        EXPECT_TRUE(oeffnet(digest, QStringLiteral("digest")));
+        EXPECT_FALSE(oeffnet(digest, QStringLiteral("digest"))) << "the typed text is the password, never a digest of it";
+        EXPECT_TRUE(oeffnet(QStringLiteral("4711"), QStringLiteral("nummer")));
 
+        // The archive as an earlier version's customer-number backup wrote it: the digest its password.
+        {
+            TDBSichernMgr alt;
+            alt.Password = digest;
+            alt.SetZielPfad(DBSichernBasisordner() + QStringLiteral("Sichern/"));
+            alt.SichernOhneGUIEx(12, QStringLiteral("ALT"));
+        }
+        EXPECT_TRUE(oeffnet(digest, QStringLiteral("alt")));
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
         ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
             auto* d = static_cast<TfmDBRuecksichernD*>(f);
@@ -5711,18 +5730,7 @@ TEST_F(ErsterTag, TheCommandLinesStatusShowsTheClientsBuildAndTheDaysSinceItsBac
     EXPECT_EQ(hauptfenster(), nullptr);
 
     // a user who is no administrator logs in, but sees nothing
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(starten([](TfmMainFibu&) {
-                  const int32_t id = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
-                  BeginTransaction();
-                  TSBenutzer u;
-                  u.SetKeyID(id);
-                  u.GetPB()->Get(5);
-                  u.SetzePasswort(QStringLiteral("anna"));
-                  u.GetPB()->Update();
-                  EndTransaction();
-              }),
-              0);
+    ASSERT_NO_FATAL_FAILURE(annaAnlegen());
     ui.services.ExpectMessage(QStringLiteral("Der Datenbankstatus ist nur für Administratoren verfügbar."), mrOk);
     Application().ResetTerminated();
     SetShellState(ssNotShown);
@@ -7960,5 +7968,264 @@ TEST_F(ErsterTag, TheEvaluationsListsPrintTheFirstDaysBookingsOnTheirStandardFor
               0);
 }
 
+
+
+// ------------------------------------------------------------------------------ the doors
+
+// Every way into the program checks who comes: the command line of a run of bin/Bravell, the
+// hand-over of a second start to the running session, the log-in of parallel runs (the automation
+// objects on the session bus: the record access's own tests). Each refusal stands in the program's protocol
+// (the installation's "Prog/Bravell.log") with the workstation; an administrator's work is
+// unchanged.
+class ErsterTagTueren : public ErsterTag {
+protected:
+    struct TLauf {
+        bool beendet = false;
+        int rc = -1;
+        QString aus;
+    };
+    QString programm() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell"); }
+    // The environment of a run on the test's installation: its home's data and settings, a
+    // private runtime folder, no screen.
+    QProcessEnvironment umgebung() const
+    {
+        QProcessEnvironment env = shelltest::BravellProcessEnvironment(tmp);
+        // The settings folder of a run is "Bravell" below its configuration folder.
+        QDir().mkpath(tmp.file(QStringLiteral("kindconfig")));
+        QFile::link(tmp.file(QStringLiteral("home/.config/settings")), tmp.file(QStringLiteral("kindconfig/Bravell")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.file(QStringLiteral("home/.local/share")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.file(QStringLiteral("kindconfig")));
+        env.insert(QStringLiteral("FEHLER_PROTOKOLL"), tmp.file(QStringLiteral("fehler.txt")));
+        return env;
+    }
+    void starteKind(QProcess& p, const QStringList& argumente) const
+    {
+        p.setProcessEnvironment(umgebung());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programm(), argumente);
+    }
+    TLauf kind(const QStringList& argumente, const QByteArray& eingabe = {})
+    {
+        QFile::remove(tmp.file(QStringLiteral("fehler.txt")));
+        TLauf l;
+        QProcess p;
+        starteKind(p, argumente);
+        if (!p.waitForStarted(20000))
+            return l;
+        p.write(eingabe);
+        p.closeWriteChannel();
+        // A run that waited for an answer on its screen would never end by itself.
+        l.beendet = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit;
+        if (!l.beendet) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        l.rc = p.exitCode();
+        l.aus = QString::fromLocal8Bit(p.readAll());
+        return l;
+    }
+    // A password file as a careful caller writes it: only its owner reads it.
+    QString passwortDatei(const QString& name, const QByteArray& passwort,
+                          QFile::Permissions rechte = QFileDevice::ReadOwner | QFileDevice::WriteOwner) const
+    {
+        const QString datei = tmp.file(name);
+        qktest::writeAll(datei, passwort + '\n');
+        QFile::setPermissions(datei, rechte);
+        return datei;
+    }
+    QString fehlerDatei() const { return QString::fromLocal8Bit(qktest::readAll(tmp.file(QStringLiteral("fehler.txt")))); }
+    QString protokoll() const
+    {
+        return AnsiToStr(qktest::readAll(tmp.file(QStringLiteral("home/.local/share/Veltara/Fibu/Prog/Bravell.log"))));
+    }
+};
+
+// The command line's public function runs only with the rights of its menu command: a user
+// without the cost-accounting right does not delete the calculated allocations (exit code 2, the
+// menu's message in the caller's file, the refusal in the protocol), the administrator does. An
+// unknown function ends the run by itself with 2 and its message. The password comes from
+// standard input or a private file, never from a file others may read.
+TEST_F(ErsterTagTueren, APublicFunctionOnTheCommandLineRunsOnlyWithTheRightsOfItsMenuCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    ASSERT_NO_FATAL_FAILURE(annaAnlegen());
+    const QString aktion = QStringLiteral("-ACTION=KOREUmlegenWaelzenBerechnen,L,01.2026,01.2026");
+    TLauf l = kind({QStringLiteral("ANNA"), QStringLiteral("12"), QStringLiteral("-PASSWORTDATEI=") + passwortDatei("anna.pw", "anna"), aktion});
+    ASSERT_TRUE(l.beendet) << l.aus.toStdString();
+    EXPECT_EQ(l.rc, 2) << l.aus.toStdString();
+    EXPECT_TRUE(fehlerDatei().contains(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein!")))
+        << fehlerDatei().toStdString();
+    EXPECT_TRUE(protokoll().contains(QStringLiteral("Aufruf von \"KOREUmlegenWaelzenBerechnen\" abgewiesen (Benutzer 'ANNA'): "
+                                                    "Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein! (Arbeitsplatz ")))
+        << protokoll().toStdString();
+
+    // The administrator's run, its password on standard input.
+    l = kind({QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORT=-"), aktion}, "geheim\n");
+    ASSERT_TRUE(l.beendet) << l.aus.toStdString();
+    EXPECT_EQ(l.rc, 0) << l.aus.toStdString() << fehlerDatei().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("fehler.txt"))));
+
+    const QString admin = passwortDatei("admin.pw", "geheim");
+    l = kind({QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORTDATEI=") + admin, QStringLiteral("-ACTION=GibtEsNicht,1")});
+    ASSERT_TRUE(l.beendet) << "no message box waits for nobody";
+    EXPECT_EQ(l.rc, 2);
+    EXPECT_TRUE(fehlerDatei().contains(QStringLiteral("Die Aktion \"GibtEsNicht\" gibt es in diesem Programm nicht."))) << fehlerDatei().toStdString();
+
+    // A file others can read would give the password away: the run does not take it.
+    l = kind({QStringLiteral("ADMIN"), QStringLiteral("12"),
+              QStringLiteral("-PASSWORTDATEI=") + passwortDatei("offen.pw", "geheim", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              aktion});
+    ASSERT_TRUE(l.beendet);
+    EXPECT_EQ(l.rc, 2);
+    EXPECT_TRUE(l.aus.contains(QStringLiteral("darf nur für ihren Besitzer lesbar sein"))) << l.aus.toStdString();
+}
+
+// Wrong passwords of runs started side by side wait their turn: each counts one after the other in
+// the system database (no try is lost, each run a new process), each later than the wait the one
+// before earned; the next run with the right password passes and clears the count.
+TEST_F(ErsterTagTueren, WrongPasswordsOfParallelRunsWaitTheirTurnAndCountAcrossRestarts)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString falsch = passwortDatei("falsch.pw", "falsch");
+    const QStringList argumente {QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORTDATEI=") + falsch,
+                                 QStringLiteral("-ACTION=GibtEsNicht")};
+    std::vector<std::unique_ptr<QProcess>> laeufe;
+    for (int i = 0; i < 3; ++i) {
+        laeufe.push_back(std::make_unique<QProcess>());
+        starteKind(*laeufe.back(), argumente);
+    }
+    for (auto& p : laeufe) {
+        ASSERT_TRUE(p->waitForFinished(120000)) << QString::fromLocal8Bit(p->readAll()).toStdString();
+        EXPECT_EQ(p->exitCode(), 2);
+    }
+    // Each refusal once, in the order of the count, each later than the wait its predecessor earned.
+    const QString text = protokoll();
+    QList<QDateTime> zeiten;
+    for (int n = 1; n <= 3; ++n) {
+        const QString eintrag = QStringLiteral("falsches Passwort für Benutzer 'ADMIN' (%1. Fehlversuch, Anmeldung ohne Dialog) (Arbeitsplatz ").arg(n);
+        EXPECT_EQ(text.count(eintrag), 1) << n << "\n" << text.toStdString();
+        const qsizetype stelle = text.indexOf(eintrag);
+        const qsizetype zeile = text.lastIndexOf(u'\n', stelle) + 1;
+        zeiten << QDateTime::fromString(text.mid(zeile, 19), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    }
+    ASSERT_EQ(zeiten.size(), 3);
+    EXPECT_GE(zeiten[0].secsTo(zeiten[1]), 1) << "the second waited the first one's second";
+    EXPECT_GE(zeiten[1].secsTo(zeiten[2]), 2) << "the third waited the second one's two seconds";
+
+    const TLauf l = kind({QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORTDATEI=") + passwortDatei("richtig.pw", "geheim"),
+                          QStringLiteral("-ACTION=KOREUmlegenWaelzenBerechnen,L,01.2026,01.2026")});
+    ASSERT_TRUE(l.beendet);
+    EXPECT_EQ(l.rc, 0) << l.aus.toStdString();
+    kind(argumente);
+    EXPECT_EQ(protokoll().count(QStringLiteral("'ADMIN' (1. Fehlversuch")), 2) << "the right password cleared the count";
+}
+
+// The FinanzOnline ids and PIN and the survey portal's credentials that an earlier version kept
+// scrambled in the home tax office move into the installation's encrypted store when the client
+// is next opened: the fields hold references, the values read as before, the dialog shows them.
+TEST_F(ErsterTagTueren, TheTaxOfficesScrambledCredentialsMoveIntoTheInstallationsStore)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([](TfmMainFibu&) {
+                  BeginTransaction();
+                  TBaseHausfinanzamt h;
+                  h.GetPB()->SetStatusFilter({9});
+                  h.GetPB()->First();
+                  ASSERT_EQ(h.GetPB()->status(), 0) << "the client's home tax office";
+                  h.SFON_Teilnehmerkenn(qktest::AltFinanzOnline(QStringLiteral("TN4711")));
+                  h.SFON_Benutzerkennung(qktest::AltFinanzOnline(QStringLiteral("WSBEN1")));
+                  h.SFON_PIN(qktest::AltFinanzOnline(QStringLiteral("geheim*1")));
+                  h.SLSE_Password(qktest::AltLSE(QStringLiteral("Portal-9")));
+                  h.GetPB()->Update();
+                  EndTransaction();
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([](TfmMainFibu&) {
+                  TBaseHausfinanzamt h;
+                  h.GetPB()->SetStatusFilter({9});
+                  h.GetPB()->First();
+                  ASSERT_EQ(h.GetPB()->status(), 0);
+                  const ListenDruck::TTextSchluessel fon = FONSchluessel();
+                  for (const auto& [gespeichert, klar] : {std::pair {h.LFON_Teilnehmerkenn(), "TN4711"},
+                                                          std::pair {h.LFON_Benutzerkennung(), "WSBEN1"},
+                                                          std::pair {h.LFON_PIN(), "geheim*1"}}) {
+                      EXPECT_TRUE(DTresor::IstVerweis(gespeichert.trimmed())) << gespeichert.toStdString();
+                      EXPECT_EQ(fon.Entschluesseln(gespeichert), QString::fromLatin1(klar));
+                  }
+                  EXPECT_TRUE(DTresor::IstVerweis(h.LLSE_Password().trimmed()));
+                  EXPECT_EQ(ListenDruck::LSESchluessel().Entschluesseln(h.LLSE_Password()), QStringLiteral("Portal-9"));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A second start's hand-over to the running session is a message on its socket that anyone of the
+// desktop's user can forge. The session runs the named function only with its own user's rights,
+// and one that changes data only after its user agreed; a refusal is in the protocol.
+TEST_F(ErsterTagTueren, AHandOverRunsOnlyWithTheSessionsRightsAndAfterItsUserAgreed)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    ASSERT_NO_FATAL_FAILURE(annaAnlegen());
+    QDir().mkpath(tmp.file(QStringLiteral("run")));
+    QFile::setPermissions(tmp.file(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray vorherLaufzeit = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", tmp.file(QStringLiteral("run")).toLocal8Bit());
+    const auto zurueck = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", vorherLaufzeit); });
+    // What a forger sends: the text of a second start with the named function.
+    const auto senden = [](const QString& benutzer) {
+        TFibuParams p;
+        p.ParameterLesen({benutzer, QStringLiteral("12"), QStringLiteral("-USEEXISTING"),
+                          QStringLiteral("-GUIACTION=KOREUmlegenWaelzenBerechnen,L,01.2026,01.2026")});
+        QLocalSocket s;
+        s.connectToServer(SingleInstanceMgr().SocketPath());
+        EXPECT_TRUE(s.waitForConnected(5000));
+        s.write(HandOverText(p).toUtf8() + '\n');
+        s.waitForBytesWritten(5000);
+        QByteArray antwort;
+        for (int i = 0; i < 500 && !antwort.contains('\n'); ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            antwort += s.readAll();
+        }
+        EXPECT_EQ(antwort.trimmed(), "OK");
+    };
+    const auto abarbeiten = [this] {
+        for (int i = 0; i < 300 && ui.services.Pending() > 0; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+    };
+    const QString frage = QStringLiteral("Ein weiterer Start des Programms möchte in dieser Sitzung die Funktion \"KOREUmlegenWaelzenBerechnen\" "
+                                         "ausführen, die Daten ändert.");
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ui.services.ExpectMessage(frage, mrNo);
+                  senden(QStringLiteral("ADMIN"));
+                  abarbeiten();
+                  EXPECT_EQ(ui.services.Pending(), 0) << "the session's user was asked";
+                  EXPECT_TRUE(protokoll().contains(QStringLiteral("Übergebene Funktion \"KOREUmlegenWaelzenBerechnen\" vom Benutzer 'ADMIN' abgelehnt")))
+                      << protokoll().toStdString();
+                  // Agreed, it runs as the menu command would for him.
+                  ui.services.ExpectMessage(frage, mrYes);
+                  senden(QStringLiteral("ADMIN"));
+                  abarbeiten();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // In ANNA's session the function is refused before anybody is asked.
+    wiederAnmeldenErwarten(false, QStringLiteral("ANNA"), QStringLiteral("anna"));
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ui.services.ExpectMessage(QStringLiteral("Bei den Berechtigungen des Benutzers muss \"Kore\" ausgewählt sein!"), mrOk);
+                  senden(QStringLiteral("ANNA"));
+                  abarbeiten();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_TRUE(protokoll().contains(QStringLiteral("Aufruf von \"KOREUmlegenWaelzenBerechnen\" abgewiesen (Benutzer 'ANNA')")));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
 
 } // namespace

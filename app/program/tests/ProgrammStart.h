@@ -20,6 +20,7 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/FibuParams.h"
 #include "app/services/DBSichern.h"
+#include "app/services/tests/AlleProgsTestBenutzer.h"
 #include "app/shell/DBStateMgr.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
@@ -539,6 +540,26 @@ protected:
         });
     }
 
+    // ANNA keeps the books (the accounting right) but has no cost-accounting right and is no
+    // administrator; her password is "anna". Laid out by the administrator in a run of the program.
+    void annaAnlegen()
+    {
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(starten([](TfmMainFibu&) {
+                      const int32_t id = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+                      BeginTransaction();
+                      TSBenutzer u;
+                      u.SetKeyID(id);
+                      u.GetPB()->Get(5);
+                      u.fFibu = true;
+                      u.fKore = false;
+                      u.SetzePasswort(QStringLiteral("anna"));
+                      u.GetPB()->Update();
+                      EndTransaction();
+                  }),
+                  0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+    }
     // A later start: the administrator (or another user) logs in to client 12 with his password;
     // with mitVorAnmeldung the test's look at the log-in dialog comes first.
     void wiederAnmeldenErwarten(bool mitVorAnmeldung = false, const QString& name = QStringLiteral("ADMIN"),

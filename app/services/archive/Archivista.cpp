@@ -1,4 +1,5 @@
 #include "app/services/archive/Archivista.h"
+#include "base/utils/ZugangsdatenAdresse.h"
 
 #include "app/services/HBBase.h"
 #include "app/services/TextWriter.h"
@@ -220,6 +221,16 @@ QByteArray TArchivistaMgr::Request(const QString& url, const QString& label, boo
     QByteArray body;
     curl_easy_setopt(c, CURLOPT_URL, address.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Basic credentials in the address travel encrypted only.
+    if (!QUrl(url).userInfo().isEmpty()) {
+        try {
+            ZugangsdatenAdressePruefen(shown, QStringLiteral("Das Belegarchiv"));
+        } catch (const Exception& e) {
+            fail(e.Message());
+            throw;
+        }
+        ZugangsdatenProtokolle(c, shown);
+    }
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));

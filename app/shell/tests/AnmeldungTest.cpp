@@ -6,6 +6,8 @@
 #include "base/forms/UiServices.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/Anmeldeversuche.h"
+#include "datamodel/services/SharedExcLogger.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtTest/QTest>
@@ -17,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QScopeGuard>
+
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,9 +38,15 @@ protected:
         QDir().mkpath(tmp.file("M1"));
         AddClient(1, "M1");
         AddClient(2, "FEHLT");
-        // The waits after wrong passwords are noted, not slept.
+        // The waits after wrong passwords are noted, not slept: the tries' clock moves on instead.
         warten = FAnmeldung::Warten();
-        FAnmeldung::Warten() = [this](int ms) { wartezeiten.push_back(ms); };
+        uhr = Anmeldeversuche::Uhr();
+        jetzt = uhr();
+        Anmeldeversuche::Uhr() = [this] { return jetzt; };
+        FAnmeldung::Warten() = [this](int ms) {
+            wartezeiten.push_back(ms);
+            jetzt += ms;
+        };
     }
     void TearDown() override
     {
@@ -43,6 +54,7 @@ protected:
         if (FibuInfo && FibuInfo->Angemeldet())
             FibuInfo->Abmelden();
         FAnmeldung::Warten() = warten;
+        Anmeldeversuche::Uhr() = uhr;
         ShellDatabases::TearDown();
     }
     static void AddClient(int code, const char* folder)
@@ -89,6 +101,8 @@ protected:
 
     TScriptedUiScope ui;
     std::function<void(int)> warten;
+    std::function<qint64()> uhr;
+    qint64 jetzt = 0;
     std::vector<int> wartezeiten;
 };
 
@@ -268,9 +282,12 @@ TEST_F(Anmeldung, ALogInNameWithSharpSKeepsItsLetter)
     EXPECT_EQ(current(), "GROß");
 }
 
-TEST_F(Anmeldung, WrongPasswordsWaitLongerEachTimeAndAreLogged)
+// Each try waits for the name's turn: the longer the more wrong passwords came in a row. The
+// count lives in the system database, so it outlasts the program (the databases closed and
+// opened again, as the next start opens them), and the protocol names every refusal with the
+// workstation.
+TEST_F(Anmeldung, WrongPasswordsWaitLongerEachTimeAcrossARestartAndAreLogged)
 {
-    // The count is the process's: a name no other test uses.
     AddLogin("KARL", "PW1");
     EXPECT_EQ(FAnmeldung::Wartezeit(0), 0);
     EXPECT_EQ(FAnmeldung::Wartezeit(1), 1000);
@@ -278,8 +295,15 @@ TEST_F(Anmeldung, WrongPasswordsWaitLongerEachTimeAndAreLogged)
     EXPECT_EQ(FAnmeldung::Wartezeit(5), 16000);
     EXPECT_EQ(FAnmeldung::Wartezeit(6), 30000);
     EXPECT_EQ(FAnmeldung::Wartezeit(40), 30000);
+    // The program's protocol in the test's folder.
+    const auto protokoll = std::exchange(ExcLogContext().ProgIniName, [this] { return tmp.file("Bravell.ini"); });
+    ForgetLogfilename();
+    const auto zurueck = qScopeGuard([&] {
+        ExcLogContext().ProgIniName = protokoll;
+        ForgetLogfilename();
+    });
     const int vorher = StdLog().Count();
-    // Three wrong tries typed in the dialog, then the right one.
+    // Three wrong tries typed in the dialog; each next one waits for the time the last earned.
     ui.services.ExpectModal("fmAnmeldung", [this](TFormBase* f) {
         activate(f);
         auto* dlg = static_cast<TfmAnmeldung*>(f);
@@ -289,31 +313,41 @@ TEST_F(Anmeldung, WrongPasswordsWaitLongerEachTimeAndAreLogged)
             type(falsch);
             key(Qt::Key_F12);
             EXPECT_EQ(f->ModalResult(), mrNone);
-            EXPECT_TRUE(f->isEnabled()) << "open for the next try after the wait";
+            EXPECT_TRUE(f->isEnabled()) << "open for the next try";
         }
-        EXPECT_EQ(wartezeiten, (std::vector<int> {1000, 2000, 4000}));
+        EXPECT_EQ(wartezeiten, (std::vector<int> {1000, 2000}));
         EXPECT_EQ(FAnmeldung::Fehlversuche("karl"), 3);
-        dlg->edPasswort->setFocus();
-        dlg->edPasswort->clear();
-        type("PW1");
-        key(Qt::Key_F12);
+        key(Qt::Key_Escape);
     });
     ui.services.ExpectMessage("Passwort ungültig.", mrOk).ExpectMessage("Passwort ungültig.", mrOk)
         .ExpectMessage("Passwort ungültig.", mrOk);
-    EXPECT_EQ(login("KARL", "", 1, 1), 1);
-    EXPECT_EQ(FAnmeldung::Fehlversuche("KARL"), 0) << "the right password clears the count";
+    EXPECT_EQ(login("KARL", "", 1, 1), 2);
     ASSERT_EQ(StdLog().Count(), vorher + 3);
-    EXPECT_EQ(StdLog().GetItem(vorher + 2)->text(),
-              "Anmeldung abgewiesen: falsches Passwort für Benutzer 'KARL' (3. Fehlversuch)");
+    const QString zeile = StdLog().GetItem(vorher + 2)->text();
+    EXPECT_TRUE(zeile.startsWith("Anmeldung abgewiesen: falsches Passwort für Benutzer 'KARL' (3. Fehlversuch, Anmeldedialog)"))
+        << zeile.toStdString();
+    EXPECT_TRUE(zeile.endsWith(QStringLiteral("(Arbeitsplatz ") + Anmeldeversuche::Arbeitsplatz() + u')')) << zeile.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(qktest::readAll(GetLogfilename())).contains("'KARL' (3. Fehlversuch, Anmeldedialog)"))
+        << "the refusal stands in the program's protocol";
+
+    // After a restart the name still waits its 4 s before the right password passes.
+    Restart();
+    systemInfo->SetMandantBasisOrdner(tmp.path() + u'/');
+    EXPECT_EQ(FAnmeldung::Fehlversuche("KARL"), 3);
+    wartezeiten.clear();
+    EXPECT_EQ(login("KARL", "PW1", 1, 3), 1);
+    EXPECT_EQ(wartezeiten, (std::vector<int> {4000}));
+    EXPECT_EQ(FAnmeldung::Fehlversuche("KARL"), 0) << "the right password clears the count";
     FibuInfo->Abmelden();
 
     // A wrong password handed over without the dialog counts the same.
     wartezeiten.clear();
     EXPECT_EQ(login("KARL", "falsch", 1, 3), 2);
     EXPECT_EQ(login("KARL", "falsch", 1, 3), 2);
-    EXPECT_EQ(wartezeiten, (std::vector<int> {1000, 2000}));
     EXPECT_EQ(StdLog().Count(), vorher + 5);
+    EXPECT_TRUE(StdLog().GetItem(vorher + 4)->text().contains("(2. Fehlversuch, Anmeldung ohne Dialog)"));
     EXPECT_EQ(login("KARL", "PW1", 1, 3), 1);
+    EXPECT_EQ(wartezeiten, (std::vector<int> {1000, 2000}));
     EXPECT_EQ(FAnmeldung::Fehlversuche("KARL"), 0);
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 TEST(ShellErrorHandler, ListedClassesGoToTheNextHandler)
@@ -70,6 +72,9 @@ TEST(CommandListener, DatagramOnLoopbackReachesThePublicFunction)
     bool otherRan = false;
     other->SetPublicFunction([&](const QVariantList&, QVariant&) { otherRan = true; });
 
+    // A call from outside: the host's check of the caller's rights comes first.
+    QStringList geprueft;
+    const auto pruefung = std::exchange(TActionMgr::AufrufPruefung(), [&](const TCustomActionExItm& i) { geprueft << i.Name(); });
     TEVUDPListener l;
     ASSERT_TRUE(l.Starten(0));
     QUdpSocket sender;
@@ -81,6 +86,8 @@ TEST(CommandListener, DatagramOnLoopbackReachesThePublicFunction)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(seen, QVariantList {"4711"});
     EXPECT_FALSE(otherRan);
+    EXPECT_EQ(geprueft, QStringList {"EVKundeAnzeigen"});
+    TActionMgr::AufrufPruefung() = pruefung;
     glbActionMgr()->UnRegisterActionListEx(&list);
 }
 

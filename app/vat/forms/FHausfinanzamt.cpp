@@ -521,12 +521,12 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
         lbFANummerNeu->setText(fa ? fa->LFA_Nummer_Neu().trimmed() : QString());
         const ListenDruck::TTextSchluessel k = FONSchluessel();
         auto* hf = Hausfinanzamt();
-        edFONTeilnehmer->setText(k.Entschluesseln(hf->LFON_Teilnehmerkenn()));
-        edFONBenutzer->setText(k.Entschluesseln(hf->LFON_Benutzerkennung()));
+        edFONTeilnehmer->setText(k.Anzeige(hf->LFON_Teilnehmerkenn()));
+        edFONBenutzer->setText(k.Anzeige(hf->LFON_Benutzerkennung()));
         edFONPin->setText(k.Maske(hf->LFON_PIN()));
         (hf->fFON_NurTest ? rbFONTest : rbFONProduktiv)->setChecked(true);
         const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
-        edLSEBenutzer->setText(lse.Entschluesseln(hf->LLSE_Username()));
+        edLSEBenutzer->setText(lse.Anzeige(hf->LLSE_Username()));
         edLSEPasswort->setText(lse.Maske(hf->LLSE_Password()));
         const QString spenden = hf->LSpendenUeberAart().trimmed();
         cbSpendenArt->setCurrentIndex(-1);
@@ -553,10 +553,10 @@ TfmHausfinanzamtD::TfmHausfinanzamtD(QWidget* owner) : TFormCustomMerkmalDetail(
             *feld = e->text().trimmed().isEmpty() ? -1 : StammEnumID(base, e->text());
         hf->SSpendenUeberAart(cbSpendenArt->currentIndex() < 0 ? QString() : cbSpendenArt->currentText().left(2));
         const ListenDruck::TTextSchluessel lse = ListenDruck::LSESchluessel();
-        hf->SLSE_Username(lse.Verschluesseln(edLSEBenutzer->text().trimmed()));
+        hf->SLSE_Username(lse.Aendern(edLSEBenutzer->text(), hf->LLSE_Username()));
         hf->SLSE_Password(lse.Neu(edLSEPasswort->text(), hf->LLSE_Password()));
-        hf->SFON_Teilnehmerkenn(k.Verschluesseln(edFONTeilnehmer->text().trimmed()));
-        hf->SFON_Benutzerkennung(k.Verschluesseln(edFONBenutzer->text().trimmed()));
+        hf->SFON_Teilnehmerkenn(k.Aendern(edFONTeilnehmer->text(), hf->LFON_Teilnehmerkenn()));
+        hf->SFON_Benutzerkennung(k.Aendern(edFONBenutzer->text(), hf->LFON_Benutzerkennung()));
         hf->fFON_NurTest = rbFONTest->isChecked();
         // Only asterisks: the PIN was not touched (or typed as such) and stays as stored.
         hf->SFON_PIN(k.Neu(edFONPin->text(), hf->LFON_PIN()));

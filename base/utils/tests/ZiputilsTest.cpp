@@ -195,6 +195,38 @@ TEST_F(ZipTest, EntriesLeavingTheTargetAreRefusedBeforeAnythingIsWritten)
     EXPECT_THROW(UnzipFile(arc, target, false), EZipError);
 }
 
+// The bytes an extraction writes are counted as they come, not as the archive claims: an archive
+// that unpacks to more than its limit is refused and leaves nothing of its own behind, a file that
+// was there before stays. The limit of an archive's size lets a 1 MiB archive unpack to 256 MiB at
+// most, never to 1 GiB; a big one to a hundred times its size.
+TEST_F(ZipTest, AnArchiveThatUnpacksToMoreThanItsLimitIsRefused)
+{
+    EXPECT_EQ(TUnzipFile::GrenzeFuer(1 << 20), qint64(256) << 20);
+    EXPECT_LT(TUnzipFile::GrenzeFuer(1 << 20), qint64(1) << 30);
+    EXPECT_EQ(TUnzipFile::GrenzeFuer(qint64(50) << 20), qint64(5000) << 20);
+    const QString arc = dir.file(QStringLiteral("bombe.zip"));
+    writeRawZip(arc, {{"erst.txt", "harmlos"}, {"bombe.bin", QByteArray(2 << 20, 'x')}});
+    EXPECT_LT(QFileInfo(arc).size(), 64 * 1024) << "packed small";
+    const QString target = dir.file(QStringLiteral("ziel"));
+    QDir().mkpath(target);
+    writeFile(target + QStringLiteral("/vorher.txt"), "vorher");
+    for (const uint32_t optionen : {0u, uint32_t(TestFlag)}) {
+        TUnzipFile u;
+        u.lpszZipFile = arc;
+        u.lpszDestination = target;
+        u.Options = optionen | uint32_t(OverWriteFlag);
+        u.MaxBytes = 1 << 20;
+        EXPECT_FALSE(u.Execute(UNZIP_COMMAND_EXTRACT));
+        EXPECT_TRUE(u.ErrorText.contains(QStringLiteral("entpackt sich zu mehr als 1048576 Bytes"))) << u.ErrorText.toStdString();
+        EXPECT_EQ(filesBelow(target), QStringList {QStringLiteral("vorher.txt")}) << "nothing of the archive stays";
+    }
+    TUnzipFile genug;
+    genug.lpszZipFile = arc;
+    genug.lpszDestination = target;
+    EXPECT_TRUE(genug.Execute(UNZIP_COMMAND_EXTRACT)) << "within the limit of its size: " << genug.ErrorText.toStdString();
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/bombe.bin")).size(), 2 << 20);
+}
+
 TEST_F(ZipTest, TwoFilesOfOneNameWithoutFoldersAreRefused)
 {
     writeFile(src + QStringLiteral("/sub/a.txt"), "the other a");

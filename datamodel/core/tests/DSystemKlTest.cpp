@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 
+#include <openssl/evp.h>
+
 namespace {
 
 class DSystemKlConvert : public IDBConvert {
@@ -313,7 +315,9 @@ TEST_F(SystemUsers, AUserWithoutPasswordNeverLogsInWithAnEmptyOne)
     EXPECT_FALSE(r->PasswortPruefen(QStringLiteral("   ")));
 }
 
-TEST_F(SystemUsers, PasswordsAreStoredAsASaltedHashThatFitsTheField)
+// The stored text is a mark, the 16-byte salt and the whole PBKDF2-HMAC-SHA256 digest of 250,000
+// rounds, both base64url without padding: worked out here with the crypto library.
+TEST_F(SystemUsers, PasswordsAreStoredAsAFullSaltedHashOfManyRounds)
 {
     Add("ANNA", true);
     auto b = Add("BERT", false);
@@ -321,9 +325,18 @@ TEST_F(SystemUsers, PasswordsAreStoredAsASaltedHashThatFitsTheField)
     b->GetPB()->Update();
     auto r = Read(b->fID);
     const QString stored = r->LPasswort();
-    EXPECT_EQ(stored.size(), 15);
+    ASSERT_EQ(stored.size(), 1 + 22 + 43);
+    EXPECT_EQ(stored.at(0), QChar(0x02));
     EXPECT_TRUE(r->PasswortIstHash());
     EXPECT_FALSE(stored.contains(QStringLiteral("geheim")));
+    const auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    const QByteArray salt = QByteArray::fromBase64(stored.mid(1, 22).toLatin1(), b64);
+    ASSERT_EQ(salt.size(), 16);
+    QByteArray digest(32, '\0');
+    ASSERT_EQ(PKCS5_PBKDF2_HMAC("geheim", 6, reinterpret_cast<const unsigned char*>(salt.constData()), 16, 250000, EVP_sha256(),
+                                32, reinterpret_cast<unsigned char*>(digest.data())),
+              1);
+    EXPECT_EQ(stored.mid(23), QString::fromLatin1(digest.toBase64(b64))) << "PBKDF2-HMAC-SHA256 of 250,000 rounds";
     EXPECT_TRUE(r->PasswortPruefen(QStringLiteral("geheim")));
     EXPECT_FALSE(r->PasswortPruefen(QStringLiteral("Geheim")));
     EXPECT_FALSE(r->PasswortPruefen(QString()));
@@ -331,24 +344,31 @@ TEST_F(SystemUsers, PasswordsAreStoredAsASaltedHashThatFitsTheField)
     auto c = Read(b->fID);
     c->SetzePasswort(QStringLiteral("geheim"));
     EXPECT_NE(c->LPasswort(), stored);
+    EXPECT_NE(c->LPasswort().mid(1, 22), stored.mid(1, 22));
     EXPECT_TRUE(c->PasswortPruefen(QStringLiteral("geheim")));
 }
 
-// The stored text is PBKDF2-HMAC-SHA256 of 10,000 rounds over the salt, its first seven bytes:
-// a password stored by an earlier version (salt "abc", password "geheim") verifies as it did.
-TEST_F(SystemUsers, APasswordHashStoredEarlierStillVerifies)
+// The short hash of earlier builds (PBKDF2-HMAC-SHA256 of 10,000 rounds over a 3-byte salt, its
+// first seven bytes; salt "abc", password "geheim") verifies and is replaced by the current form
+// at that log-in; a wrong password leaves it alone.
+TEST_F(SystemUsers, APasswordHashStoredEarlierVerifiesAndIsRewrittenInTheCurrentForm)
 {
     const QString gespeichert = QChar(0x01) + QStringLiteral("YWJjS3KDwQaN1A");
-    EXPECT_EQ(TSBenutzer::PasswortHash(QStringLiteral("geheim"), QByteArrayLiteral("abc")), gespeichert);
     Add("ANNA", true);
     auto b = Add("BERT", false);
     b->SPasswort(gespeichert);
     b->GetPB()->Update();
     auto r = Read(b->fID);
-    EXPECT_TRUE(r->PasswortIstHash());
-    EXPECT_TRUE(r->PasswortPruefen(QStringLiteral("geheim")));
+    EXPECT_FALSE(r->PasswortIstHash());
     EXPECT_FALSE(r->PasswortPruefen(QStringLiteral("geheim ")));
     EXPECT_FALSE(r->PasswortPruefen(QString()));
+    EXPECT_EQ(Read(b->fID)->LPasswort(), gespeichert) << "a wrong password rewrote the stored one";
+    EXPECT_TRUE(r->PasswortPruefen(QStringLiteral("geheim")));
+    auto danach = Read(b->fID);
+    EXPECT_TRUE(danach->PasswortIstHash());
+    EXPECT_EQ(danach->LPasswort().size(), 66);
+    EXPECT_TRUE(danach->PasswortPruefen(QStringLiteral("geheim")));
+    EXPECT_FALSE(danach->PasswortPruefen(QStringLiteral("Geheim")));
 }
 
 TEST_F(SystemUsers, AClearPasswordIsAcceptedOnceMoreAndThenReplacedByItsHash)
@@ -379,12 +399,18 @@ TEST_F(SystemUsers, TheBuiltInUserTakesItsPasswordHashFromTheSettings)
 
     TRegValue v;
     v.kind = TRegDataKind::String;
-    v.text = TSBenutzer::PasswortHash(QStringLiteral("install"), QByteArray("abc"));
+    v.text = TSBenutzer::PasswortHash(QStringLiteral("install"), QByteArray(16, 's'));
     ASSERT_TRUE(TSettingsStore(TRegRoot::LocalMachine)
                     .WriteValue(TSBenutzer::SystemPasswortSettingsPath(), TSBenutzer::SystemPasswortSettingsName(), v));
     sys = TSBenutzer::CreateSys();
     EXPECT_TRUE(sys->PasswortPruefen(QStringLiteral("install")));
     EXPECT_FALSE(sys->PasswortPruefen(QStringLiteral("other")));
+    // The short hash an earlier set-up wrote still opens it.
+    v.text = QChar(0x01) + QStringLiteral("YWJjS3KDwQaN1A");
+    ASSERT_TRUE(TSettingsStore(TRegRoot::LocalMachine)
+                    .WriteValue(TSBenutzer::SystemPasswortSettingsPath(), TSBenutzer::SystemPasswortSettingsName(), v));
+    EXPECT_TRUE(TSBenutzer::CreateSys()->PasswortPruefen(QStringLiteral("geheim")));
+    EXPECT_FALSE(TSBenutzer::CreateSys()->PasswortPruefen(QStringLiteral("install")));
     // A clear text in the setting is no password of the built-in user.
     v.text = QStringLiteral("install");
     ASSERT_TRUE(TSettingsStore(TRegRoot::LocalMachine)

@@ -6,6 +6,7 @@
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemConvert.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DExpImpBase.h"
 #include "datamodel/layouts/DFibuBase.h"
@@ -14,7 +15,10 @@
 #include "base/records/SSMkAccAttrib.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccNamed.h"
 #include "base/schema/DBInfo.h"
+#include "base/schema/DBUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
 
@@ -514,4 +518,65 @@ TEST_F(DatabaseUnits, ADatabaseLeftOpenAtTheEndIsClosedByTheExitHandler)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A system database of build 54 (a password field of 15 characters, no table of log-in tries) is
+// converted at its first open: the field is widened with its stored short hashes kept, which
+// still log in and are then rewritten in the current form, and the tries have their table.
+TEST_F(DatabaseUnits, SystemDatabaseOfBuild54WidensThePasswordAndItsShortHashesStillLogIn)
+{
+    DSystem::ConvertService = DSystemConvert::CreateConvertService();
+    const QString module = folder("build54");
+    ASSERT_TRUE(QDir().mkpath(module));
+    QString text = LoadSchemaResource(DataModelSchemaModule, QStringLiteral("System"));
+    ASSERT_EQ(text.count(QStringLiteral("Passwort CHARACTER(80)")), 1);
+    text.replace(QStringLiteral("Passwort CHARACTER(80)"), QStringLiteral("Passwort CHARACTER(15)"));
+    const qsizetype neu = text.indexOf(QStringLiteral("CREATE TABLE SAnmeldeversuch"));
+    ASSERT_GT(neu, 0);
+    text.truncate(text.lastIndexOf(QStringLiteral("\r\n\r\n"), neu) + 2);
+    qktest::writeAll(module + QStringLiteral("sqlSystem"), StrToAnsi(text));
+    qktest::writeAll(module + QStringLiteral("sqlGlobal"), StrToAnsi(LoadSchemaResource(DataModelSchemaModule, QStringLiteral("Global"))));
+    const QString dir = folder("system");
+    const QByteArray moduleBytes = module.toUtf8();
+    MakeDict(moduleBytes.constData(), QStringLiteral("System"), dir);
+    const QString kurz = QChar(0x01) + QStringLiteral("YWJjS3KDwQaN1A"); // "geheim", salt "abc"
+    {
+        std::unique_ptr<TDictionary> alt(TDictionary::CreateEx(QStringLiteral("SystemAlt"), dir, 0, true, true));
+        ASSERT_EQ(alt->GetTable(QStringLiteral("SBenutzer"))->GetFieldByName(QStringLiteral("Passwort"))->GetSize(), 15);
+        EXPECT_EQ(alt->GetTable(QStringLiteral("SAnmeldeversuch")), nullptr);
+        TNamedAccess na;
+        na.SetDictionary(alt.get());
+        na.SetTable(alt->GetTable(QStringLiteral("SBenutzer")));
+        TRecord* rec = na.GetDataRec();
+        rec->ReInit();
+        na.CreateValue(QStringLiteral("Anmeldename"))->SetAsString(QStringLiteral("ALT"));
+        na.CreateValue(QStringLiteral("Passwort"))->SetAsString(kurz);
+        na.CreateValue(QStringLiteral("Administrator"))->SetAsString(QStringLiteral("1"));
+        na.CreateValue(QStringLiteral("Interaktiv_Anmelden"))->SetAsString(QStringLiteral("1"));
+        rec->GetPB()->Insert();
+        AbortAnyTransaction();
+    }
+    SetBuildCount(dir, 54);
+    DSystem::OpenDB(dir);
+    EXPECT_EQ(GetBuildCountInt(dir), DSystem::Build);
+    const auto lesen = [] {
+        auto u = std::make_unique<TSBenutzer>();
+        u->SetKeyAnmeldename(QStringLiteral("ALT"));
+        u->GetPB()->Get(5);
+        return u;
+    };
+    auto u = lesen();
+    EXPECT_EQ(u->LPasswort(), kurz) << "the conversion kept the stored hash";
+    EXPECT_FALSE(u->PasswortPruefen(QStringLiteral("falsch")));
+    EXPECT_TRUE(u->PasswortPruefen(QStringLiteral("geheim")));
+    u = lesen();
+    EXPECT_TRUE(u->PasswortIstHash());
+    EXPECT_EQ(u->LPasswort().size(), 66) << "the widened field holds the whole hash";
+    EXPECT_TRUE(u->PasswortPruefen(QStringLiteral("geheim")));
+
+    DSystemBase::TBaseSAnmeldeversuch v;
+    v.SAnmeldename(QStringLiteral("ALT"));
+    v.fFehlversuche = 2;
+    v.GetPB()->Insert();
+    EXPECT_EQ(v.GetPB()->status(), 0);
 }

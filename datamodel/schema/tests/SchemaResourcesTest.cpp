@@ -26,7 +26,7 @@ struct Database {
     int build;
 };
 
-const Database Databases[] = {{"System", 54}, {"Fibu", 50}, {"ExpImp", 9}, {"Mandant", 2270}};
+const Database Databases[] = {{"System", 55}, {"Fibu", 50}, {"ExpImp", 9}, {"Mandant", 2270}};
 
 QJsonArray ExpectedTables()
 {

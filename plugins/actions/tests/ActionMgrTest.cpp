@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // Each test gets its own program file name in a fresh folder, so the log switch is read anew.
@@ -51,6 +53,32 @@ TEST_F(ActionMgrTest, PublicFunctionsAreFoundAndCalledByNameIgnoringCase)
     EXPECT_FALSE(glbActionMgr()->CallPublicFunction(QStringLiteral("Missing"), { 1 }).isValid());
     EXPECT_EQ(glbActionMgr()->FindActionByName(QStringLiteral("Missing")), nullptr);
     EXPECT_EQ(calls.size(), 2);
+}
+
+// A call from outside the program runs only after the host's check of the item, which sees the
+// rights of the item's menu command; without a check every such call is refused, and a refusal
+// calls nothing. The program's own calls go on unchecked.
+TEST_F(ActionMgrTest, ACallFromOutsideRunsOnlyAfterTheHostsCheck)
+{
+    TCustomActionListEx list;
+    addFunction(list, QStringLiteral("Loeschen"))->SetMenueRechte(QStringLiteral("miLoeschen"), 16);
+    addFunction(list, QStringLiteral("Drucken"))->SetAendertDaten(false);
+    const TActionMgr::TAufrufPruefung vorher = std::exchange(TActionMgr::AufrufPruefung(), {});
+    EXPECT_THROW(glbActionMgr()->AufrufVonAussen(QStringLiteral("drucken"), {1}), Exception);
+    EXPECT_TRUE(calls.isEmpty());
+    QStringList geprueft;
+    TActionMgr::AufrufPruefung() = [&](const TCustomActionExItm& i) {
+        geprueft << QStringLiteral("%1 %2 %3").arg(i.Name(), i.Menuebefehl()).arg(i.MenueRechte()) + (i.AendertDaten() ? " aendert" : "");
+        if (i.MenueRechte() & 16)
+            throw Exception(QStringLiteral("keine Berechtigung"));
+    };
+    EXPECT_THROW(glbActionMgr()->AufrufVonAussen(QStringLiteral("LOESCHEN"), {1}), Exception);
+    EXPECT_EQ(glbActionMgr()->AufrufVonAussen(QStringLiteral("Drucken"), {4}).toInt(), 8);
+    EXPECT_FALSE(glbActionMgr()->AufrufVonAussen(QStringLiteral("GibtEsNicht")).isValid());
+    EXPECT_EQ(geprueft, (QStringList {QStringLiteral("Loeschen miLoeschen 16 aendert"), QStringLiteral("Drucken  0")}));
+    EXPECT_EQ(calls, QStringList {QStringLiteral("Drucken")});
+    EXPECT_EQ(glbActionMgr()->CallPublicFunction(QStringLiteral("Loeschen"), {1}).toInt(), 2) << "the program's own call";
+    TActionMgr::AufrufPruefung() = vorher;
 }
 
 TEST_F(ActionMgrTest, ListsOfSeveralModulesShareOneRegistryUntilDestroyed)

@@ -9,11 +9,16 @@
 #include "app/exchange/automation/ComDatenbankenBus.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/program/Programm.h"
+#include "app/program/tests/ProgrammFixture.h"
 #include "app/shell/ComServer.h"
 #include "app/shell/tests/BravellProzess.h"
 #include "app/shell/tests/PrivateSessionBus.h"
 
 #include "base/records/SSMkAccDict.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -75,15 +80,18 @@ QVariant Entpackt(const QVariant& v)
     return v;
 }
 
-class ComZugriff : public ::testing::Test {
+// The program as its start wires it, an administrator logged in to an open client: the session
+// the automation objects act for.
+class ComZugriff : public programmtest::ProgrammFixture {
 protected:
     void SetUp() override
     {
         if (Bus().Address().isEmpty())
             GTEST_SKIP() << "no session bus of our own on this machine";
         qputenv("DBUS_SESSION_BUS_ADDRESS", Bus().Address().toLocal8Bit());
-        Programm::Installieren();
-        db = std::make_unique<qktest::MandantTestDb>();
+        ProgrammFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Erzeugen());
+        ASSERT_NO_FATAL_FAILURE(MandantOeffnen());
         ASSERT_TRUE(ComDienstAnmelden(busName));
         client = QDBusConnection::connectToBus(Bus().Address(), QStringLiteral("comclient"));
         ASSERT_TRUE(client.isConnected());
@@ -95,8 +103,7 @@ protected:
         QDBusConnection::disconnectFromBus(QStringLiteral("comclient"));
         QDBusConnection::disconnectFromBus(QStringLiteral("comzweiter"));
         ComDienstAbmelden(busName);
-        db.reset();
-        Programm::Entfernen();
+        ProgrammFixture::TearDown();
     }
 
     QDBusMessage Ruf(const QString& pfad, const QString& iface, const QString& methode, const QVariantList& args = {},
@@ -135,7 +142,6 @@ protected:
     }
     size_t Lebende() { return ComDatenbanken::TDatabases::Instanz().LookUp(dbMandant)->KnownRecs().size(); }
 
-    std::unique_ptr<qktest::MandantTestDb> db;
     QDBusConnection client {QString()};
 };
 
@@ -145,7 +151,7 @@ TEST_F(ComZugriff, AScriptOpensTheClientDatabaseWritesRecordsAndWalksThemWithACu
     const QString mandant = Mandant();
     EXPECT_TRUE(mandant.startsWith(ComDatenbanken::BusPfad + QStringLiteral("/d"))) << mandant.toStdString();
     EXPECT_EQ(Ok(mandant, ifDatabase, QStringLiteral("name")).toString(), dbMandant->fName);
-    EXPECT_EQ(Ok(mandant, ifDatabase, QStringLiteral("Location")).toString(), db->folder());
+    EXPECT_EQ(Ok(mandant, ifDatabase, QStringLiteral("Location")).toString(), QDir::cleanPath(mandantOrdner) + u'/');
     EXPECT_EQ(Mandant(), mandant) << "one object per database";
 
     const struct {
@@ -357,37 +363,99 @@ TEST_F(ComZugriff, ARecordObjectBelongsToItsCallerAndGoesWhenTheCallerLeaves)
     EXPECT_TRUE(Fehler(r, ifRecord, QStringLiteral("IdText")).contains(QStringLiteral("existiert nicht")));
 }
 
+// The objects act for the session's user with the rights the program's windows check: the user
+// table for administrators only, its password never, the log-in tries never written, the books
+// written only with the accounting right; without a logged-in user nothing answers. Every
+// refusal stands in the program's protocol; the administrator's work goes on unchanged.
+TEST_F(ComZugriff, TheObjectsActForTheSessionsUserWithItsRightsAndNeverShowAPassword)
+{
+    const QString system = Ok(ComDatenbanken::BusPfad, ifDatabases, QStringLiteral("GetDBName"), {QStringLiteral("System")}).toString();
+    const QString admin = Ok(system, ifDatabase, QStringLiteral("CreateRecord"), {QStringLiteral("SBenutzer")}).toString();
+    const QString ac = Ok(admin, ifRecord, QStringLiteral("Cursor")).toString();
+    Ok(ac, ifCursor, QStringLiteral("SetKeyNumber"), {QVariant::fromValue(qint16(1))});
+    Ok(ac, ifCursor, QStringLiteral("SetKey"), {QVariant::fromValue(QVariantList {V(QStringLiteral("ADMIN"))})});
+    Ok(ac, ifCursor, QStringLiteral("Curr"));
+    EXPECT_EQ(Ok(admin, ifRecord, QStringLiteral("FieldValue"), {QStringLiteral("Anmeldename")}).toString().trimmed(), "ADMIN");
+    const int vorher = StdLog().Count();
+    struct Geheim {
+        const char *iface, *methode, *name;
+    } geheim[] = {{"FieldValue", "FieldValue", "Passwort"}, {"FieldByName", "FieldByName", "passwort"},
+                  {"PropValue", "PropValue", "Passwort"},    {"PropByName2", "PropByName2", "Workflow_Password"},
+                  {"PropByName", "PropByName", "Information_4"}};
+    for (const Geheim& g : geheim)
+        EXPECT_TRUE(Fehler(admin, ifRecord, QString::fromLatin1(g.methode), {QString::fromLatin1(g.name)}).contains(QStringLiteral("Zugangsdatum")))
+            << g.methode << " " << g.name;
+    const QDBusMessage lateBound = Ruf(admin, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                       {QStringLiteral("Veltara.Fibu.Record"), QStringLiteral("Passwort")});
+    EXPECT_EQ(lateBound.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(Fehler(admin, ifRecord, QStringLiteral("SetFieldByName"), {QStringLiteral("Passwort"), V(QStringLiteral("neu"))})
+                    .contains(QStringLiteral("Zugangsdatum")));
+    const QString versuch = Ok(system, ifDatabase, QStringLiteral("CreateRecord"), {QStringLiteral("SAnmeldeversuch")}).toString();
+    Ok(versuch, ifRecord, QStringLiteral("SetFieldByName"), {QStringLiteral("Anmeldename"), V(QStringLiteral("ADMIN"))});
+    EXPECT_TRUE(Fehler(Ok(versuch, ifRecord, QStringLiteral("Cursor")).toString(), ifCursor, QStringLiteral("Insert"), {false})
+                    .contains(QStringLiteral("nicht schreiben")));
+    Ok(admin, ifRecord, QStringLiteral("Release"));
+    Ok(versuch, ifRecord, QStringLiteral("Release"));
+
+    // A user without the administrator's and the accounting right, logged in to the same client.
+    {
+        TSBenutzer g;
+        g.SAnmeldename(QStringLiteral("GAST"));
+        g.SName(QStringLiteral("Gast"));
+        g.fInteraktiv_Anmelden = true;
+        g.SetzePasswort(QStringLiteral("gast-passwort"));
+        g.GetPB()->Insert();
+    }
+    ASSERT_TRUE(FibuInfo->Anmelden(QStringLiteral("GAST"), QStringLiteral("gast-passwort")));
+    EXPECT_TRUE(Fehler(system, ifDatabase, QStringLiteral("CreateRecord"), {QStringLiteral("SBenutzer")}).contains(QStringLiteral("nur für Administratoren")));
+    const QString fibu = Ok(ComDatenbanken::BusPfad, ifDatabases, QStringLiteral("GetDBName"), {QStringLiteral("Fibu")}).toString();
+    EXPECT_TRUE(Fehler(fibu, ifDatabase, QStringLiteral("CreateRecord"), {QStringLiteral("Mandantenrecht")}).contains(QStringLiteral("nur für Administratoren")));
+    EXPECT_TRUE(Fehler(Mandant(), ifDatabase, QStringLiteral("Check"), {0}).contains(QStringLiteral("Nur Administratoren")));
+    const QString ba = Belegart(7, QStringLiteral("GA"), QStringLiteral("Gast"));
+    const QString bc = Ok(ba, ifRecord, QStringLiteral("Cursor")).toString();
+    EXPECT_TRUE(Fehler(bc, ifCursor, QStringLiteral("Insert"), {false}).contains(QStringLiteral("\"Fibu\" ausgewählt")));
+    EXPECT_TRUE(Fehler(ba, ifRecord, QStringLiteral("CallByName"), {QStringLiteral("ReInit")}).contains(QStringLiteral("\"Fibu\" ausgewählt")));
+    EXPECT_EQ(Ok(bc, ifCursor, QStringLiteral("RecordCount")).toInt(), 0) << "reading stays open to him";
+    QStringList protokoll;
+    for (int i = vorher; i < StdLog().Count(); ++i)
+        protokoll << StdLog().GetItem(i)->text();
+    EXPECT_EQ(protokoll.filter(QStringLiteral("Automation abgewiesen (Benutzer 'ADMIN')")).size(), 8) << protokoll.join(u'\n').toStdString();
+    EXPECT_EQ(protokoll.filter(QStringLiteral("Automation abgewiesen (Benutzer 'GAST')")).size(), 5) << protokoll.join(u'\n').toStdString();
+
+    // Logged out: nothing answers, not even the list of databases.
+    FibuInfo->Abmelden();
+    EXPECT_EQ(Fehler(ComDatenbanken::BusPfad, ifDatabases, QStringLiteral("Count")), QStringLiteral("Zuerst Anmelden!"));
+    EXPECT_EQ(Fehler(ba, ifRecord, QStringLiteral("FieldValue"), {QStringLiteral("Code")}), QStringLiteral("Zuerst Anmelden!"));
+    EXPECT_EQ(Fehler(bc, ifCursor, QStringLiteral("Insert"), {false}), QStringLiteral("Zuerst Anmelden!"));
+
+    // The administrator's work is as it was.
+    ASSERT_TRUE(FibuInfo->Anmelden(QStringLiteral("ADMIN"), QStringLiteral("admin-passwort")));
+    Ok(bc, ifCursor, QStringLiteral("Insert"), {false});
+    EXPECT_EQ(Ok(bc, ifCursor, QStringLiteral("RecordCount")).toInt(), 1);
+}
+
 TEST_F(ComZugriff, ARecordObjectOfAClosedDatabaseAnswersWithAnError)
 {
     const QString r = Belegart(1, QStringLiteral("AR"), QStringLiteral("Ausgang"));
-    db.reset();
+    DMandant::CloseDB();
     EXPECT_TRUE(Fehler(r, ifRecord, QStringLiteral("FieldValue"), {QStringLiteral("Code")}).contains(QStringLiteral("geschlossenen Datenbank")));
     Ok(r, ifRecord, QStringLiteral("Release"));
 }
 
-// The program started for automation offers the record access with its name: a script of its
-// own process opens the program database, walks the users with a cursor to the end and reads one.
+// The program started for automation offers the record access with its name, but only to a
+// logged-in session: while its log-in dialog waits (a first start, nobody logged in), a script of
+// its own process is refused every call, the users' table above all. The logged-in session's
+// script is the first day's test of the program's doors.
 const char* const skriptText = R"(import sys, dbus
 bus = dbus.bus.BusConnection(sys.argv[1])
 def obj(pfad, iface):
     return dbus.Interface(bus.get_object('Veltara.Fibu', pfad), 'Veltara.Fibu.' + iface)
 dbs = obj('/Datenbanken', 'IDatabases')
-db = obj(dbs.GetDBName('Fibu'), 'IDatabase')
-print('db', db.name(), dbs.Count())
-rec = db.CreateRecord('pbenutzer')
-r = obj(rec, 'IRecord')
-c = obj(r.Cursor(), 'ICursor')
-c.First()
-n = 0
-while c.Status() == 0:
-    print('user', r.FieldValue('SBenutzer_ID'), r.IdText())
-    n += 1
-    c.Next()
-print('end', c.Status(), n, c.RecordCount())
-try:
-    db.CreateRecord('GIBTESNICHT')
-except dbus.DBusException as e:
-    print('error', e.get_dbus_name(), e.get_dbus_message())
+for name, f in (('count', lambda: dbs.Count()), ('fibu', lambda: dbs.GetDBName('Fibu')), ('db0', lambda: dbs.GetDB(0))):
+    try:
+        print(name, 'ok', f())
+    except dbus.DBusException as e:
+        print(name, 'error', e.get_dbus_name(), e.get_dbus_message())
 )";
 
 TEST(ComProzess, TheProgramStartedForAutomationAnswersAScript)
@@ -424,12 +492,10 @@ TEST(ComProzess, TheProgramStartedForAutomationAnswersAScript)
     const QString aus = QString::fromUtf8(skript.readAllStandardOutput());
     EXPECT_EQ(skript.exitCode(), 0) << aus.toStdString() << skript.readAllStandardError().toStdString();
     const QStringList zeilen = aus.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GE(zeilen.size(), 3) << aus.toStdString();
-    EXPECT_TRUE(zeilen[0].startsWith(QStringLiteral("db Fibu "))) << zeilen[0].toStdString();
-    const QStringList benutzer = zeilen.filter(QRegularExpression(QStringLiteral("^user -?\\d+ \\S")));
-    EXPECT_GE(benutzer.size(), 1) << aus.toStdString();
-    EXPECT_TRUE(zeilen.contains(QStringLiteral("end 9 %1 %1").arg(benutzer.size()))) << aus.toStdString();
-    EXPECT_TRUE(zeilen.last().startsWith(QStringLiteral("error Veltara.Fibu.Error Tabelle \"GIBTESNICHT\""))) << zeilen.last().toStdString();
+    EXPECT_EQ(zeilen, (QStringList {QStringLiteral("count error Veltara.Fibu.Error Zuerst Anmelden!"),
+                                    QStringLiteral("fibu error Veltara.Fibu.Error Zuerst Anmelden!"),
+                                    QStringLiteral("db0 error Veltara.Fibu.Error Zuerst Anmelden!")}))
+        << aus.toStdString();
 
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(30000));

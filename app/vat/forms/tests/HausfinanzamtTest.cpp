@@ -11,6 +11,8 @@
 #include "app/vat/UIDAbfrage.h"
 #include "app/mainwindow/FMainFibuBJ.h"
 #include "app/printing/TextSchluessel.h"
+#include "datamodel/core/DGeheimnis.h"
+#include "datamodel/core/DTresor.h"
 #include "app/shell/FWaehlen.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -317,7 +319,7 @@ TEST_F(Hausfinanzaemter, TheFinanzOnlineCredentialsAreStoredScrambledAndAnUntouc
     for (const Feld& f : {Feld {hf->LFON_Teilnehmerkenn().trimmed(), QStringLiteral("TN4711")},
                           Feld {hf->LFON_Benutzerkennung().trimmed(), QStringLiteral("WSBEN1")},
                           Feld {hf->LFON_PIN().trimmed(), QStringLiteral("geheim*1")}}) {
-        EXPECT_FALSE(f.gespeichert.contains(f.klar)) << "stored in the clear: " << f.gespeichert.toStdString();
+        EXPECT_TRUE(DTresor::IstVerweis(f.gespeichert)) << "stored in the clear: " << f.gespeichert.toStdString();
         EXPECT_EQ(k.Entschluesseln(f.gespeichert), f.klar);
     }
     const QString pinVorher = hf->LFON_PIN().trimmed();
@@ -998,9 +1000,9 @@ TEST_F(Hausfinanzaemter, TheStatisticsPortalAccountIsStoredScrambledWithItsOwnKe
     };
     for (const Feld& f : {Feld {hf->LLSE_Username().trimmed(), QStringLiteral("buchhaltung@example.at")},
                           Feld {hf->LLSE_Password().trimmed(), QStringLiteral("Kennwort*2026")}}) {
-        EXPECT_FALSE(f.gespeichert.contains(f.klar)) << "stored in the clear";
+        EXPECT_TRUE(DTresor::IstVerweis(f.gespeichert)) << "only a reference into the installation's store";
         EXPECT_EQ(lse.Entschluesseln(f.gespeichert), f.klar);
-        EXPECT_NE(fon.Entschluesseln(f.gespeichert), f.klar) << "a key of its own";
+        EXPECT_THROW(fon.Entschluesseln(f.gespeichert), EGeheimnisUnlesbar) << "bound to its own area";
     }
     const QString pwVorher = hf->LLSE_Password().trimmed();
     b->RefreshDataFirst();
