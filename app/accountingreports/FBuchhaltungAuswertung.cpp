@@ -1729,8 +1729,9 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edKonzUmBuchungsjahr, edKonzUmDatumVon, edKonzUmDatumBis);
     else if (jahr == edMixBuchungsjahr)
         zeigeBuchungsjahr(edMixBuchungsjahr, edMixVonDatum, edMixBisDatum);
-    else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr
-             || jahr == edLBBuchungsjahr || jahr == edRatenBJ)
+    else if (jahr == edLBBuchungsjahr)
+        zeigeBuchungsjahr(edLBBuchungsjahr, edLBVonDatum, edLBBisDatum);
+    else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr || jahr == edRatenBJ)
         return; // no dates of their own
     else
         zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
