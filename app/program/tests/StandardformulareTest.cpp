@@ -7,6 +7,7 @@
 #include "ErsterMonat.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/structureeditors/FGliederkopf.h"
 
 #include "app/accountingreports/AuswertungDatum.h"
 #include "base/controls/CCtrls.h"
@@ -86,13 +87,31 @@ protected:
             weiter(main);
         });
     }
-    // The evaluations window a menu entry opened, active.
-    TfmBuchhaltungAuswertung* auswertungOeffnen(TfmMainFibu& main, const QStringList& pfad)
+    // A main-menu entry chosen with keys, or with the mouse where its menu has no access key.
+    static void waehlen(TfmMainFibu& main, const QStringList& pfad)
     {
         if (pfad.first().contains(u'&'))
             menue(main, pfad);
         else
             angeklickt(main, pfad);
+    }
+    // The list a menu entry opened inside the main window, active.
+    template <class B>
+    static B* liste(TfmMainFibu& main, const QStringList& pfad)
+    {
+        waehlen(main, pfad);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        B* b = sub ? qobject_cast<B*>(sub->widget()) : nullptr;
+        EXPECT_NE(b, nullptr) << "the list did not open: " << pfad.join(u'>').toStdString();
+        if (b)
+            aktiv(b);
+        return b;
+    }
+    // The evaluations window a menu entry opened, active.
+    TfmBuchhaltungAuswertung* auswertungOeffnen(TfmMainFibu& main, const QStringList& pfad)
+    {
+        waehlen(main, pfad);
         QApplication::processEvents();
         auto* f = qobject_cast<TfmBuchhaltungAuswertung*>(QApplication::activeWindow());
         EXPECT_NE(f, nullptr) << "no evaluation window opened: " << pfad.join(u'>').toStdString();
@@ -189,7 +208,166 @@ TEST_P(Standardformulare, ListsThatAskForTheirOptionsPrintWhatTheUserChose)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nationen, Standardformulare, ::testing::Values(oesterreich()),
+// The classic structure lists of a client without a structure of their kind name the structure
+// to make and where; once the user made a balance sheet, a P&L and key figures in their lists,
+// those lists print every account of the month with its balance.
+TEST_P(Standardformulare, TheClassicStructureListsAskForTheirStructureAndPrintTheOneTheUserMade)
+{
+    struct TListe {
+        QStringList pfad;
+        int16_t liste;
+        const char* fehlt; // the structure the message names
+    };
+    const QString auswertungen = QStringLiteral("&Auswertungen"), guvBilanz = QStringLiteral("&G.u.V./Bilanz"),
+                  ohneWerte = QStringLiteral("Gliederung &ohne Werte"), kore = QStringLiteral("Kostenrechnung"),
+                  koreAusw = QStringLiteral("A&uswertungen");
+    const TListe listen[] = {
+        {{auswertungen, guvBilanz, QStringLiteral("&G.u.V./Budget...")}, 21, "GuV-Gliederung"},
+        {{auswertungen, guvBilanz, QStringLiteral("&Bilanz...")}, 22, "Bilanzgliederung"},
+        {{auswertungen, guvBilanz, ohneWerte, QStringLiteral("&G.u.V....")}, 23, "GuV-Gliederung"},
+        {{auswertungen, guvBilanz, ohneWerte, QStringLiteral("&Bilanz...")}, 24, "Bilanzgliederung"},
+        {{auswertungen, guvBilanz, QStringLiteral("&Kennzahlen...")}, 64, "Kennzahlen-Gliederung"},
+        {{auswertungen, guvBilanz, ohneWerte, QStringLiteral("&Kennzahlen...")}, 65, "Kennzahlen-Gliederung"},
+        {{kore, koreAusw, ohneWerte, QStringLiteral("S&ummenkostenstellen...")}, 25, "Summenkostenstellen-Gliederung"},
+        {{kore, koreAusw, ohneWerte, QStringLiteral("Su&mmenkostenträger...")}, 26, "Summenkostenträger-Gliederung"},
+        {{kore, koreAusw, ohneWerte, QStringLiteral("Kosten&arten...")}, 27, "Kostenartengliederung"},
+        {{kore, koreAusw, QStringLiteral("Kosten&träger...")}, 30, "Kostenartengliederung"},
+        {{kore, koreAusw, QStringLiteral("&Kostenstellen...")}, 31, "Kostenartengliederung"},
+        {{kore, koreAusw, QStringLiteral("Kosten&arten...")}, 32, "Kostenartengliederung"},
+        {{kore, koreAusw, QStringLiteral("Su&mmenkostenträger...")}, 33, "Kostenartengliederung"},
+        {{kore, koreAusw, QStringLiteral("S&ummenkostenstellen...")}, 52, "Kostenartengliederung"},
+    };
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        for (const TListe& l : listen) {
+            SCOPED_TRACE(l.pfad.join(u'>').toStdString());
+            TfmBuchhaltungAuswertung* f = auswertungOeffnen(main, l.pfad);
+            ASSERT_NE(f, nullptr);
+            bool dialog = false;
+            ListenDruck::SetDruckDialogHook([&dialog](TfmDruckenD&) {
+                dialog = true;
+                return false;
+            });
+            ui.services.ExpectMessage(QStringLiteral("Es ist noch keine %1 angelegt!").arg(QString::fromUtf8(l.fehlt)), mrOk);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            ListenDruck::SetDruckDialogHook({});
+            EXPECT_EQ(ui.services.Pending(), 0) << "the message names the missing structure";
+            EXPECT_FALSE(dialog) << "nothing to print, no print dialog";
+            schliessen(f);
+        }
+        // The structures as the user makes them: a new head in the list of its kind, then its
+        // tree opened once, which takes every account of its kind onto a balance sheet's or a
+        // P&L's head.
+        const struct {
+            QStringList liste;
+            const char* text;
+        } koepfe[] = {
+            {{QStringLiteral("Stamm&daten"), QStringLiteral("&Sachkonten"), QStringLiteral("B&ilanzen...")}, "Bilanz der Ersten"},
+            {{QStringLiteral("Stamm&daten"), QStringLiteral("&Sachkonten"), QStringLiteral("&G.u.V....")}, "GuV der Ersten"},
+            {{QStringLiteral("Stamm&daten"), QStringLiteral("&Sachkonten"), QStringLiteral("&Kennzahlen...")}, "Kennzahlen der Ersten"},
+            {{kore, QStringLiteral("&Stammdaten"), QStringLiteral("Kostenarten&gliederungen...")}, "Kostenarten der Ersten"},
+            {{kore, QStringLiteral("&Stammdaten"), QStringLiteral("&Summenkostenstellen...")}, "Summenstellen der Ersten"},
+            {{kore, QStringLiteral("&Stammdaten"), QStringLiteral("S&ummenkostenträger...")}, "Summenträger der Ersten"},
+        };
+        for (const auto& k : koepfe) {
+            SCOPED_TRACE(k.liste.join(u'>').toStdString());
+            auto* b = liste<TFormBaseGliederungB>(main, k.liste);
+            ASSERT_NE(b, nullptr);
+            setzeFokus(b->lvData);
+            taste(Qt::Key_Insert);
+            QApplication::processEvents();
+            auto* d = qobject_cast<TfmGliederkopfD*>(b->detailForm());
+            ASSERT_NE(d, nullptr) << "Insert opened no structure head";
+            aktiv(d);
+            feld(d->edText, QString::fromUtf8(k.text));
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            ASSERT_EQ(b->lvData->topLevelItemCount(), 1) << "the new head in its list";
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+            setzeFokus(b->lvData);
+            taste(Qt::Key_Return);
+            QApplication::processEvents();
+            QWidget* baum = b->detailForm();
+            ASSERT_NE(baum, nullptr) << "Return opened no tree";
+            schliessen(baum);
+            listeSchliessen(b);
+        }
+
+        // What the month's vouchers leave on each account, worked out from them: the P&L shows
+        // revenue as positive, the balance sheet the debit side.
+        const TSummen s = summen();
+        std::map<QString, Currency> guv;
+        Currency steuer;
+        for (const TBeleg& b : m().belege) {
+            const Currency brutto = geld(QString::fromLatin1(b.brutto));
+            const Currency netto = brutto - (b.satz ? steuerAusBrutto(brutto, b.satz) : Currency());
+            if (QByteArray(b.soll) == "K") {
+                guv[QString::fromLatin1(b.haben)] += netto;
+                steuer += brutto - netto;
+            } else {
+                guv[QString::fromLatin1(b.soll)] -= netto;
+            }
+        }
+        guv[QString::fromLatin1(m().skonto)] -= s.skontoBrutto - s.skontoSteuer;
+        steuer -= s.skontoSteuer;
+        const std::map<QString, Currency> bilanz = {
+            {QString::fromLatin1(m().forderungen), s.offenKunde}, {QString::fromLatin1(m().vorsteuer), s.vorsteuer},
+            {QString::fromLatin1(m().kassa), s.kassa},            {QString::fromLatin1(m().bank), s.bank},
+            {QString::fromLatin1(m().verbindlichkeiten), s.lieferant}, {QString::fromLatin1(m().umsatzsteuer), -steuer}};
+        Currency ergebnis;
+        for (const auto& [nr, betrag] : guv)
+            ergebnis += betrag;
+        const auto zeilen = [](const std::map<QString, Currency>& konten) {
+            QStringList z;
+            for (const auto& [nr, betrag] : konten)
+                z << QStringLiteral("^\\s*%1\\s.*").arg(nr) + gedruckt(betrag).pattern();
+            return z;
+        };
+        const auto nurKonten = [](const std::map<QString, Currency>& konten) {
+            QStringList z;
+            for (const auto& [nr, betrag] : konten)
+                z << QStringLiteral("^\\s*%1\\s").arg(nr);
+            return z;
+        };
+        const std::map<int16_t, QStringList> erwartet = {
+            {21, zeilen(guv) << QStringLiteral("^\\s*GuV der Ersten\\s.*") + gedruckt(ergebnis).pattern()},
+            {22, zeilen(bilanz) << QStringLiteral("^\\s*Bilanz der Ersten\\s.*") + gedruckt(ergebnis).pattern()},
+            {23, nurKonten(guv)},
+            {24, nurKonten(bilanz)},
+            {25, {QStringLiteral("Summenstellen der Ersten")}},
+            {26, {QStringLiteral("Summenträger der Ersten")}},
+            {27, {QStringLiteral("Kostenarten der Ersten")}},
+            {65, {QStringLiteral("Kennzahlen der Ersten")}},
+        };
+        for (const TListe& l : listen) {
+            SCOPED_TRACE(l.pfad.join(u'>').toStdString());
+            TfmBuchhaltungAuswertung* f = auswertungOeffnen(main, l.pfad);
+            ASSERT_NE(f, nullptr);
+            // The sum structure typed by its code: without sub-structures it has nothing to
+            // print and says so.
+            if (l.liste == 33 || l.liste == 52) {
+                feld(f->edKoartGLDatenVon, QStringLiteral("1"));
+                ui.services.ExpectMessage(QStringLiteral("hat keine Untergliederung"), mrOk);
+                taste(Qt::Key_F12);
+                QApplication::processEvents();
+                EXPECT_EQ(ui.services.Pending(), 0);
+                schliessen(f);
+                continue;
+            }
+            const QString text = mitF12(f, QStringLiteral("gliederung%1.pdf").arg(l.liste));
+            seitenOhneFehler(text, l.pfad.last());
+            if (const auto e = erwartet.find(l.liste); e != erwartet.end())
+                for (const QString& z : e->second)
+                    EXPECT_TRUE(text.contains(QRegularExpression(z, QRegularExpression::MultilineOption))) << z.toStdString() << "\n" << text.toStdString();
+            schliessen(f);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, Standardformulare, ::testing::Values(oesterreich(), deutschland()),
                          [](const auto& info) { return std::string(info.param.nation); });
 
 } // namespace erstermonat
