@@ -185,6 +185,17 @@ TEST_P(Standardformulare, ListsThatAskForTheirOptionsPrintWhatTheUserChose)
              {}},
             {{QStringLiteral("Intern"), QStringLiteral("drucken (alt)"), QStringLiteral("Teilwertberechnung...")}, 102, "Teilwertberechnung", {}, {}},
             {{QStringLiteral("Kostenrechnung"), QStringLiteral("A&uswertungen"), QStringLiteral("Sachkontosalden...")}, 105, "Kore/Fibu Salden", {}, {}},
+            // The month has no cost accounting: the cross tables print their heads and period.
+            {{QStringLiteral("Kostenrechnung"), QStringLiteral("A&uswertungen"), QStringLiteral("Kostenstellen Salden/Budget...")},
+             82,
+             "Kostenstellen Salden/Budget",
+             {},
+             {QStringLiteral("Zeitraum:\\s+01\\.01\\.2026\\s+bis\\s+31\\.12\\.2026")}},
+            {{QStringLiteral("Kostenrechnung"), QStringLiteral("A&uswertungen"), QStringLiteral("Kostenträger Salden/Budget...")},
+             83,
+             "Kostenträger Salden/Budget",
+             {},
+             {QStringLiteral("Zeitraum:\\s+01\\.01\\.2026\\s+bis\\s+31\\.12\\.2026")}},
         };
         (void)s;
         for (const TFall& fall : faelle) {
