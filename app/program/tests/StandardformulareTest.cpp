@@ -185,6 +185,18 @@ TEST_P(Standardformulare, ListsThatAskForTheirOptionsPrintWhatTheUserChose)
              {}},
             {{QStringLiteral("Intern"), QStringLiteral("drucken (alt)"), QStringLiteral("Teilwertberechnung...")}, 102, "Teilwertberechnung", {}, {}},
             {{QStringLiteral("Kostenrechnung"), QStringLiteral("A&uswertungen"), QStringLiteral("Sachkontosalden...")}, 105, "Kore/Fibu Salden", {}, {}},
+            // The trial print of the OSS return, which writes no file; the month sold nothing
+            // under the scheme.
+            {{QStringLiteral("Steuern und &Meldungen"), QStringLiteral("Steuermeldungen"), QStringLiteral("&Moss...")},
+             119,
+             "MOSS",
+             [](TfmBuchhaltungAuswertung* f) {
+                 setzeFokus(f->cbMossProbedruck);
+                 if (!f->cbMossProbedruck->isChecked())
+                     taste(Qt::Key_Space);
+                 EXPECT_TRUE(f->cbMossProbedruck->isChecked());
+             },
+             {}},
             // The month has no cost accounting: the cross tables print their heads and period.
             {{QStringLiteral("Kostenrechnung"), QStringLiteral("A&uswertungen"), QStringLiteral("Kostenstellen Salden/Budget...")},
              82,
