@@ -285,30 +285,16 @@ protected:
         auto* b = fenster<TfmZahlungsverkehrB>(main, befehl);
         if (!b)
             return 0;
-        ui.services.ExpectModal(QString::fromLatin1(editor), [&](TFormBase* f) {
-            auto* d = qobject_cast<TfmZahlungsverkehrD*>(f);
-            ASSERT_NE(d, nullptr);
-            aktiv(d);
-            feld(d->edBezeichnung, QStringLiteral("Erster Lauf"));
-            feld(d->edDatum, faellig);
-            taste(Qt::Key_F11);
-            QApplication::processEvents();
-            ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 1) << "the invoice is the candidate";
-            EXPECT_EQ(d->lvJournalOP->topLevelItem(0)->text(0).trimmed(), kontoNr);
-            EXPECT_EQ(d->lvJournalOP->topLevelItem(0)->text(3).trimmed(), opNummer);
-            d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
-            setzeFokus(d->lvJournalOP);
-            taste(Qt::Key_O, Qt::ControlModifier);
-            QApplication::processEvents();
-            EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1) << "one line of the partner";
-            setzeFokus(d->lvZahlOP);
-            taste(Qt::Key_F12);
-            QApplication::processEvents();
+        const int zeilen = vorschlagAnlegen(b, QString::fromLatin1(editor), QStringLiteral("Erster Lauf"), faellig, [&](TfmZahlungsverkehrD& d) {
+            EXPECT_EQ(d.lvJournalOP->topLevelItemCount(), 1) << "the invoice is the candidate";
+            if (d.lvJournalOP->topLevelItemCount() != 1)
+                return false;
+            EXPECT_EQ(d.lvJournalOP->topLevelItem(0)->text(0).trimmed(), kontoNr);
+            EXPECT_EQ(d.lvJournalOP->topLevelItem(0)->text(3).trimmed(), opNummer);
+            d.lvJournalOP->setCurrentItem(d.lvJournalOP->topLevelItem(0));
+            return true;
         });
-        setzeFokus(b->lvData);
-        taste(Qt::Key_Insert);
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0) << "the editor did not open";
+        EXPECT_EQ(zeilen, 1) << "one line of the partner";
         EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
         const int32_t lauf = b->AktuellerLauf();
         // The bank file: the date asked and taken as it stands, the file reported.
