@@ -27,14 +27,21 @@ struct TKreuzEinheit {
     QString Code, Bezeichnung;
 };
 
-const QStringList kKreuzEinheitFelder = {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Bezeichnung")};
+// Beside its own ID, each pipeline gives it under a name of its kind ("Kst_ID", "Ktr_ID",
+// "Koart_ID"): a form's KoreSaldo over a cost centre's block of cost types names both IDs at once.
+QStringList kreuzEinheitFelder(const QString& idName)
+{
+    return {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Bezeichnung"), idName};
+}
 const QStringList kKreuzStatischFelder = {
     QStringLiteral("Fixe"),      QStringLiteral("Variable"),  QStringLiteral("Haendisch"), QStringLiteral("Buchhaltung"),
     QStringLiteral("Waelzen"),   QStringLiteral("Umlegen"),   QStringLiteral("von"),       QStringLiteral("bis"),
     QStringLiteral("VonProfit"), QStringLiteral("BisProfit"), QStringLiteral("VonKoart"),  QStringLiteral("BisKoart"),
     QStringLiteral("VonKst"),    QStringLiteral("BisKst"),    QStringLiteral("VonKtr"),    QStringLiteral("BisKtr"),
     QStringLiteral("Profitcenter_Bezeichnungen"), QStringLiteral("Profitcenter_VonBis"), QStringLiteral("Profitcenter_DruckInfo"),
-    QStringLiteral("ProfitIDListe")};
+    QStringLiteral("ProfitIDListe"),
+    // The period as KoreSaldo takes it, month and year of each end.
+    QStringLiteral("von_Monat"), QStringLiteral("von_Jahr"), QStringLiteral("bis_Monat"), QStringLiteral("bis_Jahr")};
 
 bool istKreuzFeld(const QString& feld, const char* name) { return feld.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
@@ -76,14 +83,14 @@ struct TKreuzZeilen {
     }
 };
 
-void kreuzEinheitenBinden(TObjectPipeline& p, std::shared_ptr<TKreuzZeilen> z)
+void kreuzEinheitenBinden(TObjectPipeline& p, std::shared_ptr<TKreuzZeilen> z, const QString& idName)
 {
-    p.Bind(kKreuzEinheitFelder, [z] { return int(z->aktuell().size()); }, [z](int i, const QString& feld) -> QVariant {
+    p.Bind(kreuzEinheitFelder(idName), [z] { return int(z->aktuell().size()); }, [z, idName](int i, const QString& feld) -> QVariant {
         const auto& l = z->aktuell();
         if (i < 0 || i >= int(l.size()))
             return {};
         const TKreuzEinheit& e = l[size_t(i)];
-        if (istKreuzFeld(feld, "ID"))
+        if (istKreuzFeld(feld, "ID") || feld.compare(idName, Qt::CaseInsensitive) == 0)
             return e.ID;
         if (istKreuzFeld(feld, "Code"))
             return e.Code;
@@ -106,6 +113,14 @@ QVariant kreuzStatischFeld(TKoreSaldoBudgetData& d, const QString& feld)
     for (const auto& [name, wert] : texte)
         if (istKreuzFeld(feld, name))
             return *wert;
+    const std::pair<const char*, TDateTime> enden[] = {{"von_", d.von}, {"bis_", d.bis}};
+    for (const auto& [ende, tag] : enden) {
+        const QDate t = tag.Value() <= NullDateTime + 1.0 ? QDate() : tag.ToDate();
+        if (feld.compare(QLatin1String(ende) + QStringLiteral("Monat"), Qt::CaseInsensitive) == 0)
+            return t.isValid() ? t.month() : 0;
+        if (feld.compare(QLatin1String(ende) + QStringLiteral("Jahr"), Qt::CaseInsensitive) == 0)
+            return t.isValid() ? t.year() : 0;
+    }
     if (istKreuzFeld(feld, "von"))
         return kreuzDatum(d.von);
     if (istKreuzFeld(feld, "bis"))
@@ -134,12 +149,12 @@ void KoreKreuzPipelines(TPipelineMgr& m, uint16_t listenId, bool anlegen)
             z->leser = [](TKoreSaldoBudgetData* d) { return kreuzEinheitenLesen<TBaseKostenstelle>(d, &TKoreSaldoBudgetData::KstFilter); };
         else
             z->leser = [](TKoreSaldoBudgetData* d) { return kreuzEinheitenLesen<TBaseKostentraeger>(d, &TKoreSaldoBudgetData::KtrFilter); };
-        kreuzEinheitenBinden(*einheit, z);
+        kreuzEinheitenBinden(*einheit, z, nachKst ? QStringLiteral("Kst_ID") : QStringLiteral("Ktr_ID"));
     }
     if (TObjectPipeline* koart = ListenPipeline<TObjectPipeline>(m, QStringLiteral("Kostenart"), anlegen)) {
         auto z = std::make_shared<TKreuzZeilen>();
         z->leser = [](TKoreSaldoBudgetData* d) { return kreuzEinheitenLesen<TBaseKostenart>(d, &TKoreSaldoBudgetData::KoartFilter); };
-        kreuzEinheitenBinden(*koart, z);
+        kreuzEinheitenBinden(*koart, z, QStringLiteral("Koart_ID"));
         koart->SetSkipWhenNoRecords(true);
     }
     if (TObjectPipeline* statisch = ListenPipeline<TObjectPipeline>(m, QStringLiteral("Statisch"), anlegen))

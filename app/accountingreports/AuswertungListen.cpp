@@ -129,6 +129,9 @@ int16_t Formularliste(int16_t listenId)
     // The payment balance's protocol prints on the balance's layout.
     if (listenId == 99)
         return 98;
+    // The collection and dunning runs' lists print on the payment run list's layout.
+    if (listenId == 35 || listenId == 59)
+        return 58;
     // The three journals print on the entry protocol's layout.
     if (listenId == 57 || listenId == 62)
         return 42;

@@ -136,6 +136,41 @@ TGliederkopfart gliederungsKopfart(int mode)
     }
 }
 
+// The structures of a kind by their name, and the list where a user makes them.
+struct TGliederungsArtText {
+    const char16_t *name, *menue;
+};
+TGliederungsArtText gliederungsArtText(TGliederkopfart art)
+{
+    switch (art) {
+    case gkBilanz: return {u"Bilanzgliederung", u"Stammdaten/Sachkonten/Bilanzen..."};
+    case gkGuV: return {u"GuV-Gliederung", u"Stammdaten/Sachkonten/G.u.V...."};
+    case gkKoart: return {u"Kostenartengliederung", u"Kostenrechnung/Stammdaten/Kostenartengliederungen..."};
+    case gkSuKst: return {u"Summenkostenstellen-Gliederung", u"Kostenrechnung/Stammdaten/Summenkostenstellen..."};
+    case gkSuKtr: return {u"Summenkostenträger-Gliederung", u"Kostenrechnung/Stammdaten/Summenkostenträger..."};
+    case gkKennzahlen: return {u"Kennzahlen-Gliederung", u"Stammdaten/Sachkonten/Kennzahlen..."};
+    }
+    return {u"Gliederung", u"Stammdaten"};
+}
+bool kopfDerArtVorhanden(TGliederkopfart art)
+{
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyCode(art, std::numeric_limits<int32_t>::min(), true);
+    k.GetPB()->Get(9);
+    return k.GetPB()->status() == 0 && k.LArt_Nr() == art && k.fIstRoot;
+}
+// A structure list without its structure prints nothing: the user learns which one to choose,
+// or where to make the first of its kind.
+[[noreturn]] void gliederungFehlt(TGliederkopfart art)
+{
+    const TGliederungsArtText t = gliederungsArtText(art);
+    if (!kopfDerArtVorhanden(art))
+        throw EValidationViolation(QStringLiteral("Es ist noch keine %1 angelegt!\r\nGliederungen dieser Art werden unter \"%2\" angelegt.")
+                                       .arg(QString::fromUtf16(t.name), QString::fromUtf16(t.menue)));
+    throw EValidationViolation(QStringLiteral("Bitte eine %1 auswählen!").arg(QString::fromUtf16(t.name)));
+}
+
 // A client that plans in cost accounting prints its P&L with the budgets cost accounting holds:
 // each fiscal year whose budget column prints (the chosen one's previous, itself, its next) gets
 // them copied first, from the configured first year of the copy on.
@@ -1729,8 +1764,9 @@ void TfmBuchhaltungAuswertung::jahreFuellen(QComboBox* jahr)
         zeigeBuchungsjahr(edKonzUmBuchungsjahr, edKonzUmDatumVon, edKonzUmDatumBis);
     else if (jahr == edMixBuchungsjahr)
         zeigeBuchungsjahr(edMixBuchungsjahr, edMixVonDatum, edMixBisDatum);
-    else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr
-             || jahr == edLBBuchungsjahr || jahr == edRatenBJ)
+    else if (jahr == edLBBuchungsjahr)
+        zeigeBuchungsjahr(edLBBuchungsjahr, edLBVonDatum, edLBBisDatum);
+    else if (jahr == edBuchungszaehlerBuchungsjahr || jahr == edAfaBuchungsjahr || jahr == edTeilwertBuchungsjahr || jahr == edRatenBJ)
         return; // no dates of their own
     else
         zeigeBuchungsjahr(edErfBJ, edVJVon, edVJBis);
@@ -2395,12 +2431,15 @@ void TfmBuchhaltungAuswertung::nbGUVDruckClick()
     PruefeFormular();
     const int32_t kopf = gliederungsKopf(false);
     if (kopf == 0)
-        return;
-    // A sum structure prints from its sub-structures: none chosen, nothing to print.
-    if (summenListe(InternalMode)
-        && (edKoartGLDatenVon->property("id").toInt() == 0 || edSubRootVon->property("id").toInt() == 0
-            || edSubRootBis->property("id").toInt() == 0))
-        return;
+        gliederungFehlt(gliederungsKopfart(InternalMode));
+    // A sum structure prints from its sub-structures.
+    if (summenListe(InternalMode)) {
+        if (edKoartGLDatenVon->property("id").toInt() == 0)
+            gliederungFehlt(InternalMode == 52 ? gkSuKst : gkSuKtr);
+        if (edSubRootVon->property("id").toInt() == 0 || edSubRootBis->property("id").toInt() == 0)
+            throw EValidationViolation(QStringLiteral("Die Summengliederung %1 hat keine Untergliederung, die gedruckt werden kann!")
+                                           .arg(text(edKoartGLDatenVon)));
+    }
     ListenDruck::TStapelDruckMgr mgr;
     if (!mgr.Vorbereiten(fFormular.get(), druckListe(), nullptr, cbVorschau->isChecked(), dmDrucker, 1))
         return;

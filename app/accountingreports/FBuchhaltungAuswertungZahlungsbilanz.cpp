@@ -65,6 +65,11 @@ QWidget* TfmBuchhaltungAuswertung::seiteZahlungsbilanz()
     nbDruckenLeistungsbilanz = a.weiter("nbDruckenLeistungsbilanz");
     for (TDateEdit* e : {edLBVonDatum, edLBBisDatum})
         ConnectGuarded(e, &QLineEdit::editingFinished, [this] { ZabilDateiAnzeigen(); });
+    // The period is the chosen year's until the user narrows it, as on the other pages.
+    ConnectGuarded(edLBBuchungsjahr, &QComboBox::currentIndexChanged, [this] {
+        zeigeBuchungsjahr(edLBBuchungsjahr, edLBVonDatum, edLBBisDatum);
+        ZabilDateiAnzeigen();
+    });
     ConnectGuarded(nbDruckenLeistungsbilanz, &QPushButton::clicked, [this] { nbDruckenLeistungsbilanzClick(); });
     return a.s;
 }

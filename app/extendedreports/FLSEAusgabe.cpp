@@ -16,11 +16,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QUrl>
-#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -48,103 +44,50 @@ void antwortZeigen(const QString& datei)
 
 } // namespace
 
-TfmLSEAusgabe::TfmLSEAusgabe(QWidget* owner) : TFormBaseDetail(owner)
+TfmLSEAusgabe::TfmLSEAusgabe(QWidget* owner) : TfmBaseDruckenFibuD(owner)
 {
-    // A window of its own beside the main window, not a modal dialog: Cancel, Esc and the close
-    // button close it, and closing frees it so the next command opens it afresh.
+    // A window of its own beside the main window, not a modal dialog: "Abbruch", Esc and the
+    // close button close it, and closing frees it so the next command opens it afresh.
     fIsModless = true;
     setObjectName(QStringLiteral("fmLSEAusgabe"));
-    auto* grid = new QGridLayout(this);
-    const auto named = [](QWidget* w, const char* name) {
+    const auto named = [](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    cbBuchungsjahr = new QComboBox(this);
-    named(cbBuchungsjahr, "cbBuchungsjahr");
-    cbEinzelkonten = new QCheckBox(QStringLiteral("Einzelkonten übertragen"), this);
-    named(cbEinzelkonten, "cbEinzelkonten");
-    cbIgnoreAnlagegueter = new QCheckBox(QStringLiteral("Anlagegut-Zugänge aus Kontobewegung"), this);
-    named(cbIgnoreAnlagegueter, "cbIgnoreAnlagegueter");
-    cbTestUeubermittlung = new QCheckBox(QStringLiteral("TEST-Übermittlung"), this);
-    named(cbTestUeubermittlung, "cbTestUeubermittlung");
-    cbKorrekturUebermittlung = new QCheckBox(QStringLiteral("Korrektur-Übermittlung"), this);
-    named(cbKorrekturUebermittlung, "cbKorrekturUebermittlung");
-    edLSEUsername = new QLineEdit(this);
-    named(edLSEUsername, "edLSEUsername");
+    QWidget* panel = OptionsPanel();
+    cbEinzelkonten = named(new QCheckBox(QStringLiteral("Einzelkonten übertragen"), panel), "cbEinzelkonten");
+    cbIgnoreAnlagegueter = named(new QCheckBox(QStringLiteral("Anlagegut-Zugänge aus Kontobewegung"), panel), "cbIgnoreAnlagegueter");
+    cbTestUeubermittlung = named(new QCheckBox(QStringLiteral("TEST-Übermittlung"), panel), "cbTestUeubermittlung");
+    cbKorrekturUebermittlung = named(new QCheckBox(QStringLiteral("Korrektur-Übermittlung"), panel), "cbKorrekturUebermittlung");
+    edLSEUsername = named(new QLineEdit(panel), "edLSEUsername");
     edLSEUsername->setMaxLength(75);
-    edLSEPassword = new QLineEdit(this);
-    named(edLSEPassword, "edLSEPassword");
+    edLSEPassword = named(new QLineEdit(panel), "edLSEPassword");
     edLSEPassword->setMaxLength(25);
     edLSEPassword->setEchoMode(QLineEdit::Password);
-    nbOk = new QPushButton(QStringLiteral("&OK"), this);
-    named(nbOk, "nbOk");
-    nbOk->setDefault(true);
-    nbOk->setAutoDefault(true);
-    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    named(nbCancel, "nbCancel");
-
-    auto* lbJahr = new QLabel(QStringLiteral("&Buchungsjahr:"), this);
-    lbJahr->setBuddy(cbBuchungsjahr);
-    auto* lbUser = new QLabel(QStringLiteral("Benutzername:"), this);
-    lbUser->setBuddy(edLSEUsername);
-    auto* lbPass = new QLabel(QStringLiteral("Passwort:"), this);
-    lbPass->setBuddy(edLSEPassword);
-    grid->addWidget(lbJahr, 0, 0);
-    grid->addWidget(cbBuchungsjahr, 0, 1);
-    grid->addWidget(cbEinzelkonten, 1, 0, 1, 2);
-    grid->addWidget(cbIgnoreAnlagegueter, 2, 0, 1, 2);
-    grid->addWidget(cbTestUeubermittlung, 3, 0, 1, 2);
-    grid->addWidget(cbKorrekturUebermittlung, 4, 0, 1, 2);
-    grid->addWidget(lbUser, 5, 0);
-    grid->addWidget(edLSEUsername, 5, 1);
-    grid->addWidget(lbPass, 6, 0);
-    grid->addWidget(edLSEPassword, 6, 1);
-    auto* knoepfe = new QHBoxLayout;
-    knoepfe->addStretch();
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbCancel);
-    grid->addLayout(knoepfe, 7, 0, 1, 2);
-    setTabOrder(cbBuchungsjahr, cbEinzelkonten);
-    setTabOrder(cbEinzelkonten, cbIgnoreAnlagegueter);
-    setTabOrder(cbIgnoreAnlagegueter, cbTestUeubermittlung);
-    setTabOrder(cbTestUeubermittlung, cbKorrekturUebermittlung);
-    setTabOrder(cbKorrekturUebermittlung, edLSEUsername);
-    setTabOrder(edLSEUsername, edLSEPassword);
-    setTabOrder(edLSEPassword, nbOk);
-
-    // The print dialogs' keys: F12 sends as OK does, Esc closes as Cancel does.
-    auto* miDrucken = new QAction(QStringLiteral("&Drucken"), this);
-    miDrucken->setObjectName(QStringLiteral("miDrucken"));
-    miDrucken->setShortcut(QKeySequence(Qt::Key_F12));
-    auto* miSchliessen = new QAction(QStringLiteral("&Schließen"), this);
-    miSchliessen->setObjectName(QStringLiteral("miSchliessen"));
-    miSchliessen->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {miDrucken, miSchliessen}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
+    for (QCheckBox* c : {cbEinzelkonten, cbIgnoreAnlagegueter, cbTestUeubermittlung, cbKorrekturUebermittlung})
+        OptionsZeile(QString(), {c}, qPrintable(QStringLiteral("pn") + c->objectName().mid(2)));
+    OptionsZeile(QStringLiteral("Benutzername:"), {edLSEUsername}, "pnLSEUsername");
+    OptionsZeile(QStringLiteral("Passwort:"), {edLSEPassword}, "pnLSEPassword");
+    // The options in the order they stand, then the frame's buttons.
+    QWidget* vorher = nbBuchungsjahr;
+    for (QWidget* w : std::initializer_list<QWidget*> {cbEinzelkonten, cbIgnoreAnlagegueter, cbTestUeubermittlung, cbKorrekturUebermittlung,
+                                                       edLSEUsername, edLSEPassword, nbWeiter, nbAbbruch}) {
+        setTabOrder(vorher, w);
+        vorher = w;
     }
-
     ConnectGuarded(cbTestUeubermittlung, &QCheckBox::clicked, [this] { cbTestUeubermittlungClick(); });
-    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
-    ConnectGuarded(miDrucken, &QAction::triggered, [this] { nbOkClick(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
-    ConnectGuarded(miSchliessen, &QAction::triggered, [this] { DoCancel(); });
 }
+
+QString TfmLSEAusgabe::DialogCaption() const { return kTitel; }
 
 void TfmLSEAusgabe::Create()
 {
-    TFormBaseDetail::Create();
-    SetCaption(kTitel);
-    // The fiscal years, the current one chosen.
-    TBaseBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({4, 9});
-    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
-        cbBuchungsjahr->addItem(bj.LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
-                                    + bj.LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
-                                bj.fID);
-        if (AktBuchungsJahr && AktBuchungsJahr->fID == bj.fID)
-            cbBuchungsjahr->setCurrentIndex(cbBuchungsjahr->count() - 1);
-    }
+    TfmBaseDruckenFibuD::Create();
+    // No form goes out, and no period of its own.
+    edFormular->setEnabled(false);
+    edFormularBez->setEnabled(false);
+    if (QWidget* periode = OptionsPanel()->findChild<QWidget*>(QStringLiteral("pnDatumVonBis")))
+        periode->setVisible(SichtbareDruckfilter().Contains(eadDatumVonBis));
     cbTestUeubermittlung->setChecked(true);
     cbTestUeubermittlungClick();
     // The portal account stored scrambled with the home tax office; the password only as one "*"
@@ -177,28 +120,25 @@ QString TfmLSEAusgabe::Dateiname(const QDate& jahresEnde)
                                            + jahresEnde.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xml"));
 }
 
-void TfmLSEAusgabe::nbOkClick()
+void TfmLSEAusgabe::DoPrint()
 {
-    Save();
+    senden();
     UiServices().MessageBox(QStringLiteral("Die Übermittlung ist beendet!"), kTitel, 0);
 }
 
-void TfmLSEAusgabe::Save()
+void TfmLSEAusgabe::senden()
 {
-    TBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({4, 9});
-    bj.SetKeyID(cbBuchungsjahr->currentData().toInt());
-    bj.GetPB()->Curr();
-    if (bj.GetPB()->status() != 0)
+    TBuchungsjahr* bj = GetBuchungsjahr();
+    if (!bj)
         throw Exception(QStringLiteral("Kein Buchungsjahr angegeben!"));
     const TLSEPortalEinstellungen einst = TLSEPortalEinstellungen::Lesen();
-    const QString datei = Dateiname(bj.LBis_Datum().ToDate());
+    const QString datei = Dateiname(bj->LBis_Datum().ToDate());
     WaitStart();
     const auto warten = qScopeGuard([] { WaitStop(); });
     {
         TLSEsaldenlisteMgr mgr;
         mgr.SetDateiname(datei);
-        mgr.SetBuchungsjahr(bj);
+        mgr.SetBuchungsjahr(*bj);
         mgr.SetNamespace(einst.Namespace);
         mgr.SetMitEinzelkonten(cbEinzelkonten->isChecked());
         mgr.SetIgnoreAnlagegueter(cbIgnoreAnlagegueter->isChecked());
@@ -226,9 +166,13 @@ TfmLSEAusgabe* TfmLSEAusgabe::Offen() { return instanz().data(); }
 
 TfmLSEAusgabe* TfmLSEAusgabe::Oeffnen()
 {
-    if (!instanz())
+    // A new window loads the frame's fiscal year; an open one keeps what the user chose.
+    if (!instanz()) {
         instanz() = TFormBase::CreateForm<TfmLSEAusgabe>();
-    instanz()->Show();
+        instanz()->ShowData(dmChange);
+    } else {
+        instanz()->Show();
+    }
     instanz()->raise();
     instanz()->activateWindow();
     return instanz().data();

@@ -193,6 +193,44 @@ TEST_F(KoreKreuzSeite, TheCostCentreRangeAndTheCostUnitsPrintTheirBalanceAndBudg
     EXPECT_FALSE(s.contains(QStringLiteral("K1"))) << s.toStdString();
 }
 
+// Without a form of its own the client prints the program's standard forms: a block per cost
+// centre or cost unit with a row per cost type, its balance and budget of the year, their
+// difference, the balance of the year before and the budget of the next, each as the report
+// function gives it (a cost centre's month balance of 100 is 100 of costs, a debit of the result).
+TEST_F(KoreKreuzSeite, TheStandardFormsPrintEachUnitsCostTypesWithBalanceBudgetAndTheirDifference)
+{
+    const struct {
+        const char* eintrag;
+        int16_t liste;
+        const char* formular;
+        QStringList zeilen, ohne;
+    } faelle[] = {
+        {"Kostenstellen Salden/Budget...", Auswertung::kKostenstellenKreuz, "Kostenstellen Salden/Budget",
+         {QStringLiteral("^K1\\b"), QStringLiteral("^\\s*KA1\\s+-100[.,]00\\s+-40[.,]00\\s+-60[.,]00\\s+0[.,]00\\s+0[.,]00$"),
+          QStringLiteral("^K2\\b"), QStringLiteral("^\\s*KA1\\s+-25[.,]00\\s+0[.,]00\\s+-25[.,]00\\s+0[.,]00\\s+0[.,]00$")},
+         {QStringLiteral("K3"), QStringLiteral("T1")}},
+        {"Kostenträger Salden/Budget...", Auswertung::kKostentraegerKreuz, "Kostenträger Salden/Budget",
+         {QStringLiteral("^T1\\b.*Auftrag 1"), QStringLiteral("^\\s*KA1\\s+60[.,]00\\s+10[.,]00\\s+50[.,]00\\s+0[.,]00\\s+0[.,]00$")},
+         {QStringLiteral("K1"), QStringLiteral("K2")}},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.formular);
+        TfmBuchhaltungAuswertung* f = oeffnen(fall.eintrag, fall.liste);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->edFormularBez->text(), QString::fromUtf8(fall.formular)) << "the standard form is proposed";
+        const QString s = druckeNachPdf(f, tmp.file(QStringLiteral("standard%1.pdf").arg(fall.liste)));
+        EXPECT_TRUE(s.contains(QString::fromUtf8(fall.formular))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QStringLiteral("Seite 1 von 1"))) << s.toStdString();
+        EXPECT_FALSE(s.contains(QStringLiteral("#Fehler"))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Zeitraum:\\s+01\\.01\\.2024\\s+bis\\s+31\\.12\\.2024")))) << s.toStdString();
+        for (const QString& z : fall.zeilen)
+            EXPECT_TRUE(s.contains(QRegularExpression(z, QRegularExpression::MultilineOption))) << z.toStdString() << "\n" << s.toStdString();
+        for (const QString& o : fall.ohne)
+            EXPECT_FALSE(s.contains(o)) << o.toStdString() << "\n" << s.toStdString();
+        TfmBuchhaltungAuswertung::AlleSchliessen();
+    }
+}
+
 // A client's form with a block of cost types under each cost centre: the block is left out while
 // the cost-type range admits no cost type (no heading of an empty block), and printed with its
 // heading and rows when it admits some.

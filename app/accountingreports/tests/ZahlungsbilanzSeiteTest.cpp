@@ -3,6 +3,7 @@
 // again into that CSV file with the file shown on the page, no second file when the print was
 // that file already, and a period outside the fiscal year refused.
 
+#include "app/accountingreports/AuswertungDatum.h"
 #include "app/accountingreports/AuswertungZahlungsbilanz.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/printing/ListenDaten.h"
@@ -110,8 +111,10 @@ TEST_F(ZahlungsbilanzSeite, AQuartersBalancePrintsAndIsWrittenIntoTheStatisticsF
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Dienstleistungsverkehr"));
     EXPECT_TRUE(f->cbZahlungsbilanzJahressummen->isChecked());
     EXPECT_TRUE(f->cbZabilOhneNationen->isVisibleTo(f));
-    // Without dates there is no file to offer.
-    EXPECT_EQ(f->edLBZabilDatei->text(), QStringLiteral("Datei nur für Quartal bzw. Jahr möglich!"));
+    // The page proposes the fiscal year, a whole year whose file is not made yet: nothing shown.
+    EXPECT_EQ(Auswertung::datum(f->edLBVonDatum), QDate(2024, 1, 1));
+    EXPECT_EQ(Auswertung::datum(f->edLBBisDatum), QDate(2024, 12, 31));
+    EXPECT_FALSE(f->edLBZabilDatei->isVisibleTo(f));
     EXPECT_FALSE(f->lbLBZabilURLInfo->isVisibleTo(f));
 
     // The first quarter: no file yet, so the display is hidden.

@@ -411,6 +411,11 @@ protected:
         QApplication::setActiveWindow(f);
         QApplication::processEvents();
         EXPECT_TRUE(f->cbTestUeubermittlung->isChecked()) << "a test transmission unless the user says otherwise";
+        // The ledger print dialog's frame: its fiscal year, the current one, and no form.
+        EXPECT_EQ(f->edBuchungsjahr->text(), QStringLiteral("2024"));
+        EXPECT_TRUE(f->lbBuchungsjahrVonBis->text().contains(QStringLiteral("31.12.2024"))) << f->lbBuchungsjahrVonBis->text().toStdString();
+        EXPECT_FALSE(f->edFormular->isEnabled()) << "the survey prints no form";
+        EXPECT_FALSE(f->edVonDatum->isVisibleTo(f)) << "the survey covers the whole year";
         f->cbIgnoreAnlagegueter->setFocus();
         QTest::keyClick(f->cbIgnoreAnlagegueter, Qt::Key_Space);
         if (!test) {
@@ -429,9 +434,9 @@ protected:
         QTest::keyClick(f->edLSEUsername, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), f->edLSEPassword);
         QTest::keyClicks(f->edLSEPassword, QStringLiteral("geheim123"));
-        // Tab leads on to the OK button, which Space presses.
+        // Tab leads on to "Weiter", which Space presses.
         QTest::keyClick(f->edLSEPassword, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), f->nbOk);
+        EXPECT_EQ(QApplication::focusWidget(), f->nbWeiter);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << ui.services.Log().join(u'\n').toStdString();
         return f;
@@ -495,7 +500,7 @@ TEST_F(LSEAusgabe, TheAccountStoredWithTheHomeTaxOfficeIsShownAndItsPasswordSent
     EXPECT_EQ(f->edLSEPassword->text(), QString(9, u'*')) << "the password never shown";
     f->edLSEPassword->setFocus();
     QTest::keyClick(f->edLSEPassword, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), f->nbOk);
+    ASSERT_EQ(QApplication::focusWidget(), f->nbWeiter);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     ASSERT_EQ(anfragen.size(), 1);
     EXPECT_EQ(anfragen[0].Header("authorization"), "Basic " + QByteArray("buero@example.at:Passwort9").toBase64());
@@ -540,8 +545,8 @@ TEST_F(LSEAusgabe, EscCancelOrTheCloseButtonClosesTheWindowWithoutSending)
              f->edLSEPassword->setFocus();
              QTest::keyClick(f->edLSEPassword, Qt::Key_Tab);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-             ASSERT_EQ(QApplication::focusWidget(), f->nbCancel);
-             QTest::keyClick(f->nbCancel, Qt::Key_Space);
+             ASSERT_EQ(QApplication::focusWidget(), f->nbAbbruch);
+             QTest::keyClick(f->nbAbbruch, Qt::Key_Space);
          }},
         {"close button", [](TfmLSEAusgabe* f) { f->close(); }},
     };

@@ -544,6 +544,19 @@ protected:
             return d.result() == QDialog::Accepted;
         });
     }
+    // F12 in an evaluation window, the print dialog answered with a PDF file of that name; the
+    // file's text.
+    QString mitF12(TfmBuchhaltungAuswertung* f, const QString& name)
+    {
+        const QString pdf = tmp.file(name);
+        nachPdf(pdf);
+        aktiv(f);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        ListenDruck::SetDruckDialogHook({});
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
+        return qktest::PdfText(pdf);
+    }
     // An evaluation of the main menu printed with F12 into a PDF; the PDF's text.
     QString auswertungDrucken(TfmMainFibu& main, const QStringList& pfad, const QString& name)
     {
@@ -553,15 +566,9 @@ protected:
         EXPECT_NE(f, nullptr) << "no evaluation window opened";
         if (!f)
             return QString();
-        const QString pdf = tmp.file(name);
-        nachPdf(pdf);
-        aktiv(f);
-        taste(Qt::Key_F12);
-        QApplication::processEvents();
-        ListenDruck::SetDruckDialogHook({});
-        EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
+        const QString text = mitF12(f, name);
         schliessen(f);
-        return qktest::PdfText(pdf);
+        return text;
     }
 
     // The end of the month: the public schemas the README has the user put into the

@@ -7578,6 +7578,23 @@ TEST_P(ErsterMonatsende, TheMonthIsProcessedFromTheMenuAndTheRealReturnWritesThe
         EXPECT_EQ(druckdialoge, 3) << "the return's print dialog";
         const QString gedruckt = pdfText(uvaPdf);
         EXPECT_FALSE(gedruckt.isEmpty());
+        // The printed return: its page with the total, no field failed, a line per rate with the
+        // base and the tax of the vouchers, and the amount payable.
+        EXPECT_TRUE(gedruckt.contains(QStringLiteral("Seite 1 von 1"))) << gedruckt.toStdString();
+        EXPECT_FALSE(gedruckt.contains(QStringLiteral("#Fehler"))) << gedruckt.toStdString();
+        // Amounts below a thousand, as the print writes them: a decimal comma.
+        const auto zahl = [](Currency c) { return QString::number(c.ToDouble(), 'f', 2).replace(u'.', u','); };
+        std::map<std::pair<bool, int>, std::pair<Currency, Currency>> jeSatz;
+        for (const TBeleg& b : belege) {
+            jeSatz[{b.vorsteuer, b.satz}].first += b.netto();
+            jeSatz[{b.vorsteuer, b.satz}].second += b.steuer();
+        }
+        for (const auto& [art, summe] : jeSatz) {
+            const QString muster = QStringLiteral("\\s%1,00\\s+%2\\s+%3\\s").arg(art.second).arg(zahl(summe.first), zahl(summe.second));
+            EXPECT_TRUE(gedruckt.contains(QRegularExpression(muster))) << muster.toStdString() << "\n" << gedruckt.toStdString();
+        }
+        EXPECT_TRUE(gedruckt.contains(QRegularExpression(QStringLiteral("Zahllast / Gutschrift\\s+%1\\s").arg(zahl(zahllast)))))
+            << gedruckt.toStdString();
 
         // The tax is off the VAT accounts and owed on the payable account.
         EXPECT_EQ(saldo(m.ust), Currency());

@@ -20,6 +20,11 @@
 #include "app/masterdata/FZahlungsbedingung.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/payments/forms/FZVDrucken.h"
+#include "app/accountingreports/FBuchhaltungAuswertung.h"
+#include "app/printing/FDruckenD.h"
+#include "app/printing/StapelDruck.h"
+#include "tests/PdfText.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
 
@@ -307,7 +312,8 @@ protected:
         return lauf;
     }
     // The whole first run of a new client of the nation, through its start; answers the file.
-    QString ersterLauf(const TErsterLauf& f, const QString& faellig)
+    // danach goes on in the program once the run's file is written.
+    QString ersterLauf(const TErsterLauf& f, const QString& faellig, const std::function<void(TfmMainFibu&)>& danach = {})
     {
         mandantAngelegt(QString::fromLatin1(f.nation));
         if (HasFatalFailure())
@@ -336,6 +342,8 @@ protected:
             ASSERT_TRUE(OPLiesID(zv, lauf));
             EXPECT_EQ(zv.LStatus_Nr(), zsErledigt) << "the run is issued with its file";
             datei = EBankingOrdner::Export() + QString::fromLatin1(f.datei);
+            if (danach)
+                danach(main);
         });
         EXPECT_EQ(rc, 0);
         return datei;
@@ -401,6 +409,91 @@ TEST_F(Zahllauf, AnAustrianClientsProposalPaysTheVendorInvoiceWithAFileItsBankCa
     EXPECT_EQ(w("//s:ReqdExctnDt"), QStringList {iso(faellig)});
     EXPECT_EQ(w("//s:PmtId/s:EndToEndId"), QStringList {QStringLiteral("K-4711")});
     EXPECT_EQ(w("//s:RmtInf/s:Strd/s:CdtrRefInf/s:Ref"), QStringList {QStringLiteral("E1")});
+}
+
+// The first run's forms from its list's "&Ausgeben...": the SEPA transfer form of the run's
+// payment kind on the run's print dialog, and the proposal list on its page of the evaluations,
+// each printed into a PDF that names the vendor, its IBAN, the invoice and the amount.
+TEST_F(Zahllauf, TheRunsTransferFormAndItsProposalListPrintFromTheRunsList)
+{
+    const auto pdfDurchDialog = [](const QString& datei) {
+        ListenDruck::SetDruckDialogHook([datei](TfmDruckenD& d) {
+            d.rbDatei->click();
+            d.rbPDF->click();
+            d.edAdressierung->setText(datei);
+            return true;
+        });
+    };
+    const auto ausgeben = [this](TfmZahlungsverkehrB* b, QAction* eintrag) {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        setzeFokus(b->lvData);
+        QTest::mouseClick(b->nbDrucken, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(b->pmDruck->isVisible()) << "the output menu";
+        ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << eintrag->text().toStdString();
+        QTest::mouseClick(b->pmDruck, Qt::LeftButton, {}, b->pmDruck->actionGeometry(eintrag).center());
+        QApplication::processEvents();
+    };
+    const auto ohneFehler = [](const QString& text) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von 1"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << text.toStdString();
+    };
+    const QString formularPdf = tmp.file(QStringLiteral("ueberweisung.pdf")), listePdf = tmp.file(QStringLiteral("vorschlag.pdf"));
+    ersterLauf({"A", "AT", oesterreichischeBanken(), "Bankenliste Bank-AT.txt: 2 Banken neu, 0 ergänzt, 0 unverändert.",
+                {false, "MAIER", "Maier Handel GmbH", "A", "u", "AT483200000012345864", "K-4711"}, "RLNWATWWXXX",
+                "E1", "4", "5000", "240", "GIBAATWWXXX", "AT402011100000012345", "2800", nullptr, true,
+                "miAuswertungenLieferantenZahlungsvorschlaege", "fmZahlungsverkehrD", "SEPA_Ueberweisung_1.XML"},
+               inTagen(5), [&](TfmMainFibu& main) {
+                   auto* b = fenster<TfmZahlungsverkehrB>(main, "miAuswertungenLieferantenZahlungsvorschlaege");
+                   ASSERT_NE(b, nullptr);
+                   ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+                   // The transfer form: the run's print dialog shows the row of its kind.
+                   ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* f) {
+                       auto* d = qobject_cast<TfmZVDrucken*>(f);
+                       ASSERT_NE(d, nullptr);
+                       aktiv(d);
+                       TfmZVDrucken::TFormularZeile* z = d->Zeile(37);
+                       ASSERT_NE(z, nullptr);
+                       ASSERT_TRUE(z->drucken->isVisible() && z->drucken->isEnabled()) << "the transfer row";
+                       pdfDurchDialog(formularPdf);
+                       QTest::mouseClick(z->drucken, Qt::LeftButton);
+                       QApplication::processEvents();
+                       ListenDruck::SetDruckDialogHook({});
+                       d->close();
+                   });
+                   ausgeben(b, b->miAuswertung);
+                   EXPECT_EQ(ui.services.Pending(), 0) << "the run's print dialog";
+                   ASSERT_TRUE(QFile::exists(formularPdf));
+                   const QString formular = qktest::PdfText(formularPdf);
+                   ohneFehler(formular);
+                   const auto zeile = [](const QString& text, const char* muster) {
+                       EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(muster)))) << muster << "\n" << text.toStdString();
+                   };
+                   zeile(formular, R"(Maier Handel GmbH\s+AT483200000012345864\s+RLNWATWWXXX\s+240,00 EUR)");
+                   zeile(formular, R"(Summe\s+240,00)");
+
+                   // The proposal list: its page of the evaluations for the run, printed with F12.
+                   ui.services.ExpectModal(QStringLiteral("fmBuchhaltungsauswertung58"), [&](TFormBase* f) {
+                       auto* seite = qobject_cast<TfmBuchhaltungAuswertung*>(f);
+                       ASSERT_NE(seite, nullptr);
+                       aktiv(seite);
+                       pdfDurchDialog(listePdf);
+                       taste(Qt::Key_F12);
+                       QApplication::processEvents();
+                       ListenDruck::SetDruckDialogHook({});
+                       seite->close();
+                   });
+                   ausgeben(b, b->miListe);
+                   EXPECT_EQ(ui.services.Pending(), 0) << "the proposal list's page";
+                   ASSERT_TRUE(QFile::exists(listePdf));
+                   const QString liste = qktest::PdfText(listePdf);
+                   ohneFehler(liste);
+                   zeile(liste, R"(\d+\s+Maier Handel GmbH\s+AT483200000012345864\s+RLNWATWWXXX\s+240,00\s+0,00)");
+                   zeile(liste, R"(E1\s+20\.01\.2026\s+\S+\s+240,00\s+0,00)");
+                   zeile(liste, R"(Summe des Laufs\s+240,00)");
+                   schliessen(b);
+               });
 }
 
 // A German client collects a customer's invoice: the customer typed with its IBAN and mandate,
