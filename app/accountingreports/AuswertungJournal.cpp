@@ -211,6 +211,19 @@ public:
 
 } // namespace
 
+TJournalOptionenAktiv::TJournalOptionenAktiv(TErfJournalStaticData& optionen)
+    : vorher(AktErfJournalStaticData()), vorherJournal(AktBuchungsjournalStatic())
+{
+    AktErfJournalStaticData() = &optionen;
+    AktBuchungsjournalStatic() = nullptr;
+}
+
+TJournalOptionenAktiv::~TJournalOptionenAktiv()
+{
+    AktErfJournalStaticData() = vorher;
+    AktBuchungsjournalStatic() = vorherJournal;
+}
+
 QDateTime VerarbeitungsMoment(TDateTime datum, TDateTime zeit)
 {
     // In hundredths of a second, as the records keep the time.
@@ -232,14 +245,7 @@ void UmbuchungsjournalDrucken(TDateTime von, TDateTime verarbeitet, bool bildsch
     o.VerarbeitetVon = o.VerarbeitetBis = VerarbeitungsMoment(verarbeitet, verarbeitet);
     if (FibuInfo && FibuInfo->SBenutzer())
         o.fuerBenutzer = int32_t(FibuInfo->SBenutzer()->fID);
-    TErfJournalStaticData* vorher = AktErfJournalStaticData();
-    TBuchungsjournalStatic* vorherJournal = AktBuchungsjournalStatic();
-    AktErfJournalStaticData() = &o;
-    AktBuchungsjournalStatic() = nullptr;
-    const auto zurueck = qScopeGuard([&] {
-        AktErfJournalStaticData() = vorher;
-        AktBuchungsjournalStatic() = vorherJournal;
-    });
+    const TJournalOptionenAktiv aktiv(o);
     // A batch and a single return alike print without asking.
     ListenDruck::TStapelDruckMgr mgr;
     mgr.VorbereitenOhneDlg(nullptr, uint16_t(Formularliste(kVerarbeitungsprotokoll)), bildschirm, dmDrucker, 1);

@@ -12,6 +12,8 @@
 
 class IPipelineFactory;
 class TDateTime;
+class TErfJournalStaticData;
+class TBuchungsjournalStatic;
 
 namespace Auswertung {
 
@@ -31,6 +33,20 @@ std::vector<TJournalDruckZeile> JournalZeilen(int16_t listenId, int32_t buchungs
 
 // The moment of processing of a journal line or voucher from its stored date and time.
 QDateTime VerarbeitungsMoment(TDateTime datum, TDateTime zeit);
+
+// The entry journal's options o are the current ones, with no booking journal, while the object
+// lives; the earlier ones come back afterwards.
+class TJournalOptionenAktiv {
+public:
+    explicit TJournalOptionenAktiv(TErfJournalStaticData& o);
+    ~TJournalOptionenAktiv();
+    TJournalOptionenAktiv(const TJournalOptionenAktiv&) = delete;
+    TJournalOptionenAktiv& operator=(const TJournalOptionenAktiv&) = delete;
+
+private:
+    TErfJournalStaticData* vorher;
+    TBuchungsjournalStatic* vorherJournal;
+};
 
 // The rebooking journal of a VAT return: the processing protocol of the vouchers processed at
 // the moment verarbeitet by the current user, dated from von on, in the fiscal year of von;

@@ -117,6 +117,30 @@ TUVAZeitraum UVAZeitraum(const TUVAZeitraumWahl& w)
     return z;
 }
 
+std::unique_ptr<THausfinanzamt> EigenesHausfinanzamt(bool sonstDasErste)
+{
+    auto hf = std::make_unique<THausfinanzamt>();
+    hf->GetPB()->SetStatusFilter({4, 9});
+    if (firmenStamm && firmenStamm->fHausfinanzamt_ID != 0) {
+        hf->SetKeyID(firmenStamm->fHausfinanzamt_ID);
+        hf->GetPB()->Curr();
+        if (hf->GetPB()->status() == 0)
+            return hf;
+    }
+    const QString nation = firmenStamm ? firmenStamm->LNation_Code().trimmed().toUpper() : QString();
+    if (!nation.isEmpty()) {
+        hf->SetKeyNationCode(nation);
+        hf->GetPB()->Curr();
+        if (hf->GetPB()->status() == 0)
+            return hf;
+    }
+    if (!sonstDasErste)
+        return nullptr;
+    hf->SetKeyNationCode(QString());
+    hf->GetPB()->Get(9);
+    return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
+}
+
 } // namespace Auswertung
 
 // The page's helpers; named, because the module is compiled as one unit with the window's file.
@@ -137,21 +161,6 @@ std::unique_ptr<THausfinanzamt> hausfinanzamtNachCode(const QString& code)
     return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
 }
 
-// The client's own tax office, else the first by nation code.
-std::unique_ptr<THausfinanzamt> eigenesHausfinanzamt()
-{
-    auto hf = std::make_unique<THausfinanzamt>();
-    hf->GetPB()->SetStatusFilter({4, 9});
-    if (firmenStamm && firmenStamm->fHausfinanzamt_ID != 0) {
-        hf->SetKeyID(firmenStamm->fHausfinanzamt_ID);
-        hf->GetPB()->Curr();
-        if (hf->GetPB()->status() == 0)
-            return hf;
-    }
-    hf->SetKeyNationCode(QString());
-    hf->GetPB()->Get(9);
-    return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
-}
 
 TBaseNation* nationVon(THausfinanzamt& hf, TBaseNation& n)
 {
@@ -439,7 +448,7 @@ void TfmBuchhaltungAuswertung::uvaStart()
     cbnachBuchungsjahr->setEnabled(cbUvaJahreserklaerung->isChecked());
     if (!cbUvaJahreserklaerung->isChecked())
         cbnachBuchungsjahr->setChecked(false);
-    std::unique_ptr<THausfinanzamt> hf = eigenesHausfinanzamt();
+    std::unique_ptr<THausfinanzamt> hf = Auswertung::EigenesHausfinanzamt(true);
     edHausf->setText(hf ? hf->LNation_Code().trimmed() : QString());
     fUVANation.clear();
     UVAHausfinanzamtGewaehlt(true);

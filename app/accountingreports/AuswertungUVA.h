@@ -6,6 +6,9 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <memory>
+
+class THausfinanzamt;
 
 namespace Auswertung {
 
@@ -33,5 +36,9 @@ struct TUVAZeitraum {
     QString belegnummer;
 };
 TUVAZeitraum UVAZeitraum(const TUVAZeitraumWahl& w);
+
+// The company's home tax office, else the first one of the company's nation; else, with
+// sonstDasErste, the first one at all (a proposal), otherwise none.
+std::unique_ptr<THausfinanzamt> EigenesHausfinanzamt(bool sonstDasErste);
 
 } // namespace Auswertung

@@ -3,6 +3,7 @@
 #include "app/accountingreports/AuswertungDruckRahmen.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/AuswertungListen.h"
+#include "app/accountingreports/AuswertungUVA.h"
 #include "app/masterdata/JournalDruckDaten.h"
 #include "app/printing/ListenDruck.h"
 #include "app/printing/StapelDruck.h"
@@ -34,24 +35,6 @@ namespace {
 
 QDate monatsEnde(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
-// The company's home tax office, else the first one of the company's nation.
-std::unique_ptr<THausfinanzamt> hausfinanzamt()
-{
-    auto hf = std::make_unique<THausfinanzamt>();
-    hf->GetPB()->SetStatusFilter({4, 9});
-    if (firmenStamm && firmenStamm->fHausfinanzamt_ID != 0) {
-        hf->SetKeyID(firmenStamm->fHausfinanzamt_ID);
-        hf->GetPB()->Curr();
-        if (hf->GetPB()->status() == 0)
-            return hf;
-    }
-    const QString nation = firmenStamm ? firmenStamm->LNation_Code().trimmed().toUpper() : QString();
-    if (nation.isEmpty())
-        return nullptr;
-    hf->SetKeyNationCode(nation);
-    hf->GetPB()->Curr();
-    return hf->GetPB()->status() == 0 ? std::move(hf) : nullptr;
-}
 
 std::unique_ptr<TBuchungsjahr> jahrMitID(int32_t id)
 {
@@ -87,7 +70,7 @@ QDate VorgeschlagenesDatum(TBuchungsjahr& bj, bool ganzesJahr)
     const QDate ende = bj.LBis_Datum().ToDate();
     if (ganzesJahr)
         return ende;
-    std::unique_ptr<THausfinanzamt> hf = hausfinanzamt();
+    std::unique_ptr<THausfinanzamt> hf = Auswertung::EigenesHausfinanzamt(false);
     if (!hf)
         return ende;
     std::unique_ptr<TUVA> u = TUVA::CreateUngedruckteUVA(&bj, hf.get(), 0);
@@ -143,14 +126,7 @@ void ProtokollDrucken(int32_t buchungsjahrID, TDateTime verarbeitet, bool alleBe
     o.BisKtoNr = TErfJournalStaticData::HoechsterText();
     if (!alleBenutzer && FibuInfo && FibuInfo->SBenutzer())
         o.fuerBenutzer = int32_t(FibuInfo->SBenutzer()->fID);
-    TErfJournalStaticData* vorher = AktErfJournalStaticData();
-    TBuchungsjournalStatic* vorherJournal = AktBuchungsjournalStatic();
-    AktErfJournalStaticData() = &o;
-    AktBuchungsjournalStatic() = nullptr;
-    const auto zurueck = qScopeGuard([&] {
-        AktErfJournalStaticData() = vorher;
-        AktBuchungsjournalStatic() = vorherJournal;
-    });
+    const Auswertung::TJournalOptionenAktiv aktiv(o);
     // The client's form of the list, else the program's own.
     const int16_t liste = Auswertung::kVerarbeitungsprotokoll;
     std::unique_ptr<TFormular> formular = ListenDruck::SucheFormularFuerListe(liste, 0);
