@@ -58,7 +58,10 @@ enum StmtId {
 enum KeyStmtId {
     kEq, kGt, kGe, kLt, kFirst, kLast, kNext, kPrev, kIns, kDel, kMaxSeq, kCount,
     kCountBefore, kOffset, kDistinct, kFrom, kTo, kScanFrom, kScanAfter, kScanTo, kScanBefore,
-    kScanPastUp, kScanPastDown, kKeyStmtCount
+    kScanPastUp, kScanPastDown,
+    // The same scans with each row's position and bytes only (Store::scanData).
+    kScanFromData, kScanAfterData, kScanToData, kScanBeforeData, kScanPastUpData, kScanPastDownData,
+    kKeyStmtCount
 };
 
 // One SQLite connection of one client on one file; the client's handles on the file share it.
@@ -183,6 +186,7 @@ struct Engine {
     std::mutex mu;
     std::condition_variable idle;    // a client's call ended
     int busyClients = 0;
+    int idleWaiters = 0;             // calls waiting on idle: only they need its notice
     std::vector<std::unique_ptr<Handle>> handles;  // slot -> handle
     std::vector<uint32_t> freeSlots;
     uint64_t serial = 0;
