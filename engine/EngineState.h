@@ -61,6 +61,8 @@ enum KeyStmtId {
     kScanPastUp, kScanPastDown,
     // The same scans with each row's position and bytes only (Store::scanData).
     kScanFromData, kScanAfterData, kScanToData, kScanBeforeData, kScanPastUpData, kScanPastDownData,
+    // The keys past a value of a unique key, without the sequence (always 0 there).
+    kScanPastUpUnique, kScanPastDownUnique,
     kKeyStmtCount
 };
 

@@ -146,28 +146,42 @@ int16_t LocalStore::scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen
                              const RowSink& take)
 {
     const bool up = q == qScanFrom || q == qScanAfter;
+    // A unique key has one row a value, its sequence 0: a walk from a row past its value needs
+    // no statement for the value's duplicates, and its rows no sequence column.
+    const KeyDef* k = c.file ? c.file->def.key(keyNo) : nullptr;
+    const bool unique = !dataOnly && k && !k->dup && ((q == qScanAfter && seq >= 0) || (q == qScanBefore && seq <= 0));
     KeyStmtId dupsId = keyStmtOf(q), pastId = up ? kScanPastUp : kScanPastDown;
     if (dataOnly) {
         dupsId = KeyStmtId(dupsId - kScanFrom + kScanFromData);
         pastId = KeyStmtId(pastId - kScanFrom + kScanFromData);
+    } else if (unique) {
+        pastId = up ? kScanPastUpUnique : kScanPastDownUnique;
     }
-    sqlite3_stmt* dups = c.keyStmt(keyNo, dupsId);
+    sqlite3_stmt* dups = unique ? nullptr : c.keyStmt(keyNo, dupsId);
     sqlite3_stmt* past = c.keyStmt(keyNo, pastId);
-    // Data-only statements: position, bytes.
+    // Data-only statements: position, bytes; a unique key's: key, position, version, bytes.
     auto fill = [&](sqlite3_stmt* s, Row& r) {
-        if (!dataOnly) {
+        if (!dataOnly && !unique) {
             fillRow(s, true, r, false);
             return;
         }
-        r.id = sqlite3_column_int64(s, 0);
-        sqlite3_value* dv = sqlite3_column_value(s, 1);
+        const int at = unique ? 1 : 0;
+        if (unique) {
+            r.kb = static_cast<const uint8_t*>(sqlite3_value_blob(sqlite3_column_value(s, 0)));
+            r.ver = sqlite3_column_int64(s, 2);
+            r.seq = 0;
+        }
+        r.id = sqlite3_column_int64(s, at);
+        sqlite3_value* dv = sqlite3_column_value(s, at + (unique ? 2 : 1));
         r.data = static_cast<const uint8_t*>(sqlite3_value_blob(dv));
         r.dataLen = sqlite3_value_bytes(dv);
     };
-    if (!dups || !past)
+    if ((!dups && !unique) || !past)
         return stIoError;
-    sqlite3_bind_blob(dups, 1, kb, kbLen, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(dups, 2, seq);
+    if (dups) {
+        sqlite3_bind_blob(dups, 1, kb, kbLen, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(dups, 2, seq);
+    }
     sqlite3_bind_blob(past, 1, kb, kbLen, SQLITE_TRANSIENT);
     // The keys past the start are stepped to first: while that statement stands on its row, the
     // duplicates' statement reads in the same read transaction, so the batch is one snapshot.
@@ -176,10 +190,12 @@ int16_t LocalStore::scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen
         const int pastRc = rc;
         bool go = true;
         Row r;
-        while (go && (rc = sqlite3_step(dups)) == SQLITE_ROW) {
+        while (go && dups && (rc = sqlite3_step(dups)) == SQLITE_ROW) {
             fill(dups, r);
             go = take(r);
         }
+        if (!dups)
+            rc = SQLITE_DONE;
         if (go && rc == SQLITE_DONE) {
             for (rc = pastRc; go && rc == SQLITE_ROW;) {
                 fill(past, r);
@@ -191,7 +207,8 @@ int16_t LocalStore::scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen
         if (!go)
             rc = SQLITE_DONE;
     }
-    sqlite3_reset(dups);
+    if (dups)
+        sqlite3_reset(dups);
     sqlite3_reset(past);
     return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
 }
