@@ -7,7 +7,7 @@
 // beside the files.
 //
 // N defaults to 20,000; QK_BENCH_GROESSE_BELEGE="20000,100000" runs other sizes (keep the book
-// well below the free disk: about 9 KB a voucher before the compact record form).
+// well below the free disk: about 7 KB a voucher).
 
 #include "bench/BenchBuchungsbuch.h"
 #include "bench/BenchGroessen.h"
