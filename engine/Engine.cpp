@@ -995,7 +995,7 @@ int64_t nowUs()
 // Rows read ahead serve Next or Prev for this long, so that single-file commits of other
 // processes are seen at the latest that much later.
 constexpr int64_t kAheadLifeUs = 20000;
-constexpr size_t kAheadMaxRows = 256;
+constexpr size_t kAheadMaxRows = 1024;
 constexpr size_t kAheadMaxBytes = 256 * 1024;
 constexpr size_t kServerAheadMaxRows = 16384;
 constexpr size_t kServerAheadMaxBytes = 4 * 1024 * 1024;
@@ -1771,7 +1771,9 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     }
     if (base == 25) {
         // Every other call, also one waiting for a server, ends before the clients go.
+        ++e.idleWaiters;
         e.idle.wait(lk, [&] { return e.busyClients == 0; });
+        --e.idleWaiters;
         for (auto& kv : e.clients)
             resetClient(*kv.second);
         e.lastClient = nullptr;
@@ -1782,7 +1784,9 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     // engine's lock released (CallUnlocked).
     Client* clp = &clientFor(clientId);
     while (clp->busy) {
+        ++e.idleWaiters;
         e.idle.wait(lk);
+        --e.idleWaiters;
         clp = &clientFor(clientId);
     }
     Client& cl = *clp;
@@ -1794,7 +1798,8 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
         {
             cl.busy = false;
             --e.busyClients;
-            e.idle.notify_all();
+            if (e.idleWaiters > 0)
+                e.idle.notify_all();
         }
     } busy(e, cl);
     const CallUnlocked unlockedWaits(lk);

@@ -58,7 +58,12 @@ enum StmtId {
 enum KeyStmtId {
     kEq, kGt, kGe, kLt, kFirst, kLast, kNext, kPrev, kIns, kDel, kMaxSeq, kCount,
     kCountBefore, kOffset, kDistinct, kFrom, kTo, kScanFrom, kScanAfter, kScanTo, kScanBefore,
-    kScanPastUp, kScanPastDown, kKeyStmtCount
+    kScanPastUp, kScanPastDown,
+    // The same scans with each row's position and bytes only (Store::scanData).
+    kScanFromData, kScanAfterData, kScanToData, kScanBeforeData, kScanPastUpData, kScanPastDownData,
+    // The keys past a value of a unique key, without the sequence (always 0 there).
+    kScanPastUpUnique, kScanPastDownUnique,
+    kKeyStmtCount
 };
 
 // One SQLite connection of one client on one file; the client's handles on the file share it.
@@ -183,6 +188,7 @@ struct Engine {
     std::mutex mu;
     std::condition_variable idle;    // a client's call ended
     int busyClients = 0;
+    int idleWaiters = 0;             // calls waiting on idle: only they need its notice
     std::vector<std::unique_ptr<Handle>> handles;  // slot -> handle
     std::vector<uint32_t> freeSlots;
     uint64_t serial = 0;

@@ -22,6 +22,7 @@ struct Term {
     uint8_t link;
     const uint8_t* constant;  // null when compared with a second field
     uint16_t off2;
+    std::vector<uint8_t> constantKey;  // the constant in the key encoding, made once per read
 };
 
 struct Extractor {
@@ -31,13 +32,19 @@ struct Extractor {
 
 uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
+// The collating sequence a term compares with, if any.
+const uint8_t* termAcs(const Term& t, const FileDef& def)
+{
+    return (t.cmp & 128) && !def.acs.empty() ? def.acs[0].data() : nullptr;
+}
+
 bool evalTerm(const Term& t, const uint8_t* rec, int n, const FileDef& def,
               std::vector<uint8_t>& a, std::vector<uint8_t>& b)
 {
     if (int(t.off) + t.len > n || (!t.constant && int(t.off2) + t.len > n))
         return false;
     const bool nocase = t.cmp & 32;
-    const uint8_t* acs = (t.cmp & 128) && !def.acs.empty() ? def.acs[0].data() : nullptr;
+    const uint8_t* acs = termAcs(t, def);
     // Both sides in the key encoding, so one byte comparison orders them as the type does.
     uint8_t sa[64], sb[64];
     uint8_t* pa = sa;
@@ -49,8 +56,9 @@ bool evalTerm(const Term& t, const uint8_t* rec, int n, const FileDef& def,
         pb = b.data();
     }
     encodeValue(t.type, t.len, nocase, acs, rec + t.off, pa);
-    encodeValue(t.type, t.len, nocase, acs, t.constant ? t.constant : rec + t.off2, pb);
-    const int c = std::memcmp(pa, pb, t.len);
+    if (!t.constant)
+        encodeValue(t.type, t.len, nocase, acs, rec + t.off2, pb);
+    const int c = std::memcmp(pa, t.constant ? t.constantKey.data() : pb, t.len);
     switch (t.cmp & 7) {
     case 1: return c == 0;
     case 2: return c > 0;
@@ -116,7 +124,11 @@ int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* 
         }
         if ((i + 1 < nTerms) != (t.link == 1 || t.link == 2))
             return stInvalidDescriptor;
-        terms.push_back(t);
+        if (t.constant) {
+            t.constantKey.resize(t.len);
+            encodeValue(t.type, t.len, t.cmp & 32, termAcs(t, def), t.constant, t.constantKey.data());
+        }
+        terms.push_back(std::move(t));
     }
     if (at + 4 > total)
         return stInvalidDescriptor;
@@ -152,7 +164,8 @@ int16_t opExtended(Handle& h, bool forward, void* data, int32_t* dataLen, void* 
     const KeyQuery scan = startCurrent ? (forward ? qScanFrom : qScanTo) : (forward ? qScanAfter : qScanBefore);
     // The cursor's key is copied: the scan's rows may be taken from the handle's buffers.
     std::array<uint8_t, kMaxKey> from = h.cur.kb;
-    const int16_t rst = c.store->scan(keyNo, scan, from.data(), h.cur.kbLen, h.cur.seq, nRecords, [&](const Row& row) {
+    // The rows' positions and bytes are all it needs: the cursor is placed on the last one after.
+    const int16_t rst = c.store->scanData(keyNo, scan, from.data(), h.cur.kbLen, h.cur.seq, nRecords, [&](const Row& row) {
         const uint8_t* rec = row.data;
         const int n = row.dataLen;
         const int64_t recId = row.id;

@@ -62,16 +62,21 @@ int16_t LocalStore::takeRow(sqlite3_stmt* s, int rc, bool keyCols, Row& r)
 void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
 {
     // Key statements: kb, seq, id, ver, data. Record statements: id, ver, data, seqs.
+    // A blob column's value is taken once for its bytes and length: each sqlite3_column_* call
+    // checks the statement again, which on a walk costs more than the values themselves. The
+    // engine's lock serializes the connection, as the unprotected values need.
     const int idCol = keyCols ? 2 : 0;
     r.id = sqlite3_column_int64(s, idCol);
     r.ver = sqlite3_column_int64(s, idCol + 1);
-    const int dataCol = idCol + 2;
-    const void* d = sqlite3_column_blob(s, dataCol);
-    r.dataLen = sqlite3_column_bytes(s, dataCol);
-    const void* kb = keyCols ? sqlite3_column_blob(s, 0) : nullptr;
+    sqlite3_value* dv = sqlite3_column_value(s, idCol + 2);
+    const void* d = sqlite3_value_blob(dv);
+    r.dataLen = sqlite3_value_bytes(dv);
+    sqlite3_value* kv = keyCols ? sqlite3_column_value(s, 0) : nullptr;
+    const void* kb = kv ? sqlite3_value_blob(kv) : nullptr;
     r.seq = keyCols ? sqlite3_column_int64(s, 1) : 0;
-    const void* sq = keyCols ? nullptr : sqlite3_column_blob(s, 3);
-    r.seqsLen = keyCols ? 0 : sqlite3_column_bytes(s, 3);
+    sqlite3_value* sv = keyCols ? nullptr : sqlite3_column_value(s, 3);
+    const void* sq = sv ? sqlite3_value_blob(sv) : nullptr;
+    r.seqsLen = sv ? sqlite3_value_bytes(sv) : 0;
     // A key is its index's size: its length is asked for only where the row is copied.
     if (!copy) {
         r.kb = static_cast<const uint8_t*>(kb);
@@ -79,7 +84,7 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
         r.seqs = sq;
         return;
     }
-    const int kbLen = keyCols ? sqlite3_column_bytes(s, 0) : 0;
+    const int kbLen = kv ? sqlite3_value_bytes(kv) : 0;
     rowBuf.resize(size_t(kbLen + r.dataLen + r.seqsLen) + 1);
     uint8_t* p = rowBuf.data();
     if (kbLen)
@@ -128,13 +133,55 @@ int16_t LocalStore::recRow(RecQuery q, int64_t arg, Row& r)
 int16_t LocalStore::scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t,
                          const RowSink& take)
 {
-    sqlite3_stmt* dups = c.keyStmt(keyNo, keyStmtOf(q));
+    return scanWith(keyNo, q, kb, kbLen, seq, false, take);
+}
+
+int16_t LocalStore::scanData(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t,
+                             const RowSink& take)
+{
+    return scanWith(keyNo, q, kb, kbLen, seq, true, take);
+}
+
+int16_t LocalStore::scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, bool dataOnly,
+                             const RowSink& take)
+{
     const bool up = q == qScanFrom || q == qScanAfter;
-    sqlite3_stmt* past = c.keyStmt(keyNo, up ? kScanPastUp : kScanPastDown);
-    if (!dups || !past)
+    // A unique key has one row a value, its sequence 0: a walk from a row past its value needs
+    // no statement for the value's duplicates, and its rows no sequence column.
+    const KeyDef* k = c.file ? c.file->def.key(keyNo) : nullptr;
+    const bool unique = !dataOnly && k && !k->dup && ((q == qScanAfter && seq >= 0) || (q == qScanBefore && seq <= 0));
+    KeyStmtId dupsId = keyStmtOf(q), pastId = up ? kScanPastUp : kScanPastDown;
+    if (dataOnly) {
+        dupsId = KeyStmtId(dupsId - kScanFrom + kScanFromData);
+        pastId = KeyStmtId(pastId - kScanFrom + kScanFromData);
+    } else if (unique) {
+        pastId = up ? kScanPastUpUnique : kScanPastDownUnique;
+    }
+    sqlite3_stmt* dups = unique ? nullptr : c.keyStmt(keyNo, dupsId);
+    sqlite3_stmt* past = c.keyStmt(keyNo, pastId);
+    // Data-only statements: position, bytes; a unique key's: key, position, version, bytes.
+    auto fill = [&](sqlite3_stmt* s, Row& r) {
+        if (!dataOnly && !unique) {
+            fillRow(s, true, r, false);
+            return;
+        }
+        const int at = unique ? 1 : 0;
+        if (unique) {
+            r.kb = static_cast<const uint8_t*>(sqlite3_value_blob(sqlite3_column_value(s, 0)));
+            r.ver = sqlite3_column_int64(s, 2);
+            r.seq = 0;
+        }
+        r.id = sqlite3_column_int64(s, at);
+        sqlite3_value* dv = sqlite3_column_value(s, at + (unique ? 2 : 1));
+        r.data = static_cast<const uint8_t*>(sqlite3_value_blob(dv));
+        r.dataLen = sqlite3_value_bytes(dv);
+    };
+    if ((!dups && !unique) || !past)
         return stIoError;
-    sqlite3_bind_blob(dups, 1, kb, kbLen, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(dups, 2, seq);
+    if (dups) {
+        sqlite3_bind_blob(dups, 1, kb, kbLen, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(dups, 2, seq);
+    }
     sqlite3_bind_blob(past, 1, kb, kbLen, SQLITE_TRANSIENT);
     // The keys past the start are stepped to first: while that statement stands on its row, the
     // duplicates' statement reads in the same read transaction, so the batch is one snapshot.
@@ -143,13 +190,15 @@ int16_t LocalStore::scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, in
         const int pastRc = rc;
         bool go = true;
         Row r;
-        while (go && (rc = sqlite3_step(dups)) == SQLITE_ROW) {
-            fillRow(dups, true, r, false);
+        while (go && dups && (rc = sqlite3_step(dups)) == SQLITE_ROW) {
+            fill(dups, r);
             go = take(r);
         }
+        if (!dups)
+            rc = SQLITE_DONE;
         if (go && rc == SQLITE_DONE) {
             for (rc = pastRc; go && rc == SQLITE_ROW;) {
-                fillRow(past, true, r, false);
+                fill(past, r);
                 go = take(r);
                 if (go)
                     rc = sqlite3_step(past);
@@ -158,7 +207,8 @@ int16_t LocalStore::scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, in
         if (!go)
             rc = SQLITE_DONE;
     }
-    sqlite3_reset(dups);
+    if (dups)
+        sqlite3_reset(dups);
     sqlite3_reset(past);
     return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
 }

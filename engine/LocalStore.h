@@ -14,6 +14,8 @@ public:
     int16_t recRow(RecQuery q, int64_t arg, Row& r) override;
     int16_t scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t batch,
                  const RowSink& take) override;
+    int16_t scanData(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t batch,
+                     const RowSink& take) override;
     int16_t scanRecords(const RowSink& take) override;
     int16_t count(int keyNo, bool distinct, int64_t* n) override;
     int16_t countBefore(int keyNo, const uint8_t* kb, int kbLen, int64_t seq, int64_t* n) override;
@@ -39,6 +41,8 @@ public:
 private:
     int16_t stepSimple(StmtId id);
     int16_t takeRow(sqlite3_stmt* s, int rc, bool keyCols, Row& r);
+    int16_t scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, bool dataOnly,
+                     const RowSink& take);
     void fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy);
     int16_t countOf(sqlite3_stmt* q, int64_t* n);
     int16_t readMeta(const char* key, std::string* bytes, int64_t* number);

@@ -48,6 +48,13 @@ public:
     // expects to take, a hint for the server's fetch size.
     virtual int16_t scan(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t batch,
                          const RowSink& take) = 0;
+    // As scan, for a caller that takes only each row's position and bytes (kb, seq and ver may
+    // be left unset): the local store then reads two columns a row instead of five.
+    virtual int16_t scanData(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, size_t batch,
+                             const RowSink& take)
+    {
+        return scan(keyNo, q, kb, kbLen, seq, batch, take);
+    }
     // A walk took a whole batch ending at (kb, seq): the server mode sends the query for the
     // next `batch` rows at once, for the scan that will ask for them.
     virtual void readAhead(int, bool, const uint8_t*, int, int64_t, size_t) {}

@@ -21,8 +21,10 @@ const char* const kMagic = "mkengine-1";
 std::string keySql(int keyNo, KeyStmtId id)
 {
     const std::string t = keyTable(keyNo);
-    const std::string sel = "SELECT k.kb,k.seq,r.id,r.ver,r.data FROM " + t +
-                            " k CROSS JOIN rec r ON r.id=k.id ";
+    const std::string from = " FROM " + t + " k CROSS JOIN rec r ON r.id=k.id ";
+    const std::string sel = "SELECT k.kb,k.seq,r.id,r.ver,r.data" + from;
+    const std::string data = "SELECT k.id,r.data" + from;
+    const std::string unique = "SELECT k.kb,r.id,r.ver,r.data" + from;
     switch (id) {
     case kEq: return sel + "WHERE k.kb=?1 ORDER BY k.kb,k.seq LIMIT 1";
     case kGt: return sel + "WHERE k.kb>?1 ORDER BY k.kb,k.seq LIMIT 1";
@@ -47,6 +49,14 @@ std::string keySql(int keyNo, KeyStmtId id)
     case kScanBefore: return sel + "WHERE k.kb=?1 AND k.seq<?2 ORDER BY k.kb DESC,k.seq DESC";
     case kScanPastUp: return sel + "WHERE k.kb>?1 ORDER BY k.kb,k.seq";
     case kScanPastDown: return sel + "WHERE k.kb<?1 ORDER BY k.kb DESC,k.seq DESC";
+    case kScanFromData: return data + "WHERE k.kb=?1 AND k.seq>=?2 ORDER BY k.kb,k.seq";
+    case kScanAfterData: return data + "WHERE k.kb=?1 AND k.seq>?2 ORDER BY k.kb,k.seq";
+    case kScanToData: return data + "WHERE k.kb=?1 AND k.seq<=?2 ORDER BY k.kb DESC,k.seq DESC";
+    case kScanBeforeData: return data + "WHERE k.kb=?1 AND k.seq<?2 ORDER BY k.kb DESC,k.seq DESC";
+    case kScanPastUpData: return data + "WHERE k.kb>?1 ORDER BY k.kb,k.seq";
+    case kScanPastDownData: return data + "WHERE k.kb<?1 ORDER BY k.kb DESC,k.seq DESC";
+    case kScanPastUpUnique: return unique + "WHERE k.kb>?1 ORDER BY k.kb";
+    case kScanPastDownUnique: return unique + "WHERE k.kb<?1 ORDER BY k.kb DESC";
     case kFrom: return sel + "WHERE (k.kb,k.seq)>=(?1,?2) ORDER BY k.kb,k.seq LIMIT 1";
     case kTo: return sel + "WHERE (k.kb,k.seq)<=(?1,?2) ORDER BY k.kb DESC,k.seq DESC LIMIT 1";
     default: return {};
