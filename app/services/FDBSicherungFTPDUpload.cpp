@@ -4,6 +4,8 @@
 #include "app/services/FHttpFileDownloadClient.h"
 
 #include "base/records/SSMkAccRecord.h"
+#include "base/utils/IniFiles.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -25,9 +27,29 @@ QStringList SupportUploadAntwort(const THttpClientAntwort& antwort)
     return SupportUploadAntwort(antwort.Status, antwort.Body);
 }
 
+TSupportUploadEinstellungen SupportUploadEinstellungenLesen(const TIniFile& ini)
+{
+    TSupportUploadEinstellungen e;
+    const QString abschnitt = QStringLiteral("Support");
+    const auto lesen = [&](const char* schluessel, QString& wert) {
+        wert = ini.ReadString(abschnitt, QString::fromLatin1(schluessel), wert).trimmed();
+    };
+    lesen("UploadAdresse", e.UploadBasisAdresse);
+    if (!e.UploadBasisAdresse.isEmpty() && !e.UploadBasisAdresse.endsWith(u'/'))
+        e.UploadBasisAdresse += u'/';
+    lesen("UploadPasswort", e.UploadPasswort);
+    lesen("BenachrichtigungsAdresse", e.BenachrichtigungsAdresse);
+    lesen("DatenschutzAdresse", e.DatenschutzAdresse);
+    lesen("EMail", e.SupportEMail);
+    lesen("Name", e.SupportName);
+    lesen("Kundennummer", e.Kundennummer);
+    lesen("Kundenname", e.Kundenname);
+    return e;
+}
+
 TSupportUploadEinstellungen& SupportUploadEinstellungen()
 {
-    static TSupportUploadEinstellungen e;
+    static TSupportUploadEinstellungen e = SupportUploadEinstellungenLesen(*CreateProgIni(QStringLiteral("Bravell.ini")));
     return e;
 }
 
@@ -56,6 +78,9 @@ QString TSupportUploadHttps::Hochladen(const QString& datei)
     http.LeseTimeout = fE.LeseTimeout;
     http.OnStatus = OnStatus;
     http.OnUpload = [this](int64_t gesendet) { return !OnFortschritt || OnFortschritt(gesendet); };
+    if (fE.UploadBasisAdresse.isEmpty())
+        throw Exception(QStringLiteral("Die Adresse des Support-Servers ist nicht eingerichtet "
+                                       "(Bravell.ini, Abschnitt [Support], UploadAdresse)."));
     const QString script = fE.UploadBasisAdresse + QStringLiteral("script.php?");
     const QString name = QFileInfo(datei).fileName();
     // The upload password goes with the first request.

@@ -23,7 +23,12 @@ struct TSupportUploadEinstellungen {
     // A chunk whose connection broke is sent again this often before the upload fails.
     int Wiederholungen = 3;
 };
+// The settings of the installation, read once from the section [Support] of its "Bravell.ini"
+// (keys UploadAdresse, UploadPasswort, BenachrichtigungsAdresse, DatenschutzAdresse, EMail, Name,
+// Kundennummer, Kundenname); what is not set keeps its default.
 TSupportUploadEinstellungen& SupportUploadEinstellungen();
+class TIniFile;
+TSupportUploadEinstellungen SupportUploadEinstellungenLesen(const TIniFile& ini);
 
 inline constexpr int64_t SupportUploadChunk = 4 * 1024 * 1024;
 

@@ -2,6 +2,7 @@
 #include "app/services/FDBSicherungFTPDUpload.h"
 
 #include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
@@ -338,4 +339,38 @@ TEST_F(DBSicherungFTPDTest, TheFileIsChosenAndClearedInTheWindow)
     m_ui.services.ExpectFileDialog(gewaehlt, true);
     EXPECT_EQ(fm->ShowModal(), mrCancel);
     EXPECT_TRUE(m_server.ablauf.isEmpty());
+}
+
+// The support server's settings come from the installation's ini; what is not set keeps its
+// default, and an upload without an address says what to set instead of sending anywhere.
+TEST(SupportUploadEinstellungen, AreReadFromTheInstallationsIniAndAnUploadWithoutAddressSaysWhatIsMissing)
+{
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("Bravell.ini"));
+    {
+        TIniFile ini(datei);
+        ini.WriteString(QStringLiteral("Support"), QStringLiteral("UploadAdresse"), QStringLiteral("https://support.example.test/upl"));
+        ini.WriteString(QStringLiteral("Support"), QStringLiteral("Kundennummer"), QStringLiteral("4711"));
+        ini.WriteString(QStringLiteral("Support"), QStringLiteral("Name"), QStringLiteral("Kundendienst"));
+    }
+    const TSupportUploadEinstellungen e = SupportUploadEinstellungenLesen(TIniFile(datei));
+    EXPECT_EQ(e.UploadBasisAdresse, QStringLiteral("https://support.example.test/upl/"));
+    EXPECT_EQ(e.Kundennummer, QStringLiteral("4711"));
+    EXPECT_EQ(e.SupportName, QStringLiteral("Kundendienst"));
+    EXPECT_EQ(e.UploadPasswort, QStringLiteral("quorventil")) << "the default when the ini sets none";
+    EXPECT_TRUE(e.SupportEMail.isEmpty());
+
+    const TSupportUploadEinstellungen leer = SupportUploadEinstellungenLesen(TIniFile(tmp.file(QStringLiteral("fehlt.ini"))));
+    EXPECT_TRUE(leer.UploadBasisAdresse.isEmpty());
+    QFile f(tmp.file(QStringLiteral("daten.zip")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK");
+    f.close();
+    TSupportUploadHttps upload(leer);
+    try {
+        upload.Hochladen(f.fileName());
+        ADD_FAILURE() << "an upload without an address";
+    } catch (const Exception& ex) {
+        EXPECT_TRUE(ex.Message().contains(QStringLiteral("UploadAdresse"))) << ex.Message().toStdString();
+    }
 }
