@@ -37,6 +37,8 @@ public:
     virtual void TransferGroupKey(TZahlungsverkehrZeile& zeile, QString& key1, QString& key2);
     virtual void BeginGroup(TZahlungsverkehrZeile& zeile);
     virtual QString GetSchemaFile() { return QString(); }
+    // The highest amount of one payment the variant's schema allows; 0 when it sets none.
+    virtual Currency HoechstBetrag() { return Currency(); }
     virtual void FinishRun();
     virtual void SaveDocument() { }
     virtual void Init();

@@ -13,7 +13,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 TZVToSepaMapCT::TZVToSepaMapCT(TZVtoSepaMgr* mgr, const TVariante& v)
-    : TZVToSepaMapXml(mgr, {v.ns, "CstmrCdtTrfInitn", v.schemaLocation, v.schemaDatei}), fV(v)
+    : TZVToSepaMapXml(mgr, {v.ns, "CstmrCdtTrfInitn", v.schemaLocation, v.schemaDatei, v.hoechstBetrag}), fV(v)
 {
 }
 
@@ -87,19 +87,19 @@ TZVToSepaMapCTV9::TZVToSepaMapCTV9(TZVtoSepaMgr* mgr)
 {
 }
 TZVToSepaMapCTGBIC::TZVToSepaMapCTGBIC(TZVtoSepaMgr* mgr)
-    : TZVToSepaMapCT(mgr, {kIso001, QString(), QStringLiteral("pain.001.001.03_GBIC.xsd"), true, true})
+    : TZVToSepaMapCT(mgr, {kIso001, QString(), QStringLiteral("pain.001.001.03_GBIC.xsd"), true, true, kSepaHoechstBetrag})
 {
 }
 TZVToSepaMapCTDEGrp::TZVToSepaMapCTDEGrp(TZVtoSepaMgr* mgr)
     : TZVToSepaMapCT(mgr, {QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.002.03"),
                            QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.002.03 pain.001.002.03.xsd"),
-                           QStringLiteral("pain.001.002.03.xsd"), false, false})
+                           QStringLiteral("pain.001.002.03.xsd"), false, false, kSepaHoechstBetrag})
 {
 }
 TZVToSepaMapCTDE133Grp::TZVToSepaMapCTDE133Grp(TZVtoSepaMgr* mgr)
     : TZVToSepaMapCT(mgr, {QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.003.03"),
                            QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.003.03 pain.001.003.03.xsd"),
-                           QStringLiteral("pain.001.003.03.xsd"), false, false})
+                           QStringLiteral("pain.001.003.03.xsd"), false, false, kSepaHoechstBetrag})
 {
 }
 

@@ -15,6 +15,8 @@ public:
         bool eigeneNummer;
         // CtgyPurp "TAXS" for a block of tax-office payments.
         bool taxsKategorie;
+        // The schema's cap of one payment; 0 for none.
+        Currency hoechstBetrag {};
     };
     TZVToSepaMapCT(TZVtoSepaMgr* mgr, const TVariante& v);
 

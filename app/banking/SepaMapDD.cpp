@@ -6,7 +6,7 @@
 #include "datamodel/records/DMandantKlZahllauf.h"
 
 TZVToSepaMapDD::TZVToSepaMapDD(TZVtoSepaMgr* mgr, const TVariante& v)
-    : TZVToSepaMapXml(mgr, {v.ns, "CstmrDrctDbtInitn", v.schemaLocation, v.schemaDatei}), fV(v)
+    : TZVToSepaMapXml(mgr, {v.ns, "CstmrDrctDbtInitn", v.schemaLocation, v.schemaDatei, v.hoechstBetrag}), fV(v)
 {
 }
 
@@ -72,23 +72,23 @@ void TZVToSepaMapDD::EndGroup()
 
 TZVToSepaMapDDRB6::TZVToSepaMapDDRB6(TZVtoSepaMgr* mgr)
     : TZVToSepaMapDD(mgr, {QStringLiteral("ISO:pain.008.001.02:APC:STUZZA:payments:003"), QString(),
-                           QStringLiteral("pain.008.001.02.austrian.003.xsd"), false, true, true, true})
+                           QStringLiteral("pain.008.001.02.austrian.003.xsd"), false, true, true, true, kSepaHoechstBetrag})
 {
 }
 TZVToSepaMapDDGBIC::TZVToSepaMapDDGBIC(TZVtoSepaMgr* mgr)
     : TZVToSepaMapDD(mgr, {QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.001.02"), QString(),
-                           QStringLiteral("pain.008.001.02_GBIC.xsd"), false, true, true, false})
+                           QStringLiteral("pain.008.001.02_GBIC.xsd"), false, true, true, false, kSepaHoechstBetrag})
 {
 }
 TZVToSepaMapDBDEGrp::TZVToSepaMapDBDEGrp(TZVtoSepaMgr* mgr)
     : TZVToSepaMapDD(mgr, {QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.002.02"),
                            QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.002.02 pain.008.002.02.xsd"),
-                           QStringLiteral("pain.008.002.02.xsd"), true, false, false, false})
+                           QStringLiteral("pain.008.002.02.xsd"), true, false, false, false, kSepaHoechstBetrag})
 {
 }
 TZVToSepaMapDBDE832Grp::TZVToSepaMapDBDE832Grp(TZVtoSepaMgr* mgr)
     : TZVToSepaMapDD(mgr, {QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.003.02"),
                            QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.003.02 pain.008.003.02.xsd"),
-                           QStringLiteral("pain.008.003.02.xsd"), true, false, false, false})
+                           QStringLiteral("pain.008.003.02.xsd"), true, false, false, false, kSepaHoechstBetrag})
 {
 }

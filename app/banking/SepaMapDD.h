@@ -18,6 +18,8 @@ public:
         // The debtor's address lines (with its country when set).
         bool schuldnerAdresse;
         bool schuldnerLand;
+        // The schema's cap of one payment; 0 for none.
+        Currency hoechstBetrag {};
     };
     TZVToSepaMapDD(TZVtoSepaMgr* mgr, const TVariante& v);
 

@@ -18,6 +18,10 @@ void SepaAgent(TSepaXml& doc, _xmlNode* agt, const QString& bic);
 // PstlAdr below parent with only the parts that have a value; none when all are empty.
 void SepaPostanschrift(TSepaXml& doc, _xmlNode* parent, const QString& land, const QString& strasse, const QString& plzOrt);
 
+// The cap of one payment in the schemas of the German banking industry and the Austrian
+// direct debit (type ActiveOrHistoricCurrencyAndAmount_SimpleTypeSEPA and its kin).
+inline const Currency kSepaHoechstBetrag = Currency::FromRaw(int64_t(99999999999) * 100);
+
 class TZVToSepaMapXml : public TZVToSepaMapBase {
 public:
     struct TSchema {
@@ -25,12 +29,14 @@ public:
         const char* nachricht;
         QString schemaLocation;
         QString schemaDatei;
+        Currency hoechstBetrag {};
     };
     TZVToSepaMapXml(TZVtoSepaMgr* mgr, TSchema schema);
     ~TZVToSepaMapXml() override;
 
     void BeginRun() override;
     QString GetSchemaFile() override { return fSchema.schemaDatei; }
+    Currency HoechstBetrag() override { return fSchema.hoechstBetrag; }
     void SaveDocument() override;
     void Init() override;
 

@@ -17,7 +17,10 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
+#include "base/utils/DivUtils.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -189,6 +192,9 @@ void TZVtoSepaMgr::CheckBicIban()
         const QString hbBic = SepaHausbankBIC(hb);
         if (hbBic != u"OHNE" && !passt(bicMuster, hbBic))
             eintraege << hbBic + QStringLiteral(" in Hausbank");
+        // The check digits, not only the form: one mistyped digit sends the money elsewhere.
+        if (const QString hbIban = hb ? hb->LIBAN().remove(u' ').toUpper() : QString(); !hbIban.isEmpty() && ValidateIBAN(hbIban) != ibanOk)
+            eintraege << QStringLiteral("IBAN ") + hbIban + QStringLiteral(" in Hausbank");
         for (int32_t id : ZeilenSortiert(ZV()->fID)) {
             TZahlungsverkehrZeile z;
             LiesID(z, id);
@@ -208,7 +214,7 @@ void TZVtoSepaMgr::CheckBicIban()
             }
             if (ab->fBankkontoeingabeart_ID != -1 && ab->LBankkontoeingabeart_Nr() == beIBAN) {
                 const QString iban = ab->LBankkonto().remove(u' ');
-                if (!passt(ibanMuster, iban))
+                if (!passt(ibanMuster, iban) || ValidateIBAN(iban.toUpper()) != ibanOk)
                     eintraege << QStringLiteral("IBAN ") + iban + QStringLiteral(" bei ") + ktonr;
             }
         }
@@ -474,15 +480,31 @@ void TZVtoSepaMgr::Schreiben(TZVToSepaMapBase& map)
                 TKonto* konto = z.LKonto();
                 const QString wer = konto ? konto->IdText() : QString::number(z.fID);
                 QString ccy;
-                if (map.ZeilenBetrag(z, ccy) <= Currency())
+                const Currency betrag = map.ZeilenBetrag(z, ccy);
+                if (betrag <= Currency())
                     fehler << wer + QStringLiteral(": der Betrag ist nicht größer als 0");
+                // The schemas of the SEPA variants cap one payment; a larger one is refused, not
+                // left to the bank.
+                if (const Currency hoechst = map.HoechstBetrag(); hoechst > Currency() && betrag > hoechst)
+                    fehler << wer + QStringLiteral(": der Betrag ") + FormatCurr(QStringLiteral("#,##0.00"), betrag)
+                                  + QStringLiteral(" ist höher als der Höchstbetrag ") + FormatCurr(QStringLiteral("#,##0.00"), hoechst)
+                                  + QStringLiteral(" je Zahlung der Datei ") + QFileInfo(map.GetSchemaFile()).completeBaseName();
+                // What the file will carry, also for a line frozen by an earlier file.
+                if (z.fAB_Bankkontoeingart_ID != -1 && z.LAB_Bankkontoeingart_Nr() == beIBAN) {
+                    const QString iban = z.LAB_Bankkonto().remove(u' ').toUpper();
+                    if (ValidateIBAN(iban) != ibanOk)
+                        fehler << wer + QStringLiteral(": die IBAN ") + iban + QStringLiteral(" ist ungültig");
+                }
                 if (einzug) {
                     if (z.LSEPA_Mandatsreferenz().trimmed().isEmpty())
                         fehler << wer + QStringLiteral(": keine Mandatsreferenz");
                     if (z.LSEPA_MandatDatum().DatePart() == 0)
                         fehler << wer + QStringLiteral(": kein Mandatsdatum");
-                    if (z.LSEPA_GlaeubigerIdent().trimmed().isEmpty())
+                    const QString glaeubiger = z.LSEPA_GlaeubigerIdent().trimmed();
+                    if (glaeubiger.isEmpty())
                         fehler << wer + QStringLiteral(": keine Gläubiger-ID");
+                    else if (!CheckGlaeubigerID(glaeubiger))
+                        fehler << wer + QStringLiteral(": die Gläubiger-ID ") + glaeubiger + QStringLiteral(" hat eine falsche Prüfziffer");
                 }
                 if (!fehler.isEmpty())
                     continue;

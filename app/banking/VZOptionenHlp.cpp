@@ -38,6 +38,49 @@ std::vector<int32_t> detailIDs(TZahlungsverkehrZeile& zeile)
     return ids;
 }
 
+// A character outside the SEPA set as the bank would spell it: a letter by its base letters
+// (é e, Ñ N, Ł L, Æ AE), a dash or a typographic apostrophe by its plain form; empty for
+// anything else, which is then left out.
+QString sepaUmschreiben(QChar c)
+{
+    switch (c.unicode()) {
+    case u'Ł': return QStringLiteral("L");
+    case u'ł': return QStringLiteral("l");
+    case u'Ø': return QStringLiteral("O");
+    case u'ø': return QStringLiteral("o");
+    case u'Đ': case u'Ð': return QStringLiteral("D");
+    case u'đ': case u'ð': return QStringLiteral("d");
+    case u'Þ': return QStringLiteral("Th");
+    case u'þ': return QStringLiteral("th");
+    case u'Æ': return QStringLiteral("AE");
+    case u'æ': return QStringLiteral("ae");
+    case u'Œ': return QStringLiteral("OE");
+    case u'œ': return QStringLiteral("oe");
+    case u'Ħ': return QStringLiteral("H");
+    case u'ħ': return QStringLiteral("h");
+    case u'Ŧ': return QStringLiteral("T");
+    case u'ŧ': return QStringLiteral("t");
+    case u'ı': return QStringLiteral("i");
+    case u'ĸ': return QStringLiteral("k");
+    case u'Ŀ': return QStringLiteral("L");
+    case u'ŀ': return QStringLiteral("l");
+    case u'Ŋ': return QStringLiteral("N");
+    case u'ŋ': return QStringLiteral("n");
+    case u'ſ': return QStringLiteral("s");
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return QStringLiteral("-");
+    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return QStringLiteral("'");
+    default: break;
+    }
+    QString r;
+    for (QChar x : QString(c).normalized(QString::NormalizationForm_D)) {
+        if ((x >= u'A' && x <= u'Z') || (x >= u'a' && x <= u'z'))
+            r += x;
+        else if (x.category() != QChar::Mark_NonSpacing)
+            return QString();
+    }
+    return r;
+}
+
 } // namespace
 
 TVZOptionenHlp::TVZOptionenHlp(bool isSEPA) : fIsSEPA(isSEPA) { }
@@ -78,8 +121,7 @@ QString TVZOptionenHlp::CleanStr(const QString& value, int lr, bool nm)
             const char16_t u = c.unicode();
             const bool erlaubt = u == u' ' || QStringLiteral("'()+,-./:?").contains(c) || (u >= u'0' && u <= u'9')
                                  || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || c == kTrenner || c == kEigeneZeile;
-            if (erlaubt)
-                s += c;
+            s += erlaubt ? QString(c) : sepaUmschreiben(c);
         }
     }
     if (lr == 2)

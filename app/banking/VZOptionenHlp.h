@@ -33,7 +33,8 @@ public:
     QString CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, bool nurMitZahlref);
 
     // SEPA cleaning for the national rule lr (0 none, 1 Austria, 2 Germany, 3 Switzerland); nm
-    // spells out umlauts and drops what the banks refuse.
+    // spells out umlauts, writes other accented letters by their base letters and drops what is
+    // still outside the banks' character set.
     static QString CleanStr(const QString& value, int lr, bool nm);
 
     // Lays items separated by U+00B8 into at most anzLines lines of maxLen (an item ending in

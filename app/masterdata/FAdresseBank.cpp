@@ -549,7 +549,12 @@ void TfmAdresseBankD::nbIBANErrechnenClick()
         return;
     if (!CheckSaved())
         return;
-    const QString iban = CalcIban(Nation() ? Nation()->LISO_Code().trimmed() : QString(), bank->LBlz().trimmed(), edBankkonto->text().trimmed());
+    QString fehler;
+    const QString iban = CalcIban(Nation() ? Nation()->LISO_Code().trimmed() : QString(), bank->LBlz().trimmed(), edBankkonto->text().trimmed(), &fehler);
+    if (iban.isEmpty()) {
+        SetActiveControl(edBankkonto);
+        throw EValidationViolation(fehler);
+    }
     cbEingabeart->setCurrentIndex(beIBAN);
     edBankkonto->setText(iban);
     SetDirtyData(true);

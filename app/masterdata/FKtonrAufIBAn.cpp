@@ -381,10 +381,11 @@ int IbanBerechnen(const QString& isoCode, TIbanAuswahl auswahl)
                 logNachricht(QStringLiteral("Bankleitzahl fehlt bei ") + bank->IdText());
                 return;
             }
-            const QString iban = CalcIban(isoCode, bank->LBlz().trimmed(), ab.LBankkonto().trimmed());
+            QString grund;
+            const QString iban = CalcIban(isoCode, bank->LBlz().trimmed(), ab.LBankkonto().trimmed(), &grund);
             // An account number the rule cannot turn into a valid IBAN keeps its old form.
             if (ValidateIBAN(iban) != ibanOk) {
-                logNachricht(QStringLiteral("IBAN nicht berechenbar bei ") + ab.IdText());
+                logNachricht(QStringLiteral("IBAN nicht berechenbar bei ") + ab.IdText() + (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund));
                 return;
             }
             aufIbanUmstellen(ab, iban);

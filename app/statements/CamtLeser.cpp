@@ -165,6 +165,11 @@ struct Leser {
         u.Belegnummer = auszugsnummer(stmt, notifikation);
         u.Eigene_Ist_IBAN_BIC = true;
         u.Eigene_BankKtonr = text(stmt, {"Acct", "Id", "IBAN"});
+        // An account outside the IBAN scheme is given by the bank's own number.
+        if (u.Eigene_BankKtonr.isEmpty()) {
+            u.Eigene_BankKtonr = text(stmt, {"Acct", "Id", "Othr", "Id"});
+            u.Eigene_Ist_IBAN_BIC = false;
+        }
         u.Eigene_BLZ = text(stmt, {"Acct", "Svcr", "FinInstnId", "BIC"});
         if (ntry) {
             u.LIN_Datum = datumLesen(kind(ntry, "BookgDt"), true);
@@ -322,7 +327,7 @@ struct Leser {
             // The system's own payment runs come back as one turnover; so do details whose
             // transactions do not add up to the entry, so that the statement still balances.
             const bool ganz = txs.empty() || (!notifikation && text(dtls, {"Btch", "PmtInfId"}).contains(QStringLiteral("BKNr-")))
-                              || (!notifikation && !transaktionenSummieren(ntry, dtls));
+                              || !transaktionenSummieren(ntry, dtls);
             if (ganz) {
                 TEdifactUmsatz u = neu(stmt, ntry, dtls);
                 u.Betrag = betragLesen(text(ntry, {"Amt"})) * int64_t(sign);

@@ -1,9 +1,13 @@
 // CREMUL: UNA service characters, segments LIN (line with beneficiary account FII+BF, value date,
-// currency), SEQ (one credit: booking date, payer account FII+OR, amount MOA+143, payer NAD+PL,
-// reference DOC, payment details FTX+PMD).
+// currency, line total MOA+346/349/60), SEQ (one credit: booking date, payer account FII+OR,
+// amount MOA+143, else the posted MOA+60 or the received MOA+119, payer NAD+PL, reference DOC,
+// payment details FTX+PMD). A file cut short is refused: every message needs its UNT, the
+// interchange its UNZ with the number of messages, every line its credits adding up to its total.
 
 #include "app/statements/CremulLeser.h"
 #include "app/statements/ZahlungseingangMgr.h"
+
+#include <optional>
 
 namespace {
 
@@ -32,6 +36,21 @@ TDateTime datumEdi(const QString& t)
 QString teil(const std::vector<QStringList>& seg, size_t element, int komponente)
 {
     return element < seg.size() && komponente < seg[element].size() ? seg[element][komponente] : QString();
+}
+
+// The amount qualifiers of one credit, the best first, and those of a line's total.
+int betragRang(const QString& q)
+{
+    return q == QStringLiteral("143") ? 3 : q == QStringLiteral("60") ? 2 : q == QStringLiteral("119") ? 1 : 0;
+}
+bool istZeilenSumme(const QString& q)
+{
+    return q == QStringLiteral("346") || q == QStringLiteral("349") || q == QStringLiteral("60");
+}
+
+[[noreturn]] void unvollstaendig(const QString& grund)
+{
+    throw EConvertError(QStringLiteral("Die CREMUL-Datei ist unvollständig oder beschädigt: ") + grund + u'.');
 }
 
 } // namespace
@@ -81,7 +100,17 @@ void TCremulParser::StartParser()
 {
     if (!fSource)
         throw Exception(QStringLiteral("Keine Datei zum Lesen angegeben."));
-    const QString text = QString::fromLatin1(fSource->readAll());
+    // A file refused is refused as a whole: nothing of it stays in the list.
+    try {
+        lesen(QString::fromLatin1(fSource->readAll()));
+    } catch (...) {
+        fResultList.clear();
+        throw;
+    }
+}
+
+void TCremulParser::lesen(const QString& text)
+{
     const auto segmente = Segmente(text);
     bool istCremul = false;
     for (const auto& s : segmente)
@@ -95,16 +124,53 @@ void TCremulParser::StartParser()
     TDateTime linDatum;
     TEdifactUmsatz* u = nullptr;
     enum { kopf, zeile, umsatz } ebene = kopf;
+    // The file's own counts and totals, against what was read.
+    bool mitUNB = false, nachricht = false, mitUNZ = false;
+    QString unhReferenz;
+    int nachrichten = 0, linNr = 0, betragGefunden = 0;
+    std::optional<Currency> linSumme;
+    Currency linGelesen;
+    const auto gutschriftPruefen = [&] {
+        if (ebene == umsatz && betragGefunden == 0)
+            unvollstaendig(QStringLiteral("eine Gutschrift der Zeile %1 hat keinen Betrag").arg(linNr));
+    };
+    const auto zeileAbschliessen = [&] {
+        if (linNr > 0 && linSumme && *linSumme != linGelesen)
+            unvollstaendig(QStringLiteral("die Gutschriften der Zeile %1 ergeben %2 statt der Summe %3")
+                               .arg(linNr)
+                               .arg(linGelesen.ToString(2), linSumme->ToString(2)));
+        linNr = 0;
+        linSumme.reset();
+        linGelesen = Currency();
+    };
     for (const auto& s : segmente) {
         const QString tag = s[0][0];
+        if (tag == QStringLiteral("UNB")) {
+            mitUNB = true;
+        } else if (tag == QStringLiteral("UNH")) {
+            if (nachricht)
+                unvollstaendig(QStringLiteral("der Nachricht %1 fehlt ihr Ende (UNT)").arg(unhReferenz));
+            nachricht = true;
+            unhReferenz = teil(s, 1, 0);
+            ++nachrichten;
+        }
+        const bool neueZeile = tag == QStringLiteral("LIN") || tag == QStringLiteral("UNT") || tag == QStringLiteral("UNZ");
+        if (neueZeile || tag == QStringLiteral("SEQ"))
+            gutschriftPruefen();
+        if (neueZeile)
+            zeileAbschliessen();
         if (tag == QStringLiteral("LIN")) {
             ebene = zeile;
             u = nullptr;
             eigenesKonto.clear();
             waehrung.clear();
             linDatum = TDateTime();
+            linNr = teil(s, 1, 0).toInt();
+            if (linNr <= 0)
+                linNr = 1;
         } else if (tag == QStringLiteral("SEQ")) {
             ebene = umsatz;
+            betragGefunden = 0;
             fResultList.push_back({});
             u = &fResultList.back();
             u->Eigene_BankKtonr = eigenesKonto;
@@ -113,13 +179,28 @@ void TCremulParser::StartParser()
         } else if (tag == QStringLiteral("UNT") || tag == QStringLiteral("UNZ")) {
             ebene = kopf;
             u = nullptr;
+            if (tag == QStringLiteral("UNT")) {
+                if (!nachricht || teil(s, 2, 0) != unhReferenz)
+                    unvollstaendig(QStringLiteral("das Nachrichtenende (UNT) passt zu keinem Nachrichtenkopf (UNH)"));
+                nachricht = false;
+            } else {
+                if (nachricht)
+                    unvollstaendig(QStringLiteral("der Nachricht %1 fehlt ihr Ende (UNT)").arg(unhReferenz));
+                if (teil(s, 1, 0).toInt() != nachrichten)
+                    unvollstaendig(QStringLiteral("sie nennt %1 Nachrichten, enthält aber %2").arg(teil(s, 1, 0)).arg(nachrichten));
+                mitUNZ = true;
+            }
         } else if (ebene == zeile) {
             if (tag == QStringLiteral("FII") && teil(s, 1, 0) == QStringLiteral("BF"))
                 eigenesKonto = teil(s, 2, 0);
             else if (tag == QStringLiteral("DTM") && (teil(s, 1, 0) == QStringLiteral("209") || teil(s, 1, 0) == QStringLiteral("202")))
                 linDatum = datumEdi(teil(s, 1, 1));
-            else if (tag == QStringLiteral("MOA") && !teil(s, 1, 2).isEmpty())
-                waehrung = teil(s, 1, 2);
+            else if (tag == QStringLiteral("MOA")) {
+                if (istZeilenSumme(teil(s, 1, 0)))
+                    linSumme = betragEdi(teil(s, 1, 1), z.dezimal);
+                if (!teil(s, 1, 2).isEmpty())
+                    waehrung = teil(s, 1, 2);
+            }
         } else if (ebene == umsatz && u) {
             const QString q = teil(s, 1, 0);
             if (tag == QStringLiteral("DTM") && (q == QStringLiteral("203") || q == QStringLiteral("193"))) {
@@ -129,8 +210,14 @@ void TCremulParser::StartParser()
                 u->Ist_IBAN_BIC = IstIBANUndBIC(QString(), u->BankKtonr);
                 if (u->Adresse.isEmpty())
                     u->Adresse = teil(s, 2, 1).trimmed();
-            } else if (tag == QStringLiteral("MOA") && q == QStringLiteral("143")) {
-                u->Betrag = betragEdi(teil(s, 1, 1), z.dezimal);
+            } else if (tag == QStringLiteral("MOA") && betragRang(q) > betragGefunden) {
+                // Banks give the credit as transferred (143) or only as posted (60) or received (119).
+                const Currency b = betragEdi(teil(s, 1, 1), z.dezimal);
+                if (betragGefunden > 0)
+                    linGelesen -= u->Betrag;
+                u->Betrag = b;
+                linGelesen += b;
+                betragGefunden = betragRang(q);
                 if (!teil(s, 1, 2).isEmpty())
                     u->Waehrung_Bez = teil(s, 1, 2);
             } else if (tag == QStringLiteral("NAD") && q == QStringLiteral("PL")) {
@@ -152,6 +239,12 @@ void TCremulParser::StartParser()
             }
         }
     }
+    gutschriftPruefen();
+    zeileAbschliessen();
+    if (nachricht)
+        unvollstaendig(QStringLiteral("der Nachricht %1 fehlt ihr Ende (UNT)").arg(unhReferenz));
+    if (mitUNB && !mitUNZ)
+        unvollstaendig(QStringLiteral("das Ende der Übertragung (UNZ) fehlt"));
     if (fFilterDatum.Value() != 0)
         std::erase_if(fResultList, [this](const TEdifactUmsatz& u) { return u.LIN_Datum != fFilterDatum; });
 }

@@ -13,8 +13,9 @@ public:
     void SetFilterDatum(TDateTime d) { fFilterDatum = d; }
     // The open stream to read (ISO 8859-1, as the banks send it).
     void SetSource(QIODevice* source) { fSource = source; }
-    // Reads the interchange; raises on a malformed amount or date. Text of another format gives
-    // no turnovers.
+    // Reads the interchange; raises on a malformed amount or date and on an interchange cut short
+    // (a message without UNT, no UNZ, a line whose credits miss its total), keeping nothing of it.
+    // Text of another format gives no turnovers.
     void StartParser();
     const std::vector<TEdifactUmsatz>& GetResultList() const { return fResultList; }
 
@@ -23,6 +24,7 @@ public:
     static std::vector<std::vector<QStringList>> Segmente(const QString& text);
 
 private:
+    void lesen(const QString& text);
     QIODevice* fSource = nullptr;
     TDateTime fFilterDatum;
     std::vector<TEdifactUmsatz> fResultList;

@@ -97,6 +97,17 @@ void TMT940Reader::Start()
 
 void TMT940Reader::LiesText(const QString& text)
 {
+    // A file refused is refused as a whole: nothing of it stays in the list.
+    try {
+        liesAuszuege(text);
+    } catch (...) {
+        fResultList.clear();
+        throw;
+    }
+}
+
+void TMT940Reader::liesAuszuege(const QString& text)
+{
     const std::vector<Feld> fs = felder(text);
     bool istMT940 = false;
     for (const Feld& f : fs)
@@ -109,8 +120,17 @@ void TMT940Reader::LiesText(const QString& text)
     Currency saldo;
     bool mitSaldo = false;
     std::size_t gelesen = 0;
-    static const QRegularExpression re61(QStringLiteral("^(\\d{6})(\\d{4})?(RC|RD|C|D)([A-Z])?([\\d,]+)([A-Z][A-Z0-9]{3})?([^\\n]*)(?:\\n(.*))?$"),
+    // Value date, entry date (blank at some banks), mark, funds code, amount and the transaction
+    // type that must follow it directly: "3X5,33" is no amount.
+    static const QRegularExpression re61(QStringLiteral("^(\\d{6})(\\d{4}| {4})?(RC|RD|C|D)([A-Z])?(\\d[\\d,]*)([A-Z][A-Z0-9 ]{3})([^\\n]*)(?:\\n(.*))?$"),
         QRegularExpression::DotMatchesEverythingOption);
+    // A statement opened by its opening balance ends with its closing balance; without it the
+    // file was cut short and is refused as a whole.
+    bool offen = false;
+    const auto schlussFehlt = [&] {
+        if (offen)
+            throw EConvertError(QStringLiteral("Der Auszug %1 ist unvollständig: der Schlusssaldo (:62F:) fehlt.").arg(nummer));
+    };
     for (std::size_t i = 0; i < fs.size(); ++i) {
         const Feld& f = fs[i];
         const QString inhalt = f.inhalt.trimmed();
@@ -129,25 +149,34 @@ void TMT940Reader::LiesText(const QString& text)
                     konto.remove(QRegularExpression(QStringLiteral("[A-Z]{3}$")));
             }
             eigenesKonto = konto;
+        } else if (f.tag == QStringLiteral("20")) {
+            schlussFehlt();
+        } else if (f.tag == QStringLiteral("62F") || f.tag == QStringLiteral("62M")) {
+            offen = false;
         } else if (f.tag == QStringLiteral("28C") || f.tag == QStringLiteral("28")) {
             nummer = inhalt.section(u'/', 0, 0).toInt();
         } else if (f.tag == QStringLiteral("60F") || f.tag == QStringLiteral("60M")) {
             // C or D, date, currency, amount.
             if (inhalt.size() < 11)
                 throw EConvertError(QStringLiteral("'%1' ist kein gültiger Anfangssaldo").arg(inhalt));
+            schlussFehlt();
+            offen = true;
             waehrung = inhalt.mid(7, 3);
             saldo = betragMT(inhalt.mid(10));
             if (inhalt.startsWith(u'D'))
                 saldo = -saldo;
             mitSaldo = true;
         } else if (f.tag == QStringLiteral("61")) {
-            const auto m = re61.match(f.inhalt.trimmed());
+            auto m = re61.match(f.inhalt.trimmed());
+            // Some banks wrap the amount onto the next line.
+            if (const int nl = f.inhalt.trimmed().indexOf(u'\n'); !m.hasMatch() && nl > 0)
+                m = re61.match(f.inhalt.trimmed().remove(nl, 1));
             if (!m.hasMatch())
                 throw EConvertError(QStringLiteral("'%1' ist keine gültige Umsatzzeile").arg(inhalt));
             TEdifactUmsatz u;
             const TDateTime valuta = datumMT(m.captured(1));
             u.LIN_Datum = valuta;
-            if (!m.captured(2).isEmpty()) {
+            if (!m.captured(2).trimmed().isEmpty()) {
                 // The booking date has no year: the one nearest the value date.
                 const QDate v = valuta.ToDate();
                 const int mm = m.captured(2).left(2).toInt(), dd = m.captured(2).mid(2).toInt();
@@ -213,6 +242,7 @@ void TMT940Reader::LiesText(const QString& text)
             fResultList.push_back(std::move(u));
         }
     }
+    schlussFehlt();
     // Empty is a statement without turnovers, not one whose turnovers the filter left out.
     fLeer = gelesen == 0;
 }

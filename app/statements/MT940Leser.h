@@ -26,10 +26,12 @@ public:
     // A statement whose file holds no turnover at all.
     bool GetEmptyMt940() const { return fLeer; }
 
-    // The statements' own texts from a byte string (the file's content, Windows-1252).
+    // The statements' own texts from a byte string (the file's content, Windows-1252). Raises on a
+    // malformed line or a statement without its closing balance, keeping nothing of the file.
     void LiesText(const QString& text);
 
 private:
+    void liesAuszuege(const QString& text);
     QString fFileName;
     TDateTime fFilterDatum;
     int32_t fFilterBelegnummer = 0;

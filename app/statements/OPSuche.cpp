@@ -163,7 +163,7 @@ int OPBetragPasst(TOPHeader& oph, const TFibuUmsatz& u, Currency& zahlung, Curre
         if (auto s = oph.CreateSummeSkontoErlaubtAm(datum))
             d = wieOffen(s->LBetragPrimaer(), o);
         const Currency genannt = wieOffen(oneSkonto, o);
-        if ((d != Currency() && f == o - d) || (genannt != Currency() && f == o - genannt)) {
+        if (f == o - d || (genannt != Currency() && f == o - genannt)) {
             zahlung = f;
             skonto = o - f;
             return fusEinOPOK;

@@ -321,28 +321,83 @@ bool CheckIBAN(const QString& text)
     return rest == 1;
 }
 
-QString CalcIban(const QString& country, const QString& bankCode, const QString& account)
+namespace {
+
+// The digits of a bank code or account number; blanks, hyphens, slashes and points group it.
+// Leading zeros beyond the field's width are dropped; anything else that does not fit is an error,
+// never cut off, since the rest would still give a valid IBAN, but of another account.
+bool ibanFeld(const QString& text, int n, const QString& was, QString& ziffern, QString* fehler)
 {
-    auto fit = [](const QString& number, int n) {
-        QString d;
-        for (QChar c : number)
-            if (c >= u'0' && c <= u'9')
-                d += c;
-        return d.length() >= n ? d.left(n) : QString(n - d.length(), u'0') + d;
+    const auto melden = [&](const QString& grund) {
+        if (fehler)
+            *fehler = grund;
+        return false;
     };
-    QString basic;
-    if (country == QLatin1String("AT"))
-        basic = fit(bankCode, 5) + fit(account, 11);
-    else if (country == QLatin1String("DE"))
-        basic = fit(bankCode, 8) + fit(account, 10);
-    else
+    ziffern.clear();
+    for (QChar c : text.trimmed()) {
+        if (c >= u'0' && c <= u'9')
+            ziffern += c;
+        else if (c != u' ' && c != u'-' && c != u'/' && c != u'.')
+            return melden(QStringLiteral("%1 \"%2\" enthält andere Zeichen als Ziffern.").arg(was, text.trimmed()));
+    }
+    if (ziffern.isEmpty())
+        return melden(QStringLiteral("%1 fehlt.").arg(was));
+    while (ziffern.length() > n && ziffern.startsWith(u'0'))
+        ziffern.remove(0, 1);
+    if (ziffern.length() > n)
+        return melden(QStringLiteral("%1 \"%2\" hat mehr als %3 Stellen.").arg(was, text.trimmed()).arg(n));
+    ziffern = QString(n - ziffern.length(), u'0') + ziffern;
+    return true;
+}
+
+} // namespace
+
+QString CalcIban(const QString& country, const QString& bankCode, const QString& account, QString* fehler)
+{
+    int blzStellen = 0, kontoStellen = 0;
+    if (country == QLatin1String("AT")) {
+        blzStellen = 5;
+        kontoStellen = 11;
+    } else if (country == QLatin1String("DE")) {
+        blzStellen = 8;
+        kontoStellen = 10;
+    } else {
+        if (fehler)
+            *fehler = QStringLiteral("Die IBAN kann nur für Österreich und Deutschland berechnet werden.");
         return QString();
+    }
+    QString blz, konto;
+    if (!ibanFeld(bankCode, blzStellen, QStringLiteral("Die Bankleitzahl"), blz, fehler)
+        || !ibanFeld(account, kontoStellen, QStringLiteral("Die Kontonummer"), konto, fehler))
+        return QString();
+    const QString basic = blz + konto;
     for (int n = 2; n <= 98; ++n) {
         const QString iban = country + QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')) + basic;
         if (CheckIBAN(iban))
             return iban;
     }
     return QString();
+}
+
+bool CheckGlaeubigerID(const QString& text)
+{
+    const QString s = text.trimmed().remove(u' ').toUpper();
+    // Country, check digits, a business code of three that the check leaves out, the national id.
+    if (s.length() < 8 || s.length() > 35)
+        return false;
+    for (int i = 0; i < s.length(); ++i) {
+        const QChar c = s[i];
+        const bool ziffer = c >= u'0' && c <= u'9', buchstabe = c >= u'A' && c <= u'Z';
+        if ((i < 2 && !buchstabe) || (i >= 2 && i < 4 && !ziffer) || (i >= 4 && !ziffer && !buchstabe))
+            return false;
+    }
+    int rest = 0;
+    for (QChar c : s.mid(7) + s.left(4)) {
+        const int wert = c.isDigit() ? c.unicode() - u'0' : c.unicode() - u'A' + 10;
+        rest = (wert >= 10 ? rest * 100 : rest * 10) + wert;
+        rest %= 97;
+    }
+    return rest == 1;
 }
 
 bool IsExcelRegistered() { return false; }

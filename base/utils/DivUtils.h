@@ -92,8 +92,13 @@ void SetLanguage(const QString& language);
 // ---------------------------------------------------------------- IBAN
 
 bool CheckIBAN(const QString& text);
-// Austria ("AT") and Germany ("DE"); empty for other countries.
-QString CalcIban(const QString& country, const QString& bankCode, const QString& account);
+// Austria ("AT") and Germany ("DE"); empty for other countries and for a bank code or account
+// number that does not fit its national field (more digits, or other characters than digits and
+// the grouping blank, hyphen, slash and point), with the reason in fehler.
+QString CalcIban(const QString& country, const QString& bankCode, const QString& account, QString* fehler = nullptr);
+// A SEPA creditor identifier with valid check digits (ISO 7064 modulo 97 over the national id,
+// the country and the check digits; the business code is not part of it).
+bool CheckGlaeubigerID(const QString& text);
 
 // ---------------------------------------------------------------- spreadsheet automation
 

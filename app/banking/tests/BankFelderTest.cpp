@@ -94,7 +94,10 @@ TEST(VZOptionenHlp, SepaCleaningFollowsTheNationalRule)
     };
     for (const C& c : {C {"Müller & Söhne", 1, true, "Mueller u Soehne"}, C {"Müller & Söhne", 3, true, "Müller u Söhne"},
                        C {"O'Neil 5 €", 3, false, "O&apos;Neil 5 EUR"}, C {"Preis: 5 € [netto]", 2, true, "Preis: 5 EUR netto"},
-                       C {"Größe_1", 0, false, "Gre_1"}}) {
+                       C {"Größe_1", 0, false, "Gre_1"},
+                       // Letters outside the set keep their base letter instead of vanishing.
+                       C {"José Café Ñandú", 1, true, "Jose Cafe Nandu"}, C {"Łukasz Żółć", 2, true, "Lukasz Zolc"},
+                       C {"Ærø – Øst ‘A’", 0, true, "AEro - Ost 'A'"}, C {"Straße 5 ☺", 1, true, "Strasse 5 "}}) {
         EXPECT_EQ(TVZOptionenHlp::CleanStr(QString::fromUtf8(c.text), c.lr, c.nm), QString::fromUtf8(c.erwartet)) << c.text;
     }
 }

@@ -41,6 +41,7 @@
 #include "datamodel/core/DSystemKl.h"
 
 #include <QtCore/QProcess>
+#include <optional>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtCore/QRegularExpression>
@@ -432,8 +433,27 @@ TEST_F(SepaDatei, AFileThatFailsItsSchemaIsKeptUnderAnInvalidNameAndTheRunStaysA
     EXPECT_FALSE(TransactionActive());
 }
 
+// The remainder of an IBAN by ISO 13616 (its first four characters moved to its end, letters as
+// two digits), computed apart from the program's check.
+int ibanRest(const QString& iban)
+{
+    int rest = 0;
+    for (QChar c : iban.mid(4) + iban.left(4))
+        for (QChar z : c.isDigit() ? QString(c) : QString::number(c.unicode() - u'A' + 10))
+            rest = (rest * 10 + z.digitValue()) % 97;
+    return rest;
+}
+
+// The same for a creditor identifier: its national id, then country and check digits.
+int glaeubigerRest(const QString& id) { return ibanRest(id.left(4) + id.mid(7)); }
+
+// A sound IBAN with two of its digits swapped, the typing slip the check digits are there for.
+const char* const kIbanFalschePruefziffer = "AT483200000012345846";
+
 TEST_F(SepaDatei, LinesWithoutMandateDataOrWithoutAmountToPayAreRefusedAndNothingIsWritten)
 {
+    ASSERT_EQ(glaeubigerRest(QStringLiteral("AT61ZZZ01234567890")), 1);
+    ASSERT_NE(glaeubigerRest(QStringLiteral("AT61ZZZ01234567809")), 1);
     struct Fall {
         TZVModus modus;
         const char* betrag;
@@ -443,6 +463,8 @@ TEST_F(SepaDatei, LinesWithoutMandateDataOrWithoutAmountToPayAreRefusedAndNothin
     };
     const Fall faelle[] = {
         {zvEinziehung, "50", "RCUR", "", "keine Gläubiger-ID"},
+        // A one-off collection keeps the line's own creditor id: one with a wrong check digit.
+        {zvEinziehung, "50", "OOFF", "AT61ZZZ01234567809", "die Gläubiger-ID AT61ZZZ01234567809 hat eine falsche Prüfziffer"},
         {zvZahlung, "-10", "", "", "der Betrag ist nicht größer als 0"},
         {zvZahlung, "0", "", "", "der Betrag ist nicht größer als 0"},
     };
@@ -693,6 +715,9 @@ namespace {
 
 TEST_F(SepaDatei, BankDataAreCheckedBeforeAnythingIsWritten)
 {
+    ASSERT_EQ(ibanRest(QStringLiteral("AT483200000012345864")), 1);
+    ASSERT_NE(ibanRest(QString::fromLatin1(kIbanFalschePruefziffer)), 1);
+    ASSERT_NE(ibanRest(QStringLiteral("AT611904300234573210")), 1);
     struct Fall {
         std::function<void(const TPartner&)> aendern;
         const char* meldung;
@@ -709,6 +734,18 @@ TEST_F(SepaDatei, BankDataAreCheckedBeforeAnythingIsWritten)
              v.GetPB()->Update();
          },
          "Folgende BIC bzw. IBAN sind ungültig: IBAN AT48320000-0012345864 bei "},
+        // The form of an IBAN, but a check digit mistyped: the money would go elsewhere.
+        {[](const TPartner& p) {
+             TBaseAdresseBank v;
+             v.GetPB()->SetStatusFilter({4});
+             v.SetKeyID(p.verbindung);
+             v.GetPB()->Curr();
+             v.SBankkonto(QString::fromLatin1(kIbanFalschePruefziffer));
+             v.GetPB()->Update();
+         },
+         "Folgende BIC bzw. IBAN sind ungültig: IBAN AT483200000012345846 bei "},
+        {[this](const TPartner&) { hausbankAendern(hbAT, [](TBaseHausbank& h) { h.SIBAN(QStringLiteral("AT61 1904 3002 3457 3210")); }); },
+         "Folgende BIC bzw. IBAN sind ungültig: IBAN AT611904300234573210 in Hausbank"},
         {[this](const TPartner&) {
              TBaseBank b;
              b.GetPB()->SetStatusFilter({4});
@@ -744,6 +781,121 @@ TEST_F(SepaDatei, BankDataAreCheckedBeforeAnythingIsWritten)
         auto r = lesen<TZahlungsverkehr>(l);
         r->SStatus_Nr(zsVorschlag);
         r->GetPB()->Update();
+    }
+}
+
+// The highest amount of one payment a schema allows, read from the schema itself: the smallest
+// maxInclusive of its currency-and-amount types; none when it sets none.
+std::optional<Currency> hoechstbetragDesSchemas(const QString& xsd)
+{
+    std::optional<Currency> deckel;
+    xmlDocPtr d = xmlReadFile(QFile::encodeName(xsd).constData(), nullptr, XML_PARSE_NONET);
+    if (!d)
+        return deckel;
+    xmlXPathContextPtr ctx = xmlXPathNewContext(d);
+    xmlXPathObjectPtr r = xmlXPathEvalExpression(
+        reinterpret_cast<const xmlChar*>("//*[contains(@name,'CurrencyAndAmount')]//*[local-name()='maxInclusive']/@value"), ctx);
+    if (r && r->nodesetval)
+        for (int i = 0; i < r->nodesetval->nodeNr; ++i) {
+            xmlChar* t = xmlNodeGetContent(r->nodesetval->nodeTab[i]);
+            const Currency c = Currency::FromString(QString::fromUtf8(reinterpret_cast<const char*>(t)));
+            xmlFree(t);
+            if (!deckel || c < *deckel)
+                deckel = c;
+        }
+    xmlXPathFreeObject(r);
+    xmlXPathFreeContext(ctx);
+    xmlFreeDoc(d);
+    return deckel;
+}
+
+// A payment above the cap its variant's schema sets is refused before anything is written, one at
+// the cap goes into a valid file; a variant whose schema sets no cap writes the larger amount.
+TEST_F(SepaDatei, APaymentAboveTheCapOfItsVariantsSchemaIsRefusedAndOneAtTheCapIsWritten)
+{
+    struct Fall {
+        bool deutsch;
+        TZVModus modus;
+        const char *ueb, *einz, *xsd, *art;
+    };
+    const Fall faelle[] = {
+        {true, zvZahlung, "", "", "pain.001.003.03.xsd", "Ueberweisung"},
+        {true, zvZahlung, "", "2", "pain.001.002.03.xsd", "Ueberweisung"},
+        {true, zvZahlung, "G", "", "pain.001.001.03_GBIC.xsd", "Ueberweisung"},
+        {false, zvZahlung, "", "", "pain.001.001.03.xsd", "Ueberweisung"},
+        {false, zvEinziehung, "", "", "pain.008.001.02.austrian.003.xsd", "Lastschrift"},
+        {false, zvEinziehung, "G", "", "pain.008.001.02_GBIC.xsd", "Lastschrift"},
+        {true, zvEinziehung, "", "", "pain.008.003.02.xsd", "Lastschrift"},
+        {true, zvEinziehung, "", "2", "pain.008.002.02.xsd", "Lastschrift"},
+    };
+    int gedeckelt = 0;
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.xsd);
+        const std::optional<Currency> deckel = hoechstbetragDesSchemas(QDir(banktest::kSchemaQuelle).filePath(QString::fromLatin1(c.xsd)));
+        const int32_t hb = c.deutsch ? hbDE : hbAT;
+        const bool einzug = c.modus == zvEinziehung;
+        const QString glaeubiger = c.deutsch ? QStringLiteral("DE98ZZZ09999999999") : QStringLiteral("AT61ZZZ01234567890");
+        hausbankAendern(hb, [&](TBaseHausbank& h) {
+            h.SSEPA_GlaeubigerIdent(glaeubiger);
+            h.SUeb_SEPA_Version(QString::fromLatin1(c.ueb));
+            h.SEinz_SEPA_Version(QString::fromLatin1(c.einz));
+        });
+        const auto p = partner(QStringLiteral("Grosskunde"), einzug, c.deutsch ? de : at, c.deutsch ? bankDE : bankAT,
+                               c.deutsch ? QStringLiteral("DE02120300000000202051") : QStringLiteral("AT483200000012345864"));
+        const QString f = datei(c.art, c.deutsch ? 2 : 1);
+        const Currency cent = Currency::FromString(QStringLiteral("0.01"));
+        // At the cap (or, without one, a thousand million): written, valid, the amount as it stands.
+        const Currency erlaubt = deckel ? *deckel : Currency::FromString(QStringLiteral("1000000000"));
+        const int32_t l1 = lauf(hb, c.modus, einzug ? zzSEPAEinzug : zzSEPAUeberw);
+        zeile(l1, p, {erlaubt.ToString(2).toLatin1().constData()}, QStringLiteral("FRST"), glaeubiger);
+        schreiben(l1);
+        ASSERT_TRUE(QFile::exists(f));
+        pruefeGueltig(f, QString::fromLatin1(c.xsd));
+        const QString tx = einzug ? QStringLiteral("//s:DrctDbtTxInf/s:InstdAmt") : QStringLiteral("//s:CdtTrfTxInf/s:Amt/s:InstdAmt");
+        EXPECT_EQ(Werte(f, tx), QStringList {erlaubt.ToString(2)});
+        EXPECT_EQ(status(l1), zsErledigt);
+        if (!deckel)
+            continue;
+        ++gedeckelt;
+        // A cent above it: refused with the line named, the earlier file left alone, the run as it was.
+        const int32_t l2 = lauf(hb, c.modus, einzug ? zzSEPAEinzug : zzSEPAUeberw);
+        zeile(l2, p, {(*deckel + cent).ToString(2).toLatin1().constData()}, QStringLiteral("FRST"), glaeubiger);
+        datumBestaetigen();
+        ui.services.ExpectMessage(QStringLiteral("ist höher als der Höchstbetrag"), mrOk);
+        Banking::ElectronicBanking(l2);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(Werte(f, tx), QStringList {erlaubt.ToString(2)}) << "the earlier file stays";
+        EXPECT_EQ(status(l2), zsGedruckt);
+        EXPECT_FALSE(TransactionActive());
+        // The next case starts with runs of its own.
+        auto r = lesen<TZahlungsverkehr>(l2);
+        r->SStatus_Nr(zsVorschlag);
+        r->GetPB()->Update();
+    }
+    EXPECT_EQ(gedeckelt, 7) << "the German banking industry's and the Austrian collection schemas cap a payment";
+}
+
+// A name outside the SEPA character set keeps its letters in their base form instead of losing
+// them, in every country's file: only characters the schemas' SEPA set allows are written. (The
+// names are those the client's records can hold; letters beyond them are the cleaning's own test.)
+TEST_F(SepaDatei, NamesOutsideTheSepaCharacterSetAreWrittenWithTheirBaseLetters)
+{
+    static const QRegularExpression sepaZeichen(QStringLiteral("^[A-Za-z0-9/?:().,'+ -]*$"));
+    for (const bool deutsch : {false, true}) {
+        SCOPED_TRACE(deutsch);
+        const int32_t l = lauf(deutsch ? hbDE : hbAT, zvZahlung, zzSEPAUeberw);
+        const int32_t n = deutsch ? de : at;
+        const int32_t b = deutsch ? bankDE : bankAT;
+        const QString iban = deutsch ? QStringLiteral("DE02120300000000202051") : QStringLiteral("AT483200000012345864");
+        zeile(l, partner(QStringLiteral("José Café Ñandú"), false, n, b, iban), {"10"});
+        zeile(l, partner(QStringLiteral("Ærø Øst Straße"), false, n, b, iban), {"20"});
+        schreiben(l);
+        const QString f = datei("Ueberweisung", deutsch ? 2 : 1);
+        const QStringList namen = Werte(f, QStringLiteral("//s:Cdtr/s:Nm"));
+        EXPECT_EQ(namen, (QStringList {QStringLiteral("Jose Cafe Nandu"), QStringLiteral("AEro Ost Strasse")}));
+        for (const QString& nm : namen)
+            EXPECT_TRUE(sepaZeichen.match(nm).hasMatch()) << nm.toStdString();
+        pruefeGueltig(f, deutsch ? QStringLiteral("pain.001.003.03.xsd") : QStringLiteral("pain.001.001.03.xsd"));
     }
 }
 
@@ -888,7 +1040,7 @@ TEST_F(SepaDatei, ThePaymentListOfAFileListsItsRunsWithTheirLinesAndOpenItems)
     const int32_t l1 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
     const int32_t l2 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Zwei"));
     zeile(l1, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"33.3333", "10"});
-    zeile(l1, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456")), {"5.005"});
+    zeile(l1, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT063200000000123456")), {"5.005"});
     zeile(l2, partner(QStringLiteral("Gamma Glas"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"20"});
     qktest::TempFolder ordner;
     const QString pdf = ordner.path() + QStringLiteral("/Zahlungsliste.pdf");
@@ -919,7 +1071,7 @@ TEST_F(SepaDatei, ThePaymentListOfAFileListsItsRunsWithTheirLinesAndOpenItems)
                                   QStringLiteral("  Alpha Bau 43.33 AT483200000012345864"),
                                   QStringLiteral("    R1 33.33"),
                                   QStringLiteral("    R3 10.00"),
-                                  QStringLiteral("  Beta Holz 5.01 AT023200000000123456"),
+                                  QStringLiteral("  Beta Holz 5.01 AT063200000000123456"),
                                   QStringLiteral("    R5 5.01")};
     EXPECT_EQ(inhalt, erwartet);
     EXPECT_EQ(dokument, QStringLiteral("Zahlungsliste ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
@@ -936,11 +1088,11 @@ TEST_F(SepaDatei, WithoutListDataTheRunListsPipelinesShowEveryRunOfTheBooks)
     const int32_t l1 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
     const int32_t l2 = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Zwei"));
     zeile(l1, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"33.3333"});
-    zeile(l2, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456")), {"5.005", "1"});
+    zeile(l2, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT063200000000123456")), {"5.005", "1"});
     ASSERT_EQ(ZVListe::AktuelleDaten(), nullptr);
     EXPECT_EQ(listenInhalt(ZVListe::kZahlungsvorschlagsliste),
               (QStringList {QStringLiteral("Eins 33.33 1"), QStringLiteral("  Alpha Bau 33.33 AT483200000012345864"), QStringLiteral("    R1 33.33"),
-                            QStringLiteral("Zwei 6.01 1"), QStringLiteral("  Beta Holz 6.01 AT023200000000123456"), QStringLiteral("    R3 5.01"),
+                            QStringLiteral("Zwei 6.01 1"), QStringLiteral("  Beta Holz 6.01 AT063200000000123456"), QStringLiteral("    R3 5.01"),
                             QStringLiteral("    R5 1.00")}));
     EXPECT_EQ(dokumentName(ZVListe::kZahlungsvorschlagsliste), QString());
     std::unique_ptr<TPipelineMgr> m(TPipelineFactory::CreatePipelineMgr(nullptr, ZVListe::kEinziehungsvorschlagsliste, nullptr));
@@ -1441,8 +1593,8 @@ TEST_F(SepaDatei, ARunsListOfOneAccountGoesToThatAccountsAddress)
         return std::pair {k.LKtonr().trimmed(), a.LMatchcode().trimmed()};
     };
     const TPartner alpha = partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864"));
-    const TPartner beta = partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456"));
-    const TPartner gamma = partner(QStringLiteral("Gamma Glas"), false, at, bankAT, QStringLiteral("AT023200000000123456"));
+    const TPartner beta = partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT063200000000123456"));
+    const TPartner gamma = partner(QStringLiteral("Gamma Glas"), false, at, bankAT, QStringLiteral("AT063200000000123456"));
     for (const TPartner& p : {alpha, beta, gamma})
         zeile(l, p, {"10"});
     const auto [alphaNr, alphaMc] = kontoUndMatchcode(alpha);
@@ -1705,7 +1857,7 @@ TEST_F(ZVListeArchiv, ARunListPrintingDocumentsListsThoseOfTheVouchersThatMadeEa
 {
     const int32_t l = lauf(hbAT, zvZahlung, zzSEPAUeberw, QStringLiteral("Eins"));
     const int32_t z1 = zeile(l, partner(QStringLiteral("Alpha Bau"), false, at, bankAT, QStringLiteral("AT483200000012345864")), {"10", "20", "30"});
-    zeile(l, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT023200000000123456")), {"5"});
+    zeile(l, partner(QStringLiteral("Beta Holz"), false, at, bankAT, QStringLiteral("AT063200000000123456")), {"5"});
     const std::vector<int32_t> ops = opsDerZeile(z1);
     ASSERT_EQ(ops.size(), 3u);
     belegZuOP(ops[0], QStringLiteral("B2"));

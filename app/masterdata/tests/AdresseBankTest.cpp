@@ -242,10 +242,24 @@ TEST_F(AdresseBanken, TheIBANIsComputedFromSortCodeAndAccountNumber)
             ui.services.ExpectMessage(QStringLiteral("Kontonummer darf nicht Leer sein!"), mrOk);
             FeldTippe(d->edBankkonto, QString());
             d->nbIBANErrechnen->click();
-            FeldTippe(d->edBankkonto, QStringLiteral("12345678"));
             FeldTippe(d->edBank->edit, QStringLiteral("12000"));
+            // Twelve digits do not fit the Austrian account field: refused, the account kept as typed.
+            FeldTippe(d->edBankkonto, QStringLiteral("123456789012"));
+            ui.services.ExpectMessage(QStringLiteral("Soll die BLZ/Ktonr auf BIC/IBAN umgewandelt werden?"), mrYes);
+            ui.services.ExpectMessage(QStringLiteral("Die Kontonummer \"123456789012\" hat mehr als 11 Stellen."), mrOk);
+            d->nbIBANErrechnen->click();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(d->edBankkonto->text(), QStringLiteral("123456789012"));
+            EXPECT_EQ(d->cbEingabeart->currentIndex(), int(beKontonummer));
+            FeldTippe(d->edBankkonto, QStringLiteral("12345678"));
             ui.services.ExpectMessage(QStringLiteral("Soll die BLZ/Ktonr auf BIC/IBAN umgewandelt werden?"), mrYes);
             d->nbIBANErrechnen->click();
+            // The Austrian rule: bank code to 5 and account to 11 digits; check digits 98 minus the
+            // remainder of the number with "AT00" moved to its end.
+            int rest = 0;
+            for (QChar c : QStringLiteral("1200000012345678102900"))
+                rest = (rest * 10 + c.digitValue()) % 97;
+            EXPECT_EQ(d->edBankkonto->text(), QStringLiteral("AT%1").arg(98 - rest, 2, 10, QChar(u'0')) + QStringLiteral("1200000012345678"));
             EXPECT_EQ(d->edBankkonto->text(), CalcIban(QStringLiteral("AT"), QStringLiteral("12000"), QStringLiteral("12345678")));
             EXPECT_EQ(d->cbEingabeart->currentIndex(), int(beIBAN));
             EXPECT_TRUE(d->rbBIC->isChecked()) << "the bank has a BIC";

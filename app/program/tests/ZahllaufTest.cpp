@@ -590,8 +590,16 @@ TEST_F(Zahllauf, AStatementInTheHouseBanksProposedFolderIsImportedMatchedAndPost
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(camtAuszug("AT402011100000012345", "GIBAATWWXXX", "120.00", "Huber KG", "AT483200000012345864", "Rechnung R1"));
         }
+        // Beside it a statement that reached the folder only in part.
+        const QString halb = ordner + QStringLiteral("auszug-2.xml");
         {
-            QFile f(auszug);
+            QFile f(halb);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const QByteArray ganz = camtAuszug("AT402011100000012345", "GIBAATWWXXX", "80.00", "Huber KG", "AT483200000012345864", "Rechnung R1");
+            f.write(ganz.left(ganz.size() / 2));
+        }
+        for (const QString& p : {auszug, halb}) {
+            QFile f(p);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
         }
@@ -607,6 +615,11 @@ TEST_F(Zahllauf, AStatementInTheHouseBanksProposedFolderIsImportedMatchedAndPost
         ASSERT_NE(auswahl, nullptr) << "the statement selection opened";
         ASSERT_EQ(auswahl->vtFiles->topLevelItemCount(), 1) << "the statement of the folder";
         EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("bak/auszug-1.xml"))) << "read and put aside";
+        // The part of a statement is read not at all: the user is told in the log, the file is set
+        // aside apart from the statements read.
+        EXPECT_FALSE(QFile::exists(ordner + QStringLiteral("bak/auszug-2.xml")));
+        EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("fehler/auszug-2.xml")));
+        EXPECT_TRUE(main.edLog->toPlainText().contains(QStringLiteral("Datei auszug-2.xml unerwarteter fehler:"))) << main.edLog->toPlainText().toStdString();
         setzeFokus(auswahl->vtFiles);
         taste(Qt::Key_A, Qt::ControlModifier);
         taste(Qt::Key_F12);

@@ -181,7 +181,7 @@ TEST_F(AbgleichSucheDB, AnInformationTextOfTheInvoiceFindsItWhenTheSettingAsksFo
                                     && int32_t(u.OPHeaderList.front()->OPHeader->fID) == id;
         EXPECT_EQ(perInformation, einstellung) << u.StatusAlsText().toStdString();
         if (einstellung) {
-            EXPECT_EQ(u.Status, fusEinOPFastOK) << u.StatusAlsText().toStdString();
+            EXPECT_EQ(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
             EXPECT_EQ(u.Konto_ID, kundeKto);
         }
     }
@@ -260,7 +260,8 @@ TEST_F(AbgleichSucheDB, AnInvoiceNamedInThePurposeIsPaidInPartWhenTheClientAllow
     const Fall danach[] = {
         {"50", true, fusMultiOPOKCheck},
         {"80", true, fusMultiOPOKCheck},
-        {"100", true, fusEinOPFastOK},
+        // The invoice paid in full is OK, not "Skonto falsch".
+        {"100", true, fusEinOPOK},
         {"120", true, fusUnknown},
     };
     for (const Fall& f : danach) {
@@ -299,7 +300,7 @@ TEST_F(AbgleichSucheDB, AShortenedOrLengthenedInvoiceNumberFindsAVendorsInvoiceO
                                && int32_t(u.OPHeaderList.front()->OPHeader->fID) == f.op;
         EXPECT_EQ(getroffen, erwartet) << u.StatusAlsText().toStdString();
         if (erwartet) {
-            EXPECT_EQ(u.Status, fusEinOPFastOK);
+            EXPECT_EQ(u.Status, fusEinOPOK);
             EXPECT_EQ(u.Konto_ID, lieferantKto);
         }
     };
@@ -326,7 +327,7 @@ TEST_F(AbgleichSucheDB, TwoTurnoversPayingTheSameInvoiceLeaveTheSecondWithIt)
     m->StarteOPSuche();
     EXPECT_EQ(m->ResultList().GetItem(0)->Status, fusDoppelt);
     EXPECT_TRUE(m->ResultList().GetItem(0)->OPHeaderList.empty());
-    EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPFastOK);
+    EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPOK);
     ASSERT_EQ(m->ResultList().GetItem(1)->OPHeaderList.size(), 1u);
     EXPECT_EQ(int32_t(m->ResultList().GetItem(1)->OPHeaderList.front()->OPHeader->fID), id);
 
@@ -335,7 +336,7 @@ TEST_F(AbgleichSucheDB, TwoTurnoversPayingTheSameInvoiceLeaveTheSecondWithIt)
     zwei[0].Verwendungszweck = QStringLiteral("@§");
     frei->FillFromUmsatzListe(zwei);
     frei->StarteOPSuche();
-    EXPECT_EQ(frei->ResultList().GetItem(0)->Status, fusEinOPFastOK);
+    EXPECT_EQ(frei->ResultList().GetItem(0)->Status, fusEinOPOK);
 }
 
 TEST_F(AbgleichSucheDB, ACustomerNamedInThePurposeIsSearchedForInvoicesThatAddUpToTheAmount)
@@ -365,14 +366,14 @@ TEST_F(AbgleichSucheDB, InvoicesNamedInThePurposeThatMakeTheAmountTogetherArePai
     kundeBenennen("Zypresse");
     const int32_t a = rechnung(kundeKto, "A7001", "100");
     const int32_t b = rechnung(kundeKto, "A7002", "50");
-    rechnung(kundeKto, "A7003", "150");
+    const int32_t c = rechnung(kundeKto, "A7003", "150");
     struct Fall {
         const char* zweck;
         bool genannt;
     };
     const Fall faelle[] = {
         {"Zypresse A7001 A7002", true},
-        // Named items that do not make the amount leave the choice to the engine.
+        // Named items that do not make the amount together: the one named that makes it alone is paid.
         {"Zypresse A7001 A7003", false},
     };
     for (const Fall& f : faelle) {
@@ -394,7 +395,8 @@ TEST_F(AbgleichSucheDB, InvoicesNamedInThePurposeThatMakeTheAmountTogetherArePai
             }
             EXPECT_EQ(summe, C("150"));
         } else {
-            EXPECT_NE(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
+            EXPECT_EQ(ops, (std::set<int32_t> {c}));
+            EXPECT_EQ(u.Status, fusEinOPOK) << u.StatusAlsText().toStdString();
         }
     }
 }
@@ -442,7 +444,7 @@ TEST_F(AbgleichSucheDB, TheSearchShowsItsTwoPassesAndReadsOneStateOfTheDatabase)
         EXPECT_EQ(e.snapshotID, warten.eintraege.front().snapshotID) << e.text.toStdString();
     }
     EXPECT_NE(GetSnapshotID(), warten.eintraege.front().snapshotID) << "the snapshot ended with the search";
-    EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPFastOK);
+    EXPECT_EQ(m->ResultList().GetItem(1)->Status, fusEinOPOK);
 }
 
 TEST_F(AbgleichSucheDB, AnEMailAddressInThePurposeFindsOnlyTheCustomerItIsExpectedFrom)

@@ -30,7 +30,7 @@ TEST_F(Bankabgleich, AStatementIsMatchedToOpenItemsStoredPostedAndTheItemsArePai
         int32_t konto;
         int32_t op;
     };
-    const Erwartet erwartet[] = {{fusEinOPFastOK, kundeKto, kundenOP}, {fusEinOPFastOK, lieferantKto, lieferOP}, {FusLoeschen, 0, 0}};
+    const Erwartet erwartet[] = {{fusEinOPOK, kundeKto, kundenOP}, {fusEinOPOK, lieferantKto, lieferOP}, {FusLoeschen, 0, 0}};
     const auto pruefen = [&](TZahlungseingangMgr& m) {
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
@@ -106,7 +106,7 @@ TEST_F(Bankabgleich, ATurnoverWhosePostingFailsStaysStoredAndTheOthersArePosted)
     TZahlungseingangMgr::VorBelegLoeschen = nullptr;
     ASSERT_EQ(mgr->ResultList().Count(), 1);
     const TFibuUmsatz* rest = mgr->ResultList().GetItem(0);
-    EXPECT_EQ(rest->Status, fusEinOPFastOK);
+    EXPECT_EQ(rest->Status, fusEinOPOK);
     EXPECT_TRUE(rest->BuchenLog.contains(QStringLiteral("injected failure")));
     EXPECT_FALSE(bezahlt(kundenOP));
     EXPECT_TRUE(bezahlt(lieferOP));

@@ -294,7 +294,8 @@ TEST_F(BankautomatikFenster, AStatementFileIsImportedListedByFileAndItsAcceptedT
     TfmZahlungseingangBuchen* b = fmZahlungseingangBuchen;
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->windowTitle(), QStringLiteral("Automatische Bankbuchung"));
-    EXPECT_EQ(statusTexte(b), (QStringList {QStringLiteral("Skonto falsch"), QStringLiteral("Skonto falsch"), QStringLiteral("löschen")}));
+    // Both invoices are paid in full: OK, not "Skonto falsch".
+    EXPECT_EQ(statusTexte(b), (QStringList {QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("löschen")}));
     EXPECT_EQ(zeile(b->vtResult, 0)[5], zahl("8.85") + QStringLiteral(" EUR"));
     EXPECT_EQ(zeile(b->vtResult, 1)[5], zahl("-7") + QStringLiteral(" EUR"));
     // Footer: the statement's credit and debit, and what the proposals post.

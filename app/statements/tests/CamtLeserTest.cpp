@@ -195,6 +195,34 @@ TEST(CamtLeser, HostileFilesRaiseInsteadOfGivingTurnovers)
     }
 }
 
+// An account outside the IBAN scheme, given by the bank's own number, is still the statement's own
+// account, so that the import finds its house bank.
+TEST(CamtLeser, TheOwnAccountGivenByTheBanksOwnNumberIsRead)
+{
+    qktest::TempFolder tmp;
+    const auto liste = lesen(abgewandelt(tmp, "othr.xml", {{"<IBAN>NL26VAYB8060476890</IBAN>", "<Othr><Id>0476890</Id></Othr>"}}));
+    ASSERT_EQ(liste.size(), 3u);
+    for (const TEdifactUmsatz& u : liste) {
+        EXPECT_EQ(u.Eigene_BankKtonr, QStringLiteral("0476890"));
+        EXPECT_FALSE(u.Eigene_Ist_IBAN_BIC);
+    }
+    // With an IBAN it stays the IBAN.
+    const auto iban = lesen(camtProbe("camt053.v2.multi.statement.xml"));
+    ASSERT_FALSE(iban.empty());
+    EXPECT_EQ(iban.front().Eigene_BankKtonr, QStringLiteral("NL26VAYB8060476890"));
+    EXPECT_TRUE(iban.front().Eigene_Ist_IBAN_BIC);
+}
+
+// A notification entry whose transactions carry no amounts of their own keeps the entry's amount,
+// as one turnover, instead of three of 0.00.
+TEST(CamtLeser, ANotificationEntryWhoseTransactionsCarryNoAmountsKeepsItsAmount)
+{
+    const auto liste = lesen(camtProbe("camt054.v2.xml"));
+    ASSERT_EQ(liste.size(), 1u);
+    EXPECT_EQ(liste[0].Betrag, C("-200000"));
+    EXPECT_EQ(liste[0].Waehrung_Bez, QStringLiteral("SEK"));
+}
+
 TEST(CamtLeser, AMalformedAmountRaisesAndKeepsWhatWasRead)
 {
     qktest::TempFolder tmp;

@@ -78,7 +78,7 @@ TEST(MT940Leser, TheUnstructuredCode999IsLeftOutOfThePurposeOnlyWithItsFlag)
     // A structured field 86 keeps its subfields whatever the flag.
     TMT940Reader r;
     r.SetFilter999(true);
-    r.LiesText(QStringLiteral(":25:1/2\r\n:60F:C160229EUR10,00\r\n:61:160301C5,NTRFNONREF\r\n:86:999?00GUTSCHRIFT?20RECHNUNG 17\r\n"));
+    r.LiesText(QStringLiteral(":25:1/2\r\n:60F:C160229EUR10,00\r\n:61:160301C5,NTRFNONREF\r\n:86:999?00GUTSCHRIFT?20RECHNUNG 17\r\n:62F:C160301EUR15,00\r\n"));
     ASSERT_EQ(r.GetResultList().size(), 1u);
     EXPECT_EQ(r.GetResultList()[0].Verwendungszweck, QStringLiteral("GUTSCHRIFT RECHNUNG 17"));
 }
@@ -113,7 +113,7 @@ TEST(MT940Leser, AStatementWithoutTurnoversIsMarkedEmpty)
     EXPECT_TRUE(r.GetResultList().empty());
     EXPECT_TRUE(r.GetEmptyMt940());
     TMT940Reader mit;
-    mit.LiesText(QStringLiteral(":25:AT611904300234573201\r\n:60F:C160229EUR10,00\r\n:61:160301C5,NTRFNONREF\r\n"));
+    mit.LiesText(QStringLiteral(":25:AT611904300234573201\r\n:60F:C160229EUR10,00\r\n:61:160301C5,NTRFNONREF\r\n:62F:C160301EUR15,00\r\n"));
     ASSERT_EQ(mit.GetResultList().size(), 1u);
     EXPECT_FALSE(mit.GetEmptyMt940());
     EXPECT_TRUE(mit.GetResultList()[0].Eigene_Ist_IBAN_BIC);
@@ -122,8 +122,51 @@ TEST(MT940Leser, AStatementWithoutTurnoversIsMarkedEmpty)
 
 TEST(MT940Leser, AMalformedTurnoverLineRaises)
 {
-    TMT940Reader r;
-    EXPECT_THROW(r.LiesText(QStringLiteral(":25:1/2\r\n:60F:C160229EUR10,00\r\n:61:16x301C5,NTRFNONREF\r\n")), EConvertError);
+    // A broken date or amount refuses the file: "3X5,33" is not 3.00, nor is half an amount.
+    for (const char* zeile : {"16x301C5,NTRFNONREF", "160301C3X5,33NTRFNONREF", "160301C,50NTRFNONREF", "160301C5,3,3NTRFNONREF",
+                              "160301C5,00", "160301X5,00NTRFNONREF"}) {
+        SCOPED_TRACE(zeile);
+        TMT940Reader r;
+        EXPECT_THROW(r.LiesText(QStringLiteral(":25:1/2\r\n:60F:C160229EUR10,00\r\n:61:") + QString::fromLatin1(zeile)
+                                + QStringLiteral("\r\n:62F:C160301EUR15,00\r\n")),
+                     EConvertError);
+        EXPECT_TRUE(r.GetResultList().empty());
+    }
+}
+
+// A statement cut short lacks its closing balance: the file is refused, not read in part, whether
+// the cut falls into the last statement or between two.
+TEST(MT940Leser, AStatementWithoutItsClosingBalanceRefusesTheFile)
+{
+    const QString erster = QStringLiteral(":20:A\r\n:25:1/2\r\n:28C:1/1\r\n:60F:C160229EUR10,00\r\n:61:160301C5,NTRFNONREF\r\n");
+    const QString zweiter = QStringLiteral(":20:B\r\n:25:1/2\r\n:28C:2/1\r\n:60F:C160301EUR15,00\r\n:61:160302D1,50NTRFNONREF\r\n");
+    const QString ende1 = QStringLiteral(":62F:C160301EUR15,00\r\n-\r\n"), ende2 = QStringLiteral(":62F:C160302EUR13,50\r\n-\r\n");
+    TMT940Reader ganz;
+    ganz.LiesText(erster + ende1 + zweiter + ende2);
+    ASSERT_EQ(ganz.GetResultList().size(), 2u);
+    EXPECT_EQ(ganz.GetResultList()[1].Betrag, C("-1.5"));
+    for (const QString& text : {erster + ende1 + zweiter, erster + zweiter + ende2, erster}) {
+        TMT940Reader r;
+        EXPECT_THROW(r.LiesText(text), EConvertError);
+        EXPECT_TRUE(r.GetResultList().empty());
+    }
+}
+
+// Amounts wrapped onto the next line and entry dates left blank, as some banks write them.
+TEST(MT940Leser, WrappedAmountsAndBlankEntryDatesAreRead)
+{
+    const auto sparkasse = mtLesen("self-provided/sparkassen.sta");
+    ASSERT_EQ(sparkasse.size(), 1u);
+    EXPECT_EQ(sparkasse[0].Betrag, C("30"));
+    EXPECT_EQ(sparkasse[0].LIN_Datum, TDateTime::EncodeDate(2018, 11, 26));
+    // The same statement once with entry dates, once with blanks: the same amounts.
+    const auto mit = mtLesen("ASNB/mt940.txt"), ohne = mtLesen("ASNB/mt940_with_spaces_for_entry_date.txt");
+    ASSERT_EQ(mit.size(), 8u);
+    ASSERT_EQ(ohne.size(), mit.size());
+    for (size_t i = 0; i < mit.size(); ++i)
+        EXPECT_EQ(ohne[i].Betrag, mit[i].Betrag) << i;
+    EXPECT_EQ(ohne[0].Betrag, C("-65"));
+    EXPECT_EQ(ohne[0].LIN_Datum, TDateTime::EncodeDate(2020, 1, 1));
 }
 
 } // namespace

@@ -84,6 +84,45 @@ TEST_F(ZEImport, StatementsAreStoredAndMovedWhileOtherFilesAreIgnoredOrWait)
     EXPECT_TRUE(d.exists(QStringLiteral("bak/halb.xml")));
 }
 
+// A statement file cut short, or with an amount that is none, is read not at all: the user is told
+// which file and why, nothing of it is stored, and it is set aside instead of going to bak.
+TEST_F(ZEImport, AFileCutShortOrWithABrokenAmountIsReportedAndNothingOfItIsStored)
+{
+    const QByteArray mt = inhalt(Testdatei("mt940/wolph-mt940", "betterplace/sepa_snippet.sta"));
+    const QByteArray cremul = inhalt(Testdatei("cremul/perspilling-cremul-parser", "CREMUL0003.DAT"));
+    struct Fall {
+        const char* name;
+        QByteArray inhalt;
+        const char* grund;
+    };
+    const Fall faelle[] = {
+        // The second statement without its closing balance: the first one alone is not imported.
+        {"halb.sta", mt.left(mt.lastIndexOf(":62F:")), "Schlusssaldo (:62F:) fehlt"},
+        {"betrag.sta", QByteArray(mt).replace("CR335,33NTRF", "CR3X5,33NTRF"), "3X5,33"},
+        // Cut in the second line: its four credits do not reach its total, and the message has no end.
+        {"halb.dat", cremul.left(cremul.indexOf("LIN+3")), "CREMUL-Datei ist unvollständig"},
+        // A credit whose amount is under a qualifier of no credit amount.
+        {"ohne_betrag.dat", QByteArray(cremul).replace("MOA+143:1394", "MOA+998:1394"), "hat keinen Betrag"},
+    };
+    for (const Fall& f : faelle)
+        datei(QString::fromLatin1(f.name), f.inhalt);
+    const auto r = ZahlungseingangOrdnerImportieren(ordner.path(), hausbank, ignoriert);
+    EXPECT_EQ(r.dateien, 0);
+    EXPECT_EQ(r.umsaetze, 0);
+    EXPECT_EQ(gespeicherte(), 0);
+    const QDir d(ordner.path());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString name = QString::fromLatin1(f.name);
+        EXPECT_FALSE(d.exists(QStringLiteral("bak/") + name));
+        EXPECT_TRUE(d.exists(QStringLiteral("fehler/") + name));
+        const QStringList m = r.meldungen.filter(name);
+        ASSERT_EQ(m.size(), 1) << r.meldungen.join(u'\n').toStdString();
+        EXPECT_TRUE(m.front().contains(QString::fromUtf8(f.grund))) << m.front().toStdString();
+        EXPECT_TRUE(ignoriert.filter(name).isEmpty()) << "a file refused is not ignored silently either";
+    }
+}
+
 TEST_F(ZEImport, ACopyNeverOverwritesAFileOfTheSameName)
 {
     QDir(ordner.path()).mkdir(QStringLiteral("bak"));

@@ -118,12 +118,68 @@ TEST(DivUtils, IbanConstruction)
               QStringLiteral("DE89370400440532013000"));
     EXPECT_EQ(CalcIban(QStringLiteral("DE"), QStringLiteral("370 400 44"), QStringLiteral("532013000")),
               QStringLiteral("DE89370400440532013000"));
-    // twelve account digits: Germany keeps the first ten
-    EXPECT_EQ(CalcIban(QStringLiteral("DE"), QStringLiteral("37040044"), QStringLiteral("053201300099")).mid(12),
-              QStringLiteral("0532013000"));
     EXPECT_EQ(CalcIban(QStringLiteral("AT"), QStringLiteral("19043"), QStringLiteral("234573201")),
               QStringLiteral("AT611904300234573201"));
-    EXPECT_TRUE(CalcIban(QStringLiteral("FR"), QStringLiteral("1"), QStringLiteral("2")).isEmpty());
+    // Grouped as printed on a statement, and with zeros in front of a full field: the same account.
+    EXPECT_EQ(CalcIban(QStringLiteral("AT"), QStringLiteral("19.043"), QStringLiteral("2345-732/01")),
+              QStringLiteral("AT611904300234573201"));
+    EXPECT_EQ(CalcIban(QStringLiteral("DE"), QStringLiteral("37040044"), QStringLiteral("000532013000")),
+              QStringLiteral("DE89370400440532013000"));
+    QString fehler;
+    EXPECT_TRUE(CalcIban(QStringLiteral("FR"), QStringLiteral("1"), QStringLiteral("2"), &fehler).isEmpty());
+    EXPECT_FALSE(fehler.isEmpty());
+}
+
+// A number that does not fit the national field is refused with its reason: cut to the field it
+// would give a valid IBAN of somebody else's account.
+TEST(DivUtils, IbanConstructionRefusesWhatDoesNotFitTheNationalField)
+{
+    struct Fall {
+        const char *land, *blz, *konto, *grund;
+    };
+    const Fall faelle[] = {
+        {"DE", "37040044", "053201300099", "Die Kontonummer \"053201300099\" hat mehr als 10 Stellen."},
+        {"AT", "19043", "123456789012", "Die Kontonummer \"123456789012\" hat mehr als 11 Stellen."},
+        {"AT", "190430", "234573201", "Die Bankleitzahl \"190430\" hat mehr als 5 Stellen."},
+        {"DE", "37040044", "5320A13000", "Die Kontonummer \"5320A13000\" enthält andere Zeichen als Ziffern."},
+        {"AT", "19O43", "234573201", "Die Bankleitzahl \"19O43\" enthält andere Zeichen als Ziffern."},
+        {"DE", "37040044", "532_013_000", "Die Kontonummer \"532_013_000\" enthält andere Zeichen als Ziffern."},
+        {"AT", "19043", " - ", "Die Kontonummer fehlt."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.konto);
+        QString fehler;
+        EXPECT_EQ(CalcIban(QString::fromLatin1(f.land), QString::fromLatin1(f.blz), QString::fromLatin1(f.konto), &fehler), QString());
+        EXPECT_EQ(fehler, QString::fromUtf8(f.grund));
+    }
+    // What a truncation would have produced is a valid IBAN: the reason the refusal matters.
+    EXPECT_TRUE(CheckIBAN(CalcIban(QStringLiteral("DE"), QStringLiteral("37040044"), QStringLiteral("0532013000"))));
+}
+
+// The creditor identifier's check digits, computed apart from the code: the German and Austrian
+// test identifiers are valid, every changed digit or letter is not.
+TEST(DivUtils, CreditorIdCheckDigits)
+{
+    const auto mod97 = [](const QString& id) {
+        QString ziffern;
+        for (QChar c : id.mid(7) + id.left(4))
+            ziffern += c.isDigit() ? QString(c) : QString::number(c.unicode() - u'A' + 10);
+        int rest = 0;
+        for (QChar c : ziffern)
+            rest = (rest * 10 + (c.unicode() - u'0')) % 97;
+        return rest;
+    };
+    for (const char* ok : {"DE98ZZZ09999999999", "AT61ZZZ01234567890", "de98 zzz0 9999 9999 99"}) {
+        EXPECT_TRUE(CheckGlaeubigerID(QString::fromLatin1(ok))) << ok;
+        EXPECT_EQ(mod97(QString::fromLatin1(ok).remove(u' ').toUpper()), 1) << ok;
+    }
+    // The business code is no part of the check: another one keeps the identifier valid.
+    EXPECT_TRUE(CheckGlaeubigerID(QStringLiteral("DE98ABC09999999999")));
+    for (const char* bad : {"DE98ZZZ09999999998", "DE99ZZZ09999999999", "AT61ZZZ01234567809", "DE98ZZZ", "", "9898ZZZ09999999999",
+                            "DE9XZZZ09999999999", "DE98ZZZ0999999999!"}) {
+        EXPECT_FALSE(CheckGlaeubigerID(QString::fromLatin1(bad))) << bad;
+    }
+    EXPECT_NE(mod97(QStringLiteral("DE98ZZZ09999999998")), 1);
 }
 
 class RecordingLauncher : public TDesktopLauncher {
