@@ -82,6 +82,7 @@ protected:
             return rc;
         wiederAnmeldenErwarten();
         return starten([&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
             ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
             ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
             weiter(main);
