@@ -214,6 +214,19 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "the new account in the list";
             b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+            if (!bankverbindungenPdf.isEmpty()) {
+                // The partner's bank connections printed from their list's "Drucken".
+                ListenDruck::SetDruckDialogHook([this](TfmDruckenD& dd) {
+                    dd.rbDatei->click();
+                    dd.rbPDF->click();
+                    dd.edAdressierung->setText(bankverbindungenPdf);
+                    return true;
+                });
+                b->miDrucken->trigger();
+                QApplication::processEvents();
+                ListenDruck::SetDruckDialogHook({});
+                aktiv(b);
+            }
             QTest::keyClick(b->lvData, Qt::Key_Return);
         });
         setzeFokus((p.kunde ? d->edKuBank : d->edLiBank)->edit);
@@ -246,6 +259,8 @@ protected:
         l.GetPB()->Curr();
         return l.GetPB()->status() == 0 ? l.LKtonr().trimmed() : QString();
     }
+    // Where partnerTippen prints the partner's bank connections, if anywhere.
+    QString bankverbindungenPdf;
     // The client's bank account typed into a new house bank of its list.
     void hausbankTippen(TfmMainFibu& main, const char* bic, const char* iban, const char* sachkonto, const char* glaeubigerId,
                         bool bicAusgeben)
@@ -519,6 +534,7 @@ TEST_F(Zahllauf, TheFirstDunningRunsLettersPrintFromTheProposalsPrintDialog)
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const QString pdf = tmp.file(QStringLiteral("mahnungen.pdf"));
+    bankverbindungenPdf = tmp.file(QStringLiteral("bankverbindungen.pdf"));
     QString konto;
     int32_t lauf = 0;
     const int rc = starten([&](TfmMainFibu& main) {
@@ -591,6 +607,12 @@ TEST_F(Zahllauf, TheFirstDunningRunsLettersPrintFromTheProposalsPrintDialog)
     EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von 1"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(konto + QStringLiteral("\\s+Huber KG\\s.*R1\\s.*360,50\\s+1\\b")))) << text.toStdString();
+    // The bank connections the customer's address dialog listed, printed on their standard form.
+    ASSERT_TRUE(QFile::exists(bankverbindungenPdf));
+    const QString verbindungen = qktest::PdfText(bankverbindungenPdf);
+    EXPECT_FALSE(verbindungen.contains(QStringLiteral("#Fehler"))) << verbindungen.toStdString();
+    EXPECT_TRUE(verbindungen.contains(QRegularExpression(QStringLiteral("32000\\s+AT483200000012345864\\s+Huber KG\\s+RLNWATWWXXX"))))
+        << verbindungen.toStdString();
 }
 
 // A German client collects a customer's invoice: the customer typed with its IBAN and mandate,
