@@ -741,6 +741,42 @@ TEST_F(Zahllauf, AStatementInTheHouseBanksProposedFolderIsImportedMatchedAndPost
         EXPECT_TRUE(buchen->vtResult->topLevelItem(0)->text(3).startsWith(kunde));
         buchen->vtResult->setCurrentItem(buchen->vtResult->topLevelItem(0));
         buchen->vtResult->topLevelItem(0)->setSelected(true);
+        // Ctrl+P prints the turnovers the posting leaves: none while the line is matched; once
+        // the bookkeeper set it to "nicht Buchen" (Ctrl+N) the statement's line with its
+        // purpose, amount and state, and the invoice it was matched to.
+        ui.services.ExpectMessage(QStringLiteral("Keine \"nicht gebuchten Umsätze\" zum Drucken vorhanden!"), mrOk);
+        setzeFokus(buchen->vtResult);
+        taste(Qt::Key_P, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "nothing to print while the line is matched";
+        aktiv(buchen);
+        setzeFokus(buchen->vtResult);
+        taste(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(status(), QStringLiteral("nicht Buchen"));
+        const QString umsaetze = tmp.file(QStringLiteral("umsaetze.pdf"));
+        ListenDruck::SetDruckDialogHook([&umsaetze](TfmDruckenD& dd) {
+            dd.rbDatei->click();
+            dd.rbPDF->click();
+            dd.edAdressierung->setText(umsaetze);
+            return true;
+        });
+        setzeFokus(buchen->vtResult);
+        taste(Qt::Key_P, Qt::ControlModifier);
+        QApplication::processEvents();
+        ListenDruck::SetDruckDialogHook({});
+        aktiv(buchen);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFile::exists(umsaetze)) << "Ctrl+P printed nothing";
+        {
+            const QString text = qktest::PdfText(umsaetze);
+            EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << text.toStdString();
+            for (const QString& z : {QStringLiteral("Rechnung R1.*120,00"), QStringLiteral("nicht Buchen"),
+                                     kunde + QStringLiteral("\\s+R1\\s+120,00")})
+                EXPECT_TRUE(text.contains(QRegularExpression(z))) << z.toStdString() << "\n" << text.toStdString();
+        }
+        buchen->vtResult->setCurrentItem(buchen->vtResult->topLevelItem(0));
+        buchen->vtResult->topLevelItem(0)->setSelected(true);
         setzeFokus(buchen->vtResult);
         taste(Qt::Key_F, Qt::ControlModifier);
         EXPECT_EQ(status(), QStringLiteral("Bestätigt")) << "released with Ctrl+F";
