@@ -1996,6 +1996,23 @@ TEST_F(ErsterTag, AnAccountAddedToTheChartIsNamedByTheEvaluationThatLeavesItOut)
         EXPECT_TRUE(f->lbOhneZeile->isVisibleTo(f));
         EXPECT_EQ(f->lbOhneZeile->text(),
                   QStringLiteral("Keiner Zeile der Gliederung zugeordnet und in der Auswertung nicht enthalten: 7805 Sonstige Spenden"));
+        // "Drucken": the result on the evaluations' standard form through the print dialog.
+        const QString ergebnis = tmp.file(QStringLiteral("auswertung.pdf"));
+        {
+            const auto zurueck = druckNachDatei(ergebnis, dfPDF);
+            QTest::mouseClick(f->nbDruck, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo::exists(ergebnis)) << "the result was not printed";
+        const QString ergebnisText = qktest::PdfText(ergebnis);
+        ohneDruckfehler(ergebnisText, "Auswertung");
+        // The window's evaluation with its lines; no revenue was booked, and the expense on the
+        // account of no line is not in it.
+        EXPECT_TRUE(ergebnisText.contains(f->lbAuswertung->text().trimmed())) << f->lbAuswertung->text().toStdString() << "\n"
+                                                                           << ergebnisText.toStdString();
+        zeilenStehen(ergebnisText, {R"(\b4000 Erlöse 20 %\s+0,00\s+0,00)", R"(\b5000 Wareneinkauf 20 %\s+0,00\s+0,00)"}, "Auswertung");
+        EXPECT_FALSE(ergebnisText.contains(QStringLiteral("7805"))) << ergebnisText.toStdString();
         f->close();
         QApplication::processEvents();
     });
