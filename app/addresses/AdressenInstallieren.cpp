@@ -19,6 +19,7 @@
 #include "app/masterdata/FAdresseUidnr.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBank.h"
+#include "app/masterdata/FKtonrAufIBAn.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FNotiz.h"
 #include "app/masterdata/FSachkontoB.h"
@@ -30,6 +31,7 @@
 #include "app/shell/FWaehlen.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -151,6 +153,8 @@ void AdressenInstallieren()
     StammListeBefehl<TfmKundeB>("miStammdatenKundenKundenstamm");
     ListenDruck::SetUebersichtsFelder(TBaseKunde::StaticClass(), partnerFelder<TBaseKunde>());
     ListenDruck::SetUebersichtsFelder(TBaseLieferant::StaticClass(), partnerFelder<TBaseLieferant>());
+    // The bank connections' list prints on the form of the connections' export.
+    ListenDruck::SetUebersichtsFelder(TBaseAdresseBank::StaticClass(), BankverbindungFelder());
     // The look-up lists follow the client: filled afresh with every client opened.
     LookUpHooksInstallieren();
     BenutzerDrucker::StandortWaehlen() = StandortWaehlen;

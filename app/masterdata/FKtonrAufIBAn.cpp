@@ -275,6 +275,26 @@ bool FuerHausbankExport(TAdresseBank& ab, TIbanAuswahl auswahl)
     return blz >= 100 && blz <= 98999;
 }
 
+std::vector<std::pair<QString, std::function<QVariant(TRecord&)>>> BankverbindungFelder()
+{
+    const auto verbindung = [](const std::function<QString(TAdresseBank&)>& wert) {
+        return [wert](TRecord& r) -> QVariant {
+            auto* ab = dynamic_cast<TAdresseBank*>(&r);
+            return ab ? QVariant(wert(*ab).trimmed()) : QVariant();
+        };
+    };
+    return {
+        {QStringLiteral("Blz"), verbindung([](TAdresseBank& ab) { return ab.LBank() ? ab.LBank()->LBlz() : QString(); })},
+        {QStringLiteral("Kontonummer"), verbindung([](TAdresseBank& ab) { return ab.LBankkontoBereinigt(); })},
+        {QStringLiteral("Name"), verbindung([](TAdresseBank& ab) {
+             const auto adresse = StammRecordZuID(TAdresse::StaticClass(), ab.fAdresse_ID);
+             return adresse ? static_cast<TAdresse*>(adresse.get())->FirmenName() : QString();
+         })},
+        {QStringLiteral("Swiftcode"), verbindung([](TAdresseBank& ab) { return ab.LBank() ? ab.LBank()->LSwiftcode() : QString(); })},
+        {QStringLiteral("Land"), verbindung([](TAdresseBank& ab) { return ab.LNation() ? ab.LNation()->LISO_Code() : QString(); })},
+    };
+}
+
 int BankverbindungenExportieren(TIbanAuswahl auswahl, const QString& datei)
 {
     constexpr int32_t kExportCode = 513;
@@ -293,8 +313,10 @@ int BankverbindungenExportieren(TIbanAuswahl auswahl, const QString& datei)
         formular->SVariante(ReadFormFile(std->file).variante);
     }
     ListenDruck::TUebersichtsDaten daten;
-    daten.felder = {QStringLiteral("Blz"), QStringLiteral("Kontonummer"), QStringLiteral("Bankkonto"), QStringLiteral("Name"),
-                    QStringLiteral("Swiftcode"), QStringLiteral("Land")};
+    const auto felder = BankverbindungFelder();
+    daten.felder = {QStringLiteral("Bankkonto")};
+    for (const auto& [name, feld] : felder)
+        daten.felder << name;
     // The rows stand for the connections the export takes, so a form over the connection records
     // prints them as well.
     daten.markiert = true;
@@ -305,14 +327,11 @@ int BankverbindungenExportieren(TIbanAuswahl auswahl, const QString& datei)
     for (ab.GetPB()->First(); ab.GetPB()->status() == 0; ab.GetPB()->Next()) {
         if (!FuerHausbankExport(ab, auswahl))
             continue;
-        TBaseBank* bank = ab.LBank();
-        TBaseNation* nation = ab.LNation();
-        const auto adresse = StammRecordZuID(TAdresse::StaticClass(), ab.fAdresse_ID);
         daten.positionen.push_back(ab.GetPB()->GetPosition());
-        daten.zeilen.push_back({bank ? bank->LBlz().trimmed() : QString(), ab.LBankkontoBereinigt().trimmed(),
-                                ab.LBankkonto().trimmed(), adresse ? static_cast<TAdresse*>(adresse.get())->FirmenName().trimmed() : QString(),
-                                bank ? bank->LSwiftcode().trimmed() : QString(),
-                                nation ? nation->LISO_Code().trimmed() : QString()});
+        QVariantList zeile {ab.LBankkonto().trimmed()};
+        for (const auto& [name, feld] : felder)
+            zeile << feld(ab);
+        daten.zeilen.push_back(std::move(zeile));
     }
     daten.leser = std::move(leser);
     const int zeilen = int(daten.zeilen.size());

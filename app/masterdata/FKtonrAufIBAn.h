@@ -6,8 +6,11 @@
 #include "app/masterdata/FBaseStamm.h"
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -15,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class TAdresseBank;
 class TLogHeader;
+class TRecord;
 class TMkSpeedEdit;
 
 // Which connections a step takes: those of customers, of vendors, or both.
@@ -41,6 +45,10 @@ bool FuerHausbankExport(TAdresseBank& ab, TIbanAuswahl auswahl);
 // connections (the client's form of code 513, else the program's); answers the rows written.
 // None to write is an error.
 int BankverbindungenExportieren(TIbanAuswahl auswahl, const QString& datei);
+
+// What the forms of the bank connections print of a connection beyond its own fields: the bank's
+// code and BIC, the account number reduced to its digits, the holder's name and the country.
+std::vector<std::pair<QString, std::function<QVariant(TRecord&)>>> BankverbindungFelder();
 // The letter to the house bank that goes with the export; the Austrian conversion service asks
 // for its own paragraph.
 QString HausbankBriefText(bool oesterreich);

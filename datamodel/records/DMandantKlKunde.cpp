@@ -601,6 +601,9 @@ void TKunde::DBStateNotify(int16_t status)
 void TKunde::ReInit()
 {
     TBaseKunde::ReInit();
+    // A new customer is dunned until the user blocks it: the first value of the list is the
+    // general block.
+    SMahnsperre_Nr(msKeineSperre);
     if (!mandantVorbild)
         return;
     const TMandantVorbild& v = *mandantVorbild;

@@ -40,6 +40,8 @@
 #include "app/bwa/FEAGldAuswertungB.h"
 #include "app/services/FProtokollD.h"
 #include "app/booking/dialog/FBuchenDJournal.h"
+#include "app/booking/FJournalSuche.h"
+#include "app/booking/FJournalSucheD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/mainwindow/FMainFibuInit.h"
@@ -1887,6 +1889,38 @@ TEST_P(ErsterTagNation, EveryAccountOfTheChartStandsInALineOfTheProfitAndLossOrT
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The print dialog answers with a file of the format; the hook goes again with the guard.
+[[nodiscard]] auto druckNachDatei(const QString& datei, TDruckdateiformat format)
+{
+    ListenDruck::SetDruckDialogHook([datei, format](TfmDruckenD& d) {
+        d.rbDatei->click();
+        (format == dfText ? d.rbText : d.rbPDF)->click();
+        d.edAdressierung->setText(datei);
+        return true;
+    });
+    return qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+}
+
+// A printed list shows no error text in a field and on each of its pages "Seite i von n" with the
+// page count of the file itself (pdftotext ends every page with a form feed).
+void ohneDruckfehler(const QString& text, const char* liste)
+{
+    const int seiten = int(text.count(QLatin1Char('\f')));
+    EXPECT_GE(seiten, 1) << liste << ": no page was printed";
+    EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << liste << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << liste << "\n" << text.toStdString();
+    for (int i = 1; i <= seiten; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(i).arg(seiten))) << liste << " page " << i << "\n"
+                                                                                         << text.toStdString();
+}
+
+// Each row, a pattern of the values the test typed, stands in the text.
+void zeilenStehen(const QString& text, const std::vector<const char*>& zeilen, const char* liste)
+{
+    for (const char* z : zeilen)
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(z)))) << liste << ": " << z << "\n" << text.toStdString();
+}
+
 // An account the user adds to the chart stands in no line of the standard P&L until he assigns
 // it: its cash expense is left out of the year's result, and the evaluation the user opens from
 // the menu names the account, so the result is not silently wrong.
@@ -1943,12 +1977,19 @@ TEST_F(ErsterTag, AnAccountAddedToTheChartIsNamedByTheEvaluationThatLeavesItOut)
         QApplication::processEvents();
         EXPECT_EQ(saldo("7805"), betrag("50"));
 
-        // picked again: the check's protocol, and the window names the account beside the result
+        // picked again: the check's protocol, and the window names the account beside the result;
+        // "Anzeigen" prints the protocol on its form through the print dialog
         QString titel, anzahl;
+        const QString pdf = tmp.file(QStringLiteral("protokoll.pdf"));
         ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
             auto* p = static_cast<TfmProtokollD*>(form);
             titel = p->meTitel->toPlainText();
             anzahl = p->edAnz->text().trimmed();
+            {
+                const auto zurueck = druckNachDatei(pdf, dfPDF);
+                QTest::mouseClick(p->nbOk, Qt::LeftButton);
+                QApplication::processEvents();
+            }
             QTest::mouseClick(p->nbCancel, Qt::LeftButton);
         });
         aktiv(f);
@@ -1956,9 +1997,30 @@ TEST_F(ErsterTag, AnAccountAddedToTheChartIsNamedByTheEvaluationThatLeavesItOut)
         EXPECT_EQ(ui.services.Pending(), 0) << "the protocol was shown";
         EXPECT_EQ(titel, QStringLiteral("Überprüfung der BWA-Stammdaten"));
         EXPECT_EQ(anzahl, QStringLiteral("1"));
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << "the protocol was printed";
+        const QString gedruckt = qktest::PdfText(pdf);
+        ohneDruckfehler(gedruckt, "Protokoll");
+        zeilenStehen(gedruckt, {R"(Überprüfung der BWA-Stammdaten)", R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\s+.*7805)"}, "Protokoll");
         EXPECT_TRUE(f->lbOhneZeile->isVisibleTo(f));
         EXPECT_EQ(f->lbOhneZeile->text(),
                   QStringLiteral("Keiner Zeile der Gliederung zugeordnet und in der Auswertung nicht enthalten: 7805 Sonstige Spenden"));
+        // "Drucken": the result on the evaluations' standard form through the print dialog.
+        const QString ergebnis = tmp.file(QStringLiteral("auswertung.pdf"));
+        {
+            const auto zurueck = druckNachDatei(ergebnis, dfPDF);
+            QTest::mouseClick(f->nbDruck, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFileInfo::exists(ergebnis)) << "the result was not printed";
+        const QString ergebnisText = qktest::PdfText(ergebnis);
+        ohneDruckfehler(ergebnisText, "Auswertung");
+        // The window's evaluation with its lines; no revenue was booked, and the expense on the
+        // account of no line is not in it.
+        EXPECT_TRUE(ergebnisText.contains(f->lbAuswertung->text().trimmed())) << f->lbAuswertung->text().toStdString() << "\n"
+                                                                           << ergebnisText.toStdString();
+        zeilenStehen(ergebnisText, {R"(\b4000 Erlöse 20 %\s+0,00\s+0,00)", R"(\b5000 Wareneinkauf 20 %\s+0,00\s+0,00)"}, "Auswertung");
+        EXPECT_FALSE(ergebnisText.contains(QStringLiteral("7805"))) << ergebnisText.toStdString();
         f->close();
         QApplication::processEvents();
     });
@@ -7675,38 +7737,6 @@ INSTANTIATE_TEST_SUITE_P(Nationen, ErsterMonatsende,
 // menu entry opens, through the print dialog into a PDF and a text file, read back as an outside
 // reader sees them.
 
-// The print dialog answers with a file of the format; the hook goes again with the guard.
-[[nodiscard]] auto druckNachDatei(const QString& datei, TDruckdateiformat format)
-{
-    ListenDruck::SetDruckDialogHook([datei, format](TfmDruckenD& d) {
-        d.rbDatei->click();
-        (format == dfText ? d.rbText : d.rbPDF)->click();
-        d.edAdressierung->setText(datei);
-        return true;
-    });
-    return qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
-}
-
-// A printed list shows no error text in a field and on each of its pages "Seite i von n" with the
-// page count of the file itself (pdftotext ends every page with a form feed).
-void ohneDruckfehler(const QString& text, const char* liste)
-{
-    const int seiten = int(text.count(QLatin1Char('\f')));
-    EXPECT_GE(seiten, 1) << liste << ": no page was printed";
-    EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << liste << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << liste << "\n" << text.toStdString();
-    for (int i = 1; i <= seiten; ++i)
-        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(i).arg(seiten))) << liste << " page " << i << "\n"
-                                                                                         << text.toStdString();
-}
-
-// Each row, a pattern of the values the test typed, stands in the text.
-void zeilenStehen(const QString& text, const std::vector<const char*>& zeilen, const char* liste)
-{
-    for (const char* z : zeilen)
-        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(z)))) << liste << ": " << z << "\n" << text.toStdString();
-}
-
 // The master-data list (the window of that name) that the menu entry opened inside the main window.
 TFormCustomBrowse* stammListe(TfmMainFibu& main, const char* eintrag, const char* fenster)
 {
@@ -8243,6 +8273,53 @@ TEST_F(ErsterTagTueren, AHandOverRunsOnlyWithTheSessionsRightsAndAfterItsUserAgr
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
+// The journal search from its menu entry: the month's voucher dates typed into the criteria
+// window, F12 shows the vouchers found, and their "Drucken" prints them on the search's standard
+// form through the print dialog, each voucher with its date, number, lines and amounts.
+TEST_F(ErsterTag, TheJournalSearchPrintsTheVouchersItFoundOnItsStandardForm)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ersterTagGebucht(main, ui);
+                  ASSERT_FALSE(testing::Test::HasFatalFailure());
+                  main.Aktion(QStringLiteral("miAuswertungenJournaleJournalsuche"))->trigger();
+                  QApplication::processEvents();
+                  TfmJournalSuche* w = TfmJournalSuche::Instanz();
+                  ASSERT_NE(w, nullptr);
+                  aktiv(w);
+                  EXPECT_EQ(w->edFormularBez->text(), QStringLiteral("Journalsuche")) << "the standard form is proposed";
+                  setzeFokus(w->edBelegdatumVon);
+                  tippe(QStringLiteral("01.01.2026"));
+                  EXPECT_EQ(w->edBelegdatumBis->text(), QStringLiteral("31.01.2026")) << "the month follows";
+                  qt_handleKeyEvent(w->windowHandle(), QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+                  qt_handleKeyEvent(w->windowHandle(), QEvent::KeyRelease, Qt::Key_F12, Qt::NoModifier);
+                  QApplication::processEvents();
+                  TfmJournalSucheD* d = TfmJournalSucheD::Instanz();
+                  ASSERT_NE(d, nullptr) << "the search showed no result";
+                  aktiv(d);
+                  ASSERT_EQ(d->Belege().size(), 5u) << "the five vouchers of the month";
+                  const QString pdf = tmp.file(QStringLiteral("journalsuche.pdf"));
+                  {
+                      const auto zurueck = druckNachDatei(pdf, dfPDF);
+                      QTest::mouseClick(d->nbDrucken, Qt::LeftButton);
+                      QApplication::processEvents();
+                  }
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  ASSERT_TRUE(QFileInfo::exists(pdf)) << "nothing was printed";
+                  const QString text = qktest::PdfText(pdf);
+                  ohneDruckfehler(text, "Journalsuche");
+                  zeilenStehen(text,
+                               {R"(5 Buchungsvorgänge gefunden\.)", R"(R1\b.*15\.01\.2026|15\.01\.2026.*\bR1\b)",
+                                R"(Z1\b.*20\.01\.2026|20\.01\.2026.*\bZ1\b)", R"(R2\b.*21\.01\.2026|21\.01\.2026.*\bR2\b)",
+                                R"(K1\b.*22\.01\.2026|22\.01\.2026.*\bK1\b)", R"(E1\b.*23\.01\.2026|23\.01\.2026.*\bE1\b)",
+                                R"(\b20002\b.*240,00)", R"(\b30001\b.*96,00)"},
+                               "Journalsuche");
+                  d->close();
+                  w->close();
+                  QApplication::processEvents();
+              }),
+              0);
 }
 
 } // namespace

@@ -134,6 +134,8 @@ TEST_P(Standardformulare, ListsThatAskForTheirOptionsPrintWhatTheUserChose)
         QStringList zeilen;
     };
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        // The tax office the returns name, typed as the user types it before the first return.
+        ASSERT_NO_FATAL_FAILURE(finanzamtEinrichten(main));
         const TSummen s = summen();
         const QString kassa = QString::fromLatin1(m().kassa);
         const auto konto = [](const QString& nr) {
@@ -227,6 +229,24 @@ TEST_P(Standardformulare, ListsThatAskForTheirOptionsPrintWhatTheUserChose)
                 EXPECT_TRUE(text.contains(QRegularExpression(z, QRegularExpression::MultilineOption))) << z.toStdString() << "\n" << text.toStdString();
             schliessen(f);
         }
+        // The EU sales list on its standard form: the month sold nothing to other member states,
+        // which it says instead of printing an empty return.
+        TfmBuchhaltungAuswertung* zm = auswertungOeffnen(
+            main, {QStringLiteral("Steuern und &Meldungen"), QStringLiteral("Steuermeldungen"), QStringLiteral("&ZM (U13)...")});
+        ASSERT_NE(zm, nullptr);
+        EXPECT_EQ(zm->edFormularBez->text(), QStringLiteral("ZM")) << "the standard form is proposed";
+        bool dialog = false;
+        ListenDruck::SetDruckDialogHook([&dialog](TfmDruckenD&) {
+            dialog = true;
+            return false;
+        });
+        ui.services.ExpectMessage(QStringLiteral("Für den Zeitraum 01.2026 bis 01.2026 existieren keine Buchungen, welche auf der ZM angeführt werden müssen."), mrOk);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        ListenDruck::SetDruckDialogHook({});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(dialog) << "nothing to print";
+        schliessen(zm);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);

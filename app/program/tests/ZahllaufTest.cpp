@@ -187,7 +187,9 @@ protected:
         feld((p.kunde ? d->edKuWaehrung : d->edLiWaehrung)->edit, QStringLiteral("EUR"));
         feld((p.kunde ? d->edKuZahlungsbed : d->edLiZahlungsbed)->edit, zahlungsbedingung);
         feld((p.kunde ? d->edKuBereich : d->edLiBereich)->edit, QStringLiteral("1"));
-        feld(p.kunde ? d->edKuZahlart : d->edLiZahlart, QString::fromLatin1(p.zahlart));
+        // An empty payment kind keeps the one the new partner has.
+        if (*p.zahlart)
+            feld(p.kunde ? d->edKuZahlart : d->edLiZahlart, QString::fromLatin1(p.zahlart));
         feld(p.kunde ? d->edKuEigLiNr : d->edLiEigKdNr, QString::fromLatin1(p.eigeneNummer));
         QString bank;
         ui.services.ExpectModal(QStringLiteral("fmAdresseBankB"), [&](TFormBase* f) {
@@ -212,6 +214,19 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "the new account in the list";
             b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+            if (!bankverbindungenPdf.isEmpty()) {
+                // The partner's bank connections printed from their list's "Drucken".
+                ListenDruck::SetDruckDialogHook([this](TfmDruckenD& dd) {
+                    dd.rbDatei->click();
+                    dd.rbPDF->click();
+                    dd.edAdressierung->setText(bankverbindungenPdf);
+                    return true;
+                });
+                b->miDrucken->trigger();
+                QApplication::processEvents();
+                ListenDruck::SetDruckDialogHook({});
+                aktiv(b);
+            }
             QTest::keyClick(b->lvData, Qt::Key_Return);
         });
         setzeFokus((p.kunde ? d->edKuBank : d->edLiBank)->edit);
@@ -244,6 +259,8 @@ protected:
         l.GetPB()->Curr();
         return l.GetPB()->status() == 0 ? l.LKtonr().trimmed() : QString();
     }
+    // Where partnerTippen prints the partner's bank connections, if anywhere.
+    QString bankverbindungenPdf;
     // The client's bank account typed into a new house bank of its list.
     void hausbankTippen(TfmMainFibu& main, const char* bic, const char* iban, const char* sachkonto, const char* glaeubigerId,
                         bool bicAusgeben)
@@ -311,6 +328,26 @@ protected:
         schliessen(b);
         return lauf;
     }
+    // What a run needs, as the user types it: the national bank's list read, a payment term, the
+    // partner with its invoice of 20 January, the house bank; konto is the partner's account.
+    void laufVorbereiten(TfmMainFibu& main, const TErsterLauf& f, QString& konto)
+    {
+        ASSERT_NO_FATAL_FAILURE(bankenlisteEinlesen(main, f.bankenIso, f.bankenliste, QString::fromUtf8(f.bankenMeldung)));
+        const QString zb = zahlungsbedingung(main, f.partner.kunde);
+        ASSERT_FALSE(zb.isEmpty());
+        konto = partnerTippen(main, f.partner, zb, QString::fromLatin1(f.partnerBic));
+        ASSERT_FALSE(konto.isEmpty());
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        const QString soll = f.partner.kunde ? konto : QString::fromLatin1(f.gegenkonto);
+        const QString haben = f.partner.kunde ? QString::fromLatin1(f.gegenkonto) : konto;
+        belegTippen(d, {QStringLiteral("20012026"), QString::fromLatin1(f.belegart), QString::fromLatin1(f.beleg), soll, haben,
+                        QString::fromLatin1(f.brutto), QString(), QStringLiteral("Erste Rechnung")});
+        EXPECT_EQ(ui.services.Pending(), 0);
+        d->close();
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(hausbankTippen(main, f.hausbankBic, f.hausbankIban, f.hausbankKonto, f.glaeubigerId, f.bicAusgeben));
+    }
     // The whole first run of a new client of the nation, through its start; answers the file.
     // danach goes on in the program once the run's file is written.
     QString ersterLauf(const TErsterLauf& f, const QString& faellig, const std::function<void(TfmMainFibu&)>& danach = {})
@@ -322,21 +359,8 @@ protected:
         QString datei;
         const int rc = starten([&](TfmMainFibu& main) {
             ASSERT_NO_FATAL_FAILURE(schemasAblegen());
-            ASSERT_NO_FATAL_FAILURE(bankenlisteEinlesen(main, f.bankenIso, f.bankenliste, QString::fromUtf8(f.bankenMeldung)));
-            const QString zb = zahlungsbedingung(main, f.partner.kunde);
-            ASSERT_FALSE(zb.isEmpty());
-            const QString konto = partnerTippen(main, f.partner, zb, QString::fromLatin1(f.partnerBic));
-            ASSERT_FALSE(konto.isEmpty());
-            TfmBuchenD* d = buchungserfassungOeffnen(main);
-            ASSERT_NE(d, nullptr);
-            const QString soll = f.partner.kunde ? konto : QString::fromLatin1(f.gegenkonto);
-            const QString haben = f.partner.kunde ? QString::fromLatin1(f.gegenkonto) : konto;
-            belegTippen(d, {QStringLiteral("20012026"), QString::fromLatin1(f.belegart), QString::fromLatin1(f.beleg), soll, haben,
-                            QString::fromLatin1(f.brutto), QString(), QStringLiteral("Erste Rechnung")});
-            EXPECT_EQ(ui.services.Pending(), 0);
-            d->close();
-            QApplication::processEvents();
-            ASSERT_NO_FATAL_FAILURE(hausbankTippen(main, f.hausbankBic, f.hausbankIban, f.hausbankKonto, f.glaeubigerId, f.bicAusgeben));
+            QString konto;
+            ASSERT_NO_FATAL_FAILURE(laufVorbereiten(main, f, konto));
             const int32_t lauf = vorschlag(main, f.befehl, f.editor, faellig, konto, QString::fromLatin1(f.beleg));
             TZahlungsverkehr zv;
             ASSERT_TRUE(OPLiesID(zv, lauf));
@@ -496,6 +520,101 @@ TEST_F(Zahllauf, TheRunsTransferFormAndItsProposalListPrintFromTheRunsList)
                });
 }
 
+// The first dunning run of an Austrian client: the customer's invoice of 20 January, long past
+// its 30 days, is the dunning proposal's candidate; the proposal's print dialog prints the
+// letters into a PDF that names the customer, the invoice and its amount at the first level, and
+// only this final print moves the invoice to that level.
+TEST_F(Zahllauf, TheFirstDunningRunsLettersPrintFromTheProposalsPrintDialog)
+{
+    const TErsterLauf f {"A", "AT", oesterreichischeBanken(), "Bankenliste Bank-AT.txt: 2 Banken neu, 0 ergänzt, 0 unverändert.",
+                         {true, "HUBER", "Huber KG", "A", "", "AT483200000012345864", "L-77"}, "RLNWATWWXXX",
+                         "R1", "1", "4000", "360,50", "GIBAATWWXXX", "AT402011100000012345", "2800", nullptr, false,
+                         "miAuswertungenKundenMahnwesen", "fmZahlungsverkehrMahnungD", nullptr};
+    mandantAngelegt(QString::fromLatin1(f.nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const QString pdf = tmp.file(QStringLiteral("mahnungen.pdf"));
+    bankverbindungenPdf = tmp.file(QStringLiteral("bankverbindungen.pdf"));
+    QString konto;
+    int32_t lauf = 0;
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(laufVorbereiten(main, f, konto));
+        auto* b = fenster<TfmZahlungsverkehrB>(main, f.befehl);
+        ASSERT_NE(b, nullptr);
+        ui.services.ExpectModal(QString::fromLatin1(f.editor), [&](TFormBase* fm) {
+            auto* d = qobject_cast<TfmZahlungsverkehrD*>(fm);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            setzeFokus(d->edBezeichnung);
+            tippe(QStringLiteral("Erste Mahnung"));
+            taste(Qt::Key_F11);
+            QApplication::processEvents();
+            ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 1) << "the overdue invoice is the candidate";
+            EXPECT_EQ(d->lvJournalOP->topLevelItem(0)->text(0).trimmed(), konto);
+            d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
+            setzeFokus(d->lvJournalOP);
+            taste(Qt::Key_O, Qt::ControlModifier);
+            QApplication::processEvents();
+            ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1) << "one letter";
+            lauf = d->LaufID();
+            ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* pf) {
+                auto* p = qobject_cast<TfmZVDrucken*>(pf);
+                ASSERT_NE(p, nullptr);
+                aktiv(p);
+                EXPECT_EQ(p->windowTitle(), QStringLiteral("Mahnwesen - Drucken"));
+                EXPECT_EQ(p->fMahnung.name->text(), QStringLiteral("Mahnungen")) << "the standard form is proposed";
+                ASSERT_TRUE(p->nbMahnen->isEnabled());
+                ListenDruck::SetDruckDialogHook([&pdf](TfmDruckenD& dd) {
+                    dd.rbDatei->click();
+                    dd.rbPDF->click();
+                    dd.edAdressierung->setText(pdf);
+                    return true;
+                });
+                setzeFokus(p->nbMahnen);
+                taste(Qt::Key_Space);
+                QApplication::processEvents();
+                ListenDruck::SetDruckDialogHook({});
+                if (p->isVisible())
+                    p->close();
+            });
+            setzeFokus(d->nbZVDruck);
+            taste(Qt::Key_Space);
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0) << "the print dialog";
+            if (d->isVisible()) {
+                setzeFokus(d->lvZahlOP);
+                taste(Qt::Key_F12);
+                QApplication::processEvents();
+            }
+        });
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the dunning proposal's editor";
+        schliessen(b);
+        TZahlungsverkehr zv;
+        ASSERT_TRUE(OPLiesID(zv, lauf));
+        EXPECT_EQ(zv.LStatus_Nr(), zsCanUndo) << "the final print ends the proposal";
+        TBaseOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        for (op.GetPB()->First(); op.GetPB()->status() == 0 && op.LOP_Nummer().trimmed() != QLatin1String(f.beleg); op.GetPB()->Next()) { }
+        ASSERT_EQ(op.GetPB()->status(), 0);
+        EXPECT_EQ(op.fMahnstufe, 1) << "the invoice at the letter's level";
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = qktest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von 1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(konto + QStringLiteral("\\s+Huber KG\\s.*R1\\s.*360,50\\s+1\\b")))) << text.toStdString();
+    // The bank connections the customer's address dialog listed, printed on their standard form.
+    ASSERT_TRUE(QFile::exists(bankverbindungenPdf));
+    const QString verbindungen = qktest::PdfText(bankverbindungenPdf);
+    EXPECT_FALSE(verbindungen.contains(QStringLiteral("#Fehler"))) << verbindungen.toStdString();
+    EXPECT_TRUE(verbindungen.contains(QRegularExpression(QStringLiteral("32000\\s+AT483200000012345864\\s+Huber KG\\s+RLNWATWWXXX"))))
+        << verbindungen.toStdString();
+}
+
 // A German client collects a customer's invoice: the customer typed with its IBAN and mandate,
 // the house bank with its creditor id; the proposal's pain.008.003.02 is valid against the German
 // banking industry's schema, names the invoice number as the transaction's reference, carries
@@ -633,6 +752,42 @@ TEST_F(Zahllauf, AStatementInTheHouseBanksProposedFolderIsImportedMatchedAndPost
         EXPECT_EQ(status(), QStringLiteral("bitte überprüfen"));
         EXPECT_TRUE(buchen->vtResult->topLevelItem(0)->text(3).contains(QStringLiteral("R1"))) << buchen->vtResult->topLevelItem(0)->text(3).toStdString();
         EXPECT_TRUE(buchen->vtResult->topLevelItem(0)->text(3).startsWith(kunde));
+        buchen->vtResult->setCurrentItem(buchen->vtResult->topLevelItem(0));
+        buchen->vtResult->topLevelItem(0)->setSelected(true);
+        // Ctrl+P prints the turnovers the posting leaves: none while the line is matched; once
+        // the bookkeeper set it to "nicht Buchen" (Ctrl+N) the statement's line with its
+        // purpose, amount and state, and the invoice it was matched to.
+        ui.services.ExpectMessage(QStringLiteral("Keine \"nicht gebuchten Umsätze\" zum Drucken vorhanden!"), mrOk);
+        setzeFokus(buchen->vtResult);
+        taste(Qt::Key_P, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "nothing to print while the line is matched";
+        aktiv(buchen);
+        setzeFokus(buchen->vtResult);
+        taste(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(status(), QStringLiteral("nicht Buchen"));
+        const QString umsaetze = tmp.file(QStringLiteral("umsaetze.pdf"));
+        ListenDruck::SetDruckDialogHook([&umsaetze](TfmDruckenD& dd) {
+            dd.rbDatei->click();
+            dd.rbPDF->click();
+            dd.edAdressierung->setText(umsaetze);
+            return true;
+        });
+        setzeFokus(buchen->vtResult);
+        taste(Qt::Key_P, Qt::ControlModifier);
+        QApplication::processEvents();
+        ListenDruck::SetDruckDialogHook({});
+        aktiv(buchen);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_TRUE(QFile::exists(umsaetze)) << "Ctrl+P printed nothing";
+        {
+            const QString text = qktest::PdfText(umsaetze);
+            EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << text.toStdString();
+            for (const QString& z : {QStringLiteral("Rechnung R1.*120,00"), QStringLiteral("nicht Buchen"),
+                                     kunde + QStringLiteral("\\s+R1\\s+120,00")})
+                EXPECT_TRUE(text.contains(QRegularExpression(z))) << z.toStdString() << "\n" << text.toStdString();
+        }
         buchen->vtResult->setCurrentItem(buchen->vtResult->topLevelItem(0));
         buchen->vtResult->topLevelItem(0)->setSelected(true);
         setzeFokus(buchen->vtResult);
