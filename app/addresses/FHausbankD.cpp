@@ -7,6 +7,7 @@
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FSachkontoB.h"
 
+#include "datamodel/services/EBankingOrdner.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -290,6 +291,16 @@ TfmHausbankD::TfmHausbankD(QWidget* owner) : TFormBaseCode(owner)
         hb->fBegleitzettel_Ueb = false;
         hb->SKontoverbindung_Nr(kvSwift);
         hb->fZahlungseingCAMT = true;
+        // Statements are read from the client's folder of the installation, so a first import
+        // needs nothing typed; the bank postings take the client's first bank document type.
+        hb->SZahlungseingPfad(EBankingOrdner::Relativ(EBankingOrdner::KontoauszugVorschlag(true)));
+        TBelegart art;
+        art.GetPB()->SetStatusFilter({4, 9});
+        for (art.GetPB()->First(); art.GetPB()->status() == 0; art.GetPB()->Next())
+            if (art.fArt_ID != -1 && art.LArt_Nr() == btBank) {
+                hb->fZE_Belegart_ID = art.fID;
+                break;
+            }
     });
     activeControls->activeAtNew = edMatchcode;
     activeControls->activeAtChange = edMatchcode;

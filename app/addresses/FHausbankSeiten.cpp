@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -66,16 +67,11 @@ QString mandantCode()
     return QString::number(FibuInfo && FibuInfo->Mandant() ? int32_t(FibuInfo->Mandant()->fCode) : 0);
 }
 
-// The program's folder of the electronic-banking files.
-QString ebankingOrdner() { return mitTrenner(ProgExportOrdner) + QStringLiteral("EBanking/"); }
+// The program's folder of the electronic-banking files of all clients.
+QString ebankingOrdner() { return QDir::cleanPath(EBankingOrdner::Export() + QStringLiteral("..")) + u'/'; }
 
-// Relative names count from the installation, as the payment runs resolve them.
-QString vollerPfad(const QString& pfad)
-{
-    if (pfad.isEmpty() || !QDir::isRelativePath(pfad))
-        return pfad;
-    return QDir::cleanPath(QDir(FSystemInfoD::ProgrammOrdner()).absoluteFilePath(pfad));
-}
+// Relative names count from the installation, as the payment runs and the statement import resolve them.
+QString vollerPfad(const QString& pfad) { return EBankingOrdner::VollerPfad(pfad); }
 
 // The folder part of a typed file name, with its separator (empty when it has none).
 QString ordnerVon(const QString& datei)
@@ -101,7 +97,7 @@ QGroupBox* gruppe(QWidget* parent, QVBoxLayout* spalte, const QString& titel, QF
 
 } // namespace
 
-QString TfmHausbankD::MandantExportOrdner() { return QStringLiteral("./Export/EBanking/") + mandantCode() + u'/'; }
+QString TfmHausbankD::MandantExportOrdner() { return EBankingOrdner::Relativ(EBankingOrdner::Export()); }
 
 QString TfmHausbankD::SEPAStandardDatei(bool sepaEinzug, const QString& code)
 {

@@ -1,5 +1,6 @@
 #include "app/banking/BankingInstallieren.h"
 
+#include "app/banking/Bankverzeichnis.h"
 #include "app/banking/EBDatei.h"
 #include "app/banking/EBListe.h"
 #include "app/banking/ZVListe.h"
@@ -14,10 +15,13 @@ void Installieren()
     // forms of their lists.
     EB::EBListenInstallieren();
     EB::ListeDrucken() = [](int liste) { EB::DruckeEBFormular(liste); };
+    // "Banken zusammenfassen..." merges the Austrian banks and reads the national bank lists.
+    Bankverzeichnis::Installieren();
 }
 
 void Entfernen()
 {
+    Bankverzeichnis::Entfernen();
     ZVListe::Entfernen();
     EB::ListeDrucken() = nullptr;
     EB::EBListenEntfernen();

@@ -8,6 +8,7 @@
 #include "app/banking/VZOptionenHlp.h"
 
 #include "app/services/FSystemInfoD.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "app/services/QxrLibText.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -1328,8 +1329,7 @@ bool TEBDatei::Ausfuehren()
         UiServices().MessageDlg(QStringLiteral("Der Dateiname für die EB-Zwischendatei fehlt!") + kNicht, mtError, MsgBtn(mbOK), 0);
         return false;
     }
-    fDatei.replace(u'\\', u'/');
-    fDatei = QDir::cleanPath(QDir(FSystemInfoD::ProgrammOrdner()).absoluteFilePath(fDatei));
+    fDatei = EBankingOrdner::VollerPfad(fDatei);
     fTemp = fDatei + QStringLiteral(".tmp");
     const bool vorschlag = fZV->LStatus_Nr() == zsVorschlag;
     // While its file is written the run is "in Bearbeitung"; any end without a complete file

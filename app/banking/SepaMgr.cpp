@@ -12,6 +12,7 @@
 #include "app/printing/StapelDruck.h"
 
 #include "app/services/FSystemInfoD.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
@@ -132,10 +133,7 @@ bool TZVtoSepaMgr::NextZV()
     return weiter;
 }
 
-QString TZVtoSepaMgr::SchemaOrdner()
-{
-    return QDir(FSystemInfoD::ProgrammOrdner()).filePath(QStringLiteral("FBXML/SEPA"));
-}
+QString TZVtoSepaMgr::SchemaOrdner() { return EBankingOrdner::SepaSchemas(); }
 
 void TZVtoSepaMgr::CheckHausbank()
 {
@@ -367,18 +365,15 @@ void TZVtoSepaMgr::CalcFileName()
             break;
         }
         if (name.trimmed().isEmpty()) {
-            const int32_t mandant = MandantEinstMandantNummer ? MandantEinstMandantNummer() : 0;
-            name = QStringLiteral("Export/EBanking/") + QString::number(mandant) + u'/' + prefix + u'_' + art_ + u'_'
-                   + QString::number(hb->fCode) + ext;
+            name = EBankingOrdner::Export() + prefix + u'_' + art_ + u'_' + QString::number(hb->fCode) + ext;
         } else if (art == zzSEPAUeberw2 || art == zzSEPAEinzug2) {
             const QFileInfo fi(name);
             if (!fi.suffix().isEmpty())
                 name = name.left(name.size() - fi.suffix().size() - 1) + QStringLiteral("_Ausl.") + fi.suffix();
         }
     }
-    name.replace(u'\\', u'/');
     // Relative names are relative to the installation's base folder, never to the current one.
-    FileName = QDir::cleanPath(QDir(FSystemInfoD::ProgrammOrdner()).absoluteFilePath(name));
+    FileName = EBankingOrdner::VollerPfad(name);
 }
 
 void TZVtoSepaMgr::ConfirmRecreation()

@@ -366,7 +366,13 @@ QString TVZOptionenHlp::opText(TBaseVZOptionen& opt, bool nurErster)
         TZahlungsZeileDetail d;
         LiesID(d, id);
         ZVZD = &d;
-        werte << formelWert(opFormel, true, opt, QString(), QString());
+        if (opt.fID == 0) {
+            // A client without any option: each item's own number, the text the debtor knows it by.
+            TOPHeader op;
+            werte << (LiesID(op, d.fOP_Header_ID) ? op.LOP_Nummer().trimmed() : QString());
+        } else {
+            werte << formelWert(opFormel, true, opt, QString(), QString());
+        }
         if (nurErster)
             break;
     }
@@ -456,8 +462,11 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
     }
     if (nurMitZahlref && !mitZahlref)
         return QString();
+    // Without any option of the client the text is the numbers of the line's items, so a bank
+    // file never goes out without saying what it pays.
     TBaseVZOptionen leer;
     leer.Init();
+    leer.SOP_Trenner(QStringLiteral(", "));
     TBaseVZOptionen* o = opt ? opt.get() : &leer;
     QString ergebnis;
     for (;;) {
@@ -469,9 +478,9 @@ QString TVZOptionenHlp::CalcVZ(int anzLines, int maxLen, bool emptyIfToLong, boo
         TZahlungsZeileDetail* vorher = ZVZD;
         if (!details.empty())
             ZVZD = &erstes;
-        QString text = !details.empty() && IstAGH(*ZVZ, erstes)
-                           ? AGHText(erstes)
-                           : formelWert(formeln.fID ? formeln.LFormel() : QString(), false, *o, alle, erster);
+        QString text = !details.empty() && IstAGH(*ZVZ, erstes) ? AGHText(erstes)
+                       : o->fID == 0                           ? alle
+                                                               : formelWert(formeln.fID ? formeln.LFormel() : QString(), false, *o, alle, erster);
         ZVZD = vorher;
         text += russland();
         text = fIsSEPA ? CleanStr(text, lr, true) : EB::EdifactMaskieren(text);

@@ -1,4 +1,5 @@
 #include "app/bwa/FEAGldAuswertungB.h"
+#include "base/forms/FBase.h"
 
 #include "app/bwa/FEAGldAuswertungD.h"
 
@@ -113,6 +114,7 @@ TfmEAGldAuswertungB* TfmEAGldAuswertungB::Oeffnen(QWidget* owner, bool spaltende
         f->setWindowFlag(Qt::Window);
     }
     f->show();
+    FensterAufBildschirm(f);
     f->raise();
     f->activateWindow();
     return f;

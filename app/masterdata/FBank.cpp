@@ -447,7 +447,7 @@ TfmHausbankB::TfmHausbankB(QWidget* owner) : TFormCustomBrowse(owner)
         auto* b = static_cast<TBaseBank*>(bank.get());
         switch (col) {
         case 1: text = b ? b->LSwiftcode().trimmed() : QString(); break;
-        case 3: text = b ? b->LBezeichnung_1().trimmed() : QString(); break;
+        case 3: text = h->ListenName(); break;
         case 4: text = b ? b->LNation_Code().trimmed() : QString(); break;
         case 5: text = b ? b->LOrt().trimmed() : QString(); break;
         default: break;

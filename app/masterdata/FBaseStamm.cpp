@@ -359,7 +359,7 @@ void TFormBaseGeloeschtD::dsAfterRead(QObject* sender)
     cbGeloescht->setEnabled(geloescht && fGeloeschtEn);
 }
 
-bool TFormBaseGeloeschtD::VorhandenerRecIstGeloescht(uint8_t& keyNo, TKeyBuffer& key)
+bool TFormBaseGeloeschtD::VorhandenerRecIstGeloescht(uint8_t& keyNo, TKeyBuffer& key, QString* vorhanden)
 {
     TRecord* rec = dsDataSource->GetDataRec();
     auto gefunden = stammNeu(rec);
@@ -379,6 +379,8 @@ bool TFormBaseGeloeschtD::VorhandenerRecIstGeloescht(uint8_t& keyNo, TKeyBuffer&
         if (const TPropInfo* id = stammProp(rec, "ID"); id && GetOrdProp(TInstance(rec), id) != 0
             && GetOrdProp(TInstance(gefunden.get()), id) == GetOrdProp(TInstance(rec), id))
             continue;
+        if (vorhanden)
+            *vorhanden = gefunden->IdText();
         const TPropInfo* pi = stammProp(gefunden.get(), "Geloescht");
         const bool geloescht = pi && GetOrdProp(TInstance(gefunden.get()), pi) != 0;
         if (geloescht) {
@@ -406,8 +408,10 @@ void TFormBaseGeloeschtD::DoppeltenSchluesselMelden()
     uint8_t k = 0;
     TKeyBuffer key {};
     const QString id = dsDataSource->GetDataRec()->IdText();
-    if (!VorhandenerRecIstGeloescht(k, key))
-        throw EValidationViolation(QStringLiteral("%1 existiert bereits.").arg(id));
+    // The message names the record that holds the key, not the one typed: their names may differ.
+    QString vorhanden;
+    if (!VorhandenerRecIstGeloescht(k, key, &vorhanden))
+        throw EValidationViolation(QStringLiteral("%1 existiert bereits.").arg(vorhanden.isEmpty() ? id : vorhanden));
     AbortAnyTransaction();
     const QString frage = QStringLiteral("%1 ist bereits vorhanden, aber als gelöscht gekennzeichnet.").arg(id)
                           + QStringLiteral("\r\nReaktivieren?");

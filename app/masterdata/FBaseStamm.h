@@ -115,8 +115,9 @@ public:
     void Save() override;
     void DoSave() override;
     // Whether the stored record that collides with the one being saved is flagged; then the
-    // form's key number and the found record's key under it.
-    bool VorhandenerRecIstGeloescht(uint8_t& keyNo, TKeyBuffer& key);
+    // form's key number and the found record's key under it. vorhanden takes the found record's
+    // identification.
+    bool VorhandenerRecIstGeloescht(uint8_t& keyNo, TKeyBuffer& key, QString* vorhanden = nullptr);
 
     TMkCheckBox* cbGeloescht = nullptr;
 

@@ -225,8 +225,9 @@ namespace {
 
 bool programmInstalliert = false;
 
-// A background step of a later part: the protocol says that it did not run.
-void spaeterMelden(const QString& was) { ProtokollLogMeldung(Programm::NichtVerfuegbarText(was), ProtokollStufeHoeher); }
+// A background step of a later part: the protocol says that it did not run. Information, not a
+// warning: the books are fine, and the log panel does not come up for it.
+void spaeterMelden(const QString& was) { ProtokollLogMeldung(Programm::NichtVerfuegbarText(was), ProtokollStufeStandard); }
 // The delivered export definitions of the standard import folder are refreshed in the client;
 // the import definitions come with the configured exchange, until then a new or updated client
 // says so where there are any.

@@ -35,16 +35,19 @@
 #include <QtCore/QHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QTimer>
+#include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QSessionManager>
 
 #include <cmath>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <utility>
@@ -312,6 +315,25 @@ void ApplyUserScaling()
         TFormBase::SetGlbScaledPercentAndFont(font, percent);
 }
 
+QString QtTexteLaden(const QLocale& locale)
+{
+    static QTranslator* geladen = nullptr;
+    if (geladen) {
+        QCoreApplication::removeTranslator(geladen);
+        delete geladen;
+        geladen = nullptr;
+    }
+    const QString ordner = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), ordner)
+        && !translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"), ordner))
+        return QString();
+    if (!QCoreApplication::installTranslator(translator.get()))
+        return QString();
+    geladen = translator.release();
+    return geladen->language();
+}
+
 void FormateFestlegen()
 {
     TFormatSettings formate = FormatSettings();
@@ -517,6 +539,7 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
     FdmDynImageFibu::BildgruppenRegistrieren(*ini);
     // Before anything formats a number or a date.
     FormateFestlegen();
+    QtTexteLaden(QLocale());
 
     const TComStartMode startMode = TComStartMode(params.ComStartMode);
     // An automation start while the proxies are locked serves automation only; the automation

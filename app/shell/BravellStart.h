@@ -5,6 +5,7 @@
 #include "app/shell/FibuParams.h"
 #include "base/forms/FBase.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -69,6 +70,12 @@ void ApplyUserScaling();
 // thousands separator makes them "," and "."; the short date is "DD.MM.YYYY" with "." and the
 // time separator ":". From here on the formats no longer follow changes of the user's locale.
 void FormateFestlegen();
+
+// Qt's own texts (standard buttons, file dialogs, edit menus) in the language of the user's
+// locale, from Qt's installed translations; German, the program's own language, when the locale
+// has none (the C locale). Answers the language loaded, empty when no translation is installed.
+// A later call replaces the earlier translation.
+QString QtTexteLaden(const QLocale& locale);
 
 // The number "1" + thousands separator + "002" + decimal separator + "32" of the program's formats
 // read back through the regional settings (the user's locale) must give 1002.32; otherwise a

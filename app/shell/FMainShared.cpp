@@ -29,6 +29,7 @@
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "base/utils/LogUtils.h"
+#include "base/utils/Registry.h"
 #include "base/utils/UpdateUtils.h"
 
 #include "base/dialogs/FRegie.h"
@@ -334,6 +335,9 @@ TfmMainShared::TfmMainShared(QWidget* owner) : TFormBase(owner)
     auto* treeLayout = new QVBoxLayout(pnMenuTree);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     MdiArea = new QMdiArea(spMenuTree);
+    // A window larger than the client area stays reachable.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setObjectName(QStringLiteral("MDIClient"));
     spMenuTree->addWidget(pnMenuTree);
     spMenuTree->addWidget(MdiArea);
@@ -1353,9 +1357,20 @@ void TfmMainShared::StartupFortsetzen()
     // answer a log-in dialog: a log-in that does not pass ends the run with code 2.
     const bool unbeaufsichtigt = params.Unbeaufsichtigt();
     QString passwort = fImmerAnmelden ? params.Passwort : QString();
+    // Without a user and client on the command line the dialog proposes the last ones of this
+    // workstation's user; proposed, not given, so the dialog is shown.
+    QString anmeldename = params.Anmeldename;
+    int mandant = params.Mandant;
+    bool vorgeschlagen = false;
+    if (!unbeaufsichtigt && !fImmerAnmelden && anmeldename.isEmpty() && mandant == 0) {
+        const TLetzteAnmeldung letzte = LetzteAnmeldung();
+        anmeldename = letzte.Anmeldename;
+        mandant = letzte.Mandant;
+        vorgeschlagen = !anmeldename.isEmpty() || mandant > 0;
+    }
     for (int runde = 0;; ++runde) {
-        const int modus = unbeaufsichtigt ? amOhneDialog : runde == 0 ? amErsteAnmeldung : amInteraktiv;
-        const int result = StdAnmelden(params.Anmeldename, passwort, !fImmerAnmelden, modus, params.Mandant);
+        const int modus = unbeaufsichtigt ? amOhneDialog : runde == 0 && !vorgeschlagen ? amErsteAnmeldung : amInteraktiv;
+        const int result = StdAnmelden(anmeldename, passwort, !fImmerAnmelden, modus, mandant);
         passwort.clear();
         if (result != 1) {
             // A log-in cut short by the end of the session is no failed log-in.
@@ -1503,6 +1518,28 @@ QString TfmMainShared::AktionAusfuehren(const QString& befehl)
     return glbActionMgr()->CallPublicFunction(teile.first(), argumente).toString();
 }
 
+TLetzteAnmeldung LetzteAnmeldung()
+{
+    TLetzteAnmeldung l;
+    TRegistry reg(TRegRoot::CurrentUser);
+    if (!reg.OpenKeyReadOnly(QString::fromLatin1(LetzteAnmeldungSchluessel)))
+        return l;
+    if (reg.ValueExists(QStringLiteral("Anmeldename")))
+        l.Anmeldename = reg.ReadString(QStringLiteral("Anmeldename")).trimmed().left(15);
+    if (reg.ValueExists(QStringLiteral("Mandant")))
+        l.Mandant = qMax(reg.ReadInteger(QStringLiteral("Mandant")), 0);
+    return l;
+}
+
+void LetzteAnmeldungMerken(const TLetzteAnmeldung& anmeldung)
+{
+    TRegistry reg(TRegRoot::CurrentUser);
+    if (!reg.OpenKey(QString::fromLatin1(LetzteAnmeldungSchluessel), true))
+        return;
+    reg.WriteString(QStringLiteral("Anmeldename"), anmeldung.Anmeldename);
+    reg.WriteInteger(QStringLiteral("Mandant"), anmeldung.Mandant);
+}
+
 int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwort, bool interaktiv, int modus,
                                int mandant)
 {
@@ -1516,6 +1553,8 @@ int TfmMainShared::StdAnmelden(const QString& anmeldename, const QString& passwo
     if (result == 1) {
         fMandant = nr;
         fAnmeldename = name;
+        if (interaktiv && !AutomationStart())
+            LetzteAnmeldungMerken({name, nr});
         // Kept in memory only, for the log-in after a restart of the shell.
         fAnmeldePasswort.fill(u'\0');
         fAnmeldePasswort = pw;

@@ -154,6 +154,16 @@ QRect SkaliertesFensterRechteck(const TStateRect& stored, QSize frame, int scale
 // Whether the system settings let windows take their stored positions (unset: they do).
 std::function<bool()>& PositionenWiederherstellenErlaubt();
 
+// The last interactive log-in of this workstation's user (login name and client number, never
+// the password), kept in the user's settings store; the next start's dialog proposes it.
+struct TLetzteAnmeldung {
+    QString Anmeldename;
+    int Mandant = 0;
+};
+inline constexpr const char* LetzteAnmeldungSchluessel = "\\Software\\Veltara\\Anmeldung\\";
+TLetzteAnmeldung LetzteAnmeldung();
+void LetzteAnmeldungMerken(const TLetzteAnmeldung& anmeldung);
+
 // The first window rectangle: on a screen larger than 800 x 600 the designed size plus the menu
 // tree, centred in the work area (spanning it where it does not fit); otherwise the work area.
 QRect ErstesFensterRechteck(const QRect& workArea, QSize screen, QSize designed, int treeWidth);

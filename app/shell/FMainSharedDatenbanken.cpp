@@ -389,9 +389,10 @@ int TfmMainShared::FirmeneinstellungenZeigen(int modus)
 void TfmMainShared::StandardDatenImportieren()
 {
     if (!DatenbankenHooks().StandardDatenImportieren) {
-        // A step of the set-up, not one the user asked for: the protocol says that it did not run.
+        // A step of the set-up, not one the user asked for: the protocol says that it did not run,
+        // as information (nothing is wrong with the books).
         ProtokollLogMeldung(QStringLiteral("Der Import der Standarddaten ist in dieser Version noch nicht verfügbar."),
-                            ProtokollStufeHoeher);
+                            ProtokollStufeStandard);
         return;
     }
     // The definitions are read file by file under the wait window; it goes also when one fails.

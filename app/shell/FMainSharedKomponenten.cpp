@@ -146,10 +146,10 @@ void MenuebaumAusProfil(TfmMainShared& shell, int bildschirmBreite)
     const bool erlaubt = !PositionenWiederherstellenErlaubt() || PositionenWiederherstellenErlaubt()();
     int gespeichert = 200;
     bool maximiert = false;
-    if (shell.WindowState() == wsMaximized) {
+    // The window's own place and size first, so that a maximised window goes back there.
+    if (shell.WindowState() == wsMaximized)
         shell.SetWindowState(wsNormal);
-        shell.RestorePosSize();
-    }
+    shell.RestorePosSize();
     const bool mitDaten = state && state->CustomInfoBytes().size() >= 4;
     if (mitDaten) {
         QBuffer& info = state->GetCustomInfo();
@@ -189,6 +189,10 @@ void MenuebaumInsProfil(TfmMainShared& shell)
     WriteLongintToStream(FMainSharedTree::BaumFuerProfil(sichtbar, breite, glbScaledPrz), info);
     shell.MainFormInstanz(info);
     info.buffer().truncate(int(info.pos()));
+    // Its place and size go with the profile; storing lets go of the form state, the window
+    // keeps working with it until the end.
+    shell.StorePosSize();
+    shell.InitFormState();
 }
 
 namespace {
@@ -323,7 +327,7 @@ void Installieren()
             && !TSystemProxy::GetNoErrMsg() && !shell.property(UpdatePruefungGestartet).toBool()) {
             shell.setProperty(UpdatePruefungGestartet, true);
             ProtokollLogMeldung(QStringLiteral("Die Prüfung auf ein Online-Update ist in dieser Version noch nicht verfügbar."),
-                                ProtokollStufeHoeher);
+                                ProtokollStufeStandard);
         }
         // In test mode the first panel names the control under the mouse.
         if (FibuParams().Test && std::uncaught_exceptions() == 0)

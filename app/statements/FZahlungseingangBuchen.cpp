@@ -1,4 +1,5 @@
 #include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/Vorlagen.h"
 
 #include "app/statements/FZEAufteilen.h"
 #include "app/statements/FZahlungseingangEditor.h"
@@ -294,8 +295,11 @@ TfmZahlungseingangBuchen::TfmZahlungseingangBuchen(QWidget* owner) : TFormBaseDe
             u.Aufteilen(teil);
         RefreshList();
     });
-    ConnectGuarded(miVorlagebetrag, &QAction::triggered,
-                   [] { Zahlungseingang::NichtVerfuegbarAbbrechen(QStringLiteral("Das Übernehmen des Vorlagebetrags")); });
+    ConnectGuarded(miVorlagebetrag, &QAction::triggered, [this] {
+        for (TFibuUmsatz* u : markierte())
+            VorlagebetragUebernehmen(*u);
+        RefreshList();
+    });
     ConnectGuarded(miBuchungserfassung, &QAction::triggered, [this] { mitBuchungserfassungVerbuchen(); });
     ConnectGuarded(miDrucken, &QAction::triggered, [this] {
         if (!mgr().Drucken(true))
@@ -346,6 +350,7 @@ bool TfmZahlungseingangBuchen::PrivateMessage(TPrivateMessage* msg)
             ~Ende() { WaitStop(); }
         } ende;
         mgr().StarteOPSuche();
+        neueOPsDerAnweisungen();
     } catch (std::exception& e) {
         TApplication::Instance().HandleException(this, e);
         overrideCancel = true;
@@ -580,6 +585,14 @@ void TfmZahlungseingangBuchen::vonHandGebuchteSpeichern()
     }
 }
 
+void TfmZahlungseingangBuchen::neueOPsDerAnweisungen()
+{
+    // A card acquirer's payout names the items it settles; one not on the books becomes a new
+    // item of its number on the line's account, which the bookkeeper sees before posting (the
+    // turnover still asks for a look).
+    mgr().ErzeugeNichtGefundenePaylifeOP(QString());
+}
+
 void TfmZahlungseingangBuchen::neuSuchen()
 {
     try {
@@ -589,6 +602,7 @@ void TfmZahlungseingangBuchen::neuSuchen()
         } ende;
         WaitEnableAbort();
         mgr().StarteOPSuche();
+        neueOPsDerAnweisungen();
     } catch (std::exception& e) {
         mgr().ResultList().items.clear();
         RefreshList();

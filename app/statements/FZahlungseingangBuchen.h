@@ -40,6 +40,9 @@ public:
     void RefreshList();
     // The turnover a row shows.
     TFibuUmsatz* Umsatz(int zeile) const;
+    // After each open-item search: the items that split instructions name but the books lack
+    // become new items of the turnovers' lines.
+    void neueOPsDerAnweisungen();
 
     QTreeWidget* vtResult;
     QPushButton* nbUserOK;

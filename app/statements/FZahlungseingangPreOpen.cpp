@@ -11,6 +11,7 @@
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/OPUtils.h"
@@ -75,8 +76,7 @@ QString hausbankText(int32_t id)
     THausbank hb;
     if (id == 0 || !OPLiesID(hb, id))
         return QStringLiteral("FEHLT!");
-    TBaseBank bank;
-    return hb.LBankkonto().trimmed() + u' ' + (OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString());
+    return hb.LBankkonto().trimmed() + u' ' + hb.ListenName();
 }
 
 } // namespace
@@ -207,13 +207,13 @@ void TfmZahlungseingangPreOpen::FormShow()
     mialleLschenintern->setEnabled(InternerAdmin);
     QDir().mkpath(TZahlungseingangRecMgr::EBankingOrdner());
     QDir().mkpath(TZahlungseingangRecMgr::MandantOrdner());
+    // Each house bank's statement folder is there to put the bank's files into.
     THausbank hb;
     hb.GetPB()->SetStatusFilter({4, 9});
-    hb.GetPB()->First();
-    if (hb.GetPB()->status() == 0) {
+    for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
         const QString pfad = hb.LZahlungseingPfad().trimmed();
         if (!pfad.isEmpty() && !pfad.contains(u'?') && !pfad.contains(u'*'))
-            QDir().mkpath(QDir(pfad).absolutePath());
+            QDir().mkpath(EBankingOrdner::VollerPfad(pfad));
     }
     fMode = dmChange;
     // The import runs once the window is on screen.

@@ -11,6 +11,8 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/services/InTransaction.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -347,4 +349,54 @@ bool SIXAbrechnungErgaenzen(TFibuUmsatz& u)
         return true;
     }
     return false;
+}
+
+bool VorlagebetragUebernehmen(TFibuUmsatz& u)
+{
+    if (u.Status != fusVorlageCheck || u.OrigVorlage_ID == 0)
+        return false;
+    bool uebernommen = false;
+    RunInTransaction([&] {
+        TZahlungseingang vorlage;
+        if (!OPLiesID(vorlage, u.OrigVorlage_ID))
+            return;
+        std::vector<int32_t> zeilen;
+        for (TBaseZahlungseingangOP* z = vorlage.LZahlungseingaengeOP_Sortierung_ID(); z && z->GetPB()->status() == 0
+                                                                                      && z->fZahlungseingang_ID == vorlage.fID;
+             z->GetPB()->Next())
+            zeilen.push_back(z->fID);
+        Currency summe;
+        for (const int32_t id : zeilen) {
+            TZahlungseingangOP z;
+            if (OPLiesID(z, id))
+                summe += z.LBetrag_Primaer();
+        }
+        const Currency alt = Currency(vorlage.fBetrag);
+        const std::unique_ptr<TbetragRec> neu = u.BetragRec();
+        // Without an old amount there is nothing to scale by: the lines keep theirs.
+        if (alt != Currency() && neu) {
+            TbetragRec rest(*neu);
+            const double faktor = neu->LBetragPrimaer().ToDouble() / alt.ToDouble();
+            for (size_t i = 0; i < zeilen.size(); ++i) {
+                TZahlungseingangOP z;
+                if (!OPLiesID(z, zeilen[i]))
+                    continue;
+                auto betrag = TbetragRec::CreateFromRecord(z, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                betrag->Multiplikation(faktor, true);
+                if (i + 1 == zeilen.size() && summe == alt)
+                    rest.SaveToRecord(z, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                else
+                    betrag->SaveToRecord(z, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+                z.GetPB()->Update();
+                rest.Subtraktion(betrag.get());
+            }
+        }
+        vorlage.fBetrag = u.Betrag;
+        vorlage.SLetzteBetragUebern(TDateTime::Now());
+        vorlage.GetPB()->Update();
+        uebernommen = true;
+    });
+    if (uebernommen)
+        u.Status = fusUserOK;
+    return uebernommen;
 }

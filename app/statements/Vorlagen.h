@@ -20,3 +20,8 @@ bool VorlageBetragPasst(const QString& art, Currency vorlageBetrag, Currency abw
 // first line's account of the house bank's first "*SIX*" template, unless that template lists the
 // terminal; an earlier instruction is cut off. True when the instruction was added.
 bool SIXAbrechnungErgaenzen(TFibuUmsatz& u);
+// "Betrag als neuen Vorlagebetrag übernehmen": a turnover whose amount differed from its
+// template's within the tolerance becomes confirmed and gives the template its amount; the
+// template's lines are scaled to it, the last one taking what the others leave when they added
+// up to the old amount. One transaction; false (nothing changed) for any other turnover.
+bool VorlagebetragUebernehmen(TFibuUmsatz& u);

@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -159,18 +160,14 @@ QString TZERecSumme::GetCompareKey(int filterMode) const
     }
 }
 
-QString TZahlungseingangRecMgr::EBankingOrdner() { return mitTrenner(ProgImportOrdnerUSR) + QStringLiteral("EBanking/"); }
+QString TZahlungseingangRecMgr::EBankingOrdner() { return ::EBankingOrdner::Import(); }
 
-QString TZahlungseingangRecMgr::MandantOrdner()
-{
-    const int32_t code = FibuInfo && FibuInfo->Mandant() ? FibuInfo->Mandant()->fCode : 0;
-    return EBankingOrdner() + QString::number(code) + u'/';
-}
+QString TZahlungseingangRecMgr::MandantOrdner() { return ::EBankingOrdner::ImportMandant(); }
 
 void TZahlungseingangRecMgr::ordnerEinlesen(const QString& ordner, int32_t hausbankID, QStringList& ignoreList,
                                             QStringList& gelesen, QStringList& meldungen, bool entpacken)
 {
-    const QString pfad = QDir(ordner).absolutePath();
+    const QString pfad = QDir::cleanPath(::EBankingOrdner::VollerPfad(ordner));
     if (gelesen.contains(pfad, Qt::CaseInsensitive))
         return;
     gelesen << pfad;
@@ -212,7 +209,7 @@ QStringList TZahlungseingangRecMgr::ImportAll()
         if (pfad.contains(u'*') || pfad.contains(u'?')) {
             // Files by mask join the client's camt folder; one of a name already there keeps
             // both, so no unread statement is overwritten.
-            const QFileInfo maske(pfad);
+            const QFileInfo maske(::EBankingOrdner::VollerPfad(pfad));
             const QString ziel = mk + QStringLiteral("CAMT");
             QDir().mkpath(ziel);
             for (const QFileInfo& fi : maske.dir().entryInfoList({maske.fileName()}, QDir::Files)) {
@@ -228,7 +225,7 @@ QStringList TZahlungseingangRecMgr::ImportAll()
             ordnerEinlesen(pfad, id, ignore, gelesen, meldungen, true);
         } else {
             // The bank's own folder and its MT940 folder hold archives; the others only where configured.
-            const QString basis = mitTrenner(QDir(pfad).absolutePath());
+            const QString basis = mitTrenner(::EBankingOrdner::VollerPfad(pfad));
             for (const char* unter : {"", "MT940", "CREMUL", "TEXT"})
                 ordnerEinlesen(basis + QLatin1String(unter), id, ignore, gelesen, meldungen, unter[0] == '\0' || unter[0] == 'M');
         }
@@ -313,9 +310,7 @@ void TZahlungseingangRecMgr::FillMgrWith(TZahlungseingangMgr& mgr, const TZERecS
         if (rec.fHausbank_ID != 0) {
             THausbank hb;
             if (OPLiesID(hb, rec.fHausbank_ID) && hb.fZE_Belegart_ID == 0) {
-                TBaseBank bank;
-                const QString name = OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString();
-                throw Exception(QStringLiteral("Die Belegart für Zahlungseingänge in der Hausbank ") + name + QStringLiteral(" fehlt!"));
+                throw Exception(QStringLiteral("Die Belegart für Zahlungseingänge in der Hausbank ") + hb.ListenName() + QStringLiteral(" fehlt!"));
             }
         }
         mgr.ResultList().items.push_back(std::make_unique<TFibuUmsatz>(&mgr));

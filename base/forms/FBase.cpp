@@ -139,7 +139,26 @@ bool IsContainer(QWidget* c)
     return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject;
 }
 
+// What an MDI child's frame adds to its form: borders and title bar.
+QSize MdiRahmen(QMdiSubWindow* sub)
+{
+    const QMargins m = sub->contentsMargins();
+    const int titel = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    return QSize(m.left() + m.right(), m.top() + m.bottom() + titel);
+}
+
 } // namespace
+
+void FensterAufBildschirm(QWidget* fenster)
+{
+    if (!fenster || !fenster->isWindow())
+        return;
+    const QRect b = fenster->frameGeometry();
+    // Moved only: the size is its form's; larger than the work area, its top left stays in sight.
+    const QPoint p = GetRectPosInRect(b, WorkAreaOf(MonitorForRect(b, fenster->screen())));
+    if (p != b.topLeft())
+        fenster->move(p);
+}
 
 // ---------------------------------------------------------------- unit routines
 
@@ -341,16 +360,56 @@ void TFormBase::ClearFormState()
 void TFormBase::Show()
 {
     if (m_formStyle == fsMDIChild && FrameWidget() != this) {
+        if (!FrameWidget()->isVisible())
+            FensterEinpassen();
         m_apiShow = true;
         QWidget::show();
         FrameWidget()->show();
         m_apiShow = false;
-    } else {
-        m_apiShow = true;
-        QWidget::show();
-        m_apiShow = false;
+        FormShow();
+        return;
     }
+    m_apiShow = true;
+    QWidget::show();
+    m_apiShow = false;
     FormShow();
+    // After the form's own placement (a stored place, centring on its owner), with the frame it
+    // got: only what sticks out of the screen is corrected.
+    FensterEinpassen();
+}
+
+void TFormBase::FensterEinpassen()
+{
+    if (m_formStyle == fsMDIForm || WindowState() != wsNormal)
+        return;
+    if (QWidget* sub = FrameWidget(); sub != this) {
+        // An MDI child: never squeezed below what its controls need (the client area scrolls to
+        // what does not fit), and inside the client area where it fits.
+        if (QLayout* l = layout())
+            l->activate();
+        const QSize rahmen = MdiRahmen(static_cast<QMdiSubWindow*>(sub));
+        const QSize groesse = sub->size().expandedTo(minimumSizeHint() + rahmen).expandedTo(minimumSize() + rahmen);
+        if (groesse != sub->size())
+            sub->resize(groesse);
+        if (QWidget* bereich = sub->parentWidget()) {
+            // larger than the area: its top left corner stays in sight
+            const QPoint p(qMax(0, qMin(sub->x(), bereich->width() - sub->width())),
+                           qMax(0, qMin(sub->y(), bereich->height() - sub->height())));
+            if (p != sub->pos())
+                sub->move(p);
+        }
+        return;
+    }
+    if (!isWindow() || !isVisible())
+        return;
+    // A window nothing placed stands where the platform put it; a placed one may stick out by the
+    // frame the window system gave it after its placement. Either is moved onto the work area. A
+    // placed window larger than the work area keeps the place its form chose (centred on its
+    // owner, say): no place would show it whole.
+    const QRect b = frameGeometry();
+    const QRect W = WorkAreaOf(MonitorForRect(b, screen()));
+    if (!testAttribute(Qt::WA_Moved) || (b.width() <= W.width() && b.height() <= W.height()))
+        FensterAufBildschirm(this);
 }
 
 void TFormBase::showEvent(QShowEvent* e)
@@ -1010,9 +1069,10 @@ void TFormBase::MakeMDIChild()
     sub->setSystemMenu(menu);
     sub->hide();
     sub->ensurePolished();
-    const QMargins m = sub->contentsMargins();
-    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-    sub->resize(designed.width() + m.left() + m.right(), designed.height() + m.top() + m.bottom() + title);
+    // At least what its controls need, before anything places it by its size.
+    const QSize groesse = designed.expandedTo(minimumSizeHint()).expandedTo(minimumSize());
+    resize(groesse);
+    sub->resize(groesse + MdiRahmen(sub));
     connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
         const bool active = (w == sub);
         if (active == m_mdiActive)

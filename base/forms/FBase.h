@@ -171,6 +171,10 @@ private:
     std::function<TFormBase*(QWidget*)> m_make;
 };
 
+// A window moved onto the work area of its screen, its size kept (larger than the work area:
+// its top left corner in sight). For windows that no form of the framework places.
+void FensterAufBildschirm(QWidget* fenster);
+
 class TFormBase : public QWidget, public IFormBaseService {
     Q_OBJECT
 public:
@@ -272,6 +276,12 @@ public:
     bool CloseQuery();
     // Shows the form (modeless); for an MDI child its frame.
     void Show();
+    // Called by Show. An MDI child before its frame first shows: at least the size its layout
+    // needs, its top left corner inside the client area. A window after its show (and the
+    // placement of the form or its caller): moved onto its screen's work area where nothing
+    // placed it or its frame pushed it over the edge; a placed window larger than the work area
+    // keeps its place.
+    void FensterEinpassen();
     void Release() { deleteLater(); }
     TFormStyle FormStyle() const { return m_formStyle; }
     // Makes the form an MDI child of the application's main form (which must have a client).

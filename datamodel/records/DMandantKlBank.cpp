@@ -100,7 +100,9 @@ void TBank::SPostleitzahl(TBasePostleitzahl* value) { GeoPostleitzahlKopieren(*t
 
 QString TBank::IdText()
 {
-    return QStringLiteral("Bank %1/%2 %3").arg(LNation_Code()).arg(fCode).arg(InQuotes(LBezeichnung_1()));
+    // A bank made for a BIC alone (the nation's "OHNE" bank among them) is known by that BIC.
+    const QString name = LBezeichnung_1().trimmed().isEmpty() ? LSwiftcode().trimmed() : LBezeichnung_1();
+    return QStringLiteral("Bank %1/%2 %3").arg(LNation_Code()).arg(fCode).arg(InQuotes(name));
 }
 
 int32_t TBank::SucheBankCodeEx(TKontoverbindung kontoVerbindung, const QString& nation, const QString& blz,

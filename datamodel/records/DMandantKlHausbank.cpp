@@ -3,6 +3,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -10,6 +11,7 @@
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 
 namespace {
 
@@ -89,11 +91,11 @@ QString THausbank::CalcAutoDateiname(const TBaseHausbank& hb, const QString& BKN
 {
     if (hb.fAutoDateiname_Aktiv) {
         QString basis;
-        const QString ebanking = HausbankMitTrenner(ProgExportOrdner) + QStringLiteral("EBanking/");
         if (hb.fAutoDateiname_BenDef)
-            basis = hb.LAutoDateiname_Basis().isEmpty() ? ebanking : hb.LAutoDateiname_Basis();
+            basis = hb.LAutoDateiname_Basis().isEmpty() ? QDir::cleanPath(EBankingOrdner::Export() + QStringLiteral("..")) + u'/'
+                                                        : hb.LAutoDateiname_Basis();
         else
-            basis = ebanking + QString::number(FibuInfo && FibuInfo->Mandant() ? FibuInfo->Mandant()->fCode : 0);
+            basis = EBankingOrdner::Export();
         return CalcAutoDateiname(hb.LIBAN(), basis, BKNr, ZVDateiTyp, subtyp);
     }
     QString name;
@@ -111,6 +113,19 @@ QString THausbank::CalcAutoDateiname(const TBaseHausbank& hb, const QString& BKN
     while (datei > 0 && !HausbankIstTrenner(name[datei - 1]))
         --datei;
     return name.left(datei) + subtyp + QLatin1Char('_') + name.mid(datei);
+}
+
+QString THausbank::ListenName() const
+{
+    TBaseBank bank;
+    bank.GetPB()->SetStatusFilter({4});
+    bank.SetKeyID(fBank_ID);
+    if (fBank_ID != 0)
+        bank.GetPB()->Curr();
+    if (fBank_ID != 0 && bank.GetPB()->status() == 0 && !bank.LBezeichnung_1().trimmed().isEmpty())
+        return bank.LBezeichnung_1().trimmed();
+    const QString mc = LMatchcode().trimmed();
+    return mc.isEmpty() ? QStringLiteral("Hausbank %1").arg(fCode) : mc;
 }
 
 int32_t THausbank::GetAnzahlOPProZVZeile(TZV_Zahlart zvZahlart) const

@@ -38,6 +38,9 @@ public:
     QString GetZVTexte(TZV_Zahlart zva);
     // The IBAN in groups of four characters.
     QString LIBANGruppiert() const;
+    // The name lists show: its bank's name, else (no bank chosen yet) its match code, else
+    // "Hausbank" and its code.
+    QString ListenName() const;
     // Account number entry when a national account number is kept, else bank-code entry.
     TBankkontoeingabeart LBankkontoeingabeart_Nr() const;
 

@@ -970,6 +970,11 @@ bool TOPHeader::BeforeInsert()
 {
     const bool r = TBaseOPHeader::BeforeInsert();
     pruefeBankverbindung(QString());
+    // The item is of its account's kind whoever made it: the payment runs, the dunning and the
+    // open-item lists find a vendor's item only under the vendors.
+    TBaseKonto konto;
+    if (fKonto_ID != 0 && OPLiesID(konto, fKonto_ID))
+        fKontoart_ID = konto.fKontoart_ID;
     return r;
 }
 

@@ -611,7 +611,8 @@ TEST_F(AdresseDetail, TheNumberOfAFlaggedAddressOffersToReactivateItAndALiveOneI
     FeldTippe(d->edFirmenname1, QStringLiteral("Neu GmbH"));
     ASSERT_TRUE(d->edNummer->isEnabled());
     FeldTippe(d->edNummer, QStringLiteral("B-1"));
-    ui.services.ExpectMessage(QStringLiteral("'B-1' 'NEU' existiert bereits."), mrOk);
+    // The message names the address that holds the number, not the one typed.
+    ui.services.ExpectMessage(QStringLiteral("Adresse 'B-1' 'LEBT' existiert bereits."), mrOk);
     Speichern(d);
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(bestand(), vorher) << "nothing written";

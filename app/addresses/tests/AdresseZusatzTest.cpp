@@ -51,6 +51,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QDragEnterEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <cstring>
@@ -185,6 +186,11 @@ TEST_F(AdresseZusatz, TheCallWindowShowsTheCallersContactPersonOrTheAddress)
     }
     ASSERT_EQ(p.LNachname().trimmed(), QStringLiteral("Berger"));
     ASSERT_TRUE(bool(FWaehlen::AdresseZeigen())) << "installed by the program's start";
+    // The address window needs more height than the fixture's client area of 700 pixels, where it
+    // could stand at the bottom only squeezed below what its fields need: the main window as high
+    // as the screen.
+    const QRect bildschirm = host->screen()->availableGeometry();
+    host->setGeometry(bildschirm.x(), bildschirm.y(), host->width(), bildschirm.height());
     // The telephony's call stands in for a line; the call window is the program's own.
     struct Anruf : TRLTapiCall {
         int CallState() const override { return 4; }

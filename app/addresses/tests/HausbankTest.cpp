@@ -411,7 +411,9 @@ protected:
         Hausbanken::TearDown();
     }
     static QString mandant() { return QString::number(FibuInfo && FibuInfo->Mandant() ? int32_t(FibuInfo->Mandant()->fCode) : 0); }
-    static QString export_(const char* datei) { return QStringLiteral("./Export/EBanking/") + mandant() + u'/' + QString::fromUtf8(datei); }
+    // The client's bank files lie in the installation's export folder (here "export" below it),
+    // named relative to the installation.
+    static QString export_(const char* datei) { return QStringLiteral("./export/EBanking/") + mandant() + u'/' + QString::fromUtf8(datei); }
     static bool sichtbar(TfmHausbankD* d, QWidget* seite) { return d->pcSeiten->isTabVisible(d->pcSeiten->indexOf(seite)); }
     // Opens the stored house bank of the code from the list.
     TfmHausbankD* Oeffnen(int code)

@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtCore/QDir>
@@ -53,7 +54,10 @@ protected:
         // The Swiss payment standard's schema lies beside the others.
         const QString schweiz = QStringLiteral("/work/shared/testdata/sepa-xsd/salesking-sepa_king/schema/pain.001.001.03.ch.02.xsd");
         ASSERT_TRUE(QFile::copy(schweiz, QDir(schemas).filePath(QStringLiteral("pain.001.001.03.ch.02.xsd"))));
-        systemInfo->SetProgrammordner(installation);
+        // The installation's folders as the program's start sets them: bank files and schemas
+        // are found below its base folder.
+        basisVorher = std::exchange(ProgBasisOrdnerINST, installation + u'/');
+        exportVorher = std::exchange(ProgExportOrdner, installation + QStringLiteral("/Export/"));
         eur = MandantMitEuro(waehrungen);
         at = nation("AT", lrOesterreich);
         de = nation("DE", lrDeutschland);
@@ -76,6 +80,8 @@ protected:
 
     void TearDown() override
     {
+        ProgBasisOrdnerINST = basisVorher;
+        ProgExportOrdner = exportVorher;
         FreeMandantInland();
         ClearWehSnapshotList();
         StammFenster::TearDown();
@@ -356,7 +362,7 @@ protected:
     }
 
     TMandantInlandDatenbank waehrungen;
-    QString installation;
+    QString installation, basisVorher, exportVorher;
     int32_t eur = 0, at = 0, de = 0, bankAT = 0, bankDE = 0, hbAT = 0, hbDE = 0;
     int partnerNr = 0, zeilenNr = 0, opNr = 0;
 };

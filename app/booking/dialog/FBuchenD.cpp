@@ -55,6 +55,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
+#include "base/forms/GekuerzterText.h"
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -349,6 +350,8 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     lvJournal->setRootIsDecorated(false);
     lvJournal->setFocusPolicy(Qt::ClickFocus);
     lvJournal->setMinimumHeight(120);
+    // The columns keep their widths however wide the dialog is, as the program's lists do.
+    lvJournal->header()->setStretchLastSection(false);
     haupt->addWidget(lvJournal, 1);
     ConnectGuarded(cbJournal, &QCheckBox::toggled, [this] { cbJournalClick(cbJournal->isChecked()); });
 
@@ -366,7 +369,9 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     edBelegdatum->setObjectName(QStringLiteral("edBelegdatum"));
     edBelegdatum->setInputMask(QStringLiteral("99.99.9999;_"));
     edBelegart = neuesEdit("edBelegart", gbBeleg);
-    lbBelegart = new QLabel(gbBeleg);
+    // The texts beside the fields are cut, not the fields moved: each side keeps its width.
+    lbBelegart = new TGekuerzterText(18, gbBeleg);
+    lbBelegart->setObjectName(QStringLiteral("lbBelegart"));
     edBelegnummer = neuesEdit("edBelegnummer", gbBeleg);
     edExtBelegnummer = neuesEdit("edExtBelegnummer", gbBeleg);
     edOPEingabe = neuesEdit("edOPEingabe", gbBeleg);
@@ -401,6 +406,9 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
     gBeleg->addWidget(cbOPZuweisen, 5, 0, 1, 2);
     gBeleg->addWidget(cbAkontoRechung, 5, 2);
     gBeleg->addWidget(cbAlleBenutzerBuchungen, 6, 0, 1, 3);
+    // The voucher and account groups keep their width, whatever their texts say or the amounts
+    // show: the booking group takes the rest.
+    gbBeleg->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     zeile->addWidget(gbBeleg);
 
     // The debit and the credit side: an account field with its short text beneath.
@@ -409,13 +417,14 @@ TfmBuchenD::TfmBuchenD(QWidget* owner) : TFormBaseDetail(owner)
         gb->setObjectName(QStringLiteral("gb") + QLatin1String(seite));
         auto* l = new QVBoxLayout(gb);
         ed = neuesEdit(QByteArray("ed").append(seite).constData(), gb);
-        kurz = new QLabel(gb);
+        kurz = new TGekuerzterText(24, gb);
         kurz->setObjectName(QStringLiteral("lbKurz") + QLatin1String(seite));
         auto* kontoZeile = new QHBoxLayout;
         kontoZeile->addWidget(ed, 1);
         l->addLayout(kontoZeile);
         l->addWidget(kurz);
         l->addStretch();
+        gb->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         zeile->addWidget(gb);
     };
     kontoSeite(gbSoll, edSoll, lbKurzSoll, QStringLiteral("&Soll"), "Soll");

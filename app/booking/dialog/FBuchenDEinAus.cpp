@@ -9,6 +9,7 @@
 #include "app/masterdata/BetragEingabe.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/GekuerzterText.h"
 #include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -42,7 +43,8 @@ void TfmBuchenD::EinAusEinrichten()
     auto* l = new QVBoxLayout(gbSimple);
     edSimpleKonto = new QLineEdit(gbSimple);
     edSimpleKonto->setObjectName(QStringLiteral("edSimpleKonto"));
-    lbSimpleKurz = new QLabel(gbSimple);
+    // As on the debit and credit side: the texts are cut or wrapped, the fields stay in place.
+    lbSimpleKurz = new TGekuerzterText(24, gbSimple);
     lbSimpleKurz->setObjectName(QStringLiteral("lbSimpleKurz"));
     auto* saldoZeile = new QHBoxLayout;
     edSimpleSaldo = new QLineEdit(gbSimple);
@@ -50,16 +52,18 @@ void TfmBuchenD::EinAusEinrichten()
     edSimpleSaldo->setReadOnly(true);
     edSimpleSaldo->setFocusPolicy(Qt::NoFocus);
     edSimpleSaldo->setAlignment(Qt::AlignRight);
-    lbSimpleWaehrung = new QLabel(gbSimple);
+    auto* waehrung = new TGekuerzterText(4, gbSimple);
+    waehrung->BreiteFesthalten();
+    lbSimpleWaehrung = waehrung;
     lbSimpleWaehrung->setObjectName(QStringLiteral("lbSimpleWaehrung"));
     saldoZeile->addWidget(edSimpleSaldo, 1);
     saldoZeile->addWidget(lbSimpleWaehrung);
     lbSimpleInfo = new QLabel(gbSimple);
     lbSimpleInfo->setObjectName(QStringLiteral("lbSimpleInfo"));
-    lbSimpleInfo->setWordWrap(true);
-    lbSimpleBudget = new QLabel(gbSimple);
+    UmbrechenOhneBreitenbedarf(lbSimpleInfo);
+    lbSimpleBudget = new TGekuerzterText(18, gbSimple);
     lbSimpleBudget->setObjectName(QStringLiteral("lbSimpleBudget"));
-    lbSimpleKurzBank = new QLabel(gbSimple);
+    lbSimpleKurzBank = new TGekuerzterText(24, gbSimple);
     lbSimpleKurzBank->setObjectName(QStringLiteral("lbSimpleKurzBank"));
     l->addWidget(edSimpleKonto);
     l->addWidget(lbSimpleKurz);

@@ -7,6 +7,7 @@
 #include "app/booking/dialog/FBuchenDJournal.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/GekuerzterText.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/values/SysFormat.h"
@@ -116,14 +117,17 @@ void TfmBuchenD::KontoAnzeigeEinrichten()
         saldo->setReadOnly(true);
         saldo->setFocusPolicy(Qt::NoFocus);
         saldo->setAlignment(Qt::AlignRight);
-        waehrung = new QLabel(gb);
+        // What an account shows here changes no width: the side's fields stay where they are.
+        auto* w = new TGekuerzterText(4, gb);
+        w->BreiteFesthalten();
+        waehrung = w;
         waehrung->setObjectName(QStringLiteral("lb%1Waehrung").arg(QLatin1String(s)));
         zeile->addWidget(saldo, 1);
         zeile->addWidget(waehrung);
         info = new QLabel(gb);
         info->setObjectName(QStringLiteral("lb%1Info").arg(QLatin1String(s)));
-        info->setWordWrap(true);
-        budget = new QLabel(gb);
+        UmbrechenOhneBreitenbedarf(info);
+        budget = new TGekuerzterText(18, gb);
         budget->setObjectName(QStringLiteral("lb%1Budget").arg(QLatin1String(s)));
         const int nach = l->indexOf(gb == gbSoll ? static_cast<QWidget*>(lbKurzSoll) : lbKurzHaben) + 1;
         l->insertLayout(nach, zeile);

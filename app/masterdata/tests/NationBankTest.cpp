@@ -283,6 +283,47 @@ TEST_F(NationBank, BanksAreNumberedPerNationAndTakeTownAndPrefixesFromThePostalC
     d->nbCancel->click();
 }
 
+// A code already given is refused with the name of the bank that holds it, not the one typed:
+// here the bank a bank connection made for its IBAN alone, known by its BIC "OHNE".
+TEST_F(NationBank, ACodeAlreadyGivenNamesTheBankThatHoldsIt)
+{
+    const int32_t de = nation("D", "Deutschland");
+    {
+        TBank ohne;
+        ohne.Init();
+        auto n = StammRecordZuID(TNation::StaticClass(), de);
+        ohne.SNation(static_cast<TBaseNation*>(n.get()));
+        ohne.fCode = 1;
+        ohne.SSwiftcode(QStringLiteral("OHNE"));
+        ohne.GetPB()->Insert();
+        ASSERT_EQ(ohne.GetPB()->status(), 0);
+    }
+    auto* b = Befehl<TfmBankB>("miStammdatenTabellenallgemeinBanken");
+    ASSERT_NE(b, nullptr);
+    Taste(b->lvData, Qt::Key_Insert);
+    auto* d = Detail<TfmBankD>(b);
+    ASSERT_NE(d, nullptr);
+    FeldTippe(d->edNation->edit, QStringLiteral("d"));
+    FeldTippe(d->edCode, QStringLiteral("1"));
+    FeldTippe(d->edBezeichnung, QStringLiteral("Deutsche Kreditbank"));
+    FeldTippe(d->edBIC, QStringLiteral("BYLADEM1001"));
+    ui.services.ExpectMessage(QStringLiteral("Bank D/1 'OHNE' existiert bereits."), mrOk);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(banken().join(u'|').trimmed(), QStringLiteral("D 1 OHNE"));
+    // With the next code the bank is stored.
+    FeldTippe(d->edCode, QStringLiteral("2"));
+    Ok();
+    QApplication::processEvents();
+    QStringList ist = banken();
+    for (QString& s : ist)
+        s = s.trimmed();
+    EXPECT_EQ(ist.join(u'|'), QStringLiteral("D 1 OHNE|D 2 BYLADEM1001"));
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
 TEST_F(NationBank, TheBankSearchTakesTheNationInUpperCase)
 {
     const int32_t at = nation("AT", "Österreich");

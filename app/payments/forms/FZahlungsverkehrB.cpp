@@ -342,10 +342,7 @@ void TfmZahlungsverkehrB::Fuellen()
         if (!OPLiesID(zv, l.id))
             continue;
         THausbank hb;
-        TBaseBank bank;
         const bool mitHb = OPLiesID(hb, zv.fHausbank_ID);
-        if (mitHb)
-            OPLiesID(bank, hb.fBank_ID);
         QString status = zv.LStatus() ? zv.LStatus()->GetText() : QString();
         if (zv.fAnz_Zeilen_Gebucht != 0 && zv.fAnz_Zeilen_Gebucht != zv.fAnz_Zeilen)
             status = QStringLiteral("teilweise gebucht");
@@ -359,7 +356,7 @@ void TfmZahlungsverkehrB::Fuellen()
             it = new QTreeWidgetItem(lvData, {datum, zv.LBezeichnung().trimmed(), status, zvbBetrag(zv.LSummeZahlung())});
             it->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         } else {
-            it = new QTreeWidgetItem(lvData, {datum, zv.LBezeichnung().trimmed(), mitHb ? bank.LBezeichnung_1().trimmed() : QString(),
+            it = new QTreeWidgetItem(lvData, {datum, zv.LBezeichnung().trimmed(), mitHb ? hb.ListenName() : QString(),
                                               mitHb ? (hb.LIBAN().trimmed().isEmpty() ? hb.LBankkonto().trimmed() : hb.LIBAN().trimmed()) : QString(),
                                               status, zvbZahlartTexte().value(art), zvbBetrag(zv.LSummeZahlung()), zvbBetrag(zv.LSummeSkonto()),
                                               zv.LBestandskontroll_Nr2().trimmed(), QString::number(zv.fAnz_Zeilen), zvbBetrag(zv.LSummeGebucht())});

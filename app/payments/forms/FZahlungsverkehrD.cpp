@@ -1098,9 +1098,7 @@ void TfmZahlungsverkehrD::hausbankenFuellen()
     for (hb.GetPB()->First(); hb.GetPB()->status() == 0; hb.GetPB()->Next()) {
         if (nation != 0 && int32_t(hb.fNation_ID) != nation)
             continue;
-        TBaseBank bank;
-        const QString bankName = OPLiesID(bank, hb.fBank_ID) ? bank.LBezeichnung_1().trimmed() : QString();
-        edHausbank->addItem(QString::number(hb.fCode) + u' ' + bankName + u' ' + hb.LBankkonto().trimmed() + hb.LIBAN().trimmed(),
+        edHausbank->addItem(QString::number(hb.fCode) + u' ' + hb.ListenName() + u' ' + hb.LBankkonto().trimmed() + hb.LIBAN().trimmed(),
                             int32_t(hb.fID));
     }
     edHausbank->setCurrentIndex(edHausbank->findData(int32_t(fLauf->fHausbank_ID)));

@@ -1,9 +1,10 @@
 #pragma once
 // A new user's first month on a client the program's first start made, Austrian or German:
-// master data typed into the dialogs of their lists, the month's vouchers typed into the booking
-// entry, the lists printed into PDF files. Every step goes through the menus, dialogs and keys
-// the user works; what a step checks is computed here from the vouchers typed, apart from the
-// program.
+// the bank directory read, master data typed into the dialogs of their lists, the month's
+// vouchers typed into the booking entry, the lists printed into PDF files, the month's end, the
+// runs of payments and collections and the bank's statement. Every step goes through the menus,
+// dialogs and keys the user works; what a step checks is computed here from the vouchers typed,
+// apart from the program.
 
 #include "ProgrammStart.h"
 
@@ -14,12 +15,21 @@
 #include "app/masterdata/FAdresseBank.h"
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FLieferantB.h"
-#include "app/masterdata/FZahlungsbedingung.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
+#include "app/banking/FDatumAuswahl.h"
+#include "app/maintenance/FVerarbeiten.h"
+#include "app/statements/FZahlungseingangBuchen.h"
+#include "app/statements/FZahlungseingangPreOpen.h"
+#include "app/vat/UVAFinanzOnline.h"
+#include "app/vat/forms/FFinanzamt.h"
+#include "app/vat/forms/FHausfinanzamt.h"
 #include "base/controls/FCustBrowse.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/services/EBankingOrdner.h"
 #include "tests/PdfText.h"
 #include "tests/XmlWerte.h"
+#include "tests/Zahlen.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QContextMenuEvent>
@@ -61,9 +71,11 @@ inline void menue(TfmMainFibu& main, const QStringList& pfad)
     ASSERT_GE(amp, 0) << "a top menu without access key";
     QTest::keyClick(&main, Qt::Key(pfad.first().at(amp + 1).toUpper().unicode()), Qt::AltModifier);
     QApplication::processEvents();
+    // The menu the last key opened; a menu that opens on its first entry's submenu keeps it open
+    // beside itself until another entry is highlighted.
+    QMenu* m = oben->menu();
     for (qsizetype i = 1; i < pfad.size(); ++i) {
-        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(m, nullptr) << "no menu open before " << pfad[i].toStdString();
+        ASSERT_TRUE(m && m->isVisible()) << "no menu open before " << pfad[i].toStdString();
         QAction* e = nullptr;
         for (QAction* a : m->actions())
             if (a->isVisible() && (a->text() == pfad[i] || (i == pfad.size() - 1 && a->objectName() == pfad[i])))
@@ -73,6 +85,7 @@ inline void menue(TfmMainFibu& main, const QStringList& pfad)
         m->setActiveAction(e);
         QTest::keyClick(m, Qt::Key_Return);
         QApplication::processEvents();
+        m = e->menu();
     }
 }
 
@@ -128,6 +141,16 @@ inline void feld(QWidget* w, const QString& text)
 {
     setzeFokus(w);
     tippe(text);
+}
+
+// The row of a list that trifft, chosen with the keys: Home, then Down until it is current.
+inline void zeileWaehlen(QTreeWidget* lv, const std::function<bool(QTreeWidgetItem*)>& trifft)
+{
+    setzeFokus(lv);
+    taste(Qt::Key_Home);
+    for (int i = 0; i < lv->topLevelItemCount() && !(lv->currentItem() && trifft(lv->currentItem())); ++i)
+        taste(Qt::Key_Down);
+    ASSERT_TRUE(lv->currentItem() && trifft(lv->currentItem())) << "no such row";
 }
 
 // The list's context menu on its current row, and its entry of that caption clicked.
@@ -186,6 +209,9 @@ inline QRegularExpression gedruckt(Currency c)
                               QRegularExpression::MultilineOption);
 }
 
+// The texts an XPath names in a file, joined by "|", for a readable failure.
+inline std::string xml(const QString& datei, const QString& xpath) { return qktest::XmlWerte(datei, xpath).join(u'|').toStdString(); }
+
 // The public schemas and samples, read where they lie.
 inline QString testdaten(const char* pfad) { return QStringLiteral("/work/shared/testdata/") + QString::fromLatin1(pfad); }
 
@@ -196,6 +222,21 @@ struct TBeleg {
     int satz;
 };
 
+// A figure of the VAT return's file, computed from the month's vouchers: the net revenue of all
+// rates or of one rate, the input tax, or what is payable. ELSTER takes bases in whole euros.
+struct TKennzahl {
+    enum TWas { Umsatz, Basis, Vorsteuer, Zahllast };
+    const char* element;
+    TWas was;
+    int satz = 0;
+    bool ganzeEuro = false;
+};
+
+// A bank of the national bank's directory.
+struct TBankEintrag {
+    const char *blz, *name, *plz, *ort, *bic;
+};
+
 // The client of a nation and the month its bookkeeper types.
 struct TMonat {
     const char* nation;
@@ -204,12 +245,30 @@ struct TMonat {
     const char *kassa, *bank, *vorsteuer, *umsatzsteuer, *forderungen, *verbindlichkeiten, *skonto;
     // The house bank and the partners' bank accounts.
     const char *blz, *bic, *ibanHausbank, *glaeubigerId, *ibanKunde, *ibanLieferant;
+    // The national bank's directory the user reads first ("AT": the Austrian national bank's
+    // list, "DE": the German central bank's), holding the house bank and the partners' banks.
+    const char* bankenIso;
+    std::vector<TBankEintrag> banken;
+    const char *bicKunde, *bicLieferant;
     // The month's vouchers; "K" and "L" stand for the customer's and the vendor's account.
     std::vector<TBeleg> belege;
     // The revenue accounts of the invoices, each with its rate.
     std::map<int, const char*> erloese;
     // The payment of the first invoice with 2 % discount, booked on the bank.
     const char *zahlungDatum, *zahlungNummer, *zahlungBetrag;
+    // The tax office (its numbers in the old and the new count), the client's tax number and
+    // the home tax office's payable account of the standard data.
+    const char *faNummer, *faNummerNeu, *steuernummer, *zahllast;
+    // The company's account of rounding differences, which takes what the return's tax differs
+    // from the tax booked.
+    const char* rundung;
+    // The return's file in the installation's return folder, the public schema it is checked
+    // against (none for ELSTER) and the figures it holds.
+    const char *uvaDatei, *uvaSchema;
+    std::vector<TKennzahl> kennzahlen;
+    // Where the vendor's invoice number travels in the transfer file: the Austrian file names it
+    // as structured creditor reference, the German one as end-to-end id.
+    const char* ueberweisungReferenz;
     friend void PrintTo(const TMonat& m, std::ostream* os) { *os << m.nation; }
 };
 
@@ -221,6 +280,36 @@ struct TSummen {
     Currency lieferant, kassa, bank;
     // What the customer still owes: the invoices not paid.
     Currency offenKunde;
+    // The output tax per rate as the return computes it: from the month's base at the rate,
+    // rounded to the cent; a German return takes the base in whole euros first.
+    std::map<int, Currency> erklaert;
+    Currency netto() const { return summe(umsatz); }
+    Currency steuer() const { return summe(umsatzsteuer); }
+    // What the return's file says is payable.
+    Currency zahllast() const { return summe(erklaert) - vorsteuer; }
+    // A figure of the return as its file writes it ("1234.56", or "1234" in whole euros).
+    QString kennzahl(const TKennzahl& k) const
+    {
+        const Currency c = k.was == TKennzahl::Umsatz  ? netto()
+                           : k.was == TKennzahl::Basis ? umsatz.at(k.satz)
+                           : k.was == TKennzahl::Vorsteuer ? vorsteuer
+                                                           : zahllast();
+        // halves away from zero
+        const auto gerundet = [&c](int64_t schritt) { return (c.Raw() + (c.Raw() < 0 ? -schritt : schritt) / 2) / schritt; };
+        if (k.ganzeEuro)
+            return QString::number(gerundet(Currency::Scale));
+        const int64_t cents = gerundet(Currency::Scale / 100);
+        return QStringLiteral("%1%2.%3").arg(cents < 0 ? QStringLiteral("-") : QString()).arg(std::abs(cents) / 100).arg(std::abs(cents) % 100, 2, 10, QLatin1Char('0'));
+    }
+
+private:
+    static Currency summe(const std::map<int, Currency>& m)
+    {
+        Currency s;
+        for (const auto& [satz, betrag] : m)
+            s += betrag;
+        return s;
+    }
 };
 
 class ErsterMonat : public ErsterTag, public ::testing::WithParamInterface<TMonat> {
@@ -265,44 +354,51 @@ protected:
             }
         }
         s.bank = geld(QString::fromLatin1(m().zahlungBetrag));
+        for (const auto& [satz, basis] : s.umsatz) {
+            const int64_t euro = Currency::Scale;
+            const int64_t b = deutsch() ? (basis.Raw() + (basis.Raw() < 0 ? -euro : euro) / 2) / euro * euro : basis.Raw();
+            s.erklaert[satz] = cent(Currency::FromRaw(b * satz / 100));
+        }
         return s;
     }
 
-    // Payment terms of one side, typed into their list: code 9, 2 % in 14 days, 30 days net.
-    void zahlungsbedingungAnlegen(TfmMainFibu& main, bool fuerKunde)
+    // The national bank's directory, as the user downloaded it, put into the installation's
+    // standard import folder and read with "Extras / Sonstiges / Banken zusammenfassen...": the
+    // banks of the IBANs and BICs typed later are known.
+    void bankverzeichnisEinlesen(TfmMainFibu& main)
     {
-        auto* b = listeOeffnen<TFormCustomBrowse>(main, {QStringLiteral("Stamm&daten"), fuerKunde ? QStringLiteral("&Kunden") : QStringLiteral("&Lieferanten"),
-                                                          QStringLiteral("&Zahlungsbedingungen...")});
-        ASSERT_NE(b, nullptr);
-        setzeFokus(b->lvData);
-        taste(Qt::Key_Insert);
+        const QString ordner = QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBSTDDAT"));
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        const QString name = QStringLiteral("Bank-%1.txt").arg(QString::fromLatin1(m().bankenIso));
+        QString liste = QStringLiteral("Bankleitzahl;Bankenname;PLZ;Ort;BIC\r\n");
+        for (const TBankEintrag& b : m().banken)
+            liste += QStringList {QString::fromLatin1(b.blz), QString::fromUtf8(b.name), QString::fromLatin1(b.plz), QString::fromUtf8(b.ort),
+                                  QString::fromLatin1(b.bic)}
+                         .join(u';')
+                     + QStringLiteral("\r\n");
+        QFile f(QDir(ordner).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(StrToAnsi(liste));
+        f.close();
+        ui.services.ExpectMessage(QStringLiteral("Sollen jetzt alle österreichischen Banken mit der selben BLZ zusammengefasst werden?"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Bankenliste %1: %2 Banken neu, 0 ergänzt, 0 unverändert.").arg(name).arg(m().banken.size()), mrOk);
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"), QStringLiteral("Banken zusammenfassen...")});
         QApplication::processEvents();
-        auto* d = qobject_cast<TfmZahlungsbedingungD*>(b->detailForm());
-        ASSERT_NE(d, nullptr) << "Insert opened no payment terms";
-        aktiv(d);
-        feld(d->Feld("Code"), QStringLiteral("9"));
-        feld(d->Feld("Bezeichnung"), QStringLiteral("14 Tage 2 %, 30 Tage netto"));
-        feld(d->edTage[TfmZahlungsbedingungD::zNetto], QStringLiteral("30"));
-        feld(d->edTage[TfmZahlungsbedingungD::zSkonto1], QStringLiteral("14"));
-        feld(d->edProzent[TfmZahlungsbedingungD::zSkonto1], QStringLiteral("2"));
-        taste(Qt::Key_F12);
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0);
-        // the dialog stays for the next terms: Esc closes it
-        schliessen(d);
-        listeSchliessen(b);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
+
     // The bank account of an address, typed into the list "Bank:" opens with F4 and chosen there;
-    // a customer's carries the SEPA mandate.
-    void bankverbindung(TStammVerweis* bank, const char* iban, bool mitMandat)
+    // its bank comes from the IBAN's bank code. A customer's carries the SEPA mandate.
+    void bankverbindung(TStammVerweis* bank, const char* iban, const char* bic, bool mitMandat)
     {
-        ui.services.ExpectModal(QStringLiteral("fmAdresseBankB"), [this, iban, mitMandat](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmAdresseBankB"), [this, iban, bic, mitMandat](TFormBase* f) {
             auto* bb = static_cast<TfmAdresseBankB*>(f);
             aktiv(bb);
-            ui.services.ExpectModal(QStringLiteral("fmAdresseBankD"), [iban, mitMandat](TFormBase* df) {
+            ui.services.ExpectModal(QStringLiteral("fmAdresseBankD"), [iban, bic, mitMandat](TFormBase* df) {
                 auto* bd = static_cast<TfmAdresseBankD*>(df);
                 aktiv(bd);
                 feld(bd->edBankkonto, QString::fromLatin1(iban));
+                EXPECT_EQ(bd->edBank->edit->text().trimmed(), QString::fromLatin1(bic)) << "the bank of the IBAN's bank code";
                 if (mitMandat) {
                     feld(bd->edMandatReferenz, QStringLiteral("HUBER-1"));
                     setzeFokus(bd->edMandatDatum);
@@ -317,8 +413,9 @@ protected:
             taste(Qt::Key_Insert);
             QApplication::processEvents();
             ASSERT_EQ(bb->lvData->topLevelItemCount(), 1) << "the new bank account";
-            bb->lvData->setCurrentItem(bb->lvData->topLevelItem(0));
-            QTest::keyClick(bb->lvData, Qt::Key_Return);
+            setzeFokus(bb->lvData);
+            taste(Qt::Key_Home);
+            taste(Qt::Key_Return);
         });
         setzeFokus(bank->edit);
         taste(Qt::Key_F4);
@@ -326,8 +423,10 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(bank->edit->text(), QStringLiteral("1"));
     }
-    // A new customer or vendor typed into the address dialog its list opens with Insert, with its
-    // payment terms, area and payment kind; answers the account number the program gave it.
+    // A new customer or vendor typed into the address dialog its list opens with Insert, on the
+    // standard data alone: the terms "14 Tage 2 % Skonto, 30 Tage netto" chosen by their code, the
+    // area and the rest as the dialog proposes them, the payment kind and bank account where
+    // money moves by SEPA; answers the account number the program gave it.
     QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name)
     {
         TFormCustomBrowse* b = alsKunde ? static_cast<TFormCustomBrowse*>(listeOeffnen<TfmKundeB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Kunden"), QStringLiteral("&Kundenstamm...")}))
@@ -353,15 +452,19 @@ protected:
         feld(d->edOrt, QString::fromUtf8(m().ort));
         feld(d->edNation->edit, QString::fromLatin1(m().nation));
         [&] { seite(d->pcAdresse, alsKunde ? d->tsKundenAdresse : d->tsLieferantenAdresse); }();
-        feld((alsKunde ? d->edKuZahlungsbed : d->edLiZahlungsbed)->edit, QStringLiteral("9"));
-        feld((alsKunde ? d->edKuBereich : d->edLiBereich)->edit, QStringLiteral("1"));
+        TStammVerweis* bedingung = alsKunde ? d->edKuZahlungsbed : d->edLiZahlungsbed;
+        feld(bedingung->edit, QStringLiteral("2"));
+        EXPECT_EQ(bedingung->beschreibung->text().trimmed(), QStringLiteral("14 Tage 2 % Skonto, 30 Tage netto")) << "the standard data's terms";
+        // the credit limit in the user's number format, as every amount of the dialog
+        EXPECT_EQ((alsKunde ? d->edKuKreditlimit : d->edLiLimit)->text().trimmed(), qktest::Betrag(Currency()));
         // the vendor is paid by transfer; the German customer pays by SEPA direct debit
         if (!alsKunde)
             feld(d->edLiZahlart, QStringLiteral("U"));
         else if (deutsch())
             feld(d->edKuZahlart, QStringLiteral("E"));
         if (!alsKunde || deutsch())
-            bankverbindung(alsKunde ? d->edKuBank : d->edLiBank, alsKunde ? m().ibanKunde : m().ibanLieferant, alsKunde);
+            bankverbindung(alsKunde ? d->edKuBank : d->edLiBank, alsKunde ? m().ibanKunde : m().ibanLieferant,
+                           alsKunde ? m().bicKunde : m().bicLieferant, alsKunde);
         setzeFokus(d->edFirmenname1);
         taste(Qt::Key_F12);
         QApplication::processEvents();
@@ -374,11 +477,9 @@ protected:
         listeSchliessen(b);
         return ktonr;
     }
-    // The customer and the vendor of the month, and the terms they pay on.
+    // The customer and the vendor of the month.
     void partnerAnlegen(TfmMainFibu& main)
     {
-        ASSERT_NO_FATAL_FAILURE(zahlungsbedingungAnlegen(main, true));
-        ASSERT_NO_FATAL_FAILURE(zahlungsbedingungAnlegen(main, false));
         kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         ASSERT_FALSE(kunde.isEmpty()) << "the customer has its account";
@@ -409,10 +510,8 @@ protected:
             auto* a = static_cast<TfmOPAusgleich4*>(f);
             aktiv(a);
             offen = a->lvData->topLevelItemCount();
-            for (int i = 0; i < a->lvData->topLevelItemCount(); ++i)
-                if (a->lvData->topLevelItem(i)->text(0).split(u' ', Qt::SkipEmptyParts).contains(rechnung))
-                    a->lvData->setCurrentItem(a->lvData->topLevelItem(i));
-            setzeFokus(a->lvData);
+            ASSERT_NO_FATAL_FAILURE(
+                zeileWaehlen(a->lvData, [&](QTreeWidgetItem* z) { return z->text(0).split(u' ', Qt::SkipEmptyParts).contains(rechnung); }));
             taste(Qt::Key_2);
             EXPECT_EQ(a->edNochAufzuteilen->text(), QStringLiteral("-")) << "the payment and its discount clear the invoice";
             taste(Qt::Key_F12);
@@ -465,6 +564,187 @@ protected:
         return qktest::PdfText(pdf);
     }
 
+    // The end of the month: the public schemas the README has the user put into the
+    // installation's schema folders, and the work happens at the start of February.
+    void februar()
+    {
+        const QString uva = UVASchemaOrdner();
+        ASSERT_TRUE(QDir().mkpath(uva));
+        if (m().uvaSchema)
+            QFile::copy(testdaten(m().uvaSchema), uva + QFileInfo(QString::fromLatin1(m().uvaSchema)).fileName());
+        const QString sepa = EBankingOrdner::SepaSchemas();
+        ASSERT_TRUE(QDir().mkpath(sepa));
+        const QDir quelle(testdaten("sepa-xsd/AbcAeffchen-Sephpa"));
+        for (const QString& f : quelle.entryList({QStringLiteral("*.xsd")}, QDir::Files))
+            QFile::copy(quelle.filePath(f), sepa + f);
+        ui.services.SetNow(QDateTime(QDate(2026, 2, 2), QTime(9, 0)));
+    }
+
+    // The client's account at its bank typed into a new house bank: the bank found by its BIC in
+    // the banks the directory brought, the IBAN, the G/L account, the creditor id; its statement
+    // folder left as proposed, which it answers as the full path.
+    QString hausbankAnlegen(TfmMainFibu& main)
+    {
+        auto* l = listeOeffnen<TfmHausbankB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Firmendaten"), QStringLiteral("Ha&usbanken...")});
+        EXPECT_NE(l, nullptr);
+        if (!l)
+            return QString();
+        setzeFokus(l->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        auto* d = qobject_cast<TfmHausbankD*>(l->detailForm());
+        EXPECT_NE(d, nullptr) << "Insert opened no house bank";
+        if (!d)
+            return QString();
+        aktiv(d);
+        feld(d->edMatchcode, QStringLiteral("BANK"));
+        EXPECT_TRUE(d->rbBIC->isChecked()) << "a new house bank is keyed by BIC";
+        feld(d->edBank->edit, QString::fromLatin1(m().bic));
+        EXPECT_EQ(d->edBank->edit->text().trimmed(), QString::fromLatin1(m().bic)) << "the bank of the BIC from the directory";
+        feld(d->edIBAN, QString::fromLatin1(m().ibanHausbank));
+        feld(d->edSachkonto->edit, QString::fromLatin1(m().bank));
+        feld(d->edSEPA, QString::fromLatin1(m().glaeubigerId));
+        const QString ordner = d->edZahlungseingPfad->text().trimmed();
+        EXPECT_FALSE(ordner.isEmpty()) << "the house bank proposes the installation's statement folder";
+        setzeFokus(d->edMatchcode);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(l->lvData->topLevelItemCount(), 1) << "the house bank in its list";
+        zurueckInDerHauptschleife();
+        listeSchliessen(l);
+        return EBankingOrdner::VollerPfad(ordner);
+    }
+
+    // A run of the list of runs the menu entry opens: a new proposal due on the date whose
+    // candidates (F11) are the open items named, all taken with Ctrl+O into one line of the
+    // partner; then its bank file with "Electronic Banking", the date its dialog asks typed.
+    // Answers the file the program names in its message.
+    QString lauf(TfmMainFibu& main, const QStringList& pfad, const QString& editor, const QStringList& posten, QDate faellig, QDate ausfuehrung)
+    {
+        auto* b = listeOeffnen<TfmZahlungsverkehrB>(main, pfad);
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return QString();
+        QStringList kandidaten;
+        const int zeilen = vorschlagAnlegen(b, editor, QStringLiteral("Februar"), faellig.toString(QStringLiteral("dd.MM.yyyy")), [&](TfmZahlungsverkehrD& d) {
+            for (int i = 0; i < d.lvJournalOP->topLevelItemCount(); ++i)
+                kandidaten << d.lvJournalOP->topLevelItem(i)->text(3).trimmed();
+            if (d.lvJournalOP->topLevelItemCount() != posten.size())
+                return false;
+            if (posten.size() > 1)
+                ui.services.ExpectMessage(QStringLiteral("Alle %1 markierten Datensätze übernehmen?").arg(posten.size()), mrYes);
+            setzeFokus(d.lvJournalOP);
+            taste(Qt::Key_Home);
+            taste(Qt::Key_End, Qt::ShiftModifier);
+            return true;
+        });
+        EXPECT_EQ(zeilen, 1) << "one line for the partner";
+        kandidaten.sort();
+        EXPECT_EQ(kandidaten, posten) << "the open items are the proposal's candidates";
+        EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "the run is listed";
+        if (b->lvData->topLevelItemCount() != 1)
+            return QString();
+        ui.services.ClearLog();
+        // the date the bank executes the run on, typed over what the dialog proposes: the run's
+        // due date, or the computer's today once that has passed
+        ui.services.ExpectModal(QStringLiteral("fmDatumAuswahl"), [faellig, ausfuehrung](TFormBase* f) {
+            auto* d = static_cast<TfmDatumAuswahl*>(f);
+            aktiv(d);
+            EXPECT_EQ(d->edDatum->text(), std::max(faellig, QDate::currentDate()).toString(QStringLiteral("dd.MM.yyyy"))) << "the run's due date";
+            setzeFokus(d->edDatum);
+            QTest::keyClick(d->edDatum, Qt::Key_Home);
+            QTest::keyClicks(d->edDatum, ausfuehrung.toString(QStringLiteral("ddMMyyyy")));
+            taste(Qt::Key_Tab);
+            setzeFokus(d->edDatum);
+            taste(Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("wurde erfolgreich erstellt!"), mrOk);
+        setzeFokus(b->nbElectronicBanking);
+        taste(Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        QString datei;
+        for (const QString& z : ui.services.Log()) {
+            const QRegularExpressionMatch t = QRegularExpression(QStringLiteral("Die Datei (.+) wurde erfolgreich erstellt!")).match(z);
+            if (t.hasMatch())
+                datei = t.captured(1).trimmed();
+        }
+        EXPECT_TRUE(QFileInfo::exists(datei)) << datei.toStdString();
+        listeSchliessen(b);
+        return datei;
+    }
+
+    // The client's tax office typed into "Finanzämter...", then the home tax office of the
+    // standard data names it and the client's tax number; its payable account and the rebooking
+    // onto it come with the standard data.
+    void finanzamtEinrichten(TfmMainFibu& main)
+    {
+        auto* fa = listeOeffnen<TfmFinanzamtB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("Tabellen all&gemein "), QStringLiteral("&Finanzämter...")});
+        ASSERT_NE(fa, nullptr);
+        setzeFokus(fa->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        auto* fd = qobject_cast<TfmFinanzamtD*>(fa->detailForm());
+        ASSERT_NE(fd, nullptr) << "Insert opened no tax office";
+        aktiv(fd);
+        feld(fd->edNation->edit, QString::fromLatin1(m().nation));
+        feld(fd->edFANummer, QString::fromLatin1(m().faNummer));
+        feld(fd->edFANummerNeu, QString::fromLatin1(m().faNummerNeu));
+        feld(fd->edBezeichnung, QStringLiteral("Finanzamt der Ersten"));
+        setzeFokus(fd->edBezeichnung);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        schliessen(fd);
+        listeSchliessen(fa);
+
+        auto* hf = listeOeffnen<TfmHausfinanzamtB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Firmendaten"), QStringLiteral("&Hausfinanzamt...")});
+        ASSERT_NE(hf, nullptr);
+        ASSERT_EQ(hf->lvData->topLevelItemCount(), 1) << "the standard data's home tax office";
+        setzeFokus(hf->lvData);
+        taste(Qt::Key_Home);
+        taste(Qt::Key_Return);
+        QApplication::processEvents();
+        auto* hd = qobject_cast<TfmHausfinanzamtD*>(hf->detailForm());
+        ASSERT_NE(hd, nullptr);
+        aktiv(hd);
+        ASSERT_NO_FATAL_FAILURE(seite(hd->pcSeiten, hd->pcSeiten->widget(1)));
+        EXPECT_EQ(hd->edZahllastkonto->edit->text().trimmed(), QString::fromLatin1(m().zahllast)) << "the standard payable account";
+        EXPECT_TRUE(hd->cbSteuerUmbuchen->isChecked()) << "the tax is rebooked onto it";
+        ASSERT_NO_FATAL_FAILURE(seite(hd->pcSeiten, hd->pcSeiten->widget(0)));
+        feld(hd->edFinanzamt->edit, QString::fromLatin1(m().faNummer));
+        EXPECT_EQ(hd->edFinanzamt->beschreibung->text().trimmed(), QStringLiteral("Finanzamt der Ersten"));
+        feld(hd->edSteuernummer, QString::fromLatin1(m().steuernummer));
+        setzeFokus(hd->edSteuernummer);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        listeSchliessen(hf);
+    }
+
+    // "Buchen / Buchungen verarbeiten...": the vouchers up to the month's end the dialog proposes,
+    // with its protocol printed into a PDF; the protocol's text.
+    QString verarbeiten(TfmMainFibu& main)
+    {
+        const QString pdf = tmp.file(QStringLiteral("verarbeitet.pdf"));
+        ui.services.ExpectModal(QStringLiteral("fmVerarbeiten"), [this, pdf](TFormBase* f) {
+            auto* v = static_cast<TfmVerarbeiten*>(f);
+            aktiv(v);
+            EXPECT_EQ(v->Bis(), QDate(2026, 1, 31)) << "the end of the month no return has printed yet";
+            EXPECT_TRUE(v->cbDruck->isChecked()) << "the protocol prints by default";
+            nachPdf(pdf);
+            setzeFokus(v->edVerarbeitenBis);
+            taste(Qt::Key_F12);
+        });
+        menue(main, {QStringLiteral("&Buchen"), QStringLiteral("Buchungen &verarbeiten...")});
+        QApplication::processEvents();
+        ListenDruck::SetDruckDialogHook({});
+        EXPECT_EQ(ui.services.Pending(), 0) << "the processing dialog";
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << "no protocol printed";
+        return qktest::PdfText(pdf);
+    }
+
     // The month on a client of the nation made by the first start: a later start logs in, the
     // partners and the month's vouchers are typed, then weiter works on; the start's exit code.
     int monatGetippt(const std::function<void(TfmMainFibu&)>& weiter)
@@ -474,6 +754,7 @@ protected:
             return -1;
         wiederAnmeldenErwarten();
         return starten([&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
             ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
             ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
             weiter(main);
@@ -502,14 +783,24 @@ inline void mitSeitenzahl(const QString& text, const char* liste)
 inline TMonat oesterreich()
 {
     return TMonat {"A", "1010", "Wien", "2700", "2800", "2500", "3500", "2000", "3300", "4400",
-                   "20111", "GIBAATWWXXX", "AT402011100000012345", "AT12ZZZ00000000001", "AT026000000001349870", "AT611904300234573201",
+                   "20111", "GIBAATWWXXX", "AT402011100000012345", "AT88ZZZ00000000001", "AT026000000001349870", "AT611904300234573201",
+                   "AT",
+                   {{"20111", "Erste Bank der oesterreichischen Sparkassen AG", "1100", "Wien", "GIBAATWWXXX"},
+                    {"60000", "BAWAG P.S.K.", "1010", "Wien", "BAWAATWWXXX"},
+                    {"19043", "UniCredit Bank Austria AG", "1020", "Wien", "BKAUATWWXXX"}},
+                   "BAWAATWWXXX", "BKAUATWWXXX",
                    {{"15012026", "1", "AR26001", "K", "4000", "1237,50", "Rechnung 20 %", 20},
                     {"16012026", "1", "AR26002", "K", "4010", "110,06", "Rechnung 10 %", 10},
                     {"17012026", "1", "AR26003", "K", "4013", "100,01", "Rechnung 13 %", 13},
                     {"18012026", "4", "ER26001", "5000", "L", "600", "Wareneinkauf", 20},
                     {"22012026", "3", "KA26001", "7600", "2700", "60", "Papier", 20}},
                    {{20, "4000"}, {10, "4010"}, {13, "4013"}},
-                   "20012026", "BA26001", "1212,75"};
+                   "20012026", "BA26001", "1212,75",
+                   "03", "03", "1234567", "3540", "7890",
+                   "UV202601.xml", "bmf/FlorianRauscha-fon-api/u30/01_2022/BMF_ERKLAERUNGS_UEBERMITTLUNG_U30_01_2022.xsd",
+                   {{"KZ000", TKennzahl::Umsatz}, {"KZ022", TKennzahl::Basis, 20}, {"KZ029", TKennzahl::Basis, 10},
+                    {"KZ006", TKennzahl::Basis, 13}, {"KZ060", TKennzahl::Vorsteuer}},
+                   "//s:CdtTrfTxInf/s:RmtInf/s:Strd/s:CdtrRefInf/s:Ref"};
 }
 // The German month: invoices at 19 and 7 %, the first paid with 2 % discount (1 155,00 less
 // 23,10, whose tax of 3,688 rounds up to 3,69), an incoming invoice and a cash expense.
@@ -517,13 +808,23 @@ inline TMonat deutschland()
 {
     return TMonat {"D", "10115", "Berlin", "1600", "1800", "1400", "3800", "1200", "3300", "4736",
                    "10070000", "DEUTDEBBXXX", "DE65100700000123456789", "DE98ZZZ09999999999", "DE44500105175407324931", "DE89370400440532013000",
+                   "DE",
+                   {{"10070000", "Deutsche Bank", "10117", "Berlin", "DEUTDEBBXXX"},
+                    {"50010517", "ING-DiBa", "60628", "Frankfurt am Main", "INGDDEFFXXX"},
+                    {"37040044", "Commerzbank", "50447", "Köln", "COBADEFFXXX"}},
+                   "INGDDEFFXXX", "COBADEFFXXX",
                    {{"15012026", "1", "AR26001", "K", "4400", "1155", "Rechnung 19 %", 19},
                     {"16012026", "1", "AR26002", "K", "4300", "107", "Rechnung 7 %", 7},
                     {"17012026", "1", "AR26003", "K", "4400", "59,50", "Rechnung 19 %", 19},
                     {"18012026", "4", "ER26001", "5400", "L", "595", "Wareneingang", 19},
                     {"22012026", "3", "KA26001", "6815", "1600", "59,50", "Kopierpapier", 19}},
                    {{19, "4400"}, {7, "4300"}},
-                   "20012026", "BA26001", "1131,90"};
+                   "20012026", "BA26001", "1131,90",
+                   "91", "81", "181/815/08155", "3820", "6880",
+                   "UVDE202601_ONLINE.xml", nullptr,
+                   {{"Kz81", TKennzahl::Basis, 19, true}, {"Kz86", TKennzahl::Basis, 7, true}, {"Kz66", TKennzahl::Vorsteuer},
+                    {"Kz83", TKennzahl::Zahllast}},
+                   "//s:CdtTrfTxInf/s:PmtId/s:EndToEndId"};
 }
 
 } // namespace erstermonat

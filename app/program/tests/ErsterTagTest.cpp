@@ -182,6 +182,17 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTreeWidget>
+#include <QtCore/QProcess>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include "base/forms/FBaseBrowse.h"
+#include "base/forms/FormStates.h"
 
 #include <algorithm>
 #include <map>
@@ -767,6 +778,112 @@ TEST_F(ErsterTag, TheLogPanelShowsTheModulesMessagesAndComesBackAsTheUserLeftIt)
                   EXPECT_TRUE(main.tbLog->isHidden());
                   EXPECT_FALSE(main.cbLogInfos->isChecked());
                   EXPECT_FALSE(main.cbAutoViewLog->isChecked());
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The first day's starts bring no log panel up: what is not available yet is information, and
+// only warnings and errors show the panel by themselves.
+TEST_F(ErsterTag, TheFirstDaysStartsBringNoLogPanelUp)
+{
+    // a new installation's first process: no window settings of an earlier test's user
+    delete PersistentFormStates;
+    PersistentFormStates = nullptr;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start == 0)
+            ersterStartErwarten();
+        else
+            wiederAnmeldenErwarten();
+        EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                      EXPECT_TRUE(main.cbAutoViewLog->isChecked());
+                      EXPECT_TRUE(main.tbLog->isHidden()) << "brought up by: " << main.edLog->toPlainText().toStdString();
+                      // a warning still does
+                      ProtokollLogMeldung(QStringLiteral("eine Warnung"), ProtokollStufeHoeher);
+                      QApplication::processEvents();
+                      EXPECT_TRUE(main.tbLog->isVisible());
+                      main.LogFensterZeigen(false);
+                  }),
+                  0);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The log-in proposes the user and the client of the last log-in (never the password): the
+// password is all the user types. The main window comes back where the user left it and at the
+// size he gave it, maximised when he left it maximised.
+TEST_F(ErsterTag, TheLogInProposesTheLastUserAndClientAndTheMainWindowKeepsItsPlaceAndSize)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto anmelden = [this](const QString& name, const QString& mandant) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [name, mandant](TFormBase* f) {
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            aktiv(dlg);
+            EXPECT_EQ(dlg->edAnmeldename->text(), name);
+            EXPECT_EQ(dlg->edMandant->text(), mandant);
+            EXPECT_TRUE(dlg->edPasswort->text().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), dlg->edPasswort) << "the password is what is missing";
+            setzeFokus(dlg->edPasswort);
+            tippe(QStringLiteral("geheim"), false);
+            QTest::keyClick(dlg->edPasswort, Qt::Key_F12);
+        });
+    };
+    anmelden(QStringLiteral("ADMIN"), QStringLiteral("12"));
+    const QRect verlassen(60, 40, 640, 480);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_FALSE(main.isMaximized());
+                  // the user moves the window and draws it to another size
+                  main.move(verlassen.topLeft());
+                  main.resize(verlassen.size());
+                  QApplication::processEvents();
+              }),
+              0);
+    // the settings store holds no password
+    const QString store = tmp.file(QStringLiteral("home/.config/settings"));
+    for (QDirIterator it(store, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().toUpper().contains("GEHEIM")) << f.fileName().toStdString();
+    }
+    anmelden(QStringLiteral("ADMIN"), QStringLiteral("12"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_FALSE(main.isMaximized());
+                  EXPECT_EQ(main.pos(), verlassen.topLeft());
+                  EXPECT_EQ(main.size(), verlassen.size());
+                  main.showMaximized();
+                  QApplication::processEvents();
+              }),
+              0);
+    anmelden(QStringLiteral("ADMIN"), QStringLiteral("12"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_TRUE(main.isMaximized());
+                  main.showNormal();
+                  QApplication::processEvents();
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Qt's own texts speak the user's language: the program's message box asks with "Ja", "Nein"
+// and "Abbrechen".
+TEST_F(ErsterTag, TheMessageBoxesButtonsSpeakGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  QStringList knoepfe;
+                  QTimer::singleShot(0, [&knoepfe] {
+                      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                      ASSERT_NE(box, nullptr) << "no message box";
+                      for (QAbstractButton* b : box->buttons())
+                          knoepfe << b->text();
+                      box->button(QMessageBox::No)->click();
+                  });
+                  TStdUiServices echt;
+                  EXPECT_EQ(echt.MessageBox(QStringLiteral("Weiter?"), QStringLiteral("Frage"), MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+                  knoepfe.sort();
+                  EXPECT_EQ(knoepfe, (QStringList {QStringLiteral("&Ja"), QStringLiteral("&Nein"), QStringLiteral("Abbrechen")}));
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -2029,6 +2146,8 @@ public:
     QStringList gesehen;
     // While the sweep closes what an entry opened: changes are dropped (No), not kept open.
     bool schliessen = false;
+    // Looks at each modal window as it stands before it is cancelled.
+    std::function<void(QWidget*)> ansehen;
 
     int MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) override
     {
@@ -2050,7 +2169,11 @@ public:
     {
         const QString name = form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : form->objectName();
         gesehen << QStringLiteral("Modal: ") + name;
-        ExpectModal(name, [](TFormBase* f) {
+        ExpectModal(name, [this](TFormBase* f) {
+            if (ansehen && !schliessen) {
+                QApplication::processEvents();
+                ansehen(f);
+            }
             // a dialog may take its time to go (the information shrinks away first)
             const QPointer<TFormBase> g(f);
             f->SetModalResult(mrCancel);
@@ -2329,7 +2452,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasSonstigesInternetConnectionTest", "nicht verfügbar"},
     {"miExtrasSonstigesFilter", "nicht verfügbar"},
     {"miExtrasSonstigesCOMServerRegistrieren", "Start: test_appprogram -regserver"},
-    {"miExtrasSonstigesBankenZusammenfassen", "nicht verfügbar"},
+    {"miExtrasSonstigesBankenZusammenfassen", "Box: Sollen jetzt alle österreichischen Banken mit der selben BLZ zusammengefasst werden?"},
     {"miExtrasSonstigesAnmelden", "Modal: fmAnmeldung"},
     {"miExtrasSonstigesSixSuche", "Modal: fmSixSuche"},
     {"miFinanzplanTest", "Datei finanz.csv"},
@@ -2361,7 +2484,10 @@ const TMenueErwartung menueErwartungen[] = {
 // its row of the table: it opens its window or answers with its stated message; none throws,
 // fails with an error nobody stated, or does nothing at all. Logging off ends the session: it
 // comes last. Answers how many evaluation entries were tried.
-int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
+// With ansehen, each window an entry opens is handed to it before it goes; the windows it opens
+// itself may change what later entries find, so then the table's answers are not checked.
+int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle,
+                  const std::function<void(QWidget*)>& ansehen = {})
 {
     // The registration of the automation server would start this very process anew.
     QStringList gestartet;
@@ -2404,6 +2530,7 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
                           [](const auto& e) { return e.second->objectName() != QLatin1String("miExtrasSonstigesAbmelden"); });
     const int32_t jahr = AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0;
     TMenueRundgangUi rundgang;
+    rundgang.ansehen = ansehen;
     TUiServices* vorher = SetUiServices(&rundgang);
     const auto zurueck = qScopeGuard([vorher] { SetUiServices(vorher); });
     for (const auto& [pfad, aktion] : eintraege) {
@@ -2443,6 +2570,14 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
         for (const QStringList& g : desktop.calls)
             ergebnis << QStringLiteral("Desktop: ") + g.first();
         const QString gezeigt = ergebnis.join(QStringLiteral(" | "));
+        if (ansehen) {
+            for (QMdiSubWindow* w : main.MdiArea->subWindowList())
+                if (!kinder.contains(w) && w->isVisible())
+                    ansehen(w);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !fenster.contains(w) && !qobject_cast<QMenu*>(w))
+                    ansehen(w);
+        }
 
         QString soll;
         if (listenId > 0) {
@@ -2459,7 +2594,9 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
             if (soll == QStringLiteral("nicht verfügbar"))
                 soll = QStringLiteral("Information: \"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption);
         }
-        if (name == QLatin1String("acBJWechselJuengstes")) {
+        if (ansehen) {
+            // the table's answers belong to the walk without a viewer
+        } else if (name == QLatin1String("acBJWechselJuengstes")) {
             // the youngest year is the current one already: it stays, its entry is marked
             EXPECT_EQ(AktBuchungsJahr ? int32_t(AktBuchungsJahr->fID) : 0, jahr);
             EXPECT_TRUE(aktion->isChecked());
@@ -2479,7 +2616,7 @@ int menueRundgang(TfmMainFibu& main, std::span<const TMenueErwartung> tabelle)
             EXPECT_TRUE(std::any_of(ergebnis.begin(), ergebnis.end(), [&](const QString& e) { return e.startsWith(soll); }))
                 << "expected: " << soll.toStdString() << "\nit did: " << gezeigt.toStdString();
         }
-        for (const QString& e : ergebnis)
+        for (const QString& e : ansehen ? QStringList() : ergebnis)
             EXPECT_TRUE((!e.startsWith(QStringLiteral("Modal: fmMkDBError")) || e.startsWith(soll))
                         && (!e.startsWith(MsgDlgTypeName(mtError)) || e.startsWith(soll)))
                 << "an error nobody stated: " << e.toStdString();
@@ -2683,6 +2820,178 @@ TEST_F(ErsterTag, InServiceModeEveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot
         menueRundgang(main, tabelle);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// ---------------------------------------------------------------- windows on a user's screen
+
+// The offscreen platform's screen is 800 x 800 unless the process is told a user's screen:
+// QK_TEST_BILDSCHIRM="1366x768" gives the run one screen of that size (set before the
+// application object exists, which reads the platform's configuration).
+const bool bildschirmEingestellt = [] {
+    const QByteArray groesse = qgetenv("QK_TEST_BILDSCHIRM");
+    const QList<QByteArray> teile = groesse.split('x');
+    if (teile.size() != 2 || teile[0].toInt() <= 0 || teile[1].toInt() <= 0)
+        return false;
+    const QString datei = QDir(QDir::tempPath()).filePath(QStringLiteral("qk-bildschirm-%1-%2.json")
+                                                              .arg(QString::fromLatin1(groesse))
+                                                              .arg(QCoreApplication::applicationPid()));
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(QStringLiteral(R"({"screens": [{"name": "Bildschirm", "x": 0, "y": 0, "width": %1, "height": %2,
+                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(teile[0].toInt())
+                .arg(teile[1].toInt())
+                .toUtf8());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(datei));
+    return true;
+}();
+
+QString rechteckText(const QRect& r)
+{
+    return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What a user cannot read or reach in a window as it opens: a visible control without height or
+// width, squeezed below the height it needs, or reaching out of what it stands in; the window
+// partly off the screen's work area (an MDI child: out of the main window's client area). Rows of
+// lists and the contents of scrolled areas are the lists' own business.
+QStringList fensterMaengel(QWidget* fenster)
+{
+    QStringList maengel;
+    QWidget* form = fenster;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(fenster)) {
+        form = sub->widget() ? sub->widget() : sub;
+        // the client area scrolls to a window larger than itself; without its bars the rest is lost
+        const auto rollt = [](QMdiArea* a) {
+            return a->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && a->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        };
+        if (QMdiArea* area = sub->mdiArea(); area && !area->viewport()->rect().contains(sub->geometry())
+                                             && (!rollt(area) || sub->x() < 0 || sub->y() < 0))
+            maengel << QStringLiteral("window outside the main window's client area: %1 in %2")
+                           .arg(rechteckText(sub->geometry()), rechteckText(area->viewport()->rect()));
+    } else if (QScreen* sc = fenster->screen()) {
+        if (!sc->availableGeometry().contains(fenster->frameGeometry()))
+            maengel << QStringLiteral("window outside the screen: %1 on %2")
+                           .arg(rechteckText(fenster->frameGeometry()), rechteckText(sc->availableGeometry()));
+    }
+    const auto gescrollt = [form](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+            if (auto* sa = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); sa && sa->viewport() == p)
+                return true;
+        return false;
+    };
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || w->objectName().startsWith(QLatin1String("qt_")) || gescrollt(w))
+            continue;
+        const bool bedienbar = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)
+            || qobject_cast<QGroupBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w)
+            || qobject_cast<QTabWidget*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)
+            || (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty());
+        // the parts of a control (a line's clear button) belong to it
+        if (!bedienbar || qobject_cast<QTabBar*>(w->parentWidget()) || qobject_cast<QToolBar*>(w->parentWidget())
+            || qobject_cast<QLineEdit*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())
+            || qobject_cast<QAbstractItemView*>(w->parentWidget()))
+            continue;
+        const QString name = (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+            + (qobject_cast<QLabel*>(w) ? QStringLiteral(" \"") + static_cast<QLabel*>(w)->text() + u'"' : QString())
+            + (qobject_cast<QGroupBox*>(w) ? QStringLiteral(" \"") + static_cast<QGroupBox*>(w)->title() + u'"' : QString());
+        if (w->width() <= 0 || w->height() <= 0) {
+            maengel << name + QStringLiteral(": no size (%1 x %2)").arg(w->width()).arg(w->height());
+            continue;
+        }
+        // a text line or a button squeezed below its text shows half of it
+        const int noetig = w->minimumSizeHint().height();
+        const bool zeile = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)
+            || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QGroupBox*>(w);
+        // a height the form fixed itself is its choice
+        const bool festeHoehe = w->minimumHeight() == w->maximumHeight();
+        // lower than its text with a pixel above and below: the text is cut
+        const bool zuNiedrig = w->height() < noetig && w->height() < w->fontMetrics().height() + 2;
+        if (zeile && !festeHoehe && noetig > 0 && zuNiedrig)
+            maengel << name + QStringLiteral(": %1 high, needs %2").arg(w->height()).arg(noetig);
+        if (QWidget* p = w->parentWidget(); p && !p->rect().contains(w->geometry()) && !qobject_cast<QAbstractScrollArea*>(p))
+            maengel << name + QStringLiteral(": outside %1 (%2 in %3)")
+                                  .arg(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName(),
+                                       rechteckText(w->geometry()), rechteckText(p->rect()));
+    }
+    return maengel;
+}
+
+// Every window and dialog of the main menu, and the detail dialog a list opens for a new record,
+// at its default size on the screen of this run: none has a control the user cannot read or
+// reach, none lies off the screen. Runs in a process of its own with a user's screen (below).
+TEST_F(ErsterTag, DISABLED_EveryWindowOfTheMainMenuFitsTheUsersScreen)
+{
+    ASSERT_TRUE(bildschirmEingestellt) << "QK_TEST_BILDSCHIRM names the screen";
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    QStringList maengel;
+    QSet<QString> gesehen;
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NE(main.screen(), nullptr);
+        EXPECT_EQ(main.screen()->size().width(), qgetenv("QK_TEST_BILDSCHIRM").split('x').value(0).toInt());
+        std::function<void(QWidget*)> ansehen = [&](QWidget* w) {
+            QWidget* form = qobject_cast<QMdiSubWindow*>(w) ? static_cast<QMdiSubWindow*>(w)->widget() : w;
+            const QString name = form && !form->objectName().isEmpty() ? form->objectName()
+                                                                        : QString::fromLatin1(w->metaObject()->className());
+            for (const QString& m : fensterMaengel(w))
+                maengel << name + QStringLiteral(": ") + m;
+            // a list's detail dialog for a new record, once per list
+            auto* liste = qobject_cast<TFormBaseBrowse*>(form);
+            if (!liste || liste->style() != bsBrowse || gesehen.contains(name))
+                return;
+            gesehen.insert(name);
+            const QList<QMdiSubWindow*> kinder = main.MdiArea->subWindowList();
+            QList<QWidget*> fenster;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible())
+                    fenster << t;
+            TApplication::Instance().Guard(liste, [liste] { liste->New(); });
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            for (QMdiSubWindow* k : main.MdiArea->subWindowList())
+                if (!kinder.contains(k) && k->isVisible())
+                    for (const QString& m : fensterMaengel(k))
+                        maengel << (k->widget() ? k->widget()->objectName() : QString()) + QStringLiteral(" (Neu in ") + name
+                                       + QStringLiteral("): ") + m;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible() && !fenster.contains(t) && !qobject_cast<QMenu*>(t))
+                    for (const QString& m : fensterMaengel(t))
+                        maengel << t->objectName() + QStringLiteral(" (Neu in ") + name + QStringLiteral("): ") + m;
+        };
+        menueRundgang(main, menueErwartungen, ansehen);
+        // the main window itself, as the start leaves it
+        for (const QString& m : fensterMaengel(&main))
+            maengel << QStringLiteral("fmMainFibu: ") + m;
+    });
+    EXPECT_EQ(rc, 0);
+    maengel.removeDuplicates();
+    EXPECT_TRUE(maengel.isEmpty()) << maengel.join(u'\n').toStdString();
+}
+
+// The windows on the screens users have, each run in a process of its own with that screen.
+TEST_F(ErsterTag, EveryWindowOfTheMainMenuFitsTheScreensUsersHave)
+{
+    for (const char* bildschirm : {"1366x768", "1920x1080"}) {
+        SCOPED_TRACE(bildschirm);
+        QProcess lauf;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QK_TEST_BILDSCHIRM"), QString::fromLatin1(bildschirm));
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        lauf.setProcessEnvironment(env);
+        lauf.setProcessChannelMode(QProcess::MergedChannels);
+        lauf.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_also_run_disabled_tests"),
+                    QStringLiteral("--gtest_filter=ErsterTag.DISABLED_EveryWindowOfTheMainMenuFitsTheUsersScreen")});
+        ASSERT_TRUE(lauf.waitForStarted());
+        ASSERT_TRUE(lauf.waitForFinished(600000)) << "the run did not end";
+        const QString ausgabe = QString::fromUtf8(lauf.readAll());
+        EXPECT_EQ(lauf.exitCode(), 0) << ausgabe.toStdString();
+        EXPECT_TRUE(ausgabe.contains(QStringLiteral("[  PASSED  ] 1 test"))) << ausgabe.toStdString();
+    }
 }
 
 // "Screenshot schicken ..." and Ctrl+Shift+Print hand the screen as "ScreenShot.png" to the mail

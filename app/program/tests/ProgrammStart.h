@@ -13,6 +13,8 @@
 #include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FMandant.h"
 #include "app/masterdata/FNation.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/shell/BravellStart.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/FMainShared.h"
@@ -46,6 +48,8 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 
@@ -391,6 +395,41 @@ protected:
             if (mitEV)
                 ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV"), QStringLiteral("JJJ"));
         });
+    }
+
+    // A new proposal in the list of runs: Insert opens its editor (the dialog of that name), the
+    // run's name and due date are typed and F11 lists the candidates; nehmen marks those to take
+    // (false: none), Ctrl+O takes them into the run's lines and F12 saves the run. Answers the
+    // number of lines, -1 when nothing was taken.
+    int vorschlagAnlegen(TfmZahlungsverkehrB* liste, const QString& editor, const QString& bezeichnung, const QString& faellig,
+                         const std::function<bool(TfmZahlungsverkehrD&)>& nehmen)
+    {
+        int zeilen = -1;
+        ui.services.ExpectModal(editor, [&](TFormBase* f) {
+            auto* d = qobject_cast<TfmZahlungsverkehrD*>(f);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            setzeFokus(d->edBezeichnung);
+            tippe(bezeichnung);
+            setzeFokus(d->edDatum);
+            tippe(faellig);
+            taste(Qt::Key_F11);
+            QApplication::processEvents();
+            if (nehmen(*d)) {
+                setzeFokus(d->lvJournalOP);
+                taste(Qt::Key_O, Qt::ControlModifier);
+                QApplication::processEvents();
+                zeilen = d->lvZahlOP->topLevelItemCount();
+            }
+            setzeFokus(d->lvZahlOP);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+        });
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the proposal's editor did not open";
+        return zeilen;
     }
 
     // The clearing dialog a payment opens: the partner's only open item taken with Enter, F12.

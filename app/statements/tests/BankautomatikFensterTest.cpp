@@ -88,8 +88,12 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtGui/QScreen>
+
+#include <algorithm>
 
 #include "tests/PdfText.h"
+#include <QtGui/QContextMenuEvent>
 
 namespace {
 
@@ -1479,6 +1483,11 @@ TEST_F(BankautomatikSachkonto, TheDialogLosesTheWidthOfWhatItHidesStaysCentredAn
     } profil;
     TFormBase* haupt = Application().MainForm();
     ASSERT_NE(haupt, nullptr);
+    // The main window on the test's screen: centred on a main window wider than the screen, a
+    // dialog that fits the screen would have to leave it to stand in the main window's middle.
+    const QRect bildschirm = haupt->screen()->availableGeometry();
+    haupt->setGeometry(bildschirm.x() + 10, bildschirm.y() + 10, std::min(haupt->width(), bildschirm.width() - 20),
+                       std::min(haupt->height(), bildschirm.height() - 40));
     // The booking window keeps the profile it was opened with; the dialogs take the test's.
     b = mitZweiRechnungen();
     ASSERT_NE(b, nullptr);
@@ -3242,6 +3251,99 @@ protected:
         taste(b->vtResult, Qt::Key_Escape);
     }
 };
+
+// A payout whose split instruction names an item the books do not have: after the window's
+// search the instruction's line carries a new item of that number on the customer, the
+// turnover still waiting for a look as one instruction names no account.
+TEST_F(BankautomatikFenster, AnItemASplitInstructionNamesButTheBooksLackBecomesANewItemOfTheLine)
+{
+    anfangsbestand("18.15");
+    TKonto k;
+    ASSERT_TRUE(OPLiesID(k, kundeKto));
+    auszugAendern = [&](QByteArray a) {
+        return a.replace("Transaction Description 1", "@@" + k.LKtonr().trimmed().toLatin1() + ":4 @ORX1 @@99999 ");
+    };
+    auszugAblegen();
+    TfmZahlungseingangBuchen* b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    TFibuUmsatz* u = nullptr;
+    for (const auto& x : b->mgr().ResultList().items)
+        if (x->Verwendungszweck.contains(QStringLiteral("@ORX1")))
+            u = x.get();
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Status, fusMultiOPWarningCheck);
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    ASSERT_EQ(u->OPHeaderList[0]->SachkontoOP.size(), 1u);
+    const TFibuUmsatzOPH& neu = *u->OPHeaderList[0]->SachkontoOP[0];
+    EXPECT_TRUE(neu.NeuerOP);
+    ASSERT_TRUE(neu.OPHeader);
+    EXPECT_EQ(neu.OPHeader->LOP_Nummer().trimmed(), QStringLiteral("RX1"));
+    EXPECT_EQ(int32_t(neu.OPHeader->fKonto_ID), kundeKto);
+    EXPECT_EQ(neu.Betrag, C("4"));
+    // "erneute Suche" keeps the one new item.
+    taste(b->nbReUpdateUmsatz, Qt::Key_Space);
+    for (const auto& x : b->mgr().ResultList().items)
+        if (x->Verwendungszweck.contains(QStringLiteral("@ORX1")))
+            u = x.get();
+    ASSERT_EQ(u->OPHeaderList.size(), 1u);
+    EXPECT_EQ(u->OPHeaderList[0]->SachkontoOP.size(), 1u);
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
+
+// Ctrl+B, "Betrag als neuen Vorlagebetrag übernehmen": a turnover of 8.85 that its template of
+// 9.00 (5 % tolerance) left to be looked at is confirmed, and the template takes the amount: its
+// lines of 6.00 and 3.00 become 5.90 (6 x 8.85 / 9) and the rest of 2.95, which adds up to the
+// new amount exactly; the command is offered only for such a turnover.
+TEST_F(BankautomatikSachkonto, CtrlBTakesTheTurnoversAmountIntoItsTemplateAndScalesTheLines)
+{
+    anfangsbestand("18.15");
+    rechnung(lieferantKto, "000000002", "7");
+    const int32_t eins = kontoVon(sachkonto("4800")), zwei = kontoVon(sachkonto("7790"));
+    const int32_t v = vorlage("V", "9", "5", QStringLiteral("TRANSACTION DESCRIPTION 1"), QStringLiteral("Teilzahlung"), {{eins, "6"}, {zwei, "3"}});
+    auszugAblegen();
+    b = buchungsfenster();
+    ASSERT_NE(b, nullptr);
+    TFibuUmsatz* u = b->mgr().ResultList().GetItem(0);
+    ASSERT_EQ(u->Status, fusVorlageCheck) << u->StatusAlsText().toStdString();
+    ASSERT_EQ(u->Betrag, C("8.85"));
+    // The popup offers the command for the template's turnover, not for the vendor's.
+    const auto angeboten = [&](int zeile) {
+        b->vtResult->clearSelection();
+        b->vtResult->topLevelItem(zeile)->setSelected(true);
+        b->vtResult->setCurrentItem(b->vtResult->topLevelItem(zeile));
+        const QRect r = b->vtResult->visualItemRect(b->vtResult->topLevelItem(zeile));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, r.center(), b->vtResult->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(b->vtResult->viewport(), &e);
+        QApplication::processEvents();
+        if (QWidget* p = QApplication::activePopupWidget())
+            p->close();
+        return b->miVorlagebetrag->isVisible() && b->miVorlagebetrag->isEnabled();
+    };
+    EXPECT_FALSE(angeboten(1));
+    EXPECT_TRUE(angeboten(0));
+    taste(b->vtResult, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(u->Status, fusUserOK);
+    EXPECT_FALSE(TransactionActive());
+    TZahlungseingang vorlageRec;
+    ASSERT_TRUE(OPLiesID(vorlageRec, v));
+    EXPECT_EQ(Currency(vorlageRec.fBetrag), C("8.85"));
+    EXPECT_EQ(vorlageRec.LLetzteBetragUebern().DatePart(), TDateTime::Today().Value());
+    QStringList zeilen;
+    Currency summe;
+    TZahlungseingangOP z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        if (int32_t(z.fZahlungseingang_ID) == v) {
+            zeilen << FormatFloat(QStringLiteral("0.00"), Currency(z.fBetrag).ToDouble());
+            summe += Currency(z.fBetrag);
+            EXPECT_EQ(Currency(z.fBetrag_Euro), Currency(z.fBetrag)) << "every part of the amount";
+        }
+    EXPECT_EQ(zeilen, (QStringList {FormatFloat(QStringLiteral("0.00"), 5.9), FormatFloat(QStringLiteral("0.00"), 2.95)}));
+    EXPECT_EQ(summe, C("8.85"));
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
 
 TEST_F(BankautomatikManuellerAusgleich, OneLineOpensItsSettlementAtOnce) { pruefen({{kundeKto, "9"}}, 0, 1); }
 

@@ -13,6 +13,9 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
+#include <QtGui/QScreen>
+
+#include <functional>
 
 namespace {
 
@@ -298,6 +301,75 @@ TEST_F(RootForm, PlacementRules)
     };
     for (P p : {P{93, 88}, P{94, 100}, P{106, 100}, P{107, 112}, P{193, 188}, P{194, 200}, P{0, 100}})
         EXPECT_EQ(TFormBase::GetScaledPercent(p.in), p.out) << p.in;
+}
+
+// A window as its show leaves it on the screen: placed against the work area's corner before it
+// had a frame, placed partly off it by a caller's own move, and larger than the work area.
+TEST_F(RootForm, AShownWindowStaysOnTheScreenWhereItFitsAndKeepsThePlaceItsFormChoseWhereNot)
+{
+    const QRect W = mainForm->screen()->availableGeometry();
+    const struct Fall {
+        const char* was;
+        QSize groesse;
+        std::function<void(TFormBase*)> platzieren;
+        bool passt;
+    } faelle[] = {
+        // the frame comes with the window, after the placement: it must not push the window off
+        {"placed in the corner", {300, 200}, [&](TFormBase* f) { f->SetPosInRect(W.bottomRight(), W); }, true},
+        {"moved partly off", {300, 200}, [&](TFormBase* f) { f->move(W.right() - 120, W.top() + 40); }, true},
+        {"larger than the screen", {W.width() + 150, 200}, [&](TFormBase* f) { f->move(W.left() - 75, W.top() + 40); }, false},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        std::unique_ptr<TTestDetail> d(TFormBase::CreateForm<TTestDetail>());
+        d->setMinimumSize(fall.groesse);
+        d->resize(fall.groesse);
+        fall.platzieren(d.get());
+        const QPoint gewaehlt = d->pos();
+        d->Show();
+        const QRect r = d->frameGeometry();
+        EXPECT_EQ(d->size(), fall.groesse) << "the size stays the form's";
+        if (fall.passt) {
+            EXPECT_TRUE(W.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            // moved no further than onto the screen
+            EXPECT_TRUE(r.right() == W.right() || r.left() == gewaehlt.x()) << r.x();
+        } else {
+            EXPECT_EQ(r.topLeft(), gewaehlt) << "no place shows it whole: the form's own stays";
+        }
+    }
+}
+
+namespace {
+// A list whose controls need more height than the size it is designed with.
+struct THoheListe : TTestBrowse {
+    explicit THoheListe(QWidget* owner = nullptr) : TTestBrowse(owner)
+    {
+        auto* l = new QVBoxLayout(this);
+        auto* hoch = new QLineEdit(this);
+        hoch->setMinimumHeight(400);
+        l->addWidget(hoch);
+    }
+};
+} // namespace
+
+// An MDI child has the size its controls need as soon as it is made, so a placement before its
+// show (centred in the client area) holds with the size it shows with.
+TEST_F(RootForm, AnMdiChildHasTheSizeItsControlsNeedBeforeAnythingPlacesIt)
+{
+    QPointer<TFormBaseBrowse> b = TFormBaseBrowse::CreateAsMDIChildInvisible(TFormClass::Of<THoheListe>(), nullptr);
+    ASSERT_NE(b.data(), nullptr);
+    EXPECT_GE(b->height(), 400) << "not squeezed below its controls";
+    EXPECT_GE(b->FrameWidget()->height(), b->height());
+    b->SetTopLeftCentered();
+    b->Show();
+    QApplication::processEvents();
+    const QRect bereich = mainForm->MdiClient()->viewport()->rect();
+    const QRect r = b->FrameWidget()->geometry();
+    EXPECT_GE(b->height(), 400);
+    EXPECT_TRUE(bereich.contains(r));
+    EXPECT_LE(std::abs(r.center().y() - bereich.center().y()), 1) << "centred with the height it shows with";
+    EXPECT_LE(std::abs(r.center().x() - bereich.center().x()), 1);
+    delete b.data();
 }
 
 TEST_F(RootForm, ForEachControlExSkipsRefusedContainer)

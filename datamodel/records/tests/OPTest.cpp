@@ -315,6 +315,32 @@ TEST_F(OPTest, ZahlungslaufDetailsHaltenDenOPWennDerAufruferEsVerlangt)
     EXPECT_EQ(int32_t(o.fCAnzBewegungen), 0);
 }
 
+// An item is of its account's kind even when its writer named only the account: a vendor's item
+// stands under the vendors' open items, where payment runs look for it, a customer's under the
+// customers', a ledger account's under neither.
+TEST_F(OPTest, DerOPHatDieKontoartSeinesKontosAuchWennNurDasKontoGesetztIst)
+{
+    struct Fall {
+        int32_t konto;
+        TKontoart art;
+    };
+    const Fall faelle[] = {{lieferant("30001"), kaLieferantenkonto}, {kundeKto, kaKundenkonto}, {debitoren, kaSachkonto}};
+    int nr = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(int(f.art));
+        TOPHeader o;
+        o.Init();
+        o.fKonto_ID = f.konto;
+        o.SOP_Nummer(QStringLiteral("K%1").arg(++nr));
+        o.SOP_Datum(datum(2024, 3, 1));
+        o.fWaehrung_ID = eur;
+        gebucht([&] { o.GetPB()->Insert(); });
+        TOPHeader gelesen;
+        ASSERT_TRUE(lies(gelesen, o.fID));
+        EXPECT_EQ(gelesen.LKontoart_Nr(), f.art);
+    }
+}
+
 TEST_F(OPTest, BankverbindungEinesAnderenKontosWirdAbgewiesen)
 {
     auto fremd = adresse("Andere");

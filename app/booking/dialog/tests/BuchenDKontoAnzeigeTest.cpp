@@ -6,6 +6,7 @@
 #include "app/booking/dialog/FBuchenDJournal.h"
 #include "app/kore/FKoreJournalD.h"
 
+#include "base/forms/GekuerzterText.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "tests/Zahlen.h"
@@ -16,7 +17,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QGroupBox>
 
+#include <map>
 #include <tuple>
 
 class BuchenDKontoAnzeige : public BuchenD {
@@ -431,4 +435,78 @@ TEST_F(BuchenDKontoAnzeige, ASplitLineOnACostAccountBooksItsAllocationAndTheList
     QTest::keyClick(menue, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The texts beside the fields are cut, never the fields moved: a document type and two accounts
+// with the longest names their records hold leave every field and button where the dialog opened
+// them; the whole text stays the label's, the label inside its group.
+TEST_F(BuchenDKontoAnzeige, LongAccountAndDocumentTypeTextsLeaveTheFieldsInPlace)
+{
+    const QString lang = QStringLiteral("Wertberichtigungen zu Forderungen aus Lieferungen und Leistungen gegenüber WWWWWWWWW");
+    ASSERT_GE(lang.size(), 80);
+    const auto benannt = [&](const char* nr, const QString& name) {
+        const int32_t sach = sachkonto(nr);
+        gebucht([&] {
+            TBaseSachkonto sk;
+            sk.SetKeyID(sach);
+            sk.GetPB()->Curr();
+            sk.SBezeichnung(name);
+            sk.GetPB()->Update();
+        });
+        TBaseSachkonto gelesen;
+        gelesen.SetKeyID(sach);
+        gelesen.GetPB()->Curr();
+        return gelesen.LBezeichnung().trimmed();
+    };
+    const QString sollText = benannt("2850", lang);
+    const QString habenText = benannt("4850", lang.left(79) + u'M');
+    EXPECT_EQ(sollText.size(), 80) << "the name as long as the record holds it";
+    belegart(3, "WWW", opBildung);
+    oeffnen();
+    QTreeWidget* liste = dialog->lvJournal;
+    const auto felder = [&] {
+        std::map<QString, QRect> orte;
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            if (!(qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w))
+                || !w->isVisible() || liste->isAncestorOf(w) || w->objectName().isEmpty())
+                continue;
+            orte[w->objectName()] = QRect(w->mapTo(dialog, QPoint(0, 0)), w->size());
+        }
+        return orte;
+    };
+    const std::map<QString, QRect> vorher = felder();
+    for (const char* name : {"edBelegart", "edBelegnummer", "edSoll", "edHaben", "edText", "gbSoll", "gbHaben", "nbOk"})
+        EXPECT_TRUE(vorher.count(QString::fromLatin1(name))) << name;
+    buchenDTaste(dialog, Qt::Key_Home);
+    for (const char* t : {"15032024", "3", "L1"}) {
+        buchenDTippen(dialog, QString::fromLatin1(t));
+        buchenDTaste(dialog, Qt::Key_Return);
+    }
+    if (QApplication::focusWidget() == dialog->edExtBelegnummer)
+        buchenDTaste(dialog, Qt::Key_Return);
+    konto(dialog->edSoll, "2850");
+    konto(dialog->edHaben, "4850");
+    EXPECT_EQ(dialog->lbBelegart->text(), QStringLiteral("WWW"));
+    EXPECT_EQ(dialog->lbKurzSoll->text(), sollText);
+    EXPECT_EQ(dialog->lbKurzHaben->text(), habenText);
+    const std::map<QString, QRect> nachher = felder();
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    for (const auto& [name, ort] : vorher) {
+        const auto n = nachher.find(name);
+        if (n != nachher.end())
+            EXPECT_EQ(text(n->second), text(ort)) << name.toStdString();
+        else  // accounts without VAT: the net and VAT inputs go, nothing else
+            EXPECT_TRUE(name.startsWith(QLatin1String("beNetto")) || name.startsWith(QLatin1String("beMwst"))) << name.toStdString();
+    }
+    for (QLabel* l : {dialog->lbKurzSoll, dialog->lbKurzHaben}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        auto* kurz = qobject_cast<TGekuerzterText*>(l);
+        ASSERT_NE(kurz, nullptr);
+        EXPECT_TRUE(kurz->GezeigterText().endsWith(u'…')) << "cut: " << kurz->GezeigterText().toStdString();
+        EXPECT_TRUE(kurz->text().startsWith(kurz->GezeigterText().chopped(1)));
+        EXPECT_TRUE(kurz->parentWidget()->rect().contains(kurz->geometry()));
+        EXPECT_GT(kurz->width(), kurz->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW"))) << "a useful part of it";
+    }
 }

@@ -1418,6 +1418,28 @@ TEST_F(ZahlungsvorschlagFenster, TheQuickSearchFindsTheFirstRunDatedOnOrBeforeTh
     EXPECT_EQ(QApplication::focusWidget(), b->lvData);
 }
 
+// The list names each run's house bank: by its bank's name, and by its own match code while no
+// bank is chosen for it yet (the run then still has a readable row, not the empty bank's bytes).
+TEST_F(ZahlungsvorschlagFenster, TheRunListNamesTheHouseBankAlsoWhileItHasNoBank)
+{
+    neuerLauf(fensterTag(3, 10));
+    const int32_t ohneBank = qktest::MandantTestDb::Insert<TBaseHausbank>([&](TBaseHausbank& h) {
+                                 h.fCode = 2;
+                                 h.SMatchcode(QStringLiteral("NEU"));
+                                 h.fNation_ID = at;
+                                 h.SIBAN(QStringLiteral("AT483200000012345864"));
+                             })->fID;
+    const int32_t zweiter = neuerLauf(fensterTag(3, 1));
+    TZahlungsverkehr zv;
+    ASSERT_TRUE(OPLiesID(zv, zweiter));
+    zv.fHausbank_ID = ohneBank;
+    gebucht([&] { zv.GetPB()->Update(); });
+    TfmZahlungsverkehrB* b = menue("miAuswertungenLieferantenZahlungsvorschlaege");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(spalte(b->lvData, 2), (QStringList {QStringLiteral("Erste Bank"), QStringLiteral("NEU")}));
+    EXPECT_EQ(spalte(b->lvData, 3), (QStringList {QStringLiteral("AT611904300234573201"), QStringLiteral("AT483200000012345864")}));
+}
+
 TEST_F(ZahlungsvorschlagFenster, ACollectionItemWithoutKindBecomesADebitOrACollectionAsTheFilterPageSays)
 {
     ui.services.SetNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
