@@ -1318,6 +1318,39 @@ TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClie
     ProgImportOrdnerSTD.clear();
 }
 
+// An empty file among the standard forms of an update is named with its reason and stays; the
+// forms after it are imported all the same (before, it ended the import without a word, so no
+// later form was ever updated).
+TEST_F(Formularfenster, AnEmptyStandardFormFileIsReportedAndTheFormsAfterItAreImported)
+{
+    const int32_t a = formularMitTexten(15, "Kontoblatt Std A", fhSpezifisch, {QStringLiteral("Standard A")});
+    const int32_t c = formularMitTexten(16, "Kontoblatt Std B", fhSpezifisch, {QStringLiteral("Standard B")});
+    QDir(tmp.file(QString())).mkpath(QStringLiteral("Import/FBStdZFM"));
+    ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
+    const QString ordner = tmp.file(QStringLiteral("Import/FBStdZFM"));
+    const QString leer = ordner + QStringLiteral("/0-leer.zfm");
+    qktest::writeAll(leer, QByteArray());
+    FormularDatei::SaveToFile(ordner + QStringLiteral("/a.zfm"), *lesen(a));
+    FormularDatei::SaveToFile(ordner + QStringLiteral("/b.zfm"), *lesen(c));
+    for (int32_t id : {a, c}) {
+        auto f = lesen(id);
+        f->GetPB()->Remove();
+    }
+    ui.services.ExpectMessage(QStringLiteral("Nicht importiert (kein Formular oder unbekannte Liste):\r\n") + QFileInfo(leer).absoluteFilePath()
+                                  + QStringLiteral(" (Die Druckformulardatei ist leer.)"),
+                              mrOk);
+    for (const auto& geoeffnet : ShellHooks().MandantGeoeffnet)
+        geoeffnet(*main);
+    EXPECT_EQ(QDir(ordner).entryList({QStringLiteral("*.zfm")}, QDir::Files), QStringList {QStringLiteral("0-leer.zfm")})
+        << "the imported files are deleted, the empty one stays";
+    for (const char* v : {"Kontoblatt Std A", "Kontoblatt Std B"}) {
+        auto f = nachVariante(QString::fromLatin1(v));
+        ASSERT_NE(f, nullptr) << v;
+        EXPECT_EQ(f->LHerkunft_Nr(), fhStandard) << v;
+    }
+    ProgImportOrdnerSTD.clear();
+}
+
 TEST_F(Formularfenster, AFormTakesTheReportOfAnotherAndACopyTakesItsModelsReportOnce)
 {
     const int32_t modell = formularMitTexten(17, "Kontoblatt Vorbild", fhGlobal, {QStringLiteral("Vom Vorbild")});
