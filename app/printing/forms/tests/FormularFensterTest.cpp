@@ -1290,19 +1290,26 @@ TEST_F(Formularfenster, AnImportedFormFileBecomesAClientSpecificFormAndOtherFile
     EXPECT_FALSE(w->miImportieren->isEnabled());
 }
 
-TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClientIsOpened)
+// The standard forms "Kontoblatt Std A" and "B" as an update leaves them: files a.zfm and b.zfm
+// in the standard import folder (answered), the forms themselves not in the client.
+static QString stdFormulareEinesUpdates(qktest::TempFolder& tmp, std::unique_ptr<TFormular> (*lesen)(int32_t))
 {
     const int32_t a = formularMitTexten(15, "Kontoblatt Std A", fhSpezifisch, {QStringLiteral("Standard A")});
     const int32_t c = formularMitTexten(16, "Kontoblatt Std B", fhSpezifisch, {QStringLiteral("Standard B")});
     QDir(tmp.file(QString())).mkpath(QStringLiteral("Import/FBStdZFM"));
     ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
     const QString ordner = tmp.file(QStringLiteral("Import/FBStdZFM"));
-    FormularDatei::SaveToFile(ordner + QStringLiteral("/a.zfm"), *lesen(a));
-    FormularDatei::SaveToFile(ordner + QStringLiteral("/b.zfm"), *lesen(c));
-    for (int32_t id : {a, c}) {
+    for (const auto& [id, datei] : {std::pair {a, "/a.zfm"}, std::pair {c, "/b.zfm"}}) {
         auto f = lesen(id);
+        FormularDatei::SaveToFile(ordner + QLatin1String(datei), *f);
         f->GetPB()->Remove();
     }
+    return ordner;
+}
+
+TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClientIsOpened)
+{
+    const QString ordner = stdFormulareEinesUpdates(tmp, &lesen);
     // What the shell runs after a client was opened.
     for (const auto& geoeffnet : ShellHooks().MandantGeoeffnet)
         geoeffnet(*main);
@@ -1323,19 +1330,9 @@ TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClie
 // later form was ever updated).
 TEST_F(Formularfenster, AnEmptyStandardFormFileIsReportedAndTheFormsAfterItAreImported)
 {
-    const int32_t a = formularMitTexten(15, "Kontoblatt Std A", fhSpezifisch, {QStringLiteral("Standard A")});
-    const int32_t c = formularMitTexten(16, "Kontoblatt Std B", fhSpezifisch, {QStringLiteral("Standard B")});
-    QDir(tmp.file(QString())).mkpath(QStringLiteral("Import/FBStdZFM"));
-    ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
-    const QString ordner = tmp.file(QStringLiteral("Import/FBStdZFM"));
+    const QString ordner = stdFormulareEinesUpdates(tmp, &lesen);
     const QString leer = ordner + QStringLiteral("/0-leer.zfm");
     qktest::writeAll(leer, QByteArray());
-    FormularDatei::SaveToFile(ordner + QStringLiteral("/a.zfm"), *lesen(a));
-    FormularDatei::SaveToFile(ordner + QStringLiteral("/b.zfm"), *lesen(c));
-    for (int32_t id : {a, c}) {
-        auto f = lesen(id);
-        f->GetPB()->Remove();
-    }
     ui.services.ExpectMessage(QStringLiteral("Nicht importiert (kein Formular oder unbekannte Liste):\r\n") + QFileInfo(leer).absoluteFilePath()
                                   + QStringLiteral(" (Die Druckformulardatei ist leer.)"),
                               mrOk);
