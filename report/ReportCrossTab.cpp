@@ -121,14 +121,14 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
     }
     fNextTimeUebertrag = markOutOfSpace;
 
-    auto vert = [&](int col) -> std::vector<double>& {
+    auto vert = [&](int col) -> std::vector<TDezimal>& {
         if (int(fVertData.size()) <= col)
-            fVertData.resize(size_t(col + 1), std::vector<double>(n, 0.0));
-        fVertData[size_t(col)].resize(n, 0.0);
+            fVertData.resize(size_t(col + 1), std::vector<TDezimal>(n));
+        fVertData[size_t(col)].resize(n);
         return fVertData[size_t(col)];
     };
     const int row = fLastSumme;
-    std::vector<double> rowSums(n, 0.0);
+    std::vector<TDezimal> rowSums(n);
     const bool taken = row <= mgr.fLastSummeAdded;
 
     auto drawTexts = [&](TMicron cx, TMicron cy, const std::vector<QString>& texts) {
@@ -150,10 +150,10 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
             ctx.Emit(std::move(d));
         }
     };
-    auto sumTexts = [&](const std::vector<double>& v) {
+    auto sumTexts = [&](const std::vector<TDezimal>& v) {
         std::vector<QString> t(n);
         for (size_t i = 0; i < n; ++i)
-            t[i] = FormatNumber(i < v.size() ? v[i] : 0.0, QStringLiteral("#,##0.00"));
+            t[i] = FormatNumber(i < v.size() ? v[i].ToDouble() : 0.0, QStringLiteral("#,##0.00"));
         return t;
     };
     auto oneText = [&](const QString& s) {
@@ -187,7 +187,7 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
         mgr.istSummeY = isSumRow && totalRow;
         mgr.istZwischensummeY = isSumRow && !totalRow;
         if (idx == 0)
-            rowSums.assign(n, 0.0);
+            rowSums.assign(n, TDezimal());
         if (mainCT && idx == 0 && row < int(mgr.fStartSummen.size()))
             for (size_t i = 0; i < n && i < mgr.fStartSummen[size_t(row)].size(); ++i)
                 rowSums[i] += mgr.fStartSummen[size_t(row)][i];
@@ -234,10 +234,12 @@ void TCppRegionCT::Print(TPrintContext& ctx, TMicron x, TMicron y) const
                 drawTexts(cx, ry, sumTexts(vert(kFirstDataCol + pos)));
             } else {
                 std::vector<QString> texts(n);
-                std::vector<double> values(n, 0.0);
+                std::vector<TDezimal> values(n);
                 for (size_t i = 0; i < n; ++i) {
                     texts[i] = cells[i]->TextNow(ctx);
-                    ParseCellNumber(texts[i], values[i], ctx.NumberFormat());
+                    double wert = 0;
+                    if (ParseCellNumber(texts[i], wert, ctx.NumberFormat()))
+                        values[i] = TDezimal::AusDouble(wert);
                 }
                 drawTexts(cx, ry, texts);
                 auto& vc = vert(kFirstDataCol + pos);
@@ -285,8 +287,8 @@ void TCppRegionCT::SaveState(QDataStream& out) const
     out << qint32(fVertData.size());
     for (const auto& v : fVertData) {
         out << qint32(v.size());
-        for (double d : v)
-            out << d;
+        for (const TDezimal& d : v)
+            out << qint64(d.Roh() >> 64) << quint64(uint64_t(d.Roh()));
     }
     out << qint32(fLastSumme) << fNextTimeOutOfSpace << fNextTimeUebertrag;
 }
@@ -299,9 +301,13 @@ void TCppRegionCT::RestoreState(QDataStream& in)
     for (auto& v : fVertData) {
         qint32 m = 0;
         in >> m;
-        v.assign(size_t(std::max(0, m)), 0.0);
-        for (double& d : v)
-            in >> d;
+        v.assign(size_t(std::max(0, m)), TDezimal());
+        for (TDezimal& d : v) {
+            qint64 hoch = 0;
+            quint64 tief = 0;
+            in >> hoch >> tief;
+            d = TDezimal::AusRoh((__int128(hoch) << 64) | __int128(tief));
+        }
     }
     qint32 last = 0;
     in >> last >> fNextTimeOutOfSpace >> fNextTimeUebertrag;
@@ -329,13 +335,13 @@ void TCppRegionCTMgr::Reset()
     fLastSummeAdded = -1;
 }
 
-void TCppRegionCTMgr::AddSumme(int row, const std::vector<double>& sums)
+void TCppRegionCTMgr::AddSumme(int row, const std::vector<TDezimal>& sums)
 {
     while (int(fSummen.size()) <= row)
-        fSummen.emplace_back(sums.size(), 0.0);
+        fSummen.emplace_back(sums.size());
     auto& r = fSummen[size_t(row)];
     if (r.size() < sums.size())
-        r.resize(sums.size(), 0.0);
+        r.resize(sums.size());
     for (size_t i = 0; i < sums.size(); ++i)
         r[i] += sums[i];
 }

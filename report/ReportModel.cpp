@@ -11,6 +11,7 @@
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -588,7 +589,7 @@ QK_REPORT_CLASS_V(TCppDBCalc, TCppDBText, Concat(DBTextProps(), {P("CalcType", K
 TCppDBCalc::TCppDBCalc() : TCppDBText(StaticClass()) {}
 
 void TCppDBCalc::Init() { Reset(); }
-void TCppDBCalc::Reset() { fSum = fMin = fMax = 0; fCount = 0; }
+void TCppDBCalc::Reset() { fSum = {}; fMin = fMax = 0; fCount = 0; }
 
 void TCppDBCalc::Accumulate(TPrintContext& ctx)
 {
@@ -606,7 +607,7 @@ void TCppDBCalc::Accumulate(TPrintContext& ctx)
     }
     if (fCount == 0 || v < fMin) fMin = v;
     if (fCount == 0 || v > fMax) fMax = v;
-    fSum += v;
+    fSum += TDezimal::AusDouble(v);
     ++fCount;
 }
 
@@ -616,8 +617,8 @@ double TCppDBCalc::Value() const
     if (t == QLatin1String("dcCount")) return double(fCount);
     if (t == QLatin1String("dcMin")) return fMin;
     if (t == QLatin1String("dcMax")) return fMax;
-    if (t == QLatin1String("dcAverage")) return fCount ? fSum / double(fCount) : 0;
-    return fSum;
+    if (t == QLatin1String("dcAverage")) return fCount ? fSum.ToDouble() / double(fCount) : 0;
+    return fSum.ToDouble();
 }
 
 QString TCppDBCalc::TextNow(TPrintContext& ctx) const
@@ -631,8 +632,18 @@ QString TCppDBCalc::TextNow(TPrintContext& ctx) const
     return FormatNumber(v, fmt.isEmpty() ? QStringLiteral("#,##0.00") : fmt, ctx.NumberFormat());
 }
 
-void TCppDBCalc::SaveState(QDataStream& out) const { out << fSum << fMin << fMax << qint64(fCount); }
-void TCppDBCalc::RestoreState(QDataStream& in) { qint64 c; in >> fSum >> fMin >> fMax >> c; fCount = c; }
+void TCppDBCalc::SaveState(QDataStream& out) const
+{
+    out << qint64(fSum.Roh() >> 64) << quint64(uint64_t(fSum.Roh())) << fMin << fMax << qint64(fCount);
+}
+void TCppDBCalc::RestoreState(QDataStream& in)
+{
+    qint64 hoch, c;
+    quint64 tief;
+    in >> hoch >> tief >> fMin >> fMax >> c;
+    fSum = TDezimal::AusRoh((__int128(hoch) << 64) | __int128(tief));
+    fCount = c;
+}
 
 QK_REPORT_CLASS_V(TCppDBImage, TRImage, Concat(PrintableProps(), {P("Picture", K::Binary), P("Stretch", K::Boolean, true),
     P("DataPipeline", K::Reference), P("DataField", K::String)}))
@@ -1064,23 +1075,88 @@ QString FormatNumber(double value, const QString& format)
     return FormatNumber(value, format, TNumberFormat{});
 }
 
+namespace {
+// The shortest plain decimal that reads back as v ("1.005" for 1.005), split at the point.
+void DezimalForm(double v, QString& ganz, QString& bruch)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
+    const QString t = QString::fromLatin1(buf, int(r.ptr - buf));
+    const qsizetype p = t.indexOf(u'.');
+    ganz = p < 0 ? t : t.left(p);
+    bruch = p < 0 ? QString() : t.mid(p + 1);
+}
+// The decimal digits rounded to `stellen` places, half away from zero; ganz takes the carry.
+void DezimalRunden(QString& ganz, QString& bruch, int stellen)
+{
+    if (bruch.size() <= stellen) {
+        bruch = bruch.leftJustified(stellen, u'0');
+        return;
+    }
+    const bool auf = bruch.at(stellen) >= u'5';
+    QString ziffern = ganz + bruch.left(stellen);
+    if (auf) {
+        int i = int(ziffern.size()) - 1;
+        for (; i >= 0 && ziffern.at(i) == u'9'; --i)
+            ziffern[i] = u'0';
+        if (i < 0)
+            ziffern.prepend(u'1');
+        else
+            ziffern[i] = QChar(ziffern.at(i).unicode() + 1);
+    }
+    ganz = ziffern.left(ziffern.size() - stellen);
+    bruch = ziffern.right(stellen);
+}
+} // namespace
+
+TDezimal TDezimal::AusDouble(double v)
+{
+    if (!std::isfinite(v))
+        return {};
+    QString ganz, bruch;
+    DezimalForm(v, ganz, bruch);
+    DezimalRunden(ganz, bruch, kStellen);
+    __int128 r = 0;
+    for (QChar c : ganz + bruch)
+        r = r * 10 + (c.unicode() - u'0');
+    TDezimal d;
+    d.fRoh = v < 0 ? -r : r;
+    return d;
+}
+
+double TDezimal::ToDouble() const
+{
+    // Through the decimal text: the double nearest the exact sum.
+    const __int128 a = fRoh < 0 ? -fRoh : fRoh;
+    QString t;
+    for (__int128 x = a; x > 0; x /= 10)
+        t.prepend(QChar(u'0' + int(x % 10)));
+    t = t.rightJustified(kStellen + 1, u'0');
+    t.insert(t.size() - kStellen, u'.');
+    return (fRoh < 0 ? -1 : 1) * t.toDouble();
+}
+
 QString FormatNumber(double value, const QString& format, const TNumberFormat& nf)
 {
     // Decimals after the last '.' of the format; thousands grouping when it has a ','.
     const int dot = format.lastIndexOf(QLatin1Char('.'));
     const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
     const bool group = format.contains(QLatin1Char(','));
-    const double r = std::round(std::fabs(value) * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
-    QString digits = QString::number(r, 'f', decimals);
-    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
-    const QString frac = decimals ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString intPart, frac;
+    DezimalForm(value, intPart, frac);
+    DezimalRunden(intPart, frac, decimals);
+    bool null = true;
+    for (QChar c : intPart + frac)
+        null = null && c == u'0';
     if (group)
         for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
             intPart.insert(i, nf.thousands);
     QString s = intPart;
     if (decimals)
         s += nf.decimal + frac;
-    if (value < 0 && r != 0)
+    if (value < 0 && !null)
         s.prepend(QLatin1Char('-'));
     return s;
 }

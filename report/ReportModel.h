@@ -222,6 +222,23 @@ public:
 };
 // Calculated field: CalcType (dcSum, dcCount, dcMin, dcMax, dcAverage) over DataField of its
 // pipeline, reset by ResetGroup (reference to a group; none = the whole report); DisplayFormat.
+// An exact decimal of twelve places: a print sum of amounts adds their decimal values (each
+// double read as the shortest decimal that gives it back), so 0.1 + 0.2 is 0.3 and a thousand
+// times 1.005 is 1005.000, where a double sum drifts off the cent.
+class TDezimal {
+public:
+    TDezimal() = default;
+    static TDezimal AusDouble(double v);
+    TDezimal& operator+=(TDezimal o) { fRoh += o.fRoh; return *this; }
+    double ToDouble() const;
+    bool operator<(TDezimal o) const { return fRoh < o.fRoh; }
+    static constexpr int kStellen = 12;
+    __int128 Roh() const { return fRoh; }
+    static TDezimal AusRoh(__int128 r) { TDezimal d; d.fRoh = r; return d; }
+private:
+    __int128 fRoh = 0;
+};
+
 class TCppDBCalc : public TCppDBText {
 public:
     static const TRClassInfo* StaticClass();
@@ -234,7 +251,8 @@ public:
     void SaveState(QDataStream& out) const override;
     void RestoreState(QDataStream& in) override;
 private:
-    double fSum = 0, fMin = 0, fMax = 0;
+    TDezimal fSum;
+    double fMin = 0, fMax = 0;
     int64_t fCount = 0;
 };
 class TCppDBImage : public TRImage { // DataField holds image bytes or a file name
@@ -452,7 +470,7 @@ public:
     void RestoreState(QDataStream& in) override;
 
     // Column sums: one row of values (per child) per horizontal position.
-    mutable std::vector<std::vector<double>> fVertData;
+    mutable std::vector<std::vector<TDezimal>> fVertData;
     mutable int fLastSumme = 0;
     mutable bool fNextTimeOutOfSpace = false;
     mutable bool fNextTimeUebertrag = false;
@@ -464,7 +482,7 @@ class TCppRegionCTMgr {
 public:
     static TCppRegionCTMgr& Instance();
     void Reset();
-    void AddSumme(int row, const std::vector<double>& sums);
+    void AddSumme(int row, const std::vector<TDezimal>& sums);
     void SummenToStartSummen();
     bool NextPage();
 
@@ -476,7 +494,7 @@ public:
     int SeitenNummer = 1;
     int fLastSummeAdded = -1;
     int fOptimizedBmk = -1;
-    std::vector<std::vector<double>> fSummen, fStartSummen;
+    std::vector<std::vector<TDezimal>> fSummen, fStartSummen;
 };
 
 // The separators of printed numbers and the patterns of dates without a format of their own
@@ -510,6 +528,7 @@ public:
         TForPrint& operator=(const TForPrint&) = delete;
     };
 };
-// "#,##0.00"-style formatting ("1.234,56"; "-1.234,56" with the default separators).
+// "#,##0.00"-style formatting ("1.234,56"; "-1.234,56" with the default separators), rounded
+// once from the value's decimal form, half away from zero (1.005 is "1.01").
 QString FormatNumber(double value, const QString& format);
 QString FormatNumber(double value, const QString& format, const TNumberFormat& separators);

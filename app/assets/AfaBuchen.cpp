@@ -51,13 +51,8 @@ int monat(TDateTime d)
     return q.year() * 12 + q.month();
 }
 
-// x * num / den at four decimals, then to the cent half away from zero.
-Currency anteil(Currency x, int64_t num, int64_t den)
-{
-    if (den == 0)
-        return Currency();
-    return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(x.Raw()) * num, den)), 2);
-}
+// x * num / den to the cent, half away from zero, in one step.
+Currency anteil(Currency x, int64_t num, int64_t den) { return MulDivRound(x, num, den); }
 TAfaBetrag anteil(TAfaBetrag x, int64_t num, int64_t den) { return {anteil(x.p, num, den), anteil(x.e, num, den)}; }
 
 template <class R>

@@ -6,7 +6,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/services/SharedMandantKl.h"
 
-#include "base/utils/Rtl.h"
+#include "base/utils/DivUtils.h"
 
 #include <algorithm>
 
@@ -18,9 +18,7 @@ Currency anteil(const TAnlagegutKst& zeile, Currency summe, Currency betrag)
 {
     const Currency wert(zeile.fWert);
     const Currency nenner = zeile.LAufteilungsart_Nr() == atProzent ? Currency(100) : summe;
-    if (nenner == Currency())
-        return Currency();
-    return RoundExtC(CurrencyFromRaw128(DivRoundHalfEven(__int128(betrag.Raw()) * wert.Raw(), nenner.Raw())), 2);
+    return MulDivRound(betrag, wert.Raw(), nenner.Raw());
 }
 
 } // namespace

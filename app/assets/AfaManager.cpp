@@ -175,6 +175,13 @@ bool TAfaUnterMgr<R>::AfaValidate()
                 fehler(x + QStringLiteral(" kann nicht vor dem Anschaffungsdatum sein!"));
                 ok = false;
             }
+            // A disposal against the sign of the asset's value would add to it instead.
+            const Currency betrag(r->fBetrag_2), wert(fOwner->AnlagegutKategorie()->fAnschaffungswert_2);
+            if (ok && this->Live() && betrag != Currency() && (betrag < Currency()) != (wert < Currency())) {
+                fehler(x + (wert < Currency() ? QStringLiteral(" darf keinen positiven Betrag haben!")
+                                              : QStringLiteral(" darf keinen negativen Betrag haben!")));
+                ok = false;
+            }
             // A partial disposal that takes the whole value should have been entered as a total one.
             if (Currency(r->fBetrag_2) != Currency() && !r->fTotalabgang && fOwner->AnlagewertAm(r->LDatum()).second == Currency())
                 warnung(QStringLiteral("Achtung! Durch den Teilwertabgang ") + QString::number(r->fCode) + QStringLiteral(" zum ")
@@ -387,6 +394,15 @@ bool TAfaAnlagegutBewMgr::AfaValidate()
             throw Exception(QStringLiteral("Anschaffungsdatum der Zusatzinvestition ") + z->Anlagegut()->IdText()
                             + QStringLiteral(" liegt vor dem Umbuchungsdatum.\r\nZugang muss auf ") + v->Anlagegut()->IdText()
                             + QStringLiteral(" stattfinden!"));
+    }
+    // An additional investment cannot stay in the register once its main asset left it whole.
+    if (auto* z = dynamic_cast<TAfaZusatzinvestitionMgr*>(a); z && z->Owner()) {
+        TAfaAnlagegutKategMgr* hk = z->Owner()->GetAnlagegutKategMgrID(fOwner->AnlagegutKategorie()->fAFA_Kategorie_ID);
+        TAfaAnlagegutBewMgr* w = hk ? hk->GetAnlagegutBewegungBj(fBuchungsjahr.get()) : nullptr;
+        if (w && w->AnlagegutBewegung() && w->AnlagegutBewegung()->Betrag(abAnlagewert_Ende)->CompareAllZero()
+            && !b.Betrag(abAnlagewert_Ende)->CompareAllZero() && !hk->TeilwertabgangListe().empty())
+            throw Exception(QStringLiteral("Aufgrund des Totalabgang vom Hauptanlagegut ") + z->Owner()->Anlagegut()->IdText()
+                            + QStringLiteral(" muss auch \r\ndie ") + z->Anlagegut()->IdText() + QStringLiteral(" total abgehen!"));
     }
     // A year still kept in the old national currency is judged on its book-currency part.
     const bool altJahr = fBuchungsjahr && IstVorEuroUmstellung(*fBuchungsjahr);

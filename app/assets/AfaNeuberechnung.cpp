@@ -3,8 +3,8 @@
 // the memo value and projected years. Nothing is written here; the year records and their data
 // modes change in memory and the category manager writes them.
 //
-// Rounding: every product or quotient is taken at four decimals and then rounded to the cent,
-// half away from zero, in each currency part. The rest left by rounding goes to the last
+// Rounding: every product or quotient is rounded once to the cent, half away from zero, in each
+// currency part (no step at four decimals before: 0.005 over a product is a whole cent up). The rest left by rounding goes to the last
 // half-year of the asset's life (a half whose remaining book value falls below the smaller of
 // 10.00 and half its depreciation takes everything down to the memo value), so the asset never
 // goes below its memo value and a low-value item goes to zero.
@@ -39,32 +39,23 @@ struct B {
     bool zero() const { return p == Currency() && e == Currency(); }
 };
 
-Currency cent(Currency x) { return RoundExtC(x, 2); }
-
-// x * num / den at four decimals (half to even), then to the cent; 0 for a zero divisor.
-Currency mulDiv(Currency x, __int128 num, __int128 den)
-{
-    if (den == 0)
-        return Currency();
-    return cent(CurrencyFromRaw128(DivRoundHalfEven(__int128(x.Raw()) * num, den)));
-}
+// x * num / den to the cent, half away from zero, in one step; 0 for a zero divisor.
+Currency mulDiv(Currency x, __int128 num, __int128 den) { return MulDivRound(x, num, den); }
 B mulDiv(B x, __int128 num, __int128 den) { return {mulDiv(x.p, num, den), mulDiv(x.e, num, den)}; }
 
 // x times a ratio of two amounts (each a raw currency value).
 B mulRatio(B x, Currency num, Currency den) { return mulDiv(x, num.Raw(), den.Raw()); }
 
-// x * f with f a ratio that is itself a product of ratios (kept as long double), rounded.
+// x * f with f a ratio that is itself a product of ratios (kept as long double), to the cent,
+// half away from zero, in one step; the margin absorbs the long double's error at an exact half.
 Currency mulF(Currency x, long double f)
 {
-    const long double v = static_cast<long double>(x.Raw()) * f;
-    // Four decimals first (half to even), then the cent.
-    long double r = v < 0 ? -v : v;
-    long double fl = static_cast<long double>(static_cast<long long>(r));
-    long double frac = r - fl;
-    long long q = static_cast<long long>(fl);
-    if (frac > 0.5L + 1e-9L || ((frac > 0.5L - 1e-9L) && (q % 2 != 0)))
+    const long double v = static_cast<long double>(x.Raw()) * f / 100.0L;
+    const long double r = v < 0 ? -v : v;
+    long long q = static_cast<long long>(r);
+    if (r - static_cast<long double>(q) > 0.5L - 1e-9L)
         ++q;
-    return cent(Currency::FromRaw(v < 0 ? -q : q));
+    return Currency::FromRaw((v < 0 ? -q : q) * 100);
 }
 B mulF(B x, long double f) { return {mulF(x.p, f), mulF(x.e, f)}; }
 
@@ -247,7 +238,7 @@ private:
     void restRegel(TAfaBewegBetrag verbrauch, B rest, Currency t);
     void endeDerAfa(TAfaBewegBetrag akt, B av, B rest, bool zweite);
     void datevAbrunden(TAfaBewegBetrag akt, B rest);
-    B monatsgenau(bool zweite, TAnlagegutBeweg& rec);
+    B monatsgenau(bool zweite, TAnlagegutBeweg& rec, Currency restNd = Currency());
     void subventionsVerbrauch(bool zweite, TAnlagegutBeweg& rec, B h, B hi, B resSubv, B resInvP, B& cs, B& ci);
     void reserven1(TAnlagegutBeweg& rec);
     void reserven2(TAnlagegutBeweg& rec);
@@ -297,7 +288,7 @@ void Rechner::endeDerAfa(TAfaBewegBetrag akt, B av, B rest, bool zweite)
 {
     const B a = W[akt];
     Currency t = k10;
-    const Currency halbe = cent(Currency::FromRaw(DivRoundHalfEven(__int128(a.p.Raw()), 2)));
+    const Currency halbe = MulDivRound(a.p, 1, 2);
     if (halbe < t)
         t = halbe;
     // An additional investment runs down to the memo value unless its main asset is at its end.
@@ -336,7 +327,7 @@ void Rechner::endeDerAfa(TAfaBewegBetrag akt, B av, B rest, bool zweite)
 void Rechner::datevAbrunden(TAfaBewegBetrag akt, B rest)
 {
     auto ganz = [](Currency x) {
-        return Currency::FromRaw(cent(Currency::FromRaw(DivRoundHalfEven(__int128(x.Raw()), 100))).Raw() * 100);
+        return MulDivRound(x, 1, 1, 0);
     };
     B x {rest.p - ganz(rest.p), rest.e - ganz(rest.e)};
     if (x.p < Currency())
@@ -344,23 +335,30 @@ void Rechner::datevAbrunden(TAfaBewegBetrag akt, B rest)
     W[akt] += x;
 }
 
-// The month-exact depreciation of a half, cut into segments at its partial disposals.
-B Rechner::monatsgenau(bool zweite, TAnlagegutBeweg& rec)
+// The month-exact depreciation of a half, cut into segments at its partial disposals. Declining
+// balance takes its rate of the book value the year starts from (as the half-yearly method
+// does), linear on the book value (a declining balance switched over) the book value of the
+// half over the remaining life restNd; both by the months of each segment, so the switch keeps
+// the pro rata of an asset put into service within the half.
+B Rechner::monatsgenau(bool zweite, TAnlagegutBeweg& rec, Currency restNd)
 {
     const TAbschreibungsart art = rec.LAbschreibungsart_Nr();
     const Currency pz = Currency(rec.fAbschreibungsprozent);
     const Currency nd = Currency(rec.fNutzungsdauer);
     const TDateTime ib = A.Anlagegut()->LInbetriebnahmeDatum();
+    const bool vomBuchwert = art == aaDegressiv || art == aaLinear;
     TDateTime a;
-    B base;
+    B base, bwBase;
     const TAfaBewegBetrag akt = zweite ? abAbschr_Aktuell2_Alleine : abAbschr_Aktuell1_Alleine;
     const TAfaBewegBetrag bwAbg = zweite ? abBuchwert_Abgang2 : abBuchwert_Abgang1;
     if (!zweite) {
         a = TAfaManager::IstImErstenHalbjahr(F, ib) ? ersterTag(ib) : F.LVon_Datum();
         base = W[abAnlagewert_Anfang] + W[abAnlagewert_Zugang1] - W[abAnlagewert_Abgang0];
+        bwBase = W.BW_AnfMZ() + W[abBuchwert_Zugang1] - W[abBuchwert_Abgang0];
     } else {
         a = TAfaManager::IstImZweitenHalbjahr(F, ib) ? ersterTag(ib) : TDateTime(F.LHalbjahresdatum() + 1.0);
         base = W.AW_HJ() + W[abAnlagewert_Zugang2];
+        bwBase = W.BW_HJ() + W[abBuchwert_Zugang2] + (art == aaDegressiv ? W.Akt1() : B {});
     }
     std::vector<std::pair<TDateTime, TAfaTeilwertabgangMgr*>> schritte;
     for (const Ereignis& ev : E) {
@@ -376,20 +374,28 @@ B Rechner::monatsgenau(bool zweite, TAnlagegutBeweg& rec)
         long double R = 0;
         if (abgang)
             R = ratio(betrag(*abgang->Record()).e, base.e);
-        const bool rechnet = nd != Currency() || (art == aaDegressiv && pz != Currency());
+        const bool rechnet = art == aaLinear || nd != Currency() || (art == aaDegressiv && pz != Currency());
         if (rechnet) {
             const int mon = A.DiffInMonaten(a, x);
             B amt;
             if (art == aaDegressiv)
-                amt = mulDiv(base, __int128(pz.Raw()) * mon, __int128(k100.Raw()) * 12);
+                amt = mulDiv(bwBase, __int128(pz.Raw()) * mon, __int128(k100.Raw()) * 12);
+            else if (art == aaLinear)
+                // The half that ends the remaining life takes what is left in its last segment.
+                amt = N == Currency()                               ? B {}
+                    : restNd <= Currency() || (!abgang && restNd <= kHalb) ? (zweite ? W.BW_Ende() : W.BW_HJ())
+                                                                  : mulDiv(bwBase, __int128(mon) * Currency::Scale, __int128(restNd.Raw()) * 12);
             else
                 amt = mulDiv(base, __int128(mon) * Currency::Scale, __int128(nd.Raw()) * 12);
             const B bw = zweite ? W.BW_Ende() : W.BW_HJ();
             const int sg = amt.p < Currency() ? -1 : 1;
-            if (amt.p * int64_t(sg) > bw.p * int64_t(sg)) {
-                W[akt] += bw;
-                if ((zweite ? W.BW_Ende() : W.BW_HJ()).zero())
-                    W[akt] -= memo();
+            if (amt.p * int64_t(sg) >= bw.p * int64_t(sg)) {
+                // What is left goes, down to the memo value once it is used up.
+                if (!bw.zero()) {
+                    W[akt] += bw;
+                    if ((zweite ? W.BW_Ende() : W.BW_HJ()).zero())
+                        W[akt] -= memo();
+                }
             } else {
                 W[akt] += amt;
             }
@@ -399,8 +405,11 @@ B Rechner::monatsgenau(bool zweite, TAnlagegutBeweg& rec)
             W[bwAbg] += mulF(bw, R);
             a = ersterTag(x);
         }
-        if (abgang)
+        if (abgang) {
             base -= betrag(*abgang->Record());
+            if (vomBuchwert)
+                bwBase -= mulF(bwBase, R);
+        }
     }
     return {};
 }
@@ -460,7 +469,7 @@ void Rechner::reserven1(TAnlagegutBeweg& rec)
     Currency t1;
     if (W.BW_HJ().zero()) {
         t1 = k10;
-        const Currency h = cent(Currency::FromRaw(DivRoundHalfEven(__int128(W.Akt1().p.Raw()), 2)));
+        const Currency h = MulDivRound(W.Akt1().p, 1, 2);
         if (h < t1)
             t1 = h;
     }
@@ -533,7 +542,7 @@ void Rechner::reserven2(TAnlagegutBeweg& rec)
         const B be = W.BW_Ende();
         if (be.zero() || be.p == memo().p) {
             t2 = k10;
-            const Currency h = cent(Currency::FromRaw(DivRoundHalfEven(__int128(W[abAbschr_Aktuell2_Alleine].p.Raw()), 2)));
+            const Currency h = MulDivRound(W[abAbschr_Aktuell2_Alleine].p, 1, 2);
             if (h < t2)
                 t2 = h;
         }
@@ -1041,7 +1050,10 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
                             rec.SAbschreibungsart_Nr(aaLinear);
                         }
                         switch (art) {
-                        case aaLinear: amt = N == Currency() ? B {} : mulDiv(base, Currency::Scale, __int128(N.Raw()) * 2); break;
+                        case aaLinear:
+                            amt = monatsgenauKat ? monatsgenau(false, rec, N)
+                                                 : (N == Currency() ? B {} : mulDiv(base, Currency::Scale, __int128(N.Raw()) * 2));
+                            break;
                         case aaDegressiv:
                             amt = monatsgenauKat ? monatsgenau(false, rec) : mulDiv(base, pz.Raw(), __int128(k100.Raw()) * 2);
                             break;
@@ -1135,7 +1147,9 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
                         const Currency rem = N - U;
                         switch (art) {
                         case aaLinear:
-                            if (N == Currency())
+                            if (monatsgenauKat)
+                                amt = monatsgenau(true, rec, rem);
+                            else if (N == Currency())
                                 amt = {};
                             else if (rem == Currency())
                                 amt = base;
@@ -1182,7 +1196,7 @@ void Rechner::lauf(TAfaAnlagegutBewMgr* start, bool softMode, bool onlyOne, bool
                         if (MandantDivEinstellung2 && MandantDivEinstellung2->LAFAaufEURrunden() && !datev) {
                             const B jahr = W.Akt1() + W[abAbschr_Aktuell2_Alleine];
                             auto ganz = [](Currency x) {
-                                return Currency::FromRaw(cent(Currency::FromRaw(DivRoundHalfEven(__int128(x.Raw()), 100))).Raw() * 100);
+                                return MulDivRound(x, 1, 1, 0);
                             };
                             B x {ganz(jahr.p) - jahr.p, ganz(jahr.e) - jahr.e};
                             const TAfaBewegBetrag ziel = !W[abAbschr_Aktuell2_Alleine].zero() ? abAbschr_Aktuell2_Alleine

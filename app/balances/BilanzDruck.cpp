@@ -680,6 +680,32 @@ bool KontoblattDrucken(TKontoBlattBerechnung& b, TDruckInfo& di)
     return drucken(kKontoblatt, di);
 }
 
+void KontoblattBereich(TStaticKontoData& s)
+{
+    // The kind of the account a number names: its sheet is the one the range prints.
+    const auto art = [](const QString& nr) {
+        if (nr.size() > 12)
+            throw EValidationViolation(QStringLiteral("Die Kontonummer \"%1\" ist länger als 12 Zeichen!").arg(nr));
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(nr);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Das Konto \"%1\" existiert nicht!").arg(nr));
+        switch (k.LKontoart_Nr()) {
+        case kaKundenkonto: return QStringLiteral("K");
+        case kaLieferantenkonto: return QStringLiteral("L");
+        default: return QStringLiteral("S");
+        }
+    };
+    if (s.VonKtoNr.isEmpty())
+        throw EValidationViolation(QStringLiteral("Keine Kontonummer angegeben!"));
+    s.KontoArt = art(s.VonKtoNr);
+    if (art(s.BisKtoNr) != s.KontoArt)
+        throw EValidationViolation(
+            QStringLiteral("Die Konten \"%1\" und \"%2\" sind verschiedener Kontoart!").arg(s.VonKtoNr, s.BisKtoNr));
+}
+
 void DruckauftragSetzen(TDruckInfo& di, const QString& medium, const QString& ziel, const QString& dokument)
 {
     di.Dokumentname = dokument;
@@ -749,6 +775,7 @@ void Installieren()
         b.StaticData.BisKtoNr = p.value(1).toString().trimmed();
         if (b.StaticData.BisKtoNr.isEmpty())
             b.StaticData.BisKtoNr = b.StaticData.VonKtoNr;
+        KontoblattBereich(b.StaticData);
         b.StaticData.vonDatum = DatumAus(p.value(2));
         b.StaticData.bisDatum = DatumAus(p.value(3));
         TDruckInfo di;

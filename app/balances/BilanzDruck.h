@@ -14,6 +14,7 @@
 class TDruckInfo;
 class TKoreFibuMixedSaldoMgr;
 class TKontoBlattBerechnung;
+struct TStaticKontoData;
 struct TKontoSaldoDaten;
 class TDataPipeline;
 class TPipelineMgr;
@@ -98,6 +99,11 @@ inline constexpr const char* kKontoblattVorDruck = "TStaticKontoData.OnBeforePri
 // EValidationViolation with the reason when the options or the medium fail.
 bool SaldenlisteDrucken(TSaldenlisteBerechnung& b, TDruckInfo& di);
 bool KontoblattDrucken(TKontoBlattBerechnung& b, TDruckInfo& di);
+
+// The range of the public function: both numbers must name accounts of one kind, whose sheet
+// is printed (StaticData.KontoArt); an unknown number, one over 12 characters or two kinds raise
+// EValidationViolation.
+void KontoblattBereich(TStaticKontoData& s);
 
 // The job of a public function's medium: "Vorschau", "PDF" (ziel: the file) or "Drucker" (ziel:
 // the queue or an ipp:// address).

@@ -1,4 +1,5 @@
 #include "app/balances/XlsxMappe.h"
+#include "app/balances/XlsxGrenzen.h"
 
 #include "base/utils/CZahlenScope.h"
 
@@ -62,18 +63,22 @@ QByteArray TXlsxMappe::Inhalt() const
     const auto blatt = [&](const TXlsxMappe& m) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, m.blattName.isEmpty() ? nullptr : m.blattName.toUtf8().constData());
         for (const auto& [pos, z] : m.fZellen) {
+            using namespace XlsxGrenzen;
+            PruefeZelle(pos.first, pos.second);
             const lxw_row_t r = lxw_row_t(pos.first);
             const lxw_col_t c = lxw_col_t(pos.second);
             lxw_format* f = formatFuer(z);
             const QVariant& v = z.wert;
             if (!z.link.isEmpty()) {
+                PruefeText(pos.first, pos.second, v.toString());
                 const QByteArray link = z.link.toUtf8(), text = v.toString().toUtf8();
-                worksheet_write_url_opt(ws, r, c, link.constData(), f, text.constData(), nullptr);
+                Geschrieben(worksheet_write_url_opt(ws, r, c, link.constData(), f, text.constData(), nullptr), r, c);
                 continue;
             }
+            lxw_error e = LXW_NO_ERROR;
             switch (v.typeId()) {
             case QMetaType::UnknownType:
-                worksheet_write_blank(ws, r, c, f);
+                e = worksheet_write_blank(ws, r, c, f);
                 break;
             case QMetaType::Int:
             case QMetaType::UInt:
@@ -84,10 +89,11 @@ QByteArray TXlsxMappe::Inhalt() const
             case QMetaType::UChar:
             case QMetaType::Double:
             case QMetaType::Float:
-                worksheet_write_number(ws, r, c, v.toDouble(), f);
+                PruefeZahl(r, c, v.toDouble());
+                e = worksheet_write_number(ws, r, c, v.toDouble(), f);
                 break;
             case QMetaType::Bool:
-                worksheet_write_boolean(ws, r, c, v.toBool(), f);
+                e = worksheet_write_boolean(ws, r, c, v.toBool(), f);
                 break;
             case QMetaType::QDate:
             case QMetaType::QDateTime: {
@@ -100,19 +106,27 @@ QByteArray TXlsxMappe::Inhalt() const
                     mitFormat.format = v.typeId() == QMetaType::QDate ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:mm");
                     df = formatFuer(mitFormat);
                 }
-                worksheet_write_datetime(ws, r, c, &d, df);
+                e = worksheet_write_datetime(ws, r, c, &d, df);
                 break;
             }
             default: {
+                PruefeText(r, c, v.toString());
                 const QByteArray t = v.toString().toUtf8();
-                worksheet_write_string(ws, r, c, t.constData(), f);
+                e = worksheet_write_string(ws, r, c, t.constData(), f);
             }
             }
+            Geschrieben(e, r, c);
         }
     };
-    blatt(*this);
-    for (const auto& w : fWeitere)
-        blatt(*w);
+    try {
+        blatt(*this);
+        for (const auto& w : fWeitere)
+            blatt(*w);
+    } catch (...) {
+        // A cell the format cannot hold: nothing is written.
+        lxw_workbook_free(wb);
+        throw;
+    }
     const lxw_error e = workbook_close(wb);
     if (e != LXW_NO_ERROR)
         throw EInOutError(QStringLiteral("Die Tabelle kann nicht geschrieben werden: %1").arg(fehlerText(e)));

@@ -1,5 +1,7 @@
 #include "app/bwa/ExportEAGldResultToXLS.h"
 
+#include "app/balances/XlsxGrenzen.h"
+
 #include "base/utils/CZahlenScope.h"
 
 #include "app/evaluation/EAFormatMgr.h"
@@ -143,19 +145,24 @@ public:
     }
     void text(int r, int c, const QString& t, const TZellFormat& f)
     {
+        XlsxGrenzen::PruefeText(r, c, t);
         const QByteArray b = t.toUtf8();
-        worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c), b.constData(), format(f));
+        XlsxGrenzen::Geschrieben(worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c), b.constData(), format(f)), r, c);
     }
-    void zahl(int r, int c, double v, const TZellFormat& f) { worksheet_write_number(fWs, lxw_row_t(r), lxw_col_t(c), v, format(f)); }
+    void zahl(int r, int c, double v, const TZellFormat& f)
+    {
+        XlsxGrenzen::PruefeZahl(r, c, v);
+        XlsxGrenzen::Geschrieben(worksheet_write_number(fWs, lxw_row_t(r), lxw_col_t(c), v, format(f)), r, c);
+    }
     // A text line: the cells merged, its rich text written as runs of their own fonts. The text
     // is stored as RTF; plain text stands as it is.
     void zusammen(int r, int c1, int c2, const QString& t, const TZellFormat& f)
     {
         lxw_format* zelle = format(f);
-        worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), "", zelle);
+        XlsxGrenzen::PruefeZelle(r, c2);
+        XlsxGrenzen::Geschrieben(worksheet_merge_range(fWs, lxw_row_t(r), lxw_col_t(c1), lxw_row_t(r), lxw_col_t(c2), "", zelle), r, c1);
         if (!t.trimmed().startsWith(QLatin1String("{\\rtf"))) {
-            const QByteArray b = t.toUtf8();
-            worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c1), b.constData(), zelle);
+            text(r, c1, t, f);
             return;
         }
         QTextDocument doc;
@@ -173,10 +180,13 @@ public:
         }
         // The writer takes a rich string of two runs or more; one run is the cell's own text.
         if (teile.size() < 2) {
-            const QByteArray b = DocumentToPlain(doc, false).trimmed().toUtf8();
-            worksheet_write_string(fWs, lxw_row_t(r), lxw_col_t(c1), b.constData(), zelle);
+            text(r, c1, DocumentToPlain(doc, false).trimmed(), f);
             return;
         }
+        QString ganz;
+        for (const auto& [fmt, teil] : teile)
+            ganz += QString::fromUtf8(teil);
+        XlsxGrenzen::PruefeText(r, c1, ganz);
         std::vector<lxw_rich_string_tuple> tupel(teile.size());
         std::vector<lxw_rich_string_tuple*> zeiger;
         for (size_t i = 0; i < teile.size(); ++i) {
@@ -185,7 +195,7 @@ public:
             zeiger.push_back(&tupel[i]);
         }
         zeiger.push_back(nullptr);
-        worksheet_write_rich_string(fWs, lxw_row_t(r), lxw_col_t(c1), zeiger.data(), zelle);
+        XlsxGrenzen::Geschrieben(worksheet_write_rich_string(fWs, lxw_row_t(r), lxw_col_t(c1), zeiger.data(), zelle), r, c1);
     }
     // A workbook name once; a name the spreadsheet refuses (characters of a matchcode it does not
     // allow in names) is left out. The names are handed over at the end (namenSchreiben).

@@ -194,6 +194,7 @@ private:
                 FZiele.push_back(z);
             }
         }
+        zielepruefen(key);
         FKst = quelle;
         FKstCode = CodeZuID<TBaseKostenstelle>(FKst);
         FKstPrefix = kstPrefix;
@@ -246,6 +247,23 @@ private:
                     bilanzVerteilen(key, pass, art, offen);
             }
         }
+    }
+
+    // A key stored around the editor (an import, an older version) may hold shares the editor
+    // refuses: a negative share or percentages over 100 would post more than the source holds.
+    void zielepruefen(TWaelzenUmlegenVon& key) const
+    {
+        if (FArt == beBetrag || FArt == beVorlage)
+            return;
+        Currency prozente;
+        for (const Ziel& z : FZiele) {
+            const Currency anteil = FArt == beProzent ? z.prozent : z.faktor;
+            if (anteil < Currency())
+                throw EValidationViolation(QStringLiteral("Negative Anteile sind nicht erlaubt! ") + z.text);
+            prozente += z.prozent;
+        }
+        if (FArt == beProzent && prozente > Currency(100))
+            throw EValidationViolation(QStringLiteral("Die Prozente der Ziele ergeben mehr als 100%! ") + key.IdText());
     }
 
     // Distributes the unit's balance lines of one cost type (0: all) in the current pass.

@@ -26,8 +26,9 @@ namespace ErwAuswertungen {
 
 QString FinanzPlanDatei() { return QDir(ProgExportOrdner).filePath(QStringLiteral("finanz.csv")); }
 
-void FinanzPlanExportieren(const QDate& start, const QString& datei)
+QStringList FinanzPlanExportieren(const QDate& start, const QString& datei)
 {
+    QStringList ausgelassen;
     WaitStart();
     try {
         TFinanzPlanMgrRec plan;
@@ -38,11 +39,13 @@ void FinanzPlanExportieren(const QDate& start, const QString& datei)
         exp.SetMgr(&plan);
         exp.SetFileName(datei);
         exp.Start();
+        ausgelassen = plan.Protokoll();
     } catch (...) {
         WaitStop();
         throw;
     }
     WaitStop();
+    return ausgelassen;
 }
 
 namespace {
@@ -86,7 +89,11 @@ void Installieren()
     RegisterEditLinkClass(QStringLiteral("TNumericEditLink"), [](QObject* parent) { return new TNumericEditLink(false, parent); });
     FMainFibuModulBefehle().insert(QStringLiteral("miFinanzplanTest"), [](TfmMainFibu*) {
         QDir().mkpath(ProgExportOrdner);
-        FinanzPlanExportieren(UiServices().Now().date(), FinanzPlanDatei());
+        const QStringList ausgelassen = FinanzPlanExportieren(UiServices().Now().date(), FinanzPlanDatei());
+        // A plan that left something out says so: its sums lack those amounts.
+        if (!ausgelassen.isEmpty())
+            UiServices().MessageDlg(mitHinweisen(QStringLiteral("Im Finanzplan %1 nicht enthalten:").arg(FinanzPlanDatei()), ausgelassen),
+                                    mtWarning, mbOKOnly, 0);
     });
     FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenKundenForderungsabzinsung"), [](TfmMainFibu*) {
         std::unique_ptr<TfmForderungsabzinsung> f(TFormBase::CreateForm<TfmForderungsabzinsung>());

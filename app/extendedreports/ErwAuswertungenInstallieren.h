@@ -3,6 +3,7 @@
 // of all report structures; at program start also the record caches of the accounting tables.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class TFinanzPlanMgrRec;
 
@@ -14,6 +15,8 @@ void Entfernen();
 // The file the menu's financial plan is written to: "finanz.csv" in the export folder.
 QString FinanzPlanDatei();
 // Computes the plan of the books from start and writes it to datei, under the wait window.
-void FinanzPlanExportieren(const QDate& start, const QString& datei);
+// Answers what the plan had to leave out (items and money bookings it could not spread), one line
+// each; the menu command shows them.
+QStringList FinanzPlanExportieren(const QDate& start, const QString& datei);
 
 } // namespace ErwAuswertungen

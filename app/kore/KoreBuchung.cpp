@@ -647,8 +647,8 @@ void buchen(QStringList& von, const QStringList& nach, bool mitPruefen, bool bjC
         Teile summe;
         Currency prozentSumme;
         const Currency gesamtPrimaer = primaer(waehrung, gesamt);
-        for (const QString& zeile : nach) {
-            const QStringList z = KommaTextLesen(zeile);
+        for (qsizetype zeilenNr = 0; zeilenNr < nach.size(); ++zeilenNr) {
+            const QStringList z = KommaTextLesen(nach[zeilenNr]);
             TKoreBewegung k;
             neueBewegung(k, DatumLesen(Wert(z, QStringLiteral("Datum"))));
             const Currency prozent = BetragLesen(Wert(z, QStringLiteral("Prozent")));
@@ -668,8 +668,10 @@ void buchen(QStringList& von, const QStringList& nach, bool mitPruefen, bool bjC
             }
             summe += betrag;
             Teile gebucht = betrag * vorzeichen;
-            const bool vollstaendig = std::abs((prozentSumme - Currency(100)).Raw()) < 150
-                || std::abs((primaer(waehrung, summe) - gesamtPrimaer).Raw()) < 150;
+            // Only the last line takes the rounding rest: a line before it that merely comes
+            // within a cent and a half of the total keeps its own amount.
+            const bool vollstaendig = zeilenNr == nach.size() - 1
+                && (std::abs((prozentSumme - Currency(100)).Raw()) < 150 || std::abs((primaer(waehrung, summe) - gesamtPrimaer).Raw()) < 150);
             if (umbuchen && hatteBewegungen && vollstaendig) {
                 // The completing line balances the booking's movements exactly.
                 gebucht = {};

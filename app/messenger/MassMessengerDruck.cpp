@@ -252,8 +252,6 @@ bool TMassMessengerDruck::druckeJob()
             if ((art == dmDatei || art == dmEMail) && QFileInfo::exists(erzeugt)
                 && QFileInfo(erzeugt).suffix().toUpper() == QLatin1String("PDF")) {
                 provider->OnGetPDFCopy(m, erzeugt);
-                if (art == dmEMail)
-                    QFile::remove(erzeugt);
             } else {
                 // A second output to a PDF file in a folder of its own that goes afterwards.
                 QTemporaryDir arch(QDir::temp().filePath(QStringLiteral("ARCH-XXXXXX")));
@@ -289,6 +287,9 @@ bool TMassMessengerDruck::druckeJob()
                 ausgabe->fDruckDateiFormat = format;
             }
         }
+        // A mailed letter's document goes with its private folder once it is sent and copied.
+        if (art == dmEMail && !Preview && !di->Dateiname.isEmpty() && QFileInfo(di->Dateiname).isAbsolute())
+            ListenDruck::EMailDateiEntfernen(di->Dateiname);
         aufraeumen();
         return ok;
     } catch (...) {

@@ -113,8 +113,9 @@ void SaveToStream(QIODevice& out, TFormular& form)
 
 bool LoadHeader(TFormular& form, TDruckerzuordnung& zuordnung, QIODevice& in)
 {
+    // An empty file is a damaged one, named to the user; a silent abort stopped every later file.
     if (in.atEnd())
-        AbortWithTransaction(QString());
+        throw EFormFileError(QStringLiteral("Die Druckformulardatei ist leer."));
     TFormFile f;
     if (!ReadFormFileHeader(in, f))
         return false;
@@ -276,7 +277,17 @@ void LoadFromFiles(const QStringList& dateien, TFormularHerkunft herkunft, const
     WaitIndicator().Init(0, dateien.size(), wartetext);
     for (qsizetype i = 0; i < dateien.size(); ++i) {
         WaitIndicator().Info(i + 1, dateien[i]);
-        if (!einlesen(dateien[i], herkunft)) {
+        // A damaged file (an empty one too) is named with its reason and stays where it is; the
+        // files after it are still read, so one bad file does not hold back every later update.
+        // A file that cannot be opened stops the import there.
+        bool gelesen = false;
+        try {
+            gelesen = einlesen(dateien[i], herkunft);
+        } catch (const EFormFileError& e) {
+            uebersprungen << QStringLiteral("%1 (%2)").arg(dateien[i], e.Message());
+            continue;
+        }
+        if (!gelesen) {
             uebersprungen << dateien[i];
             continue;
         }

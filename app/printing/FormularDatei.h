@@ -51,9 +51,11 @@ void SaveToFile(const QString& dateiname, TFormular& form);
 // without header or of an unknown list. A file that cannot be read raises EValidationViolation.
 bool LoadFromFile(const QString& dateiname, TFormularHerkunft herkunft);
 
-// Imports the files in order, counting them in the wait window with the text; an error stops at
-// that file (those before stay imported). The names of files that are no form or of an unknown
-// list are added to uebersprungen.
+// Imports the files in order, counting them in the wait window with the text, each in its own
+// transaction. The names of files that are no form or of an unknown list are added to
+// uebersprungen, and those of damaged files (an empty one too) with their reason in parentheses;
+// the files after them are still imported. A file that cannot be opened and the database's
+// errors stop at that file (those before stay imported).
 void LoadFromFiles(const QStringList& dateien, TFormularHerkunft herkunft, const QString& wartetext,
                    QStringList& uebersprungen, bool nachImportLoeschen = false);
 

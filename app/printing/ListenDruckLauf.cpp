@@ -630,6 +630,17 @@ QString Zieldatei(const TDruckInfo& di)
     return t;
 }
 
+void EMailDateiEntfernen(const QString& datei)
+{
+    const QFileInfo f(datei);
+    QFile::remove(f.absoluteFilePath());
+    const QDir ordner = f.absoluteDir();
+    // Only the letter's own folder, never the temporary folder or one of the user's.
+    if (ordner.dirName().startsWith(QLatin1String(kMailOrdnerPraefix))
+        && QFileInfo(ordner.absolutePath()).absolutePath() == QFileInfo(QDir::tempPath()).absoluteFilePath())
+        QDir(ordner).removeRecursively();
+}
+
 QByteArray FormularBody(TFormular& form)
 {
     QByteArray body;
@@ -1050,14 +1061,15 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         fehler(QStringLiteral("Eine Empfänger-E-Mailadresse für %1 fehlt.").arg(di.Dokumentname));
 
     QString t = Zieldatei(di);
-    // An HTML mail takes the pictures of its page's folder along: the page gets a folder of its
-    // own, never the shared temporary one, and the folder goes after sending.
-    std::unique_ptr<QTemporaryDir> htmlOrdner;
-    if (di.Druckmedium == dmEMail && di.Dateiformat == dfHTML) {
-        htmlOrdner = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("html-XXXXXX")));
-        if (!htmlOrdner->isValid())
-            fehler(QStringLiteral("Ein Ordner für die HTML-Ausgabe kann nicht angelegt werden."));
-        t = QDir(htmlOrdner->path()).filePath(QFileInfo(t).fileName());
+    // A mailed document never lies in the shared temporary folder: each letter gets a private
+    // folder (owner only; an HTML page takes its pictures' folder along there), which goes after
+    // sending, or with the file when the caller keeps the original (EMailDateiEntfernen).
+    std::unique_ptr<QTemporaryDir> mailOrdner;
+    if (di.Druckmedium == dmEMail) {
+        mailOrdner = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QLatin1String(kMailOrdnerPraefix) + QStringLiteral("XXXXXX")));
+        if (!mailOrdner->isValid())
+            fehler(QStringLiteral("Ein Ordner für die E-Mail-Ausgabe kann nicht angelegt werden."));
+        t = QDir(mailOrdner->path()).filePath(QFileInfo(t).fileName());
     }
     QString zipPasswort;
     switch (di.Dateiformat) {
@@ -1133,6 +1145,8 @@ bool ausgeben(TPipelineMgr& m, TDruckInfo& di, const TPrintOptions& o)
         }
         if (!di.KeepOriginalPDF)
             QFile::remove(t);
+        else if (di.Dateiformat != dfHTML)
+            mailOrdner->setAutoRemove(false);
         return ok;
     }
     if (dateiHook())

@@ -51,6 +51,10 @@ std::unique_ptr<TPipelineMgr> LadePipelineMgr(TFormular* form, uint16_t listenId
 // The target file of a file or e-mail output.
 QString Zieldatei(const TDruckInfo& di);
 QString Dateiendung(TDruckdateiformat f);
+// The private folder of one mailed document starts its name so, in the temporary folder. A
+// caller that kept the original of a mail (KeepOriginalPDF) removes it with its folder.
+inline constexpr const char* kMailOrdnerPraefix = "mail-";
+void EMailDateiEntfernen(const QString& datei);
 
 // One output; true when it was produced (the preview: shown and closed). Raises
 // EValidationViolation with the reason when a medium fails.

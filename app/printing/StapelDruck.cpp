@@ -618,9 +618,15 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
     rec->GetPB()->SetKeyNo(keyNo);
     rec->GetPB()->SetStatusFilter({4, 9});
     rec->GetPB()->First();
-    // The list is for paper: a bound keeps a huge table from filling the memory.
-    for (int n = 0; rec->GetPB()->status() == 0 && n < 100000; ++n, rec->GetPB()->Next())
+    // The list is for paper: a bound keeps a huge table from filling the memory. A table past it
+    // is refused, never printed cut off as if it were whole.
+    for (int n = 0; rec->GetPB()->status() == 0; ++n, rec->GetPB()->Next()) {
+        if (n == kMaxUebersichtsZeilen)
+            throw EValidationViolation(QStringLiteral("Die Übersicht umfasst mehr als %1 Datensätze und wird nicht gedruckt. "
+                                                      "Bitte die gewünschten Datensätze markieren.")
+                                           .arg(kMaxUebersichtsZeilen));
         zeile(*rec);
+    }
 }
 
 std::vector<std::unique_ptr<TFormular>> SucheUebersichtsformulare(const QString& text)

@@ -156,6 +156,9 @@ std::unique_ptr<TFormular> StandardUebersichtsformular(const QString& text);
 std::vector<std::unique_ptr<TFormular>> SucheUebersichtsformulare(const QString& text);
 // The rows of an overview: the marked records (when any) or every record in the key order.
 void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten);
+// The most rows of an overview of a whole table; a table with more is refused
+// (EValidationViolation), the marked rows of it print.
+inline constexpr int kMaxUebersichtsZeilen = 100000;
 
 // Installs the print services in the program: the report functions, the overview factory and
 // the browse print.

@@ -45,6 +45,28 @@ Currency RoundExtC(Currency value, int digits)
     return Currency::FromRaw((shifted / step) * step);
 }
 
+Currency MulDivRound(Currency x, __int128 num, __int128 den, int digits)
+{
+    if (den == 0)
+        return Currency();
+    if (digits > 4 || digits < -3)
+        throw EConvertError(QStringLiteral("MulDivRound(,%1): invalid arg").arg(digits));
+    __int128 step = 1;
+    for (int i = 0; i < 4 - digits; ++i)
+        step *= 10;
+    __int128 n = __int128(x.Raw()) * num;
+    if (den < 0) {
+        n = -n;
+        den = -den;
+    }
+    const __int128 d = den * step;
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    if (2 * (r < 0 ? -r : r) >= d)
+        q += n < 0 ? -1 : 1;
+    return CurrencyFromRaw128(q * step);
+}
+
 int MaxVal(int a, int b) { return a > b ? a : b; }
 int MinVal(int a, int b) { return a < b ? a : b; }
 

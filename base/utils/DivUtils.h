@@ -24,6 +24,10 @@
 
 // Rounds to `digits` decimals (at most 4), halves away from zero; digits below -3 raise.
 Currency RoundExtC(Currency value, int digits);
+// x * num / den rounded once to `digits` decimals (at most 4), halves away from zero; 0 for a
+// zero divisor. No intermediate step at four decimals: 0.00125 * 4 / 1 is 0.01 (not 0.00 after
+// a half-to-even step to 0.0012 or 0.0013).
+Currency MulDivRound(Currency x, __int128 num, __int128 den, int digits = 2);
 int MaxVal(int a, int b);
 int MinVal(int a, int b);
 // True when value lies between the two bounds inclusive, in whichever order they are given.

@@ -24,6 +24,7 @@
 #include <QtCore/QDateTime>
 
 #include <algorithm>
+#include <cmath>
 
 bool MwstPruefungAusschalten = false;
 bool BelegarchivDruckModusOhneVertraulich = false;
@@ -366,6 +367,15 @@ int32_t TJournalHeader::LastInSplitNr()
 // ---------------------------------------------------------------- checks and hooks
 
 namespace {
+// The fiscal year a header names; false when there is none.
+bool JournalJahr(int32_t id, TBaseBuchungsjahr& bj)
+{
+    bj.GetPB()->SetStatusFilter({4});
+    bj.SetKeyID(id);
+    bj.GetPB()->Curr();
+    return bj.GetPB()->status() == 0;
+}
+
 void JournalPruefeSperre(TBaseBuchungsjahr& bj, TDateTime belegdatum)
 {
     const TDateTime sperre = bj.LBelegdatum_Sperre();
@@ -380,16 +390,31 @@ void TJournalHeader::PruefeBelegdatumssperre()
     if (buchungsjahreditorLoescht || LJournalart_Nr() != jaFibu || fVerarbeitet || fBuchungsjahr_ID == 0)
         return;
     TBaseBuchungsjahr bj;
-    bj.GetPB()->SetStatusFilter({4});
-    bj.SetKeyID(fBuchungsjahr_ID);
-    bj.GetPB()->Curr();
-    if (bj.GetPB()->status() == 0)
+    const bool hatJahr = JournalJahr(fBuchungsjahr_ID, bj);
+    if (hatJahr)
         JournalPruefeSperre(bj, LBelegdatum());
     // A header naming another year must not carry its date past the lock of the year the date
     // lies in.
-    if (bj.GetPB()->status() != 0 || LBelegdatum() < bj.LVon_Datum() || LBelegdatum() > bj.LBis_Datum())
+    if (!hatJahr || LBelegdatum() < bj.LVon_Datum() || LBelegdatum() > bj.LBis_Datum())
         if (auto datumsJahr = TBuchungsjahr::CreateByDate(LBelegdatum()))
             JournalPruefeSperre(*datumsJahr, LBelegdatum());
+}
+
+// A voucher belongs to the fiscal year its header names: a date outside that year would put its
+// movements into the balances, journals and returns of the wrong year.
+void TJournalHeader::PruefeBuchungsjahr()
+{
+    if (buchungsjahreditorLoescht || LJournalart_Nr() != jaFibu || fVerarbeitet || fBuchungsjahr_ID == 0)
+        return;
+    TBaseBuchungsjahr bj;
+    if (!JournalJahr(fBuchungsjahr_ID, bj))
+        return;
+    const double tag = std::floor(double(LBelegdatum()));
+    if (tag < std::floor(double(bj.LVon_Datum())) || tag > std::floor(double(bj.LBis_Datum())))
+        throw EValidationViolation(QStringLiteral("Belegdatum %1 liegt nicht im Buchungsjahr %2 - %3!")
+                                       .arg(FormatDateTime(QStringLiteral("dd.mm.yyyy"), LBelegdatum()),
+                                            FormatDateTime(QStringLiteral("dd.mm.yyyy"), bj.LVon_Datum()),
+                                            FormatDateTime(QStringLiteral("dd.mm.yyyy"), bj.LBis_Datum())));
 }
 
 // The numbers of a header written a moment ago in this transaction: its kind of voucher stays
@@ -455,8 +480,10 @@ void TJournalHeader::BeforeChange()
     if (LJournalart_Nr() == jaFibu && fBelegart_ID == 0)
         throw EValidationViolation(QStringLiteral("Belegart in %1 fehlt!").arg(IdText()));
     // The numbers written after the insert leave the date its insert has just checked.
-    if (!JournalNummernUpdate::laeuft(this))
+    if (!JournalNummernUpdate::laeuft(this)) {
+        PruefeBuchungsjahr();
         PruefeBelegdatumssperre();
+    }
     const QString wert = LBelegnummer_Alt();
     TBelegart* ba = belegart();
     const QChar h = journalHoechstesZeichen();

@@ -91,6 +91,8 @@ public:
     int32_t LastInSplitNr();
 
     void PruefeBelegdatumssperre();
+    // Refuses a document date outside the fiscal year the header names.
+    void PruefeBuchungsjahr();
     // Raises EBelegNichtAusgeglichen when debit and credit of the voucher's G/L movements differ.
     void PruefeAusgeglichen();
 

@@ -321,6 +321,34 @@ TEST(ReportCrossTab, PassesCarryTheRowSumsAndSumEveryColumnOnce)
     EXPECT_EQ(TextAt(p2, 50, 30), QStringLiteral("-911,00"));
 }
 
+// The sums of a cross table add the cells' decimal values: three rows of 1,005 sum to 3,015
+// and print 3,02 (a double sum is 3.0149999999999997 and printed 3,01); the row's own sum of
+// two such cells is 2,01.
+TEST(ReportCrossTab, SumsAddTheDecimalValuesOfTheCells)
+{
+    auto mgr = TPipelineMgr::CreateDefault();
+    auto* rows = mgr->Add<TObjectPipeline>(QStringLiteral("Zeilen"));
+    rows->Bind({QStringLiteral("Name")}, [] { return 3; }, [](int r, const QString&) { return QVariant(QStringLiteral("R%1").arg(r + 1)); });
+    auto* cols = mgr->Add<TObjectPipeline>(QStringLiteral("Spalten"));
+    cols->Bind({QStringLiteral("Name"), QStringLiteral("Wert")}, [] { return 2; }, [](int c, const QString& field) -> QVariant {
+        return field == QLatin1String("Name") ? QVariant(QStringLiteral("C%1").arg(c + 1)) : QVariant(QStringLiteral("1,005"));
+    });
+    AddCrossTable(*mgr, 210, 297, {"SummeXDrucken", "SummeYDrucken"});
+    TCppRegionCTMgr& m = TCppRegionCTMgr::Instance();
+    m.Reset();
+    TMemoryDevice dev;
+    ASSERT_TRUE(TReportEngine(*mgr).Print(dev, FixedOptions()).ok);
+    m.Reset();
+    ASSERT_EQ(dev.pages.size(), 1u);
+    QStringList texte;
+    for (const TDrawCommand& d : dev.pages[0].commands)
+        if (d.kind == TDrawKind::Text)
+            texte << d.text;
+    EXPECT_EQ(texte.count(QStringLiteral("3,02")), 2) << texte.join(u'|').toStdString();
+    EXPECT_EQ(texte.count(QStringLiteral("2,01")), 3) << texte.join(u'|').toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("6,03"))) << "the total of the totals: 6,030";
+}
+
 TEST(ReportCrossTab, NarrowTableIsOnePass)
 {
     TCrossReport rep(2, 2, 210);

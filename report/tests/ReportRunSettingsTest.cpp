@@ -141,6 +141,38 @@ TEST(ReportNumbers, SeparatorsOfThePrint)
     EXPECT_TRUE(FindText(german[0], QStringLiteral("1234,50")));
 }
 
+// A printed amount is rounded once from its decimal value, half away from zero: 1.005 (a double
+// a hair below it) prints 1.01, not 1.00; and a calculated field sums the decimal values.
+TEST(ReportNumbers, AmountsRoundOnceFromTheirDecimalValueAndSumExactly)
+{
+    struct TCase { double v; const char* fmt; const char* want; };
+    for (const TCase& c : {TCase{1.005, "0.00", "1,01"}, TCase{-1.005, "0.00", "-1,01"}, TCase{2.675, "#,##0.00", "2,68"},
+             TCase{1234567.005, "#,##0.00", "1.234.567,01"}, TCase{0.125, "0.00", "0,13"}, TCase{999.995, "#,##0.00", "1.000,00"},
+             TCase{-0.004, "0.00", "0,00"}, TCase{2.5, "0", "3"}}) {
+        TNumberFormat nf;
+        nf.decimal = QLatin1Char(',');
+        nf.thousands = QLatin1Char('.');
+        EXPECT_EQ(FormatNumber(c.v, QString::fromLatin1(c.fmt), nf), QString::fromLatin1(c.want)) << c.v;
+    }
+
+    // n rows of 1.005 sum to n x 1005 thousandths, at a half cent: 3.015 and 7.035 print 3,02 and
+    // 7,04 (a double sum is 3.0149999999999997 and 7.034999999999999, printed 3,01 and 7,03).
+    for (const int n : {3, 7}) {
+        SCOPED_TRACE(n);
+        std::vector<QVariantList> zeilen(size_t(n), QVariantList {1.005});
+        const int64_t tausendstel = int64_t(n) * 1005;
+        const QString erwartet = QStringLiteral("%1,%2").arg(tausendstel / 1000).arg((tausendstel % 1000 + 5) / 10, 2, 10, QChar(u'0'));
+        TList s({QStringLiteral("Betrag")}, zeilen);
+        auto* sum = s.mgr->Report()->Add<TRSummaryBand>(QStringLiteral("Summe"))->Add<TCppDBCalc>(QStringLiteral("S"));
+        sum->SetProp(QStringLiteral("DataPipeline"), QStringLiteral("Daten"));
+        sum->SetProp(QStringLiteral("DataField"), QStringLiteral("Betrag"));
+        sum->SetProp(QStringLiteral("DisplayFormat"), QStringLiteral("#,##0.00"));
+        const auto pages = s.Print();
+        ASSERT_FALSE(pages.empty());
+        EXPECT_TRUE(FindText(pages.back(), erwartet)) << erwartet.toStdString();
+    }
+}
+
 TEST(ReportNumbers, DatesAndSummedTextsFollowTheFormatsOfThePrint)
 {
     // Dates without a format of their own, and amounts summed from printed texts, read and

@@ -102,7 +102,7 @@ TfmAnlagegutbewegungD::TfmAnlagegutbewegungD(QWidget* owner) : TFormBaseDetail(o
     kopf->addRow(QStringLiteral("Buchungsjahr:"), edBuchungsjahr);
     haupt->addLayout(kopf);
     auto* gx = new QGroupBox(QStringLiteral("Abschreibungsart:"), this);
-    auto* ga = new QFormLayout(gx);
+    auto* ga = new QGridLayout(gx);
     const auto rb = [gx](QRadioButton*& r, const char* name, const char* text) {
         r = new QRadioButton(QString::fromUtf8(text), gx);
         r->setObjectName(QString::fromLatin1(name));
@@ -115,15 +115,28 @@ TfmAnlagegutbewegungD::TfmAnlagegutbewegungD(QWidget* owner) : TFormBaseDetail(o
     edRestNutzungsdauer = zahl(gx, "edRestNutzungsdauer", 2);
     edNutzungsdauer = zahl(gx, "edNutzungsdauer", 2);
     edAbschreibungsprozent = zahl(gx, "edAbschreibungsprozent", 4);
-    ga->addRow(rbLinear, edRestNutzungsdauer);
-    ga->addRow(rbLinearAnlagewert, edNutzungsdauer);
-    ga->addRow(rbDegressiv, edAbschreibungsprozent);
-    ga->addRow(rbLinearProzent);
-    ga->addRow(rbIndividuell);
-    ga->addRow(QStringLiteral("&Restnutzungsdauer / &Gesamtnutzungsdauer / &Abschreibungsprozent"), new QWidget(gx));
+    // Each edit has its own label, whose shortcut takes the cursor into it.
+    const std::pair<QRadioButton*, std::pair<const char*, TMkNumericEdit*>> zeilen[] = {
+        {rbLinear, {"&Restnutzungsdauer:", edRestNutzungsdauer}},
+        {rbLinearAnlagewert, {"&Gesamtnutzungsdauer:", edNutzungsdauer}},
+        {rbDegressiv, {"&Abschreibungsprozent:", edAbschreibungsprozent}},
+        {rbLinearProzent, {nullptr, nullptr}},
+        {rbIndividuell, {nullptr, nullptr}},
+    };
+    int zeile = 0;
+    for (const auto& [r, feld] : zeilen) {
+        ga->addWidget(r, zeile, 0);
+        if (feld.second) {
+            auto* l = new QLabel(QString::fromUtf8(feld.first), gx);
+            l->setBuddy(feld.second);
+            ga->addWidget(l, zeile, 1);
+            ga->addWidget(feld.second, zeile, 2);
+        }
+        ++zeile;
+    }
     cbAlternativWaehrung = new QCheckBox(gx);
     cbAlternativWaehrung->setObjectName(QStringLiteral("cbAlternativWaehrung"));
-    ga->addRow(cbAlternativWaehrung);
+    ga->addWidget(cbAlternativWaehrung, zeile, 0, 1, 3);
     haupt->addWidget(gx);
     pcBetraege = new QTabWidget(this);
     pcBetraege->setObjectName(QStringLiteral("pcBetraege"));

@@ -257,6 +257,10 @@ void TfmTeilwertabgangD2::Save()
         if (!neu.fTotalabgang) {
             const Currency g = beGesamtbetrag->GetAsCurrency();
             const Currency b = beBetrag->GetAsCurrency();
+            // A disposal against the sign of the value would add to the asset instead.
+            if (b != Currency() && (b < Currency()) != (g < Currency()))
+                throw EValidationViolation(g < Currency() ? QStringLiteral("Betrag des Teilwertabganges darf nicht positiv sein!")
+                                                          : QStringLiteral("Betrag des Teilwertabganges darf nicht negativ sein!"));
             if (g - b != Currency() && ((g - b) > Currency()) != (g > Currency()))
                 throw EValidationViolation(QStringLiteral("Betrag des Teilwertabganges muss kleiner dem Anlagewert sein!"));
         }

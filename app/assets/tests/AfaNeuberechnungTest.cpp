@@ -394,3 +394,97 @@ TEST_F(AfaSchilling, TheEuroChangeoverYearOpensWithTheEuroValuesOfItsBookValues)
     // The year after opens from 2024's end as usual.
     EXPECT_EQ(euro(2, abAnlagewert_Anfang), C("1000"));
 }
+
+namespace {
+
+// The test's own model of one amount: cents x num / den, rounded once to the cent, half away
+// from zero (integers only).
+Currency modellCent(int64_t cents, int64_t num, int64_t den)
+{
+    const __int128 n = __int128(cents) * num;
+    __int128 q = n / den;
+    const __int128 r = n % den;
+    if (2 * (r < 0 ? -r : r) >= den)
+        q += n < 0 ? -1 : 1;
+    return Currency::FromRaw(int64_t(q) * 100);
+}
+int64_t cents(Currency c) { return c.Raw() / 100; }
+
+} // namespace
+
+// Month-exact declining balance takes its percentage of the book value the year starts from,
+// by months: 20 % of 10,000.00 for September to December, then of 9,333.33 and of what is left,
+// each half six months (before, every year took 20 % of the acquisition value: 1,000.00 a half).
+TEST_F(AfaFixture, MonthExactDecliningBalanceTakesItsRateOfTheBookValue)
+{
+    auto m = neu({"10000", datum(2023, 9, 15), datum(2023, 9, 15), aaDegressiv, "10", "20", true});
+    EXPECT_EQ(akt1(*m, 0), Currency());
+    EXPECT_EQ(akt2(*m, 0), modellCent(1000000, 20 * 4, 100 * 12)) << "four months of 20 %";
+    EXPECT_EQ(akt2(*m, 0), C("666.67"));
+    for (int j = 1; j <= 2; ++j) {
+        SCOPED_TRACE(j);
+        const Currency anfang = wert(jahr(*m, j), abBuchwert_Anfang);
+        EXPECT_EQ(anfang, wert(jahr(*m, j - 1), abBuchwert_Ende));
+        const Currency halb = modellCent(cents(anfang), 20 * 6, 100 * 12);
+        EXPECT_EQ(akt1(*m, j), halb);
+        EXPECT_EQ(akt2(*m, j), halb) << "the second half on the year's base too";
+    }
+    EXPECT_EQ(akt1(*m, 1), C("933.33"));
+    EXPECT_EQ(wert(jahr(*m, 2), abBuchwert_Anfang), C("7466.67"));
+}
+
+// A declining balance that goes over to linear in a month-exact category keeps the months: put
+// into service on 10 May with 20 % over 4 years (linear gives more from the start), the first
+// half takes May and June of the remaining life, the second half the book value over the 3.5
+// years left; the whole value is used up over the life, down to the memo value.
+TEST_F(AfaFixture, ASwitchFromDecliningToLinearKeepsTheMonthExactProRata)
+{
+    MandantDivEinstellung->SAFA_Erinnerungswert(C("1"));
+    auto m = neu({"10000", datum(2023, 5, 10), datum(2023, 5, 10), aaDegressiv, "4", "20", true});
+    EXPECT_EQ(jahr(*m, 0).LAbschreibungsart_Nr(), aaLinear);
+    EXPECT_EQ(akt1(*m, 0), modellCent(1000000, 2, 4 * 12)) << "two months of four years, not half a year";
+    EXPECT_EQ(akt1(*m, 0), C("416.67"));
+    EXPECT_EQ(akt2(*m, 0), modellCent(1000000 - cents(akt1(*m, 0)), 6 * 10, 35 * 12));
+    Currency summe;
+    int j = 0;
+    for (; j < haupt(*m).AnlagegutBewegungCount() && wert(jahr(*m, j), abBuchwert_Ende) != C("1"); ++j)
+        summe += akt1(*m, j) + akt2(*m, j);
+    ASSERT_LT(j, haupt(*m).AnlagegutBewegungCount()) << "the asset reaches its memo value";
+    summe += akt1(*m, j) + akt2(*m, j);
+    EXPECT_EQ(summe, C("9999")) << "everything but the memo value";
+    EXPECT_LE(j, 4) << "within the life";
+}
+
+// Each amount is rounded once to the cent, half away from zero: 1 % of 10,000.99 a half is
+// 50.00495, so 50.00 (a step at four decimals before, half to even, made it 50.0050 and 50.01);
+// and an exact half cent goes up: 1 % of 10,001.00 a half is 50.005, so 50.01.
+TEST_F(AfaFixture, AmountsAreRoundedOnceToTheCentHalfAwayFromZero)
+{
+    const struct {
+        const char* wert;
+        int64_t cents;
+        const char* halb;
+    } faelle[] = {{"10000.99", 1000099, "50.00"}, {"10001", 1000100, "50.01"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wert);
+        auto m = neu({f.wert, datum(2023, 3, 15), datum(2023, 3, 15), aaLinearProzent, "100", "1"});
+        EXPECT_EQ(akt1(*m, 0), modellCent(f.cents, 1, 200));
+        EXPECT_EQ(akt1(*m, 0), C(f.halb));
+        EXPECT_EQ(akt2(*m, 0), C(f.halb));
+    }
+}
+
+// A partial disposal against the sign of the asset's value would add to the asset: the
+// validation refuses it with its reason, a positive one passes.
+TEST_F(AfaFixture, ANegativePartialDisposalIsRefused)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaTeilwertabgangMgr* t = haupt(*m).NeuerTeilwertabgang(datum(2024, 8, 1), C("-500"), false);
+    m->HauptKategNeuBerechnen(nullptr);
+    TSammelBroadcastRecv fehler(TBroadcastKlasse::Log, 7);
+    EXPECT_FALSE(t->AfaValidate());
+    EXPECT_EQ(fehler.Texte(), QStringList {t->Record()->IdText() + QStringLiteral(" darf keinen negativen Betrag haben!")});
+    t->Record()->fBetrag_1 = C("500");
+    t->Record()->fBetrag_2 = C("500");
+    EXPECT_TRUE(t->AfaValidate());
+}

@@ -296,3 +296,31 @@ TEST_F(AfaZusatz, ThePrintedSumsCarryThePartialValueOfTheirFirstYear)
         glbManyAfaManager = nullptr;
     }
 }
+
+// A main asset that left whole while its investment stays in the register is refused by the
+// validation the asset dialog runs before it saves (the disposal dialog passes a total disposal
+// on; one entered on the main asset alone must not leave the investment standing); once the
+// investment leaves too, the asset validates and saves.
+TEST_F(AfaZusatz, AnInvestmentLeftStandingByItsMainAssetsTotalDisposalIsRefused)
+{
+    auto m = neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"});
+    TAfaZusatzinvestitionMgr* z = zusatz(*m, datum(2023, 5, 1), "1000");
+    haupt(*m).NeuerTeilwertabgang(datum(2024, 8, 1), Currency(), true);
+    m->HauptKategNeuBerechnen(nullptr);
+    ASSERT_EQ(wert(*haupt(*m).GetLetzteBewegung()->AnlagegutBewegung(), abAnlagewert_Ende), Currency());
+    ASSERT_NE(wert(*haupt(*z).GetLetzteBewegung()->AnlagegutBewegung(), abAnlagewert_Ende), Currency());
+    QString meldung;
+    try {
+        m->AfaValidate();
+    } catch (const Exception& e) {
+        meldung = e.Message();
+    }
+    EXPECT_EQ(meldung, QStringLiteral("Aufgrund des Totalabgang vom Hauptanlagegut ") + m->Anlagegut()->IdText()
+                           + QStringLiteral(" muss auch \r\ndie ") + z->Anlagegut()->IdText() + QStringLiteral(" total abgehen!"));
+
+    haupt(*z).NeuerTeilwertabgang(datum(2024, 8, 1), Currency(), true);
+    z->HauptKategNeuBerechnen(nullptr);
+    EXPECT_TRUE(m->AfaValidate());
+    m->WriteToDB(true);
+    EXPECT_EQ(zeilen<TAnlagegut>(), 2);
+}

@@ -400,6 +400,47 @@ TEST_F(Bilanzlisten_, ACancelledSheetIsNotKeptForTheNextJob)
     EXPECT_EQ(c.Zeilen.back().Soll, Currency::FromString(QStringLiteral("240.50"))) << "the whole sheet, not the part";
 }
 
+// The account sheet's public function prints the sheet of the account its number names: a
+// customer's on the customer sheet; a number naming no account, one longer than an account
+// number, or a range over accounts of two kinds is refused with the reason, no file is written,
+// where before an empty general-ledger sheet was printed and reported as success.
+TEST_F(Bilanzlisten_, ThePublicAccountSheetPrintsTheKindOfItsAccountAndRefusesWhatNamesNone)
+{
+    belegBuchen(rechnungArt, "R77", tag(2024, 3, 4), 0, {{kundeKto, erloes, "77"}});
+    const QString blatt = tmp.file(QStringLiteral("kunde.pdf"));
+    EXPECT_TRUE(glbActionMgr()->CallPublicFunction(QStringLiteral("KontoblattDrucken"),
+                                                   {QStringLiteral("20001"), QString(), QStringLiteral("01.01.2024"),
+                                                    QStringLiteral("31.12.2024"), QStringLiteral("PDF"), blatt})
+                    .toBool());
+    const QString k = qktest::PdfText(blatt);
+    EXPECT_TRUE(k.contains(QStringLiteral("20001"))) << k.toStdString();
+    EXPECT_TRUE(k.contains(QStringLiteral("R77"))) << "the customer's own movement";
+    EXPECT_TRUE(k.contains(QRegularExpression(QStringLiteral("77[.,]00")))) << k.toStdString();
+
+    const struct {
+        const char *von, *bis, *meldung;
+    } faelle[] = {
+        {"99999", "", "Das Konto \"99999\" existiert nicht!"},
+        {"2800000000001", "", "Die Kontonummer \"2800000000001\" ist länger als 12 Zeichen!"},
+        {"2700", "20001", "Die Konten \"2700\" und \"20001\" sind verschiedener Kontoart!"},
+        {"2700", "99999", "Das Konto \"99999\" existiert nicht!"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        const QString ziel = tmp.file(QStringLiteral("fehler.pdf"));
+        QString meldung;
+        try {
+            glbActionMgr()->CallPublicFunction(QStringLiteral("KontoblattDrucken"),
+                                               {QString::fromLatin1(f.von), QString::fromLatin1(f.bis), QStringLiteral("01.01.2024"),
+                                                QStringLiteral("31.12.2024"), QStringLiteral("PDF"), ziel});
+        } catch (const EValidationViolation& e) {
+            meldung = e.Message();
+        }
+        EXPECT_EQ(meldung, QString::fromUtf8(f.meldung));
+        EXPECT_FALSE(QFile::exists(ziel));
+    }
+}
+
 TEST_F(Bilanzlisten_, ThePublicFunctionsPrintToPdfPreviewAndPrinter)
 {
     // PDF: the trial balance and the bank's sheet, read back as text.

@@ -125,6 +125,53 @@ TEST(XlsxMappe, CellsComeBackAsWrittenAndAFailedWriteKeepsTheOldFile)
     EXPECT_TRUE(QFileInfo(ordner).isDir());
 }
 
+// What the file format cannot hold (a text over 32,767 characters, a row past 1,048,576, a
+// column past 16,384, a number that is none) is an error naming the cell, and the file that was
+// there stays; the largest cells the format holds are written.
+TEST(XlsxMappe, ACellTheFormatCannotHoldIsAnErrorAndTheOldFileStays)
+{
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("t.xlsx"));
+    {
+        TXlsxMappe grenze;
+        grenze.Setze(0, 0, QString(32767, u'x'));
+        grenze.Setze(1048575, 16383, 7.0);
+        grenze.Speichern(datei);
+    }
+    const QString blatt = XlsxTeil(datei, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(blatt.contains(QStringLiteral("<c r=\"XFD1048576\"><v>7</v></c>"))) << "the last cell of a sheet";
+    EXPECT_TRUE(XlsxTeil(datei, "xl/sharedStrings.xml").contains(QString(32767, u'x')));
+    const QByteArray vorher = qktest::readAll(datei);
+
+    const struct {
+        int row, col;
+        QVariant wert;
+        const char* meldung;
+    } faelle[] = {
+        {0, 0, QString(32768, u'x'), "Der Text der Zelle A1 hat 32768 Zeichen; eine Zelle fasst höchstens 32767."},
+        {4, 2, QString(40000, u'\u00e9'), "Der Text der Zelle C5 hat 40000 Zeichen; eine Zelle fasst höchstens 32767."},
+        {1048576, 0, 1.0, "Zeile 1048577 liegt außerhalb der Tabelle: ein Blatt fasst höchstens 1048576 Zeilen."},
+        {0, 16384, QStringLiteral("x"), "Spalte 16385 liegt außerhalb der Tabelle: ein Blatt fasst höchstens 16384 Spalten."},
+        {2, 1, std::numeric_limits<double>::quiet_NaN(), "Die Zelle B3 soll keine Zahl halten (NaN); die Tabelle kann sie nicht speichern."},
+        {2, 1, std::numeric_limits<double>::infinity(), "Die Zelle B3 soll keine Zahl halten (unendlich); die Tabelle kann sie nicht speichern."},
+        {2, 1, -std::numeric_limits<double>::infinity(), "Die Zelle B3 soll keine Zahl halten (unendlich); die Tabelle kann sie nicht speichern."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.meldung);
+        TXlsxMappe m;
+        m.Setze(0, 0, QStringLiteral("Konto"));
+        m.Setze(f.row, f.col, f.wert);
+        QString meldung;
+        try {
+            m.Speichern(datei);
+        } catch (const EInOutError& e) {
+            meldung = e.Message();
+        }
+        EXPECT_EQ(meldung, QString::fromUtf8(f.meldung));
+        EXPECT_EQ(qktest::readAll(datei), vorher) << "the old file stays";
+    }
+}
+
 TEST(XlsxMappe, TheRecordExportWritesThroughTheInstalledFactory)
 {
     ListenExport::Installieren();

@@ -9,6 +9,7 @@
 #include "app/evaluation/EAGldAuswLinear.h"
 #include "app/evaluation/tests/FormatSaetze.h"
 #include "app/program/Programm.h"
+#include "tests/TestSupport.h"
 
 #include <sys/file.h>
 #include <gtest/gtest.h>
@@ -166,6 +167,29 @@ TEST_F(ExportXLS, ThePreviousFileBecomesTheBackupAndAFailedWriteLeavesNothing)
     exp.SetFileName(QDir(fOrdner.path()).filePath(QStringLiteral("fehlt/b.xlsx")));
     EXPECT_THROW(exp.StartQuickExport(*fListe), EInOutError);
     EXPECT_EQ(QDir(fOrdner.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the workbook and its backup only";
+}
+
+// A description longer than a cell holds stops the export with the cell's name; the workbook
+// written before stays, and no half-written file is left beside it.
+TEST_F(ExportXLS, ADescriptionLongerThanACellHoldsStopsTheExportAndKeepsTheOldFile)
+{
+    liste({{imDaten, 1, "A", "Eins"}});
+    const QString datei = schreiben();
+    const QByteArray vorher = qktest::readAll(datei);
+    const QByteArray lang = QByteArray(32768, 'y');
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text);
+        liste({{imDaten, 1, "A", "Eins"}, {imDaten, 1, "B", lang.constData(), text}});
+        QString meldung;
+        try {
+            schreiben();
+        } catch (const EInOutError& e) {
+            meldung = e.Message();
+        }
+        EXPECT_EQ(meldung, QStringLiteral("Der Text der Zelle B3 hat 32768 Zeichen; eine Zelle fasst höchstens 32767."));
+        EXPECT_EQ(qktest::readAll(datei), vorher);
+        EXPECT_EQ(QDir(fOrdner.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "the old workbook only";
+    }
 }
 
 TEST_F(ExportXLS, ATargetAnotherProgramHoldsOpenIsRefusedAndStaysAsItWas)

@@ -77,18 +77,23 @@ TEST_F(UmlageLauf_, OverheadsOfTheServiceCentreAreAllocatedToTheCentAndRemovedCo
 
 TEST_F(UmlageLauf_, SharesByKindRoundHalfAwayFromZeroAndTheCompletingTargetTakesTheRest)
 {
+    kst["K4"] = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K4")); })->fID;
     const struct {
         TBetrageingabeart art;
         std::initializer_list<ZielDef> ziele;
         const char* betrag;
-        std::vector<const char*> erwartet; // K2, K3, then what stays on K1
+        std::vector<const char*> erwartet; // K2, K3, K4, then what stays on K1
     } faelle[] = {
-        {beProzent, {{"K2", "33.3333"}, {"K3", "66.6667"}}, "100,00", {"33.33", "66.67", "0"}},
+        {beProzent, {{"K2", "33.3333"}, {"K3", "66.6667"}}, "100,00", {"33.33", "66.67", "0", "0"}},
         // Percentages short of 100: the part not given away stays on the source.
-        {beProzent, {{"K2", "30"}, {"K3", "30"}}, "100,00", {"30", "30", "40"}},
-        {beFaktor, {{"K2", "1"}, {"K3", "1"}}, "0,05", {"0.03", "0.02", "0"}},
+        {beProzent, {{"K2", "30"}, {"K3", "30"}}, "100,00", {"30", "30", "0", "40"}},
+        {beFaktor, {{"K2", "1"}, {"K3", "1"}}, "0,05", {"0.03", "0.02", "0", "0"}},
+        // 0.05 / 3 = 0.0167 rounds to 0.02 for the first two; only the last takes the rest, the
+        // second keeps its 0.02 though the sum after it lies within a cent of the whole.
+        {beFaktor, {{"K2", "1"}, {"K3", "1"}, {"K4", "1"}}, "0,05", {"0.02", "0.02", "0.01", "0"}},
+        {beFaktor, {{"K2", "1"}, {"K3", "1"}, {"K4", "1"}}, "100,00", {"33.33", "33.33", "33.34", "0"}},
         // Fixed amounts: the targets' own amounts, whatever the balance.
-        {beBetrag, {{"K2", "12.5"}, {"K3", "7.5"}}, "100,00", {"25", "15", "60"}},
+        {beBetrag, {{"K2", "12.5"}, {"K3", "7.5"}}, "100,00", {"25", "15", "0", "60"}},
     };
     int n = 0;
     for (const auto& f : faelle) {
@@ -99,7 +104,42 @@ TEST_F(UmlageLauf_, SharesByKindRoundHalfAwayFromZeroAndTheCompletingTargetTakes
         Umlage::NeuBerechnen(datum(2024, monat, 1), datum(2024, monat, 1));
         EXPECT_EQ(saldo("K2", monat), C(f.erwartet[0]));
         EXPECT_EQ(saldo("K3", monat), C(f.erwartet[1]));
-        EXPECT_EQ(saldo("K1", monat), C(f.erwartet[2]));
+        EXPECT_EQ(saldo("K4", monat), C(f.erwartet[2]));
+        EXPECT_EQ(saldo("K1", monat), C(f.erwartet[3]));
+    }
+}
+
+// Keys that reach the table around the editor (imported, or from an older version) with a
+// negative share or percentages over 100 stop the run before anything is posted.
+TEST_F(UmlageLauf_, AStoredKeyWithANegativeShareOrOverAHundredPercentIsRefusedWhenRun)
+{
+    const struct {
+        TBetrageingabeart art;
+        std::initializer_list<ZielDef> ziele;
+        const char* meldung;
+    } faelle[] = {
+        {beFaktor, {{"K2", "-1"}, {"K3", "2"}}, "Negative Anteile sind nicht erlaubt! "},
+        {beProzent, {{"K2", "-20"}, {"K3", "120"}}, "Negative Anteile sind nicht erlaubt! "},
+        {beProzent, {{"K2", "60"}, {"K3", "50"}}, "Die Prozente der Ziele ergeben mehr als 100%! "},
+        {beSaldo, {{"K2", "-1"}, {"K3", "1"}}, "Negative Anteile sind nicht erlaubt! "},
+    };
+    int n = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(n);
+        const int monat = 3 + n++;
+        gemeinkosten(QByteArray::number(monat).constData(), "100,00", monat);
+        schluessel(true, f.art, f.ziele, monat);
+        QString meldung;
+        try {
+            Umlage::NeuBerechnen(datum(2024, monat, 1), datum(2024, monat, 1));
+        } catch (const EValidationViolation& e) {
+            meldung = e.Message();
+        }
+        EXPECT_TRUE(meldung.startsWith(QLatin1String(f.meldung))) << meldung.toStdString();
+        EXPECT_EQ(saldo("K1", monat), C("100")) << "nothing left the source";
+        EXPECT_EQ(saldo("K2", monat), C("0"));
+        EXPECT_EQ(saldo("K3", monat), C("0"));
+        EXPECT_TRUE(automatisch(kbUmlegen).empty());
     }
 }
 

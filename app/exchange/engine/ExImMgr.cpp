@@ -597,9 +597,24 @@ void TImBaseMgr::QueuePass(bool secondPass, TRelate* rel, TIndex* luIndex, const
     (secondPass ? fPending2 : fPending3).fSubList.push_back(std::move(p));
 }
 
+namespace {
+// A table without a look-up index whose key 0 the program assigns itself (no auto-increment,
+// as the client user table keyed by the system user's ID): its records are the same by key 0.
+TIndex* EigenerSchluessel0(TTable* table)
+{
+    TIndex* i = table && table->GetIndexCount() > 0 ? table->GetIndexByNo(0) : nullptr;
+    if (!i)
+        return nullptr;
+    for (int s = 0; s < i->GetSegmentCount(); ++s)
+        if (const TField* f = i->GetSegment(s)->fField; !f || f->GetDataType() == 15)
+            return nullptr;
+    return i;
+}
+} // namespace
+
 bool TImBaseMgr::WriteImported(TExImDescr* d, TRecord* rec, TRecord* scratch)
 {
-    TIndex* index = d->fLUKIndex;
+    TIndex* index = d->fLUKIndex ? d->fLUKIndex : EigenerSchluessel0(d->fTable);
     if (fChangeLUTableIndex)
         fChangeLUTableIndex(this, d->fTable, rec, index);
     bool ok = false;

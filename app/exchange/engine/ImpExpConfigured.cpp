@@ -340,6 +340,21 @@ void TConfiguratedMKImpexporter::StoreText(TRecord* rec, const TImpExporterField
         return;
     if (dynamic_cast<TValueBoolean*>(v.get()))
         v->SetFormat(QStringLiteral("False|True"));
+    // A text longer than its field would be cut and could name another record (an account
+    // number of 13 digits cut to 12 finds or creates a different account): the line is refused.
+    if (dynamic_cast<TValueText*>(v.get()))
+        if (const std::unique_ptr<TCPropInfo> pi = TCTypeInfo(rec->ClassType()).CreatePropInfo(f.Name))
+            if (TField* feld = rec->GetBaseField(pi->GetPropInfo())) {
+                const uint8_t typ = feld->GetDataType();
+                // STRING and ZSTRING hold a character a byte, WSTRING and WZSTRING one in two.
+                const int platz = typ == 0 || typ == 11 ? feld->GetSize() : typ == 25 || typ == 26 ? feld->GetSize() / 2 : -1;
+                QString t = text;
+                while (!t.isEmpty() && t.back() == u' ')
+                    t.chop(1);
+                if (platz >= 0 && t.size() > platz)
+                    throw EConvertError(
+                        QStringLiteral("'%1' ist zu lang für das Feld %2 (höchstens %3 Zeichen)").arg(t, f.Name).arg(platz));
+            }
     v->SetAsString(text);
     rec->SaveValueOfProp(f.Name, v.get());
     if (ImpExpProgressMessages())

@@ -281,6 +281,35 @@ TEST_F(ConfiguredImport, AFailedRecordTakesItsLookupsAlong)
     EXPECT_FALSE(Ka(QStringLiteral("U9")));
 }
 
+// A value longer than its field is not cut into a value that names another record: its line is
+// rejected with the message, nothing of it is stored, and a look-up it holds creates nothing.
+TEST_F(ConfiguredImport, AValueLongerThanItsFieldRejectsItsLineInsteadOfBeingCut)
+{
+    const QString kst = QStringLiteral("KST");
+    const QString name50(50, u'N'), name51(51, u'N');
+    const QStringList zuLang[] = {
+        {QStringLiteral("K123456789012"), QStringLiteral("Code mit 13 Zeichen"), QStringLiteral("U1"), QString()},
+        {QStringLiteral("K2"), name51, QStringLiteral("U1"), QString()},
+        {QStringLiteral("K3"), QStringLiteral("Umlage zu lang"), QStringLiteral("U12345678901X"), QString()},
+    };
+    QStringList lines {Line(1, kst, dlmCreate, {QStringLiteral("K12345678901"), name50, QStringLiteral("U1"), QString()})};
+    for (const QStringList& l : zuLang)
+        lines << Line(1, kst, dlmCreate, l);
+    QStringList meldungen;
+    const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) { meldungen << m.Text(); });
+    const auto zurueck = qScopeGuard([&] { SetIEMsgSink(vorher); });
+    const QStringList rejected = ImportNative(lines);
+    EXPECT_EQ(rejected, lines.mid(1));
+    ASSERT_TRUE(Kst(QStringLiteral("K12345678901"))) << "twelve characters fit the code";
+    EXPECT_EQ(Kst(QStringLiteral("K12345678901"))->LBezeichnung().trimmed(), name50);
+    EXPECT_EQ(Anzahl(), 1) << "no cost centre under a cut code or with a cut name";
+    EXPECT_FALSE(Ka(QStringLiteral("U12345678901"))) << "the look-up created no cost type under the cut code";
+    EXPECT_EQ(meldungen.filter(QStringLiteral("'K123456789012' ist zu lang für das Feld Code (höchstens 12 Zeichen)")).size(), 1)
+        << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(meldungen.filter(QStringLiteral("ist zu lang für das Feld Bezeichnung (höchstens 50 Zeichen)")).size(), 1);
+    EXPECT_EQ(meldungen.filter(QStringLiteral("'U12345678901X' ist zu lang für das Feld Code")).size(), 1);
+}
+
 TEST_F(ConfiguredImport, ModesOfALine)
 {
     const QString kst = QStringLiteral("KST");

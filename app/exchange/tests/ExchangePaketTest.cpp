@@ -1262,3 +1262,60 @@ TEST_F(ExchangePaket, AFieldTheCurrentSchemaNamesOtherwiseIsPassedOverAndKeepsTh
     EXPECT_EQ(a2->LBezeichnung(), QStringLiteral("Löhne"));
     EXPECT_EQ(a2->LKurzbezeichnung().trimmed(), QString());
 }
+
+// The client user table has no look-up index: its key is the system user's ID, which both
+// clients share. A user the other client has already is that user (updated, not a second one
+// that the engine refuses), a new one is added, and records naming them find them by that key.
+TEST_F(ExchangePaket, RecordsOfATableWithoutLookUpIndexAreFoundByTheirOwnKeyAndNotInsertedTwice)
+{
+    const QString paket = Datei("Benutzer.zdk");
+    {
+        qktest::MandantTestDb a;
+        for (int32_t id : {5, 6})
+            qktest::MandantTestDb::Insert<TBaseMBenutzer>([&](TBaseMBenutzer& r) {
+                r.fSBenutzer_ID = id;
+                r.fStatusBarFarbe = 100 + id;
+            });
+        const int32_t nat = qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); })->fID;
+        const int32_t spr = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& n) { n.SSprache(QStringLiteral("D")); })->fID;
+        for (auto [nr, benutzer] : {std::pair {"12", 5}, std::pair {"13", 6}})
+            qktest::MandantTestDb::Insert<TBaseAdresse>([&](TBaseAdresse& r) {
+                r.SNummer(QString::fromLatin1(nr));
+                r.SMatchcode(QStringLiteral("M") + QString::fromLatin1(nr));
+                r.SFirmenname_1(QStringLiteral("Firma ") + QString::fromLatin1(nr));
+                r.fBenutzer_ID = benutzer;
+                r.fNation_ID = nat;
+                r.fSprache_ID = spr;
+            });
+        Exportiere(paket, {TBaseMBenutzer::StaticClass(), TBaseAdresse::StaticClass()});
+    }
+    qktest::MandantTestDb b;
+    qktest::MandantTestDb::Insert<TBaseMBenutzer>([](TBaseMBenutzer& r) {
+        r.fSBenutzer_ID = 5;
+        r.fStatusBarFarbe = 1;
+    });
+    qktest::MandantTestDb::Insert<TBaseNation>([](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
+    qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& n) { n.SSprache(QStringLiteral("D")); });
+    auto m = Importiere(paket);
+    EXPECT_TRUE(m->fGeschrieben) << m->fMeldungen.join(u'\n').toStdString();
+    EXPECT_EQ(m->fNonRecoverableErrorCount, 0);
+    std::map<int32_t, int32_t> farben;
+    {
+        TBaseMBenutzer r;
+        r.GetPB()->SetStatusFilter({9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            farben[r.fSBenutzer_ID] = r.fStatusBarFarbe;
+    }
+    EXPECT_EQ(farben, (std::map<int32_t, int32_t> {{5, 105}, {6, 106}})) << "user 5 updated, user 6 added";
+    std::map<QString, int32_t> adressen;
+    TBaseAdresse a;
+    a.GetPB()->SetStatusFilter({9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        adressen[a.LNummer().trimmed()] = a.fBenutzer_ID;
+    EXPECT_EQ(adressen, (std::map<QString, int32_t> {{QStringLiteral("12"), 5}, {QStringLiteral("13"), 6}}));
+
+    // Read again: nothing is added.
+    EXPECT_TRUE(Importiere(paket)->fGeschrieben);
+    TBaseMBenutzer r;
+    EXPECT_EQ(r.GetPB()->GetRecCount(), 2);
+}

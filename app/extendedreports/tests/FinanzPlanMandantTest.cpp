@@ -264,3 +264,29 @@ TEST_F(FinanzPlanMandant, TheTurnoverDetailModeWalksTheItemsOfTheStartDatesYearA
 }
 
 } // namespace
+
+// What the plan cannot spread is named to the user after the export, not only kept in its
+// protocol: an item whose invoice amount is 0 but which is still open (a payment of 50 on it),
+// so neither its payment nor its open rest can be spread over the accounts of the invoice.
+TEST_F(FinanzPlanMandant, TheMenuCommandNamesWhatThePlanLeftOut)
+{
+    ASSERT_GT(StdGliederungen::UpdateStdGliederungen(StdGliederungen::kBasisStandard), 0);
+    ui.services.SetNow(QDateTime(QDate(2024, 4, 10), QTime(9, 0)));
+    const int32_t null = rechnung("R0", "0", tag(2024, 4, 2), 30);
+    {
+        TOPBewegung b;
+        bewFuellen(b, null, Bew(C("-50"), bvZahlung, opAusgleich, zsGebucht, "Z0", tag(2024, 4, 5)));
+        gebucht([&] { b.GetPB()->Insert(); });
+    }
+    TOPHeader h;
+    ASSERT_TRUE(lies(h, null));
+    ASSERT_NE(h.LSummeOffen()->LBetragInland(), Currency()) << "the item is still open";
+    ui.services.ExpectMessage(QStringLiteral("Im Finanzplan ") + ErwAuswertungen::FinanzPlanDatei() + QStringLiteral(" nicht enthalten:\r\n")
+                                  + QStringLiteral("OP 20001 R0: Betrag bei Entstehung 0, Zahlungen nicht verteilt\r\n")
+                                  + QStringLiteral("OP 20001 R0: Betrag bei Entstehung 0, nicht geplant"),
+                              mrOk);
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miFinanzplanTest"));
+    ASSERT_TRUE(befehl);
+    befehl(nullptr);
+    EXPECT_TRUE(QFileInfo::exists(ErwAuswertungen::FinanzPlanDatei())) << "the plan is written all the same";
+}

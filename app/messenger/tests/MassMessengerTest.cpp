@@ -43,6 +43,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtCore/QDirIterator>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -689,6 +690,48 @@ TEST_F(Massenversand, TenAddresseesLeaveAPrinterJobMailsAndFilesAndAFailingMailS
     EXPECT_EQ(server.mails()[2].recipients, QList<QByteArray> {"<weg@kunde.at>"});
     EXPECT_EQ(drucker.jobs().size(), 1u) << "done messages are not printed again";
     EXPECT_EQ(anbieter->erledigtGemeldet, 1);
+}
+
+// A mailed letter is written into a private folder of its own and removed with it once sent:
+// after a run of two mails the temporary folder holds none of the customers' documents, where
+// before every "Mahnung <number>.pdf" stayed there, readable by every user of the machine.
+TEST_F(Massenversand, MailedLettersLeaveNoDocumentInTheTemporaryFolder)
+{
+    qktest::TinySmtpServer server;
+    MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+    MandantDivEinstellung2->SSMTPPort(server.port());
+    MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+    ausgabe(medium(3, "E-Mail"), 3, dmEMail, [](TBaseAusgabe& r) {
+        r.fVorschlag = true;
+        r.fSMTP = true;
+        r.SSMTP_SenderEMail(QStringLiteral("buchhaltung@firma.at"));
+        r.fDruckDateiFormat = dfPDF;
+    });
+    const std::vector<int32_t> adressen {adresse(QStringLiteral("E1"), QStringLiteral("Firma E1"), QStringLiteral("e1@kunde.at")),
+                                         adresse(QStringLiteral("E2"), QStringLiteral("Firma E2"), QStringLiteral("e2@kunde.at"))};
+
+    qktest::TempFolder temp;
+    const QByteArray vorher = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    auto mm = lauf(adressen);
+    TMassMessengerDruck d(mm.get());
+    d.Start();
+    qputenv("TMPDIR", vorher);
+    if (vorher.isEmpty())
+        qunsetenv("TMPDIR");
+
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_TRUE(mails[0].data.contains("Mahnung E1.pdf"));
+    EXPECT_TRUE(mails[1].data.contains("Mahnung E2.pdf"));
+    // What the run left there (the rich-text editor keeps a picture folder of its own).
+    QStringList rest;
+    for (QDirIterator it(temp.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QFileInfo f(it.next());
+        if (!f.filePath().contains(QLatin1String("RichViewImages")))
+            rest << QDir(temp.path()).relativeFilePath(f.filePath());
+    }
+    EXPECT_EQ(rest, QStringList {});
 }
 
 TEST_F(Massenversand, APdfCopyIsTheFilesOwnOrASecondOutputIntoAFolderThatGoesAfterwards)

@@ -345,7 +345,13 @@ TEST_F(Formulardatei, FilesWithoutHeaderOfUnknownListsOrDamagedImportNothing)
     EXPECT_THROW(import_(kurz, f), EFormFileError);
     EXPECT_EQ(formulareDerListe(), 0) << "nothing of a damaged file is kept";
     EXPECT_FALSE(TransactionActive());
-    EXPECT_THROW(import_(QByteArray(), f), EAbortWithTransaction) << "an empty file aborts silently";
+    // An empty file is a damaged one with its reason, never a silent abort.
+    try {
+        import_(QByteArray(), f);
+        ADD_FAILURE() << "an empty file was accepted";
+    } catch (const EFormFileError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Druckformulardatei ist leer."));
+    }
     EXPECT_FALSE(TransactionActive());
 }
 

@@ -10,9 +10,12 @@
 #include "report/ReportPipeline.h"
 
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKore.h"
 
 #include "base/controls/MkMarkers.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/values/Validators.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -95,6 +98,41 @@ TEST_F(Uebersicht, MarkedRecordsAloneOrAllInKeyOrder)
     ListenDruck::UebersichtsZeilen(vorlage, 0, &markiert, nur);
     ASSERT_EQ(nur.zeilen.size(), 1u) << "a record gone meanwhile is left out";
     EXPECT_EQ(nur.zeilen[0].at(bez).toString(), QStringLiteral("Sprache D"));
+}
+
+// An overview of a whole table stops at its bound: a table with one row more is refused with the
+// reason instead of printing its first 100,000 rows as if they were all; exactly the bound prints
+// whole, and the marked rows of the large table still print.
+TEST_F(Uebersicht, ATableOverTheOverviewsBoundIsRefusedAndItsMarkedRowsPrint)
+{
+    BeginTransaction();
+    for (int i = 0; i < ListenDruck::kMaxUebersichtsZeilen; ++i) {
+        TBaseKostenart k;
+        k.Init();
+        k.SCode(QStringLiteral("A%1").arg(i, 6, 10, QChar(u'0')));
+        k.GetPB()->Insert();
+    }
+    EndTransaction();
+    TBaseKostenart vorlage;
+    vorlage.Init();
+    ListenDruck::TUebersichtsDaten daten;
+    ListenDruck::UebersichtsZeilen(vorlage, 0, nullptr, daten);
+    EXPECT_EQ(daten.zeilen.size(), size_t(ListenDruck::kMaxUebersichtsZeilen)) << "the bound itself prints whole";
+
+    const auto letzte = qktest::MandantTestDb::Insert<TBaseKostenart>([](TBaseKostenart& k) { k.SCode(QStringLiteral("Z")); });
+    QString meldung;
+    try {
+        ListenDruck::UebersichtsZeilen(vorlage, 0, nullptr, daten);
+    } catch (const EValidationViolation& e) {
+        meldung = e.Message();
+    }
+    EXPECT_EQ(meldung, QStringLiteral("Die Übersicht umfasst mehr als 100000 Datensätze und wird nicht gedruckt. "
+                                      "Bitte die gewünschten Datensätze markieren."));
+    TMarkers markiert(TBaseKostenart::StaticClass());
+    markiert.Mark(letzte.get());
+    ListenDruck::TUebersichtsDaten nur;
+    ListenDruck::UebersichtsZeilen(vorlage, 0, &markiert, nur);
+    EXPECT_EQ(nur.zeilen.size(), 1u);
 }
 
 // An overview form of the user's own that reads a record pipeline prints the marked records:

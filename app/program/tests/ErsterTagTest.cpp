@@ -7111,10 +7111,7 @@ TEST_F(ImpExportListe, CostCentresOfATypedFileComeInThroughTheListInAFormatTheUs
 // and come into a second client the program makes, through that client's customer list: the
 // list shows them, each with the account number, name, street, town and payment term the user
 // typed, and each has its personal account, so it can be booked on at once.
-// Waits for the standard data of a new client: a customer typed there lacks the dunning kind
-// ("Zahlungseingang") every customer must name, which the import's check of the customer's
-// references refuses; enabled once new clients bring their dunning kinds.
-TEST_F(ImpExportListe, DISABLED_CustomersExportedFromOneClientsListComeIntoASecondClientMadeByTheProgramWithTheirAccounts)
+TEST_F(ImpExportListe, CustomersExportedFromOneClientsListComeIntoASecondClientMadeByTheProgramWithTheirAccounts)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
@@ -7216,10 +7213,7 @@ QStringList protokollLesen(TFormBase* f)
 // made through "Stammdaten > von Veltara-Vozi...": the customer with his address, payment term and
 // personal account; the company record the package also holds is no master data of that kind and
 // stays as it was, which the protocol tells. The folder of the package is remembered.
-// Waits for the standard data of a new client: a customer typed there lacks the dunning kind
-// ("Zahlungseingang") every customer must name, which the import's check of the customer's
-// references refuses; enabled once new clients bring their dunning kinds.
-TEST_F(ImpExportListe, DISABLED_TheMerchandiseSystemsMasterDataPackageBringsItsCustomersIntoANewClientAndNothingElse)
+TEST_F(ImpExportListe, TheMerchandiseSystemsMasterDataPackageBringsItsCustomersIntoANewClientAndNothingElse)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();

@@ -3,6 +3,7 @@
 // posted through the journal line, for the open-item routines of the posting layer.
 
 #include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -86,7 +87,8 @@ protected:
         const char* betrag;
     };
 
-    // Posts one voucher of the line pairs, all in split group 1 (bj 0: 2024); returns the ids of
+    // Posts one voucher of the line pairs, all in split group 1 (bj 0: the year of its date, as the
+    // booking dialog takes it, else 2024); returns the ids of
     // each line's debit and credit movement. anpassen may change each side before it is posted
     // (another currency, amount parts of their own).
     std::vector<std::pair<int32_t, int32_t>> belegBuchen(int32_t art, const char* nr, TDateTime d, int32_t bj,
@@ -99,7 +101,11 @@ protected:
             kopf.Init();
             kopf.SJournalart_Nr(jaFibu);
             kopf.fBelegart_ID = art;
-            kopf.fBuchungsjahr_ID = bj != 0 ? bj : j2024;
+            if (bj == 0) {
+                const std::unique_ptr<TBuchungsjahr> jahr = TBuchungsjahr::CreateByDate(d);
+                bj = jahr ? int32_t(jahr->fID) : j2024;
+            }
+            kopf.fBuchungsjahr_ID = bj;
             kopf.SBelegdatum(d);
             kopf.SBelegnummer(QString::fromLatin1(nr));
             kopf.GetPB()->Insert();

@@ -246,7 +246,8 @@ TEST_F(JournalHeaderTest, MissingDocumentTypeAndDocumentDateLockAreRefused)
     }
     EXPECT_NE(kopf(er, QStringLiteral("2"), datum(2024, 4, 1)), 0);
 
-    // The header naming another, unlocked year does not carry the date past the lock of its own year.
+    // The header naming another, unlocked year does not carry the date past the lock of its own
+    // year: a date outside the header's year is refused before any lock is looked at.
     TJournalHeader anderesJahr;
     anderesJahr.Init();
     anderesJahr.fBelegart_ID = er;
@@ -258,10 +259,55 @@ TEST_F(JournalHeaderTest, MissingDocumentTypeAndDocumentDateLockAreRefused)
         gebucht([&] { anderesJahr.GetPB()->Insert(); });
         ADD_FAILURE() << "a voucher dated into the locked period was stored under another year";
     } catch (const EValidationViolation& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Belegdatum vor 31.03.2024 (Belegdatumssperre) nicht möglich!"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Belegdatum 01.02.2024 liegt nicht im Buchungsjahr 01.01.2025 - 31.12.2025!"));
     }
     anderesJahr.SBelegdatum(datum(2025, 2, 1));
     EXPECT_NO_THROW(gebucht([&] { anderesJahr.GetPB()->Insert(); }));
+}
+
+// A voucher's movements count in the year its header names: a document date outside that year,
+// also one no lock covers, is refused on insert and on a later change, and nothing is written.
+TEST_F(JournalHeaderTest, AVoucherDatedOutsideTheFiscalYearItsHeaderNamesIsRefused)
+{
+    const int32_t er = belegart(1, false);
+    const struct {
+        TDateTime datum;
+        bool erlaubt;
+    } faelle[] = {
+        {datum(2024, 1, 1), true},
+        {datum(2024, 12, 31), true},
+        {datum(2023, 12, 31), false},
+        {datum(2025, 1, 1), false},
+        {datum(2025, 6, 15), false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(FormatDateTime(QStringLiteral("dd.mm.yyyy"), f.datum).toStdString());
+        TJournalHeader h;
+        h.Init();
+        h.fBelegart_ID = er;
+        h.fBuchungsjahr_ID = j2024;
+        h.fBenutzer_ID = 1;
+        h.SBelegdatum(f.datum);
+        h.SBelegnummer(QStringLiteral("7"));
+        QString fehler;
+        try {
+            gebucht([&] { h.GetPB()->Insert(); });
+        } catch (const EValidationViolation& e) {
+            fehler = e.Message();
+        }
+        if (f.erlaubt) {
+            EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+        } else {
+            EXPECT_EQ(fehler, QStringLiteral("Belegdatum %1 liegt nicht im Buchungsjahr 01.01.2024 - 31.12.2024!")
+                                  .arg(FormatDateTime(QStringLiteral("dd.mm.yyyy"), f.datum)));
+        }
+    }
+    // A stored voucher moved out of its year by a change.
+    const int32_t k = kopf(er, QStringLiteral("8"), datum(2024, 5, 2));
+    auto h = lesen(k);
+    h->SBelegdatum(datum(2025, 5, 2));
+    EXPECT_THROW(gebucht([&] { h->GetPB()->Update(); }), EValidationViolation);
+    EXPECT_EQ(lesen(k)->LBelegdatum(), datum(2024, 5, 2)) << "the stored date stays";
 }
 
 TEST_F(JournalHeaderTest, LastSortAndSplitNumbersOfTheVoucher)

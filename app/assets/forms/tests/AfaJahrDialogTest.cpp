@@ -84,6 +84,35 @@ TEST_F(AfaJahrDialog, WithTheWindowsSecondCurrencyTheYearShowsAndTakesItsAmounts
     });
 }
 
+// The year's three edits each have their label, and its access key takes the cursor into the
+// edit (before, one label named all three and led nowhere).
+TEST_F(AfaJahrDialog, TheYearsEditsHaveTheirLabelsAndAccessKeys)
+{
+    neu({"10000", datum(2023, 3, 15), datum(2023, 3, 15), aaLinearAnlage, "5"})->WriteToDB(true);
+    TfmAnlagegutB2* b = liste();
+    ASSERT_NE(b, nullptr);
+    oeffnen(b, [&](TfmAnlagegutBuchen* d) {
+        jahr(d, 0, [&](TfmAnlagegutbewegungD* j) {
+            const std::pair<Qt::Key, std::pair<const char*, QWidget*>> felder[] = {
+                {Qt::Key_R, {"&Restnutzungsdauer:", j->edRestNutzungsdauer}},
+                {Qt::Key_G, {"&Gesamtnutzungsdauer:", j->edNutzungsdauer}},
+                {Qt::Key_A, {"&Abschreibungsprozent:", j->edAbschreibungsprozent}},
+            };
+            for (const auto& [taste, feld] : felder) {
+                SCOPED_TRACE(feld.first);
+                QStringList beschriftung;
+                for (QLabel* l : j->findChildren<QLabel*>())
+                    if (l->buddy() == feld.second)
+                        beschriftung << l->text();
+                EXPECT_EQ(beschriftung, QStringList {QString::fromUtf8(feld.first)});
+                afaTaste(j->nbOK, taste, Qt::AltModifier);
+                EXPECT_EQ(QApplication::focusWidget(), feld.second);
+            }
+        });
+        afaTaste(d->lvVorschau, Qt::Key_Escape);
+    });
+}
+
 TEST_F(AfaJahrDialog, StartValuesAreEnteredOnlyInTheFirstYearOfATakenOverAssetLaterYearsTakeCorrections)
 {
     // Bought in 2020, before the register's first year 2023.

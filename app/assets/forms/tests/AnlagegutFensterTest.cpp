@@ -633,7 +633,7 @@ TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHan
     ASSERT_EQ(zeilen<TAnlagegut>(), 1);
 
     oeffnen(b, [this](TfmAnlagegutBuchen* d) {
-        // 40 % of the asset leaves on 20.03.2024; 15,000 is more than the asset is worth.
+        // 40 % of the asset leaves on 20.03.2024; -500 and 15,000 are refused.
         ui.services.ExpectModal(QStringLiteral("fmTeilwertabgangD2"), [this](TFormBase* f) {
             auto* t = qobject_cast<TfmTeilwertabgangD2*>(f);
             ASSERT_NE(t, nullptr);
@@ -645,6 +645,11 @@ TEST_F(AnlagegutFenster, AnAssetEnteredDisposedOfInPartAndPostedAgreesWithTheHan
             EXPECT_EQ(t->beBetrag->GetAsCurrency(), C("10000"));
             QTest::mouseClick(t->rbTeilwertabgang, Qt::LeftButton);
             EXPECT_TRUE(t->beBetrag->isEnabled());
+            // A negative amount would add to the asset.
+            tippen(t->beBetrag, QStringLiteral("-500"));
+            ui.services.ExpectMessage(QStringLiteral("Betrag des Teilwertabganges darf nicht negativ sein!"), mrOk);
+            QTest::mouseClick(t->nbOk, Qt::LeftButton);
+            EXPECT_EQ(t->ModalResult(), mrNone);
             tippen(t->beBetrag, QStringLiteral("15000"));
             ui.services.ExpectMessage(QStringLiteral("Betrag des Teilwertabganges muss kleiner dem Anlagewert sein!"), mrOk);
             QTest::mouseClick(t->nbOk, Qt::LeftButton);

@@ -1290,19 +1290,26 @@ TEST_F(Formularfenster, AnImportedFormFileBecomesAClientSpecificFormAndOtherFile
     EXPECT_FALSE(w->miImportieren->isEnabled());
 }
 
-TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClientIsOpened)
+// The standard forms "Kontoblatt Std A" and "B" as an update leaves them: files a.zfm and b.zfm
+// in the standard import folder (answered), the forms themselves not in the client.
+static QString stdFormulareEinesUpdates(qktest::TempFolder& tmp, std::unique_ptr<TFormular> (*lesen)(int32_t))
 {
     const int32_t a = formularMitTexten(15, "Kontoblatt Std A", fhSpezifisch, {QStringLiteral("Standard A")});
     const int32_t c = formularMitTexten(16, "Kontoblatt Std B", fhSpezifisch, {QStringLiteral("Standard B")});
     QDir(tmp.file(QString())).mkpath(QStringLiteral("Import/FBStdZFM"));
     ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
     const QString ordner = tmp.file(QStringLiteral("Import/FBStdZFM"));
-    FormularDatei::SaveToFile(ordner + QStringLiteral("/a.zfm"), *lesen(a));
-    FormularDatei::SaveToFile(ordner + QStringLiteral("/b.zfm"), *lesen(c));
-    for (int32_t id : {a, c}) {
+    for (const auto& [id, datei] : {std::pair {a, "/a.zfm"}, std::pair {c, "/b.zfm"}}) {
         auto f = lesen(id);
+        FormularDatei::SaveToFile(ordner + QLatin1String(datei), *f);
         f->GetPB()->Remove();
     }
+    return ordner;
+}
+
+TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClientIsOpened)
+{
+    const QString ordner = stdFormulareEinesUpdates(tmp, &lesen);
     // What the shell runs after a client was opened.
     for (const auto& geoeffnet : ShellHooks().MandantGeoeffnet)
         geoeffnet(*main);
@@ -1315,6 +1322,29 @@ TEST_F(Formularfenster, TheStandardFormsOfAnUpdateAreImportedAndDeletedWhenAClie
     EXPECT_TRUE(drucktexte(*nachVariante(QStringLiteral("Kontoblatt Std B"))).contains(QStringLiteral("Standard B")));
     // Nothing left: opening the next client imports nothing.
     EXPECT_EQ(TfmFormularB::StdFormulareImportieren(ordner), 0);
+    ProgImportOrdnerSTD.clear();
+}
+
+// An empty file among the standard forms of an update is named with its reason and stays; the
+// forms after it are imported all the same (before, it ended the import without a word, so no
+// later form was ever updated).
+TEST_F(Formularfenster, AnEmptyStandardFormFileIsReportedAndTheFormsAfterItAreImported)
+{
+    const QString ordner = stdFormulareEinesUpdates(tmp, &lesen);
+    const QString leer = ordner + QStringLiteral("/0-leer.zfm");
+    qktest::writeAll(leer, QByteArray());
+    ui.services.ExpectMessage(QStringLiteral("Nicht importiert (kein Formular oder unbekannte Liste):\r\n") + QFileInfo(leer).absoluteFilePath()
+                                  + QStringLiteral(" (Die Druckformulardatei ist leer.)"),
+                              mrOk);
+    for (const auto& geoeffnet : ShellHooks().MandantGeoeffnet)
+        geoeffnet(*main);
+    EXPECT_EQ(QDir(ordner).entryList({QStringLiteral("*.zfm")}, QDir::Files), QStringList {QStringLiteral("0-leer.zfm")})
+        << "the imported files are deleted, the empty one stays";
+    for (const char* v : {"Kontoblatt Std A", "Kontoblatt Std B"}) {
+        auto f = nachVariante(QString::fromLatin1(v));
+        ASSERT_NE(f, nullptr) << v;
+        EXPECT_EQ(f->LHerkunft_Nr(), fhStandard) << v;
+    }
     ProgImportOrdnerSTD.clear();
 }
 
