@@ -78,8 +78,7 @@ void TfmDatumAuswahl::DurchfuehrungsArtAktiv(bool aktiv)
 
 bool TfmDatumAuswahl::DatumPruefen()
 {
-    // The program's clock, as the other date proposals take it.
-    const TDateTime heute(TDateTime::FromDateTime(UiServices().Now()).DatePart());
+    const TDateTime heute = TDateTime::Today();
     const TDateTime d = edDatum->GetAsDateTime();
     if (d.DatePart() == 0 || d.DatePart() < heute.DatePart()) {
         edDatum->SetAsDateTime(heute);
@@ -118,8 +117,7 @@ bool FrageDurchfuehrungsdatum(bool dringendErlaubt, TDateTime& datum, int maxTag
         f->move(main->geometry().center() - f->rect().center());
     f->DurchfuehrungsArtAktiv(dringendErlaubt);
     f->rbDurchfuehrungsArt1->setChecked(true);
-    // The program's clock, as the other date proposals take it.
-    const TDateTime heute(TDateTime::FromDateTime(UiServices().Now()).DatePart());
+    const TDateTime heute = TDateTime::Today();
     f->edDatum->SetAsDateTime(datum.DatePart() < heute.DatePart() ? heute : TDateTime(datum.DatePart()));
     f->MaxDatumOffset = maxTage;
     if (f->ShowData(dmChange) != mrOk)

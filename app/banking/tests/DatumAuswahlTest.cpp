@@ -14,16 +14,7 @@
 
 namespace {
 
-// The dialog's today is the program's clock, here a day that is not the machine's.
-class DatumAuswahl : public banktest::BankingFixture {
-protected:
-    void SetUp() override
-    {
-        banktest::BankingFixture::SetUp();
-        ui.services.SetNow(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
-    }
-    static TDateTime heute() { return TDateTime::FromDate(QDate(2026, 3, 10)); }
-};
+using DatumAuswahl = banktest::BankingFixture;
 
 void aktiv(TFormBase* f)
 {
@@ -49,7 +40,7 @@ TEST_F(DatumAuswahl, ADateBeforeTodayBecomesTodayAndTheUrgencyFollowsTheChoice)
             ASSERT_NE(f, nullptr);
             aktiv(f);
             EXPECT_TRUE(f->windowTitle().startsWith(QStringLiteral("Eingabe")));
-            EXPECT_EQ(f->edDatum->GetAsDateTime().DatePart(), heute().DatePart());
+            EXPECT_EQ(f->edDatum->GetAsDateTime().DatePart(), TDateTime::Today().DatePart());
             EXPECT_EQ(f->gxDurchfuehrungsArt->isEnabled(), dringend);
             EXPECT_TRUE(f->rbDurchfuehrungsArt1->isChecked());
             // Alt+D leads back to the date from anywhere in the dialog.
@@ -64,15 +55,15 @@ TEST_F(DatumAuswahl, ADateBeforeTodayBecomesTodayAndTheUrgencyFollowsTheChoice)
             }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
         });
-        TDateTime d(heute().DatePart() - 1);
+        TDateTime d(TDateTime::Today().DatePart() - 1);
         EXPECT_EQ(EB::FrageDurchfuehrungsdatum(dringend, d, 15), dringend);
-        EXPECT_EQ(d.DatePart(), heute().DatePart());
+        EXPECT_EQ(d.DatePart(), TDateTime::Today().DatePart());
     }
 }
 
 TEST_F(DatumAuswahl, ADateTooFarAheadIsRefusedAndEscapeAbortsSilently)
 {
-    const QDate heute = DatumAuswahl::heute().ToDate();
+    const QDate heute = TDateTime::Today().ToDate();
     ui.services.ExpectModal(QStringLiteral("fmDatumAuswahl"), [this, heute](TFormBase* form) {
         auto* f = qobject_cast<TfmDatumAuswahl*>(form);
         aktiv(f);
@@ -84,7 +75,7 @@ TEST_F(DatumAuswahl, ADateTooFarAheadIsRefusedAndEscapeAbortsSilently)
         datumTippen(f, heute.addDays(15));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
     });
-    TDateTime d = DatumAuswahl::heute();
+    TDateTime d = TDateTime::Today();
     EB::FrageDurchfuehrungsdatum(false, d, 15);
     EXPECT_EQ(d.ToDate(), heute.addDays(15));
 
