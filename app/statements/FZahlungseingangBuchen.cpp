@@ -26,6 +26,8 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlZahlungseingang.h"
 
+#include <algorithm>
+
 #include <QtGui/QAction>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
@@ -478,6 +480,11 @@ void TfmZahlungseingangBuchen::zeileFuellen(QTreeWidgetItem* z, int zeile)
 
 void TfmZahlungseingangBuchen::RefreshList()
 {
+    // The rows are built anew; the user's marked and current turnovers stay marked, so the next
+    // command (Ctrl+F after Ctrl+N) still acts on them.
+    const std::vector<TFibuUmsatz*> markiert = markierte();
+    QTreeWidgetItem* const aktuell = vtResult->currentItem();
+    TFibuUmsatz* const aktuellerUmsatz = aktuell ? Umsatz(vtResult->indexOfTopLevelItem(aktuell)) : nullptr;
     vtResult->setUpdatesEnabled(false);
     vtResult->clear();
     if (!hasCanceled && fMgr) {
@@ -508,6 +515,16 @@ void TfmZahlungseingangBuchen::RefreshList()
         }
         for (int i : reihe)
             zeileFuellen(new QTreeWidgetItem(vtResult), i);
+        for (int r = 0; r < vtResult->topLevelItemCount(); ++r) {
+            TFibuUmsatz* u = Umsatz(r);
+            if (!u)
+                continue;
+            QTreeWidgetItem* z = vtResult->topLevelItem(r);
+            if (u == aktuellerUmsatz)
+                vtResult->setCurrentItem(z, 0, QItemSelectionModel::NoUpdate);
+            if (std::find(markiert.begin(), markiert.end(), u) != markiert.end())
+                z->setSelected(true);
+        }
     }
     vtResult->setUpdatesEnabled(true);
     summenBerechnen();

@@ -21,6 +21,7 @@
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
 #include "app/payments/forms/FZVDrucken.h"
+#include "app/payments/forms/ZVFormularDruck.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
@@ -372,6 +373,45 @@ protected:
         EXPECT_EQ(rc, 0);
         return datei;
     }
+    // The proposal's editor: its name typed, vorher done (the run's kind, its due date), F11
+    // applied and the one candidate, the partner's invoice, taken with Ctrl+O; nullptr where
+    // the editor or its candidate is missing.
+    TfmZahlungsverkehrD* einzigerKandidat(TFormBase* fm, const QString& bezeichnung, const QString& konto,
+                                          const std::function<void(TfmZahlungsverkehrD&)>& vorher = {})
+    {
+        auto* d = qobject_cast<TfmZahlungsverkehrD*>(fm);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return nullptr;
+        aktiv(d);
+        setzeFokus(d->edBezeichnung);
+        tippe(bezeichnung);
+        if (vorher)
+            vorher(*d);
+        taste(Qt::Key_F11);
+        QApplication::processEvents();
+        EXPECT_EQ(d->lvJournalOP->topLevelItemCount(), 1) << "the invoice is the candidate";
+        if (d->lvJournalOP->topLevelItemCount() != 1)
+            return nullptr;
+        EXPECT_EQ(d->lvJournalOP->topLevelItem(0)->text(0).trimmed(), konto);
+        d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
+        setzeFokus(d->lvJournalOP);
+        taste(Qt::Key_O, Qt::ControlModifier);
+        QApplication::processEvents();
+        return d;
+    }
+    // The run list's "&Ausgeben..." with its first run current, the menu entry clicked.
+    void ausgeben(TfmZahlungsverkehrB* b, QAction* eintrag)
+    {
+        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+        setzeFokus(b->lvData);
+        QTest::mouseClick(b->nbDrucken, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(b->pmDruck->isVisible()) << "the output menu";
+        ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << eintrag->text().toStdString();
+        QTest::mouseClick(b->pmDruck, Qt::LeftButton, {}, b->pmDruck->actionGeometry(eintrag).center());
+        QApplication::processEvents();
+    }
     // The date n days from today as the date fields show it.
     static QString inTagen(int n) { return QDate::currentDate().addDays(n).toString(QStringLiteral("dd.MM.yyyy")); }
     static QString iso(const QString& datum) { return QDate::fromString(datum, QStringLiteral("dd.MM.yyyy")).toString(Qt::ISODate); }
@@ -448,16 +488,6 @@ TEST_F(Zahllauf, TheRunsTransferFormAndItsProposalListPrintFromTheRunsList)
             return true;
         });
     };
-    const auto ausgeben = [this](TfmZahlungsverkehrB* b, QAction* eintrag) {
-        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-        setzeFokus(b->lvData);
-        QTest::mouseClick(b->nbDrucken, Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_TRUE(b->pmDruck->isVisible()) << "the output menu";
-        ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << eintrag->text().toStdString();
-        QTest::mouseClick(b->pmDruck, Qt::LeftButton, {}, b->pmDruck->actionGeometry(eintrag).center());
-        QApplication::processEvents();
-    };
     const auto ohneFehler = [](const QString& text) {
         EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von 1"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << text.toStdString();
@@ -520,6 +550,93 @@ TEST_F(Zahllauf, TheRunsTransferFormAndItsProposalListPrintFromTheRunsList)
                });
 }
 
+// A cheque run of an Austrian client: the vendor paid by cheque, the run's
+// payment kind chosen in the proposal's editor; the run's print dialog offers the cheque form of
+// that kind, which prints the vendor, the invoice's amount and the run's sum.
+struct TScheckLauf {
+    const char* fall;
+    TPartnerEingabe partner;
+    const char* partnerBic;
+    TZV_Zahlart art;
+    uint16_t liste;
+};
+
+class ScheckLauf : public Zahllauf, public testing::WithParamInterface<TScheckLauf> { };
+
+TEST_P(ScheckLauf, TheRunsChequeFormPrintsFromTheRunsList)
+{
+    const TScheckLauf& c = GetParam();
+    const TErsterLauf f {"A", "AT", oesterreichischeBanken(), "Bankenliste Bank-AT.txt: 2 Banken neu, 0 ergänzt, 0 unverändert.",
+                         c.partner, c.partnerBic, "E7", "4", "5000", "1234,56", "GIBAATWWXXX", "AT402011100000012345", "2800",
+                         nullptr, false, "miAuswertungenLieferantenZahlungsvorschlaege", "fmZahlungsverkehrD", nullptr};
+    mandantAngelegt(QString::fromLatin1(f.nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const QString pdf = tmp.file(QStringLiteral("scheck.pdf"));
+    const int rc = starten([&](TfmMainFibu& main) {
+        QString konto;
+        ASSERT_NO_FATAL_FAILURE(laufVorbereiten(main, f, konto));
+        auto* b = fenster<TfmZahlungsverkehrB>(main, f.befehl);
+        ASSERT_NE(b, nullptr);
+        ui.services.ExpectModal(QString::fromLatin1(f.editor), [&](TFormBase* fm) {
+            TfmZahlungsverkehrD* d = einzigerKandidat(fm, QStringLiteral("Schecks"), konto, [&](TfmZahlungsverkehrD& e) {
+                // The run's kind chosen with the arrow keys in "Zahlart:".
+                setzeFokus(e.edLiZahlart);
+                taste(Qt::Key_Home);
+                for (int i = 0; i < e.edLiZahlart->count() && e.edLiZahlart->currentData().toInt() != int(c.art); ++i)
+                    taste(Qt::Key_Down);
+                EXPECT_EQ(e.edLiZahlart->currentData().toInt(), int(c.art)) << "the kind is offered";
+                setzeFokus(e.edDatum);
+                tippe(inTagen(5));
+            });
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1) << "one cheque";
+            setzeFokus(d->lvZahlOP);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+        });
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the proposal's editor";
+        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+        ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* fm) {
+            auto* d = qobject_cast<TfmZVDrucken*>(fm);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            TfmZVDrucken::TFormularZeile* z = d->Zeile(c.liste);
+            ASSERT_NE(z, nullptr);
+            ASSERT_TRUE(z->drucken->isVisible() && z->drucken->isEnabled()) << "the row of the run's kind";
+            ListenDruck::SetDruckDialogHook([&pdf](TfmDruckenD& dd) {
+                dd.rbDatei->click();
+                dd.rbPDF->click();
+                dd.edAdressierung->setText(pdf);
+                return true;
+            });
+            QTest::mouseClick(z->drucken, Qt::LeftButton);
+            QApplication::processEvents();
+            ListenDruck::SetDruckDialogHook({});
+            d->close();
+        });
+        ausgeben(b, b->miAuswertung);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the run's print dialog";
+        schliessen(b);
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(QFile::exists(pdf)) << "the cheque form printed nothing";
+    const QString text = qktest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von 1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << text.toStdString();
+    for (const QString& z : {QString::fromUtf8(c.partner.name) + QStringLiteral(".*1\\D?234,56"), QStringLiteral("Summe\\s+1\\D?234,56")})
+        EXPECT_TRUE(text.contains(QRegularExpression(z))) << z.toStdString() << "\n" << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zahllauf, ScheckLauf,
+                         testing::Values(TScheckLauf {"Inland", {false, "MAIER", "Maier Handel GmbH", "A", "s", "AT483200000012345864", "K-4711"},
+                                                      "RLNWATWWXXX", zzInlandScheck, ZVFormularDruck::kInlandsscheck}),
+                         [](const testing::TestParamInfo<TScheckLauf>& i) { return std::string(i.param.fall); });
+
 // The first dunning run of an Austrian client: the customer's invoice of 20 January, long past
 // its 30 days, is the dunning proposal's candidate; the proposal's print dialog prints the
 // letters into a PDF that names the customer, the invoice and its amount at the first level, and
@@ -542,19 +659,8 @@ TEST_F(Zahllauf, TheFirstDunningRunsLettersPrintFromTheProposalsPrintDialog)
         auto* b = fenster<TfmZahlungsverkehrB>(main, f.befehl);
         ASSERT_NE(b, nullptr);
         ui.services.ExpectModal(QString::fromLatin1(f.editor), [&](TFormBase* fm) {
-            auto* d = qobject_cast<TfmZahlungsverkehrD*>(fm);
-            ASSERT_NE(d, nullptr);
-            aktiv(d);
-            setzeFokus(d->edBezeichnung);
-            tippe(QStringLiteral("Erste Mahnung"));
-            taste(Qt::Key_F11);
-            QApplication::processEvents();
-            ASSERT_EQ(d->lvJournalOP->topLevelItemCount(), 1) << "the overdue invoice is the candidate";
-            EXPECT_EQ(d->lvJournalOP->topLevelItem(0)->text(0).trimmed(), konto);
-            d->lvJournalOP->setCurrentItem(d->lvJournalOP->topLevelItem(0));
-            setzeFokus(d->lvJournalOP);
-            taste(Qt::Key_O, Qt::ControlModifier);
-            QApplication::processEvents();
+            TfmZahlungsverkehrD* d = einzigerKandidat(fm, QStringLiteral("Erste Mahnung"), konto);
+            ASSERT_NE(d, nullptr) << "the overdue invoice is the candidate";
             ASSERT_EQ(d->lvZahlOP->topLevelItemCount(), 1) << "one letter";
             lauf = d->LaufID();
             ui.services.ExpectModal(QStringLiteral("fmZVDrucken"), [&](TFormBase* pf) {
@@ -752,8 +858,10 @@ TEST_F(Zahllauf, AStatementInTheHouseBanksProposedFolderIsImportedMatchedAndPost
         EXPECT_EQ(status(), QStringLiteral("bitte überprüfen"));
         EXPECT_TRUE(buchen->vtResult->topLevelItem(0)->text(3).contains(QStringLiteral("R1"))) << buchen->vtResult->topLevelItem(0)->text(3).toStdString();
         EXPECT_TRUE(buchen->vtResult->topLevelItem(0)->text(3).startsWith(kunde));
-        buchen->vtResult->setCurrentItem(buchen->vtResult->topLevelItem(0));
-        buchen->vtResult->topLevelItem(0)->setSelected(true);
+        // The bookkeeper clicks the line; every command below acts on it without a second click.
+        QTest::mouseClick(buchen->vtResult->viewport(), Qt::LeftButton, {},
+                          buchen->vtResult->visualItemRect(buchen->vtResult->topLevelItem(0)).center());
+        ASSERT_TRUE(buchen->vtResult->topLevelItem(0)->isSelected());
         // Ctrl+P prints the turnovers the posting leaves: none while the line is matched; once
         // the bookkeeper set it to "nicht Buchen" (Ctrl+N) the statement's line with its
         // purpose, amount and state, and the invoice it was matched to.
@@ -788,8 +896,10 @@ TEST_F(Zahllauf, AStatementInTheHouseBanksProposedFolderIsImportedMatchedAndPost
                                      kunde + QStringLiteral("\\s+R1\\s+120,00")})
                 EXPECT_TRUE(text.contains(QRegularExpression(z))) << z.toStdString() << "\n" << text.toStdString();
         }
-        buchen->vtResult->setCurrentItem(buchen->vtResult->topLevelItem(0));
-        buchen->vtResult->topLevelItem(0)->setSelected(true);
+        // The list built anew by Ctrl+N and the print keeps the line marked and current.
+        ASSERT_EQ(buchen->vtResult->topLevelItemCount(), 1);
+        EXPECT_TRUE(buchen->vtResult->topLevelItem(0)->isSelected()) << "the marked line stays marked";
+        EXPECT_EQ(buchen->vtResult->currentItem(), buchen->vtResult->topLevelItem(0));
         setzeFokus(buchen->vtResult);
         taste(Qt::Key_F, Qt::ControlModifier);
         EXPECT_EQ(status(), QStringLiteral("Bestätigt")) << "released with Ctrl+F";

@@ -777,6 +777,42 @@ TEST_F(BankautomatikFenster, ReleaseAndRejectChangeOnlyTheStatesTheyMayChange)
     taste(b->vtResult, Qt::Key_Escape);
 }
 
+// A command that builds the list anew (reject, release, a header click) leaves the rows the user
+// clicked marked and current, so the next key acts on them without clicking them again.
+TEST_F(BankautomatikFenster, TheClickedLineStaysMarkedWhenACommandRebuildsTheList)
+{
+    TfmZahlungseingangBuchen* b = mitZweiRechnungen();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->vtResult->topLevelItemCount(), 3);
+    QTest::mouseClick(b->vtResult->viewport(), Qt::LeftButton, {}, b->vtResult->visualItemRect(b->vtResult->topLevelItem(0)).center());
+    TFibuUmsatz* geklickt = b->Umsatz(0);
+    ASSERT_NE(geklickt, nullptr);
+    const auto nurGeklicktMarkiert = [&] {
+        QList<TFibuUmsatz*> markiert;
+        for (int i = 0; i < b->vtResult->topLevelItemCount(); ++i)
+            if (b->vtResult->topLevelItem(i)->isSelected())
+                markiert << b->Umsatz(i);
+        QTreeWidgetItem* aktuell = b->vtResult->currentItem();
+        return markiert == QList<TFibuUmsatz*> {geklickt} && aktuell && b->Umsatz(b->vtResult->indexOfTopLevelItem(aktuell)) == geklickt;
+    };
+    ASSERT_TRUE(nurGeklicktMarkiert());
+    taste(b->vtResult, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(geklickt->Status, fusUserNotOK);
+    EXPECT_TRUE(nurGeklicktMarkiert()) << "after Ctrl+N";
+    taste(b->vtResult, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(geklickt->Status, fusUserOK) << "Ctrl+F released the line without a second click";
+    EXPECT_TRUE(nurGeklicktMarkiert()) << "after Ctrl+F";
+    // Sorted by amount the line moves; the mark moves with it.
+    QHeaderView* kopf = b->vtResult->header();
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(5) + 5, kopf->height() / 2));
+    EXPECT_NE(b->Umsatz(0), geklickt) << "the sample's first line is not its smallest amount";
+    EXPECT_TRUE(nurGeklicktMarkiert()) << "after sorting";
+    taste(b->vtResult, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(geklickt->Status, fusUserNotOK) << "the sorted list's marked line rejected";
+    ui.services.ExpectMessage(QStringLiteral("Sollen alle Änderungen gespeichert werden?"), kNein);
+    taste(b->vtResult, Qt::Key_Escape);
+}
+
 TEST_F(BankautomatikFenster, WithoutAHouseBankTheCommandAsksForOneFirst)
 {
     TBaseHausbank hb;
