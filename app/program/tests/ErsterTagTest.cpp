@@ -8267,6 +8267,8 @@ TEST_F(ErsterTagTueren, AHandOverRunsOnlyWithTheSessionsRightsAndAfterItsUserAgr
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The journal search from its menu entry: the month's voucher dates typed into the criteria
 // window, F12 shows the vouchers found, and their "Drucken" prints them on the search's standard
 // form through the print dialog, each voucher with its date, number, lines and amounts.
