@@ -4,6 +4,7 @@
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FLieferantB.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -163,6 +164,12 @@ void TfmKundeB::SetupDetailForm()
         TBaseAdresse::MakeKeyID(kn, d->keyBuffer, k->fAdresse_ID);
         d->keyNo = uint8_t(kn);
     }
+}
+
+QString TfmKundeB::DeleteMessage()
+{
+    auto* k = dynamic_cast<TKunde*>(lvData->GetSelectedRec());
+    return PersonenkontoLoeschText(k ? k->LKonto() : nullptr, TFormBaseGeloeschtB::DeleteMessage());
 }
 
 TRecord* TfmKundeB::GetAlignDataRec()

@@ -29,6 +29,7 @@ public:
     void SetupDetailForm() override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     TRecord* GetAlignDataRec() override;
+    QString DeleteMessage() override;
 
     void FormShow() override;
 

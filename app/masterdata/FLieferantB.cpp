@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 
 #include "base/controls/MkCtrls.h"
 #include "base/forms/Application.h"
@@ -147,6 +148,28 @@ void TfmLieferantB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefa
         skip = skip || keyNo != ktonr;
         name = QStringLiteral("Ktonr");
     }
+}
+
+QString PersonenkontoLoeschText(const TBaseKonto* konto, const QString& idText)
+{
+    if (!konto || konto->fID == 0)
+        return idText;
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    // The first movement at or after the account's lowest key (9: greater or equal).
+    b.SetKeyKonto(konto->fID, TDateTime(), QString(), 0, 0);
+    b.GetPB()->Get(9);
+    if (b.GetPB()->status() != 0 || b.fKonto_ID != konto->fID)
+        return idText;
+    return QStringLiteral("Das Konto %1 ist bebucht. Es wird nur als gelöscht gekennzeichnet: Seine Buchungen und offenen Posten "
+                          "bleiben erhalten, und unter \"Gelöschte anzeigen\" ist es weiter zu finden.\r\n\r\n%2")
+        .arg(konto->LKtonr().trimmed(), idText);
+}
+
+QString TfmLieferantB::DeleteMessage()
+{
+    auto* l = dynamic_cast<TLieferant*>(lvData->GetSelectedRec());
+    return PersonenkontoLoeschText(l ? l->LKonto() : nullptr, TFormBaseGeloeschtB::DeleteMessage());
 }
 
 void TfmLieferantB::Delete()

@@ -10,6 +10,11 @@
 
 class TBaseKonto;
 
+// The deletion question of a customer's or vendor's list names an account with bookings and what
+// the deletion does to it: it is only flagged deleted, its bookings and open items stay, and the
+// list still shows it under "Gelöschte anzeigen". Other accounts keep the plain question.
+QString PersonenkontoLoeschText(const TBaseKonto* konto, const QString& idText);
+
 class TfmLieferantB : public TFormBaseGeloeschtB {
     Q_OBJECT
 public:
@@ -31,6 +36,7 @@ public:
     void SetupDetailForm() override;
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     void Delete() override;
+    QString DeleteMessage() override;
     void FormShow() override;
     TRecord* GetAlignDataRec() override;
     void SetIndex(int indexNo) override;

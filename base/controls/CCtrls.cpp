@@ -889,12 +889,25 @@ namespace {
 bool IsNumChar(ushort k) { return IsDigit(k) || k == '+' || k == ',' || k == '-' || k == '.'; }
 } // namespace
 
+void TCustomNumericEdit::KeinBetrag(QChar key)
+{
+    fKeinBetrag = true;
+    Hinweisen(QStringLiteral("\"%1\" gehört zu keinem Betrag: In das Feld kann nur eine Zahl eingegeben werden.").arg(key));
+}
+
 void TCustomNumericEdit::KeyPress(QChar& key)
 {
     const ushort k = key.unicode();
     const bool ro = isReadOnly();
     int len = int(text().length());
     const int sl = SelLength();
+    if (k == 8 || k == 27)
+        fKeinBetrag = false;
+    else if (k >= 32 && !ro && !IsCtrlCVX(k) && (fKeinBetrag || !IsNumChar(k))) {
+        KeinBetrag(key);
+        key = QChar();
+        return;
+    }
     if (sl > 0 && sl < len) {
         key = QChar();
         CCtrlsBeep();
@@ -1136,12 +1149,28 @@ void TCustomNumericEdit::KeyDown(int& key, Qt::KeyboardModifiers shift)
         TCustomOverEdit::KeyDown(key, shift);
 }
 
+void TCustomNumericEdit::EnterFocus(Qt::FocusReason reason)
+{
+    fMausEintritt = reason == Qt::MouseFocusReason;
+    TCustomOverEdit::EnterFocus(reason);
+}
+
 void TCustomNumericEdit::AfterMessage(TAfterMsg msg)
 {
-    if (msg == amMouse)
+    if (msg == amMouse) {
         EingabeZuruecksetzen();
+        fKeinBetrag = false;
+    }
     if (!Focused())
         return;
+    if (msg == amMouse && fMausEintritt) {
+        fMausEintritt = false;
+        if (fAutoSelect) {
+            selectAll();
+            UpdateCaret();
+            return;
+        }
+    }
     const int len = int(text().length());
     if (SelLength() > 0 && SelLength() < len) {
         selectAll();
@@ -1222,6 +1251,7 @@ bool TCustomNumericEdit::CalcAutoWidth(int& newWidth) const
 void TCustomNumericEdit::DoEnter()
 {
     EingabeZuruecksetzen();
+    fKeinBetrag = false;
     fHinweis.clear();
     TCustomOverEdit::DoEnter();
     if (fAutoSelect)
@@ -1231,6 +1261,8 @@ void TCustomNumericEdit::DoEnter()
 void TCustomNumericEdit::DoExit()
 {
     EingabeZuruecksetzen();
+    fKeinBetrag = false;
+    fMausEintritt = false;
     TCustomOverEdit::DoExit();
 }
 
@@ -1317,11 +1349,19 @@ void TCustomMaskEdit::SetTextMsg(const QString& text)
         setText(text);
 }
 
-void TCustomMaskEdit::AfterMessage(TAfterMsg)
+void TCustomMaskEdit::AfterMessage(TAfterMsg msg)
 {
     if (!Focused())
         return;
     const int len = int(text().length());
+    // A click into an empty mask starts the input at its first place: digits typed from the
+    // middle would fill the later fields and give another date.
+    const QString t = text();
+    if (msg == amMouse && SelLength() == 0 && std::none_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); })) {
+        SetSelStart(0);
+        UpdateCaretPos();
+        return;
+    }
     if (SelLength() > 0 && SelLength() < len) {
         selectAll();
         return;

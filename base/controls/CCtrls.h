@@ -291,6 +291,7 @@ protected:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void KeyPress(QChar& key) override;
     void AfterMessage(TAfterMsg msg) override;
+    void EnterFocus(Qt::FocusReason reason) override;
     void SetZeroCaret0();
     int D() const { return fDecimalLen; }
     int R() const { return text().length() - SelStart(); }
@@ -309,6 +310,12 @@ private:
     int fGruppe = -1;             // digits typed after it (3: a thousands group); -1: none
     int fDezimalen = -1;          // decimals typed since the decimal separator; -1: not counting
     QString fHinweis;
+    // The click that entered the field selects its content, as Tab does.
+    bool fMausEintritt = false;
+    // A character that is no part of a number was refused: the digits typed after it until the
+    // input is corrected are refused too, so that a text never becomes the number of its digits.
+    bool fKeinBetrag = false;
+    void KeinBetrag(QChar key);
 };
 
 class TNumericEdit : public TCustomNumericEdit {

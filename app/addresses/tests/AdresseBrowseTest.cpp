@@ -11,6 +11,7 @@
 #include "app/addresses/FKundenSucheB.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1000,4 +1001,82 @@ TEST_F(KundenSchritte, TheDialogsAddressStepsKeepToTheRoleOfTheListItWasOpenedFr
         b->close();
         QApplication::processEvents();
     }
+}
+
+// Del on a booked customer in the customer list: the question says that the account has bookings
+// and that it is only flagged; afterwards its movement stays and "Gelöschte anzeigen" shows it. A
+// customer without bookings keeps the plain question.
+TEST_F(AdressListen, DeletingABookedCustomerFlagsItAndSaysSoItsBookingsStayAndTheListStillFindsIt)
+{
+    const QString gebucht = Partner(QStringLiteral("GEBUCHT"), true);
+    Partner(QStringLiteral("LEER"), true);
+    auto* b = Befehl<TfmKundeB>("miStammdatenKundenKundenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    const auto waehlen = [&](const QString& matchcode) {
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            if (auto* k = dynamic_cast<TKunde*>(b->lvData->GetSelectedRec()); k && k->LKtonr().trimmed() == matchcode)
+                return k;
+        }
+        return static_cast<TKunde*>(nullptr);
+    };
+    TKunde* k = waehlen(gebucht);
+    ASSERT_NE(k, nullptr);
+    ASSERT_NE(k->LKonto(), nullptr);
+    const int32_t konto = k->LKonto()->fID, adresse = k->fAdresse_ID;
+    const QString idText = k->IdText();
+    // A booking on the customer's account.
+    TBaseKontoBewegung m;
+    m.Init();
+    m.fKonto_ID = konto;
+    m.SBelegdatum(TDateTime::EncodeDate(2026, 1, 15));
+    m.SBelegnummer_Alt(QStringLiteral("ER1"));
+    m.fJouHead_ID = 1;
+    m.fNetto_KB = Currency(1176);
+    m.GetPB()->Insert();
+    ASSERT_EQ(m.GetPB()->status(), 0);
+    ui.services.ExpectMessage(QStringLiteral("Das Konto %1 ist bebucht. Es wird nur als gelöscht gekennzeichnet: Seine Buchungen und offenen "
+                                             "Posten bleiben erhalten, und unter \"Gelöschte anzeigen\" ist es weiter zu finden.\r\n\r\n%2 wirklich löschen?")
+                                  .arg(gebucht, idText),
+                              mrYes);
+    Fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    TBaseKunde gespeichert;
+    gespeichert.GetPB()->SetStatusFilter({4, 9});
+    gespeichert.SetKeyAdresseID(adresse);
+    gespeichert.GetPB()->Curr();
+    ASSERT_EQ(gespeichert.GetPB()->status(), 0) << "the customer stays";
+    EXPECT_TRUE(gespeichert.fGeloescht);
+    TBaseKontoBewegung bleibt;
+    bleibt.GetPB()->SetStatusFilter({4, 9});
+    bleibt.SetKeyKonto(konto, TDateTime(), QString(), 0, 0);
+    bleibt.GetPB()->Get(9);
+    ASSERT_TRUE(bleibt.GetPB()->status() == 0 && bleibt.fKonto_ID == konto) << "its booking stays";
+    EXPECT_EQ(Currency(bleibt.fNetto_KB), Currency(1176));
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1) << "the active customers";
+    // The list's deleted ones show it.
+    ASSERT_NE(b->miGeloeschteAnzeigen, nullptr);
+    EXPECT_EQ(b->miGeloeschteAnzeigen->text(), QStringLiteral("Gelöschte anzeigen"));
+    b->miGeloeschteAnzeigen->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    auto* wieder = dynamic_cast<TBaseKunde*>(b->lvData->GetSelectedRec());
+    ASSERT_NE(wieder, nullptr);
+    EXPECT_EQ(wieder->LKtonr().trimmed(), gebucht);
+
+    // Without bookings: the plain question.
+    b->miAktiveAnzeigen->trigger();
+    QApplication::processEvents();
+    TKunde* leer = dynamic_cast<TKunde*>(b->lvData->topLevelItemCount() > 0 ? (b->lvData->setCurrentItem(b->lvData->topLevelItem(0)), b->lvData->GetSelectedRec()) : nullptr);
+    ASSERT_NE(leer, nullptr);
+    ui.services.ExpectMessage(leer->IdText() + QStringLiteral(" wirklich löschen?"), mrNo);
+    Fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
 }

@@ -1170,3 +1170,71 @@ TEST_F(AnlagegutFenster, TheAccountOfANewAssetProposesItsUsefulLifeAndLowValueKi
     });
     EXPECT_EQ(zeilen<TAnlagegut>(), 0);
 }
+
+namespace {
+// Characters as the window system delivers them to the focused field of the window.
+void anwendungTippen(QWidget* fenster, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c == u',' ? Qt::Key_Comma : c == u' ' ? Qt::Key_Space : c.unicode();
+        qt_handleKeyEvent(fenster->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        qt_handleKeyEvent(fenster->windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::processEvents();
+    }
+}
+void anwendungTaste(QWidget* fenster, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    qt_handleKeyEvent(fenster->windowHandle(), QEvent::KeyPress, key, mods);
+    qt_handleKeyEvent(fenster->windowHandle(), QEvent::KeyRelease, key, mods);
+    QApplication::processEvents();
+}
+} // namespace
+
+// A new user types into the asset's window as it comes: a click into the middle of the empty
+// acquisition date starts the date at its first place, an amount reached by a click or by Tab is
+// typed over, and a text typed into an amount is refused with a hint instead of becoming the
+// number of its digits.
+TEST_F(AnlagegutFenster, DatesAndAmountsTypedAfterAClickOrATabAreTakenAsTypedAndTextIsNoAmount)
+{
+    TfmAnlagegutBuchen* b = nullptr;
+    TfmAnlagegutB2* liste_ = liste();
+    ASSERT_NE(liste_, nullptr);
+    neuesAnlagegut(liste_, [&](TfmAnlagegutBuchen* d) {
+        b = d;
+        aktiv(d);
+        TMkDateEdit* datum_ = d->edAnschaffungsdatum;
+        const QString leer = datum_->text();
+        EXPECT_FALSE(std::any_of(leer.begin(), leer.end(), [](QChar c) { return c.isDigit(); })) << "a new asset's date is empty: " << leer.toStdString();
+        QTest::mouseClick(datum_, Qt::LeftButton, {}, QPoint(datum_->width() * 2 / 3, datum_->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), datum_);
+        EXPECT_EQ(datum_->cursorPosition(), 0) << datum_->text().toStdString();
+        anwendungTippen(d, QStringLiteral("20012026"));
+        anwendungTaste(d, Qt::Key_Tab);
+        EXPECT_EQ(datum_->GetAsDateTime(), datum(2026, 1, 20)) << datum_->text().toStdString();
+
+        d->pcAll->setCurrentWidget(d->tsBewegungen);
+        QApplication::processEvents();
+        TCustomNumericEdit* wert = TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert);
+        // Clicked into the middle of its "0,00".
+        QTest::mouseClick(wert, Qt::LeftButton, {}, QPoint(wert->width() / 2, wert->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), wert);
+        anwendungTippen(d, QStringLiteral("1176") + FormatSettings().DecimalSeparator + QStringLiteral("00"));
+        EXPECT_EQ(wert->GetAsCurrency(), C("1176")) << wert->text().toStdString();
+        // Reached again by Tab: typed over.
+        anwendungTaste(d, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_NE(QApplication::focusWidget(), wert);
+        anwendungTaste(d, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), wert);
+        anwendungTippen(d, QStringLiteral("250"));
+        EXPECT_EQ(wert->GetAsCurrency(), C("250")) << wert->text().toStdString();
+        // A text is no amount: refused with its hint, the field keeps the cursor and its amount.
+        QTest::mouseClick(wert, Qt::LeftButton, {}, QPoint(wert->width() / 2, wert->height() / 2));
+        anwendungTippen(d, QStringLiteral("ER Beta Waren 10%"));
+        EXPECT_EQ(QApplication::focusWidget(), wert);
+        EXPECT_EQ(wert->GetAsCurrency(), C("250")) << wert->text().toStdString();
+        EXPECT_TRUE(wert->Hinweis().contains(QStringLiteral("nur eine Zahl"))) << wert->Hinweis().toStdString();
+        ui.services.ExpectMessage(QStringLiteral("Änderungen speichern?"), kNein);
+        taste(wert, Qt::Key_Escape);
+    });
+    EXPECT_NE(b, nullptr);
+}

@@ -372,3 +372,39 @@ TEST_F(BuchenDBetraege, TheForeignCurrencyCommandBooksAHomeCurrencyLineInTheChos
         EXPECT_EQ(teileVon(konto), (Teile {usd, C("20"), C("20"), C("25"), Currency(), Currency(), Currency()}));
     }
 }
+
+// The gross amount as a new user meets it: clicked into, its "0,00" is typed over; a text typed
+// there (the voucher's text in the wrong field) is refused with a hint and the amount stays; the
+// line saved books the amount typed.
+TEST_F(BuchenDBetraege, TheGrossAmountClickedIntoIsTypedOverAndATextTypedThereIsRefused)
+{
+    oeffnen();
+    kopfUndKonten("2800", "4000");
+    auto* brutto = static_cast<TCustomNumericEdit*>(buchenDZeile(dialog->beBrutto));
+    const auto mitte = QPoint(brutto->width() / 2, brutto->height() / 2);
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    QTest::mouseClick(brutto, Qt::LeftButton, {}, mitte);
+    ASSERT_EQ(QApplication::focusWidget(), brutto);
+    buchenDTippen(dialog, QStringLiteral("ER Beta Waren 10%"));
+    EXPECT_EQ(QApplication::focusWidget(), brutto) << "the field keeps the cursor";
+    EXPECT_EQ(buchenDFeld(brutto), Currency()) << brutto->text().toStdString();
+    EXPECT_TRUE(brutto->Hinweis().contains(QStringLiteral("nur eine Zahl"))) << brutto->Hinweis().toStdString();
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTippen(dialog, QStringLiteral("ER Beta Waren"));
+    QTest::mouseClick(brutto, Qt::LeftButton, {}, mitte);
+    buchenDTippen(dialog, QStringLiteral("1176") + FormatSettings().DecimalSeparator + QStringLiteral("00"));
+    EXPECT_EQ(buchenDFeld(brutto), C("1176")) << brutto->text().toStdString();
+    EXPECT_TRUE(brutto->Hinweis().isEmpty());
+    const int zeilen = buchenDBestand().zeilen;
+    QTest::mouseClick(dialog->edText, Qt::LeftButton);
+    buchenDTaste(dialog, Qt::Key_Return);
+    ASSERT_EQ(buchenDBestand().zeilen, zeilen + 1) << "the line is saved";
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    int bewegungen = 0;
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        ++bewegungen;
+        EXPECT_EQ(buchenDBetragVon(m), C("1176")) << "each side books the amount typed";
+    }
+    EXPECT_EQ(bewegungen, 2);
+}

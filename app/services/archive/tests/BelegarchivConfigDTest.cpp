@@ -50,7 +50,9 @@ TEST_F(BelegarchivConfigDTest, KeysEditTheSettingsAndF12WritesThem)
         key(Qt::Key_Tab);
         ASSERT_EQ(focus(), d->edConnectionTimeout);
         retype(QStringLiteral("45x00"));
-        EXPECT_EQ(d->edConnectionTimeout->text(), QStringLiteral("4500")) << "the numeric edit takes no letter";
+        // The letter is refused with its hint, and so are the digits after it: "45x00" is no 4500.
+        EXPECT_EQ(d->edConnectionTimeout->text(), QStringLiteral("45")) << "the numeric edit takes no letter";
+        EXPECT_FALSE(d->edConnectionTimeout->Hinweis().isEmpty());
         key(Qt::Key_Tab);
         ASSERT_EQ(focus(), d->cbBelegarchivLog);
         key(Qt::Key_Space);
@@ -62,7 +64,7 @@ TEST_F(BelegarchivConfigDTest, KeysEditTheSettingsAndF12WritesThem)
     EXPECT_TRUE(config.Log());
     const TIniFile file(ini());
     EXPECT_EQ(file.ReadString(QStringLiteral("Default"), QStringLiteral("Archiv"), QString()), QStringLiteral("belege"));
-    EXPECT_EQ(file.ReadInteger(QStringLiteral("Default"), QStringLiteral("ConnectionTimeout"), 0), 4500);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("Default"), QStringLiteral("ConnectionTimeout"), 0), 45);
     EXPECT_FALSE(file.ValueExists(QStringLiteral("Default"), QStringLiteral("BasisURL"))) << "an unchanged default is not written";
 }
 
