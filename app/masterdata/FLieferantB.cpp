@@ -185,8 +185,9 @@ void TfmLieferantB::Delete()
     a.GetPB()->Curr();
     if (adresse == 0 || a.GetPB()->status() != 0 || a.fIst_Kunde || a.fIst_Interessent || a.fIst_Lieferadresse)
         return;
-    // The role records count even where a flag lags behind.
-    if (lieferantRolle<TBaseKunde>(adresse) || lieferantRolle<TBaseInteressent>(adresse))
+    // The role records count even where a flag lags behind; a booked vendor is only flagged and
+    // keeps its address, or its account would lose its name.
+    if (lieferantRolle<TBaseKunde>(adresse) || lieferantRolle<TBaseInteressent>(adresse) || lieferantRolle<TBaseLieferant>(adresse))
         return;
     a.GetPB()->Remove();
 }

@@ -1003,6 +1003,68 @@ TEST_F(KundenSchritte, TheDialogsAddressStepsKeepToTheRoleOfTheListItWasOpenedFr
     }
 }
 
+// Del on a booked vendor in the vendor list: the vendor is only flagged, so its address and name
+// stay with its account; a vendor without bookings goes with its address, as before.
+TEST_F(AdressListen, DeletingABookedVendorKeepsItsAddressAndAnUnbookedOneTakesItsAddressAlong)
+{
+    const QString gebucht = Partner(QStringLiteral("GEBUCHT"), false);
+    const QString leer = Partner(QStringLiteral("LEER"), false);
+    auto* b = Befehl<TfmLieferantB>("miStammdatenLieferantenLieferantenstamm");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+    const auto waehlen = [&](const QString& ktonr) {
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(i));
+            if (auto* l = dynamic_cast<TLieferant*>(b->lvData->GetSelectedRec()); l && l->LKtonr().trimmed() == ktonr)
+                return l;
+        }
+        return static_cast<TLieferant*>(nullptr);
+    };
+    const auto adresseDa = [](int32_t id) {
+        TAdresse a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(id);
+        a.GetPB()->Curr();
+        return a.GetPB()->status() == 0 ? a.LFirmenname_1().trimmed() : QString();
+    };
+    TLieferant* l = waehlen(gebucht);
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(l->LKonto(), nullptr);
+    const int32_t adresse = l->fAdresse_ID;
+    TBaseKontoBewegung m;
+    m.Init();
+    m.fKonto_ID = l->LKonto()->fID;
+    m.SBelegdatum(TDateTime::EncodeDate(2026, 1, 18));
+    m.SBelegnummer_Alt(QStringLiteral("ER1"));
+    m.fJouHead_ID = 1;
+    m.fNetto_KB = Currency(600);
+    m.GetPB()->Insert();
+    ASSERT_EQ(m.GetPB()->status(), 0);
+    ui.services.ExpectMessage(QStringLiteral("ist bebucht"), mrYes);
+    Fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    TBaseLieferant gespeichert;
+    gespeichert.GetPB()->SetStatusFilter({4, 9});
+    gespeichert.SetKeyAdresseID(adresse);
+    gespeichert.GetPB()->Curr();
+    ASSERT_EQ(gespeichert.GetPB()->status(), 0) << "the vendor stays";
+    EXPECT_TRUE(gespeichert.fGeloescht);
+    EXPECT_EQ(adresseDa(adresse), QStringLiteral("GEBUCHT GmbH")) << "the flagged vendor keeps its address";
+
+    l = waehlen(leer);
+    ASSERT_NE(l, nullptr);
+    const int32_t leereAdresse = l->fAdresse_ID;
+    ui.services.ExpectMessage(l->IdText() + QStringLiteral(" wirklich löschen?"), mrYes);
+    Fokus(b->lvData);
+    QTest::keyClick(b->lvData, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(adresseDa(leereAdresse).isEmpty()) << "an address that was only this vendor goes with it";
+}
+
 // Del on a booked customer in the customer list: the question says that the account has bookings
 // and that it is only flagged; afterwards its movement stays and "Gelöschte anzeigen" shows it. A
 // customer without bookings keeps the plain question.
