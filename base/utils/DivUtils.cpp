@@ -311,36 +311,39 @@ void SetLanguage(const QString& language)
 
 // ---------------------------------------------------------------- IBAN
 
+namespace {
+
+// The rest of ISO 7064 MOD 97-10 over digits and letters (A = 10 ... Z = 35), blanks skipped; -1
+// for any other character or nothing to check. IBANs and creditor ids share it.
+int mod97Rest(const QString& s)
+{
+    int rest = 0;
+    bool etwas = false;
+    for (QChar c : s) {
+        int wert = 0;
+        if (c >= u'0' && c <= u'9')
+            wert = c.unicode() - u'0';
+        else if (c >= u'A' && c <= u'Z')
+            wert = c.unicode() - u'A' + 10;
+        else if (c == u' ')
+            continue;
+        else
+            return -1;
+        rest = ((wert >= 10 ? rest * 100 : rest * 10) + wert) % 97;
+        etwas = true;
+    }
+    return etwas ? rest : -1;
+}
+
+} // namespace
+
 bool CheckIBAN(const QString& text)
 {
     QString s = text.toUpper();
     const int pos = s.indexOf(QLatin1String("IBAN"));
     if (pos >= 0)
         s.remove(pos, 4);
-    s = s.mid(4) + s.left(4);
-    QString digits;
-    for (QChar c : s) {
-        if (c >= u'A' && c <= u'Z')
-            digits += QString::number(c.unicode() - u'A' + 10);
-        else if (c != u' ')
-            digits += c;
-    }
-    if (digits.isEmpty())
-        return false;
-    QString remainder;
-    int next = 9;
-    int rest = 0;
-    for (int i = 0; i < digits.length();) {
-        const QString chunk = remainder + digits.mid(i, next);
-        i += next;
-        for (QChar c : chunk)
-            if (c < u'0' || c > u'9')
-                return false;
-        rest = int(chunk.toLongLong() % 97);
-        remainder = QString::number(rest);
-        next = 9 - int(remainder.length());
-    }
-    return rest == 1;
+    return mod97Rest(s.mid(4) + s.left(4)) == 1;
 }
 
 namespace {
@@ -413,13 +416,7 @@ bool CheckGlaeubigerID(const QString& text)
         if ((i < 2 && !buchstabe) || (i >= 2 && i < 4 && !ziffer) || (i >= 4 && !ziffer && !buchstabe))
             return false;
     }
-    int rest = 0;
-    for (QChar c : s.mid(7) + s.left(4)) {
-        const int wert = c.isDigit() ? c.unicode() - u'0' : c.unicode() - u'A' + 10;
-        rest = (wert >= 10 ? rest * 100 : rest * 10) + wert;
-        rest %= 97;
-    }
-    return rest == 1;
+    return mod97Rest(s.mid(7) + s.left(4)) == 1;
 }
 
 bool IsExcelRegistered() { return false; }
