@@ -2,6 +2,7 @@
 
 #include "app/costtools/KoreBudget.h"
 #include "app/costtools/SachkontoBudget.h"
+#include "app/exchange/config/KonfigKlasse.h"
 #include "app/exchange/engine/ImpExpConfigured.h"
 
 #include "base/values/SysFormat.h"
@@ -171,15 +172,6 @@ public:
         KontoBudgetSchreiben(konto->fID, *bj, Betrag(), intJahresWert, intMonat);
         return Fertig();
     }
-    static const TImpExporterClassInfo* StaticClass()
-    {
-        static const TImpExporterClassInfo info {QStringLiteral("TConfMKImpexpKontoBudget"), TConfiguratedMKImpexporter::StaticClass(),
-            [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* {
-                return new TConfMKImpexpKontoBudget(m, mode, n, d);
-            },
-            ConfiguredFieldNameList};
-        return &info;
-    }
 };
 
 class TConfMKImpexpKoreBudget : public TBudgetImpexp {
@@ -203,23 +195,14 @@ public:
                             ProfitcenterFuerBudget(pc ? int32_t(pc->fID) : 0), intMonat, betrag);
         return Fertig();
     }
-    static const TImpExporterClassInfo* StaticClass()
-    {
-        static const TImpExporterClassInfo info {QStringLiteral("TConfMKImpexpKoreBudget"), TConfiguratedMKImpexporter::StaticClass(),
-            [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* {
-                return new TConfMKImpexpKoreBudget(m, mode, n, d);
-            },
-            ConfiguredFieldNameList};
-        return &info;
-    }
 };
 
 } // namespace
 
 void Registrieren()
 {
-    RegisterConfMKImpExporter(QStringLiteral("Konto-Budget"), TConfMKImpexpKontoBudget::StaticClass());
-    RegisterConfMKImpExporter(QStringLiteral("Kore-Budget"), TConfMKImpexpKoreBudget::StaticClass());
+    RegisterConfMKImpExporter(QStringLiteral("Konto-Budget"), KonfigurierteKlasse<TConfMKImpexpKontoBudget>(QStringLiteral("TConfMKImpexpKontoBudget")));
+    RegisterConfMKImpExporter(QStringLiteral("Kore-Budget"), KonfigurierteKlasse<TConfMKImpexpKoreBudget>(QStringLiteral("TConfMKImpexpKoreBudget")));
 }
 
 } // namespace ImpExporterConfMKBudget

@@ -127,13 +127,6 @@ public:
         return gefunden || A::immerGefunden;
     }
 
-    static const TImpExporterClassInfo* StaticClass()
-    {
-        static const TImpExporterClassInfo info {QStringLiteral("TConfMKImpexp") + A::Name(), TConfiguratedMKImpexporter::StaticClass(),
-            [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* { return new TCachedLookup(m, mode, n, d); },
-            ConfiguredFieldNameList};
-        return &info;
-    }
 };
 
 // An enumeration value by its base id and short code; a line without either, or a value that
@@ -182,23 +175,16 @@ public:
         return r;
     }
 
-    static const TImpExporterClassInfo* StaticClass()
-    {
-        static const TImpExporterClassInfo info {QStringLiteral("TConfMKImpexpEnum"), TConfiguratedMKImpexporter::StaticClass(),
-            [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* { return new TConfMKImpexpEnum(m, mode, n, d); },
-            ConfiguredFieldNameList};
-        return &info;
-    }
 };
 
 } // namespace
 
 void Registrieren()
 {
-    RegisterConfMKImpExporter(QStringLiteral("Enum-Cached"), TConfMKImpexpEnum::StaticClass());
-    RegisterConfMKImpExporter(TNationArt::Name(), TCachedLookup<TNationArt>::StaticClass());
-    RegisterConfMKImpExporter(TSpracheArt::Name(), TCachedLookup<TSpracheArt>::StaticClass());
-    RegisterConfMKImpExporter(TWaehrungArt::Name(), TCachedLookup<TWaehrungArt>::StaticClass());
+    RegisterConfMKImpExporter(QStringLiteral("Enum-Cached"), KonfigurierteKlasse<TConfMKImpexpEnum>(QStringLiteral("TConfMKImpexpEnum")));
+    RegisterConfMKImpExporter(TNationArt::Name(), KonfigurierteKlasse<TCachedLookup<TNationArt>>(QStringLiteral("TConfMKImpexp") + TNationArt::Name()));
+    RegisterConfMKImpExporter(TSpracheArt::Name(), KonfigurierteKlasse<TCachedLookup<TSpracheArt>>(QStringLiteral("TConfMKImpexp") + TSpracheArt::Name()));
+    RegisterConfMKImpExporter(TWaehrungArt::Name(), KonfigurierteKlasse<TCachedLookup<TWaehrungArt>>(QStringLiteral("TConfMKImpexp") + TWaehrungArt::Name()));
 }
 
 void EnumListenFreigeben()
