@@ -8,6 +8,8 @@
 #include "app/mainwindow/FMainFibu.h"
 
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccAttrib.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccRecord.h"
@@ -377,13 +379,10 @@ TfmImpExpStaticDataEdit::TfmImpExpStaticDataEdit(QWidget* owner) : TFormBase(own
 void TfmImpExpStaticDataEdit::FormShow()
 {
     TFormBase::FormShow();
-    // The identifiers of the enumerations the client dictionary declares, as values to choose.
+    // The identifiers of every enumeration the record layer knows, as values to choose.
     const QString vorher = edStaticData->currentText();
     edStaticData->clear();
-    if (TDictionary* d = Dictionaries()->GetDictByName(QStringLiteral("Mandant")))
-        for (int i = 0; i < d->GetTableCount(); ++i)
-            if (TTable* t = d->GetTableI(i); t && t->fName.startsWith(QLatin1String("Enum"), Qt::CaseInsensitive))
-                edStaticData->addItem(t->fName);
+    GetEnumValues([this](const QString& ident) { edStaticData->addItem(ident); });
     edStaticData->setEditText(vorher);
 }
 
@@ -792,6 +791,9 @@ void TfmImpExporterConfig::AddPropertyField(const QString& name, const TClassInf
     if (CurrTableConfig->GetFieldInfoByName(name) || name.endsWith(QLatin1String("_ID")) || name.endsWith(QLatin1String("_Nr"))
         || name.startsWith(u'_') || name == QLatin1String("ID"))
         return;
+    // A property that cannot be written would fail every line of an import.
+    if (!prop->SetProc)
+        return;
     auto* f = new TImpExporterFieldConfig;
     f->Name = name;
     f->fTyp = ieftData;
@@ -823,6 +825,18 @@ void TfmImpExporterConfig::AddRelationField(const QString& name, const TClassInf
         const QStringList namen = GetRegisteredDataNames(static_cast<const TRecordClassInfo*>(ziel));
         if (!namen.isEmpty())
             f->ImpExporterName = namen.first();
+    }
+    // An enumeration value is found within its enumeration: the field's enumeration identity.
+    if (ziel && ziel->InheritsFrom(TDDEnum::StaticClass())) {
+        TTable* t = CurrTableConfig->GetTable();
+        TField* feld = t ? t->GetFieldByPropName(name) : nullptr;
+        QString ident;
+        if (feld && feld->GetEnumIDAttrib() && EnumIDToIdent(feld->GetEnumIDAttrib()->fBase, ident)) {
+            auto* o = new TImpExporterStaticDataOverride;
+            o->Name = QStringLiteral("base");
+            o->Data = ident;
+            f->AddStaticOverride(o);
+        }
     }
     CurrTableConfig->AddFieldConfig(f);
 }

@@ -193,6 +193,86 @@ TEST_F(ImpExpKonfig, TheConfigToolAddsAFieldWithKeysAndTheNextRunExportsIt)
     EXPECT_EQ(Inhalt(geliefert), geliefertVorher);
 }
 
+// A table made anew in the editor: Insert in the list, a name typed, the client's "Sprache"
+// chosen, filled from its index and its properties, its languages exported and read back by the
+// test buttons; closing the editor writes no file.
+TEST_F(ImpExpKonfig, ANewTableIsFilledFromTheDictionaryAndTestedWithAFile)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const QString testDatei = tmp.file(QStringLiteral("test/testExport.txt"));
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString eigene = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
+                  int sprachen = 0;
+                  {
+                      TSprache s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+                          ++sprachen;
+                  }
+                  ASSERT_GT(sprachen, 0);
+                  EditorOeffnen(main, [&](TfmImpExporterConfig& e) {
+                      setzeFokus(e.lvTables);
+                      taste(Qt::Key_Insert);
+                      ASSERT_NE(e.CurrTableConfig, nullptr);
+                      EXPECT_EQ(e.lvTables->currentItem()->text(0), QStringLiteral("NeueTabelle"));
+                      EXPECT_EQ(e.edBaseClass->currentText(), QStringLiteral("Base"));
+                      // the new name, left with Tab, is listed and stays chosen
+                      setzeFokus(e.edDataName);
+                      tippe(QStringLiteral("AA_SPRACHEN"));
+                      ASSERT_NE(e.lvTables->currentItem(), nullptr);
+                      EXPECT_EQ(e.lvTables->currentItem()->text(0), QStringLiteral("AA_SPRACHEN"));
+                      EXPECT_EQ(e.CurrTableConfig->DataName, QStringLiteral("AA_SPRACHEN"));
+                      // database and table chosen by keys in their lists
+                      setzeFokus(e.edDict);
+                      QTest::keyClicks(e.edDict, QStringLiteral("Mandant"));
+                      EXPECT_EQ(e.CurrTableConfig->DictionaryName, QStringLiteral("Mandant"));
+                      setzeFokus(e.edTable);
+                      QTest::keyClicks(e.edTable, QStringLiteral("Sprache"));
+                      EXPECT_EQ(e.CurrTableConfig->TableName, QStringLiteral("Sprache"));
+                      ASSERT_TRUE(e.edIndex->isEnabled());
+                      ASSERT_GT(e.edIndex->count(), 1);
+                      // the index "Sprache": its segment becomes an index field
+                      const int idx = e.edIndex->findText(QStringLiteral("Sprache"));
+                      ASSERT_GE(idx, 0);
+                      e.edIndex->setCurrentIndex(idx);
+                      QTest::mouseClick(e.nbAddIdx, Qt::LeftButton);
+                      ASSERT_EQ(e.CurrTableConfig->FieldConfig.size(), 1u);
+                      EXPECT_EQ(e.CurrTableConfig->FieldConfig[0]->Name, QStringLiteral("Sprache"));
+                      EXPECT_TRUE(e.CurrTableConfig->FieldConfig[0]->IndexField);
+                      QTest::mouseClick(e.nbAddAll, Qt::LeftButton);
+                      const size_t nachAddAll = e.CurrTableConfig->FieldConfig.size();
+                      EXPECT_GT(nachAddAll, 1u);
+                      for (const auto& f : e.CurrTableConfig->FieldConfig) {
+                          EXPECT_NE(f->Name, QStringLiteral("ID"));
+                          EXPECT_FALSE(f->Name.endsWith(QStringLiteral("_ID")) && f->fTyp == ieftData) << f->Name.toStdString();
+                          EXPECT_FALSE(f->Name.startsWith(u'_')) << f->Name.toStdString();
+                      }
+                      EXPECT_NE(e.CurrTableConfig->GetFieldInfoByName(QStringLiteral("Bezeichnung")), nullptr);
+                      EXPECT_EQ(e.DetailControlList.size(), nachAddAll) << "one panel per field";
+                      QTest::mouseClick(e.nbAddAll, Qt::LeftButton);
+                      EXPECT_EQ(e.CurrTableConfig->FieldConfig.size(), nachAddAll) << "a second AddAll adds nothing";
+                      // the test export writes every language, the test import counts them
+                      e.edFileName->setText(testDatei);
+                      QTest::mouseClick(e.nbExpTest, Qt::LeftButton);
+                      int zeilen = 0;
+                      QStringDecoder dec("Windows-1252");
+                      for (const QString& z : QString(dec(Inhalt(testDatei))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                          zeilen += z.startsWith(QStringLiteral("1\u00AB\u00BBAA_SPRACHEN")) ? 1 : 0;
+                      EXPECT_EQ(zeilen, sprachen);
+                      // read back: each language found by its index, none added
+                      QTest::mouseClick(e.Button1, Qt::LeftButton);
+                      EXPECT_EQ(e.lbCount->text(), QString::number(sprachen));
+                      EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("test/testExport.ERR")))) << "no line was refused";
+                  });
+                  EXPECT_FALSE(QFileInfo::exists(eigene)) << "closing the editor writes nothing";
+              }),
+              0);
+}
+
 // Saving replaces the file whole or not at all: a folder that cannot be written gets nothing and
 // the message names the file; a written file reads back as the configuration it came from.
 TEST(ImpExpKonfigSpeichern, AReadOnlyFolderKeepsItsFileAndAWrittenOneReadsBack)
