@@ -1,7 +1,9 @@
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
 
+#include "base/records/SSMkAccAttrib.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
@@ -135,6 +137,20 @@ class TConfMKImpexpEnum : public TConfiguratedMKImpexporter {
 public:
     using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
 
+    // The enumeration rows publish no base: it comes as the enumeration's identifier (or number)
+    // from the referring field's override "base", else from the configuration's field "base".
+    int32_t KonfigurierteBasis() const
+    {
+        QString text = GetStaticOverrideData(QStringLiteral("base"));
+        if (text.isEmpty())
+            if (const TImpExporterFieldConfig* f = Configuration().GetFieldInfoByName(QStringLiteral("base")))
+                text = f->StaticData;
+        int32_t base = 0;
+        if (!IdentToEnumID(text.trimmed(), base))
+            base = text.trimmed().toInt();
+        return base;
+    }
+
     TImpExpObject CreateRecord() override
     {
         if (!FreeCreatedRecs)
@@ -142,11 +158,11 @@ public:
         NewRecord();
         InsertData();
         auto* e = dynamic_cast<TDDEnum*>(Created());
-        if (!e || e->d.Base == 0 || e->GetShort().trimmed().isEmpty()) {
+        const int32_t base = e ? (e->d.Base != 0 ? e->d.Base : KonfigurierteBasis()) : 0;
+        if (!e || base == 0 || e->GetShort().trimmed().isEmpty()) {
             CreatedRecord.destroy();
             return {};
         }
-        const int32_t base = e->d.Base;
         const QString kurz = e->GetShort().trimmed();
         SnapshotPruefen();
         TRecord* treffer = Suchen(caEnum, [&](TRecord* r) {
@@ -181,6 +197,8 @@ public:
 
 void Registrieren()
 {
+    // Enumeration values are read from the open client's enumeration table.
+    RegisterImpExpTabellenKlasse(DMandant::TDEnum::StaticClass());
     RegisterConfMKImpExporter(QStringLiteral("Enum-Cached"), KonfigurierteKlasse<TConfMKImpexpEnum>(QStringLiteral("TConfMKImpexpEnum")));
     RegisterConfMKImpExporter(TNationArt::Name(), KonfigurierteKlasse<TCachedLookup<TNationArt>>(QStringLiteral("TConfMKImpexp") + TNationArt::Name()));
     RegisterConfMKImpExporter(TSpracheArt::Name(), KonfigurierteKlasse<TCachedLookup<TSpracheArt>>(QStringLiteral("TConfMKImpexp") + TSpracheArt::Name()));

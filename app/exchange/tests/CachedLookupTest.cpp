@@ -6,7 +6,12 @@
 
 #include "app/exchange/tests/KonfigBau.h"
 
+#include "base/records/SSMkAccAttrib.h"
+#include "base/records/SSMkAccDD.h"
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccRecord.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
@@ -135,4 +140,45 @@ TEST_F(CachedLookup, MissingAndEmptyValues)
     // A language that does not exist fails its line with the record layer's error.
     EXPECT_THROW(Zeile("SPR", dlmSearch, {QStringLiteral("QQ")}), EMkError);
     AbortTransaction();
+}
+
+TEST_F(CachedLookup, AnEnumerationValueByItsEnumerationAndShortCode)
+{
+    // An enumeration of the client with a value that has a short code.
+    DMandant::TDEnum zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    for (zeile.GetPB()->First(); zeile.GetPB()->status() == 0; zeile.GetPB()->Next())
+        if (zeile.d.Base != 0 && !zeile.GetShort().trimmed().isEmpty())
+            break;
+    ASSERT_EQ(zeile.GetPB()->status(), 0) << "the client has enumerations";
+    const int32_t id = zeile.d.Id;
+    // The enumeration by its number (its identifier where the client registered one).
+    QString ident = QString::number(zeile.d.Base);
+    EnumIDToIdent(zeile.d.Base, ident);
+    const QString kurz = zeile.GetShort().trimmed();
+
+    TImpExporterTableConfig* en = Table(config, QStringLiteral("EN"), QString::fromLatin1(EnumTableName()));
+    en->ImpExporterFriendlyClassName = QStringLiteral("Enum-Cached");
+    TImpExporterFieldConfig* base = Field(*en, QStringLiteral("base"), ieftStatic);
+    base->StaticData = ident;
+    Field(*en, QStringLiteral("short"), ieftData, true);
+    config.RegisterAll();
+    int& gelesen = ImpExporterConfMKEnum::DatenbankLesungen();
+    BeginTransaction();
+    const int start = gelesen;
+    for (int i = 0; i < 2; ++i) {
+        TImpExpObject o = Zeile("EN", dlmSearch, {kurz});
+        auto* e = dynamic_cast<TDDEnum*>(o.rec);
+        ASSERT_NE(e, nullptr) << ident.toStdString() << " " << kurz.toStdString();
+        EXPECT_EQ(e->d.Id, id);
+        o.destroy();
+    }
+    EXPECT_EQ(gelesen - start, 1) << "the second line takes the cached value";
+    // A short code the enumeration does not have, and a line without one, give no record.
+    EXPECT_TRUE(Zeile("EN", dlmSearch, {QStringLiteral("~~")}).empty());
+    EXPECT_TRUE(Zeile("EN", dlmSearch, {ieEmpty}).empty());
+    // Without the enumeration (base 0) nothing is looked up.
+    base->StaticData.clear();
+    EXPECT_TRUE(Zeile("EN", dlmSearch, {kurz}).empty());
+    EndTransaction();
 }
