@@ -106,3 +106,33 @@ TEST(XMLRecordProducer, NumbersAndTableLists)
     EXPECT_EQ(doc.FindLUID(QStringLiteral("Sprache"), QStringLiteral("01")), 0);
     EXPECT_TRUE(doc.GetTableList(QStringLiteral("Nation"), QStringLiteral("Properties")).isEmpty());
 }
+
+TEST(XMLRecordProducer, ATableWithoutDeclaredListsGivesItsNumberAndAnEmptyPropertiesElement)
+{
+    qktest::MandantTestDb db;
+    const auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
+        s.SSprache(QStringLiteral("XR"));
+        s.SBezeichnung(QStringLiteral("Leer"));
+    });
+    TXMLDokumentProducer doc;
+    TSprache s;
+    s.SetKeyID(sprache->fID);
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0);
+    doc.Add(&s);
+    doc.Add(&s);
+    QXmlStreamReader r(doc.AsXml());
+    QStringList elemente;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement) {
+            QString e = r.name().toString();
+            for (const auto& a : r.attributes())
+                e += u' ' + a.name().toString() + u'=' + a.value().toString();
+            elemente << e;
+        }
+    EXPECT_FALSE(r.hasError());
+    // The same record twice in one document: each time its own element and number.
+    EXPECT_EQ(elemente, (QStringList {QStringLiteral("records"), QStringLiteral("record table=Sprache LUID=1"), QStringLiteral("properties"),
+                                      QStringLiteral("record table=Sprache LUID=2"), QStringLiteral("properties")}));
+    EXPECT_EQ(doc.FindLUID(QStringLiteral("Sprache"), XMLSchluesselText(&s)), 2) << "the last number given to the record";
+}
