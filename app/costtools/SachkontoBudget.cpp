@@ -62,7 +62,12 @@ Currency Lesen(int32_t kontoID, QDate monat)
 void Schreiben(int32_t kontoID, QDate monat, Currency budget)
 {
     const TWaehrungDaten* heim = Bilanzlisten::HeimWaehrung();
-    const Currency alternativ = heim ? WaehrungUmrechnenAnkauf(budget, heim, AlternativWaehrung(heim)) : budget;
+    Schreiben(kontoID, monat, budget, heim ? WaehrungUmrechnenAnkauf(budget, heim, AlternativWaehrung(heim)) : budget);
+}
+
+void Schreiben(int32_t kontoID, QDate monat, Currency budget, Currency alternativ)
+{
+    const TWaehrungDaten* heim = Bilanzlisten::HeimWaehrung();
     TSaldoMonat m;
     if (!monatLesen(m, kontoID, monat)) {
         if (budget == Currency())

@@ -22,6 +22,8 @@ Currency Lesen(int32_t kontoID, QDate monat);
 // Writes the budget of a month with its alternative-currency value; a month without a record
 // and a budget of zero gets none.
 void Schreiben(int32_t kontoID, QDate monat, Currency budget);
+// The same with the alternative-currency value given (an imported budget brings both parts).
+void Schreiben(int32_t kontoID, QDate monat, Currency budget, Currency alternativ);
 
 // The distribution kind of an account's budget in a fiscal year (Zwölftel without a year balance).
 TBudgetaufteilung Aufteilung(int32_t kontoID, const TBaseBuchungsjahr& bj);

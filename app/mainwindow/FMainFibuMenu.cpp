@@ -391,6 +391,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Diverse", u"Benutzerdaten (propcoll) löschen", u"miBenutzerdatenpropcollloeschen", mfVersteckt},
     {u"Intern|EinAus", u"Salden neu berechnen (BRUTTO)", u"miInternEinAusSaldenneuberechnenquickBrutto", mfVersteckt},
     {u"Intern|EinAus", u"Zwischenkonto Check", u"miZwischenkontoCheck", mfVersteckt},
+    {u"Intern|Imp-Export", u"Imp-/Exporter Config Tool", u"ImpExporterConfigTool1", mfVersteckt},
     {u"Intern|Kore", u"S&aldenübersicht...", u"Saldenbersicht1", mfVersteckt},
     {u"Intern|Kore", u"Sachkonto <-> Kostenstellen...", u"miSachkontoKostenstellen", mfVersteckt},
     {u"Intern|Kore", u"Kore-Saldo Check", u"miKoreSaldoCheck", mfVersteckt},

@@ -25,6 +25,9 @@
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/mainwindow/FMainFibuHilfe.h"
 #include "app/mainwindow/FMainFibuInit.h"
+#include "app/exchange/config/FImpExporterConfig.h"
+#include "app/exchange/config/ImpExporterConfMKBudget.h"
+#include "app/exchange/config/ImpExporterConfMKEnum.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpBase.h"
@@ -853,6 +856,13 @@ void Installieren()
     InternKore::Installieren();
     // The maker's service tools of the menu "Intern" and the release of switched-off questions.
     InternWerkzeuge::Installieren();
+    // Import/export configuration (app/exchange/config): its editor "Imp-/Exporter Config Tool",
+    // the cached look-ups of code-table values, freed when the main window shuts down, and the
+    // account and cost budgets.
+    ImpExpKonfigEditor::Installieren();
+    ImpExporterConfMKEnum::Registrieren();
+    ImpExporterConfMKBudget::Registrieren();
+    ShellHooks().VorShutdown.push_back([](TfmMainShared&) { ImpExporterConfMKEnum::EnumListenFreigeben(); });
     // Files for support: the exception log, or a file the user picks in the backup folder.
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),

@@ -5,6 +5,7 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/values/SysFormat.h"
 
 #include <QtCore/QHash>
 
@@ -228,13 +229,28 @@ public:
 
 protected:
     QString V(int i) const { return DataLine.GetData(i); }
-    static int Int(const QString& s) { return s.trimmed().toInt(); }
+    // Index and version numbers must be numbers; a bad one fails the line as a conversion error.
+    static int StrictInt(const QString& s)
+    {
+        int32_t v = 0;
+        if (!TryStrToInt(s.trimmed(), v))
+            throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(s));
+        return v;
+    }
+    // The exact index segments came later: missing or no number reads as 0.
+    static int LenientInt(const QString& s)
+    {
+        int32_t v = 0;
+        return TryStrToInt(s.trimmed(), v) ? v : 0;
+    }
     static bool B(const QString& s) { return TDataLine::StrToBool(s); }
-    void Begin(const QString& name)
+    // The parts of a configuration are always sub-records; the configuration's own line keeps the
+    // mode its writer gave it.
+    void Begin(const QString& name, bool keepMode = false)
     {
         DataLine.Deep = Deep;
         DataLine.DataName = name;
-        DataLine.Mode = Deep == 1 ? dlmCreate : dlmSubCreate;
+        DataLine.Mode = keepMode ? DataLineMode : dlmSubCreate;
         DataLine.Clear();
     }
     template <class Child, class Obj>
@@ -342,14 +358,14 @@ public:
         t->DataName = V(0);
         t->DictionaryName = V(1);
         t->TableName = V(2);
-        t->IndexNo = Int(V(3));
-        t->VersionNo = Int(V(4));
+        t->IndexNo = StrictInt(V(3));
+        t->VersionNo = StrictInt(V(4));
         t->ImpExporterFriendlyClassName = V(5);
         t->NoSearch = B(V(6));
         t->InternalInfo = V(7);
         t->ExternalInfo = V(8);
-        t->MinExactIndexSeg = Int(V(9));
-        t->MaxExactIndexSeg = Int(V(10));
+        t->MinExactIndexSeg = LenientInt(V(9));
+        t->MaxExactIndexSeg = LenientInt(V(10));
         t->ExportMode = TDataLine::StrToDataLineMode(V(11));
         return Hand(t, MasterObject<TImpExporterConfig>(), &TImpExporterConfig::AddTableConfig);
     }
@@ -361,7 +377,7 @@ public:
     void ReadRecord(const TImpExpObject& o) override
     {
         auto* c = static_cast<TImpExporterConfig*>(o.exportable);
-        Begin(QStringLiteral("ImpExporterConfig"));
+        Begin(QStringLiteral("ImpExporterConfig"), true);
         for (const auto& t : c->TableConfig)
             AddChild<TTableIE>(QStringLiteral("ImpExporterTableConfig"), t.get());
     }

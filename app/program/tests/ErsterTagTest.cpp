@@ -2811,6 +2811,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miAdressnummerfreischalten", "Adressnummern frei"},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},
     {"miZwischenkontoCheck", "Warten"},
+    {"ImpExporterConfigTool1", "Modal: fmImpExporterConfig"},
     {"Saldenbersicht1", "Modal: fmKoreSaldoUebersicht"},
     {"miSachkontoKostenstellen", "Fenster: fmSachkontoKstB"},
     {"miKoreSaldoCheck", "Information: Kore-Saldo Check: keine Differenzen."},

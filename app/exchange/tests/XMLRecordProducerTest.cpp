@@ -1,0 +1,138 @@
+// Records as an XML document: two nations of one language, the language written in full at its
+// first occurrence and by its number afterwards; the document checked by libxml2's xmllint and
+// every number-only reference followed back to an earlier element with that number.
+
+#include "app/exchange/config/XMLRecordProducer.h"
+
+#include "datamodel/records/DMandantKlGeo.h"
+#include "tests/MandantTestDb.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+TEST(XMLRecordProducer, ARelatedRecordIsWrittenOnceAndThenReferredToByItsNumber)
+{
+    qktest::MandantTestDb db;
+    const auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
+        s.SSprache(QStringLiteral("XQ"));
+        s.SBezeichnung(QStringLiteral("Deutsch & <mehr>"));
+    });
+    for (const char* code : {"XA", "XB"})
+        qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+            n.SCode(QString::fromLatin1(code));
+            n.SBezeichnung(QStringLiteral("Land ") + QString::fromLatin1(code));
+            n.SISO_Code(QString::fromLatin1(code));
+            n.fSprache_ID = sprache->fID;
+        });
+
+    TXMLDokumentProducer doc;
+    ImpExporterConfMKEnum::XMLBeschreibungNation(doc);
+    ImpExporterConfMKEnum::XMLBeschreibungSprache(doc);
+    TNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    int nationen = 0;
+    for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+        if (n.LCode().trimmed() == QLatin1String("XA") || n.LCode().trimmed() == QLatin1String("XB")) {
+            doc.Add(&n);
+            ++nationen;
+        }
+    ASSERT_EQ(nationen, 2);
+    const QByteArray xml = doc.AsXml();
+
+    // Well formed as libxml2 reads it.
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("nationen.xml"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) is needed";
+    QProcess p;
+    p.start(xmllint, {QStringLiteral("--noout"), datei});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    // Read apart from the producer: the records with their numbers, and the references.
+    QXmlStreamReader r(xml);
+    QSet<QString> gesehen;
+    int volle = 0, verweise = 0, sprachen = 0;
+    QStringList tabellen;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement || r.name() != QLatin1String("record"))
+            continue;
+        const QString luid = r.attributes().value(QLatin1String("LUID")).toString();
+        ASSERT_FALSE(luid.isEmpty());
+        if (r.attributes().hasAttribute(QLatin1String("table"))) {
+            EXPECT_FALSE(gesehen.contains(luid)) << "each number once";
+            gesehen.insert(luid);
+            ++volle;
+            const QString t = r.attributes().value(QLatin1String("table")).toString();
+            tabellen << t;
+            if (t.compare(QLatin1String("Sprache"), Qt::CaseInsensitive) == 0)
+                ++sprachen;
+            else
+                EXPECT_EQ(r.attributes().value(QLatin1String("op")).toString(), QStringLiteral("insert, update"));
+        } else {
+            ++verweise;
+            EXPECT_TRUE(gesehen.contains(luid)) << "reference " << luid.toStdString() << " before its record";
+            EXPECT_EQ(r.attributes().size(), 1) << "a reference carries only its number";
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    EXPECT_EQ(volle, 3) << tabellen.join(u',').toStdString();
+    EXPECT_EQ(sprachen, 1);
+    EXPECT_EQ(verweise, 1);
+    EXPECT_TRUE(xml.contains("Deutsch &amp; &lt;mehr&gt;")) << xml.left(800).toStdString();
+    EXPECT_TRUE(xml.contains("<Code>XA</Code>")) << xml.left(800).toStdString();
+}
+
+TEST(XMLRecordProducer, NumbersAndTableLists)
+{
+    TXMLDokumentProducer doc;
+    EXPECT_EQ(doc.FindLUID(QStringLiteral("Nation"), QStringLiteral("01")), 0);
+    const int32_t a = doc.NewTableLUID(QStringLiteral("Nation"));
+    const int32_t b = doc.NewTableLUID(QStringLiteral("Sprache"));
+    EXPECT_GT(a, 0);
+    EXPECT_NE(a, b);
+    doc.RegisterLUID(QStringLiteral("Nation"), QStringLiteral("01"), a);
+    EXPECT_EQ(doc.FindLUID(QStringLiteral("Nation"), QStringLiteral("01")), a);
+    EXPECT_EQ(doc.FindLUID(QStringLiteral("Sprache"), QStringLiteral("01")), 0);
+    EXPECT_TRUE(doc.GetTableList(QStringLiteral("Nation"), QStringLiteral("Properties")).isEmpty());
+}
+
+TEST(XMLRecordProducer, ATableWithoutDeclaredListsGivesItsNumberAndAnEmptyPropertiesElement)
+{
+    qktest::MandantTestDb db;
+    const auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
+        s.SSprache(QStringLiteral("XR"));
+        s.SBezeichnung(QStringLiteral("Leer"));
+    });
+    TXMLDokumentProducer doc;
+    TSprache s;
+    s.SetKeyID(sprache->fID);
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0);
+    doc.Add(&s);
+    doc.Add(&s);
+    QXmlStreamReader r(doc.AsXml());
+    QStringList elemente;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement) {
+            QString e = r.name().toString();
+            for (const auto& a : r.attributes())
+                e += u' ' + a.name().toString() + u'=' + a.value().toString();
+            elemente << e;
+        }
+    EXPECT_FALSE(r.hasError());
+    // The same record twice in one document: each time its own element and number.
+    EXPECT_EQ(elemente, (QStringList {QStringLiteral("records"), QStringLiteral("record table=Sprache LUID=1"), QStringLiteral("properties"),
+                                      QStringLiteral("record table=Sprache LUID=2"), QStringLiteral("properties")}));
+    EXPECT_EQ(doc.FindLUID(QStringLiteral("Sprache"), XMLSchluesselText(&s)), 2) << "the last number given to the record";
+}
