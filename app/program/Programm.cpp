@@ -25,6 +25,7 @@
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/mainwindow/FMainFibuHilfe.h"
 #include "app/mainwindow/FMainFibuInit.h"
+#include "app/exchange/definitions/FImportB.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpBase.h"
@@ -245,8 +246,7 @@ void spaeterMelden(const QString& was) { ProtokollLogMeldung(Programm::NichtVerf
 void standardDefinitionenMelden()
 {
     FExportB::StdExporteImportieren(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZEX")));
-    if (QDir(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZIM"))).exists())
-        spaeterMelden(QStringLiteral("Der Import der Standard-Importdefinitionen"));
+    FImportB::StandardDefinitionenAktualisieren();
 }
 // A step the user asked for: refused with the message.
 [[noreturn]] void spaeterVerweigern(const QString& was) { throw Exception(Programm::NichtVerfuegbarText(was)); }
@@ -1038,8 +1038,9 @@ void Installieren()
     };
     // The cash-basis document of an item takes each payment and discount of the item as a line.
     OPEAOPHeaderAbgleich = EAOPHeaderAbgleichen;
-    // Import definitions come with the configured exchange: a favourite of one says so.
-    ShellHooks().FavoritImportieren = [](int32_t) { spaeterVerweigern(QStringLiteral("Der Import über eine Importdefinition")); };
+    // Import definitions (app/exchange/definitions): their browse and editor, runs, favourites,
+    // the standard-data runs and the batch imports.
+    FImportB::Installieren();
     // A statement turnover that pays a whole payment run posts the run; the turnover is removed
     // only when every line of the run was posted.
     ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz& u) {
@@ -1168,6 +1169,7 @@ void Entfernen()
     ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
     ImpExportBefehle::Entfernen();
+    FImportB::Entfernen();
     SetExImProgrammBuild(-1);
     ImpExpExceptionLogger() = nullptr;
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
