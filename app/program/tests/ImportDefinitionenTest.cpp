@@ -1,0 +1,184 @@
+// The import definitions as a user meets them in the shipped program: "Extras / Import /
+// Allgemein..." opens "Import Konfigurationen", a new definition is typed with the keys (code,
+// name, file, fields proposed from the file's head line, a table with its search index, a skip
+// rule and the field assignments), saved with F12, run on its file with "Importieren...", and the
+// run's protocol shows the line it skipped.
+
+#include "app/program/tests/ProgrammStart.h"
+
+#include "app/exchange/definitions/FImportB.h"
+#include "app/exchange/definitions/FImportD.h"
+#include "app/services/FProtokollD.h"
+#include "base/records/SSMkAccDict.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlExport.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+
+using namespace programmstart;
+
+namespace {
+
+class ImportDefinitionen : public ErsterTag {
+protected:
+    static void seite(TfmImportD* d, QWidget* seite)
+    {
+        QTabBar* reiter = d->pcSeiten->tabBar();
+        QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(d->pcSeiten->indexOf(seite)).center());
+        QApplication::processEvents();
+    }
+    static void druecke(QWidget* w)
+    {
+        setzeFokus(w);
+        taste(Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    static QStringList postleitzahlen()
+    {
+        QStringList r;
+        TBasePostleitzahl p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+            r << QStringLiteral("%1;%2;%3").arg(p.LNation_Code().trimmed(), p.LPlz().trimmed(), p.LOrt().trimmed());
+        r.sort();
+        return r;
+    }
+};
+
+const QByteArray kDatei = "Land;Plz;Ort\r\nA;1010;Wien\r\nA;0000;Nirgendwo\r\nA;8010;Graz\r\nD;80331;München\r\n";
+
+} // namespace
+
+TEST_F(ImportDefinitionen, AUserTypesADefinitionRunsItOnAFileAndReadsItsProtocol)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    QString protokoll;
+    const int rc = starten([&](TfmMainFibu& main) {
+        QDir().mkpath(ProgImportOrdnerUSR);
+        qktest::writeAll(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("plz.txt")), kDatei);
+        const QStringList vorher = postleitzahlen();
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmImportD>(main, "miExtrasImportAllgemein", liste);
+        ASSERT_NE(d, nullptr);
+        EXPECT_NE(qobject_cast<TfmImportB*>(liste), nullptr);
+        EXPECT_EQ(liste->windowTitle(), QStringLiteral("Import Konfigurationen"));
+        setzeFokus(d->edCode);
+        tippe(QStringLiteral("30"));
+        setzeFokus(d->edBezeichnung);
+        tippe(QStringLiteral("Postleitzahlen"));
+        setzeFokus(d->edDateiname);
+        tippe(QStringLiteral("plz.txt"));
+        // the fields from the file's head line
+        seite(d, d->tsFelder);
+        druecke(d->nbErkennen);
+        ASSERT_EQ(d->lvFelder->topLevelItemCount(), 3);
+        EXPECT_EQ(d->lvFelder->topLevelItem(2)->text(0), QStringLiteral("Ort"));
+        EXPECT_TRUE(d->cbFeldueberschriften->isChecked());
+        EXPECT_EQ(d->cbTrennzeichen->currentText(), QStringLiteral("Semikolon"));
+        // first the nation, looked up by its code (neither inserted nor changed), then the table of
+        // postal codes, found by nation, code and place; codes "0000" are skipped
+        const auto klasse = [](const char* name) {
+            const QString eigen = QStringLiteral("T") + QLatin1String(name);
+            return dbMandant->GetRecordsByName(eigen) ? eigen : QStringLiteral("TBase") + QLatin1String(name);
+        };
+        const auto tabelle = [&](const char* name, int8_t index) {
+            seite(d, d->tsTabellen);
+            druecke(d->nbTabHinzufuegen);
+            setzeFokus(d->cbTabelle);
+            tippe(klasse(name), false);
+            taste(Qt::Key_Return);
+            EXPECT_EQ(d->lvTabellen->currentItem()->text(0), QLatin1String(name)) << "named after its table";
+            setzeFokus(d->edSuchindex);
+            tippe(QString::number(index));
+            EXPECT_NE(d->lbSuchindex->text(), QStringLiteral("[kein]"));
+        };
+        const auto zuordnungen = [&](const std::vector<std::pair<const char*, const char*>>& paare) {
+            seite(d, d->tsZuordnungen);
+            for (const auto& [feld, ausdruck] : paare) {
+                druecke(d->nbZuHinzufuegen);
+                setzeFokus(d->edDatenfeld);
+                tippe(QString::fromLatin1(feld));
+                druecke(d->cbDirekt);
+                setzeFokus(d->edZuAusdruck);
+                tippe(QString::fromLatin1(ausdruck));
+            }
+        };
+        int8_t k = 0;
+        TKeyBuffer b {};
+        TBaseNation::MakeKeyAlle_Nationen(k, b, QString());
+        tabelle("Nation", k);
+        druecke(d->cbEinfuegen);
+        druecke(d->cbAendern);
+        EXPECT_FALSE(d->cbEinfuegen->isChecked() || d->cbAendern->isChecked());
+        zuordnungen({{"Nation.Code", "Land"}});
+        TBasePostleitzahl::MakeKeyPostleitzahl(k, b, QString(), QString(), QString());
+        tabelle("Postleitzahl", k);
+        druecke(d->cbAuslassen);
+        setzeFokus(d->edAuslassenBedingung);
+        tippe(QStringLiteral("=Plz = '0000'"));
+        setzeFokus(d->edAuslassenProtokoll);
+        tippe(QStringLiteral("='übersprungen ' + Ort"));
+        // the assignments, each straight into the table's field
+        zuordnungen({{"Postleitzahl.Nation_ID", "Nation.ID"},
+                     {"Postleitzahl.Nation_Code", "Land"},
+                     {"Postleitzahl.Plz", "Plz"},
+                     {"Postleitzahl.Ort", "Ort"}});
+        ASSERT_EQ(d->lvZuordnungen->topLevelItemCount(), 5);
+        setzeFokus(d->edCode);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        TImport gespeichert;
+        gespeichert.GetPB()->SetStatusFilter({4, 9});
+        gespeichert.SetKeyCode(false, 30);
+        gespeichert.GetPB()->Get(5);
+        ASSERT_EQ(gespeichert.GetPB()->status(), 0) << "the definition was saved";
+        if (d->isVisible())
+            d->close();
+        QApplication::processEvents();
+
+        // the run from the list: the question, then the protocol with the skipped line
+        aktiv(liste);
+        liste->RefreshData();
+        QTreeWidgetItem* zeile = zeileMit(liste->lvData, QStringLiteral("Postleitzahlen"));
+        ASSERT_NE(zeile, nullptr);
+        liste->lvData->setCurrentItem(zeile);
+        QApplication::processEvents();
+        auto* b2 = qobject_cast<TfmImportB*>(liste);
+        ASSERT_TRUE(b2->nbImportieren->isEnabled());
+        ui.services.ExpectMessage(QStringLiteral("Wollen Sie den Import durchführen?"), mrYes);
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmProtokollD*>(f);
+            protokoll = p->meTitel->toPlainText() + QStringLiteral(" (") + p->edAnz->text() + u')';
+            QTest::mouseClick(p->nbCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(b2->nbImportieren, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // the protocol the window shows: its one line
+        ASSERT_EQ(StdLog().Count(), 1);
+        protokoll += u'\n' + StdLog().GetItem(0)->text();
+        // every line of the file but the skipped one, read apart from the program
+        QStringList erwartet = vorher;
+        for (const QString& z : AnsiToStr(kDatei).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1))
+            if (!z.contains(QStringLiteral(";0000;")))
+                erwartet << z;
+        erwartet.sort();
+        EXPECT_EQ(postleitzahlen(), erwartet);
+        gespeichert.GetPB()->Get(5);
+        EXPECT_EQ(gespeichert.fAnzahl_Importe, 1);
+        liste->parentWidget()->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Import 'Postleitzahlen' von"))) << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("plz.txt' (1)"))) << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("übersprungen Nirgendwo"))) << protokoll.toStdString();
+}
