@@ -26,6 +26,7 @@
 #include "app/mainwindow/FMainFibuHilfe.h"
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/definitions/FImportB.h"
+#include "app/exchange/definitions/FSammelimport.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpBase.h"
@@ -1556,8 +1557,15 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenKundenEinziehungsvorschlaege"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenKundenEinziehungsvorschlaege")); }),
-        spaeter(QStringLiteral("ShellHooks().FavoritImportieren"), [] { return bool(ShellHooks().FavoritImportieren); },
-                [] { return meldungVon([] { ShellHooks().FavoritImportieren(1); }); }),
+        // The import definitions (app/exchange/definitions).
+        verdrahtet(QStringLiteral("ShellHooks().FavoritImportieren"), [] { return bool(ShellHooks().FavoritImportieren); }),
+        verdrahtet(QStringLiteral("FDefaultImportB::StdDatenImportFuerCode"), [] { return bool(FDefaultImportB::StdDatenImportFuerCode()); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasImportAllgemein"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasImportAllgemein")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasImportSammelimport"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasImportSammelimport")); }),
+        voreinstellung(QStringLiteral("FSammelimport::BewegungsdatenImport"), [] { return bool(FSammelimport::BewegungsdatenImport()); },
+                       QStringLiteral("the booking-file import fills it; unset, a batch with movement data says it is not available yet")),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
         verdrahtet(QStringLiteral("DFibuKl::PrinterTrays"), [] { return DFibuKl::PrinterTrays() != nullptr; }),
         QK_VERDRAHTET(ZVMahnsperrlisteDrucken),

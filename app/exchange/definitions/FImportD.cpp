@@ -368,16 +368,9 @@ QWidget* TfmImportD::seiteTabellen()
     f->addRow(QStringLiteral("Bedingung:"), edAbbruchBedingung);
     f->addRow(QStringLiteral("Protokoll:"), edAbbruchProtokoll);
 
-    connect(lvTabellen, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem*, QTreeWidgetItem* vorher) {
-        if (fZeigen)
-            return;
-        if (TMkImport* alt = zeiger<TMkImport>(vorher)) {
-            const bool merken = fZeigen;
-            fZeigen = true;
-            Q_UNUSED(alt);
-            fZeigen = merken;
-        }
-        pipelineZeigen();
+    connect(lvTabellen, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!fZeigen)
+            pipelineZeigen();
     });
     ConnectGuarded(nbTabHinzufuegen, &QPushButton::clicked, [this] {
         pipelineUebernehmen();
@@ -436,8 +429,12 @@ QWidget* TfmImportD::seiteTabellen()
             SetDirtyData(true);
             pipelineZeigen();
         });
+    // Typed conditions go into the pipeline shown at once, before another one can be chosen.
     for (QLineEdit* e : {edLoeschenBedingung, edGruppierung, edAuslassenBedingung, edAuslassenProtokoll, edAbbruchBedingung, edAbbruchProtokoll})
-        connect(e, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            pipelineUebernehmen();
+            SetDirtyData(true);
+        });
     ConnectGuarded(nbFilter, &QPushButton::clicked, [this] {
         TMkImport* p = aktuellePipeline();
         if (!p || !p->instanceClass())

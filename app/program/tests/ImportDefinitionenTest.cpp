@@ -8,11 +8,14 @@
 
 #include "app/exchange/definitions/FImportB.h"
 #include "app/exchange/definitions/FImportD.h"
+#include "app/exchange/definitions/ImportDefinition.h"
 #include "app/services/FProtokollD.h"
 #include "base/records/SSMkAccDict.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlExport.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QtEndian>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -181,4 +184,113 @@ TEST_F(ImportDefinitionen, AUserTypesADefinitionRunsItOnAFileAndReadsItsProtocol
     EXPECT_TRUE(protokoll.contains(QStringLiteral("Import 'Postleitzahlen' von"))) << protokoll.toStdString();
     EXPECT_TRUE(protokoll.contains(QStringLiteral("plz.txt' (1)"))) << protokoll.toStdString();
     EXPECT_TRUE(protokoll.contains(QStringLiteral("übersprungen Nirgendwo"))) << protokoll.toStdString();
+}
+
+// A definition loaded from a ZIM file into a new window, given a parameter, changed with Enter,
+// saved into a ZIM file, copied with Shift+Insert as the user's own and the copy deleted with Del.
+TEST_F(ImportDefinitionen, ADefinitionComesFromAFileIsChangedCopiedSavedAndDeleted)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const auto int32 = [](int32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        return QByteArray(b, 4);
+    };
+    const auto text = [&](const char* t) { return int32(int32_t(qstrlen(t))) + QByteArray(t); };
+    const QString zim = tmp.file(QStringLiteral("Kunden.zim"));
+    qktest::writeAll(zim, QByteArray("ZIM version 0002") + int32(40) + text("Kunden") + text("kunden.txt") + int32(0));
+    const QString gespeichertDatei = tmp.file(QStringLiteral("Kunden neu.zim"));
+    const int rc = starten([&](TfmMainFibu& main) {
+        const auto lies = [](int32_t code) {
+            auto d = std::make_unique<TImport>();
+            d->GetPB()->SetStatusFilter({4, 9});
+            d->SetKeyCode(false, code);
+            d->GetPB()->Get(5);
+            return d->GetPB()->status() == 0 ? std::move(d) : nullptr;
+        };
+        const auto speichern = [] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            QApplication::processEvents();
+        };
+        TFormCustomBrowse* liste = nullptr;
+        // The open detail closed, the line with the text chosen in the list and the key pressed.
+        const auto inListe = [&liste](const char* zeile, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            if (liste->detailForm())
+                liste->detailForm()->close();
+            QApplication::processEvents();
+            aktiv(liste);
+            liste->RefreshData();
+            liste->lvData->setCurrentItem(zeileMit(liste->lvData, QString::fromLatin1(zeile)));
+            setzeFokus(liste->lvData);
+            taste(k, m);
+            return qobject_cast<TfmImportD*>(liste->detailForm());
+        };
+        auto* d = neuInListe<TfmImportD>(main, "miExtrasImportAllgemein", liste);
+        ASSERT_NE(d, nullptr);
+        ui.services.ExpectFileDialog(zim);
+        druecke(d->nbAusDateiLaden);
+        ASSERT_EQ(ui.services.Pending(), 0);
+        std::unique_ptr<TImport> neu = lies(40);
+        ASSERT_NE(neu, nullptr) << "stored with the file's head";
+        EXPECT_EQ(neu->LBezeichnung().trimmed(), QStringLiteral("Kunden"));
+        EXPECT_EQ(neu->LDateiname().trimmed(), QStringLiteral("kunden.txt"));
+        seite(d, d->tsParameter);
+        druecke(d->nbParamHinzufuegen);
+        setzeFokus(d->edParamName);
+        tippe(QStringLiteral("Jahr"));
+        setzeFokus(d->edParamWert);
+        tippe(QStringLiteral("2024"));
+        speichern();
+
+        // Enter: the stored definition with its parameter, renamed
+        d = inListe("Kunden", Qt::Key_Return);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->lvParameter->topLevelItemCount(), 1);
+        EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(0), QStringLiteral("Jahr"));
+        EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(1), QStringLiteral("2024"));
+        setzeFokus(d->edBezeichnung);
+        tippe(QStringLiteral("Kunden neu"));
+        // "In Datei speichern..." saves the change first, then writes the file
+        ui.services.ExpectFileDialog(gespeichertDatei);
+        druecke(d->nbInDateiSpeichern);
+        ASSERT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(lies(40)->LBezeichnung().trimmed(), QStringLiteral("Kunden neu"));
+        const QByteArray datei = qktest::readAll(gespeichertDatei);
+        EXPECT_TRUE(datei.startsWith(QByteArray("ZIM version 0002") + int32(40) + text("Kunden neu") + text("kunden.txt") + int32(0)));
+        EXPECT_TRUE(datei.contains("Importversion 0001"));
+        EXPECT_TRUE(datei.contains("paramNames.Strings"));
+        EXPECT_TRUE(datei.contains("Jahr"));
+
+        // Shift+Insert: a copy of the user's own under another code, with the model's body
+        d = inListe("Kunden neu", Qt::Key_Insert, Qt::ShiftModifier);
+        ASSERT_NE(d, nullptr);
+        setzeFokus(d->edCode);
+        tippe(QStringLiteral("41"));
+        setzeFokus(d->edBezeichnung);
+        tippe(QStringLiteral("Kunden Kopie"));
+        speichern();
+        std::unique_ptr<TImport> kopie = lies(41);
+        ASSERT_NE(kopie, nullptr);
+        EXPECT_NE(kopie->fID, neu->fID);
+        EXPECT_FALSE(kopie->fStandard);
+        {
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            ZIM::SaveAnyImportToStream(b, *kopie);
+            EXPECT_TRUE(b.data().contains("Jahr")) << "the copy starts from the model's body";
+        }
+        ASSERT_NE(lies(40), nullptr) << "the model stays";
+
+        // Del removes the copy after the question
+        ui.services.ExpectMessage(QStringLiteral("Kunden Kopie"), mrYes);
+        inListe("Kunden Kopie", Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(lies(41), nullptr);
+        EXPECT_NE(lies(40), nullptr);
+        liste->parentWidget()->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
 }

@@ -192,7 +192,7 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
         }
     }
     EXPECT_GT(verdrahtet, 40);
-    EXPECT_GE(spaeter, 10);
+    EXPECT_GE(spaeter, 9);
     EXPECT_GT(leer, 0);
 }
 
