@@ -10,6 +10,7 @@
 #include "app/exchange/definitions/FImportD.h"
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/services/FProtokollD.h"
+#include "base/forms/FormStates.h"
 #include "base/records/SSMkAccDict.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlExport.h"
@@ -156,6 +157,34 @@ TEST_F(ImportDefinitionen, AUserTypesADefinitionRunsItOnAFileAndReadsItsProtocol
         QApplication::processEvents();
         auto* b2 = qobject_cast<TfmImportB*>(liste);
         ASSERT_TRUE(b2->nbImportieren->isEnabled());
+        // Without the full right on the run, neither its button nor its menu entry can start it:
+        // the rights the program's manager gives, with the run's two elements held back.
+        {
+            struct TOhneImport : IFormRights {
+                IFormRights* echt;
+                QObject* knopf;
+                QObject* eintrag;
+                void AddRight(TFormBase* f, QObject* c, TRightRestriction r) override { echt->AddRight(f, c, r); }
+                TRightRestriction QueryRight(TFormBase* f, QObject* c) override { return echt->QueryRight(f, c); }
+                TRightRestriction QueryRightByUserID(TFormBase* f, QObject* c, int u) override
+                {
+                    return c == knopf || c == eintrag ? crDisabled : echt->QueryRightByUserID(f, c, u);
+                }
+                void ApplyRights(TFormBase* f, bool& locked) override { echt->ApplyRights(f, locked); }
+            } ohne;
+            ohne.echt = RightsMgr;
+            ohne.knopf = b2->nbImportieren;
+            ohne.eintrag = b2->miImportieren;
+            ASSERT_NE(ohne.echt, nullptr);
+            RightsMgr = &ohne;
+            b2->FormAdjustButtons(b2);
+            RightsMgr = ohne.echt;
+            EXPECT_FALSE(b2->nbImportieren->isEnabled());
+            EXPECT_FALSE(b2->miImportieren->isEnabled());
+            b2->FormAdjustButtons(b2);
+            EXPECT_TRUE(b2->nbImportieren->isEnabled());
+            EXPECT_TRUE(b2->miImportieren->isEnabled());
+        }
         ui.services.ExpectMessage(QStringLiteral("Wollen Sie den Import durchführen?"), mrYes);
         ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
             auto* p = static_cast<TfmProtokollD*>(f);
