@@ -110,13 +110,15 @@ QString beispielDatei(const QString& name)
 
 QString TfmImportD::FeldnameAusSpalte(const QString& titel, int spalte)
 {
-    if (titel.isEmpty() || !(titel.at(0).isLetter() || titel.at(0) == u'_'))
+    // Formula identifiers are ASCII: other letters are dropped like any other sign.
+    const auto ascii = [](QChar c) { return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_'); };
+    if (titel.isEmpty() || !ascii(titel.at(0)) || titel.at(0).isDigit())
         return QStringLiteral("F%1").arg(spalte);
     QString n;
     for (QChar c : titel) {
         if (c == u' ')
             n += u'_';
-        else if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'_' || c.isLetter())
+        else if (ascii(c))
             n += c;
     }
     return n;

@@ -3,6 +3,7 @@
 // file-choice dialog of the import and export entries.
 
 #include "app/exchange/definitions/FImportB.h"
+#include "app/exchange/definitions/FImportD.h"
 #include "app/exchange/definitions/FSammelimport.h"
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/exchange/definitions/ImportLauf.h"
@@ -227,4 +228,41 @@ TEST_F(Sprachen, TheFileChoiceGivesAnAbsoluteNameAndWantsAnExistingFileToRead)
     s->SetFileName(QStringLiteral("neu.txt"));
     s->nbOkClick();
     EXPECT_EQ(s->ModalResult(), mrOk);
+}
+
+// The proposal of fields from a sample file's first line: only a well-formed line of more than
+// two fields proposes, and column titles become identifiers.
+TEST(ImportFelder, ASampleLineProposesFieldsOnlyWhenWellFormedWithMoreThanTwo)
+{
+    const struct {
+        const char* zeile;
+        char trenner;
+        bool quotes;
+        const char* felder; // "|"-joined, empty when nothing is proposed
+    } zeilen[] = {
+        {"a;b", ';', false, ""},
+        {"a;b;c", ';', false, "a|b|c"},
+        {"a;b;", ';', false, ""},
+        {"a;;c", ';', false, "a||c"},
+        {"\"a\";\"b\";\"c\"", ';', true, "a|b|c"},
+        {"\"a\";\"b\"x;\"c\"", ';', true, ""},
+        {"\"a\";b;\"c\"", ';', true, ""},
+    };
+    for (const auto& z : zeilen) {
+        QStringList f;
+        const bool ok = TfmImportD::ZeileZerlegen(QString::fromLatin1(z.zeile), QChar::fromLatin1(z.trenner), z.quotes, f);
+        EXPECT_EQ(ok ? f.join(u'|') : QString(), QString::fromLatin1(z.felder)) << z.zeile;
+    }
+    const struct {
+        const char* titel;
+        int spalte;
+        const char* name;
+    } titel[] = {{"Konto Nummer", 1, "Konto_Nummer"}, {"Betrag €", 2, "Betrag_"}, {"2024", 2, "F2"}, {"_intern", 3, "_intern"}, {"", 4, "F4"},
+                 {"Straße", 5, "Strae"}, {"Ärger", 6, "F6"}};
+    for (const auto& t : titel)
+        EXPECT_EQ(TfmImportD::FeldnameAusSpalte(QString::fromUtf8(t.titel), t.spalte), QString::fromUtf8(t.name)) << t.titel;
+    EXPECT_EQ(FImportD::TrennzeichenAusText(QStringLiteral("Kein")), QChar(u'\0'));
+    EXPECT_EQ(FImportD::TrennzeichenAusText(QString()), QChar(u';'));
+    EXPECT_EQ(FImportD::TrennzeichenAusText(QStringLiteral("|x")), QChar(u'|'));
+    EXPECT_EQ(FImportD::TrennzeichenText(QChar(u'\t')), QStringLiteral("Tabulator"));
 }
