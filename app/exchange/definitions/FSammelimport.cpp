@@ -1,6 +1,7 @@
 #include "app/exchange/definitions/FSammelimport.h"
 
 #include "app/exchange/definitions/ImportLauf.h"
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FProtokollD.h"
 
@@ -15,6 +16,7 @@
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -81,9 +83,11 @@ TfmSammelimportD::TfmSammelimportD(QWidget* owner) : TFormBaseCode(owner)
 {
     setObjectName(QStringLiteral("fmSammelimportD"));
     setWindowTitle(QStringLiteral("Sammelimport"));
-    const QString konfiguration = QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST).filePath(QStringLiteral("ImpExp.cfg"));
-    if (!QFileInfo::exists(konfiguration))
-        throw Exception(QStringLiteral("Konfiguration %1 nicht gefunden!").arg(konfiguration));
+    // The installation's own configuration, else the one shipped beside the program.
+    const QString eigene = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
+    const QString geliefert = QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg");
+    if (!QFileInfo::exists(eigene) && !QFileInfo::exists(geliefert))
+        throw Exception(QStringLiteral("Konfiguration %1 nicht gefunden!").arg(eigene));
     dsDataSource->SetDictionary(dbMandant);
     dsDataSource->SetRecClass(TSammelimport::StaticClass());
     auto* haupt = new QVBoxLayout(pnClient);

@@ -8,6 +8,7 @@
 
 #include "app/exchange/definitions/FImportB.h"
 #include "app/exchange/definitions/FImportD.h"
+#include "app/exchange/definitions/FSammelimport.h"
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/services/FProtokollD.h"
 #include "base/forms/FormStates.h"
@@ -207,6 +208,54 @@ TEST_F(ImportDefinitionen, AUserTypesADefinitionRunsItOnAFileAndReadsItsProtocol
         gespeichert.GetPB()->Get(5);
         EXPECT_EQ(gespeichert.fAnzahl_Importe, 1);
         liste->parentWidget()->close();
+        QApplication::processEvents();
+
+        // "Extras / Import / Sammelimport...": a batch over the definition, typed and saved, then
+        // run; the line the definition skips is reported, so its file stays for another try.
+        TFormCustomBrowse* stapel = nullptr;
+        auto* s = neuInListe<TfmSammelimportD>(main, "miExtrasImportSammelimport", stapel);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(stapel->windowTitle(), QStringLiteral("Sammelimport"));
+        setzeFokus(s->edCode);
+        tippe(QStringLiteral("1"));
+        setzeFokus(s->edBezeichnung);
+        tippe(QStringLiteral("Monatsimport"));
+        setzeFokus(s->edStammdatenimport[0]);
+        tippe(QStringLiteral("30"));
+        EXPECT_EQ(s->edStammdatenBezeichnung[0]->text(), QStringLiteral("Postleitzahlen"));
+        setzeFokus(s->edCode);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        TSammelimport batch;
+        batch.GetPB()->SetStatusFilter({4, 9});
+        batch.SetKeyCode(1);
+        batch.GetPB()->Get(5);
+        ASSERT_EQ(batch.GetPB()->status(), 0) << "the batch was saved";
+        EXPECT_EQ(batch.fStammimport_1_ID, gespeichert.fID);
+        EXPECT_EQ(batch.LBewImport().trimmed(), QStringLiteral("Buchungsjournal_Zeile"));
+        if (stapel->detailForm())
+            stapel->detailForm()->close();
+        QApplication::processEvents();
+        aktiv(stapel);
+        stapel->RefreshData();
+        stapel->lvData->setCurrentItem(zeileMit(stapel->lvData, QStringLiteral("Monatsimport")));
+        QApplication::processEvents();
+        auto* sb = qobject_cast<TfmSammelimportB*>(stapel);
+        ASSERT_NE(sb, nullptr);
+        QString stapelProtokoll;
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+            stapelProtokoll = static_cast<TfmProtokollD*>(f)->edAnz->text();
+            f->SetModalResult(mrCancel);
+        });
+        QTest::mouseClick(sb->nbImport, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(stapelProtokoll, QStringLiteral("1")) << "the skipped line";
+        EXPECT_TRUE(QFileInfo::exists(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("plz.txt"))));
+        EXPECT_EQ(postleitzahlen(), erwartet) << "the same lines again change nothing";
+        gespeichert.GetPB()->Get(5);
+        EXPECT_EQ(gespeichert.fAnzahl_Importe, 2);
+        stapel->parentWidget()->close();
         QApplication::processEvents();
     });
     EXPECT_EQ(rc, 0);
