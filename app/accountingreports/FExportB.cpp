@@ -26,6 +26,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -135,15 +136,22 @@ QString textExport(TBaseExport& definition, QString datei, const TUpdateFilterEv
         return QString();
     if (updateFilter)
         updateFilter(*mgr);
-    mgr->ExcelExport = ordnerName(definition.LDateiname().trimmed()).toUpper().endsWith(QStringLiteral(".XLS"));
+    mgr->ExcelExport = IstTabellenDatei(definition.LDateiname());
     const int32_t anzahl = definition.fAnzahl_Exporte + 1;
     // Formulas that write files of their own find them beside the export, as the definition's
     // author meant, without the process's current folder changing under other work.
     mgr->baseFolder = ziel.absolutePath();
-    if (!unterWarten(definition, [&] { mgr->ExportTo(ziel.absoluteFilePath(), anzahl); })) {
-        QFile::remove(ziel.absoluteFilePath());
+    // The previous export (a serial letter's data, say) stays until the new one is complete: an
+    // abort or an error leaves it as it was.
+    QSaveFile ausgabe(ziel.absoluteFilePath());
+    if (!ausgabe.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Die Datei %1 kann nicht erstellt werden. %2").arg(ziel.absoluteFilePath(), ausgabe.errorString()));
+    if (!unterWarten(definition, [&] { mgr->ExportTo(ausgabe, anzahl); })) {
+        ausgabe.cancelWriting();
         return QString();
     }
+    if (!ausgabe.commit())
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden. %2").arg(ziel.absoluteFilePath(), ausgabe.errorString()));
     gezaehlt(definition, anzahl);
     return ziel.absoluteFilePath();
 }
@@ -185,6 +193,12 @@ QString ausfuehren(TBaseExport& definition, const QString& datei, const TUpdateF
 }
 
 } // namespace
+
+bool IstTabellenDatei(const QString& dateiname)
+{
+    const QString endung = QFileInfo(ordnerName(dateiname.trimmed())).suffix().toUpper();
+    return endung == QLatin1String("XLS") || endung == QLatin1String("XLSX");
+}
 
 QString CalcFQFileName(const TBaseExport& definition, const QString& ziel)
 {

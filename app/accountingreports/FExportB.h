@@ -20,6 +20,8 @@ namespace FExportB {
 // The destination of a run: an empty one becomes the definition's file name, a bare file name
 // goes into the export folder, and a relative one is taken against the client's base folder.
 QString CalcFQFileName(const TBaseExport& definition, const QString& ziel);
+// A definition whose file ends in ".xls" or ".xlsx" (any case) writes a spreadsheet.
+bool IstTabellenDatei(const QString& dateiname);
 
 // Called with the run's export manager after the user's filters are loaded, before the export.
 using TUpdateFilterEvent = std::function<void(TExportMgr& mgr)>;

@@ -28,6 +28,8 @@
 #include "app/exchange/config/FImpExporterConfig.h"
 #include "app/exchange/config/ImpExporterConfMKBudget.h"
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
+#include "app/exchange/definitions/FImportB.h"
+#include "app/exchange/definitions/FSammelimport.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpBase.h"
@@ -248,8 +250,7 @@ void spaeterMelden(const QString& was) { ProtokollLogMeldung(Programm::NichtVerf
 void standardDefinitionenMelden()
 {
     FExportB::StdExporteImportieren(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZEX")));
-    if (QDir(QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdZIM"))).exists())
-        spaeterMelden(QStringLiteral("Der Import der Standard-Importdefinitionen"));
+    FImportB::StandardDefinitionenAktualisieren();
 }
 // A step the user asked for: refused with the message.
 [[noreturn]] void spaeterVerweigern(const QString& was) { throw Exception(Programm::NichtVerfuegbarText(was)); }
@@ -1048,8 +1049,9 @@ void Installieren()
     };
     // The cash-basis document of an item takes each payment and discount of the item as a line.
     OPEAOPHeaderAbgleich = EAOPHeaderAbgleichen;
-    // Import definitions come with the configured exchange: a favourite of one says so.
-    ShellHooks().FavoritImportieren = [](int32_t) { spaeterVerweigern(QStringLiteral("Der Import über eine Importdefinition")); };
+    // Import definitions (app/exchange/definitions): their browse and editor, runs, favourites,
+    // the standard-data runs and the batch imports.
+    FImportB::Installieren();
     // A statement turnover that pays a whole payment run posts the run; the turnover is removed
     // only when every line of the run was posted.
     ZahlungsverkehrUmsatzVerbuchen = [](TFibuUmsatz& u) {
@@ -1178,6 +1180,7 @@ void Entfernen()
     ZVFormularDruck::Entfernen();
     FMainFibuModulBefehle().clear();
     ImpExportBefehle::Entfernen();
+    FImportB::Entfernen();
     SetExImProgrammBuild(-1);
     ImpExpExceptionLogger() = nullptr;
     FMainFibuInit::MandantInitHooks() = FMainFibuInit::TMandantInitHooks();
@@ -1564,8 +1567,15 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenLieferantenZahlungsvorschlaege")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenKundenEinziehungsvorschlaege"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenKundenEinziehungsvorschlaege")); }),
-        spaeter(QStringLiteral("ShellHooks().FavoritImportieren"), [] { return bool(ShellHooks().FavoritImportieren); },
-                [] { return meldungVon([] { ShellHooks().FavoritImportieren(1); }); }),
+        // The import definitions (app/exchange/definitions).
+        verdrahtet(QStringLiteral("ShellHooks().FavoritImportieren"), [] { return bool(ShellHooks().FavoritImportieren); }),
+        verdrahtet(QStringLiteral("FDefaultImportB::StdDatenImportFuerCode"), [] { return bool(FDefaultImportB::StdDatenImportFuerCode()); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasImportAllgemein"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasImportAllgemein")); }),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasImportSammelimport"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasImportSammelimport")); }),
+        voreinstellung(QStringLiteral("FSammelimport::BewegungsdatenImport"), [] { return bool(FSammelimport::BewegungsdatenImport()); },
+                       QStringLiteral("the booking-file import fills it; unset, a batch with movement data says it is not available yet")),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
         verdrahtet(QStringLiteral("DFibuKl::PrinterTrays"), [] { return DFibuKl::PrinterTrays() != nullptr; }),
         QK_VERDRAHTET(ZVMahnsperrlisteDrucken),

@@ -147,6 +147,8 @@ THttpClientAntwort THttpClientCurl::Perform(const QString& url, QIODevice* targe
     const QByteArray adresse = url.toUtf8();
     curl_slist* kopf = curl_slist_append(nullptr, "Accept: text/html, */*");
     kopf = curl_slist_append(kopf, "Expect:");
+    if (!Authorization.isEmpty())
+        kopf = curl_slist_append(kopf, QByteArray("Authorization: " + Authorization).constData());
     struct KopfFrei {
         curl_slist* l;
         ~KopfFrei() { curl_slist_free_all(l); }
@@ -155,6 +157,10 @@ THttpClientAntwort THttpClientCurl::Perform(const QString& url, QIODevice* targe
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, kopf);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehler);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(VerbindungsTimeout));
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, UmleitungenFolgen ? 1L : 0L);
+    const QByteArray zertifikate = ZertifikatsDatei.toLocal8Bit();
+    if (!zertifikate.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, zertifikate.constData());
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(LeseTimeout));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &THttpClientCurlState::Schreiben);
@@ -182,5 +188,10 @@ THttpClientAntwort THttpClientCurl::Perform(const QString& url, QIODevice* targe
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     antwort.Status = status;
+    if (!UmleitungenFolgen) {
+        char* ziel = nullptr;
+        if (curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &ziel) == CURLE_OK && ziel)
+            antwort.Umleitung = QByteArray(ziel);
+    }
     return antwort;
 }

@@ -21,6 +21,7 @@ struct THttpClientAntwort {
     long Status = 0;
     QByteArray Body;                // empty when the body went to a target device
     QByteArray ContentDisposition;
+    QByteArray Umleitung;           // the target of a redirect not followed (UmleitungenFolgen off)
 };
 
 // One field of a multipart form.
@@ -41,6 +42,12 @@ public:
     // Seconds until a connection must stand, and without any data before the request fails.
     int VerbindungsTimeout = 30;
     int LeseTimeout = 60;
+    // Off: a redirect is answered with its status and target, for the caller to check.
+    bool UmleitungenFolgen = true;
+    // Set: the certificates trusted instead of the system's.
+    QString ZertifikatsDatei;
+    // Set: sent as the "Authorization" header of each request.
+    QByteArray Authorization;
 
     // Called from the client's thread. A false answer of OnWork/OnUpload ends the request with
     // the silent abort "Abbruch".

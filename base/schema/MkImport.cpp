@@ -8,6 +8,7 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -519,9 +520,10 @@ TFormula* TImportMgr::GetFormula()
         AddParameterFunction(fFormula.get(), QStringLiteral("Importparameter"), &paramNames, &paramValues);
         auto tsa = std::make_unique<TTypeSetArray>();
         tsa->Add(ftsString, QStringLiteral("Dateiname"));
-        fFormula->AddFunctionDescription(QStringLiteral("LesenAusDatei"), ftString, 1, tsa, [](TValueList& params) {
+        fFormula->AddFunctionDescription(QStringLiteral("LesenAusDatei"), ftString, 1, tsa, [this](TValueList& params) {
             Assert(params.Count() == 1 && TypeOfValue(params[0]) == ftString);
-            QFile f(QFileInfo(params[0]->GetAsString()).absoluteFilePath());
+            const QString name = params[0]->GetAsString();
+            QFile f(baseFolder.isEmpty() ? QFileInfo(name).absoluteFilePath() : QDir(baseFolder).absoluteFilePath(name));
             QString text;
             if (f.exists() && f.open(QIODevice::ReadOnly))
                 text = AnsiToStr(f.readAll());

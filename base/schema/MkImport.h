@@ -215,6 +215,8 @@ public:
     QStringList paramValues;
     TImportErrorEvent onError;
     TImportInsertEvent onAfterInsert;
+    // The folder against which "LesenAusDatei" takes relative names (empty: the current folder).
+    QString baseFolder;
 
 private:
     friend class TObjectImport;

@@ -31,6 +31,8 @@
 #include "tests/Zahlen.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QXmlStreamReader>
+#include "platform/WaitIndicator.h"
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QMenuBar>
@@ -1621,4 +1623,116 @@ TEST_F(ExportDefinitionLauf, ACompactDefinitionListsItsTablesAndItsRunPacksTheir
         if (a.LCode().trimmed() == QStringLiteral("ZZLOHN"))
             gefunden << a.LBezeichnung().trimmed();
     EXPECT_EQ(gefunden, (QStringList {QStringLiteral("901 ZZa"), QStringLiteral("902 ZZb"), QStringLiteral("Löhne")}));
+}
+
+// A definition over the G/L accounts writes its rows as the records hold them: into ".xlsx" as a
+// spreadsheet (read back from its package), into a text file as lines; a run that fails while it
+// writes leaves the previous file of the definition as it was.
+TEST_F(ExportDefinitionLauf, ASpreadsheetDefinitionWritesXlsxAndAFailedRunKeepsThePreviousFile)
+{
+    // The accounts as the records hold them, read apart from the export.
+    QStringList konten;
+    {
+        TBaseSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.GetPB()->SetKeyNo(0);
+        for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+            konten << sk.LKtonr().trimmed() + u'|' + sk.LBezeichnung().trimmed();
+    }
+    ASSERT_GE(konten.size(), 2);
+    const QString klasse = dbMandant->GetRecordsByName(QStringLiteral("TSachkonto")) ? QStringLiteral("TSachkonto") : QStringLiteral("TBaseSachkonto");
+    const auto definition = [&](int32_t code, const QString& datei) {
+        TExportMgr mgr;
+        mgr.colNames = true;
+        auto* p = new TMkExport(&mgr);
+        p->instanceName = QStringLiteral("Konto");
+        p->SetDictionary(dbMandant);
+        p->SetInstClassName(klasse);
+        for (const auto& [name, pfad] : std::vector<std::pair<const char*, const char*>> {{"Konto", "Konto.Ktonr"}, {"Name", "Konto.Bezeichnung"}}) {
+            TExportField* f = mgr.fields.Add();
+            f->name = QString::fromLatin1(name);
+            f->expr = QString::fromLatin1(pfad);
+        }
+        int32_t id = 0;
+        gebucht([&] {
+            TExport e;
+            e.fCode = code;
+            e.SBezeichnung(QStringLiteral("Konten %1").arg(code));
+            e.SDateiname(datei);
+            e.SArt_Nr(eaText);
+            e.GetPB()->Insert();
+            id = int32_t(e.fID);
+            FExportD::SpeichereExportMgr(mgr, e);
+        });
+        return lies(id);
+    };
+    const auto sortiert = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+
+    std::unique_ptr<TExport> tabelle = definition(50, QStringLiteral("konten.XLSX"));
+    const QString xlsx = FExportB::DatenExport(*tabelle, QString());
+    ASSERT_TRUE(xlsx.endsWith(QStringLiteral("konten.XLSX")));
+    ASSERT_TRUE(qktest::readAll(xlsx).startsWith("PK")) << "a spreadsheet package";
+    const QString entpackt = tmp.file(QStringLiteral("xlsx"));
+    UnzipFile(xlsx, entpackt, true);
+    QStringList geteilt;
+    {
+        QXmlStreamReader r(qktest::readAll(entpackt + QStringLiteral("/xl/sharedStrings.xml")));
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("t"))
+                geteilt << r.readElementText();
+    }
+    QList<QStringList> zeilenXlsx;
+    {
+        QXmlStreamReader r(qktest::readAll(entpackt + QStringLiteral("/xl/worksheets/sheet1.xml")));
+        bool text = false;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == QLatin1String("row"))
+                zeilenXlsx.append(QStringList());
+            else if (r.isStartElement() && r.name() == QLatin1String("c"))
+                text = r.attributes().value(QStringLiteral("t")) == QLatin1String("s");
+            else if (r.isStartElement() && r.name() == QLatin1String("v") && !zeilenXlsx.isEmpty()) {
+                const QString v = r.readElementText();
+                zeilenXlsx.last() << (text ? geteilt.value(v.toInt()) : v);
+            }
+        }
+    }
+    ASSERT_FALSE(zeilenXlsx.isEmpty());
+    EXPECT_EQ(zeilenXlsx.takeFirst(), (QStringList {QStringLiteral("Konto"), QStringLiteral("Name")}));
+    QStringList ausXlsx;
+    for (const QStringList& z : zeilenXlsx)
+        ausXlsx << z.join(u'|');
+    EXPECT_EQ(sortiert(ausXlsx), sortiert(konten));
+    EXPECT_EQ(lies(int32_t(tabelle->fID))->fAnzahl_Exporte, 1);
+
+    // The text file of a definition over the same accounts.
+    std::unique_ptr<TExport> text = definition(51, QStringLiteral("konten.txt"));
+    const QString txt = FExportB::DatenExport(*text, QString());
+    QStringList ausText = zeilen(txt);
+    ASSERT_FALSE(ausText.isEmpty());
+    EXPECT_EQ(ausText.takeFirst(), QStringLiteral("Konto;Name"));
+    for (QString& z : ausText)
+        z = z.split(u';').replaceInStrings(QRegularExpression(QStringLiteral("^\\s+|\\s+$")), QString()).join(u'|');
+    EXPECT_EQ(sortiert(ausText), sortiert(konten));
+
+    // A run the user aborts while it writes (the wait window's abort): the previous file stays
+    // whole, the run is not counted.
+    const QByteArray vorher = qktest::readAll(txt);
+    struct TAbbruchNachZeilen : TWaitIndicator {
+        int schritte = 0;
+        void InfoLazy(const QString&, int64_t) override
+        {
+            if (++schritte == 3)
+                throw EAbort(QStringLiteral("Abbruch"));
+        }
+    } abbruch;
+    TWaitIndicator* bisher = SetWaitIndicator(&abbruch);
+    EXPECT_EQ(FExportB::DatenExport(*text, QString()), QString());
+    SetWaitIndicator(bisher);
+    EXPECT_GE(abbruch.schritte, 3) << "the export went on while it wrote";
+    EXPECT_EQ(qktest::readAll(txt), vorher);
+    EXPECT_EQ(lies(int32_t(text->fID))->fAnzahl_Exporte, 1);
 }

@@ -32,7 +32,9 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "app/exchange/definitions/FImportB.h"
 #include "app/services/AfterTransaction.h"
+#include <QtCore/QtEndian>
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/HBBase.h"
 #include "app/services/Taetigkeit.h"
@@ -190,7 +192,7 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
         }
     }
     EXPECT_GT(verdrahtet, 40);
-    EXPECT_GE(spaeter, 10);
+    EXPECT_GE(spaeter, 9);
     EXPECT_GT(leer, 0);
 }
 
@@ -284,11 +286,13 @@ TEST_F(Verdrahtung, EveryCommandTheModulesRegisterNamesAnEntryOfTheMainMenu)
         EXPECT_TRUE(eintraege.contains(it.key())) << it.key().toStdString();
 }
 
-// A new client's first standard-data step: delivered import definitions in the standard import
-// folder are reported as not imported yet; without any there is nothing to say.
-TEST_F(Verdrahtung, ANewClientsDeliveredImportDefinitionsAreReportedAsNotImportedYet)
+// A new client's first standard-data step: the import definitions delivered in the standard
+// import folder's "FBStdZIM" come in as the client's standard definitions, and the same files a
+// second time write nothing; without any there is nothing to say.
+TEST_F(Verdrahtung, ANewClientsDeliveredImportDefinitionsComeInAsStandardDefinitions)
 {
     Erzeugen();
+    MandantOeffnen();
     ASSERT_TRUE(DatenbankenHooks().StandardDatenImportieren);
     qktest::TempFolder ordner;
     const QString vorher = ProgImportOrdnerSTD;
@@ -299,10 +303,26 @@ TEST_F(Verdrahtung, ANewClientsDeliveredImportDefinitionsAreReportedAsNotImporte
         DatenbankenHooks().StandardDatenImportieren();
         return empfaenger.Texte().join(u'\n');
     };
+    const auto standard = [] {
+        TBaseImport d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyCode(true, 1008);
+        d.GetPB()->Get(5);
+        return d.GetPB()->status() == 0 ? d.LBezeichnung().trimmed() + u'|' + d.LDateiname().trimmed() : QString();
+    };
     EXPECT_TRUE(meldungen().isEmpty());
     ASSERT_TRUE(QDir(ordner.path()).mkdir(QStringLiteral("FBStdZIM")));
-    EXPECT_TRUE(meldungen().contains(
-        QStringLiteral("Der Import der Standard-Importdefinitionen ist in dieser Version noch nicht verfügbar.")));
+    const auto int32 = [](int32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        return QByteArray(b, 4);
+    };
+    // A file of the older version without a body: an empty definition.
+    qktest::writeAll(ordner.file(QStringLiteral("FBStdZIM/Postleitzahlen.zim")),
+                     QByteArray("ZIM version 0001") + int32(1008) + int32(14) + "Postleitzahlen" + int32(7) + "plz.txt");
+    EXPECT_TRUE(meldungen().isEmpty());
+    EXPECT_EQ(standard(), QStringLiteral("Postleitzahlen|plz.txt"));
+    EXPECT_EQ(FImportB::StandardDefinitionenAktualisieren(), 0) << "the same files write nothing";
 }
 
 // The main window's standard-data step runs the program's definitions under the wait window,
