@@ -183,10 +183,14 @@ QByteArray herunterladen(const QString& quelle)
     const QString gezeigt = OhneZugangsdaten(quelle);
     const bool mitZugang = !url.userName().isEmpty() || !url.password().isEmpty();
     const bool sicher = url.scheme().toLower() == QLatin1String("https");
-    if (mitZugang && !sicher)
-        throw EImportQuelle(QStringLiteral("Die Adresse %1 nennt Zugangsdaten, verwendet aber kein https: Zugangsdaten werden nur "
-                                           "verschlüsselt gesendet.")
-                                .arg(gezeigt));
+    // Data that go into the books come only over a checked connection; credentials never in the clear.
+    if (!sicher)
+        throw EImportQuelle(mitZugang ? QStringLiteral("Die Adresse %1 nennt Zugangsdaten, verwendet aber kein https: Zugangsdaten werden nur "
+                                                       "verschlüsselt gesendet.")
+                                            .arg(gezeigt)
+                                      : QStringLiteral("Die Adresse %1 verwendet kein https: der Import lädt nur über eine geprüfte "
+                                                       "Verbindung.")
+                                            .arg(gezeigt));
     THttpClientCurl client("Veltara-Import");
     client.VerbindungsTimeout = WebEinstellungen().verbindungsTimeout;
     client.LeseTimeout = WebEinstellungen().leseTimeout;

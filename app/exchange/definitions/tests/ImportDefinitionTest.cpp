@@ -516,7 +516,7 @@ TEST_F(ImportDefinition, AWebSourceComesOverHttpsWithItsCredentialsAndNeverOverH
     EXPECT_EQ(StdLog().bezeichnung(), QStringLiteral("Import 'Postleitzahlen 25' von 'https://127.0.0.1:%1/umleiten'").arg(sicher.port()));
     EXPECT_EQ(QDir(ProgImportOrdnerUSR + QStringLiteral("WEB-IMPORT")).entryList(QDir::Files).size(), 1);
 
-    // Refused: credentials over http (nothing is sent), a redirect to another host, a server
+    // Refused: any http address (nothing is sent, with or without credentials), a redirect to another host, a server
     // whose certificate is not trusted.
     qktest::LoopbackHttpServer offen([](const qktest::HttpRequest&) { return qktest::HttpReply(200, kPlzDatei); });
     const struct {
@@ -526,6 +526,7 @@ TEST_F(ImportDefinition, AWebSourceComesOverHttpsWithItsCredentialsAndNeverOverH
         const char* meldung;
     } faelle[] = {
         {"http", QStringLiteral("http://huber:Geheim42@127.0.0.1:%1/plz.txt").arg(offen.port()), QString(), "verwendet aber kein https"},
+        {"http without credentials", QStringLiteral("http://127.0.0.1:%1/plz.txt").arg(offen.port()), QString(), "verwendet kein https"},
         {"other host", QStringLiteral("https://huber:Geheim42@127.0.0.1:%1/fremd").arg(sicher.port()), tmp.path() + QStringLiteral("/cert.pem"),
          "Umleitung auf einen anderen Rechner"},
         {"untrusted", QStringLiteral("https://huber:Geheim42@127.0.0.1:%1/plz.txt").arg(sicher.port()), QString(), "fehlgeschlagen"},
