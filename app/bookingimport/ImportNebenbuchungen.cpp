@@ -13,3 +13,13 @@ void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung&, const TVtlBewImpL
 {
     throw Exception(QStringLiteral("Die Kostenrechnung importierter Buchungen ist in dieser Version noch nicht verfügbar."));
 }
+
+void RatenOPAnlegen(const QStringList&, TBuchungsImportLauf&)
+{
+    throw Exception(QStringLiteral("Der Import von Raten-OPs ist in dieser Version noch nicht verfügbar."));
+}
+
+void KoreEinzelzeileBuchen(const QStringList&, TBuchungsImportLauf&)
+{
+    throw Exception(QStringLiteral("Der Import einzelner Kostenrechnungszeilen ist in dieser Version noch nicht verfügbar."));
+}
