@@ -6,6 +6,7 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -93,9 +94,9 @@ QByteArray lesen(const QString& datei)
 
 } // namespace
 
-class BuchungsImport : public ErsterTag { };
+class BuchungsdateiImport : public ErsterTag { };
 
-TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorrectedRejectsComeInOnTheNextImport)
+TEST_F(BuchungsdateiImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorrectedRejectsComeInOnTheNextImport)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
@@ -228,4 +229,84 @@ TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorr
     // The lines still refused are the current reject file again, under the file's own name.
     EXPECT_EQ(lesen(aktuell), zeilen[7] + '\n' + zeilen[8] + '\n');
     EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/_REIMPORT_12_Journal.txt")));
+}
+
+// What a run must never do, each on the program the first start made: post half a voucher whose
+// second line fails; divide by a net amount of zero; make up a fiscal year for a date outside
+// every year; start inside a transaction it would abort with the caller's work; lose the
+// rejects of an earlier failed import or the archive copy of an earlier file of the same name
+// and second. A ".csv" file is read with ";" between its fields.
+TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchiveCopiesOfEveryRunAreKept)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("zweimal"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Lohn.txt");
+    QStringList log1, log2;
+    bool ok1 = true, ok2 = true, csvOk = false;
+    Currency bank0, bank1, bank2, kasse0, kasse2;
+    QString verweigert;
+    QByteArray zweite;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  bank0 = saldo("2800");
+                  kasse0 = saldo("2700");
+                  // A split voucher whose second line names no account: its first line stays out too.
+                  QByteArray erste = zeile({"AR", "1", "1", 3, "2800", "4000", "120,00", "20,00", "20", "Teil 1"}, 1, monat)
+                                     + zeile({"AR", "1", "1", 3, "2800", "4711", "60,00", "10,00", "20", "Teil 2"}, 2, monat);
+                  qktest::writeAll(datei, erste);
+                  TBuchungsImportLauf lauf1;
+                  ok1 = BuchungsImport::ImportiereDatei(datei, QString(), &lauf1);
+                  log1 = lauf1.Protokoll;
+                  bank1 = saldo("2800");
+                  // The same name again in the same second: the tax with no net amount, a date
+                  // before the first fiscal year.
+                  zweite = zeile({"KA", "2", "2", 4, "7600", "2700", "20,00", "20,00", "20", "Nur Steuer"}, 1, monat)
+                           + zeile({"KA", "3", "3", -400, "7600", "2700", "10,00", "", "20", "Zu frueh"}, 2, monat);
+                  qktest::writeAll(datei, zweite);
+                  TBuchungsImportLauf lauf2;
+                  ok2 = BuchungsImport::ImportiereDatei(datei, QString(), &lauf2);
+                  log2 = lauf2.Protokoll;
+                  // ";" between the fields of a ".csv" file.
+                  const QString csv = ordner + QStringLiteral("/Kassa.csv");
+                  QByteArray c = zeile({"KA", "4", "4", 5, "7600", "2700", "12,00", "2,00", "20", "Porto"}, 1, monat);
+                  c.replace('\t', ';');
+                  qktest::writeAll(csv, c);
+                  csvOk = BuchungsImport::ImportiereDatei(csv);
+                  // Inside the caller's transaction the run does not start and leaves the file.
+                  qktest::writeAll(datei, erste);
+                  BeginTransaction();
+                  try {
+                      BuchungsImport::ImportiereDatei(datei);
+                  } catch (const Exception& e) {
+                      verweigert = e.Message();
+                  }
+                  AbortTransaction();
+                  bank2 = saldo("2800");
+                  kasse2 = saldo("2700");
+              }),
+              0);
+    EXPECT_FALSE(ok1);
+    EXPECT_EQ(bank1, bank0) << "nothing of the refused voucher is posted\n" << log1.join(u'\n').toStdString();
+    EXPECT_EQ(log1.filter(QStringLiteral("Lohn.txt Zeile 2: Habenkonto 4711 nicht gefunden")).size(), 1) << log1.join(u'\n').toStdString();
+    EXPECT_FALSE(ok2);
+    EXPECT_EQ(log2.filter(QStringLiteral("Zeile 1: Netto Betrag 0 bei MwstProzent <> 0!")).size(), 1) << log2.join(u'\n').toStdString();
+    EXPECT_EQ(log2.filter(QStringLiteral("Zeile 2: Buchungsjahr fehlt")).size(), 1) << log2.join(u'\n').toStdString();
+    EXPECT_TRUE(csvOk);
+    EXPECT_EQ(kasse2 - kasse0, Currency::FromString(QStringLiteral("-12")));
+    EXPECT_TRUE(verweigert.contains(QStringLiteral("offenen Transaktion"))) << verweigert.toStdString();
+    EXPECT_EQ(bank2, bank0);
+    EXPECT_TRUE(QFileInfo::exists(datei)) << "the refused run leaves the file where it is";
+    // Both runs' sources in "orig" (the second under a name of its own), the rejects of both in
+    // the current reject file, and a dated copy with its log per run.
+    const QStringList orig = dateien(ordner + QStringLiteral("/orig"));
+    EXPECT_EQ(orig.filter(QStringLiteral("Lohn")).size(), 2) << orig.join(u' ').toStdString();
+    EXPECT_EQ(orig.filter(QStringLiteral("Kassa.csv")).size(), 1) << orig.join(u' ').toStdString();
+    const QStringList fehlerhaft = dateien(ordner + QStringLiteral("/Fehlerhaft"));
+    EXPECT_EQ(fehlerhaft.filter(QStringLiteral(".log")).size(), 2) << fehlerhaft.join(u' ').toStdString();
+    EXPECT_EQ(fehlerhaft.size(), 5) << fehlerhaft.join(u' ').toStdString();
+    const QByteArray aktuell = lesen(ordner + QStringLiteral("/Fehlerhaft/AKTUELL_12_Lohn.txt"));
+    EXPECT_EQ(aktuell.count("\r\n"), 4);
+    EXPECT_TRUE(aktuell.endsWith(zweite)) << "the second run's rejects join the first's";
 }
