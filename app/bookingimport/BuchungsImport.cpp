@@ -4,6 +4,7 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -48,6 +49,7 @@ QString mitMandant(const QString& praefix)
 struct TRohZeile {
     QByteArray bytes;
     int32_t nr = 0;
+    int64_t ende = 0; // the file position after the line, for the progress
     QString satzart;
     QStringList felder;
     QString fehler; // set when the line cannot be read at all
@@ -229,16 +231,18 @@ Currency aufCent(Currency c)
     return Currency::FromRaw(cent * 100);
 }
 
-int32_t belegartID(const QString& bezeichnung)
+int32_t belegartID(const QString& bezeichnung, TBuchungsImportLauf& lauf)
 {
     const QString gesucht = bezeichnung.trimmed().toUpper();
     if (gesucht.isEmpty())
         throw EValidationViolation(QStringLiteral("Belegart fehlt"));
+    if (auto it = lauf.Belegarten.find(gesucht); it != lauf.Belegarten.end())
+        return it->second;
     TBaseBelegart b;
     b.GetPB()->SetStatusFilter({4, 9});
     for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
         if (b.LBezeichnung().trimmed().toUpper() == gesucht)
-            return b.fID;
+            return lauf.Belegarten[gesucht] = b.fID;
     throw EValidationViolation(QStringLiteral("Belegart \"%1\" nicht gefunden").arg(bezeichnung.trimmed()));
 }
 
@@ -439,7 +443,7 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             TJournalHeader kopf;
             kopf.Init();
             kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = belegartID(belegart);
+            kopf.fBelegart_ID = belegartID(belegart, lauf);
             kopf.fBuchungsjahr_ID = bj->fID;
             kopf.SBelegdatum(datum);
             kopf.SBelegnummer(l.Wert(F::Belegnummer).trimmed());
@@ -554,12 +558,28 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
         throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
     lauf.Melden(5, QStringLiteral("Starte: Import"));
     std::vector<TRohZeile> zeilen;
-    for (int32_t nr = 1; !quelle.atEnd(); ++nr)
+    for (int32_t nr = 1; !quelle.atEnd(); ++nr) {
         zeilen.push_back(zeileLesen(quelle.readLine(), nr, lauf.Csv));
+        zeilen.back().ende = quelle.pos();
+    }
     std::vector<TBeleg> belege = belegeBilden(zeilen);
     lauf.Importiert = importierteBelege();
+    // Progress from the file position; the user may stop between two vouchers, and what is not
+    // posted then goes to the reject file like a refused voucher.
+    WaitInit(int64_t(0), std::max<int64_t>(quelle.size(), 1), QStringLiteral("Import ") + lauf.DateiName);
+    WaitEnableAbort();
+    bool abgebrochen = false;
     for (const TBeleg& b : belege) {
-        if (belegBuchen(b, lauf))
+        // The wait window raises its abort while it shows the progress: here, between vouchers.
+        try {
+            if (!abgebrochen && !b.zeilen.empty())
+                WaitInfoLazy(b.zeilen.back().ende, QString());
+        } catch (const EAbortWithTransaction&) {
+            abgebrochen = true;
+            ++lauf.Warnungen;
+            lauf.Melden(7, QStringLiteral("Import abgebrochen: die restlichen Zeilen wurden nicht importiert"));
+        }
+        if (!abgebrochen && belegBuchen(b, lauf))
             continue;
         ++lauf.Fehler;
         for (const TRohZeile& z : b.zeilen) {
@@ -568,6 +588,7 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
                 fehler->write(z.bytes + "\r\n");
         }
     }
+    WaitDisableAbort();
     lauf.Melden(5, QStringLiteral("Beendet: Import"));
 }
 

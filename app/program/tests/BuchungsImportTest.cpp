@@ -8,6 +8,8 @@
 
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
@@ -86,6 +88,15 @@ QStringList dateien(const QString& ordner)
     return QDir(ordner).entryList(QDir::Files, QDir::Name);
 }
 
+// The number of messages the protocol the run showed holds; closed with OK.
+int protokoll(TFormBase* f)
+{
+    auto* d = static_cast<TfmProtokollD*>(f);
+    const int n = d->edAnz->text().toInt();
+    d->SetModalResult(mrOk);
+    return n;
+}
+
 QByteArray lesen(const QString& datei)
 {
     QFile f(datei);
@@ -121,6 +132,7 @@ TEST_F(BuchungsdateiImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTh
     QDate monat;
     std::map<QString, Currency> vorher;
     QStringList log;
+    int gezeigt = 0, gezeigt2 = 0;
     QByteArray inhalt;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
@@ -142,6 +154,7 @@ TEST_F(BuchungsdateiImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTh
                   // The first import.
                   qktest::writeAll(datei, inhalt);
                   ui.services.ExpectFileDialog(datei);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { gezeigt = protokoll(f); });
                   ui.services.ExpectMessage(QStringLiteral("Import beendet: 3 Belege gebucht, 5 Belege (5 Zeilen) nicht importiert"), mrOk);
                   main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
                   QApplication::processEvents();
@@ -149,6 +162,7 @@ TEST_F(BuchungsdateiImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTh
               }),
               0);
     const auto erwartet = erwarteteSalden(gut);
+    EXPECT_EQ(gezeigt, 5) << "the protocol shows each refused voucher";
     for (const QString& n : dateien(ordner + QStringLiteral("/Fehlerhaft")))
         if (n.endsWith(QStringLiteral(".log")))
             log = AnsiToStr(lesen(ordner + QStringLiteral("/Fehlerhaft/") + n)).split(QStringLiteral("\r\n"));
@@ -157,7 +171,9 @@ TEST_F(BuchungsdateiImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTh
     for (const char* text : {"Journal.txt Zeile 5: Habenkonto 9999 nicht gefunden", "Zeile 6", "\"12x\" ist kein gültiger Betrag",
                              "Zeile 7: Mwstprozent stimmt nicht mit Mwstbetrag überein!", "Zeile 8: Die Zeile ist nicht in Windows-1252",
                              "Zeile 9: Die Buchungszeile hat"})
+    {
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(datei)) << "the source went to orig";
     const QStringList orig = dateien(ordner + QStringLiteral("/orig"));
     ASSERT_EQ(orig.size(), 1);
@@ -193,12 +209,14 @@ TEST_F(BuchungsdateiImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTh
                   qktest::writeAll(datei, inhalt);
                   ui.services.ExpectMessage(QStringLiteral("wurden 5 Buchungen nicht importiert!"), mrYes);
                   ui.services.ExpectFileDialog(datei);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { gezeigt2 = protokoll(f); });
                   ui.services.ExpectMessage(QStringLiteral("Import beendet: 0 Belege gebucht, 3 bereits importierte Belege übersprungen"), mrOk);
                   main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
                   QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   for (const auto& [k, s] : erwartet)
                       EXPECT_EQ(saldo(k.toLatin1().constData()), erste[k]) << k.toStdString();
+                  EXPECT_EQ(gezeigt2, 3 + 5) << "the three vouchers passed over and the five refused";
               }),
               0);
     EXPECT_EQ(dateien(ordner + QStringLiteral("/orig")).size(), 2) << "a second archive copy beside the first";
@@ -216,6 +234,7 @@ TEST_F(BuchungsdateiImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTh
     wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ui.services.ExpectMessage(QStringLiteral("wurden 5 Buchungen nicht importiert!"), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { protokoll(f); });
                   ui.services.ExpectMessage(QStringLiteral("Import beendet: 3 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert"), mrOk);
                   main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
                   QApplication::processEvents();
