@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include <QtCore/QCryptographicHash>
@@ -327,7 +328,6 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     // net and tax add up to the gross amount that is posted.
     const Currency brutto = aufCent(l.Betrag(F::Brutto));
     Currency mwst = aufCent(l.Betrag(F::Mwst));
-    const bool mitProzent = !l.Wert(F::Mwst_Prozent).trimmed().isEmpty();
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
     TKonto& sollKonto = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
     const int32_t sollID = sollKonto.fID;
@@ -345,27 +345,73 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);
 
+    // The line's VAT kind per side overrides the master data: "K" not taxable, "V" input tax,
+    // "U" output tax; a kind the account does not have is corrected to the account's own.
+    const QString kopfText = kopf.IdText();
+    for (auto [kb, feld, kto] : {std::tuple {soll.get(), F::Soll_Mwst_Art_Short, &sollKonto},
+                                 std::tuple {haben.get(), F::Haben_Mwst_Art_Short, &habenKonto}}) {
+        const QString art = l.Wert(feld).trimmed().toUpper();
+        if (art.isEmpty() || art == QLatin1String("@E_"))
+            continue;
+        const QChar c = art.at(0);
+        if (c != u'K' && c != u'V' && c != u'U')
+            throw EValidationViolation(QStringLiteral("Mwst-Art %1 nicht gefunden!").arg(art));
+        if (kto->LKontoart_Nr() != kaSachkonto)
+            continue;
+        if (c == u'K') {
+            TBuchenHlp::InitNichtSteuerbar(kb);
+            continue;
+        }
+        const TMwstart neu = c == u'U' ? maUmsatzsteuer : maVorsteuer;
+        TBaseSachkonto* sk = kto->LSachkonto();
+        if (sk && sk->LMwst_Art_Nr() != neu)
+            glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), neu == maUmsatzsteuer ? 1 : 2, {kopfText, kto->LKtonr().trimmed()});
+        else if (kb->LMwst_Art_Nr() != neu)
+            kb->SMwst_Art_Nr(neu);
+    }
     // The VAT belongs to the side whose G/L account is taxable: the debit side for input tax,
     // the credit side for output tax; the other side carries the gross amount.
     TKontoBewegung* steuer = nullptr;
-    for (TKontoBewegung* kb : {soll.get(), haben.get()})
-        if (!steuer && kb->LMwst_Art_Nr() != maKeine)
+    TKonto* steuerKonto = nullptr;
+    for (auto [kb, kto] : {std::pair {soll.get(), &sollKonto}, std::pair {haben.get(), &habenKonto}})
+        if (!steuer && kb->LMwst_Art_Nr() != maKeine) {
             steuer = kb;
+            steuerKonto = kto;
+        }
+    // "-1": the account's rate out of the gross amount, "-2": on top of the amount given (net);
+    // an empty percent takes the account's rate too.
+    const QString prozentText = l.Wert(F::Mwst_Prozent).trimmed();
+    const bool aufNetto = prozentText == QLatin1String("-2");
+    const bool mitProzent = !prozentText.isEmpty() && prozentText != QLatin1String("-1") && !aufNetto;
+    if (!steuer && mitProzent && prozent != Currency()) {
+        // A rate on a line that is not taxable: posted without tax, with a warning.
+        glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 11, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
+                                                               Extended(prozent.ToDouble())});
+    }
     if (!steuer && mwst != Currency())
         throw EValidationViolation(QStringLiteral("Mwst-Betrag %1 ohne steuerpflichtiges Konto").arg(l.Wert(F::Mwst).trimmed()));
     for (TKontoBewegung* kb : {soll.get(), haben.get()})
         if (kb != steuer)
             TBuchenHlp::InitNichtSteuerbar(kb);
+    Currency gebucht = brutto;
     if (steuer) {
-        if (mitProzent)
+        const Currency kontoProzent = Currency(steuer->fMwst_Prozent);
+        TBaseSachkonto* sk = steuerKonto->LSachkonto();
+        if (mitProzent && sk && bool(sk->fMwst_Prozent_Fix) && prozent != kontoProzent)
+            glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())});
+        else if (mitProzent)
             steuer->fMwst_Prozent = prozent;
+        const Currency p = Currency(steuer->fMwst_Prozent);
         // Without an amount the rate gives it, rounded to the cent.
-        if (l.Wert(F::Mwst).trimmed().isEmpty() && steuer->fMwst_Prozent != Currency())
-            mwst = aufCent(brutto * Currency(steuer->fMwst_Prozent) / (Currency(100) + Currency(steuer->fMwst_Prozent)));
-        prozentPruefen(steuer->LMwst_Art_Nr(), brutto - mwst, mwst, Currency(steuer->fMwst_Prozent), lauf);
+        if (aufNetto) {
+            mwst = aufCent(brutto * p / Currency(100));
+            gebucht = brutto + mwst;
+        } else if (l.Wert(F::Mwst).trimmed().isEmpty() && p != Currency())
+            mwst = aufCent(brutto * p / (Currency(100) + p));
+        prozentPruefen(steuer->LMwst_Art_Nr(), gebucht - mwst, mwst, p, lauf);
     }
     for (TKontoBewegung* kb : {soll.get(), haben.get()})
-        betragSetzen(*kb, kb == steuer ? brutto - mwst : brutto, kb == steuer ? mwst : Currency());
+        betragSetzen(*kb, kb == steuer ? gebucht - mwst : gebucht, kb == steuer ? mwst : Currency());
     // Given gross, the journal splits the taxed side into its net and its tax movement.
     if (steuer)
         steuer->SBetragstyp_Nr(btBrutto);

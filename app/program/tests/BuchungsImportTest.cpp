@@ -34,7 +34,7 @@ struct TZeile {
     const char* text;
 };
 
-QByteArray zeile(const TZeile& z, int lfnd, const QDate& monat)
+QByteArray zeile(const TZeile& z, int lfnd, const QDate& monat, const std::function<void(TVtlBewImpLine&)>& dazu = {})
 {
     TVtlBewImpLine l;
     l.Setze(F::Satzart, QStringLiteral("J"));
@@ -49,6 +49,8 @@ QByteArray zeile(const TZeile& z, int lfnd, const QDate& monat)
     l.Setze(F::Mwst, QString::fromLatin1(z.mwst));
     l.Setze(F::Mwst_Prozent, QString::fromLatin1(z.prozent));
     l.Setze(F::Buchungstext, QString::fromUtf8(z.text));
+    if (dazu)
+        dazu(l);
     return StrToAnsi(l.AsString()) + "\r\n";
 }
 
@@ -263,7 +265,9 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     QDir().mkpath(ordner);
     const QString datei = ordner + QStringLiteral("/Lohn.txt");
     QStringList log1, log2;
-    bool ok1 = true, ok2 = true, csvOk = false;
+    bool ok1 = true, ok2 = true, csvOk = false, steuerOk = true;
+    QStringList log3;
+    Currency papier, kasse3;
     Currency bank0, bank1, bank2, kasse0, kasse2;
     QString verweigert;
     QByteArray zweite;
@@ -293,6 +297,20 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
                   c.replace('\t', ';');
                   qktest::writeAll(csv, c);
                   csvOk = BuchungsImport::ImportiereDatei(csv);
+                  // The tax on top of the amount ("-2"), a taxable account posted as not taxable by
+                  // the line ("K"), and a kind no one knows.
+                  const Currency papier0 = saldo("7600"), kasse1 = saldo("2700");
+                  const QString steuer = ordner + QStringLiteral("/Steuer.txt");
+                  qktest::writeAll(steuer, zeile({"KA", "5", "5", 6, "7600", "2700", "100,00", "", "-2", "Aufschlag"}, 1, monat)
+                                               + zeile({"KA", "6", "6", 7, "7600", "2700", "50,00", "", "", "Steuerfrei"}, 2, monat,
+                                                       [](TVtlBewImpLine& l) { l.Setze(F::Soll_Mwst_Art_Short, QStringLiteral("K")); })
+                                               + zeile({"KA", "7", "7", 8, "7600", "2700", "30,00", "", "", "Unbekannt"}, 3, monat,
+                                                       [](TVtlBewImpLine& l) { l.Setze(F::Soll_Mwst_Art_Short, QStringLiteral("Q")); }));
+                  TBuchungsImportLauf lauf3;
+                  steuerOk = BuchungsImport::ImportiereDatei(steuer, QString(), &lauf3);
+                  log3 = lauf3.Protokoll;
+                  papier = saldo("7600") - papier0;
+                  kasse3 = saldo("2700") - kasse1;
                   // Inside the caller's transaction the run does not start and leaves the file.
                   qktest::writeAll(datei, erste);
                   BeginTransaction();
@@ -313,7 +331,12 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     EXPECT_EQ(log2.filter(QStringLiteral("Zeile 1: Netto Betrag 0 bei MwstProzent <> 0!")).size(), 1) << log2.join(u'\n').toStdString();
     EXPECT_EQ(log2.filter(QStringLiteral("Zeile 2: Buchungsjahr fehlt")).size(), 1) << log2.join(u'\n').toStdString();
     EXPECT_TRUE(csvOk);
-    EXPECT_EQ(kasse2 - kasse0, Currency::FromString(QStringLiteral("-12")));
+    EXPECT_EQ(kasse2 - kasse0, Currency::FromString(QStringLiteral("-182")));
+    EXPECT_FALSE(steuerOk);
+    EXPECT_EQ(log3.filter(QStringLiteral("Zeile 3: Mwst-Art Q nicht gefunden!")).size(), 1) << log3.join(u'\n').toStdString();
+    // 100 net with 20 % on top and 50 without tax on the expense, 120 + 50 out of the cash.
+    EXPECT_EQ(papier, Currency(150));
+    EXPECT_EQ(kasse3, Currency(-170));
     EXPECT_TRUE(verweigert.contains(QStringLiteral("offenen Transaktion"))) << verweigert.toStdString();
     EXPECT_EQ(bank2, bank0);
     EXPECT_TRUE(QFileInfo::exists(datei)) << "the refused run leaves the file where it is";
@@ -323,8 +346,9 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     EXPECT_EQ(orig.filter(QStringLiteral("Lohn")).size(), 2) << orig.join(u' ').toStdString();
     EXPECT_EQ(orig.filter(QStringLiteral("Kassa.csv")).size(), 1) << orig.join(u' ').toStdString();
     const QStringList fehlerhaft = dateien(ordner + QStringLiteral("/Fehlerhaft"));
-    EXPECT_EQ(fehlerhaft.filter(QStringLiteral(".log")).size(), 2) << fehlerhaft.join(u' ').toStdString();
-    EXPECT_EQ(fehlerhaft.size(), 5) << fehlerhaft.join(u' ').toStdString();
+    const QStringList lohn = fehlerhaft.filter(QStringLiteral("Lohn"));
+    EXPECT_EQ(lohn.filter(QStringLiteral(".log")).size(), 2) << fehlerhaft.join(u' ').toStdString();
+    EXPECT_EQ(lohn.size(), 5) << fehlerhaft.join(u' ').toStdString();
     const QByteArray aktuell = lesen(ordner + QStringLiteral("/Fehlerhaft/AKTUELL_12_Lohn.txt"));
     EXPECT_EQ(aktuell.count("\r\n"), 4);
     EXPECT_TRUE(aktuell.endsWith(zweite)) << "the second run's rejects join the first's";
