@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -315,6 +316,57 @@ bool mitKore(TKonto& k, const TVtlBewImpLine& l, bool koreZeilen)
     return sk && sk->fKostenrechnung_ID != 0 && sk->LKostenrechnung_Nr() != TKoreKonto(0);
 }
 
+// Tax dated in a month whose VAT return is printed goes into the first unprinted return of the
+// fiscal year; a return that is itself printed becomes a correction.
+void steuerPeriodeSetzen(TJournalHeader& kopf, TKontoBewegung& soll, TKonto& sollKonto, TKontoBewegung& haben, TKonto& habenKonto,
+                         TDateTime steuerDatum, TBuchungsImportLauf& lauf)
+{
+    // The tax office of the debit side's G/L movement, else of the credit side's.
+    int32_t hfID = 0;
+    for (auto [kb, kto] : {std::pair {&soll, &sollKonto}, std::pair {&haben, &habenKonto}}) {
+        if (hfID != 0 || kto->LKontoart_Nr() != kaSachkonto)
+            continue;
+        hfID = kb->fMwst_Hausf_ID;
+        if (hfID == 0 && kb->LMwst_Art_Nr() != maKeine)
+            if (TBaseSachkonto* sk = kto->LSachkonto())
+                hfID = sk->fHausfinanzamt_ID;
+    }
+    if (hfID == 0)
+        return;
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(hfID);
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() != 0)
+        return;
+    auto uva = TUVA::CreateUVAByDate(&hf, steuerDatum);
+    if (!uva || !bool(uva->fGedruckt))
+        return;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    bj.SetKeyID(kopf.fBuchungsjahr_ID);
+    bj.GetPB()->Curr();
+    if (bj.GetPB()->status() != 0)
+        return;
+    const QDate d = steuerDatum.ToDate();
+    auto frei = TUVA::CreateUngedruckteUVA(&bj, &hf, d.year() * 100 + d.month());
+    if (!frei)
+        return;
+    const int32_t periode = frei->fMwst_Periode;
+    soll.fMwst_Periode = periode;
+    haben.fMwst_Periode = periode;
+    lauf.Melden(6, QStringLiteral("%1 wurde mit Mwstperiode %2.%3 gebucht!").arg(kopf.IdText()).arg(periode % 100).arg(periode / 100));
+    if (bool(frei->fGedruckt)) {
+        if (!UVABerichtigung())
+            throw Exception(QStringLiteral("Die Berichtigung gedruckter Umsatzsteuervoranmeldungen ist in dieser Version noch nicht verfügbar."));
+        frei->GetPB()->Curr();
+        frei->fGedruckt = false;
+        frei->fBerichtigung = true;
+        frei->GetPB()->Update();
+        UVABerichtigung()(*frei);
+    }
+}
+
 // Posts one J line into the voucher kopf.
 void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vector<QStringList>& kore, int sort,
                  TBuchungsImportLauf& lauf)
@@ -431,6 +483,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     zeile.SBuchungstext(l.Text());
     if (steuer)
         zeile.fMwst_Prozent = steuer->fMwst_Prozent;
+    steuerPeriodeSetzen(kopf, *soll, sollKonto, *haben, habenKonto, steuerDatum, lauf);
     zeile.DoAdd(soll.get(), haben.get(), true);
 
     lauf.KoreZeilen = kore;
@@ -556,6 +609,12 @@ QString aktuelleFehlerDatei(const QString& dir)
 }
 
 } // namespace
+
+std::function<void(const TBaseUVA& uva)>& UVABerichtigung()
+{
+    static std::function<void(const TBaseUVA& uva)> f;
+    return f;
+}
 
 QString AktuellPraefix() { return mitMandant(QStringLiteral("AKTUELL_")); }
 QString ReimportPraefix() { return mitMandant(QStringLiteral("REIMPORT_")); }

@@ -12,6 +12,7 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include <map>
 
@@ -266,8 +267,10 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     const QString datei = ordner + QStringLiteral("/Lohn.txt");
     QStringList log1, log2;
     bool ok1 = true, ok2 = true, csvOk = false, steuerOk = true;
-    QStringList log3;
+    QStringList log3, log4;
     Currency papier, kasse3;
+    bool spaetOk = false;
+    int32_t periodeVorher = 0, periodeNachher = 0;
     Currency bank0, bank1, bank2, kasse0, kasse2;
     QString verweigert;
     QByteArray zweite;
@@ -311,6 +314,29 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
                   log3 = lauf3.Protokoll;
                   papier = saldo("7600") - papier0;
                   kasse3 = saldo("2700") - kasse1;
+                  // The first month's VAT return is printed: tax dated in it goes into the next month.
+                  if (auto m = gebuchteBewegung("7600", "5")) {
+                      TBaseHausfinanzamt hf;
+                      hf.GetPB()->SetStatusFilter({4});
+                      hf.SetKeyID(m->fMwst_Hausf_ID);
+                      hf.GetPB()->Curr();
+                      periodeVorher = m->fMwst_Periode;
+                      gebucht([&] {
+                          // The months of the year's returns, as the list of returns makes them.
+                          TUVA::CreateUngedruckteUVA(AktBuchungsJahr, &hf, 0);
+                          auto uva = TUVA::CreateUVAByDate(&hf, TDateTime::FromDate(monat));
+                          ASSERT_NE(uva, nullptr);
+                          uva->fGedruckt = true;
+                          uva->GetPB()->Update();
+                      });
+                  }
+                  const QString spaet = ordner + QStringLiteral("/Spaet.txt");
+                  qktest::writeAll(spaet, zeile({"KA", "8", "8", 9, "7600", "2700", "12,00", "2,00", "20", "Nachzügler"}, 1, monat));
+                  TBuchungsImportLauf lauf4;
+                  spaetOk = BuchungsImport::ImportiereDatei(spaet, QString(), &lauf4);
+                  log4 = lauf4.Protokoll;
+                  if (auto m = gebuchteBewegung("7600", "8"))
+                      periodeNachher = m->fMwst_Periode;
                   // Inside the caller's transaction the run does not start and leaves the file.
                   qktest::writeAll(datei, erste);
                   BeginTransaction();
@@ -331,12 +357,18 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     EXPECT_EQ(log2.filter(QStringLiteral("Zeile 1: Netto Betrag 0 bei MwstProzent <> 0!")).size(), 1) << log2.join(u'\n').toStdString();
     EXPECT_EQ(log2.filter(QStringLiteral("Zeile 2: Buchungsjahr fehlt")).size(), 1) << log2.join(u'\n').toStdString();
     EXPECT_TRUE(csvOk);
-    EXPECT_EQ(kasse2 - kasse0, Currency::FromString(QStringLiteral("-182")));
+    EXPECT_EQ(kasse2 - kasse0, Currency::FromString(QStringLiteral("-194")));
     EXPECT_FALSE(steuerOk);
     EXPECT_EQ(log3.filter(QStringLiteral("Zeile 3: Mwst-Art Q nicht gefunden!")).size(), 1) << log3.join(u'\n').toStdString();
     // 100 net with 20 % on top and 50 without tax on the expense, 120 + 50 out of the cash.
     EXPECT_EQ(papier, Currency(150));
     EXPECT_EQ(kasse3, Currency(-170));
+    EXPECT_TRUE(spaetOk) << log4.join(u'\n').toStdString();
+    ASSERT_NE(periodeVorher, 0) << "the tax of the first month's voucher has its month";
+    const int32_t naechste = periodeVorher % 100 == 12 ? (periodeVorher / 100 + 1) * 100 + 1 : periodeVorher + 1;
+    EXPECT_EQ(periodeNachher, naechste);
+    EXPECT_EQ(log4.filter(QStringLiteral("wurde mit Mwstperiode %1.%2 gebucht!").arg(naechste % 100).arg(naechste / 100)).size(), 1)
+        << log4.join(u'\n').toStdString();
     EXPECT_TRUE(verweigert.contains(QStringLiteral("offenen Transaktion"))) << verweigert.toStdString();
     EXPECT_EQ(bank2, bank0);
     EXPECT_TRUE(QFileInfo::exists(datei)) << "the refused run leaves the file where it is";
