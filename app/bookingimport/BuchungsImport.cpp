@@ -16,7 +16,10 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/posting/EBUpd.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -367,6 +370,92 @@ void steuerPeriodeSetzen(TJournalHeader& kopf, TKontoBewegung& soll, TKonto& sol
     }
 }
 
+// A side that may carry an opening balance: a personal account or a balance-sheet G/L account.
+bool bestandsSeite(TKonto& k)
+{
+    if (k.LKontoart_Nr() != kaSachkonto)
+        return true;
+    TBaseSachkonto* sk = k.LSachkonto();
+    return sk && sk->LArt_Nr() == saBestand;
+}
+
+int32_t erstesBuchungsjahr()
+{
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    int32_t id = 0;
+    TDateTime von;
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        if (id == 0 || bj.LVon_Datum() < von) {
+            id = bj.fID;
+            von = bj.LVon_Datum();
+        }
+    return id;
+}
+
+// A line of an opening-balance document type ("EB...") between the opening-balance account and a
+// balance side becomes that account's opening balance of the voucher's year instead of a
+// journal line. False when the line is an ordinary one.
+bool eroeffnungsbilanzBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, TBuchungsImportLauf& lauf)
+{
+    using F = TVtlBewImpLine;
+    if (l.Wert(F::Belegart).trimmed().left(2).toUpper() != QLatin1String("EB") || !firmenStamm)
+        return false;
+    TKonto* ebKonto = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+    if (!ebKonto)
+        return false;
+    const int32_t ebID = ebKonto->fID;
+    TKonto& soll = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
+    const int32_t sollID = soll.fID;
+    const bool sollBestand = bestandsSeite(soll);
+    TKonto& haben = konto(l.Wert(F::Haben_Konto), QStringLiteral("Haben"));
+    const int32_t habenID = haben.fID;
+    const bool habenBestand = bestandsSeite(haben);
+    int32_t bestand = 0;
+    int faktor = 1;
+    if (sollID == ebID && habenBestand) {
+        bestand = habenID;
+        faktor = -1;
+    } else if (habenID == ebID && sollBestand)
+        bestand = sollID;
+    else
+        return false;
+    const bool persoenlich = (bestand == sollID ? soll : haben).LKontoart_Nr() != kaSachkonto;
+    const Currency betrag = aufCent(l.Betrag(F::Brutto)) * int64_t(faktor);
+    const int32_t jahr = kopf.fBuchungsjahr_ID;
+    const bool automatisch = TSaldoJahr::IstEBAutomatisch(jahr, bestand);
+    const bool erstesJahr = jahr == lauf.ErstesBuchungsjahr;
+    // An opening balance the program carries forward by itself cannot take the line: refused
+    // rather than dropped.
+    if (persoenlich && automatisch && !erstesJahr)
+        throw EValidationViolation(QStringLiteral("Der Eröffnungssaldo von Konto %1 wird aus dem Vorjahr vorgetragen; die EB-Buchung kann nicht übernommen werden")
+                                       .arg((bestand == sollID ? soll : haben).LKtonr().trimmed()));
+    if (automatisch)
+        TSaldoJahr::MakeAutomatic(jahr, bestand, false, false);
+    TSaldoJahr r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyNach_Konto(bestand, jahr, 0);
+    r.GetPB()->Get(5);
+    if (r.GetPB()->status() != 0) {
+        r.Init();
+        r.fBuchungsjahr_ID = jahr;
+        r.fKonto_ID = bestand;
+        r.fFremdwaehrung_ID = 0;
+        r.fEB = r.fEB_Euro = r.fEB_Fremd = betrag;
+        r.fSoll_Umsatz = r.fSoll_Umsatz_Euro = r.fSoll_Umsatz_Fremd = Currency();
+        r.fHaben_Umsatz = r.fHaben_Umsatz_Euro = r.fHaben_Umsatz_Fremd = Currency();
+        r.fEB_Automatisch = false;
+        r.GetPB()->Insert();
+    } else {
+        const Currency vorher = bool(r.fEB_Automatisch) ? Currency() : Currency(r.fEB);
+        r.fEB = r.fEB_Euro = r.fEB_Fremd = vorher + betrag;
+        r.fEB_Automatisch = false;
+        r.GetPB()->Update();
+    }
+    EBUpdate(r, false, false);
+    return true;
+}
+
 // Posts one J line into the voucher kopf.
 void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vector<QStringList>& kore, int sort,
                  TBuchungsImportLauf& lauf)
@@ -537,8 +626,8 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             if (!bj)
                 throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt für das Belegdatum %1").arg(l.Wert(F::Belegdatum).trimmed()));
             const QString belegart = l.Wert(F::Belegart).trimmed();
-            if (belegart.left(2).toUpper() == QLatin1String("EB"))
-                throw EValidationViolation(QStringLiteral("Der Import von Eröffnungsbilanzbuchungen ist in dieser Version noch nicht verfügbar."));
+            if (lauf.ErstesBuchungsjahr == 0)
+                lauf.ErstesBuchungsjahr = erstesBuchungsjahr();
             TJournalHeader kopf;
             kopf.Init();
             kopf.SJournalart_Nr(jaFibu);
@@ -555,11 +644,16 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             int sort = 1;
             for (size_t i = 0; i < b.buchungen.size(); ++i) {
                 lauf.ZeilenNr = b.zeilen.empty() ? 0 : int32_t(b.buchungen.size() == b.zeilen.size() ? b.zeilen[i].nr : b.zeilen.front().nr);
+                if (eroeffnungsbilanzBuchen(kopf, b.buchungen[i], lauf))
+                    continue;
                 zeileBuchen(kopf, b.buchungen[i], b.kore[i], sort, lauf);
                 sort = sort == 1 ? 3 : sort + 1;
             }
             lauf.ZeilenNr = erste.nr;
-            kopf.PruefeAusgeglichen();
+            // A voucher of opening balances only keeps its header without lines: it carries the
+            // voucher's identity, so the same opening balances never come in twice.
+            if (sort != 1)
+                kopf.PruefeAusgeglichen();
             lauf.JournalHeader.push_back(kopf.fID);
         }
         EndTransaction();

@@ -13,6 +13,7 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlFirma.h"
 
 #include <map>
 
@@ -269,7 +270,8 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     bool ok1 = true, ok2 = true, csvOk = false, steuerOk = true;
     QStringList log3, log4;
     Currency papier, kasse3;
-    bool spaetOk = false;
+    bool spaetOk = false, ebOk = false, ebZeile = true;
+    Currency ebBank, ebKasse, ebPapier;
     int32_t periodeVorher = 0, periodeNachher = 0;
     Currency bank0, bank1, bank2, kasse0, kasse2;
     QString verweigert;
@@ -337,6 +339,30 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
                   log4 = lauf4.Protokoll;
                   if (auto m = gebuchteBewegung("7600", "8"))
                       periodeNachher = m->fMwst_Periode;
+                  // Opening balances: the bank and the cash against the opening-balance account go
+                  // into their year balances, twice the same file adds nothing; an expense account
+                  // against it is an ordinary line.
+                  einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                      b.fCode = 90;
+                      b.SBezeichnung(QStringLiteral("EB"));
+                  });
+                  TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+                  ASSERT_NE(eb, nullptr);
+                  const QByteArray ebNr = eb->LKtonr().trimmed().toLatin1();
+                  const Currency bankEB0 = saldo("2800"), kasseEB0 = saldo("2700"), papierEB0 = saldo("7600");
+                  const QByteArray ebDatei = zeile({"EB", "EB1", "9", 1, "2800", ebNr.constData(), "1000,00", "", "", "EB Bank"}, 1, monat)
+                                             + zeile({"EB", "EB1", "9", 1, "2700", ebNr.constData(), "500,005", "", "", "EB Kassa"}, 2, monat)
+                                             + zeile({"EB", "EB2", "10", 1, "7600", ebNr.constData(), "10,00", "", "", "Kein EB"}, 3, monat,
+                                                     [](TVtlBewImpLine& l) { l.Setze(F::Soll_Mwst_Art_Short, QStringLiteral("K")); });
+                  const QString ebPfad = ordner + QStringLiteral("/EB.txt");
+                  qktest::writeAll(ebPfad, ebDatei);
+                  ebOk = BuchungsImport::ImportiereDatei(ebPfad);
+                  qktest::writeAll(ebPfad, ebDatei);
+                  ebOk = BuchungsImport::ImportiereDatei(ebPfad) && ebOk;
+                  ebBank = saldo("2800") - bankEB0;
+                  ebKasse = saldo("2700") - kasseEB0;
+                  ebPapier = saldo("7600") - papierEB0;
+                  ebZeile = gebuchteBewegung("2800", "EB1") != nullptr;
                   // Inside the caller's transaction the run does not start and leaves the file.
                   qktest::writeAll(datei, erste);
                   BeginTransaction();
@@ -357,7 +383,7 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     EXPECT_EQ(log2.filter(QStringLiteral("Zeile 1: Netto Betrag 0 bei MwstProzent <> 0!")).size(), 1) << log2.join(u'\n').toStdString();
     EXPECT_EQ(log2.filter(QStringLiteral("Zeile 2: Buchungsjahr fehlt")).size(), 1) << log2.join(u'\n').toStdString();
     EXPECT_TRUE(csvOk);
-    EXPECT_EQ(kasse2 - kasse0, Currency::FromString(QStringLiteral("-194")));
+    EXPECT_EQ(kasse2 - ebKasse - kasse0, Currency::FromString(QStringLiteral("-194")));
     EXPECT_FALSE(steuerOk);
     EXPECT_EQ(log3.filter(QStringLiteral("Zeile 3: Mwst-Art Q nicht gefunden!")).size(), 1) << log3.join(u'\n').toStdString();
     // 100 net with 20 % on top and 50 without tax on the expense, 120 + 50 out of the cash.
@@ -369,8 +395,13 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     EXPECT_EQ(periodeNachher, naechste);
     EXPECT_EQ(log4.filter(QStringLiteral("wurde mit Mwstperiode %1.%2 gebucht!").arg(naechste % 100).arg(naechste / 100)).size(), 1)
         << log4.join(u'\n').toStdString();
+    EXPECT_TRUE(ebOk);
+    EXPECT_EQ(ebBank, Currency(1000));
+    EXPECT_EQ(ebKasse, Currency::FromString(QStringLiteral("500.01")));
+    EXPECT_EQ(ebPapier, Currency(10)) << "an expense account against the opening-balance account is an ordinary line";
+    EXPECT_FALSE(ebZeile) << "an opening balance leaves no journal line";
     EXPECT_TRUE(verweigert.contains(QStringLiteral("offenen Transaktion"))) << verweigert.toStdString();
-    EXPECT_EQ(bank2, bank0);
+    EXPECT_EQ(bank2 - ebBank, bank0);
     EXPECT_TRUE(QFileInfo::exists(datei)) << "the refused run leaves the file where it is";
     // Both runs' sources in "orig" (the second under a name of its own), the rejects of both in
     // the current reject file, and a dated copy with its log per run.
