@@ -1,5 +1,6 @@
 #include "app/bookingimport/BuchungsImport.h"
 
+#include "app/bookingimport/BuchungsdateiReparatur.h"
 #include "app/bookingimport/ImportNebenbuchungen.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
@@ -671,6 +672,14 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
     return true;
 }
 
+// Every voucher commits or aborts on its own; inside a caller's transaction an abort would take
+// the caller's work along, so a run never starts inside one.
+void keineOffeneTransaktion()
+{
+    if (TransactionActive())
+        throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
+}
+
 QString zeitStempel() { return UiServices().Now().toString(QStringLiteral("yyyyMMddHHmmss")); }
 
 // name without "_" + the re-import prefix, so that a re-imported file's rejects keep its name.
@@ -751,10 +760,7 @@ bool PruefeFehlerhaftenImport(QString& datei)
 
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf)
 {
-    // Every voucher commits or aborts on its own; inside a caller's transaction an abort would
-    // take the caller's work along, so a run never starts inside one.
-    if (TransactionActive())
-        throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
+    keineOffeneTransaktion();
     lauf.Melden(5, QStringLiteral("Starte: Import"));
     std::vector<TRohZeile> zeilen;
     for (int32_t nr = 1; !quelle.atEnd(); ++nr) {
@@ -795,14 +801,15 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungs
 {
     TBuchungsImportLauf eigener;
     TBuchungsImportLauf& l = lauf ? *lauf : eigener;
-    const QFileInfo fi(datei);
+    keineOffeneTransaktion();
+    QString quelle = datei;
+    KonvertiereS8Datei(quelle);
+    const QFileInfo fi(quelle);
     const QString pfad = fi.absoluteFilePath();
     const QString dir = fi.absolutePath();
     l.DateiName = fi.fileName();
     l.QuellOrdner = quellOrdner.isEmpty() ? dir : quellOrdner;
     l.Csv = fi.suffix().toUpper() == QLatin1String("CSV");
-    if (TransactionActive())
-        throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
     QFile ein(pfad);
     if (!ein.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(pfad, ein.errorString()));

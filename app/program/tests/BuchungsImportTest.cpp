@@ -416,3 +416,86 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     EXPECT_EQ(aktuell.count("\r\n"), 4);
     EXPECT_TRUE(aktuell.endsWith(zweite)) << "the second run's rejects join the first's";
 }
+
+namespace {
+
+// One line of the fixed-width voucher export "S8.TXT": each value at its 1-based position.
+QByteArray s8Zeile(const std::vector<std::pair<int, QString>>& werte)
+{
+    QByteArray z(320, ' ');
+    for (const auto& [pos, wert] : werte) {
+        const QByteArray w = StrToAnsi(wert);
+        z.replace(pos - 1, w.size(), w);
+    }
+    return z + "\r\n";
+}
+
+} // namespace
+
+// The older fixed-width export "S8.TXT" comes in as booking lines: the voucher's head shares its
+// tax over its lines in proportion, the last line takes what is left; the file stays where it is
+// and its converted copy goes to "orig".
+TEST_F(BuchungsdateiImport, AnOlderFixedWidthExportIsConvertedAndItsVoucherTaxIsSharedOutOverItsLines)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("s8"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/S8.TXT");
+    bool ok = false;
+    Currency aufwand, bank, steuer1, steuer2, steuer3;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const QDate d = AktBuchungsJahr->LVon_Datum().ToDate().addDays(10);
+                  const QString jahr = QString::number(d.year()), monat = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')),
+                                tag = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+                  const auto kopfTeile = [&](const char* konto1, const char* konto2, const char* betrag, const char* steuer, const char* text,
+                                             bool kopf) {
+                      std::vector<std::pair<int, QString>> w = {{83, QStringLiteral("ER")}, {97, QStringLiteral("777")},
+                                                                {135, jahr}, {139, monat}, {141, tag},
+                                                                {180, QString::fromLatin1(konto1)}, {191, QString::fromLatin1(konto2)},
+                                                                {201, QStringLiteral("S")}, {202, QString::fromLatin1(betrag)},
+                                                                {265, QString::fromLatin1(text)}, {301, QStringLiteral("20")},
+                                                                {303, QString::fromLatin1(steuer)}};
+                      if (kopf)
+                          w.push_back({59, QStringLiteral("F")});
+                      return s8Zeile(w);
+                  };
+                  const Currency a0 = saldo("5000"), b0 = saldo("2800");
+                  // 100,01 net with 20,00 tax over three lines: 33,34 holds 6,667 (6,67), 33,33
+                  // holds 6,665 (6,67), the last takes 20,00 - 13,34 = 6,66.
+                  qktest::writeAll(datei, kopfTeile("5000", "", "120,01", "20,00", "Einkauf", true)
+                                              + kopfTeile("5000", "2800", "33,34", "", "Teil 1", false)
+                                              + kopfTeile("5000", "2800", "33,33", "", "Teil 2", false)
+                                              + kopfTeile("5000", "2800", "33,34", "", "Teil 3", false));
+                  TBuchungsImportLauf lauf;
+                  ok = BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
+                  log = lauf.Protokoll;
+                  aufwand = saldo("5000") - a0;
+                  bank = saldo("2800") - b0;
+                  TBaseKontoBewegung m;
+                  m.GetPB()->SetStatusFilter({4, 9});
+                  std::vector<Currency> steuern;
+                  TKonto k;
+                  k.GetPB()->SetStatusFilter({4});
+                  k.SetKeyKtonr(QStringLiteral("5000"));
+                  k.GetPB()->Curr();
+                  for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                      if (m.fKonto_ID == k.fID)
+                          steuern.push_back(Currency(m.fMwst_KB));
+                  if (steuern.size() == 3) {
+                      steuer1 = steuern[0];
+                      steuer2 = steuern[1];
+                      steuer3 = steuern[2];
+                  }
+              }),
+              0);
+    EXPECT_TRUE(ok) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(datei)) << "the export itself stays";
+    EXPECT_EQ(dateien(ordner + QStringLiteral("/orig")).filter(QStringLiteral("_S8.IMP")).size(), 1);
+    EXPECT_EQ(aufwand, Currency::FromString(QStringLiteral("100.01")));
+    EXPECT_EQ(bank, Currency::FromString(QStringLiteral("-120.01")));
+    EXPECT_EQ(steuer1, Currency::FromString(QStringLiteral("6.67")));
+    EXPECT_EQ(steuer2, Currency::FromString(QStringLiteral("6.67")));
+    EXPECT_EQ(steuer3, Currency::FromString(QStringLiteral("6.66")));
+}
