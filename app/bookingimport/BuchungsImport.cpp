@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/posting/EBUpd.h"
@@ -802,14 +803,21 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungs
     TBuchungsImportLauf eigener;
     TBuchungsImportLauf& l = lauf ? *lauf : eigener;
     keineOffeneTransaktion();
+    // The repairs of older files, each turning the file into a converted copy ".IMP"; the file
+    // given is kept in "orig" beside the copy (S8.TXT stays where it is).
     QString quelle = datei;
-    KonvertiereS8Datei(quelle);
+    QString reparaturFehler;
+    const bool s8 = KonvertiereS8Datei(quelle);
+    const bool qxr = !s8 && KonvertiereQxrBuchungen(quelle, reparaturFehler);
+    const bool split = !s8 && !qxr && MandantDivEinstellung2 && MandantDivEinstellung2->LSollHabenTauschenBeiSplitCSV()
+                       && TauscheSollHabenSplitCSV(quelle, reparaturFehler);
     const QFileInfo fi(quelle);
     const QString pfad = fi.absoluteFilePath();
     const QString dir = fi.absolutePath();
     l.DateiName = fi.fileName();
     l.QuellOrdner = quellOrdner.isEmpty() ? dir : quellOrdner;
-    l.Csv = fi.suffix().toUpper() == QLatin1String("CSV");
+    // From the file given: a converted copy of a ".csv" file keeps its ";".
+    l.Csv = QFileInfo(datei).suffix().toUpper() == QLatin1String("CSV");
     QFile ein(pfad);
     if (!ein.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(pfad, ein.errorString()));
@@ -819,6 +827,8 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungs
     if (!fehler.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Die Fehlerdatei %1 kann nicht angelegt werden: %2").arg(fehlerName, fehler.errorString()));
     const QString ts = zeitStempel();
+    if (!reparaturFehler.isEmpty())
+        l.Melden(6, QStringLiteral("Die Datei wurde unverändert importiert: ") + reparaturFehler);
     std::exception_ptr fehlschlag;
     try {
         ImportiereBuchungsStream(ein, &fehler, l);
@@ -828,9 +838,12 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungs
     ein.close();
     fehler.close();
     // The source always goes to "orig", also after an error: its vouchers are posted or rejected.
-    const QString archiv = freierName(unterordner(dir, QStringLiteral("orig")), ts + u'_' + fi.fileName());
-    if (!QFile::rename(pfad, archiv))
-        l.Melden(8, QStringLiteral("Die Datei %1 kann nicht nach %2 verschoben werden").arg(pfad, archiv));
+    const QDir orig = unterordner(dir, QStringLiteral("orig"));
+    for (const QString& p : qxr || split ? QStringList {pfad, QFileInfo(datei).absoluteFilePath()} : QStringList {pfad}) {
+        const QString archiv = freierName(orig, ts + u'_' + QFileInfo(p).fileName());
+        if (!QFile::rename(p, archiv))
+            l.Melden(8, QStringLiteral("Die Datei %1 kann nicht nach %2 verschoben werden").arg(p, archiv));
+    }
     const bool sauber = QFileInfo(fehlerName).size() == 0;
     if (sauber)
         QFile::remove(fehlerName);

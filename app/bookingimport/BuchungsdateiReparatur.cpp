@@ -8,6 +8,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <optional>
+
 namespace BuchungsImport {
 
 namespace {
@@ -38,7 +40,159 @@ int64_t anteil(int64_t t, int64_t a, int64_t n)
     return int64_t((negativ ? -cent : cent) * 100);
 }
 
+// The lines of a file up to its end or its first empty line, as read.
+QStringList zeilenBisLeer(QFile& ein)
+{
+    QStringList zeilen;
+    while (!ein.atEnd()) {
+        QByteArray b = ein.readLine();
+        while (b.endsWith('\n') || b.endsWith('\r'))
+            b.chop(1);
+        if (b.isEmpty())
+            break;
+        zeilen << AnsiToStr(b);
+    }
+    return zeilen;
+}
+
+// Fields at TABs; a double quote encloses a field that may hold TABs ("" stands for one quote).
+QStringList tabFelder(const QString& zeile)
+{
+    QStringList felder;
+    QString feld;
+    bool inAnf = false;
+    for (qsizetype i = 0; i < zeile.size(); ++i) {
+        const QChar c = zeile[i];
+        if (c == u'"') {
+            if (inAnf && i + 1 < zeile.size() && zeile[i + 1] == u'"') {
+                feld += u'"';
+                ++i;
+            } else
+                inAnf = !inAnf;
+        } else if (c == u'\t' && !inAnf) {
+            felder << feld;
+            feld.clear();
+        } else
+            feld += c;
+    }
+    felder << feld;
+    return felder;
+}
+
+bool istDatum(const QString& t)
+{
+    const QStringList teile = t.trimmed().split(u'.');
+    if (teile.size() != 3)
+        return false;
+    bool ok[3];
+    TDateTime d;
+    const int tag = teile[0].toInt(&ok[0]), monat = teile[1].toInt(&ok[1]), jahr = teile[2].toInt(&ok[2]);
+    return ok[0] && ok[1] && ok[2] && TDateTime::TryEncodeDate(jahr, monat, tag, d);
+}
+
+QString impName(const QString& datei)
+{
+    const QFileInfo fi(datei);
+    return fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral(".IMP");
+}
+
+// Writes the converted lines beside datei; true when the copy is complete.
+bool impSchreiben(const QString& datei, const QStringList& zeilen)
+{
+    QSaveFile aus(impName(datei));
+    if (!aus.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& z : zeilen)
+        aus.write(StrToAnsi(z) + "\r\n");
+    return aus.commit();
+}
+
 } // namespace
+
+bool KonvertiereQxrBuchungen(QString& datei, QString& fehler)
+{
+    if (!QFileInfo(datei).fileName().contains(QStringLiteral("Qxr_Buchungen")))
+        return false;
+    QFile ein(datei);
+    if (!ein.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList zeilen = zeilenBisLeer(ein);
+    ein.close();
+    if (zeilen.isEmpty() || !zeilen.front().startsWith(QStringLiteral("J\t0")))
+        return false;
+    QStringList aus;
+    for (qsizetype n = 0; n < zeilen.size(); ++n) {
+        QStringList f = tabFelder(zeilen[n]);
+        if (f.size() >= 40 && (f[35].trimmed().isEmpty() || istDatum(f[35])))
+            return false; // the current layout already
+        if (f.size() <= 40 || f.size() <= 11) {
+            fehler = QStringLiteral("%1 Zeile %2: die Zeile hat kein Feld 41 für den Inhalt von Feld 36").arg(QFileInfo(datei).fileName()).arg(n + 1);
+            return false;
+        }
+        f[40] = f[35];
+        f[35].clear();
+        const int64_t summe = zahl(f[9]) + zahl(f[11]);
+        f[9] = Currency::FromRaw(summe).ToString(2).replace(u'.', u',');
+        // A quoted field's TAB would shift every field after it in the plain TAB layout.
+        for (QString& feld : f)
+            feld.replace(u'\t', u' ');
+        aus << f.join(u'\t');
+    }
+    if (!impSchreiben(datei, aus))
+        return false;
+    datei = impName(datei);
+    return true;
+}
+
+bool TauscheSollHabenSplitCSV(QString& datei, QString& fehler)
+{
+    if (QFileInfo(datei).suffix().toUpper() != QLatin1String("CSV"))
+        return false;
+    QFile ein(datei);
+    if (!ein.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList zeilen = zeilenBisLeer(ein);
+    ein.close();
+    using F = TVtlBewImpLine;
+    QStringList aus;
+    std::optional<TVtlBewImpLine> vorher;
+    try {
+        for (const QString& z : zeilen) {
+            if (!z.startsWith(u'J'))
+                return false;
+            QStringList teile = z.split(u';');
+            while (teile.size() < F::AnzahlFelder)
+                teile << QString();
+            TVtlBewImpLine l;
+            for (int i = 0; i < F::AnzahlFelder; ++i)
+                l.Felder[size_t(i)] = teile[i];
+            if (vorher) {
+                const QString s = l.Wert(F::Soll_Konto).trimmed(), h = l.Wert(F::Haben_Konto).trimmed();
+                const QString vs = vorher->Wert(F::Soll_Konto).trimmed(), vh = vorher->Wert(F::Haben_Konto).trimmed();
+                if (s != vs && h != vh && l.Wert(F::Lfnd_Nr).trimmed() == vorher->Wert(F::Lfnd_Nr).trimmed() && (h == vs || s == vh)) {
+                    const QString soll = l.Wert(F::Soll_Konto);
+                    l.Setze(F::Soll_Konto, l.Wert(F::Haben_Konto));
+                    l.Setze(F::Haben_Konto, soll);
+                    for (F::Feld b : {F::Brutto, F::Brutto_Inland, F::Mwst, F::Mwst_Inland, F::Skonto, F::Skonto_Inland, F::Skontotoleranz,
+                                      F::Skontotoleranz_Inland})
+                        if (!l.Wert(b).trimmed().isEmpty())
+                            l.SetzeBetrag(b, -l.Betrag(b));
+                }
+            }
+            for (int i = 0; i < F::AnzahlFelder; ++i)
+                teile[i] = l.Felder[size_t(i)];
+            aus << teile.join(u';');
+            vorher = l;
+        }
+    } catch (const Exception& e) {
+        fehler = e.Message();
+        return false;
+    }
+    if (aus.isEmpty() || !impSchreiben(datei, aus))
+        return false;
+    datei = impName(datei);
+    return true;
+}
 
 bool KonvertiereS8Datei(QString& datei)
 {

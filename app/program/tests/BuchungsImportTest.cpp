@@ -13,6 +13,7 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
 
 #include <map>
@@ -498,4 +499,61 @@ TEST_F(BuchungsdateiImport, AnOlderFixedWidthExportIsConvertedAndItsVoucherTaxIs
     EXPECT_EQ(steuer1, Currency::FromString(QStringLiteral("6.67")));
     EXPECT_EQ(steuer2, Currency::FromString(QStringLiteral("6.67")));
     EXPECT_EQ(steuer3, Currency::FromString(QStringLiteral("6.66")));
+}
+
+// Two older layouts repaired before the import: a "Qxr_Buchungen" file whose amount is net and
+// whose field 36 is no date, and a ".csv" file whose split line carries its accounts reversed
+// (while the client asks for that repair). Both originals go to "orig" beside their copies.
+TEST_F(BuchungsdateiImport, OlderQxrFilesAndReversedSplitLinesOfCsvFilesAreRepairedBeforeTheyArePosted)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("alt"));
+    QDir().mkpath(ordner);
+    bool qxrOk = false, csvOk = false;
+    Currency aufwand, bank, erloes20, erloes10;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const Currency a0 = saldo("5000"), b0 = saldo("2800"), e20 = saldo("4000"), e10 = saldo("4010");
+                  // The older layout: 100 net and 20 tax, field 36 holding a text, field 41 empty.
+                  QByteArray qxr = zeile({"ER", "Q1", "1", 5, "5000", "2800", "100,00", "20,00", "20", "Alt"}, 0, monat);
+                  QList<QByteArray> f = qxr.left(qxr.size() - 2).split('\t');
+                  f[35] = "\"Info\tmit Tab\"";
+                  qxr = f.join('\t') + "\r\n";
+                  const QString qxrDatei = ordner + QStringLiteral("/Qxr_Buchungen.txt");
+                  qktest::writeAll(qxrDatei, qxr);
+                  TBuchungsImportLauf lauf;
+                  qxrOk = BuchungsImport::ImportiereDatei(qxrDatei, QString(), &lauf);
+                  log = lauf.Protokoll;
+                  // The client asks for the repair of reversed split lines in ".csv" files.
+                  gebucht([] {
+                      MandantDivEinstellung2->SetKey();
+                      MandantDivEinstellung2->GetPB()->Curr();
+                      MandantDivEinstellung2->SSollHabenTauschenBeiSplitCSV(true);
+                      MandantDivEinstellung2->GetPB()->Update();
+                  });
+                  QByteArray csv = zeile({"AR", "C1", "2", 6, "2800", "4000", "120,00", "20,00", "20", "Split 1"}, 7, monat)
+                                   + zeile({"AR", "C1", "2", 6, "4010", "2800", "-55,00", "-5,00", "10", "Split 2"}, 7, monat);
+                  csv.replace('\t', ';');
+                  const QString csvDatei = ordner + QStringLiteral("/Split.csv");
+                  qktest::writeAll(csvDatei, csv);
+                  csvOk = BuchungsImport::ImportiereDatei(csvDatei, QString(), &lauf);
+                  log += lauf.Protokoll;
+                  aufwand = saldo("5000") - a0;
+                  bank = saldo("2800") - b0;
+                  erloes20 = saldo("4000") - e20;
+                  erloes10 = saldo("4010") - e10;
+              }),
+              0);
+    EXPECT_TRUE(qxrOk) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(csvOk) << log.join(u'\n').toStdString();
+    EXPECT_EQ(aufwand, Currency(100)) << "the net amount became gross with its tax";
+    EXPECT_EQ(erloes20, Currency(-100));
+    EXPECT_EQ(erloes10, Currency(-50)) << "the reversed split line was turned round";
+    EXPECT_EQ(bank, Currency(-120 + 120 + 55));
+    const QStringList orig = dateien(ordner + QStringLiteral("/orig"));
+    for (const char* n : {"_Qxr_Buchungen.txt", "_Qxr_Buchungen.IMP", "_Split.csv", "_Split.IMP"})
+        EXPECT_EQ(orig.filter(QString::fromLatin1(n)).size(), 1) << n << ": " << orig.join(u' ').toStdString();
+    EXPECT_EQ(dateien(ordner), QStringList());
 }
