@@ -208,13 +208,7 @@ bool KonvertiereS8Datei(QString& datei)
         return false;
     int32_t zaehler = 0;
     int64_t n = 0, t = 0, rn = 0, rt = 0, p = 0;
-    while (!ein.atEnd()) {
-        QByteArray b = ein.readLine();
-        while (b.endsWith('\n') || b.endsWith('\r'))
-            b.chop(1);
-        if (b.isEmpty())
-            break;
-        const QString z = AnsiToStr(b);
+    for (const QString& z : zeilenBisLeer(ein)) {
         auto feld = [&z](int pos, int len) { return z.mid(pos - 1, len); };
         const bool kopf = feld(59, 1) == QLatin1String("F");
         QString erstes = feld(180, 10).trimmed(), zweites = feld(191, 10).trimmed();
