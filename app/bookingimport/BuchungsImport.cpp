@@ -173,12 +173,7 @@ std::vector<TBeleg> belegeBilden(std::vector<TRohZeile>& zeilen)
         TVtlBewImpLine l;
         QString fehler;
         try {
-            if (z.felder.size() < TVtlBewImpLine::AnzahlFelder)
-                throw EConvertError(QStringLiteral("Die Buchungszeile hat %1 statt %2 Felder (abgeschnitten?)")
-                                        .arg(z.felder.size())
-                                        .arg(TVtlBewImpLine::AnzahlFelder));
-            for (int i = 0; i < TVtlBewImpLine::AnzahlFelder; ++i)
-                l.Felder[size_t(i)] = z.felder[i];
+            l = TVtlBewImpLine::FromFelder(z.felder);
         } catch (const Exception& e) {
             fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(e.Message());
         }
