@@ -570,6 +570,25 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     if (steuer)
         zeile.fMwst_Prozent = steuer->fMwst_Prozent;
     steuerPeriodeSetzen(kopf, *soll, sollKonto, *haben, habenKonto, steuerDatum, lauf);
+    TBaseBelegart ba;
+    ba.GetPB()->SetStatusFilter({4, 9});
+    ba.SetKeyID(kopf.fBelegart_ID);
+    ba.GetPB()->Curr();
+    if (ba.GetPB()->status() == 0) {
+        // An on-account invoice is taxed when paid: its G/L movements get that VAT version.
+        if (bool(ba.fAkontoRechnung)) {
+            for (auto [kb, kto] : {std::pair {soll.get(), &sollKonto}, std::pair {haben.get(), &habenKonto}})
+                if (kto->LKontoart_Nr() == kaSachkonto)
+                    kb->SUST_Version_Nr(uvVereinnahmt);
+            zeile.overrideUstVersion = true;
+        }
+        // A sign the document type does not allow is posted all the same, with a warning.
+        const TBelegartVorzeichen vz = ba.LVorzeichen_Nr();
+        if (vz != bvBeide && gebucht != Currency() && (vz == bvPositive) != (gebucht > Currency()))
+            lauf.Melden(6, QStringLiteral("In der Belegart %1 ist hinterlegt, dass nur %2 Beträge gebucht werden dürfen.\r\n%3 wurde mit %4 Betrag übergeben!")
+                               .arg(ba.LBezeichnung().trimmed(), vz == bvPositive ? QStringLiteral("positive") : QStringLiteral("negative"),
+                                    kopf.IdText(), vz == bvPositive ? QStringLiteral("negativem") : QStringLiteral("positivem")));
+    }
     zeile.DoAdd(soll.get(), haben.get(), true);
 
     lauf.KoreZeilen = kore;

@@ -273,6 +273,8 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     Currency papier, kasse3;
     bool spaetOk = false, ebOk = false, ebZeile = true;
     Currency ebBank, ebKasse, ebPapier;
+    bool artOk = false, storno = false, akonto = false;
+    QStringList log5;
     int32_t periodeVorher = 0, periodeNachher = 0;
     Currency bank0, bank1, bank2, kasse0, kasse2;
     QString verweigert;
@@ -364,6 +366,28 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
                   ebKasse = saldo("2700") - kasseEB0;
                   ebPapier = saldo("7600") - papierEB0;
                   ebZeile = gebuchteBewegung("2800", "EB1") != nullptr;
+                  // A document type for positive amounts only takes a negative one with a warning;
+                  // an on-account invoice's tax is due when paid.
+                  einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                      b.fCode = 91;
+                      b.SBezeichnung(QStringLiteral("NP"));
+                      b.SVorzeichen_Nr(bvPositive);
+                  });
+                  einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                      b.fCode = 92;
+                      b.SBezeichnung(QStringLiteral("AK"));
+                      b.fAkontoRechnung = true;
+                  });
+                  const QString art = ordner + QStringLiteral("/Belegarten.txt");
+                  qktest::writeAll(art, zeile({"NP", "NP1", "11", 10, "7600", "2700", "-24,00", "-4,00", "20", "Storno"}, 1, monat)
+                                            + zeile({"AK", "AK1", "12", 11, "7600", "2700", "36,00", "6,00", "20", "Anzahlung"}, 2, monat));
+                  TBuchungsImportLauf lauf5;
+                  artOk = BuchungsImport::ImportiereDatei(art, QString(), &lauf5);
+                  log5 = lauf5.Protokoll;
+                  storno = gebuchteBewegung("7600", "NP1") != nullptr;
+                  if (auto m = gebuchteBewegung("7600", "AK1"))
+                      akonto = m->LUST_Version_Nr() == uvVereinnahmt;
+                  kasse0 += Currency(24) - Currency(36);
                   // Inside the caller's transaction the run does not start and leaves the file.
                   qktest::writeAll(datei, erste);
                   BeginTransaction();
@@ -396,6 +420,11 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     EXPECT_EQ(periodeNachher, naechste);
     EXPECT_EQ(log4.filter(QStringLiteral("wurde mit Mwstperiode %1.%2 gebucht!").arg(naechste % 100).arg(naechste / 100)).size(), 1)
         << log4.join(u'\n').toStdString();
+    EXPECT_TRUE(artOk) << log5.join(u'\n').toStdString();
+    EXPECT_TRUE(storno) << "posted all the same";
+    EXPECT_EQ(log5.filter(QStringLiteral("In der Belegart NP ist hinterlegt, dass nur positive Beträge gebucht werden dürfen.")).size(), 1)
+        << log5.join(u'\n').toStdString();
+    EXPECT_TRUE(akonto) << "the on-account invoice's movement is taxed when paid";
     EXPECT_TRUE(ebOk);
     EXPECT_EQ(ebBank, Currency(1000));
     EXPECT_EQ(ebKasse, Currency::FromString(QStringLiteral("500.01")));
