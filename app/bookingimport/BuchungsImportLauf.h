@@ -1,0 +1,43 @@
+#pragma once
+// The state of one booking-file import: what the run was given and what it did, handed to every
+// step instead of process-wide switches or changed client settings.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+struct TBuchungsImportLauf {
+    // The folder relative names of the file resolve against (never the process's current one).
+    QString QuellOrdner;
+    QString DateiName;
+    // The file has the extension ".CSV": its fields are separated by ";".
+    bool Csv = false;
+    // The voucher identities already in the journal from earlier imports, and those of this run.
+    std::set<QString> Importiert;
+    // The journal headers this run wrote, in their order.
+    std::vector<int32_t> JournalHeader;
+    // The log of the run, one message a line, and the number of its errors (rejected vouchers).
+    QStringList Protokoll;
+    int32_t Fehler = 0;
+    int32_t Warnungen = 0;
+    int32_t GebuchteBelege = 0;
+    int32_t UebersprungeneBelege = 0;
+    int32_t AbgelehnteZeilen = 0;
+
+    // The line being posted: its number in the file and the cost lines (record type K, their
+    // fields) that follow it.
+    int32_t ZeilenNr = 0;
+    // The client's oldest fiscal year, read once (0: not yet).
+    int32_t ErstesBuchungsjahr = 0;
+    // The document types found so far, by their upper-cased description.
+    std::map<QString, int32_t> Belegarten;
+    std::vector<QStringList> KoreZeilen;
+
+    // Logs text at stufe (5 progress, 6 warning, 7 error) through the import messages, prefixed
+    // with the file and the line being read.
+    void Melden(int stufe, const QString& text);
+};
