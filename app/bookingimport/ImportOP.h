@@ -1,0 +1,36 @@
+#pragma once
+// Open items of imported booking lines: the debit and credit parts of an item number, the match
+// of an existing item, the payment terms of a code, and the settlement of an item by an imported
+// payment with its discount and tolerance.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+class TKontoBewegung;
+class TOPHeader;
+
+namespace ImportOP {
+
+// An item number may carry the debit and the credit number joined by "|": the text before the
+// first "|" belongs to the debit side, the text after it to the credit side; without "|" both get
+// the whole text. Every "@" is removed; the empty value "@E_" stays as it is.
+QString OPNummerSollTeil(const QString& nummer);
+QString OPNummerHabenTeil(const QString& nummer);
+// An "@" in the number lets an item match by the document number of its origin as well.
+bool NummerNachBeleg(const QString& nummer);
+
+// Whether the stored item is the one the number names: its own number, or with nachBeleg the
+// document number of the movement it arose from.
+bool NummerPasst(TOPHeader& vorhanden, const QString& nummer, bool nachBeleg);
+
+// Copies the payment terms with that code (for customers on a customer item, else for vendors)
+// into the item; unknown terms raise "<item> Zahlungsbedingung <code> nicht gefunden!".
+void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code);
+
+// Settles the stored item by the imported payment movement zahlung (the movement's open-item
+// amount, in its own currency): its discount, plus the rest when the tolerance covers what would
+// stay open, posted through the settlement in the caller's transaction.
+void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz);
+
+} // namespace ImportOP
