@@ -2,6 +2,10 @@
 
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
+#include "app/exchange/engine/ImpExpBase.h"
+
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlKonto.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -101,6 +105,97 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
     e->SInZahlungsvorschlag(true);
     opz.ErstelleBuchungen(false, false);
     op.ClearCache();
+}
+
+namespace {
+
+bool gegeben(const QString& v) { return !v.trimmed().isEmpty() && v != QLatin1String("@E_"); }
+
+// The stored item of the account, project number, number and date, searched forwards from the
+// number; with nachBeleg every item of the account is looked at.
+bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString& nummer, TDateTime datum, bool nachBeleg)
+{
+    TOPHeader s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontoIDProjektnummerOPNummerOPDatum(konto, projekt, nachBeleg ? QString() : nummer, nachBeleg ? TDateTime() : datum);
+    for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fKonto_ID == konto && s.LProjektnummer().trimmed() == projekt.trimmed();
+         s.GetPB()->Next()) {
+        if (NummerPasst(s, nummer, nachBeleg) && std::floor(double(s.LOP_Datum())) == std::floor(double(datum))) {
+            s.AssignTo(&op);
+            return true;
+        }
+        if (!nachBeleg && s.LOP_Nummer().trimmed() != nummer.trimmed())
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText)
+{
+    TKonto* konto = m.LKonto();
+    if (!konto || !konto->LmitOP())
+        return 0;
+    TBaseJournalHeader jh;
+    const bool mitKopf = LiesID(jh, m.fJouHead_ID);
+    TBaseBelegart art;
+    const bool mitArt = mitKopf && LiesID(art, jh.fBelegart_ID);
+    const TOPBearbeitung bearbeitung = mitArt ? art.LOP_Bearbeitung_Nr() : opBildung;
+    const bool ausgleich = bearbeitung == opAusgleich;
+
+    // Number and date of the side.
+    const bool nachBeleg = NummerNachBeleg(v.OPNummer);
+    QString nummer = m.fSollbuchung ? OPNummerSollTeil(v.OPNummer) : OPNummerHabenTeil(v.OPNummer);
+    if (!gegeben(nummer))
+        nummer = m.LBelegnummer().trimmed();
+    const TDateTime seitenDatum = m.fSollbuchung ? v.SollOPDatum : v.HabenOPDatum;
+    const TDateTime datum = double(seitenDatum) != 0 ? seitenDatum : m.LBelegdatum();
+
+    TOPHeader op;
+    op.Init();
+    const bool gefunden = suchen(op, konto->fID, QString(), nummer, datum, nachBeleg);
+    if (gefunden) {
+        if (op.fWaehrung_ID != m.fWaehrung_1_ID) {
+            TBaseWaehrung w;
+            const QString bez = LiesID(w, op.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
+            throw EValidationViolation(op.IdText() + QStringLiteral(" existierte bereits in der Währung ") + bez);
+        }
+        if (!v.SplitFortsetzung && bearbeitung != opAusgleich && !v.OhneOPWarnung)
+            ImpExpMsg(6, QStringLiteral("Warnung:") + op.IdText() + QStringLiteral(" existierte bereits!"));
+    } else {
+        op.SKonto(konto);
+        op.SOP_Nummer(nummer);
+        op.SOP_Datum(datum);
+        op.SValuta(datum);
+        op.fWaehrung_ID = m.fWaehrung_1_ID;
+        op.GetPB()->Insert();
+        if (op.GetPB()->status() != 0)
+            throw Exception(headerText + QStringLiteral(": ") + op.IdText() + QStringLiteral(" konnte nicht angelegt werden!"));
+    }
+    if (gegeben(v.Zahlungsbedingung)) {
+        ZahlungsbedingungAnwenden(op, v.Zahlungsbedingung);
+        op.GetPB()->Update();
+    }
+
+    if (ausgleich && gefunden) {
+        AusgleichBuchen(op, m, v.Skonto, v.Toleranz);
+    } else {
+        auto r = m.LKonto_Betrag()->CreateCopy();
+        r->Multiplikation(m.LOPVorzeichen(), false);
+        ErstelleOPBewegungenDirekt(op, &m, r.get(), nullptr, nullptr, nullptr);
+    }
+    // The paid state follows the open sum.
+    TOPHeader neu;
+    if (LiesID(neu, op.fID)) {
+        neu.ClearCache();
+        const bool null = neu.LSummeOffen() && neu.LSummeOffen()->LBetragPrimaer() == Currency();
+        if (bool(neu.fBezahlt) != null) {
+            neu.fBezahlt = null;
+            neu.GetPB()->Update();
+        }
+    }
+    return op.fID;
 }
 
 } // namespace ImportOP

@@ -12,6 +12,19 @@ class TOPHeader;
 
 namespace ImportOP {
 
+// The open-item values an imported line brings (its "Simple_OP" sub-record), as given in the file:
+// a value is given when it is neither empty nor "@E_".
+struct TOPImportVorlage {
+    QString OPNummer;
+    TDateTime SollOPDatum, HabenOPDatum;
+    QString Zahlungsbedingung;
+    Currency Skonto, Toleranz;
+    // The line continues a split booking: an item found is no news.
+    bool SplitFortsetzung = false;
+    // The run does not want the "existierte bereits" warnings.
+    bool OhneOPWarnung = false;
+};
+
 // An item number may carry the debit and the credit number joined by "|": the text before the
 // first "|" belongs to the debit side, the text after it to the credit side; without "|" both get
 // the whole text. Every "@" is removed; the empty value "@E_" stays as it is.
@@ -32,5 +45,12 @@ void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code);
 // amount, in its own currency): its discount, plus the rest when the tolerance covers what would
 // stay open, posted through the settlement in the caller's transaction.
 void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz);
+
+// The open item of one imported account movement on an account that keeps open items: the item of
+// the same account, number and date is found or made (another currency fails the line), the payment
+// terms applied, and the movement posted on it, as a settlement with discount and tolerance when
+// the voucher's document type settles payments. Returns the item's id (0: the account keeps none).
+// headerText names the voucher in messages.
+int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText);
 
 } // namespace ImportOP

@@ -5,6 +5,8 @@
 #include "app/bookingimport/ImportOP.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
+#include "datamodel/services/ImpExpMsg.h"
+
 TEST(ImportOPNummer, TheDebitAndCreditPartsOfANumber)
 {
     const struct {
@@ -131,4 +133,107 @@ TEST_F(ImportOPAusgleich, AnItemMatchesByItsNumberOrByItsOriginsDocumentNumber)
     });
     EXPECT_FALSE(ImportOP::NummerPasst(op, beleg, false));
     EXPECT_TRUE(ImportOP::NummerPasst(op, beleg, true));
+}
+
+namespace {
+
+class ImportOPPosten : public ImportOPAusgleich {
+protected:
+    void SetUp() override
+    {
+        ImportOPAusgleich::SetUp();
+        if (HasFatalFailure())
+            return;
+        alteSenke = SetIEMsgSink([this](const TIEMsg& m) { meldungen << m.Text(); });
+    }
+    void TearDown() override
+    {
+        SetIEMsgSink(alteSenke);
+        ImportOPAusgleich::TearDown();
+    }
+    int32_t importieren(TKontoBewegung& m, ImportOP::TOPImportVorlage v)
+    {
+        int32_t id = 0;
+        gebucht([&] { id = ImportOP::OffenenPostenBuchen(m, v, QStringLiteral("Beleg")); });
+        return id;
+    }
+    QStringList meldungen;
+    TIEMsgSink alteSenke;
+};
+
+} // namespace
+
+TEST_F(ImportOPPosten, AnImportedInvoiceMakesItsItemAndItsPaymentSettlesItWithDiscount)
+{
+    auto rechnung = buchen(kundeKto, erloes, "120", rechnungArt, "R5", datum(2024, 3, 1));
+    ImportOP::TOPImportVorlage v;
+    // The customer is the debit side: the invoice number before "|".
+    v.OPNummer = QStringLiteral("R5|Z5");
+    const int32_t id = importieren(*rechnung, v);
+    ASSERT_NE(id, 0);
+    TOPHeader op;
+    ASSERT_TRUE(lies(op, id));
+    EXPECT_EQ(op.LOP_Nummer().trimmed(), QStringLiteral("R5"));
+    EXPECT_EQ(op.LOP_Datum(), datum(2024, 3, 1));
+    EXPECT_EQ(offen(id), C("120"));
+    EXPECT_FALSE(bezahlt(id));
+    EXPECT_TRUE(meldungen.filter(QStringLiteral("existierte bereits")).isEmpty());
+
+    // The bank line of the payment (a settling document type) on the same item: 117.97 paid,
+    // 2.00 discount, the 0.03 left within the tolerance of 0.05.
+    auto zahlung = buchen(bank, kundeKto, "117.97", zahlungArt, "R5", datum(2024, 3, 12));
+    ImportOP::TOPImportVorlage z;
+    z.OPNummer = QStringLiteral("R5");
+    z.HabenOPDatum = datum(2024, 3, 1);
+    z.Skonto = C("2.00");
+    z.Toleranz = C("0.05");
+    EXPECT_EQ(importieren(*zahlung, z), id) << "the payment finds the invoice's item";
+    EXPECT_TRUE(bezahlt(id));
+    EXPECT_EQ(offen(id), C("0"));
+    EXPECT_EQ(skontoVon(id), C("-2.03")) << "120.00 - 117.97";
+    EXPECT_TRUE(meldungen.filter(QStringLiteral("existierte bereits")).isEmpty()) << "a settlement finds its item quietly";
+}
+
+TEST_F(ImportOPPosten, ASecondInvoiceOfTheSameNumberWarnsAndAnotherCurrencyFails)
+{
+    auto erste = buchen(kundeKto, erloes, "50", rechnungArt, "R6", datum(2024, 3, 1));
+    ImportOP::TOPImportVorlage v;
+    v.OPNummer = QStringLiteral("R6");
+    const int32_t id = importieren(*erste, v);
+    auto zweite = buchen(kundeKto, erloes, "30", rechnungArt, "R6", datum(2024, 3, 1));
+    EXPECT_EQ(importieren(*zweite, v), id) << "the same customer, number and date: the same item";
+    EXPECT_EQ(offen(id), C("80"));
+    ASSERT_EQ(meldungen.filter(QStringLiteral("existierte bereits!")).size(), 1) << meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(meldungen.filter(QStringLiteral("existierte bereits!"))[0].startsWith(QStringLiteral("Warnung:")));
+    // A continuation of a split booking is no news.
+    meldungen.clear();
+    auto dritte = buchen(kundeKto, erloes, "5", rechnungArt, "R6", datum(2024, 3, 1));
+    v.SplitFortsetzung = true;
+    EXPECT_EQ(importieren(*dritte, v), id);
+    EXPECT_TRUE(meldungen.filter(QStringLiteral("existierte bereits")).isEmpty());
+
+    // The item stored in another currency refuses a line in euro.
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, id));
+    int32_t usd = 0;
+    QString bez;
+    TBaseWaehrung w;
+    for (w.GetPB()->First(); w.GetPB()->status() == 0 && usd == 0; w.GetPB()->Next())
+        if (w.fID != o.fWaehrung_ID) {
+            usd = w.fID;
+            bez = w.LBezeichnung().trimmed();
+        }
+    ASSERT_NE(usd, 0) << "the client has a second currency";
+    gebucht([&] {
+        o.fWaehrung_ID = usd;
+        o.GetPB()->Update();
+    });
+    auto vierte = buchen(kundeKto, erloes, "7", rechnungArt, "R6", datum(2024, 3, 1));
+    try {
+        importieren(*vierte, v);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" existierte bereits in der Währung ") + bez)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(TransactionActive());
 }
