@@ -130,6 +130,7 @@
 #include "app/vat/forms/FElsterPasswort.h"
 #include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
+#include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSichernD.h"
@@ -884,6 +885,10 @@ void Installieren()
     SetExImProgrammBuild(DMandant::Build);
     // The record kinds of booking transfer files, named by the engine's table configurations.
     RegistriereZFTImpExporter();
+    // Booking imports (app/bookingimport, open items, cost lines and the further journal tables):
+    // the configured import/exporters of accounts, document types, payroll cost lines, opening
+    // balances, VAT-return details and representatives.
+    RegistriereWeitereJournalImpExporter();
     // An unexpected error of a record import goes to the program's exception log.
     ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings
