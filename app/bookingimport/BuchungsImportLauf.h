@@ -1,0 +1,31 @@
+#pragma once
+// The state of one booking-file import: what the run was given and what it did, handed to every
+// step instead of process-wide switches or changed client settings.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+struct TBuchungsImportLauf {
+    // The folder relative names of the file resolve against (never the process's current one).
+    QString QuellOrdner;
+    QString DateiName;
+    // The file has the extension ".CSV": its fields are separated by ";".
+    bool Csv = false;
+    // The voucher identities already in the journal from earlier imports, and those of this run.
+    std::set<QString> Importiert;
+    // The journal headers this run wrote, in their order.
+    std::vector<int32_t> JournalHeader;
+    // The log of the run, one message a line, and the number of its errors (rejected vouchers).
+    QStringList Protokoll;
+    int32_t Fehler = 0;
+    int32_t Warnungen = 0;
+    int32_t GebuchteBelege = 0;
+    int32_t UebersprungeneBelege = 0;
+    int32_t AbgelehnteZeilen = 0;
+
+    void Melden(int stufe, const QString& text);
+};
