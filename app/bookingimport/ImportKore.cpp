@@ -102,6 +102,14 @@ std::vector<int32_t> koreBewegungen(int32_t kbID, int32_t jhID)
     return ids;
 }
 
+void meldung(const TMelden& melden, int stufe, const QString& text)
+{
+    if (melden)
+        melden(stufe, text);
+    else
+        ImpExpMsg(stufe, text);
+}
+
 } // namespace
 
 TKoreImportStand& Stand()
@@ -118,7 +126,7 @@ void StandZuruecksetzen()
 
 void RestBetragNeu() { Stand().RestBetrag = std::make_unique<TbetragRec>(); }
 
-void BucheKoreZeile(const TKoreImportZeile& z)
+void BucheKoreZeile(const TKoreImportZeile& z, const TMelden& melden)
 {
     if (!z.Bewegung)
         return;
@@ -134,8 +142,8 @@ void BucheKoreZeile(const TKoreImportZeile& z)
         return;
     auto t = betragVon(q);
     if (k && !lage->istSachkonto) {
-        ImpExpMsg(6, QStringLiteral("Übergebene Kostenrechnung auf Personenkonto ") + ktonr(*lage) + QStringLiteral(" wird ignoriert. ")
-                         + z.HeaderText);
+        meldung(melden, 6, QStringLiteral("Übergebene Kostenrechnung auf Personenkonto ") + ktonr(*lage)
+                               + QStringLiteral(" wird ignoriert. ") + z.HeaderText);
         t->SetZero();
     }
     if (t->CompareAllZero() && Currency(q.fMenge) == Currency())
@@ -250,39 +258,46 @@ void BucheKoreZeile(const TKoreImportZeile& z)
     Stand().JouHeadID = ok ? jh : 0;
 }
 
+void KoreAusCodes(TKontoBewegung& m, const QString& kstCode, const QString& ktrCode, bool mitKoreZeilen)
+{
+    const auto lp = kontoLage(m);
+    KontoLage& l = *lp;
+    if (!l.istSachkonto || l.modus == kkOhne)
+        return;
+    auto gegeben = [](const QString& c) { return !c.trimmed().isEmpty() && c.trimmed() != ieEmpty; };
+    const bool mitKst = (l.modus == kkKostenstellen || l.modus == kkKstUndKtr) && gegeben(kstCode);
+    const bool mitKtr = (l.modus == kkKostentraeger || l.modus == kkKstUndKtr) && gegeben(ktrCode);
+    if (mitKst || mitKtr) {
+        if (l.verteilung.empty())
+            throw EValidationViolation(QStringLiteral("Keine Kore-Aufteilung im Sachkonto ") + ktonr(l) + QStringLiteral(" !"));
+        TBaseKostenstelle kst;
+        TBaseKostentraeger ktr;
+        Kore::TErsatz ersatz;
+        if (l.modus == kkKostenstellen || l.modus == kkKstUndKtr) {
+            if (!perCode(kst, kstCode))
+                throw EValidationViolation(QStringLiteral("Kostenstelle ") + kstCode.trimmed() + QStringLiteral(" nicht gefunden!"));
+            ersatz.Kst = &kst;
+        }
+        if (l.modus == kkKostentraeger || l.modus == kkKstUndKtr) {
+            if (!perCode(ktr, ktrCode))
+                throw EValidationViolation(QStringLiteral("Kostenträger ") + ktrCode.trimmed() + QStringLiteral(" nicht gefunden!"));
+            ersatz.Ktr = &ktr;
+        }
+        Kore::RemoteKoreBuchung3(m, ersatz, true, 0);
+    } else if (!mitKoreZeilen) {
+        if (!l.sk.LIstKore100())
+            throw EValidationViolation(QStringLiteral("Kore-Aufteilung im Sachkonto ") + ktonr(l) + QStringLiteral(" falsch!"));
+        Kore::RemoteKoreBuchung2(m, true);
+    }
+}
+
 void KoreAusKostCode(TKontoBewegung* d, TKontoBewegung* c, const QString& sKost, const QString& hKost, bool mitKoreZeilen)
 {
-    for (auto [m, kostCode] : {std::pair {d, sKost}, std::pair {c, hKost}}) {
-        if (!m)
-            continue;
-        const auto lp = kontoLage(*m);
-        KontoLage& l = *lp;
-        if (!l.istSachkonto || l.modus == kkOhne)
-            continue;
-        const QString code = kostCode.trimmed();
-        if (!code.isEmpty() && code != ieEmpty) {
-            if (l.verteilung.empty())
-                throw EValidationViolation(QStringLiteral("Keine Kore-Aufteilung im Sachkonto ") + ktonr(l) + QStringLiteral(" !"));
-            TBaseKostenstelle kst;
-            TBaseKostentraeger ktr;
-            Kore::TErsatz ersatz;
-            if (l.modus == kkKostenstellen || l.modus == kkKstUndKtr) {
-                if (!perCode(kst, code))
-                    throw EValidationViolation(QStringLiteral("Kostenstelle ") + code + QStringLiteral(" nicht gefunden!"));
-                ersatz.Kst = &kst;
-            }
-            if (l.modus == kkKostentraeger || l.modus == kkKstUndKtr) {
-                if (!perCode(ktr, code))
-                    throw EValidationViolation(QStringLiteral("Kostenträger ") + code + QStringLiteral(" nicht gefunden!"));
-                ersatz.Ktr = &ktr;
-            }
-            Kore::RemoteKoreBuchung3(*m, ersatz, true, 0);
-        } else if (!mitKoreZeilen) {
-            if (!l.sk.LIstKore100())
-                throw EValidationViolation(QStringLiteral("Kore-Aufteilung im Sachkonto ") + ktonr(l) + QStringLiteral(" falsch!"));
-            Kore::RemoteKoreBuchung2(*m, true);
-        }
-    }
+    // One code per side names the cost centre and the cost object alike.
+    if (d)
+        KoreAusCodes(*d, sKost, sKost, mitKoreZeilen);
+    if (c)
+        KoreAusCodes(*c, hKost, hKost, mitKoreZeilen);
 }
 
 bool KoreVollstaendig(TKoreBewegung& q, TKontoBewegung& k)
@@ -308,7 +323,7 @@ bool KoreVollstaendig(TKoreBewegung& q, TKontoBewegung& k)
     }
 }
 
-void PruefeKoreBewegungen(TKontoBewegung& m, const QString& headerText)
+void PruefeKoreBewegungen(TKontoBewegung& m, const QString& headerText, const TMelden& melden)
 {
     const auto lp = kontoLage(m);
     const KontoLage& l = *lp;
@@ -358,7 +373,7 @@ void PruefeKoreBewegungen(TKontoBewegung& m, const QString& headerText)
     const int64_t toleranz = std::max<int64_t>(300, int64_t(ids.size()) * 100); // in the four decimals
     if (std::abs(differenz.Raw()) > toleranz)
         throw Exception(QStringLiteral("Kore-Bewegung Betrag Falsch bei ") + wo);
-    ImpExpMsg(6, QStringLiteral("Kore-Bewegung Betrag geringfügig Falsch bei ") + wo + QStringLiteral(" !"));
+    meldung(melden, 6, QStringLiteral("Kore-Bewegung Betrag geringfügig Falsch bei ") + wo + QStringLiteral(" !"));
 }
 
 } // namespace ImportKore

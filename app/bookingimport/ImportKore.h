@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TbetragRec;
@@ -13,6 +14,9 @@ class TKontoBewegung;
 class TKoreBewegung;
 
 namespace ImportKore {
+
+// Where the warnings of a step go (level, text); unset: the import messages.
+using TMelden = std::function<void(int stufe, const QString& text)>;
 
 // What the cost lines of one import share: the running sum of the cost lines of one account
 // movement (the last one takes the rest) and the voucher a cost line without account movement
@@ -45,7 +49,7 @@ struct TKoreImportZeile {
 
 // Posts one cost line through the cost-posting interface (nothing for an account without cost
 // accounting; a personal account's cost data are ignored with a message).
-void BucheKoreZeile(const TKoreImportZeile& z);
+void BucheKoreZeile(const TKoreImportZeile& z, const TMelden& melden = {});
 
 // Cost movements from the codes of each side (sKost for the debit, hKost for the credit movement);
 // without a code from the account's distribution, which must then add up to 100 %, unless the
@@ -53,10 +57,14 @@ void BucheKoreZeile(const TKoreImportZeile& z);
 void KoreAusKostCode(TKontoBewegung* d, TKontoBewegung* c, const QString& sKost, const QString& hKost,
                      bool mitKoreZeilen);
 
+// The same for one movement with the cost-centre and the cost-object code apart (an empty one is
+// not given); on an account of cost centres and cost objects both must exist.
+void KoreAusCodes(TKontoBewegung& m, const QString& kstCode, const QString& ktrCode, bool mitKoreZeilen);
+
 // The cost movements of an account movement against its amount: missing or superfluous ones,
 // units the account does not keep, and a sum off by more than a cent per cost line fail; a smaller
 // difference is logged.
-void PruefeKoreBewegungen(TKontoBewegung& m, const QString& headerText);
+void PruefeKoreBewegungen(TKontoBewegung& m, const QString& headerText, const TMelden& melden = {});
 
 // A cost line that names everything its account asks for (cost type and the account's units, and
 // the profit centre when the distribution has several).

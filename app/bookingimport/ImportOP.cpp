@@ -132,7 +132,8 @@ bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString&
 
 } // namespace
 
-int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText)
+int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
+                            const std::function<void(int, const QString&)>& melden)
 {
     TKonto* konto = m.LKonto();
     if (!konto || !konto->LmitOP())
@@ -161,14 +162,30 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
             const QString bez = LiesID(w, op.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
             throw EValidationViolation(op.IdText() + QStringLiteral(" existierte bereits in der Währung ") + bez);
         }
-        if (!v.SplitFortsetzung && bearbeitung != opAusgleich && !v.OhneOPWarnung)
-            ImpExpMsg(6, QStringLiteral("Warnung:") + op.IdText() + QStringLiteral(" existierte bereits!"));
+        if (!v.SplitFortsetzung && bearbeitung != opAusgleich && !v.OhneOPWarnung) {
+            const QString text = QStringLiteral("Warnung:") + op.IdText() + QStringLiteral(" existierte bereits!");
+            if (melden)
+                melden(6, text);
+            else
+                ImpExpMsg(6, text);
+        }
     } else {
         op.SKonto(konto);
         op.SOP_Nummer(nummer);
         op.SOP_Datum(datum);
         op.SValuta(datum);
         op.fWaehrung_ID = m.fWaehrung_1_ID;
+        if (v.KonditionenGegeben) {
+            op.fNettotage = v.Nettotage;
+            op.fSkontotage_1 = v.Skontotage1;
+            op.fSkontotage_2 = v.Skontotage2;
+            op.fSkontoprozent_1 = v.Skontoprozent1;
+            op.fSkontoprozent_2 = v.Skontoprozent2;
+        } else if (!gegeben(v.Zahlungsbedingung)) {
+            op.InitFromStammdaten(true);
+        }
+        if (double(v.Valuta) != 0)
+            op.SValuta(v.Valuta);
         op.GetPB()->Insert();
         if (op.GetPB()->status() != 0)
             throw Exception(headerText + QStringLiteral(": ") + op.IdText() + QStringLiteral(" konnte nicht angelegt werden!"));

@@ -7,6 +7,8 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 class TKontoBewegung;
 class TOPHeader;
 
@@ -18,6 +20,12 @@ struct TOPImportVorlage {
     QString OPNummer;
     TDateTime SollOPDatum, HabenOPDatum;
     QString Zahlungsbedingung;
+    // Terms the line gives itself (each when KonditionenGegeben); without any of them and without
+    // a payment-terms code a new item takes the terms of the customer or vendor.
+    bool KonditionenGegeben = false;
+    int16_t Nettotage = 0, Skontotage1 = 0, Skontotage2 = 0;
+    Currency Skontoprozent1, Skontoprozent2;
+    TDateTime Valuta;
     Currency Skonto, Toleranz;
     // The line continues a split booking: an item found is no news.
     bool SplitFortsetzung = false;
@@ -51,6 +59,8 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
 // terms applied, and the movement posted on it, as a settlement with discount and tolerance when
 // the voucher's document type settles payments. Returns the item's id (0: the account keeps none).
 // headerText names the voucher in messages.
-int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText);
+// melden takes the warnings (level, text); unset: the import messages.
+int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
+                            const std::function<void(int, const QString&)>& melden = {});
 
 } // namespace ImportOP

@@ -23,7 +23,7 @@ const TImpExporterClassInfo* Info(const char* name)
     return &info;
 }
 
-bool gegeben(const QString& v) { return !v.trimmed().isEmpty() && v != ieEmpty; }
+bool wertGegeben(const QString& v) { return !v.trimmed().isEmpty() && v != ieEmpty; }
 
 // The configured field's name, upper-cased as names are compared.
 QString feldName(TImpExporterTableConfig& c, int fieldNo) { return c.FieldConfig[size_t(fieldNo)]->Name.toUpper(); }
@@ -48,7 +48,7 @@ bool TConfMKImpexpKonto::DoSpecialImportFeature(int fieldNo, int& valueIndex)
         return TConfiguratedMKImpexporter::DoSpecialImportFeature(fieldNo, valueIndex);
     const QString wert = DataLine.GetData(valueIndex).trimmed();
     ++valueIndex;
-    if (gegeben(wert)) {
+    if (wertGegeben(wert)) {
         TKonto* k = KontoWoPB(wert);
         if (!k)
             throw Exception(QStringLiteral("Konto \"") + wert + QStringLiteral("\" nicht gefunden!"));
@@ -244,7 +244,7 @@ const TImpExporterClassInfo* TConfMKImpexpJournalUVADetail::StaticClass()
 
 TImpExpObject TConfMKImpexpJournalVertreter::CreateRecord()
 {
-    if (gegeben(SearchData(QStringLiteral("@Code"))))
+    if (wertGegeben(SearchData(QStringLiteral("@Code"))))
         return TConfiguratedMKImpexporter::CreateRecord();
     return ungespeichert(*this, CreatedRecord);
 }
