@@ -6,6 +6,7 @@ void TBuchungsImportLauf::Melden(int stufe, const QString& text)
 {
     if (stufe == 6)
         ++Warnungen;
-    Protokoll.append(text);
-    ImpExpMsg(stufe, text);
+    const QString zeile = ZeilenNr > 0 ? QStringLiteral("%1 Zeile %2: %3").arg(DateiName).arg(ZeilenNr).arg(text) : text;
+    Protokoll.append(zeile);
+    ImpExpMsg(stufe, zeile);
 }

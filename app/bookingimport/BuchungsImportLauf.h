@@ -27,5 +27,12 @@ struct TBuchungsImportLauf {
     int32_t UebersprungeneBelege = 0;
     int32_t AbgelehnteZeilen = 0;
 
+    // The line being posted: its number in the file and the cost lines (record type K, their
+    // fields) that follow it.
+    int32_t ZeilenNr = 0;
+    std::vector<QStringList> KoreZeilen;
+
+    // Logs text at stufe (5 progress, 6 warning, 7 error) through the import messages, prefixed
+    // with the file and the line being read.
     void Melden(int stufe, const QString& text);
 };

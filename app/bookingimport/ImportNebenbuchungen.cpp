@@ -69,3 +69,13 @@ void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung& bewegung, const TV
     ImportKore::KoreAusCodes(bewegung, daten.Wert(F::Kostenstelle), daten.Wert(F::Kostentraeger), false);
     ImportKore::PruefeKoreBewegungen(bewegung, belegText(daten), [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });
 }
+
+void RatenOPAnlegen(const QStringList&, TBuchungsImportLauf&)
+{
+    throw Exception(QStringLiteral("Der Import von Raten-OPs ist in dieser Version noch nicht verfügbar."));
+}
+
+void KoreEinzelzeileBuchen(const QStringList&, TBuchungsImportLauf&)
+{
+    throw Exception(QStringLiteral("Der Import einzelner Kostenrechnungszeilen ist in dieser Version noch nicht verfügbar."));
+}

@@ -2,6 +2,7 @@
 
 #include "app/program/Programm.h"
 
+#include "app/bookingimport/BuchungsImport.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/settlement/JournalKorrektur2.h"
@@ -140,6 +141,49 @@ void OptionSpeichern(const TEintrag& e, const QString& wert)
     }
 }
 
+// The file the user picks in the entry's dialog, proposed; empty when he cancelled.
+QString DateiAuswaehlen(const TEintrag& e, const QString& vorschlag)
+{
+    TFileDialogRequest r;
+    r.title = QString::fromUtf16(e.titel);
+    r.filter = QString::fromUtf16(e.filter);
+    r.initialDir = QFileInfo(QString(vorschlag).replace(u'\\', u'/')).path();
+    r.fileName = vorschlag;
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return QString();
+    QString datei = r.fileName;
+    if (QFileInfo(datei).suffix().isEmpty())
+        datei += u'.' + QString::fromUtf16(e.endung);
+    return datei;
+}
+
+// The rejects of the last import beside the proposal are offered first; otherwise the user picks
+// the file, which is remembered. The run's result is shown when it ends.
+void BuchungsdateiImportieren(const TEintrag& e, const QString& vorschlag)
+{
+    QString datei = QString(vorschlag).replace(u'\\', u'/');
+    if (!BuchungsImport::PruefeFehlerhaftenImport(datei)) {
+        datei = DateiAuswaehlen(e, vorschlag);
+        if (datei.isEmpty())
+            return;
+        OptionSpeichern(e, datei);
+    }
+    TBuchungsImportLauf lauf;
+    bool fertig = false;
+    FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QString::fromUtf16(e.titel), [&] {
+        BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
+        fertig = true;
+    });
+    if (!fertig)
+        return;
+    QString text = QStringLiteral("Import beendet: %1 Belege gebucht").arg(lauf.GebuchteBelege);
+    if (lauf.UebersprungeneBelege > 0)
+        text += QStringLiteral(", %1 bereits importierte Belege übersprungen").arg(lauf.UebersprungeneBelege);
+    if (lauf.Fehler > 0)
+        text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
+    UiServices().MessageDlg(text + u'.', lauf.Fehler > 0 ? mtWarning : mtInformation, mbOKOnly, 0);
+}
+
 } // namespace
 
 QString Option(TSchnittstelle s) { return MandantDivEinstellung ? (MandantDivEinstellung->*Eintrag(s).lesen)() : QString(); }
@@ -175,25 +219,20 @@ void SchnittstelleImportieren(TSchnittstelle s)
         option = OptionsVorschlag(s, mandant, bjEnde, Option(TSchnittstelle::Vozi));
         OptionSpeichern(e, option);
     }
+    if (s == TSchnittstelle::Veltara) {
+        BuchungsdateiImportieren(e, DateiVorschlag(s, option, mandant, bjEnde));
+        return;
+    }
     if (s != TSchnittstelle::Afa) {
-        // The check for the rejected bookings of the previous run and the run itself belong to
-        // the import of booking files, which comes later.
+        // The merchandise and payroll files come in their own formats, which come later.
         const QString caption = QString::fromUtf16(e.caption).remove(u'&');
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(u'"' + caption + u'"'), mtInformation, mbOKOnly, 0);
         return;
     }
     // The fixed-asset file is read all or none and leaves no rejected records to import again.
-    const QString vorschlag = DateiVorschlag(s, option, mandant, bjEnde);
-    TFileDialogRequest r;
-    r.title = QString::fromUtf16(e.titel);
-    r.filter = QString::fromUtf16(e.filter);
-    r.initialDir = QFileInfo(QString(vorschlag).replace(u'\\', u'/')).path();
-    r.fileName = vorschlag;
-    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+    const QString datei = DateiAuswaehlen(e, DateiVorschlag(s, option, mandant, bjEnde));
+    if (datei.isEmpty())
         return;
-    QString datei = r.fileName;
-    if (QFileInfo(datei).suffix().isEmpty())
-        datei += u'.' + QString::fromUtf16(e.endung);
     OptionSpeichern(e, datei);
     FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Import Bewegungsdaten auf Fibu"),
                                                   [&datei] { TBuchungsjahrKopie::ImportBuchungen(datei); });

@@ -32,7 +32,8 @@ QString DateiVorschlag(TSchnittstelle s, const QString& option, int32_t mandant,
 
 // The handler of the four entries: an empty option is filled first. The fixed assets are read
 // all or none from the chosen file, which is remembered; Cancel ends it without change. The
-// booking files of the interfaces wait for the booking-file import: not available yet.
+// booking file of the interface first offers the rejects of its last import, then the chosen
+// file is imported voucher by voucher; the merchandise and payroll files are not available yet.
 void SchnittstelleImportieren(TSchnittstelle s);
 
 } // namespace TransferImport

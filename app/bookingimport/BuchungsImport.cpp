@@ -1,0 +1,637 @@
+#include "app/bookingimport/BuchungsImport.h"
+
+#include "app/bookingimport/ImportNebenbuchungen.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include <memory>
+
+namespace BuchungsImport {
+
+namespace {
+
+// Vouchers written by this import carry their identity in the header's source field, so that the
+// same voucher arriving again is recognised however the file was named.
+const QString quellPraefix = QStringLiteral("VTL ");
+
+int32_t mandantNummer() { return FibuInfo && FibuInfo->Mandant() ? int32_t(FibuInfo->Mandant()->fCode) : 0; }
+
+QString mitMandant(const QString& praefix)
+{
+    const int32_t m = mandantNummer();
+    return m != 0 ? praefix + QString::number(m) + u'_' : praefix;
+}
+
+// A line of the file as it was read: its bytes (written back unchanged into the reject file),
+// its number, record type and fields.
+struct TRohZeile {
+    QByteArray bytes;
+    int32_t nr = 0;
+    QString satzart;
+    QStringList felder;
+    QString fehler; // set when the line cannot be read at all
+};
+
+// A voucher: its J lines, each with its following K lines; or one R or X line standing alone.
+struct TBeleg {
+    std::vector<TRohZeile> zeilen;
+    std::vector<TVtlBewImpLine> buchungen;
+    std::vector<std::vector<QStringList>> kore;
+    QString fehler;
+};
+
+// Bytes that read as a UTF-8 sequence of two or more bytes, or NUL bytes of a UTF-16 text: the
+// file was not written in Windows-1252, and reading it so would store garbled texts.
+bool falschKodiert(const QByteArray& b)
+{
+    if (b.contains('\0'))
+        return true;
+    for (qsizetype i = 0; i + 1 < b.size(); ++i) {
+        const auto c = uint8_t(b[i]);
+        const int folge = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+        if (folge == 0 || c < 0xC2)
+            continue;
+        bool utf8 = i + folge < b.size();
+        for (int k = 1; utf8 && k <= folge; ++k)
+            utf8 = (uint8_t(b[i + k]) & 0xC0) == 0x80;
+        if (utf8)
+            return true;
+    }
+    return false;
+}
+
+TRohZeile zeileLesen(QByteArray bytes, int32_t nr, bool csv)
+{
+    TRohZeile z;
+    z.nr = nr;
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    z.bytes = bytes;
+    if (bytes.startsWith("\xEF\xBB\xBF") || falschKodiert(bytes)) {
+        z.fehler = QStringLiteral("Die Zeile ist nicht in Windows-1252 (ANSI) geschrieben");
+        return z;
+    }
+    const QString text = AnsiToStr(bytes);
+    z.felder = text.split(csv ? u';' : u'\t');
+    z.satzart = z.felder.value(0).trimmed().toUpper();
+    return z;
+}
+
+// The key that decides whether a J line continues the voucher of the line before it.
+struct TBelegSchluessel {
+    QString belegID, belegart, belegnummer, belegdatum, opNummer, opDatum, waehrung, soll, haben;
+    static TBelegSchluessel Von(const TVtlBewImpLine& l)
+    {
+        using F = TVtlBewImpLine;
+        auto w = [&](F::Feld f) { return l.Wert(f).trimmed(); };
+        QString op = w(F::Rechnungsnummer);
+        op = op.section(u'|', 0, 0).remove(u'@');
+        return {w(F::Beleg_ID).isEmpty() ? QStringLiteral("0") : w(F::Beleg_ID), w(F::Belegart), w(F::Belegnummer),
+                w(F::Belegdatum), op, w(F::Rechnungsdatum), w(F::Waehrung), w(F::Soll_Konto), w(F::Haben_Konto)};
+    }
+    // A line continues the voucher when its voucher data are the same and one of its two accounts
+    // is the one of the line before on the same side (the split side); an external voucher key
+    // "-1" always starts a voucher.
+    bool Setzt(const TBelegSchluessel& vorher) const
+    {
+        if (belegID == QLatin1String("-1") || belegID != vorher.belegID)
+            return false;
+        if (belegart != vorher.belegart || belegnummer != vorher.belegnummer || belegdatum != vorher.belegdatum
+            || opNummer != vorher.opNummer || opDatum != vorher.opDatum)
+            return false;
+        return soll == vorher.soll || haben == vorher.haben;
+    }
+};
+
+// Groups the file's lines into vouchers. Lines that cannot be read make their voucher fail.
+std::vector<TBeleg> belegeBilden(std::vector<TRohZeile>& zeilen)
+{
+    std::vector<TBeleg> belege;
+    std::optional<TBelegSchluessel> letzter;
+    for (TRohZeile& z : zeilen) {
+        if (z.bytes.trimmed().isEmpty())
+            continue;
+        const bool j = z.fehler.isEmpty() && z.satzart == QLatin1String("J");
+        const bool k = z.fehler.isEmpty() && z.satzart == QLatin1String("K");
+        if (k) {
+            if (belege.empty() || !letzter) {
+                TBeleg b;
+                b.fehler = QStringLiteral("Zeile %1: Kostenrechnungszeile (K) ohne vorangehende Buchungszeile").arg(z.nr);
+                b.zeilen.push_back(std::move(z));
+                belege.push_back(std::move(b));
+                continue;
+            }
+            belege.back().zeilen.push_back(z);
+            if (!belege.back().kore.empty())
+                belege.back().kore.back().push_back(z.felder);
+            continue;
+        }
+        if (!j) {
+            // R and X lines stand alone; so does a line that cannot be read, with its error.
+            TBeleg b;
+            if (!z.fehler.isEmpty())
+                b.fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(z.fehler);
+            else if (z.satzart != QLatin1String("R") && z.satzart != QLatin1String("X"))
+                b.fehler = QStringLiteral("Zeile %1: Unbekannte Satzart \"%2\"").arg(z.nr).arg(z.satzart);
+            b.zeilen.push_back(std::move(z));
+            belege.push_back(std::move(b));
+            letzter.reset();
+            continue;
+        }
+        TVtlBewImpLine l;
+        QString fehler;
+        try {
+            if (z.felder.size() < TVtlBewImpLine::AnzahlFelder)
+                throw EConvertError(QStringLiteral("Die Buchungszeile hat %1 statt %2 Felder (abgeschnitten?)")
+                                        .arg(z.felder.size())
+                                        .arg(TVtlBewImpLine::AnzahlFelder));
+            for (int i = 0; i < TVtlBewImpLine::AnzahlFelder; ++i)
+                l.Felder[size_t(i)] = z.felder[i];
+        } catch (const Exception& e) {
+            fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(e.Message());
+        }
+        const TBelegSchluessel s = TBelegSchluessel::Von(l);
+        const bool weiter = fehler.isEmpty() && letzter && s.Setzt(*letzter) && !belege.empty() && belege.back().fehler.isEmpty()
+                            && !belege.back().buchungen.empty();
+        if (!weiter)
+            belege.emplace_back();
+        TBeleg& b = belege.back();
+        if (weiter && s.waehrung != letzter->waehrung)
+            b.fehler = QStringLiteral("Zeile %1: Splittbuchung mit unterschiedlichen Währungen ist nicht möglich!").arg(z.nr);
+        if (!fehler.isEmpty() && b.fehler.isEmpty())
+            b.fehler = fehler;
+        b.zeilen.push_back(std::move(z));
+        b.buchungen.push_back(l);
+        b.kore.emplace_back();
+        letzter = s;
+    }
+    return belege;
+}
+
+QString belegIdentitaet(const TBeleg& b)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const TVtlBewImpLine& l : b.buchungen)
+        for (int i = 0; i < TVtlBewImpLine::AnzahlFelder; ++i)
+            if (i + 1 != TVtlBewImpLine::Lfnd_Nr) {
+                h.addData(StrToAnsi(l.Felder[size_t(i)].trimmed()));
+                h.addData(QByteArrayView("\t"));
+            }
+    for (const auto& kore : b.kore)
+        for (const QStringList& k : kore) {
+            h.addData(StrToAnsi(k.join(u'\t')));
+            h.addData(QByteArrayView("\n"));
+        }
+    return quellPraefix + QString::fromLatin1(h.result().toHex().left(26));
+}
+
+std::set<QString> importierteBelege()
+{
+    std::set<QString> s;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const QString q = h.LQuelle().trimmed();
+        if (q.startsWith(quellPraefix))
+            s.insert(q);
+    }
+    return s;
+}
+
+// Half a cent and more away from zero, as invoices round.
+Currency aufCent(Currency c)
+{
+    const int64_t r = c.Raw();
+    const int64_t cent = (r >= 0 ? r + 50 : r - 50) / 100;
+    return Currency::FromRaw(cent * 100);
+}
+
+int32_t belegartID(const QString& bezeichnung)
+{
+    const QString gesucht = bezeichnung.trimmed().toUpper();
+    if (gesucht.isEmpty())
+        throw EValidationViolation(QStringLiteral("Belegart fehlt"));
+    TBaseBelegart b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (b.LBezeichnung().trimmed().toUpper() == gesucht)
+            return b.fID;
+    throw EValidationViolation(QStringLiteral("Belegart \"%1\" nicht gefunden").arg(bezeichnung.trimmed()));
+}
+
+TKonto& konto(const QString& nr, const QString& seite)
+{
+    if (nr.trimmed().isEmpty())
+        throw EValidationViolation(QStringLiteral("%1konto fehlt").arg(seite));
+    TKonto* k = KontoWoPB(nr.trimmed());
+    if (!k)
+        throw EValidationViolation(QStringLiteral("%1konto %2 nicht gefunden").arg(seite, nr.trimmed()));
+    return *k;
+}
+
+std::unique_ptr<TKontoBewegung> neueBewegung(int32_t kontoID)
+{
+    TKontoBewegung vorlage;
+    auto m = JournalBewegungKopie(vorlage);
+    std::unique_ptr<TKontoBewegung> kb(static_cast<TKontoBewegung*>(m.release()));
+    kb->Init();
+    kb->fKonto_ID = kontoID;
+    kb->SBetragstyp_Nr(btNetto);
+    return kb;
+}
+
+void betragSetzen(TKontoBewegung& kb, Currency netto, Currency mwst)
+{
+    TbetragRec n(nullptr, netto, netto, netto, aeNicht);
+    TbetragRec m(nullptr, mwst, mwst, mwst, aeNicht);
+    n.SWaehrungPrimaer(nullptr);
+    m.SWaehrungPrimaer(nullptr);
+    n.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    m.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+    kb.ClearCache();
+}
+
+// The VAT percentage against the amounts: n net, m VAT, p the rate, all in the book currency.
+void prozentPruefen(TMwstart art, Currency n, Currency m, Currency p, TBuchungsImportLauf& lauf)
+{
+    const Currency zehn(10), fuenfzig(50);
+    auto betrag = [](Currency c) { return c < Currency() ? -c : c; };
+    if (art == maKeine || (betrag(n) <= zehn && betrag(m) <= zehn))
+        return;
+    // Without a net amount no rate can be computed: that is the error, not a division by zero.
+    if (n == Currency()) {
+        if (p != Currency())
+            throw Exception(QStringLiteral("Netto Betrag 0 bei MwstProzent <> 0!"));
+        return;
+    }
+    const Currency q = m / n * Currency(100);
+    const Currency grenze = betrag(n) <= fuenfzig && betrag(m) <= fuenfzig ? Currency(3) : Currency(1);
+    if (betrag(p - q) < grenze)
+        return;
+    if (art != maUmsatzsteuer && p == Currency())
+        return;
+    Q_UNUSED(lauf);
+    throw Exception(QStringLiteral("Mwstprozent stimmt nicht mit Mwstbetrag überein!"));
+}
+
+bool mitOP(TKonto& k) { return k.LKontoart_Nr() != kaSachkonto && k.LmitOP(); }
+
+bool mitKore(TKonto& k, const TVtlBewImpLine& l, bool koreZeilen)
+{
+    if (k.LKontoart_Nr() != kaSachkonto)
+        return false;
+    if (koreZeilen || !l.Wert(TVtlBewImpLine::Kostenstelle).trimmed().isEmpty()
+        || !l.Wert(TVtlBewImpLine::Kostentraeger).trimmed().isEmpty())
+        return true;
+    TBaseSachkonto* sk = k.LSachkonto();
+    return sk && sk->fKostenrechnung_ID != 0 && sk->LKostenrechnung_Nr() != TKoreKonto(0);
+}
+
+// Posts one J line into the voucher kopf.
+void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vector<QStringList>& kore, int sort,
+                 TBuchungsImportLauf& lauf)
+{
+    using F = TVtlBewImpLine;
+    const QString waehrung = l.Wert(F::Waehrung).trimmed();
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    if (!waehrung.isEmpty() && (!inland || waehrung.toUpper() != inland->Bezeichnung.trimmed().toUpper()))
+        throw EValidationViolation(QStringLiteral("Buchungen in der Fremdwährung %1 sind in dieser Version noch nicht verfügbar.").arg(waehrung));
+    // The books hold cents: a file's fourth decimals are rounded before the tax is derived, so
+    // net and tax add up to the gross amount that is posted.
+    const Currency brutto = aufCent(l.Betrag(F::Brutto));
+    Currency mwst = aufCent(l.Betrag(F::Mwst));
+    const bool mitProzent = !l.Wert(F::Mwst_Prozent).trimmed().isEmpty();
+    const Currency prozent = l.Betrag(F::Mwst_Prozent);
+    TKonto& sollKonto = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
+    const int32_t sollID = sollKonto.fID;
+    const bool sollOP = mitOP(sollKonto);
+    const bool sollKore = mitKore(sollKonto, l, !kore.empty());
+    TKonto& habenKonto = konto(l.Wert(F::Haben_Konto), QStringLiteral("Haben"));
+    const int32_t habenID = habenKonto.fID;
+    const bool habenOP = mitOP(habenKonto);
+    const bool habenKore = mitKore(habenKonto, l, !kore.empty());
+
+    auto soll = neueBewegung(sollID);
+    auto haben = neueBewegung(habenID);
+    TBuchenHlpZeile hlp(QStringLiteral("BUCHEN"));
+    hlp.Fill(&kopf, soll.get(), haben.get(), nullptr);
+    hlp.GetSoll()->InitFromStammdaten(true);
+    hlp.GetHaben()->InitFromStammdaten(true);
+
+    // The VAT belongs to the side whose G/L account is taxable: the debit side for input tax,
+    // the credit side for output tax; the other side carries the gross amount.
+    TKontoBewegung* steuer = nullptr;
+    for (TKontoBewegung* kb : {soll.get(), haben.get()})
+        if (!steuer && kb->LMwst_Art_Nr() != maKeine)
+            steuer = kb;
+    if (!steuer && mwst != Currency())
+        throw EValidationViolation(QStringLiteral("Mwst-Betrag %1 ohne steuerpflichtiges Konto").arg(l.Wert(F::Mwst).trimmed()));
+    for (TKontoBewegung* kb : {soll.get(), haben.get()})
+        if (kb != steuer)
+            TBuchenHlp::InitNichtSteuerbar(kb);
+    if (steuer) {
+        if (mitProzent)
+            steuer->fMwst_Prozent = prozent;
+        // Without an amount the rate gives it, rounded to the cent.
+        if (l.Wert(F::Mwst).trimmed().isEmpty() && steuer->fMwst_Prozent != Currency())
+            mwst = aufCent(brutto * Currency(steuer->fMwst_Prozent) / (Currency(100) + Currency(steuer->fMwst_Prozent)));
+        prozentPruefen(steuer->LMwst_Art_Nr(), brutto - mwst, mwst, Currency(steuer->fMwst_Prozent), lauf);
+    }
+    for (TKontoBewegung* kb : {soll.get(), haben.get()})
+        betragSetzen(*kb, kb == steuer ? brutto - mwst : brutto, kb == steuer ? mwst : Currency());
+    // Given gross, the journal splits the taxed side into its net and its tax movement.
+    if (steuer)
+        steuer->SBetragstyp_Nr(btBrutto);
+
+    TDateTime datum;
+    l.Datum(F::Belegdatum, datum);
+    TDateTime steuerDatum = datum;
+    l.Datum(F::EUST_Entrichtungsdatum, steuerDatum);
+    TJournalZeile zeile;
+    zeile.Init();
+    zeile.SJournal_Header(&kopf);
+    zeile.SJournalart_Nr(jaFibu);
+    zeile.SUST_Entrichtdatum(steuerDatum);
+    zeile.SEingabeart_Nr(eaNetto);
+    zeile.finSplitt_Nummer = 1;
+    zeile.fhauptZeileSort = sort;
+    zeile.SBuchungstext(l.Text());
+    if (steuer)
+        zeile.fMwst_Prozent = steuer->fMwst_Prozent;
+    zeile.DoAdd(soll.get(), haben.get(), true);
+
+    lauf.KoreZeilen = kore;
+    if (sollOP)
+        OPAusImportZeileAnlegen(zeile, *soll, l, lauf);
+    if (habenOP)
+        OPAusImportZeileAnlegen(zeile, *haben, l, lauf);
+    if (sollKore)
+        KoreAusImportZeileBuchen(zeile, *soll, l, lauf);
+    if (habenKore)
+        KoreAusImportZeileBuchen(zeile, *haben, l, lauf);
+    lauf.KoreZeilen.clear();
+}
+
+// Posts one voucher in a transaction of its own; false when it was refused (its lines then go to
+// the reject output).
+bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
+{
+    lauf.ZeilenNr = b.zeilen.empty() ? 0 : b.zeilen.front().nr;
+    if (!b.fehler.isEmpty()) {
+        lauf.ZeilenNr = 0;
+        lauf.Melden(7, lauf.DateiName + u' ' + b.fehler);
+        return false;
+    }
+    const TRohZeile& erste = b.zeilen.front();
+    QString identitaet;
+    if (!b.buchungen.empty()) {
+        identitaet = belegIdentitaet(b);
+        if (lauf.Importiert.count(identitaet)) {
+            ++lauf.UebersprungeneBelege;
+            lauf.Melden(6, QStringLiteral("Beleg %1 vom %2 wurde bereits importiert und wird übersprungen")
+                               .arg(b.buchungen.front().Wert(TVtlBewImpLine::Belegnummer).trimmed(),
+                                    b.buchungen.front().Wert(TVtlBewImpLine::Belegdatum).trimmed()));
+            return true;
+        }
+    }
+    BeginTransaction();
+    try {
+        if (erste.satzart == QLatin1String("R"))
+            RatenOPAnlegen(erste.felder, lauf);
+        else if (erste.satzart == QLatin1String("X"))
+            KoreEinzelzeileBuchen(erste.felder, lauf);
+        else {
+            using F = TVtlBewImpLine;
+            const TVtlBewImpLine& l = b.buchungen.front();
+            TDateTime datum;
+            if (!l.Datum(F::Belegdatum, datum))
+                throw EValidationViolation(QStringLiteral("Belegdatum fehlt"));
+            // A fiscal year comes from the fiscal-year editor with its settings, never from a data line.
+            auto bj = TBuchungsjahr::CreateByDate(datum);
+            if (!bj)
+                throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt für das Belegdatum %1").arg(l.Wert(F::Belegdatum).trimmed()));
+            const QString belegart = l.Wert(F::Belegart).trimmed();
+            if (belegart.left(2).toUpper() == QLatin1String("EB"))
+                throw EValidationViolation(QStringLiteral("Der Import von Eröffnungsbilanzbuchungen ist in dieser Version noch nicht verfügbar."));
+            TJournalHeader kopf;
+            kopf.Init();
+            kopf.SJournalart_Nr(jaFibu);
+            kopf.fBelegart_ID = belegartID(belegart);
+            kopf.fBuchungsjahr_ID = bj->fID;
+            kopf.SBelegdatum(datum);
+            kopf.SBelegnummer(l.Wert(F::Belegnummer).trimmed());
+            const int32_t benutzer = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+            kopf.fBenutzer_ID = benutzer;
+            kopf.SQuelle(identitaet);
+            kopf.SErstellungsDatumZeit(TDateTime::Now());
+            kopf.PruefeBelegdatumssperre();
+            kopf.GetPB()->Insert();
+            int sort = 1;
+            for (size_t i = 0; i < b.buchungen.size(); ++i) {
+                lauf.ZeilenNr = b.zeilen.empty() ? 0 : int32_t(b.buchungen.size() == b.zeilen.size() ? b.zeilen[i].nr : b.zeilen.front().nr);
+                zeileBuchen(kopf, b.buchungen[i], b.kore[i], sort, lauf);
+                sort = sort == 1 ? 3 : sort + 1;
+            }
+            lauf.ZeilenNr = erste.nr;
+            kopf.PruefeAusgeglichen();
+            lauf.JournalHeader.push_back(kopf.fID);
+        }
+        EndTransaction();
+    } catch (const std::exception& e) {
+        AbortTransaction();
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        lauf.Melden(7, ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
+        lauf.ZeilenNr = 0;
+        return false;
+    }
+    if (!identitaet.isEmpty())
+        lauf.Importiert.insert(identitaet);
+    ++lauf.GebuchteBelege;
+    lauf.ZeilenNr = 0;
+    return true;
+}
+
+QString zeitStempel() { return UiServices().Now().toString(QStringLiteral("yyyyMMddHHmmss")); }
+
+// name without "_" + the re-import prefix, so that a re-imported file's rejects keep its name.
+QString bereinigt(const QString& name) { return QString(name).remove(u'_' + ReimportPraefix()); }
+
+// A free name in ordner for name: a second file of the same second gets "_2", "_3" ...
+QString freierName(const QDir& ordner, const QString& name)
+{
+    QString kandidat = ordner.filePath(name);
+    const QFileInfo fi(name);
+    for (int n = 2; QFileInfo::exists(kandidat); ++n)
+        kandidat = ordner.filePath(fi.completeBaseName() + QStringLiteral("_%1").arg(n) + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix()));
+    return kandidat;
+}
+
+QDir unterordner(const QString& dir, const QString& name)
+{
+    QDir d(dir);
+    if (!d.mkpath(name))
+        throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden").arg(d.filePath(name)));
+    return QDir(d.filePath(name));
+}
+
+// The current reject file of the open client in "Fehlerhaft" beside datei, empty when there is none.
+QString aktuelleFehlerDatei(const QString& dir)
+{
+    const QDir d(QDir(dir).filePath(QStringLiteral("Fehlerhaft")));
+    const QStringList treffer = d.entryList({AktuellPraefix() + u'*'}, QDir::Files, QDir::Name);
+    return treffer.isEmpty() ? QString() : d.filePath(treffer.front());
+}
+
+} // namespace
+
+QString AktuellPraefix() { return mitMandant(QStringLiteral("AKTUELL_")); }
+QString ReimportPraefix() { return mitMandant(QStringLiteral("REIMPORT_")); }
+
+bool PruefeFehlerhaftenImport(QString& datei)
+{
+    const QFileInfo fi(datei);
+    const QString fehlerDatei = aktuelleFehlerDatei(fi.absolutePath());
+    if (fehlerDatei.isEmpty())
+        return false;
+    QFile f(fehlerDatei);
+    int anzahl = 0;
+    if (f.open(QIODevice::ReadOnly))
+        while (!f.atEnd())
+            if (f.readLine().startsWith('J'))
+                ++anzahl;
+    f.close();
+    if (anzahl == 0) {
+        QFile::remove(fehlerDatei);
+        return false;
+    }
+    const QDateTime zeit = QFileInfo(fehlerDatei).lastModified();
+    const QString frage = QStringLiteral("Beim Import am %1 wurden %2 Buchungen nicht importiert!\r\n"
+                                         "Soll diese fehlerhafte Import-Datei gelöscht werden (JA)?\r\n"
+                                         "Um die Buchungen nochmals zu importieren, drücken Sie NEIN!")
+                              .arg(zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))
+                              .arg(anzahl);
+    if (UiServices().MessageDlg(frage, mtConfirmation, mbYesNo, 0) != mrNo) {
+        QFile::remove(fehlerDatei);
+        return false;
+    }
+    const QString name = QFileInfo(fehlerDatei).fileName().mid(AktuellPraefix().size());
+    const QString ziel = QDir(fi.absolutePath()).filePath(u'_' + ReimportPraefix() + name);
+    QFile::remove(ziel);
+    if (!QFile::rename(fehlerDatei, ziel))
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht nach %2 verschoben werden").arg(fehlerDatei, ziel));
+    datei = ziel;
+    return true;
+}
+
+void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf)
+{
+    // Every voucher commits or aborts on its own; inside a caller's transaction an abort would
+    // take the caller's work along, so a run never starts inside one.
+    if (TransactionActive())
+        throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
+    lauf.Melden(5, QStringLiteral("Starte: Import"));
+    std::vector<TRohZeile> zeilen;
+    for (int32_t nr = 1; !quelle.atEnd(); ++nr)
+        zeilen.push_back(zeileLesen(quelle.readLine(), nr, lauf.Csv));
+    std::vector<TBeleg> belege = belegeBilden(zeilen);
+    lauf.Importiert = importierteBelege();
+    for (const TBeleg& b : belege) {
+        if (belegBuchen(b, lauf))
+            continue;
+        ++lauf.Fehler;
+        for (const TRohZeile& z : b.zeilen) {
+            ++lauf.AbgelehnteZeilen;
+            if (fehler)
+                fehler->write(z.bytes + "\r\n");
+        }
+    }
+    lauf.Melden(5, QStringLiteral("Beendet: Import"));
+}
+
+bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungsImportLauf* lauf)
+{
+    TBuchungsImportLauf eigener;
+    TBuchungsImportLauf& l = lauf ? *lauf : eigener;
+    const QFileInfo fi(datei);
+    const QString pfad = fi.absoluteFilePath();
+    const QString dir = fi.absolutePath();
+    l.DateiName = fi.fileName();
+    l.QuellOrdner = quellOrdner.isEmpty() ? dir : quellOrdner;
+    l.Csv = fi.suffix().toUpper() == QLatin1String("CSV");
+    if (TransactionActive())
+        throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
+    QFile ein(pfad);
+    if (!ein.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(pfad, ein.errorString()));
+    const QString fehlerName = dir + u'/' + fi.completeBaseName() + QStringLiteral(".E01");
+    QFile::remove(fehlerName);
+    QFile fehler(fehlerName);
+    if (!fehler.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Die Fehlerdatei %1 kann nicht angelegt werden: %2").arg(fehlerName, fehler.errorString()));
+    const QString ts = zeitStempel();
+    std::exception_ptr fehlschlag;
+    try {
+        ImportiereBuchungsStream(ein, &fehler, l);
+    } catch (...) {
+        fehlschlag = std::current_exception();
+    }
+    ein.close();
+    fehler.close();
+    // The source always goes to "orig", also after an error: its vouchers are posted or rejected.
+    const QString archiv = freierName(unterordner(dir, QStringLiteral("orig")), ts + u'_' + fi.fileName());
+    if (!QFile::rename(pfad, archiv))
+        l.Melden(8, QStringLiteral("Die Datei %1 kann nicht nach %2 verschoben werden").arg(pfad, archiv));
+    const bool sauber = QFileInfo(fehlerName).size() == 0;
+    if (sauber)
+        QFile::remove(fehlerName);
+    else {
+        const QDir fehlerhaft = unterordner(dir, QStringLiteral("Fehlerhaft"));
+        const QString name = bereinigt(fi.fileName());
+        // Rejects of a later failed import join the current reject file, so the next import
+        // offers all of them.
+        const QString aktuell = fehlerhaft.filePath(AktuellPraefix() + name);
+        QFile a(aktuell);
+        QFile e(fehlerName);
+        if (e.open(QIODevice::ReadOnly) && a.open(QIODevice::WriteOnly | QIODevice::Append))
+            a.write(e.readAll());
+        e.close();
+        a.close();
+        const QString datiert = freierName(fehlerhaft, ts + u'_' + name);
+        if (!QFile::rename(fehlerName, datiert))
+            l.Melden(8, QStringLiteral("Die Fehlerdatei %1 kann nicht nach %2 verschoben werden").arg(fehlerName, datiert));
+        QSaveFile log(datiert + QStringLiteral(".log"));
+        if (log.open(QIODevice::WriteOnly)) {
+            for (const QString& z : l.Protokoll)
+                log.write(StrToAnsi(z) + "\r\n");
+            log.commit();
+        }
+    }
+    if (fehlschlag)
+        std::rethrow_exception(fehlschlag);
+    return sauber;
+}
+
+} // namespace BuchungsImport

@@ -1,0 +1,34 @@
+#pragma once
+// The import of booking text files in the intermediate booking format: journal lines (record
+// type "J") with their cost lines ("K"), instalment items ("R") and stand-alone cost lines ("X").
+// Each voucher is posted in one transaction or not at all; the lines of a refused voucher go to
+// the error file, the source to the sub-folder "orig", the refused lines to "Fehlerhaft" with
+// the run's log, and the next import of the folder offers them again.
+
+#include "app/bookingimport/BuchungsImportLauf.h"
+
+#include <QtCore/QString>
+
+class QIODevice;
+
+namespace BuchungsImport {
+
+// The prefixes of the open client's current reject file and of a file prepared for re-import:
+// "AKTUELL_" and "REIMPORT_", each followed by the client's number and "_" while a client is open.
+QString AktuellPraefix();
+QString ReimportPraefix();
+
+// Run before an import of datei: a current reject file in "Fehlerhaft" beside it is offered;
+// true when it was prepared for re-import, datei then names it. One without journal lines is
+// deleted without a question.
+bool PruefeFehlerhaftenImport(QString& datei);
+
+// Imports one booking file and files it away; true when no line was refused. quellOrdner is the
+// folder relative names of the file's lines resolve against (empty: the file's own). lauf, when
+// given, receives the run's state. Refuses to start inside an open transaction.
+bool ImportiereDatei(const QString& datei, const QString& quellOrdner = QString(), TBuchungsImportLauf* lauf = nullptr);
+
+// Reads booking lines from quelle and posts them; refused lines go to fehler (dropped without).
+void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf);
+
+} // namespace BuchungsImport

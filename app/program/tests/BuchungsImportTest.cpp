@@ -1,0 +1,231 @@
+// A booking file of the intermediate format imported through "Extras > Import > mit
+// Veltara-Schnittstelle..." of the program the first start made: vouchers with VAT and a split
+// posted, each account's balance equal to the sums computed here from the lines written; refused
+// vouchers in "Fehlerhaft" with their log, the source in "orig"; the same file again posts
+// nothing twice; the corrected rejects offered and posted by the next import.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace {
+
+using F = TVtlBewImpLine;
+
+struct TZeile {
+    const char* belegart;
+    const char* belegnr;
+    const char* belegID;
+    int tag;
+    const char* soll;
+    const char* haben;
+    const char* brutto;
+    const char* mwst; // empty: from the rate
+    const char* prozent;
+    const char* text;
+};
+
+QByteArray zeile(const TZeile& z, int lfnd, const QDate& monat)
+{
+    TVtlBewImpLine l;
+    l.Setze(F::Satzart, QStringLiteral("J"));
+    l.Setze(F::Lfnd_Nr, QString::number(lfnd));
+    l.Setze(F::Belegdatum, monat.addDays(z.tag - 1).toString(QStringLiteral("dd.MM.yyyy")));
+    l.Setze(F::Belegart, QString::fromLatin1(z.belegart));
+    l.Setze(F::Belegnummer, QString::fromLatin1(z.belegnr));
+    l.Setze(F::Beleg_ID, QString::fromLatin1(z.belegID));
+    l.Setze(F::Soll_Konto, QString::fromLatin1(z.soll));
+    l.Setze(F::Haben_Konto, QString::fromLatin1(z.haben));
+    l.Setze(F::Brutto, QString::fromLatin1(z.brutto));
+    l.Setze(F::Mwst, QString::fromLatin1(z.mwst));
+    l.Setze(F::Mwst_Prozent, QString::fromLatin1(z.prozent));
+    l.Setze(F::Buchungstext, QString::fromUtf8(z.text));
+    return StrToAnsi(l.AsString()) + "\r\n";
+}
+
+// The tax a gross amount holds at the rate, to the cent with half a cent away from zero; in
+// whole ten-thousandths, computed apart from the program.
+int64_t steuerRaw(int64_t bruttoRaw, int prozent)
+{
+    const __int128 n = __int128(bruttoRaw) * prozent;
+    const __int128 d = __int128(100 + prozent) * 100;
+    const __int128 cent = n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+    return int64_t(cent * 100);
+}
+
+// Debit positive, credit negative, by account: what the lines of posted vouchers make of the
+// balances (the tax side gets the net amount, the tax goes to the tax account, which is not
+// tracked here).
+std::map<QString, Currency> erwarteteSalden(const std::vector<TZeile>& zeilen)
+{
+    std::map<QString, Currency> s;
+    for (const TZeile& z : zeilen) {
+        // The books hold cents: half a cent of the file goes up.
+        const int64_t roh = Currency::FromString(QString::fromLatin1(z.brutto)).Raw();
+        const Currency brutto = Currency::FromRaw((roh >= 0 ? (roh + 50) / 100 : -((-roh + 50) / 100)) * 100);
+        const int p = QString::fromLatin1(z.prozent).toInt();
+        const Currency mwst = *z.mwst ? Currency::FromString(QString::fromLatin1(z.mwst))
+                            : p ? Currency::FromRaw(steuerRaw(brutto.Raw(), p))
+                                : Currency();
+        const bool steuerSoll = QByteArray(z.soll).startsWith('5') || QByteArray(z.soll).startsWith('7');
+        s[QString::fromLatin1(z.soll)] += steuerSoll ? brutto - mwst : brutto;
+        s[QString::fromLatin1(z.haben)] -= steuerSoll ? brutto : brutto - mwst;
+    }
+    return s;
+}
+
+QStringList dateien(const QString& ordner)
+{
+    return QDir(ordner).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray lesen(const QString& datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class BuchungsImport : public ErsterTag { };
+
+TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorrectedRejectsComeInOnTheNextImport)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("lieferung"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Journal.txt");
+    // The three good vouchers: a split sale at 20 % and 10 % (the 10 % tax from the rate, on a
+    // half cent), a purchase at 20 % with its tax from the rate, a cash expense with its tax given.
+    const std::vector<TZeile> gut = {
+        {"AR", "26001", "1", 15, "2800", "4000", "120,00", "20,00", "20", "Verkauf 20 %"},
+        {"AR", "26001", "1", 15, "2800", "4010", "110,055", "", "10", "Verkauf 10 %"},
+        {"ER", "26002", "2", 18, "5000", "2800", "600,01", "", "20", "Wareneinkauf"},
+        {"KA", "26003", "3", 22, "7600", "2700", "60,01", "10,00", "20", "Papier"},
+    };
+    // Refused: an account that does not exist, an amount that is no number, a rate that does not
+    // fit the tax (40 net with 6 tax is 15 %, not 20 %).
+    const std::vector<TZeile> schlecht = {
+        {"KA", "26004", "4", 23, "7600", "9999", "24,00", "4,00", "20", "Porto"},
+        {"BA", "26005", "5", 24, "2800", "2700", "12x", "", "", "Einlage"},
+        {"KA", "26006", "6", 25, "7600", "2700", "46,00", "6,00", "20", "Falscher Satz"},
+    };
+    QDate monat;
+    std::map<QString, Currency> vorher;
+    QStringList log;
+    QByteArray inhalt;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  int lfnd = 0;
+                  for (const TZeile& z : gut)
+                      inhalt += zeile(z, ++lfnd, monat);
+                  for (const TZeile& z : schlecht)
+                      inhalt += zeile(z, ++lfnd, monat);
+                  // A line a UTF-8 editor saved ("Büro") and a line cut off after its tenth field.
+                  QByteArray utf8 = zeile({"KA", "26007", "7", 26, "7600", "2700", "10,00", "", "20", "B\xC3\xBCro"}, ++lfnd, monat);
+                  utf8.replace("B\xFCro", "B\xC3\xBCro");
+                  inhalt += utf8;
+                  const QByteArray voll = zeile({"KA", "26008", "8", 27, "7600", "2700", "10,00", "", "20", "Kurz"}, ++lfnd, monat);
+                  inhalt += voll.left(voll.indexOf("10,00") + 5) + "\r\n";
+                  for (const char* k : {"2800", "2700", "4000", "4010", "5000", "7600"})
+                      vorher[QString::fromLatin1(k)] = saldo(k);
+
+                  // The first import.
+                  qktest::writeAll(datei, inhalt);
+                  ui.services.ExpectFileDialog(datei);
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet: 3 Belege gebucht, 5 Belege (5 Zeilen) nicht importiert"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+    const auto erwartet = erwarteteSalden(gut);
+    for (const QString& n : dateien(ordner + QStringLiteral("/Fehlerhaft")))
+        if (n.endsWith(QStringLiteral(".log")))
+            log = AnsiToStr(lesen(ordner + QStringLiteral("/Fehlerhaft/") + n)).split(QStringLiteral("\r\n"));
+    std::map<QString, Currency> nachher;
+    // The log names the file and the line of each refused voucher.
+    for (const char* text : {"Journal.txt Zeile 5: Habenkonto 9999 nicht gefunden", "Zeile 6", "\"12x\" ist kein gültiger Betrag",
+                             "Zeile 7: Mwstprozent stimmt nicht mit Mwstbetrag überein!", "Zeile 8: Die Zeile ist nicht in Windows-1252",
+                             "Zeile 9: Die Buchungszeile hat"})
+        EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(datei)) << "the source went to orig";
+    const QStringList orig = dateien(ordner + QStringLiteral("/orig"));
+    ASSERT_EQ(orig.size(), 1);
+    EXPECT_TRUE(orig.front().endsWith(QStringLiteral("_Journal.txt")));
+    EXPECT_EQ(lesen(ordner + QStringLiteral("/orig/") + orig.front()), inhalt);
+    EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/Journal.E01")));
+    const QString aktuell = ordner + QStringLiteral("/Fehlerhaft/AKTUELL_12_Journal.txt");
+    const QList<QByteArray> zeilen = inhalt.split('\n');
+    // The refused lines byte for byte as they came (the UTF-8 one too), in CR LF.
+    QByteArray abgelehnt;
+    for (int i = 4; i < 9; ++i)
+        abgelehnt += zeilen[i] + '\n';
+    EXPECT_EQ(lesen(aktuell), abgelehnt);
+    const QStringList fehlerhaft = dateien(ordner + QStringLiteral("/Fehlerhaft"));
+    EXPECT_EQ(fehlerhaft.filter(QStringLiteral(".log")).size(), 1) << fehlerhaft.join(u' ').toStdString();
+    EXPECT_EQ(fehlerhaft.size(), 3) << fehlerhaft.join(u' ').toStdString();
+
+    // The same file once more: nothing is posted twice. The rejects of the first run are given up.
+    std::map<QString, Currency> erste;
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  for (const auto& [k, s] : erwartet) {
+                      erste[k] = saldo(k.toLatin1().constData());
+                      EXPECT_EQ(erste[k] - vorher[k], s) << k.toStdString();
+                  }
+                  auto m = gebuchteBewegung("4010", "26001");
+                  ASSERT_NE(m, nullptr);
+                  EXPECT_EQ(Currency(m->fMwst_Prozent), Currency(10));
+                  EXPECT_EQ(Currency(m->fMwst_KB), Currency::FromString(QStringLiteral("10.01"))) << "110,055 holds 10,005";
+                  auto e = gebuchteBewegung("5000", "26002");
+                  ASSERT_NE(e, nullptr);
+                  EXPECT_EQ(Currency(e->fMwst_KB), Currency::FromString(QStringLiteral("100.00")));
+                  qktest::writeAll(datei, inhalt);
+                  ui.services.ExpectMessage(QStringLiteral("wurden 5 Buchungen nicht importiert!"), mrYes);
+                  ui.services.ExpectFileDialog(datei);
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet: 0 Belege gebucht, 3 bereits importierte Belege übersprungen"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  for (const auto& [k, s] : erwartet)
+                      EXPECT_EQ(saldo(k.toLatin1().constData()), erste[k]) << k.toStdString();
+              }),
+              0);
+    EXPECT_EQ(dateien(ordner + QStringLiteral("/orig")).size(), 2) << "a second archive copy beside the first";
+
+    // The bookkeeper corrects the current reject file: the account, the amount and the rate. The
+    // next import offers it, and No imports it again.
+    QByteArray korrigiert = lesen(aktuell);
+    korrigiert.replace("\t9999\t", "\t2700\t").replace("\t12x\t", "\t12,00\t").replace("\t6,00\t", "\t7,67\t");
+    qktest::writeAll(aktuell, korrigiert);
+    std::vector<TZeile> spaeter = {schlecht[0], schlecht[1], schlecht[2]};
+    spaeter[0].haben = "2700";
+    spaeter[1].brutto = "12,00";
+    spaeter[2].mwst = "7,67";
+    const auto dazu = erwarteteSalden(spaeter);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ui.services.ExpectMessage(QStringLiteral("wurden 5 Buchungen nicht importiert!"), mrNo);
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet: 3 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  for (const auto& [k, s] : dazu)
+                      nachher[k] = saldo(k.toLatin1().constData()) - erste[k];
+              }),
+              0);
+    for (const auto& [k, s] : dazu)
+        EXPECT_EQ(nachher[k], s) << k.toStdString();
+    // The lines still refused are the current reject file again, under the file's own name.
+    EXPECT_EQ(lesen(aktuell), zeilen[7] + '\n' + zeilen[8] + '\n');
+    EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/_REIMPORT_12_Journal.txt")));
+}
