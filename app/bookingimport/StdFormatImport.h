@@ -4,6 +4,8 @@
 // first import into an empty journal, the balance upkeep too; its end rebuilds the balances from
 // the movements (opening balances typed by hand stay) and runs the journal check.
 
+#include "app/bookingimport/BuchungsImportLauf.h"
+
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -42,3 +44,16 @@ bool JournalLeer();
 // shows "Buchungen löschen.". Afterwards the import file becomes "<name>.err" (an existing one
 // keeps its name: the new one is numbered) and the run's ".bak" copy takes the file's name.
 int LoescheImportierteBuchungen(const std::vector<int32_t>& journalHeader, const QString& importDatei);
+
+// Imports a file of a foreign format family of the format list ImpExpFm.cfg: every line is a
+// journal line laid out by the family's format "Buchungsjournal_Zeile", whose columns name the
+// fields of the intermediate booking line (values translated by the columns' converters, whose
+// settings file is konverterIni when given). The lines are posted as a booking file, voucher by
+// voucher; the lines of refused vouchers go to "<file>.ERR" beside it. Returns the number of
+// errors and warnings (0: clean; the file is then deleted when loeschenWennSauber); lauf receives
+// the run's vouchers (for LoescheImportierteBuchungen) and its log. A missing format list, family
+// or file raises before anything is posted.
+int ImportiereFremdformat(const QString& datei, const QString& konverterIni, bool loeschenWennSauber, const QString& familie,
+                          TBuchungsImportLauf& lauf);
+// The merchandise system's files: the family "VOZI_Imp".
+int ImportiereVoziDatei(const QString& datei, const QString& konverterIni, bool loeschenWennSauber, TBuchungsImportLauf& lauf);

@@ -130,6 +130,7 @@
 #include "app/vat/forms/FElsterPasswort.h"
 #include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
+#include "app/bookingimport/JournalVoziDialog.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -889,6 +890,8 @@ void Installieren()
     // the configured import/exporters of accounts, document types, payroll cost lines, opening
     // balances, VAT-return details and representatives.
     RegistriereWeitereJournalImpExporter();
+    // The merchandise system's booking files with their log and undo.
+    FMainFibuModulBefehle().insert(QStringLiteral("miDosVoZiUeberleitung"), [](TfmMainFibu* main) { JournalVoziDialog::Zeigen(main); });
     // An unexpected error of a record import goes to the program's exception log.
     ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings
