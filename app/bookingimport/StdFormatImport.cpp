@@ -15,6 +15,7 @@
 #include "datamodel/records/LiesID.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 #include "platform/WaitIndicator.h"
 
@@ -217,7 +218,10 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
         for (size_t i = 0; i < felder.size() && i < size_t(werte.size()); ++i)
             if (felder[i] != 0 && felder[i] != TVtlBewImpLine::Satzart)
                 j.Setze(TVtlBewImpLine::Feld(felder[i]), format->FormatFieldInfoList[i]->ConvertToInternal(werte[int(i)]));
-        const QByteArray text = j.AsString().toLatin1();
+        // Payroll lines carry no document type: they are the payroll's ("LV").
+        if (j.Wert(TVtlBewImpLine::Belegart).trimmed().isEmpty() && familie.compare(QLatin1String("DPW-LOHN"), Qt::CaseInsensitive) == 0)
+            j.Setze(TVtlBewImpLine::Belegart, QStringLiteral("LV"));
+        const QByteArray text = StrToAnsi(j.AsString());
         herkunft.emplace_back(text, roh);
         jStrom += text + "\r\n";
     }

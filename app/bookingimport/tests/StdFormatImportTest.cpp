@@ -154,3 +154,27 @@ TEST_F(StdFormatRahmen, TheUndoRemovesOnlyThisRunsVouchersAllOrNone)
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("vozi.err"))), QByteArray("frueher\r\n")) << "an earlier .err stays";
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("vozi.1.err"))), QByteArray("neu\r\n"));
 }
+
+TEST_F(StdFormatRahmen, APayrollFileWithARefusedLineKeepsTheFileAndItsLineInTheErrorFile)
+{
+    const int32_t lohn = kontoVon(sachkonto("6200", saAufwand));
+    belegart(9, "LV", opBildung);
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("lohn.txt"));
+    // date, number, voucher key, debit, credit, gross, text (the family's layout, TAB separated)
+    const QByteArray gut = "31.03.2024\tL1\t1\t6200\t2800\t1500,00\tGehalt M\xE4rz\r\n";
+    const QByteArray schlecht = "31.03.2024\tL2\t2\t6200\t9999\t20,00\tFahrtgeld\r\n";
+    qktest::writeAll(datei, gut + schlecht);
+    TBuchungsImportLauf lauf;
+    const int ergebnis = ImportiereFremdformat(datei, QString(), true, QStringLiteral("DPW-LOHN"), lauf);
+    EXPECT_EQ(ergebnis, 1) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(datei)) << "a file with a refused line is not deleted";
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("lohn.ERR"))), schlecht) << "the refused line as the file had it";
+    const auto kbs = kontoBewegungen(lohn, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    EXPECT_EQ(Currency(kbLesen(kbs[0])->fNetto_KB), C("1500"));
+    ASSERT_EQ(lauf.JournalHeader.size(), 1u) << "the run knows its voucher for an undo";
+
+    // A family the format list does not have posts nothing.
+    EXPECT_THROW(ImportiereFremdformat(datei, QString(), true, QStringLiteral("GIBTESNICHT"), lauf), Exception);
+}
