@@ -3,10 +3,13 @@
 #include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/bookingimport/ImportKore.h"
 #include "app/bookingimport/ImportOP.h"
+#include "app/bookingimport/KoreImportZeile.h"
+#include "app/kore/KoreBuchung.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 
 #include "base/utils/Rtl.h"
 
@@ -62,12 +65,38 @@ void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVt
 void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung& bewegung, const TVtlBewImpLine& daten, TBuchungsImportLauf& lauf)
 {
     using F = TVtlBewImpLine;
-    // Cost lines of their own (record type K) are not read by this version of the import: a line
-    // that announces them is refused rather than posted with the account's distribution.
-    if (daten.Wert(F::Kore_Zeilen).trimmed().compare(QLatin1String("J"), Qt::CaseInsensitive) == 0)
-        throw Exception(QStringLiteral("Kostenzeilen (Satzart K) importierter Buchungen sind in dieser Version noch nicht verfügbar."));
-    ImportKore::KoreAusCodes(bewegung, daten.Wert(F::Kostenstelle), daten.Wert(F::Kostentraeger), false);
-    ImportKore::PruefeKoreBewegungen(bewegung, belegText(daten), [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });
+    auto melden = [&](int stufe, const QString& text) { lauf.Melden(stufe, text); };
+    const bool mitZeilen = daten.Wert(F::Kore_Zeilen).trimmed().compare(QLatin1String("J"), Qt::CaseInsensitive) == 0;
+    if (!mitZeilen) {
+        ImportKore::KoreAusCodes(bewegung, daten.Wert(F::Kostenstelle), daten.Wert(F::Kostentraeger), false);
+        ImportKore::PruefeKoreBewegungen(bewegung, belegText(daten), melden);
+        return;
+    }
+    // The cost lines that follow the J line, those of this movement's side: they replace what the
+    // posting made of the account's distribution, the last taking the exact rest.
+    std::vector<const QStringList*> eigene;
+    for (const QStringList& k : lauf.KoreZeilen) {
+        const QString seite = KoreImportZeile::Wert(k, KoreImportZeile::Seite).trimmed().toUpper();
+        if (seite.isEmpty() || (seite == QLatin1String("S")) == bool(bewegung.fSollbuchung))
+            eigene.push_back(&k);
+    }
+    if (eigene.empty())
+        throw Exception(QStringLiteral("Keine Koredaten verfügbar!"));
+    Kore::KoreBewegungenLoeschen(bewegung);
+    ImportKore::RestBetragNeu();
+    for (const QStringList* k : eigene) {
+        TKoreBewegung q;
+        KoreImportZeile::Vorlage(*k, &bewegung, q);
+        ImportKore::TKoreImportZeile z;
+        z.Bewegung = &q;
+        z.KontoBewegung = &bewegung;
+        z.IstFuerSoll = bewegung.fSollbuchung;
+        z.AusKoreZeilenImport = true;
+        z.KoartTypKurz = KoreImportZeile::Wert(*k, KoreImportZeile::KoartTyp);
+        z.HeaderText = belegText(daten);
+        ImportKore::BucheKoreZeile(z, melden);
+    }
+    ImportKore::PruefeKoreBewegungen(bewegung, belegText(daten), melden);
 }
 
 void RatenOPAnlegen(const QStringList&, TBuchungsImportLauf&)
@@ -75,7 +104,21 @@ void RatenOPAnlegen(const QStringList&, TBuchungsImportLauf&)
     throw Exception(QStringLiteral("Der Import von Raten-OPs ist in dieser Version noch nicht verfügbar."));
 }
 
-void KoreEinzelzeileBuchen(const QStringList&, TBuchungsImportLauf&)
+void KoreEinzelzeileBuchen(const QStringList& felder, TBuchungsImportLauf& lauf)
 {
-    throw Exception(QStringLiteral("Der Import einzelner Kostenrechnungszeilen ist in dieser Version noch nicht verfügbar."));
+    // A cost voucher of its own: the next line of the same number and date continues it.
+    TKoreBewegung q;
+    KoreImportZeile::Vorlage(felder, nullptr, q);
+    if (double(q.LDatum()) == 0)
+        q.SDatum(q.LBelegdatum());
+    if (double(q.LDatum()) == 0)
+        throw EValidationViolation(QStringLiteral("Kostenzeile ohne Datum"));
+    ImportKore::TKoreImportZeile z;
+    z.Bewegung = &q;
+    z.IstFuerSoll = KoreImportZeile::Wert(felder, KoreImportZeile::Seite).trimmed().toUpper() != QLatin1String("H");
+    z.AusKoreZeilenImport = true;
+    z.KoartTypKurz = KoreImportZeile::Wert(felder, KoreImportZeile::KoartTyp);
+    z.Buchungstext = KoreImportZeile::Wert(felder, KoreImportZeile::Buchungstext).trimmed();
+    z.HeaderText = QStringLiteral("Kostenbeleg ") + q.LBelegnummer().trimmed();
+    ImportKore::BucheKoreZeile(z, [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });
 }

@@ -1,15 +1,21 @@
 // The open item and the cost movements of one imported booking line as the booking-file import
 // hands them over: the line read from its text form, its invoice number, date, terms, discount and
-// tolerance, and its cost codes.
+// tolerance, its cost codes, and the cost lines (K) and stand-alone cost lines (X) of a booking file.
 
+#include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/bookingimport/ImportKore.h"
 #include "app/bookingimport/ImportNebenbuchungen.h"
+#include "app/bookingimport/KoreImportZeile.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
 #include "datamodel/records/DMandantKlJournalZeile.h"
+
+#include <QtCore/QBuffer>
+
+#include <set>
 
 namespace {
 
@@ -142,4 +148,65 @@ TEST_F(ImportZeileKore, TheCostCentreOfTheLineTakesTheMovementAndAnnouncedCostLi
     }
     EXPECT_THROW(KoreAusImportZeileBuchen(zeile, *kb, jZeile({{F::Belegnummer, "B1"}, {F::Kore_Zeilen, "J"}}), lauf), Exception);
     EXPECT_FALSE(TransactionActive());
+}
+
+namespace {
+
+// A K or X line through its text form: the fields given by number, each followed by a TAB.
+QByteArray koreZeile(std::initializer_list<std::pair<KoreImportZeile::Feld, const char*>> werte)
+{
+    QStringList f;
+    for (int i = 0; i < KoreImportZeile::AnzahlFelder; ++i)
+        f << QString();
+    for (const auto& [feld, w] : werte)
+        f[int(feld) - 1] = QString::fromUtf8(w);
+    return (f.join(u'\t') + u'\t').toLatin1() + "\r\n";
+}
+
+QByteArray alsText(const TVtlBewImpLine& l) { return l.AsString().toLatin1() + "\r\n"; }
+
+} // namespace
+
+TEST_F(ImportZeileKore, TheCostLinesOfABookingFileSplitTheirMovementAndStandAloneLinesMakeACostVoucher)
+{
+    using F = TVtlBewImpLine;
+    using K = KoreImportZeile::Feld;
+    const int32_t konto = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(konto, {"100"});
+    QByteArray datei = alsText(jZeile({{F::Lfnd_Nr, "1"}, {F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "B9"},
+                                       {F::Beleg_ID, "9"}, {F::Brutto, "100,00"}, {F::Soll_Konto, "6000"}, {F::Haben_Konto, "2800"},
+                                       {F::Buchungstext, "Miete"}, {F::Kore_Zeilen, "J"}}));
+    datei += koreZeile({{K::Satzart, "K"}, {K::Kostenstelle, "K1"}, {K::Betrag, "60,00"}});
+    datei += koreZeile({{K::Satzart, "K"}, {K::Kostenstelle, "K2"}, {K::Betrag, "40,00"}});
+    // Two stand-alone lines of one cost voucher, and one whose cost centre does not exist.
+    for (const auto& [kst, betrag] : {std::pair {"K3", "12,50"}, std::pair {"K2", "7,50"}, std::pair {"K9", "1,00"}})
+        datei += koreZeile({{K::Satzart, "X"}, {K::Belegdatum, "20.03.2024"}, {K::Belegnummer, "X1"}, {K::Kostenstelle, kst},
+                            {K::Kostenart, "KA1"}, {K::Betrag, betrag}, {K::Buchungstext, "Umlage"}});
+    QBuffer quelle(&datei);
+    quelle.open(QIODevice::ReadOnly);
+    QByteArray abgelehnt;
+    QBuffer fehler(&abgelehnt);
+    fehler.open(QIODevice::WriteOnly);
+    BuchungsImport::ImportiereBuchungsStream(quelle, &fehler, lauf);
+    EXPECT_EQ(lauf.Fehler, 1) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_TRUE(abgelehnt.contains("\tK9\t")) << abgelehnt.toStdString();
+    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Kostenstelle K9 nicht gefunden!")).size(), 1) << lauf.Protokoll.join(u'\n').toStdString();
+
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    // The file's split, not the account's distribution (K1 100 %).
+    EXPECT_EQ(aufteilung(kbs[0]), (std::vector<QString> {"K1 60", "K2 40"}));
+
+    // The stand-alone lines: one cost voucher of the two good lines.
+    std::set<int32_t> koepfe;
+    Currency summeX;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.fKontoBew_ID == 0) {
+            koepfe.insert(k.fJouHead_ID);
+            summeX += Currency(k.fBetrag);
+        }
+    EXPECT_EQ(koepfe.size(), 1u);
+    EXPECT_EQ(summeX, C("20")) << "12.50 + 7.50";
 }
