@@ -4,6 +4,7 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -16,6 +17,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include <QtCore/QCryptographicHash>
@@ -48,6 +50,7 @@ QString mitMandant(const QString& praefix)
 struct TRohZeile {
     QByteArray bytes;
     int32_t nr = 0;
+    int64_t ende = 0; // the file position after the line, for the progress
     QString satzart;
     QStringList felder;
     QString fehler; // set when the line cannot be read at all
@@ -229,16 +232,18 @@ Currency aufCent(Currency c)
     return Currency::FromRaw(cent * 100);
 }
 
-int32_t belegartID(const QString& bezeichnung)
+int32_t belegartID(const QString& bezeichnung, TBuchungsImportLauf& lauf)
 {
     const QString gesucht = bezeichnung.trimmed().toUpper();
     if (gesucht.isEmpty())
         throw EValidationViolation(QStringLiteral("Belegart fehlt"));
+    if (auto it = lauf.Belegarten.find(gesucht); it != lauf.Belegarten.end())
+        return it->second;
     TBaseBelegart b;
     b.GetPB()->SetStatusFilter({4, 9});
     for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
         if (b.LBezeichnung().trimmed().toUpper() == gesucht)
-            return b.fID;
+            return lauf.Belegarten[gesucht] = b.fID;
     throw EValidationViolation(QStringLiteral("Belegart \"%1\" nicht gefunden").arg(bezeichnung.trimmed()));
 }
 
@@ -323,7 +328,6 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     // net and tax add up to the gross amount that is posted.
     const Currency brutto = aufCent(l.Betrag(F::Brutto));
     Currency mwst = aufCent(l.Betrag(F::Mwst));
-    const bool mitProzent = !l.Wert(F::Mwst_Prozent).trimmed().isEmpty();
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
     TKonto& sollKonto = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
     const int32_t sollID = sollKonto.fID;
@@ -341,27 +345,73 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);
 
+    // The line's VAT kind per side overrides the master data: "K" not taxable, "V" input tax,
+    // "U" output tax; a kind the account does not have is corrected to the account's own.
+    const QString kopfText = kopf.IdText();
+    for (auto [kb, feld, kto] : {std::tuple {soll.get(), F::Soll_Mwst_Art_Short, &sollKonto},
+                                 std::tuple {haben.get(), F::Haben_Mwst_Art_Short, &habenKonto}}) {
+        const QString art = l.Wert(feld).trimmed().toUpper();
+        if (art.isEmpty() || art == QLatin1String("@E_"))
+            continue;
+        const QChar c = art.at(0);
+        if (c != u'K' && c != u'V' && c != u'U')
+            throw EValidationViolation(QStringLiteral("Mwst-Art %1 nicht gefunden!").arg(art));
+        if (kto->LKontoart_Nr() != kaSachkonto)
+            continue;
+        if (c == u'K') {
+            TBuchenHlp::InitNichtSteuerbar(kb);
+            continue;
+        }
+        const TMwstart neu = c == u'U' ? maUmsatzsteuer : maVorsteuer;
+        TBaseSachkonto* sk = kto->LSachkonto();
+        if (sk && sk->LMwst_Art_Nr() != neu)
+            glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), neu == maUmsatzsteuer ? 1 : 2, {kopfText, kto->LKtonr().trimmed()});
+        else if (kb->LMwst_Art_Nr() != neu)
+            kb->SMwst_Art_Nr(neu);
+    }
     // The VAT belongs to the side whose G/L account is taxable: the debit side for input tax,
     // the credit side for output tax; the other side carries the gross amount.
     TKontoBewegung* steuer = nullptr;
-    for (TKontoBewegung* kb : {soll.get(), haben.get()})
-        if (!steuer && kb->LMwst_Art_Nr() != maKeine)
+    TKonto* steuerKonto = nullptr;
+    for (auto [kb, kto] : {std::pair {soll.get(), &sollKonto}, std::pair {haben.get(), &habenKonto}})
+        if (!steuer && kb->LMwst_Art_Nr() != maKeine) {
             steuer = kb;
+            steuerKonto = kto;
+        }
+    // "-1": the account's rate out of the gross amount, "-2": on top of the amount given (net);
+    // an empty percent takes the account's rate too.
+    const QString prozentText = l.Wert(F::Mwst_Prozent).trimmed();
+    const bool aufNetto = prozentText == QLatin1String("-2");
+    const bool mitProzent = !prozentText.isEmpty() && prozentText != QLatin1String("-1") && !aufNetto;
+    if (!steuer && mitProzent && prozent != Currency()) {
+        // A rate on a line that is not taxable: posted without tax, with a warning.
+        glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 11, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
+                                                               Extended(prozent.ToDouble())});
+    }
     if (!steuer && mwst != Currency())
         throw EValidationViolation(QStringLiteral("Mwst-Betrag %1 ohne steuerpflichtiges Konto").arg(l.Wert(F::Mwst).trimmed()));
     for (TKontoBewegung* kb : {soll.get(), haben.get()})
         if (kb != steuer)
             TBuchenHlp::InitNichtSteuerbar(kb);
+    Currency gebucht = brutto;
     if (steuer) {
-        if (mitProzent)
+        const Currency kontoProzent = Currency(steuer->fMwst_Prozent);
+        TBaseSachkonto* sk = steuerKonto->LSachkonto();
+        if (mitProzent && sk && bool(sk->fMwst_Prozent_Fix) && prozent != kontoProzent)
+            glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())});
+        else if (mitProzent)
             steuer->fMwst_Prozent = prozent;
+        const Currency p = Currency(steuer->fMwst_Prozent);
         // Without an amount the rate gives it, rounded to the cent.
-        if (l.Wert(F::Mwst).trimmed().isEmpty() && steuer->fMwst_Prozent != Currency())
-            mwst = aufCent(brutto * Currency(steuer->fMwst_Prozent) / (Currency(100) + Currency(steuer->fMwst_Prozent)));
-        prozentPruefen(steuer->LMwst_Art_Nr(), brutto - mwst, mwst, Currency(steuer->fMwst_Prozent), lauf);
+        if (aufNetto) {
+            mwst = aufCent(brutto * p / Currency(100));
+            gebucht = brutto + mwst;
+        } else if (l.Wert(F::Mwst).trimmed().isEmpty() && p != Currency())
+            mwst = aufCent(brutto * p / (Currency(100) + p));
+        prozentPruefen(steuer->LMwst_Art_Nr(), gebucht - mwst, mwst, p, lauf);
     }
     for (TKontoBewegung* kb : {soll.get(), haben.get()})
-        betragSetzen(*kb, kb == steuer ? brutto - mwst : brutto, kb == steuer ? mwst : Currency());
+        betragSetzen(*kb, kb == steuer ? gebucht - mwst : gebucht, kb == steuer ? mwst : Currency());
     // Given gross, the journal splits the taxed side into its net and its tax movement.
     if (steuer)
         steuer->SBetragstyp_Nr(btBrutto);
@@ -439,7 +489,7 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             TJournalHeader kopf;
             kopf.Init();
             kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = belegartID(belegart);
+            kopf.fBelegart_ID = belegartID(belegart, lauf);
             kopf.fBuchungsjahr_ID = bj->fID;
             kopf.SBelegdatum(datum);
             kopf.SBelegnummer(l.Wert(F::Belegnummer).trimmed());
@@ -554,12 +604,28 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
         throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
     lauf.Melden(5, QStringLiteral("Starte: Import"));
     std::vector<TRohZeile> zeilen;
-    for (int32_t nr = 1; !quelle.atEnd(); ++nr)
+    for (int32_t nr = 1; !quelle.atEnd(); ++nr) {
         zeilen.push_back(zeileLesen(quelle.readLine(), nr, lauf.Csv));
+        zeilen.back().ende = quelle.pos();
+    }
     std::vector<TBeleg> belege = belegeBilden(zeilen);
     lauf.Importiert = importierteBelege();
+    // Progress from the file position; the user may stop between two vouchers, and what is not
+    // posted then goes to the reject file like a refused voucher.
+    WaitInit(int64_t(0), std::max<int64_t>(quelle.size(), 1), QStringLiteral("Import ") + lauf.DateiName);
+    WaitEnableAbort();
+    bool abgebrochen = false;
     for (const TBeleg& b : belege) {
-        if (belegBuchen(b, lauf))
+        // The wait window raises its abort while it shows the progress: here, between vouchers.
+        try {
+            if (!abgebrochen && !b.zeilen.empty())
+                WaitInfoLazy(b.zeilen.back().ende, QString());
+        } catch (const EAbortWithTransaction&) {
+            abgebrochen = true;
+            ++lauf.Warnungen;
+            lauf.Melden(7, QStringLiteral("Import abgebrochen: die restlichen Zeilen wurden nicht importiert"));
+        }
+        if (!abgebrochen && belegBuchen(b, lauf))
             continue;
         ++lauf.Fehler;
         for (const TRohZeile& z : b.zeilen) {
@@ -568,6 +634,7 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
                 fehler->write(z.bytes + "\r\n");
         }
     }
+    WaitDisableAbort();
     lauf.Melden(5, QStringLiteral("Beendet: Import"));
 }
 

@@ -1,6 +1,6 @@
 #include "app/bookingimport/BuchungsImportLauf.h"
 
-#include "app/exchange/engine/ImpExpBase.h"
+#include "app/services/ProtokollBroadcast.h"
 
 void TBuchungsImportLauf::Melden(int stufe, const QString& text)
 {
@@ -8,5 +8,5 @@ void TBuchungsImportLauf::Melden(int stufe, const QString& text)
         ++Warnungen;
     const QString zeile = ZeilenNr > 0 ? QStringLiteral("%1 Zeile %2: %3").arg(DateiName).arg(ZeilenNr).arg(text) : text;
     Protokoll.append(zeile);
-    ImpExpMsg(stufe, zeile);
+    ProtokollLogMeldung(zeile, stufe >= 6 ? ProtokollStufeHoeher : ProtokollStufeStandard);
 }

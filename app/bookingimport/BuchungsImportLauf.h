@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct TBuchungsImportLauf {
     // The line being posted: its number in the file and the cost lines (record type K, their
     // fields) that follow it.
     int32_t ZeilenNr = 0;
+    // The document types found so far, by their upper-cased description.
+    std::map<QString, int32_t> Belegarten;
     std::vector<QStringList> KoreZeilen;
 
     // Logs text at stufe (5 progress, 6 warning, 7 error) through the import messages, prefixed

@@ -6,7 +6,10 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
@@ -31,7 +34,7 @@ struct TZeile {
     const char* text;
 };
 
-QByteArray zeile(const TZeile& z, int lfnd, const QDate& monat)
+QByteArray zeile(const TZeile& z, int lfnd, const QDate& monat, const std::function<void(TVtlBewImpLine&)>& dazu = {})
 {
     TVtlBewImpLine l;
     l.Setze(F::Satzart, QStringLiteral("J"));
@@ -46,6 +49,8 @@ QByteArray zeile(const TZeile& z, int lfnd, const QDate& monat)
     l.Setze(F::Mwst, QString::fromLatin1(z.mwst));
     l.Setze(F::Mwst_Prozent, QString::fromLatin1(z.prozent));
     l.Setze(F::Buchungstext, QString::fromUtf8(z.text));
+    if (dazu)
+        dazu(l);
     return StrToAnsi(l.AsString()) + "\r\n";
 }
 
@@ -85,6 +90,15 @@ QStringList dateien(const QString& ordner)
     return QDir(ordner).entryList(QDir::Files, QDir::Name);
 }
 
+// The number of messages the protocol the run showed holds; closed with OK.
+int protokoll(TFormBase* f)
+{
+    auto* d = static_cast<TfmProtokollD*>(f);
+    const int n = d->edAnz->text().toInt();
+    d->SetModalResult(mrOk);
+    return n;
+}
+
 QByteArray lesen(const QString& datei)
 {
     QFile f(datei);
@@ -93,9 +107,9 @@ QByteArray lesen(const QString& datei)
 
 } // namespace
 
-class BuchungsImport : public ErsterTag { };
+class BuchungsdateiImport : public ErsterTag { };
 
-TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorrectedRejectsComeInOnTheNextImport)
+TEST_F(BuchungsdateiImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorrectedRejectsComeInOnTheNextImport)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
@@ -120,6 +134,7 @@ TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorr
     QDate monat;
     std::map<QString, Currency> vorher;
     QStringList log;
+    int gezeigt = 0, gezeigt2 = 0;
     QByteArray inhalt;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
@@ -141,6 +156,7 @@ TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorr
                   // The first import.
                   qktest::writeAll(datei, inhalt);
                   ui.services.ExpectFileDialog(datei);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { gezeigt = protokoll(f); });
                   ui.services.ExpectMessage(QStringLiteral("Import beendet: 3 Belege gebucht, 5 Belege (5 Zeilen) nicht importiert"), mrOk);
                   main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
                   QApplication::processEvents();
@@ -148,6 +164,7 @@ TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorr
               }),
               0);
     const auto erwartet = erwarteteSalden(gut);
+    EXPECT_EQ(gezeigt, 5) << "the protocol shows each refused voucher";
     for (const QString& n : dateien(ordner + QStringLiteral("/Fehlerhaft")))
         if (n.endsWith(QStringLiteral(".log")))
             log = AnsiToStr(lesen(ordner + QStringLiteral("/Fehlerhaft/") + n)).split(QStringLiteral("\r\n"));
@@ -156,7 +173,9 @@ TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorr
     for (const char* text : {"Journal.txt Zeile 5: Habenkonto 9999 nicht gefunden", "Zeile 6", "\"12x\" ist kein gültiger Betrag",
                              "Zeile 7: Mwstprozent stimmt nicht mit Mwstbetrag überein!", "Zeile 8: Die Zeile ist nicht in Windows-1252",
                              "Zeile 9: Die Buchungszeile hat"})
+    {
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(datei)) << "the source went to orig";
     const QStringList orig = dateien(ordner + QStringLiteral("/orig"));
     ASSERT_EQ(orig.size(), 1);
@@ -192,12 +211,14 @@ TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorr
                   qktest::writeAll(datei, inhalt);
                   ui.services.ExpectMessage(QStringLiteral("wurden 5 Buchungen nicht importiert!"), mrYes);
                   ui.services.ExpectFileDialog(datei);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { gezeigt2 = protokoll(f); });
                   ui.services.ExpectMessage(QStringLiteral("Import beendet: 0 Belege gebucht, 3 bereits importierte Belege übersprungen"), mrOk);
                   main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
                   QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   for (const auto& [k, s] : erwartet)
                       EXPECT_EQ(saldo(k.toLatin1().constData()), erste[k]) << k.toStdString();
+                  EXPECT_EQ(gezeigt2, 3 + 5) << "the three vouchers passed over and the five refused";
               }),
               0);
     EXPECT_EQ(dateien(ordner + QStringLiteral("/orig")).size(), 2) << "a second archive copy beside the first";
@@ -215,6 +236,7 @@ TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorr
     wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ui.services.ExpectMessage(QStringLiteral("wurden 5 Buchungen nicht importiert!"), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { protokoll(f); });
                   ui.services.ExpectMessage(QStringLiteral("Import beendet: 3 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert"), mrOk);
                   main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
                   QApplication::processEvents();
@@ -228,4 +250,106 @@ TEST_F(BuchungsImport, ABookingFilePostsItsVouchersOnceFilesItsRejectsAndTheCorr
     // The lines still refused are the current reject file again, under the file's own name.
     EXPECT_EQ(lesen(aktuell), zeilen[7] + '\n' + zeilen[8] + '\n');
     EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/_REIMPORT_12_Journal.txt")));
+}
+
+// What a run must never do, each on the program the first start made: post half a voucher whose
+// second line fails; divide by a net amount of zero; make up a fiscal year for a date outside
+// every year; start inside a transaction it would abort with the caller's work; lose the
+// rejects of an earlier failed import or the archive copy of an earlier file of the same name
+// and second. A ".csv" file is read with ";" between its fields.
+TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchiveCopiesOfEveryRunAreKept)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("zweimal"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Lohn.txt");
+    QStringList log1, log2;
+    bool ok1 = true, ok2 = true, csvOk = false, steuerOk = true;
+    QStringList log3;
+    Currency papier, kasse3;
+    Currency bank0, bank1, bank2, kasse0, kasse2;
+    QString verweigert;
+    QByteArray zweite;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  bank0 = saldo("2800");
+                  kasse0 = saldo("2700");
+                  // A split voucher whose second line names no account: its first line stays out too.
+                  QByteArray erste = zeile({"AR", "1", "1", 3, "2800", "4000", "120,00", "20,00", "20", "Teil 1"}, 1, monat)
+                                     + zeile({"AR", "1", "1", 3, "2800", "4711", "60,00", "10,00", "20", "Teil 2"}, 2, monat);
+                  qktest::writeAll(datei, erste);
+                  TBuchungsImportLauf lauf1;
+                  ok1 = BuchungsImport::ImportiereDatei(datei, QString(), &lauf1);
+                  log1 = lauf1.Protokoll;
+                  bank1 = saldo("2800");
+                  // The same name again in the same second: the tax with no net amount, a date
+                  // before the first fiscal year.
+                  zweite = zeile({"KA", "2", "2", 4, "7600", "2700", "20,00", "20,00", "20", "Nur Steuer"}, 1, monat)
+                           + zeile({"KA", "3", "3", -400, "7600", "2700", "10,00", "", "20", "Zu frueh"}, 2, monat);
+                  qktest::writeAll(datei, zweite);
+                  TBuchungsImportLauf lauf2;
+                  ok2 = BuchungsImport::ImportiereDatei(datei, QString(), &lauf2);
+                  log2 = lauf2.Protokoll;
+                  // ";" between the fields of a ".csv" file.
+                  const QString csv = ordner + QStringLiteral("/Kassa.csv");
+                  QByteArray c = zeile({"KA", "4", "4", 5, "7600", "2700", "12,00", "2,00", "20", "Porto"}, 1, monat);
+                  c.replace('\t', ';');
+                  qktest::writeAll(csv, c);
+                  csvOk = BuchungsImport::ImportiereDatei(csv);
+                  // The tax on top of the amount ("-2"), a taxable account posted as not taxable by
+                  // the line ("K"), and a kind no one knows.
+                  const Currency papier0 = saldo("7600"), kasse1 = saldo("2700");
+                  const QString steuer = ordner + QStringLiteral("/Steuer.txt");
+                  qktest::writeAll(steuer, zeile({"KA", "5", "5", 6, "7600", "2700", "100,00", "", "-2", "Aufschlag"}, 1, monat)
+                                               + zeile({"KA", "6", "6", 7, "7600", "2700", "50,00", "", "", "Steuerfrei"}, 2, monat,
+                                                       [](TVtlBewImpLine& l) { l.Setze(F::Soll_Mwst_Art_Short, QStringLiteral("K")); })
+                                               + zeile({"KA", "7", "7", 8, "7600", "2700", "30,00", "", "", "Unbekannt"}, 3, monat,
+                                                       [](TVtlBewImpLine& l) { l.Setze(F::Soll_Mwst_Art_Short, QStringLiteral("Q")); }));
+                  TBuchungsImportLauf lauf3;
+                  steuerOk = BuchungsImport::ImportiereDatei(steuer, QString(), &lauf3);
+                  log3 = lauf3.Protokoll;
+                  papier = saldo("7600") - papier0;
+                  kasse3 = saldo("2700") - kasse1;
+                  // Inside the caller's transaction the run does not start and leaves the file.
+                  qktest::writeAll(datei, erste);
+                  BeginTransaction();
+                  try {
+                      BuchungsImport::ImportiereDatei(datei);
+                  } catch (const Exception& e) {
+                      verweigert = e.Message();
+                  }
+                  AbortTransaction();
+                  bank2 = saldo("2800");
+                  kasse2 = saldo("2700");
+              }),
+              0);
+    EXPECT_FALSE(ok1);
+    EXPECT_EQ(bank1, bank0) << "nothing of the refused voucher is posted\n" << log1.join(u'\n').toStdString();
+    EXPECT_EQ(log1.filter(QStringLiteral("Lohn.txt Zeile 2: Habenkonto 4711 nicht gefunden")).size(), 1) << log1.join(u'\n').toStdString();
+    EXPECT_FALSE(ok2);
+    EXPECT_EQ(log2.filter(QStringLiteral("Zeile 1: Netto Betrag 0 bei MwstProzent <> 0!")).size(), 1) << log2.join(u'\n').toStdString();
+    EXPECT_EQ(log2.filter(QStringLiteral("Zeile 2: Buchungsjahr fehlt")).size(), 1) << log2.join(u'\n').toStdString();
+    EXPECT_TRUE(csvOk);
+    EXPECT_EQ(kasse2 - kasse0, Currency::FromString(QStringLiteral("-182")));
+    EXPECT_FALSE(steuerOk);
+    EXPECT_EQ(log3.filter(QStringLiteral("Zeile 3: Mwst-Art Q nicht gefunden!")).size(), 1) << log3.join(u'\n').toStdString();
+    // 100 net with 20 % on top and 50 without tax on the expense, 120 + 50 out of the cash.
+    EXPECT_EQ(papier, Currency(150));
+    EXPECT_EQ(kasse3, Currency(-170));
+    EXPECT_TRUE(verweigert.contains(QStringLiteral("offenen Transaktion"))) << verweigert.toStdString();
+    EXPECT_EQ(bank2, bank0);
+    EXPECT_TRUE(QFileInfo::exists(datei)) << "the refused run leaves the file where it is";
+    // Both runs' sources in "orig" (the second under a name of its own), the rejects of both in
+    // the current reject file, and a dated copy with its log per run.
+    const QStringList orig = dateien(ordner + QStringLiteral("/orig"));
+    EXPECT_EQ(orig.filter(QStringLiteral("Lohn")).size(), 2) << orig.join(u' ').toStdString();
+    EXPECT_EQ(orig.filter(QStringLiteral("Kassa.csv")).size(), 1) << orig.join(u' ').toStdString();
+    const QStringList fehlerhaft = dateien(ordner + QStringLiteral("/Fehlerhaft"));
+    const QStringList lohn = fehlerhaft.filter(QStringLiteral("Lohn"));
+    EXPECT_EQ(lohn.filter(QStringLiteral(".log")).size(), 2) << fehlerhaft.join(u' ').toStdString();
+    EXPECT_EQ(lohn.size(), 5) << fehlerhaft.join(u' ').toStdString();
+    const QByteArray aktuell = lesen(ordner + QStringLiteral("/Fehlerhaft/AKTUELL_12_Lohn.txt"));
+    EXPECT_EQ(aktuell.count("\r\n"), 4);
+    EXPECT_TRUE(aktuell.endsWith(zweite)) << "the second run's rejects join the first's";
 }

@@ -2489,7 +2489,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportausVeltaraFibu", "Datei: Import Bewegungsdaten aus Fibu"},
     {"miExtrasImportausVeltaraVozi", "nicht verfügbar"},
     {"miExtrasImportausLohnverrechnung", "nicht verfügbar"},
-    {"miExtrasImportmitVeltaraSchnittstelle", "nicht verfügbar"},
+    {"miExtrasImportmitVeltaraSchnittstelle", "Datei: Import Bewegungsdaten mit Veltara-Schnittstelle"},
     {"mifuerBMDFIBU", "nicht verfügbar"},
     {"miausBMDLohnverrechnung", "nicht verfügbar"},
     {"miausRZLLohnverrechnung", "nicht verfügbar"},

@@ -3116,7 +3116,7 @@ TEST(SchnittstellenImport, AnEmptyOptionGetsTheEntrysNameAndAFolderOptionGetsItA
 // "Anlagegüter aus Veltara-Afa..." proposes the export folder's file of the client when it
 // remembers none, then the file last read; the three interface entries fill their option and
 // say that their import is not available yet. Each client keeps its own options.
-TEST_F(AnlagenTransfer, TheImportEntriesRememberTheirFilePerClientAndTheInterfacesAreNotAvailableYet)
+TEST_F(AnlagenTransfer, TheImportEntriesRememberTheirFilePerClientAndTheMerchandiseAndPayrollInterfacesAreNotAvailableYet)
 {
     RegisterAnlegen();
     ui.services.ExpectFileDialog(zat).ExpectMessage(QStringLiteral("Es wurden 2 Anlagegüter exportiert!"), IDOK);
@@ -3153,7 +3153,11 @@ TEST_F(AnlagenTransfer, TheImportEntriesRememberTheirFilePerClientAndTheInterfac
           std::tuple {"miExtrasImportmitVeltaraSchnittstelle", "mit Veltara-Schnittstelle...", &TMandantDivEinstRec::LImportPfadVonVoziTXT,
                       "J0007-24.txt"}}) {
         SCOPED_TRACE(eintrag);
-        ui.services.ExpectMessage(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(QString::fromUtf8(caption)), IDOK);
+        // The booking file of the interface is chosen first; cancelled, nothing is read.
+        if (QByteArray(eintrag) == "miExtrasImportmitVeltaraSchnittstelle")
+            ui.services.ExpectFileDialog(QString(), false);
+        else
+            ui.services.ExpectMessage(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(QString::fromUtf8(caption)), IDOK);
         MenueEintragWaehlen("&Extras|&Import", eintrag);
         EXPECT_EQ((MandantDivEinstellung->*Option(option))(), ProgImportOrdnerUSR + QString::fromLatin1(wert));
         EXPECT_EQ(TransactionCount(), 0);
