@@ -2,6 +2,8 @@
 
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/forms/FImpExportFormatEditor.h"
+#include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/ImpExpMsg.h"
@@ -45,6 +47,26 @@ QString voziIni()
     }
     return QFileInfo(ordner).isFile() ? ordner : QString();
 }
+
+// The run's log lines and the engine's messages, appended to the dialog's log as they come.
+class TLogEmpfang : public TProtokollEmpfaengerBasis {
+public:
+    explicit TLogEmpfang(QPlainTextEdit* log) : TProtokollEmpfaengerBasis(ProtokollStufeStandard), fLog(log)
+    {
+        fVorher = SetIEMsgSink([this](const TIEMsg& m) {
+            if (m.Level() >= 5)
+                fLog->appendPlainText(m.Text());
+            if (fVorher)
+                fVorher(m);
+        });
+    }
+    ~TLogEmpfang() override { SetIEMsgSink(fVorher); }
+    void Empfangen(TDateTime, const QString& text, int) override { fLog->appendPlainText(text); }
+
+private:
+    QPlainTextEdit* fLog;
+    TIEMsgSink fVorher;
+};
 
 } // namespace
 
@@ -118,18 +140,7 @@ void TfmVoziUebernahme::nbOKClick()
         UiServices().MessageBox(QStringLiteral("File existiert nicht!"), QStringLiteral("Fehler"), MB_OK | MB_ICONERROR);
         return;
     }
-    // The run's messages go into the log as they come, and on to whoever listened before.
-    TIEMsgSink vorher;
-    vorher = SetIEMsgSink([this, &vorher](const TIEMsg& m) {
-        if (m.Level() >= 5)
-            edLog->appendPlainText(m.Text());
-        if (vorher)
-            vorher(m);
-    });
-    struct Zurueck {
-        TIEMsgSink& s;
-        ~Zurueck() { SetIEMsgSink(s); }
-    } zurueck {vorher};
+    TLogEmpfang empfang(edLog);
     letzterLauf = TBuchungsImportLauf();
     try {
         ImportiereVoziDatei(fileName, voziIni(), true, letzterLauf);
@@ -143,8 +154,8 @@ void TfmVoziUebernahme::nbOKClick()
 
 void TfmVoziUebernahme::nbConfigClick()
 {
-    UiServices().MessageDlg(QStringLiteral("Die Bearbeitung des Vozi-Formats ist in dieser Version noch nicht verfügbar."), mtInformation,
-                            mbOKOnly, 0);
+    TLogEmpfang empfang(edLog);
+    FImpExportFormatEditor::BearbeiteVoziFormat();
 }
 
 void TfmVoziUebernahme::nbDeleteClick()
