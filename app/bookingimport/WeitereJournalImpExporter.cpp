@@ -14,14 +14,6 @@
 
 namespace {
 
-template <class T>
-const TImpExporterClassInfo* Info(const char* name)
-{
-    static const TImpExporterClassInfo info {QString::fromLatin1(name), TConfiguratedMKImpexporter::StaticClass(),
-        [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* { return new T(m, mode, n, d); },
-        ConfiguredFieldNameList};
-    return &info;
-}
 
 bool wertGegeben(const QString& v) { return !v.trimmed().isEmpty() && v != ieEmpty; }
 
@@ -58,7 +50,7 @@ bool TConfMKImpexpKonto::DoSpecialImportFeature(int fieldNo, int& valueIndex)
     return true;
 }
 
-const TImpExporterClassInfo* TConfMKImpexpKonto::StaticClass() { return Info<TConfMKImpexpKonto>("TConfMKImpexpKonto"); }
+const TImpExporterClassInfo* TConfMKImpexpKonto::StaticClass() { return ConfMKImpExporterKlasse<TConfMKImpexpKonto>("TConfMKImpexpKonto"); }
 
 // ---------------------------------------------------------------- document type
 
@@ -97,7 +89,7 @@ bool TConfMKImpexpBelegart::SearchRecord()
     return true;
 }
 
-const TImpExporterClassInfo* TConfMKImpexpBelegart::StaticClass() { return Info<TConfMKImpexpBelegart>("TConfMKImpexpBelegart"); }
+const TImpExporterClassInfo* TConfMKImpexpBelegart::StaticClass() { return ConfMKImpExporterKlasse<TConfMKImpexpBelegart>("TConfMKImpexpBelegart"); }
 
 // ---------------------------------------------------------------- payroll cost line
 
@@ -113,7 +105,7 @@ bool TConfMKImpexpJournalLohnKoreZeile::DoSpecialImportFeature(int fieldNo, int&
 
 const TImpExporterClassInfo* TConfMKImpexpJournalLohnKoreZeile::StaticClass()
 {
-    return Info<TConfMKImpexpJournalLohnKoreZeile>("TConfMKImpexpJournalLohnKoreZeile");
+    return ConfMKImpExporterKlasse<TConfMKImpexpJournalLohnKoreZeile>("TConfMKImpexpJournalLohnKoreZeile");
 }
 
 // ---------------------------------------------------------------- opening balance
@@ -221,7 +213,7 @@ TImpExpObject TConfMKImpexpKontoEB::CreateRecord()
     return zurueck();
 }
 
-const TImpExporterClassInfo* TConfMKImpexpKontoEB::StaticClass() { return Info<TConfMKImpexpKontoEB>("TConfMKImpexpKontoEB"); }
+const TImpExporterClassInfo* TConfMKImpexpKontoEB::StaticClass() { return ConfMKImpExporterKlasse<TConfMKImpexpKontoEB>("TConfMKImpexpKontoEB"); }
 
 // ---------------------------------------------------------------- VAT-return detail, representative
 
@@ -239,7 +231,7 @@ bool TConfMKImpexpJournalUVADetail::DoSpecialImportFeature(int fieldNo, int& val
 
 const TImpExporterClassInfo* TConfMKImpexpJournalUVADetail::StaticClass()
 {
-    return Info<TConfMKImpexpJournalUVADetail>("TConfMKImpexpJournalUVADetail");
+    return ConfMKImpExporterKlasse<TConfMKImpexpJournalUVADetail>("TConfMKImpexpJournalUVADetail");
 }
 
 TImpExpObject TConfMKImpexpJournalVertreter::CreateRecord()
@@ -251,7 +243,7 @@ TImpExpObject TConfMKImpexpJournalVertreter::CreateRecord()
 
 const TImpExporterClassInfo* TConfMKImpexpJournalVertreter::StaticClass()
 {
-    return Info<TConfMKImpexpJournalVertreter>("TConfMKImpexpJournalVertreter");
+    return ConfMKImpExporterKlasse<TConfMKImpexpJournalVertreter>("TConfMKImpexpJournalVertreter");
 }
 
 void RegistriereWeitereJournalImpExporter()
