@@ -1,5 +1,6 @@
 #include "app/bookingimport/BuchungsImport.h"
 
+#include "app/bookingimport/BuchungsdateiReparatur.h"
 #include "app/bookingimport/ImportNebenbuchungen.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
@@ -14,9 +15,14 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/posting/EBUpd.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -167,12 +173,7 @@ std::vector<TBeleg> belegeBilden(std::vector<TRohZeile>& zeilen)
         TVtlBewImpLine l;
         QString fehler;
         try {
-            if (z.felder.size() < TVtlBewImpLine::AnzahlFelder)
-                throw EConvertError(QStringLiteral("Die Buchungszeile hat %1 statt %2 Felder (abgeschnitten?)")
-                                        .arg(z.felder.size())
-                                        .arg(TVtlBewImpLine::AnzahlFelder));
-            for (int i = 0; i < TVtlBewImpLine::AnzahlFelder; ++i)
-                l.Felder[size_t(i)] = z.felder[i];
+            l = TVtlBewImpLine::FromFelder(z.felder);
         } catch (const Exception& e) {
             fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(e.Message());
         }
@@ -315,6 +316,143 @@ bool mitKore(TKonto& k, const TVtlBewImpLine& l, bool koreZeilen)
     return sk && sk->fKostenrechnung_ID != 0 && sk->LKostenrechnung_Nr() != TKoreKonto(0);
 }
 
+// Tax dated in a month whose VAT return is printed goes into the first unprinted return of the
+// fiscal year; a return that is itself printed becomes a correction.
+void steuerPeriodeSetzen(TJournalHeader& kopf, TKontoBewegung& soll, TKonto& sollKonto, TKontoBewegung& haben, TKonto& habenKonto,
+                         TDateTime steuerDatum, TBuchungsImportLauf& lauf)
+{
+    // The tax office of the debit side's G/L movement, else of the credit side's.
+    int32_t hfID = 0;
+    for (auto [kb, kto] : {std::pair {&soll, &sollKonto}, std::pair {&haben, &habenKonto}}) {
+        if (hfID != 0 || kto->LKontoart_Nr() != kaSachkonto)
+            continue;
+        hfID = kb->fMwst_Hausf_ID;
+        if (hfID == 0 && kb->LMwst_Art_Nr() != maKeine)
+            if (TBaseSachkonto* sk = kto->LSachkonto())
+                hfID = sk->fHausfinanzamt_ID;
+    }
+    if (hfID == 0)
+        return;
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(hfID);
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() != 0)
+        return;
+    auto uva = TUVA::CreateUVAByDate(&hf, steuerDatum);
+    if (!uva || !bool(uva->fGedruckt))
+        return;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    bj.SetKeyID(kopf.fBuchungsjahr_ID);
+    bj.GetPB()->Curr();
+    if (bj.GetPB()->status() != 0)
+        return;
+    const QDate d = steuerDatum.ToDate();
+    auto frei = TUVA::CreateUngedruckteUVA(&bj, &hf, d.year() * 100 + d.month());
+    if (!frei)
+        return;
+    const int32_t periode = frei->fMwst_Periode;
+    soll.fMwst_Periode = periode;
+    haben.fMwst_Periode = periode;
+    lauf.Melden(6, QStringLiteral("%1 wurde mit Mwstperiode %2.%3 gebucht!").arg(kopf.IdText()).arg(periode % 100).arg(periode / 100));
+    if (bool(frei->fGedruckt)) {
+        if (!UVABerichtigung())
+            throw Exception(QStringLiteral("Die Berichtigung gedruckter Umsatzsteuervoranmeldungen ist in dieser Version noch nicht verfügbar."));
+        frei->GetPB()->Curr();
+        frei->fGedruckt = false;
+        frei->fBerichtigung = true;
+        frei->GetPB()->Update();
+        UVABerichtigung()(*frei);
+    }
+}
+
+// A side that may carry an opening balance: a personal account or a balance-sheet G/L account.
+bool bestandsSeite(TKonto& k)
+{
+    if (k.LKontoart_Nr() != kaSachkonto)
+        return true;
+    TBaseSachkonto* sk = k.LSachkonto();
+    return sk && sk->LArt_Nr() == saBestand;
+}
+
+int32_t erstesBuchungsjahr()
+{
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    int32_t id = 0;
+    TDateTime von;
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        if (id == 0 || bj.LVon_Datum() < von) {
+            id = bj.fID;
+            von = bj.LVon_Datum();
+        }
+    return id;
+}
+
+// A line of an opening-balance document type ("EB...") between the opening-balance account and a
+// balance side becomes that account's opening balance of the voucher's year instead of a
+// journal line. False when the line is an ordinary one.
+bool eroeffnungsbilanzBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, TBuchungsImportLauf& lauf)
+{
+    using F = TVtlBewImpLine;
+    if (l.Wert(F::Belegart).trimmed().left(2).toUpper() != QLatin1String("EB") || !firmenStamm)
+        return false;
+    TKonto* ebKonto = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+    if (!ebKonto)
+        return false;
+    const int32_t ebID = ebKonto->fID;
+    TKonto& soll = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
+    const int32_t sollID = soll.fID;
+    const bool sollBestand = bestandsSeite(soll);
+    TKonto& haben = konto(l.Wert(F::Haben_Konto), QStringLiteral("Haben"));
+    const int32_t habenID = haben.fID;
+    const bool habenBestand = bestandsSeite(haben);
+    int32_t bestand = 0;
+    int faktor = 1;
+    if (sollID == ebID && habenBestand) {
+        bestand = habenID;
+        faktor = -1;
+    } else if (habenID == ebID && sollBestand)
+        bestand = sollID;
+    else
+        return false;
+    const bool persoenlich = (bestand == sollID ? soll : haben).LKontoart_Nr() != kaSachkonto;
+    const Currency betrag = aufCent(l.Betrag(F::Brutto)) * int64_t(faktor);
+    const int32_t jahr = kopf.fBuchungsjahr_ID;
+    const bool automatisch = TSaldoJahr::IstEBAutomatisch(jahr, bestand);
+    const bool erstesJahr = jahr == lauf.ErstesBuchungsjahr;
+    // An opening balance the program carries forward by itself cannot take the line: refused
+    // rather than dropped.
+    if (persoenlich && automatisch && !erstesJahr)
+        throw EValidationViolation(QStringLiteral("Der Eröffnungssaldo von Konto %1 wird aus dem Vorjahr vorgetragen; die EB-Buchung kann nicht übernommen werden")
+                                       .arg((bestand == sollID ? soll : haben).LKtonr().trimmed()));
+    if (automatisch)
+        TSaldoJahr::MakeAutomatic(jahr, bestand, false, false);
+    TSaldoJahr r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyNach_Konto(bestand, jahr, 0);
+    r.GetPB()->Get(5);
+    if (r.GetPB()->status() != 0) {
+        r.Init();
+        r.fBuchungsjahr_ID = jahr;
+        r.fKonto_ID = bestand;
+        r.fFremdwaehrung_ID = 0;
+        r.fEB = r.fEB_Euro = r.fEB_Fremd = betrag;
+        r.fSoll_Umsatz = r.fSoll_Umsatz_Euro = r.fSoll_Umsatz_Fremd = Currency();
+        r.fHaben_Umsatz = r.fHaben_Umsatz_Euro = r.fHaben_Umsatz_Fremd = Currency();
+        r.fEB_Automatisch = false;
+        r.GetPB()->Insert();
+    } else {
+        const Currency vorher = bool(r.fEB_Automatisch) ? Currency() : Currency(r.fEB);
+        r.fEB = r.fEB_Euro = r.fEB_Fremd = vorher + betrag;
+        r.fEB_Automatisch = false;
+        r.GetPB()->Update();
+    }
+    EBUpdate(r, false, false);
+    return true;
+}
+
 // Posts one J line into the voucher kopf.
 void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vector<QStringList>& kore, int sort,
                  TBuchungsImportLauf& lauf)
@@ -431,6 +569,26 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     zeile.SBuchungstext(l.Text());
     if (steuer)
         zeile.fMwst_Prozent = steuer->fMwst_Prozent;
+    steuerPeriodeSetzen(kopf, *soll, sollKonto, *haben, habenKonto, steuerDatum, lauf);
+    TBaseBelegart ba;
+    ba.GetPB()->SetStatusFilter({4, 9});
+    ba.SetKeyID(kopf.fBelegart_ID);
+    ba.GetPB()->Curr();
+    if (ba.GetPB()->status() == 0) {
+        // An on-account invoice is taxed when paid: its G/L movements get that VAT version.
+        if (bool(ba.fAkontoRechnung)) {
+            for (auto [kb, kto] : {std::pair {soll.get(), &sollKonto}, std::pair {haben.get(), &habenKonto}})
+                if (kto->LKontoart_Nr() == kaSachkonto)
+                    kb->SUST_Version_Nr(uvVereinnahmt);
+            zeile.overrideUstVersion = true;
+        }
+        // A sign the document type does not allow is posted all the same, with a warning.
+        const TBelegartVorzeichen vz = ba.LVorzeichen_Nr();
+        if (vz != bvBeide && gebucht != Currency() && (vz == bvPositive) != (gebucht > Currency()))
+            lauf.Melden(6, QStringLiteral("In der Belegart %1 ist hinterlegt, dass nur %2 Beträge gebucht werden dürfen.\r\n%3 wurde mit %4 Betrag übergeben!")
+                               .arg(ba.LBezeichnung().trimmed(), vz == bvPositive ? QStringLiteral("positive") : QStringLiteral("negative"),
+                                    kopf.IdText(), vz == bvPositive ? QStringLiteral("negativem") : QStringLiteral("positivem")));
+    }
     zeile.DoAdd(soll.get(), haben.get(), true);
 
     lauf.KoreZeilen = kore;
@@ -484,8 +642,8 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             if (!bj)
                 throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt für das Belegdatum %1").arg(l.Wert(F::Belegdatum).trimmed()));
             const QString belegart = l.Wert(F::Belegart).trimmed();
-            if (belegart.left(2).toUpper() == QLatin1String("EB"))
-                throw EValidationViolation(QStringLiteral("Der Import von Eröffnungsbilanzbuchungen ist in dieser Version noch nicht verfügbar."));
+            if (lauf.ErstesBuchungsjahr == 0)
+                lauf.ErstesBuchungsjahr = erstesBuchungsjahr();
             TJournalHeader kopf;
             kopf.Init();
             kopf.SJournalart_Nr(jaFibu);
@@ -502,11 +660,16 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             int sort = 1;
             for (size_t i = 0; i < b.buchungen.size(); ++i) {
                 lauf.ZeilenNr = b.zeilen.empty() ? 0 : int32_t(b.buchungen.size() == b.zeilen.size() ? b.zeilen[i].nr : b.zeilen.front().nr);
+                if (eroeffnungsbilanzBuchen(kopf, b.buchungen[i], lauf))
+                    continue;
                 zeileBuchen(kopf, b.buchungen[i], b.kore[i], sort, lauf);
                 sort = sort == 1 ? 3 : sort + 1;
             }
             lauf.ZeilenNr = erste.nr;
-            kopf.PruefeAusgeglichen();
+            // A voucher of opening balances only keeps its header without lines: it carries the
+            // voucher's identity, so the same opening balances never come in twice.
+            if (sort != 1)
+                kopf.PruefeAusgeglichen();
             lauf.JournalHeader.push_back(kopf.fID);
         }
         EndTransaction();
@@ -522,6 +685,14 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
     ++lauf.GebuchteBelege;
     lauf.ZeilenNr = 0;
     return true;
+}
+
+// Every voucher commits or aborts on its own; inside a caller's transaction an abort would take
+// the caller's work along, so a run never starts inside one.
+void keineOffeneTransaktion()
+{
+    if (TransactionActive())
+        throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
 }
 
 QString zeitStempel() { return UiServices().Now().toString(QStringLiteral("yyyyMMddHHmmss")); }
@@ -556,6 +727,12 @@ QString aktuelleFehlerDatei(const QString& dir)
 }
 
 } // namespace
+
+std::function<void(const TBaseUVA& uva)>& UVABerichtigung()
+{
+    static std::function<void(const TBaseUVA& uva)> f;
+    return f;
+}
 
 QString AktuellPraefix() { return mitMandant(QStringLiteral("AKTUELL_")); }
 QString ReimportPraefix() { return mitMandant(QStringLiteral("REIMPORT_")); }
@@ -598,10 +775,7 @@ bool PruefeFehlerhaftenImport(QString& datei)
 
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf)
 {
-    // Every voucher commits or aborts on its own; inside a caller's transaction an abort would
-    // take the caller's work along, so a run never starts inside one.
-    if (TransactionActive())
-        throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
+    keineOffeneTransaktion();
     lauf.Melden(5, QStringLiteral("Starte: Import"));
     std::vector<TRohZeile> zeilen;
     for (int32_t nr = 1; !quelle.atEnd(); ++nr) {
@@ -642,14 +816,22 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungs
 {
     TBuchungsImportLauf eigener;
     TBuchungsImportLauf& l = lauf ? *lauf : eigener;
-    const QFileInfo fi(datei);
+    keineOffeneTransaktion();
+    // The repairs of older files, each turning the file into a converted copy ".IMP"; the file
+    // given is kept in "orig" beside the copy (S8.TXT stays where it is).
+    QString quelle = datei;
+    QString reparaturFehler;
+    const bool s8 = KonvertiereS8Datei(quelle);
+    const bool qxr = !s8 && KonvertiereQxrBuchungen(quelle, reparaturFehler);
+    const bool split = !s8 && !qxr && MandantDivEinstellung2 && MandantDivEinstellung2->LSollHabenTauschenBeiSplitCSV()
+                       && TauscheSollHabenSplitCSV(quelle, reparaturFehler);
+    const QFileInfo fi(quelle);
     const QString pfad = fi.absoluteFilePath();
     const QString dir = fi.absolutePath();
     l.DateiName = fi.fileName();
     l.QuellOrdner = quellOrdner.isEmpty() ? dir : quellOrdner;
-    l.Csv = fi.suffix().toUpper() == QLatin1String("CSV");
-    if (TransactionActive())
-        throw Exception(QStringLiteral("Der Buchungsimport kann nicht innerhalb einer offenen Transaktion gestartet werden."));
+    // From the file given: a converted copy of a ".csv" file keeps its ";".
+    l.Csv = QFileInfo(datei).suffix().toUpper() == QLatin1String("CSV");
     QFile ein(pfad);
     if (!ein.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(pfad, ein.errorString()));
@@ -659,6 +841,8 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungs
     if (!fehler.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Die Fehlerdatei %1 kann nicht angelegt werden: %2").arg(fehlerName, fehler.errorString()));
     const QString ts = zeitStempel();
+    if (!reparaturFehler.isEmpty())
+        l.Melden(6, QStringLiteral("Die Datei wurde unverändert importiert: ") + reparaturFehler);
     std::exception_ptr fehlschlag;
     try {
         ImportiereBuchungsStream(ein, &fehler, l);
@@ -668,9 +852,12 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungs
     ein.close();
     fehler.close();
     // The source always goes to "orig", also after an error: its vouchers are posted or rejected.
-    const QString archiv = freierName(unterordner(dir, QStringLiteral("orig")), ts + u'_' + fi.fileName());
-    if (!QFile::rename(pfad, archiv))
-        l.Melden(8, QStringLiteral("Die Datei %1 kann nicht nach %2 verschoben werden").arg(pfad, archiv));
+    const QDir orig = unterordner(dir, QStringLiteral("orig"));
+    for (const QString& p : qxr || split ? QStringList {pfad, QFileInfo(datei).absoluteFilePath()} : QStringList {pfad}) {
+        const QString archiv = freierName(orig, ts + u'_' + QFileInfo(p).fileName());
+        if (!QFile::rename(p, archiv))
+            l.Melden(8, QStringLiteral("Die Datei %1 kann nicht nach %2 verschoben werden").arg(p, archiv));
+    }
     const bool sauber = QFileInfo(fehlerName).size() == 0;
     if (sauber)
         QFile::remove(fehlerName);

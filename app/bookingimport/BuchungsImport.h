@@ -9,7 +9,10 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 class QIODevice;
+class TBaseUVA;
 
 namespace BuchungsImport {
 
@@ -27,6 +30,10 @@ bool PruefeFehlerhaftenImport(QString& datei);
 // folder relative names of the file's lines resolve against (empty: the file's own). lauf, when
 // given, receives the run's state. Refuses to start inside an open transaction.
 bool ImportiereDatei(const QString& datei, const QString& quellOrdner = QString(), TBuchungsImportLauf* lauf = nullptr);
+
+// A VAT return that was printed and takes imported tax again is marked as a correction; this
+// makes the figures of the consolidation follow. Installed by the program.
+std::function<void(const TBaseUVA& uva)>& UVABerichtigung();
 
 // Reads booking lines from quelle and posts them; refused lines go to fehler (dropped without).
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf);

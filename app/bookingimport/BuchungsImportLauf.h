@@ -31,6 +31,8 @@ struct TBuchungsImportLauf {
     // The line being posted: its number in the file and the cost lines (record type K, their
     // fields) that follow it.
     int32_t ZeilenNr = 0;
+    // The client's oldest fiscal year, read once (0: not yet).
+    int32_t ErstesBuchungsjahr = 0;
     // The document types found so far, by their upper-cased description.
     std::map<QString, int32_t> Belegarten;
     std::vector<QStringList> KoreZeilen;

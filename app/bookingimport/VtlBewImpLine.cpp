@@ -1,7 +1,6 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QStringList>
 
 namespace {
 
@@ -63,14 +62,15 @@ QString TVtlBewImpLine::AsString() const
     return s;
 }
 
-TVtlBewImpLine TVtlBewImpLine::FromString(const QString& zeile)
+TVtlBewImpLine TVtlBewImpLine::FromString(const QString& zeile) { return FromFelder(zeile.split(u'\t')); }
+
+TVtlBewImpLine TVtlBewImpLine::FromFelder(const QStringList& teile)
 {
-    const QStringList teile = zeile.split(u'\t');
     if (teile.isEmpty() || teile[0].trimmed().toUpper() != QLatin1String("J"))
         throw EConvertError(QStringLiteral("Keine Buchungszeile (Satzart J)"));
     // The TAB after the last field leaves one empty piece more; a cut line has fewer.
     if (teile.size() < AnzahlFelder)
-        throw EConvertError(QStringLiteral("Die Buchungszeile hat %1 statt %2 Felder").arg(teile.size()).arg(AnzahlFelder));
+        throw EConvertError(QStringLiteral("Die Buchungszeile hat %1 statt %2 Felder (abgeschnitten?)").arg(teile.size()).arg(AnzahlFelder));
     TVtlBewImpLine z;
     for (int i = 0; i < AnzahlFelder; ++i)
         z.Felder[size_t(i)] = teile[i];

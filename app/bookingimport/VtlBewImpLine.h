@@ -8,6 +8,7 @@
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <array>
 
@@ -90,6 +91,8 @@ struct TVtlBewImpLine {
     // Reads a line of record type J; raises EConvertError when it has too few fields or another
     // record type. Fields past the 53rd are ignored.
     static TVtlBewImpLine FromString(const QString& zeile);
+    // The same from the line's fields (a ".csv" file separates them by ";").
+    static TVtlBewImpLine FromFelder(const QStringList& felder);
 
     static QString FeldName(Feld f);
 };

@@ -65,6 +65,7 @@
 #include "app/program/BuchungsjahrEntfernen.h"
 #include "app/program/Replikation.h"
 #include "app/program/TransferImport.h"
+#include "app/bookingimport/BuchungsImport.h"
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
@@ -1081,6 +1082,8 @@ void Installieren()
     // A settlement that changes a printed VAT month marks that month's exchange list of a
     // consolidation member corrected.
     SetOPKonsolidierteUVABerichtigung([](TBaseUVA& uva) { TUVAData::KonsolidierteUVABerichtigung(uva); });
+    // Booking-file import (app/bookingimport): tax imported into a printed month corrects it the same way.
+    BuchungsImport::UVABerichtigung() = [](const TBaseUVA& uva) { TUVAData::KonsolidierteUVABerichtigung(uva); };
     // The "Prüfen" buttons beside the address windows' VAT ids run the EU check with its result window.
     UIDOnlinePruefungHook() = UIDNummerOnlinePruefenEU;
     // The German return asks the certificate's password before the transfer kit sends it.
@@ -1185,6 +1188,7 @@ void Entfernen()
     KontoBewegungVorEntfernen = nullptr;
     IstAufUVAPruefung() = nullptr;
     SetOPKonsolidierteUVABerichtigung(nullptr);
+    BuchungsImport::UVABerichtigung() = nullptr;
     KoreSaldenAlleJahreNeu() = nullptr;
     KostentraegerKundenListe() = TFormClass();
     TfmSachkontoD::HausfinanzamtListe() = TFormClass();

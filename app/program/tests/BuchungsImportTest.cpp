@@ -12,6 +12,9 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 
 #include <map>
 
@@ -266,8 +269,13 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     const QString datei = ordner + QStringLiteral("/Lohn.txt");
     QStringList log1, log2;
     bool ok1 = true, ok2 = true, csvOk = false, steuerOk = true;
-    QStringList log3;
+    QStringList log3, log4;
     Currency papier, kasse3;
+    bool spaetOk = false, ebOk = false, ebZeile = true;
+    Currency ebBank, ebKasse, ebPapier;
+    bool artOk = false, storno = false, akonto = false;
+    QStringList log5;
+    int32_t periodeVorher = 0, periodeNachher = 0;
     Currency bank0, bank1, bank2, kasse0, kasse2;
     QString verweigert;
     QByteArray zweite;
@@ -311,6 +319,75 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
                   log3 = lauf3.Protokoll;
                   papier = saldo("7600") - papier0;
                   kasse3 = saldo("2700") - kasse1;
+                  // The first month's VAT return is printed: tax dated in it goes into the next month.
+                  if (auto m = gebuchteBewegung("7600", "5")) {
+                      TBaseHausfinanzamt hf;
+                      hf.GetPB()->SetStatusFilter({4});
+                      hf.SetKeyID(m->fMwst_Hausf_ID);
+                      hf.GetPB()->Curr();
+                      periodeVorher = m->fMwst_Periode;
+                      gebucht([&] {
+                          // The months of the year's returns, as the list of returns makes them.
+                          TUVA::CreateUngedruckteUVA(AktBuchungsJahr, &hf, 0);
+                          auto uva = TUVA::CreateUVAByDate(&hf, TDateTime::FromDate(monat));
+                          ASSERT_NE(uva, nullptr);
+                          uva->fGedruckt = true;
+                          uva->GetPB()->Update();
+                      });
+                  }
+                  const QString spaet = ordner + QStringLiteral("/Spaet.txt");
+                  qktest::writeAll(spaet, zeile({"KA", "8", "8", 9, "7600", "2700", "12,00", "2,00", "20", "Nachzügler"}, 1, monat));
+                  TBuchungsImportLauf lauf4;
+                  spaetOk = BuchungsImport::ImportiereDatei(spaet, QString(), &lauf4);
+                  log4 = lauf4.Protokoll;
+                  if (auto m = gebuchteBewegung("7600", "8"))
+                      periodeNachher = m->fMwst_Periode;
+                  // Opening balances: the bank and the cash against the opening-balance account go
+                  // into their year balances, twice the same file adds nothing; an expense account
+                  // against it is an ordinary line.
+                  einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                      b.fCode = 90;
+                      b.SBezeichnung(QStringLiteral("EB"));
+                  });
+                  TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+                  ASSERT_NE(eb, nullptr);
+                  const QByteArray ebNr = eb->LKtonr().trimmed().toLatin1();
+                  const Currency bankEB0 = saldo("2800"), kasseEB0 = saldo("2700"), papierEB0 = saldo("7600");
+                  const QByteArray ebDatei = zeile({"EB", "EB1", "9", 1, "2800", ebNr.constData(), "1000,00", "", "", "EB Bank"}, 1, monat)
+                                             + zeile({"EB", "EB1", "9", 1, "2700", ebNr.constData(), "500,005", "", "", "EB Kassa"}, 2, monat)
+                                             + zeile({"EB", "EB2", "10", 1, "7600", ebNr.constData(), "10,00", "", "", "Kein EB"}, 3, monat,
+                                                     [](TVtlBewImpLine& l) { l.Setze(F::Soll_Mwst_Art_Short, QStringLiteral("K")); });
+                  const QString ebPfad = ordner + QStringLiteral("/EB.txt");
+                  qktest::writeAll(ebPfad, ebDatei);
+                  ebOk = BuchungsImport::ImportiereDatei(ebPfad);
+                  qktest::writeAll(ebPfad, ebDatei);
+                  ebOk = BuchungsImport::ImportiereDatei(ebPfad) && ebOk;
+                  ebBank = saldo("2800") - bankEB0;
+                  ebKasse = saldo("2700") - kasseEB0;
+                  ebPapier = saldo("7600") - papierEB0;
+                  ebZeile = gebuchteBewegung("2800", "EB1") != nullptr;
+                  // A document type for positive amounts only takes a negative one with a warning;
+                  // an on-account invoice's tax is due when paid.
+                  einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                      b.fCode = 91;
+                      b.SBezeichnung(QStringLiteral("NP"));
+                      b.SVorzeichen_Nr(bvPositive);
+                  });
+                  einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                      b.fCode = 92;
+                      b.SBezeichnung(QStringLiteral("AK"));
+                      b.fAkontoRechnung = true;
+                  });
+                  const QString art = ordner + QStringLiteral("/Belegarten.txt");
+                  qktest::writeAll(art, zeile({"NP", "NP1", "11", 10, "7600", "2700", "-24,00", "-4,00", "20", "Storno"}, 1, monat)
+                                            + zeile({"AK", "AK1", "12", 11, "7600", "2700", "36,00", "6,00", "20", "Anzahlung"}, 2, monat));
+                  TBuchungsImportLauf lauf5;
+                  artOk = BuchungsImport::ImportiereDatei(art, QString(), &lauf5);
+                  log5 = lauf5.Protokoll;
+                  storno = gebuchteBewegung("7600", "NP1") != nullptr;
+                  if (auto m = gebuchteBewegung("7600", "AK1"))
+                      akonto = m->LUST_Version_Nr() == uvVereinnahmt;
+                  kasse0 += Currency(24) - Currency(36);
                   // Inside the caller's transaction the run does not start and leaves the file.
                   qktest::writeAll(datei, erste);
                   BeginTransaction();
@@ -331,14 +408,30 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     EXPECT_EQ(log2.filter(QStringLiteral("Zeile 1: Netto Betrag 0 bei MwstProzent <> 0!")).size(), 1) << log2.join(u'\n').toStdString();
     EXPECT_EQ(log2.filter(QStringLiteral("Zeile 2: Buchungsjahr fehlt")).size(), 1) << log2.join(u'\n').toStdString();
     EXPECT_TRUE(csvOk);
-    EXPECT_EQ(kasse2 - kasse0, Currency::FromString(QStringLiteral("-182")));
+    EXPECT_EQ(kasse2 - ebKasse - kasse0, Currency::FromString(QStringLiteral("-194")));
     EXPECT_FALSE(steuerOk);
     EXPECT_EQ(log3.filter(QStringLiteral("Zeile 3: Mwst-Art Q nicht gefunden!")).size(), 1) << log3.join(u'\n').toStdString();
     // 100 net with 20 % on top and 50 without tax on the expense, 120 + 50 out of the cash.
     EXPECT_EQ(papier, Currency(150));
     EXPECT_EQ(kasse3, Currency(-170));
+    EXPECT_TRUE(spaetOk) << log4.join(u'\n').toStdString();
+    ASSERT_NE(periodeVorher, 0) << "the tax of the first month's voucher has its month";
+    const int32_t naechste = periodeVorher % 100 == 12 ? (periodeVorher / 100 + 1) * 100 + 1 : periodeVorher + 1;
+    EXPECT_EQ(periodeNachher, naechste);
+    EXPECT_EQ(log4.filter(QStringLiteral("wurde mit Mwstperiode %1.%2 gebucht!").arg(naechste % 100).arg(naechste / 100)).size(), 1)
+        << log4.join(u'\n').toStdString();
+    EXPECT_TRUE(artOk) << log5.join(u'\n').toStdString();
+    EXPECT_TRUE(storno) << "posted all the same";
+    EXPECT_EQ(log5.filter(QStringLiteral("In der Belegart NP ist hinterlegt, dass nur positive Beträge gebucht werden dürfen.")).size(), 1)
+        << log5.join(u'\n').toStdString();
+    EXPECT_TRUE(akonto) << "the on-account invoice's movement is taxed when paid";
+    EXPECT_TRUE(ebOk);
+    EXPECT_EQ(ebBank, Currency(1000));
+    EXPECT_EQ(ebKasse, Currency::FromString(QStringLiteral("500.01")));
+    EXPECT_EQ(ebPapier, Currency(10)) << "an expense account against the opening-balance account is an ordinary line";
+    EXPECT_FALSE(ebZeile) << "an opening balance leaves no journal line";
     EXPECT_TRUE(verweigert.contains(QStringLiteral("offenen Transaktion"))) << verweigert.toStdString();
-    EXPECT_EQ(bank2, bank0);
+    EXPECT_EQ(bank2 - ebBank, bank0);
     EXPECT_TRUE(QFileInfo::exists(datei)) << "the refused run leaves the file where it is";
     // Both runs' sources in "orig" (the second under a name of its own), the rejects of both in
     // the current reject file, and a dated copy with its log per run.
@@ -352,4 +445,144 @@ TEST_F(BuchungsdateiImport, AFailingLineRefusesItsWholeVoucherAndRejectsAndArchi
     const QByteArray aktuell = lesen(ordner + QStringLiteral("/Fehlerhaft/AKTUELL_12_Lohn.txt"));
     EXPECT_EQ(aktuell.count("\r\n"), 4);
     EXPECT_TRUE(aktuell.endsWith(zweite)) << "the second run's rejects join the first's";
+}
+
+namespace {
+
+// One line of the fixed-width voucher export "S8.TXT": each value at its 1-based position.
+QByteArray s8Zeile(const std::vector<std::pair<int, QString>>& werte)
+{
+    QByteArray z(320, ' ');
+    for (const auto& [pos, wert] : werte) {
+        const QByteArray w = StrToAnsi(wert);
+        z.replace(pos - 1, w.size(), w);
+    }
+    return z + "\r\n";
+}
+
+} // namespace
+
+// The older fixed-width export "S8.TXT" comes in as booking lines: the voucher's head shares its
+// tax over its lines in proportion, the last line takes what is left; the file stays where it is
+// and its converted copy goes to "orig".
+TEST_F(BuchungsdateiImport, AnOlderFixedWidthExportIsConvertedAndItsVoucherTaxIsSharedOutOverItsLines)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("s8"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/S8.TXT");
+    bool ok = false;
+    Currency aufwand, bank, steuer1, steuer2, steuer3;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const QDate d = AktBuchungsJahr->LVon_Datum().ToDate().addDays(10);
+                  const QString jahr = QString::number(d.year()), monat = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')),
+                                tag = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+                  const auto kopfTeile = [&](const char* konto1, const char* konto2, const char* betrag, const char* steuer, const char* text,
+                                             bool kopf) {
+                      std::vector<std::pair<int, QString>> w = {{83, QStringLiteral("ER")}, {97, QStringLiteral("777")},
+                                                                {135, jahr}, {139, monat}, {141, tag},
+                                                                {180, QString::fromLatin1(konto1)}, {191, QString::fromLatin1(konto2)},
+                                                                {201, QStringLiteral("S")}, {202, QString::fromLatin1(betrag)},
+                                                                {265, QString::fromLatin1(text)}, {301, QStringLiteral("20")},
+                                                                {303, QString::fromLatin1(steuer)}};
+                      if (kopf)
+                          w.push_back({59, QStringLiteral("F")});
+                      return s8Zeile(w);
+                  };
+                  const Currency a0 = saldo("5000"), b0 = saldo("2800");
+                  // 100,01 net with 20,00 tax over three lines: 33,34 holds 6,667 (6,67), 33,33
+                  // holds 6,665 (6,67), the last takes 20,00 - 13,34 = 6,66.
+                  qktest::writeAll(datei, kopfTeile("5000", "", "120,01", "20,00", "Einkauf", true)
+                                              + kopfTeile("5000", "2800", "33,34", "", "Teil 1", false)
+                                              + kopfTeile("5000", "2800", "33,33", "", "Teil 2", false)
+                                              + kopfTeile("5000", "2800", "33,34", "", "Teil 3", false));
+                  TBuchungsImportLauf lauf;
+                  ok = BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
+                  log = lauf.Protokoll;
+                  aufwand = saldo("5000") - a0;
+                  bank = saldo("2800") - b0;
+                  TBaseKontoBewegung m;
+                  m.GetPB()->SetStatusFilter({4, 9});
+                  std::vector<Currency> steuern;
+                  TKonto k;
+                  k.GetPB()->SetStatusFilter({4});
+                  k.SetKeyKtonr(QStringLiteral("5000"));
+                  k.GetPB()->Curr();
+                  for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                      if (m.fKonto_ID == k.fID)
+                          steuern.push_back(Currency(m.fMwst_KB));
+                  if (steuern.size() == 3) {
+                      steuer1 = steuern[0];
+                      steuer2 = steuern[1];
+                      steuer3 = steuern[2];
+                  }
+              }),
+              0);
+    EXPECT_TRUE(ok) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(datei)) << "the export itself stays";
+    EXPECT_EQ(dateien(ordner + QStringLiteral("/orig")).filter(QStringLiteral("_S8.IMP")).size(), 1);
+    EXPECT_EQ(aufwand, Currency::FromString(QStringLiteral("100.01")));
+    EXPECT_EQ(bank, Currency::FromString(QStringLiteral("-120.01")));
+    EXPECT_EQ(steuer1, Currency::FromString(QStringLiteral("6.67")));
+    EXPECT_EQ(steuer2, Currency::FromString(QStringLiteral("6.67")));
+    EXPECT_EQ(steuer3, Currency::FromString(QStringLiteral("6.66")));
+}
+
+// Two older layouts repaired before the import: a "Qxr_Buchungen" file whose amount is net and
+// whose field 36 is no date, and a ".csv" file whose split line carries its accounts reversed
+// (while the client asks for that repair). Both originals go to "orig" beside their copies.
+TEST_F(BuchungsdateiImport, OlderQxrFilesAndReversedSplitLinesOfCsvFilesAreRepairedBeforeTheyArePosted)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("alt"));
+    QDir().mkpath(ordner);
+    bool qxrOk = false, csvOk = false;
+    Currency aufwand, bank, erloes20, erloes10;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const Currency a0 = saldo("5000"), b0 = saldo("2800"), e20 = saldo("4000"), e10 = saldo("4010");
+                  // The older layout: 100 net and 20 tax, field 36 holding a text, field 41 empty.
+                  QByteArray qxr = zeile({"ER", "Q1", "1", 5, "5000", "2800", "100,00", "20,00", "20", "Alt"}, 0, monat);
+                  QList<QByteArray> f = qxr.left(qxr.size() - 2).split('\t');
+                  f[35] = "\"Info\tmit Tab\"";
+                  qxr = f.join('\t') + "\r\n";
+                  const QString qxrDatei = ordner + QStringLiteral("/Qxr_Buchungen.txt");
+                  qktest::writeAll(qxrDatei, qxr);
+                  TBuchungsImportLauf lauf;
+                  qxrOk = BuchungsImport::ImportiereDatei(qxrDatei, QString(), &lauf);
+                  log = lauf.Protokoll;
+                  // The client asks for the repair of reversed split lines in ".csv" files.
+                  gebucht([] {
+                      MandantDivEinstellung2->SetKey();
+                      MandantDivEinstellung2->GetPB()->Curr();
+                      MandantDivEinstellung2->SSollHabenTauschenBeiSplitCSV(true);
+                      MandantDivEinstellung2->GetPB()->Update();
+                  });
+                  QByteArray csv = zeile({"AR", "C1", "2", 6, "2800", "4000", "120,00", "20,00", "20", "Split 1"}, 7, monat)
+                                   + zeile({"AR", "C1", "2", 6, "4010", "2800", "-55,00", "-5,00", "10", "Split 2"}, 7, monat);
+                  csv.replace('\t', ';');
+                  const QString csvDatei = ordner + QStringLiteral("/Split.csv");
+                  qktest::writeAll(csvDatei, csv);
+                  csvOk = BuchungsImport::ImportiereDatei(csvDatei, QString(), &lauf);
+                  log += lauf.Protokoll;
+                  aufwand = saldo("5000") - a0;
+                  bank = saldo("2800") - b0;
+                  erloes20 = saldo("4000") - e20;
+                  erloes10 = saldo("4010") - e10;
+              }),
+              0);
+    EXPECT_TRUE(qxrOk) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(csvOk) << log.join(u'\n').toStdString();
+    EXPECT_EQ(aufwand, Currency(100)) << "the net amount became gross with its tax";
+    EXPECT_EQ(erloes20, Currency(-100));
+    EXPECT_EQ(erloes10, Currency(-50)) << "the reversed split line was turned round";
+    EXPECT_EQ(bank, Currency(-120 + 120 + 55));
+    const QStringList orig = dateien(ordner + QStringLiteral("/orig"));
+    for (const char* n : {"_Qxr_Buchungen.txt", "_Qxr_Buchungen.IMP", "_Split.csv", "_Split.IMP"})
+        EXPECT_EQ(orig.filter(QString::fromLatin1(n)).size(), 1) << n << ": " << orig.join(u' ').toStdString();
+    EXPECT_EQ(dateien(ordner), QStringList());
 }
