@@ -1,17 +1,102 @@
 #include "app/bookingimport/ImportNebenbuchungen.h"
 
+#include "app/bookingimport/BuchungsImportLauf.h"
+#include "app/bookingimport/ImportKore.h"
+#include "app/bookingimport/ImportOP.h"
+#include "app/bookingimport/KoreImportZeile.h"
+#include "app/kore/KoreBuchung.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+
 #include "base/utils/Rtl.h"
 
-// Until the open items and the cost accounting of imported lines come, a line that needs them is
-// refused with its voucher rather than posted without them.
-void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung&, const TVtlBewImpLine&, TBuchungsImportLauf&)
+namespace {
+
+// The voucher as messages name it.
+QString belegText(const TVtlBewImpLine& d)
 {
-    throw Exception(QStringLiteral("Die offenen Posten importierter Buchungen sind in dieser Version noch nicht verfügbar."));
+    return QStringLiteral("Beleg ") + d.Wert(TVtlBewImpLine::Belegnummer).trimmed() + QStringLiteral(" vom ")
+        + d.Wert(TVtlBewImpLine::Belegdatum).trimmed();
 }
 
-void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung&, const TVtlBewImpLine&, TBuchungsImportLauf&)
+bool eingabeGegeben(const QString& v) { return !v.trimmed().isEmpty(); }
+
+int16_t tage(const TVtlBewImpLine& d, TVtlBewImpLine::Feld f)
 {
-    throw Exception(QStringLiteral("Die Kostenrechnung importierter Buchungen ist in dieser Version noch nicht verfügbar."));
+    const QString t = d.Wert(f).trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok || n < 0 || n > 9999)
+        throw EConvertError(TVtlBewImpLine::FeldName(f) + QStringLiteral(": '") + t + QStringLiteral("' ist keine gültige Anzahl Tage"));
+    return int16_t(n);
+}
+
+} // namespace
+
+void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVtlBewImpLine& daten, TBuchungsImportLauf& lauf)
+{
+    using F = TVtlBewImpLine;
+    ImportOP::TOPImportVorlage v;
+    v.OPNummer = daten.Wert(F::Rechnungsnummer).trimmed();
+    TDateTime datum;
+    if (daten.Datum(F::Rechnungsdatum, datum))
+        v.SollOPDatum = v.HabenOPDatum = datum;
+    TDateTime valuta;
+    if (daten.Datum(F::Valuta, valuta))
+        v.Valuta = valuta;
+    v.Zahlungsbedingung = daten.Wert(F::Zahlungsbedingung).trimmed();
+    for (F::Feld f : {F::Nettotage, F::Skontotage_1, F::Skontotage_2, F::Skontoprozent_1, F::Skontoprozent_2})
+        v.KonditionenGegeben = v.KonditionenGegeben || eingabeGegeben(daten.Wert(f));
+    v.Nettotage = tage(daten, F::Nettotage);
+    v.Skontotage1 = tage(daten, F::Skontotage_1);
+    v.Skontotage2 = tage(daten, F::Skontotage_2);
+    v.Skontoprozent1 = daten.Betrag(F::Skontoprozent_1);
+    v.Skontoprozent2 = daten.Betrag(F::Skontoprozent_2);
+    v.Skonto = daten.Betrag(F::Skonto);
+    v.Toleranz = daten.Betrag(F::Skontotoleranz);
+    ImportOP::OffenenPostenBuchen(bewegung, v, belegText(daten), [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });
+}
+
+void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung& bewegung, const TVtlBewImpLine& daten, TBuchungsImportLauf& lauf)
+{
+    using F = TVtlBewImpLine;
+    auto melden = [&](int stufe, const QString& text) { lauf.Melden(stufe, text); };
+    const bool mitZeilen = daten.Wert(F::Kore_Zeilen).trimmed().compare(QLatin1String("J"), Qt::CaseInsensitive) == 0;
+    if (!mitZeilen) {
+        ImportKore::KoreAusCodes(bewegung, daten.Wert(F::Kostenstelle), daten.Wert(F::Kostentraeger), false);
+        ImportKore::PruefeKoreBewegungen(bewegung, belegText(daten), melden);
+        return;
+    }
+    // The cost lines that follow the J line, those of this movement's side: they replace what the
+    // posting made of the account's distribution, the last taking the exact rest.
+    std::vector<const QStringList*> eigene;
+    for (const QStringList& k : lauf.KoreZeilen) {
+        const QString seite = KoreImportZeile::Wert(k, KoreImportZeile::Seite).trimmed().toUpper();
+        if (seite.isEmpty() || (seite == QLatin1String("S")) == bool(bewegung.fSollbuchung))
+            eigene.push_back(&k);
+    }
+    if (eigene.empty())
+        throw Exception(QStringLiteral("Keine Koredaten verfügbar!"));
+    Kore::KoreBewegungenLoeschen(bewegung);
+    ImportKore::RestBetragNeu();
+    for (const QStringList* k : eigene) {
+        TKoreBewegung q;
+        KoreImportZeile::Vorlage(*k, &bewegung, q);
+        ImportKore::TKoreImportZeile z;
+        z.Bewegung = &q;
+        z.KontoBewegung = &bewegung;
+        z.IstFuerSoll = bewegung.fSollbuchung;
+        z.AusKoreZeilenImport = true;
+        z.KoartTypKurz = KoreImportZeile::Wert(*k, KoreImportZeile::KoartTyp);
+        z.HeaderText = belegText(daten);
+        ImportKore::BucheKoreZeile(z, melden);
+    }
+    ImportKore::PruefeKoreBewegungen(bewegung, belegText(daten), melden);
 }
 
 void RatenOPAnlegen(const QStringList&, TBuchungsImportLauf&)
@@ -19,7 +104,21 @@ void RatenOPAnlegen(const QStringList&, TBuchungsImportLauf&)
     throw Exception(QStringLiteral("Der Import von Raten-OPs ist in dieser Version noch nicht verfügbar."));
 }
 
-void KoreEinzelzeileBuchen(const QStringList&, TBuchungsImportLauf&)
+void KoreEinzelzeileBuchen(const QStringList& felder, TBuchungsImportLauf& lauf)
 {
-    throw Exception(QStringLiteral("Der Import einzelner Kostenrechnungszeilen ist in dieser Version noch nicht verfügbar."));
+    // A cost voucher of its own: the next line of the same number and date continues it.
+    TKoreBewegung q;
+    KoreImportZeile::Vorlage(felder, nullptr, q);
+    if (double(q.LDatum()) == 0)
+        q.SDatum(q.LBelegdatum());
+    if (double(q.LDatum()) == 0)
+        throw EValidationViolation(QStringLiteral("Kostenzeile ohne Datum"));
+    ImportKore::TKoreImportZeile z;
+    z.Bewegung = &q;
+    z.IstFuerSoll = KoreImportZeile::Wert(felder, KoreImportZeile::Seite).trimmed().toUpper() != QLatin1String("H");
+    z.AusKoreZeilenImport = true;
+    z.KoartTypKurz = KoreImportZeile::Wert(felder, KoreImportZeile::KoartTyp);
+    z.Buchungstext = KoreImportZeile::Wert(felder, KoreImportZeile::Buchungstext).trimmed();
+    z.HeaderText = QStringLiteral("Kostenbeleg ") + q.LBelegnummer().trimmed();
+    ImportKore::BucheKoreZeile(z, [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });
 }

@@ -136,6 +136,8 @@
 #include "app/vat/forms/FElsterPasswort.h"
 #include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
+#include "app/bookingimport/JournalVoziDialog.h"
+#include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FDBSichernD.h"
@@ -896,6 +898,12 @@ void Installieren()
     SetExImProgrammBuild(DMandant::Build);
     // The record kinds of booking transfer files, named by the engine's table configurations.
     RegistriereZFTImpExporter();
+    // Booking imports (app/bookingimport, open items, cost lines and the further journal tables):
+    // the configured import/exporters of accounts, document types, payroll cost lines, opening
+    // balances, VAT-return details and representatives.
+    RegistriereWeitereJournalImpExporter();
+    // The merchandise system's booking files with their log and undo.
+    FMainFibuModulBefehle().insert(QStringLiteral("miDosVoZiUeberleitung"), [](TfmMainFibu* main) { JournalVoziDialog::Zeigen(main); });
     // An unexpected error of a record import goes to the program's exception log.
     ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings

@@ -156,8 +156,19 @@ void SchreibeFormatListe(const QString& file, const QString& bak, bool bakBehalt
 
 void SpeichereImpExpFormatierung(TImpExporterFormatList& formate)
 {
-    const QString file = ImpExpFormatDatei();
+    // The installation's own list, never the one shipped beside the program: a list read from
+    // there becomes the installation's on its first save, the shipped file stays as it came.
+    const QString file = ImpExpProgrammordner() + QStringLiteral("ImpExpFm.cfg");
     const QString bak = QFileInfo(file).path() + QStringLiteral("/ImpExpFm.bak");
+    const QString gelesen = ImpExpFormatDatei();
+    if (!QFileInfo::exists(file) && gelesen != file && QFileInfo::exists(gelesen)) {
+        if (QFileInfo::exists(bak))
+            QFile::remove(bak);
+        if (!QFile::copy(gelesen, file)) {
+            SendIEMsg(TIEMsg(7, QStringLiteral("File %1 schreibgeschützt !?").arg(QDir::toNativeSeparators(file))));
+            return;
+        }
+    }
     // Without the previous list kept (missing or locked) nothing is written.
     if (!AlsBakBehalten(file, bak)) {
         SendIEMsg(TIEMsg(7, QStringLiteral("File %1 schreibgeschützt !?").arg(QDir::toNativeSeparators(file))));

@@ -122,10 +122,23 @@ public:
     static QString GetFriendlyName() { return QStringLiteral("Nur Export"); }
 };
 
+// The class operations of a configured import/exporter class for its registry entry.
+TImpExportFieldInfoList ConfiguredFieldNameList(const QString& configName);
+
+// The registry entry of a configured import/exporter class T derived from the base class: its
+// name, its creation and the configuration's field list.
+template <class T>
+const TImpExporterClassInfo* ConfMKImpExporterKlasse(const char* name)
+{
+    static const TImpExporterClassInfo info {QString::fromLatin1(name), TConfiguratedMKImpexporter::StaticClass(),
+        [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* { return new T(m, mode, n, d); },
+        ConfiguredFieldNameList};
+    return &info;
+}
+
 // Registry of configured record import/exporter classes by friendly name (first wins).
 void RegisterConfMKImpExporter(const QString& friendlyName, const TImpExporterClassInfo* cls);
 const TImpExporterClassInfo* FindConfMKImpExporterClass(const QString& friendlyName);
 QStringList GetConfMKImpExporterNames();
 
-// The class operations of a configured import/exporter class for its registry entry.
-TImpExportFieldInfoList ConfiguredFieldNameList(const QString& configName);
+

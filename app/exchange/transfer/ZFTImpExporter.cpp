@@ -38,15 +38,6 @@ bool Storno() { return glbZFTStornoKontoBewID != 0; }
 // may carry a primary part of a client whose currencies differ.
 bool EineSystemwaehrung() { return mandantInland && mandantInland->Waehrung_Primaer() && !mandantInland->zweiSystemwaehrungen(); }
 
-template <class T>
-const TImpExporterClassInfo* Info(const char* name)
-{
-    static const TImpExporterClassInfo info {QString::fromLatin1(name), TConfiguratedMKImpexporter::StaticClass(),
-        [](TBaseImpExporter* m, TDataLineMode mode, const QString& n, int32_t d) -> TBaseImpExporter* { return new T(m, mode, n, d); },
-        ConfiguredFieldNameList};
-    return &info;
-}
-
 } // namespace
 
 TZFTExportEinstellung::TZFTExportEinstellung(TDateTime datum, int32_t storno, const QString& ersatzKtonr)
@@ -74,7 +65,7 @@ void RegistriereZFTImpExporter()
     RegisterConfMKImpExporter(TZATAnlagegutImpExporter::GetFriendlyName(), TZATAnlagegutImpExporter::StaticClass());
 }
 
-const TImpExporterClassInfo* TZATAnlagegutImpExporter::StaticClass() { return Info<TZATAnlagegutImpExporter>("TZATAnlagegutImpExporter"); }
+const TImpExporterClassInfo* TZATAnlagegutImpExporter::StaticClass() { return ConfMKImpExporterKlasse<TZATAnlagegutImpExporter>("TZATAnlagegutImpExporter"); }
 
 namespace {
 
@@ -271,14 +262,14 @@ void ZATAnlagenNummerieren()
     NummerNachKategorie<TBaseSubvention>(kategorieAnlage, nummer);
 }
 
-const TImpExporterClassInfo* TImpExporterJournalHeaderBase::StaticClass() { return Info<TImpExporterJournalHeaderBase>("TImpExporterJournalHeaderBase"); }
-const TImpExporterClassInfo* TImpExporterJournalZeileBase::StaticClass() { return Info<TImpExporterJournalZeileBase>("TImpExporterJournalZeileBase"); }
-const TImpExporterClassInfo* TImpExporterKontoBewegungBase::StaticClass() { return Info<TImpExporterKontoBewegungBase>("TImpExporterKontoBewegungBase"); }
-const TImpExporterClassInfo* TImpExporterKoreBewegungBase::StaticClass() { return Info<TImpExporterKoreBewegungBase>("TImpExporterKoreBewegungBase"); }
-const TImpExporterClassInfo* TImpExporterOPBewegungBase::StaticClass() { return Info<TImpExporterOPBewegungBase>("TImpExporterOPBewegungBase"); }
+const TImpExporterClassInfo* TImpExporterJournalHeaderBase::StaticClass() { return ConfMKImpExporterKlasse<TImpExporterJournalHeaderBase>("TImpExporterJournalHeaderBase"); }
+const TImpExporterClassInfo* TImpExporterJournalZeileBase::StaticClass() { return ConfMKImpExporterKlasse<TImpExporterJournalZeileBase>("TImpExporterJournalZeileBase"); }
+const TImpExporterClassInfo* TImpExporterKontoBewegungBase::StaticClass() { return ConfMKImpExporterKlasse<TImpExporterKontoBewegungBase>("TImpExporterKontoBewegungBase"); }
+const TImpExporterClassInfo* TImpExporterKoreBewegungBase::StaticClass() { return ConfMKImpExporterKlasse<TImpExporterKoreBewegungBase>("TImpExporterKoreBewegungBase"); }
+const TImpExporterClassInfo* TImpExporterOPBewegungBase::StaticClass() { return ConfMKImpExporterKlasse<TImpExporterOPBewegungBase>("TImpExporterOPBewegungBase"); }
 const TImpExporterClassInfo* TImpExporterVersionskontrolleBase::StaticClass()
 {
-    return Info<TImpExporterVersionskontrolleBase>("TImpExporterVersionskontrolleBase");
+    return ConfMKImpExporterKlasse<TImpExporterVersionskontrolleBase>("TImpExporterVersionskontrolleBase");
 }
 
 // ---------------------------------------------------------------- common

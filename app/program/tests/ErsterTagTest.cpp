@@ -2500,6 +2500,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miEAbernahme", "nicht verfügbar"},
     {"miExtrasImportStammdatenVonVeltaraVozi", "Datei: Import Stammdaten von VOZI"},
     {"miExtrasImportSonstigeDosVoZiImport", "nicht verfügbar"},
+    {"miDosVoZiUeberleitung", "Modal: fmVoziUebernahme"},
     {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},
     {"miImportRechnungen", "nicht verfügbar"},
     {"acImportFremdwaehrungskurse", "nicht verfügbar"},
@@ -7102,10 +7103,14 @@ TEST_F(ImpExportListe, CostCentresOfATypedFileComeInThroughTheListInAFormatTheUs
     // The format is the installation's own, there for the next import.
     ASSERT_FALSE(formatDatei.isEmpty());
     EXPECT_TRUE(formatDatei.startsWith(tmp.file(QStringLiteral("home")))) << formatDatei.toStdString();
+    // Beside the families the program ships, which the installation's list took over.
     std::unique_ptr<TImpExporterFormatList> formate = TfmImpExporter::CreateImpExpFormatList(formatDatei);
-    ASSERT_EQ(formate->FormatList.size(), 1u);
-    EXPECT_EQ(formate->FormatList[0]->FormatName, QStringLiteral("Stellen"));
-    EXPECT_EQ(formate->FormatList[0]->FieldDelimiter, QStringLiteral(";"));
+    const TBaseImpExpFormat* stellen = nullptr;
+    for (const auto& f : formate->FormatList)
+        if (f->FormatName == QLatin1String("Stellen"))
+            stellen = f.get();
+    ASSERT_NE(stellen, nullptr);
+    EXPECT_EQ(stellen->FieldDelimiter, QStringLiteral(";"));
 }
 
 // Customers typed into the customer list of one client go into a file through the list's export

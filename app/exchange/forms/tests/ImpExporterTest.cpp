@@ -736,30 +736,30 @@ protected:
 
 } // namespace
 
-// Without the list file a load says so (no blank before "nicht") and leaves nothing registered,
-// the editing of the merchandise format ends the same way, and a save writes nothing.
-TEST_F(ProgrammFormatliste, WithoutTheListFileNothingIsLoadedEditedOrSaved)
+// Without a list of its own the installation reads the one shipped beside the program (the
+// merchandise and payroll families among it); the first save writes the installation's own list,
+// keeps what it read as .bak, and leaves the shipped file as it came.
+TEST_F(ProgrammFormatliste, WithoutTheInstallationsListTheShippedOneIsReadAndASaveWritesItsOwn)
 {
-    const QString erwartet = QStringLiteral("File ") + QDir::toNativeSeparators(liste) + QStringLiteral("nicht gefunden!");
-    for (const std::function<void()>& lauf : {std::function<void()>([] { (void)LadeImpExpFormatierung(); }),
-                                              std::function<void()>([] { FImpExportFormatEditor::BearbeiteVoziFormat(); })}) {
-        try {
-            lauf();
-            ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), erwartet);
-        }
-        EXPECT_EQ(glbImpExpKonfiguration, nullptr);
-        EXPECT_EQ(FindTableConfig(QStringLiteral("Buchungsjournal_Zeile")), nullptr);
+    const QString geliefert = QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExpFm.cfg");
+    ASSERT_TRUE(QFile::exists(geliefert));
+    ASSERT_FALSE(QFile::exists(liste));
+    const QByteArray vorher = qktest::readAll(geliefert);
+    {
+        std::unique_ptr<TImpExporterFormatList> formate = LadeImpExpFormatierung();
+        ASSERT_TRUE(formate);
+        EXPECT_NE(FindImpExpFormat(QStringLiteral("Buchungsjournal_Zeile"), QStringLiteral("VOZI_Imp")), nullptr);
+        EXPECT_NE(FindImpExpFormat(QStringLiteral("Buchungsjournal_Zeile"), QStringLiteral("DPW-LOHN")), nullptr);
+        GibImpExpKonfigurationFrei(std::move(formate));
     }
-    EXPECT_EQ(meldungen, (QStringList {"5 Konfiguration laden ...", "5 Konfiguration laden ..."}));
+    EXPECT_EQ(meldungen, (QStringList {"5 Konfiguration laden ...", "5 Formatierung laden ..."}));
 
-    meldungen.clear();
     TImpExporterFormatList leer;
     SpeichereImpExpFormatierung(leer);
-    EXPECT_EQ(meldungen, QStringList {QStringLiteral("7 File ") + QDir::toNativeSeparators(liste) + QStringLiteral(" schreibgeschützt !?")});
-    EXPECT_FALSE(QFile::exists(liste));
-    EXPECT_FALSE(QFile::exists(bak));
+    EXPECT_TRUE(QFile::exists(liste)) << "the installation's own list";
+    EXPECT_TRUE(TfmImpExporter::CreateImpExpFormatList(liste)->FormatList.empty());
+    EXPECT_EQ(qktest::readAll(bak), vorher) << "what it read before the save";
+    EXPECT_EQ(qktest::readAll(geliefert), vorher) << "the shipped file stays as it came";
 }
 
 // The merchandise format is edited by keys: OK saves the whole list over the file and keeps the

@@ -1,0 +1,66 @@
+#pragma once
+// Open items of imported booking lines: the debit and credit parts of an item number, the match
+// of an existing item, the payment terms of a code, and the settlement of an item by an imported
+// payment with its discount and tolerance.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+
+class TKontoBewegung;
+class TOPHeader;
+
+namespace ImportOP {
+
+// The open-item values an imported line brings (its "Simple_OP" sub-record), as given in the file:
+// a value is given when it is neither empty nor "@E_".
+struct TOPImportVorlage {
+    QString OPNummer;
+    TDateTime SollOPDatum, HabenOPDatum;
+    QString Zahlungsbedingung;
+    // Terms the line gives itself (each when KonditionenGegeben); without any of them and without
+    // a payment-terms code a new item takes the terms of the customer or vendor.
+    bool KonditionenGegeben = false;
+    int16_t Nettotage = 0, Skontotage1 = 0, Skontotage2 = 0;
+    Currency Skontoprozent1, Skontoprozent2;
+    TDateTime Valuta;
+    Currency Skonto, Toleranz;
+    // The line continues a split booking: an item found is no news.
+    bool SplitFortsetzung = false;
+    // The run does not want the "existierte bereits" warnings.
+    bool OhneOPWarnung = false;
+};
+
+// An item number may carry the debit and the credit number joined by "|": the text before the
+// first "|" belongs to the debit side, the text after it to the credit side; without "|" both get
+// the whole text. Every "@" is removed; the empty value "@E_" stays as it is.
+QString OPNummerSollTeil(const QString& nummer);
+QString OPNummerHabenTeil(const QString& nummer);
+// An "@" in the number lets an item match by the document number of its origin as well.
+bool NummerNachBeleg(const QString& nummer);
+
+// Whether the stored item is the one the number names: its own number, or with nachBeleg the
+// document number of the movement it arose from.
+bool NummerPasst(TOPHeader& vorhanden, const QString& nummer, bool nachBeleg);
+
+// Copies the payment terms with that code (for customers on a customer item, else for vendors)
+// into the item; unknown terms raise "<item> Zahlungsbedingung <code> nicht gefunden!".
+void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code);
+
+// Settles the stored item by the imported payment movement zahlung (the movement's open-item
+// amount, in its own currency): its discount, plus the rest when the tolerance covers what would
+// stay open, posted through the settlement in the caller's transaction.
+void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz);
+
+// The open item of one imported account movement on an account that keeps open items: the item of
+// the same account, number and date is found or made (another currency fails the line), the payment
+// terms applied, and the movement posted on it, as a settlement with discount and tolerance when
+// the voucher's document type settles payments. Returns the item's id (0: the account keeps none).
+// headerText names the voucher in messages.
+// melden takes the warnings (level, text); unset: the import messages.
+int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
+                            const std::function<void(int, const QString&)>& melden = {});
+
+} // namespace ImportOP

@@ -1,0 +1,212 @@
+// The open item and the cost movements of one imported booking line as the booking-file import
+// hands them over: the line read from its text form, its invoice number, date, terms, discount and
+// tolerance, its cost codes, and the cost lines (K) and stand-alone cost lines (X) of a booking file.
+
+#include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/BuchungsImportLauf.h"
+#include "app/bookingimport/ImportKore.h"
+#include "app/bookingimport/ImportNebenbuchungen.h"
+#include "app/bookingimport/KoreImportZeile.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "app/kore/tests/KoreFixture.h"
+#include "app/settlement/tests/OPAusgleichFixture.h"
+
+#include "datamodel/records/DMandantKlJournalZeile.h"
+
+#include <QtCore/QBuffer>
+
+#include <set>
+
+namespace {
+
+// A J line through its text form, as the file holds it.
+TVtlBewImpLine jZeile(std::initializer_list<std::pair<TVtlBewImpLine::Feld, const char*>> werte)
+{
+    TVtlBewImpLine l;
+    l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+    for (const auto& [f, w] : werte)
+        l.Setze(f, QString::fromUtf8(w));
+    return TVtlBewImpLine::FromString(l.AsString());
+}
+
+class ImportZeileOP : public OPAusgleichFixture {
+protected:
+    void SetUp() override
+    {
+        OPAusgleichFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        TBaseKunde kd;
+        kundeVon(kundeKto, kd);
+        TBaseBereich b;
+        ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
+        b.fSkontokonto_ID = sachkonto("8800", saAufwand);
+        gebucht([&] { b.GetPB()->Update(); });
+    }
+    int32_t opVon(int32_t konto, const char* nr)
+    {
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (o.fKonto_ID == konto && o.LOP_Nummer().trimmed() == QLatin1String(nr))
+                return o.fID;
+        return 0;
+    }
+    TJournalZeile zeile;
+    TBuchungsImportLauf lauf;
+};
+
+} // namespace
+
+TEST_F(ImportZeileOP, TheInvoiceLineMakesItsItemWithItsTermsAndThePaymentLineSettlesIt)
+{
+    using F = TVtlBewImpLine;
+    auto rechnung = buchen(kundeKto, erloes, "240", rechnungArt, "R7", datum(2024, 3, 1));
+    gebucht([&] {
+        OPAusImportZeileAnlegen(zeile, *rechnung,
+                                jZeile({{F::Belegnummer, "R7"}, {F::Belegdatum, "01.03.2024"}, {F::Rechnungsnummer, "R7"},
+                                        {F::Rechnungsdatum, "01.03.2024"}, {F::Nettotage, "30"}, {F::Skontotage_1, "10"},
+                                        {F::Skontoprozent_1, "2"}}),
+                                lauf);
+    });
+    const int32_t id = opVon(kundeKto, "R7");
+    ASSERT_NE(id, 0);
+    TOPHeader op;
+    ASSERT_TRUE(lies(op, id));
+    EXPECT_EQ(op.fNettotage, 30);
+    EXPECT_EQ(op.fSkontotage_1, 10);
+    EXPECT_EQ(Currency(op.fSkontoprozent_1), C("2"));
+    EXPECT_EQ(offen(id), C("240"));
+
+    // 2 % discount of 240.00 is 4.80; the bank paid 235.18, the 0.02 left within the tolerance.
+    auto zahlung = buchen(bank, kundeKto, "235.18", zahlungArt, "Z7", datum(2024, 3, 9));
+    gebucht([&] {
+        OPAusImportZeileAnlegen(zeile, *zahlung,
+                                jZeile({{F::Belegnummer, "Z7"}, {F::Belegdatum, "09.03.2024"}, {F::Rechnungsnummer, "R7"},
+                                        {F::Rechnungsdatum, "01.03.2024"}, {F::Skonto, "4,80"}, {F::Skontotoleranz, "0,05"}}),
+                                lauf);
+    });
+    EXPECT_TRUE(bezahlt(id));
+    EXPECT_EQ(offen(id), C("0"));
+    EXPECT_EQ(lauf.Warnungen, 0) << lauf.Protokoll.join(u'\n').toStdString();
+}
+
+TEST_F(ImportZeileOP, ADamagedTermFailsTheLineAndASecondInvoiceIsWarnedOfInTheRunsLog)
+{
+    using F = TVtlBewImpLine;
+    auto erste = buchen(kundeKto, erloes, "10", rechnungArt, "R8", datum(2024, 3, 1));
+    const auto linie = jZeile({{F::Belegnummer, "R8"}, {F::Rechnungsnummer, "R8"}, {F::Rechnungsdatum, "01.03.2024"}});
+    gebucht([&] { OPAusImportZeileAnlegen(zeile, *erste, linie, lauf); });
+    auto zweite = buchen(kundeKto, erloes, "15", rechnungArt, "R8", datum(2024, 3, 1));
+    gebucht([&] { OPAusImportZeileAnlegen(zeile, *zweite, linie, lauf); });
+    EXPECT_EQ(lauf.Warnungen, 1);
+    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("existierte bereits!")).size(), 1) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_EQ(offen(opVon(kundeKto, "R8")), C("25"));
+
+    auto dritte = buchen(kundeKto, erloes, "5", rechnungArt, "R9", datum(2024, 3, 1));
+    EXPECT_THROW(OPAusImportZeileAnlegen(zeile, *dritte,
+                                         jZeile({{F::Rechnungsnummer, "R9"}, {F::Rechnungsdatum, "01.03.2024"}, {F::Nettotage, "3x"}}), lauf),
+                 EConvertError);
+    EXPECT_EQ(opVon(kundeKto, "R9"), 0) << "nothing of the line";
+}
+
+namespace {
+
+class ImportZeileKore : public KoreBuchung {
+protected:
+    TJournalZeile zeile;
+    TBuchungsImportLauf lauf;
+};
+
+} // namespace
+
+TEST_F(ImportZeileKore, TheCostCentreOfTheLineTakesTheMovementAndAnnouncedCostLinesAreRefused)
+{
+    using F = TVtlBewImpLine;
+    const int32_t konto = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(konto, {"50", "50"});
+    oeffnen();
+    tippen({"15032024", "1", "B1", "6000", "2800", "90,00", "Aufwand"});
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    auto kb = kbLesen(kbs[0]);
+    ASSERT_EQ(aufteilung(kb->fID), (std::vector<QString> {"K1 45", "K2 45"})) << "as typed: the account's distribution";
+
+    Kore::InTransaktion([&] { KoreAusImportZeileBuchen(zeile, *kb, jZeile({{F::Belegnummer, "B1"}, {F::Kostenstelle, "K3"}}), lauf); });
+    // The distribution's lines, each on the line's cost centre.
+    EXPECT_EQ(aufteilung(kb->fID), (std::vector<QString> {"K3 45", "K3 45"}));
+    EXPECT_EQ(summe(bewegungen(kb->fID)), C("90"));
+
+    Kore::InTransaktion([&] { KoreAusImportZeileBuchen(zeile, *kb, jZeile({{F::Belegnummer, "B1"}}), lauf); });
+    EXPECT_EQ(aufteilung(kb->fID), (std::vector<QString> {"K1 45", "K2 45"})) << "without a code: the distribution";
+
+    try {
+        KoreAusImportZeileBuchen(zeile, *kb, jZeile({{F::Belegnummer, "B1"}, {F::Kostenstelle, "K9"}}), lauf);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Kostenstelle K9 nicht gefunden!"));
+    }
+    EXPECT_THROW(KoreAusImportZeileBuchen(zeile, *kb, jZeile({{F::Belegnummer, "B1"}, {F::Kore_Zeilen, "J"}}), lauf), Exception);
+    EXPECT_FALSE(TransactionActive());
+}
+
+namespace {
+
+// A K or X line through its text form: the fields given by number, each followed by a TAB.
+QByteArray koreZeile(std::initializer_list<std::pair<KoreImportZeile::Feld, const char*>> werte)
+{
+    QStringList f;
+    for (int i = 0; i < KoreImportZeile::AnzahlFelder; ++i)
+        f << QString();
+    for (const auto& [feld, w] : werte)
+        f[int(feld) - 1] = QString::fromUtf8(w);
+    return (f.join(u'\t') + u'\t').toLatin1() + "\r\n";
+}
+
+QByteArray alsText(const TVtlBewImpLine& l) { return l.AsString().toLatin1() + "\r\n"; }
+
+} // namespace
+
+TEST_F(ImportZeileKore, TheCostLinesOfABookingFileSplitTheirMovementAndStandAloneLinesMakeACostVoucher)
+{
+    using F = TVtlBewImpLine;
+    using K = KoreImportZeile::Feld;
+    const int32_t konto = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(konto, {"100"});
+    QByteArray datei = alsText(jZeile({{F::Lfnd_Nr, "1"}, {F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "B9"},
+                                       {F::Beleg_ID, "9"}, {F::Brutto, "100,00"}, {F::Soll_Konto, "6000"}, {F::Haben_Konto, "2800"},
+                                       {F::Buchungstext, "Miete"}, {F::Kore_Zeilen, "J"}}));
+    datei += koreZeile({{K::Satzart, "K"}, {K::Kostenstelle, "K1"}, {K::Betrag, "60,00"}});
+    datei += koreZeile({{K::Satzart, "K"}, {K::Kostenstelle, "K2"}, {K::Betrag, "40,00"}});
+    // Two stand-alone lines of one cost voucher, and one whose cost centre does not exist.
+    for (const auto& [kst, betrag] : {std::pair {"K3", "12,50"}, std::pair {"K2", "7,50"}, std::pair {"K9", "1,00"}})
+        datei += koreZeile({{K::Satzart, "X"}, {K::Belegdatum, "20.03.2024"}, {K::Belegnummer, "X1"}, {K::Kostenstelle, kst},
+                            {K::Kostenart, "KA1"}, {K::Betrag, betrag}, {K::Buchungstext, "Umlage"}});
+    QBuffer quelle(&datei);
+    quelle.open(QIODevice::ReadOnly);
+    QByteArray abgelehnt;
+    QBuffer fehler(&abgelehnt);
+    fehler.open(QIODevice::WriteOnly);
+    BuchungsImport::ImportiereBuchungsStream(quelle, &fehler, lauf);
+    EXPECT_EQ(lauf.Fehler, 1) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_TRUE(abgelehnt.contains("\tK9\t")) << abgelehnt.toStdString();
+    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Kostenstelle K9 nicht gefunden!")).size(), 1) << lauf.Protokoll.join(u'\n').toStdString();
+
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    // The file's split, not the account's distribution (K1 100 %).
+    EXPECT_EQ(aufteilung(kbs[0]), (std::vector<QString> {"K1 60", "K2 40"}));
+
+    // The stand-alone lines: one cost voucher of the two good lines.
+    std::set<int32_t> koepfe;
+    Currency summeX;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.fKontoBew_ID == 0) {
+            koepfe.insert(k.fJouHead_ID);
+            summeX += Currency(k.fBetrag);
+        }
+    EXPECT_EQ(koepfe.size(), 1u);
+    EXPECT_EQ(summeX, C("20")) << "12.50 + 7.50";
+}
