@@ -137,6 +137,7 @@
 #include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
 #include "app/bookingimport/JournalVoziDialog.h"
+#include "app/bookingimport/StdFormatImport.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -904,6 +905,17 @@ void Installieren()
     RegistriereWeitereJournalImpExporter();
     // The merchandise system's booking files with their log and undo.
     FMainFibuModulBefehle().insert(QStringLiteral("miDosVoZiUeberleitung"), [](TfmMainFibu* main) { JournalVoziDialog::Zeigen(main); });
+    // A batch import's movement data: the program's own booking file, or a foreign format family
+    // with the installation's value translations "vozi.ini".
+    FSammelimport::BewegungsdatenImport() = [](const QString& format, const QString& datei) {
+        if (format.compare(QLatin1String("VELTARA"), Qt::CaseInsensitive) == 0) {
+            BuchungsImport::ImportiereDatei(datei);
+            return;
+        }
+        const QString ini = ImpExpProgrammordner() + QStringLiteral("vozi.ini");
+        TBuchungsImportLauf lauf;
+        ImportiereFremdformat(datei, QFileInfo::exists(ini) ? ini : QString(), false, format, lauf);
+    };
     // An unexpected error of a record import goes to the program's exception log.
     ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings
@@ -1586,8 +1598,7 @@ std::vector<THook> Verdrahtung()
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasImportAllgemein")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miExtrasImportSammelimport"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miExtrasImportSammelimport")); }),
-        voreinstellung(QStringLiteral("FSammelimport::BewegungsdatenImport"), [] { return bool(FSammelimport::BewegungsdatenImport()); },
-                       QStringLiteral("the booking-file import fills it; unset, a batch with movement data says it is not available yet")),
+        verdrahtet(QStringLiteral("FSammelimport::BewegungsdatenImport"), [] { return bool(FSammelimport::BewegungsdatenImport()); }),
         verdrahtet(QStringLiteral("TfmFirmaD::SVAbfrage"), [] { return bool(TfmFirmaD::SVAbfrage()); }),
         verdrahtet(QStringLiteral("DFibuKl::PrinterTrays"), [] { return DFibuKl::PrinterTrays() != nullptr; }),
         QK_VERDRAHTET(ZVMahnsperrlisteDrucken),
