@@ -251,7 +251,9 @@ TRecord* TRecordClassInfo::Create() const
 {
     TObject* obj = NewInstance();
     auto* rec = dynamic_cast<TRecord*>(obj);
-    Assert(rec != nullptr, QStringLiteral("SSMkAcc.TRecordClass.Create\r\nClassName : ") + ClassName());
+    // The message only when it fails: every record read in batches passes here.
+    if (!rec)
+        Assert(false, QStringLiteral("SSMkAcc.TRecordClass.Create\r\nClassName : ") + ClassName());
     if (!rec->fInitialised)
         rec->Init();
     return rec;
