@@ -996,7 +996,9 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 continue;
             // The journal line gives the text, the automatic-rebooking mark and the hidden-line mark.
             const bool mitZeile = b.fJouZeile_ID != 0 && OPLiesID(jz, b.fJouZeile_ID);
-            if (mitZeile && !opZusKonto && JournalZeileIstAutomOPUmbuchung(jz.LBuchungstext())
+            // The text field is long: converted once for every use below.
+            const QString zeilenText = mitZeile ? jz.LBuchungstext() : QString();
+            if (mitZeile && !opZusKonto && JournalZeileIstAutomOPUmbuchung(zeilenText)
                 && nettoHeim(b, heim) == Currency())
                 continue;
             const Currency betrag = BewegungsBetrag(b, heim);
@@ -1038,7 +1040,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             if (!s.QuickMode) {
                 const std::vector<TZeilenBewegung> zeilenBew = bewegungenDerZeile(int32_t(b.fJouZeile_ID), zeilenLeser);
                 if (mitZeile) {
-                    z.Buchungstext = jz.LBuchungstext();
+                    z.Buchungstext = zeilenText;
                     if (z.Buchungstext == QLatin1String("\r\n") || z.Buchungstext == QLatin1String("\n"))
                         z.Buchungstext.clear();
                 }

@@ -56,13 +56,12 @@ void StammdatenartLoeschen(TRecordClass cls, TStammLoeschenBericht& bericht, con
     r->GetPB()->SetStatusFilter({4, 9});
     for (r->GetPB()->First(); r->GetPB()->status() == 0; r->GetPB()->Next())
         ids.push_back(idVon(r.get(), schluessel));
-    int32_t nr = 0;
-    for (int32_t id : ids) {
-        if (fortschritt)
-            fortschritt(++nr);
+    // Removes the record of an id (with its customer's or vendor's own address); false when it is
+    // not there or is not one to remove. Raises what the removal raises.
+    auto entfernen = [&](int32_t id) {
         std::unique_ptr<TRecord> satz = StammRecordZuID(cls, id, schluessel);
         if (!satz)
-            continue;
+            return false;
         int32_t adresse = 0;
         if (auto* k = dynamic_cast<TBaseKunde*>(satz.get())) {
             adresse = k->fAdresse_ID;
@@ -70,7 +69,7 @@ void StammdatenartLoeschen(TRecordClass cls, TStammLoeschenBericht& bericht, con
             adresse = l->fAdresse_ID;
         } else if (auto* a = dynamic_cast<TBaseAdresse*>(satz.get())) {
             if (bool(a->fIst_Kunde) || bool(a->fIst_Lieferant))
-                continue;
+                return false;
         }
         // The address stays when it also plays the other role.
         if (adresse) {
@@ -80,18 +79,22 @@ void StammdatenartLoeschen(TRecordClass cls, TStammLoeschenBericht& bericht, con
             if (!ad || (kunde ? bool(ad->fIst_Lieferant) : bool(ad->fIst_Kunde)))
                 adresse = 0;
         }
+        satz->SetAllowSetGeloescht(false);
+        satz->GetPB()->Remove();
+        if (adresse) {
+            if (auto a = StammRecordZuID(TAdresse::StaticClass(), adresse)) {
+                a->SetAllowSetGeloescht(false);
+                a->GetPB()->Remove();
+            }
+        }
+        return true;
+    };
+    auto einzeln = [&](int32_t id) {
         try {
-            RunInTransaction([&] {
-                satz->SetAllowSetGeloescht(false);
-                satz->GetPB()->Remove();
-                if (adresse) {
-                    if (auto a = StammRecordZuID(TAdresse::StaticClass(), adresse)) {
-                        a->SetAllowSetGeloescht(false);
-                        a->GetPB()->Remove();
-                    }
-                }
-            });
-            ++bericht.geloescht;
+            bool entfernt = false;
+            RunInTransaction([&] { entfernt = entfernen(id); });
+            if (entfernt)
+                ++bericht.geloescht;
         } catch (const ERIViolation&) {
             ++bericht.verwendet;
         } catch (const std::exception& e) {
@@ -99,6 +102,40 @@ void StammdatenartLoeschen(TRecordClass cls, TStammLoeschenBericht& bericht, con
             bericht.fehler << tabelle + QStringLiteral(" ID ") + QString::number(id) + QStringLiteral(": ")
                                   + (ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
         }
+    };
+    // A commit per record made a bulk removal wait on the disk for each: runs of records go under
+    // one commit. A run in which one record stays or fails is taken back whole and done again
+    // record by record, so every record ends as it would alone; after that the runs start short.
+    constexpr size_t kLaengsterLauf = 256;
+    size_t lauf = 8;
+    int32_t nr = 0;
+    for (size_t i = 0; i < ids.size();) {
+        const size_t n = std::min(lauf, ids.size() - i);
+        for (size_t j = 0; j < n; ++j)
+            if (fortschritt)
+                fortschritt(++nr);
+        if (n > 1) {
+            int entfernt = 0;
+            bool ganz = true;
+            try {
+                RunInTransaction([&] {
+                    for (size_t j = 0; j < n; ++j)
+                        entfernt += entfernen(ids[i + j]) ? 1 : 0;
+                });
+            } catch (const std::exception&) {
+                ganz = false;
+            }
+            if (ganz) {
+                bericht.geloescht += entfernt;
+                i += n;
+                lauf = std::min(lauf * 2, kLaengsterLauf);
+                continue;
+            }
+        }
+        for (size_t j = 0; j < n; ++j)
+            einzeln(ids[i + j]);
+        i += n;
+        lauf = n > 1 ? 1 : std::min(lauf * 2, kLaengsterLauf);
     }
 }
 

@@ -94,7 +94,8 @@ QString DDFileName(TRecord* rec, const QString& file)
 int DDOpenTable(TRecord* rec, PPosBlkInfo& slot)
 {
     TDictionary* d = rec->GetDictionary();
-    Assert(d != nullptr, QStringLiteral("SSMkAcc.TRecord.OpenTable\r\nkein Dictionary für ") + rec->ClassName());
+    if (!d)
+        Assert(false, QStringLiteral("SSMkAcc.TRecord.OpenTable\r\nkein Dictionary für ") + rec->ClassName());
     return d->OpenTable(rec->GetTableName(), rec->GetFileName(), rec->GetOwnerName(), slot);
 }
 

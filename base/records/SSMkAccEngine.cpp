@@ -428,8 +428,8 @@ void TMkDBEngine::BeginTransaction()
 
 void TMkDBEngine::EndTransaction()
 {
-    Assert(fTransactionCnt > 0,
-           QStringLiteral("SSMkAcc.TMkDBEngine.EndTransaction\r\nfTransactionCnt : ") + QString::number(fTransactionCnt));
+    if (fTransactionCnt <= 0)
+        Assert(false, QStringLiteral("SSMkAcc.TMkDBEngine.EndTransaction\r\nfTransactionCnt : ") + QString::number(fTransactionCnt));
     if (fTransactionCnt > 1) {
         --fTransactionCnt;
         return;
@@ -493,8 +493,8 @@ void TMkDBEngine::NachTransaktionAusfuehren()
 
 void TMkDBEngine::AbortTransaction()
 {
-    Assert(fTransactionCnt > 0,
-           QStringLiteral("SSMkAcc.TMkDBEngine.AbortTransaction\r\nfTransactionCnt : ") + QString::number(fTransactionCnt));
+    if (fTransactionCnt <= 0)
+        Assert(false, QStringLiteral("SSMkAcc.TMkDBEngine.AbortTransaction\r\nfTransactionCnt : ") + QString::number(fTransactionCnt));
     if (TDBChangeMgr* m = DBChangeMgrIfExists())
         m->PrepareAbortTransaction();
     int32_t len = 0;
@@ -565,8 +565,8 @@ void TMkDBEngine::BeginSnapshot()
 
 void TMkDBEngine::EndSnapshot()
 {
-    Assert(fSnapshotCnt > 0,
-           QStringLiteral("SSMkAcc.TMkDBEngine.EndSnapshot\r\nfSnapshotCnt : ") + QString::number(fSnapshotCnt));
+    if (fSnapshotCnt <= 0)
+        Assert(false, QStringLiteral("SSMkAcc.TMkDBEngine.EndSnapshot\r\nfSnapshotCnt : ") + QString::number(fSnapshotCnt));
     --fSnapshotCnt;
     if (fSnapshotCnt == 0 && fTransactionCnt == 0)
         ++fSnapshotID;
@@ -574,8 +574,8 @@ void TMkDBEngine::EndSnapshot()
 
 void TMkDBEngine::AbortSnapshot()
 {
-    Assert(fSnapshotCnt > 0,
-           QStringLiteral("SSMkAcc.TMkDBEngine.AbortSnapshot\r\nfSnapshotCnt : ") + QString::number(fSnapshotCnt));
+    if (fSnapshotCnt <= 0)
+        Assert(false, QStringLiteral("SSMkAcc.TMkDBEngine.AbortSnapshot\r\nfSnapshotCnt : ") + QString::number(fSnapshotCnt));
     if (fTransactionCnt == 0)
         ++fSnapshotID;
     fSnapshotCnt = 0;

@@ -13,6 +13,7 @@
 #include "platform/WaitIndicator.h"
 
 #include <cstring>
+#include <typeinfo>
 
 uint32_t ssMKAccGetCount = 0;
 uint32_t ssMKAccGetExtCount = 0;
@@ -117,6 +118,21 @@ void TMkPB::SetData(TRecord* rec)
     rec->SetPB(this);
 }
 
+namespace {
+// A failing cast walks a deep class tree at every read: the answer is kept per record class.
+TVarRecord* alsVarRecord(TRecord* r)
+{
+    thread_local const std::type_info* letzteKlasse = nullptr;
+    thread_local bool letzteVariabel = false;
+    const std::type_info& klasse = typeid(*r);
+    if (&klasse != letzteKlasse) {
+        letzteVariabel = dynamic_cast<TVarRecord*>(r) != nullptr;
+        letzteKlasse = &klasse;
+    }
+    return letzteVariabel ? static_cast<TVarRecord*>(r) : nullptr;
+}
+} // namespace
+
 TFilter* TMkPB::SteppingFilter() const
 {
     // A combined filter with nothing in it steps like none (forms always attach one).
@@ -166,9 +182,10 @@ void TMkPB::Get(int16_t op)
     const int16_t base = int16_t(op % 50);
     const int16_t bias = int16_t(op - base);
     TFilter* const filter = SteppingFilter();
-    Assert(((base >= 5 && base <= 13) || (!filter && (base == 24 || base == 33 || base == 34 || base == 35)))
-               && bias >= 0 && bias <= 450,
-           QStringLiteral("SSMkAcc.TMkPB.Get\r\nop : ") + QString::number(op));
+    // The message is made only on failure: every read passes here.
+    if (!(((base >= 5 && base <= 13) || (!filter && (base == 24 || base == 33 || base == 34 || base == 35))) && bias >= 0
+          && bias <= 450))
+        Assert(false, QStringLiteral("SSMkAcc.TMkPB.Get\r\nop : ") + QString::number(op));
     if (!fData->BeforeGet())
         return;
 
@@ -238,7 +255,7 @@ void TMkPB::Get(int16_t op)
             fTB.reset();
         {
             const uint8_t l = PrepareKB();
-            if (auto* vr = dynamic_cast<TVarRecord*>(fData)) {
+            if (auto* vr = alsVarRecord(fData)) {
                 const bool had22 = fStatusFilter && fStatusFilter->IsIn(22);
                 if (!had22)
                     InclStatusFilter({22});

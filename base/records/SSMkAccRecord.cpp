@@ -251,7 +251,9 @@ TRecord* TRecordClassInfo::Create() const
 {
     TObject* obj = NewInstance();
     auto* rec = dynamic_cast<TRecord*>(obj);
-    Assert(rec != nullptr, QStringLiteral("SSMkAcc.TRecordClass.Create\r\nClassName : ") + ClassName());
+    // The message only when it fails: every record read in batches passes here.
+    if (!rec)
+        Assert(false, QStringLiteral("SSMkAcc.TRecordClass.Create\r\nClassName : ") + ClassName());
     if (!rec->fInitialised)
         rec->Init();
     return rec;
@@ -555,8 +557,10 @@ void TRecord::SetDictionary(TDictionary* value)
 int TRecord::OpenTable(PPosBlkInfo& slot)
 {
     TDictionary* d = GetDictionary();
-    Assert(d != nullptr, QStringLiteral("SSMkAcc.TRecord.OpenTable\r\nkein Dictionary für ") + ClassName());
-    Assert(GetTable() != nullptr, QStringLiteral("SSMkAcc.TRecord.OpenTable\r\nTabelle fehlt: ") + GetTableName());
+    if (!d)
+        Assert(false, QStringLiteral("SSMkAcc.TRecord.OpenTable\r\nkein Dictionary für ") + ClassName());
+    if (!GetTable())
+        Assert(false, QStringLiteral("SSMkAcc.TRecord.OpenTable\r\nTabelle fehlt: ") + GetTableName());
     return d->OpenTable(GetTableName(), GetFileName(), GetOwnerName(), slot);
 }
 
@@ -746,8 +750,8 @@ void TRecord::ReadInvRelRec(TRelate* relate, TRecord* rec) { readByKeyOf(this, r
 namespace {
 TRecord* newRecordOf(TTable* table, TDictionary* dict)
 {
-    Assert(table && table->fRecordClass,
-           QStringLiteral("SSMkAcc.TRecord: keine Satzklasse für ") + (table ? table->fName : QString()));
+    if (!(table && table->fRecordClass))
+        Assert(false, QStringLiteral("SSMkAcc.TRecord: keine Satzklasse für ") + (table ? table->fName : QString()));
     TRecord* r = table->fRecordClass->Create();
     if (dict && r->GetDictionary() != dict)
         r->SetDictionary(dict);
@@ -1112,14 +1116,15 @@ void TRecord::AssignTo(TPersistent* dest)
     }
     if (d->ClassType() != ClassType()) {
         TTable* t = GetTable();
-        Assert(t && t->fRecordClass && d->InheritsFrom(t->fRecordClass),
-               QStringLiteral("SSMkAcc.TRecord.AssignTo\r\n%1 -> %2").arg(ClassName(), d->ClassName()));
+        if (!(t && t->fRecordClass && d->InheritsFrom(t->fRecordClass)))
+            Assert(false, QStringLiteral("SSMkAcc.TRecord.AssignTo\r\n%1 -> %2").arg(ClassName(), d->ClassName()));
     }
     d->BeforeStateChange();
     // The copy is a whole record: a later first access must not initialise it over the copied fields.
     d->fInitialised = true;
-    Assert(d->GetSize() >= fRecLen, QStringLiteral("SSMkAcc.TRecord.AssignTo\r\n%1 (%2) -> %3 (%4)")
-                                        .arg(ClassName()).arg(fRecLen).arg(d->ClassName()).arg(d->GetSize()));
+    if (d->GetSize() < fRecLen)
+        Assert(false, QStringLiteral("SSMkAcc.TRecord.AssignTo\r\n%1 (%2) -> %3 (%4)")
+                          .arg(ClassName()).arg(fRecLen).arg(d->ClassName()).arg(d->GetSize()));
     d->SetRecLen(fRecLen);
     std::memcpy(d->GetDataPtr(), GetDataPtr(), size_t(fRecLen));
     d->AfterStateChange();
@@ -1391,7 +1396,8 @@ void TRecord::FixupRelations()
 
 int TRecord::AddRelation()
 {
-    Assert(fRelations != nullptr, QStringLiteral("SSMkAcc.TRecord.AddRelation\r\nClassName : ") + ClassName());
+    if (!fRelations)
+        Assert(false, QStringLiteral("SSMkAcc.TRecord.AddRelation\r\nClassName : ") + ClassName());
     fRelations->push_back(nullptr);
     return int(fRelations->size()) - 1;
 }

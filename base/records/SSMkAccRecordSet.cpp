@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 // ---------------------------------------------------------------- extended reads
 
@@ -73,7 +74,9 @@ void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, s
     TKeyFilter* keyFilter = keyFilterOf(pb->fFilter);
     TFilter* other = pb->fFilter && pb->fFilter != keyFilter ? pb->fFilter : nullptr;
     const uint8_t keyNo = uint8_t(pb->fKeyNo);
-    std::vector<uint8_t> buf(ExtBufferSize);
+    // Written before it is read (descriptor, then the engine's answer): not zeroed, which cost
+    // more than a short batch's reading.
+    const std::unique_ptr<uint8_t[]> buf(new uint8_t[ExtBufferSize]);
     // The extended read leaves the cursor on its last record, not on the cached one.
     if (pb->fPB)
         pb->fPB->snapshotID = -1;
@@ -84,7 +87,7 @@ void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, s
         int32_t len = 0;
         for (int attempt = 1; attempt <= 3; ++attempt) {
             // Descriptor: header, conditions with their constants, extractor of the whole record.
-            uint8_t* p = buf.data();
+            uint8_t* p = buf.get();
             size_t at = 8;
             const uint16_t nTerms = conditions ? uint16_t(conditions->Count()) : 0;
             for (uint16_t i = 0; i < nTerms; ++i) {
@@ -125,7 +128,7 @@ void IntNextExtended(TMkPB* pb, const TExtendedGetFilter* conditions, int cnt, s
         if (status != 0 && status != 9 && status != 60 && status != 64)
             break;
         // Answer: a count, then per record its length, its position and its bytes.
-        const uint8_t* r = buf.data();
+        const uint8_t* r = buf.get();
         if (len < 2)
             break;
         const uint16_t n = rd16(r);

@@ -74,7 +74,16 @@ QString throughAnsi(const QString& s)
 
 int trailingBlanks(const char* field, int n)
 {
+    // Long text fields are mostly blanks: eight at a time before the last few.
+    constexpr uint64_t blanks = 0x2020202020202020ULL;
     int k = n;
+    while (k >= 8) {
+        uint64_t w;
+        std::memcpy(&w, field + k - 8, 8);
+        if (w != blanks)
+            break;
+        k -= 8;
+    }
     while (k > 0 && field[k - 1] == ' ')
         --k;
     return k;

@@ -523,9 +523,11 @@ QString FormatFloat(const QString& pattern, const TDecimalNumber& d)
     };
     if (d.Digits.isEmpty())
         return formatSection(hasZero ? sections[2] : sections[0], abs, false);
-    const QString body = formatSection(d.Negative && hasNeg ? sections[1] : sections[0], abs, false);
-    // A number that the pattern rounds to zero shows the zero section and no minus sign.
-    const QString probe = formatSection(sections[0], abs, false);
+    const bool eigeneNegativ = d.Negative && hasNeg;
+    const QString body = formatSection(eigeneNegativ ? sections[1] : sections[0], abs, false);
+    // A number that the pattern rounds to zero shows the zero section and no minus sign; the
+    // first section's text is the body itself unless the negative section made it.
+    const QString probe = eigeneNegativ ? formatSection(sections[0], abs, false) : body;
     if (allZero(probe))
         return hasZero ? formatSection(sections[2], abs, false) : probe;
     if (d.Negative && !hasNeg)

@@ -414,9 +414,12 @@ QString TJournalZeile::LUID_Periode_AlsText()
 
 bool TJournalZeile::isAutoKursdiffZeile()
 {
+    // Asked for every line of a long sheet: the marks are made once.
+    static const QString marken[] = {QStringLiteral("AUTOBUCHUNG: KURS"), QStringLiteral("AUTOBUCHUNG: (EURO"), QStringLiteral("AUTOM. (EURO"),
+                                     QStringLiteral("AUTOM. KURS")};
     const QString t = LBuchungstext().toUpper();
-    for (const char* marke : {"AUTOBUCHUNG: KURS", "AUTOBUCHUNG: (EURO", "AUTOM. (EURO", "AUTOM. KURS"})
-        if (t.contains(QString::fromUtf8(marke)))
+    for (const QString& marke : marken)
+        if (t.contains(marke))
             return true;
     return false;
 }

@@ -14,6 +14,9 @@
 
 #include <QtWidgets/QCheckBox>
 
+#include <set>
+#include <vector>
+
 namespace {
 
 using stammtest::StammFenster;
@@ -93,6 +96,40 @@ TEST_F(StammdatenLoeschen, UnusedRecordsGoAndRecordsInUseStay)
     auto s = StammRecordZuID(TBaseSachkonto::StaticClass(), gebucht);
     ASSERT_NE(s, nullptr) << "a booked account stays";
     EXPECT_FALSE(bool(static_cast<TBaseSachkonto*>(s.get())->fGeloescht)) << "and is not marked deleted";
+    d->close();
+    QApplication::processEvents();
+}
+
+// Many records go under shared commits: a booked account among them is kept back without taking
+// back the others, wherever it stands (first, inside, last and side by side), and no failure is
+// reported for it.
+TEST_F(StammdatenLoeschen, RecordsInUseAmongManyStayAndTheOthersGo)
+{
+    constexpr int kAnzahl = 300;
+    const std::set<int> gebucht {0, 5, 6, 13, 100, 101, 102, 200, kAnzahl - 1};
+    std::vector<int32_t> ids;
+    for (int i = 0; i < kAnzahl; ++i) {
+        int32_t konto = 0;
+        ids.push_back(Sachkonto(QByteArray::number(4000 + i).constData(), &konto));
+        if (gebucht.count(i))
+            qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fKonto_ID = konto; });
+    }
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    Taste(d->cbSachkonten, Qt::Key_Space);
+    ui.services.ExpectMessage(QStringLiteral("Eine aktuelle Sicherung dieses Mandanten wurde erstellt?"), kJa);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "no failure to report";
+    for (int i = 0; i < kAnzahl; ++i) {
+        auto s = StammRecordZuID(TBaseSachkonto::StaticClass(), ids[size_t(i)]);
+        if (gebucht.count(i)) {
+            ASSERT_NE(s, nullptr) << "booked account " << i << " stays";
+            EXPECT_FALSE(bool(static_cast<TBaseSachkonto*>(s.get())->fGeloescht)) << i;
+        } else {
+            EXPECT_EQ(s, nullptr) << "unbooked account " << i << " goes";
+        }
+    }
     d->close();
     QApplication::processEvents();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -116,6 +117,24 @@ TEST(FixedField, AnsiFieldsArePaddedWithBlanksAndCutWithoutTerminator)
         EXPECT_EQ(CharToStr(buf, c.n), AnsiToStr(c.field));
         EXPECT_EQ(CharToRawByteStrRTrim(buf, c.n), c.field.left(CharToStrRTrim(buf, c.n).size()));
     }
+}
+
+// Long text fields are trimmed eight blanks at a time: every text length in every field length
+// across several blocks, with blanks inside the text and a last character at each position.
+TEST(FixedField, LongAnsiFieldsTrimOnlyTheTrailingBlanks)
+{
+    for (int n = 0; n <= 40; ++n)
+        for (int len = 0; len <= n; ++len) {
+            QString text;
+            for (int i = 0; i < len; ++i)
+                text += i % 3 == 1 ? QLatin1Char(' ') : QLatin1Char(char('a' + i % 26));
+            if (len > 0)
+                text[len - 1] = QLatin1Char('z');
+            std::vector<char> buf(size_t(n) + 1, '#');
+            StrToChar(text, buf.data(), n);
+            EXPECT_EQ(CharToStrRTrim(buf.data(), n), text) << n << " " << len;
+            EXPECT_EQ(CharToRawByteStrRTrim(buf.data(), n), text.toLatin1()) << n << " " << len;
+        }
 }
 
 TEST(FixedField, NullFilledAndRawForms)

@@ -724,6 +724,10 @@ TEST_F(ValuesTest, NumberPatterns)
         {"0", 2.5, "3"},                      {"0.0#", 1.0, "1,0"},            {"0.00E+00", 12345, "1,23E+04"},
         {"'EUR' 0.00", 2, "EUR 2,00"},        {"00000", 42, "00042"},          {"#", 0, ""},
         {"0.00", -0.001, "0,00"},
+        // Rounded to zero: the zero section, else the first one without sign, whichever section
+        // a negative number would take.
+        {"0.00;(0.00);null", -0.001, "null"}, {"0.00;(0.00)", -0.001, "0,00"}, {"0.00;;null", 0.001, "null"},
+        {"0.00;(0.00);null", 0.004, "null"},  {"#,##0.00;(#,##0.00)", -1234.5, "(1.234,50)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFloat(QString::fromUtf8(c.pattern), Extended(c.value)), QString::fromUtf8(c.expected)) << c.pattern;
