@@ -691,4 +691,18 @@ inline void belegMitSteuerTippen(TfmBuchenD* d, const QStringList& felder)
     QApplication::processEvents();
 }
 
+// The run list's "Ausgeben" with its first run current, the entry clicked in its output menu.
+inline void ausgeben(TfmZahlungsverkehrB* b, QAction* eintrag)
+{
+    ASSERT_GE(b->lvData->topLevelItemCount(), 1) << "no run listed";
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    setzeFokus(b->lvData);
+    QTest::mouseClick(b->nbDrucken, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(b->pmDruck->isVisible()) << "the output menu";
+    ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << eintrag->text().toStdString();
+    QTest::mouseClick(b->pmDruck, Qt::LeftButton, {}, b->pmDruck->actionGeometry(eintrag).center());
+    QApplication::processEvents();
+}
+
 } // namespace programmstart

@@ -28,19 +28,6 @@ void datumTippen(TDateEdit* e, const char* datum)
     taste(Qt::Key_Tab);
 }
 
-// Each page of a printed list says "Seite i von n" with the file's own page count, and no field
-// failed (pdftotext ends every page with a form feed).
-void seitenOhneFehler(const QString& text, const QString& liste)
-{
-    const int seiten = int(text.count(QLatin1Char('\f')));
-    EXPECT_GE(seiten, 1) << liste.toStdString() << ": no page was printed";
-    EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << liste.toStdString() << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << liste.toStdString() << "\n" << text.toStdString();
-    for (int i = 1; i <= seiten; ++i)
-        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(i).arg(seiten)))
-            << liste.toStdString() << " page " << i << "\n" << text.toStdString();
-}
-
 } // namespace
 
 class Standardformulare : public ErsterMonat {

@@ -418,18 +418,6 @@ protected:
         QApplication::processEvents();
         return d;
     }
-    // The run list's "&Ausgeben..." with its first run current, the menu entry clicked.
-    void ausgeben(TfmZahlungsverkehrB* b, QAction* eintrag)
-    {
-        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-        setzeFokus(b->lvData);
-        QTest::mouseClick(b->nbDrucken, Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_TRUE(b->pmDruck->isVisible()) << "the output menu";
-        ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << eintrag->text().toStdString();
-        QTest::mouseClick(b->pmDruck, Qt::LeftButton, {}, b->pmDruck->actionGeometry(eintrag).center());
-        QApplication::processEvents();
-    }
     // The date n days from today as the date fields show it.
     static QString inTagen(int n) { return QDate::currentDate().addDays(n).toString(QStringLiteral("dd.MM.yyyy")); }
     static QString iso(const QString& datum) { return QDate::fromString(datum, QStringLiteral("dd.MM.yyyy")).toString(Qt::ISODate); }

@@ -1,0 +1,233 @@
+// The standard forms of the runs and returns, printed as a user prints them on a client the
+// program's first start made: the month's partners and vouchers typed, the run made in its list,
+// its lists and letters printed from the list's "Ausgeben" menu (the letters through the mass
+// mailing's trial print and its preview's "Drucken..."), each into a PDF read back as an outside
+// reader sees it. Every checked row is a pattern of what the test typed.
+
+#include "ErsterMonat.h"
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/messenger/FMassMessenger.h"
+#include "app/payments/forms/FZahlungsverkehrB.h"
+#include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/messenger/FAusgabemedium.h"
+#include "report/preview/ReportPreview.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QMenu>
+
+namespace erstermonat {
+namespace {
+
+void zeilenEnthalten(const QString& text, const QStringList& muster)
+{
+    for (const QString& z : muster)
+        EXPECT_TRUE(text.contains(QRegularExpression(z, QRegularExpression::MultilineOption))) << z.toStdString() << "\n" << text.toStdString();
+}
+
+// The date n days from the computer's today as the date fields show it.
+QString inTagen(int n) { return QDate::currentDate().addDays(n).toString(QStringLiteral("dd.MM.yyyy")); }
+
+} // namespace
+
+class Laeufe : public ErsterMonat {
+protected:
+    // The run's list: its page of the evaluations (the dialog of that name) printed with F12
+    // into a PDF; the PDF's text.
+    QString listeDrucken(TfmZahlungsverkehrB* b, const QString& seite, const QString& name)
+    {
+        const QString pdf = tmp.file(name);
+        ui.services.ExpectModal(seite, [&](TFormBase* f) {
+            auto* w = qobject_cast<TfmBuchhaltungAuswertung*>(f);
+            ASSERT_NE(w, nullptr);
+            aktiv(w);
+            nachPdf(pdf);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            ListenDruck::SetDruckDialogHook({});
+            w->close();
+        });
+        ausgeben(b, b->miListe);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the list's page";
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << "the list printed nothing";
+        return qktest::PdfText(pdf);
+    }
+    // The run's letters: the mass mailing the menu entry opens, its letters all selected and
+    // trial-printed ("Ausw. Probedruck"); each preview printed with its "Drucken..." into a PDF
+    // and closed with "Schließen". The PDFs' texts, and the letters' count in the mailing.
+    QStringList briefeDrucken(TfmZahlungsverkehrB* b, QAction* eintrag, const QString& name, int& briefe)
+    {
+        briefe = -1;
+        ausgeben(b, eintrag);
+        TfmMassMessenger* mm = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* m = qobject_cast<TfmMassMessenger*>(w); m && m->isVisible())
+                mm = m;
+        EXPECT_NE(mm, nullptr) << "no mass mailing opened";
+        if (!mm)
+            return {};
+        QApplication::processEvents();
+        aktiv(mm);
+        briefe = mm->vtvData->topLevelItemCount();
+        for (TMassMessage* x : mm->mm()->Messages().Alle())
+            EXPECT_TRUE(x->Valid()) << x->ValidationError().toStdString();
+        setzeFokus(mm->vtvData);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        QStringList texte;
+        int vorschauen = 0;
+        QTimer warten;
+        warten.setInterval(20);
+        QObject::connect(&warten, &QTimer::timeout, [&] {
+            auto* v = qobject_cast<TfmPreview*>(QApplication::activeModalWidget());
+            if (!v)
+                return;
+            const QString pdf = tmp.file(QStringLiteral("%1-%2.pdf").arg(name).arg(++vorschauen));
+            nachPdf(pdf);
+            for (QPushButton* k : v->findChildren<QPushButton*>())
+                if (k->text() == QStringLiteral("Drucken..."))
+                    QTest::mouseClick(k, Qt::LeftButton);
+            QApplication::processEvents();
+            ListenDruck::SetDruckDialogHook({});
+            EXPECT_TRUE(QFileInfo::exists(pdf)) << "the preview printed nothing";
+            texte << qktest::PdfText(pdf);
+            for (QPushButton* k : v->findChildren<QPushButton*>())
+                if (k->text() == QStringLiteral("Schließen"))
+                    QTest::mouseClick(k, Qt::LeftButton);
+        });
+        warten.start();
+        QTest::mouseClick(mm->nbProbedruck, Qt::LeftButton);
+        QApplication::processEvents();
+        warten.stop();
+        EXPECT_EQ(vorschauen, briefe) << "a preview for each letter";
+        mm->close();
+        zurueckInDerHauptschleife();
+        return texte;
+    }
+    // The printer as the medium the letters go out through, typed into "Extras / Formularverwaltung
+    // / Ausgabemedien..." as the user sets it up before the first mass mailing.
+    void ausgabemediumAnlegen(TfmMainFibu& main)
+    {
+        auto* b = listeOeffnen<TfmAusgabemediumB>(main, {QStringLiteral("&Extras"), QStringLiteral("&Formularverwaltung"), QStringLiteral("A&usgabemedien...")});
+        ASSERT_NE(b, nullptr);
+        const int vorher = b->lvData->topLevelItemCount();
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+        auto* d = qobject_cast<TfmAusgabemediumD*>(b->detailForm());
+        ASSERT_NE(d, nullptr) << "Insert opened no medium";
+        aktiv(d);
+        feld(d->Feld("Bezeichnung"), QStringLiteral("Drucker"));
+        setzeFokus(d->Feld("Bezeichnung"));
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        zurueckInDerHauptschleife();
+        EXPECT_EQ(b->lvData->topLevelItemCount(), vorher + 1) << "the medium in its list";
+        listeSchliessen(b);
+    }
+    const TBeleg& beleg(const char* nummer) const
+    {
+        for (const TBeleg& b : m().belege)
+            if (QByteArray(b.nummer) == nummer)
+                return b;
+        return m().belege.front();
+    }
+    // An open item's row as the lists and letters print it: its number, then its amount.
+    QString postenZeile(const char* nummer) const
+    {
+        return QString::fromLatin1(nummer) + QStringLiteral("\\s.*") + gedruckt(geld(QString::fromLatin1(beleg(nummer).brutto))).pattern();
+    }
+    Currency summe(const QStringList& nummern) const
+    {
+        Currency s;
+        for (const QString& n : nummern)
+            s += geld(QString::fromLatin1(beleg(n.toLatin1().constData()).brutto));
+        return s;
+    }
+};
+
+// The Austrian month's customer has two invoices long overdue: the dunning proposal takes them;
+// its list ("Mahnliste") names the customer and both, and the dunning letter of the mass
+// mailing names the customer and each invoice with its amount. The vendor's invoice goes into
+// a payment run whose advice names the vendor, the invoice and its amount.
+TEST_P(Laeufe, TheDunningListTheLetterAndThePaymentAdvicePrintFromTheirRunLists)
+{
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        ASSERT_FALSE(hausbankAnlegen(main).isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ausgabemediumAnlegen(main));
+        const QStringList offen {QStringLiteral("AR26002"), QStringLiteral("AR26003")};
+        TfmZahlungsverkehrB* b = laufAnlegen(main, {QStringLiteral("&Auswertungen"), QStringLiteral("Kunden"), QStringLiteral("&Mahnwesen...")},
+                                             QStringLiteral("fmZahlungsverkehrMahnungD"), QStringLiteral("Lauf der Ersten"), inTagen(0), offen);
+        ASSERT_NE(b, nullptr);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        // The list shows what each invoice and the run dunn, the run's sum below its lines.
+        const QString liste = listeDrucken(b, QStringLiteral("fmBuchhaltungsauswertung59"), QStringLiteral("mahnliste.pdf"));
+        seitenOhneFehler(liste, QStringLiteral("Mahnliste"));
+        zeilenEnthalten(liste, {kunde + QStringLiteral("\\s+Huber KG\\s.*") + gedruckt(summe(offen)).pattern(), postenZeile("AR26002"),
+                                postenZeile("AR26003") + QStringLiteral(".*\\n.*Summe des Laufs\\s+") + gedruckt(summe(offen)).pattern()});
+        int briefe = 0;
+        const QStringList texte = briefeDrucken(b, b->miAuswertung, QStringLiteral("mahnung"), briefe);
+        EXPECT_EQ(briefe, 1) << "one letter to the customer";
+        for (const QString& t : texte) {
+            ohneFehler(t, "Mahnung");
+            zeilenEnthalten(t, {QStringLiteral("^Huber KG$"), QStringLiteral("Mahnstufe\\s+1"), postenZeile("AR26002"), postenZeile("AR26003"),
+                                QStringLiteral("Summe\\s+EUR\\s+") + gedruckt(summe(offen)).pattern()});
+        }
+        listeSchliessen(b);
+
+        // The vendor's invoice in a payment run; its advice to the vendor.
+        b = laufAnlegen(main, {QStringLiteral("&Auswertungen"), QStringLiteral("&Lieferanten"), QStringLiteral("&Zahlungsvorschläge...")},
+                        QStringLiteral("fmZahlungsverkehrD"), QStringLiteral("Lauf der Ersten"), inTagen(5), {QStringLiteral("ER26001")});
+        ASSERT_NE(b, nullptr);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        const QStringList mitteilungen = briefeDrucken(b, b->miMitteilung, QStringLiteral("mitteilung"), briefe);
+        EXPECT_EQ(briefe, 1) << "one advice to the vendor";
+        for (const QString& t : mitteilungen) {
+            ohneFehler(t, "Überweisungsmitteilung");
+            zeilenEnthalten(t, {QStringLiteral("^Maier Handel$"), postenZeile("ER26001"), QStringLiteral("Summe.*") + gedruckt(summe({QStringLiteral("ER26001")})).pattern()});
+        }
+        listeSchliessen(b);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The German customer pays by SEPA direct debit: its two open invoices are drawn in one
+// collection run, whose list ("Einziehungsvorschlagsliste") names both with the run's sum and
+// whose advice tells the customer what is drawn.
+class EinzugsLaeufe : public Laeufe { };
+
+TEST_P(EinzugsLaeufe, TheCollectionListAndItsAdvicePrintFromTheRunList)
+{
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        ASSERT_FALSE(hausbankAnlegen(main).isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ausgabemediumAnlegen(main));
+        const QStringList offen {QStringLiteral("AR26002"), QStringLiteral("AR26003")};
+        TfmZahlungsverkehrB* b = laufAnlegen(main, {QStringLiteral("&Auswertungen"), QStringLiteral("Kunden"), QStringLiteral("&Einziehungsvorschläge...")},
+                                             QStringLiteral("fmZahlungsverkehrEinziehungD"), QStringLiteral("Lauf der Ersten"), inTagen(5), offen);
+        ASSERT_NE(b, nullptr);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        const QString liste = listeDrucken(b, QStringLiteral("fmBuchhaltungsauswertung35"), QStringLiteral("einzugsliste.pdf"));
+        seitenOhneFehler(liste, QStringLiteral("Einziehungsvorschlagsliste"));
+        zeilenEnthalten(liste, {kunde + QStringLiteral("\\s+Huber KG\\s+") + QString::fromLatin1(m().ibanKunde) + QStringLiteral("\\s.*") + gedruckt(summe(offen)).pattern(),
+                                postenZeile("AR26002"), postenZeile("AR26003"), QStringLiteral("Summe des Laufs\\s+") + gedruckt(summe(offen)).pattern()});
+        int briefe = 0;
+        const QStringList texte = briefeDrucken(b, b->miMitteilung, QStringLiteral("einzug"), briefe);
+        EXPECT_EQ(briefe, 1) << "one advice to the customer";
+        for (const QString& t : texte) {
+            ohneFehler(t, "Einziehungsmitteilung");
+            zeilenEnthalten(t, {QStringLiteral("^Huber KG$"), postenZeile("AR26002"), postenZeile("AR26003"),
+                                QStringLiteral("Summe.*") + gedruckt(summe(offen)).pattern()});
+        }
+        listeSchliessen(b);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lastschrift, EinzugsLaeufe, ::testing::Values(deutschland()), [](const auto& info) { return std::string(info.param.nation); });
+
+INSTANTIATE_TEST_SUITE_P(Nationen, Laeufe, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
+
+} // namespace erstermonat
