@@ -426,8 +426,12 @@ protected:
     // A new customer or vendor typed into the address dialog its list opens with Insert, on the
     // standard data alone: the terms "14 Tage 2 % Skonto, 30 Tage netto" chosen by their code, the
     // area and the rest as the dialog proposes them, the payment kind and bank account where
-    // money moves by SEPA; answers the account number the program gave it.
-    QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name)
+    // money moves by SEPA; answers the account number the program gave it. A partner abroad
+    // (ausland: its nation, postcode, town and VAT id) is typed with those instead.
+    struct TAusland {
+        const char *nation, *plz, *ort, *uid;
+    };
+    QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name, const TAusland* ausland = nullptr)
     {
         TFormCustomBrowse* b = alsKunde ? static_cast<TFormCustomBrowse*>(listeOeffnen<TfmKundeB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Kunden"), QStringLiteral("&Kundenstamm...")}))
                                         : listeOeffnen<TfmLieferantB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Lieferanten"), QStringLiteral("&Lieferantenstamm...")});
@@ -448,10 +452,16 @@ protected:
         feld(d->edMatchcode, matchcode);
         feld(d->edFirmenname1, name);
         feld(d->edStrasse, QStringLiteral("Hauptstraße 1"));
-        feld(d->edPlz, QString::fromLatin1(m().plz));
-        feld(d->edOrt, QString::fromUtf8(m().ort));
-        feld(d->edNation->edit, QString::fromLatin1(m().nation));
+        feld(d->edPlz, QString::fromLatin1(ausland ? ausland->plz : m().plz));
+        feld(d->edOrt, QString::fromUtf8(ausland ? ausland->ort : m().ort));
+        feld(d->edNation->edit, QString::fromLatin1(ausland ? ausland->nation : m().nation));
         [&] { seite(d->pcAdresse, alsKunde ? d->tsKundenAdresse : d->tsLieferantenAdresse); }();
+        if (ausland) {
+            feld((alsKunde ? d->edKUUIDNummer : d->edLiUidNr)->edit, QString::fromLatin1(ausland->uid));
+            // a company abroad, which its VAT id makes one
+            if (alsKunde)
+                QTest::mouseClick(d->rbKuFirma, Qt::LeftButton);
+        }
         TStammVerweis* bedingung = alsKunde ? d->edKuZahlungsbed : d->edLiZahlungsbed;
         feld(bedingung->edit, QStringLiteral("2"));
         EXPECT_EQ(bedingung->beschreibung->text().trimmed(), QStringLiteral("14 Tage 2 % Skonto, 30 Tage netto")) << "the standard data's terms";

@@ -226,6 +226,51 @@ TEST_P(EinzugsLaeufe, TheCollectionListAndItsAdvicePrintFromTheRunList)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// An Austrian client delivers goods to a German company: the customer typed with its nation and
+// VAT id as a company, the invoice booked on the revenue account, which the customer's VAT id in
+// another member state makes a tax-free intra-community delivery. The EU sales list of the month
+// prints the customer's VAT id, the delivery's mark and period and its amount.
+class EUMeldung : public Laeufe { };
+
+TEST_P(EUMeldung, TheEuSalesListPrintsTheDeliveryToTheCustomersVatId)
+{
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(finanzamtEinrichten(main));
+        const TAusland berlin {"D", "10115", "Berlin", "DE123456788"};
+        const QString eu = partnerAnlegen(main, true, QStringLiteral("KRAUSE"), QStringLiteral("Krause Werkzeug GmbH"), &berlin);
+        ASSERT_FALSE(eu.isEmpty());
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {QStringLiteral("19012026"), QStringLiteral("1"), QStringLiteral("AR26004"), eu, QStringLiteral("4000"),
+                        QStringLiteral("2345,67"), QString(), QStringLiteral("ig Lieferung")});
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        EXPECT_EQ(ui.services.Pending(), 0);
+        d->close();
+        zurueckInDerHauptschleife();
+        menue(main, {QStringLiteral("Steuern und &Meldungen"), QStringLiteral("Steuermeldungen"), QStringLiteral("&ZM (U13)...")});
+        QApplication::processEvents();
+        auto* f = qobject_cast<TfmBuchhaltungAuswertung*>(QApplication::activeWindow());
+        ASSERT_NE(f, nullptr) << "no evaluation window opened";
+        aktiv(f);
+        EXPECT_EQ(f->edFormularBez->text(), QStringLiteral("ZM")) << "the standard form is proposed";
+        // The online check of the VAT ids needs the tax authority's service, which this
+        // workplace does not reach: the user leaves it out.
+        setzeFokus(f->cbUIDBatchCheck);
+        if (f->cbUIDBatchCheck->isChecked())
+            taste(Qt::Key_Space);
+        EXPECT_FALSE(f->cbUIDBatchCheck->isChecked());
+        const QString text = mitF12(f, QStringLiteral("zm.pdf"));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        seitenOhneFehler(text, QStringLiteral("ZM"));
+        zeilenEnthalten(text, {QStringLiteral("DE123456788\\s+") + eu + QStringLiteral("\\s+L\\s+01/2026\\s.*") + gedruckt(geld(QStringLiteral("2345,67"))).pattern()});
+        schliessen(f);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, EUMeldung, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
+
 INSTANTIATE_TEST_SUITE_P(Lastschrift, EinzugsLaeufe, ::testing::Values(deutschland()), [](const auto& info) { return std::string(info.param.nation); });
 
 INSTANTIATE_TEST_SUITE_P(Nationen, Laeufe, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
