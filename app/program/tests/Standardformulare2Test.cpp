@@ -10,7 +10,9 @@
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
+#include "app/masterdata/FBuchenKontoEinst.h"
 #include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FRaten.h"
 #include "app/messenger/FAusgabemedium.h"
 #include "report/preview/ReportPreview.h"
 
@@ -270,6 +272,67 @@ TEST_P(EUMeldung, TheEuSalesListPrintsTheDeliveryToTheCustomersVatId)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, EUMeldung, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
+
+// An invoice agreed in instalments: typed into the booking entry up to its amount, its account
+// settings (Ctrl+Alt+K) make a new plan ("Raten: Neu") on the customer's side, whose "Drucken"
+// prints the plan: the invoice's amount and date, each instalment with its due date and the
+// instalments summing to the invoice.
+class Ratenplan : public Laeufe { };
+
+TEST_P(Ratenplan, TheInstalmentPlanOfABookingPrintsItsInstalments)
+{
+    const QString pdf = tmp.file(QStringLiteral("ratenplan.pdf"));
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(d, {QStringLiteral("23012026"), QStringLiteral("1"), QStringLiteral("AR26005"), kunde,
+                                                QStringLiteral("4000"), QStringLiteral("1200")}));
+        int raten = 0;
+        ui.services.ExpectModal(QStringLiteral("fmBuchenKontoEinst"), [&](TFormBase* f) {
+            auto* e = static_cast<TfmBuchenKontoEinst*>(f);
+            aktiv(e);
+            ui.services.ExpectModal(QStringLiteral("fmRaten"), [&](TFormBase* rf) {
+                auto* r = static_cast<TfmRaten*>(rf);
+                aktiv(r);
+                raten = r->vtvRaten->topLevelItemCount();
+                nachPdf(pdf);
+                QTest::mouseClick(r->nbDrucken, Qt::LeftButton);
+                QApplication::processEvents();
+                ListenDruck::SetDruckDialogHook({});
+                QTest::mouseClick(r->nbCancel, Qt::LeftButton);
+            });
+            ASSERT_TRUE(e->S.nbRaten->isVisible() && e->S.nbRaten->isEnabled()) << "the customer's side offers a plan";
+            EXPECT_EQ(e->S.nbRaten->text(), QStringLiteral("Neu"));
+            QTest::mouseClick(e->S.nbRaten, Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::mouseClick(e->nbCancel, Qt::LeftButton);
+        });
+        setzeFokus(d->edText);
+        taste(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the account settings and the plan";
+        EXPECT_EQ(raten, 12) << "the plan's instalments";
+        d->close();
+        zurueckInDerHauptschleife();
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << "the plan printed nothing";
+    const QString text = qktest::PdfText(pdf);
+    seitenOhneFehler(text, QStringLiteral("Ratenplan"));
+    // Twelve equal instalments, the first due after the customer's 30 days net, then monthly;
+    // each row with the sum so far, the last at the invoice's amount.
+    const Currency rate = geld(QStringLiteral("100"));
+    QStringList zeilen {QStringLiteral("Rechnungsbetrag\\s+") + gedruckt(geld(QStringLiteral("1200"))).pattern() + QStringLiteral("EUR\\s+Rechnungsdatum\\s+23\\.01\\.2026")};
+    Currency summe;
+    for (int i = 1; i <= 12; ++i) {
+        summe += rate;
+        zeilen << QStringLiteral("^%1\\s+%2\\s+").arg(i).arg(QDate(2026, 1, 23).addDays(30).addMonths(i - 1).toString(QStringLiteral("dd\\.MM\\.yyyy")))
+                      + gedruckt(rate).pattern() + QStringLiteral("\\s*") + gedruckt(summe).pattern();
+    }
+    zeilenEnthalten(text, zeilen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, Ratenplan, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
 
 INSTANTIATE_TEST_SUITE_P(Lastschrift, EinzugsLaeufe, ::testing::Values(deutschland()), [](const auto& info) { return std::string(info.param.nation); });
 
