@@ -864,4 +864,14 @@ inline void seitenOhneFehler(const QString& text, const QString& liste)
             << liste.toStdString() << " page " << i << "\n" << text.toStdString();
 }
 
+// A date typed into a date edit as the bookkeeper types it (ddmmyyyy), the field left with Tab.
+inline void datumTippen(TDateEdit* e, const char* datum)
+{
+    setzeFokus(e);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(e, QString::fromLatin1(datum));
+    taste(Qt::Key_Tab);
+}
+
 } // namespace erstermonat

@@ -6,6 +6,7 @@
 
 #include "ErsterMonat.h"
 
+#include "app/accountingreports/AuswertungDatum.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
@@ -55,13 +56,42 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(pdf)) << "the list printed nothing";
         return qktest::PdfText(pdf);
     }
-    // The run's letters: the mass mailing the menu entry opens, its letters all selected and
-    // trial-printed ("Ausw. Probedruck"); each preview printed with its "Drucken..." into a PDF
-    // and closed with "Schließen". The PDFs' texts, and the letters' count in the mailing.
-    QStringList briefeDrucken(TfmZahlungsverkehrB* b, QAction* eintrag, const QString& name, int& briefe)
+    // What ausloesen starts shows previews: each printed with its "Drucken..." into a PDF (the
+    // print dialog answered with a file) and closed with "Schließen". The PDFs' texts.
+    QStringList vorschauenDrucken(const std::function<void()>& ausloesen, const QString& name)
+    {
+        QStringList texte;
+        QTimer warten;
+        warten.setInterval(20);
+        QObject::connect(&warten, &QTimer::timeout, [&] {
+            auto* v = qobject_cast<TfmPreview*>(QApplication::activeModalWidget());
+            if (!v)
+                return;
+            const QString pdf = tmp.file(QStringLiteral("%1-%2.pdf").arg(name).arg(texte.size() + 1));
+            nachPdf(pdf);
+            for (QPushButton* k : v->findChildren<QPushButton*>())
+                if (k->text() == QStringLiteral("Drucken..."))
+                    QTest::mouseClick(k, Qt::LeftButton);
+            QApplication::processEvents();
+            ListenDruck::SetDruckDialogHook({});
+            EXPECT_TRUE(QFileInfo::exists(pdf)) << "the preview printed nothing";
+            texte << qktest::PdfText(pdf);
+            for (QPushButton* k : v->findChildren<QPushButton*>())
+                if (k->text() == QStringLiteral("Schließen"))
+                    QTest::mouseClick(k, Qt::LeftButton);
+        });
+        warten.start();
+        ausloesen();
+        QApplication::processEvents();
+        warten.stop();
+        return texte;
+    }
+    // The mass mailing that stands open: its letters all selected and trial-printed ("Ausw.
+    // Probedruck"), each preview printed into a PDF; then closed. The letters' texts, and their
+    // count in the mailing.
+    QStringList massenversandDrucken(const QString& name, int& briefe)
     {
         briefe = -1;
-        ausgeben(b, eintrag);
         TfmMassMessenger* mm = nullptr;
         for (QWidget* w : QApplication::allWidgets())
             if (auto* m = qobject_cast<TfmMassMessenger*>(w); m && m->isVisible())
@@ -76,35 +106,17 @@ protected:
             EXPECT_TRUE(x->Valid()) << x->ValidationError().toStdString();
         setzeFokus(mm->vtvData);
         taste(Qt::Key_A, Qt::ControlModifier);
-        QStringList texte;
-        int vorschauen = 0;
-        QTimer warten;
-        warten.setInterval(20);
-        QObject::connect(&warten, &QTimer::timeout, [&] {
-            auto* v = qobject_cast<TfmPreview*>(QApplication::activeModalWidget());
-            if (!v)
-                return;
-            const QString pdf = tmp.file(QStringLiteral("%1-%2.pdf").arg(name).arg(++vorschauen));
-            nachPdf(pdf);
-            for (QPushButton* k : v->findChildren<QPushButton*>())
-                if (k->text() == QStringLiteral("Drucken..."))
-                    QTest::mouseClick(k, Qt::LeftButton);
-            QApplication::processEvents();
-            ListenDruck::SetDruckDialogHook({});
-            EXPECT_TRUE(QFileInfo::exists(pdf)) << "the preview printed nothing";
-            texte << qktest::PdfText(pdf);
-            for (QPushButton* k : v->findChildren<QPushButton*>())
-                if (k->text() == QStringLiteral("Schließen"))
-                    QTest::mouseClick(k, Qt::LeftButton);
-        });
-        warten.start();
-        QTest::mouseClick(mm->nbProbedruck, Qt::LeftButton);
-        QApplication::processEvents();
-        warten.stop();
-        EXPECT_EQ(vorschauen, briefe) << "a preview for each letter";
+        const QStringList texte = vorschauenDrucken([mm] { QTest::mouseClick(mm->nbProbedruck, Qt::LeftButton); }, name);
+        EXPECT_EQ(texte.size(), briefe) << "a preview for each letter";
         mm->close();
         zurueckInDerHauptschleife();
         return texte;
+    }
+    // The run's letters: the mass mailing the run list's menu entry opens, printed.
+    QStringList briefeDrucken(TfmZahlungsverkehrB* b, QAction* eintrag, const QString& name, int& briefe)
+    {
+        ausgeben(b, eintrag);
+        return massenversandDrucken(name, briefe);
     }
     // The printer as the medium the letters go out through, typed into "Extras / Formularverwaltung
     // / Ausgabemedien..." as the user sets it up before the first mass mailing.
@@ -333,6 +345,72 @@ TEST_P(Ratenplan, TheInstalmentPlanOfABookingPrintsItsInstalments)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, Ratenplan, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
+
+// The balance confirmations of the customers and of the vendors, from their evaluation windows
+// through the mass mailing: one letter to each partner with an open balance, naming the partner
+// and the balance the month left it; and the E1a, which goes to the preview at once.
+class Bestaetigungen : public Laeufe { };
+
+TEST_P(Bestaetigungen, TheBalanceConfirmationsAndTheE1aPrint)
+{
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(ausgabemediumAnlegen(main));
+        const TSummen s = summen();
+        const struct {
+            QStringList pfad;
+            const char* name;
+            Currency saldo;
+            std::vector<const char*> posten;
+        } faelle[] = {
+            {{QStringLiteral("&Auswertungen"), QStringLiteral("Kunden"), QStringLiteral("&Saldenbestätigung...")}, "Huber KG", s.offenKunde, {"AR26002", "AR26003"}},
+            {{QStringLiteral("&Auswertungen"), QStringLiteral("&Lieferanten"), QStringLiteral("&Saldenbestätigung...")}, "Maier Handel", -s.lieferant, {"ER26001"}},
+        };
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(fall.pfad.join(u'>').toStdString());
+            menue(main, fall.pfad);
+            QApplication::processEvents();
+            auto* f = qobject_cast<TfmBuchhaltungAuswertung*>(QApplication::activeWindow());
+            ASSERT_NE(f, nullptr) << "no evaluation window opened";
+            aktiv(f);
+            // the key date: the month's end, which the user types over the last year's end
+            // the window proposes
+            EXPECT_EQ(Auswertung::datum(f->edOPAm), QDate(2025, 12, 31));
+            datumTippen(f->edOPAm, "31012026");
+            setzeFokus(f->edOPAm);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            int briefe = 0;
+            const QStringList texte = massenversandDrucken(QStringLiteral("saldenbestaetigung"), briefe);
+            EXPECT_EQ(briefe, 1) << "one letter to the partner";
+            for (const QString& t : texte) {
+                ohneFehler(t, "Saldenbestätigung");
+                QStringList zeilen {QStringLiteral("^") + QString::fromUtf8(fall.name) + QStringLiteral("$"),
+                                    QStringLiteral("Saldo per\\s+31\\.01\\.2026\\s.*") + gedruckt(fall.saldo).pattern(),
+                                    QStringLiteral("Offene Summen\\s+EUR") + gedruckt(fall.saldo).pattern()};
+                for (const char* nummer : fall.posten)
+                    zeilen << postenZeile(nummer);
+                zeilenEnthalten(t, zeilen);
+            }
+            schliessen(f);
+        }
+        menue(main, {QStringLiteral("Steuern und &Meldungen"), QStringLiteral("Steuermeldungen"), QStringLiteral("&E1a...")});
+        QApplication::processEvents();
+        auto* e = qobject_cast<TFormBase*>(QApplication::activeWindow());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->objectName(), QStringLiteral("fmDruckenE1AD"));
+        const QStringList e1a = vorschauenDrucken([] { taste(Qt::Key_F12); }, QStringLiteral("e1a"));
+        // Its rows are the lines of the basis structure that carry an E1a code; the standard
+        // structure of a new client carries none yet, so the form prints its head alone.
+        ASSERT_EQ(e1a.size(), 1) << "the E1a's preview";
+        seitenOhneFehler(e1a.front(), QStringLiteral("E1a"));
+        EXPECT_TRUE(e1a.front().contains(QRegularExpression(QStringLiteral("^E1a\\s+Seite 1 von 1"), QRegularExpression::MultilineOption)));
+        schliessen(e);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, Bestaetigungen, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
 
 INSTANTIATE_TEST_SUITE_P(Lastschrift, EinzugsLaeufe, ::testing::Values(deutschland()), [](const auto& info) { return std::string(info.param.nation); });
 

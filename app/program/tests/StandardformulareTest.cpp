@@ -16,19 +16,6 @@
 #include <QtCore/QFileInfo>
 
 namespace erstermonat {
-namespace {
-
-// A date typed into a date edit as the bookkeeper types it (ddmmyyyy), the field left with Tab.
-void datumTippen(TDateEdit* e, const char* datum)
-{
-    setzeFokus(e);
-    QTest::keyClick(e, Qt::Key_Home);
-    QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClicks(e, QString::fromLatin1(datum));
-    taste(Qt::Key_Tab);
-}
-
-} // namespace
 
 class Standardformulare : public ErsterMonat {
 protected:
