@@ -41,8 +41,12 @@ namespace {
 
 QString datum(TDateTime d) { return d.DatePart() <= 1 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
-// What a run pays or draws, as its bank file writes it: each line once rounded to the cent.
-Currency zeilenBetrag(TZahlungsverkehrZeile& z) { return EB::AufCent(-z.LSummeBetrag()); }
+// What a run pays or draws, as its bank file writes it: each line once rounded to the cent. A
+// dunning run moves no money; its list shows what each line dunns, in home currency.
+Currency zeilenBetrag(const TListenDaten& d, TZahlungsverkehrZeile& z)
+{
+    return d.ListenID == kMahnvorschlagsliste ? EB::AufCent(z.LSummeMahnbetrag_Inl()) : EB::AufCent(-z.LSummeBetrag());
+}
 
 std::vector<int32_t> zeilenSortiert(int32_t laufID)
 {
@@ -497,7 +501,7 @@ std::vector<QVariantList> LaufZeilen(TListenDaten& daten)
         Currency summe, skonto;
         int zeilen = 0;
         jeZeileImBereich(daten, id, [&](TZahlungsverkehrZeile& z) {
-            summe += zeilenBetrag(z);
+            summe += zeilenBetrag(daten, z);
             skonto -= z.LSummeSkonto();
             ++zeilen;
         });
@@ -513,7 +517,7 @@ std::vector<QVariantList> LaufZeilen(TListenDaten& daten)
 std::vector<QVariantList> ZeilenDesLaufs(TListenDaten& daten, int32_t laufID)
 {
     std::vector<QVariantList> rows;
-    jeZeileImBereich(daten, laufID, [&rows](TZahlungsverkehrZeile& z) {
+    jeZeileImBereich(daten, laufID, [&rows, &daten](TZahlungsverkehrZeile& z) {
         const int32_t id = z.fID;
         TKonto* konto = z.LKonto();
         // A line written to a file shows the bank data it was written with.
@@ -525,7 +529,7 @@ std::vector<QVariantList> ZeilenDesLaufs(TListenDaten& daten, int32_t laufID)
         }
         TWaehrung* w = z.LWaehrung();
         rows.push_back({id, int(z.fZeilennummer), konto ? konto->LKtonr().trimmed() : QString(),
-                        konto ? konto->LKurztext().trimmed() : QString(), iban, bic, zeilenBetrag(z).ToDouble(),
+                        konto ? konto->LKurztext().trimmed() : QString(), iban, bic, zeilenBetrag(daten, z).ToDouble(),
                         EB::AufCent(-z.LSummeSkonto()).ToDouble(), w ? w->LBezeichnung().trimmed() : QString(),
                         int(z.LDetailZeilenCount())});
     });
@@ -543,11 +547,13 @@ std::vector<QVariantList> DetailsDerZeile(TListenDaten& daten, int32_t zeileID)
         TZahlungsZeileDetail::MakeKeyZahlungsZeileIDFaelligAmID(keyNo, key, zeileID, TDateTime(), 0);
     std::vector<QVariantList> rows;
     TZahlungsZeileDetail d;
+    const bool mahnung = daten.ListenID == kMahnvorschlagsliste;
     gefiltertLesen(d, keyNo, zeileID, daten.UniversalFilterZVZD(), [&] {
         TOPHeader op;
         const bool mitOP = LiesID(op, d.fOP_Header_ID);
+        const Currency betrag = mahnung ? EB::AufCent(d.Multiplikator() == -1 ? -d.LMahnbetrag_Inl() : d.LMahnbetrag_Inl()) : bewegung(d, d.fOP_Bewegung_ID);
         rows.push_back({int32_t(d.fID), mitOP ? op.LOP_Nummer().trimmed() : QString(), mitOP ? datum(op.LOP_Datum()) : QString(),
-                        datum(d.LFaellig_Am()), d.LOP_Projektnummer().trimmed(), bewegung(d, d.fOP_Bewegung_ID).ToDouble(),
+                        datum(d.LFaellig_Am()), d.LOP_Projektnummer().trimmed(), betrag.ToDouble(),
                         bewegung(d, d.fOP_Bew_Skonto_ID).ToDouble()});
     });
     return rows;

@@ -11,6 +11,7 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/ListenIDs.h"
+#include "report/forms/StandardForms.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -595,13 +596,14 @@ QString TMassMessage::IDText() const
 
 QString TMassMessage::ValidationError()
 {
-    // A message needs a medium its list has a node for and a form; without them nothing could
-    // say where or how it goes, so the error names the list.
+    // A message needs a medium its list has a node for and a form (its own or the program's);
+    // without them nothing could say where or how it goes, so the error names the list.
     TMMAusgabeMgr* mgr = ausgabeMgr();
     TMMAusgabe* liste = mgr ? mgr->Root()->NachfolgerFuerListe(ListenID()) : nullptr;
     if (FAusgabemedium_ID == 0 || !Ausgabemedium() || !liste || !liste->NachfolgerFuerMedium(FAusgabemedium_ID))
         return IDText() + QStringLiteral(" Kein Ausgabemedium für die Liste \"") + listenName(ListenID()) + QStringLiteral("\"!");
-    if (!Formular())
+    // Without a form of its own the message prints on the program's standard form of its list.
+    if (!Formular() && !FindStandardForm(ListenID()))
         return IDText() + QStringLiteral(" Kein Formular für die Liste \"") + listenName(ListenID()) + QStringLiteral("\"!");
     const TDruckmedium art = FAusgabe ? FAusgabe->LDruckmedium_Nr() : dmDrucker;
     if (art == dmFax) {

@@ -283,6 +283,7 @@ protected:
         if (!waehrung)
             waehrung = eur;
         const int32_t id = leereZeile(laufID, p, waehrung, sequenz, glaeubiger);
+        const bool mahnung = lesen<TZahlungsverkehr>(laufID)->LZahlungsverkehrModus_Nr() == zvMahnung;
         for (const char* b : betraege) {
             auto op = qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) {
                 o.fKonto_ID = p.konto;
@@ -291,7 +292,10 @@ protected:
                 o.SOP_Datum(TDateTime::FromDate(QDate(2024, 12, 1)));
                 o.fWaehrung_ID = waehrung;
             });
-            detail(id, op->fID, Currency::FromString(QString::fromLatin1(b)), waehrung);
+            if (mahnung)
+                mahnDetail(id, op->fID, Currency::FromString(QString::fromLatin1(b)));
+            else
+                detail(id, op->fID, Currency::FromString(QString::fromLatin1(b)), waehrung);
         }
         return id;
     }
@@ -330,6 +334,19 @@ protected:
             d.fZahlungsZeile_ID = zeileID;
             d.fOP_Header_ID = opID;
             d.fOP_Bewegung_ID = mv->fID;
+        });
+    }
+
+    // A dunning line moves no money: its detail holds the amount it dunns, at the first level.
+    // The count goes on as a movement's would, so items keep the numbers of a payment line's.
+    void mahnDetail(int32_t zeileID, int32_t opID, Currency betrag)
+    {
+        ++opNr;
+        qktest::MandantTestDb::Insert<TZahlungsZeileDetail>([&](TZahlungsZeileDetail& d) {
+            d.fZahlungsZeile_ID = zeileID;
+            d.fOP_Header_ID = opID;
+            d.fMahnbetrag = betrag;
+            d.fMahnstufe = 1;
         });
     }
 

@@ -257,7 +257,7 @@ protected:
         });
     }
     // A run over the addresses, loaded as the window loads it.
-    std::unique_ptr<TMassMessenger> lauf(const std::vector<int32_t>& adressen)
+    std::unique_ptr<TMassMessenger> lauf(const std::vector<int32_t>& adressen, int16_t liste = kMahnung)
     {
         auto mm = std::make_unique<TMassMessenger>();
         auto p = std::make_unique<Anbieter>();
@@ -265,7 +265,7 @@ protected:
         p->gespeichert = gespeichert;
         anbieter = p.get();
         mm->SetDataProvider(std::move(p));
-        mm->Basis_ListenID = kMahnung;
+        mm->Basis_ListenID = liste;
         mm->LoadData();
         return mm;
     }
@@ -586,14 +586,19 @@ TEST_F(Massenversand, MessagesWithoutMediumOrWithABadNumberAreReportedAndNothing
     EXPECT_EQ(anbieter->jobs, 0);
     EXPECT_EQ(mm->Messages().CountErledigt(), 0);
 
-    // A message without form is reported with its list as well.
+    // A message without a form of its own prints on the program's standard form of its list; on
+    // a list the program has no form for it is reported with its list as well.
     const int32_t ohneForm = adresse(QStringLiteral("V4"), QStringLiteral("Ohne Formular"));
     auto mm2 = lauf({ohneForm});
     nachricht(*mm2, QStringLiteral("V4"))->SetFormular(nullptr);
+    EXPECT_TRUE(nachricht(*mm2, QStringLiteral("V4"))->Valid()) << nachricht(*mm2, QStringLiteral("V4"))->ValidationError().toStdString();
+    constexpr int16_t kKontoblattMassensendung = 120;
+    auto mm3 = lauf({ohneForm}, kKontoblattMassensendung);
+    nachricht(*mm3, QStringLiteral("V4"))->SetFormular(nullptr);
     p.zeilen.clear();
-    TMassMessengerDruck d2(mm2.get());
+    TMassMessengerDruck d2(mm3.get());
     d2.Start();
-    EXPECT_EQ(p.zeilen, QStringList {QStringLiteral("Adresse: V4 Ohne Formular Kein Formular für die Liste \"Mahnung\"!")});
+    EXPECT_EQ(p.zeilen, QStringList {QStringLiteral("Adresse: V4 Ohne Formular Kein Formular für die Liste \"Kontoblatt Kunden Massensendung\"!")});
     EXPECT_EQ(anbieter->jobs, 0);
 }
 

@@ -81,8 +81,9 @@ bool fuerRechnungen(TAdresse& adresse, TAnsprechpartner& ap)
 }
 
 // The amount a letter names for a payment: what goes to the vendor in a payment run, what is
-// drawn from the customer in a collection run.
-Currency briefBetrag(Currency c, TZVModus modus) { return modus == zvZahlung ? Currency() - c : c; }
+// drawn from the customer in a collection run, each as a positive amount, as the run's list
+// shows it (the run's movements settle the item, so they carry the item's opposite sign).
+Currency briefBetrag(Currency c) { return Currency() - c; }
 
 // A detail's payment (or discount) movement in its primary part with the detail's sign.
 Currency detailAnteil(TZahlungsZeileDetail& d, int32_t bewegungID)
@@ -227,7 +228,6 @@ public:
                 if (dynamic_cast<TMassMessageCustomOptionsZVZ*>(msg->CustomOptions()))
                     briefe.push_back(msg);
         TZahlungsverkehr* lauf = po ? po->RootZV() : nullptr;
-        const TZVModus modus = lauf ? lauf->LZahlungsverkehrModus_Nr() : zvZahlung;
         bool gefuellt = false;
         if (auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Zahlungsverkehr")))) {
             std::vector<QVariantList> rows;
@@ -252,8 +252,8 @@ public:
                                  a ? a->LFirmenname_1().trimmed() : QString(),
                                  lauf ? datumText(lauf->LDatum()) : QString(),
                                  w ? w->LBezeichnung().trimmed() : QString(),
-                                 briefBetrag(z.LSummeBetrag(), modus).ToDouble(),
-                                 briefBetrag(z.LSummeSkonto(), modus).ToDouble(),
+                                 briefBetrag(z.LSummeBetrag()).ToDouble(),
+                                 briefBetrag(z.LSummeSkonto()).ToDouble(),
                                  po->Kopftext(),
                                  po->Fusstext(),
                                  o->MitBriefkopf,
@@ -288,8 +288,8 @@ public:
                         + d.LFaellig_Am().ToDate().toString(Qt::ISODate) + u'|' + QString::number(did).rightJustified(10, u'0');
                     posten.emplace_back(ordnung, QVariantList {oh.LOP_Nummer().trimmed(), datumText(oh.LOP_Datum()),
                                                                datumText(d.LFaellig_Am()),
-                                                               briefBetrag(detailAnteil(d, d.fOP_Bewegung_ID), modus).ToDouble(),
-                                                               briefBetrag(detailAnteil(d, d.fOP_Bew_Skonto_ID), modus).ToDouble(),
+                                                               briefBetrag(detailAnteil(d, d.fOP_Bewegung_ID)).ToDouble(),
+                                                               briefBetrag(detailAnteil(d, d.fOP_Bew_Skonto_ID)).ToDouble(),
                                                                Currency(d.fMahnbetrag).ToDouble(), int32_t(d.fMahnstufe)});
                 }
                 std::stable_sort(posten.begin(), posten.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -426,8 +426,12 @@ protected:
     // A new customer or vendor typed into the address dialog its list opens with Insert, on the
     // standard data alone: the terms "14 Tage 2 % Skonto, 30 Tage netto" chosen by their code, the
     // area and the rest as the dialog proposes them, the payment kind and bank account where
-    // money moves by SEPA; answers the account number the program gave it.
-    QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name)
+    // money moves by SEPA; answers the account number the program gave it. A partner abroad
+    // (ausland: its nation, postcode, town and VAT id) is typed with those instead.
+    struct TAusland {
+        const char *nation, *plz, *ort, *uid;
+    };
+    QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name, const TAusland* ausland = nullptr)
     {
         TFormCustomBrowse* b = alsKunde ? static_cast<TFormCustomBrowse*>(listeOeffnen<TfmKundeB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Kunden"), QStringLiteral("&Kundenstamm...")}))
                                         : listeOeffnen<TfmLieferantB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Lieferanten"), QStringLiteral("&Lieferantenstamm...")});
@@ -448,10 +452,16 @@ protected:
         feld(d->edMatchcode, matchcode);
         feld(d->edFirmenname1, name);
         feld(d->edStrasse, QStringLiteral("Hauptstraße 1"));
-        feld(d->edPlz, QString::fromLatin1(m().plz));
-        feld(d->edOrt, QString::fromUtf8(m().ort));
-        feld(d->edNation->edit, QString::fromLatin1(m().nation));
+        feld(d->edPlz, QString::fromLatin1(ausland ? ausland->plz : m().plz));
+        feld(d->edOrt, QString::fromUtf8(ausland ? ausland->ort : m().ort));
+        feld(d->edNation->edit, QString::fromLatin1(ausland ? ausland->nation : m().nation));
         [&] { seite(d->pcAdresse, alsKunde ? d->tsKundenAdresse : d->tsLieferantenAdresse); }();
+        if (ausland) {
+            feld((alsKunde ? d->edKUUIDNummer : d->edLiUidNr)->edit, QString::fromLatin1(ausland->uid));
+            // a company abroad, which its VAT id makes one
+            if (alsKunde)
+                QTest::mouseClick(d->rbKuFirma, Qt::LeftButton);
+        }
         TStammVerweis* bedingung = alsKunde ? d->edKuZahlungsbed : d->edLiZahlungsbed;
         feld(bedingung->edit, QStringLiteral("2"));
         EXPECT_EQ(bedingung->beschreibung->text().trimmed(), QStringLiteral("14 Tage 2 % Skonto, 30 Tage netto")) << "the standard data's terms";
@@ -623,18 +633,17 @@ protected:
         return EBankingOrdner::VollerPfad(ordner);
     }
 
-    // A run of the list of runs the menu entry opens: a new proposal due on the date whose
-    // candidates (F11) are the open items named, all taken with Ctrl+O into one line of the
-    // partner; then its bank file with "Electronic Banking", the date its dialog asks typed.
-    // Answers the file the program names in its message.
-    QString lauf(TfmMainFibu& main, const QStringList& pfad, const QString& editor, const QStringList& posten, QDate faellig, QDate ausfuehrung)
+    // A new proposal of that name and due date in the list of runs the menu entry opens, its
+    // candidates (F11) the open items named, all taken with Ctrl+O into one line of the partner.
+    TfmZahlungsverkehrB* laufAnlegen(TfmMainFibu& main, const QStringList& pfad, const QString& editor, const QString& name,
+                                     const QString& faellig, const QStringList& posten)
     {
         auto* b = listeOeffnen<TfmZahlungsverkehrB>(main, pfad);
         EXPECT_NE(b, nullptr);
         if (!b)
-            return QString();
+            return nullptr;
         QStringList kandidaten;
-        const int zeilen = vorschlagAnlegen(b, editor, QStringLiteral("Februar"), faellig.toString(QStringLiteral("dd.MM.yyyy")), [&](TfmZahlungsverkehrD& d) {
+        const int zeilen = vorschlagAnlegen(b, editor, name, faellig, [&](TfmZahlungsverkehrD& d) {
             for (int i = 0; i < d.lvJournalOP->topLevelItemCount(); ++i)
                 kandidaten << d.lvJournalOP->topLevelItem(i)->text(3).trimmed();
             if (d.lvJournalOP->topLevelItemCount() != posten.size())
@@ -650,7 +659,15 @@ protected:
         kandidaten.sort();
         EXPECT_EQ(kandidaten, posten) << "the open items are the proposal's candidates";
         EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "the run is listed";
-        if (b->lvData->topLevelItemCount() != 1)
+        return b;
+    }
+    // A run of the list of runs the menu entry opens: the new proposal "Februar" due on the date
+    // (laufAnlegen); then its bank file with "Electronic Banking", the date its dialog asks typed.
+    // Answers the file the program names in its message.
+    QString lauf(TfmMainFibu& main, const QStringList& pfad, const QString& editor, const QStringList& posten, QDate faellig, QDate ausfuehrung)
+    {
+        auto* b = laufAnlegen(main, pfad, editor, QStringLiteral("Februar"), faellig.toString(QStringLiteral("dd.MM.yyyy")), posten);
+        if (!b || b->lvData->topLevelItemCount() != 1)
             return QString();
         ui.services.ClearLog();
         // the date the bank executes the run on, typed over what the dialog proposes: the run's
@@ -832,6 +849,29 @@ inline TMonat deutschland()
                    {{"Kz81", TKennzahl::Basis, 19, true}, {"Kz86", TKennzahl::Basis, 7, true}, {"Kz66", TKennzahl::Vorsteuer},
                     {"Kz83", TKennzahl::Zahllast}},
                    "//s:CdtTrfTxInf/s:PmtId/s:EndToEndId"};
+}
+
+// Each page of a printed list says "Seite i von n" with the file's own page count, and no field
+// failed (pdftotext ends every page with a form feed).
+inline void seitenOhneFehler(const QString& text, const QString& liste)
+{
+    const int seiten = int(text.count(QLatin1Char('\f')));
+    EXPECT_GE(seiten, 1) << liste.toStdString() << ": no page was printed";
+    EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << liste.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << liste.toStdString() << "\n" << text.toStdString();
+    for (int i = 1; i <= seiten; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(i).arg(seiten)))
+            << liste.toStdString() << " page " << i << "\n" << text.toStdString();
+}
+
+// A date typed into a date edit as the bookkeeper types it (ddmmyyyy), the field left with Tab.
+inline void datumTippen(TDateEdit* e, const char* datum)
+{
+    setzeFokus(e);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(e, QString::fromLatin1(datum));
+    taste(Qt::Key_Tab);
 }
 
 } // namespace erstermonat

@@ -672,4 +672,37 @@ protected:
     std::function<void()> vorAnmeldung;
 };
 
+// The same voucher of a partner whose tax the accounts leave open (a vendor abroad): the
+// amount's Enter leads into the VAT fields, where felder[6] is typed (empty: what they show is
+// kept) and Enter is pressed until the text; the rest as belegTippen.
+inline void belegMitSteuerTippen(TfmBuchenD* d, const QStringList& felder)
+{
+    ASSERT_GE(felder.size(), 8);
+    ASSERT_NO_FATAL_FAILURE(belegTippen(d, felder.mid(0, 6)));
+    ASSERT_NE(QApplication::focusWidget(), d->edText) << "the entry passed the VAT by; belegTippen types this voucher";
+    QTest::keyClicks(QApplication::focusWidget(), felder[6]);
+    for (int i = 0; i < 4 && QApplication::focusWidget() != d->edText; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), d->edText) << "Enter leads from the VAT to the text";
+    QTest::keyClicks(d->edText, felder[7]);
+    QTest::keyClick(d->edText, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// The run list's "Ausgeben" with its first run current, the entry clicked in its output menu.
+inline void ausgeben(TfmZahlungsverkehrB* b, QAction* eintrag)
+{
+    ASSERT_GE(b->lvData->topLevelItemCount(), 1) << "no run listed";
+    b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+    setzeFokus(b->lvData);
+    QTest::mouseClick(b->nbDrucken, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(b->pmDruck->isVisible()) << "the output menu";
+    ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << eintrag->text().toStdString();
+    QTest::mouseClick(b->pmDruck, Qt::LeftButton, {}, b->pmDruck->actionGeometry(eintrag).center());
+    QApplication::processEvents();
+}
+
 } // namespace programmstart

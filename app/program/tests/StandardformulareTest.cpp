@@ -16,32 +16,6 @@
 #include <QtCore/QFileInfo>
 
 namespace erstermonat {
-namespace {
-
-// A date typed into a date edit as the bookkeeper types it (ddmmyyyy), the field left with Tab.
-void datumTippen(TDateEdit* e, const char* datum)
-{
-    setzeFokus(e);
-    QTest::keyClick(e, Qt::Key_Home);
-    QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClicks(e, QString::fromLatin1(datum));
-    taste(Qt::Key_Tab);
-}
-
-// Each page of a printed list says "Seite i von n" with the file's own page count, and no field
-// failed (pdftotext ends every page with a form feed).
-void seitenOhneFehler(const QString& text, const QString& liste)
-{
-    const int seiten = int(text.count(QLatin1Char('\f')));
-    EXPECT_GE(seiten, 1) << liste.toStdString() << ": no page was printed";
-    EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << liste.toStdString() << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << liste.toStdString() << "\n" << text.toStdString();
-    for (int i = 1; i <= seiten; ++i)
-        EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(i).arg(seiten)))
-            << liste.toStdString() << " page " << i << "\n" << text.toStdString();
-}
-
-} // namespace
 
 class Standardformulare : public ErsterMonat {
 protected:

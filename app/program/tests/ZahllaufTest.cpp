@@ -65,6 +65,8 @@ struct TPartnerEingabe {
     bool kunde;
     const char *matchcode, *name, *nation, *zahlart, *iban, *eigeneNummer;
     const char *mandat = nullptr, *mandatDatum = nullptr;
+    // The VAT id of a partner in another member state.
+    const char* uid = nullptr;
 };
 
 // One first run as a new client of a nation makes it: the national bank's list, the partner and
@@ -192,6 +194,8 @@ protected:
         if (*p.zahlart)
             feld(p.kunde ? d->edKuZahlart : d->edLiZahlart, QString::fromLatin1(p.zahlart));
         feld(p.kunde ? d->edKuEigLiNr : d->edLiEigKdNr, QString::fromLatin1(p.eigeneNummer));
+        if (p.uid)
+            feld((p.kunde ? d->edKUUIDNummer : d->edLiUidNr)->edit, QString::fromLatin1(p.uid));
         QString bank;
         ui.services.ExpectModal(QStringLiteral("fmAdresseBankB"), [&](TFormBase* f) {
             auto* b = static_cast<TfmAdresseBankB*>(f);
@@ -262,6 +266,9 @@ protected:
     }
     // Where partnerTippen prints the partner's bank connections, if anywhere.
     QString bankverbindungenPdf;
+    // A partner abroad: the German central bank's list lies beside the Austrian one, and the
+    // invoice is typed through the VAT fields its accounts leave open.
+    QByteArray auslandBanken;
     // The client's bank account typed into a new house bank of its list.
     void hausbankTippen(TfmMainFibu& main, const char* bic, const char* iban, const char* sachkonto, const char* glaeubigerId,
                         bool bicAusgeben)
@@ -333,6 +340,13 @@ protected:
     // partner with its invoice of 20 January, the house bank; konto is the partner's account.
     void laufVorbereiten(TfmMainFibu& main, const TErsterLauf& f, QString& konto)
     {
+        if (!auslandBanken.isEmpty()) {
+            const QString ordner = QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBSTDDAT"));
+            ASSERT_TRUE(QDir().mkpath(ordner));
+            QFile de(QDir(ordner).filePath(QStringLiteral("Bank-DE.txt")));
+            ASSERT_TRUE(de.open(QIODevice::WriteOnly));
+            de.write(auslandBanken);
+        }
         ASSERT_NO_FATAL_FAILURE(bankenlisteEinlesen(main, f.bankenIso, f.bankenliste, QString::fromUtf8(f.bankenMeldung)));
         const QString zb = zahlungsbedingung(main, f.partner.kunde);
         ASSERT_FALSE(zb.isEmpty());
@@ -342,8 +356,12 @@ protected:
         ASSERT_NE(d, nullptr);
         const QString soll = f.partner.kunde ? konto : QString::fromLatin1(f.gegenkonto);
         const QString haben = f.partner.kunde ? QString::fromLatin1(f.gegenkonto) : konto;
-        belegTippen(d, {QStringLiteral("20012026"), QString::fromLatin1(f.belegart), QString::fromLatin1(f.beleg), soll, haben,
-                        QString::fromLatin1(f.brutto), QString(), QStringLiteral("Erste Rechnung")});
+        const QStringList beleg {QStringLiteral("20012026"), QString::fromLatin1(f.belegart), QString::fromLatin1(f.beleg), soll, haben,
+                                 QString::fromLatin1(f.brutto), QString(), QStringLiteral("Erste Rechnung")};
+        if (auslandBanken.isEmpty())
+            belegTippen(d, beleg);
+        else
+            ASSERT_NO_FATAL_FAILURE(belegMitSteuerTippen(d, beleg));
         EXPECT_EQ(ui.services.Pending(), 0);
         d->close();
         QApplication::processEvents();
@@ -399,18 +417,6 @@ protected:
         taste(Qt::Key_O, Qt::ControlModifier);
         QApplication::processEvents();
         return d;
-    }
-    // The run list's "&Ausgeben..." with its first run current, the menu entry clicked.
-    void ausgeben(TfmZahlungsverkehrB* b, QAction* eintrag)
-    {
-        b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
-        setzeFokus(b->lvData);
-        QTest::mouseClick(b->nbDrucken, Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_TRUE(b->pmDruck->isVisible()) << "the output menu";
-        ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << eintrag->text().toStdString();
-        QTest::mouseClick(b->pmDruck, Qt::LeftButton, {}, b->pmDruck->actionGeometry(eintrag).center());
-        QApplication::processEvents();
     }
     // The date n days from today as the date fields show it.
     static QString inTagen(int n) { return QDate::currentDate().addDays(n).toString(QStringLiteral("dd.MM.yyyy")); }
@@ -550,20 +556,29 @@ TEST_F(Zahllauf, TheRunsTransferFormAndItsProposalListPrintFromTheRunsList)
                });
 }
 
-// A cheque run of an Austrian client: the vendor paid by cheque, the run's
-// payment kind chosen in the proposal's editor; the run's print dialog offers the cheque form of
-// that kind, which prints the vendor, the invoice's amount and the run's sum.
+// A cheque or foreign run of an Austrian client: the vendor paid by cheque or abroad, the run's
+// payment kind chosen in the proposal's editor; the run's print dialog offers the form of that
+// kind, which prints the vendor, the invoice's amount and the run's sum.
 struct TScheckLauf {
     const char* fall;
     TPartnerEingabe partner;
     const char* partnerBic;
     TZV_Zahlart art;
     uint16_t liste;
+    // The form's title and, where it shows the vendor's bank, its row.
+    const char* titel;
+    const char* bankzeile;
+    // A vendor in Germany: its bank from the German central bank's list, its invoice typed
+    // through the VAT fields.
+    bool ausland = false;
+    // The question the editor asks when the run's kind is not the one the vendor's item has,
+    // answered "Nein" (added all the same).
+    const char* frage = nullptr;
 };
 
 class ScheckLauf : public Zahllauf, public testing::WithParamInterface<TScheckLauf> { };
 
-TEST_P(ScheckLauf, TheRunsChequeFormPrintsFromTheRunsList)
+TEST_P(ScheckLauf, TheRunsFormOfItsKindPrintsFromTheRunsList)
 {
     const TScheckLauf& c = GetParam();
     const TErsterLauf f {"A", "AT", oesterreichischeBanken(), "Bankenliste Bank-AT.txt: 2 Banken neu, 0 ergänzt, 0 unverändert.",
@@ -573,6 +588,8 @@ TEST_P(ScheckLauf, TheRunsChequeFormPrintsFromTheRunsList)
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const QString pdf = tmp.file(QStringLiteral("scheck.pdf"));
+    if (c.ausland)
+        auslandBanken = deutscheBanken();
     const int rc = starten([&](TfmMainFibu& main) {
         QString konto;
         ASSERT_NO_FATAL_FAILURE(laufVorbereiten(main, f, konto));
@@ -588,9 +605,11 @@ TEST_P(ScheckLauf, TheRunsChequeFormPrintsFromTheRunsList)
                 EXPECT_EQ(e.edLiZahlart->currentData().toInt(), int(c.art)) << "the kind is offered";
                 setzeFokus(e.edDatum);
                 tippe(inTagen(5));
+                if (c.frage)
+                    ui.services.ExpectMessage(QString::fromUtf8(c.frage), mrNo);
             });
             ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1) << "one cheque";
+            EXPECT_EQ(d->lvZahlOP->topLevelItemCount(), 1) << "one line";
             setzeFokus(d->lvZahlOP);
             taste(Qt::Key_F12);
             QApplication::processEvents();
@@ -623,18 +642,28 @@ TEST_P(ScheckLauf, TheRunsChequeFormPrintsFromTheRunsList)
         schliessen(b);
     });
     EXPECT_EQ(rc, 0);
-    ASSERT_TRUE(QFile::exists(pdf)) << "the cheque form printed nothing";
+    ASSERT_TRUE(QFile::exists(pdf)) << "the form printed nothing";
     const QString text = qktest::PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von 1"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("#Fehler"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("von ?"))) << text.toStdString();
-    for (const QString& z : {QString::fromUtf8(c.partner.name) + QStringLiteral(".*1\\D?234,56"), QStringLiteral("Summe\\s+1\\D?234,56")})
-        EXPECT_TRUE(text.contains(QRegularExpression(z))) << z.toStdString() << "\n" << text.toStdString();
+    QStringList zeilen {QString::fromUtf8(c.titel) + QStringLiteral("\\s+Seite 1 von 1"), QString::fromUtf8(c.partner.name) + QStringLiteral(".*1\\D?234,56 EUR"),
+                        QStringLiteral("^\\s+E7$"), QStringLiteral("Summe\\s+1\\D?234,56")};
+    if (c.bankzeile)
+        zeilen << QString::fromUtf8(c.bankzeile);
+    for (const QString& z : zeilen)
+        EXPECT_TRUE(text.contains(QRegularExpression(z, QRegularExpression::MultilineOption))) << z.toStdString() << "\n" << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Zahllauf, ScheckLauf,
                          testing::Values(TScheckLauf {"Inland", {false, "MAIER", "Maier Handel GmbH", "A", "s", "AT483200000012345864", "K-4711"},
-                                                      "RLNWATWWXXX", zzInlandScheck, ZVFormularDruck::kInlandsscheck}),
+                                                      "RLNWATWWXXX", zzInlandScheck, ZVFormularDruck::kInlandsscheck, "Inlandsschecks", nullptr},
+                                         TScheckLauf {"Auslandsscheck", {false, "KRAUSE", "Krause Werkzeug GmbH", "D", "s", "DE89370400440532013000", "K-12", nullptr, nullptr, "DE123456788"},
+                                                      "COBADEFFXXX", zzAuslandscheck, ZVFormularDruck::kAuslandsscheck, "Auslandsschecks", nullptr, true},
+                                         TScheckLauf {"Auslandsueberweisung", {false, "KRAUSE", "Krause Werkzeug GmbH", "D", "u", "DE89370400440532013000", "K-12", nullptr, nullptr, "DE123456788"},
+                                                      "COBADEFFXXX", zzAuslandueb, ZVFormularDruck::kAuslandsueberweisung, "Auslandsüberweisungen",
+                                                      R"(Krause Werkzeug GmbH\s+DE89370400440532013000\s+COBADEFFXXX\s+1\D?234,56 EUR)", true,
+                                                      "unterscheidet sich von der des Zahlungsvorschlag"}),
                          [](const testing::TestParamInfo<TScheckLauf>& i) { return std::string(i.param.fall); });
 
 // The first dunning run of an Austrian client: the customer's invoice of 20 January, long past
