@@ -25,6 +25,7 @@
 #include "app/mainwindow/FMainFibuDienste.h"
 #include "app/mainwindow/FMainFibuHilfe.h"
 #include "app/mainwindow/FMainFibuInit.h"
+#include "app/exchange/assets/AfaImpExporter.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpBase.h"
@@ -884,6 +885,8 @@ void Installieren()
     SetExImProgrammBuild(DMandant::Build);
     // The record kinds of booking transfer files, named by the engine's table configurations.
     RegistriereZFTImpExporter();
+    // app/exchange/assets: the fixed-asset record kinds of the standard-format asset import.
+    RegistriereAfaImpExporter();
     // An unexpected error of a record import goes to the program's exception log.
     ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings

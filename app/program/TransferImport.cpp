@@ -2,6 +2,7 @@
 
 #include "app/program/Programm.h"
 
+#include "app/exchange/assets/AnlagenImport.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/settlement/JournalKorrektur2.h"
@@ -182,7 +183,7 @@ void SchnittstelleImportieren(TSchnittstelle s)
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(u'"' + caption + u'"'), mtInformation, mbOKOnly, 0);
         return;
     }
-    // The fixed-asset file is read all or none and leaves no rejected records to import again.
+    // A transfer file is read all or none; a text file keeps its rejected lines in its ".ERR".
     const QString vorschlag = DateiVorschlag(s, option, mandant, bjEnde);
     TFileDialogRequest r;
     r.title = QString::fromUtf16(e.titel);
@@ -195,6 +196,12 @@ void SchnittstelleImportieren(TSchnittstelle s)
     if (QFileInfo(datei).suffix().isEmpty())
         datei += u'.' + QString::fromUtf16(e.endung);
     OptionSpeichern(e, datei);
+    // A transfer file of the fixed-asset program is read whole; a text file in the standard
+    // formats goes through the fixed-asset import's two readings (deleted when clean).
+    if (QFileInfo(datei).suffix().compare(u"zat", Qt::CaseInsensitive) != 0) {
+        FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QString::fromUtf16(e.titel), [&datei] { ImportiereAnlagendaten(datei, true); });
+        return;
+    }
     FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Import Bewegungsdaten auf Fibu"),
                                                   [&datei] { TBuchungsjahrKopie::ImportBuchungen(datei); });
 }
