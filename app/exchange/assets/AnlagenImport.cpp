@@ -28,18 +28,18 @@ struct TSatzart {
 
 const std::vector<TSatzart>& Stammdaten()
 {
-    static const std::vector<TSatzart> s {{"Sachkonto", "AFA_Sachkonto", 1},     {"Kostenstelle", "AFA_Kostenstelle", 1},
-                                          {"Kostentraeger", "AFA_Kostentraeger", 1}, {"Kostenart", "AFA_Kostenart", 1},
-                                          {"AnlageFirma", "AFA_Firmenstamm", 1},   {"Anlagengruppe", "AFA_Gruppe1", 1},
-                                          {"Brandabschnitt", "AFA_Gruppe2", 1}};
+    static const std::vector<TSatzart> s {{"Sachkonto", "afa_Sachkonto", 1},     {"Kostenstelle", "afa_Kostenstelle", 1},
+                                          {"Kostentraeger", "afa_Kostentraeger", 1}, {"Kostenart", "afa_Kostenart", 1},
+                                          {"AnlageFirma", "afa_Firmenstamm", 1},   {"Anlagengruppe", "afa_Gruppe1", 1},
+                                          {"Brandabschnitt", "afa_Gruppe2", 1}};
     return s;
 }
 
 const std::vector<TSatzart>& Anlagen()
 {
-    static const std::vector<TSatzart> s {{"Anlagegut", "AFA_Bewegung", 1}, {"AnlageKst", "AFA_Kore", 2},
-                                          {"StilleRuecklage", "AFA_StilleRueck", 1}, {"Teilwertabgang", "AFA_Teilwertabgang", 1},
-                                          {"Subvention", "AFA_Subvention", 1}};
+    static const std::vector<TSatzart> s {{"Anlagegut", "afa_Bewegung", 1}, {"AnlageKst", "afa_Kore", 2},
+                                          {"StilleRuecklage", "afa_StilleRueck", 1}, {"Teilwertabgang", "afa_Teilwertabgang", 1},
+                                          {"Subvention", "afa_Subvention", 1}};
     return s;
 }
 

@@ -7102,9 +7102,14 @@ TEST_F(ImpExportListe, CostCentresOfATypedFileComeInThroughTheListInAFormatTheUs
     ASSERT_FALSE(formatDatei.isEmpty());
     EXPECT_TRUE(formatDatei.startsWith(tmp.file(QStringLiteral("home")))) << formatDatei.toStdString();
     std::unique_ptr<TImpExporterFormatList> formate = TfmImpExporter::CreateImpExpFormatList(formatDatei);
-    ASSERT_EQ(formate->FormatList.size(), 1u);
-    EXPECT_EQ(formate->FormatList[0]->FormatName, QStringLiteral("Stellen"));
-    EXPECT_EQ(formate->FormatList[0]->FieldDelimiter, QStringLiteral(";"));
+    // Beside the formats the program ships, the cost centres have the one the user made.
+    std::vector<const TBaseImpExpFormat*> kostenstellen;
+    for (const auto& f : formate->FormatList)
+        if (f->ImpExporterName == QLatin1String("KOSTENSTELLE"))
+            kostenstellen.push_back(f.get());
+    ASSERT_EQ(kostenstellen.size(), 1u);
+    EXPECT_EQ(kostenstellen[0]->FormatName, QStringLiteral("Stellen"));
+    EXPECT_EQ(kostenstellen[0]->FieldDelimiter, QStringLiteral(";"));
 }
 
 // Customers typed into the customer list of one client go into a file through the list's export

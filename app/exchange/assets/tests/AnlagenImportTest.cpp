@@ -299,7 +299,7 @@ TEST_F(AnlagenImport, TheImportWritesIntoAClosedPeriodWithoutTouchingTheStoredCl
         std::unique_ptr<TImpExporterFormatList> formate = LadeImpExpFormatierung();
         const auto frei = qScopeGuard([&] { GibImpExpKonfigurationFrei(std::move(formate)); });
         std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(zweite);
-        r->AddImpExpFormat(QStringLiteral("Anlagegut"), 1, FindImpExpFormat(QStringLiteral("AFA_Bewegung"), QStringLiteral("STD_Format")));
+        r->AddImpExpFormat(QStringLiteral("Anlagegut"), 1, FindImpExpFormat(QStringLiteral("afa_Bewegung"), QStringLiteral("STD_Format")));
         r->StartReading();
         EXPECT_EQ(r->ErrFileCount, 1);
     }

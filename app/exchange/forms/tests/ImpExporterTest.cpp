@@ -686,10 +686,14 @@ protected:
         info = std::make_unique<TSystemInfo>(tmp.file(QStringLiteral("System")));
         info->SetProgrammordner(tmp.path() + u'/');
         altesInfo = std::exchange(systemInfo, info.get());
+        // No shipped list stands in for the program folder's: the folder of shipped files is
+        // the program folder too.
+        ImpExpLieferordner() = tmp.path();
         alteSenke = SetIEMsgSink([this](const TIEMsg& m) { meldungen << QStringLiteral("%1 %2").arg(m.Level()).arg(m.Text()); });
     }
     void TearDown() override
     {
+        ImpExpLieferordner().clear();
         SetIEMsgSink(alteSenke);
         systemInfo = altesInfo;
         info.reset();
