@@ -169,14 +169,19 @@ TEST_F(AnlagenImport, AssetsTakeTheirCategoryAndCostLineFromTheFile)
 }
 
 // An asset bought before the register's start depreciates the book value the file gives for
-// the start over the months left of its useful life. Not yet: the register still starts it at
-// its acquisition value (switched off until the opening values reach the first year).
-TEST_F(AnlagenImport, DISABLED_AnAssetBoughtBeforeTheRegisterStartsDepreciatesItsOpeningBookValue)
+// the start over the months left of its useful life; the file's fixed-asset settings set that
+// start (any day of a fiscal year names the year's first day) and leave the closing date alone
+// where they give none.
+TEST_F(AnlagenImport, AnAssetBoughtBeforeTheRegisterStartsDepreciatesItsOpeningBookValue)
 {
     sachkonto("0410");
-    const QString pfad = datei({anlageZeile({QStringLiteral("0410"), QStringLiteral("1"), QStringLiteral("Stapler"), QStringLiteral("01.07.2020"),
+    abschlussSpeichern(datum(2022, 12, 31));
+    const QString pfad = datei({QStringLiteral("AnlageFirma;15.05.2023;@E_;@E_;TRUE"), anlageZeile({QStringLiteral("0410"), QStringLiteral("1"), QStringLiteral("Stapler"), QStringLiteral("01.07.2020"),
                                              QStringLiteral("10"), QStringLiteral("12000.00"), QStringLiteral("9000.00")})});
     EXPECT_EQ(ImportiereAnlagendaten(pfad, false), 0) << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(MandantDivEinstellung->LAFA_StartDatum(), datum(2023, 1, 1));
+    EXPECT_TRUE(MandantDivEinstellung->LAFA_Kostenstelle());
+    EXPECT_EQ(gespeicherterAbschluss(), datum(2022, 12, 31)) << "\"@E_\" changes nothing";
     std::unique_ptr<TAnlagegut> stapler = anlageMit("0410", 1);
     ASSERT_NE(stapler, nullptr);
     std::unique_ptr<TAfaManager> m = manager(*stapler);
@@ -273,6 +278,7 @@ TEST_F(AnlagenImport, TheImportWritesIntoAClosedPeriodWithoutTouchingTheStoredCl
     AnlagenImportKlammer().InitForImport = [&] { waehrend = gespeicherterAbschluss(); };
     const auto zurueck = qScopeGuard([] { AnlagenImportKlammer() = {}; });
     const QString pfad = datei({
+        QStringLiteral("AnlageFirma;01.01.2023;;;"),
         anlageZeile({QStringLiteral("0400"), QStringLiteral("1"), QStringLiteral("Halle"), QStringLiteral("01.01.2021"), QStringLiteral("20"),
                      QStringLiteral("50000.00"), QStringLiteral("45000.00")}),
         anlageZeile({QStringLiteral("0999"), QStringLiteral("1"), QStringLiteral("Nirgends"), QStringLiteral("01.01.2021"), QStringLiteral("20"),
@@ -289,6 +295,7 @@ TEST_F(AnlagenImport, TheImportWritesIntoAClosedPeriodWithoutTouchingTheStoredCl
     ASSERT_NE(m->HauptKategorie(), nullptr);
     ASSERT_GE(m->HauptKategorie()->AnlagegutBewegungCount(), 1);
     EXPECT_TRUE(m->HauptKategorie()->LAnlagegutBewegung(0)->Locked()) << "2023 is closed again";
+    EXPECT_EQ(wert(*m->HauptKategorie()->LAnlagegutBewegung(0)->AnlagegutBewegung(), abBuchwert_Anfang), C("45000"));
 
     // The same line outside the run is refused by the closed year.
     const QString zweite = datei({anlageZeile({QStringLiteral("0400"), QStringLiteral("2"), QStringLiteral("Halle 2"), QStringLiteral("01.01.2021"),
@@ -300,9 +307,11 @@ TEST_F(AnlagenImport, TheImportWritesIntoAClosedPeriodWithoutTouchingTheStoredCl
         const auto frei = qScopeGuard([&] { GibImpExpKonfigurationFrei(std::move(formate)); });
         std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(zweite);
         r->AddImpExpFormat(QStringLiteral("Anlagegut"), 1, FindImpExpFormat(QStringLiteral("afa_Bewegung"), QStringLiteral("STD_Format")));
+        meldungen.clear();
         r->StartReading();
         EXPECT_EQ(r->ErrFileCount, 1);
     }
+    EXPECT_EQ(meldungen.filter(QStringLiteral("wurde nicht übernommen")).size(), 1) << meldungen.join(u'\n').toStdString();
     EXPECT_EQ(anlageMit("0400", 2), nullptr);
 }
 
