@@ -104,7 +104,8 @@ void JournalKlammer(const std::function<void()>& f, const char* was)
     if (f)
         f();
     else
-        ImpExpMsg(IEMsgLevelWarning, QStringLiteral("%1 des Journalimports ist noch nicht verfügbar.").arg(QString::fromLatin1(was)));
+        // Asset lines post no vouchers: the run goes on, and its log says what it went without.
+        ImpExpMsg(5, QStringLiteral("%1 des Journalimports ist noch nicht verfügbar.").arg(QString::fromLatin1(was)));
 }
 
 // The asset with the greatest code not above bis on the account; none when the account has none.
