@@ -646,8 +646,8 @@ bool TConfMKImpexpAnlagegutFirma::DoSpecialImportFeature(int fieldNo, int& value
 void TConfMKImpexpAnlagegutGruppe::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
 {
     TConfiguratedMKImpexporter::FillRecordFromDataLine(rec, searchOnly);
-    if (auto* g = dynamic_cast<TAnlageGruppe*>(rec)) {
+    if (auto* g = dynamic_cast<TBaseAnlageGruppe*>(rec)) {
         const std::unique_ptr<TAnlageGruppe> oben = TAnlageGruppe::CreateRoot(Kategorie());
-        g->SVorgaenger(oben.get());
+        g->fVorgaenger_ID = oben->fID;
     }
 }

@@ -379,3 +379,106 @@ TEST_F(AnlagenImport, WriteDownsReservesAndSubsidiesJoinAnExistingAsset)
 }
 
 } // namespace
+
+namespace {
+
+// Groups and fire compartments hang below their tree's top group, which the first line makes;
+// a second reading of the same file changes the groups and makes no second top group.
+TEST_F(AnlagenImport, GroupsAndFireCompartmentsHangBelowTheirTreesTopGroup)
+{
+    const QString pfad = datei({QStringLiteral("Brandabschnitt;1;Halle Nord"), QStringLiteral("Brandabschnitt;2;Halle Sued"),
+                                QStringLiteral("Anlagengruppe;10;Maschinen")});
+    const auto baum = [](int kategorie) {
+        bool gespeichert = false;
+        const std::unique_ptr<TAnlageGruppe> oben = TAnlageGruppe::LeseRoot(kategorie, &gespeichert);
+        QStringList kinder;
+        int obere = 0;
+        TAnlageGruppe g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next()) {
+            if (gespeichert && g.fVorgaenger_ID == oben->fID)
+                kinder << QStringLiteral("%1 %2").arg(g.fCode).arg(g.LBezeichnung().trimmed());
+            if (g.fVorgaenger_ID == 0 && g.fCode == oben->fCode)
+                ++obere;
+        }
+        kinder.sort();
+        return std::pair {obere, kinder};
+    };
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        EXPECT_EQ(ImportiereAnlagendaten(pfad, false), 0) << meldungen.join(u'\n').toStdString();
+        EXPECT_EQ(baum(2), std::pair(1, QStringList({QStringLiteral("1 Halle Nord"), QStringLiteral("2 Halle Sued")}))) << lauf;
+        EXPECT_EQ(baum(1), std::pair(1, QStringList {QStringLiteral("10 Maschinen")})) << lauf;
+    }
+}
+
+// An additional investment joins the asset of its account and code; a subsidy named "12-3"
+// belongs to additional investment 3 of asset 12. An additional investment whose main asset is
+// not there comes in as a main asset, with a warning.
+TEST_F(AnlagenImport, AnAdditionalInvestmentJoinsItsMainAssetAndTakesItsSubsidy)
+{
+    Zeile zusatz {QStringLiteral("0400"), QStringLiteral("12"), QStringLiteral("Anbau"), QStringLiteral("01.04.2024"), QStringLiteral("10"),
+                  QStringLiteral("2000.00"), QString()};
+    zusatz.zusatz = QStringLiteral("3");
+    Zeile ohneHaupt {QStringLiteral("0400"), QStringLiteral("20"), QStringLiteral("Allein"), QStringLiteral("01.04.2024"), QStringLiteral("5"),
+                     QStringLiteral("700.00"), QString()};
+    ohneHaupt.zusatz = QStringLiteral("1");
+    const QString pfad = datei({
+        anlageZeile({QStringLiteral("0400"), QStringLiteral("12"), QStringLiteral("Lager"), QStringLiteral("10.01.2024"), QStringLiteral("10"),
+                     QStringLiteral("10000.00"), QString()}),
+        anlageZeile(zusatz),
+        QStringLiteral("Subvention;0400;12-3;Foerderung;01.05.2024;400.00;False"),
+        anlageZeile(ohneHaupt),
+    });
+    EXPECT_EQ(ImportiereAnlagendaten(pfad, false), 0) << meldungen.join(u'\n').toStdString();
+    std::unique_ptr<TAnlagegut> haupt = anlageMit("0400", 12);
+    ASSERT_NE(haupt, nullptr);
+    TAnlagegut z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyZusatzinvestitionen(haupt->fID, 3, true);
+    z.GetPB()->Curr();
+    ASSERT_EQ(z.GetPB()->status(), 0) << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(z.fCode, 12);
+    EXPECT_EQ(z.LBezeichnung1().trimmed(), QStringLiteral("Anbau"));
+    std::unique_ptr<TAfaManager> m = manager(z);
+    ASSERT_NE(m->HauptKategorie(), nullptr);
+    ASSERT_EQ(m->HauptKategorie()->SubventionListe().size(), 1u);
+    EXPECT_EQ(Currency(m->HauptKategorie()->SubventionListe()[0]->Record()->fBetrag_1), C("400"));
+    std::unique_ptr<TAfaManager> h = manager(*haupt);
+    EXPECT_TRUE(h->HauptKategorie()->SubventionListe().empty()) << "the main asset's own category has none";
+
+    std::unique_ptr<TAnlagegut> allein = anlageMit("0400", 20);
+    ASSERT_NE(allein, nullptr);
+    EXPECT_FALSE(allein->fZusatzinvestition);
+    EXPECT_EQ(meldungen.filter(QStringLiteral("nicht gefunden!! (für zusatzinvestition)")).size(), 1) << meldungen.join(u'\n').toStdString();
+}
+
+// A line with a total disposal and its date gives the asset one partial write-down
+// "Totalabgang" of its acquisition value; without the date it gives none.
+TEST_F(AnlagenImport, ATotalDisposalWithADateBecomesOneWriteDownOfTheAcquisitionValue)
+{
+    Zeile weg {QStringLiteral("0400"), QStringLiteral("30"), QStringLiteral("Verkauft"), QStringLiteral("10.01.2024"), QStringLiteral("5"),
+               QStringLiteral("5000.00"), QString()};
+    weg.abgang = QStringLiteral("30.09.2024");
+    weg.totalabgang = QStringLiteral("TRUE");
+    Zeile ohneDatum = weg;
+    ohneDatum.code = QStringLiteral("31");
+    ohneDatum.abgang.clear();
+    EXPECT_EQ(ImportiereAnlagendaten(datei({anlageZeile(weg), anlageZeile(ohneDatum)}), false), 0) << meldungen.join(u'\n').toStdString();
+    for (const auto& [code, anzahl] : {std::pair {30, 1u}, std::pair {31, 0u}}) {
+        std::unique_ptr<TAnlagegut> a = anlageMit("0400", code);
+        ASSERT_NE(a, nullptr) << code;
+        std::unique_ptr<TAfaManager> m = manager(*a);
+        ASSERT_NE(m->HauptKategorie(), nullptr);
+        const auto& liste = m->HauptKategorie()->TeilwertabgangListe();
+        ASSERT_EQ(liste.size(), anzahl) << code;
+        if (anzahl) {
+            TTeilwertAbgang& t = *liste[0]->Record();
+            EXPECT_TRUE(t.fTotalabgang);
+            EXPECT_EQ(t.LBezeichnung().trimmed(), QStringLiteral("Totalabgang"));
+            EXPECT_EQ(Currency(t.fBetrag_1), C("5000"));
+            EXPECT_EQ(t.LDatum(), datum(2024, 9, 30));
+        }
+    }
+}
+
+} // namespace
