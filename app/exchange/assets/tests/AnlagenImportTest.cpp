@@ -8,6 +8,7 @@
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/ImpExpMsg.h"
@@ -479,6 +480,61 @@ TEST_F(AnlagenImport, ATotalDisposalWithADateBecomesOneWriteDownOfTheAcquisition
             EXPECT_EQ(t.LDatum(), datum(2024, 9, 30));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The fixed-asset settings go out as the special fields of the company line and come back in
+// through the file's "AnlageFirma" line unchanged.
+TEST_F(AnlagenImport, TheFixedAssetSettingsGoOutAndComeBackInUnchanged)
+{
+    const auto setzen = [](TDateTime start, TDateTime abschluss, const char* steuer, bool kore) {
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Curr();
+        MandantDivEinstellung->SAFA_StartDatum(start);
+        MandantDivEinstellung->SAFA_AbschlussDatum(abschluss);
+        MandantDivEinstellung->SAFA_Steuerbeguenstigung(C(steuer));
+        MandantDivEinstellung->SAFA_Kostenstelle(kore);
+        MandantDivEinstellung->GetPB()->Update();
+    };
+    setzen(datum(2024, 1, 1), datum(2024, 12, 31), "12.5", true);
+    const QString export_ = tmp.filePath(QStringLiteral("firma.txt"));
+    {
+        const TAfaTabellenKlassen klassen;
+        std::unique_ptr<TImpExporterFormatList> formate = LadeImpExpFormatierung();
+        const auto frei = qScopeGuard([&] { GibImpExpKonfigurationFrei(std::move(formate)); });
+        TFirma firma;
+        firma.GetPB()->SetStatusFilter({4, 9});
+        firma.GetPB()->First();
+        std::unique_ptr<TImpExporterWriteToFile> w = TImpExporterWriteToFile::CreateForOutput(export_, true);
+        w->WriteOne(QStringLiteral("afa_Firmenstamm"), {&firma, nullptr}, false);
+    }
+    const QStringList zeilen = zeilenVon(export_);
+    ASSERT_EQ(zeilen.size(), 1);
+    const QStringList werte = zeilen[0].split(TDataLine::Delimiter());
+    ASSERT_EQ(werte.size(), 7) << zeilen[0].toStdString();
+    EXPECT_EQ(werte.mid(3, 2), (QStringList {QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024")}));
+    EXPECT_EQ(werte[6], QStringLiteral("TRUE"));
+
+    setzen(TDateTime(), TDateTime(), "0", false);
+    EXPECT_EQ(ImportiereAnlagendaten(datei({QStringLiteral("AnlageFirma;") + werte.mid(3).join(u';')}), false), 0)
+        << meldungen.join(u'\n').toStdString();
+    TMandantDivEinstRec e;
+    e.SetKey();
+    e.GetPB()->Curr();
+    EXPECT_EQ(e.LAFA_StartDatum(), datum(2024, 1, 1));
+    EXPECT_EQ(e.LAFA_AbschlussDatum(), datum(2024, 12, 31));
+    EXPECT_EQ(e.LAFA_Steuerbeguenstigung(), C("12.5"));
+    EXPECT_TRUE(e.LAFA_Kostenstelle());
+
+    // A date outside every fiscal year clears the closing date; one before them all starts the
+    // calculation at the first year.
+    EXPECT_EQ(ImportiereAnlagendaten(datei({QStringLiteral("AnlageFirma;01.06.2019;01.06.2030;;")}, QStringLiteral("zwei.txt")), false), 0);
+    e.GetPB()->Curr();
+    EXPECT_EQ(e.LAFA_StartDatum(), datum(2023, 1, 1));
+    EXPECT_EQ(e.LAFA_AbschlussDatum(), TDateTime());
 }
 
 } // namespace
