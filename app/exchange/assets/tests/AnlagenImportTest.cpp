@@ -65,6 +65,7 @@ protected:
         QString umbuchenNach;
         QString abgang;
         QString totalabgang;
+        QString prozent;
     };
     static QString anlageZeile(const Zeile& z)
     {
@@ -73,7 +74,7 @@ protected:
         // monthly; low value; fiscal year (end); asset value; book value; five reserves;
         // movement's useful life, percentage, remaining life; transfer; disposal date; total.
         return QStringList {QStringLiteral("Anlagegut"), z.konto, z.code, z.zusatz, z.inventar, z.bezeichnung, QString(), z.anschaffung,
-                            z.anschaffung, QString(), QString(), z.nutzungsdauer, QString(), QString(), QString(), z.jahrBis,
+                            z.anschaffung, QString(), QString(), z.nutzungsdauer, z.prozent, QString(), QString(), z.jahrBis,
                             z.wert, z.buchwert, QString(), QString(), QString(), QString(), QString(),
                             z.nutzungsdauer, QString(), QString(), z.umbuchenNach, z.abgang, z.totalabgang}
             .join(u';');
@@ -535,6 +536,49 @@ TEST_F(AnlagenImport, TheFixedAssetSettingsGoOutAndComeBackInUnchanged)
     e.GetPB()->Curr();
     EXPECT_EQ(e.LAFA_StartDatum(), datum(2023, 1, 1));
     EXPECT_EQ(e.LAFA_AbschlussDatum(), TDateTime());
+}
+
+} // namespace
+
+namespace {
+
+// The same asset a second time stays the asset it is: the line's depreciation percentage goes to
+// the asset's depreciation category with code 2 (the main one keeps its values) and its cost
+// lines are not added again. A new asset with an
+// inventory number another asset has comes in without it, with a warning.
+TEST_F(AnlagenImport, AnAssetImportedAgainTakesTheLinesValuesIntoCategoryTwo)
+{
+    const std::unique_ptr<TBaseAFAKategorie> zwei = steuerKategorie();
+    sachkonto("0410");
+    Zeile z {QStringLiteral("0410"), QStringLiteral("4"), QStringLiteral("Bagger"), QStringLiteral("10.01.2024"), QStringLiteral("8"),
+             QStringLiteral("16000.00"), QString()};
+    z.inventar = QStringLiteral("INV-77");
+    const QString zeile = anlageZeile(z);
+    const QString kst = QStringLiteral("AnlageKst;K1;;;100");
+    EXPECT_EQ(ImportiereAnlagendaten(datei({QStringLiteral("Kostenstelle;K1;Lager;Lager"), zeile, kst}), false), 0)
+        << meldungen.join(u'\n').toStdString();
+    Zeile z2 = z;
+    z2.prozent = QStringLiteral("25");
+    Zeile doppelt = z;
+    doppelt.code = QStringLiteral("5");
+    doppelt.bezeichnung = QStringLiteral("Zweiter");
+    meldungen.clear();
+    EXPECT_EQ(ImportiereAnlagendaten(datei({anlageZeile(z2), kst, anlageZeile(doppelt)}, QStringLiteral("wieder.txt")), false), 0)
+        << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(codesAuf("0410"), (std::vector<int32_t> {4, 5}));
+    std::unique_ptr<TAnlagegut> a = anlageMit("0410", 4);
+    ASSERT_NE(a, nullptr);
+    std::unique_ptr<TAfaManager> m = manager(*a);
+    ASSERT_NE(m->HauptKategorie(), nullptr);
+    EXPECT_EQ(Currency(m->HauptKategorie()->AnlagegutKategorie()->fAbschreibungsprozent), Currency()) << "the main category keeps its values";
+    TAfaAnlagegutKategMgr* k2 = m->GetAnlagegutKategMgrID(zwei->fID);
+    ASSERT_NE(k2, nullptr) << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(Currency(k2->AnlagegutKategorie()->fAbschreibungsprozent), C("25"));
+    EXPECT_EQ(m->KoreCount(), 1) << "no second cost line";
+    std::unique_ptr<TAnlagegut> zweiter = anlageMit("0410", 5);
+    ASSERT_NE(zweiter, nullptr);
+    EXPECT_NE(zweiter->LInventarnummer().trimmed(), QStringLiteral("INV-77"));
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Inventarnummer doppelt bei ")).size(), 1) << meldungen.join(u'\n').toStdString();
 }
 
 } // namespace
