@@ -686,14 +686,10 @@ protected:
         info = std::make_unique<TSystemInfo>(tmp.file(QStringLiteral("System")));
         info->SetProgrammordner(tmp.path() + u'/');
         altesInfo = std::exchange(systemInfo, info.get());
-        // No shipped list stands in for the program folder's: the folder of shipped files is
-        // the program folder too.
-        ImpExpLieferordner() = tmp.path();
         alteSenke = SetIEMsgSink([this](const TIEMsg& m) { meldungen << QStringLiteral("%1 %2").arg(m.Level()).arg(m.Text()); });
     }
     void TearDown() override
     {
-        ImpExpLieferordner().clear();
         SetIEMsgSink(alteSenke);
         systemInfo = altesInfo;
         info.reset();
@@ -744,6 +740,9 @@ protected:
 // the editing of the merchandise format ends the same way, and a save writes nothing.
 TEST_F(ProgrammFormatliste, WithoutTheListFileNothingIsLoadedEditedOrSaved)
 {
+    // Nor does a list shipped beside the program stand in: its folder is the empty program folder.
+    ImpExpLieferordner() = tmp.path();
+    const auto geliefert = qScopeGuard([] { ImpExpLieferordner().clear(); });
     const QString erwartet = QStringLiteral("File ") + QDir::toNativeSeparators(liste) + QStringLiteral("nicht gefunden!");
     for (const std::function<void()>& lauf : {std::function<void()>([] { (void)LadeImpExpFormatierung(); }),
                                               std::function<void()>([] { FImpExportFormatEditor::BearbeiteVoziFormat(); })}) {
