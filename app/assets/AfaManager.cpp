@@ -21,6 +21,20 @@
 
 using namespace afaintern;
 
+namespace {
+int abschlussFreigaben = 0;
+} // namespace
+
+TAfaAbschlussFreigabe::TAfaAbschlussFreigabe() { ++abschlussFreigaben; }
+TAfaAbschlussFreigabe::~TAfaAbschlussFreigabe() { --abschlussFreigaben; }
+
+TDateTime AfaAbschlussDatum()
+{
+    if (abschlussFreigaben > 0 || !MandantDivEinstellung)
+        return TDateTime();
+    return MandantDivEinstellung->LAFA_AbschlussDatum();
+}
+
 TAfaSperrHooks& AfaSperrHooks()
 {
     static TAfaSperrHooks h;
@@ -134,7 +148,7 @@ bool TAfaUnterMgr<R>::AfaValidate()
         return true;
     bool ok = true;
     const QString x = r->IdText();
-    const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
+    const TDateTime abschluss = AfaAbschlussDatum();
     const bool geaendert = !this->fAfterLoad || !this->fAfterLoad->Equals(r);
     if constexpr (std::is_same_v<R, TStilleRuecklage>) {
         // Hidden reserves have no date: a closed register locks them.
@@ -349,9 +363,9 @@ bool TAfaAnlagegutBewMgr::istAnfangAenderbar()
 
 bool TAfaAnlagegutBewMgr::Locked()
 {
-    if (!RealBj || !MandantDivEinstellung || !fBuchungsjahr)
+    if (!RealBj || !fBuchungsjahr)
         return false;
-    const TDateTime abschluss = MandantDivEinstellung->LAFA_AbschlussDatum();
+    const TDateTime abschluss = AfaAbschlussDatum();
     return abschluss != TDateTime() && fBuchungsjahr->LBis_Datum() <= abschluss;
 }
 
@@ -1783,7 +1797,7 @@ void TAfaManager::validateAnlagegut(bool& ok)
     // The closing date concerns the first record of a chain; the later ones continue it.
     if (fVorgaenger)
         return;
-    const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
+    const TDateTime abschluss = AfaAbschlussDatum();
     if (abschluss == TDateTime())
         return;
     const TAnlagegut* orig = isSaved ? fOrigAnlagegut.get() : nullptr;
@@ -2072,7 +2086,7 @@ void TAfaManager::CheckCanDelete()
         return;
     TAfaAnlagegutKategMgr* k = first->fKategListe.front().get();
     TAfaAnlagegutBewMgr* erste = k->AnlagegutBewegungCount() ? k->LAnlagegutBewegung(0) : nullptr;
-    const TDateTime abschluss = MandantDivEinstellung ? MandantDivEinstellung->LAFA_AbschlussDatum() : TDateTime();
+    const TDateTime abschluss = AfaAbschlussDatum();
     if (erste && erste->Buchungsjahr() && abschluss != TDateTime() && erste->Buchungsjahr()->LVon_Datum() <= abschluss)
         throw Exception(QStringLiteral("Dieses Anlagegut kann nicht gelöscht werden! Es existiert ein Datensatz von dem Bilanzabschlussdatum ")
                         + abschluss.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + u'.');

@@ -561,3 +561,15 @@ void AfaKategorieAnlegen(const QStringList& parameter);
 // A removed depreciation category (its ID as first parameter) leaves every asset with its
 // years and sub-records in it, then goes itself; nothing when the category does not exist.
 void AfaKategorieLoeschen(const QStringList& parameter);
+
+// The register's closing date as the managers apply it: the stored client setting, or none while
+// a run that may write into closed periods holds a TAfaAbschlussFreigabe. The permission lives
+// with the run on this workstation only; the stored setting is never touched.
+TDateTime AfaAbschlussDatum();
+class TAfaAbschlussFreigabe {
+public:
+    TAfaAbschlussFreigabe();
+    ~TAfaAbschlussFreigabe();
+    TAfaAbschlussFreigabe(const TAfaAbschlussFreigabe&) = delete;
+    TAfaAbschlussFreigabe& operator=(const TAfaAbschlussFreigabe&) = delete;
+};

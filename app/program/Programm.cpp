@@ -30,6 +30,7 @@
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
 #include "app/exchange/definitions/FImportB.h"
 #include "app/exchange/definitions/FSammelimport.h"
+#include "app/exchange/assets/AfaImpExporter.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpBase.h"
@@ -916,6 +917,8 @@ void Installieren()
         TBuchungsImportLauf lauf;
         ImportiereFremdformat(datei, QFileInfo::exists(ini) ? ini : QString(), false, format, lauf);
     };
+    // app/exchange/assets: the fixed-asset record kinds of the standard-format asset import.
+    RegistriereAfaImpExporter();
     // An unexpected error of a record import goes to the program's exception log.
     ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings

@@ -3,6 +3,7 @@
 #include "app/program/Programm.h"
 
 #include "app/bookingimport/BuchungsImport.h"
+#include "app/exchange/assets/AnlagenImport.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/settlement/JournalKorrektur2.h"
@@ -234,6 +235,12 @@ void SchnittstelleImportieren(TSchnittstelle s)
     if (datei.isEmpty())
         return;
     OptionSpeichern(e, datei);
+    // A transfer file of the fixed-asset program is read whole; a text file in the standard
+    // formats goes through the fixed-asset import's two readings (deleted when clean).
+    if (QFileInfo(datei).suffix().compare(u"zat", Qt::CaseInsensitive) != 0) {
+        FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QString::fromUtf16(e.titel), [&datei] { ImportiereAnlagendaten(datei, true); });
+        return;
+    }
     FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Import Bewegungsdaten auf Fibu"),
                                                   [&datei] { TBuchungsjahrKopie::ImportBuchungen(datei); });
 }

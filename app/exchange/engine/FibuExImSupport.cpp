@@ -29,6 +29,12 @@
 
 TImpExporterConfig* glbImpExpKonfiguration = nullptr;
 
+QString& ImpExpLieferordner()
+{
+    static QString ordner;
+    return ordner;
+}
+
 QString ImpExpProgrammordner()
 {
     QString dir = systemInfo ? systemInfo->Programmordner() : QString();
@@ -65,7 +71,8 @@ namespace {
 QString ProgrammDatei(const QString& name)
 {
     const QString file = ImpExpProgrammordner() + name;
-    const QString beiProgramm = QCoreApplication::applicationDirPath() + u'/' + name;
+    const QString& geliefert = ImpExpLieferordner();
+    const QString beiProgramm = (geliefert.isEmpty() ? QCoreApplication::applicationDirPath() : geliefert) + u'/' + name;
     if (!QFileInfo::exists(file) && QFileInfo::exists(beiProgramm))
         return beiProgramm;
     return file;

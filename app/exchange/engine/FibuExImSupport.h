@@ -17,6 +17,9 @@ extern TImpExporterConfig* glbImpExpKonfiguration;
 
 // The program folder the configuration is read from, with a trailing separator.
 QString ImpExpProgrammordner();
+// The folder of the files shipped with the program, which serve when the program folder has none;
+// empty: the program file's folder.
+QString& ImpExpLieferordner();
 
 // Writes the accounting's exchanged tables through the data model's classes (once per process).
 void TabellenKlassenRegistrieren();

@@ -48,8 +48,10 @@ int TImpExpReadWriteBase::FindImpExpFormatIndex(const QString& text) const
         if (!text.startsWith(e.IdentString, Qt::CaseInsensitive))
             continue;
         const QString rest = text.mid(e.IdentString.size());
+        // A kind without a format (read by another run) ends at any character but a letter or digit.
         if (rest.isEmpty() || rest.startsWith(QLatin1Char(' '))
-            || (e.format && !e.format->FieldDelimiter.isEmpty() && rest.startsWith(e.format->FieldDelimiter)))
+            || (e.format && !e.format->FieldDelimiter.isEmpty() && rest.startsWith(e.format->FieldDelimiter))
+            || (!e.format && !rest.at(0).isLetterOrNumber()))
             return i;
     }
     return -1;
@@ -456,6 +458,13 @@ QString TImpExporterFormatedRead::ReadLine(bool first)
                 continue;
             }
             level = GetImpExpFormat(peek, format);
+            if (!format && FindImpExpFormatIndex(peek) >= 0) {
+                // A kind registered without a format is read by another run over the same file.
+                QString skipped;
+                ReadTextLine(skipped);
+                first = false;
+                continue;
+            }
             if (!format) {
                 // A line of no configured kind is not imported: it goes to the error output.
                 QString skipped;
