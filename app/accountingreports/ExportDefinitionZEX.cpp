@@ -14,6 +14,7 @@
 #include "base/records/FilterMgr.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/schema/MkExport.h"
+#include "base/utils/DefinitionsDatei.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/ProfileScope.h"
 
@@ -28,36 +29,12 @@ constexpr int kSignaturLaenge = 18;
 constexpr int kZEXSignaturLaenge = 16;
 const std::array<const char*, 3> kZEXSignaturen = {"ZEX version 0001", "ZEX version 0002", "ZEX version 0003"};
 
-QByteArray lesen(QIODevice& s, qint64 n, const char* was)
-{
-    if (n < 0 || n > s.size() - s.pos())
-        throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: %1 reicht über das Ende der Datei.").arg(QString::fromLatin1(was)));
-    QByteArray b = s.read(n);
-    if (b.size() != n)
-        throw EZEXDatei(QStringLiteral("Die Exportdatei ist nicht vollständig lesbar."));
-    return b;
-}
-int32_t int32(QIODevice& s, const char* was) { return qFromLittleEndian<int32_t>(lesen(s, 4, was).constData()); }
-void schreibe(QIODevice& s, int32_t v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    s.write(b, 4);
-}
-QString zexText(QIODevice& s, const char* was, int maxLaenge)
-{
-    const int32_t n = int32(s, was);
-    // A text longer than its field could hold is no definition of ours.
-    if (n < 0 || n > maxLaenge)
-        throw EZEXDatei(QStringLiteral("Die Exportdatei ist beschädigt: %1 hat die Länge %2.").arg(QString::fromLatin1(was)).arg(n));
-    return AnsiToStr(lesen(s, n, was));
-}
-void schreibeText(QIODevice& s, const QString& t)
-{
-    const QByteArray b = StrToAnsi(t);
-    schreibe(s, int32_t(b.size()));
-    s.write(b);
-}
+const QString kDateiArt = QStringLiteral("Exportdatei");
+QByteArray lesen(QIODevice& s, qint64 n, const char* was) { return DefinitionsDatei::lesen<EZEXDatei>(s, n, was, kDateiArt); }
+int32_t int32(QIODevice& s, const char* was) { return DefinitionsDatei::int32<EZEXDatei>(s, was, kDateiArt); }
+QString zexText(QIODevice& s, const char* was, int maxLaenge) { return DefinitionsDatei::text<EZEXDatei>(s, was, maxLaenge, kDateiArt); }
+using DefinitionsDatei::schreibe;
+using DefinitionsDatei::schreibeText;
 
 // A manager of the kind filled from a stored stream's component (none: as constructed).
 template <class TMgr>

@@ -12,6 +12,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/schema/MkImport.h"
+#include "base/utils/DefinitionsDatei.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/ProfileScope.h"
 
@@ -28,36 +29,12 @@ constexpr int kSignaturLaenge = 18;
 constexpr int kZIMSignaturLaenge = 16;
 constexpr int8_t kImportFilterArt = TBFilter::ArtImport;
 
-QByteArray lesen(QIODevice& s, qint64 n, const char* was)
-{
-    if (n < 0 || n > s.size() - s.pos())
-        throw EZIMDatei(QStringLiteral("Die Importdatei ist beschädigt: %1 reicht über das Ende der Datei.").arg(QString::fromLatin1(was)));
-    QByteArray b = s.read(n);
-    if (b.size() != n)
-        throw EZIMDatei(QStringLiteral("Die Importdatei ist nicht vollständig lesbar."));
-    return b;
-}
-int32_t int32(QIODevice& s, const char* was) { return qFromLittleEndian<int32_t>(lesen(s, 4, was).constData()); }
-void schreibe(QIODevice& s, int32_t v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    s.write(b, 4);
-}
-QString zimText(QIODevice& s, const char* was, int maxLaenge)
-{
-    const int32_t n = int32(s, was);
-    // A text longer than its field could hold is no definition of ours.
-    if (n < 0 || n > maxLaenge)
-        throw EZIMDatei(QStringLiteral("Die Importdatei ist beschädigt: %1 hat die Länge %2.").arg(QString::fromLatin1(was)).arg(n));
-    return AnsiToStr(lesen(s, n, was));
-}
-void schreibeText(QIODevice& s, const QString& t)
-{
-    const QByteArray b = StrToAnsi(t);
-    schreibe(s, int32_t(b.size()));
-    s.write(b);
-}
+const QString kDateiArt = QStringLiteral("Importdatei");
+QByteArray lesen(QIODevice& s, qint64 n, const char* was) { return DefinitionsDatei::lesen<EZIMDatei>(s, n, was, kDateiArt); }
+int32_t int32(QIODevice& s, const char* was) { return DefinitionsDatei::int32<EZIMDatei>(s, was, kDateiArt); }
+QString zimText(QIODevice& s, const char* was, int maxLaenge) { return DefinitionsDatei::text<EZIMDatei>(s, was, maxLaenge, kDateiArt); }
+using DefinitionsDatei::schreibe;
+using DefinitionsDatei::schreibeText;
 
 // The part of a body that counts: signature, length and component stream; empty when the body
 // has no such stream (it stands for an empty manager).
