@@ -83,6 +83,13 @@ protected:
         Field(*s, QStringLiteral("_Ktonr"), ieftData);
         Field(*s, QStringLiteral("Nummer"), ieftData);
         Field(*s, QStringLiteral("Firmenname_1"), ieftData);
+        // Users by login name: a field before and one after the name.
+        TImpExporterTableConfig* ben = Table(config, QStringLiteral("BEN"), QStringLiteral("MBenutzer"));
+        ben->ImpExporterFriendlyClassName = QStringLiteral("Benutzer");
+        ben->IndexNo = 0;
+        Field(*ben, QStringLiteral("StatusBarFarbe"), ieftData);
+        Field(*ben, QStringLiteral("_ANMELDENAME"), ieftData);
+        Field(*ben, QStringLiteral("HintergrundFarbe"), ieftData);
         glbImpExpConfigMain = &config;
         config.RegisterAll();
         qktest::MandantGlobalTestDb::Insert<TBaseNation>([](TBaseNation& n) {
@@ -177,6 +184,32 @@ protected:
     TImpExporterFieldConfig* sprache = nullptr;
     std::vector<TImpExporterFieldConfig*> bereiche;
     TImpExporterFieldConfig* preisliste = nullptr;
+    // Exports the records of the cursor under the data name; the lines' values come back.
+    std::vector<QStringList> Export(const QString& name, TRecord& cursor)
+    {
+        const QString datei = tmp.file(QStringLiteral("export.txt"));
+        {
+            auto w = TImpExporterWriteToFile::CreateForOutput(datei, true);
+            w->WriteMany(name, &cursor, true);
+        }
+        std::vector<QStringList> r;
+        for (const QString& z : QString::fromLatin1(qktest::readAll(datei)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            TDataLine l;
+            l.SetAsLine(z);
+            if (l.DataName == name)
+                r.push_back(l.Data);
+        }
+        return r;
+    }
+    static std::unique_ptr<TBaseMBenutzer> MBenutzer(int32_t id)
+    {
+        auto b = std::make_unique<TBaseMBenutzer>();
+        b->GetPB()->SetStatusFilter({4, 9});
+        b->SetKeySBenutzerID(id);
+        b->GetPB()->Curr();
+        return b->GetPB()->status() == 0 ? std::move(b) : nullptr;
+    }
+
     TSBenutzer benutzer;
     int32_t anmeldung = 0;
     int32_t zb14 = 0;
@@ -309,6 +342,77 @@ TEST_F(StammdatenImpExp, WithoutACustomerNumberTheAddressKeepsItsOwnFlag)
     a.GetPB()->Curr();
     ASSERT_EQ(a.GetPB()->status(), 0);
     EXPECT_TRUE(bool(a.fIst_Kunde));
+}
+
+// The user of the login name is found first, so the fields before the name change the stored
+// user as well as those after it; the other fields of the stored user stay.
+TEST_F(StammdatenImpExp, AUserIsFoundByItsLoginNameAndTakesEveryImportedField)
+{
+    TBaseMBenutzer zaehler;
+    const int vorher = zaehler.GetPB()->GetRecCount();
+    EXPECT_EQ(Import({{Zeile(1, QStringLiteral("BEN"), dlmUpdate, {QStringLiteral("12"), QStringLiteral("MAYER"), QStringLiteral("4711")})}}),
+              QStringList());
+    EXPECT_EQ(zaehler.GetPB()->GetRecCount(), vorher);
+    auto b = MBenutzer(anmeldung);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->fStatusBarFarbe, 12) << "the field before the login name";
+    EXPECT_EQ(b->fHintergrundFarbe, 4711);
+
+    // A system user without a user of the client: the line is refused and goes to the error file.
+    TSBenutzer ohne;
+    ohne.Init();
+    ohne.SAnmeldename(QStringLiteral("OHNE"));
+    ohne.GetPB()->Insert();
+    // (a new system user gets its client user at once: gone here, as after a clean-up)
+    if (auto m = MBenutzer(ohne.fID))
+        m->GetPB()->Remove();
+    const QStringList zeile {Zeile(1, QStringLiteral("BEN"), dlmUpdate, {QStringLiteral("3"), QStringLiteral("OHNE"), QStringLiteral("3")})};
+    EXPECT_EQ(Import({zeile}), zeile);
+    EXPECT_FALSE(MBenutzer(ohne.fID));
+    EXPECT_EQ(zaehler.GetPB()->GetRecCount(), vorher);
+}
+
+TEST_F(StammdatenImpExp, AnExportedUserCarriesItsLoginName)
+{
+    TBaseMBenutzer cursor;
+    cursor.GetPB()->SetKeyNo(0);
+    const std::vector<QStringList> zeilen = Export(QStringLiteral("BEN"), cursor);
+    ASSERT_EQ(zeilen.size(), 1u);
+    EXPECT_EQ(zeilen[0], (QStringList {QStringLiteral("7"), QStringLiteral("MAYER"), QStringLiteral("0")}));
+}
+
+TEST_F(StammdatenImpExp, TheAddressOfAnAccountIsFoundAndExportsItsCustomerOrVendorNumber)
+{
+    ASSERT_EQ(Import({Adr(QStringLiteral("S1"), QStringLiteral("Kunde S"), QStringLiteral("0"), QStringLiteral("20010"), QStringLiteral("14"), ieEmpty, ieEmpty),
+                      Adr(QStringLiteral("S2"), QStringLiteral("Lieferant S"), QStringLiteral("0"), ieEmpty, ieEmpty, QStringLiteral("33010"), QStringLiteral("30")),
+                      Adr(QStringLiteral("S3"), QStringLiteral("Nur Adresse"), QStringLiteral("0"), ieEmpty, ieEmpty, ieEmpty, ieEmpty)}),
+              QStringList());
+    TBaseAdresse cursor;
+    cursor.GetPB()->SetKeyNo(0);
+    std::vector<QStringList> zeilen = Export(QStringLiteral("ADRS"), cursor);
+    std::sort(zeilen.begin(), zeilen.end(), [](const QStringList& a, const QStringList& b) { return a.value(1) < b.value(1); });
+    ASSERT_EQ(zeilen.size(), 3u);
+    EXPECT_EQ(zeilen[0], (QStringList {QStringLiteral("20010"), QStringLiteral("S1"), QStringLiteral("Kunde S")}));
+    EXPECT_EQ(zeilen[1], (QStringList {QStringLiteral("33010"), QStringLiteral("S2"), QStringLiteral("Lieferant S")}));
+    EXPECT_EQ(zeilen[2], (QStringList {QString(), QStringLiteral("S3"), QStringLiteral("Nur Adresse")})) << "the columns stay in place";
+
+    // On import the line names an account; the address found is the line's record, nothing stored.
+    const int vorher = Adressen();
+    QStringList gefunden;
+    const QString datei = tmp.file(QStringLiteral("suchen.txt"));
+    qktest::writeAll(datei, (Zeile(1, QStringLiteral("ADRS"), dlmCreate, {QStringLiteral("33010"), QStringLiteral("X"), QStringLiteral("Y")}) + QStringLiteral("\r\n")
+                             + Zeile(1, QStringLiteral("ADRS"), dlmCreate, {QStringLiteral("99999"), QStringLiteral("X"), QStringLiteral("Y")}) + QStringLiteral("\r\n"))
+                                .toLatin1());
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(datei);
+        r->AfterWriteRecord = [&](const TImpExpObject& o) {
+            auto* a = dynamic_cast<TBaseAdresse*>(o.rec);
+            gefunden << (a ? a->LNummer() : QStringLiteral("-"));
+        };
+        r->StartReading();
+    }
+    EXPECT_EQ(gefunden, (QStringList {QStringLiteral("S2"), QStringLiteral("-")}));
+    EXPECT_EQ(Adressen(), vorher);
 }
 
 } // namespace
