@@ -19,6 +19,8 @@
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -413,6 +415,61 @@ TEST_F(StammdatenImpExp, TheAddressOfAnAccountIsFoundAndExportsItsCustomerOrVend
     }
     EXPECT_EQ(gefunden, (QStringList {QStringLiteral("S2"), QStringLiteral("-")}));
     EXPECT_EQ(Adressen(), vorher);
+}
+
+// The configuration shipped with the program: its address, customer, vendor, account-address
+// and user kinds name the classes registered here; an address with its customer exported
+// through it and imported again brings back the exported values.
+TEST_F(StammdatenImpExp, TheShippedConfigurationCarriesAnAddressWithItsCustomerThereAndBack)
+{
+    ASSERT_EQ(Import({Adr(QStringLiteral("R1"), QStringLiteral("Rund GmbH"), QStringLiteral("0"), QStringLiteral("20020"), QStringLiteral("14"), ieEmpty, ieEmpty)}),
+              QStringList());
+    LadeImpExpKonfiguration();
+    const auto frei = qScopeGuard([] { GibImpExpKonfigurationFrei(); });
+    int32_t zb21 = 0;
+    for (const char* name : {"ADRESSE_KL", "KUNDE_KL", "LIEFERANT_KL", "ADRESSE_KONTO", "BENUTZER"}) {
+        TImpExporterTableConfig* t = FindTableConfig(QString::fromLatin1(name));
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_NE(FindConfMKImpExporterClass(t->ImpExporterFriendlyClassName), nullptr) << name;
+    }
+    const int vorher = Adressen();
+    const QString datei = tmp.file(QStringLiteral("adressen.txt"));
+    {
+        TAdresse cursor;
+        cursor.GetPB()->SetKeyNo(0);
+        auto w = TImpExporterWriteToFile::CreateForOutput(datei, true);
+        w->WriteMany(QStringLiteral("ADRESSE_KL"), &cursor, true);
+    }
+    // The address names its customer by the number, which the file holds in the customer's column.
+    const QStringList zeilen = QString::fromLatin1(qktest::readAll(datei)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 1);
+    TDataLine zeile;
+    zeile.SetAsLine(zeilen[0]);
+    EXPECT_EQ(zeile.GetData(zeile.DataCount() - 2), QStringLiteral("20020"));
+    EXPECT_EQ(zeile.GetData(zeile.DataCount() - 1), ieEmpty) << "no vendor";
+    auto k = Partner<TBaseKunde>(QStringLiteral("20020"));
+    ASSERT_TRUE(k);
+    const int32_t adresse = k->fAdresse_ID;
+    {
+        auto a = Adresse(adresse);
+        a->SFirmenname_1(QStringLiteral("Geändert"));
+        a->GetPB()->Update();
+        k = Partner<TBaseKunde>(QStringLiteral("20020"));
+        zb21 = Zahlungsbedingung(true, 21);
+        k->fZahlungsbed_ID = zb21;
+        k->GetPB()->Update();
+    }
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(datei);
+        r->StartReading();
+    }
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("adressen.ERR"))));
+    EXPECT_EQ(Adressen(), vorher);
+    EXPECT_EQ(Adresse(adresse)->LFirmenname_1(), QStringLiteral("Rund GmbH"));
+    k = Partner<TBaseKunde>(QStringLiteral("20020"));
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->fAdresse_ID, adresse);
+    EXPECT_EQ(k->fZahlungsbed_ID, zb21) << "named by its number only, the customer keeps its own fields";
 }
 
 } // namespace
