@@ -28,6 +28,7 @@
 #include "app/exchange/config/FImpExporterConfig.h"
 #include "app/exchange/config/ImpExporterConfMKBudget.h"
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
+#include "app/exchange/masterdata/ImpExporterConfMKAdresse.h"
 #include "app/exchange/definitions/FImportB.h"
 #include "app/exchange/definitions/FSammelimport.h"
 #include "app/exchange/assets/AfaImpExporter.h"
@@ -869,6 +870,10 @@ void Installieren()
     ImpExporterConfMKEnum::Registrieren();
     ImpExporterConfMKBudget::Registrieren();
     ShellHooks().VorShutdown.push_back([](TfmMainShared&) { ImpExporterConfMKEnum::EnumListenFreigeben(); });
+    // Master-data exchange (app/exchange/masterdata): addresses with their customers and vendors,
+    // the address of an account, the client's users by login name.
+    ImpExporterConfMKAdresse::Registrieren();
+    ImpExporterMKBenutzer::Registrieren();
     // Files for support: the exception log, or a file the user picks in the backup folder.
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),
