@@ -479,8 +479,9 @@ TImpExpObject TImpExporterKontoBewegungBase::CreateRecord()
     if (!kb || kb->fID == 0)
         return r;
     // The engine stores the plain table record, which leaves the account's month balance alone:
-    // a taken-over booking must count in the balances as one typed in.
-    if (!dynamic_cast<TKontoBewegung*>(kb)) {
+    // a taken-over booking must count in the balances as one typed in (the balances belong to an
+    // open client's books).
+    if (mandantInland && !dynamic_cast<TKontoBewegung*>(kb)) {
         TKontoBewegung saldo;
         if (ZFTLiesID(saldo, int32_t(kb->fID)))
             saldo.ChangeSaldo(true);
@@ -548,7 +549,7 @@ TImpExpObject TImpExporterKoreBewegungBase::CreateRecord()
 {
     TImpExpObject r = TZFTImpExporterBase::CreateRecord();
     auto* kb = dynamic_cast<TBaseKoreBewegung*>(r.rec);
-    if (kb && kb->fID != 0 && !dynamic_cast<TKoreBewegung*>(kb)) {
+    if (mandantInland && kb && kb->fID != 0 && !dynamic_cast<TKoreBewegung*>(kb)) {
         TKoreBewegung saldo;
         if (ZFTLiesID(saldo, int32_t(kb->fID)))
             KoreChangeSaldo(saldo, true);
