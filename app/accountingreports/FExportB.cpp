@@ -214,12 +214,23 @@ QString CalcFQFileName(const TBaseExport& definition, const QString& ziel)
     return QDir::cleanPath(name);
 }
 
-QString DatenExport(TBaseExport& definition, const QString& ziel, const TUpdateFilterEvent& updateFilter)
+// The run's file; only a database definition may write none.
+static QString zielDatei(const TBaseExport& definition, const QString& ziel)
 {
     const QString datei = CalcFQFileName(definition, ziel);
     if (datei.isEmpty() && definition.LArt_Nr() != eaDB)
         throw Exception(QStringLiteral("Die Exportdefinition \"%1\" nennt keine Datei.").arg(definition.LBezeichnung().trimmed()));
-    return ausfuehren(definition, datei, updateFilter);
+    return datei;
+}
+
+QString DatenExport(TBaseExport& definition, const QString& ziel, const TUpdateFilterEvent& updateFilter)
+{
+    return ausfuehren(definition, zielDatei(definition, ziel), updateFilter);
+}
+
+QString DatenExportMitFilter(TBaseExport& definition, const QString& ziel)
+{
+    return ausfuehren(definition, zielDatei(definition, ziel), {}, true);
 }
 
 QString DatenExport(bool standard, int32_t code, const QString& ziel, const TUpdateFilterEvent& updateFilter)

@@ -29,6 +29,8 @@ using TUpdateFilterEvent = std::function<void(TExportMgr& mgr)>;
 // A run without dialogs into ziel (empty: the definition's file). Answers the file written
 // (empty when the definition writes none here); a run aborted by the user leaves no file.
 QString DatenExport(TBaseExport& definition, const QString& ziel, const TUpdateFilterEvent& updateFilter = {});
+// The same run with the data sources' filters that hold a condition shown first.
+QString DatenExportMitFilter(TBaseExport& definition, const QString& ziel);
 // The definition with the key (standard, code); nothing when there is none.
 QString DatenExport(bool standard, int32_t code, const QString& ziel, const TUpdateFilterEvent& updateFilter = {});
 // The run the user starts: without a file name of its own the definition asks for one, the data

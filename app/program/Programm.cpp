@@ -38,6 +38,8 @@
 #include "app/exchange/forms/FBuchungsjahrKopieD.h"
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/exchange/forms/ImpExportBefehle.h"
+#include "app/exchange/serienbriefe/FSerienbrief.h"
+#include "app/exchange/transfer/FFibuTransferExportD.h"
 #include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
 #include "app/masterdata/FBenutzer.h"
@@ -937,6 +939,10 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miexportmk"), [](TfmMainFibu*) { TransferBefehle::JournalBisJahresendeExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportausVeltaraFibu"),
                                    [](TfmMainFibu*) { TransferImport::BuchungenImportieren(); });
+    // app/exchange/transfer: the current fiscal year's vouchers as the transfer file "FBBew.zft".
+    FMainFibuModulBefehle().insert(QStringLiteral("miBewegungsdatenfuerVeltaraFibu"), [](TfmMainFibu*) { TfmFibuTransferExportD::Zeigen(); });
+    // app/exchange/serienbriefe: the serial letters of "Serienbrief.ini".
+    FMainFibuModulBefehle().insert(QStringLiteral("miSerienbriefe"), [](TfmMainFibu*) { TfmSerienbrief::Oeffnen(); });
     // The XML exchange files and the merchandise system's master-data packages (every list's
     // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
     // data model's classes from the start on.

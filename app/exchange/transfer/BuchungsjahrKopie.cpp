@@ -56,9 +56,9 @@ int32_t Indexposition(TMkPB& pb)
     return pb.FindPercentage();
 }
 
-// The version record, with stammdaten the document types and GL accounts of the documents once
-// each, then every document; answers how many documents were written.
-int32_t KoepfeSchreiben(TImpExporterWriteToFile& w, const std::vector<int32_t>& koepfe, bool stammdaten)
+} // namespace
+
+int32_t TBuchungsjahrKopie::KoepfeSchreiben(TImpExporterWriteBase& w, const std::vector<int32_t>& koepfe, bool stammdaten)
 {
     TJournalHeader version;
     w.WriteOne(QStringLiteral("ZFT_Versionskontrolle"), {&version, nullptr}, true);
@@ -99,12 +99,11 @@ int32_t KoepfeSchreiben(TImpExporterWriteToFile& w, const std::vector<int32_t>& 
         if (!ZFTLiesID(h, id))
             continue;
         w.WriteOne(QStringLiteral("ZFT_Journal_Header"), {&h, nullptr}, true);
-        ++anzahl;
+        if (++anzahl % 50 == 0)
+            WaitIndicator().Info(-1, QStringLiteral("Buchungen: %1").arg(anzahl));
     }
     return anzahl;
 }
-
-} // namespace
 
 int32_t TBuchungsjahrKopie::ExportBuchungen(const QString& fileName, TDateTime von, TDateTime bis, TDateTime abErstellungsdatum,
                                             bool NurUmbuchungen, bool stammdaten, int32_t singleID)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TDictionary;
+class TImpExporterWriteBase;
 class TRecord;
 class TBaseBuchungsjahr;
 class TBaseKonto;
@@ -91,6 +92,9 @@ public:
     // The given documents (those that exist, each once, in the given order) into an emptied
     // file: one run, so the version record and the master data stand once before them all.
     static int32_t ExportBelege(const QString& fileName, const std::vector<int32_t>& journalHeaderIDs, bool stammdaten);
+    // The version record, with stammdaten the document types and GL accounts of the documents once
+    // each, then every document; answers how many documents were written.
+    static int32_t KoepfeSchreiben(TImpExporterWriteBase& w, const std::vector<int32_t>& koepfe, bool stammdaten);
     // The rebookings of the current fiscal year into an emptied file.
     static int32_t ExportUmbuchungen(const QString& fileName, bool stammdaten);
     // The fixed-asset transfer file: the company record, the depreciation categories, the group

@@ -5,6 +5,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "base/records/SSTypes.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -477,6 +478,14 @@ TImpExpObject TImpExporterKontoBewegungBase::CreateRecord()
     auto* kb = dynamic_cast<TBaseKontoBewegung*>(r.rec);
     if (!kb || kb->fID == 0)
         return r;
+    // The engine stores the plain table record, which leaves the account's month balance alone:
+    // a taken-over booking must count in the balances as one typed in (the balances belong to an
+    // open client's books).
+    if (mandantInland && !dynamic_cast<TKontoBewegung*>(kb)) {
+        TKontoBewegung saldo;
+        if (ZFTLiesID(saldo, int32_t(kb->fID)))
+            saldo.ChangeSaldo(true);
+    }
     TZFTImportListen& l = ZFTImportListen();
     if (fKontoID)
         l.fKontoBew.insert(fKontoID, kb->fID);
@@ -535,6 +544,18 @@ TRecord* UmgebenderDatensatz(const TBaseImpExporter* ie)
 }
 
 } // namespace
+
+TImpExpObject TImpExporterKoreBewegungBase::CreateRecord()
+{
+    TImpExpObject r = TZFTImpExporterBase::CreateRecord();
+    auto* kb = dynamic_cast<TBaseKoreBewegung*>(r.rec);
+    if (mandantInland && kb && kb->fID != 0 && !dynamic_cast<TKoreBewegung*>(kb)) {
+        TKoreBewegung saldo;
+        if (ZFTLiesID(saldo, int32_t(kb->fID)))
+            KoreChangeSaldo(saldo, true);
+    }
+    return r;
+}
 
 void TImpExporterKoreBewegungBase::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
 {

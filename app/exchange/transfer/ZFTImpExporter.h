@@ -205,6 +205,8 @@ public:
     static const TImpExporterClassInfo* StaticClass();
     // Its document and, without a profit centre of its own, the company's default one.
     void FillRecordFromDataLine(TRecord* rec, bool searchOnly) override;
+    // The stored movement, counted in the cost balances.
+    TImpExpObject CreateRecord() override;
 
 protected:
     void Anpassen(TRecord* rec) override;

@@ -874,4 +874,23 @@ inline void datumTippen(TDateEdit* e, const char* datum)
     taste(Qt::Key_Tab);
 }
 
+// A main-menu entry whose top menu shares its access key with another (or has none): its menu
+// opened beside the main window, the entry reached with the arrow keys and chosen with Enter.
+inline void eintragWaehlen(TfmMainFibu& main, const QString& pfad, const QString& name)
+{
+    QMenu* menu = main.HauptMenue(pfad);
+    ASSERT_NE(menu, nullptr) << pfad.toStdString();
+    QAction* eintrag = main.Aktion(name);
+    ASSERT_NE(eintrag, nullptr) << name.toStdString();
+    ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << name.toStdString();
+    aktiv(&main);
+    menu->popup(main.mapToGlobal(QPoint(20, 20)));
+    QApplication::processEvents();
+    for (int i = 0; i < 60 && menu->activeAction() != eintrag; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), eintrag);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 } // namespace erstermonat

@@ -2778,7 +2778,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miPrNotizen", "nicht verfügbar"},
     {"miWiedervorlageNotizen", "nicht verfügbar"},
     {"miPrIndex", "Fenster: fmPrIndexB"},
-    {"miSerienbriefe", "nicht verfügbar"},
+    {"miSerienbriefe", "Eigen: fmSerienbrief"},
     {"miEVEMailAdressewarten", "nicht verfügbar"},
     {"miHomepageBranchen", "Fenster: fmHomepageBrancheB"},
     {"miALLEaktivenKundenindieWAWIberleiten", "nicht verfügbar"},
@@ -2864,7 +2864,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miAdressnummerablgeich", "Warten"},
     {"miBenutzerdatenpropcollloeschen", "Warten"},
     {"miStammdatenfuerFibu", "nicht verfügbar"},
-    {"miBewegungsdatenfuerVeltaraFibu", "nicht verfügbar"},
+    {"miBewegungsdatenfuerVeltaraFibu", "Modal: fmFibuTransferExportD"},
     {"miScreenshotschicken", "Desktop: xdg-email"},
     {"miInternEx1", "Fehler: normal exc"},
     {"miInternExRange", "Fehler: Fehler bei Bereichsprüfung"},
@@ -6920,21 +6920,6 @@ protected:
         knopf(d->nbStart);
         knopf(d->nbCancel);
         return log;
-    }
-    // The next start's log-in makes the second client 13 through its dialogs, as the first start
-    // made client 12; the program then works in it.
-    void zweitenMandantErwarten()
-    {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this](TFormBase* f) {
-            auto* dlg = static_cast<TfmAnmeldung*>(f);
-            setzeFokus(dlg->edAnmeldename);
-            tippe(QStringLiteral("ADMIN"));
-            setzeFokus(dlg->edPasswort);
-            tippe(QStringLiteral("geheim"));
-            neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("ZWEITE"), QStringLiteral("Zweite GmbH"), 2);
-            aktiv(dlg);
-            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
-        });
     }
     // A new entry typed into the code table of the menu entry: fill types its fields into the
     // detail form, F12 stores it and the list closes.

@@ -668,6 +668,21 @@ protected:
     qktest::TempFolder tmp;
     TScriptedUiScope ui;
     QLocale vorherLocale;
+    // The next start's log-in makes the second client 13 through its dialogs, as the first start
+    // made client 12; the program then works in it.
+    void zweitenMandantErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this](TFormBase* f) {
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            setzeFokus(dlg->edAnmeldename);
+            tippe(QStringLiteral("ADMIN"));
+            setzeFokus(dlg->edPasswort);
+            tippe(QStringLiteral("geheim"));
+            neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("ZWEITE"), QStringLiteral("Zweite GmbH"), 2);
+            aktiv(dlg);
+            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
     // Runs when the first log-in dialog stands, with the program's hooks installed.
     std::function<void()> vorAnmeldung;
 };
