@@ -321,6 +321,42 @@ TEST_P(Ratenplan, TheInstalmentPlanOfABookingPrintsItsInstalments)
 
 INSTANTIATE_TEST_SUITE_P(Nationen, Ratenplan, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
 
+// The account sheets by letter from "Kontoblätter Massenversand...": one letter to the customer on
+// the program's standard form of the list, naming the customer and each of the month's vouchers
+// on its account.
+class KontoblattBriefe : public Laeufe { };
+
+TEST_P(KontoblattBriefe, TheAccountSheetLetterPrintsOnTheStandardForm)
+{
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        menue(main, {QStringLiteral("&Auswertungen"), QStringLiteral("Kunden"), QStringLiteral("&Kontoblätter Massenversand...")});
+        QApplication::processEvents();
+        auto* f = qobject_cast<TfmBuchhaltungAuswertung*>(QApplication::activeWindow());
+        ASSERT_NE(f, nullptr) << "no evaluation window opened";
+        aktiv(f);
+        setzeFokus(f->edKBKontoVon);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        int briefe = 0;
+        const QStringList texte = massenversandDrucken(QStringLiteral("kontoblatt"), briefe);
+        EXPECT_EQ(briefe, 1) << "one letter to the customer";
+        for (const QString& t : texte) {
+            ohneFehler(t, "Kontoblatt");
+            const QStringList rechnungen {QStringLiteral("AR26001"), QStringLiteral("AR26002"), QStringLiteral("AR26003")};
+            QStringList zeilen {QStringLiteral("^Huber KG$"), QStringLiteral("^") + kunde + QStringLiteral("$"),
+                                QStringLiteral("Summe\\s+") + gedruckt(summe(rechnungen)).pattern()};
+            for (const QString& nummer : rechnungen)
+                zeilen << postenZeile(nummer.toLatin1().constData());
+            zeilenEnthalten(t, zeilen);
+        }
+        schliessen(f);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, KontoblattBriefe, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
+
 // The balance confirmations of the customers and of the vendors, from their evaluation windows
 // through the mass mailing: one letter to each partner with an open balance, naming the partner
 // and the balance the month left it; and the E1a, which goes to the preview at once.
