@@ -54,7 +54,8 @@ void UIDNummerOnlinePruefen(const QString& uid)
     UIDOnlinePruefungHook()(uid.trimmed());
 }
 
-int32_t AdresseUIDNummerSichern(const TAdresse& adresse, const QString& text, TKunde* kunde)
+namespace {
+int32_t uidNummerSichern(const TAdresse& adresse, const QString& text)
 {
     TAdresseUIDNR u;
     u.GetPB()->SetStatusFilter({4});
@@ -83,8 +84,6 @@ int32_t AdresseUIDNummerSichern(const TAdresse& adresse, const QString& text, TK
         u.SKunde_Lieferart_Nr(lkWarenlieferung);
         u.SLieferant_Lieferart_Nr(llErwerb);
     }
-    if (kunde && UIDIstOSS(sauber))
-        kunde->fIstFirma = false;
     u.GetPB()->SetStatusFilter({5});
     u.GetPB()->Insert();
     if (u.GetPB()->status() == 5) {
@@ -93,4 +92,15 @@ int32_t AdresseUIDNummerSichern(const TAdresse& adresse, const QString& text, TK
         u.GetPB()->Curr();
     }
     return u.fID;
+}
+} // namespace
+
+int32_t AdresseUIDNummerSichern(const TAdresse& adresse, const QString& text, TKunde* kunde)
+{
+    const int32_t id = uidNummerSichern(adresse, text);
+    // A customer with a VAT id is a company, as its page then shows it; the one-stop-shop
+    // numbers stand for private customers. Left "Privat", its first invoice would be refused.
+    if (kunde)
+        kunde->fIstFirma = !UIDIstOSS(CleanUpUIDNr(text));
+    return id;
 }

@@ -26,6 +26,7 @@ bool UIDIstOSS(const QString& uid);
 
 // The VAT-id record of the stored address with the typed number: the one it has, else a new one
 // with the address's nation, stored without separators. "MOSS" and "EUOSS" take the kinds of
-// their scheme and make the customer (when given) private. An id of separators only raises.
+// their scheme and make the customer (when given) private; any other number makes it a company.
+// An id of separators only raises.
 // Answers the record's id.
 int32_t AdresseUIDNummerSichern(const TAdresse& adresse, const QString& text, TKunde* kunde);

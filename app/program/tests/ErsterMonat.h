@@ -456,12 +456,9 @@ protected:
         feld(d->edOrt, QString::fromUtf8(ausland ? ausland->ort : m().ort));
         feld(d->edNation->edit, QString::fromLatin1(ausland ? ausland->nation : m().nation));
         [&] { seite(d->pcAdresse, alsKunde ? d->tsKundenAdresse : d->tsLieferantenAdresse); }();
-        if (ausland) {
+        // a company abroad, which its VAT id makes one when it is saved
+        if (ausland)
             feld((alsKunde ? d->edKUUIDNummer : d->edLiUidNr)->edit, QString::fromLatin1(ausland->uid));
-            // a company abroad, which its VAT id makes one
-            if (alsKunde)
-                QTest::mouseClick(d->rbKuFirma, Qt::LeftButton);
-        }
         TStammVerweis* bedingung = alsKunde ? d->edKuZahlungsbed : d->edLiZahlungsbed;
         feld(bedingung->edit, QStringLiteral("2"));
         EXPECT_EQ(bedingung->beschreibung->text().trimmed(), QStringLiteral("14 Tage 2 % Skonto, 30 Tage netto")) << "the standard data's terms";

@@ -14,7 +14,6 @@
 #include "app/masterdata/FBuchenKontoEinst.h"
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FRaten.h"
-#include "app/messenger/FAusgabemedium.h"
 #include "report/preview/ReportPreview.h"
 
 #include <QtCore/QTimer>
@@ -118,28 +117,6 @@ protected:
         ausgeben(b, eintrag);
         return massenversandDrucken(name, briefe);
     }
-    // The printer as the medium the letters go out through, typed into "Extras / Formularverwaltung
-    // / Ausgabemedien..." as the user sets it up before the first mass mailing.
-    void ausgabemediumAnlegen(TfmMainFibu& main)
-    {
-        auto* b = listeOeffnen<TfmAusgabemediumB>(main, {QStringLiteral("&Extras"), QStringLiteral("&Formularverwaltung"), QStringLiteral("A&usgabemedien...")});
-        ASSERT_NE(b, nullptr);
-        const int vorher = b->lvData->topLevelItemCount();
-        setzeFokus(b->lvData);
-        taste(Qt::Key_Insert);
-        QApplication::processEvents();
-        auto* d = qobject_cast<TfmAusgabemediumD*>(b->detailForm());
-        ASSERT_NE(d, nullptr) << "Insert opened no medium";
-        aktiv(d);
-        feld(d->Feld("Bezeichnung"), QStringLiteral("Drucker"));
-        setzeFokus(d->Feld("Bezeichnung"));
-        taste(Qt::Key_F12);
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0);
-        zurueckInDerHauptschleife();
-        EXPECT_EQ(b->lvData->topLevelItemCount(), vorher + 1) << "the medium in its list";
-        listeSchliessen(b);
-    }
     const TBeleg& beleg(const char* nummer) const
     {
         for (const TBeleg& b : m().belege)
@@ -169,7 +146,6 @@ TEST_P(Laeufe, TheDunningListTheLetterAndThePaymentAdvicePrintFromTheirRunLists)
 {
     const int rc = monatGetippt([&](TfmMainFibu& main) {
         ASSERT_FALSE(hausbankAnlegen(main).isEmpty());
-        ASSERT_NO_FATAL_FAILURE(ausgabemediumAnlegen(main));
         const QStringList offen {QStringLiteral("AR26002"), QStringLiteral("AR26003")};
         TfmZahlungsverkehrB* b = laufAnlegen(main, {QStringLiteral("&Auswertungen"), QStringLiteral("Kunden"), QStringLiteral("&Mahnwesen...")},
                                              QStringLiteral("fmZahlungsverkehrMahnungD"), QStringLiteral("Lauf der Ersten"), inTagen(0), offen);
@@ -216,7 +192,6 @@ TEST_P(EinzugsLaeufe, TheCollectionListAndItsAdvicePrintFromTheRunList)
 {
     const int rc = monatGetippt([&](TfmMainFibu& main) {
         ASSERT_FALSE(hausbankAnlegen(main).isEmpty());
-        ASSERT_NO_FATAL_FAILURE(ausgabemediumAnlegen(main));
         const QStringList offen {QStringLiteral("AR26002"), QStringLiteral("AR26003")};
         TfmZahlungsverkehrB* b = laufAnlegen(main, {QStringLiteral("&Auswertungen"), QStringLiteral("Kunden"), QStringLiteral("&Einziehungsvorschläge...")},
                                              QStringLiteral("fmZahlungsverkehrEinziehungD"), QStringLiteral("Lauf der Ersten"), inTagen(5), offen);
@@ -346,6 +321,42 @@ TEST_P(Ratenplan, TheInstalmentPlanOfABookingPrintsItsInstalments)
 
 INSTANTIATE_TEST_SUITE_P(Nationen, Ratenplan, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
 
+// The account sheets by letter from "Kontoblätter Massenversand...": one letter to the customer on
+// the program's standard form of the list, naming the customer and each of the month's vouchers
+// on its account.
+class KontoblattBriefe : public Laeufe { };
+
+TEST_P(KontoblattBriefe, TheAccountSheetLetterPrintsOnTheStandardForm)
+{
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        menue(main, {QStringLiteral("&Auswertungen"), QStringLiteral("Kunden"), QStringLiteral("&Kontoblätter Massenversand...")});
+        QApplication::processEvents();
+        auto* f = qobject_cast<TfmBuchhaltungAuswertung*>(QApplication::activeWindow());
+        ASSERT_NE(f, nullptr) << "no evaluation window opened";
+        aktiv(f);
+        setzeFokus(f->edKBKontoVon);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        int briefe = 0;
+        const QStringList texte = massenversandDrucken(QStringLiteral("kontoblatt"), briefe);
+        EXPECT_EQ(briefe, 1) << "one letter to the customer";
+        for (const QString& t : texte) {
+            ohneFehler(t, "Kontoblatt");
+            const QStringList rechnungen {QStringLiteral("AR26001"), QStringLiteral("AR26002"), QStringLiteral("AR26003")};
+            QStringList zeilen {QStringLiteral("^Huber KG$"), QStringLiteral("^") + kunde + QStringLiteral("$"),
+                                QStringLiteral("Summe\\s+") + gedruckt(summe(rechnungen)).pattern()};
+            for (const QString& nummer : rechnungen)
+                zeilen << postenZeile(nummer.toLatin1().constData());
+            zeilenEnthalten(t, zeilen);
+        }
+        schliessen(f);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, KontoblattBriefe, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
+
 // The balance confirmations of the customers and of the vendors, from their evaluation windows
 // through the mass mailing: one letter to each partner with an open balance, naming the partner
 // and the balance the month left it; and the E1a, which goes to the preview at once.
@@ -354,7 +365,6 @@ class Bestaetigungen : public Laeufe { };
 TEST_P(Bestaetigungen, TheBalanceConfirmationsAndTheE1aPrint)
 {
     const int rc = monatGetippt([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(ausgabemediumAnlegen(main));
         const TSummen s = summen();
         const struct {
             QStringList pfad;
