@@ -8,6 +8,7 @@
 #include "ErsterMonat.h"
 
 #include "app/bookingimport/JournalImpExportDialog.h"
+#include "app/exchange/engine/FibuExImSupport.h"
 
 #include <QtWidgets/QRadioButton>
 
@@ -23,6 +24,12 @@ std::map<QString, Currency> alleSalden()
     for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
         r[k.LKtonr().trimmed()] = k.LSaldo();
     return r;
+}
+
+QByteArray inhalt(const QString& datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 int belege()
@@ -46,6 +53,14 @@ protected:
         ASSERT_NE(eintrag, nullptr);
         EXPECT_EQ(eintrag->text(), QStringLiteral("Imp-/Export Buchungsjournal1"));
         ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << "the service mode shows the entry";
+        // The format list the dialog works with is never written by it.
+        const QString formate = ImpExpFormatDatei();
+        const QByteArray formateVorher = inhalt(formate);
+        EXPECT_FALSE(formateVorher.isEmpty()) << formate.toStdString();
+        const auto formateUnveraendert = qScopeGuard([&] {
+            EXPECT_EQ(inhalt(formate), formateVorher) << formate.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(ImpExpProgrammordner() + QStringLiteral("ImpExpFm.bak")));
+        });
         bool gezeigt = false;
         ui.services.ExpectModal(QStringLiteral("fmJournalImpExport"), [&](TFormBase* f) {
             auto* d = dynamic_cast<TfmJournalImpExport*>(f);
