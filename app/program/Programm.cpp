@@ -140,6 +140,7 @@
 #include "app/vat/forms/FElsterPasswort.h"
 #include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
+#include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
@@ -911,6 +912,10 @@ void Installieren()
     // the configured import/exporters of accounts, document types, payroll cost lines, opening
     // balances, VAT-return details and representatives.
     RegistriereWeitereJournalImpExporter();
+    // app/bookingimport journal dialog: the whole journal to a transfer file and back, read as the
+    // main menu's import of a transfer file reads it.
+    JournalImpExportDialog::Importieren() = [](const QString& datei) { TransferImport::DateiImportieren(datei); };
+    FMainFibuModulBefehle().insert(QStringLiteral("ImpExportBuchungsjournal1"), [](TfmMainFibu* main) { JournalImpExportDialog::Zeigen(main); });
     // The merchandise system's booking files with their log and undo.
     FMainFibuModulBefehle().insert(QStringLiteral("miDosVoZiUeberleitung"), [](TfmMainFibu* main) { JournalVoziDialog::Zeigen(main); });
     // A batch import's movement data: the program's own booking file, or a foreign format family

@@ -61,6 +61,11 @@ void BuchungenImportieren()
                                        ProgImportOrdnerUSR, QStringLiteral("FBBw"), QStringLiteral("zft"));
     if (datei.isEmpty())
         return;
+    DateiImportieren(datei);
+}
+
+void DateiImportieren(const QString& datei)
+{
     const int32_t startID = NaechsteJournalID();
     FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Import Bewegungsdaten auf Fibu"),
                                                   [&datei] { TBuchungsjahrKopie::ImportBuchungen(datei); });

@@ -15,6 +15,8 @@ namespace TransferImport {
 // Asks for the file (the user import folder's "FBBw" + client number proposed); Cancel ends it
 // without change.
 void BuchungenImportieren();
+// The same for a file already chosen.
+void DateiImportieren(const QString& datei);
 
 // The entries of "&Extras" > "&Import" that import through an interface, and the fixed assets
 // of a fixed-asset transfer file.

@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "platform/WaitIndicator.h"
 
@@ -64,7 +65,7 @@ int32_t TBuchungsjahrKopie::KoepfeSchreiben(TImpExporterWriteBase& w, const std:
     w.WriteOne(QStringLiteral("ZFT_Versionskontrolle"), {&version, nullptr}, true);
 
     if (stammdaten) {
-        QSet<int32_t> belegarten, konten;
+        QSet<int32_t> belegarten, konten, offenePosten;
         for (const int32_t id : koepfe) {
             TJournalHeader h;
             if (!ZFTLiesID(h, id))
@@ -79,6 +80,19 @@ int32_t TBuchungsjahrKopie::KoepfeSchreiben(TImpExporterWriteBase& w, const std:
             kb.GetPB()->SetStatusFilter({4, 9});
             kb.SetKeyRJournal_Header(id);
             for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouHead_ID == id; kb.GetPB()->Next()) {
+                // The open items the movements belong to, so a client that has none of them yet
+                // finds them when it reads the movements.
+                TBaseOPBewegung ob;
+                ob.GetPB()->SetStatusFilter({4, 9});
+                ob.SetKeyRKonto_Bewegung(kb.fID);
+                for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == kb.fID; ob.GetPB()->Next()) {
+                    if (ob.fOPHeader_ID == 0 || offenePosten.contains(ob.fOPHeader_ID))
+                        continue;
+                    offenePosten.insert(ob.fOPHeader_ID);
+                    TOPHeader oh;
+                    if (ZFTLiesID(oh, ob.fOPHeader_ID))
+                        w.WriteOne(QStringLiteral("ZFT_OP_Header"), {&oh, nullptr}, true);
+                }
                 if (konten.contains(kb.fKonto_ID))
                     continue;
                 konten.insert(kb.fKonto_ID);

@@ -2793,6 +2793,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miEinAusSaldo000Test1", "Information: "},
     {"Saldenneuberechnen1", "Warten"},
     {"Saldenneuberechnenquick1", "Warten"},
+    {"ImpExportBuchungsjournal1", "Modal: fmJournalImpExport"},
     {"miJournal", "Eigen: fmJournalZeilenB"},
     {"miAlleKonten", "Fenster: fmKontoSucheB"},
     {"miBewegungenLoesche", "Modal: fmKontoSucheStatus"},
