@@ -36,30 +36,9 @@ QString zexText(QIODevice& s, const char* was, int maxLaenge) { return Definitio
 using DefinitionsDatei::schreibe;
 using DefinitionsDatei::schreibeText;
 
-// A manager of the kind filled from a stored stream's component (none: as constructed).
 template <class TMgr>
-std::unique_ptr<TMgr> ausStrom(const QByteArray& strom)
-{
-    auto m = std::make_unique<TMgr>();
-    QByteArray komponente = strom.mid(kSignaturLaenge + 4);
-    if (!komponente.isEmpty()) {
-        QBuffer b(&komponente);
-        b.open(QIODevice::ReadOnly);
-        m->ReadComponent(b);
-    }
-    return m;
-}
-
-template <class TMgr>
-QByteArray alsKomponente(const TMgr& mgr)
-{
-    QByteArray komponente;
-    QBuffer b(&komponente);
-    b.open(QIODevice::WriteOnly);
-    mgr.WriteComponent(b);
-    b.close();
-    return komponente;
-}
+std::unique_ptr<TMgr> ausStrom(const QByteArray& strom) { return DefinitionsDatei::ausStrom<TMgr>(strom, kSignaturLaenge); }
+using DefinitionsDatei::alsKomponente;
 
 // The number of a text definition's data sources, read from its stream (0 for an empty one).
 int datenquellen(const QByteArray& strom) { return strom.isEmpty() ? 0 : ausStrom<TExportMgr>(strom)->GetPipelineCount() - 1; }

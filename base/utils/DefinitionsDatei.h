@@ -5,12 +5,14 @@
 
 #include "base/utils/PelkitStrUtils.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
 #include <QtCore/QString>
 #include <QtCore/QtEndian>
 
 #include <cstdint>
+#include <memory>
 
 namespace DefinitionsDatei {
 
@@ -53,6 +55,32 @@ inline void schreibeText(QIODevice& s, const QString& t)
     const QByteArray b = StrToAnsi(t);
     schreibe(s, int32_t(b.size()));
     s.write(b);
+}
+
+// A definition's manager filled from the component after a stored stream's signature and length
+// (none: the manager as constructed), and a manager written as such a component.
+template <class TMgr>
+std::unique_ptr<TMgr> ausStrom(const QByteArray& strom, int signaturLaenge)
+{
+    auto m = std::make_unique<TMgr>();
+    QByteArray komponente = strom.mid(signaturLaenge + 4);
+    if (!komponente.isEmpty()) {
+        QBuffer b(&komponente);
+        b.open(QIODevice::ReadOnly);
+        m->ReadComponent(b);
+    }
+    return m;
+}
+
+template <class TMgr>
+QByteArray alsKomponente(const TMgr& mgr)
+{
+    QByteArray komponente;
+    QBuffer b(&komponente);
+    b.open(QIODevice::WriteOnly);
+    mgr.WriteComponent(b);
+    b.close();
+    return komponente;
 }
 
 } // namespace DefinitionsDatei

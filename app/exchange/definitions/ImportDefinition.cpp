@@ -48,17 +48,7 @@ QByteArray nutzteil(const QByteArray& body)
     return body.left(kSignaturLaenge + 4 + n);
 }
 
-std::unique_ptr<TImportMgr> ausStrom(const QByteArray& strom)
-{
-    auto m = std::make_unique<TImportMgr>();
-    QByteArray komponente = strom.mid(kSignaturLaenge + 4);
-    if (!komponente.isEmpty()) {
-        QBuffer b(&komponente);
-        b.open(QIODevice::ReadOnly);
-        m->ReadComponent(b);
-    }
-    return m;
-}
+std::unique_ptr<TImportMgr> ausStrom(const QByteArray& strom) { return DefinitionsDatei::ausStrom<TImportMgr>(strom, kSignaturLaenge); }
 
 std::unique_ptr<TFilterMgr> profil(TBaseImport& d, int pipeline)
 {
@@ -112,12 +102,7 @@ QByteArray LadeDatenstrom(TBaseImport& definition)
 
 QByteArray DatenstromVon(const TImportMgr& mgr)
 {
-    QByteArray komponente;
-    {
-        QBuffer b(&komponente);
-        b.open(QIODevice::WriteOnly);
-        mgr.WriteComponent(b);
-    }
+    const QByteArray komponente = DefinitionsDatei::alsKomponente(mgr);
     QByteArray strom(kImportversion, kSignaturLaenge);
     char laenge[4];
     qToLittleEndian(int32_t(komponente.size()), laenge);
