@@ -9,7 +9,7 @@
 #include "app/bookingimport/KoreImportZeile.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/kore/tests/KoreFixture.h"
-#include "app/settlement/tests/OPAusgleichFixture.h"
+#include "app/bookingimport/tests/ImportOPFixture.h"
 
 #include "datamodel/records/DMandantKlJournalZeile.h"
 
@@ -29,20 +29,8 @@ TVtlBewImpLine jZeile(std::initializer_list<std::pair<TVtlBewImpLine::Feld, cons
     return TVtlBewImpLine::FromString(l.AsString());
 }
 
-class ImportZeileOP : public OPAusgleichFixture {
+class ImportZeileOP : public ImportOPFixture {
 protected:
-    void SetUp() override
-    {
-        OPAusgleichFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TBaseKunde kd;
-        kundeVon(kundeKto, kd);
-        TBaseBereich b;
-        ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
-        b.fSkontokonto_ID = sachkonto("8800", saAufwand);
-        gebucht([&] { b.GetPB()->Update(); });
-    }
     int32_t opVon(int32_t konto, const char* nr)
     {
         TOPHeader o;

@@ -3,7 +3,7 @@
 // settles an item with discount, the tolerance taking what would stay open.
 
 #include "app/bookingimport/ImportOP.h"
-#include "app/settlement/tests/OPAusgleichFixture.h"
+#include "app/bookingimport/tests/ImportOPFixture.h"
 
 #include "datamodel/services/ImpExpMsg.h"
 
@@ -28,22 +28,8 @@ TEST(ImportOPNummer, TheDebitAndCreditPartsOfANumber)
     }
 }
 
-class ImportOPAusgleich : public OPAusgleichFixture {
+class ImportOPAusgleich : public ImportOPFixture {
 protected:
-    void SetUp() override
-    {
-        OPAusgleichFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The customer's area posts discounts on its discount account.
-        TBaseKunde kd;
-        kundeVon(kundeKto, kd);
-        TBaseBereich b;
-        ASSERT_TRUE(OPLiesID(b, kd.fBereich_ID));
-        b.fSkontokonto_ID = sachkonto("8800", saAufwand);
-        gebucht([&] { b.GetPB()->Update(); });
-    }
-
     // The discount movement of an item (999999 without one).
     Currency skontoVon(int32_t ophID)
     {
