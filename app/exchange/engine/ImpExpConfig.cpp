@@ -291,10 +291,10 @@ public:
     }
     TImpExpObject CreateRecord() override
     {
-        auto* v = new TImpExporterStaticDataOverride;
+        auto v = std::make_unique<TImpExporterStaticDataOverride>();
         v->Name = V(0);
         v->Data = V(1);
-        return Hand(v, MasterObject<TImpExporterFieldConfig>(), &TImpExporterFieldConfig::AddStaticOverride);
+        return Hand(v.release(), MasterObject<TImpExporterFieldConfig>(), &TImpExporterFieldConfig::AddStaticOverride);
     }
 };
 
@@ -316,7 +316,7 @@ public:
     }
     TImpExpObject CreateRecord() override
     {
-        auto* f = new TImpExporterFieldConfig;
+        auto f = std::make_unique<TImpExporterFieldConfig>();
         f->Name = V(0);
         f->fTyp = StrToImpExpFieldTyp(V(1));
         f->IndexField = B(V(2));
@@ -333,7 +333,7 @@ public:
         f->ValueClassName = V(13);
         f->SimpleImpExpField = B(V(14));
         f->CreateIfSimple = B(V(15));
-        return Hand(f, MasterObject<TImpExporterTableConfig>(), &TImpExporterTableConfig::AddFieldConfig);
+        return Hand(f.release(), MasterObject<TImpExporterTableConfig>(), &TImpExporterTableConfig::AddFieldConfig);
     }
 };
 
@@ -354,7 +354,7 @@ public:
     }
     TImpExpObject CreateRecord() override
     {
-        auto* t = new TImpExporterTableConfig;
+        auto t = std::make_unique<TImpExporterTableConfig>();
         t->DataName = V(0);
         t->DictionaryName = V(1);
         t->TableName = V(2);
@@ -367,7 +367,7 @@ public:
         t->MinExactIndexSeg = LenientInt(V(9));
         t->MaxExactIndexSeg = LenientInt(V(10));
         t->ExportMode = TDataLine::StrToDataLineMode(V(11));
-        return Hand(t, MasterObject<TImpExporterConfig>(), &TImpExporterConfig::AddTableConfig);
+        return Hand(t.release(), MasterObject<TImpExporterConfig>(), &TImpExporterConfig::AddTableConfig);
     }
 };
 

@@ -313,6 +313,9 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
             ie->WriteRecord();
         } catch (...) {
             m_action = ie->ErrorLogAction;
+            // A failed record is handed to nobody: what the caller would have taken goes with it.
+            if (!FreeCreatedRecs && AfterWriteRecord)
+                ie->CreatedRecord.destroy();
             throw;
         }
         m_action = ie->ErrorLogAction;

@@ -21,6 +21,8 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +128,7 @@ protected:
         glbImpExpConfigMain = nullptr;
         FreeMandantInfo();
         FibuInfo->SSBenutzer(nullptr);
+        benutzerSatz.reset();
         db.Close();
     }
     static int32_t Zahlungsbedingung(bool kunde, int32_t code)
@@ -212,7 +215,9 @@ protected:
         return b->GetPB()->status() == 0 ? std::move(b) : nullptr;
     }
 
-    TSBenutzer benutzer;
+    // Released before the database closes: its table belongs to the database's dictionary.
+    std::unique_ptr<TSBenutzer> benutzerSatz = std::make_unique<TSBenutzer>();
+    TSBenutzer& benutzer = *benutzerSatz;
     int32_t anmeldung = 0;
     int32_t zb14 = 0;
     int32_t zb30 = 0;
