@@ -59,7 +59,13 @@ protected:
         ie->DataLine.Deep = 1;
         ie->DataLine.Data = werte;
         ie->FreeCreatedRecs = false;
-        return ie->CreateRecord();
+        try {
+            return ie->CreateRecord();
+        } catch (...) {
+            // A failed line hands nothing out: the record it made goes with it.
+            ie->CreatedRecord.destroy();
+            throw;
+        }
     }
     // The code of the nation a look-up line found, empty for none.
     QString Nation(const QString& code, TDataLineMode mode = dlmSearch)
