@@ -25,6 +25,8 @@
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 
+#include <zip.h>
+
 #include <cstdio>
 
 extern TDictionary* dbMandant;
@@ -122,6 +124,28 @@ QString DBSichernUnterordner(const QString& root, const QString& name)
 QString DBSichernBasisordner()
 {
     return DBSichernOrdner(systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : ProgBasisOrdnerINST);
+}
+
+QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, int eintraege, bool ohneGrenze)
+{
+    if (eintraege >= 0) {
+        int code = 0;
+        zip_t* za = zip_open(QFile::encodeName(archiv).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        if (!za)
+            return QStringLiteral("Das Archiv %1 kann nicht geöffnet werden (%2).").arg(archiv).arg(code);
+        const zip_int64_t n = zip_get_num_entries(za, 0);
+        zip_discard(za);
+        if (n != eintraege)
+            return QStringLiteral("Das Archiv %1 enthält %2 statt %3 Dateien.").arg(archiv).arg(n).arg(eintraege);
+    }
+    TUnzipFile test;
+    test.lpszZipFile = archiv;
+    test.lpszDecryptCode = passwort;
+    test.Options = TestFlag | QuietFlag;
+    test.MaxBytes = ohneGrenze ? -1 : 0;
+    if (test.Execute(UNZIP_COMMAND_EXTRACT))
+        return QString();
+    return test.ErrorText.isEmpty() ? QStringLiteral("Das Archiv %1 ist nicht lesbar.").arg(archiv) : test.ErrorText;
 }
 
 QString DBSichernKundennummerPasswort(const QString& kundennummer)
@@ -287,6 +311,8 @@ void TDBSichernMgr::dateienErmitteln()
             if (!FMandantFiles.contains(f))
                 FMandantFiles << f;
         FMandantFiles << ordnerDateien(MandantOrdner + QStringLiteral("Backup/"), false);
+        // The emergency backup of a closed client keeps its documents as the normal one does.
+        FMandantFiles << ordnerDateien(MandantOrdner + QStringLiteral("eBeleg/"), true);
     }
 }
 
@@ -443,7 +469,7 @@ bool TDBSichernMgr::DoZIP()
 
     // The new archive is written beside the old one, which goes only when the new one is complete.
     const QString ziel = ZipFileName();
-    const QString neu = ziel + QStringLiteral(".neu");
+    const QString neu = ziel + QStringLiteral(".part");
     QDir().mkpath(FZielPfad);
     QFile::remove(neu);
     // A dialog that shows the progress itself must stay usable for its "Abbrechen": a shown wait
@@ -506,6 +532,15 @@ bool TDBSichernMgr::DoZIP()
         ok = FzipDBs->Execute(ZIP_COMMAND_ADD);
         if (fehler)
             std::rethrow_exception(fehler);
+        // The previous archive is replaced only by one that reads back whole: every file in it,
+        // each with its checksum and the password.
+        if (ok) {
+            const QString pruefung = DBSichernArchivPruefen(neu, Password, int(FzipDBs->ItemList.size()), true);
+            if (!pruefung.isEmpty()) {
+                ok = false;
+                FzipDBs->ErrorText = QStringLiteral("Die neue Sicherung ist fehlerhaft; die bisherige bleibt.\r\n") + pruefung;
+            }
+        }
         if (ok && std::rename(QFile::encodeName(neu).constData(), QFile::encodeName(ziel).constData()) != 0) {
             ok = false;
             FzipDBs->ErrorText = QStringLiteral("%1 kann nicht umbenannt werden.").arg(neu);

@@ -105,6 +105,11 @@ QString DBSichernUnterordner(const QString& root, const QString& name);
 // The installation's base folder, against which relative targets count.
 QString DBSichernBasisordner();
 
+// Reads every entry of the archive through (CRC and, encrypted, the password's check) without
+// writing anything; eintraege >= 0 is the number of files it must hold. The reason it fails, an
+// empty text when it passes. ohneGrenze: the archive is our own, its size sets no unpack limit.
+QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, int eintraege = -1, bool ohneGrenze = false);
+
 // The archive password of the customer-number mode: the 32 hexadecimal digits of the MD5 digest
 // of the customer number with the installation's archive-password suffix appended.
 QString DBSichernKundennummerPasswort(const QString& kundennummer);
