@@ -141,8 +141,17 @@ void TMandantenJobMgr::Start()
     }
     const auto wiederOeffnen = qScopeGuard([this, &mgr] {
         FCurrMandantInfo = nullptr;
-        if (mgr)
+        if (!mgr)
+            return;
+        // The client of the start that does not open again goes into the protocol; the main
+        // window logs in anew afterwards.
+        try {
             mgr->OpenMandant();
+        } catch (const std::exception& e) {
+            AbortAnyTransaction();
+            ++FFehler;
+            FProtokollD::GlobalLogZeile(QString::fromUtf8(e.what()));
+        }
     });
     for (auto& info : FMandantInfos) {
         if (!info->Aktiv)

@@ -4914,8 +4914,8 @@ TEST_F(ErsterTag, ARestoreWithTheSystemDatabasesTakesBackTheirLaterChangesToo)
 }
 
 // A quick backup whose archive cannot go to the mail program: with the client open the error is
-// shown; when the client did not open again after the backup (its error is shown and the program
-// ends) nothing more is said.
+// shown; when the client did not open again after the backup its error is shown, the user is
+// asked to log in again, and one who cancels ends the program: nothing more is said.
 TEST_F(ErsterTag, AQuickBackupsErrorIsShownOnlyWhileTheClientIsOpen)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -4935,12 +4935,22 @@ TEST_F(ErsterTag, AQuickBackupsErrorIsShownOnlyWhileTheClientIsOpen)
             if (!oeffnetWieder)
                 ShellHooks().MandantOeffnen = [&](const QString&) { throw Exception(fehler); };
             ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
-                if (!oeffnetWieder)
+                if (oeffnetWieder) {
+                    ui.services.ExpectMessage(QStringLiteral("Die E-Mail konnte nicht erstellt werden!"), mrOk);
+                } else {
                     ui.services.ExpectMessage(fehler, mrOk);
+                    // the main window logs in again, silently first (the client still refuses),
+                    // then in the dialog, which the user cancels: the program ends
+                    ui.services.ExpectMessage(fehler, mrOk);
+                    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* af) {
+                        auto* dlg = static_cast<TfmAnmeldung*>(af);
+                        EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
+                        setzeFokus(dlg->edMandant);
+                        QTest::keyClick(dlg->edMandant, Qt::Key_Escape);
+                    });
+                }
                 schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f));
             });
-            if (oeffnetWieder)
-                ui.services.ExpectMessage(QStringLiteral("Die E-Mail konnte nicht erstellt werden!"), mrOk);
             ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("S&chnell-Sichern und als Email verschicken")));
             EXPECT_EQ(ui.services.Pending(), 0);
             EXPECT_TRUE(QFileInfo(archiv).isFile());
