@@ -126,7 +126,7 @@ QString DBSichernBasisordner()
     return DBSichernOrdner(systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : ProgBasisOrdnerINST);
 }
 
-QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, int eintraege, bool ohneGrenze)
+QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, int eintraege, bool ohneGrenze, const QString& nur)
 {
     if (eintraege >= 0) {
         int code = 0;
@@ -141,6 +141,7 @@ QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, i
     TUnzipFile test;
     test.lpszZipFile = archiv;
     test.lpszDecryptCode = passwort;
+    test.lpszFileSpec = nur;
     test.Options = TestFlag | QuietFlag;
     test.MaxBytes = ohneGrenze ? -1 : 0;
     if (test.Execute(UNZIP_COMMAND_EXTRACT))

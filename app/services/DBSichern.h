@@ -105,10 +105,12 @@ QString DBSichernUnterordner(const QString& root, const QString& name);
 // The installation's base folder, against which relative targets count.
 QString DBSichernBasisordner();
 
-// Reads every entry of the archive through (CRC and, encrypted, the password's check) without
-// writing anything; eintraege >= 0 is the number of files it must hold. The reason it fails, an
-// empty text when it passes. ohneGrenze: the archive is our own, its size sets no unpack limit.
-QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, int eintraege = -1, bool ohneGrenze = false);
+// Opens the archive (its directory checked for consistency) and reads the entries named nur (all
+// when empty) through with their checksums and, encrypted, the password, writing nothing;
+// eintraege >= 0 is the number of files it must hold. The reason it fails, an empty text when it
+// passes. ohneGrenze: the archive is our own, its size sets no unpack limit.
+QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, int eintraege = -1, bool ohneGrenze = false,
+                               const QString& nur = QString());
 
 // The archive password of the customer-number mode: the 32 hexadecimal digits of the MD5 digest
 // of the customer number with the installation's archive-password suffix appended.

@@ -462,11 +462,13 @@ void TfmDBRuecksichernD::nbOkClick()
 void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& passwort, bool mitSystem)
 {
     DBSichernServerPruefen(fMandantOrdner);
-    // Every entry is read through with its checksum and the password before anything is made or
-    // replaced: a truncated or damaged archive leaves no trace.
-    if (const QString fehler = DBSichernArchivPruefen(archiv, passwort); !fehler.isEmpty())
-        throw Exception(QStringLiteral("Die Datensicherung %1 ist beschädigt oder das Passwort ist falsch; es wurde nichts "
-                                       "rückgesichert.\r\n").arg(inAnfuehrung(archiv)) + fehler);
+    // Before anything is made: the archive opens with a consistent directory and its state entries
+    // read with their checksums and the password. Every other entry is checked as it is unpacked
+    // into the staging folder, before anything is replaced.
+    const QString unlesbar = QStringLiteral("Die Datensicherung %1 ist beschädigt oder das Passwort ist falsch; es wurde nichts "
+                                            "rückgesichert.\r\n").arg(inAnfuehrung(archiv));
+    if (const QString fehler = DBSichernArchivPruefen(archiv, passwort, -1, false, QStringLiteral("RCB.DDD")); !fehler.isEmpty())
+        throw Exception(unlesbar + fehler);
     const bool neuerOrdner = !QDir(fMandantOrdner).exists();
     const QString restore = fMandantOrdner + RestoreOrdner;
     const auto aufraeumen = qScopeGuard([&] {
@@ -508,9 +510,7 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
             throw EAbort(QStringLiteral("Rücksicherung abgebrochen!"));
         }
         if (!entpackt)
-            throw Exception(QStringLiteral("Die Datensicherung %1 kann nicht gelesen werden; es wurde nichts rückgesichert.\r\n")
-                                .arg(inAnfuehrung(archiv))
-                            + unzip.ErrorText);
+            throw Exception(unlesbar + unzip.ErrorText);
     }
     static const QStringList erlaubt = {QStringLiteral("System"), QStringLiteral("Fibu"), QStringLiteral("Mandant"),
                                         QStringLiteral("Prolat"), QStringLiteral("Import")};

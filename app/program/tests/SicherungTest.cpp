@@ -281,7 +281,7 @@ TEST_F(Sicherung, NormalAndQuickBackupsWithPasswordsRestoreIntoANewClientFolderT
 // A backup whose new archive cannot be written (its ".part" place is taken) fails: the previous
 // archive is byte for byte as it was, the record of the last backup too, nothing half written is
 // left, and the client is open again with its books. Damaged archives (cut short, one byte
-// changed) are refused at the restore before anything is unpacked or replaced.
+// changed) are refused at the restore before anything is replaced, and nothing unpacked is left.
 TEST_F(Sicherung, AFailedBackupKeepsThePreviousArchiveAndADamagedArchiveIsRefusedBeforeAnythingIsReplaced)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -350,7 +350,7 @@ TEST_F(Sicherung, AFailedBackupKeepsThePreviousArchiveAndADamagedArchiveIsRefuse
                 ui.services.ExpectMessage(QStringLiteral("es wurde nichts rückgesichert"), mrOk);
                 ASSERT_NO_FATAL_FAILURE(ruecksichernTippen(d, kaputt));
                 EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Rücksicherung fehlgeschlagen!"));
-                EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore"))) << "nothing was unpacked";
+                EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore"))) << "nothing unpacked is left";
                 schliessen(d, d->nbCancel);
             });
             ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
