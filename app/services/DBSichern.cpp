@@ -618,14 +618,23 @@ QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const QString& dbDir, TDBSiche
     const QString dir = DBSichernOrdner(dbDir);
     if (!QFileInfo(dir + InfoDatei).isFile())
         return {};
-    TIniFile ini(dir + InfoDatei);
+    return GetLetzteSicherungDBInfo(TIniFile(dir + InfoDatei), art, zipFile, username);
+}
+
+QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const TIniFile& ini, TDBSichernArt art, QString& zipFile, QString& username)
+{
+    zipFile.clear();
+    username.clear();
     const QString p = DBSichernPrefix(art);
     zipFile = ini.ReadString(Abschnitt, p + QStringLiteral("_Datei"), QString());
     username = ini.ReadString(Abschnitt, p + QStringLiteral("_Benutzer"), QString());
     const QString zeit = ini.ReadString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), QString());
     if (zeit.isEmpty())
         return {};
-    // The short format writes the year with two digits, which reads back in the 1900s.
+    // Written as ISO 8601; records of earlier builds hold the local short format, whose year has
+    // two digits and reads back in the 1900s.
+    if (const QDateTime iso = QDateTime::fromString(zeit, Qt::ISODate); iso.isValid())
+        return iso;
     QDateTime t = QLocale().toDateTime(zeit, QLocale::ShortFormat);
     if (t.isValid() && t.date().year() < 1970)
         t = t.addYears(100);
@@ -646,7 +655,8 @@ void TDBSichernMgr::SetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt
         return;
     }
     const QString p = status == dbssSichern ? aktuell : DBSichernPrefix(art);
-    ini.WriteString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), QLocale().toString(zeitpunkt, QLocale::ShortFormat));
+    // One form whatever the user's regional settings: a client read under another locale keeps its record.
+    ini.WriteString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), zeitpunkt.toString(Qt::ISODate));
     ini.WriteString(Abschnitt, p + QStringLiteral("_Datei"), zipFile);
     ini.WriteString(Abschnitt, p + QStringLiteral("_Benutzer"), username);
 }

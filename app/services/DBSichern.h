@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class TIniFile;
 class TZipFile;
 
 enum TDBSichernArt : int { dbsaNormal = 0, dbsaSchnell, dbsaNotfall, dbsaKommandozeile, dbsaNichtVeltara, dbsaMandantJob };
@@ -67,6 +68,8 @@ public:
     QString Fehler() const { return FFehler; }
 
     static QDateTime GetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, QString& zipFile, QString& username);
+    // The same from the folder's "RCB.DDD" read once, for a caller that wants every kind.
+    static QDateTime GetLetzteSicherungDBInfo(const TIniFile& ini, TDBSichernArt art, QString& zipFile, QString& username);
     static void SetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, const QString& zipFile,
                                          const QString& username, const QDateTime& zeitpunkt, TDBSichernStatus status);
 
