@@ -200,6 +200,8 @@ private:
         QString Passwort;
         int Mandant = 0;
     };
+    // The login to come back with when a client does not open again after a backup or restore.
+    TRuecksicherungsAnmeldung anmeldungMerken() const;
     void schnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
     void RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken);
     void NachRuecksicherung(const TRuecksicherungsAnmeldung& anmeldung, const QString& pfad);

@@ -127,7 +127,11 @@ void TfmMainFibu::DatenbankSichern()
     }
     fm->cbDBPruefen->setChecked(true);
     fm->SetTopLeftCenteredToMainForm();
+    const TRuecksicherungsAnmeldung anmeldung = anmeldungMerken();
     fm->ShowModal();
+    // A client that did not open again after the backup: the user logs in anew.
+    if (!dbMandant)
+        NachRuecksicherung(anmeldung, QString());
 }
 
 void TfmMainFibu::DatenbankAlleMandantenSichern()
@@ -136,6 +140,7 @@ void TfmMainFibu::DatenbankAlleMandantenSichern()
         return;
     // The run logs in to one client after the other: the user's profile stays as it is now.
     FMainSharedKomponenten::ProfilSpeichern(*this);
+    const TRuecksicherungsAnmeldung anmeldung = anmeldungMerken();
     ++ProfileLockCount;
     try {
         std::unique_ptr<TfmAlleMandantenJobsSichernD> fm(TFormBase::CreateForm<TfmAlleMandantenJobsSichernD>());
@@ -146,6 +151,8 @@ void TfmMainFibu::DatenbankAlleMandantenSichern()
         throw;
     }
     --ProfileLockCount;
+    if (!dbMandant)
+        NachRuecksicherung(anmeldung, QString());
     if (dbMandant)
         FMainSharedKomponenten::ProfilLaden(*this);
 }
@@ -218,7 +225,11 @@ void TfmMainFibu::schnellSichern(int fuerTVBKons, int newCode, bool emailMenu)
     fm->ProgIniName = ShellIniName();
     fm->FisEmailSendenOK = emailMenu;
     fm->SetTopLeftCenteredToMainForm();
-    if (fm->ShowModal() != mrOk)
+    const TRuecksicherungsAnmeldung anmeldung = anmeldungMerken();
+    const bool gesichert = fm->ShowModal() == mrOk;
+    if (!dbMandant)
+        NachRuecksicherung(anmeldung, QString());
+    if (!gesichert)
         throw EAbort(QStringLiteral("Fehler beim Schnellsichern!"));
     if (fuerTVBKons == 1 && newCode != code) {
         const QString alt = kons + DBSichernDateiname(code, QString());
@@ -318,9 +329,14 @@ static void ruecksichernZeigen(TfmDBRuecksichernD& fm, int code, const QString& 
     fm.SetTopLeftCenteredToMainForm();
 }
 
+TfmMainFibu::TRuecksicherungsAnmeldung TfmMainFibu::anmeldungMerken() const
+{
+    return {AngemeldeterBenutzer(), fAnmeldePasswort, Mandant()};
+}
+
 void TfmMainFibu::RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken)
 {
-    TRuecksicherungsAnmeldung anmeldung {AngemeldeterBenutzer(), fAnmeldePasswort, Mandant()};
+    TRuecksicherungsAnmeldung anmeldung = anmeldungMerken();
     const auto vergessen = qScopeGuard([&anmeldung] { anmeldung.Passwort.fill(u'\0'); });
     AlleFensterSchliessenUndFreigeben();
     // The re-login after the restore is ours, with its errors.

@@ -25,6 +25,8 @@
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 
+#include <zip.h>
+
 #include <cstdio>
 
 extern TDictionary* dbMandant;
@@ -122,6 +124,29 @@ QString DBSichernUnterordner(const QString& root, const QString& name)
 QString DBSichernBasisordner()
 {
     return DBSichernOrdner(systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : ProgBasisOrdnerINST);
+}
+
+QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, int eintraege, bool ohneGrenze, const QString& nur)
+{
+    if (eintraege >= 0) {
+        int code = 0;
+        zip_t* za = zip_open(QFile::encodeName(archiv).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        if (!za)
+            return QStringLiteral("Das Archiv %1 kann nicht geöffnet werden (%2).").arg(archiv).arg(code);
+        const zip_int64_t n = zip_get_num_entries(za, 0);
+        zip_discard(za);
+        if (n != eintraege)
+            return QStringLiteral("Das Archiv %1 enthält %2 statt %3 Dateien.").arg(archiv).arg(n).arg(eintraege);
+    }
+    TUnzipFile test;
+    test.lpszZipFile = archiv;
+    test.lpszDecryptCode = passwort;
+    test.lpszFileSpec = nur;
+    test.Options = TestFlag | QuietFlag;
+    test.MaxBytes = ohneGrenze ? -1 : 0;
+    if (test.Execute(UNZIP_COMMAND_EXTRACT))
+        return QString();
+    return test.ErrorText.isEmpty() ? QStringLiteral("Das Archiv %1 ist nicht lesbar.").arg(archiv) : test.ErrorText;
 }
 
 QString DBSichernKundennummerPasswort(const QString& kundennummer)
@@ -287,6 +312,8 @@ void TDBSichernMgr::dateienErmitteln()
             if (!FMandantFiles.contains(f))
                 FMandantFiles << f;
         FMandantFiles << ordnerDateien(MandantOrdner + QStringLiteral("Backup/"), false);
+        // The emergency backup of a closed client keeps its documents as the normal one does.
+        FMandantFiles << ordnerDateien(MandantOrdner + QStringLiteral("eBeleg/"), true);
     }
 }
 
@@ -443,7 +470,7 @@ bool TDBSichernMgr::DoZIP()
 
     // The new archive is written beside the old one, which goes only when the new one is complete.
     const QString ziel = ZipFileName();
-    const QString neu = ziel + QStringLiteral(".neu");
+    const QString neu = ziel + QStringLiteral(".part");
     QDir().mkpath(FZielPfad);
     QFile::remove(neu);
     // A dialog that shows the progress itself must stay usable for its "Abbrechen": a shown wait
@@ -506,6 +533,15 @@ bool TDBSichernMgr::DoZIP()
         ok = FzipDBs->Execute(ZIP_COMMAND_ADD);
         if (fehler)
             std::rethrow_exception(fehler);
+        // The previous archive is replaced only by one that reads back whole: every file in it,
+        // each with its checksum and the password.
+        if (ok) {
+            const QString pruefung = DBSichernArchivPruefen(neu, Password, int(FzipDBs->ItemList.size()), true);
+            if (!pruefung.isEmpty()) {
+                ok = false;
+                FzipDBs->ErrorText = QStringLiteral("Die neue Sicherung ist fehlerhaft; die bisherige bleibt.\r\n") + pruefung;
+            }
+        }
         if (ok && std::rename(QFile::encodeName(neu).constData(), QFile::encodeName(ziel).constData()) != 0) {
             ok = false;
             FzipDBs->ErrorText = QStringLiteral("%1 kann nicht umbenannt werden.").arg(neu);
@@ -582,14 +618,23 @@ QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const QString& dbDir, TDBSiche
     const QString dir = DBSichernOrdner(dbDir);
     if (!QFileInfo(dir + InfoDatei).isFile())
         return {};
-    TIniFile ini(dir + InfoDatei);
+    return GetLetzteSicherungDBInfo(TIniFile(dir + InfoDatei), art, zipFile, username);
+}
+
+QDateTime TDBSichernMgr::GetLetzteSicherungDBInfo(const TIniFile& ini, TDBSichernArt art, QString& zipFile, QString& username)
+{
+    zipFile.clear();
+    username.clear();
     const QString p = DBSichernPrefix(art);
     zipFile = ini.ReadString(Abschnitt, p + QStringLiteral("_Datei"), QString());
     username = ini.ReadString(Abschnitt, p + QStringLiteral("_Benutzer"), QString());
     const QString zeit = ini.ReadString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), QString());
     if (zeit.isEmpty())
         return {};
-    // The short format writes the year with two digits, which reads back in the 1900s.
+    // Written as ISO 8601; records of earlier builds hold the local short format, whose year has
+    // two digits and reads back in the 1900s.
+    if (const QDateTime iso = QDateTime::fromString(zeit, Qt::ISODate); iso.isValid())
+        return iso;
     QDateTime t = QLocale().toDateTime(zeit, QLocale::ShortFormat);
     if (t.isValid() && t.date().year() < 1970)
         t = t.addYears(100);
@@ -610,7 +655,8 @@ void TDBSichernMgr::SetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt
         return;
     }
     const QString p = status == dbssSichern ? aktuell : DBSichernPrefix(art);
-    ini.WriteString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), QLocale().toString(zeitpunkt, QLocale::ShortFormat));
+    // One form whatever the user's regional settings: a client read under another locale keeps its record.
+    ini.WriteString(Abschnitt, p + QStringLiteral("_Zeitpunkt"), zeitpunkt.toString(Qt::ISODate));
     ini.WriteString(Abschnitt, p + QStringLiteral("_Datei"), zipFile);
     ini.WriteString(Abschnitt, p + QStringLiteral("_Benutzer"), username);
 }

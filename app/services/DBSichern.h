@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class TIniFile;
 class TZipFile;
 
 enum TDBSichernArt : int { dbsaNormal = 0, dbsaSchnell, dbsaNotfall, dbsaKommandozeile, dbsaNichtVeltara, dbsaMandantJob };
@@ -67,6 +68,8 @@ public:
     QString Fehler() const { return FFehler; }
 
     static QDateTime GetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, QString& zipFile, QString& username);
+    // The same from the folder's "RCB.DDD" read once, for a caller that wants every kind.
+    static QDateTime GetLetzteSicherungDBInfo(const TIniFile& ini, TDBSichernArt art, QString& zipFile, QString& username);
     static void SetLetzteSicherungDBInfo(const QString& dbDir, TDBSichernArt art, const QString& zipFile,
                                          const QString& username, const QDateTime& zeitpunkt, TDBSichernStatus status);
 
@@ -104,6 +107,13 @@ void DBSichernServerPruefen(const QString& ordner);
 QString DBSichernUnterordner(const QString& root, const QString& name);
 // The installation's base folder, against which relative targets count.
 QString DBSichernBasisordner();
+
+// Opens the archive (its directory checked for consistency) and reads the entries named nur (all
+// when empty) through with their checksums and, encrypted, the password, writing nothing;
+// eintraege >= 0 is the number of files it must hold. The reason it fails, an empty text when it
+// passes. ohneGrenze: the archive is our own, its size sets no unpack limit.
+QString DBSichernArchivPruefen(const QString& archiv, const QString& passwort, int eintraege = -1, bool ohneGrenze = false,
+                               const QString& nur = QString());
 
 // The archive password of the customer-number mode: the 32 hexadecimal digits of the MD5 digest
 // of the customer number with the installation's archive-password suffix appended.

@@ -141,8 +141,17 @@ void TMandantenJobMgr::Start()
     }
     const auto wiederOeffnen = qScopeGuard([this, &mgr] {
         FCurrMandantInfo = nullptr;
-        if (mgr)
+        if (!mgr)
+            return;
+        // The client of the start that does not open again goes into the protocol; the main
+        // window logs in anew afterwards.
+        try {
             mgr->OpenMandant();
+        } catch (const std::exception& e) {
+            AbortAnyTransaction();
+            ++FFehler;
+            FProtokollD::GlobalLogZeile(QString::fromUtf8(e.what()));
+        }
     });
     for (auto& info : FMandantInfos) {
         if (!info->Aktiv)
@@ -156,12 +165,11 @@ void TMandantenJobMgr::Start()
             AbortAnyTransaction();
             throw;
         } catch (const std::exception& e) {
-            // A failed job ends the whole run; the clients done before keep their results, the
-            // protocol names the client and the dialog shows the error.
+            // One client that fails (a backup that cannot be written, a client the user may not
+            // open) is logged and skipped: the clients after it still get their run.
             AbortAnyTransaction();
             ++FFehler;
             FProtokollD::GlobalLogZeile(QStringLiteral("Mandant %1: %2").arg(info->InfoText(), QString::fromUtf8(e.what())));
-            throw;
         }
         if (FAborted)
             break;
@@ -269,7 +277,6 @@ void TfmAlleMandantenJobsD::vorbereiten()
     }
     if (lvMandanten->topLevelItemCount() > 0)
         lvMandanten->setCurrentItem(lvMandanten->topLevelItem(0));
-    FMgr->Prepare();
     auswahlLaden();
     StateReady();
     Fortschritt(-1, QString());
@@ -363,6 +370,8 @@ void TfmAlleMandantenJobsD::ProcessAll()
     for (int i = 0; i < lvMandanten->topLevelItemCount() && i < int(infos.size()); ++i)
         infos[size_t(i)]->Aktiv = lvMandanten->topLevelItem(i)->checkState(0) == Qt::Checked;
     const auto fertig = qScopeGuard([this] { FMgr->Finish(); });
+    // The other users are asked to leave only when the run starts, not when the dialog opens.
+    FMgr->Prepare();
     FMgr->Start();
 }
 

@@ -109,13 +109,14 @@ QString vorlagenZiel(const QString& archivName)
 }
 
 // The restored template folders that go into the user import folder. The folder is shared by
-// all clients: an installed folder is replaced only when its version is greater than the
-// restored one's; the others are dropped from the unpacked tree.
-QList<QPair<QString, QString>> vorlagenPaare(const QString& restore)
+// all clients: an installed folder is replaced only by a restored one of a greater version, so
+// an older backup never takes back a newer template; the others are dropped from the unpacked
+// tree. An automatic restore (of a received archive) leaves the installation's templates alone.
+QList<QPair<QString, QString>> vorlagenPaare(const QString& restore, bool automatisch)
 {
     const QString imp = unterordner(restore, QStringLiteral("Import"));
     const QString fb = imp.isEmpty() ? QString() : unterordner(imp, QStringLiteral("FBGLBGLD"));
-    if (fb.isEmpty())
+    if (fb.isEmpty() || automatisch)
         return {};
     const QString ziel = vorlagenZiel(QDir(fb).dirName());
     if (ziel.isEmpty())
@@ -127,8 +128,8 @@ QList<QPair<QString, QString>> vorlagenPaare(const QString& restore)
         if (installiert.isEmpty())
             continue;
         if (QFileInfo(infoAlt).isFile() && QFileInfo(infoNeu).isFile()
-            && TIniFile(infoAlt).ReadInteger(QStringLiteral("Info"), QStringLiteral("Version"), 9999)
-                   <= TIniFile(infoNeu).ReadInteger(QStringLiteral("Info"), QStringLiteral("Version"), 0)) {
+            && TIniFile(infoNeu).ReadInteger(QStringLiteral("Info"), QStringLiteral("Version"), 0)
+                   <= TIniFile(infoAlt).ReadInteger(QStringLiteral("Info"), QStringLiteral("Version"), 9999)) {
             QDir(fb + d).removeRecursively();
             continue;
         }
@@ -428,15 +429,16 @@ void TfmDBRuecksichernD::nbOkClick()
         // the user said no: "Rücksicherung abgebrochen!" stands already
         fInZipping = false;
         steuerungAktivieren(true);
+        // Only a restore that went in answers OK: a caller must not file the archive as done.
         if (fAutoClose)
-            SetModalResult(mrOk);
+            SetModalResult(mrCancel);
         throw;
     } catch (...) {
         lbInfo->setText(QStringLiteral("Rücksicherung fehlgeschlagen!"));
         fInZipping = false;
         steuerungAktivieren(true);
         if (fAutoClose)
-            SetModalResult(mrOk);
+            SetModalResult(mrCancel);
         throw;
     }
     fInZipping = false;
@@ -454,12 +456,19 @@ void TfmDBRuecksichernD::nbOkClick()
         fMitSystem = fMitSystem || mitSystem;
     }
     if (fAutoClose)
-        SetModalResult(mrOk);
+        SetModalResult(ok ? mrOk : mrCancel);
 }
 
 void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& passwort, bool mitSystem)
 {
     DBSichernServerPruefen(fMandantOrdner);
+    // Before anything is made: the archive opens with a consistent directory and its state entries
+    // read with their checksums and the password. Every other entry is checked as it is unpacked
+    // into the staging folder, before anything is replaced.
+    const QString unlesbar = QStringLiteral("Die Datensicherung %1 ist beschädigt oder das Passwort ist falsch; es wurde nichts "
+                                            "rückgesichert.\r\n").arg(inAnfuehrung(archiv));
+    if (const QString fehler = DBSichernArchivPruefen(archiv, passwort, -1, false, QStringLiteral("RCB.DDD")); !fehler.isEmpty())
+        throw Exception(unlesbar + fehler);
     const bool neuerOrdner = !QDir(fMandantOrdner).exists();
     const QString restore = fMandantOrdner + RestoreOrdner;
     const auto aufraeumen = qScopeGuard([&] {
@@ -501,9 +510,7 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
             throw EAbort(QStringLiteral("Rücksicherung abgebrochen!"));
         }
         if (!entpackt)
-            throw Exception(QStringLiteral("Die Datensicherung %1 kann nicht gelesen werden; es wurde nichts rückgesichert.\r\n")
-                                .arg(inAnfuehrung(archiv))
-                            + unzip.ErrorText);
+            throw Exception(unlesbar + unzip.ErrorText);
     }
     static const QStringList erlaubt = {QStringLiteral("System"), QStringLiteral("Fibu"), QStringLiteral("Mandant"),
                                         QStringLiteral("Prolat"), QStringLiteral("Import")};
@@ -576,7 +583,7 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
     const QString belegeNeu = unterordner(paare.front().first, QStringLiteral("eBeleg"));
     const QStringList belege = belegeNeu.isEmpty() ? QStringList() : relativeDateien(belegeNeu);
     // The report-structure templates go in with the databases: a failure puts both back.
-    einspielen(paare + vorlagenPaare(restore));
+    einspielen(paare + vorlagenPaare(restore, fAutoStart && fAutoClose));
     if (!belege.isEmpty()) {
         const QString ziel = fMandantOrdner + QDir(belegeNeu).dirName() + u'/';
         for (const QString& rel : belege)

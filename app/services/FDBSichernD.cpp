@@ -359,11 +359,13 @@ void TfmDBSichernD::nbOkClick()
     // The servers' refusal to go on is raised once the books are open again: a user without his
     // client could do nothing about it.
     const std::exception_ptr wartungFehler = wartungVerlassen();
+    // A client that does not open again leaves the archive written: the backup is reported as
+    // done and the reopening's error afterwards, for the caller to log in again.
+    std::exception_ptr oeffnenFehler;
     try {
         FMgr.ReOpenDBs();
     } catch (...) {
-        ende(false);
-        throw;
+        oeffnenFehler = std::current_exception();
     }
     if (ok) {
         meKommentar->setPlainText(FMgr.Kommentar);
@@ -398,6 +400,8 @@ void TfmDBSichernD::nbOkClick()
         lbInfo->setText(abgebrochen ? QStringLiteral("Sicherung abgebrochen!") : QStringLiteral("Sicherung fehlgeschlagen!"));
     }
     ende(ok);
+    if (oeffnenFehler)
+        std::rethrow_exception(oeffnenFehler);
     if (wartungFehler)
         std::rethrow_exception(wartungFehler);
     if (ok)

@@ -1,5 +1,7 @@
 #include "app/services/FDBStatus.h"
 
+#include "base/utils/IniFiles.h"
+
 #include "app/services/Taetigkeit.h"
 
 #include "base/forms/UiServices.h"
@@ -108,8 +110,10 @@ void TDBStatusMgr::Start()
             st.DirInFBDaten = st.Dir.startsWith(standard);
             if (QFileInfo::exists(st.Dir + QStringLiteral("RCB.DDD"))) {
                 st.DBVersion = GetBuildCountInt(st.Dir);
+                // One reading of the state file for every kind: hundreds of clients are listed.
+                const TIniFile ini(st.Dir + QStringLiteral("RCB.DDD"));
                 for (TLetzteSicherungInfo& s : st.Sicherungen)
-                    s.Datum = TDBSichernMgr::GetLetzteSicherungDBInfo(st.Dir, s.Art, s.ZipFile, s.UserName);
+                    s.Datum = TDBSichernMgr::GetLetzteSicherungDBInfo(ini, s.Art, s.ZipFile, s.UserName);
             }
         }
         MandantStatusListe.push_back(std::move(st));

@@ -182,18 +182,16 @@ void TDBStateMgr::OpenMandant()
             FTempMandantCode = 0;
             throw Exception(QStringLiteral("Die Anmeldung an den Mandanten %1 ist nicht gelungen.").arg(mandant));
         }
-        if (!FAufruferMeldetAn)
-            ShellTerminate();
-        return;
+        if (FAufruferMeldetAn)
+            return;
+        // The caller learns it and the user logs in again there; the program does not end.
+        throw Exception(QStringLiteral("Die Anmeldung an den Mandanten %1 ist nicht gelungen.").arg(mandant));
     }
     try {
         s.ReOpenMandant(false);
-    } catch (std::exception& e) {
+    } catch (...) {
         AbortAnyTransaction();
-        if (FTempMandantCode != 0 || FAufruferMeldetAn)
-            throw;
-        Application().ShowException(e);
-        ShellTerminate();
+        throw;
     }
 }
 

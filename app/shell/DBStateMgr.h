@@ -35,8 +35,8 @@ public:
     QString UserName() const override { return FUserName; }
     bool HatProxySperre() const { return hasLocked; }
     int TempMandantCode() const { return FTempMandantCode; }
-    // While set, a failed log-in or reopen in OpenMandant ends nothing: the caller (the main
-    // window after a restore) shows it and logs in again itself.
+    // A failed log-in or reopen in OpenMandant raises its error for the caller, who logs in again
+    // itself; while set, a failed log-in returns quietly (the main window after a restore).
     void SetAufruferMeldetAn(bool value) { FAufruferMeldetAn = value; }
 
 private:

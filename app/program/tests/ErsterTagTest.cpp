@@ -3964,83 +3964,10 @@ INSTANTIATE_TEST_SUITE_P(Nationen, ErsterTagPartner,
                                                            "5300", "107", "104,86", "5731", "1400", "6,86", "11,76"}),
                          [](const auto& info) { return std::string(info.param.nation); });
 
-// "Extras" > "Datenbank" and its entry by the entry's underlined letter, as the user types them
-// (a letter two entries share only marks the first; Enter takes it).
-void datenbankOeffnen(TfmMainFibu& main, QMenu*& db)
-{
-    aktiv(&main);
-    QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
-    QApplication::processEvents();
-    auto* extras = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(extras, nullptr) << "Alt+E opened no menu";
-    // the first entry, "&Datenbank", may already have opened its sub-menu
-    if (extras->title() != QStringLiteral("&Datenbank")) {
-        ASSERT_EQ(extras->title(), QStringLiteral("&Extras"));
-        QTest::keyClick(extras, Qt::Key_D);
-        QApplication::processEvents();
-    }
-    db = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->title(), QStringLiteral("&Datenbank"));
-}
 
-void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
-{
-    QMenu* db = nullptr;
-    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
-    QTest::keyClick(db, buchstabe);
-    QApplication::processEvents();
-    if (auto* offen = qobject_cast<QMenu*>(QApplication::activePopupWidget()); offen == db)
-        QTest::keyClick(db, Qt::Key_Return);
-    QApplication::processEvents();
-}
 
-// An entry of "Extras" > "Datenbank" without an underlined letter, reached with the arrow keys.
-void datenbankEintrag(TfmMainFibu& main, const QString& text)
-{
-    QMenu* db = nullptr;
-    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
-    for (int i = 0; i < db->actions().size() && (!db->activeAction() || db->activeAction()->text() != text); ++i) {
-        QTest::keyClick(db, Qt::Key_Down);
-        QApplication::processEvents();
-    }
-    ASSERT_NE(db->activeAction(), nullptr);
-    ASSERT_EQ(db->activeAction()->text(), text);
-    QTest::keyClick(db, Qt::Key_Return);
-    QApplication::processEvents();
-}
 
-// One voucher typed into the booking entry, which closes again.
-void barverkauf(TfmMainFibu& main, const char* beleg, const char* brutto)
-{
-    TfmBuchenD* d = buchungserfassungOeffnen(main);
-    ASSERT_NE(d, nullptr);
-    const int vorher = d->lvJournal->topLevelItemCount();
-    belegTippen(d, {"15012026", "1", QString::fromLatin1(beleg), "2700", "4000", QString::fromLatin1(brutto), "", "Barverkauf"});
-    EXPECT_EQ(d->lvJournal->topLevelItemCount(), vorher + 1);
-    d->close();
-    QApplication::processEvents();
-}
 
-// The restore dialog as the user works it: the archive typed into "Von:" (left with Tab, which
-// reads its comment), "&Rücksichern" by its letter, and the dialog closed by its focused button.
-void ruecksichernTippen(TFormBase* f, const QString& archiv)
-{
-    auto* d = static_cast<TfmDBRuecksichernD*>(f);
-    aktiv(d);
-    if (!archiv.isEmpty()) {
-        setzeFokus(d->edQuelle);
-        tippe(archiv);
-    }
-    QTest::keyClick(fokus(), Qt::Key_R, Qt::AltModifier);
-    // the button's letter clicks it a moment later, from a timer: the restore has run once its
-    // info line says how it ended or the dialog ended
-    EXPECT_TRUE(QTest::qWaitFor([d] {
-        const QString info = d->lbInfo->text();
-        return info.endsWith(QStringLiteral("rückgesichert.")) || info == QStringLiteral("Rücksicherung fehlgeschlagen!")
-               || info == QStringLiteral("Rücksicherung abgebrochen!") || d->ModalResult() != mrNone;
-    }, 60000)) << "the restore did not end";
-}
 
 // The restore dialog worked through to "... rückgesichert." (the archive typed, or the one it
 // proposes) and closed by its cancel button.
@@ -4076,17 +4003,6 @@ void schnellsicherungAbwarten(TfmDBSichernD* d)
     taste(Qt::Key_Space);
 }
 
-// "&Sichern" of the backup dialog with its letter. The button clicks a moment later, from a
-// timer: the backup has run once the dialog says how it ended or the dialog ended.
-void sichernStarten(TfmDBSichernD* d)
-{
-    QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([d] {
-        const QString info = d->lbInfo->text();
-        return d->nbCancel->text() == QStringLiteral("Schließen") || info == QStringLiteral("Sicherung abgebrochen!")
-               || info == QStringLiteral("Sicherung fehlgeschlagen!") || d->ModalResult() != mrNone;
-    }, 60000)) << "the backup did not end";
-}
 
 // "&Sichern" of the backup dialog with its letter; the dialog, done, is closed by its button
 // unless it closes by itself.
@@ -4212,7 +4128,7 @@ TEST_F(ErsterTag, ABackupRestoredFromTheMenuTakesBackTheLaterBookingAndABadArchi
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_TRUE(QFileInfo(archiv).isFile());
-        EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".neu")));
+        EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".part")));
         {
             TUnzipFile k;
             k.lpszZipFile = archiv;
@@ -4277,7 +4193,7 @@ TEST_F(ErsterTag, ABackupRestoredFromTheMenuTakesBackTheLaterBookingAndABadArchi
         };
         const QString fehlgeschlagen = QStringLiteral("Rücksicherung fehlgeschlagen!");
         const TFall faelle[] = {
-            {beschaedigt, QStringLiteral("kann nicht gelesen werden; es wurde nichts rückgesichert"), mrOk, fehlgeschlagen},
+            {beschaedigt, QStringLiteral("ist beschädigt oder das Passwort ist falsch; es wurde nichts rückgesichert"), mrOk, fehlgeschlagen},
             {fremd, QStringLiteral("unzipDBsRenameCallback\r\ndir : Daten"), mrOk, fehlgeschlagen},
             {ohneMandant, QStringLiteral("enthält keine Mandantendatenbank; es wurde nichts rückgesichert"), mrOk, fehlgeschlagen},
             {neuer, QStringLiteral("Die Mandantendatenbank kann nicht rückgesichert werden!\r\nDie Datensicherung wurde mit einer neueren "
@@ -4629,7 +4545,7 @@ TEST_F(ErsterTag, ABackupIsEncryptedOnlyWithTheUsersPasswordAndOlderCustomerNumb
                 tippe(QStringLiteral("4711"), false);
                 QTest::keyClick(fokus(), Qt::Key_F12);
             });
-            ui.services.ExpectMessage(QStringLiteral("kann nicht gelesen werden; es wurde nichts rückgesichert"), mrOk);
+            ui.services.ExpectMessage(QStringLiteral("ist beschädigt oder das Passwort ist falsch; es wurde nichts rückgesichert"), mrOk);
             ruecksichernTippen(f, QString());
             auto* d = static_cast<TfmDBRuecksichernD*>(f);
             EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Rücksicherung fehlgeschlagen!"));
@@ -4896,7 +4812,7 @@ TEST_F(ErsterTag, ARestoreWhoseTemplatesCannotGoInLeavesTheClientAndItsTemplates
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(text);
         };
-        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Info.ini"), "[Info]\r\nVersion=1\r\n"));
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Info.ini"), "[Info]\r\nVersion=2\r\n"));
         ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("gld.txt"), "gesichert"));
         ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Main/Zeilen.txt"), "tief"));
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
@@ -4906,9 +4822,9 @@ TEST_F(ErsterTag, ARestoreWhoseTemplatesCannotGoInLeavesTheClientAndItsTemplates
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
 
-        // a newer installed template, whose folder "Main" became a file: its lines cannot go in
-        // after its "Info.ini" did
-        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Info.ini"), "[Info]\r\nVersion=2\r\n"));
+        // an older installed template (the backup's is newer and goes in), whose folder "Main"
+        // became a file: its lines cannot go in after its "Info.ini" did
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Info.ini"), "[Info]\r\nVersion=1\r\n"));
         ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("gld.txt"), "geändert"));
         ASSERT_TRUE(QDir(vorlage + QStringLiteral("Main")).removeRecursively());
         ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Main"), "kein Ordner"));
@@ -4928,7 +4844,7 @@ TEST_F(ErsterTag, ARestoreWhoseTemplatesCannotGoInLeavesTheClientAndItsTemplates
         ASSERT_NE(dbMandant, nullptr) << "the client is open again";
         EXPECT_EQ(saldo("2700"), betrag("180")) << "the books are as before the restore";
         EXPECT_NE(gebuchteBewegung("2700", "R2"), nullptr);
-        EXPECT_EQ(qktest::readAll(vorlage + QStringLiteral("Info.ini")), QByteArray("[Info]\r\nVersion=2\r\n")) << "moved in and put back";
+        EXPECT_EQ(qktest::readAll(vorlage + QStringLiteral("Info.ini")), QByteArray("[Info]\r\nVersion=1\r\n")) << "moved in and put back";
         EXPECT_EQ(qktest::readAll(vorlage + QStringLiteral("gld.txt")), QByteArray("geändert"));
         EXPECT_EQ(qktest::readAll(vorlage + QStringLiteral("Main")), QByteArray("kein Ordner"));
         for (const QString& rest : {ordner + QStringLiteral("Restore"), ordner + QStringLiteral("Restore-Alt"),
@@ -4998,8 +4914,8 @@ TEST_F(ErsterTag, ARestoreWithTheSystemDatabasesTakesBackTheirLaterChangesToo)
 }
 
 // A quick backup whose archive cannot go to the mail program: with the client open the error is
-// shown; when the client did not open again after the backup (its error is shown and the program
-// ends) nothing more is said.
+// shown; when the client did not open again after the backup its error is shown, the user is
+// asked to log in again, and one who cancels ends the program: nothing more is said.
 TEST_F(ErsterTag, AQuickBackupsErrorIsShownOnlyWhileTheClientIsOpen)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -5019,12 +4935,22 @@ TEST_F(ErsterTag, AQuickBackupsErrorIsShownOnlyWhileTheClientIsOpen)
             if (!oeffnetWieder)
                 ShellHooks().MandantOeffnen = [&](const QString&) { throw Exception(fehler); };
             ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
-                if (!oeffnetWieder)
+                if (oeffnetWieder) {
+                    ui.services.ExpectMessage(QStringLiteral("Die E-Mail konnte nicht erstellt werden!"), mrOk);
+                } else {
                     ui.services.ExpectMessage(fehler, mrOk);
+                    // the main window logs in again, silently first (the client still refuses),
+                    // then in the dialog, which the user cancels: the program ends
+                    ui.services.ExpectMessage(fehler, mrOk);
+                    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [](TFormBase* af) {
+                        auto* dlg = static_cast<TfmAnmeldung*>(af);
+                        EXPECT_EQ(dlg->edMandant->text(), QStringLiteral("12"));
+                        setzeFokus(dlg->edMandant);
+                        QTest::keyClick(dlg->edMandant, Qt::Key_Escape);
+                    });
+                }
                 schnellsicherungAbwarten(static_cast<TfmDBSichernD*>(f));
             });
-            if (oeffnetWieder)
-                ui.services.ExpectMessage(QStringLiteral("Die E-Mail konnte nicht erstellt werden!"), mrOk);
             ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("S&chnell-Sichern und als Email verschicken")));
             EXPECT_EQ(ui.services.Pending(), 0);
             EXPECT_TRUE(QFileInfo(archiv).isFile());
@@ -5311,7 +5237,7 @@ TEST_F(ErsterTag, AbbrechenWhileTheArchiveIsWrittenStopsTheZipAndTheDialogStaysO
                 aktiv(d);
                 // the user stops it as soon as the archive is being written
                 ui.services.OnProcessMessages = [&] {
-                    if (imZip || QDir(sichern).entryList({QStringLiteral("FIBU0012.zip.neu*")}, QDir::Files).isEmpty())
+                    if (imZip || QDir(sichern).entryList({QStringLiteral("FIBU0012.zip.part*")}, QDir::Files).isEmpty())
                         return;
                     imZip = true;
                     EXPECT_TRUE(d->isEnabled()) << "the dialog takes the user's abort";
@@ -5368,37 +5294,7 @@ TEST_F(ErsterTag, AbbrechenWhileTheArchiveIsWrittenStopsTheZipAndTheDialogStaysO
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-// The log-in dialog's popup menu opened with the menu key on its OK button; whether "DB Sichern..."
-// can be reached with the arrow keys (chosen with Enter when waehlen, else the menu is left).
-bool anmeldungNotfallsicherung(TfmAnmeldung* dlg, bool waehlen)
-{
-    setzeFokus(dlg->nbOk);
-    QContextMenuEvent menueTaste(QContextMenuEvent::Keyboard, QPoint(5, 5), dlg->nbOk->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(dlg->nbOk, &menueTaste);
-    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menue) {
-        ADD_FAILURE() << "the menu key opens no popup menu";
-        return false;
-    }
-    EXPECT_EQ(menue->objectName(), QStringLiteral("pmDetail"));
-    bool erreicht = false;
-    for (qsizetype i = 0; i < menue->actions().size() && !erreicht; ++i) {
-        QTest::keyClick(menue, Qt::Key_Down);
-        erreicht = menue->activeAction() == dlg->miDBSichern;
-    }
-    QTest::keyClick(menue, erreicht && waehlen ? Qt::Key_Return : Qt::Key_Escape);
-    return erreicht;
-}
 
-// The log-in dialog as the user fills it in, each field left with Tab.
-void anmeldungTippen(TfmAnmeldung* dlg, const QString& name, const QString& passwort, const QString& mandant)
-{
-    for (auto [feld, text] : {std::pair{dlg->edAnmeldename, name}, std::pair{dlg->edPasswort, passwort}, std::pair{dlg->edMandant, mandant}}) {
-        setzeFokus(feld);
-        feld->selectAll();
-        tippe(text);
-    }
-}
 
 void passwortSetzen(const QString& anmeldename, const QString& passwort)
 {
@@ -5716,7 +5612,7 @@ TEST_F(ErsterTag, TheCommandLineBackupWritesTheClientsArchiveWithoutAWindow)
         bool imZip = false;
         bool warteFensterGezeigt = false;
         ui.services.OnProcessMessages = [&] {
-            if (imZip || QDir(ziel).entryList({QStringLiteral("FIBU0012.zip.neu*")}, QDir::Files).isEmpty())
+            if (imZip || QDir(ziel).entryList({QStringLiteral("FIBU0012.zip.part*")}, QDir::Files).isEmpty())
                 return;
             imZip = true;
             warteFensterGezeigt = GetWaitForm() && GetWaitForm()->isVisible();
@@ -5976,7 +5872,7 @@ TEST_F(ErsterTag, TheBankConnectionLogIsShownOnceAfterTheLogInAndAfterARestore)
 
 // The client's report-structure templates in the user import folder travel with its backup:
 // only the text files of its own structures' folders, and the restore puts them back where the
-// installed folder is newer or gone, and leaves a folder of the same version as it is. The
+// installed folder is gone, and leaves a folder of the same or a newer version as it is. The
 // client's documents come back read-only, as the program keeps them.
 TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAndTheRestorePutsThemBack)
 {
@@ -6048,9 +5944,10 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAnd
         ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_H));
         ASSERT_EQ(ui.services.Pending(), 0);
         ASSERT_NE(dbMandant, nullptr);
-        EXPECT_EQ(lesen(neuer + QStringLiteral("gld.txt")), QByteArray("gesichert"));
-        EXPECT_EQ(lesen(neuer + QStringLiteral("Main/Zeilen.txt")), QByteArray("tief"));
-        EXPECT_TRUE(lesen(neuer + QStringLiteral("Info.ini")).contains("Version=1"));
+        // the template installed after the backup is newer: the older backup does not take it back
+        EXPECT_EQ(lesen(neuer + QStringLiteral("gld.txt")), QByteArray("geändert"));
+        EXPECT_EQ(lesen(neuer + QStringLiteral("Main/Zeilen.txt")), QByteArray("geändert"));
+        EXPECT_TRUE(lesen(neuer + QStringLiteral("Info.ini")).contains("Version=2"));
         EXPECT_EQ(lesen(neuer + QStringLiteral("Bild.bmp")), QByteArray("kein Text")) << "what the archive does not hold stays";
         EXPECT_EQ(lesen(weg + QStringLiteral("gld.txt")), QByteArray("gesichert")) << "a removed folder is back";
         EXPECT_EQ(lesen(gleich + QStringLiteral("gld.txt")), QByteArray("geändert")) << "the same version stays installed";
@@ -6108,9 +6005,9 @@ void alleSichernTippen(TFormBase* f, const QString& ziel)
 // The administrator backs up every client at once from the menu: each chosen client gets its own
 // archive in the target folder, made by the same backup as the single one, and client 12 is open
 // again afterwards; one of them restores through the menu. A client whose database another user
-// holds open ends the run with its error: the protocol names it, its archive and its backup record
-// stay as they were, and the client before it is backed up.
-TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsEndsTheRunWithTheClientsBeforeItDone)
+// holds open fails alone: the protocol names it, its archive and its backup record stay as they
+// were, and the other client is backed up.
+TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsIsLoggedWithTheOthersDone)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
@@ -6119,7 +6016,7 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
         const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
         QString ordner13;
         ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
-        // another user of the installation, not working now: the dialog keeps her out while it stands
+        // another user of the installation, not working now: the run keeps her out while it runs
         alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
         ASSERT_FALSE(TAlleProgsBeenden::ProgGesperrt());
         const QString ziel = tmp.file(QStringLiteral("alle"));
@@ -6134,9 +6031,13 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
                 if (d->lvMandanten->topLevelItem(i)->checkState(0) == Qt::Checked)
                     gewaehlt << d->lvMandanten->topLevelItem(i)->text(0);
             EXPECT_EQ(gewaehlt, QStringList({QStringLiteral("12"), QStringLiteral("13")})) << "the active clients are chosen";
-            EXPECT_TRUE(TAlleProgsBeenden::ProgGesperrt()) << "the dialog has the installation to itself before the start";
+            EXPECT_FALSE(TAlleProgsBeenden::ProgGesperrt()) << "the dialog standing asks nobody to leave";
+            bool gesperrt = false;
+            ui.services.OnProcessMessages = [&gesperrt] { gesperrt = gesperrt || TAlleProgsBeenden::ProgGesperrt(); };
             ui.services.ExpectMessage(QStringLiteral("Erfolgreich beendet."), mrOk);
             alleSichernTippen(f, ziel);
+            ui.services.OnProcessMessages = nullptr;
+            EXPECT_TRUE(gesperrt) << "the run has the installation to itself";
         });
         ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
         ASSERT_EQ(ui.services.Pending(), 0);
@@ -6147,7 +6048,7 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
         for (const auto& [archiv, nr, ordner] : {std::tuple{archiv12, 12, ordner12}, std::tuple{archiv13, 13, ordner13}}) {
             SCOPED_TRACE(nr);
             ASSERT_TRUE(QFileInfo(archiv).isFile());
-            EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".neu")));
+            EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".part")));
             TUnzipFile k;
             k.lpszZipFile = archiv;
             ASSERT_TRUE(k.Execute(UNZIP_COMMAND_COMMENT));
@@ -6174,7 +6075,7 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
         EXPECT_EQ(saldo("2700"), betrag("120"));
         EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
 
-        // another user holds client 13's database open: the run ends there, after client 12
+        // another user holds client 13's database open: it fails alone, client 12 is backed up
         const QByteArray zip13 = dateiInhalt(archiv13);
         const QByteArray rcb13 = dateiInhalt(ordner13 + QStringLiteral("RCB.DDD"));
         const QDateTime vorher12 = QFileInfo(archiv12).lastModified();
@@ -6184,7 +6085,8 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
         const auto freigeben = qScopeGuard([fd] { ::close(fd); });
         QTest::qWait(20);
         ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
-            ui.services.ExpectMessage(QStringLiteral("von einem anderen Benutzer geöffnet"), mrOk);
+            // the run's protocol names the client that failed
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrOk); });
             alleSichernTippen(f, ziel);
             const TLogHeader& log = TLogHeader::GlobalLog();
             ASSERT_EQ(log.Count(), 1);
@@ -6199,7 +6101,7 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesEachClientItsArchiveAndOneThatFailsE
         EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
         EXPECT_GT(QFileInfo(archiv12).lastModified(), vorher12) << "client 12 was backed up again";
         EXPECT_EQ(dateiInhalt(archiv13), zip13) << "the failed client's archive is as it was";
-        EXPECT_FALSE(QFileInfo::exists(archiv13 + QStringLiteral(".neu")));
+        EXPECT_FALSE(QFileInfo::exists(archiv13 + QStringLiteral(".part")));
         EXPECT_EQ(dateiInhalt(ordner13 + QStringLiteral("RCB.DDD")), rcb13) << "its backup record is as it was";
         EXPECT_EQ(saldo("2700"), betrag("120")) << "client 12 books as before";
     });
@@ -6236,7 +6138,7 @@ TEST_F(ErsterTag, TheBackupOfAllClientsIsItsOwnWaitWindowAndStopsInTheMiddleOfAC
             tippe(ziel, false);
             // Escape as soon as client 12's archive is being written
             ui.services.OnProcessMessages = [&] {
-                if (imZip || QDir(ziel).entryList({QStringLiteral("FIBU0012.zip.neu*")}, QDir::Files).isEmpty())
+                if (imZip || QDir(ziel).entryList({QStringLiteral("FIBU0012.zip.part*")}, QDir::Files).isEmpty())
                     return;
                 imZip = true;
                 if (TFormBase* w = GetWaitForm())
@@ -6266,9 +6168,10 @@ TEST_F(ErsterTag, TheBackupOfAllClientsIsItsOwnWaitWindowAndStopsInTheMiddleOfAC
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-// The dialog of the backup of all clients has the installation to itself as soon as it stands: the
-// remote-controlled instances are asked to close and locked out. Closed without a run it gives
-// all of it back at once. A password encrypts each client's archive: without it nothing unpacks.
+// The dialog of the backup of all clients asks for the installation only when its run starts:
+// standing, it keeps nobody out; closed without a run it leaves nothing behind. While it runs the
+// remote-controlled instances are locked out, and afterwards all is given back. A password
+// encrypts each client's archive: without it nothing unpacks.
 TEST_F(ErsterTag, TheBackupOfAllClientsGivesTheInstallationBackWhenClosedWithoutARunAndItsPasswordEncrypts)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -6279,14 +6182,14 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesTheInstallationBackWhenClosedWithout
     const int rc = starten([&](TfmMainFibu& main) {
         const QString ziel = tmp.file(QStringLiteral("alle"));
         const QString archiv = DBSichernOrdner(ziel) + QStringLiteral("FIBU0012.zip");
-        // another user of the installation, kept out while the dialog stands
+        // another user of the installation, kept out only while the run runs
         alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
         ui.services.ExpectModal(QStringLiteral("fmAlleMandantenJobsSichernD"), [&](TFormBase* f) {
             auto* d = static_cast<TfmAlleMandantenJobsSichernD*>(f);
             ASSERT_TRUE(QTest::qWaitFor([d] { return d->nbStart->isEnabled(); }, 10000));
-            EXPECT_TRUE(TAlleProgsBeenden::ProgGesperrt());
-            EXPECT_TRUE(TFibuProxyMgr().IsLocked(QStringLiteral("ALL"), true)) << "no remote-controlled instance starts";
-            EXPECT_TRUE(QFileInfo::exists(schliessen)) << "the running ones are asked to close";
+            EXPECT_FALSE(TAlleProgsBeenden::ProgGesperrt()) << "the dialog standing asks nobody to leave";
+            EXPECT_FALSE(TFibuProxyMgr().IsLocked(QStringLiteral("ALL"), true));
+            EXPECT_FALSE(QFileInfo::exists(schliessen));
             aktiv(d);
             QTest::keyClick(fokus(), Qt::Key_Escape);
         });
@@ -6304,8 +6207,22 @@ TEST_F(ErsterTag, TheBackupOfAllClientsGivesTheInstallationBackWhenClosedWithout
             aktiv(d);
             setzeFokus(d->edPassword);
             tippe(QStringLiteral("Kennwort"), false);
+            // while the run zips: nobody else works, no remote-controlled instance starts, the
+            // running ones are asked to close
+            bool gesperrt = false, proxies = false, schliessenGefragt = false;
+            ui.services.OnProcessMessages = [&] {
+                if (!d->nbStart->isEnabled()) {
+                    gesperrt = gesperrt || TAlleProgsBeenden::ProgGesperrt();
+                    proxies = proxies || TFibuProxyMgr().IsLocked(QStringLiteral("ALL"), true);
+                    schliessenGefragt = schliessenGefragt || QFileInfo::exists(schliessen);
+                }
+            };
             ui.services.ExpectMessage(QStringLiteral("Erfolgreich beendet."), mrOk);
             alleSichernTippen(f, ziel);
+            ui.services.OnProcessMessages = nullptr;
+            EXPECT_TRUE(gesperrt);
+            EXPECT_TRUE(proxies) << "no remote-controlled instance starts";
+            EXPECT_TRUE(schliessenGefragt) << "the running ones are asked to close";
         });
         ASSERT_NO_FATAL_FAILURE(datenbankEintrag(main, QStringLiteral("Sichern (alle Mandanten)...")));
         ASSERT_EQ(ui.services.Pending(), 0);

@@ -20,6 +20,8 @@
 #include "app/shell/FMainShared.h"
 #include "app/shell/FibuParams.h"
 #include "app/services/DBSichern.h"
+#include "app/services/FDBRuecksichernD.h"
+#include "app/services/FDBSichernD.h"
 #include "app/services/tests/AlleProgsTestBenutzer.h"
 #include "app/shell/DBStateMgr.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -362,26 +364,33 @@ protected:
     }
 
     // A second client 13 "ZWEITE": a copy of client 12's books in a folder of its own beside it.
-    void zweiterMandant(QString& ordner13)
+    void zweiterMandant(QString& ordner13) { kopierterMandant(13, QStringLiteral("ZWEITE"), QStringLiteral("Zweite"), ordner13); }
+    // Another client: a copy of the open client's books in the folder name beside it.
+    void kopierterMandant(int code, const QString& matchcode, const QString& name, QString& ordner)
     {
         const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
-        ordner13 = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(QStringLiteral("Zweite")));
+        ordner = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(name));
         const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
         ASSERT_NE(mgr, nullptr);
         mgr->CloseMandant(false);
         ASSERT_EQ(dbMandant, nullptr);
-        ASSERT_TRUE(ordnerKopieren(ordner12, ordner13));
+        ASSERT_TRUE(ordnerKopieren(ordner12, ordner));
         mgr->OpenMandant();
         ASSERT_NE(dbMandant, nullptr);
+        mandantEintragen(code, matchcode, ordner, name + QStringLiteral(" GmbH"));
+    }
+    // The record of an active client in the folder.
+    static void mandantEintragen(int code, const QString& matchcode, const QString& ordner, const QString& bezeichnung)
+    {
         DFibuKl::TMandant m;
-        m.fCode = 13;
-        m.SMatchcode(QStringLiteral("ZWEITE"));
-        m.SOrdner(ordner13);
+        m.fCode = code;
+        m.SMatchcode(matchcode);
+        m.SOrdner(ordner);
         m.fAktiv = true;
         BeginTransaction();
         m.GetPB()->Insert();
         // a new client record starts without a description
-        m.SBezeichnung(QStringLiteral("Zweite GmbH"));
+        m.SBezeichnung(bezeichnung);
         m.GetPB()->Update();
         EndTransaction();
     }
@@ -718,6 +727,131 @@ inline void ausgeben(TfmZahlungsverkehrB* b, QAction* eintrag)
     ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << eintrag->text().toStdString();
     QTest::mouseClick(b->pmDruck, Qt::LeftButton, {}, b->pmDruck->actionGeometry(eintrag).center());
     QApplication::processEvents();
+}
+
+
+// Helpers of the backup and restore tests: the database menu, a voucher, the backup and restore
+// dialogs and the log-in as the user works them.
+// "Extras" > "Datenbank" and its entry by the entry's underlined letter, as the user types them
+// (a letter two entries share only marks the first; Enter takes it).
+inline void datenbankOeffnen(TfmMainFibu& main, QMenu*& db)
+{
+    aktiv(&main);
+    QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* extras = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(extras, nullptr) << "Alt+E opened no menu";
+    // the first entry, "&Datenbank", may already have opened its sub-menu
+    if (extras->title() != QStringLiteral("&Datenbank")) {
+        ASSERT_EQ(extras->title(), QStringLiteral("&Extras"));
+        QTest::keyClick(extras, Qt::Key_D);
+        QApplication::processEvents();
+    }
+    db = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db->title(), QStringLiteral("&Datenbank"));
+}
+
+inline void datenbankMenue(TfmMainFibu& main, Qt::Key buchstabe)
+{
+    QMenu* db = nullptr;
+    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
+    QTest::keyClick(db, buchstabe);
+    QApplication::processEvents();
+    if (auto* offen = qobject_cast<QMenu*>(QApplication::activePopupWidget()); offen == db)
+        QTest::keyClick(db, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// An entry of "Extras" > "Datenbank" without an underlined letter, reached with the arrow keys.
+inline void datenbankEintrag(TfmMainFibu& main, const QString& text)
+{
+    QMenu* db = nullptr;
+    ASSERT_NO_FATAL_FAILURE(datenbankOeffnen(main, db));
+    for (int i = 0; i < db->actions().size() && (!db->activeAction() || db->activeAction()->text() != text); ++i) {
+        QTest::keyClick(db, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    ASSERT_NE(db->activeAction(), nullptr);
+    ASSERT_EQ(db->activeAction()->text(), text);
+    QTest::keyClick(db, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// One voucher typed into the booking entry, which closes again.
+inline void barverkauf(TfmMainFibu& main, const char* beleg, const char* brutto)
+{
+    TfmBuchenD* d = buchungserfassungOeffnen(main);
+    ASSERT_NE(d, nullptr);
+    const int vorher = d->lvJournal->topLevelItemCount();
+    belegTippen(d, {"15012026", "1", QString::fromLatin1(beleg), "2700", "4000", QString::fromLatin1(brutto), "", "Barverkauf"});
+    EXPECT_EQ(d->lvJournal->topLevelItemCount(), vorher + 1);
+    d->close();
+    QApplication::processEvents();
+}
+
+// The restore dialog as the user works it: the archive typed into "Von:" (left with Tab, which
+// reads its comment), "&Rücksichern" by its letter, and the dialog closed by its focused button.
+inline void ruecksichernTippen(TFormBase* f, const QString& archiv)
+{
+    auto* d = static_cast<TfmDBRuecksichernD*>(f);
+    aktiv(d);
+    if (!archiv.isEmpty()) {
+        setzeFokus(d->edQuelle);
+        tippe(archiv);
+    }
+    QTest::keyClick(fokus(), Qt::Key_R, Qt::AltModifier);
+    // the button's letter clicks it a moment later, from a timer: the restore has run once its
+    // info line says how it ended or the dialog ended
+    EXPECT_TRUE(QTest::qWaitFor([d] {
+        const QString info = d->lbInfo->text();
+        return info.endsWith(QStringLiteral("rückgesichert.")) || info == QStringLiteral("Rücksicherung fehlgeschlagen!")
+               || info == QStringLiteral("Rücksicherung abgebrochen!") || d->ModalResult() != mrNone;
+    }, 60000)) << "the restore did not end";
+}
+
+// "&Sichern" of the backup dialog with its letter. The button clicks a moment later, from a
+// timer: the backup has run once the dialog says how it ended or the dialog ended.
+inline void sichernStarten(TfmDBSichernD* d)
+{
+    QTest::keyClick(fokus(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([d] {
+        const QString info = d->lbInfo->text();
+        return d->nbCancel->text() == QStringLiteral("Schließen") || info == QStringLiteral("Sicherung abgebrochen!")
+               || info == QStringLiteral("Sicherung fehlgeschlagen!") || d->ModalResult() != mrNone;
+    }, 60000)) << "the backup did not end";
+}
+
+// The log-in dialog's popup menu opened with the menu key on its OK button; whether "DB Sichern..."
+// can be reached with the arrow keys (chosen with Enter when waehlen, else the menu is left).
+inline bool anmeldungNotfallsicherung(TfmAnmeldung* dlg, bool waehlen)
+{
+    setzeFokus(dlg->nbOk);
+    QContextMenuEvent menueTaste(QContextMenuEvent::Keyboard, QPoint(5, 5), dlg->nbOk->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(dlg->nbOk, &menueTaste);
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menue) {
+        ADD_FAILURE() << "the menu key opens no popup menu";
+        return false;
+    }
+    EXPECT_EQ(menue->objectName(), QStringLiteral("pmDetail"));
+    bool erreicht = false;
+    for (qsizetype i = 0; i < menue->actions().size() && !erreicht; ++i) {
+        QTest::keyClick(menue, Qt::Key_Down);
+        erreicht = menue->activeAction() == dlg->miDBSichern;
+    }
+    QTest::keyClick(menue, erreicht && waehlen ? Qt::Key_Return : Qt::Key_Escape);
+    return erreicht;
+}
+
+// The log-in dialog as the user fills it in, each field left with Tab.
+inline void anmeldungTippen(TfmAnmeldung* dlg, const QString& name, const QString& passwort, const QString& mandant)
+{
+    for (auto [feld, text] : {std::pair{dlg->edAnmeldename, name}, std::pair{dlg->edPasswort, passwort}, std::pair{dlg->edMandant, mandant}}) {
+        setzeFokus(feld);
+        feld->selectAll();
+        tippe(text);
+    }
 }
 
 } // namespace programmstart
