@@ -77,18 +77,14 @@ std::vector<int32_t> alleIDs()
     return alleWerte<R, std::vector<int32_t>>([](R& r) { return int32_t(r.fID); });
 }
 
-// Whether the entry has a record of the table R (lines or account movements).
-template <class R>
-bool hatZumBeleg(int32_t kopf)
+bool hatZeilen(int32_t kopf)
 {
-    R r;
+    TBaseJournalZeile r;
     r.GetPB()->SetStatusFilter({4, 9});
     r.SetKeyRJournal_Header(kopf);
     r.GetPB()->Get(9);
     return r.GetPB()->status() == 0 && r.fJouHead_ID == kopf;
 }
-bool hatZeilen(int32_t kopf) { return hatZumBeleg<TBaseJournalZeile>(kopf); }
-bool hatBewegungen(int32_t kopf) { return hatZumBeleg<TBaseKontoBewegung>(kopf); }
 
 bool hatKoreBewegungen(TJournalHeader& jh)
 {
@@ -318,6 +314,8 @@ void TJournalKorrektur::IntStartePruefung(bool mitKorr)
     fFehlerAnzahl = 0;
     fAufrufTiefe = TransactionCount();
     fLeereBelege.clear();
+    fBelegBewegungen.clear();
+    fBelegBewegungenVon = 0;
     BeginSnapshot();
     struct Ende {
         TJournalKorrektur* self;
@@ -350,11 +348,11 @@ void TJournalKorrektur::IntStartePruefung(bool mitKorr)
             TJournalHeader jh;
             if (!LiesID(jh, id))
                 continue;
-            QString idText;
+            // The identification is read only for an entry that has something to say.
+            auto idText = [&jh] { return jh.IdText(); };
             try {
                 currProz = ++pos;
                 fortschritt(pos, QStringLiteral("Journal überprüfen ..."));
-                idText = jh.IdText();
                 IntStartePruefungHeader(mitKorr, jh);
             } catch (const EAbort&) {
                 AddFehlerString(QStringLiteral("Abbruch durch Benutzer"));
@@ -362,7 +360,7 @@ void TJournalKorrektur::IntStartePruefung(bool mitKorr)
             } catch (const JHKorrException& e) {
                 eigeneTransaktionZurueck();
                 ++fFehlerAnzahl;
-                TJHMsg::Send(8, idText + QStringLiteral(": ") + e.Message());
+                TJHMsg::Send(8, idText() + QStringLiteral(": ") + e.Message());
             } catch (const Exception& e) {
                 eigeneTransaktionZurueck();
                 AddFehlerString(e.Message());
@@ -370,7 +368,7 @@ void TJournalKorrektur::IntStartePruefung(bool mitKorr)
             }
             if (!currFehlerStr.isEmpty()) {
                 ++fFehlerAnzahl;
-                TJHMsg::Send(7, idText + QStringLiteral(": ") + currFehlerStr);
+                TJHMsg::Send(7, idText() + QStringLiteral(": ") + currFehlerStr);
             }
         }
         currFehlerStr.clear();
@@ -410,7 +408,7 @@ void TJournalKorrektur::IntStartePruefungHeader(bool mitKorr, TJournalHeader& JH
         }
         return;
     }
-    if (hatKoreBewegungen(JH) || hatBewegungen(id))
+    if (!bewegungenDesBelegs(id).empty() || hatKoreBewegungen(JH))
         return;
     // An entry without anything: check-only names it, the repair removes it.
     AddFehlerString(QStringLiteral("Beleg ohne Zeilen und Bewegungen!"));
@@ -442,6 +440,34 @@ bool TJournalKorrektur::IntStartePruefungKB(bool mitKorr, TKontoBewegung& KB)
         if (!p(mitKorr, KB))
             return false;
     return true;
+}
+
+const std::vector<TJournalKorrektur::TKBDaten>& TJournalKorrektur::bewegungenDesBelegs(int32_t kopf)
+{
+    if (fBelegBewegungenVon == kopf)
+        return fBelegBewegungen;
+    fBelegBewegungen.clear();
+    fBelegBewegungenVon = kopf;
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRJournal_Header(kopf);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopf; b.GetPB()->Next()) {
+        TKBDaten d;
+        d.zeile = int32_t(b.fJouZeile_ID);
+        d.soll = b.fSollbuchung;
+        d.typ = int(b.LBuchungstyp_Nr());
+        d.betragstyp = int(b.LBetragstyp_Nr());
+        d.netto = Currency(b.fNetto_KB);
+        d.nettoEuro = Currency(b.fNetto_KB_Euro);
+        d.mwst = Currency(b.fMwst_KB);
+        d.mwstEuro = Currency(b.fMwst_KB_Euro);
+        std::unique_ptr<TbetragRec> kb = JournalKontoBetrag(b);
+        d.kontoBetrag = kb ? kb->InternBetragPri() : Currency();
+        d.kontoBetragEuro = kb ? kb->InternBetragEuro() : Currency();
+        d.sachkonto = b.LKontoart_Nr() == kaSachkonto;
+        fBelegBewegungen.push_back(d);
+    }
+    return fBelegBewegungen;
 }
 
 // ================================================================ whole-database checks
@@ -708,8 +734,15 @@ void TJournalKorrektur::PruefeHeaderBelegart(bool, TJournalHeader& JH)
 
 void TJournalKorrektur::PruefeHeaderSaldo(bool, TJournalHeader& JH)
 {
-    std::unique_ptr<TbetragRec> s = JH.CreateSaldoRec();
-    if (s && !s->CompareAllZero())
+    // Debit minus credit of the G/L movements, in the book currency and in euro.
+    Currency pri, euro;
+    for (const TKBDaten& b : bewegungenDesBelegs(int32_t(JH.fID))) {
+        if (!b.sachkonto)
+            continue;
+        pri += b.soll ? b.kontoBetrag : -b.kontoBetrag;
+        euro += b.soll ? b.kontoBetragEuro : -b.kontoBetragEuro;
+    }
+    if (pri != Currency() || euro != Currency())
         throw JHKorrException(QStringLiteral("Saldendifferenz!"));
 }
 
@@ -718,21 +751,17 @@ void TJournalKorrektur::PruefeHeaderMwst(bool, TJournalHeader& JH)
     // Net and VAT of each side, book and euro parts; the check names a difference in both modes
     // and writes nothing.
     Currency netto[2][2] {}, mwst[2][2] {};
-    TBaseKontoBewegung b;
-    b.GetPB()->SetStatusFilter({4, 9});
-    const int32_t id = int32_t(JH.fID);
-    b.SetKeyRJournal_Header(id);
-    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == id; b.GetPB()->Next()) {
-        if (b.LBuchungstyp_Nr() == btPersonen)
+    for (const TKBDaten& b : bewegungenDesBelegs(int32_t(JH.fID))) {
+        if (b.typ == btPersonen)
             continue;
-        const int s = b.fSollbuchung ? 0 : 1;
-        if (b.LBetragstyp_Nr() != btMwst) {
-            netto[s][0] += Currency(b.fNetto_KB);
-            netto[s][1] += Currency(b.fNetto_KB_Euro);
+        const int s = b.soll ? 0 : 1;
+        if (b.betragstyp != btMwst) {
+            netto[s][0] += b.netto;
+            netto[s][1] += b.nettoEuro;
         }
-        if (b.LBetragstyp_Nr() != btNetto) {
-            mwst[s][0] += Currency(b.fMwst_KB);
-            mwst[s][1] += Currency(b.fMwst_KB_Euro);
+        if (b.betragstyp != btNetto) {
+            mwst[s][0] += b.mwst;
+            mwst[s][1] += b.mwstEuro;
         }
     }
     if (netto[0][0] != netto[1][0] || netto[0][1] != netto[1][1] || mwst[0][0] != mwst[1][0] || mwst[0][1] != mwst[1][1])
@@ -808,16 +837,13 @@ void TJournalKorrektur::PruefeHeaderInSpilttNeunummerierung(bool mitKorr, TJourn
         TJZItem it;
         bool sollHaupt = false, habenHaupt = false;
         Currency betrag;
-        jedeBewegungDerZeile(int32_t(z.fID), [&](TKontoBewegung& b) {
-            if (b.LBuchungstyp_Nr() == btPersonen)
-                return true;
-            std::unique_ptr<TbetragRec> kb = JournalKontoBetrag(b);
-            const Currency c = kb ? kb->InternBetragPri() : Currency();
-            betrag += b.fSollbuchung ? -c : c;
-            if (b.LBuchungstyp_Nr() == btHaupt)
-                (b.fSollbuchung ? sollHaupt : habenHaupt) = true;
-            return true;
-        });
+        for (const TKBDaten& b : bewegungenDesBelegs(id)) {
+            if (b.zeile != z.fID || b.typ == btPersonen)
+                continue;
+            betrag += b.soll ? -b.kontoBetrag : b.kontoBetrag;
+            if (b.typ == btHaupt)
+                (b.soll ? sollHaupt : habenHaupt) = true;
+        }
         it.betrag = betrag.Raw();
         it.split = !(sollHaupt && habenHaupt);
         it.soll = sollHaupt;

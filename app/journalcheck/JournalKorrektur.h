@@ -140,6 +140,21 @@ private:
     int fAufrufTiefe = 0;
     // Entries the walk found without lines and movements, removed after the walk in repair mode.
     std::vector<int32_t> fLeereBelege;
+
+    // What the entry checks read of an entry's account movements, read once per entry.
+    struct TKBDaten {
+        int32_t zeile = 0;
+        bool soll = false;
+        int typ = 0;
+        int betragstyp = 0;
+        Currency netto, nettoEuro, mwst, mwstEuro;
+        // The account amount in the book currency and in euro.
+        Currency kontoBetrag, kontoBetragEuro;
+        bool sachkonto = false;
+    };
+    const std::vector<TKBDaten>& bewegungenDesBelegs(int32_t kopf);
+    std::vector<TKBDaten> fBelegBewegungen;
+    int32_t fBelegBewegungenVon = 0;
 };
 
 // The journal error search dialog's run: the full check, with repair when doKorr.

@@ -11,7 +11,10 @@
 #include "app/journalcheck/FJHStatistic.h"
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/services/DBSichern.h"
+#include "app/services/Taetigkeit.h"
 #include "base/records/EngineZaehler.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlOP.h"
 
@@ -336,6 +339,134 @@ TEST_P(JournalPruefen, AFindingInsideTheCallersTransactionLeavesTheCallersWork)
     EXPECT_EQ(tiefe, 1) << "the caller's transaction is still open after the run";
     EXPECT_EQ(meldungen.filter(QStringLiteral(": Saldendifferenz!")).size(), 1) << meldungen.join(u'\n').toStdString();
     EXPECT_EQ(bezeichnung, QStringLiteral("Erlöse geprüft"));
+}
+
+// A booking whose save had committed when its program died keeps its voucher at the next opening;
+// one that never completed goes, and the opening names it. Both stale activity records go.
+TEST_P(JournalPruefen, TheOpeningRemovesOnlyTheBookingsACrashLeftIncomplete)
+{
+    int32_t vollstaendig = 0, unvollstaendig = 0;
+    QString idText, vollText;
+    EXPECT_EQ(monatGetippt([&](TfmMainFibu&) {
+                  TBaseJournalHeader h;
+                  h.GetPB()->SetStatusFilter({4, 9});
+                  h.GetPB()->First();
+                  ASSERT_EQ(h.GetPB()->status(), 0);
+                  vollstaendig = int32_t(h.fID);
+                  TBaseJournalHeader neu;
+                  roh(neu, [&](TBaseJournalHeader& r) {
+                      r.fJournalart_ID = 0;
+                      r.fBuchungsjahr_ID = h.fBuchungsjahr_ID;
+                      r.fBelegart_ID = h.fBelegart_ID;
+                      r.SBelegdatum(h.LBelegdatum());
+                      r.GetPB()->Insert();
+                      unvollstaendig = int32_t(r.fID);
+                  });
+                  TJournalHeader jh;
+                  ASSERT_TRUE(liesRoh(jh, unvollstaendig));
+                  idText = jh.IdText();
+                  TJournalHeader voll;
+                  ASSERT_TRUE(liesRoh(voll, vollstaendig));
+                  vollText = voll.IdText();
+                  ASSERT_NE(vollText, idText);
+                  // The activity records of a program that died while it booked: written, held by
+                  // no process.
+                  BeginTransaction();
+                  for (const int32_t id : {vollstaendig, unvollstaendig}) {
+                      TTaetigkeitRecPtr t = CreateTaetigkeitRec(false);
+                      t->STaetigkeit_Nr(taBuchen);
+                      t->SAny_ID(id);
+                      t->SProcessUID(GlbProcessUID + 4711);
+                      t->GetPB()->Insert();
+                  }
+                  EndTransaction();
+              }),
+              0);
+    bool vollDa = false, unvollDa = true, sperreDa = true;
+    wiederAnmeldenErwarten();
+    ui.services.ExpectMessage(QStringLiteral("Folgende unvollständigen Buchungen wurden gelöscht:"), mrOk);
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  TBaseJournalHeader h;
+                  vollDa = liesRoh(h, vollstaendig);
+                  unvollDa = liesRoh(h, unvollstaendig);
+                  TTaetigkeitHelper t(false, taBuchen, nullptr);
+                  sperreDa = t.GetCrashedRec() != nullptr;
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_TRUE(ui.services.Log().join(u'\n').contains(idText)) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_FALSE(ui.services.Log().join(u'\n').contains(vollText)) << "the complete voucher is not listed as removed";
+    EXPECT_TRUE(vollDa) << "a voucher whose save had committed stays";
+    EXPECT_FALSE(unvollDa);
+    EXPECT_FALSE(sperreDa);
+}
+
+// "Intern > op > Fehlende OP": an invoice whose open item was lost is listed by "&Suchen" and gets
+// its item back with "&Korrektur", open for the invoice's gross amount.
+TEST_P(JournalPruefen, AMissingOpenItemIsListedAndMadeAgain)
+{
+    QString gesucht, korrigiert;
+    Currency offen;
+    int anzahlVorher = -1, anzahlNachher = -1;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const int32_t kundeID = kontoID(kunde);
+                  // The item of the second invoice (110,06), taken away with its movements.
+                  auto opsDesKunden = [&] {
+                      std::vector<int32_t> ids;
+                      TBaseOPHeader op;
+                      op.GetPB()->SetStatusFilter({4, 9});
+                      op.SetKeyOP_Konto_nach_Datum(kundeID, QString(), 0, TDateTime(), QString());
+                      for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKonto_ID == kundeID; op.GetPB()->Next())
+                          ids.push_back(int32_t(op.fID));
+                      return ids;
+                  };
+                  const std::vector<int32_t> ops = opsDesKunden();
+                  anzahlVorher = int(ops.size());
+                  int32_t weg = 0;
+                  for (const int32_t id : ops) {
+                      TBaseOPHeader op;
+                      if (liesRoh(op, id) && op.LOP_Nummer().trimmed() == QStringLiteral("AR26002"))
+                          weg = id;
+                  }
+                  ASSERT_NE(weg, 0);
+                  BeginTransaction();
+                  TBaseOPBewegung ob;
+                  ob.GetPB()->SetStatusFilter({4, 9});
+                  ob.SetKeyROP_Header(weg);
+                  for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fOPHeader_ID == weg; ob.GetPB()->Get(9))
+                      ob.GetPB()->Remove();
+                  TBaseOPHeader op;
+                  ASSERT_TRUE(liesRoh(op, weg));
+                  op.GetPB()->Remove();
+                  EndTransaction();
+                  ui.services.ExpectModal(QStringLiteral("fmFehlendeOP"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmFehlendeOP*>(f);
+                      ASSERT_NE(d, nullptr);
+                      QTest::mouseClick(d->nbSearch, Qt::LeftButton);
+                      gesucht = d->edResult->toPlainText();
+                      ui.services.ExpectMessage(QStringLiteral("„Fehlende OP (Korrektur)“ ändert oder löscht gebuchte Daten."), mrNo);
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      korrigiert = d->edResult->toPlainText();
+                  });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("op"), QStringLiteral("Fehlende OP")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const std::vector<int32_t> danach = opsDesKunden();
+                  anzahlNachher = int(danach.size());
+                  for (const int32_t id : danach) {
+                      TOPHeader o;
+                      if (liesRoh(o, id) && o.LOP_Nummer().trimmed() == QStringLiteral("AR26002"))
+                          offen = o.LSummeOffen()->InternBetragPri();
+                  }
+              }),
+              0);
+    const QStringList zeilen = gesucht.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 3) << gesucht.toStdString();
+    EXPECT_TRUE(zeilen[0].contains(QStringLiteral("AR26002"))) << gesucht.toStdString();
+    EXPECT_EQ(zeilen[2], QStringLiteral("-"));
+    EXPECT_TRUE(korrigiert.startsWith(QStringLiteral("Ohne Sicherung ausgeführt: Fehlende OP (Korrektur)"))) << korrigiert.toStdString();
+    EXPECT_TRUE(korrigiert.contains(QStringLiteral("AR26002"))) << korrigiert.toStdString();
+    EXPECT_EQ(anzahlNachher, anzahlVorher);
+    EXPECT_EQ(offen, betrag("110.06"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, JournalPruefen, ::testing::Values(oesterreich()));
