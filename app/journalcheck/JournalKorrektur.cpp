@@ -4,7 +4,9 @@
 #include "app/services/Taetigkeit.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
+#include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -77,6 +79,20 @@ std::vector<int32_t> alleIDs()
     return alleWerte<R, std::vector<int32_t>>([](R& r) { return int32_t(r.fID); });
 }
 
+// The addresses that have a customer (or vendor) record that is not deleted.
+template <class R>
+std::unordered_set<int32_t> lebendeAdressen()
+{
+    std::unordered_set<int32_t> adressen;
+    R r;
+    jeder(r, [&](R& x) {
+        if (!x.fGeloescht)
+            adressen.insert(int32_t(x.fAdresse_ID));
+        return true;
+    });
+    return adressen;
+}
+
 bool hatZeilen(int32_t kopf)
 {
     TBaseJournalZeile r;
@@ -106,8 +122,6 @@ void jedeBewegungDerZeile(int32_t zeile, F&& fn)
 
 // Progress by the records counted so far, at most every 500 ms: no count of the engine per record.
 void fortschritt(int64_t pos, const QString& text) { WaitIndicator().InfoLazy(text, pos); }
-
-QString betragText(Currency c) { return c.ToString(2); }
 
 } // namespace
 
@@ -253,6 +267,7 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderBelegart));
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderSaldo));
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderMwst));
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeZeileMwstDetail));
     }
     if (v < 456)
         AddPruefung(pruef(&TJournalKorrektur::PruefeAdresseBankInOPHeader));
@@ -262,6 +277,8 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
     // a client of this version keeps its accounts as it made them.
     if (v > 0 && v < 482)
         AddPruefung(pruef(&TJournalKorrektur::PruefeMwstSammelkontoSkontosperre));
+    if (v < 468)
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeKBMwstPeriode));
     if (v < 503)
         AddPruefung(pruef(&TJournalKorrektur::SaldoJahrOhneKonto));
     if (v < 530)
@@ -465,6 +482,13 @@ const std::vector<TJournalKorrektur::TKBDaten>& TJournalKorrektur::bewegungenDes
         d.kontoBetrag = kb ? kb->InternBetragPri() : Currency();
         d.kontoBetragEuro = kb ? kb->InternBetragEuro() : Currency();
         d.sachkonto = b.LKontoart_Nr() == kaSachkonto;
+        d.id = int32_t(b.fID);
+        d.mwstBereich = int32_t(b.fMwst_Bereich_ID);
+        d.mwstArt = int32_t(b.LMwst_Art_Nr());
+        d.uvaDetail = int32_t(b.fUVA_Detail_ID);
+        d.mwstPeriode = int32_t(b.fMwst_Periode);
+        d.uidPeriode = int32_t(b.fUID_Periode);
+        d.belegdatum = b.LBelegdatum().DatePart();
         fBelegBewegungen.push_back(d);
     }
     return fBelegBewegungen;
@@ -701,11 +725,43 @@ QString TJournalKorrektur::JahresSaldenBericht()
         if (rest != Currency()) {
             TKonto* k = KontoWoPBID(int32_t(r.fKonto_ID));
             bericht += (k ? k->LKtonr() : QString::number(int32_t(r.fKonto_ID))) + u' ' + bis.toString(QStringLiteral("dd.MM.yyyy"))
-                       + u' ' + betragText(rest) + QStringLiteral("\r\n");
+                       + u' ' + BetragString(rest) + QStringLiteral("\r\n");
         }
         return true;
     });
     return bericht;
+}
+
+void TJournalKorrektur::JahresSaldenPruefen()
+{
+    QString bericht;
+    {
+        TWaitScope warten;
+        WaitIndicator().Init(-1, -1, QStringLiteral("SaldoJahr mit SaldoMonat prüfen..."));
+        bericht = JahresSaldenBericht();
+    }
+    UiServices().MessageBox(bericht, QString(), MB_OK);
+}
+
+int TJournalKorrektur::IstKundeIstLieferantUdpate()
+{
+    const std::unordered_set<int32_t> kunden = lebendeAdressen<TBaseKunde>(), lieferanten = lebendeAdressen<TBaseLieferant>();
+    int geaendert = 0;
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("IstLieferant/Kunde nachtragen..."));
+    for (const int32_t id : alleIDs<TBaseAdresse>()) {
+        TBaseAdresse a;
+        if (!LiesID(a, id))
+            continue;
+        const bool kunde = kunden.count(id) > 0, lieferant = lieferanten.count(id) > 0;
+        if (bool(a.fIst_Kunde) == kunde && bool(a.fIst_Lieferant) == lieferant)
+            continue;
+        a.fIst_Kunde = kunde;
+        a.fIst_Lieferant = lieferant;
+        RunInTransaction([&] { a.GetPB()->Update(); });
+        ++geaendert;
+    }
+    return geaendert;
 }
 
 void TJournalKorrektur::PruefeJahresSalden(bool mitKorr)
@@ -873,6 +929,78 @@ void TJournalKorrektur::PruefeHeaderInSpilttNeunummerierung(bool mitKorr, TJourn
         }
     });
     AddFehlerString(QStringLiteral("Splittnummern korrigiert!"));
+}
+
+void TJournalKorrektur::PruefeZeileMwstDetail(bool mitKorr, TJournalHeader& JH)
+{
+    const std::vector<TKBDaten>& bew = bewegungenDesBelegs(int32_t(JH.fID));
+    std::vector<std::pair<int32_t, int32_t>> anpassen; // main movement, tax movement
+    for (const TKBDaten& haupt : bew) {
+        if (haupt.typ != btHaupt || !haupt.sachkonto)
+            continue;
+        for (const TKBDaten& steuer : bew)
+            if (steuer.typ == btSteuer && steuer.zeile == haupt.zeile && steuer.soll == haupt.soll
+                && (steuer.mwstBereich != haupt.mwstBereich || steuer.mwstArt != haupt.mwstArt || steuer.uvaDetail != haupt.uvaDetail)) {
+                anpassen.emplace_back(haupt.id, steuer.id);
+                break;
+            }
+    }
+    if (anpassen.empty())
+        return;
+    if (!mitKorr) {
+        AddFehlerString(QStringLiteral("Mwst-Detail der Hauptbuchung <> Steuerbuchung!"));
+        return;
+    }
+    for (const auto& [hauptID, steuerID] : anpassen) {
+        TBaseKontoBewegung haupt, steuer;
+        if (!LiesID(haupt, hauptID) || !LiesID(steuer, steuerID))
+            continue;
+        haupt.fMwst_Bereich_ID = steuer.fMwst_Bereich_ID;
+        haupt.fUVA_Detail_ID = steuer.fUVA_Detail_ID;
+        haupt.SMwst_Art_Nr(steuer.LMwst_Art_Nr());
+        RunInTransaction([&] { haupt.GetPB()->Update(); });
+    }
+    fBelegBewegungenVon = 0;
+    AddFehlerString(QStringLiteral("Mwst-Detail-Korrektur!"));
+}
+
+void TJournalKorrektur::PruefeKBMwstPeriode(bool mitKorr, TJournalHeader& JH)
+{
+    // Period 101 (year 1, month 1) marks an invalid period; the EU sales list counts by the
+    // first month of the quarter.
+    const auto quartal = [](int32_t p) { return p / 100 * 100 + (p % 100 - 1) / 3 * 3 + 1; };
+    bool mwst = false, uid = false;
+    std::vector<int32_t> ids;
+    for (const TKBDaten& b : bewegungenDesBelegs(int32_t(JH.fID))) {
+        if (b.mwstPeriode != 101 && b.uidPeriode != 101)
+            continue;
+        mwst = mwst || b.mwstPeriode == 101;
+        uid = uid || b.uidPeriode == 101;
+        ids.push_back(b.id);
+    }
+    if (ids.empty())
+        return;
+    if (!mitKorr) {
+        if (mwst)
+            AddFehlerString(QStringLiteral("Mwst-Periode falsch!"));
+        if (uid)
+            AddFehlerString(QStringLiteral("UID-Periode falsch!"));
+        return;
+    }
+    for (const int32_t id : ids) {
+        TBaseKontoBewegung b;
+        if (!LiesID(b, id))
+            continue;
+        if (b.fMwst_Periode == 101) {
+            const QDate d = b.LBelegdatum().ToDate();
+            b.fMwst_Periode = d.year() * 100 + d.month();
+        }
+        if (b.fUID_Periode == 101)
+            b.fUID_Periode = quartal(int32_t(b.fMwst_Periode));
+        RunInTransaction([&] { b.GetPB()->Update(); });
+    }
+    fBelegBewegungenVon = 0;
+    AddFehlerString(QStringLiteral("Mwst/UID-Periode-Korrektur!"));
 }
 
 // ================================================================ movement checks

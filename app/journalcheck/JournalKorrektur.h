@@ -91,6 +91,11 @@ public:
     void PruefeHeaderMwst(bool mitKorr, TJournalHeader& JH);
     void PruefeHeaderOhneBenutzer(bool mitKorr, TJournalHeader& JH);
     void PruefeHeaderInSpilttNeunummerierung(bool mitKorr, TJournalHeader& JH);
+    // The VAT data of each line's G/L main movement against its tax movement, and the invalid
+    // VAT and EU sales-list periods (101) of the entry's movements; both over the movements the
+    // entry checks read once.
+    void PruefeZeileMwstDetail(bool mitKorr, TJournalHeader& JH);
+    void PruefeKBMwstPeriode(bool mitKorr, TJournalHeader& JH);
     bool PruefeKBKore(bool mitKorr, TKontoBewegung& KB);
 
     // The split numbers of an entry's lines from their amounts (credit minus debit, 0 for a line
@@ -106,6 +111,11 @@ public:
 
     // The year balances against their months: one line per record whose turnover differs.
     static QString JahresSaldenBericht();
+    // The same shown to the user (also when empty).
+    static void JahresSaldenPruefen();
+    // Every address's customer and vendor flags from its customer and vendor records that are
+    // not deleted; an address is saved only when a flag changes. The number of addresses changed.
+    static int IstKundeIstLieferantUdpate();
 
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);
@@ -151,6 +161,10 @@ private:
         // The account amount in the book currency and in euro.
         Currency kontoBetrag, kontoBetragEuro;
         bool sachkonto = false;
+        int32_t id = 0;
+        int32_t mwstBereich = 0, mwstArt = 0, uvaDetail = 0;
+        int32_t mwstPeriode = 0, uidPeriode = 0;
+        double belegdatum = 0;
     };
     const std::vector<TKBDaten>& bewegungenDesBelegs(int32_t kopf);
     std::vector<TKBDaten> fBelegBewegungen;

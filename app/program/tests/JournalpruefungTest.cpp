@@ -296,6 +296,62 @@ TEST_P(JournalPruefen, TheCheckOnADamagedClientWritesNothing)
     EXPECT_TRUE(nachPruefen.isEmpty()) << "the check wrote: " << nachPruefen.join(u' ').toStdString();
 }
 
+// The revenue line of the first invoice loses its VAT periods (the invalid period 101) and the
+// VAT-return line of its main movement: the check names them on the voucher, the repair takes
+// the periods from the document date (15.01.2026: 202601, its quarter starting in 202601) and the
+// VAT-return line from the line's tax movement.
+TEST_P(JournalPruefen, TheVatPeriodsAndTheVatDetailOfALineAreNamedAndRepaired)
+{
+    std::vector<QStringList> listen;
+    int32_t periode = 0, uid = 0, detail = -1, detailSteuer = -2;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ordner = DBSichernOrdner(dbMandant->fLocation);
+                  std::unique_ptr<TBaseKontoBewegung> erloes = gebuchteBewegung("4000", "AR26001");
+                  ASSERT_NE(erloes, nullptr);
+                  const int32_t id = int32_t(erloes->fID);
+                  TBaseKontoBewegung steuer;
+                  steuer.GetPB()->SetStatusFilter({4, 9});
+                  steuer.SetKeyRJournal_Zeile(int32_t(erloes->fJouZeile_ID));
+                  bool gefunden = false;
+                  steuer.GetPB()->Get(9);
+                  while (steuer.GetPB()->status() == 0 && steuer.fJouZeile_ID == erloes->fJouZeile_ID && !gefunden) {
+                      gefunden = steuer.LBuchungstyp_Nr() == btSteuer && steuer.fSollbuchung == erloes->fSollbuchung;
+                      if (!gefunden)
+                          steuer.GetPB()->Next();
+                  }
+                  ASSERT_TRUE(gefunden) << "the invoice's tax movement";
+                  ASSERT_NE(int32_t(steuer.fUVA_Detail_ID), 0);
+                  TBaseKontoBewegung b;
+                  ASSERT_TRUE(liesRoh(b, id));
+                  roh(b, [](TBaseKontoBewegung& r) {
+                      r.fMwst_Periode = 101;
+                      r.fUID_Periode = 101;
+                      r.fUVA_Detail_ID = 0;
+                      r.GetPB()->Update();
+                  });
+                  listen = fehlersuche(main, {false, true, false});
+                  TBaseKontoBewegung nach;
+                  ASSERT_TRUE(liesRoh(nach, id));
+                  periode = int32_t(nach.fMwst_Periode);
+                  uid = int32_t(nach.fUID_Periode);
+                  detail = int32_t(nach.fUVA_Detail_ID);
+                  TBaseKontoBewegung s2;
+                  ASSERT_TRUE(liesRoh(s2, int32_t(steuer.fID)));
+                  detailSteuer = int32_t(s2.fUVA_Detail_ID);
+              }),
+              0);
+    ASSERT_EQ(listen.size(), 3u);
+    const QStringList befunde = fehler(listen[0]);
+    ASSERT_EQ(befunde.size(), 1) << listen[0].join(u'\n').toStdString();
+    EXPECT_TRUE(befunde[0].contains(QStringLiteral("AR26001"))) << befunde[0].toStdString();
+    for (const char* text : {"Mwst-Detail der Hauptbuchung <> Steuerbuchung!", "Mwst-Periode falsch!", "UID-Periode falsch!"})
+        EXPECT_TRUE(befunde[0].contains(QString::fromUtf8(text))) << text << " in " << befunde[0].toStdString();
+    EXPECT_EQ(periode, 202601);
+    EXPECT_EQ(uid, 202601);
+    EXPECT_EQ(detail, detailSteuer);
+    EXPECT_TRUE(fehler(listen[2]).isEmpty()) << listen[2].join(u'\n').toStdString();
+}
+
 // An import runs the check inside its own transaction: a finding that ends an entry's checks
 // takes back only what the check opened, and the caller's work commits with the caller.
 TEST_P(JournalPruefen, AFindingInsideTheCallersTransactionLeavesTheCallersWork)
@@ -467,6 +523,50 @@ TEST_P(JournalPruefen, AMissingOpenItemIsListedAndMadeAgain)
     EXPECT_TRUE(korrigiert.contains(QStringLiteral("AR26002"))) << korrigiert.toStdString();
     EXPECT_EQ(anzahlNachher, anzahlVorher);
     EXPECT_EQ(offen, betrag("110.06"));
+}
+
+// "Intern > Journal > SaldoJahr mit SaldoMonat prüfen" names the year balance whose months do
+// not add up to it; "Intern > korrekturprogramme3 > IstLieferant/Kunde nachtragen" gives the
+// customer's address its customer flag back.
+TEST_P(JournalPruefen, TheYearBalanceReportAndTheAddressFlagsFromTheirMenuEntries)
+{
+    bool istKundeNachher = false;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const int32_t erloes = kontoID(QStringLiteral("4000"));
+                  TBaseSaldoMonat sm;
+                  sm.GetPB()->SetStatusFilter({4, 9});
+                  sm.SetKeyRKonto(erloes);
+                  sm.GetPB()->Get(9);
+                  ASSERT_TRUE(sm.GetPB()->status() == 0 && sm.fKonto_ID == erloes);
+                  roh(sm, [](TBaseSaldoMonat& r) {
+                      r.fHaben_Umsatz = Currency(r.fHaben_Umsatz) + Currency::FromString(QStringLiteral("0.01"));
+                      r.GetPB()->Update();
+                  });
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString ende = AktBuchungsJahr->LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+                  ui.services.ExpectMessage(QStringLiteral("4000 ") + ende + u' ' + BetragString(Currency::FromString(QStringLiteral("0.01"))), mrOk);
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Journal"), QStringLiteral("SaldoJahr mit SaldoMonat prüfen")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  TKonto* k = KontoWoPBID(kontoID(kunde));
+                  ASSERT_NE(k, nullptr);
+                  const int32_t adresse = int32_t(k->fKunde_Adresse_ID);
+                  TBaseAdresse a;
+                  ASSERT_TRUE(liesRoh(a, adresse));
+                  ASSERT_TRUE(bool(a.fIst_Kunde));
+                  roh(a, [](TBaseAdresse& r) {
+                      r.fIst_Kunde = false;
+                      r.GetPB()->Update();
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("„IstLieferant/Kunde nachtragen“ ändert oder löscht gebuchte Daten."), mrNo);
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("korrekturprogramme3"), QStringLiteral("IstLieferant/Kunde nachtragen")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  TBaseAdresse b;
+                  ASSERT_TRUE(liesRoh(b, adresse));
+                  istKundeNachher = b.fIst_Kunde;
+              }),
+              0);
+    EXPECT_TRUE(istKundeNachher);
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, JournalPruefen, ::testing::Values(oesterreich()));
