@@ -271,6 +271,8 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
     }
     if (v < 456)
         AddPruefung(pruef(&TJournalKorrektur::PruefeAdresseBankInOPHeader));
+    if (v < 445)
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeKBHausf));
     if (v < 460 && mitKore)
         AddKBPruefung(kb(&TJournalKorrektur::PruefeKBKore));
     // Data of versions before 482 left the cash-discount lock of the VAT collective accounts open;
@@ -488,6 +490,7 @@ const std::vector<TJournalKorrektur::TKBDaten>& TJournalKorrektur::bewegungenDes
         d.uvaDetail = int32_t(b.fUVA_Detail_ID);
         d.mwstPeriode = int32_t(b.fMwst_Periode);
         d.uidPeriode = int32_t(b.fUID_Periode);
+        d.hausf = int32_t(b.fMwst_Hausf_ID);
         d.belegdatum = b.LBelegdatum().DatePart();
         fBelegBewegungen.push_back(d);
     }
@@ -1001,6 +1004,37 @@ void TJournalKorrektur::PruefeKBMwstPeriode(bool mitKorr, TJournalHeader& JH)
     }
     fBelegBewegungenVon = 0;
     AddFehlerString(QStringLiteral("Mwst/UID-Periode-Korrektur!"));
+}
+
+void TJournalKorrektur::PruefeKBHausf(bool mitKorr, TJournalHeader& JH)
+{
+    const std::vector<TKBDaten>& bew = bewegungenDesBelegs(int32_t(JH.fID));
+    std::vector<std::pair<int32_t, int32_t>> setzen; // movement, tax office
+    for (const TKBDaten& b : bew) {
+        if (b.typ != btHaupt || b.sachkonto || b.hausf != 0)
+            continue;
+        for (const TKBDaten& g : bew)
+            if (g.typ == btHaupt && g.zeile == b.zeile && g.soll != b.soll) {
+                if (g.hausf != 0)
+                    setzen.emplace_back(b.id, g.hausf);
+                break;
+            }
+    }
+    if (setzen.empty())
+        return;
+    if (!mitKorr) {
+        AddFehlerString(QStringLiteral("Finanzamt fehlt bei Personenbuchung!"));
+        return;
+    }
+    for (const auto& [id, hausf] : setzen) {
+        TBaseKontoBewegung b;
+        if (!LiesID(b, id))
+            continue;
+        b.fMwst_Hausf_ID = hausf;
+        RunInTransaction([&] { b.GetPB()->Update(); });
+    }
+    fBelegBewegungenVon = 0;
+    AddFehlerString(QStringLiteral("Finanzamt-Korrektur!"));
 }
 
 // ================================================================ movement checks

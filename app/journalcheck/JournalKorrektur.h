@@ -96,6 +96,9 @@ public:
     // entry checks read once.
     void PruefeZeileMwstDetail(bool mitKorr, TJournalHeader& JH);
     void PruefeKBMwstPeriode(bool mitKorr, TJournalHeader& JH);
+    // A customer's or vendor's main movement without tax office takes that of its contra
+    // movement (the other side's main movement of its line).
+    void PruefeKBHausf(bool mitKorr, TJournalHeader& JH);
     bool PruefeKBKore(bool mitKorr, TKontoBewegung& KB);
 
     // The split numbers of an entry's lines from their amounts (credit minus debit, 0 for a line
@@ -164,6 +167,7 @@ private:
         int32_t id = 0;
         int32_t mwstBereich = 0, mwstArt = 0, uvaDetail = 0;
         int32_t mwstPeriode = 0, uidPeriode = 0;
+        int32_t hausf = 0;
         double belegdatum = 0;
     };
     const std::vector<TKBDaten>& bewegungenDesBelegs(int32_t kopf);

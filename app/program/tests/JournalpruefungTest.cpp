@@ -297,13 +297,14 @@ TEST_P(JournalPruefen, TheCheckOnADamagedClientWritesNothing)
 }
 
 // The revenue line of the first invoice loses its VAT periods (the invalid period 101) and the
-// VAT-return line of its main movement: the check names them on the voucher, the repair takes
-// the periods from the document date (15.01.2026: 202601, its quarter starting in 202601) and the
-// VAT-return line from the line's tax movement.
+// VAT-return line of its main movement, its customer side the tax office: the check names them on
+// the voucher, the repair takes the periods from the document date (15.01.2026: 202601, its
+// quarter starting in 202601), the VAT-return line from the line's tax movement and the tax office
+// from the revenue side.
 TEST_P(JournalPruefen, TheVatPeriodsAndTheVatDetailOfALineAreNamedAndRepaired)
 {
     std::vector<QStringList> listen;
-    int32_t periode = 0, uid = 0, detail = -1, detailSteuer = -2;
+    int32_t periode = 0, uid = 0, detail = -1, detailSteuer = -2, kundeID = 0, hausfSoll = 0, hausfIst = -1;
     EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
                   ordner = DBSichernOrdner(dbMandant->fLocation);
                   std::unique_ptr<TBaseKontoBewegung> erloes = gebuchteBewegung("4000", "AR26001");
@@ -329,6 +330,18 @@ TEST_P(JournalPruefen, TheVatPeriodsAndTheVatDetailOfALineAreNamedAndRepaired)
                       r.fUVA_Detail_ID = 0;
                       r.GetPB()->Update();
                   });
+                  // the customer's side of the invoice without its tax office
+                  std::unique_ptr<TBaseKontoBewegung> kundenSeite = gebuchteBewegung(kunde.toLatin1().constData(), "AR26001");
+                  ASSERT_NE(kundenSeite, nullptr);
+                  kundeID = int32_t(kundenSeite->fID);
+                  hausfSoll = int32_t(erloes->fMwst_Hausf_ID);
+                  ASSERT_NE(hausfSoll, 0);
+                  TBaseKontoBewegung k;
+                  ASSERT_TRUE(liesRoh(k, kundeID));
+                  roh(k, [](TBaseKontoBewegung& r) {
+                      r.fMwst_Hausf_ID = 0;
+                      r.GetPB()->Update();
+                  });
                   listen = fehlersuche(main, {false, true, false});
                   TBaseKontoBewegung nach;
                   ASSERT_TRUE(liesRoh(nach, id));
@@ -338,17 +351,22 @@ TEST_P(JournalPruefen, TheVatPeriodsAndTheVatDetailOfALineAreNamedAndRepaired)
                   TBaseKontoBewegung s2;
                   ASSERT_TRUE(liesRoh(s2, int32_t(steuer.fID)));
                   detailSteuer = int32_t(s2.fUVA_Detail_ID);
+                  TBaseKontoBewegung k2;
+                  ASSERT_TRUE(liesRoh(k2, kundeID));
+                  hausfIst = int32_t(k2.fMwst_Hausf_ID);
               }),
               0);
     ASSERT_EQ(listen.size(), 3u);
     const QStringList befunde = fehler(listen[0]);
     ASSERT_EQ(befunde.size(), 1) << listen[0].join(u'\n').toStdString();
     EXPECT_TRUE(befunde[0].contains(QStringLiteral("AR26001"))) << befunde[0].toStdString();
-    for (const char* text : {"Mwst-Detail der Hauptbuchung <> Steuerbuchung!", "Mwst-Periode falsch!", "UID-Periode falsch!"})
+    for (const char* text : {"Mwst-Detail der Hauptbuchung <> Steuerbuchung!", "Mwst-Periode falsch!", "UID-Periode falsch!",
+                             "Finanzamt fehlt bei Personenbuchung!"})
         EXPECT_TRUE(befunde[0].contains(QString::fromUtf8(text))) << text << " in " << befunde[0].toStdString();
     EXPECT_EQ(periode, 202601);
     EXPECT_EQ(uid, 202601);
     EXPECT_EQ(detail, detailSteuer);
+    EXPECT_EQ(hausfIst, hausfSoll) << "the tax office of the revenue side";
     EXPECT_TRUE(fehler(listen[2]).isEmpty()) << listen[2].join(u'\n').toStdString();
 }
 
