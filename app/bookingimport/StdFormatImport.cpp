@@ -7,6 +7,7 @@
 #include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 #include "app/exchange/engine/ImpExpBase.h"
+#include "app/journalcheck/JournalKorrektur.h"
 #include "app/settlement/JournalKorrektur2.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
@@ -85,6 +86,15 @@ void TStandardImportRahmen::Abschliessen()
         for (const auto& f : pruefung.Errors())
             for (const auto& m : f->Messages())
                 fMelden(6, m->Text());
+    // The selection after imports: the paid flags of the open items and the cost lines of the
+    // movements, repaired where they differ; what it finds goes into the import's messages.
+    TEventBroadcastRecv befunde(TJHMsg::Klasse, 7, [this](const TBroadcastNachricht& n) {
+        if (fMelden)
+            fMelden(6, n.text);
+    });
+    TJournalKorrektur nachImport;
+    nachImport.SetOldDBVersion(0);
+    nachImport.StarteKorrektur();
 }
 
 int LoescheImportierteBuchungen(const std::vector<int32_t>& journalHeader, const QString& importDatei)

@@ -158,6 +158,8 @@
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/Archivista.h"
 #include "app/settlement/JournalBefehle.h"
+#include "app/journalcheck/JournalKorrektur.h"
+#include "app/journalcheck/JournalpruefungInstallieren.h"
 #include "app/servicetools/InternKore.h"
 #include "app/servicetools/InternMwst.h"
 #include "app/servicetools/InternWerkzeuge.h"
@@ -321,17 +323,17 @@ void standardLieferartenNachholen()
     ProtokollLogMeldung(QStringLiteral("Die Lieferarten der Standarddaten für %1 wurden übernommen.").arg(nation), ProtokollStufeHoeher);
 }
 
-// The journal correction as far as the client opening and the record hooks need it. The
-// personal opening-balance accounts and the collective-account check belong to the journal
-// correction's own part; until it comes their calls say so in the protocol.
-class TProgrammJournalKorrektur : public TJournalKorrekturService {
+// The journal correction (app/journalcheck): the crashed bookings and the locked booking
+// activity at the client opening, its check runs and repairs. The personal opening-balance
+// accounts and the collective-account check belong to a later part; until it comes their calls
+// say so in the protocol.
+class TProgrammJournalKorrektur : public TJournalKorrektur {
 public:
     void InitOnePersEBKonto(TBaseKonto*, TBaseBuchungsjahr*, bool) override
     {
         spaeterMelden(QStringLiteral("Das Einrichten der Personen-EB-Konten"));
     }
     void CheckNeueSammelkonten(TBaseBereich*) override { spaeterMelden(QStringLiteral("Die Prüfung der Sammelkonten")); }
-    void BucheEbNichtNullBeiEuroumstellung() override { ::BucheEbNichtNullBeiEuroumstellung(0); }
     // The numbered one-time corrections of older versions' data are not part of this version: a
     // client whose counters lag behind says so in the protocol and keeps its counters for them.
     void DoDMandantConvert2(bool alle) override
@@ -341,61 +343,6 @@ public:
         if (alle || !e || e->LKorrekturCount() < DMandant::DMandantConver2Count || e->LKorrekturCount2013() < DMandant::DMandantConver2Count2013
             || e->LKorrekturCountEA() < DMandant::DMandantConver2CountEA || e->LKorrekturCount2019() < DMandant::DMandantConver2Count2019)
             spaeterMelden(QStringLiteral("Die Datenkorrektur früherer Versionen"));
-    }
-    void CheckForLockedTaetigkeit() override
-    {
-        const DFibuKl::TPBenutzer* ich = FibuInfo ? FibuInfo->PBenutzer() : nullptr;
-        if (!ich)
-            return;
-        TTaetigkeitHelper h(false, taBuchen, ich);
-        TTaetigkeitRecPtr rec = h.GetLockedRec();
-        if (rec && !h.fCrash) {
-            const QString name = FibuInfo->SBenutzer() ? FibuInfo->SBenutzer()->LAnmeldename() : QString();
-            throw Exception(QStringLiteral("Eine Buchung ist gerade von ") + name
-                            + QStringLiteral(" in Bearbeitung oder nach einem Absturz gesperrt. Beenden Sie die Buchung "
-                                             "bzw. nach einem Absturz: Eventuell >Database Engine< neu starten."));
-        }
-    }
-    // A booking that a crashed run was writing is removed with its lines and movements; a
-    // processed one stays. The crashed activity record goes in either case.
-    QString LoescheCrashedBuchungen() override
-    {
-        QString liste;
-        for (;;) {
-            TTaetigkeitHelper h(false, taBuchen, nullptr);
-            TTaetigkeitRecPtr rec = h.GetCrashedRec();
-            if (!rec)
-                break;
-            const int32_t id = rec->LAny_ID();
-            if (id > 0) {
-                TJournalHeader jh;
-                jh.GetPB()->SetStatusFilter({4});
-                jh.SetKeyID(id);
-                jh.GetPB()->Get(5);
-                if (jh.GetPB()->status() == 0 && !jh.fVerarbeitet) {
-                    liste += jh.IdText() + QStringLiteral("\r\n");
-                    const bool vorher = buchungsjahreditorLoescht;
-                    buchungsjahreditorLoescht = true;
-                    // Nobody is asked at the start: the voucher goes even when its archive
-                    // document cannot be reset.
-                    jh.ignoreErrors = true;
-                    BeginTransaction();
-                    try {
-                        jh.GetPB()->Remove();
-                        EndTransaction();
-                    } catch (...) {
-                        buchungsjahreditorLoescht = vorher;
-                        AbortTransaction();
-                        throw;
-                    }
-                    buchungsjahreditorLoescht = vorher;
-                }
-            }
-            TMkPB* pb = rec->GetPB();
-            pb->SetStatusFilter({4});
-            pb->Remove();
-        }
-        return liste;
     }
 };
 
@@ -861,6 +808,8 @@ void Installieren()
     JournalBefehleInstallieren();
     // "Buchungen verarbeiten..." and the maintenance dialog that takes the processed mark back.
     Verarbeiten::Installieren();
+    // Journal check (app/journalcheck): "&Journal Fehlersuche..." and "Fehlende OP".
+    Journalpruefung::Installieren();
     // The service menu's VAT and cost-accounting corrections.
     InternMwst::Installieren();
     InternKore::Installieren();

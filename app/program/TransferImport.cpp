@@ -6,6 +6,8 @@
 #include "app/exchange/assets/AnlagenImport.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/services/FSTDWaitLog.h"
+#include "app/services/ProtokollBroadcast.h"
+#include "app/journalcheck/JournalKorrektur.h"
 #include "app/settlement/JournalKorrektur2.h"
 
 #include "base/forms/UiServices.h"
@@ -75,6 +77,11 @@ void DateiImportieren(const QString& datei)
         pruefer.SetStartID(startID);
         pruefer.SetRepairMode(jk2From0To1);
         pruefer.Start();
+        // Then the selection after imports, its findings in this protocol.
+        TEventBroadcastRecv befunde(TJHMsg::Klasse, 7, [](const TBroadcastNachricht& n) { ProtokollLogMeldung(n.text, ProtokollStufeHoeher); });
+        TJournalKorrektur nachImport;
+        nachImport.SetOldDBVersion(0);
+        nachImport.StarteKorrektur();
     });
 }
 

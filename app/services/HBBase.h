@@ -14,7 +14,7 @@ class QIODevice;
 class QImage;
 
 // The classes of broadcast messages; a receiver filters by them.
-enum class TBroadcastKlasse { Allgemein, Log };
+enum class TBroadcastKlasse { Allgemein, Log, JournalPruefung };
 
 // The class of log messages: level 5 is the standard level, 6 a higher one (warnings).
 struct TLogMessage {

@@ -1,4 +1,5 @@
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/EngineZaehler.h"
 
 #include "base/records/MkDBAPIW.h"
 #include "base/records/MkIDProx.h"
@@ -202,6 +203,13 @@ TMkDBEngine::~TMkDBEngine()
     }
 }
 
+namespace {
+// Calls that make the engine count a file (statistics, percentage positions).
+uint32_t g_zaehlAufrufe = 0;
+} // namespace
+
+uint32_t EngineZaehlAufrufe() { return g_zaehlAufrufe; }
+
 int16_t TMkDBEngine::Call(const TStatusSet* sSet, int16_t op, PPosBlkInfo pos, void* data, int32_t& dataLen,
                           void* kBuf, uint8_t keyLen, int8_t keyNo)
 {
@@ -210,6 +218,8 @@ int16_t TMkDBEngine::Call(const TStatusSet* sSet, int16_t op, PPosBlkInfo pos, v
     void* posPtr = pos ? static_cast<void*>(&pos->pb) : static_cast<void*>(std::memset(&noneBlock, 0, sizeof noneBlock));
     fStatus = BtrvCallID(op, posPtr, data, &dataLen, kBuf, keyLen, keyNo, &fClientID);
     const int16_t status = fStatus;
+    if (const int16_t base = int16_t(op % 100); base == 15 || base == 44 || base == 45)
+        ++g_zaehlAufrufe;
     // Operations with a lock bias: the block may hold record locks to give up when it is returned.
     if (pos && op >= 100 && op < 500)
         pos->mayHoldLocks = true;

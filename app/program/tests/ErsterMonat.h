@@ -768,12 +768,17 @@ protected:
 
     // The month on a client of the nation made by the first start: a later start logs in, the
     // partners and the month's vouchers are typed, then weiter works on; the start's exit code.
-    int monatGetippt(const std::function<void(TfmMainFibu&)>& weiter)
+    int monatGetippt(const std::function<void(TfmMainFibu&)>& weiter, bool imServiceModus = false)
     {
         mandantAngelegt(QString::fromLatin1(m().nation));
         if (testing::Test::HasFatalFailure())
             return -1;
         wiederAnmeldenErwarten();
+        if (imServiceModus) {
+            if (const int rc = serviceModusEinschalten(false); rc != 0)
+                return rc;
+            wiederAnmeldenErwarten();
+        }
         return starten([&](TfmMainFibu& main) {
             ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
             ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
@@ -781,6 +786,10 @@ protected:
             weiter(main);
         });
     }
+
+    // The month typed on a client whose installation runs in the service mode, as a support
+    // session switches it on, for the lists of the internal menu.
+    int monatImServiceModus(const std::function<void(TfmMainFibu&)>& weiter) { return monatGetippt(weiter, true); }
 
     QString kunde, lieferant;
 };
@@ -887,6 +896,32 @@ inline void eintragWaehlen(TfmMainFibu& main, const QString& pfad, const QString
         QTest::keyClick(menu, Qt::Key_Down);
     ASSERT_EQ(menu->activeAction(), eintrag);
     QTest::keyClick(menu, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// A menu without an access key (the internal one) is opened with the mouse: each level's
+// entry of that caption chosen in turn.
+inline void angeklickt(TfmMainFibu& main, const QStringList& pfad)
+{
+    QMenu* m = nullptr;
+    for (QAction* a : main.mmMain->actions())
+        if (a->menu() && a->isVisible() && a->text() == pfad.first())
+            m = a->menu();
+    ASSERT_NE(m, nullptr) << "no menu " << pfad.first().toStdString();
+    for (qsizetype i = 1; i < pfad.size(); ++i) {
+        QAction* e = nullptr;
+        for (QAction* a : m->actions())
+            if (a->isVisible() && a->text() == pfad[i])
+                e = a;
+        ASSERT_NE(e, nullptr) << "no entry " << pfad[i].toStdString();
+        ASSERT_TRUE(e->isEnabled()) << pfad[i].toStdString();
+        if (i + 1 < pfad.size()) {
+            ASSERT_NE(e->menu(), nullptr) << pfad[i].toStdString();
+            m = e->menu();
+        } else {
+            e->trigger();
+        }
+    }
     QApplication::processEvents();
 }
 

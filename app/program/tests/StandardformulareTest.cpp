@@ -19,49 +19,6 @@ namespace erstermonat {
 
 class Standardformulare : public ErsterMonat {
 protected:
-    // A menu without an access key (the internal one) is opened with the mouse: each level's
-    // entry of that caption chosen in turn.
-    static void angeklickt(TfmMainFibu& main, const QStringList& pfad)
-    {
-        QMenu* m = nullptr;
-        for (QAction* a : main.mmMain->actions())
-            if (a->menu() && a->isVisible() && a->text() == pfad.first())
-                m = a->menu();
-        ASSERT_NE(m, nullptr) << "no menu " << pfad.first().toStdString();
-        for (qsizetype i = 1; i < pfad.size(); ++i) {
-            QAction* e = nullptr;
-            for (QAction* a : m->actions())
-                if (a->isVisible() && a->text() == pfad[i])
-                    e = a;
-            ASSERT_NE(e, nullptr) << "no entry " << pfad[i].toStdString();
-            ASSERT_TRUE(e->isEnabled()) << pfad[i].toStdString();
-            if (i + 1 < pfad.size()) {
-                ASSERT_NE(e->menu(), nullptr) << pfad[i].toStdString();
-                m = e->menu();
-            } else {
-                e->trigger();
-            }
-        }
-        QApplication::processEvents();
-    }
-    // The month typed on a client whose installation runs in the service mode, as a support
-    // session switches it on, for the lists of the internal menu.
-    int monatImServiceModus(const std::function<void(TfmMainFibu&)>& weiter)
-    {
-        mandantAngelegt(QString::fromLatin1(m().nation));
-        if (testing::Test::HasFatalFailure())
-            return -1;
-        wiederAnmeldenErwarten();
-        if (const int rc = serviceModusEinschalten(false); rc != 0)
-            return rc;
-        wiederAnmeldenErwarten();
-        return starten([&](TfmMainFibu& main) {
-            ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-            ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-            ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
-            weiter(main);
-        });
-    }
     // A main-menu entry chosen with keys, or with the mouse where its menu has no access key.
     static void waehlen(TfmMainFibu& main, const QStringList& pfad)
     {

@@ -1,0 +1,33 @@
+#pragma once
+// "Journalheader - Fehlersuche": the full journal check in check-only mode ("S&tart") or with
+// repair ("Korrektur"), its findings listed as they arrive and written to "jhFehler.txt" in the
+// program's log folder. The repair asks for a fresh backup first (or an explicit run without one,
+// which the findings file records).
+
+#include "base/forms/FBase.h"
+
+#include <QtCore/QString>
+
+class QListWidget;
+class QPushButton;
+
+class TfmJHStatistic : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmJHStatistic(QWidget* owner = nullptr);
+    ~TfmJHStatistic() override;
+
+    // Where the findings of the last run are written.
+    static QString FehlerDatei();
+
+    QListWidget* lbOutput = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* nbKorr = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+private:
+    void starten(bool korrektur);
+};
+
+// Opens the dialog modally over the main window (one at a time).
+void JHStatistikZeigen(QWidget* owner);

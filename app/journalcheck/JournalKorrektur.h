@@ -1,0 +1,179 @@
+#pragma once
+// The journal check and repair of the open client. The data model calls its class operations
+// while a client opens (crashed bookings, locked booking activities); an instance runs the
+// configurable check: whole-database checks, a walk over every journal entry with entry, line and
+// movement checks, then the second list of whole-database checks. Every check takes mitKorr:
+// false only reports (and writes nothing at all), true also repairs, writing only what differs.
+// Findings go out as broadcast messages of class TJHMsg.
+
+#include "app/services/HBBase.h"
+
+#include "base/utils/Rtl.h"
+#include "datamodel/posting/journalKorrekturService.h"
+
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TJournalHeader;
+class TJournalZeile;
+class TKontoBewegung;
+
+// The findings of a journal check: level 5 start and end notes, 7 the findings of one entry or of
+// a whole-database check, 8 errors. Receivers treat a level above 6 as an error.
+struct TJHMsg {
+    static constexpr TBroadcastKlasse Klasse = TBroadcastKlasse::JournalPruefung;
+    static void Send(int level, const QString& text) { TBroadcastMessage::QuickSend(Klasse, level, text); }
+};
+
+// A finding that ends its check (or its entry's checks) without ending the run.
+QK_DECLARE_EXCEPTION(JHKorrException, Exception);
+
+class TJournalKorrektur : public TJournalKorrekturService {
+public:
+    using TJournalPruefung = std::function<void(bool mitKorr)>;
+    using TJournalHeaderPruefung = std::function<void(bool mitKorr, TJournalHeader& JH)>;
+    using TJournalZeilePruefung = std::function<void(bool mitKorr, TJournalZeile& JZ)>;
+    // False ends the movement checks of that movement.
+    using TJournalKBPruefung = std::function<bool(bool mitKorr, TKontoBewegung& KB)>;
+
+    TJournalKorrektur();
+    ~TJournalKorrektur() override;
+    TJournalKorrektur(const TJournalKorrektur&) = delete;
+    TJournalKorrektur& operator=(const TJournalKorrektur&) = delete;
+
+    // ---- the service operations of the data model
+    void InitOnePersEBKonto(TBaseKonto* kto, TBaseBuchungsjahr* oneBJ, bool nurStammdaten) override;
+    void CheckNeueSammelkonten(TBaseBereich* oneBereich) override;
+    void BucheEbNichtNullBeiEuroumstellung() override;
+    void DoDMandantConvert2(bool alle) override;
+    void CheckForLockedTaetigkeit() override;
+    // Removes what crashed runs left of bookings that never completed; a booking whose save had
+    // committed (lines present, debit equal to credit) stays and is named in the protocol.
+    QString LoescheCrashedBuchungen() override;
+
+    // ---- the run
+    // Data version before the conversion that started the run; -1 (the default) checks fully,
+    // 0 is the selection used after imports.
+    int32_t OldDBVersion() const { return fOldDBVersion; }
+    void SetOldDBVersion(int32_t v) { fOldDBVersion = v; }
+    void StartePruefen() { IntStartePruefung(false); }
+    void StarteKorrektur() { IntStartePruefung(true); }
+
+    void AddPruefung(TJournalPruefung p) { fPruefungen.push_back(std::move(p)); }
+    void AddPruefung2(TJournalPruefung p) { fPruefungen2.push_back(std::move(p)); }
+    void AddHeaderPruefung(TJournalHeaderPruefung p) { fHeaderPruefungen.push_back(std::move(p)); }
+    void AddZeilenPruefung(TJournalZeilePruefung p) { fZeilenPruefungen.push_back(std::move(p)); }
+    void AddKBPruefung(TJournalKBPruefung p) { fKBPruefungen.push_back(std::move(p)); }
+    int PruefungCount() const { return int(fPruefungen.size()); }
+    int Pruefung2Count() const { return int(fPruefungen2.size()); }
+    int HeaderPruefungCount() const { return int(fHeaderPruefungen.size()); }
+    int ZeilenPruefungCount() const { return int(fZeilenPruefungen.size()); }
+    int KBPruefungCount() const { return int(fKBPruefungen.size()); }
+
+    // currFehlerStr and value joined by one blank.
+    void AddFehlerString(const QString& value);
+    // Findings sent in the last run at levels above 6, for callers that need a count.
+    int FehlerAnzahl() const { return fFehlerAnzahl; }
+
+    // ---- the checks of the run (also callable on a fresh instance with mitKorr true)
+    void PruefeOPBezahlt(bool mitKorr);
+    void PruefeAdresseBankInOPHeader(bool mitKorr);
+    void PruefeMwstSammelkontoSkontosperre(bool mitKorr);
+    void SaldoJahrOhneKonto(bool mitKorr);
+    void PruefeBewegungenOhneBeleg(bool mitKorr);
+    void PruefePersEBKonten(bool mitKorr);
+    void PruefeJahresSalden(bool mitKorr);
+    void PruefeHeaderBelegart(bool mitKorr, TJournalHeader& JH);
+    void PruefeHeaderSaldo(bool mitKorr, TJournalHeader& JH);
+    void PruefeHeaderMwst(bool mitKorr, TJournalHeader& JH);
+    void PruefeHeaderOhneBenutzer(bool mitKorr, TJournalHeader& JH);
+    void PruefeHeaderInSpilttNeunummerierung(bool mitKorr, TJournalHeader& JH);
+    // The VAT data of each line's G/L main movement against its tax movement, and the invalid
+    // VAT and EU sales-list periods (101) of the entry's movements; both over the movements the
+    // entry checks read once.
+    void PruefeZeileMwstDetail(bool mitKorr, TJournalHeader& JH);
+    void PruefeKBMwstPeriode(bool mitKorr, TJournalHeader& JH);
+    // A customer's or vendor's main movement without tax office takes that of its contra
+    // movement (the other side's main movement of its line).
+    void PruefeKBHausf(bool mitKorr, TJournalHeader& JH);
+    bool PruefeKBKore(bool mitKorr, TKontoBewegung& KB);
+
+    // The split numbers of an entry's lines from their amounts (credit minus debit, 0 for a line
+    // with main movements on both sides is marked complete): a group of split lines that adds up
+    // to zero with a debit and a credit line shares one number; the next group continues after it.
+    struct TJZItem {
+        int64_t betrag = 0;
+        bool split = false;
+        bool soll = false;
+        int32_t newNumber = 1;
+    };
+    static void SplitNummern(std::vector<TJZItem>& items);
+
+    // The year balances against their months: one line per record whose turnover differs.
+    static QString JahresSaldenBericht();
+    // The same shown to the user (also when empty).
+    static void JahresSaldenPruefen();
+    // Every address's customer and vendor flags from its customer and vendor records that are
+    // not deleted; an address is saved only when a flag changes. The number of addresses changed.
+    static int IstKundeIstLieferantUdpate();
+
+    // The document-archive check the main window stores at its creation.
+    static void SetCheckBelegarchiv(std::function<void()> proc);
+    static void CheckBelegarchiv();
+
+protected:
+    virtual void BeforePruefung(bool mitKorr);
+    virtual void AfterPruefung(bool mitKorr);
+    void IntStartePruefung(bool mitKorr);
+    void IntStartePruefungHeader(bool mitKorr, TJournalHeader& JH);
+    void IntStartePruefungZeile(bool mitKorr, TJournalZeile& JZ);
+    bool IntStartePruefungKB(bool mitKorr, TKontoBewegung& KB);
+
+private:
+    // Runs one whole-database check with the run's guards.
+    void pruefungAusfuehren(const TJournalPruefung& p, bool mitKorr);
+    // A finding of a whole-database check.
+    void befund(const QString& text);
+    // Takes back the levels a check opened, never the caller's.
+    void eigeneTransaktionZurueck();
+
+    std::vector<TJournalPruefung> fPruefungen;
+    std::vector<TJournalHeaderPruefung> fHeaderPruefungen;
+    std::vector<TJournalZeilePruefung> fZeilenPruefungen;
+    std::vector<TJournalKBPruefung> fKBPruefungen;
+    std::vector<TJournalPruefung> fPruefungen2;
+    int32_t fOldDBVersion = -1;
+    int64_t currProz = -1;
+    QString currFehlerStr;
+    int fFehlerAnzahl = 0;
+    // The caller's transaction depth when the run started.
+    int fAufrufTiefe = 0;
+    // Entries the walk found without lines and movements, removed after the walk in repair mode.
+    std::vector<int32_t> fLeereBelege;
+
+    // What the entry checks read of an entry's account movements, read once per entry.
+    struct TKBDaten {
+        int32_t zeile = 0;
+        bool soll = false;
+        int typ = 0;
+        int betragstyp = 0;
+        Currency netto, nettoEuro, mwst, mwstEuro;
+        // The account amount in the book currency and in euro.
+        Currency kontoBetrag, kontoBetragEuro;
+        bool sachkonto = false;
+        int32_t id = 0;
+        int32_t mwstBereich = 0, mwstArt = 0, uvaDetail = 0;
+        int32_t mwstPeriode = 0, uidPeriode = 0;
+        int32_t hausf = 0;
+        double belegdatum = 0;
+    };
+    const std::vector<TKBDaten>& bewegungenDesBelegs(int32_t kopf);
+    std::vector<TKBDaten> fBelegBewegungen;
+    int32_t fBelegBewegungenVon = 0;
+};
+
+// The journal error search dialog's run: the full check, with repair when doKorr.
+void JournalFehlersuche(bool doKorr);
