@@ -76,6 +76,8 @@ namespace {
 const QString kNurAdministrator = QStringLiteral("Benutzer kann nur ein Administrator ändern.");
 const QString kProfilFilter = QStringLiteral("Veltara Profile|*.zpr");
 const QString kNurAdmin = QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!");
+// A user as his own source would lose his restrictions (full rights) and filters to a copy.
+const QString kSelbeQuelle = QStringLiteral("Quelle und Ziel sind derselbe Benutzer; es wird nichts übertragen.");
 
 TSBenutzer* angemeldet() { return FibuInfo ? FibuInfo->SBenutzer() : nullptr; }
 
@@ -654,9 +656,10 @@ void TfmBenutzerD::beschraenkungenUebernehmen(bool ersetzen)
     if (id == 0)
         return;
     std::unique_ptr<TSBenutzer> quelle = benutzerWaehlen(bei);
-    // The user's own restrictions as source would only be deleted by a copy.
-    if (!quelle || quelle->fID == id)
+    if (!quelle)
         return;
+    if (quelle->fID == id)
+        throw EValidationViolation(kSelbeQuelle);
     RunInTransaction([&] {
         if (ersetzen)
             BenutzerProfile::RechteEntfernen(id);
@@ -726,8 +729,10 @@ void TfmBenutzerD::profileUebernehmen(bool ersetzen)
     if (id == 0)
         return;
     std::unique_ptr<TSBenutzer> quelle = benutzerWaehlen(bei);
-    if (!quelle || quelle->fID == id)
+    if (!quelle)
         return;
+    if (quelle->fID == id)
+        throw EValidationViolation(kSelbeQuelle);
     const QString von = quelle->LAnmeldename().trimmed();
     TProfilAuswahl auswahl;
     if (!profilteileWaehlen(bei, einstellungenText(benutzerRec(dsDataSource)->LAnmeldename().trimmed(), false, von, ersetzen), auswahl))
@@ -774,8 +779,10 @@ void TfmBenutzerD::nbProfileVerteilenClick()
             ziele.emplace_back(s);
         }
     }
+    // The edited user is the source, never one of his own targets.
+    std::erase_if(ziele, [id](const auto& z) { return z->fID == id; });
     if (ziele.empty())
-        return;
+        throw EValidationViolation(kSelbeQuelle);
     std::sort(ziele.begin(), ziele.end(),
               [](const auto& a, const auto& b) { return a->LAnmeldename().trimmed() < b->LAnmeldename().trimmed(); });
     QStringList namen;
@@ -1367,6 +1374,8 @@ void RechteEntfernen(int32_t benutzerId)
 
 void RechteKopieren(int32_t von, int32_t nach, bool tolerieren)
 {
+    if (von == nach)
+        throw EValidationViolation(kSelbeQuelle);
     for (const auto& r : rechteVon(von)) {
         r->SetBenutzer_ID(nach);
         if (tolerieren)
@@ -1439,6 +1448,8 @@ void FilterZusammenfuehren(int32_t von, int32_t nach)
 
 void ProfileUebertragen(int32_t von, int32_t nach, const TProfilAuswahl& a, bool ersetzen)
 {
+    if (von == nach)
+        throw EValidationViolation(kSelbeQuelle);
     RunInTransaction([&] {
         eigenesProfilSichernWenn(von);
         if (ersetzen) {

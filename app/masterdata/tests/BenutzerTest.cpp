@@ -4,6 +4,7 @@
 // back into another user.
 
 #include "StammFenster.h"
+#include "app/masterdata/tests/BenutzerRechteListe.h"
 
 #include "app/addresses/FStandort.h"
 #include "app/mainwindow/FMainFibuInit.h"
@@ -159,30 +160,8 @@ protected:
         r.GetPB()->Insert();
         ASSERT_EQ(r.GetPB()->status(), 0);
     }
-    // A user's control rights as "form.control".
-    static QStringList rechte(int32_t benutzerId)
-    {
-        QStringList t;
-        TFormRights r;
-        r.GetPB()->SetStatusFilter({4, 9});
-        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-            if (r.benutzer_ID() == benutzerId)
-                t << r.Formularname() + u'.' + r.Komponentenname();
-        t.sort();
-        return t;
-    }
-    // A user's control rights as "form.control=restriction".
-    static QStringList rechteMitArt(int32_t benutzerId)
-    {
-        QStringList t;
-        TFormRights r;
-        r.GetPB()->SetStatusFilter({4, 9});
-        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-            if (r.benutzer_ID() == benutzerId)
-                t << QStringLiteral("%1.%2=%3").arg(r.Formularname(), r.Komponentenname()).arg(int(r.Beschraenkung()));
-        t.sort();
-        return t;
-    }
+    static QStringList rechte(int32_t benutzerId) { return benutzertest::RechteVon(benutzerId, false); }
+    static QStringList rechteMitArt(int32_t benutzerId) { return benutzertest::RechteVon(benutzerId); }
     // The detail's page "Profile und Beschränkungen", reached by keys on its tab bar.
     static void profilSeite(TfmBenutzerD* d)
     {
@@ -1017,6 +996,43 @@ TEST_F(Benutzer, AnAdministratorAddsCopiesAndShowsTheRestrictionsOfAnotherUser)
     });
     Taste(d->nbBeschraenkungenAnzeigen, Qt::Key_Space);
     EXPECT_FALSE(TransactionActive());
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
+// The edited user chosen as his own source: a copy would first delete what it copies (his
+// restrictions, meaning full rights, and his filters); it is refused and nothing changes.
+TEST_F(Benutzer, TheEditedUserIsRefusedAsTheSourceOfHisOwnRestrictionsAndProfiles)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    recht(anna, "fmBuchenD", "nbOk");
+    recht(anna, "fmKundeD", "nbLoeschen", frUnsichtbar);
+    filter(anna, 1, hex(7), "Offen", "aaa");
+    const QStringList rechteVorher = rechteMitArt(anna);
+    const QStringList filterVorher = filterVon(anna);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    profilSeite(d);
+    const QString abgelehnt = QStringLiteral("Quelle und Ziel sind derselbe Benutzer; es wird nichts übertragen.");
+    for (QPushButton* knopf : {d->nbBeschraenkungenKopieren, d->nbBeschraenkungenHinzufuegen, d->nbProfileKopieren,
+                               d->nbProfileHinzufuegen}) {
+        ASSERT_TRUE(knopf->isEnabled()) << knopf->objectName().toStdString();
+        waehleImDialog("ANNA");
+        ui.services.ExpectMessage(abgelehnt, mrOk);
+        Taste(knopf, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0) << knopf->objectName().toStdString();
+        EXPECT_EQ(rechteMitArt(anna), rechteVorher) << knopf->objectName().toStdString();
+        EXPECT_EQ(filterVon(anna), filterVorher) << knopf->objectName().toStdString();
+        EXPECT_FALSE(TransactionActive());
+    }
+    // The routines refuse it as well, whoever calls them.
+    EXPECT_THROW(BenutzerProfile::RechteKopieren(anna, anna, true), EValidationViolation);
+    EXPECT_THROW(BenutzerProfile::ProfileUebertragen(anna, anna, TProfilAuswahl {}, true), EValidationViolation);
+    EXPECT_EQ(rechteMitArt(anna), rechteVorher);
+    EXPECT_EQ(filterVon(anna), filterVorher);
     d->nbCancel->click();
     QApplication::processEvents();
 }
