@@ -1,8 +1,10 @@
 #include "app/program/Programm.h"
 #include "app/program/Zugangsdaten.h"
+#include "app/shell/FibuParams.h"
 
 #include "app/automation/DAUtilities.h"
 #ifdef QK_HAVE_DBUS
+#include "app/admin/FibuTest.h"
 #include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
 #endif
@@ -1184,6 +1186,13 @@ void Installieren()
 #ifdef QK_HAVE_DBUS
     // The automation server's record access goes on the bus with the program's name.
     ComObjekte() = {[] { return ComDatenbanken::AufSitzungsbusAnbieten(); }, [] { ComDatenbanken::Zuruecknehmen(); }};
+    // Administration (app/admin): the user-interface test object goes on the bus only with the
+    // test switch, since it fires any menu command of the logged-in user.
+    ShellHooks().Created.push_back([](TfmMainShared&) {
+        if (FibuParams().Test)
+            FibuTest::Anmelden();
+    });
+    ShellHooks().VorShutdown.push_back([](TfmMainShared&) { FibuTest::Abmelden(); });
 #endif
     aufrufRechteAnbinden();
     // The exception log and the program's protocol lie in the installation, which is the user's.
@@ -1211,6 +1220,9 @@ void Entfernen()
     if (ComObjekte().Zuruecknehmen)
         ComObjekte().Zuruecknehmen();
     ComObjekte() = TComObjekte();
+#ifdef QK_HAVE_DBUS
+    FibuTest::Abmelden();
+#endif
     ComSperre() = TComSperre();
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
