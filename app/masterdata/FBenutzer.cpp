@@ -1,4 +1,5 @@
 #include "app/masterdata/FBenutzer.h"
+#include "app/masterdata/FBelegart.h"
 
 #include "app/masterdata/BenutzerSaetze.h"
 
@@ -328,6 +329,13 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         edInformation2 = StammTextFeld<TMkEdit>(this, dl, "Information_2", "edInformation2", "Information &2:", 50);
         edInformation3 = StammTextFeld<TMkEdit>(this, dl, "Information_3", "edInformation3", "Information &3:", 50);
         edInformation4 = StammTextFeld<TMkEdit>(this, dl, "Information_4", "edInformation4", "Information &4:", 50);
+        edWorkflowUser = StammTextFeld<TMkEdit>(this, dl, "Workflow_User", "edWorkflowUser", "&Workflow:", 50, true);
+        edWorkflowPasswort = new QLineEdit(tsDiverse);
+        edWorkflowPasswort->setObjectName(QStringLiteral("edWorkflowPasswort"));
+        edWorkflowPasswort->setEchoMode(QLineEdit::Password);
+        edWorkflowPasswort->setMaxLength(TSBenutzer::WorkflowPasswortLaenge);
+        dl->addRow(QString(), edWorkflowPasswort);
+        connect(edWorkflowPasswort, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
     }
     // The first two information fields stand on both pages; each shows what the other was given,
     // so that both write the same text.
@@ -488,6 +496,15 @@ void TfmBenutzerD::DoLoad()
         e->setEchoMode(QLineEdit::Password);
         e->setText(p ? QString() : QStringLiteral("**********"));
     }
+    // The workflow credentials only with a workflow server; the password never leaves the record.
+    const bool workflow = TfmBelegartD::WorkflowServerAdresse() && !TfmBelegartD::WorkflowServerAdresse()().trimmed().isEmpty();
+    SecuritysafeSetEnabled(edWorkflowUser, workflow);
+    SecuritysafeSetEnabled(edWorkflowPasswort, workflow);
+    edWorkflowPasswort->setVisible(p);
+    edWorkflowPasswort->clear();
+    const bool wfGespeichert = gelesen && std::any_of(std::begin(gelesen->fWorkflow_Password), std::end(gelesen->fWorkflow_Password),
+                                                      [](char c) { return c != 0 && c != ' '; });
+    edWorkflowPasswort->setPlaceholderText(wfGespeichert ? QStringLiteral("(gespeichert)") : QString());
     // A user's profiles are deleted by an administrator or by the user himself.
     SecuritysafeSetEnabled(nbProfileLoeschen, r.mandant && (r.admin || r.selbst));
     SecuritysafeSetEnabled(nbProfileKopieren, r.mandant && r.admin && !r.selbst);
@@ -839,6 +856,9 @@ void TfmBenutzerD::dsBeforeWrite(QObject*)
         else
             b->STicket_Passwort(edInformation4->text());
     }
+    // Kept as typed: the workflow server compares it with its case.
+    if (edWorkflowPasswort->isEnabled() && !edWorkflowPasswort->isHidden() && !edWorkflowPasswort->text().isEmpty())
+        b->SWorkflow_Password(edWorkflowPasswort->text());
     b->STelefonleitung(cbTelefonleitung->currentText().trimmed());
     b->fTAPIModus = int8_t(std::max(0, cbTAPIModus->currentIndex()));
     // A printer whose driver is missing here stays as stored until its entry is removed.

@@ -8,6 +8,7 @@
 
 #include "app/addresses/FStandort.h"
 #include "app/mainwindow/FMainFibuInit.h"
+#include "app/booking/ZFlowUtils.h"
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBenutzerRechte.h"
 #include "app/masterdata/FehlenderTreiber.h"
@@ -393,6 +394,7 @@ TEST_F(Benutzer, AUserWhoIsNoAdministratorSeesTheUsersButChangesNone)
     ASSERT_NE(d, nullptr);
     for (QWidget* w : std::initializer_list<QWidget*> {d->edAnmeldename, d->edName, d->edPasswort, d->cbAdministrator, d->nbOk})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(d->edWorkflowPasswort->isHidden()) << "another user's workflow password field is not shown";
     QTest::keyClick(d, Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_TRUE(gespeichert("CHEF")->PasswortPruefen(QStringLiteral("geheim")));
@@ -1389,6 +1391,58 @@ TEST_F(Benutzer, AUserCreatedFromAModelTakesOverItsProfilesFiltersAndRestriction
     EXPECT_EQ(einstellungenVon(anna), annaVorher) << "the model keeps hers";
     EXPECT_EQ(segmenteVon(global), 1) << "the model's filter keeps its data row";
     EXPECT_FALSE(TransactionActive());
+}
+
+// The workflow credentials on the page "Diverse": only with a workflow server; the stored password
+// is never loaded into the field, a typed one is stored with its case, an empty field keeps it;
+// another user's password field is not shown to somebody who is no administrator.
+TEST_F(Benutzer, TheWorkflowPasswordIsStoredAsTypedAndNeverShown)
+{
+    const auto ende = qScopeGuard([] { FreeGlbZFlowUtils(); });
+    FreeGlbZFlowUtils();
+    anmelden("CHEF", true);
+    benutzer("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    // The detail closed unless its OK did.
+    const auto schliessen = [&] {
+        if (b->detailForm())
+            d->nbCancel->click();
+        QApplication::processEvents();
+    };
+    EXPECT_FALSE(d->edWorkflowUser->isEnabled()) << "no workflow server";
+    EXPECT_FALSE(d->edWorkflowPasswort->isEnabled());
+    schliessen();
+
+    GlbZFlowUtils().SetZFlowServerURI(QStringLiteral("https://workflow.example"));
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->edWorkflowPasswort->isEnabled());
+    EXPECT_EQ(d->edWorkflowPasswort->echoMode(), QLineEdit::Password);
+    FeldTippe(d->edWorkflowUser, QStringLiteral("anna.wf"));
+    FeldTippe(d->edWorkflowPasswort, QStringLiteral("GeHeim9x"));
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LWorkflow_Password(), QStringLiteral("GeHeim9x")) << "kept with its case";
+    EXPECT_EQ(anna->LWorkflow_User().trimmed(), QStringLiteral("ANNA.WF")) << "upper case as typed into the field";
+    schliessen();
+
+    // Opened again: the field is empty, says a password is stored, and saving keeps it.
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edWorkflowPasswort->text(), QString());
+    EXPECT_EQ(d->edWorkflowPasswort->placeholderText(), QStringLiteral("(gespeichert)"));
+    FeldTippe(d->edInformation3, QStringLiteral("Zimmer 3"));
+    Ok();
+    QApplication::processEvents();
+    anna = gespeichert("ANNA");
+    EXPECT_EQ(anna->LWorkflow_Password(), QStringLiteral("GeHeim9x"));
+    EXPECT_EQ(QString(anna->LInformation_3()).trimmed(), QStringLiteral("Zimmer 3"));
+    schliessen();
 }
 
 TEST_F(Benutzer, AUserChangesHisOwnNameAndPasswordButNeverHisRights)
