@@ -1,5 +1,6 @@
 #include "app/program/Programm.h"
 #include "app/program/Zugangsdaten.h"
+#include "app/services/FEMailReplace.h"
 #include "app/shell/FibuParams.h"
 
 #include "app/automation/DAUtilities.h"
@@ -1194,6 +1195,8 @@ void Installieren()
     });
     ShellHooks().VorShutdown.push_back([](TfmMainShared&) { FibuTest::Abmelden(); });
 #endif
+    // Administration: the replacement of e-mail addresses of the in-house customer administration.
+    FMainFibuModulBefehle().insert(QStringLiteral("miEVEMailAdressewarten"), [](TfmMainFibu*) { FEMailReplace::Anzeigen(); });
     aufrufRechteAnbinden();
     // The exception log and the program's protocol lie in the installation, which is the user's.
     ExcLogContext().ProgIniName = [] { return ProgOrdnerINST.isEmpty() ? QString() : ProgOrdnerINST + TfmMainShared::ShellIniName(); };

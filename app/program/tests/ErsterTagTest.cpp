@@ -2779,7 +2779,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miWiedervorlageNotizen", "nicht verfügbar"},
     {"miPrIndex", "Fenster: fmPrIndexB"},
     {"miSerienbriefe", "Eigen: fmSerienbrief"},
-    {"miEVEMailAdressewarten", "nicht verfügbar"},
+    {"miEVEMailAdressewarten", "Modal: fmEMailReplace"},
     {"miHomepageBranchen", "Fenster: fmHomepageBrancheB"},
     {"miALLEaktivenKundenindieWAWIberleiten", "nicht verfügbar"},
     {"miEVmitOTRSSynchronisieren", "nicht verfügbar"},
