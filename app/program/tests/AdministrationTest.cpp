@@ -4,6 +4,7 @@
 
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBenutzerRechte.h"
+#include "app/masterdata/FFilterB.h"
 #include "app/masterdata/tests/BenutzerRechteListe.h"
 #include "app/program/tests/ProgrammStart.h"
 
@@ -11,6 +12,8 @@
 #include "base/records/QKData.h"
 #include "base/forms/Security.h"
 #include "datamodel/core/DFibuKl.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlFormular.h"
 
 #include <QtWidgets/QTabBar>
 
@@ -248,6 +251,94 @@ TEST_F(Administration, AClientUncheckedInTheUsersClientRightsRefusesHisLogIn)
               }),
               0);
     EXPECT_TRUE(gelaufen);
+}
+
+// "Extras > Sonstiges > Filter..." lists the client's saved filters of all users with their kind,
+// user and origin in words, offers nothing to create or change, and deletes one after asking.
+TEST_F(Administration, TheFilterListNamesEachFiltersKindUserAndOriginAndDeletesOne)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  const int32_t admin = benutzerId("ADMIN");
+                  const auto hex = [](uint32_t v) { return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')); };
+                  const auto filter = [](int32_t benutzer, int8_t art, const QString& herkunft, const char* name) {
+                      TBFilter f;
+                      f.Init();
+                      f.fSBenutzer_ID = benutzer;
+                      f.fArt = art;
+                      f.SHerkunft(herkunft);
+                      f.SName(QString::fromLatin1(name));
+                      f.GetPB()->Insert();
+                      ASSERT_EQ(f.GetPB()->status(), 0);
+                  };
+                  gebucht([&] {
+                      TFormular formular;
+                      formular.Init();
+                      formular.fCode = 3;
+                      formular.fListen_ID = 14;
+                      formular.SVariante(QStringLiteral("Offene Posten"));
+                      formular.SHerkunft_Nr(fhSpezifisch);
+                      formular.GetPB()->Insert();
+                      ASSERT_EQ(formular.GetPB()->status(), 0);
+                      TExport ex;
+                      ex.Init();
+                      ex.fCode = 5;
+                      ex.SBezeichnung(QStringLiteral("Kunden CSV"));
+                      ex.GetPB()->Insert();
+                      ASSERT_EQ(ex.GetPB()->status(), 0);
+                      filter(admin, 1, hex(uint32_t(formular.fID)) + hex(2), "Offene");
+                      filter(0, TBFilter::ArtExport, hex(uint32_t(ex.fID)) + hex(0), "Alle Kunden");
+                      filter(admin, 1, QStringLiteral("00ffff01zz"), "Verwaist");
+                      filter(admin, 255, QStringLiteral("fmKundeB"), "Wien");
+                  });
+                  auto* b = qobject_cast<TfmFilterB*>(menueListe(main, "miExtrasSonstigesFilter"));
+                  ASSERT_NE(b, nullptr) << "the menu entry opens the filter list";
+                  EXPECT_EQ(b->windowTitle(), QStringLiteral("Filter"));
+                  QStringList kopf;
+                  for (int c = 0; c < b->lvData->columnCount(); ++c)
+                      kopf << b->lvData->headerItem()->text(c);
+                  EXPECT_EQ(kopf.mid(0, 7), (QStringList {QStringLiteral("Art"), QStringLiteral("Benutzer"), QStringLiteral("Herkunft"),
+                                                          QStringLiteral("Bezeichnung"), QStringLiteral("Aktiv"), QStringLiteral("Aktuell"),
+                                                          QStringLiteral("Temp.")}));
+                  const auto zeile = [b](const char* name) -> QStringList {
+                      QTreeWidgetItem* it = zeileMit(b->lvData, QString::fromLatin1(name));
+                      if (!it)
+                          return {};
+                      return {it->text(0).trimmed(), it->text(1).trimmed(), it->text(2).trimmed()};
+                  };
+                  EXPECT_EQ(zeile("Offene"),
+                            (QStringList {QStringLiteral("Liste"), QStringLiteral("ADMIN"), QStringLiteral("3 Offene Posten (14/2) Spe.")}));
+                  EXPECT_EQ(zeile("Alle Kunden"),
+                            (QStringList {QStringLiteral("Export"), QStringLiteral("-"), QStringLiteral("5 Kunden CSV (0)")}))
+                      << "a filter of all users";
+                  EXPECT_EQ(zeile("Verwaist"), (QStringList {QStringLiteral("Liste"), QStringLiteral("ADMIN"), QStringLiteral("00ffff01zz")}))
+                      << "a print form that is gone: the origin as stored";
+                  EXPECT_EQ(zeile("Wien"), (QStringList {QStringLiteral("Übersicht"), QStringLiteral("ADMIN"), QStringLiteral("fmKundeB")}));
+                  QTreeWidgetItem* weg = zeileMit(b->lvData, QStringLiteral("Verwaist"));
+                  ASSERT_NE(weg, nullptr);
+                  aktiv(b);
+                  b->lvData->setFocus();
+                  b->lvData->setCurrentItem(weg);
+                  QApplication::processEvents();
+                  for (QPushButton* k : {b->nbNeu, b->nbAendern, b->nbVorbild})
+                      EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+                  EXPECT_TRUE(b->nbLoeschen->isEnabled());
+                  ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+                  QTest::keyClick(b->lvData, Qt::Key_Delete);
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_EQ(zeileMit(b->lvData, QStringLiteral("Verwaist")), nullptr);
+                  TBFilter f;
+                  f.GetPB()->SetStatusFilter({4, 9});
+                  QStringList namen;
+                  for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+                      namen << f.LName().trimmed();
+                  EXPECT_FALSE(namen.contains(QStringLiteral("Verwaist")));
+                  EXPECT_TRUE(namen.contains(QStringLiteral("Wien")));
+                  alleSchliessen(main);
+              }),
+              0);
 }
 
 } // namespace

@@ -2521,7 +2521,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasSonstigesTaschenrechner", "Modal: fmCalculator"},
     {"miExtrasSonstigesFTPClient", "Datei: "},
     {"miExtrasSonstigesInternetConnectionTest", "nicht verfügbar"},
-    {"miExtrasSonstigesFilter", "nicht verfügbar"},
+    {"miExtrasSonstigesFilter", "Fenster: fmFilterB"},
     {"miExtrasSonstigesCOMServerRegistrieren", "Start: test_appprogram -regserver"},
     {"miExtrasSonstigesBankenZusammenfassen", "Box: Sollen jetzt alle österreichischen Banken mit der selben BLZ zusammengefasst werden?"},
     {"miExtrasSonstigesAnmelden", "Modal: fmAnmeldung"},
