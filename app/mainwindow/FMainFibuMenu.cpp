@@ -326,6 +326,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Sonstiges", u"&Taschenrechner..", u"miExtrasSonstigesTaschenrechner", 0},
     {u"&Extras|&Sonstiges", u"&Datei an Qxr Dorvent schicken...", u"miExtrasSonstigesFTPClient", 0},
     {u"&Extras|&Sonstiges", u"Internet Connection Test...", u"miExtrasSonstigesInternetConnectionTest", 0},
+    {u"&Extras|&Sonstiges", u"Fernox Überwachung...", u"miExtrasSonstigesFernoxUeberwachung", 0},
     {u"&Extras|&Sonstiges", u"&Filter...", u"miExtrasSonstigesFilter", 0},
     {u"&Extras|&Sonstiges", u"COM Server Registrieren", u"miExtrasSonstigesCOMServerRegistrieren", 0},
     {u"&Extras|&Sonstiges", u"Banken zusammenfassen...", u"miExtrasSonstigesBankenZusammenfassen", 0},

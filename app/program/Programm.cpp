@@ -5,6 +5,7 @@
 
 #include "app/automation/DAUtilities.h"
 #ifdef QK_HAVE_DBUS
+#include "app/admin/FFibuProxyControl.h"
 #include "app/admin/FibuTest.h"
 #include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
@@ -1194,6 +1195,8 @@ void Installieren()
             FibuTest::Anmelden();
     });
     ShellHooks().VorShutdown.push_back([](TfmMainShared&) { FibuTest::Abmelden(); });
+    // The monitor of the remote automation proxies' instances.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFernoxUeberwachung"), [](TfmMainFibu*) { TfmFibuProxyControl::Anzeigen(); });
 #endif
     // Administration: the replacement of e-mail addresses of the in-house customer administration.
     FMainFibuModulBefehle().insert(QStringLiteral("miEVEMailAdressewarten"), [](TfmMainFibu*) { FEMailReplace::Anzeigen(); });

@@ -2,6 +2,7 @@
 // user in "Stammdaten > Systemeinstellungen > Benutzer..." (restrictions copied from a model
 // user, the clients the user may open) is what the program enforces at that user's next start.
 
+#include "app/admin/FFibuProxyControl.h"
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBenutzerRechte.h"
 #include "app/masterdata/FFilterB.h"
@@ -337,6 +338,66 @@ TEST_F(Administration, TheFilterListNamesEachFiltersKindUserAndOriginAndDeletesO
                   EXPECT_FALSE(namen.contains(QStringLiteral("Verwaist")));
                   EXPECT_TRUE(namen.contains(QStringLiteral("Wien")));
                   alleSchliessen(main);
+              }),
+              0);
+}
+
+// "Extras > Sonstiges > Fernox Überwachung...": with an empty proxy folder nothing runs and
+// nothing is locked; the administrator's "Sperren" locks the proxies for every program at once,
+// "Freigeben" releases them, "Alle Schließen" leaves the close request; ticks within two seconds
+// of a refresh read nothing again.
+TEST_F(Administration, TheProxyMonitorLocksAndReleasesTheProxiesAndRefreshesAtMostEveryTwoSeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString ordner = tmp.file(QStringLiteral("proxyprogramm"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    TFibuProxyMgr::InitProgOrdner(ordner);
+    const auto zurueck = qScopeGuard([] { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); });
+    ASSERT_TRUE(TFibuProxyMgr::ProxyOrdner().startsWith(ordner));
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_TRUE(CurrentUserIsAdmin);
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmFibuProxyControl"), [&](TFormBase* f) {
+                      gezeigt = true;
+                      auto* w = static_cast<TfmFibuProxyControl*>(f);
+                      aktiv(w);
+                      EXPECT_EQ(w->windowTitle(), QStringLiteral("Fernox Überwachung"));
+                      EXPECT_EQ(w->lvFibus->topLevelItemCount(), 0);
+                      EXPECT_EQ(w->lbInfo->text(), QStringLiteral("Fernox ist nicht gesperrt!"));
+                      EXPECT_TRUE(w->nbSperren->isEnabled());
+                      EXPECT_FALSE(w->nbFreigeben->isEnabled());
+                      w->nbSperren->setFocus();
+                      QTest::keyClick(w->nbSperren, Qt::Key_Space);
+                      EXPECT_EQ(w->lbInfo->text(), QStringLiteral("Fernox ist GESPERRT!"));
+                      EXPECT_TRUE(w->lbInfo->font().bold());
+                      EXPECT_FALSE(w->nbSperren->isEnabled());
+                      EXPECT_TRUE(w->nbFreigeben->isEnabled());
+                      // The lock stands in the proxy folder's lock file, which every program reads.
+                      const QString sperrdatei = TFibuProxyMgr().GetLockFileName();
+                      EXPECT_FALSE(qktest::readAll(sperrdatei).trimmed().isEmpty()) << sperrdatei.toStdString();
+                      // Right after a refresh two ticks read nothing again.
+                      const int vorher = w->AnzahlAktualisierungen();
+                      w->Takt();
+                      w->Takt();
+                      EXPECT_EQ(w->AnzahlAktualisierungen(), vorher);
+                      EXPECT_EQ(w->lbRead->text(), QString());
+                      w->nbFreigeben->setFocus();
+                      QTest::keyClick(w->nbFreigeben, Qt::Key_Space);
+                      EXPECT_EQ(w->lbInfo->text(), QStringLiteral("Fernox ist nicht gesperrt!"));
+                      EXPECT_TRUE(!QFileInfo::exists(sperrdatei) || qktest::readAll(sperrdatei).trimmed().isEmpty())
+                          << "the monitor's entry is gone";
+                      w->nbAlleSchliessen->setFocus();
+                      QTest::keyClick(w->nbAlleSchliessen, Qt::Key_Space);
+                      EXPECT_TRUE(QFileInfo::exists(TFibuProxyMgr().GetCloseFileName())) << "the proxies' close request";
+                      w->nbSchliessen->setFocus();
+                      QTest::keyClick(w->nbSchliessen, Qt::Key_Space);
+                  });
+                  main.Aktion(QStringLiteral("miExtrasSonstigesFernoxUeberwachung"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  TFibuProxyMgr().DeleteCloseFile();
               }),
               0);
 }

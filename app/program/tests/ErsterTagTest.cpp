@@ -2521,6 +2521,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasSonstigesTaschenrechner", "Modal: fmCalculator"},
     {"miExtrasSonstigesFTPClient", "Datei: "},
     {"miExtrasSonstigesInternetConnectionTest", "nicht verfügbar"},
+    {"miExtrasSonstigesFernoxUeberwachung", "Modal: fmFibuProxyControl"},
     {"miExtrasSonstigesFilter", "Fenster: fmFilterB"},
     {"miExtrasSonstigesCOMServerRegistrieren", "Start: test_appprogram -regserver"},
     {"miExtrasSonstigesBankenZusammenfassen", "Box: Sollen jetzt alle österreichischen Banken mit der selben BLZ zusammengefasst werden?"},
