@@ -27,6 +27,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -372,95 +373,32 @@ void Entfernen()
 
 } // namespace FExportB
 
-TfmExportB::TfmExportB(QWidget* owner) : TFormCustomBrowse(owner)
+TfmExportB::TfmExportB(QWidget* owner)
+    : TfmDefinitionenB(owner, QStringLiteral("fmExportB"), QStringLiteral("Export Konfigurationen"),
+                       {TExport::StaticClass(), faExport, QStringLiteral("Exportieren..."), Qt::Key_E,
+                        [](TRecord* r) { return FExportB::artText(static_cast<TBaseExport*>(r)->LArt_Nr()); },
+                        [](TRecord* r) { return bool(static_cast<TBaseExport*>(r)->fStandard); },
+                        [](TRecord* r) { return static_cast<TBaseExport*>(r)->LBezeichnung().trimmed(); },
+                        [](TRecord* r) { return int32_t(static_cast<TBaseExport*>(r)->fID); }, [this] { Exportieren(); },
+                        [this] {
+                            WaitStart();
+                            const auto ende = qScopeGuard([this] {
+                                WaitStop();
+                                RefreshData();
+                            });
+                            FExportB::StdExporteImportieren(ProgImportOrdnerSTD + QStringLiteral("FBStdZEX/"));
+                        }})
 {
-    setObjectName(QStringLiteral("fmExportB"));
-    setWindowTitle(QStringLiteral("Export Konfigurationen"));
-    dsDataSource->SetDictionary(dbMandant);
-    dsDataSource->SetRecClass(TExport::StaticClass());
-    lvData->AddColumn(QStringLiteral("Herkunft"), 60, taLeftJustify, QStringLiteral("Standard"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Code"), 60, taRightJustify, QStringLiteral("Code"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Bezeichnung"), 220, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Art"), 70, taLeftJustify, QStringLiteral("Art_ID"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Datei"), 220, taLeftJustify, QStringLiteral("Dateiname"), dsDataSource);
-    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
-        auto* e = static_cast<TBaseExport*>(static_cast<TRecord*>(instance));
-        if (col == 0)
-            text = e->fStandard ? QStringLiteral("Std.") : QStringLiteral("Spez.");
-        else if (col == 3)
-            text = FExportB::artText(e->LArt_Nr());
-    });
-    lvData->Loaded();
     int8_t k = 0;
     TKeyBuffer key {};
     TBaseExport::MakeKeyCode(k, key, false, 0);
     SetKeyNo(k);
-    // The list window's action carries Alt+E; a mnemonic here would claim the key twice.
-    nbExportieren = new QPushButton(QStringLiteral("Exportieren..."), pnButtons);
-    nbExportieren->setObjectName(QStringLiteral("nbExportieren"));
-    nbExportieren->setFixedSize(90, 26);
-    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout()))
-        l->insertWidget(0, nbExportieren);
+    nbExportieren = fLauf;
+    miExportieren = fLaufAktion;
     nbExportieren->setDefault(true);
-    miExportieren = new QAction(QStringLiteral("&Exportieren..."), this);
-    miExportieren->setObjectName(QStringLiteral("miExportieren"));
-    // Alt+E from anywhere in the list window, as the button's underlined letter says.
-    miExportieren->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));
-    miExportieren->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(miExportieren);
-    pmCommand->insertAction(pmCommand->actions().value(0), miExportieren);
-    const auto ausfuehren = [this] { TApplication::Instance().Guard(this, [this] { Exportieren(); }); };
-    connect(nbExportieren, &QPushButton::clicked, this, ausfuehren);
-    connect(miExportieren, &QAction::triggered, this, ausfuehren);
-    miFavoriten = new QAction(ProgUtilsUI::FavoritBefehlText(false), this);
-    miFavoriten->setObjectName(QStringLiteral("miFavoriten"));
-    pmCommand->addAction(miFavoriten);
-    connect(miFavoriten, &QAction::triggered, this, [this] {
-        TApplication::Instance().Guard(this, [this] {
-            if (auto* e = ValidSelection() ? dynamic_cast<TBaseExport*>(GetDataRec()) : nullptr)
-                ProgUtilsUI::MenuPunktAusfuehren(e->LBezeichnung().trimmed(), faExport, int32_t(e->fID), false);
-            FormAdjustButtons(this);
-        });
-    });
-    nbStdAktualisieren = new QPushButton(QStringLiteral("Std. aktualisieren"), pnButtons);
-    nbStdAktualisieren->setObjectName(QStringLiteral("nbStdAktualisieren"));
-    nbStdAktualisieren->setFixedSize(110, 26);
-    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout()))
-        l->insertWidget(1, nbStdAktualisieren);
-    connect(nbStdAktualisieren, &QPushButton::clicked, this, [this] {
-        TApplication::Instance().Guard(this, [this] {
-            WaitStart();
-            try {
-                FExportB::StdExporteImportieren(ProgImportOrdnerSTD + QStringLiteral("FBStdZEX/"));
-            } catch (...) {
-                WaitStop();
-                RefreshData();
-                throw;
-            }
-            WaitStop();
-            RefreshData();
-        });
-    });
-    resize(680, 400);
 }
 
 TFormClass TfmExportB::GetDetailClass() { return TFormClass::Of<TfmExportD>(); }
-
-void TfmExportB::FormAdjustButtons(QObject* sender)
-{
-    TFormCustomBrowse::FormAdjustButtons(sender);
-    const bool gewaehlt = ValidSelection();
-    if (nbExportieren)
-        nbExportieren->setEnabled(gewaehlt);
-    if (miExportieren)
-        miExportieren->setEnabled(gewaehlt);
-    if (miFavoriten) {
-        auto* e = gewaehlt ? dynamic_cast<TBaseExport*>(GetDataRec()) : nullptr;
-        miFavoriten->setEnabled(e != nullptr);
-        miFavoriten->setText(ProgUtilsUI::FavoritBefehlText(
-            e && ProgUtilsUI::IstFavorit(e->LBezeichnung().trimmed(), faExport, int32_t(e->fID))));
-    }
-}
 
 void TfmExportB::Exportieren()
 {

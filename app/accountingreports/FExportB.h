@@ -4,7 +4,7 @@
 // count of runs and the date of the last one. A text definition runs through the record export,
 // so its data sources may be tables or the registered object lists (such as "Saldenliste").
 
-#include "base/controls/FCustBrowse.h"
+#include "app/accountingreports/FDefinitionenB.h"
 
 #include <QtCore/QString>
 
@@ -48,7 +48,7 @@ void StdExporteImportieren(const QString& ordner);
 
 } // namespace FExportB
 
-class TfmExportB : public TFormCustomBrowse {
+class TfmExportB : public TfmDefinitionenB {
     Q_OBJECT
 public:
     explicit TfmExportB(QWidget* owner = nullptr);
@@ -57,17 +57,8 @@ public:
     // Runs the selected definition, read again, as the user's run.
     void Exportieren();
 
-    void FormAdjustButtons(QObject* sender) override;
-    // The definition's window closes without a modal result after a change or a copy, so the
-    // list follows each save itself.
-    void NotifyDetailInsert() override { SyncWithDetail(); }
-    void NotifyDetailChange() override { SyncWithDetail(); }
-
     QPushButton* nbExportieren = nullptr;
-    QPushButton* nbStdAktualisieren = nullptr;
     QAction* miExportieren = nullptr;
-    // "zu Favoriten hinzufügen" / "aus Favoriten löschen" for the selected definition.
-    QAction* miFavoriten = nullptr;
 };
 
 namespace FExportB {

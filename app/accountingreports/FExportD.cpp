@@ -1,5 +1,7 @@
 #include "app/accountingreports/FExportD.h"
 
+#include "app/accountingreports/DefinitionParameterSeite.h"
+
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/accountingreports/FExportB.h"
 #include "app/exchange/engine/ExImTableMgr.h"
@@ -274,54 +276,9 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     pcSeiten->addTab(seiteDatenquelle(), QStringLiteral("Datenquelle"));
     pcSeiten->addTab(tsFelder, QStringLiteral("Felder"));
 
-    tsParameter = new QWidget;
-    tsParameter->setObjectName(QStringLiteral("tsParameter"));
-    auto* pl = new QGridLayout(tsParameter);
-    lvParameter = new QTreeWidget(tsParameter);
-    lvParameter->setObjectName(QStringLiteral("lvParameter"));
-    lvParameter->setHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("Wert")});
-    lvParameter->setRootIsDecorated(false);
-    pl->addWidget(lvParameter, 0, 0, 1, 4);
-    nbParamHinzufuegen = new QPushButton(QStringLiteral("&Hinzufügen"), tsParameter);
-    nbParamHinzufuegen->setObjectName(QStringLiteral("nbParamHinzufuegen"));
-    nbParamEntfernen = new QPushButton(QStringLiteral("&Entfernen"), tsParameter);
-    nbParamEntfernen->setObjectName(QStringLiteral("nbParamEntfernen"));
-    pl->addWidget(nbParamHinzufuegen, 1, 0);
-    pl->addWidget(nbParamEntfernen, 1, 1);
-    nbParamHoch = new QToolButton(tsParameter);
-    nbParamHoch->setObjectName(QStringLiteral("nbParamHoch"));
-    nbParamHoch->setArrowType(Qt::UpArrow);
-    nbParamRunter = new QToolButton(tsParameter);
-    nbParamRunter->setObjectName(QStringLiteral("nbParamRunter"));
-    nbParamRunter->setArrowType(Qt::DownArrow);
-    pl->addWidget(nbParamHoch, 1, 2);
-    pl->addWidget(nbParamRunter, 1, 3);
-    // The arrows exchange the parameter with its neighbour; the run asks them in this order.
-    const auto verschieben = [this](int richtung) {
-        QTreeWidgetItem* it = lvParameter->currentItem();
-        const int i = it ? lvParameter->indexOfTopLevelItem(it) : -1;
-        const int j = i + richtung;
-        if (i < 0 || j < 0 || j >= lvParameter->topLevelItemCount())
-            return;
-        lvParameter->insertTopLevelItem(j, lvParameter->takeTopLevelItem(i));
-        lvParameter->setCurrentItem(it);
-        SetDirtyData(true);
-        parameterWaehlen();
-    };
-    connect(nbParamHoch, &QToolButton::clicked, this, [verschieben] { verschieben(-1); });
-    connect(nbParamRunter, &QToolButton::clicked, this, [verschieben] { verschieben(1); });
-    edParamName = new QLineEdit(tsParameter);
-    edParamName->setObjectName(QStringLiteral("edParamName"));
-    edParamWert = new QLineEdit(tsParameter);
-    edParamWert->setObjectName(QStringLiteral("edParamWert"));
-    auto* lName = new QLabel(QStringLiteral("Be&zeichnung:"), tsParameter);
-    lName->setBuddy(edParamName);
-    auto* lWert = new QLabel(QStringLiteral("&Wert:"), tsParameter);
-    lWert->setBuddy(edParamWert);
-    pl->addWidget(lName, 2, 0);
-    pl->addWidget(edParamName, 2, 1, 1, 3);
-    pl->addWidget(lWert, 3, 0);
-    pl->addWidget(edParamWert, 3, 1, 1, 3);
+    fParameter = new TDefinitionParameterSeite([this] { return QStringLiteral("%1 %2").arg(QStringLiteral("Unbenannt")).arg(++fUnbenannt); },
+                                               [this] { SetDirtyData(true); });
+    tsParameter = fParameter;
     pcSeiten->addTab(tsParameter, QStringLiteral("Parameter"));
     auto* knoepfe = new QHBoxLayout;
     haupt->addLayout(knoepfe);
@@ -338,27 +295,6 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
     knoepfe->addStretch(1);
     ConnectGuarded(nbInDateiSpeichern, &QPushButton::clicked, [this] { InDateiSpeichern(); });
     ConnectGuarded(nbFilterZuruecksetzen, &QPushButton::clicked, [this] { FilterZuruecksetzen(); });
-    connect(lvParameter, &QTreeWidget::currentItemChanged, this, [this] { parameterWaehlen(); });
-    const auto bearbeitet = [this](int spalte, const QString& text) {
-        if (QTreeWidgetItem* it = lvParameter->currentItem()) {
-            it->setText(spalte, text);
-            SetDirtyData(true);
-        }
-    };
-    connect(edParamName, &QLineEdit::textEdited, this, [bearbeitet](const QString& t) { bearbeitet(0, t); });
-    connect(edParamWert, &QLineEdit::textEdited, this, [bearbeitet](const QString& t) { bearbeitet(1, t); });
-    connect(nbParamHinzufuegen, &QPushButton::clicked, this, [this] {
-        auto* it = new QTreeWidgetItem(lvParameter, {QStringLiteral("%1 %2").arg(QStringLiteral("Unbenannt")).arg(++fUnbenannt), QString()});
-        lvParameter->setCurrentItem(it);
-        SetDirtyData(true);
-        edParamName->setFocus();
-        edParamName->selectAll();
-    });
-    connect(nbParamEntfernen, &QPushButton::clicked, this, [this] {
-        delete lvParameter->currentItem();
-        SetDirtyData(true);
-        parameterWaehlen();
-    });
 
     dsDataSource->onBeforeInit = TNotifyEvent(this, this, [this](QObject*) {
         fMgr = std::make_unique<TExportMgr>();
@@ -378,12 +314,7 @@ TfmExportD::TfmExportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
         fMgr->inQuotes = cbAnfuehrungszeichen->isChecked();
         fMgr->fixed = cbFixeLaenge->isChecked();
         fMgr->SetEncoding(TExImEncoding(cbCodierung->currentData().toInt()));
-        fMgr->paramNames.clear();
-        fMgr->paramValues.clear();
-        for (int i = 0; i < lvParameter->topLevelItemCount(); ++i) {
-            fMgr->paramNames << lvParameter->topLevelItem(i)->text(0);
-            fMgr->paramValues << lvParameter->topLevelItem(i)->text(1);
-        }
+        fParameter->Uebernehmen(fMgr->paramNames, fMgr->paramValues);
     });
     // Inside the save's transaction: the record, its general filters and its stream together.
     dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
@@ -463,27 +394,9 @@ void TfmExportD::zeigen()
     baumAufbauen();
     tabellenAufbauen(0, true);
     felderZeigen(0);
-    lvParameter->clear();
-    for (int i = 0; i < fMgr->paramNames.size(); ++i)
-        new QTreeWidgetItem(lvParameter, {fMgr->paramNames.at(i), fMgr->paramValues.value(i)});
-    if (lvParameter->topLevelItemCount() > 0)
-        lvParameter->setCurrentItem(lvParameter->topLevelItem(0));
-    parameterWaehlen();
+    fParameter->Zeigen(fMgr->paramNames, fMgr->paramValues);
     schutzAnwenden();
     SetDirtyData(false);
-}
-
-void TfmExportD::parameterWaehlen()
-{
-    QTreeWidgetItem* it = lvParameter->currentItem();
-    edParamName->setText(it ? it->text(0) : QString());
-    edParamWert->setText(it ? it->text(1) : QString());
-    edParamName->setEnabled(it);
-    edParamWert->setEnabled(it);
-    nbParamEntfernen->setEnabled(it);
-    const int i = it ? lvParameter->indexOfTopLevelItem(it) : -1;
-    nbParamHoch->setEnabled(i > 0);
-    nbParamRunter->setEnabled(i >= 0 && i + 1 < lvParameter->topLevelItemCount());
 }
 
 void TfmExportD::schutzAnwenden()

@@ -17,6 +17,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TExportMgr;
+class TDefinitionParameterSeite;
 class TExCompMgr;
 class TExImDescr;
 class TExTableMgr;
@@ -96,13 +97,7 @@ public:
     QCheckBox* cbFixeLaenge = nullptr;
     QComboBox* cbCodierung = nullptr;
     QTreeWidget* lvFelder = nullptr;
-    QTreeWidget* lvParameter = nullptr;
-    QLineEdit* edParamName = nullptr;
-    QLineEdit* edParamWert = nullptr;
-    QPushButton* nbParamHinzufuegen = nullptr;
-    QPushButton* nbParamEntfernen = nullptr;
-    QToolButton* nbParamHoch = nullptr;
-    QToolButton* nbParamRunter = nullptr;
+    TDefinitionParameterSeite* fParameter = nullptr;
     QPushButton* nbAusDateiLaden = nullptr;
     QPushButton* nbInDateiSpeichern = nullptr;
     QPushButton* nbFilterZuruecksetzen = nullptr;
@@ -124,7 +119,6 @@ private:
     bool gespeichert();
     void managerLaden();
     void zeigen();
-    void parameterWaehlen();
     void schutzAnwenden();
     // The data-source page.
     QWidget* seiteDatenquelle();

@@ -67,15 +67,15 @@ public:
         abfrage.SetPeriode(o->Saldo_Von_Datum, o->Saldo_Bis_Datum);
         TSaldoCacheCfgWithEAGld werte(tree, abfrage);
         werte.Berechne();
-        const auto zeile = [&](const TEAGliederungEx& z) {
-            return QVariantList {z.Level(), z.BezeichnungEff(), z.MatchcodeEff(), z.Rec().LE1Code(), werte.Wert(z).wert};
+        const auto zeile = [&](const TEAGliederungEx& z, const QString& code) {
+            return QVariantList {z.Level(), z.BezeichnungEff(), z.MatchcodeEff(), code, werte.Wert(z).wert};
         };
         std::vector<QVariantList> alle;
         const std::function<void(const TEAGliederungEx&)> walk = [&](const TEAGliederungEx& n) {
             for (const TEAGliederungEx* k : n.Lebende()) {
                 if (k->Rec().fPosIndex == kGeloeschtePosIndex && k->Vorgaenger() == &tree)
                     continue;
-                alle.push_back(zeile(*k));
+                alle.push_back(zeile(*k, k->Rec().LE1Code()));
                 walk(*k);
             }
         };
@@ -85,7 +85,7 @@ public:
         if (e1a) {
             std::vector<QVariantList> codes;
             for (const TEAGliederungEx* z : o->E1aList())
-                codes.push_back(zeile(*z));
+                codes.push_back(zeile(*z, o->E1aCode(z)));
             e1a->SetList(kFelder, codes);
         }
         return true;

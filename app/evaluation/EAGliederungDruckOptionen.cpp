@@ -41,6 +41,7 @@ void TEAGliederungDruckOptionen::SetRootEAEx(TEAGliederungEx* tree)
     // The query and the code list belong to the tree they were made for.
     fsaldoCacheCfg.reset();
     fE1aList.clear();
+    fE1aCodes.clear();
     fE1aBerechnet = false;
     fEigener.reset();
     fRootEAEx = tree;
@@ -50,6 +51,7 @@ void TEAGliederungDruckOptionen::SetRootEAEx2(std::unique_ptr<TEAGliederungEx> t
 {
     fsaldoCacheCfg.reset();
     fE1aList.clear();
+    fE1aCodes.clear();
     fE1aBerechnet = false;
     fRootEAEx2 = std::move(tree);
 }
@@ -59,19 +61,35 @@ const std::vector<TEAGliederungEx*>& TEAGliederungDruckOptionen::E1aList()
     if (!fE1aBerechnet) {
         fE1aBerechnet = true;
         fE1aList.clear();
-        const std::function<void(TEAGliederungEx*)> walk = [&](TEAGliederungEx* n) {
+        fE1aCodes.clear();
+        const auto istDaten = [](const TEAGliederungEx* l) { return l->Rec().fIstDaten; };
+        const std::function<void(TEAGliederungEx*, const QString&)> walk = [&](TEAGliederungEx* n, const QString& geerbt) {
             for (TEAGliederungEx* k : n->Lebende()) {
-                if (!k->Rec().LE1Code().trimmed().isEmpty())
+                if (istDaten(k))
+                    continue;
+                const QString eigen = k->Rec().LE1Code().trimmed();
+                const QString code = eigen.isEmpty() ? geerbt : eigen;
+                const auto& kinder = k->Lebende();
+                if (std::any_of(kinder.begin(), kinder.end(), [&](const TEAGliederungEx* c) { return !istDaten(c); })) {
+                    walk(k, code);
+                } else if (!code.isEmpty()) {
                     fE1aList.push_back(k);
-                walk(k);
+                    fE1aCodes.insert(k, code);
+                }
             }
         };
         if (TEAGliederungEx* t = RootEAEx())
-            walk(t);
+            walk(t, t->Rec().LE1Code().trimmed());
         std::stable_sort(fE1aList.begin(), fE1aList.end(),
-                         [](const TEAGliederungEx* a, const TEAGliederungEx* b) { return a->Rec().LE1Code() < b->Rec().LE1Code(); });
+                         [this](const TEAGliederungEx* a, const TEAGliederungEx* b) { return fE1aCodes.value(a) < fE1aCodes.value(b); });
     }
     return fE1aList;
+}
+
+QString TEAGliederungDruckOptionen::E1aCode(const TEAGliederungEx* zeile)
+{
+    E1aList();
+    return fE1aCodes.value(zeile);
 }
 
 void TEAGliederungDruckOptionen::abfrageAnlegen()
@@ -100,7 +118,7 @@ Currency TEAGliederungDruckOptionen::E1aKenz(const QString& code)
 {
     Currency summe;
     for (TEAGliederungEx* z : E1aList()) {
-        if (z->Rec().LE1Code() != code)
+        if (fE1aCodes.value(z) != code)
             continue;
         if (!fsaldoCacheCfg)
             abfrageAnlegen();

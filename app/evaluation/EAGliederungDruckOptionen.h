@@ -9,6 +9,8 @@
 
 #include <QtCore/QDate>
 
+#include <QtCore/QHash>
+
 #include <memory>
 #include <vector>
 
@@ -31,8 +33,12 @@ public:
     void SetRootEAEx(TEAGliederungEx* tree);
     void SetRootEAEx2(std::unique_ptr<TEAGliederungEx> tree);
 
-    // The lines that carry an E1a code, by code; computed on first use.
+    // The innermost sum lines of the tree (no data line, no sum line below them), each with its
+    // own E1a code or its nearest ancestor's, sorted by that code; lines without any code are left
+    // out. A code given to a group and to lines within it counts each amount once.
     const std::vector<TEAGliederungEx*>& E1aList();
+    // The code a line of E1aList counts under.
+    QString E1aCode(const TEAGliederungEx* zeile);
     // The sum of the amounts of the lines with exactly that code, for the fiscal year that holds
     // Saldo_Bis_Datum (the current one when none does); 0 when no line carries it.
     Currency E1aKenz(const QString& code);
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<TEAGliederungEx> fEigener;
     std::unique_ptr<TEAGliederungEx> fRootEAEx2;
     std::vector<TEAGliederungEx*> fE1aList;
+    QHash<const TEAGliederungEx*, QString> fE1aCodes;
     bool fE1aBerechnet = false;
     std::unique_ptr<TEAGldSaldoAbfrage> fAbfrage;
     std::unique_ptr<TSaldoCacheCfgWithEAGld> fsaldoCacheCfg;

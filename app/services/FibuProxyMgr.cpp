@@ -10,10 +10,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
@@ -122,7 +124,33 @@ struct ProxyMgrEintrag {
     int id = 0;
     QString zeile;
     QString text;
+    // The process that wrote the entry, when this program wrote it; 0 when unknown.
+    qint64 pid = 0;
 };
+
+// Beside "lock.txt", whose lines the proxies read as they are, this program notes which process
+// wrote each of its entries ("pid<TAB>line"): the entry of a process that has ended is dropped at
+// once instead of keeping the proxies out for the rest of the day.
+QString proxyMgrPidDatei(const QString& lockDatei) { return lockDatei.left(lockDatei.size() - 3) + QStringLiteral("pid"); }
+
+QHash<QString, qint64> proxyMgrPidsLesen(const QString& datei)
+{
+    QHash<QString, qint64> pids;
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return pids;
+    for (const QByteArray& zeile : f.readAll().split('\n')) {
+        const QString z = QString::fromUtf8(zeile).trimmed();
+        const qsizetype tab = z.indexOf(u'\t');
+        bool ok = false;
+        const qint64 pid = tab > 0 ? z.left(tab).toLongLong(&ok) : 0;
+        if (ok && pid > 0)
+            pids.insert(z.mid(tab + 1), pid);
+    }
+    return pids;
+}
+
+bool proxyMgrProzessBeendet(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
 // An entry whose time cannot be read counts as written at the start of today.
 TDateTime proxyMgrZeitpunkt(const QString& value)
@@ -261,6 +289,8 @@ int TFibuProxyMgr::LockDateiBearbeiten(const QString& textIn, TLockAktion aktion
         return 1;
 
     const TDateTime now = TDateTime::Now();
+    const QString pidDatei = proxyMgrPidDatei(name);
+    const QHash<QString, qint64> pids = proxyMgrPidsLesen(pidDatei);
     std::vector<ProxyMgrEintrag> entries;
     for (const QString& line : proxyMgrZeilen(file.ReadAll())) {
         const qsizetype eq = line.indexOf(u'=');
@@ -269,10 +299,13 @@ int TFibuProxyMgr::LockDateiBearbeiten(const QString& textIn, TLockAktion aktion
         const QString value = line.mid(eq + 1);
         if (now.Value() - proxyMgrZeitpunkt(value).Value() >= 1.0)
             continue;
+        const qint64 pid = pids.value(line.trimmed());
+        if (proxyMgrProzessBeendet(pid))
+            continue;
         int32_t id = 0;
         TryStrToInt(line.left(eq), id);
         const qsizetype bar = value.indexOf(u'|');
-        entries.push_back({ id, line, bar < 0 ? QString() : value.mid(bar + 1) });
+        entries.push_back({ id, line, bar < 0 ? QString() : value.mid(bar + 1), pid });
     }
 
     ProxyMgrProzess& p = proxyMgrProzess();
@@ -292,7 +325,7 @@ int TFibuProxyMgr::LockDateiBearbeiten(const QString& textIn, TLockAktion aktion
             ++id;
         const QString zeile =
             QString::number(id) + u'=' + now.ToDateTime().toString(QString::fromLatin1(proxyMgrDatumFormat)) + u'|' + text;
-        entries.push_back({ id, zeile, text });
+        entries.push_back({ id, zeile, text, qint64(::getpid()) });
         FMyLockID = id;
         fMyLockZeile = zeile;
         QMutexLocker lock(&p.mutex);
@@ -309,9 +342,21 @@ int TFibuProxyMgr::LockDateiBearbeiten(const QString& textIn, TLockAktion aktion
                 p.eigeneEintraege.erase(e.zeile);
         std::erase_if(entries, weg);
     }
-    QByteArray data;
-    for (const ProxyMgrEintrag& e : entries)
+    QByteArray data, pidDaten;
+    for (const ProxyMgrEintrag& e : entries) {
         data += StrToAnsi(e.zeile) + "\r\n";
+        if (e.pid > 0)
+            pidDaten += QByteArray::number(e.pid) + '\t' + e.zeile.trimmed().toUtf8() + '\n';
+    }
+    // Written before the lines, while the lock file is still held: no reader sees a line of ours
+    // without its process.
+    if (pidDaten.isEmpty()) {
+        QFile::remove(pidDatei);
+    } else {
+        QFile pf(pidDatei);
+        if (pf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            pf.write(pidDaten);
+    }
     file.Rewrite(data);
     if (entries.empty())
         QFile::remove(name);   // still under the lock, so a waiting process sees the file gone
@@ -389,7 +434,7 @@ void TFibuProxyMgr::Refresh()
     const QDir dir(ProxyOrdner());
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString upper = info.fileName().toUpper();
-        if (upper == QLatin1String("CLOSE.TXT") || upper == QLatin1String("LOCK.TXT"))
+        if (upper == QLatin1String("CLOSE.TXT") || upper == QLatin1String("LOCK.TXT") || upper == QLatin1String("LOCK.PID"))
             continue;
         const QString file = info.absoluteFilePath();
         AddSearchAktivThread(file);

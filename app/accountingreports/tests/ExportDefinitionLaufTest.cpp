@@ -2,6 +2,7 @@
 // from the main menu, the file chosen when the definition names none, the run counted and dated;
 // the list "Saldenliste" exports the lines of the trial balance being printed, to the cent.
 
+#include "app/accountingreports/DefinitionParameterSeite.h"
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/accountingreports/AuswertungFilter.h"
 #include "app/accountingreports/FExportB.h"
@@ -635,11 +636,11 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowMakesChangesCopiesAndDeletesDef
     tippe(d->cbTrennzeichen, QStringLiteral("Komma"));
     taste(d->cbFeldueberschriften, Qt::Key_Space);
     d->pcSeiten->setCurrentWidget(d->tsParameter);
-    taste(d->nbParamHinzufuegen, Qt::Key_Space);
-    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 1);
-    EXPECT_EQ(d->edParamName->text(), QStringLiteral("Unbenannt 1"));
-    tippe(d->edParamName, QStringLiteral("Jahr"));
-    tippe(d->edParamWert, QStringLiteral("2024"));
+    taste(d->fParameter->nbParamHinzufuegen, Qt::Key_Space);
+    ASSERT_EQ(d->fParameter->lvParameter->topLevelItemCount(), 1);
+    EXPECT_EQ(d->fParameter->edParamName->text(), QStringLiteral("Unbenannt 1"));
+    tippe(d->fParameter->edParamName, QStringLiteral("Jahr"));
+    tippe(d->fParameter->edParamWert, QStringLiteral("2024"));
     ok();
     std::unique_ptr<TExport> neu = gespeichert(5);
     ASSERT_NE(neu, nullptr);
@@ -666,11 +667,11 @@ TEST_F(ExportDefinitionLauf, TheDefinitionsWindowMakesChangesCopiesAndDeletesDef
     EXPECT_EQ(d->cbTrennzeichen->currentText(), QStringLiteral("Komma"));
     EXPECT_TRUE(d->cbFeldueberschriften->isChecked());
     EXPECT_FALSE(d->cbArt->isEnabled()) << "a stored definition keeps its kind";
-    ASSERT_EQ(d->lvParameter->topLevelItemCount(), 1);
-    EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(1), QStringLiteral("2024"));
+    ASSERT_EQ(d->fParameter->lvParameter->topLevelItemCount(), 1);
+    EXPECT_EQ(d->fParameter->lvParameter->topLevelItem(0)->text(1), QStringLiteral("2024"));
     tippe(d->edBezeichnung, QStringLiteral("Kunden neu"));
     d->pcSeiten->setCurrentWidget(d->tsParameter);
-    tippe(d->edParamWert, QStringLiteral("2025"));
+    tippe(d->fParameter->edParamWert, QStringLiteral("2025"));
     ok();
     neu = gespeichert(5);
     ASSERT_NE(neu, nullptr);
@@ -1191,14 +1192,14 @@ TEST_F(ExportDefinitionLauf, TheDataSourceAndFieldPagesBuildADefinitionTheRunWri
     // Two parameters, the second moved before the first.
     d->pcSeiten->setCurrentWidget(d->tsParameter);
     for (const char* name : {"Jahr", "Monat"}) {
-        druecke(d->nbParamHinzufuegen);
-        tippe(d->edParamName, QString::fromLatin1(name));
+        druecke(d->fParameter->nbParamHinzufuegen);
+        tippe(d->fParameter->edParamName, QString::fromLatin1(name));
     }
-    EXPECT_FALSE(d->nbParamRunter->isEnabled()) << "the last parameter";
-    druecke(d->nbParamHoch);
-    EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(0), QStringLiteral("Monat"));
-    EXPECT_EQ(d->edParamName->text(), QStringLiteral("Monat"));
-    EXPECT_FALSE(d->nbParamHoch->isEnabled()) << "now the first";
+    EXPECT_FALSE(d->fParameter->nbParamRunter->isEnabled()) << "the last parameter";
+    druecke(d->fParameter->nbParamHoch);
+    EXPECT_EQ(d->fParameter->lvParameter->topLevelItem(0)->text(0), QStringLiteral("Monat"));
+    EXPECT_EQ(d->fParameter->edParamName->text(), QStringLiteral("Monat"));
+    EXPECT_FALSE(d->fParameter->nbParamHoch->isEnabled()) << "now the first";
 
     // A name with a blank is no name an expression can address.
     d->pcSeiten->setCurrentWidget(d->tsDatenquelle);

@@ -69,7 +69,7 @@ protected:
     }
 
     // The basis structure with every account in a sum of its own below the five top sums (so
-    // that the check passes unless ordnen is false), revenue and bank carrying E1a codes.
+    // that the check passes unless ordnen is false), the sums of revenue and bank carrying E1a codes.
     std::unique_ptr<TEAGliederungEx> basis(bool ordnen)
     {
         auto b = std::make_unique<TEAGliederungEx>();
@@ -85,8 +85,9 @@ protected:
                     if (z != unter && z->Rec().fIstDaten)
                         z->TransferTo(unter);
             }
-        b->SearchByKontoID(erloes)->Rec().SE1Code(QStringLiteral("9040"));
-        b->SearchByKontoID(bank)->Rec().SE1Code(QStringLiteral("9050"));
+        // The form reads the codes of sum lines: those of the accounts' sums.
+        b->SearchByKontoID(erloes)->Vorgaenger()->Rec().SE1Code(QStringLiteral("9040"));
+        b->SearchByKontoID(bank)->Vorgaenger()->Rec().SE1Code(QStringLiteral("9050"));
         b->Speichern();
         return b;
     }
@@ -135,8 +136,8 @@ TEST_F(DruckenE1A, TheMenuEntryPrintsTheBasisStructuresE1aLinesWithTheirAmountsT
     EXPECT_EQ(druckDialoge, 0) << "the tax form goes to the preview without asking for the medium";
     ASSERT_EQ(vorschauen, 1);
     const QString alles = vorschau.join(u'|');
-    const QString umsatz = betrag(*b->SearchByKontoID(erloes));
-    const QString geld = betrag(*b->SearchByKontoID(bank));
+    const QString umsatz = betrag(*b->SearchByKontoID(erloes)->Vorgaenger());
+    const QString geld = betrag(*b->SearchByKontoID(bank)->Vorgaenger());
     for (const QString& text : {QStringLiteral("9040"), QStringLiteral("9050"), umsatz, geld})
         EXPECT_TRUE(vorschau.contains(text)) << text.toStdString() << "\n" << alles.toStdString();
     EXPECT_EQ(geld, QStringLiteral("1.120,50")) << "the year's bookings on the bank account";

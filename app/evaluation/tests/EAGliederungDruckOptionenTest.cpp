@@ -34,10 +34,10 @@ protected:
         basis->InitAsNewSumme(gtBasis);
         basis->Rec().SBezeichnung(QStringLiteral("Basis"));
         basis->SucheFehlendeKonten();
-        basis->SearchByKontoID(erloes)->Rec().SE1Code(QStringLiteral("9040"));
-        basis->Lebende()[1]->Rec().SE1Code(QStringLiteral("9040"));
-        basis->SearchByKontoID(bank)->Rec().SE1Code(QStringLiteral("9050"));
-        basis->Lebende()[0]->Rec().SE1Code(QStringLiteral("9010"));
+        // Two groups with codes, and a code on an account line, which the form does not read.
+        basis->SearchByKontoID(erloes)->Vorgaenger()->Rec().SE1Code(QStringLiteral("9040"));
+        basis->SearchByKontoID(erloes)->Rec().SE1Code(QStringLiteral("9777"));
+        basis->SearchByKontoID(bank)->Vorgaenger()->Rec().SE1Code(QStringLiteral("9010"));
         basis->Speichern();
         rootID = basis->Rec().fID;
     }
@@ -50,15 +50,28 @@ TEST_F(EAGliederungDruck, E1aCodesSumTheirLinesForTheFiscalYearOfTheBalancePerio
     o.SetRootEA(rootID);
     o.Saldo_Bis_Datum = QDate(2024, 6, 30);
     ASSERT_NE(o.RootEAEx(), nullptr);
-    ASSERT_EQ(o.E1aList().size(), 4u);
-    EXPECT_EQ(o.E1aList()[0]->Rec().LE1Code(), QStringLiteral("9010")) << "by code";
+    const auto& liste = o.E1aList();
+    ASSERT_FALSE(liste.empty());
+    EXPECT_EQ(o.E1aCode(liste.front()), QStringLiteral("9010")) << "by code";
+    EXPECT_EQ(o.E1aCode(liste.back()), QStringLiteral("9040"));
+    for (size_t i = 0; i < liste.size(); ++i) {
+        EXPECT_FALSE(liste[i]->Rec().fIstDaten) << "sum lines only";
+        for (const TEAGliederungEx* k : liste[i]->Lebende())
+            EXPECT_TRUE(k->Rec().fIstDaten) << "the innermost sums only";
+        if (i)
+            EXPECT_LE(o.E1aCode(liste[i - 1]), o.E1aCode(liste[i]));
+    }
+    const TEAGliederungEx* bankGruppe = o.RootEAEx()->SearchByKontoID(bank)->Vorgaenger();
+    const TEAGliederungEx* erloesGruppe = o.RootEAEx()->SearchByKontoID(erloes)->Vorgaenger();
 
     TEAGldSaldoAbfrage q;
     q.SetPeriode(QDate(2024, 1, 1), QDate(2024, 12, 31));
-    const Currency erwartet = Currency::FromRaw(q.Saldo(*o.RootEAEx()->SearchByKontoID(erloes)) + q.Saldo(*o.RootEAEx()->Lebende()[1]));
+    const Currency erwartet = Currency::FromRaw(q.Saldo(*erloesGruppe));
     EXPECT_EQ(o.E1aKenz(QStringLiteral("9040")), erwartet);
     EXPECT_NE(erwartet, Currency());
-    EXPECT_EQ(o.E1aKenz(QStringLiteral("9050")), Currency::FromRaw(q.Saldo(*o.RootEAEx()->SearchByKontoID(bank))));
+    EXPECT_EQ(o.E1aKenz(QStringLiteral("9010")), Currency::FromRaw(q.Saldo(*bankGruppe)));
+    EXPECT_NE(o.E1aKenz(QStringLiteral("9010")), Currency());
+    EXPECT_EQ(o.E1aKenz(QStringLiteral("9777")), Currency()) << "a code on an account line is not read";
     EXPECT_EQ(o.E1aKenz(QStringLiteral("9999")), Currency()) << "a code no line carries";
 
     // The report function through the options' library.
@@ -90,7 +103,7 @@ TEST_F(EAGliederungDruck, ATreeOfTheCallersIsNotFreedAndCostCentresAreNamedByCod
     TEAGliederungEx* geladen = o.RootEAEx();
     ASSERT_NE(geladen, nullptr);
     EXPECT_NE(geladen, &fremd);
-    EXPECT_EQ(o.E1aList().size(), 4u) << "the list follows the tree";
+    EXPECT_FALSE(o.E1aList().empty()) << "the list follows the tree";
 
     const int32_t kst = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("K12")); })->fID;
     const int32_t kst2 = qktest::MandantTestDb::Insert<TBaseKostenstelle>([](TBaseKostenstelle& k) { k.SCode(QStringLiteral("K7")); })->fID;
@@ -131,7 +144,8 @@ TEST_F(EAGliederungDruck, TheStructurePrintListsItsLinesAndE1aLinesThroughThePro
             EXPECT_DOUBLE_EQ(wert, double(april.Saldo(*erloesZeile)) / 10000.0) << "the amount of the balance period";
         }
     EXPECT_TRUE(gefunden);
-    EXPECT_EQ(zeilen(*m, "E1aListe").size(), 4u);
+    EXPECT_EQ(zeilen(*m, "E1aListe").size(), o.E1aList().size());
+    EXPECT_FALSE(o.E1aList().empty());
     ASSERT_NE(m->Library(), nullptr);
     EXPECT_NE(m->Library()->IsInFuncList(QStringLiteral("E1a_Kenz")), nullptr);
 
@@ -170,7 +184,8 @@ TEST_F(EAGliederungDruck, APrintWithoutFormGetsTheStructuresPipelinesAndLoadsUnd
         int n = 0;
         for (e1a->First(); !e1a->Eof(); e1a->Next())
             ++n;
-        EXPECT_EQ(n, 4) << "the lines that carry an E1a code";
+        EXPECT_EQ(n, int(o.E1aList().size())) << "the lines that carry an E1a code";
+        EXPECT_EQ(n, 2) << "the two coded groups";
         ASSERT_FALSE(warten->titel.isEmpty());
         EXPECT_EQ(warten->titel.front(), QStringLiteral("Daten werden geladen!"));
         EXPECT_EQ(GetWaitCount(), 0) << "the wait window is closed again";

@@ -91,80 +91,24 @@ void Entfernen()
 
 } // namespace FImportB
 
-TfmImportB::TfmImportB(QWidget* owner) : TFormCustomBrowse(owner)
+TfmImportB::TfmImportB(QWidget* owner)
+    : TfmDefinitionenB(owner, QStringLiteral("fmImportB"), QStringLiteral("Import Konfigurationen"),
+                       {TImport::StaticClass(), faImport, QStringLiteral("Importieren..."), Qt::Key_I,
+                        [](TRecord* r) { return artText(static_cast<TBaseImport*>(r)->LArt_Nr()); },
+                        [](TRecord* r) { return bool(static_cast<TBaseImport*>(r)->fStandard); },
+                        [](TRecord* r) { return static_cast<TBaseImport*>(r)->LBezeichnung().trimmed(); },
+                        [](TRecord* r) { return int32_t(static_cast<TBaseImport*>(r)->fID); }, [this] { Importieren(); },
+                        [this] { StdAktualisieren(); }})
 {
-    setObjectName(QStringLiteral("fmImportB"));
-    setWindowTitle(QStringLiteral("Import Konfigurationen"));
-    dsDataSource->SetDictionary(dbMandant);
-    dsDataSource->SetRecClass(TImport::StaticClass());
-    lvData->AddColumn(QStringLiteral("Herkunft"), 60, taLeftJustify, QStringLiteral("Standard"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Code"), 60, taRightJustify, QStringLiteral("Code"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Bezeichnung"), 220, taLeftJustify, QStringLiteral("Bezeichnung"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Art"), 70, taLeftJustify, QStringLiteral("Art_ID"), dsDataSource);
-    lvData->AddColumn(QStringLiteral("Datei"), 220, taLeftJustify, QStringLiteral("Dateiname"), dsDataSource);
-    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
-        auto* d = static_cast<TBaseImport*>(static_cast<TRecord*>(instance));
-        if (col == 0)
-            text = d->fStandard ? QStringLiteral("Std.") : QStringLiteral("Spez.");
-        else if (col == 3)
-            text = artText(d->LArt_Nr());
-    });
-    lvData->Loaded();
     int8_t k = 0;
     TKeyBuffer key {};
     TBaseImport::MakeKeyCode(k, key, false, 0);
     SetKeyNo(k);
-    // The list window's action carries Alt+I; a mnemonic here would claim the key twice.
-    nbImportieren = new QPushButton(QStringLiteral("Importieren..."), pnButtons);
-    nbImportieren->setObjectName(QStringLiteral("nbImportieren"));
-    nbImportieren->setFixedSize(90, 26);
-    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout()))
-        l->insertWidget(0, nbImportieren);
-    miImportieren = new QAction(QStringLiteral("&Importieren..."), this);
-    miImportieren->setObjectName(QStringLiteral("miImportieren"));
-    miImportieren->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
-    miImportieren->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(miImportieren);
-    pmCommand->insertAction(pmCommand->actions().value(0), miImportieren);
-    const auto ausfuehren = [this] { TApplication::Instance().Guard(this, [this] { Importieren(); }); };
-    connect(nbImportieren, &QPushButton::clicked, this, ausfuehren);
-    connect(miImportieren, &QAction::triggered, this, ausfuehren);
-    miFavoriten = new QAction(ProgUtilsUI::FavoritBefehlText(false), this);
-    miFavoriten->setObjectName(QStringLiteral("miFavoriten"));
-    pmCommand->addAction(miFavoriten);
-    connect(miFavoriten, &QAction::triggered, this, [this] {
-        TApplication::Instance().Guard(this, [this] {
-            if (auto* d = ValidSelection() ? dynamic_cast<TBaseImport*>(GetDataRec()) : nullptr)
-                ProgUtilsUI::MenuPunktAusfuehren(d->LBezeichnung().trimmed(), faImport, int32_t(d->fID), false);
-            FormAdjustButtons(this);
-        });
-    });
-    nbStdAktualisieren = new QPushButton(QStringLiteral("Std. aktualisieren"), pnButtons);
-    nbStdAktualisieren->setObjectName(QStringLiteral("nbStdAktualisieren"));
-    nbStdAktualisieren->setFixedSize(110, 26);
-    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout()))
-        l->insertWidget(1, nbStdAktualisieren);
-    connect(nbStdAktualisieren, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { StdAktualisieren(); }); });
-    resize(680, 400);
+    nbImportieren = fLauf;
+    miImportieren = fLaufAktion;
 }
 
 TFormClass TfmImportB::GetDetailClass() { return TFormClass::Of<TfmImportD>(); }
-
-void TfmImportB::FormAdjustButtons(QObject* sender)
-{
-    TFormCustomBrowse::FormAdjustButtons(sender);
-    const bool gewaehlt = ValidSelection();
-    // Only a user with the full right on the entries may start an import.
-    if (nbImportieren)
-        SecuritysafeSetEnabled(nbImportieren, gewaehlt);
-    if (miImportieren)
-        SecuritysafeSetEnabled(miImportieren, gewaehlt);
-    if (miFavoriten) {
-        auto* d = gewaehlt ? dynamic_cast<TBaseImport*>(GetDataRec()) : nullptr;
-        SecuritysafeSetEnabled(miFavoriten, d != nullptr);
-        miFavoriten->setText(ProgUtilsUI::FavoritBefehlText(d && ProgUtilsUI::IstFavorit(d->LBezeichnung().trimmed(), faImport, int32_t(d->fID))));
-    }
-}
 
 void TfmImportB::Delete()
 {

@@ -3,30 +3,25 @@
 // own, with the run of the selected one ("&Importieren..."), the refresh of the standard
 // definitions from the standard folder ("Std. aktualisieren") and the menu favourites.
 
-#include "base/controls/FCustBrowse.h"
+#include "app/accountingreports/FDefinitionenB.h"
 
 class QPushButton;
 class QAction;
 
-class TfmImportB : public TFormCustomBrowse {
+class TfmImportB : public TfmDefinitionenB {
     Q_OBJECT
 public:
     explicit TfmImportB(QWidget* owner = nullptr);
     TFormClass GetDetailClass() override;
     bool FindIsSegmented() override { return true; }
-    void FormAdjustButtons(QObject* sender) override;
     // A favourite goes with its definition.
     void Delete() override;
-    void NotifyDetailInsert() override { SyncWithDetail(); }
-    void NotifyDetailChange() override { SyncWithDetail(); }
     // Runs the selected definition, read again, as the user's run.
     void Importieren();
     void StdAktualisieren();
 
     QPushButton* nbImportieren = nullptr;
-    QPushButton* nbStdAktualisieren = nullptr;
     QAction* miImportieren = nullptr;
-    QAction* miFavoriten = nullptr;
 };
 
 namespace FImportB {

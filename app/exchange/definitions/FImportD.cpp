@@ -1,5 +1,7 @@
 #include "app/exchange/definitions/FImportD.h"
 
+#include "app/accountingreports/DefinitionParameterSeite.h"
+
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/exchange/definitions/ImportLauf.h"
 
@@ -260,12 +262,7 @@ TfmImportD::TfmImportD(QWidget* owner) : TFormBaseCode(owner), fMgr(std::make_un
         const auto enc = TExImEncoding(cbCodierung->currentData().toInt());
         if (enc != fMgr->GetEncoding())
             fMgr->SetEncoding(enc);
-        fMgr->paramNames.clear();
-        fMgr->paramValues.clear();
-        for (int i = 0; i < lvParameter->topLevelItemCount(); ++i) {
-            fMgr->paramNames << lvParameter->topLevelItem(i)->text(0);
-            fMgr->paramValues << lvParameter->topLevelItem(i)->text(1);
-        }
+        fParameter->Uebernehmen(fMgr->paramNames, fMgr->paramValues);
     });
     // Inside the save's transaction: record, filters and body together.
     dsDataSource->onAfterWrite = TNotifyEvent(this, this, [this](QObject*) {
@@ -635,66 +632,8 @@ QWidget* TfmImportD::seiteZuordnungen()
 
 QWidget* TfmImportD::seiteParameter()
 {
-    tsParameter = new QWidget;
-    tsParameter->setObjectName(QStringLiteral("tsParameter"));
-    auto* pl = new QGridLayout(tsParameter);
-    lvParameter = new QTreeWidget(tsParameter);
-    lvParameter->setObjectName(QStringLiteral("lvParameter"));
-    lvParameter->setHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("Wert")});
-    lvParameter->setRootIsDecorated(false);
-    pl->addWidget(lvParameter, 0, 0, 1, 4);
-    nbParamHinzufuegen = knopf(tsParameter, "nbParamHinzufuegen", "&Hinzufügen");
-    nbParamEntfernen = knopf(tsParameter, "nbParamEntfernen", "&Entfernen");
-    nbParamHoch = pfeil(tsParameter, "nbParamHoch", Qt::UpArrow);
-    nbParamRunter = pfeil(tsParameter, "nbParamRunter", Qt::DownArrow);
-    pl->addWidget(nbParamHinzufuegen, 1, 0);
-    pl->addWidget(nbParamEntfernen, 1, 1);
-    pl->addWidget(nbParamHoch, 1, 2);
-    pl->addWidget(nbParamRunter, 1, 3);
-    edParamName = zeilenEdit(tsParameter, "edParamName");
-    edParamWert = zeilenEdit(tsParameter, "edParamWert");
-    auto* ln = new QLabel(QStringLiteral("Be&zeichnung:"), tsParameter);
-    ln->setBuddy(edParamName);
-    auto* lw = new QLabel(QStringLiteral("&Wert:"), tsParameter);
-    lw->setBuddy(edParamWert);
-    pl->addWidget(ln, 2, 0);
-    pl->addWidget(edParamName, 2, 1, 1, 3);
-    pl->addWidget(lw, 3, 0);
-    pl->addWidget(edParamWert, 3, 1, 1, 3);
-    const auto verschieben = [this](int richtung) {
-        QTreeWidgetItem* it = lvParameter->currentItem();
-        const int i = it ? lvParameter->indexOfTopLevelItem(it) : -1;
-        const int j = i + richtung;
-        if (i < 0 || j < 0 || j >= lvParameter->topLevelItemCount())
-            return;
-        lvParameter->insertTopLevelItem(j, lvParameter->takeTopLevelItem(i));
-        lvParameter->setCurrentItem(it);
-        SetDirtyData(true);
-        parameterWaehlen();
-    };
-    connect(nbParamHoch, &QToolButton::clicked, this, [verschieben] { verschieben(-1); });
-    connect(nbParamRunter, &QToolButton::clicked, this, [verschieben] { verschieben(1); });
-    connect(lvParameter, &QTreeWidget::currentItemChanged, this, [this] { parameterWaehlen(); });
-    const auto bearbeitet = [this](int spalte, const QString& text) {
-        if (QTreeWidgetItem* it = lvParameter->currentItem()) {
-            it->setText(spalte, text);
-            SetDirtyData(true);
-        }
-    };
-    connect(edParamName, &QLineEdit::textEdited, this, [bearbeitet](const QString& t) { bearbeitet(0, t); });
-    connect(edParamWert, &QLineEdit::textEdited, this, [bearbeitet](const QString& t) { bearbeitet(1, t); });
-    connect(nbParamHinzufuegen, &QPushButton::clicked, this, [this] {
-        auto* it = new QTreeWidgetItem(lvParameter, {unbenannt(), QString()});
-        lvParameter->setCurrentItem(it);
-        SetDirtyData(true);
-        edParamName->setFocus();
-        edParamName->selectAll();
-    });
-    connect(nbParamEntfernen, &QPushButton::clicked, this, [this] {
-        delete lvParameter->currentItem();
-        SetDirtyData(true);
-        parameterWaehlen();
-    });
+    fParameter = new TDefinitionParameterSeite([this] { return unbenannt(); }, [this] { SetDirtyData(true); });
+    tsParameter = fParameter;
     return tsParameter;
 }
 
@@ -724,16 +663,11 @@ void TfmImportD::zeigen()
     cbFeldanzIgnorieren->setChecked(art == iaText && fMgr->ignoreColCount);
     const int enc = cbCodierung->findData(int(fMgr->GetEncoding()));
     cbCodierung->setCurrentIndex(enc < 0 ? 0 : enc);
-    lvParameter->clear();
-    for (int i = 0; i < fMgr->paramNames.size(); ++i)
-        new QTreeWidgetItem(lvParameter, {fMgr->paramNames.at(i), fMgr->paramValues.value(i)});
     fZeigen = false;
     tabellenAufbauen(fMgr->pipelineCount() > 0 ? dynamic_cast<TMkImport*>(fMgr->pipeline(0)) : nullptr);
     zuordnungenAufbauen(nullptr);
     felderAufbauen(0);
-    if (lvParameter->topLevelItemCount() > 0)
-        lvParameter->setCurrentItem(lvParameter->topLevelItem(0));
-    parameterWaehlen();
+    fParameter->Zeigen(fMgr->paramNames, fMgr->paramValues);
     schutzAnwenden();
     pcSeiten->setCurrentWidget(tsTabellen);
     SetDirtyData(false);
@@ -1064,21 +998,6 @@ void TfmImportD::zuordnungUebernehmen()
     a->direct = cbDirekt->isChecked();
     lvZuordnungen->currentItem()->setText(0, a->left);
     lvZuordnungen->currentItem()->setText(1, a->right);
-}
-
-// ---------------------------------------------------------------- parameters
-
-void TfmImportD::parameterWaehlen()
-{
-    QTreeWidgetItem* it = lvParameter->currentItem();
-    edParamName->setText(it ? it->text(0) : QString());
-    edParamWert->setText(it ? it->text(1) : QString());
-    edParamName->setEnabled(it);
-    edParamWert->setEnabled(it);
-    nbParamEntfernen->setEnabled(it);
-    const int i = it ? lvParameter->indexOfTopLevelItem(it) : -1;
-    nbParamHoch->setEnabled(i > 0);
-    nbParamRunter->setEnabled(i >= 0 && i + 1 < lvParameter->topLevelItemCount());
 }
 
 // ---------------------------------------------------------------- checks and files

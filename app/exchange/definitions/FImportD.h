@@ -16,6 +16,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDefinitionParameterSeite;
 class TImportMgr;
 class TMkImport;
 class TImportAssignment;
@@ -118,13 +119,7 @@ public:
     QToolButton* nbZuHoch = nullptr;
     QToolButton* nbZuRunter = nullptr;
     // Parameters.
-    QTreeWidget* lvParameter = nullptr;
-    QLineEdit* edParamName = nullptr;
-    QLineEdit* edParamWert = nullptr;
-    QPushButton* nbParamHinzufuegen = nullptr;
-    QPushButton* nbParamEntfernen = nullptr;
-    QToolButton* nbParamHoch = nullptr;
-    QToolButton* nbParamRunter = nullptr;
+    TDefinitionParameterSeite* fParameter = nullptr;
 
 private:
     bool gespeichert();
@@ -154,8 +149,6 @@ private:
     TImportAssignment* aktuelleZuordnung() const;
     void zuordnungZeigen();
     void zuordnungUebernehmen();
-    // Parameters.
-    void parameterWaehlen();
 
     std::unique_ptr<TImportMgr> fMgr;
     int fUnbenannt = 1;

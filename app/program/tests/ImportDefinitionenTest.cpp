@@ -4,6 +4,7 @@
 // rule and the field assignments), saved with F12, run on its file with "Importieren...", and the
 // run's protocol shows the line it skipped.
 
+#include "app/accountingreports/DefinitionParameterSeite.h"
 #include "app/program/tests/ProgrammStart.h"
 
 #include "app/exchange/definitions/FImportB.h"
@@ -314,19 +315,19 @@ TEST_F(ImportDefinitionen, ADefinitionComesFromAFileIsChangedCopiedSavedAndDelet
         EXPECT_EQ(neu->LBezeichnung().trimmed(), QStringLiteral("Kunden"));
         EXPECT_EQ(neu->LDateiname().trimmed(), QStringLiteral("kunden.txt"));
         seite(d, d->tsParameter);
-        druecke(d->nbParamHinzufuegen);
-        setzeFokus(d->edParamName);
+        druecke(d->fParameter->nbParamHinzufuegen);
+        setzeFokus(d->fParameter->edParamName);
         tippe(QStringLiteral("Jahr"));
-        setzeFokus(d->edParamWert);
+        setzeFokus(d->fParameter->edParamWert);
         tippe(QStringLiteral("2024"));
         speichern();
 
         // Enter: the stored definition with its parameter, renamed
         d = inListe("Kunden", Qt::Key_Return);
         ASSERT_NE(d, nullptr);
-        ASSERT_EQ(d->lvParameter->topLevelItemCount(), 1);
-        EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(0), QStringLiteral("Jahr"));
-        EXPECT_EQ(d->lvParameter->topLevelItem(0)->text(1), QStringLiteral("2024"));
+        ASSERT_EQ(d->fParameter->lvParameter->topLevelItemCount(), 1);
+        EXPECT_EQ(d->fParameter->lvParameter->topLevelItem(0)->text(0), QStringLiteral("Jahr"));
+        EXPECT_EQ(d->fParameter->lvParameter->topLevelItem(0)->text(1), QStringLiteral("2024"));
         setzeFokus(d->edBezeichnung);
         tippe(QStringLiteral("Kunden neu"));
         // "In Datei speichern..." saves the change first, then writes the file

@@ -8,6 +8,7 @@
 
 #include "app/accountingreports/AuswertungDatum.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/tests/HauptMenueWaehlen.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/payments/forms/FZahlungsverkehrB.h"
 #include "app/payments/forms/FZahlungsverkehrD.h"
@@ -403,17 +404,38 @@ TEST_P(Bestaetigungen, TheBalanceConfirmationsAndTheE1aPrint)
             }
             schliessen(f);
         }
+        // The E1a codes come from the tax adviser's file of accounts and codes, read through
+        // "E1 Import": each code goes to the group of its account.
+        const QString codes = tmp.file(QStringLiteral("e1a-codes.txt"));
+        {
+            QFile f(codes);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Ktonr\tE1a\r\n4000\t9040\r\n5000\t9100\r\n7600\t9230\r\n");
+        }
+        ui.services.ExpectFileDialog(codes);
+        ui.services.ExpectMessage(QString(), mrOk);
+        // (clicked: its access key is the booking menu's too)
+        hauptMenueWaehlen(&main, {"&Betriebswirtschaftliche Auswertungen", "Stammdaten", "test sonstiges", "E1 Import"});
+        ASSERT_EQ(ui.services.Pending(), 0) << "the code file was not asked for";
+
         menue(main, {QStringLiteral("Steuern und &Meldungen"), QStringLiteral("Steuermeldungen"), QStringLiteral("&E1a...")});
         QApplication::processEvents();
         auto* e = qobject_cast<TFormBase*>(QApplication::activeWindow());
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->objectName(), QStringLiteral("fmDruckenE1AD"));
         const QStringList e1a = vorschauenDrucken([] { taste(Qt::Key_F12); }, QStringLiteral("e1a"));
-        // Its rows are the lines of the basis structure that carry an E1a code; the standard
-        // structure of a new client carries none yet, so the form prints its head alone.
         ASSERT_EQ(e1a.size(), 1) << "the E1a's preview";
         seitenOhneFehler(e1a.front(), QStringLiteral("E1a"));
         EXPECT_TRUE(e1a.front().contains(QRegularExpression(QStringLiteral("^E1a\\s+Seite 1 von 1"), QRegularExpression::MultilineOption)));
+        // One row per coded group with the month's net amounts as the test typed them: the
+        // revenue after the discount, the goods bought, the paper (net of 20 % tax); the revenue
+        // code reaches the other revenue groups too, which hold nothing this month.
+        const Currency waren = geld(QStringLiteral("500")), papier = geld(QStringLiteral("50"));
+        zeilenEnthalten(e1a.front(), {QStringLiteral("^9040\\s+1\\. Umsatzerlöse\\s+-?") + gedruckt(s.netto()).pattern(),
+                                      QStringLiteral("^9100\\s+5\\. Aufwendungen für Material.*\\s-?") + gedruckt(waren).pattern(),
+                                      QStringLiteral("^9230\\s+8\\. Sonstige betriebliche Aufwendungen\\s+-?") + gedruckt(papier).pattern()});
+        EXPECT_FALSE(e1a.front().contains(QRegularExpression(QStringLiteral("^\\s*6\\. Personalaufwand"), QRegularExpression::MultilineOption)))
+            << "an uncoded group is no row of the form";
         schliessen(e);
     });
     EXPECT_EQ(rc, 0);

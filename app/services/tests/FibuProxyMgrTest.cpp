@@ -387,6 +387,35 @@ TEST_F(FibuProxyMgrZweiProgramme, AKilledProxyIsSeenAsEnded)
     EXPECT_EQ(mgr.GetProxyInfo()[0]->Aktiv(), "N");
 }
 
+TEST_F(FibuProxyMgrTest, TheEntryOfAProgramThatEndedWithoutRemovingItNoLongerLocks)
+{
+    // A process that has ended: its pid is free (the kernel does not hand it out again at once).
+    QProcess beendet;
+    beendet.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    ASSERT_TRUE(beendet.waitForFinished(30000));
+    const QByteArray tot = beendet.readAllStandardOutput().trimmed();
+    ASSERT_GT(tot.toLongLong(), 0);
+    TFibuProxyMgr mgr;
+    ASSERT_EQ(mgr.IncLock("12"), 1);
+    const QString eigene = LockLines().value(0);
+    const QString fremd = "2=" + Now() + "|ALL";
+    const QString ohne = "3=" + Now() + "|13";
+    qktest::writeAll(Proxy("lock.txt"), (eigene + "\r\n" + fremd + "\r\n" + ohne + "\r\n").toLatin1());
+    QByteArray pids = qktest::readAll(Proxy("lock.pid"));
+    ASSERT_TRUE(pids.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\t')) << pids.toStdString();
+    // The killed program's entry names its process; the proxies' entry names none.
+    qktest::writeAll(Proxy("lock.pid"), pids + tot + '\t' + fremd.toLatin1() + '\n');
+    EXPECT_TRUE(mgr.IsLocked("13", false)) << "an entry without its process keeps its day";
+    EXPECT_FALSE(mgr.IsLocked("14", false)) << "the ended program's entry for every client is gone";
+    EXPECT_TRUE(mgr.IsLocked("12", true)) << "our own, living entry stays";
+    EXPECT_EQ(mgr.IncLock("15"), 2) << "its id is free again";
+    EXPECT_EQ(LockLines().size(), 3);
+    EXPECT_FALSE(QString::fromUtf8(qktest::readAll(Proxy("lock.pid"))).contains(fremd));
+    mgr.DecLock(0);
+    EXPECT_FALSE(QFile::exists(Proxy("lock.txt")));
+    EXPECT_FALSE(QFile::exists(Proxy("lock.pid")));
+}
+
 TEST_F(FibuProxyMgrTest, AnAddWaitingForTheFileSurvivesItsRemoval)
 {
     TFibuProxyMgr other;
