@@ -6,6 +6,7 @@
 #include "app/automation/DAUtilities.h"
 #ifdef QK_HAVE_DBUS
 #include "app/admin/FFibuProxyControl.h"
+#include "app/admin/FMandantSperrenTest.h"
 #include "app/admin/FibuTest.h"
 #include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
@@ -1195,6 +1196,8 @@ void Installieren()
             FibuTest::Anmelden();
     });
     ShellHooks().VorShutdown.push_back([](TfmMainShared&) { FibuTest::Abmelden(); });
+    // The developer's window of the client lock, transactions and after-transaction tasks.
+    FMainFibuModulBefehle().insert(QStringLiteral("miMandantSperren"), [](TfmMainFibu*) { TfmMandantSperrenTest::Anzeigen(); });
     // The monitor of the remote automation proxies' instances.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFernoxUeberwachung"), [](TfmMainFibu*) { TfmFibuProxyControl::Anzeigen(); });
 #endif

@@ -3,6 +3,9 @@
 // user, the clients the user may open) is what the program enforces at that user's next start.
 
 #include "app/admin/FFibuProxyControl.h"
+#include "app/admin/FMandantSperrenTest.h"
+#include "app/services/AfterTransaction.h"
+#include "app/services/Taetigkeit.h"
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBenutzerRechte.h"
 #include "app/masterdata/FFilterB.h"
@@ -398,6 +401,59 @@ TEST_F(Administration, TheProxyMonitorLocksAndReleasesTheProxiesAndRefreshesAtMo
                   EXPECT_TRUE(gezeigt);
                   EXPECT_EQ(ui.services.Pending(), 0);
                   TFibuProxyMgr().DeleteCloseFile();
+              }),
+              0);
+}
+
+// "Intern > Diverse > Mandant Sperren" in service mode: "Lock" with the activity text locks the
+// client, "Unlock" releases it; "add taetigkeit" inside "BeginTransaction" queues two tasks that
+// wait for "EndTransaction"; a transaction left open is aborted when the window closes.
+TEST_F(Administration, TheLockTestWindowLocksTheClientAndQueuesTasksUntilTheTransactionEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  QAction* eintrag = main.Aktion(QStringLiteral("miMandantSperren"));
+                  ASSERT_NE(eintrag, nullptr);
+                  ASSERT_TRUE(eintrag->isEnabled()) << "the service mode's entry";
+                  ASSERT_FALSE(TransactionActive());
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmMandantSperrenTest"), [&](TFormBase* f) {
+                      gezeigt = true;
+                      auto* w = static_cast<TfmMandantSperrenTest*>(f);
+                      aktiv(w);
+                      EXPECT_EQ(w->windowTitle(), QStringLiteral("MandantSperren"));
+                      EXPECT_EQ(w->edTaetigkeit->text(), QStringLiteral("Taetigkeit"));
+                      const auto druecke = [](QPushButton* k) {
+                          k->setFocus();
+                          QTest::keyClick(k, Qt::Key_Space);
+                          QApplication::processEvents();
+                      };
+                      const int vorher = GlbTaetigkeitsMgr().GehalteneAnzahl(false);
+                      druecke(w->nbLock);
+                      EXPECT_EQ(GlbTaetigkeitsMgr().GehalteneAnzahl(false), vorher + 1) << "locked by this window";
+                      druecke(w->nbUnlock);
+                      EXPECT_EQ(GlbTaetigkeitsMgr().GehalteneAnzahl(false), vorher);
+                      druecke(w->nbBegin);
+                      EXPECT_TRUE(TransactionActive());
+                      druecke(w->nbTaetigkeit);
+                      EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 2) << "both wait for the end";
+                      druecke(w->nbEnd);
+                      EXPECT_FALSE(TransactionActive());
+                      EXPECT_EQ(GlbAfterTransactionMgr().QueuedCount(), 0) << "run after the commit";
+                      // Left open, the transaction does not outlive the window.
+                      druecke(w->nbBegin);
+                      EXPECT_TRUE(TransactionActive());
+                      druecke(w->nbSchliessen);
+                  });
+                  eintrag->trigger();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_FALSE(TransactionActive()) << "aborted when the window closed";
               }),
               0);
 }

@@ -2791,6 +2791,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
     {"miInterninEinAusMandantumwandeln", "nicht verfügbar"},
     {"miInternBankCodeBereinigen", "Warten"},
+    {"miMandantSperren", "Modal: fmMandantSperrenTest"},
     {"miEinAusSaldo000Test1", "Information: "},
     {"Saldenneuberechnen1", "Warten"},
     {"Saldenneuberechnenquick1", "Warten"},
