@@ -1,4 +1,5 @@
 #include "app/masterdata/FBenutzer.h"
+#include "app/masterdata/FBelegart.h"
 
 #include "app/masterdata/BenutzerSaetze.h"
 
@@ -76,6 +77,8 @@ namespace {
 const QString kNurAdministrator = QStringLiteral("Benutzer kann nur ein Administrator ändern.");
 const QString kProfilFilter = QStringLiteral("Veltara Profile|*.zpr");
 const QString kNurAdmin = QStringLiteral("Nur Administratoren dürfen diese Funktion ausführen!");
+// A user as his own source would lose his restrictions (full rights) and filters to a copy.
+const QString kSelbeQuelle = QStringLiteral("Quelle und Ziel sind derselbe Benutzer; es wird nichts übertragen.");
 
 TSBenutzer* angemeldet() { return FibuInfo ? FibuInfo->SBenutzer() : nullptr; }
 
@@ -326,6 +329,13 @@ TfmBenutzerD::TfmBenutzerD(QWidget* owner) : TFormBaseGeloeschtD(owner)
         edInformation2 = StammTextFeld<TMkEdit>(this, dl, "Information_2", "edInformation2", "Information &2:", 50);
         edInformation3 = StammTextFeld<TMkEdit>(this, dl, "Information_3", "edInformation3", "Information &3:", 50);
         edInformation4 = StammTextFeld<TMkEdit>(this, dl, "Information_4", "edInformation4", "Information &4:", 50);
+        edWorkflowUser = StammTextFeld<TMkEdit>(this, dl, "Workflow_User", "edWorkflowUser", "&Workflow:", 50, true);
+        edWorkflowPasswort = new QLineEdit(tsDiverse);
+        edWorkflowPasswort->setObjectName(QStringLiteral("edWorkflowPasswort"));
+        edWorkflowPasswort->setEchoMode(QLineEdit::Password);
+        edWorkflowPasswort->setMaxLength(TSBenutzer::WorkflowPasswortLaenge);
+        dl->addRow(QString(), edWorkflowPasswort);
+        connect(edWorkflowPasswort, &QLineEdit::textEdited, this, [this] { SetDirtyData(true); });
     }
     // The first two information fields stand on both pages; each shows what the other was given,
     // so that both write the same text.
@@ -486,6 +496,15 @@ void TfmBenutzerD::DoLoad()
         e->setEchoMode(QLineEdit::Password);
         e->setText(p ? QString() : QStringLiteral("**********"));
     }
+    // The workflow credentials only with a workflow server; the password never leaves the record.
+    const bool workflow = TfmBelegartD::WorkflowServerAdresse() && !TfmBelegartD::WorkflowServerAdresse()().trimmed().isEmpty();
+    SecuritysafeSetEnabled(edWorkflowUser, workflow);
+    SecuritysafeSetEnabled(edWorkflowPasswort, workflow);
+    edWorkflowPasswort->setVisible(p);
+    edWorkflowPasswort->clear();
+    const bool wfGespeichert = gelesen && std::any_of(std::begin(gelesen->fWorkflow_Password), std::end(gelesen->fWorkflow_Password),
+                                                      [](char c) { return c != 0 && c != ' '; });
+    edWorkflowPasswort->setPlaceholderText(wfGespeichert ? QStringLiteral("(gespeichert)") : QString());
     // A user's profiles are deleted by an administrator or by the user himself.
     SecuritysafeSetEnabled(nbProfileLoeschen, r.mandant && (r.admin || r.selbst));
     SecuritysafeSetEnabled(nbProfileKopieren, r.mandant && r.admin && !r.selbst);
@@ -654,9 +673,10 @@ void TfmBenutzerD::beschraenkungenUebernehmen(bool ersetzen)
     if (id == 0)
         return;
     std::unique_ptr<TSBenutzer> quelle = benutzerWaehlen(bei);
-    // The user's own restrictions as source would only be deleted by a copy.
-    if (!quelle || quelle->fID == id)
+    if (!quelle)
         return;
+    if (quelle->fID == id)
+        throw EValidationViolation(kSelbeQuelle);
     RunInTransaction([&] {
         if (ersetzen)
             BenutzerProfile::RechteEntfernen(id);
@@ -726,8 +746,10 @@ void TfmBenutzerD::profileUebernehmen(bool ersetzen)
     if (id == 0)
         return;
     std::unique_ptr<TSBenutzer> quelle = benutzerWaehlen(bei);
-    if (!quelle || quelle->fID == id)
+    if (!quelle)
         return;
+    if (quelle->fID == id)
+        throw EValidationViolation(kSelbeQuelle);
     const QString von = quelle->LAnmeldename().trimmed();
     TProfilAuswahl auswahl;
     if (!profilteileWaehlen(bei, einstellungenText(benutzerRec(dsDataSource)->LAnmeldename().trimmed(), false, von, ersetzen), auswahl))
@@ -774,8 +796,10 @@ void TfmBenutzerD::nbProfileVerteilenClick()
             ziele.emplace_back(s);
         }
     }
+    // The edited user is the source, never one of his own targets.
+    std::erase_if(ziele, [id](const auto& z) { return z->fID == id; });
     if (ziele.empty())
-        return;
+        throw EValidationViolation(kSelbeQuelle);
     std::sort(ziele.begin(), ziele.end(),
               [](const auto& a, const auto& b) { return a->LAnmeldename().trimmed() < b->LAnmeldename().trimmed(); });
     QStringList namen;
@@ -832,6 +856,9 @@ void TfmBenutzerD::dsBeforeWrite(QObject*)
         else
             b->STicket_Passwort(edInformation4->text());
     }
+    // Kept as typed: the workflow server compares it with its case.
+    if (edWorkflowPasswort->isEnabled() && !edWorkflowPasswort->isHidden() && !edWorkflowPasswort->text().isEmpty())
+        b->SWorkflow_Password(edWorkflowPasswort->text());
     b->STelefonleitung(cbTelefonleitung->currentText().trimmed());
     b->fTAPIModus = int8_t(std::max(0, cbTAPIModus->currentIndex()));
     // A printer whose driver is missing here stays as stored until its entry is removed.
@@ -1367,6 +1394,8 @@ void RechteEntfernen(int32_t benutzerId)
 
 void RechteKopieren(int32_t von, int32_t nach, bool tolerieren)
 {
+    if (von == nach)
+        throw EValidationViolation(kSelbeQuelle);
     for (const auto& r : rechteVon(von)) {
         r->SetBenutzer_ID(nach);
         if (tolerieren)
@@ -1439,6 +1468,8 @@ void FilterZusammenfuehren(int32_t von, int32_t nach)
 
 void ProfileUebertragen(int32_t von, int32_t nach, const TProfilAuswahl& a, bool ersetzen)
 {
+    if (von == nach)
+        throw EValidationViolation(kSelbeQuelle);
     RunInTransaction([&] {
         eigenesProfilSichernWenn(von);
         if (ersetzen) {

@@ -126,6 +126,10 @@ public:
     TMkEdit* edInformation2 = nullptr;
     TMkEdit* edInformation3 = nullptr;
     TMkEdit* edInformation4 = nullptr;
+    // The user and password at the workflow server (page "Diverse"); the password is never
+    // loaded into its field: typed, it replaces the stored one, left empty it keeps it.
+    TMkEdit* edWorkflowUser = nullptr;
+    QLineEdit* edWorkflowPasswort = nullptr;
     TMkCheckBox* cbAfa = nullptr;
     TMkCheckBox* cbKore = nullptr;
     TMkCheckBox* cbBelegarchiv = nullptr;

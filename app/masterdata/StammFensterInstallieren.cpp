@@ -1,4 +1,6 @@
 #include "app/masterdata/StammFensterInstallieren.h"
+
+#include "app/masterdata/FFilterB.h"
 #include "platform/WaitIndicator.h"
 
 #include "app/masterdata/FBARelationKategorie.h"
@@ -50,6 +52,7 @@ void StammFensterInstallieren()
 {
     StammListeBefehl<TfmMandantB>("miStammdatenSystemeinstellungenMandanten");
     StammListeBefehl<TfmBenutzerB>("miStammdatenSystemeinstellungenBenutzer");
+    StammListeBefehl<TfmFilterB>("miExtrasSonstigesFilter");
     RightsUserBrowser = BenutzerFuerRechteWaehlen;
     RegisterSpeedSelectKey(TFormClass::Of<TfmMandantB>(), MandantSpeedSelectKey);
     ShellHooks().MandantWaehlen = MandantWaehlen;

@@ -1,8 +1,13 @@
 #include "app/program/Programm.h"
 #include "app/program/Zugangsdaten.h"
+#include "app/services/FEMailReplace.h"
+#include "app/shell/FibuParams.h"
 
 #include "app/automation/DAUtilities.h"
 #ifdef QK_HAVE_DBUS
+#include "app/admin/FFibuProxyControl.h"
+#include "app/admin/FMandantSperrenTest.h"
+#include "app/admin/FibuTest.h"
 #include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
 #endif
@@ -1133,7 +1138,20 @@ void Installieren()
 #ifdef QK_HAVE_DBUS
     // The automation server's record access goes on the bus with the program's name.
     ComObjekte() = {[] { return ComDatenbanken::AufSitzungsbusAnbieten(); }, [] { ComDatenbanken::Zuruecknehmen(); }};
+    // Administration (app/admin): the user-interface test object goes on the bus only with the
+    // test switch, since it fires any menu command of the logged-in user.
+    ShellHooks().Created.push_back([](TfmMainShared&) {
+        if (FibuParams().Test)
+            FibuTest::Anmelden();
+    });
+    ShellHooks().VorShutdown.push_back([](TfmMainShared&) { FibuTest::Abmelden(); });
+    // The developer's window of the client lock, transactions and after-transaction tasks.
+    FMainFibuModulBefehle().insert(QStringLiteral("miMandantSperren"), [](TfmMainFibu*) { TfmMandantSperrenTest::Anzeigen(); });
+    // The monitor of the remote automation proxies' instances.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFernoxUeberwachung"), [](TfmMainFibu*) { TfmFibuProxyControl::Anzeigen(); });
 #endif
+    // Administration: the replacement of e-mail addresses of the in-house customer administration.
+    FMainFibuModulBefehle().insert(QStringLiteral("miEVEMailAdressewarten"), [](TfmMainFibu*) { FEMailReplace::Anzeigen(); });
     aufrufRechteAnbinden();
     // The exception log and the program's protocol lie in the installation, which is the user's.
     ExcLogContext().ProgIniName = [] { return ProgOrdnerINST.isEmpty() ? QString() : ProgOrdnerINST + TfmMainShared::ShellIniName(); };
@@ -1160,6 +1178,9 @@ void Entfernen()
     if (ComObjekte().Zuruecknehmen)
         ComObjekte().Zuruecknehmen();
     ComObjekte() = TComObjekte();
+#ifdef QK_HAVE_DBUS
+    FibuTest::Abmelden();
+#endif
     ComSperre() = TComSperre();
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();

@@ -1,14 +1,15 @@
 #pragma once
-// The administration window that replaces or deletes an e-mail address wherever the in-house
-// customer administration keeps it: the address typed shows its places, F12 replaces it by the
-// new one (or deletes it when that is empty) after a question, and the list is read again.
+// "E-Mail Adressen ersetzen oder löschen": the address typed into "Suchen:" shows its places in
+// the in-house customer administration (customers' addresses and their contact persons);
+// "Ersetzen" puts the address of "Ersetzen:" in its place, "Löschen" removes it, and "Löschen u.
+// Ansp. auf gelöscht setzen" also marks the contact persons concerned deleted. Each change asks
+// first and reads the client again afterwards.
 
 #include "app/services/EMailReplace.h"
 
 #include "base/forms/FBaseDetail.h"
 
 class QAction;
-class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -21,15 +22,21 @@ public:
     void Create() override;
     void FormShow() override;
 
+    // Reads the client's addresses again under the wait window, then the list and the buttons.
+    void Laden();
     // Lists the places of the address in edEMail.
     void ListeAktualisieren();
+    // "Löschen" needs a place found, "Ersetzen" also a new address.
+    void KnoepfeAktualisieren();
     void nbErsetzenClick();
+    void nbLoeschenClick(bool ansprechpartnerGeloescht);
 
     QLineEdit* edEMail = nullptr;
     QListWidget* lvTreffer = nullptr;
     QLineEdit* edNeu = nullptr;
-    QCheckBox* cbGeloescht = nullptr;
     QPushButton* nbErsetzen = nullptr;
+    QPushButton* nbLoeschen = nullptr;
+    QPushButton* nbLoeschenGeloescht = nullptr;
     QPushButton* nbCancel = nullptr;
     QAction* miErsetzen = nullptr;
     QAction* miAbbrechen = nullptr;
@@ -37,6 +44,10 @@ public:
     TEMailReplace& Engine() { return fEngine; }
 
 private:
+    // Asks, replaces alt by neu (empty: deletes) and reads the client again, also after an error.
+    bool ersetzen(const QString& alt, const QString& neu, bool ansprechpartnerGeloescht);
+    // While the dialog sets a field itself, the field's change handler stays out.
+    int fAntirekurs = 0;
     TEMailReplace fEngine;
 };
 

@@ -4,9 +4,11 @@
 // back into another user.
 
 #include "StammFenster.h"
+#include "app/masterdata/tests/BenutzerRechteListe.h"
 
 #include "app/addresses/FStandort.h"
 #include "app/mainwindow/FMainFibuInit.h"
+#include "app/booking/ZFlowUtils.h"
 #include "app/masterdata/FBenutzer.h"
 #include "app/masterdata/FBenutzerRechte.h"
 #include "app/masterdata/FehlenderTreiber.h"
@@ -159,30 +161,8 @@ protected:
         r.GetPB()->Insert();
         ASSERT_EQ(r.GetPB()->status(), 0);
     }
-    // A user's control rights as "form.control".
-    static QStringList rechte(int32_t benutzerId)
-    {
-        QStringList t;
-        TFormRights r;
-        r.GetPB()->SetStatusFilter({4, 9});
-        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-            if (r.benutzer_ID() == benutzerId)
-                t << r.Formularname() + u'.' + r.Komponentenname();
-        t.sort();
-        return t;
-    }
-    // A user's control rights as "form.control=restriction".
-    static QStringList rechteMitArt(int32_t benutzerId)
-    {
-        QStringList t;
-        TFormRights r;
-        r.GetPB()->SetStatusFilter({4, 9});
-        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-            if (r.benutzer_ID() == benutzerId)
-                t << QStringLiteral("%1.%2=%3").arg(r.Formularname(), r.Komponentenname()).arg(int(r.Beschraenkung()));
-        t.sort();
-        return t;
-    }
+    static QStringList rechte(int32_t benutzerId) { return benutzertest::RechteVon(benutzerId, false); }
+    static QStringList rechteMitArt(int32_t benutzerId) { return benutzertest::RechteVon(benutzerId); }
     // The detail's page "Profile und Beschränkungen", reached by keys on its tab bar.
     static void profilSeite(TfmBenutzerD* d)
     {
@@ -414,6 +394,7 @@ TEST_F(Benutzer, AUserWhoIsNoAdministratorSeesTheUsersButChangesNone)
     ASSERT_NE(d, nullptr);
     for (QWidget* w : std::initializer_list<QWidget*> {d->edAnmeldename, d->edName, d->edPasswort, d->cbAdministrator, d->nbOk})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(d->edWorkflowPasswort->isHidden()) << "another user's workflow password field is not shown";
     QTest::keyClick(d, Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_TRUE(gespeichert("CHEF")->PasswortPruefen(QStringLiteral("geheim")));
@@ -1021,6 +1002,43 @@ TEST_F(Benutzer, AnAdministratorAddsCopiesAndShowsTheRestrictionsOfAnotherUser)
     QApplication::processEvents();
 }
 
+// The edited user chosen as his own source: a copy would first delete what it copies (his
+// restrictions, meaning full rights, and his filters); it is refused and nothing changes.
+TEST_F(Benutzer, TheEditedUserIsRefusedAsTheSourceOfHisOwnRestrictionsAndProfiles)
+{
+    anmelden("CHEF", true);
+    const int32_t anna = benutzer("ANNA", false);
+    recht(anna, "fmBuchenD", "nbOk");
+    recht(anna, "fmKundeD", "nbLoeschen", frUnsichtbar);
+    filter(anna, 1, hex(7), "Offen", "aaa");
+    const QStringList rechteVorher = rechteMitArt(anna);
+    const QStringList filterVorher = filterVon(anna);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    profilSeite(d);
+    const QString abgelehnt = QStringLiteral("Quelle und Ziel sind derselbe Benutzer; es wird nichts übertragen.");
+    for (QPushButton* knopf : {d->nbBeschraenkungenKopieren, d->nbBeschraenkungenHinzufuegen, d->nbProfileKopieren,
+                               d->nbProfileHinzufuegen}) {
+        ASSERT_TRUE(knopf->isEnabled()) << knopf->objectName().toStdString();
+        waehleImDialog("ANNA");
+        ui.services.ExpectMessage(abgelehnt, mrOk);
+        Taste(knopf, Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0) << knopf->objectName().toStdString();
+        EXPECT_EQ(rechteMitArt(anna), rechteVorher) << knopf->objectName().toStdString();
+        EXPECT_EQ(filterVon(anna), filterVorher) << knopf->objectName().toStdString();
+        EXPECT_FALSE(TransactionActive());
+    }
+    // The routines refuse it as well, whoever calls them.
+    EXPECT_THROW(BenutzerProfile::RechteKopieren(anna, anna, true), EValidationViolation);
+    EXPECT_THROW(BenutzerProfile::ProfileUebertragen(anna, anna, TProfilAuswahl {}, true), EValidationViolation);
+    EXPECT_EQ(rechteMitArt(anna), rechteVorher);
+    EXPECT_EQ(filterVon(anna), filterVorher);
+    d->nbCancel->click();
+    QApplication::processEvents();
+}
+
 TEST_F(Benutzer, ANewUserIsSavedBeforeRestrictionsAreCopiedToHim)
 {
     anmelden("CHEF", true);
@@ -1373,6 +1391,58 @@ TEST_F(Benutzer, AUserCreatedFromAModelTakesOverItsProfilesFiltersAndRestriction
     EXPECT_EQ(einstellungenVon(anna), annaVorher) << "the model keeps hers";
     EXPECT_EQ(segmenteVon(global), 1) << "the model's filter keeps its data row";
     EXPECT_FALSE(TransactionActive());
+}
+
+// The workflow credentials on the page "Diverse": only with a workflow server; the stored password
+// is never loaded into the field, a typed one is stored with its case, an empty field keeps it;
+// another user's password field is not shown to somebody who is no administrator.
+TEST_F(Benutzer, TheWorkflowPasswordIsStoredAsTypedAndNeverShown)
+{
+    const auto ende = qScopeGuard([] { FreeGlbZFlowUtils(); });
+    FreeGlbZFlowUtils();
+    anmelden("CHEF", true);
+    benutzer("ANNA", false);
+    auto* b = liste();
+    ASSERT_NE(b, nullptr);
+    auto* d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    // The detail closed unless its OK did.
+    const auto schliessen = [&] {
+        if (b->detailForm())
+            d->nbCancel->click();
+        QApplication::processEvents();
+    };
+    EXPECT_FALSE(d->edWorkflowUser->isEnabled()) << "no workflow server";
+    EXPECT_FALSE(d->edWorkflowPasswort->isEnabled());
+    schliessen();
+
+    GlbZFlowUtils().SetZFlowServerURI(QStringLiteral("https://workflow.example"));
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->edWorkflowPasswort->isEnabled());
+    EXPECT_EQ(d->edWorkflowPasswort->echoMode(), QLineEdit::Password);
+    FeldTippe(d->edWorkflowUser, QStringLiteral("anna.wf"));
+    FeldTippe(d->edWorkflowPasswort, QStringLiteral("GeHeim9x"));
+    Ok();
+    QApplication::processEvents();
+    auto anna = gespeichert("ANNA");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->LWorkflow_Password(), QStringLiteral("GeHeim9x")) << "kept with its case";
+    EXPECT_EQ(anna->LWorkflow_User().trimmed(), QStringLiteral("ANNA.WF")) << "upper case as typed into the field";
+    schliessen();
+
+    // Opened again: the field is empty, says a password is stored, and saving keeps it.
+    d = detailVon(b, "ANNA");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->edWorkflowPasswort->text(), QString());
+    EXPECT_EQ(d->edWorkflowPasswort->placeholderText(), QStringLiteral("(gespeichert)"));
+    FeldTippe(d->edInformation3, QStringLiteral("Zimmer 3"));
+    Ok();
+    QApplication::processEvents();
+    anna = gespeichert("ANNA");
+    EXPECT_EQ(anna->LWorkflow_Password(), QStringLiteral("GeHeim9x"));
+    EXPECT_EQ(QString(anna->LInformation_3()).trimmed(), QStringLiteral("Zimmer 3"));
+    schliessen();
 }
 
 TEST_F(Benutzer, AUserChangesHisOwnNameAndPasswordButNeverHisRights)

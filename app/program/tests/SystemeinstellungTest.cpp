@@ -1,6 +1,8 @@
 // "Stammdaten > Systemeinstellungen > Diverse-Einstellungen..." on the program's start path: the
 // company-register API key typed on the page "HTTP" is stored encrypted, never shown again, kept
-// when left as shown, removed when emptied, and sent by the address forms' look-up.
+// when left as shown, removed when emptied, and sent by the address forms' look-up; the mail
+// server of the page "SMTP/E-Mail" with its encrypted password, the retention of the database
+// monitoring and the quick backup's choices in the program ini.
 
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/FSystemeinstellungD.h"
@@ -9,13 +11,19 @@
 #include "app/vat/UIDAbfrage.h"
 
 #include "base/utils/IniFiles.h"
+#include "app/shell/FMainShared.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "tests/LoopbackHttpServer.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 
 #include <deque>
@@ -59,6 +67,37 @@ protected:
         z.SetKeyEinstellungGenKey(seFIBUDivEinst2, QString());
         z.GetPB()->Curr();
         return QByteArray(z.fGenData, sizeof(z.fGenData));
+    }
+    // The page of a control made current, the control focused and its text typed over.
+    static void tippen(TfmSystemeinstellungD* d, QWidget* feld, const QString& text)
+    {
+        QWidget* p = feld;
+        while (p && d->pcSeiten->indexOf(p) < 0)
+            p = p->parentWidget();
+        ASSERT_NE(p, nullptr);
+        d->pcSeiten->setCurrentWidget(p);
+        feld->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QWidget* ziel = feld;
+        if (auto* cb = qobject_cast<QComboBox*>(feld))
+            ziel = cb->lineEdit();
+        QTest::keyClick(ziel, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ziel, Qt::Key_Delete);
+        QTest::keyClicks(ziel, text);
+    }
+    static void seiteVon(TfmSystemeinstellungD* d, QWidget* feld)
+    {
+        while (feld && d->pcSeiten->indexOf(feld) < 0)
+            feld = feld->parentWidget();
+        d->pcSeiten->setCurrentWidget(feld);
+        QApplication::processEvents();
+    }
+    static void okIn(QWidget* feld) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : feld, Qt::Key_F12); }
+    static std::unique_ptr<TMandantDivEinst2Rec> gespeichert() { return TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>(); }
+    static QString iniWert(const char* key)
+    {
+        const std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+        return ini->ReadString(QStringLiteral("ZIP"), QString::fromLatin1(key), QStringLiteral("-"));
     }
     static QString gespeicherterKey() { return TMandanteinstellungen::CreateAndInit<TMandantDivEinst2Rec>()->LFirmaroAPIKey(); }
 };
@@ -144,6 +183,138 @@ TEST_F(Systemeinstellung, CancellingKeepsTheStoredKey)
         QTest::keyClick(d->edFirmenbuchAPIKey, Qt::Key_Escape);
     });
     EXPECT_EQ(gespeicherterKey(), QStringLiteral("erster"));
+}
+
+// The mail server: host, user and password only for an administrator; the password stored
+// encrypted and never shown again; the encryption choice sets the port hint and what the mail
+// sender uses.
+TEST_F(Systemeinstellung, TheMailServerIsStoredWithItsPasswordEncryptedAndItsEncryption)
+{
+    Erzeugen();
+    MandantOeffnen();
+    const QString passwort = QStringLiteral("Post-Kennwort-93");
+    imDialog([&](TfmSystemeinstellungD* d) {
+        EXPECT_EQ(d->pcSeiten->tabText(d->pcSeiten->indexOf(d->findChild<QWidget*>(QStringLiteral("tsSMTP")))), QStringLiteral("SMTP/E-Mail"));
+        EXPECT_TRUE(d->edSMTPHost->isEnabled()) << "the administrator's";
+        EXPECT_EQ(d->edSMTPPassword->text(), QString());
+        EXPECT_EQ(d->edSMTPPassword->echoMode(), QLineEdit::Password);
+        tippen(d, d->edSMTPHost, QStringLiteral("mail.example.at"));
+        tippen(d, d->edSMTPUsername, QStringLiteral("buchhaltung"));
+        tippen(d, d->edSMTPPassword, passwort);
+        EXPECT_EQ(d->lbSMTPPortStandard->text(), QStringLiteral("Standard: 25"));
+        d->rbSMTPSSL[2]->setFocus();
+        QTest::keyClick(d->rbSMTPSSL[2], Qt::Key_Space);
+        EXPECT_TRUE(d->rbSMTPSSL[2]->isChecked());
+        EXPECT_EQ(d->lbSMTPPortStandard->text(), QStringLiteral("Standard: 465"));
+        tippen(d, d->edSMTPPort, QStringLiteral("465"));
+        okIn(d->edSMTPPort);
+    });
+    auto e = gespeichert();
+    EXPECT_EQ(e->LSMTPHost().trimmed(), QStringLiteral("mail.example.at"));
+    EXPECT_EQ(e->LSMTPUsername().trimmed(), QStringLiteral("buchhaltung"));
+    EXPECT_EQ(e->LSMTPPassword(), passwort);
+    EXPECT_EQ(e->LSMTPPort(), 465);
+    EXPECT_EQ(e->LSMTPSSL(), 2);
+    EXPECT_EQ(e->LSMTPEncryption(), smAutoEncryptionOLD) << "TLS from the first byte";
+    for (const QByteArray& klar : {passwort.toUtf8(), QByteArray("Kennwort")})
+        EXPECT_FALSE(zeile().contains(klar)) << "never in clear in the row";
+
+    // Opened again: "***"; left so, the password stays; a port that is no number is refused.
+    imDialog([&](TfmSystemeinstellungD* d) {
+        EXPECT_EQ(d->edSMTPPassword->text(), TfmSystemeinstellungD::GespeichertText());
+        EXPECT_TRUE(d->rbSMTPSSL[2]->isChecked());
+        tippen(d, d->edSMTPPort, QStringLiteral("25x"));
+        ui.services.ExpectMessage(QStringLiteral("Der SMTP Port muss eine Zahl von 1 bis 65535 sein."), mrOk);
+        okIn(d->edSMTPPort);
+        EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+        tippen(d, d->edSMTPPort, QStringLiteral("587"));
+        seiteVon(d, d->rbSMTPSSL[1]);
+        d->rbSMTPSSL[1]->setFocus();
+        QTest::keyClick(d->rbSMTPSSL[1], Qt::Key_Space);
+        okIn(d->edSMTPPort);
+    });
+    e = gespeichert();
+    EXPECT_EQ(e->LSMTPPassword(), passwort);
+    EXPECT_EQ(e->LSMTPPort(), 587);
+    EXPECT_EQ(e->LSMTPEncryption(), smMandatoryEncryption) << "STARTTLS required";
+}
+
+// The retention of the database monitoring: a choice stores its days ("5 Jahre" 1826), a number
+// that is no choice is kept as typed with "Tag(e)" beside it, and a text that is no number is
+// refused instead of switching the monitoring off.
+TEST_F(Systemeinstellung, TheMonitoringRetentionIsAChoiceOrANumberOfDaysAndNothingElse)
+{
+    Erzeugen();
+    MandantOeffnen();
+    imDialog([&](TfmSystemeinstellungD* d) {
+        tippen(d, d->cbDBUeberwachung, QStringLiteral("5 Jahre"));
+        EXPECT_EQ(d->cbDBUeberwachung->currentIndex(), 10);
+        EXPECT_TRUE(d->lbDBUeberwachungTage->isHidden());
+        tippen(d, d->cbStammdatenUeberwachung, QStringLiteral("14"));
+        EXPECT_FALSE(d->lbStammdatenUeberwachungTage->isHidden()) << "a number of days, no choice";
+        d->cbTransaktionen->setFocus();
+        QTest::keyClick(d->cbTransaktionen, Qt::Key_Space);
+        okIn(d->cbTransaktionen);
+    });
+    auto e = gespeichert();
+    EXPECT_EQ(e->LAnzTageDBUeberwachung(), 1826);
+    EXPECT_EQ(e->LAnzTageStammdatenUeberwachung(), 14);
+    EXPECT_TRUE(e->LTransactionDBUeberwachung());
+
+    imDialog([&](TfmSystemeinstellungD* d) {
+        EXPECT_EQ(d->cbDBUeberwachung->currentText(), QStringLiteral("5 Jahre"));
+        EXPECT_EQ(d->cbStammdatenUeberwachung->currentText(), QStringLiteral("14"));
+        seiteVon(d, d->cbStammdatenUeberwachung);
+        EXPECT_TRUE(d->lbStammdatenUeberwachungTage->isVisible());
+        for (const char* falsch : {"zwei Wochen", "-5", "40000"}) {
+            tippen(d, d->cbStammdatenUeberwachung, QString::fromUtf8(falsch));
+            ui.services.ExpectMessage(QStringLiteral("ist keine Aufbewahrungsdauer"), mrOk);
+            okIn(d->cbStammdatenUeberwachung);
+            EXPECT_EQ(ui.services.Pending(), 0) << falsch;
+        }
+        tippen(d, d->cbStammdatenUeberwachung, QStringLiteral("immer"));
+        okIn(d->cbStammdatenUeberwachung);
+    });
+    e = gespeichert();
+    EXPECT_EQ(e->LAnzTageStammdatenUeberwachung(), -1);
+    EXPECT_EQ(e->LAnzTageDBUeberwachung(), 1826);
+}
+
+// The quick backup's two choices go into the program ini as "J" or "N"; an ini that cannot be
+// written is reported and the dialog stays open.
+TEST_F(Systemeinstellung, TheQuickBackupChoicesGoIntoTheProgramIniAndAWriteErrorIsReported)
+{
+    Erzeugen();
+    MandantOeffnen();
+    imDialog([&](TfmSystemeinstellungD* d) {
+        EXPECT_FALSE(d->cbSchnellsichern->isChecked());
+        seiteVon(d, d->cbSchnellsichern);
+        d->cbSchnellsichern->setFocus();
+        QTest::keyClick(d->cbSchnellsichern, Qt::Key_Space);
+        okIn(d->cbSchnellsichern);
+    });
+    EXPECT_EQ(iniWert("Schnellsichern"), QStringLiteral("J"));
+    EXPECT_EQ(iniWert("MandantPasswort"), QStringLiteral("-")) << "an unchanged choice is not written";
+
+    // The ini's place taken by a folder: nothing can be written there.
+    const QString ini = GetProgIniName(TfmMainShared::ShellIniName());
+    ASSERT_TRUE(QFile::rename(ini, ini + QStringLiteral(".weg")));
+    ASSERT_TRUE(QDir().mkpath(ini));
+    const auto zurueck = qScopeGuard([&] {
+        QDir(ini).removeRecursively();
+        QFile::rename(ini + QStringLiteral(".weg"), ini);
+    });
+    imDialog([&](TfmSystemeinstellungD* d) {
+        seiteVon(d, d->cbMandantPasswort);
+        d->cbMandantPasswort->setFocus();
+        QTest::keyClick(d->cbMandantPasswort, Qt::Key_Space);
+        ui.services.ExpectMessage(QStringLiteral("kann nicht geschrieben werden"), mrOk);
+        okIn(d->cbMandantPasswort);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+        ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+        QTest::keyClick(d->cbMandantPasswort, Qt::Key_Escape);
+    });
 }
 
 } // namespace

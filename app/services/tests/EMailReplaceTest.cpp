@@ -211,9 +211,13 @@ TEST_F(EMailReplaceTest, AFailingRecordLeavesEveryRecordAsItWasAndPassesNoCustom
     EXPECT_TRUE(exportiert.isEmpty());
 }
 
-TEST_F(EMailReplaceTest, TheWindowReplacesByKeysAfterTheQuestion)
+// The window as the user meets it: typed into "Suchen:" the address lists its places; "Ersetzen"
+// needs a place and a new address, asks, and then searches the new address; "Löschen" asks and
+// empties the search; an address nobody uses enables neither.
+TEST_F(EMailReplaceTest, TheWindowReplacesAndDeletesByKeysAfterTheQuestion)
 {
     const QString a = QStringLiteral("info@firma.at");
+    const QString neu = QStringLiteral("neu@firma.at");
     const int32_t kunde = adresse(QStringLiteral("1"), QStringLiteral("Firma"), a, QStringLiteral("30001"));
     const int32_t ap = ansprechpartner(kunde, QStringLiteral("Gruber"), {{}, a, {}, {}});
     TScriptedUiScope ui;
@@ -221,31 +225,51 @@ TEST_F(EMailReplaceTest, TheWindowReplacesByKeysAfterTheQuestion)
         auto* f = static_cast<TfmEMailReplace*>(form);
         f->activateWindow();
         QApplication::setActiveWindow(f);
-        EXPECT_EQ(f->windowTitle(), QStringLiteral("E-Mail-Adresse ersetzen/löschen"));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("E-Mail Adressen ersetzen oder löschen"));
         ASSERT_EQ(QApplication::focusWidget(), f->edEMail);
         EXPECT_FALSE(f->nbErsetzen->isEnabled());
-        QTest::keyClicks(QApplication::focusWidget(), a);
-        EXPECT_EQ(f->lvTreffer->count(), 2);
-        EXPECT_TRUE(f->nbErsetzen->isEnabled());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(f->nbLoeschen->isEnabled());
+        EXPECT_TRUE(f->nbLoeschenGeloescht->isEnabled());
+        // Nobody uses it: no place, nothing to do, also with a new address typed.
+        QTest::keyClicks(f->edEMail, QStringLiteral("keiner@firma.at"));
+        EXPECT_EQ(f->lvTreffer->count(), 0);
+        QTest::keyClick(f->edEMail, Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), f->edNeu);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("neu@firma.at"));
+        QTest::keyClicks(f->edNeu, neu);
+        EXPECT_FALSE(f->nbErsetzen->isEnabled());
+        EXPECT_FALSE(f->nbLoeschen->isEnabled());
+        f->edEMail->selectAll();
+        QTest::keyClicks(f->edEMail, a);
+        EXPECT_EQ(f->lvTreffer->count(), 2);
+        EXPECT_TRUE(f->nbLoeschen->isEnabled());
+        EXPECT_TRUE(f->nbErsetzen->isEnabled());
         // Answered No: nothing changes.
         ui.services.ExpectMessage(QStringLiteral("durch neu@firma.at ersetzen?"), mrNo);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QTest::keyClick(f->edNeu, Qt::Key_F12);
         EXPECT_EQ(gespeicherteAdresse(kunde), a);
         EXPECT_EQ(f->lvTreffer->count(), 2);
         ui.services.ExpectMessage(QStringLiteral("Die E-Mail-Adresse info@firma.at an 2 Stellen durch neu@firma.at ersetzen?"),
                                   mrYes);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-        EXPECT_EQ(f->lvTreffer->count(), 0);
+        QTest::keyClick(f->edNeu, Qt::Key_F12);
+        EXPECT_EQ(f->edEMail->text(), neu) << "the new address is searched";
+        EXPECT_EQ(f->edNeu->text(), QString());
+        EXPECT_EQ(f->lvTreffer->count(), 2) << "its places";
         EXPECT_FALSE(f->nbErsetzen->isEnabled());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(gespeicherteAdresse(kunde), neu);
+        emrApGleich(gespeicherterAp(ap), {{}, neu, {}, {}});
+        // Deleted: asked, removed everywhere, the search emptied.
+        ui.services.ExpectMessage(QStringLiteral("Die E-Mail-Adresse neu@firma.at an 2 Stellen löschen?"), mrYes);
+        f->nbLoeschen->setFocus();
+        QTest::keyClick(f->nbLoeschen, Qt::Key_Space);
+        EXPECT_EQ(f->edEMail->text(), QString());
+        EXPECT_EQ(f->lvTreffer->count(), 0);
+        EXPECT_FALSE(f->nbLoeschen->isEnabled());
+        QTest::keyClick(f->nbLoeschen, Qt::Key_Escape);
     });
     FEMailReplace::Anzeigen();
-    EXPECT_EQ(gespeicherteAdresse(kunde), QStringLiteral("neu@firma.at"));
-    emrApGleich(gespeicherterAp(ap), {{}, QStringLiteral("neu@firma.at"), {}, {}});
-    EXPECT_EQ(exportiert, QStringList {QStringLiteral("30001")});
+    EXPECT_EQ(gespeicherteAdresse(kunde), QString());
+    emrApGleich(gespeicherterAp(ap), {{}, {}, {}, {}});
+    EXPECT_EQ(exportiert, (QStringList {QStringLiteral("30001"), QStringLiteral("30001")}));
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
     EXPECT_EQ(ui.services.Pending(), 0);
 }

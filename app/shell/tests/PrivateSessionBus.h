@@ -8,6 +8,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 
+#include "tests/TestSupport.h"
+
 namespace shelltest {
 
 class PrivateSessionBus {
@@ -44,5 +46,24 @@ private:
     QProcess m_bus;
     QString m_address;
 };
+
+// One private bus for a whole test program, in a folder of its own: the process's session bus
+// cannot be made anew.
+inline PrivateSessionBus& ProgrammBus()
+{
+    static qktest::TempFolder ordner;
+    static PrivateSessionBus bus(ordner.file(QStringLiteral("bus")));
+    return bus;
+}
+
+// The program bus made this process's session bus (before the process first uses one); false
+// when there is no bus of our own on this machine.
+inline bool ProgrammBusAlsSitzungsbus()
+{
+    if (ProgrammBus().Address().isEmpty())
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ProgrammBus().Address().toLocal8Bit());
+    return true;
+}
 
 } // namespace shelltest
