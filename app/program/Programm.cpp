@@ -128,6 +128,7 @@
 #include "app/settlement/OPBerechnungJH.h"
 #include "app/vat/UVADruck.h"
 #include "app/maintenance/VerarbeitenInstallieren.h"
+#include "app/yearendtools/JahresWerkzeuge.h"
 #include "app/vat/MossDruck.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamt.h"
@@ -861,6 +862,9 @@ void Installieren()
     JournalBefehleInstallieren();
     // "Buchungen verarbeiten..." and the maintenance dialog that takes the processed mark back.
     Verarbeiten::Installieren();
+    // app/yearendtools: foreign-currency valuation, settlement of items that cancel out, the
+    // document-number check and the small correction tools of the main menu.
+    JahresWerkzeuge::Installieren();
     // The service menu's VAT and cost-accounting corrections.
     InternMwst::Installieren();
     InternKore::Installieren();
@@ -1308,6 +1312,7 @@ void Entfernen()
     TfmVZOptionenD::FormelEditor() = nullptr;
     Bankautomatik::Entfernen();
     Verarbeiten::Entfernen();
+    JahresWerkzeuge::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     BuchenDDialoge().UVAAuswaehlen = nullptr;
