@@ -422,6 +422,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|korrekturprogramme3", u"Mwst 8,0 auf 7,7", u"miMwst80auf77", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"UVA-Konto bereinigen", u"miUVAKontoBereinigen", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Korebuchungen erstellen...", u"miKorebuchungenerstellen", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"OPSumme0 Ausgleichen...", u"miOPSumme0Ausgleichen", mfVersteckt},
     {u"Intern|Diverse", u"Kore Korrektur", u"miKoreKorrektur", mfVersteckt},
     {u"Intern|Diverse", u"Kore Prüfen", u"miKorePruefen", mfVersteckt},
     {u"Intern|Diverse", u"Kore Prüfen (Sachkonto = Koart)", u"miKorePrfenSachkontoKoart", mfVersteckt},

@@ -1,6 +1,7 @@
 #include "app/yearendtools/JahresWerkzeuge.h"
 
 #include "app/yearendtools/FFremdwaehrungsbewertung.h"
+#include "app/yearendtools/NullOPAusgleich.h"
 
 #include "app/mainwindow/FMainFibu.h"
 
@@ -9,6 +10,7 @@ namespace JahresWerkzeuge {
 namespace {
 
 const QString kFremdwaehrung = QStringLiteral("miBuchenFremdwaehrungsbewertung");
+const QString kOPSumme0 = QStringLiteral("miOPSumme0Ausgleichen");
 
 } // namespace
 
@@ -16,12 +18,14 @@ void Installieren()
 {
     auto& befehle = FMainFibuModulBefehle();
     befehle.insert(kFremdwaehrung, [](TfmMainFibu* main) { TfmFremdwaehrungsbewertung::MenueBefehl(main); });
+    befehle.insert(kOPSumme0, [](TfmMainFibu*) { NullOPAusgleich::MenueBefehl(); });
 }
 
 void Entfernen()
 {
     auto& befehle = FMainFibuModulBefehle();
     befehle.remove(kFremdwaehrung);
+    befehle.remove(kOPSumme0);
 }
 
 } // namespace JahresWerkzeuge
