@@ -207,6 +207,23 @@ void ueberKonten(const std::vector<std::pair<TKonto*, std::vector<TPosten>>>& li
     }
 }
 
+// The common start of both passes: the list (from the file without one), the type "BB", the
+// accounts with their unpaid items under the wait window; answers the items settled.
+template <class F>
+int durchlauf(const TOPInfos* infos, F&& proKonto)
+{
+    TOPInfos ausDatei;
+    if (!infos) {
+        ausDatei = ListeLesen(ListenDatei());
+        infos = &ausDatei;
+    }
+    TLauf lauf(infos);
+    std::vector<std::unique_ptr<TKonto>> besitz;
+    const auto liste = konten(besitz);
+    ueberKonten(liste, [&](TKonto& konto, const std::vector<TPosten>& posten) { proKonto(lauf, konto, posten); });
+    return lauf.ausgeglichen();
+}
+
 } // namespace
 
 QString Schluessel(const QString& ktonr, TDateTime datum, const QString& nummer)
@@ -284,15 +301,7 @@ TOPInfos ListeLesen(const QString& datei)
 
 int OPSummeNullAusgleichen(const TOPInfos* infos)
 {
-    TOPInfos ausDatei;
-    if (!infos) {
-        ausDatei = ListeLesen(ListenDatei());
-        infos = &ausDatei;
-    }
-    TLauf lauf(infos);
-    std::vector<std::unique_ptr<TKonto>> besitz;
-    const auto liste = konten(besitz);
-    ueberKonten(liste, [&](TKonto& konto, const std::vector<TPosten>& posten) {
+    return durchlauf(infos, [](TLauf& lauf, TKonto& konto, const std::vector<TPosten>& posten) {
         for (const bool vorwaerts : {true, false}) {
             std::vector<TPosten> gruppe;
             Currency gesamt;
@@ -317,20 +326,11 @@ int OPSummeNullAusgleichen(const TOPInfos* infos)
             }
         }
     });
-    return lauf.ausgeglichen();
 }
 
 int OPPaareAusgleichen(const TOPInfos* infos)
 {
-    TOPInfos ausDatei;
-    if (!infos) {
-        ausDatei = ListeLesen(ListenDatei());
-        infos = &ausDatei;
-    }
-    TLauf lauf(infos);
-    std::vector<std::unique_ptr<TKonto>> besitz;
-    const auto liste = konten(besitz);
-    ueberKonten(liste, [&](TKonto& konto, const std::vector<TPosten>& posten) {
+    return durchlauf(infos, [](TLauf& lauf, TKonto& konto, const std::vector<TPosten>& posten) {
         for (size_t n = 0; n < posten.size(); ++n) {
             const TPosten& p = posten[n];
             if (lauf.erledigt(p.id) || !lauf.heim(p) || lauf.info(konto, p))
@@ -352,7 +352,6 @@ int OPPaareAusgleichen(const TOPInfos* infos)
             }
         }
     });
-    return lauf.ausgeglichen();
 }
 
 void MenueBefehl()
