@@ -890,4 +890,30 @@ inline void eintragWaehlen(TfmMainFibu& main, const QString& pfad, const QString
     QApplication::processEvents();
 }
 
+// A menu without an access key (the internal one) is opened with the mouse: each level's entry
+// of that caption chosen in turn.
+inline void menueGeklickt(TfmMainFibu& main, const QStringList& pfad)
+{
+    QMenu* m = nullptr;
+    for (QAction* a : main.mmMain->actions())
+        if (a->menu() && a->isVisible() && a->text() == pfad.first())
+            m = a->menu();
+    ASSERT_NE(m, nullptr) << "no menu " << pfad.first().toStdString();
+    for (qsizetype i = 1; i < pfad.size(); ++i) {
+        QAction* e = nullptr;
+        for (QAction* a : m->actions())
+            if (a->isVisible() && a->text() == pfad[i])
+                e = a;
+        ASSERT_NE(e, nullptr) << "no entry " << pfad[i].toStdString();
+        ASSERT_TRUE(e->isEnabled()) << pfad[i].toStdString();
+        if (i + 1 < pfad.size()) {
+            ASSERT_NE(e->menu(), nullptr) << pfad[i].toStdString();
+            m = e->menu();
+        } else {
+            e->trigger();
+        }
+    }
+    QApplication::processEvents();
+}
+
 } // namespace erstermonat

@@ -19,31 +19,7 @@ namespace erstermonat {
 
 class Standardformulare : public ErsterMonat {
 protected:
-    // A menu without an access key (the internal one) is opened with the mouse: each level's
-    // entry of that caption chosen in turn.
-    static void angeklickt(TfmMainFibu& main, const QStringList& pfad)
-    {
-        QMenu* m = nullptr;
-        for (QAction* a : main.mmMain->actions())
-            if (a->menu() && a->isVisible() && a->text() == pfad.first())
-                m = a->menu();
-        ASSERT_NE(m, nullptr) << "no menu " << pfad.first().toStdString();
-        for (qsizetype i = 1; i < pfad.size(); ++i) {
-            QAction* e = nullptr;
-            for (QAction* a : m->actions())
-                if (a->isVisible() && a->text() == pfad[i])
-                    e = a;
-            ASSERT_NE(e, nullptr) << "no entry " << pfad[i].toStdString();
-            ASSERT_TRUE(e->isEnabled()) << pfad[i].toStdString();
-            if (i + 1 < pfad.size()) {
-                ASSERT_NE(e->menu(), nullptr) << pfad[i].toStdString();
-                m = e->menu();
-            } else {
-                e->trigger();
-            }
-        }
-        QApplication::processEvents();
-    }
+    static void angeklickt(TfmMainFibu& main, const QStringList& pfad) { menueGeklickt(main, pfad); }
     // The month typed on a client whose installation runs in the service mode, as a support
     // session switches it on, for the lists of the internal menu.
     int monatImServiceModus(const std::function<void(TfmMainFibu&)>& weiter)
