@@ -273,7 +273,7 @@ void TFremdwaehrungsbewertungMgr::Start()
         TKonto konto;
         if (!OPLiesID(op, p.opID) || !OPLiesID(konto, op.fKonto_ID))
             continue;
-        buchen(p.d, Belegdatum, konto, &op);
+        Buchen(p.d, Belegdatum, konto, &op);
     }
     // An item settled in its own currency keeps only a book or euro residue: that is posted at
     // its last payment, so that the item is settled again.
@@ -294,13 +294,13 @@ void TFremdwaehrungsbewertungMgr::Start()
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == id; b.GetPB()->Next())
             if (b.LZahlungsstatus_Nr() != zsVorschlag && b.LBelegdatum() > letzte)
                 letzte = b.LBelegdatum();
-        buchen(s, letzte > Belegdatum ? letzte : Belegdatum, konto, &op);
+        Buchen(s, letzte > Belegdatum ? letzte : Belegdatum, konto, &op);
     }
     for (const Posten& p : fSachkontoPosten) {
         WaitInfoLazy(++pos, QStringLiteral("Bitte Warten..."));
         TKonto konto;
         if (OPLiesID(konto, p.kontoID))
-            buchen(p.d, Belegdatum, konto, nullptr);
+            Buchen(p.d, Belegdatum, konto, nullptr);
     }
 }
 
@@ -359,8 +359,10 @@ void TFremdwaehrungsbewertungMgr::sachkontenBewerten()
     }
 }
 
-void TFremdwaehrungsbewertungMgr::buchen(const TbetragRec& d, TDateTime datum, TKonto& konto, TOPHeader* op)
+void TFremdwaehrungsbewertungMgr::Buchen(const TbetragRec& d, TDateTime datum, TKonto& konto, TOPHeader* op)
 {
+    if (!fBelegart)
+        throw EValidationViolation(QStringLiteral("Belegart darf nicht leer sein!"));
     const int32_t gegenKonto = kursdiffKonto(konto);
     if (gegenKonto == 0)
         throw Exception(QStringLiteral("Für das Konto %1 ist kein Kursdifferenzkonto angegeben.").arg(konto.LKtonr().trimmed()));

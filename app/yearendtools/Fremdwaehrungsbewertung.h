@@ -46,11 +46,13 @@ public:
     const QStringList& Protokoll() const { return fProtokoll; }
     int Buchungen() const { return fBuchungen; }
 
+    // One exchange-difference posting of d at the date: for the item (none: the G/L account
+    // itself), against the area's or the dialog's exchange-difference account, in one transaction.
+    void Buchen(const TbetragRec& d, TDateTime datum, TKonto& konto, TOPHeader* op);
+
 private:
     struct Posten;
     void sachkontenBewerten();
-    // Posts the difference d for the item (none: the G/L account) at the date.
-    void buchen(const TbetragRec& d, TDateTime datum, TKonto& konto, TOPHeader* op);
     int32_t kursdiffKonto(TKonto& konto);
 
     std::unique_ptr<TBaseBelegart> fBelegart;
