@@ -1,5 +1,6 @@
 #include "app/yearendtools/JahresWerkzeuge.h"
 
+#include "app/yearendtools/FBelegnummernpruefung.h"
 #include "app/yearendtools/FFremdwaehrungsbewertung.h"
 #include "app/yearendtools/NullOPAusgleich.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 const QString kFremdwaehrung = QStringLiteral("miBuchenFremdwaehrungsbewertung");
 const QString kOPSumme0 = QStringLiteral("miOPSumme0Ausgleichen");
+const QString kBelegnummern = QStringLiteral("miAuswertungenJournaleBelegnummernpruefung");
+const QString kBenford = QStringLiteral("miBetriebswirtschaftlicheAuswertungenAuswertungBA");
 
 } // namespace
 
@@ -19,6 +22,8 @@ void Installieren()
     auto& befehle = FMainFibuModulBefehle();
     befehle.insert(kFremdwaehrung, [](TfmMainFibu* main) { TfmFremdwaehrungsbewertung::MenueBefehl(main); });
     befehle.insert(kOPSumme0, [](TfmMainFibu*) { NullOPAusgleich::MenueBefehl(); });
+    befehle.insert(kBelegnummern, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, false); });
+    befehle.insert(kBenford, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, true); });
 }
 
 void Entfernen()
@@ -26,6 +31,8 @@ void Entfernen()
     auto& befehle = FMainFibuModulBefehle();
     befehle.remove(kFremdwaehrung);
     befehle.remove(kOPSumme0);
+    befehle.remove(kBelegnummern);
+    befehle.remove(kBenford);
 }
 
 } // namespace JahresWerkzeuge
