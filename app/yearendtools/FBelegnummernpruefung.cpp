@@ -17,6 +17,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -244,10 +246,18 @@ QString TfmBelegnummernpruefung::AlsText() const
 
 void TfmBelegnummernpruefung::Oeffnen(TfmMainFibu* main, bool benford)
 {
-    const TFormClass cls = benford ? TFormClass::Of<TfmBelegnummernpruefungBenford>() : TFormClass::Of<TfmBelegnummernpruefung>();
-    TFormBase* f = TFormBaseRecycler::CreateOrShowMDIChild(cls, main, {}, {});
-    auto* fenster = qobject_cast<TfmBelegnummernpruefung*>(f);
+    // An open window of the variant comes to the front and counts again.
+    TfmBelegnummernpruefung* fenster = nullptr;
+    if (main && main->MdiArea)
+        for (QMdiSubWindow* sub : main->MdiArea->subWindowList())
+            if (auto* f = qobject_cast<TfmBelegnummernpruefung*>(sub->widget()); f && f->MitBenford() == benford && f->isVisible())
+                fenster = f;
+    if (!fenster) {
+        fenster = benford ? new TfmBelegnummernpruefungBenford(main) : new TfmBelegnummernpruefung(main);
+        fenster->MakeMDIChild();
+    }
+    fenster->Show();
     // A user abort closes the window without a word.
-    if (fenster && !fenster->Berechnen())
+    if (!fenster->Berechnen())
         fenster->close();
 }

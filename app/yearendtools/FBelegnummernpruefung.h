@@ -53,6 +53,8 @@ public:
 
 protected:
     void SetBenford(bool benford);
+    // The window goes with its computation when it closes.
+    void FormClose(TCloseAction& action) override { action = caFree; }
 
 private:
     void kinderFuellen(QTreeWidgetItem* knoten);

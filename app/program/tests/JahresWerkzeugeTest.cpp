@@ -8,6 +8,7 @@
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
 #include "app/settlement/OPBerechnungItem.h"
+#include "app/yearendtools/FBelegnummernpruefung.h"
 #include "app/yearendtools/FFremdwaehrungsbewertung.h"
 #include "base/controls/CCtrls.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -308,6 +309,47 @@ TEST_F(JahresWerkzeuge, CancellingItemsAreSettledAfterTheQuestionAndTheGateWithA
                       ASSERT_TRUE(OPLiesID(p, id));
                       EXPECT_TRUE(p.fBezahlt);
                       EXPECT_EQ(p.LSummeOffen()->InternBetragPri(), Currency());
+                  }
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Both variants of the document-number check open inside the main window from their menus, count
+// the current year's entries and show the chart only in the Benford variant.
+TEST_F(JahresWerkzeuge, TheDocumentNumberCheckAndItsBenfordVariantOpenFromTheirMenus)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  struct Fall {
+                      QStringList pfad;
+                      bool benford;
+                      const char* titel;
+                  };
+                  for (const Fall& f : {Fall {{QStringLiteral("&Auswertungen"), QStringLiteral("&Journale"), QStringLiteral("Belegnummernprüfung...")},
+                                               false, "Belegnummernprüfung"},
+                                        Fall {{QStringLiteral("&Betriebswirtschaftliche Auswertungen"), QStringLiteral("Auswertungen"),
+                                               QStringLiteral("Benfordanalyse...")},
+                                              true, "Benfordanalyse"}}) {
+                      SCOPED_TRACE(f.titel);
+                      // Alt+B opens "&Buchen": the evaluations' menu is reached with the mouse.
+                      if (f.benford)
+                          menueGeklickt(main, f.pfad);
+                      else
+                          menue(main, f.pfad);
+                      QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+                      auto* fenster = sub ? qobject_cast<TfmBelegnummernpruefung*>(sub->widget()) : nullptr;
+                      ASSERT_NE(fenster, nullptr) << "the window did not open";
+                      EXPECT_EQ(fenster->windowTitle(), QString::fromUtf8(f.titel));
+                      EXPECT_EQ(fenster->MitBenford(), f.benford);
+                      EXPECT_EQ(fenster->ctBenford->isVisible(), f.benford);
+                      EXPECT_EQ(fenster->edGesamt->text(), QStringLiteral("0")) << "a new client has no entries";
+                      EXPECT_DOUBLE_EQ(fenster->ctBenford->ErwartetErste[1], 30.1);
+                      EXPECT_DOUBLE_EQ(fenster->ctBenford->ErwartetErste[9], 4.6);
+                      EXPECT_DOUBLE_EQ(fenster->ctBenford->ErwartetLetzte[0], 10.0);
+                      QTest::mouseClick(fenster->nbSchliessen, Qt::LeftButton);
+                      erstermonat::zurueckInDerHauptschleife();
                   }
               }),
               0);
