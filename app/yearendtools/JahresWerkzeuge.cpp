@@ -3,6 +3,7 @@
 #include "app/yearendtools/FBelegnummernpruefung.h"
 #include "app/yearendtools/FFremdwaehrungsbewertung.h"
 #include "app/yearendtools/NullOPAusgleich.h"
+#include "app/yearendtools/UVAKorrektur.h"
 
 #include "app/mainwindow/FMainFibu.h"
 
@@ -13,6 +14,7 @@ namespace {
 const QString kFremdwaehrung = QStringLiteral("miBuchenFremdwaehrungsbewertung");
 const QString kOPSumme0 = QStringLiteral("miOPSumme0Ausgleichen");
 const QString kBelegnummern = QStringLiteral("miAuswertungenJournaleBelegnummernpruefung");
+const QString kUVAKorr = QStringLiteral("miMwstPeriodegedruckteUVA");
 const QString kBenford = QStringLiteral("miBetriebswirtschaftlicheAuswertungenAuswertungBA");
 
 } // namespace
@@ -23,6 +25,7 @@ void Installieren()
     befehle.insert(kFremdwaehrung, [](TfmMainFibu* main) { TfmFremdwaehrungsbewertung::MenueBefehl(main); });
     befehle.insert(kOPSumme0, [](TfmMainFibu*) { NullOPAusgleich::MenueBefehl(); });
     befehle.insert(kBelegnummern, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, false); });
+    befehle.insert(kUVAKorr, [](TfmMainFibu* main) { UVAKorrektur::MenueBefehl(main); });
     befehle.insert(kBenford, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, true); });
 }
 
@@ -33,6 +36,7 @@ void Entfernen()
     befehle.remove(kOPSumme0);
     befehle.remove(kBelegnummern);
     befehle.remove(kBenford);
+    befehle.remove(kUVAKorr);
 }
 
 } // namespace JahresWerkzeuge
