@@ -2,6 +2,7 @@
 
 #include "app/yearendtools/FBelegnummernpruefung.h"
 #include "app/yearendtools/FFremdwaehrungsbewertung.h"
+#include "app/yearendtools/MahnungRueckgaengig.h"
 #include "app/yearendtools/NullOPAusgleich.h"
 #include "app/yearendtools/UVAKorrektur.h"
 
@@ -15,6 +16,7 @@ const QString kFremdwaehrung = QStringLiteral("miBuchenFremdwaehrungsbewertung")
 const QString kOPSumme0 = QStringLiteral("miOPSumme0Ausgleichen");
 const QString kBelegnummern = QStringLiteral("miAuswertungenJournaleBelegnummernpruefung");
 const QString kUVAKorr = QStringLiteral("miMwstPeriodegedruckteUVA");
+const QString kMahnung = QStringLiteral("miMahnungRckgngig");
 const QString kBenford = QStringLiteral("miBetriebswirtschaftlicheAuswertungenAuswertungBA");
 
 } // namespace
@@ -26,6 +28,7 @@ void Installieren()
     befehle.insert(kOPSumme0, [](TfmMainFibu*) { NullOPAusgleich::MenueBefehl(); });
     befehle.insert(kBelegnummern, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, false); });
     befehle.insert(kUVAKorr, [](TfmMainFibu* main) { UVAKorrektur::MenueBefehl(main); });
+    befehle.insert(kMahnung, [](TfmMainFibu* main) { MahnungRueckgaengig::MenueBefehl(main); });
     befehle.insert(kBenford, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, true); });
 }
 
@@ -37,6 +40,7 @@ void Entfernen()
     befehle.remove(kBelegnummern);
     befehle.remove(kBenford);
     befehle.remove(kUVAKorr);
+    befehle.remove(kMahnung);
 }
 
 } // namespace JahresWerkzeuge

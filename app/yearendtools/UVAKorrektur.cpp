@@ -2,6 +2,7 @@
 
 #include "app/services/FSTDWaitLog.h"
 #include "app/services/HBBase.h"
+#include "app/services/SicherungsPflicht.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
@@ -98,7 +99,13 @@ private:
             throw EValidationViolation(QStringLiteral("UVA-Periode bitte als Monat.Jahr angeben!"));
         }
         const int32_t hfa = h.fID;
-        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Mwst_prozent Korrektur"), [&] { PeriodeZuordnen(hfa, jahr * 100 + monat); });
+        const TSicherungsErgebnis s = SicherungVorLauf(this, QStringLiteral("mwst_Periode -> gedruckte UVA"));
+        if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
+            return;
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Mwst_prozent Korrektur"), [&] {
+            protokoll(5, s.ProtokollZeile);
+            PeriodeZuordnen(hfa, jahr * 100 + monat);
+        });
         SetModalResult(mrOk);
     }
 };
