@@ -410,6 +410,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Kore", u"kore skontokonto ohne kst/ktr", u"miKoreSkontokontoohneKstKtr", mfVersteckt},
     {u"Intern|Kore", u"KoreStammWiederherstellen", u"miKoreStammWiederherstellen", mfVersteckt},
     {u"Intern|korrekturprogramme", u"mwst_betrag <> netto * %", u"miMwstBetragNettoProzent", mfVersteckt},
+    {u"Intern|korrekturprogramme", u"Steuerkonto Währung umrechnen", u"miSteuerkontoWhrungumrechnen", mfVersteckt},
     {u"Intern|korrekturprogramme", u"mwst_Periode -> gedruckte UVA", u"miMwstPeriodegedruckteUVA", mfVersteckt},
     {u"Intern|korrekturprogramme2", u"Eigenverwaltung History löschen", u"miEigenverwaltungHistorylschen", mfVersteckt},
     {u"Intern|korrekturprogramme", u"steuerfrei <> 0%", u"miSteuerfrei0Prozent", mfVersteckt},

@@ -2,6 +2,7 @@
 
 #include "app/yearendtools/FBelegnummernpruefung.h"
 #include "app/yearendtools/FFremdwaehrungsbewertung.h"
+#include "app/yearendtools/KBWaehrungUmrechnen.h"
 #include "app/yearendtools/MahnungRueckgaengig.h"
 #include "app/yearendtools/NullOPAusgleich.h"
 #include "app/yearendtools/UVAKorrektur.h"
@@ -17,6 +18,7 @@ const QString kOPSumme0 = QStringLiteral("miOPSumme0Ausgleichen");
 const QString kBelegnummern = QStringLiteral("miAuswertungenJournaleBelegnummernpruefung");
 const QString kUVAKorr = QStringLiteral("miMwstPeriodegedruckteUVA");
 const QString kMahnung = QStringLiteral("miMahnungRckgngig");
+const QString kSteuerkonto = QStringLiteral("miSteuerkontoWhrungumrechnen");
 const QString kBenford = QStringLiteral("miBetriebswirtschaftlicheAuswertungenAuswertungBA");
 
 } // namespace
@@ -29,6 +31,7 @@ void Installieren()
     befehle.insert(kBelegnummern, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, false); });
     befehle.insert(kUVAKorr, [](TfmMainFibu* main) { UVAKorrektur::MenueBefehl(main); });
     befehle.insert(kMahnung, [](TfmMainFibu* main) { MahnungRueckgaengig::MenueBefehl(main); });
+    befehle.insert(kSteuerkonto, [](TfmMainFibu* main) { KBWaehrungUmrechnen::MenueBefehl(main); });
     befehle.insert(kBenford, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, true); });
 }
 
@@ -41,6 +44,7 @@ void Entfernen()
     befehle.remove(kBenford);
     befehle.remove(kUVAKorr);
     befehle.remove(kMahnung);
+    befehle.remove(kSteuerkonto);
 }
 
 } // namespace JahresWerkzeuge
