@@ -389,6 +389,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|korrekturprogramme4", u"Lösche 0,00 EUR Rundungsdiff Zeilen", u"miLoesche000EURRundungsdiffZeilen", mfVersteckt},
     {u"Intern|Diverse", u"Suche Saldendiff", u"miSucheSaldendiff", mfVersteckt},
     {u"Intern|Diverse", u"Mahnung Rückgängig", u"miMahnungRckgngig", mfVersteckt},
+    {u"Intern|Diverse", u"OP Differenz Tage", u"miSucheOPDiffTage", mfVersteckt},
     {u"Intern|Diverse", u"Interner Admin", u"miInternerAdmin", mfVersteckt},
     {u"Intern|Diverse", u"Adressnummer ablgeich", u"miAdressnummerablgeich", mfVersteckt},
     {u"Intern|Diverse", u"Benutzerdaten (propcoll) löschen", u"miBenutzerdatenpropcollloeschen", mfVersteckt},

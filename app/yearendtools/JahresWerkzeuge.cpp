@@ -5,6 +5,7 @@
 #include "app/yearendtools/KBWaehrungUmrechnen.h"
 #include "app/yearendtools/MahnungRueckgaengig.h"
 #include "app/yearendtools/NullOPAusgleich.h"
+#include "app/yearendtools/OPDiffTage.h"
 #include "app/yearendtools/UVAKorrektur.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -19,6 +20,7 @@ const QString kBelegnummern = QStringLiteral("miAuswertungenJournaleBelegnummern
 const QString kUVAKorr = QStringLiteral("miMwstPeriodegedruckteUVA");
 const QString kMahnung = QStringLiteral("miMahnungRckgngig");
 const QString kSteuerkonto = QStringLiteral("miSteuerkontoWhrungumrechnen");
+const QString kOPDiff = QStringLiteral("miSucheOPDiffTage");
 const QString kBenford = QStringLiteral("miBetriebswirtschaftlicheAuswertungenAuswertungBA");
 
 } // namespace
@@ -32,6 +34,7 @@ void Installieren()
     befehle.insert(kUVAKorr, [](TfmMainFibu* main) { UVAKorrektur::MenueBefehl(main); });
     befehle.insert(kMahnung, [](TfmMainFibu* main) { MahnungRueckgaengig::MenueBefehl(main); });
     befehle.insert(kSteuerkonto, [](TfmMainFibu* main) { KBWaehrungUmrechnen::MenueBefehl(main); });
+    befehle.insert(kOPDiff, [](TfmMainFibu* main) { OPDiffTage::MenueBefehl(main); });
     befehle.insert(kBenford, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, true); });
 }
 
@@ -45,6 +48,7 @@ void Entfernen()
     befehle.remove(kUVAKorr);
     befehle.remove(kMahnung);
     befehle.remove(kSteuerkonto);
+    befehle.remove(kOPDiff);
 }
 
 } // namespace JahresWerkzeuge
