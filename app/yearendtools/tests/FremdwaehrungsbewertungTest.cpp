@@ -291,4 +291,35 @@ TEST_F(Fremdwaehrung, ARunIsRefusedBeforeAnyPostingWithoutKeyDateRateOrContraAcc
     EXPECT_EQ(OPListeDatum, TDateTime());
 }
 
+// A balance-sheet account kept in dollars: its balance of 1,000 USD booked at 900.00 is worth
+// 800.00 at the key date, the difference goes against the dialog's account; an account whose
+// balance has no foreign currency is not valued.
+TEST_F(Fremdwaehrung, ABalanceSheetAccountInDollarsIsValuedOnRequest)
+{
+    kurs(usd, "1.25", "1.25");
+    const int32_t sach = sachkonto("2810");
+    gebucht([&] {
+        TBaseSachkonto sk;
+        ASSERT_TRUE(LiesID(sk, sach));
+        sk.fWaehrung_1_ID = usd;
+        sk.GetPB()->Update();
+    });
+    const int32_t dollarBank = kontoVon(sach);
+    belegBuchen(rechnungArt, "B1", datum(2024, 6, 1), j2024, {{dollarBank, erloes, "900"}}, [&](TBaseKontoBewegung& kb) {
+        kb.fWaehrung_1_ID = usd;
+        kb.fNetto_KB_Fremd = C("1000");
+    });
+    const Currency vorher = saldoHeim(dollarBank), erloesVorher = saldoHeim(erloes);
+    ASSERT_EQ(vorher, C("900"));
+    TFremdwaehrungsbewertungMgr ohne;
+    ASSERT_NO_THROW(lauf(ohne, true));
+    EXPECT_EQ(saldoHeim(dollarBank), vorher) << "without \"Bestandskonten\" no account is valued";
+    TFremdwaehrungsbewertungMgr mgr;
+    mgr.FuerSachkonten = true;
+    ASSERT_NO_THROW(lauf(mgr, true));
+    EXPECT_EQ(saldoHeim(dollarBank), wert("1000", "1.25"));
+    EXPECT_EQ(saldoHeim(kursdiffKto), C("100"));
+    EXPECT_EQ(saldoHeim(erloes), erloesVorher) << "the euro account beside it has no foreign balance";
+}
+
 } // namespace
