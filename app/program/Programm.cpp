@@ -133,6 +133,7 @@
 #include "app/settlement/OPBerechnungJH.h"
 #include "app/vat/UVADruck.h"
 #include "app/maintenance/VerarbeitenInstallieren.h"
+#include "app/yearendtools/JahresWerkzeuge.h"
 #include "app/vat/MossDruck.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamt.h"
@@ -815,6 +816,9 @@ void Installieren()
     Verarbeiten::Installieren();
     // Journal check (app/journalcheck): "&Journal Fehlersuche..." and "Fehlende OP".
     Journalpruefung::Installieren();
+    // app/yearendtools: foreign-currency valuation, settlement of items that cancel out, the
+    // document-number check and the small correction tools of the main menu.
+    JahresWerkzeuge::Installieren();
     // The service menu's VAT and cost-accounting corrections.
     InternMwst::Installieren();
     InternKore::Installieren();
@@ -1278,6 +1282,7 @@ void Entfernen()
     TfmVZOptionenD::FormelEditor() = nullptr;
     Bankautomatik::Entfernen();
     Verarbeiten::Entfernen();
+    JahresWerkzeuge::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     BuchenDDialoge().UVAAuswaehlen = nullptr;
