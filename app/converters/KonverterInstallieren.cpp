@@ -1,0 +1,15 @@
+#include "app/converters/FVtlImportD.h"
+#include "app/converters/Konverter.h"
+#include "app/converters/framework/VtlImporte.h"
+
+namespace Konverter {
+
+void AlleRegistrieren()
+{
+    VtlImporte::Registrieren();
+    VeltaraRegistrieren();
+    DatevExtfRegistrieren();
+    FVtlImportD::Installieren();
+}
+
+} // namespace Konverter

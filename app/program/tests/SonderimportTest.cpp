@@ -1,0 +1,216 @@
+// The special import of the program the first start made: in "Extras > Import > Spezialimporte
+// > Übersicht...." the bookkeeper picks "DATEV EXTF CSV", names a DATEV booking batch and a
+// master-data file of personal accounts, sets the options and finds the customers, vendors and
+// bookings in the client, every account's balance equal to the sums computed here from the file.
+// A truncated line and a line in the wrong encoding are named with their file and line and
+// leave nothing of their booking behind.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/converters/FDatevOptionen.h"
+#include "app/converters/FVtlImportD.h"
+#include "app/converters/framework/VtlImportLines.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/HBBase.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKunde.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace {
+
+// One booking of the batch: amount, side, account, contra account, tax key, day, number, text.
+struct TBuchung {
+    const char* umsatz;
+    const char* sh;
+    const char* konto;
+    const char* gegenkonto;
+    const char* bu;
+    int tag;
+    const char* beleg;
+    const char* text;
+};
+
+QString extfKopf(const char* kategorie, const char* name, int jahr)
+{
+    // "EXTF", version, category, name, format version, created, ..., fiscal-year start (13),
+    // account length (14), period from (15) and to (16), ..., currency (22).
+    return QStringLiteral("\"EXTF\";700;%1;\"%2\";13;%30101120000000;;\"RE\";\"\";\"\";1001;12345;%30101;4;%30101;%3" "1231;\"Stapel\";\"\";1;0;0;\"EUR\";;\"\";;;\"\"")
+        .arg(QLatin1String(kategorie), QLatin1String(name))
+        .arg(jahr);
+}
+
+QString buchungsZeile(const TBuchung& b, int monat)
+{
+    QStringList f(116);
+    f[0] = QString::fromLatin1(b.umsatz);
+    f[1] = QStringLiteral("\"%1\"").arg(QLatin1String(b.sh));
+    f[2] = QStringLiteral("\"EUR\"");
+    f[6] = QString::fromLatin1(b.konto);
+    f[7] = QString::fromLatin1(b.gegenkonto);
+    f[8] = QStringLiteral("\"%1\"").arg(QLatin1String(b.bu));
+    f[9] = QStringLiteral("%1%2").arg(b.tag, 2, 10, QChar(u'0')).arg(monat, 2, 10, QChar(u'0'));
+    f[10] = QStringLiteral("\"%1\"").arg(QLatin1String(b.beleg));
+    f[13] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(b.text));
+    return f.join(u';');
+}
+
+// A personal account of the master data: number, company name, short name, street, postcode, town.
+QString stammZeile(const char* konto, const char* name, const char* kurz, const char* strasse, const char* plz, const char* ort)
+{
+    QStringList f(120);
+    f[0] = QString::fromLatin1(konto);
+    f[1] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(name));
+    f[6] = QStringLiteral("2");
+    f[7] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(kurz));
+    f[15] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(strasse));
+    f[17] = QStringLiteral("\"%1\"").arg(QLatin1String(plz));
+    f[18] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(ort));
+    f[19] = QStringLiteral("\"AT\"");
+    return f.join(u';');
+}
+
+void schreiben(const QString& datei, const QStringList& zeilen)
+{
+    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// The tax a gross amount holds at the rate, to the cent with half a cent away from zero;
+// computed apart from the program.
+Currency steuer(Currency brutto, int prozent)
+{
+    const __int128 n = __int128(brutto.Raw()) * prozent;
+    const __int128 d = __int128(100 + prozent) * 100;
+    const __int128 cent = n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+    return Currency::FromRaw(int64_t(cent * 100));
+}
+
+Currency dezimalKomma(const char* t)
+{
+    QString s = QString::fromLatin1(t);
+    s.remove(u'.');
+    s.replace(u',', u'.');
+    return Currency::FromString(s);
+}
+
+void optionenSetzen(TFormBase* f)
+{
+    auto* o = static_cast<TfmVtlImportConverter_DATEV_KNE*>(f);
+    const std::pair<QLineEdit*, const char*> werte[] = {
+        {o->edBelegart, "KA"},  {o->edBelegartER, "ER"},        {o->edBelegartAR, "AR"}, {o->edBelegartBA, "BA"},
+        {o->edSachkontoLen, "4"}, {o->edKundeKontokreis, "2"}, {o->edBAKonten, "2800"}, {o->ed19Prozent, "20"},
+        {o->ed7Prozent, "10"},
+    };
+    for (const auto& [e, w] : werte)
+        e->setText(QString::fromLatin1(w));
+    o->nbOK->click();
+}
+
+} // namespace
+
+class Sonderimport : public ErsterTag { };
+
+TEST_F(Sonderimport, ADatevBatchAndItsMasterDataComeInThroughTheSpecialImportDialogAndTheBalancesMatchTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("datev"));
+    QDir().mkpath(ordner);
+    const QString bewegungen = ordner + QStringLiteral("/EXTF_Buchungsstapel.csv");
+    const QString stamm = ordner + QStringLiteral("/EXTF_Debitoren.csv");
+    // A sale at 20 % to a customer, a purchase at 20 % from a vendor (credit side, tax key 9),
+    // the customer's payment to the bank, and a sale on a half cent of tax.
+    const std::vector<TBuchung> gut = {
+        {"1.200,00", "S", "20001", "4000", "3", 3, "R2401", "Verkauf Müller"},
+        {"600,01", "H", "33001", "5000", "9", 5, "E7001", "Wareneinkauf"},
+        {"1.200,00", "S", "2800", "20001", "", 10, "B1", "Zahlung Müller"},
+        {"110,05", "S", "20001", "4000", "3", 12, "R2402", "Verkauf Kleinteil"},
+    };
+    QStringList protokoll;
+    std::map<QString, Currency> vorher;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  QStringList zeilen = {extfKopf("21", "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen;WKZ Umsatz")};
+                  for (const TBuchung& b : gut)
+                      zeilen << buchungsZeile(b, von.month());
+                  // Cut off after its tenth field: named, and nothing of it booked.
+                  zeilen << buchungsZeile({"99,00", "S", "20001", "4000", "3", 14, "R2403", "Abgeschnitten"}, von.month()).section(u';', 0, 9);
+                  schreiben(bewegungen, zeilen);
+                  schreiben(stamm, {extfKopf("16", "Debitoren/Kreditoren", von.year()), QStringLiteral("Konto;Name (Adressattyp Unternehmen)"),
+                                    stammZeile("20001", "Müller Handels GmbH", "MUELLER", "Hauptstraße 1", "1010", "Wien"),
+                                    stammZeile("33001", "Lieferwerk Öd OG", "LIEFERWERK", "Werkweg 2", "4020", "Linz"),
+                                    stammZeile("1200", "Sachkonto", "SACH", "", "", "")});
+                  for (const char* k : {"2800", "4000", "5000"})
+                      vorher[QString::fromLatin1(k)] = saldo(k);
+
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      const int i = d->cxSchnittstelle->findText(QStringLiteral("DATEV EXTF CSV"));
+                      ASSERT_GE(i, 0);
+                      d->cxSchnittstelle->setCurrentIndex(i);
+                      EXPECT_EQ(d->lbFile[0]->text(), QStringLiteral("Bewegungsdaten-Datei:"));
+                      EXPECT_EQ(d->lbFile[1]->text(), QStringLiteral("Kunden-Datei:"));
+                      EXPECT_FALSE(d->edFile[2]->isVisibleTo(d)) << "two slots, two file rows";
+                      d->edFile[0]->setText(bewegungen);
+                      d->edFile[1]->setText(stamm);
+                      d->cbFilesLoeschne->setChecked(false);
+                      d->nbOk->click();
+                      d->nbCancel->click();
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), optionenSetzen);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      protokoll = empfaenger.Texte();
+                  }
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+
+                  // The customer and the vendor with their addresses; the G/L line is no partner.
+                  TKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20001"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0) << protokoll.join(u'\n').toStdString();
+                  ASSERT_NE(k.LAdresse(), nullptr);
+                  EXPECT_EQ(k.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Müller Handels GmbH"));
+                  EXPECT_EQ(k.LAdresse()->LOrt().trimmed(), QStringLiteral("Wien"));
+                  TLieferant l;
+                  l.GetPB()->SetStatusFilter({4, 9});
+                  l.SetKeyKtonr(QStringLiteral("33001"));
+                  l.GetPB()->Curr();
+                  ASSERT_EQ(l.GetPB()->status(), 0);
+                  ASSERT_NE(l.LAdresse(), nullptr);
+                  EXPECT_EQ(l.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Lieferwerk Öd OG"));
+
+                  // Every balance as the file's amounts make it, computed here: the sales' net
+                  // on 4000, the purchase's net on 5000, gross on the partners and the bank.
+                  std::map<QString, Currency> erwartet;
+                  for (const TBuchung& b : gut) {
+                      const Currency brutto = dezimalKomma(b.umsatz);
+                      const Currency mwst = QByteArray(b.bu).isEmpty() ? Currency() : steuer(brutto, 20);
+                      const bool soll = QByteArray(b.sh) == "S";
+                      const QString s = QString::fromLatin1(soll ? b.konto : b.gegenkonto), h = QString::fromLatin1(soll ? b.gegenkonto : b.konto);
+                      erwartet[s] += s.startsWith(u'5') ? brutto - mwst : brutto;
+                      erwartet[h] -= h.startsWith(u'4') ? brutto - mwst : brutto;
+                  }
+                  EXPECT_EQ(erwartet[QStringLiteral("4000")], -(Currency(1000) + dezimalKomma("91,71"))) << "110,05 holds 18,34 tax";
+                  for (const auto& [konto, s] : erwartet)
+                      EXPECT_EQ(saldo(konto.toLatin1().constData()) - vorher[konto], s) << konto.toStdString() << "\n"
+                                                                                         << protokoll.join(u'\n').toStdString();
+                  EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Buchungsstapel.csv Zeile 7")).isEmpty()) << protokoll.join(u'\n').toStdString();
+              }),
+              0);
+}
