@@ -236,6 +236,20 @@ private:
         return k;
     }
 
+    // The fields of a record; none for an empty line and for one with fewer than 40 fields,
+    // which is named with its file and line.
+    static QStringList felder(const QString& z, const TVtlTextReader& r, const char* was)
+    {
+        if (z.trimmed().isEmpty())
+            return {};
+        const QStringList f = CsvTeilen(z, u';', u'"');
+        if (f.size() >= 40)
+            return f;
+        Melden(7, QStringLiteral("%1 Zeile %2: %3 hat %4 statt mindestens 40 Felder (abgeschnitten?) und wird nicht übernommen")
+                      .arg(r.Datei()).arg(r.Zeile()).arg(QString::fromUtf8(was)).arg(f.size()));
+        return {};
+    }
+
     // A record that spans lines inside quotes is joined with blanks.
     static bool datensatz(TVtlTextReader& r, QString& z)
     {
@@ -279,14 +293,9 @@ private:
                     if (z.left(5).toUpper() == QLatin1String("KONTO") || z.left(7).toUpper() == QLatin1String("\"KONTO\""))
                         continue;
                 }
-                if (z.trimmed().isEmpty())
+                const QStringList f = felder(z, r, "Der Stammdatensatz");
+                if (f.isEmpty())
                     continue;
-                const QStringList f = CsvTeilen(z, u';', u'"');
-                if (f.size() < 40) {
-                    Melden(7, QStringLiteral("%1 Zeile %2: Der Stammdatensatz hat %3 statt mindestens 40 Felder und wird nicht übernommen")
-                                  .arg(datei).arg(r.Zeile()).arg(f.size()));
-                    continue;
-                }
                 const QString konto = Feld(f, 1).trimmed();
                 const QString art = GetKontoArt(konto);
                 if (art == QLatin1String("S"))
@@ -399,14 +408,9 @@ private:
                 try {
                     if (!r.ReadLine(z))
                         break;
-                    if (z.trimmed().isEmpty())
+                    const QStringList f = felder(z, r, "Die Buchungszeile");
+                    if (f.isEmpty())
                         continue;
-                    const QStringList f = CsvTeilen(z, u';', u'"');
-                    if (f.size() < 40) {
-                        Melden(7, QStringLiteral("%1 Zeile %2: Die Buchungszeile hat %3 statt mindestens 40 Felder (abgeschnitten?) und wird nicht übernommen")
-                                      .arg(datei).arg(r.Zeile()).arg(f.size()));
-                        continue;
-                    }
                     TVtlBewImportLine l;
                     if (!zeileUmsetzen(f, *k, *cfg, karten, info1, info2, wartend, l))
                         continue;
