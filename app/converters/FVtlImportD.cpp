@@ -324,14 +324,13 @@ void MenueAufbauen(TfmMainFibu& main)
 void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miImportNeu"), [](TfmMainFibu* main) { zeigen(main, -1); });
-    // The entries of converters marked "im Menü anzeigen"; a settings store that cannot be read
-    // leaves the menu without them rather than the program without its main window.
+    // The entries of converters marked "im Menü anzeigen", read each time the special-import menu
+    // opens: the settings store is not open while the main window builds its menus.
     FMainFibuMenueErgaenzungen().push_back([](TfmMainFibu& main) {
-        try {
-            MenueAufbauen(main);
-        } catch (const std::exception& e) {
-            qWarning("Spezialimport-Menü: %s", e.what());
-        }
+        QAction* uebersicht = main.Aktion(QStringLiteral("miImportNeu"));
+        for (QObject* o : uebersicht ? uebersicht->associatedObjects() : QObjectList())
+            if (auto* m = qobject_cast<QMenu*>(o))
+                QObject::connect(m, &QMenu::aboutToShow, m, [&main] { TApplication::Instance().Guard(&main, [&main] { MenueAufbauen(main); }); });
     });
 }
 

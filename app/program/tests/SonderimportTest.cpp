@@ -19,6 +19,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -102,17 +103,50 @@ Currency dezimalKomma(const char* t)
     return Currency::FromString(s);
 }
 
-void optionenSetzen(TFormBase* f)
+void optionenSetzen(TFormBase* f, const char* satz = "20", const char* filter = "", const char* belegartKA = "KA")
 {
     auto* o = static_cast<TfmVtlImportConverter_DATEV_KNE*>(f);
     const std::pair<QLineEdit*, const char*> werte[] = {
-        {o->edBelegart, "KA"},  {o->edBelegartER, "ER"},        {o->edBelegartAR, "AR"}, {o->edBelegartBA, "BA"},
-        {o->edSachkontoLen, "4"}, {o->edKundeKontokreis, "2"}, {o->edBAKonten, "2800"}, {o->ed19Prozent, "20"},
-        {o->ed7Prozent, "10"},
+        {o->edBelegart, belegartKA},  {o->edBelegartER, "ER"},        {o->edBelegartAR, "AR"}, {o->edBelegartBA, "BA"},
+        {o->edSachkontoLen, "4"}, {o->edKundeKontokreis, "2"}, {o->edBAKonten, "2800"}, {o->ed19Prozent, satz},
+        {o->ed7Prozent, "10"},  {o->edFilterKOnten, filter},
     };
     for (const auto& [e, w] : werte)
         e->setText(QString::fromLatin1(w));
     o->nbOK->click();
+}
+
+// The special-import dialog with a converter and its files, run with OK and closed.
+void dialogAusfuehren(TScriptedUiServices& ui, const char* konverter, const QStringList& dateien, bool loeschen = false)
+{
+    ui.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {
+        auto* d = static_cast<TfmVtlImportD*>(f);
+        const int i = d->cxSchnittstelle->findText(QString::fromLatin1(konverter));
+        ASSERT_GE(i, 0) << konverter;
+        d->cxSchnittstelle->setCurrentIndex(i);
+        for (int k = 0; k < dateien.size(); ++k)
+            d->edFile[k]->setText(dateien[k]);
+        if (d->cbFilesLoeschne->isEnabled())
+            d->cbFilesLoeschne->setChecked(loeschen);
+        d->nbOk->click();
+        d->nbCancel->click();
+    });
+}
+
+// The intermediate journal a run wrote, as the booking import filed it away (the newest).
+std::vector<TVtlBewImpLine> journal(const QString& ordner)
+{
+    const QStringList n = QDir(ordner + QStringLiteral("/orig")).entryList(QDir::Files, QDir::Name);
+    std::vector<TVtlBewImpLine> r;
+    if (n.isEmpty())
+        return r;
+    QFile f(ordner + QStringLiteral("/orig/") + n.back());
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray& z : f.readAll().split('\n'))
+        if (z.startsWith('J'))
+            r.push_back(TVtlBewImpLine::FromString(AnsiToStr(z.endsWith('\r') ? z.chopped(1) : z)));
+    return r;
 }
 
 } // namespace
@@ -167,7 +201,7 @@ TEST_F(Sonderimport, ADatevBatchAndItsMasterDataComeInThroughTheSpecialImportDia
                       d->nbOk->click();
                       d->nbCancel->click();
                   });
-                  ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), optionenSetzen);
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f); });
                   ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
                   {
                       TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
@@ -211,6 +245,167 @@ TEST_F(Sonderimport, ADatevBatchAndItsMasterDataComeInThroughTheSpecialImportDia
                       EXPECT_EQ(saldo(konto.toLatin1().constData()) - vorher[konto], s) << konto.toStdString() << "\n"
                                                                                          << protokoll.join(u'\n').toStdString();
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Buchungsstapel.csv Zeile 7")).isEmpty()) << protokoll.join(u'\n').toStdString();
+              }),
+              0);
+}
+
+// One DATEV booking batch converted line by line: the side decides the accounts, tax key 3 the
+// standard rate of the options with the tax to the cent, bank documents come after every other
+// line, the filter list drops a line as a whole item only; then "@" converts every EXTF file of
+// the folder that this client has not had yet, says which it passed over, and a second "@" run
+// converts none of them again.
+TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTakesEachFileOncePerClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("datev"));
+    QDir().mkpath(ordner);
+    QStringList protokoll;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const QString arbeit = ProgImportOrdnerUSR + QStringLiteral("Spezialimport/DATEV EXTF CSV");
+                  const auto stapel = [&](const QString& name, const std::vector<TBuchung>& buchungen, const char* kategorie = "21") {
+                      QStringList z = {extfKopf(kategorie, "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen")};
+                      for (const TBuchung& b : buchungen)
+                          z << buchungsZeile(b, von.month());
+                      schreiben(ordner + u'/' + name, z);
+                  };
+                  stapel(QStringLiteral("EXTF_Stapel1.csv"), {
+                                                                 {"2,00", "S", "2800", "1200", "", 2, "B1", "Bank"},
+                                                                 {"100,00", "S", "1200", "8400", "3", 5, "R1", "Soll"},
+                                                                 {"100,00", "H", "1200", "8400", "3", 6, "R2", "Haben"},
+                                                                 {"5,00", "S", "9000", "1200", "", 7, "F1", "Gefiltert"},
+                                                                 {"7,00", "S", "900", "1200", "", 8, "F2", "Nicht gefiltert"},
+                                                             });
+                  // The rejects of the run before are given up (Yes) when they are offered.
+                  const auto lauf = [&](const QStringList& dateien, bool mitOptionen) {
+                      dialogAusfuehren(ui.services, "DATEV EXTF CSV", dateien);
+                      if (!mitOptionen)
+                          ui.services.ExpectMessage(QStringLiteral("Buchungen nicht importiert!"), mrYes);
+                      if (mitOptionen)
+                          ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f, "19", "9000", "UB"); });
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      QApplication::processEvents();
+                      protokoll = empfaenger.Texte();
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  };
+                  lauf({ordner + QStringLiteral("/EXTF_Stapel1.csv")}, true);
+                  const std::vector<TVtlBewImpLine> j = journal(arbeit);
+                  ASSERT_EQ(j.size(), 4u) << protokoll.join(u'\n').toStdString();
+                  using F = TVtlBewImpLine;
+                  EXPECT_EQ(j[0].Wert(F::Belegart), QStringLiteral("UB")) << "neither partner, bank nor cash: the option \"Belegart KA:\"";
+                  EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("1200"));
+                  EXPECT_EQ(j[0].Wert(F::Haben_Konto), QStringLiteral("8400"));
+                  EXPECT_EQ(j[0].Betrag(F::Brutto), Currency(100));
+                  EXPECT_EQ(j[0].Betrag(F::Mwst_Prozent), Currency(19));
+                  EXPECT_EQ(j[0].Betrag(F::Mwst), steuer(Currency(100), 19)) << "100 x 19 / 119";
+                  EXPECT_EQ(j[0].Betrag(F::Mwst), Currency::FromString(QStringLiteral("15.97")));
+                  EXPECT_EQ(j[1].Wert(F::Soll_Konto), QStringLiteral("8400")) << "side H swaps the accounts";
+                  EXPECT_EQ(j[1].Wert(F::Haben_Konto), QStringLiteral("1200"));
+                  EXPECT_EQ(j[1].Betrag(F::Brutto), Currency(100)) << "and keeps the amount positive";
+                  TDateTime d;
+                  ASSERT_TRUE(j[1].Datum(F::Belegdatum, d));
+                  EXPECT_EQ(d.ToDate(), QDate(von.year(), von.month(), 6));
+                  EXPECT_EQ(j[2].Wert(F::Soll_Konto), QStringLiteral("0900")) << "padded to the header's account length";
+                  EXPECT_EQ(j[3].Wert(F::Belegart), QStringLiteral("BA")) << "the bank document after every other line";
+                  EXPECT_EQ(j[3].Wert(F::Soll_Konto), QStringLiteral("2800"));
+
+                  // All files: the booking batch once more (it was a single file before), and a
+                  // master-data file whose category the booking conversion does not read.
+                  stapel(QStringLiteral("EXTF_Stapel2.csv"), {{"3,00", "S", "1200", "8400", "", 9, "R3", "Zweiter"}});
+                  stapel(QStringLiteral("EXTF_Stamm.csv"), {}, "16");
+                  lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
+                  EXPECT_EQ(journal(arbeit).size(), 5u) << protokoll.join(u'\n').toStdString();
+                  EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Stamm.csv: Formatkategorie 16")).isEmpty()) << protokoll.join(u'\n').toStdString();
+                  EXPECT_TRUE(QFileInfo::exists(ProgImportOrdnerUSR + QStringLiteral("DATEV EXTF CSV/already_12.txt"))) << "one list per client";
+                  lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("wurde bereits übernommen")).size(), 3) << protokoll.join(u'\n').toStdString();
+              }),
+              0);
+}
+
+// "Veltara Schnittstelle" imports a booking file as it is, from a copy in its temporary folder:
+// the original goes only after its own import went through, so a file with a refused voucher
+// is kept for the user.
+TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportWentThrough)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("veltara"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const auto zeile = [&](const char* soll, const char* nr) {
+                      TVtlBewImportLine l;
+                      l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(von.addDays(4)));
+                      l.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
+                      l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
+                      l.Set(QStringLiteral("Soll_Konto"), QString::fromLatin1(soll));
+                      l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2700"));
+                      l.SetBetrag(QStringLiteral("Brutto"), Currency(12));
+                      l.SetMwstProzent(Currency());
+                      return l.GetasString();
+                  };
+                  const Currency kasse = saldo("2700");
+                  // The bookkeeper gives the interface a menu entry of its own: "Speichern" shows
+                  // as soon as the menu settings change and keeps them.
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(QStringLiteral("Veltara Schnittstelle")));
+                      EXPECT_FALSE(d->edFile[0]->isHidden());
+                      EXPECT_FALSE(d->edFile[2]->isHidden()) << "three slots";
+                      EXPECT_TRUE(d->edFile[3]->isHidden());
+                      EXPECT_FALSE(d->cbFilesLoeschne->isEnabled()) << "no choice for this interface";
+                      EXPECT_TRUE(d->cbFilesLoeschne->isChecked());
+                      EXPECT_TRUE(d->btnSpeichern->isHidden());
+                      d->chkMenuepunkt->click();
+                      EXPECT_EQ(d->edMenuebezeichnung->text(), QStringLiteral("Veltara Schnittstelle")) << "the name as the caption";
+                      EXPECT_FALSE(d->btnSpeichern->isHidden());
+                      d->edMenuebezeichnung->setText(QStringLiteral("Kassa Buchungen"));
+                      d->btnSpeichern->click();
+                      EXPECT_TRUE(d->RefreshMenu());
+                      d->nbCancel->click();
+                  });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QMenu* menue = nullptr;
+                  for (QObject* o : main.Aktion(QStringLiteral("miImportNeu"))->associatedObjects())
+                      if (auto* m = qobject_cast<QMenu*>(o))
+                          menue = m;
+                  ASSERT_NE(menue, nullptr);
+                  emit menue->aboutToShow();
+                  QAction* eintrag = menue->findChild<QAction*>(QStringLiteral("acSPZIMPKassaBuchungen"));
+                  ASSERT_NE(eintrag, nullptr);
+                  EXPECT_EQ(eintrag->text(), QStringLiteral("Kassa Buchungen..."));
+                  EXPECT_EQ(menue->actions().front(), eintrag) << "at the top of the menu";
+                  const auto lauf = [&](bool abgelehnteDavor) {
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                          auto* d = static_cast<TfmVtlImportD*>(f);
+                          EXPECT_EQ(d->cxSchnittstelle->currentText(), QStringLiteral("Veltara Schnittstelle")) << "the entry's interface";
+                          d->edFile[2]->setText(datei);
+                          d->nbOk->click();
+                          d->nbCancel->click();
+                      });
+                      if (abgelehnteDavor)
+                          ui.services.ExpectMessage(QStringLiteral("Buchungen nicht importiert!"), mrYes);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                      eintrag->trigger();
+                      QApplication::processEvents();
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  };
+                  // The account 9999 does not exist: that voucher is refused, the file stays.
+                  schreiben(datei, {zeile("7600", "V1"), zeile("9999", "V2")});
+                  lauf(false);
+                  EXPECT_TRUE(QFileInfo::exists(datei)) << "a failed import keeps its input";
+                  EXPECT_EQ(saldo("2700") - kasse, Currency(-12));
+                  schreiben(datei, {zeile("7600", "V3")});
+                  lauf(true);
+                  EXPECT_FALSE(QFileInfo::exists(datei)) << "imported: deleted as the dialog's box asks";
+                  EXPECT_EQ(saldo("2700") - kasse, Currency(-24));
               }),
               0);
 }
