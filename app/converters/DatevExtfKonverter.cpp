@@ -119,8 +119,69 @@ public:
     void StartImport() override
     {
         TVtlImportConverter_VELTARA_BASE::StartImport();
-        if (InternerAdmin)
-            Melden(6, QStringLiteral("Die Bereinigung des Kontos 9999 und der Saldenvergleich ist in dieser Version noch nicht verfügbar."));
+        if (InternerAdmin) {
+            Melden(6, QStringLiteral("Die Bereinigung des Transitkontos 9999 ist in dieser Version noch nicht verfügbar."));
+            SaldoDiffPruefen();
+        }
+    }
+
+    // The source's balance list "SVListe.csv" beside the booking file against the client:
+    // every account whose opening or closing balance differs goes into "SaldoDiff.txt".
+    void SaldoDiffPruefen()
+    {
+        const QString bew = GetInputFileName(0);
+        if (bew.isEmpty())
+            return;
+        const QDir ordner = QFileInfo(bew).absoluteDir();
+        TVtlTextWriter w(ordner.filePath(QStringLiteral("SaldoDiff.txt")), true);
+        const QString liste = ordner.filePath(QStringLiteral("SVListe.csv"));
+        if (!QFileInfo::exists(liste)) {
+            w.Close();
+            return;
+        }
+        w.WriteLine(QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"));
+        TCSVHelper h;
+        h.SetSeperator(u';');
+        h.AddHeader(QStringLiteral("Ktonr;Art;Jahr;M;EB;SOLL;S1;S2;S3;S4;S5;S6;S7;S8;S9;S10;S11;S12;H1;H2;H3;H4;H5;H6;H7;H8;H9;H10;H11;H12"));
+        TVtlTextReader r(liste);
+        QString z;
+        const auto betrag = [&h](const QString& spalte) {
+            Currency c;
+            return DezimalKommaBetrag(h.GetField(spalte), c) ? c : Currency();
+        };
+        const auto text = [](Currency c) { return TVtlImportBaseLine::BetragText(c); };
+        while (r.ReadLine(z)) {
+            if (z.left(5).toUpper() == QLatin1String("KTONR")) {
+                h.AddHeader(z);
+                continue;
+            }
+            if (z.trimmed().isEmpty())
+                continue;
+            h.AddDetail(z);
+            QString ktonr = h.GetField(QStringLiteral("Ktonr")).trimmed();
+            // A G/L account is padded to four digits, never cut: 12345 stays 12345.
+            if (h.GetField(QStringLiteral("Art")).trimmed() == QLatin1String("S") && ktonr.size() < 4)
+                ktonr = QString(4 - ktonr.size(), u'0') + ktonr;
+            TKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKtonr(ktonr);
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() != 0) {
+                w.WriteLine(QStringLiteral("Fehlt: ") + ktonr);
+                continue;
+            }
+            const Currency eb = k.LEB(), saldo = k.LSaldo();
+            Currency quelleEB = betrag(QStringLiteral("EB"));
+            if (h.GetField(QStringLiteral("SOLL")).trimmed() != QLatin1String("SOLL"))
+                quelleEB = -quelleEB;
+            Currency quelleSaldo = quelleEB;
+            for (int m = 1; m <= 12; ++m)
+                quelleSaldo += betrag(QStringLiteral("S%1").arg(m)) + betrag(QStringLiteral("H%1").arg(m));
+            if (quelleEB != eb || quelleSaldo != saldo)
+                w.WriteLine(QStringList({ktonr, text(quelleEB), text(eb), text(eb - quelleEB), text(quelleSaldo), text(saldo), QString(), text(saldo - quelleSaldo)})
+                                .join(u'\t'));
+        }
+        w.Close();
     }
 
     QString GetKontoArt(const QString& konto) const

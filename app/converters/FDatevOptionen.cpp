@@ -38,6 +38,7 @@ TfmVtlImportConverter_DATEV_KNE::TfmVtlImportConverter_DATEV_KNE(QWidget* owner)
     edit(ed19Prozent, "ed19Prozent", "19%", "19");
     edit(ed7Prozent, "ed7Prozent", "7%", "7");
     edit(edKassaKonto, "edKassaKonto", "Gegenkto w. leer:");
+    edit(edBelegnummerFeld, "edBelegnummerFeld", "Belegnummer aus Feld (KNE):", "3");
     edKassaKonto->setVisible(false);
     form->labelForField(edKassaKonto)->setVisible(false);
     edSachkontoLen->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\s*[0-9]*")), edSachkontoLen));

@@ -18,6 +18,8 @@ public:
 
     QLineEdit *edBelegart, *edBelegartER, *edBelegartAR, *edBelegartBA, *edSachkontoLen, *edKundeKontokreis;
     QLineEdit *edBAKonten, *edKAKonten, *edEBKonten, *edggNstb, *edFilterKOnten, *ed19Prozent, *ed7Prozent, *edKassaKonto;
+    // The field of a KNE line that holds the voucher number (the account stands in field 6).
+    QLineEdit* edBelegnummerFeld;
     QCheckBox *cbAllFiles, *cbSteuerschluesselIgnorieren, *cbKeineFuehrendeNull, *cbSachkontoSteuerInit;
     QPushButton *nbOK, *nbCancel;
 

@@ -6,6 +6,8 @@ class TBaseVtlImportConverter;
 namespace Konverter {
 void VeltaraRegistrieren();
 void DatevExtfRegistrieren();
+void DatevKneRegistrieren();
+void As400Registrieren();
 // Every converter and importer kind, in the order the dialog lists them.
 void AlleRegistrieren();
 } // namespace Konverter

@@ -9,6 +9,8 @@ void AlleRegistrieren()
     VtlImporte::Registrieren();
     VeltaraRegistrieren();
     DatevExtfRegistrieren();
+    DatevKneRegistrieren();
+    As400Registrieren();
     FVtlImportD::Installieren();
 }
 

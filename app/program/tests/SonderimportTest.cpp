@@ -23,6 +23,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
+#include <QtCore/QScopeGuard>
+
 #include <map>
 
 using namespace erstermonat;
@@ -186,6 +188,16 @@ TEST_F(Sonderimport, ADatevBatchAndItsMasterDataComeInThroughTheSpecialImportDia
                                     stammZeile("1200", "Sachkonto", "SACH", "", "", "")});
                   for (const char* k : {"2800", "4000", "5000"})
                       vorher[QString::fromLatin1(k)] = saldo(k);
+                  // The source's balance list for the internal administrator's comparison: 4000
+                  // agrees (a credit opening balance 0 and the month's credits), 2800 is off by
+                  // a cent, 12345 is missing and must not be taken for 2345.
+                  schreiben(ordner + QStringLiteral("/SVListe.csv"),
+                            {QStringLiteral("Ktonr;Art;Jahr;M;EB;SOLL;S1;S2;S3;S4;S5;S6;S7;S8;S9;S10;S11;S12;H1;H2;H3;H4;H5;H6;H7;H8;H9;H10;H11;H12"),
+                             QStringLiteral("4000;S;0;1;0,00;HABEN;0;0;0;0;0;0;0;0;0;0;0;0;-1.091,71;0;0;0;0;0;0;0;0;0;0;0"),
+                             QStringLiteral("2800;S;0;1;0,00;SOLL;1.200,01;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0"),
+                             QStringLiteral("12345;S;0;1;0,00;SOLL;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0")});
+                  InternerAdmin = true;
+                  const auto adminZurueck = qScopeGuard([] { InternerAdmin = false; });
 
                   ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
                       auto* d = static_cast<TfmVtlImportD*>(f);
@@ -245,6 +257,11 @@ TEST_F(Sonderimport, ADatevBatchAndItsMasterDataComeInThroughTheSpecialImportDia
                       EXPECT_EQ(saldo(konto.toLatin1().constData()) - vorher[konto], s) << konto.toStdString() << "\n"
                                                                                          << protokoll.join(u'\n').toStdString();
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Buchungsstapel.csv Zeile 7")).isEmpty()) << protokoll.join(u'\n').toStdString();
+                  QFile bericht(ordner + QStringLiteral("/SaldoDiff.txt"));
+                  ASSERT_TRUE(bericht.open(QIODevice::ReadOnly));
+                  EXPECT_EQ(AnsiToStr(bericht.readAll()).split(QStringLiteral("\r\n")),
+                            QStringList({QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"),
+                                         QStringLiteral("2800\t0\t0\t0\t1200,01\t1200\t\t-0,01"), QStringLiteral("Fehlt: 12345"), QString()}));
               }),
               0);
 }
@@ -406,6 +423,57 @@ TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportW
                   lauf(true);
                   EXPECT_FALSE(QFileInfo::exists(datei)) << "imported: deleted as the dialog's box asks";
                   EXPECT_EQ(saldo("2700") - kasse, Currency(-24));
+              }),
+              0);
+}
+
+// "DATEV KNE CSV": the options' document type on every line, the voucher number from voucher
+// field 1 and the account from field 6 (two different fields), amounts with grouping points,
+// two-digit years; a short line is skipped but counted. "AS400 Bewegungsdaten" takes only a
+// file named S8.txt.
+TEST_F(Sonderimport, KneLinesTakeNumberAndAccountFromTheirOwnFieldsAndAs400WantsItsFileName)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("kne"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString datei = ordner + QStringLiteral("/DE001.ASC");
+                  schreiben(datei, {QStringLiteral("1.234,56;8400;R77;;31.12.21;1200;KST1;;0;Erlös"), QStringLiteral("1;2;3;4;5;6;7;8"),
+                                    QStringLiteral("10,00;8400;R78;;31.12;1200;;;0;Ohne Jahr")});
+                  dialogAusfuehren(ui.services, "DATEV KNE CSV", {datei});
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) {
+                      EXPECT_EQ(static_cast<TfmVtlImportConverter_DATEV_KNE*>(f)->edBelegnummerFeld->text(), QStringLiteral("3"));
+                      optionenSetzen(f, "20", "", "KA");
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const std::vector<TVtlBewImpLine> j = journal(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/DATEV KNE CSV"));
+                  ASSERT_EQ(j.size(), 2u);
+                  using F = TVtlBewImpLine;
+                  EXPECT_EQ(j[0].Betrag(F::Brutto), Currency::FromString(QStringLiteral("1234.56")));
+                  EXPECT_EQ(j[0].Wert(F::Belegnummer), QStringLiteral("R77")) << "the voucher field, not the account";
+                  EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("1200"));
+                  EXPECT_EQ(j[0].Wert(F::Haben_Konto), QStringLiteral("8400"));
+                  EXPECT_EQ(j[0].Wert(F::Belegart), QStringLiteral("KA"));
+                  EXPECT_EQ(j[0].Wert(F::Kostenstelle), QStringLiteral("KST1"));
+                  TDateTime d;
+                  ASSERT_TRUE(j[0].Datum(F::Belegdatum, d));
+                  EXPECT_EQ(d.ToDate(), QDate(2021, 12, 31));
+                  EXPECT_FALSE(j[1].Datum(F::Belegdatum, d)) << "31.12 is no date";
+                  EXPECT_EQ(j[1].Wert(F::Lfnd_Nr), QStringLiteral("3")) << "the short line counts";
+
+                  // AS400: another file name stops the run before anything is imported.
+                  const QString falsch = ordner + QStringLiteral("/S8_2024.txt");
+                  schreiben(falsch, {QStringLiteral("J")});
+                  dialogAusfuehren(ui.services, "AS400 Bewegungsdaten", {falsch});
+                  ui.services.ExpectMessage(QStringLiteral("Dateiname muss \"S8.txt\" lauten!"), mrOk);
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(QFileInfo::exists(falsch));
               }),
               0);
 }
