@@ -15,13 +15,7 @@ public:
     QString GetFriendlyName() const override { return QStringLiteral("AS400 Bewegungsdaten"); }
     bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), QString()); }
 
-    void InitImportFileConfigs() override
-    {
-        TVtlImportFileConfig c;
-        c.SetFileBez(QStringLiteral("Bewegungen txt-Datei:"));
-        c.SetFileExts(QStringLiteral("S8.Txt-Datei|S8.txt"));
-        GetVtlImportFileConfigList().push_back(c);
-    }
+    void InitImportFileConfigs() override { SlotAnhaengen("Bewegungen txt-Datei:", "S8.Txt-Datei|S8.txt"); }
 
     void ValidateFiles() override
     {

@@ -94,12 +94,8 @@ public:
 
     void InitImportFileConfigs() override
     {
-        for (const char* bez : {"Bewegungsdaten-Datei:", "Kunden-Datei:"}) {
-            TVtlImportFileConfig c;
-            c.SetFileBez(QString::fromUtf8(bez));
-            c.SetFileExts(QStringLiteral("CSV-Datei|*.csv;*.ASC"));
-            GetVtlImportFileConfigList().push_back(c);
-        }
+        SlotAnhaengen("Bewegungsdaten-Datei:", "CSV-Datei|*.csv;*.ASC");
+        SlotAnhaengen("Kunden-Datei:", "CSV-Datei|*.csv;*.ASC");
     }
 
     void ConvertFiles() override

@@ -22,13 +22,7 @@ public:
     QString GetFriendlyName() const override { return QStringLiteral("DATEV KNE CSV"); }
     bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), QString()); }
 
-    void InitImportFileConfigs() override
-    {
-        TVtlImportFileConfig c;
-        c.SetFileBez(QStringLiteral("Bewegungsdaten-Datei:"));
-        c.SetFileExts(QStringLiteral("ASC-Datei|*.ASC"));
-        GetVtlImportFileConfigList().push_back(c);
-    }
+    void InitImportFileConfigs() override { SlotAnhaengen("Bewegungsdaten-Datei:", "ASC-Datei|*.ASC"); }
 
     void ConvertFiles() override
     {

@@ -5,6 +5,7 @@ class TBaseVtlImportConverter;
 
 namespace Konverter {
 void VeltaraRegistrieren();
+void VeltaraGruppierenRegistrieren();
 void DatevExtfRegistrieren();
 void DatevKneRegistrieren();
 void As400Registrieren();

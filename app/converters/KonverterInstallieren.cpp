@@ -10,6 +10,7 @@ void AlleRegistrieren()
     VeltaraRegistrieren();
     DatevExtfRegistrieren();
     DatevKneRegistrieren();
+    VeltaraGruppierenRegistrieren();
     As400Registrieren();
     FVtlImportD::Installieren();
 }

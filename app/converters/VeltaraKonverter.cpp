@@ -17,15 +17,9 @@ public:
 
     void InitImportFileConfigs() override
     {
-        const std::pair<const char*, const char*> eingaenge[] = {{"Kunden txt-Datei:", "Txt-Datei|*.txt"},
-                                                             {"Lieferanten txt-Datei:", "Txt-Datei|*.txt"},
-                                                             {"Bewegungen txt-Datei:", "Txt-Datei|*.txt|CSV-Datei|*.csv"}};
-        for (const auto& [bez, exts] : eingaenge) {
-            TVtlImportFileConfig c;
-            c.SetFileBez(QString::fromUtf8(bez));
-            c.SetFileExts(QString::fromUtf8(exts));
-            GetVtlImportFileConfigList().push_back(c);
-        }
+        SlotAnhaengen("Kunden txt-Datei:", "Txt-Datei|*.txt");
+        SlotAnhaengen("Lieferanten txt-Datei:", "Txt-Datei|*.txt");
+        SlotAnhaengen("Bewegungen txt-Datei:", "Txt-Datei|*.txt|CSV-Datei|*.csv");
     }
 
     void ConvertFiles() override

@@ -78,6 +78,14 @@ std::vector<TVtlImportFileConfig>& TBaseVtlImportConverter::GetVtlImportFileConf
     return fConfigs;
 }
 
+void TBaseVtlImportConverter::SlotAnhaengen(const char* bez, const char* exts)
+{
+    TVtlImportFileConfig c;
+    c.SetFileBez(QString::fromUtf8(bez));
+    c.SetFileExts(QString::fromUtf8(exts));
+    fConfigs.push_back(c);
+}
+
 IVtlImport& TBaseVtlImportConverter::ImporterAnhaengen(const QString& art, const QString& datei, const QString& loeschDatei)
 {
     std::unique_ptr<IVtlImport> i = VtlImpCreatorMgr::CreateVtlImportByName(art);

@@ -100,6 +100,8 @@ public:
     // Creates an importer of kind for datei, its file to delete the input when the delete
     // flag is set, and adds it to the list.
     IVtlImport& ImporterAnhaengen(const QString& art, const QString& datei, const QString& loeschDatei = QString());
+    // One input slot more, for InitImportFileConfigs.
+    void SlotAnhaengen(const char* bez, const char* exts);
 
 private:
     QString fInput[4];

@@ -4,6 +4,7 @@
 // dates and headers alike in every locale, and comma lists compare whole items.
 
 #include "app/converters/FDatevOptionen.h"
+#include "app/converters/Konverter.h"
 #include "app/converters/framework/DatevDatei.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -227,12 +229,7 @@ TEST(KonverterRahmen, AnAccountBelongsToACommaListOnlyAsAWholeItem)
 class TTestKonverter : public TVtlImportConverter_VELTARA_BASE {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("Test"); }
-    void InitImportFileConfigs() override
-    {
-        TVtlImportFileConfig c;
-        c.SetFileBez(QStringLiteral("&Datei:"));
-        GetVtlImportFileConfigList().push_back(c);
-    }
+    void InitImportFileConfigs() override { SlotAnhaengen("&Datei:", "Txt-Datei|*.txt"); }
     void ConvertFiles() override { }
 };
 
@@ -257,6 +254,80 @@ TEST(KonverterRahmen, TheRegistryCreatesByNameAndTheRejectsOfAnEmptySourceAreNot
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Datei: Die Datei /nicht/da.csv existiert nicht!"))) << e.what();
     }
     VtlImpCreatorMgr::Leeren();
+}
+
+} // namespace
+
+namespace {
+
+// "Veltara Schnittstelle (Gruppieren)": lines that differ only in amounts and text become one,
+// their cost lines follow the merged line; a line with other voucher data in between stops the
+// merge; a ";" file gives "Journal.csv".
+TEST(KonverterRahmen, TheGroupingConverterMergesLinesThatDifferOnlyInAmountsAndText)
+{
+    VtlImpCreatorMgr::Leeren();
+    Konverter::AlleRegistrieren();
+    const auto zurueck = qScopeGuard([] { VtlImpCreatorMgr::Leeren(); });
+    qktest::TempFolder tmp;
+    // beleg goes into the running number (field 2) and the voucher number.
+    const auto zeile = [](const char* beleg, const char* brutto, const char* text) {
+        TVtlBewImportLine l;
+        l.Set(QStringLiteral("Lfnd_Nr"), QString::fromLatin1(beleg));
+        l.Set(QStringLiteral("Belegdatum"), QStringLiteral("05.01.2026"));
+        l.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
+        l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(beleg));
+        l.Set(QStringLiteral("Soll_Konto"), QStringLiteral("7600"));
+        l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2700"));
+        l.Set(QStringLiteral("Brutto"), QString::fromLatin1(brutto));
+        l.Set(QStringLiteral("Buchungstext"), QString::fromUtf8(text));
+        return l.GetasString();
+    };
+    const struct {
+        const char* name;
+        QStringList ein;
+        std::vector<std::pair<const char*, const char*>> aus; // amount and text of each line written
+        QStringList kore;
+    } faelle[] = {
+        {"Journal1.txt",
+         {zeile("1", "10,00", "Porto"), QStringLiteral("K\tKST1\t10"), zeile("1", "5,50", "Papier"), QStringLiteral("K\tKST2\t5,5"),
+          zeile("1", "1,00", "Porto")},
+         {{"16,5", "Porto, Papier"}},
+         {QStringLiteral("K\tKST1\t10"), QStringLiteral("K\tKST2\t5,5")}},
+        {"Journal2.txt", {zeile("1", "10,00", "A"), zeile("2", "3,00", "B"), zeile("1", "5,00", "A")}, {{"10,00", "A"}, {"3,00", "B"}, {"5,00", "A"}}, {}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("Veltara Schnittstelle (Gruppieren)"));
+        ASSERT_NE(k, nullptr);
+        const QString ein = tmp.file(QString::fromLatin1(f.name));
+        qktest::writeAll(ein, StrToAnsi(f.ein.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        k->SetInputFileName(2, ein);
+        k->SetTmpOutputDir(tmp.file(QStringLiteral("aus")));
+        k->ConvertFiles();
+        ASSERT_EQ(k->GetVtlImportList().size(), 1u);
+        EXPECT_EQ(k->GetVtlImportList()[0]->GetFriendlyName(), QStringLiteral("VTL_BEW"));
+        const QStringList zeilen = AnsiToStr(lesen(k->GetVtlImportList()[0]->FileName)).split(QStringLiteral("\r\n"));
+        QStringList j, kore;
+        for (const QString& z : zeilen)
+            (z.startsWith(u'J') ? j : kore) << z;
+        ASSERT_EQ(j.size(), qsizetype(f.aus.size())) << zeilen.join(u'\n').toStdString();
+        for (size_t i = 0; i < f.aus.size(); ++i) {
+            const TVtlBewImpLine l = TVtlBewImpLine::FromString(j[qsizetype(i)]);
+            EXPECT_EQ(l.Betrag(F::Brutto), Currency::FromString(QString::fromLatin1(f.aus[i].first).replace(u',', u'.'))) << i;
+            EXPECT_EQ(l.Wert(F::Buchungstext), QString::fromUtf8(f.aus[i].second)) << i;
+        }
+        kore.removeAll(QString());
+        EXPECT_EQ(kore, f.kore);
+    }
+    // A ";" file: the output takes its extension.
+    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("Veltara Schnittstelle (Gruppieren)"));
+    const QString csv = tmp.file(QStringLiteral("Journal3.csv"));
+    qktest::writeAll(csv, QByteArray("J;1;05.01.2026;KA;1;;;;;2,00;;;;;x\r\n"));
+    k->SetInputFileName(2, csv);
+    k->SetTmpOutputDir(tmp.file(QStringLiteral("aus3")));
+    k->ConvertFiles();
+    ASSERT_EQ(k->GetVtlImportList().size(), 1u);
+    EXPECT_TRUE(k->GetVtlImportList()[0]->FileName.endsWith(QStringLiteral("/Journal.csv")));
 }
 
 } // namespace
