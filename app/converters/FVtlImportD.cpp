@@ -304,8 +304,11 @@ void MenueAufbauen(TfmMainFibu& main)
         return;
     for (QAction* a : menue->actions())
         if (a->objectName().startsWith(QLatin1String("acSPZIMP"))) {
+            // The entry may be the one whose dialog asked for the rebuild: it goes once its
+            // signal has returned.
             menue->removeAction(a);
-            delete a;
+            a->setObjectName(QString());
+            a->deleteLater();
         }
     TfmVtlImportD d;
     std::vector<TIntegerString> eintraege = d.GetMenuEntries();

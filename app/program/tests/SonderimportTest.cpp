@@ -423,6 +423,21 @@ TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportW
                   lauf(true);
                   EXPECT_FALSE(QFileInfo::exists(datei)) << "imported: deleted as the dialog's box asks";
                   EXPECT_EQ(saldo("2700") - kasse, Currency(-24));
+
+                  // From its own entry the bookkeeper takes the entry away again: the menu is
+                  // rebuilt when the dialog closes, without the entry that opened it.
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      EXPECT_TRUE(d->chkMenuepunkt->isChecked());
+                      d->chkMenuepunkt->click();
+                      d->btnSpeichern->click();
+                      d->nbCancel->click();
+                  });
+                  eintrag->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(menue->findChild<QAction*>(QStringLiteral("acSPZIMPKassaBuchungen")), nullptr);
+                  EXPECT_EQ(menue->actions().front(), main.Aktion(QStringLiteral("miImportNeu")));
               }),
               0);
 }
