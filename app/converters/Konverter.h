@@ -9,6 +9,7 @@ void VeltaraGruppierenRegistrieren();
 void DatevExtfRegistrieren();
 void DatevKneRegistrieren();
 void As400Registrieren();
+void KassaRegistrieren();
 // Every converter and importer kind, in the order the dialog lists them.
 void AlleRegistrieren();
 } // namespace Konverter

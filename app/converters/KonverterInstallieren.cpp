@@ -12,6 +12,7 @@ void AlleRegistrieren()
     DatevKneRegistrieren();
     VeltaraGruppierenRegistrieren();
     As400Registrieren();
+    KassaRegistrieren();
     FVtlImportD::Installieren();
 }
 

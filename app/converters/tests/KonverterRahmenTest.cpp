@@ -331,3 +331,50 @@ TEST(KonverterRahmen, TheGroupingConverterMergesLinesThatDifferOnlyInAmountsAndT
 }
 
 } // namespace
+
+namespace {
+
+// "Kassabuchungen DATEV": "12,50" is twelve fifty in every locale (never 1250), accounts go
+// through the translation of "KassaImport.ini", and an ambiguous amount or a text that is no
+// date stops the conversion naming file and line.
+TEST(KonverterRahmen, CashBookAmountsHaveADecimalCommaAndAmbiguousOnesAreRefused)
+{
+    VtlImpCreatorMgr::Leeren();
+    Konverter::AlleRegistrieren();
+    const auto zurueck = qScopeGuard([] { VtlImpCreatorMgr::Leeren(); });
+    qktest::TempFolder tmp;
+    qktest::writeAll(tmp.file(QStringLiteral("KassaImport.ini")), QByteArray("[Konto]\r\n1000=7600\r\n"));
+    const QString ein = tmp.file(QStringLiteral("kassa.txt"));
+    qktest::writeAll(ein, QByteArray("S!1000!2700!R1!010322!12,50!!Text\r\nX!1!2!3!4!5!6!7\r\nS!2!3\r\nS!1100!2700!R2!20220302!1.234,56!!Zweite\r\n"));
+    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("Kassabuchungen DATEV"));
+    ASSERT_NE(k, nullptr);
+    k->SetInputFileName(0, ein);
+    k->SetTmpOutputDir(tmp.file(QStringLiteral("aus")));
+    k->ConvertFiles();
+    ASSERT_EQ(k->GetVtlImportList().size(), 1u);
+    const QStringList z = AnsiToStr(lesen(k->GetVtlImportList()[0]->FileName)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(z.size(), 2);
+    const TVtlBewImpLine a = TVtlBewImpLine::FromString(z[0]), b = TVtlBewImpLine::FromString(z[1]);
+    EXPECT_EQ(a.Betrag(F::Brutto), Currency::FromString(QStringLiteral("12.50")));
+    EXPECT_EQ(a.Wert(F::Soll_Konto), QStringLiteral("7600")) << "translated";
+    EXPECT_EQ(a.Wert(F::Haben_Konto), QStringLiteral("2700"));
+    EXPECT_EQ(a.Wert(F::Belegart), QStringLiteral("KA"));
+    EXPECT_EQ(a.Wert(F::Belegdatum), QStringLiteral("01.03.2022"));
+    EXPECT_EQ(b.Betrag(F::Brutto), Currency::FromString(QStringLiteral("1234.56")));
+    EXPECT_EQ(b.Wert(F::Belegdatum), QStringLiteral("02.03.2022"));
+    for (const char* falsch : {"S!1!2!R3!010322!12.50!!x", "S!1!2!R3!0103!1,00!!x"}) {
+        auto k2 = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("Kassabuchungen DATEV"));
+        qktest::writeAll(ein, QByteArray("S!1!2!R0!010322!1,00!!gut\r\n") + falsch + "\r\n");
+        k2->SetInputFileName(0, ein);
+        k2->SetTmpOutputDir(tmp.file(QStringLiteral("aus2")));
+        try {
+            k2->ConvertFiles();
+            ADD_FAILURE() << falsch;
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(ein + QStringLiteral(" Zeile 2: "))) << e.what();
+        }
+        EXPECT_TRUE(k2->GetVtlImportList().empty()) << "nothing imported of a broken file";
+    }
+}
+
+} // namespace
