@@ -50,11 +50,11 @@ public:
             return;
         bool ok = false;
         try {
+            TBuchungsImportLauf lauf;
+            lauf.OhneOPWarnung = fFormat != QLatin1String("VELTARA");
             if (fFormat == QLatin1String("DPW-LOHN")) {
-                TBuchungsImportLauf lauf;
                 ok = ImportiereFremdformat(FileName, QString(), false, fFormat, lauf) == 0;
             } else {
-                TBuchungsImportLauf lauf;
                 ok = BuchungsImport::ImportiereDatei(FileName, OrigFilePath, &lauf);
                 Melden(6, QStringLiteral("%1: %2 Belege gebucht, %3 übersprungen, %4 Belege nicht importiert")
                               .arg(QFileInfo(FileName).fileName())
