@@ -27,6 +27,9 @@ struct TBuchungsImportLauf {
     int32_t GebuchteBelege = 0;
     int32_t UebersprungeneBelege = 0;
     int32_t AbgelehnteZeilen = 0;
+    // Payroll and de-duplicated converter runs: no "existierte bereits" warning for an open item
+    // that exists already.
+    bool OhneOPWarnung = false;
 
     // The line being posted: its number in the file and the cost lines (record type K, their
     // fields) that follow it.

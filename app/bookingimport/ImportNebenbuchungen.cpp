@@ -59,6 +59,7 @@ void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVt
     v.Skontoprozent2 = daten.Betrag(F::Skontoprozent_2);
     v.Skonto = daten.Betrag(F::Skonto);
     v.Toleranz = daten.Betrag(F::Skontotoleranz);
+    v.OhneOPWarnung = lauf.OhneOPWarnung;
     ImportOP::OffenenPostenBuchen(bewegung, v, belegText(daten), [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });
 }
 

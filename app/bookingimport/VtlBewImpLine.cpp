@@ -4,21 +4,68 @@
 
 namespace {
 
-const char* const feldNamen[TVtlBewImpLine::AnzahlFelder] = {
-    "Satzart", "Lfnd_Nr", "Belegdatum", "Belegart", "Belegnummer", "Beleg_ID", "Waehrung", "Kurs", "Waehrung_Inland",
-    "Brutto", "Brutto_Inland", "Mwst", "Mwst_Inland", "Mwst_Prozent", "Buchungstext", "Soll_Konto",
-    "Soll_Mwst_Art_Short", "Soll_Mwst_Nation", "Soll_Mwst_Bereich_Code", "Soll_UVA_Details_Code", "Soll_UIDNummer",
-    "Soll_KU_UID_Lieferart_Short", "Soll_LI_UID_Lieferart_Short", "Soll_Hausfinanzamt_Code", "Haben_Konto",
-    "Haben_Mwst_Art_Short", "Haben_Mwst_Nation", "Haben_Mwst_Bereich_Code", "Haben_UVA_Details_Code",
-    "Haben_UIDNummer", "Haben_KU_UID_Lieferart_Short", "Haben_LI_UID_Lieferart_Short", "Haben_Hausfinanzamt_Code",
-    "Rechnungsnummer", "Rechnungsdatum", "Valuta", "EUST_Entrichtungsdatum", "Zahlungsbedingung", "Nettotage",
-    "Skontotage_1", "Skontotage_2", "Skontoprozent_1", "Skontoprozent_2", "Skonto", "Skonto_Inland", "Skontotoleranz",
-    "Skontotoleranz_Inland", "KU_Zahlart_Short", "Mahnsperre_Short", "Kostenstelle", "Kore_Zeilen", "Kostentraeger",
-    "Information_1"};
+// The fields of a J line in their order, with their kinds (T text, I integer, B amount, D date).
+const TVtlFeld feldTabelle[TVtlBewImpLine::AnzahlFelder] = {
+    {"Satzart", 'T'},
+    {"Lfnd_Nr", 'I'},
+    {"Belegdatum", 'D'},
+    {"Belegart", 'T'},
+    {"Belegnummer", 'T'},
+    {"Beleg_ID", 'T'},
+    {"Waehrung", 'T'},
+    {"Kurs", 'B'},
+    {"Waehrung_Inland", 'T'},
+    {"Brutto", 'B'},
+    {"Brutto_Inland", 'B'},
+    {"Mwst", 'B'},
+    {"Mwst_Inland", 'B'},
+    {"Mwst_Prozent", 'B'},
+    {"Buchungstext", 'T'},
+    {"Soll_Konto", 'T'},
+    {"Soll_Mwst_Art_Short", 'T'},
+    {"Soll_Mwst_Nation", 'T'},
+    {"Soll_Mwst_Bereich_Code", 'I'},
+    {"Soll_UVA_Details_Code", 'I'},
+    {"Soll_UIDNummer", 'T'},
+    {"Soll_KU_UID_Lieferart_Short", 'T'},
+    {"Soll_LI_UID_Lieferart_Short", 'T'},
+    {"Soll_Hausfinanzamt_Code", 'T'},
+    {"Haben_Konto", 'T'},
+    {"Haben_Mwst_Art_Short", 'T'},
+    {"Haben_Mwst_Nation", 'T'},
+    {"Haben_Mwst_Bereich_Code", 'I'},
+    {"Haben_UVA_Details_Code", 'I'},
+    {"Haben_UIDNummer", 'T'},
+    {"Haben_KU_UID_Lieferart_Short", 'T'},
+    {"Haben_LI_UID_Lieferart_Short", 'T'},
+    {"Haben_Hausfinanzamt_Code", 'T'},
+    {"Rechnungsnummer", 'T'},
+    {"Rechnungsdatum", 'D'},
+    {"Valuta", 'D'},
+    {"EUST_Entrichtungsdatum", 'D'},
+    {"Zahlungsbedingung", 'I'},
+    {"Nettotage", 'I'},
+    {"Skontotage_1", 'I'},
+    {"Skontotage_2", 'I'},
+    {"Skontoprozent_1", 'B'},
+    {"Skontoprozent_2", 'B'},
+    {"Skonto", 'B'},
+    {"Skonto_Inland", 'B'},
+    {"Skontotoleranz", 'B'},
+    {"Skontotoleranz_Inland", 'B'},
+    {"KU_Zahlart_Short", 'T'},
+    {"Mahnsperre_Short", 'T'},
+    {"Kostenstelle", 'T'},
+    {"Kore_Zeilen", 'T'},
+    {"Kostentraeger", 'T'},
+    {"Information_1", 'T'},
+};
 
 } // namespace
 
-QString TVtlBewImpLine::FeldName(Feld f) { return QString::fromLatin1(feldNamen[size_t(f) - 1]); }
+QString TVtlBewImpLine::FeldName(Feld f) { return QString::fromLatin1(feldTabelle[size_t(f) - 1].name); }
+
+std::span<const TVtlFeld> TVtlBewImpLine::FeldTabelle() { return feldTabelle; }
 
 Currency TVtlBewImpLine::Betrag(Feld f) const
 {

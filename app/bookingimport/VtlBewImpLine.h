@@ -11,6 +11,14 @@
 #include <QtCore/QStringList>
 
 #include <array>
+#include <span>
+
+// One field of an intermediate line's text form: its name and its kind ('T' text, 'I' integer,
+// 'B' amount, 'D' date, 'L' yes/no). The converters' line classes are built on these tables.
+struct TVtlFeld {
+    const char* name;
+    char art;
+};
 
 struct TVtlBewImpLine {
     enum Feld : int {
@@ -95,4 +103,6 @@ struct TVtlBewImpLine {
     static TVtlBewImpLine FromFelder(const QStringList& felder);
 
     static QString FeldName(Feld f);
+    // The one definition of the J line's fields, for the converters' booking line too.
+    static std::span<const TVtlFeld> FeldTabelle();
 };

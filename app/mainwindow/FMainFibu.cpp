@@ -530,6 +530,8 @@ void TfmMainFibu::MenueAufbauen()
         const uint32_t flags = e.Flags;
         ConnectGuarded(a, &QAction::triggered, [this, a, flags] { MenuAktionAusfuehren(a, flags); });
     }
+    for (const auto& ergaenzen : FMainFibuMenueErgaenzungen())
+        ergaenzen(*this);
 
     // Test items of the service menu: they provoke the error paths of the application and of the
     // record manager, and take one test lock; nothing is written to the books.
@@ -1338,6 +1340,12 @@ void TfmMainFibu::BalkenGeklickt(int y)
         return;
     }
     pnMenuTree->setVisible(!pnMenuTree->isVisible());
+}
+
+std::vector<std::function<void(TfmMainFibu&)>>& FMainFibuMenueErgaenzungen()
+{
+    static std::vector<std::function<void(TfmMainFibu&)>> ergaenzungen;
+    return ergaenzungen;
 }
 
 QHash<QString, std::function<void(TfmMainFibu*)>>& FMainFibuModulBefehle()

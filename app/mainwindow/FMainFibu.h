@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QAction;
@@ -244,6 +245,8 @@ private:
 // Commands whose windows live in modules above the main window (the booking entry ...): they
 // register here by component name when the program starts; the main window runs them with itself.
 QHash<QString, std::function<void(TfmMainFibu* main)>>& FMainFibuModulBefehle();
+// Modules that add entries of their own to the menus once the main window has built them.
+std::vector<std::function<void(TfmMainFibu& main)>>& FMainFibuMenueErgaenzungen();
 // The evaluation entries of the menu (those with a list id): the evaluations module opens the
 // window of the list (einKonto: the separate single-account sheet); unset they are not available.
 std::function<void(TfmMainFibu* main, int16_t listenId, bool einKonto)>& FMainFibuListenDruck();

@@ -148,6 +148,7 @@
 #include "app/addresses/AdresseUID.h"
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
+#include "app/converters/Konverter.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
@@ -874,6 +875,9 @@ void Installieren()
     // main menu's import of a transfer file reads it.
     JournalImpExportDialog::Importieren() = [](const QString& datei) { TransferImport::DateiImportieren(datei); };
     FMainFibuModulBefehle().insert(QStringLiteral("ImpExportBuchungsjournal1"), [](TfmMainFibu* main) { JournalImpExportDialog::Zeigen(main); });
+    // app/converters: the converters and importer kinds of the special import, its dialog
+    // "Übersicht...." and the menu entries of converters marked "im Menü anzeigen".
+    Konverter::AlleRegistrieren();
     // The merchandise system's booking files with their log and undo.
     FMainFibuModulBefehle().insert(QStringLiteral("miDosVoZiUeberleitung"), [](TfmMainFibu* main) { JournalVoziDialog::Zeigen(main); });
     // A batch import's movement data: the program's own booking file, or a foreign format family

@@ -90,6 +90,13 @@ TEST_F(ImportZeileOP, ADamagedTermFailsTheLineAndASecondInvoiceIsWarnedOfInTheRu
     EXPECT_EQ(lauf.Warnungen, 1);
     EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("existierte bereits!")).size(), 1) << lauf.Protokoll.join(u'\n').toStdString();
     EXPECT_EQ(offen(opVon(kundeKto, "R8")), C("25"));
+    // A run that asks for no such warnings (the converters' "VTL_BEW_OHNE" and payroll kinds).
+    lauf.OhneOPWarnung = true;
+    auto vierte = buchen(kundeKto, erloes, "1", rechnungArt, "R8", datum(2024, 3, 1));
+    gebucht([&] { OPAusImportZeileAnlegen(zeile, *vierte, linie, lauf); });
+    EXPECT_EQ(lauf.Warnungen, 1) << "no second warning";
+    EXPECT_EQ(offen(opVon(kundeKto, "R8")), C("26"));
+    lauf.OhneOPWarnung = false;
 
     auto dritte = buchen(kundeKto, erloes, "5", rechnungArt, "R9", datum(2024, 3, 1));
     EXPECT_THROW(OPAusImportZeileAnlegen(zeile, *dritte,

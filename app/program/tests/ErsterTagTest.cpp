@@ -2504,7 +2504,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},
     {"miImportRechnungen", "nicht verfügbar"},
     {"acImportFremdwaehrungskurse", "nicht verfügbar"},
-    {"miImportNeu", "nicht verfügbar"},
+    {"miImportNeu", "Modal: fmVtlImportD"},
     {"miExtrasImportFormularverwaltungAlleFormulare", "Fenster: fmFormularB"},
     {"miExtrasImportFormularverwaltungUebersichtslstFrm", "Fenster: fmFormularB"},
     {"miExtrasImportFormularverwaltungFreieListenFrm", "Fenster: fmFormularB"},

@@ -1,0 +1,688 @@
+// "DATEV EXTF CSV": DATEV booking batches (format category 21) and master data of personal
+// accounts (category 16) into Journal.txt, Kunde.txt and Lieferant.txt. The options are those of
+// the DATEV options form; "EXTFImport.cfg" beside the input adds cards, branches, document types
+// by account and the default nation. A slot file beginning with "@" converts every
+// "EXTF_*.csv" of its folder that this client has not converted yet, without the options form.
+
+#include "app/converters/FDatevOptionen.h"
+#include "app/converters/Konverter.h"
+#include "app/converters/framework/DatevDatei.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/framework/VtlImportLines.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/utils/IniFiles.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using DatevDatei::Betrag;
+using DatevDatei::Feld;
+using VtlImportConverter::Melden;
+
+// What a conversion reads of the options form.
+struct TOptionen {
+    QString belegartKA, belegartER, belegartAR, belegartBA, kundenKreis;
+    QString baKonten, kaKonten, ebKonten, ggNstb, filterKonten;
+    int sachkontoLen = 4, satz19 = 19, satz7 = 7;
+    bool alleDateien = false, steuerIgnorieren = false, keineNullen = false, sachkontoInit = false;
+};
+
+TOptionen optionenLesen(const TfmVtlImportConverter_DATEV_KNE& f)
+{
+    TOptionen o;
+    o.belegartKA = f.edBelegart->text().trimmed().toUpper();
+    o.belegartER = f.edBelegartER->text().trimmed().toUpper();
+    o.belegartAR = f.edBelegartAR->text().trimmed().toUpper();
+    o.belegartBA = f.edBelegartBA->text().trimmed().toUpper();
+    o.kundenKreis = f.edKundeKontokreis->text().trimmed();
+    o.baKonten = f.edBAKonten->text();
+    o.kaKonten = f.edKAKonten->text();
+    o.ebKonten = f.edEBKonten->text();
+    o.ggNstb = f.edggNstb->text();
+    o.filterKonten = f.edFilterKOnten->text();
+    bool ok = false;
+    o.sachkontoLen = f.edSachkontoLen->text().trimmed().toInt(&ok);
+    if (!ok)
+        o.sachkontoLen = 4;
+    o.satz19 = f.ed19Prozent->text().trimmed().toInt(&ok);
+    if (!ok)
+        o.satz19 = 19;
+    o.satz7 = f.ed7Prozent->text().trimmed().toInt(&ok);
+    if (!ok)
+        o.satz7 = 7;
+    o.alleDateien = f.cbAllFiles->isChecked();
+    o.steuerIgnorieren = f.cbSteuerschluesselIgnorieren->isChecked();
+    o.keineNullen = f.cbKeineFuehrendeNull->isChecked();
+    o.sachkontoInit = f.cbSachkontoSteuerInit->isChecked();
+    return o;
+}
+
+// VAT of a gross amount at rate per cent, to the cent, half away from zero.
+Currency mwstAusBrutto(Currency brutto, Currency satz)
+{
+    const __int128 n = __int128(brutto.Raw()) * satz.Raw();
+    const __int128 d = (__int128(Currency(100).Raw()) + satz.Raw()) * 100;
+    if (d == 0)
+        return Currency();
+    const __int128 betrag = n < 0 ? -n : n;
+    const __int128 cent = (betrag + d / 2) / d;
+    return Currency::FromRaw(int64_t((n < 0 ? -cent : cent) * 100));
+}
+
+class TVtlImportConverter_DATEV_EXTF : public TVtlImportConverter_VELTARA_BASE {
+public:
+    QString GetFriendlyName() const override { return QStringLiteral("DATEV EXTF CSV"); }
+    bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), QString()); }
+
+    void InitImportFileConfigs() override
+    {
+        SlotAnhaengen("Bewegungsdaten-Datei:", "CSV-Datei|*.csv;*.ASC");
+        SlotAnhaengen("Kunden-Datei:", "CSV-Datei|*.csv;*.ASC");
+    }
+
+    void ConvertFiles() override
+    {
+        ShowOptions();
+        if (!GetInputFileName(1).isEmpty()) {
+            const QString kunden = DoStammConvert();
+            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), kunden, GetInputFileName(1));
+            ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), GetTmpOutputDir() + QStringLiteral("Lieferant.txt"));
+        }
+        if (!GetInputFileName(0).isEmpty()) {
+            const QString journal = DoBewConvert();
+            ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal, GetInputFileName(0));
+        }
+    }
+
+    void StartImport() override
+    {
+        TVtlImportConverter_VELTARA_BASE::StartImport();
+        if (InternerAdmin) {
+            Melden(6, QStringLiteral("Die Bereinigung des Transitkontos 9999 ist in dieser Version noch nicht verfügbar."));
+            SaldoDiffPruefen();
+        }
+    }
+
+    // The source's balance list "SVListe.csv" beside the booking file against the client:
+    // every account whose opening or closing balance differs goes into "SaldoDiff.txt".
+    void SaldoDiffPruefen()
+    {
+        const QString bew = GetInputFileName(0);
+        if (bew.isEmpty())
+            return;
+        const QDir ordner = QFileInfo(bew).absoluteDir();
+        TVtlTextWriter w(ordner.filePath(QStringLiteral("SaldoDiff.txt")), true);
+        const QString liste = ordner.filePath(QStringLiteral("SVListe.csv"));
+        if (!QFileInfo::exists(liste)) {
+            w.Close();
+            return;
+        }
+        w.WriteLine(QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"));
+        TCSVHelper h;
+        h.SetSeperator(u';');
+        h.AddHeader(QStringLiteral("Ktonr;Art;Jahr;M;EB;SOLL;S1;S2;S3;S4;S5;S6;S7;S8;S9;S10;S11;S12;H1;H2;H3;H4;H5;H6;H7;H8;H9;H10;H11;H12"));
+        TVtlTextReader r(liste);
+        QString z;
+        const auto betrag = [&h](const QString& spalte) {
+            Currency c;
+            return DezimalKommaBetrag(h.GetField(spalte), c) ? c : Currency();
+        };
+        const auto text = [](Currency c) { return TVtlImportBaseLine::BetragText(c); };
+        while (r.ReadLine(z)) {
+            if (z.left(5).toUpper() == QLatin1String("KTONR")) {
+                h.AddHeader(z);
+                continue;
+            }
+            if (z.trimmed().isEmpty())
+                continue;
+            h.AddDetail(z);
+            QString ktonr = h.GetField(QStringLiteral("Ktonr")).trimmed();
+            // A G/L account is padded to four digits, never cut: 12345 stays 12345.
+            if (h.GetField(QStringLiteral("Art")).trimmed() == QLatin1String("S") && ktonr.size() < 4)
+                ktonr = QString(4 - ktonr.size(), u'0') + ktonr;
+            TKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKtonr(ktonr);
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() != 0) {
+                w.WriteLine(QStringLiteral("Fehlt: ") + ktonr);
+                continue;
+            }
+            const Currency eb = k.LEB(), saldo = k.LSaldo();
+            Currency quelleEB = betrag(QStringLiteral("EB"));
+            if (h.GetField(QStringLiteral("SOLL")).trimmed() != QLatin1String("SOLL"))
+                quelleEB = -quelleEB;
+            Currency quelleSaldo = quelleEB;
+            for (int m = 1; m <= 12; ++m)
+                quelleSaldo += betrag(QStringLiteral("S%1").arg(m)) + betrag(QStringLiteral("H%1").arg(m));
+            if (quelleEB != eb || quelleSaldo != saldo)
+                w.WriteLine(QStringList({ktonr, text(quelleEB), text(eb), text(eb - quelleEB), text(quelleSaldo), text(saldo), QString(), text(saldo - quelleSaldo)})
+                                .join(u'\t'));
+        }
+        w.Close();
+    }
+
+    QString GetKontoArt(const QString& konto) const
+    {
+        if (konto.size() <= fOpt.sachkontoLen)
+            return QStringLiteral("S");
+        return InKommaListe(fOpt.kundenKreis, konto.left(1)) ? QStringLiteral("K") : QStringLiteral("L");
+    }
+
+private:
+    TOptionen fOpt;
+
+    void ShowOptions()
+    {
+        QString datei = GetInputFileName(0);
+        if (datei.isEmpty())
+            datei = GetInputFileName(1);
+        if (datei.isEmpty())
+            return;
+        TfmVtlImportConverter_DATEV_KNE f(Application().MainForm());
+        f.Laden();
+        if (!datei.startsWith(u'@') && f.ShowModal() != mrOk)
+            throw ESilentRIViolation(QStringLiteral("Abbruch"));
+        f.Speichern();
+    }
+
+    // The work folder's list of converted files of the open client.
+    static QString bereitsDatei()
+    {
+        const int32_t m = FibuInfo && FibuInfo->Mandant() ? int32_t(FibuInfo->Mandant()->fCode) : 0;
+        const QString ordner = QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("DATEV EXTF CSV"));
+        QDir().mkpath(ordner);
+        return QDir(ordner).filePath(m != 0 ? QStringLiteral("already_%1.txt").arg(m) : QStringLiteral("already.txt"));
+    }
+
+    // The files a slot names, with the options and the list of converted files brought up to
+    // date. In all-files mode a file this client converted already is passed over (and said so).
+    QStringList dateienVorbereiten(int slot, bool& alleDateien, std::unique_ptr<TIniFile>& cfg)
+    {
+        QString datei = GetInputFileName(slot);
+        TfmVtlImportConverter_DATEV_KNE f;
+        f.Laden();
+        fOpt = optionenLesen(f);
+        alleDateien = datei.startsWith(u'@') || fOpt.alleDateien;
+        if (datei.startsWith(u'@')) {
+            datei = datei.mid(1);
+            SetInputFileName(slot, datei);
+        }
+        f.Speichern();
+        const QFileInfo fi(datei);
+        cfg = std::make_unique<TIniFile>(QDir(fi.absolutePath()).filePath(QStringLiteral("EXTFImport.cfg")));
+        if (!alleDateien)
+            return {fi.absoluteFilePath()};
+        QStringList bereits;
+        if (QFileInfo::exists(bereitsDatei())) {
+            TVtlTextReader r(bereitsDatei());
+            QString z;
+            while (r.ReadLine(z))
+                if (!z.trimmed().isEmpty())
+                    bereits << z.trimmed();
+        }
+        QStringList r;
+        QDir ordner(fi.absolutePath());
+        const QStringList gefunden = ordner.entryList({QStringLiteral("EXTF_*.csv")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString& n : gefunden) {
+            const QString voll = ordner.absoluteFilePath(n);
+            if (bereits.contains(voll, Qt::CaseInsensitive)) {
+                Melden(6, QStringLiteral("%1 wurde bereits übernommen und wird übersprungen").arg(voll));
+                continue;
+            }
+            r << voll;
+        }
+        return r;
+    }
+
+    void alsUebernommenMerken(const QString& datei)
+    {
+        QStringList bereits;
+        if (QFileInfo::exists(bereitsDatei())) {
+            TVtlTextReader r(bereitsDatei());
+            QString z;
+            while (r.ReadLine(z))
+                if (!z.trimmed().isEmpty())
+                    bereits << z.trimmed();
+        }
+        if (bereits.contains(datei, Qt::CaseInsensitive))
+            return;
+        bereits << datei;
+        bereits.sort(Qt::CaseInsensitive);
+        TVtlTextWriter w(bereitsDatei(), true);
+        for (const QString& z : bereits)
+            w.WriteLine(z);
+        w.Close();
+    }
+
+    // A file's accepted header, or none (said so in the protocol).
+    static std::optional<DatevDatei::TKopf> kopf(TVtlTextReader& r, const QString& datei, bool alleDateien, const char* kategorie)
+    {
+        QString z;
+        if (!r.ReadLine(z)) {
+            Melden(7, QStringLiteral("%1: Die Datei ist leer").arg(datei));
+            return std::nullopt;
+        }
+        const DatevDatei::TKopf k = DatevDatei::KopfPruefen(z);
+        if (!k.gueltig) {
+            Melden(7, QStringLiteral("%1 Zeile 1: Keine DATEV-EXTF-Datei (Kopfzeile \"EXTF\" mit mindestens 22 Feldern erwartet)").arg(datei));
+            return std::nullopt;
+        }
+        if (alleDateien && k.kategorie != QLatin1String(kategorie)) {
+            Melden(6, QStringLiteral("%1: Formatkategorie %2 wird hier nicht gelesen").arg(datei, k.kategorie));
+            return std::nullopt;
+        }
+        return k;
+    }
+
+    // The fields of a record; none for an empty line and for one with fewer than 40 fields,
+    // which is named with its file and line.
+    static QStringList felder(const QString& z, const TVtlTextReader& r, const char* was)
+    {
+        if (z.trimmed().isEmpty())
+            return {};
+        const QStringList f = CsvTeilen(z, u';', u'"');
+        if (f.size() >= 40)
+            return f;
+        Melden(7, QStringLiteral("%1 Zeile %2: %3 hat %4 statt mindestens 40 Felder (abgeschnitten?) und wird nicht übernommen")
+                      .arg(r.Datei()).arg(r.Zeile()).arg(QString::fromUtf8(was)).arg(f.size()));
+        return {};
+    }
+
+    // A record that spans lines inside quotes is joined with blanks.
+    static bool datensatz(TVtlTextReader& r, QString& z)
+    {
+        if (!r.ReadLine(z))
+            return false;
+        QString weiter;
+        while (z.count(u'"') % 2 == 1 && r.ReadLine(weiter))
+            z += u' ' + weiter;
+        return true;
+    }
+
+    QString DoStammConvert()
+    {
+        const QString kunde = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
+        const QString lieferant = GetTmpOutputDir() + QStringLiteral("Lieferant.txt");
+        TVtlTextWriter wk(kunde, true), wl(lieferant, true);
+        wk.WriteLine(TVtlStammKundeImpLine().GetasString());
+        wl.WriteLine(TVtlStammLieferantenImpLine().GetasString());
+        bool alle = false;
+        std::unique_ptr<TIniFile> cfg;
+        const QStringList dateien = dateienVorbereiten(1, alle, cfg);
+        const QString nation = cfg->ReadString(QStringLiteral("Default"), QStringLiteral("Nation"), QStringLiteral("DE"));
+        for (const QString& datei : dateien) {
+            TVtlTextReader r(datei);
+            if (alle)
+                alsUebernommenMerken(datei);
+            if (!kopf(r, datei, alle, "16"))
+                continue;
+            QString z;
+            bool erste = true;
+            while (true) {
+                try {
+                    if (!datensatz(r, z))
+                        break;
+                } catch (const EConvertError& e) {
+                    Melden(7, QString::fromUtf8(e.what()));
+                    continue;
+                }
+                if (erste) {
+                    erste = false;
+                    if (z.left(5).toUpper() == QLatin1String("KONTO") || z.left(7).toUpper() == QLatin1String("\"KONTO\""))
+                        continue;
+                }
+                const QStringList f = felder(z, r, "Der Stammdatensatz");
+                if (f.isEmpty())
+                    continue;
+                const QString konto = Feld(f, 1).trimmed();
+                const QString art = GetKontoArt(konto);
+                if (art == QLatin1String("S"))
+                    continue;
+                const bool istKunde = art == QLatin1String("K");
+                QString name1, name2;
+                bool ok = false;
+                const int typ = Feld(f, 7).trimmed().isEmpty() ? 2 : Feld(f, 7).trimmed().toInt(&ok);
+                if (typ == 0)
+                    name1 = Feld(f, 6);
+                else if (typ == 1)
+                    name1 = QStringList({Feld(f, 4), Feld(f, 5)}).filter(QRegularExpression(QStringLiteral("\\S"))).join(u' ');
+                else if (typ == 2) {
+                    name1 = Feld(f, 2);
+                    name2 = Feld(f, 3);
+                }
+                const QString matchcode = Feld(f, 8);
+                const QString anrede = Feld(f, 11).trimmed().toUpper();
+                const int anredeCode = anrede == QLatin1String("FRAU") ? 1 : (anrede == QLatin1String("HERR") || anrede == QLatin1String("HERRN")) ? 2
+                                                                       : anrede == QLatin1String("FIRMA")                                          ? 3
+                                                                                                                                                    : 0;
+                QString nat = Feld(f, 20).trimmed();
+                if (nat.isEmpty())
+                    nat = Feld(f, 9).left(2);
+                if (nat.isEmpty())
+                    nat = nation;
+                TVtlStammKundeImpLine kl;
+                TVtlStammLieferantenImpLine ll;
+                TVtlImportBaseLine& l = istKunde ? static_cast<TVtlImportBaseLine&>(kl) : ll;
+                // The field names of the two line classes, customer first.
+                const auto n = [istKunde](const char* kunde, const char* lieferant) { return QLatin1String(istKunde ? kunde : lieferant); };
+                l.Set(n("Kontonummer", "KTONR"), konto);
+                if (istKunde)
+                    kl.RestoreFromDB();
+                else
+                    ll.RestoreFromDB();
+                // Unlike a vendor's, a customer's name the file leaves empty comes back from the client.
+                const QString alt = istKunde ? l.Get(n("Name1", "NAM1")) : QString();
+                if (typ <= 2) {
+                    l.Set(n("Name1", "NAM1"), name1);
+                    if (typ == 2)
+                        l.Set(n("Name2", "NAM2"), name2);
+                }
+                l.Set(n("Matchcode", "MATCHCODE"), matchcode);
+                if (l.Get(n("Name1", "NAM1")).isEmpty())
+                    l.Set(n("Name1", "NAM1"), !alt.isEmpty() ? alt : !matchcode.isEmpty() ? matchcode : QStringLiteral("*"));
+                l.Set(n("UID_Nummer", "UIDNR"), Feld(f, 9) + Feld(f, 10));
+                if (anredeCode)
+                    l.SetInt(n("AnredeCode", "ANREDE_Code"), anredeCode);
+                l.Set(n("Strasse", "STRA"), Feld(f, 16));
+                l.Set(n("Plz", "PLZ"), Feld(f, 18));
+                l.Set(n("Ort", "ORT"), Feld(f, 19));
+                l.Set(n("Nation_Code", "NAT_KZ"), nat);
+                l.Set(n("Telefon1", "TELEFON"), Feld(f, 29));
+                l.Set(n("Email", "EMAIL"), Feld(f, 33));
+                l.Set(n("Fax", "TELEFAX"), Feld(f, 37));
+                if (istKunde && !Feld(f, 109).isEmpty())
+                    l.SetInt(QStringLiteral("Zahlungsbedingung_Code"), Feld(f, 109).trimmed().toInt());
+                (istKunde ? wk : wl).WriteLine(l.GetasString());
+            }
+        }
+        wk.Close();
+        wl.Close();
+        return kunde;
+    }
+
+    bool inListen(const QString& k) const
+    {
+        return InKommaListe(fOpt.baKonten, k) || InKommaListe(fOpt.kaKonten, k) || InKommaListe(fOpt.ebKonten, k);
+    }
+    // A plain account: a G/L account outside the bank, cash and opening-balance lists.
+    bool schlicht(const QString& k) const { return k.size() <= fOpt.sachkontoLen && !inListen(k); }
+
+    // An account of the client that is a collective account of personal accounts.
+    static bool sammelkonto(const QString& k)
+    {
+        TSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKontonummer(k);
+        s.GetPB()->Curr();
+        return s.GetPB()->status() == 0 && (s.LIstPersSammelkonto() || s.LIstPersSammelkonto2());
+    }
+
+    QString DoBewConvert()
+    {
+        const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
+        TVtlTextWriter w(journal, true);
+        bool alle = false;
+        std::unique_ptr<TIniFile> cfg;
+        const QStringList dateien = dateienVorbereiten(0, alle, cfg);
+        const QString karten = cfg->ReadString(QStringLiteral("Default"), QStringLiteral("Karten"), QString());
+        const bool info1 = cfg->ReadString(QStringLiteral("Default"), QStringLiteral("Beleginfo1"), QString()) == QLatin1String("J");
+        const bool info2 = cfg->ReadString(QStringLiteral("Default"), QStringLiteral("Beleginfo2"), QString()) == QLatin1String("J");
+        QString wartend;
+        QStringList nachher;
+        for (const QString& datei : dateien) {
+            TVtlTextReader r(datei);
+            if (alle)
+                alsUebernommenMerken(datei);
+            const auto k = kopf(r, datei, alle, "21");
+            if (!k)
+                continue;
+            QString z;
+            try {
+                r.ReadLine(z); // the column headings
+            } catch (const EConvertError& e) {
+                Melden(7, QString::fromUtf8(e.what()));
+            }
+            while (true) {
+                try {
+                    if (!r.ReadLine(z))
+                        break;
+                    const QStringList f = felder(z, r, "Die Buchungszeile");
+                    if (f.isEmpty())
+                        continue;
+                    TVtlBewImportLine l;
+                    if (!zeileUmsetzen(f, *k, *cfg, karten, info1, info2, wartend, l))
+                        continue;
+                    const QString belegart = l.Get(QStringLiteral("Belegart"));
+                    if (belegart == QLatin1String("BA") || belegart == QLatin1String("KA"))
+                        nachher << l.GetasString();
+                    else
+                        w.WriteLine(l.GetasString());
+                } catch (const EConvertError& e) {
+                    // The line is left out and named; the other bookings still come.
+                    Melden(7, QStringLiteral("%1 Zeile %2: %3").arg(datei).arg(r.Zeile()).arg(QString::fromUtf8(e.what())));
+                }
+            }
+        }
+        for (const QString& n : nachher)
+            w.WriteLine(n);
+        w.Close();
+        return journal;
+    }
+
+    bool zeileUmsetzen(const QStringList& f, const DatevDatei::TKopf& kopf, TIniFile& cfg, const QString& karten, bool info1, bool info2,
+                       QString& wartend, TVtlBewImportLine& l) const
+    {
+        const QString konto = Feld(f, 7).trimmed(), gegen = Feld(f, 8).trimmed();
+        const auto beide = [&](const QString& liste) { return InKommaListe(liste, konto) || InKommaListe(liste, gegen); };
+        l.SetInt(QStringLiteral("Lfnd_Nr"), 0);
+        l.SetDatum(QStringLiteral("Belegdatum"), DatevDatei::Datum(Feld(f, 10), kopf.jahr));
+        QString belegart;
+        if (kopf.abschluss || beide(fOpt.ggNstb))
+            belegart = QStringLiteral("BB");
+        else if (beide(fOpt.ebKonten))
+            belegart = QStringLiteral("EB");
+        else if (beide(fOpt.baKonten))
+            belegart = fOpt.belegartBA;
+        else if (beide(fOpt.kaKonten))
+            belegart = QStringLiteral("KA");
+        else if (GetKontoArt(konto) == QLatin1String("L") || GetKontoArt(gegen) == QLatin1String("L"))
+            belegart = fOpt.belegartER;
+        else if (GetKontoArt(konto) == QLatin1String("K") || GetKontoArt(gegen) == QLatin1String("K"))
+            belegart = fOpt.belegartAR;
+        else
+            belegart = fOpt.belegartKA;
+        if (Feld(f, 26) == QLatin1String("G") || Feld(f, 101) == QLatin1String("GU"))
+            belegart = QStringLiteral("GU");
+        const QString nr = Feld(f, 11).trimmed();
+        l.Set(QStringLiteral("Belegnummer"), nr.isEmpty() ? QStringLiteral("1") : nr);
+        l.Set(QStringLiteral("Rechnungsnummer"), nr);
+        const QString f12 = Feld(f, 12).trimmed();
+        if (f12.size() == 6 && std::all_of(f12.begin(), f12.end(), [](QChar c) { return c.isDigit(); })) {
+            const TDateTime faellig = DatevDatei::Datum(f12, kopf.jahr);
+            if (double(faellig) != 0)
+                l.SetInt(QStringLiteral("Nettotage"), int64_t(std::llround(double(faellig) - double(l.GetDatum(QStringLiteral("Belegdatum"))))));
+        }
+        if (!f12.isEmpty() && belegart == QLatin1String("KA"))
+            l.Set(QStringLiteral("Belegnummer"), f12);
+        QString text = Feld(f, 14);
+        if (Feld(f, 15) == QLatin1String("1"))
+            l.Set(QStringLiteral("Mahnsperre_Short"), QStringLiteral("J"));
+        const qsizetype blank = text.indexOf(u' ');
+        if (blank > 0 && InKommaListe(karten, text.left(blank))) {
+            const QString teil = text.left(blank), rest = text.mid(blank + 1);
+            const QString filiale = cfg.ReadString(QStringLiteral("Filialen"), rest, rest);
+            l.Set(QStringLiteral("Rechnungsnummer"), filiale.isEmpty() ? nr : filiale + u'-' + nr);
+        }
+        const auto anhaengen = [](const QString& a, const QString& b) { return a.isEmpty() ? b : b.isEmpty() ? a : a + QStringLiteral("\r\n") + b; };
+        if (info1)
+            text = anhaengen(text, Feld(f, 22));
+        if (info2)
+            text = anhaengen(text, Feld(f, 24));
+        l.Set(QStringLiteral("Buchungstext"), text);
+        l.Set(QStringLiteral("Kostenstelle"), Feld(f, 37));
+        l.Set(QStringLiteral("Waehrung"), Feld(f, 3).isEmpty() ? kopf.waehrung : Feld(f, 3));
+        // Contra accounts that are collective accounts of personal accounts go through 9999, and
+        // two such lines in a row share the first one's document type.
+        QString gk = gegen;
+        if (!gk.isEmpty() && gk.size() <= fOpt.sachkontoLen && sammelkonto(gk)) {
+            gk = QStringLiteral("9999");
+            if (wartend.isEmpty())
+                wartend = belegart;
+            else {
+                belegart = wartend;
+                wartend.clear();
+            }
+        } else {
+            wartend.clear();
+        }
+        QString soll, haben;
+        const QString uid = Feld(f, 40).trimmed();
+        if (Feld(f, 2).trimmed().toUpper() == QLatin1String("S")) {
+            soll = konto;
+            haben = gk;
+            l.Set(QStringLiteral("Soll_UIDNummer"), uid);
+            if (!uid.isEmpty())
+                l.Set(QStringLiteral("Soll_Mwst_Nation"), uid.left(2));
+        } else {
+            soll = gk;
+            haben = konto;
+            l.Set(QStringLiteral("Haben_UIDNummer"), uid);
+            if (!uid.isEmpty())
+                l.Set(QStringLiteral("Haben_Mwst_Nation"), uid.left(2));
+        }
+        for (QString* k : {&soll, &haben}) {
+            if (fOpt.keineNullen)
+                while (k->startsWith(u'0'))
+                    k->remove(0, 1);
+            if (!k->isEmpty() && k->size() < kopf.kontolaenge)
+                *k = QString(kopf.kontolaenge - k->size(), u'0') + *k;
+        }
+        for (QString* k : {&haben, &soll})
+            if (InKommaListe(fOpt.ebKonten, *k)) {
+                Melden(6, QStringLiteral("Das Eröffnungsbilanzkonto %1 bleibt stehen: die Übernahme auf das EB-Konto der Firma ist in dieser Version noch nicht verfügbar.").arg(*k));
+                break;
+            }
+        belegart = cfg.ReadString(QStringLiteral("Belegart"), soll, belegart);
+        belegart = cfg.ReadString(QStringLiteral("Belegart"), haben, belegart);
+        l.Set(QStringLiteral("Soll_Konto"), soll);
+        l.Set(QStringLiteral("Haben_Konto"), haben);
+        const Currency brutto = Betrag(f, 1);
+        l.SetBetrag(QStringLiteral("Brutto"), brutto);
+        if (!Feld(f, 4).isEmpty())
+            l.SetBetrag(QStringLiteral("Kurs"), Betrag(f, 4));
+        Currency satz(-1);
+        bool eu = false;
+        const Currency s19(fOpt.satz19), s7(fOpt.satz7);
+        const auto kontoRegel = [&] {
+            if (!schlicht(soll) && (inListen(haben) || haben.size() > fOpt.sachkontoLen))
+                satz = Currency();
+        };
+        const auto bereich2 = [&] {
+            l.SetInt(QStringLiteral("Soll_Mwst_Bereich_Code"), 2);
+            l.SetInt(QStringLiteral("Haben_Mwst_Bereich_Code"), 2);
+        };
+        const auto lieferart = [&](const char* soll, const char* haben, const char* wert) {
+            l.Set(QLatin1String(soll), QLatin1String(wert));
+            l.Set(QLatin1String(haben), QLatin1String(wert));
+        };
+        if (belegart != QLatin1String("EB") && !fOpt.steuerIgnorieren) {
+            switch (Feld(f, 9).trimmed().toInt()) {
+            case 1: case 40: satz = Currency(); break;
+            case 2: satz = s7; bereich2(); kontoRegel(); break;
+            case 3: satz = s19; kontoRegel(); break;
+            case 5: case 7: satz = Currency(16); break;
+            case 8: case 91: case 92: case 98: satz = s7; bereich2(); kontoRegel(); break;
+            case 9: case 99: satz = s19; kontoRegel(); break;
+            case 19: lieferart("Soll_LI_UID_Lieferart_Short", "Haben_LI_UID_Lieferart_Short", "E"); eu = true; break;
+            case 29:
+                if (belegart == QLatin1String("BB"))
+                    belegart = QStringLiteral("BBS");
+                satz = s19;
+                break;
+            case 34: case 94: lieferart("Soll_LI_UID_Lieferart_Short", "Haben_LI_UID_Lieferart_Short", "R"); eu = true; break;
+            case 46: lieferart("Soll_KU_UID_Lieferart_Short", "Haben_KU_UID_Lieferart_Short", "B"); break;
+            case 96: satz = Currency::FromRaw(65000); break;
+            case 97: satz = Currency(16); kontoRegel(); break;
+            default: break;
+            }
+        }
+        if (belegart == QLatin1String("BB") && (eu || satz > Currency()))
+            belegart = QStringLiteral("BBS");
+        if (eu) {
+            // Without the partner's VAT id in the client, the home nation stands for it.
+            QString nation = l.Get(QStringLiteral("Soll_Mwst_Nation"));
+            if (nation.isEmpty())
+                nation = l.Get(QStringLiteral("Haben_Mwst_Nation"));
+            QString id = uid.isEmpty() ? QStringLiteral("AT") : uid;
+            if (fOpt.satz19 == 20) {
+                if (nation == QLatin1String("AT") || nation.isEmpty())
+                    nation = QStringLiteral("DE");
+            } else if (nation == QLatin1String("DE") || nation.isEmpty()) {
+                nation = QStringLiteral("AT");
+            }
+            for (const char* s : {"Soll", "Haben"}) {
+                l.Set(QLatin1String(s) + QStringLiteral("_Mwst_Nation"), nation);
+                l.Set(QLatin1String(s) + QStringLiteral("_UIDNummer"), id);
+            }
+        }
+        const QString f41 = Feld(f, 41).trimmed();
+        if (!f41.isEmpty() && f41 != QLatin1String("0,00") && f41 != QLatin1String("0"))
+            satz = Betrag(f, 41);
+        Currency mwst;
+        if (!Feld(f, 6).isEmpty()) {
+            l.Set(QStringLiteral("Waehrung_Inland"), Feld(f, 6));
+            const Currency inland = Betrag(f, 5);
+            l.SetBetrag(QStringLiteral("Brutto_Inland"), inland);
+            if (satz != Currency(-1))
+                l.SetBetrag(QStringLiteral("Mwst_Inland"), mwstAusBrutto(inland, satz));
+        }
+        if (!Feld(f, 13).isEmpty()) {
+            Currency skonto = Betrag(f, 13);
+            if ((GetKontoArt(soll) == QLatin1String("L") || GetKontoArt(haben) == QLatin1String("L")) && Feld(f, 2).trimmed().toUpper() == QLatin1String("S"))
+                skonto = -skonto;
+            l.SetBetrag(QStringLiteral("Skonto"), skonto);
+        }
+        if (Feld(f, 42) == QLatin1String("K") || belegart == QLatin1String("EB") || belegart == QLatin1String("BB")) {
+            satz = Currency();
+            l.Set(QStringLiteral("Soll_Mwst_Art_Short"), QStringLiteral("K"));
+            l.Set(QStringLiteral("Haben_Mwst_Art_Short"), QStringLiteral("K"));
+        }
+        if (satz == Currency(-1) && !soll.startsWith(u'4') && !haben.startsWith(u'4') && !eu)
+            satz = Currency();
+        if (satz != Currency(-1))
+            mwst = mwstAusBrutto(brutto, satz);
+        l.SetMwstProzent(satz);
+        if (satz != Currency(-1))
+            l.SetBetrag(QStringLiteral("Mwst"), mwst);
+        l.Set(QStringLiteral("Belegart"), belegart);
+        return !(beide(fOpt.filterKonten));
+    }
+};
+
+} // namespace
+
+namespace Konverter {
+void DatevExtfRegistrieren()
+{
+    VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("DATEV EXTF CSV"), [] { return std::make_unique<TVtlImportConverter_DATEV_EXTF>(); });
+}
+} // namespace Konverter

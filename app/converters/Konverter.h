@@ -1,0 +1,15 @@
+#pragma once
+// The converters of the special import, each registered with the creator registry at start.
+
+class TBaseVtlImportConverter;
+
+namespace Konverter {
+void VeltaraRegistrieren();
+void VeltaraGruppierenRegistrieren();
+void DatevExtfRegistrieren();
+void DatevKneRegistrieren();
+void As400Registrieren();
+void KassaRegistrieren();
+// Every converter and importer kind, in the order the dialog lists them.
+void AlleRegistrieren();
+} // namespace Konverter

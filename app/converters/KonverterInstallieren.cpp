@@ -1,0 +1,19 @@
+#include "app/converters/FVtlImportD.h"
+#include "app/converters/Konverter.h"
+#include "app/converters/framework/VtlImporte.h"
+
+namespace Konverter {
+
+void AlleRegistrieren()
+{
+    VtlImporte::Registrieren();
+    VeltaraRegistrieren();
+    DatevExtfRegistrieren();
+    DatevKneRegistrieren();
+    VeltaraGruppierenRegistrieren();
+    As400Registrieren();
+    KassaRegistrieren();
+    FVtlImportD::Installieren();
+}
+
+} // namespace Konverter

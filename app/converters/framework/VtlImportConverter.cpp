@@ -1,0 +1,179 @@
+#include "app/converters/framework/VtlImportConverter.h"
+
+#include "app/services/ProtokollBroadcast.h"
+#include "base/records/SSMkAccRecord.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <map>
+
+void IVtlImport::Abschliessen(bool erfolgreich)
+{
+    if (!erfolgreich)
+        return;
+    if (!DeleteFileName.isEmpty() && DeleteFileName != QLatin1String("-"))
+        QFile::remove(DeleteFileName);
+    if (!DeleteFileDir.isEmpty())
+        QDir(DeleteFileDir).removeRecursively();
+}
+
+TfmVtlImportConverterConfigBase::TfmVtlImportConverterConfigBase(QWidget* owner) : TFormBase(owner) { }
+
+void TfmVtlImportConverterConfigBase::nbOkClick()
+{
+    Save();
+    SetModalResult(mrOk);
+}
+
+void TBaseVtlImportConverter::ImportFiles()
+{
+    for (const std::unique_ptr<IVtlImport>& i : fImporte)
+        i->StartImport();
+}
+
+void TBaseVtlImportConverter::StartImport()
+{
+    ValidateFiles();
+    AskJournalImportOrig();
+    ConvertFiles();
+    ImportFiles();
+}
+
+void TBaseVtlImportConverter::ValidateFiles()
+{
+    auto& configs = GetVtlImportFileConfigList();
+    for (size_t i = 0; i < configs.size() && i < 4; ++i) {
+        const QString d = fInput[i];
+        // A name beginning with "@" stands for a folder's files, which the converter finds itself.
+        if (d.isEmpty() || d.startsWith(u'@') || !configs[i].FileMustExist())
+            continue;
+        if (!QFileInfo(d).isFile())
+            throw EValidationViolation(QStringLiteral("%1 Die Datei %2 existiert nicht!").arg(QString(configs[i].FileBez()).remove(u'&'), d));
+    }
+}
+
+QString TBaseVtlImportConverter::GetInputFileName(int i) const { return i >= 0 && i < 4 ? fInput[i] : QString(); }
+
+void TBaseVtlImportConverter::SetInputFileName(int i, const QString& datei)
+{
+    if (i >= 0 && i < 4)
+        fInput[i] = datei;
+}
+
+void TBaseVtlImportConverter::SetTmpOutputDir(const QString& ordner)
+{
+    fTmpDir = QDir::fromNativeSeparators(ordner);
+    if (!fTmpDir.endsWith(u'/'))
+        fTmpDir += u'/';
+    QDir().mkpath(fTmpDir);
+}
+
+std::vector<TVtlImportFileConfig>& TBaseVtlImportConverter::GetVtlImportFileConfigList()
+{
+    if (!fConfigsInit) {
+        fConfigsInit = true;
+        InitImportFileConfigs();
+    }
+    return fConfigs;
+}
+
+void TBaseVtlImportConverter::SlotAnhaengen(const char* bez, const char* exts)
+{
+    TVtlImportFileConfig c;
+    c.SetFileBez(QString::fromUtf8(bez));
+    c.SetFileExts(QString::fromUtf8(exts));
+    fConfigs.push_back(c);
+}
+
+IVtlImport& TBaseVtlImportConverter::ImporterAnhaengen(const QString& art, const QString& datei, const QString& loeschDatei)
+{
+    std::unique_ptr<IVtlImport> i = VtlImpCreatorMgr::CreateVtlImportByName(art);
+    i->FileName = datei;
+    if (GetDeleteFiles())
+        i->DeleteFileName = loeschDatei;
+    fImporte.push_back(std::move(i));
+    return *fImporte.back();
+}
+
+namespace {
+
+struct TRegistry {
+    std::vector<std::pair<QString, TVtlConverterFactory>> konverter;
+    std::map<QString, TVtlImportFactory> importe;
+};
+
+TRegistry& registry()
+{
+    static TRegistry r;
+    return r;
+}
+
+} // namespace
+
+namespace VtlImpCreatorMgr {
+
+void RegisterImportConverter(const QString& friendlyName, TVtlConverterFactory f)
+{
+    auto& k = registry().konverter;
+    for (auto& [n, fab] : k)
+        if (n == friendlyName) {
+            fab = std::move(f);
+            return;
+        }
+    k.emplace_back(friendlyName, std::move(f));
+}
+
+void RegisterVtlImport(const QString& kind, TVtlImportFactory f) { registry().importe[kind.toUpper()] = std::move(f); }
+
+QStringList FillConverterStrList()
+{
+    QStringList r;
+    for (const auto& [n, f] : registry().konverter)
+        r << n;
+    return r;
+}
+
+std::unique_ptr<TBaseVtlImportConverter> CreateVtlImportConverterByName(const QString& name)
+{
+    for (const auto& [n, f] : registry().konverter)
+        if (n == name)
+            return f();
+    return nullptr;
+}
+
+std::unique_ptr<IVtlImport> CreateVtlImportByName(const QString& kind)
+{
+    const auto it = registry().importe.find(kind.toUpper());
+    if (it == registry().importe.end())
+        throw Exception(QStringLiteral("Unbekannte Importart %1").arg(kind));
+    return it->second();
+}
+
+void Leeren()
+{
+    registry().konverter.clear();
+    registry().importe.clear();
+}
+
+} // namespace VtlImpCreatorMgr
+
+namespace VtlImportConverter {
+
+bool AddJournalImport(TBaseVtlImportConverter& conv, const QString& quelle, const QString& journal)
+{
+    if (quelle.isEmpty())
+        return false;
+    const QString j = journal.isEmpty() ? conv.GetTmpOutputDir() + QStringLiteral("Journal.txt") : journal;
+    std::unique_ptr<IVtlImport> i = VtlImpCreatorMgr::CreateVtlImportByName(QStringLiteral("VTL_BEW"));
+    i->FileName = j;
+    i->DeleteFileName = j;
+    if (!i->AskImportOrig())
+        return false;
+    conv.GetVtlImportList().push_back(std::move(i));
+    return true;
+}
+
+void Melden(int stufe, const QString& text) { ProtokollLogMeldung(text, stufe); }
+
+} // namespace VtlImportConverter

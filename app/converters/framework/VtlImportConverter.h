@@ -1,0 +1,138 @@
+#pragma once
+// The converter framework of the special import: converters turn other programs' export files
+// into the intermediate files (Journal.txt, Kunde.txt, Lieferant.txt, Sachkonto.txt) and hand
+// the dialog one importer per file; importers read those files into the open client. Both are
+// found by name in the creator registry, which the program fills at start.
+
+#include "base/forms/FBase.h"
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One input slot of a converter: the label in front of its file field (ends with a colon) and
+// the file filter of the open dialog (pairs of description and pattern separated by "|").
+class TVtlImportFileConfig {
+public:
+    void SetFileBez(const QString& s) { fBez = s; }
+    void SetFileExts(const QString& s) { fExts = s; }
+    void SetFileMustExist(bool b) { fMustExist = b; }
+    const QString& FileBez() const { return fBez; }
+    const QString& FileExts() const { return fExts; }
+    bool FileMustExist() const { return fMustExist; }
+
+private:
+    QString fBez, fExts;
+    bool fMustExist = true;
+};
+
+// An importer of one intermediate file.
+class IVtlImport {
+public:
+    virtual ~IVtlImport() = default;
+    virtual QString GetFriendlyName() const = 0;
+    // Offers the previous run's rejects of this file for re-import; true when they were taken.
+    virtual bool AskImportOrig() { return false; }
+    // Reads the file into the client. The file to delete goes only after its own import went
+    // through: a failed import keeps its input.
+    virtual void StartImport() = 0;
+
+    QString FileName, OrigFilePath, DeleteFileName, DeleteFileDir;
+
+protected:
+    // After the import: the file to delete and the folder to delete (when set), if erfolgreich.
+    void Abschliessen(bool erfolgreich);
+};
+
+class TBaseVtlImportConverter;
+
+// The configuration forms of converters: Load and Save their settings for the named file.
+class TfmVtlImportConverterConfigBase : public TFormBase {
+public:
+    explicit TfmVtlImportConverterConfigBase(QWidget* owner = nullptr);
+    virtual void Load() { }
+    virtual void Save() { }
+    virtual void SetImportFileName(const QString& datei) { fDatei = datei; }
+    // OK: save and close.
+    void nbOkClick();
+    // The settings file the form edits.
+    virtual QString KonfigDatei() const { return fDatei; }
+
+protected:
+    QString fDatei;
+};
+using TVtlConfigFormFactory = std::function<std::unique_ptr<TfmVtlImportConverterConfigBase>(QWidget* owner)>;
+
+class TBaseVtlImportConverter {
+public:
+    TBaseVtlImportConverter() = default;
+    virtual ~TBaseVtlImportConverter() = default;
+    TBaseVtlImportConverter(const TBaseVtlImportConverter&) = delete;
+    TBaseVtlImportConverter& operator=(const TBaseVtlImportConverter&) = delete;
+
+    virtual QString GetFriendlyName() const = 0;
+    virtual bool AskJournalImportOrig() { return false; }
+    virtual bool GetShowDeleteFiles() const { return true; }
+    virtual void InitImportFileConfigs() = 0;
+    virtual TVtlConfigFormFactory GetConfigFormClass() const { return {}; }
+    virtual void ConvertFiles() = 0;
+    // Runs the importers in list order.
+    virtual void ImportFiles();
+    // ConvertFiles (after the previous run's rejects were offered), then the importers.
+    virtual void StartImport();
+    // Every slot whose file must exist and is named names an existing file; raises otherwise.
+    virtual void ValidateFiles();
+
+    QString GetInputFileName(int i) const;
+    void SetInputFileName(int i, const QString& datei);
+    QString GetTmpOutputDir() const { return fTmpDir; }
+    // Always ends with a separator; the folder is made when missing.
+    void SetTmpOutputDir(const QString& ordner);
+    bool GetDeleteFiles() const { return fDeleteFiles; }
+    void SetDeleteFiles(bool b) { fDeleteFiles = b; }
+    std::vector<TVtlImportFileConfig>& GetVtlImportFileConfigList();
+    std::vector<std::unique_ptr<IVtlImport>>& GetVtlImportList() { return fImporte; }
+
+    // Creates an importer of kind for datei, its file to delete the input when the delete
+    // flag is set, and adds it to the list.
+    IVtlImport& ImporterAnhaengen(const QString& art, const QString& datei, const QString& loeschDatei = QString());
+    // One input slot more, for InitImportFileConfigs.
+    void SlotAnhaengen(const char* bez, const char* exts);
+
+private:
+    QString fInput[4];
+    QString fTmpDir;
+    bool fDeleteFiles = false;
+    bool fConfigsInit = false;
+    std::vector<TVtlImportFileConfig> fConfigs;
+    std::vector<std::unique_ptr<IVtlImport>> fImporte;
+};
+
+// The program's own base of every converter.
+class TVtlImportConverter_VELTARA_BASE : public TBaseVtlImportConverter { };
+
+using TVtlConverterFactory = std::function<std::unique_ptr<TBaseVtlImportConverter>()>;
+using TVtlImportFactory = std::function<std::unique_ptr<IVtlImport>()>;
+
+namespace VtlImpCreatorMgr {
+void RegisterImportConverter(const QString& friendlyName, TVtlConverterFactory f);
+void RegisterVtlImport(const QString& kind, TVtlImportFactory f);
+// The friendly names of the converters, in the order they were registered.
+QStringList FillConverterStrList();
+std::unique_ptr<TBaseVtlImportConverter> CreateVtlImportConverterByName(const QString& name);
+// Raises when no importer of kind is registered (a converter fault, not the user's).
+std::unique_ptr<IVtlImport> CreateVtlImportByName(const QString& kind);
+void Leeren();
+} // namespace VtlImpCreatorMgr
+
+namespace VtlImportConverter {
+// The re-import of the previous run's rejected bookings of a converter's booking file: false at
+// once for an empty source; the journal name defaults to the temporary folder's "Journal.txt".
+bool AddJournalImport(TBaseVtlImportConverter& conv, const QString& quelle, const QString& journal);
+// A message line of the run's protocol (6 information, 7 error).
+void Melden(int stufe, const QString& text);
+} // namespace VtlImportConverter

@@ -1,0 +1,324 @@
+#include "app/converters/framework/VtlImporte.h"
+
+#include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/StdFormatImport.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportLines.h"
+#include "app/exchange/definitions/ImportLauf.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlZahlung.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/utils/LogUtils.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+
+#include <QtCore/QFileInfo>
+
+namespace {
+
+using VtlImportConverter::Melden;
+
+class TVtlImport_VTL_BEW : public IVtlImport {
+public:
+    explicit TVtlImport_VTL_BEW(QString art, QString format) : fArt(std::move(art)), fFormat(std::move(format)) { }
+    QString GetFriendlyName() const override { return fArt; }
+
+    bool AskImportOrig() override
+    {
+        QString datei = FileName;
+        if (!BuchungsImport::PruefeFehlerhaftenImport(datei))
+            return false;
+        FileName = datei;
+        DeleteFileName.clear();
+        StartImport();
+        // Imported now; the list's run finds nothing more to do for it.
+        FileName = QStringLiteral("-");
+        return true;
+    }
+
+    void StartImport() override
+    {
+        if (FileName == QLatin1String("-"))
+            return;
+        bool ok = false;
+        try {
+            TBuchungsImportLauf lauf;
+            lauf.OhneOPWarnung = fFormat != QLatin1String("VELTARA");
+            if (fFormat == QLatin1String("DPW-LOHN")) {
+                ok = ImportiereFremdformat(FileName, QString(), false, fFormat, lauf) == 0;
+            } else {
+                ok = BuchungsImport::ImportiereDatei(FileName, OrigFilePath, &lauf);
+                Melden(6, QStringLiteral("%1: %2 Belege gebucht, %3 übersprungen, %4 Belege nicht importiert")
+                              .arg(QFileInfo(FileName).fileName())
+                              .arg(lauf.GebuchteBelege)
+                              .arg(lauf.UebersprungeneBelege)
+                              .arg(lauf.Fehler));
+            }
+        } catch (const std::exception& e) {
+            // Shown in the run's protocol; the next importer still runs, and this one's input stays.
+            Melden(7, QFileInfo(FileName).fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            ok = false;
+        }
+        Abschliessen(ok);
+    }
+
+private:
+    QString fArt, fFormat;
+};
+
+class TVtlImport_VTL_STAMM : public IVtlImport {
+public:
+    TVtlImport_VTL_STAMM(QString art, int code) : fArt(std::move(art)), fCode(code) { }
+    QString GetFriendlyName() const override { return fArt; }
+
+    void StartImport() override
+    {
+        StdLog().Clear();
+        // The client's own definition first for a negative code, then the standard one.
+        std::unique_ptr<TBaseImport> d;
+        for (const bool standard : fCode < 0 ? std::initializer_list<bool> {false, true} : std::initializer_list<bool> {true}) {
+            auto kandidat = std::make_unique<TBaseImport>();
+            kandidat->GetPB()->SetStatusFilter({4, 9});
+            kandidat->SetKeyCode(standard, std::abs(fCode));
+            kandidat->GetPB()->Get(5);
+            if (kandidat->GetPB()->status() == 0) {
+                d = std::move(kandidat);
+                break;
+            }
+        }
+        if (d) {
+            TImportHelper h;
+            h.SetImport(d.get());
+            h.Dateiname = FileName;
+            h.NoUI = true;
+            const bool ok = h.StarteImport(false);
+            if (!StdLog().empty() || !ok) {
+                for (int i = 0; i < StdLog().Count(); ++i)
+                    Melden(7, StdLog().GetItem(i)->text());
+                throw EValidationViolation(QStringLiteral("Fehler beim Stammdatenimport!"));
+            }
+        } else {
+            const int n = VtlImporte::StammdatenImportieren(std::abs(fCode), FileName);
+            Melden(6, QStringLiteral("%1: %2 Datensätze importiert").arg(QFileInfo(FileName).fileName()).arg(n));
+        }
+        Abschliessen(true);
+    }
+
+private:
+    QString fArt;
+    int fCode;
+};
+
+// A kind whose import belongs to a part of the program that is not there yet.
+class TVtlImportNichtVerfuegbar : public IVtlImport {
+public:
+    TVtlImportNichtVerfuegbar(QString art, QString was) : fArt(std::move(art)), fWas(std::move(was)) { }
+    QString GetFriendlyName() const override { return fArt; }
+    void StartImport() override { throw EValidationViolation(fWas + QStringLiteral(" ist in dieser Version noch nicht verfügbar.")); }
+
+private:
+    QString fArt, fWas;
+};
+
+QString feld(const QStringList& kopf, const QStringList& werte, const char* name)
+{
+    for (qsizetype k = 0; k < kopf.size(); ++k)
+        if (kopf[k].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return k < werte.size() ? werte[k].trimmed() : QString();
+    return {};
+}
+
+// The address of a partner line: the existing one of the partner or a new one.
+void adresseSchreiben(TAdresse& a, const QString namen[12], bool kunde)
+{
+    if (!namen[0].isEmpty())
+        a.SNummer(namen[0]);
+    a.SMatchcode(namen[1].left(40));
+    a.SFirmenname_1(namen[2]);
+    a.SFirmenname_2(namen[3]);
+    a.SFirmenname_3(namen[4]);
+    a.SStrasse(namen[5]);
+    a.SPlz(namen[6]);
+    a.SOrt(namen[7]);
+    if (!namen[8].isEmpty())
+        a.SNation_Code(namen[8]);
+    a.STelefon_1(namen[9]);
+    a.SE_Mail(namen[10]);
+    a.SFax(namen[11]);
+    if (kunde)
+        a.fIst_Kunde = true;
+    else
+        a.fIst_Lieferant = true;
+}
+
+// The business area of a partner by its code (customers' and vendors' areas apart).
+int32_t bereichID(bool kunde, int32_t code)
+{
+    TBaseBereich b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (bool(b.fFuer_Kunde) == kunde && b.fCode == code)
+            return b.fID;
+    throw EValidationViolation(QStringLiteral("Bereich %1 der %2 nicht gefunden").arg(code).arg(kunde ? QStringLiteral("Kunden") : QStringLiteral("Lieferanten")));
+}
+
+template <class T>
+void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde, const QString& zahlungsbedingung, const QString& bereich)
+{
+    T p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyKtonr(ktonr);
+    p.GetPB()->Curr();
+    const bool vorhanden = p.GetPB()->status() == 0;
+    p.GetPB()->SetStatusFilter({});
+    TAdresse a;
+    bool adresseDa = false;
+    if (vorhanden && p.fAdresse_ID != 0) {
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(p.fAdresse_ID);
+        a.GetPB()->Curr();
+        adresseDa = a.GetPB()->status() == 0;
+        a.GetPB()->SetStatusFilter({});
+    }
+    if (!adresseDa) {
+        a.Init();
+        if (namen[0].isEmpty())
+            a.SNummer(ktonr);
+    }
+    adresseSchreiben(a, namen, kunde);
+    if (adresseDa)
+        a.GetPB()->Update();
+    else
+        a.GetPB()->Insert();
+    if (!vorhanden)
+        p.Init();
+    p.fAdresse_ID = a.fID;
+    p.SAdresse_Matchcode(a.LMatchcode());
+    p.SAdresse_Name_1(a.LFirmenname_1());
+    p.SAdresse_Nation_Code(a.LNation_Code());
+    p.SAdresse_Plz(a.LPlz());
+    p.SKtonr(ktonr);
+    // The area's collective account takes the partner's postings: the line's area, else the
+    // template's, else the standard area 1.
+    if (!bereich.isEmpty() && bereich != QLatin1String("0")) {
+        p.fBereich_ID = bereichID(kunde, bereich.toInt());
+        p.fBereich_Code = bereich.toInt();
+    } else if (p.fBereich_ID == 0) {
+        p.fBereich_ID = bereichID(kunde, 1);
+        p.fBereich_Code = 1;
+    }
+    if (!zahlungsbedingung.isEmpty() && zahlungsbedingung != QLatin1String("0")) {
+        TZahlungsbedingung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyCode(kunde, zahlungsbedingung.toInt());
+        z.GetPB()->Curr();
+        if (z.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Zahlungsbedingung %1 nicht gefunden").arg(zahlungsbedingung));
+        p.fZahlungsbed_ID = z.fID;
+    }
+    if (vorhanden)
+        p.GetPB()->Update();
+    else
+        p.GetPB()->Insert();
+}
+
+void sachkontoSchreiben(const QString& ktonr, const QString& bezeichnung)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(ktonr);
+    s.GetPB()->Curr();
+    const bool vorhanden = s.GetPB()->status() == 0;
+    s.GetPB()->SetStatusFilter({});
+    if (!vorhanden) {
+        s.Init();
+        s.SKtonr(ktonr);
+    }
+    if (!bezeichnung.isEmpty())
+        s.SBezeichnung(bezeichnung);
+    if (vorhanden)
+        s.GetPB()->Update();
+    else
+        s.GetPB()->Insert();
+}
+
+} // namespace
+
+namespace VtlImporte {
+
+int StammdatenImportieren(int code, const QString& datei)
+{
+    TVtlTextReader r(datei);
+    QString zeile;
+    if (!r.ReadLine(zeile))
+        return 0;
+    const QStringList kopf = zeile.split(u'\t');
+    const char* schluessel = code == 902 ? "Kontonummer" : code == 903 ? "KTONR" : "Kontonummer";
+    if (!kopf.contains(QString::fromLatin1(schluessel), Qt::CaseInsensitive))
+        throw EConvertError(QStringLiteral("%1 Zeile 1: Die Kopfzeile der Stammdatendatei fehlt (Feld %2)").arg(datei, QLatin1String(schluessel)));
+    int n = 0;
+    while (r.ReadLine(zeile)) {
+        if (zeile.trimmed().isEmpty())
+            continue;
+        const QStringList w = zeile.split(u'\t');
+        const auto f = [&](const char* name) { return feld(kopf, w, name); };
+        const QString ktonr = f(schluessel);
+        try {
+            if (w.size() < kopf.size() - 1)
+                throw EConvertError(QStringLiteral("Die Zeile hat %1 statt %2 Felder (abgeschnitten?)").arg(w.size()).arg(kopf.size()));
+            if (ktonr.isEmpty())
+                throw EConvertError(QStringLiteral("Die Kontonummer fehlt"));
+            BeginTransaction();
+            try {
+            if (code == 902) {
+                const QString namen[12] = {f("Adressnummer"), f("Matchcode"), f("Name1"),    f("Name2"),    f("Name3"), f("Strasse"),
+                                           f("Plz"),          f("Ort"),       f("Nation_Code"), f("Telefon1"), f("Email"), f("Fax")};
+                partnerSchreiben<TKunde>(ktonr, namen, true, f("Zahlungsbedingung_Code"), f("Bereich_Code"));
+            } else if (code == 903) {
+                const QString namen[12] = {f("NUMMER"), f("MATCHCODE"), f("NAM1"),   f("NAM2"),    f("NAM3"),  f("STRA"),
+                                           f("PLZ"),    f("ORT"),       f("NAT_KZ"), f("TELEFON"), f("EMAIL"), f("TELEFAX")};
+                partnerSchreiben<TLieferant>(ktonr, namen, false, f("ZAHL_KOND_Code"), f("BEREICH_CODE"));
+            } else {
+                sachkontoSchreiben(ktonr, f("Bezeichnung"));
+            }
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+            EndTransaction();
+            ++n;
+        } catch (const std::exception& e) {
+            throw EValidationViolation(QStringLiteral("%1 Zeile %2 (Konto %3): %4").arg(datei).arg(r.Zeile()).arg(ktonr, QString::fromUtf8(e.what())));
+        }
+    }
+    return n;
+}
+
+void Registrieren()
+{
+    using namespace VtlImpCreatorMgr;
+    RegisterVtlImport(QStringLiteral("VTL_BEW"), [] { return std::make_unique<TVtlImport_VTL_BEW>(QStringLiteral("VTL_BEW"), QStringLiteral("VELTARA")); });
+    RegisterVtlImport(QStringLiteral("VTL_KUNDE"), [] { return std::make_unique<TVtlImport_VTL_STAMM>(QStringLiteral("VTL_KUNDE"), 902); });
+    RegisterVtlImport(QStringLiteral("VTL_SACHKONTO"), [] { return std::make_unique<TVtlImport_VTL_STAMM>(QStringLiteral("VTL_SACHKONTO"), 904); });
+    RegisterVtlImport(QStringLiteral("VTL_LIEFERANT"), [] { return std::make_unique<TVtlImport_VTL_STAMM>(QStringLiteral("VTL_LIEFERANT"), 903); });
+    RegisterVtlImport(QStringLiteral("VTL_BEW_DPW"), [] { return std::make_unique<TVtlImport_VTL_BEW>(QStringLiteral("VTL_BEW_DPW"), QStringLiteral("DPW-LOHN")); });
+    RegisterVtlImport(QStringLiteral("VTL_AFA"), [] {
+        return std::make_unique<TVtlImportNichtVerfuegbar>(QStringLiteral("VTL_AFA"), QStringLiteral("Der Anlagenimport der Spezialimporte"));
+    });
+    RegisterVtlImport(QStringLiteral("VTL_LIEFERANT_SPEZ"), [] { return std::make_unique<TVtlImport_VTL_STAMM>(QStringLiteral("VTL_LIEFERANT_SPEZ"), -903); });
+    RegisterVtlImport(QStringLiteral("VTL_KUNDE_SPEZ"), [] { return std::make_unique<TVtlImport_VTL_STAMM>(QStringLiteral("VTL_KUNDE_SPEZ"), -902); });
+    RegisterVtlImport(QStringLiteral("VTL_BEW_OHNE"), [] { return std::make_unique<TVtlImport_VTL_BEW>(QStringLiteral("VTL_BEW_OHNE"), QStringLiteral("VELTARA-OHNE")); });
+    RegisterVtlImport(QStringLiteral("VTL_STAMM"), [] {
+        return std::make_unique<TVtlImportNichtVerfuegbar>(QStringLiteral("VTL_STAMM"), QStringLiteral("Der frei konfigurierte Stammdatenimport der Spezialimporte"));
+    });
+}
+
+} // namespace VtlImporte

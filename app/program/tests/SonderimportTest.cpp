@@ -1,0 +1,494 @@
+// The special import of the program the first start made: in "Extras > Import > Spezialimporte
+// > Übersicht...." the bookkeeper picks "DATEV EXTF CSV", names a DATEV booking batch and a
+// master-data file of personal accounts, sets the options and finds the customers, vendors and
+// bookings in the client, every account's balance equal to the sums computed here from the file.
+// A truncated line and a line in the wrong encoding are named with their file and line and
+// leave nothing of their booking behind.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/converters/FDatevOptionen.h"
+#include "app/converters/FVtlImportD.h"
+#include "app/converters/framework/VtlImportLines.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/HBBase.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKunde.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include <QtCore/QScopeGuard>
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace {
+
+// One booking of the batch: amount, side, account, contra account, tax key, day, number, text.
+struct TBuchung {
+    const char* umsatz;
+    const char* sh;
+    const char* konto;
+    const char* gegenkonto;
+    const char* bu;
+    int tag;
+    const char* beleg;
+    const char* text;
+};
+
+QString extfKopf(const char* kategorie, const char* name, int jahr)
+{
+    // "EXTF", version, category, name, format version, created, ..., fiscal-year start (13),
+    // account length (14), period from (15) and to (16), ..., currency (22).
+    return QStringLiteral("\"EXTF\";700;%1;\"%2\";13;%30101120000000;;\"RE\";\"\";\"\";1001;12345;%30101;4;%30101;%3" "1231;\"Stapel\";\"\";1;0;0;\"EUR\";;\"\";;;\"\"")
+        .arg(QLatin1String(kategorie), QLatin1String(name))
+        .arg(jahr);
+}
+
+QString buchungsZeile(const TBuchung& b, int monat)
+{
+    QStringList f(116);
+    f[0] = QString::fromLatin1(b.umsatz);
+    f[1] = QStringLiteral("\"%1\"").arg(QLatin1String(b.sh));
+    f[2] = QStringLiteral("\"EUR\"");
+    f[6] = QString::fromLatin1(b.konto);
+    f[7] = QString::fromLatin1(b.gegenkonto);
+    f[8] = QStringLiteral("\"%1\"").arg(QLatin1String(b.bu));
+    f[9] = QStringLiteral("%1%2").arg(b.tag, 2, 10, QChar(u'0')).arg(monat, 2, 10, QChar(u'0'));
+    f[10] = QStringLiteral("\"%1\"").arg(QLatin1String(b.beleg));
+    f[13] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(b.text));
+    return f.join(u';');
+}
+
+// A personal account of the master data: number, company name, short name, street, postcode, town.
+QString stammZeile(const char* konto, const char* name, const char* kurz, const char* strasse, const char* plz, const char* ort)
+{
+    QStringList f(120);
+    f[0] = QString::fromLatin1(konto);
+    f[1] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(name));
+    f[6] = QStringLiteral("2");
+    f[7] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(kurz));
+    f[15] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(strasse));
+    f[17] = QStringLiteral("\"%1\"").arg(QLatin1String(plz));
+    f[18] = QStringLiteral("\"%1\"").arg(QString::fromUtf8(ort));
+    f[19] = QStringLiteral("\"AT\"");
+    return f.join(u';');
+}
+
+void schreiben(const QString& datei, const QStringList& zeilen)
+{
+    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// The tax a gross amount holds at the rate, to the cent with half a cent away from zero;
+// computed apart from the program.
+Currency steuer(Currency brutto, int prozent)
+{
+    const __int128 n = __int128(brutto.Raw()) * prozent;
+    const __int128 d = __int128(100 + prozent) * 100;
+    const __int128 cent = n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+    return Currency::FromRaw(int64_t(cent * 100));
+}
+
+Currency dezimalKomma(const char* t)
+{
+    QString s = QString::fromLatin1(t);
+    s.remove(u'.');
+    s.replace(u',', u'.');
+    return Currency::FromString(s);
+}
+
+void optionenSetzen(TFormBase* f, const char* satz = "20", const char* filter = "", const char* belegartKA = "KA")
+{
+    auto* o = static_cast<TfmVtlImportConverter_DATEV_KNE*>(f);
+    const std::pair<QLineEdit*, const char*> werte[] = {
+        {o->edBelegart, belegartKA},  {o->edBelegartER, "ER"},        {o->edBelegartAR, "AR"}, {o->edBelegartBA, "BA"},
+        {o->edSachkontoLen, "4"}, {o->edKundeKontokreis, "2"}, {o->edBAKonten, "2800"}, {o->ed19Prozent, satz},
+        {o->ed7Prozent, "10"},  {o->edFilterKOnten, filter},
+    };
+    for (const auto& [e, w] : werte)
+        e->setText(QString::fromLatin1(w));
+    o->nbOK->click();
+}
+
+// The special-import dialog with a converter and its files, run with OK and closed.
+void dialogAusfuehren(TScriptedUiServices& ui, const char* konverter, const QStringList& dateien, bool loeschen = false)
+{
+    ui.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {
+        auto* d = static_cast<TfmVtlImportD*>(f);
+        const int i = d->cxSchnittstelle->findText(QString::fromLatin1(konverter));
+        ASSERT_GE(i, 0) << konverter;
+        d->cxSchnittstelle->setCurrentIndex(i);
+        for (int k = 0; k < dateien.size(); ++k)
+            d->edFile[k]->setText(dateien[k]);
+        if (d->cbFilesLoeschne->isEnabled())
+            d->cbFilesLoeschne->setChecked(loeschen);
+        d->nbOk->click();
+        d->nbCancel->click();
+    });
+}
+
+// The intermediate journal a run wrote, as the booking import filed it away (the newest).
+std::vector<TVtlBewImpLine> journal(const QString& ordner)
+{
+    const QStringList n = QDir(ordner + QStringLiteral("/orig")).entryList(QDir::Files, QDir::Name);
+    std::vector<TVtlBewImpLine> r;
+    if (n.isEmpty())
+        return r;
+    QFile f(ordner + QStringLiteral("/orig/") + n.back());
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray& z : f.readAll().split('\n'))
+        if (z.startsWith('J'))
+            r.push_back(TVtlBewImpLine::FromString(AnsiToStr(z.endsWith('\r') ? z.chopped(1) : z)));
+    return r;
+}
+
+} // namespace
+
+class Sonderimport : public ErsterTag { };
+
+TEST_F(Sonderimport, ADatevBatchAndItsMasterDataComeInThroughTheSpecialImportDialogAndTheBalancesMatchTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("datev"));
+    QDir().mkpath(ordner);
+    const QString bewegungen = ordner + QStringLiteral("/EXTF_Buchungsstapel.csv");
+    const QString stamm = ordner + QStringLiteral("/EXTF_Debitoren.csv");
+    // A sale at 20 % to a customer, a purchase at 20 % from a vendor (credit side, tax key 9),
+    // the customer's payment to the bank, and a sale on a half cent of tax.
+    const std::vector<TBuchung> gut = {
+        {"1.200,00", "S", "20001", "4000", "3", 3, "R2401", "Verkauf Müller"},
+        {"600,01", "H", "33001", "5000", "9", 5, "E7001", "Wareneinkauf"},
+        {"1.200,00", "S", "2800", "20001", "", 10, "B1", "Zahlung Müller"},
+        {"110,05", "S", "20001", "4000", "3", 12, "R2402", "Verkauf Kleinteil"},
+    };
+    QStringList protokoll;
+    std::map<QString, Currency> vorher;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  QStringList zeilen = {extfKopf("21", "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen;WKZ Umsatz")};
+                  for (const TBuchung& b : gut)
+                      zeilen << buchungsZeile(b, von.month());
+                  // Cut off after its tenth field: named, and nothing of it booked.
+                  zeilen << buchungsZeile({"99,00", "S", "20001", "4000", "3", 14, "R2403", "Abgeschnitten"}, von.month()).section(u';', 0, 9);
+                  schreiben(bewegungen, zeilen);
+                  schreiben(stamm, {extfKopf("16", "Debitoren/Kreditoren", von.year()), QStringLiteral("Konto;Name (Adressattyp Unternehmen)"),
+                                    stammZeile("20001", "Müller Handels GmbH", "MUELLER", "Hauptstraße 1", "1010", "Wien"),
+                                    stammZeile("33001", "Lieferwerk Öd OG", "LIEFERWERK", "Werkweg 2", "4020", "Linz"),
+                                    stammZeile("1200", "Sachkonto", "SACH", "", "", "")});
+                  for (const char* k : {"2800", "4000", "5000"})
+                      vorher[QString::fromLatin1(k)] = saldo(k);
+                  // The source's balance list for the internal administrator's comparison: 4000
+                  // agrees (a credit opening balance 0 and the month's credits), 2800 is off by
+                  // a cent, 12345 is missing and must not be taken for 2345.
+                  schreiben(ordner + QStringLiteral("/SVListe.csv"),
+                            {QStringLiteral("Ktonr;Art;Jahr;M;EB;SOLL;S1;S2;S3;S4;S5;S6;S7;S8;S9;S10;S11;S12;H1;H2;H3;H4;H5;H6;H7;H8;H9;H10;H11;H12"),
+                             QStringLiteral("4000;S;0;1;0,00;HABEN;0;0;0;0;0;0;0;0;0;0;0;0;-1.091,71;0;0;0;0;0;0;0;0;0;0;0"),
+                             QStringLiteral("2800;S;0;1;0,00;SOLL;1.200,01;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0"),
+                             QStringLiteral("12345;S;0;1;0,00;SOLL;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0")});
+                  InternerAdmin = true;
+                  const auto adminZurueck = qScopeGuard([] { InternerAdmin = false; });
+
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      const int i = d->cxSchnittstelle->findText(QStringLiteral("DATEV EXTF CSV"));
+                      ASSERT_GE(i, 0);
+                      d->cxSchnittstelle->setCurrentIndex(i);
+                      EXPECT_EQ(d->lbFile[0]->text(), QStringLiteral("Bewegungsdaten-Datei:"));
+                      EXPECT_EQ(d->lbFile[1]->text(), QStringLiteral("Kunden-Datei:"));
+                      EXPECT_FALSE(d->edFile[2]->isVisibleTo(d)) << "two slots, two file rows";
+                      d->edFile[0]->setText(bewegungen);
+                      d->edFile[1]->setText(stamm);
+                      d->cbFilesLoeschne->setChecked(false);
+                      d->nbOk->click();
+                      d->nbCancel->click();
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f); });
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      protokoll = empfaenger.Texte();
+                  }
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+
+                  // The customer and the vendor with their addresses; the G/L line is no partner.
+                  TKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20001"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0) << protokoll.join(u'\n').toStdString();
+                  ASSERT_NE(k.LAdresse(), nullptr);
+                  EXPECT_EQ(k.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Müller Handels GmbH"));
+                  EXPECT_EQ(k.LAdresse()->LOrt().trimmed(), QStringLiteral("Wien"));
+                  TLieferant l;
+                  l.GetPB()->SetStatusFilter({4, 9});
+                  l.SetKeyKtonr(QStringLiteral("33001"));
+                  l.GetPB()->Curr();
+                  ASSERT_EQ(l.GetPB()->status(), 0);
+                  ASSERT_NE(l.LAdresse(), nullptr);
+                  EXPECT_EQ(l.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Lieferwerk Öd OG"));
+
+                  // Every balance as the file's amounts make it, computed here: the sales' net
+                  // on 4000, the purchase's net on 5000, gross on the partners and the bank.
+                  std::map<QString, Currency> erwartet;
+                  for (const TBuchung& b : gut) {
+                      const Currency brutto = dezimalKomma(b.umsatz);
+                      const Currency mwst = QByteArray(b.bu).isEmpty() ? Currency() : steuer(brutto, 20);
+                      const bool soll = QByteArray(b.sh) == "S";
+                      const QString s = QString::fromLatin1(soll ? b.konto : b.gegenkonto), h = QString::fromLatin1(soll ? b.gegenkonto : b.konto);
+                      erwartet[s] += s.startsWith(u'5') ? brutto - mwst : brutto;
+                      erwartet[h] -= h.startsWith(u'4') ? brutto - mwst : brutto;
+                  }
+                  EXPECT_EQ(erwartet[QStringLiteral("4000")], -(Currency(1000) + dezimalKomma("91,71"))) << "110,05 holds 18,34 tax";
+                  for (const auto& [konto, s] : erwartet)
+                      EXPECT_EQ(saldo(konto.toLatin1().constData()) - vorher[konto], s) << konto.toStdString() << "\n"
+                                                                                         << protokoll.join(u'\n').toStdString();
+                  EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Buchungsstapel.csv Zeile 7")).isEmpty()) << protokoll.join(u'\n').toStdString();
+                  QFile bericht(ordner + QStringLiteral("/SaldoDiff.txt"));
+                  ASSERT_TRUE(bericht.open(QIODevice::ReadOnly));
+                  EXPECT_EQ(AnsiToStr(bericht.readAll()).split(QStringLiteral("\r\n")),
+                            QStringList({QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"),
+                                         QStringLiteral("2800\t0\t0\t0\t1200,01\t1200\t\t-0,01"), QStringLiteral("Fehlt: 12345"), QString()}));
+              }),
+              0);
+}
+
+// One DATEV booking batch converted line by line: the side decides the accounts, tax key 3 the
+// standard rate of the options with the tax to the cent, bank documents come after every other
+// line, the filter list drops a line as a whole item only; then "@" converts every EXTF file of
+// the folder that this client has not had yet, says which it passed over, and a second "@" run
+// converts none of them again.
+TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTakesEachFileOncePerClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("datev"));
+    QDir().mkpath(ordner);
+    QStringList protokoll;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const QString arbeit = ProgImportOrdnerUSR + QStringLiteral("Spezialimport/DATEV EXTF CSV");
+                  const auto stapel = [&](const QString& name, const std::vector<TBuchung>& buchungen, const char* kategorie = "21") {
+                      QStringList z = {extfKopf(kategorie, "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen")};
+                      for (const TBuchung& b : buchungen)
+                          z << buchungsZeile(b, von.month());
+                      schreiben(ordner + u'/' + name, z);
+                  };
+                  stapel(QStringLiteral("EXTF_Stapel1.csv"), {
+                                                                 {"2,00", "S", "2800", "1200", "", 2, "B1", "Bank"},
+                                                                 {"100,00", "S", "1200", "8400", "3", 5, "R1", "Soll"},
+                                                                 {"100,00", "H", "1200", "8400", "3", 6, "R2", "Haben"},
+                                                                 {"5,00", "S", "9000", "1200", "", 7, "F1", "Gefiltert"},
+                                                                 {"7,00", "S", "900", "1200", "", 8, "F2", "Nicht gefiltert"},
+                                                             });
+                  // The rejects of the run before are given up (Yes) when they are offered.
+                  const auto lauf = [&](const QStringList& dateien, bool mitOptionen) {
+                      dialogAusfuehren(ui.services, "DATEV EXTF CSV", dateien);
+                      if (!mitOptionen)
+                          ui.services.ExpectMessage(QStringLiteral("Buchungen nicht importiert!"), mrYes);
+                      if (mitOptionen)
+                          ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f, "19", "9000", "UB"); });
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      QApplication::processEvents();
+                      protokoll = empfaenger.Texte();
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  };
+                  lauf({ordner + QStringLiteral("/EXTF_Stapel1.csv")}, true);
+                  const std::vector<TVtlBewImpLine> j = journal(arbeit);
+                  ASSERT_EQ(j.size(), 4u) << protokoll.join(u'\n').toStdString();
+                  using F = TVtlBewImpLine;
+                  EXPECT_EQ(j[0].Wert(F::Belegart), QStringLiteral("UB")) << "neither partner, bank nor cash: the option \"Belegart KA:\"";
+                  EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("1200"));
+                  EXPECT_EQ(j[0].Wert(F::Haben_Konto), QStringLiteral("8400"));
+                  EXPECT_EQ(j[0].Betrag(F::Brutto), Currency(100));
+                  EXPECT_EQ(j[0].Betrag(F::Mwst_Prozent), Currency(19));
+                  EXPECT_EQ(j[0].Betrag(F::Mwst), steuer(Currency(100), 19)) << "100 x 19 / 119";
+                  EXPECT_EQ(j[0].Betrag(F::Mwst), Currency::FromString(QStringLiteral("15.97")));
+                  EXPECT_EQ(j[1].Wert(F::Soll_Konto), QStringLiteral("8400")) << "side H swaps the accounts";
+                  EXPECT_EQ(j[1].Wert(F::Haben_Konto), QStringLiteral("1200"));
+                  EXPECT_EQ(j[1].Betrag(F::Brutto), Currency(100)) << "and keeps the amount positive";
+                  TDateTime d;
+                  ASSERT_TRUE(j[1].Datum(F::Belegdatum, d));
+                  EXPECT_EQ(d.ToDate(), QDate(von.year(), von.month(), 6));
+                  EXPECT_EQ(j[2].Wert(F::Soll_Konto), QStringLiteral("0900")) << "padded to the header's account length";
+                  EXPECT_EQ(j[3].Wert(F::Belegart), QStringLiteral("BA")) << "the bank document after every other line";
+                  EXPECT_EQ(j[3].Wert(F::Soll_Konto), QStringLiteral("2800"));
+
+                  // All files: the booking batch once more (it was a single file before), and a
+                  // master-data file whose category the booking conversion does not read.
+                  stapel(QStringLiteral("EXTF_Stapel2.csv"), {{"3,00", "S", "1200", "8400", "", 9, "R3", "Zweiter"}});
+                  stapel(QStringLiteral("EXTF_Stamm.csv"), {}, "16");
+                  lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
+                  EXPECT_EQ(journal(arbeit).size(), 5u) << protokoll.join(u'\n').toStdString();
+                  EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Stamm.csv: Formatkategorie 16")).isEmpty()) << protokoll.join(u'\n').toStdString();
+                  EXPECT_TRUE(QFileInfo::exists(ProgImportOrdnerUSR + QStringLiteral("DATEV EXTF CSV/already_12.txt"))) << "one list per client";
+                  lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("wurde bereits übernommen")).size(), 3) << protokoll.join(u'\n').toStdString();
+              }),
+              0);
+}
+
+// "Veltara Schnittstelle" imports a booking file as it is, from a copy in its temporary folder:
+// the original goes only after its own import went through, so a file with a refused voucher
+// is kept for the user.
+TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportWentThrough)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("veltara"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const auto zeile = [&](const char* soll, const char* nr) {
+                      TVtlBewImportLine l;
+                      l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(von.addDays(4)));
+                      l.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
+                      l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
+                      l.Set(QStringLiteral("Soll_Konto"), QString::fromLatin1(soll));
+                      l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2700"));
+                      l.SetBetrag(QStringLiteral("Brutto"), Currency(12));
+                      l.SetMwstProzent(Currency());
+                      return l.GetasString();
+                  };
+                  const Currency kasse = saldo("2700");
+                  // The bookkeeper gives the interface a menu entry of its own: "Speichern" shows
+                  // as soon as the menu settings change and keeps them.
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(QStringLiteral("Veltara Schnittstelle")));
+                      EXPECT_FALSE(d->edFile[0]->isHidden());
+                      EXPECT_FALSE(d->edFile[2]->isHidden()) << "three slots";
+                      EXPECT_TRUE(d->edFile[3]->isHidden());
+                      EXPECT_FALSE(d->cbFilesLoeschne->isEnabled()) << "no choice for this interface";
+                      EXPECT_TRUE(d->cbFilesLoeschne->isChecked());
+                      EXPECT_TRUE(d->btnSpeichern->isHidden());
+                      d->chkMenuepunkt->click();
+                      EXPECT_EQ(d->edMenuebezeichnung->text(), QStringLiteral("Veltara Schnittstelle")) << "the name as the caption";
+                      EXPECT_FALSE(d->btnSpeichern->isHidden());
+                      d->edMenuebezeichnung->setText(QStringLiteral("Kassa Buchungen"));
+                      d->btnSpeichern->click();
+                      EXPECT_TRUE(d->RefreshMenu());
+                      d->nbCancel->click();
+                  });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QMenu* menue = nullptr;
+                  for (QObject* o : main.Aktion(QStringLiteral("miImportNeu"))->associatedObjects())
+                      if (auto* m = qobject_cast<QMenu*>(o))
+                          menue = m;
+                  ASSERT_NE(menue, nullptr);
+                  emit menue->aboutToShow();
+                  QAction* eintrag = menue->findChild<QAction*>(QStringLiteral("acSPZIMPKassaBuchungen"));
+                  ASSERT_NE(eintrag, nullptr);
+                  EXPECT_EQ(eintrag->text(), QStringLiteral("Kassa Buchungen..."));
+                  EXPECT_EQ(menue->actions().front(), eintrag) << "at the top of the menu";
+                  const auto lauf = [&](bool abgelehnteDavor) {
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                          auto* d = static_cast<TfmVtlImportD*>(f);
+                          EXPECT_EQ(d->cxSchnittstelle->currentText(), QStringLiteral("Veltara Schnittstelle")) << "the entry's interface";
+                          d->edFile[2]->setText(datei);
+                          d->nbOk->click();
+                          d->nbCancel->click();
+                      });
+                      if (abgelehnteDavor)
+                          ui.services.ExpectMessage(QStringLiteral("Buchungen nicht importiert!"), mrYes);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                      eintrag->trigger();
+                      QApplication::processEvents();
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  };
+                  // The account 9999 does not exist: that voucher is refused, the file stays.
+                  schreiben(datei, {zeile("7600", "V1"), zeile("9999", "V2")});
+                  lauf(false);
+                  EXPECT_TRUE(QFileInfo::exists(datei)) << "a failed import keeps its input";
+                  EXPECT_EQ(saldo("2700") - kasse, Currency(-12));
+                  schreiben(datei, {zeile("7600", "V3")});
+                  lauf(true);
+                  EXPECT_FALSE(QFileInfo::exists(datei)) << "imported: deleted as the dialog's box asks";
+                  EXPECT_EQ(saldo("2700") - kasse, Currency(-24));
+
+                  // From its own entry the bookkeeper takes the entry away again: the menu is
+                  // rebuilt when the dialog closes, without the entry that opened it.
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      EXPECT_TRUE(d->chkMenuepunkt->isChecked());
+                      d->chkMenuepunkt->click();
+                      d->btnSpeichern->click();
+                      d->nbCancel->click();
+                  });
+                  eintrag->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(menue->findChild<QAction*>(QStringLiteral("acSPZIMPKassaBuchungen")), nullptr);
+                  EXPECT_EQ(menue->actions().front(), main.Aktion(QStringLiteral("miImportNeu")));
+              }),
+              0);
+}
+
+// "DATEV KNE CSV": the options' document type on every line, the voucher number from voucher
+// field 1 and the account from field 6 (two different fields), amounts with grouping points,
+// two-digit years; a short line is skipped but counted. "AS400 Bewegungsdaten" takes only a
+// file named S8.txt.
+TEST_F(Sonderimport, KneLinesTakeNumberAndAccountFromTheirOwnFieldsAndAs400WantsItsFileName)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("kne"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString datei = ordner + QStringLiteral("/DE001.ASC");
+                  schreiben(datei, {QStringLiteral("1.234,56;8400;R77;;31.12.21;1200;KST1;;0;Erlös"), QStringLiteral("1;2;3;4;5;6;7;8"),
+                                    QStringLiteral("10,00;8400;R78;;31.12;1200;;;0;Ohne Jahr")});
+                  dialogAusfuehren(ui.services, "DATEV KNE CSV", {datei});
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) {
+                      EXPECT_EQ(static_cast<TfmVtlImportConverter_DATEV_KNE*>(f)->edBelegnummerFeld->text(), QStringLiteral("3"));
+                      optionenSetzen(f, "20", "", "KA");
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const std::vector<TVtlBewImpLine> j = journal(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/DATEV KNE CSV"));
+                  ASSERT_EQ(j.size(), 2u);
+                  using F = TVtlBewImpLine;
+                  EXPECT_EQ(j[0].Betrag(F::Brutto), Currency::FromString(QStringLiteral("1234.56")));
+                  EXPECT_EQ(j[0].Wert(F::Belegnummer), QStringLiteral("R77")) << "the voucher field, not the account";
+                  EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("1200"));
+                  EXPECT_EQ(j[0].Wert(F::Haben_Konto), QStringLiteral("8400"));
+                  EXPECT_EQ(j[0].Wert(F::Belegart), QStringLiteral("KA"));
+                  EXPECT_EQ(j[0].Wert(F::Kostenstelle), QStringLiteral("KST1"));
+                  TDateTime d;
+                  ASSERT_TRUE(j[0].Datum(F::Belegdatum, d));
+                  EXPECT_EQ(d.ToDate(), QDate(2021, 12, 31));
+                  EXPECT_FALSE(j[1].Datum(F::Belegdatum, d)) << "31.12 is no date";
+                  EXPECT_EQ(j[1].Wert(F::Lfnd_Nr), QStringLiteral("3")) << "the short line counts";
+
+                  // AS400: another file name stops the run before anything is imported.
+                  const QString falsch = ordner + QStringLiteral("/S8_2024.txt");
+                  schreiben(falsch, {QStringLiteral("J")});
+                  dialogAusfuehren(ui.services, "AS400 Bewegungsdaten", {falsch});
+                  ui.services.ExpectMessage(QStringLiteral("Dateiname muss \"S8.txt\" lauten!"), mrOk);
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(QFileInfo::exists(falsch));
+              }),
+              0);
+}
