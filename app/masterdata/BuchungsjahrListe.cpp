@@ -2,6 +2,7 @@
 
 #include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/services/AfterTransaction.h"
+#include "app/services/SicherungsPflicht.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include "base/forms/UiServices.h"
@@ -573,6 +574,19 @@ bool TBuchungsjahrList::ExecuteAction()
         text += a.description + QStringLiteral("\r\n");
     if (UiServices().MessageBox(text, QStringLiteral("Frage"), MB_YESNO) != IDYES)
         return false;
+    // Years, balances, depreciation or master data removed cannot be brought back: a backup
+    // first, or the user's explicit choice to go without, which heads the tasks' protocol (the
+    // first task that removes data carries it as its second parameter).
+    const auto entfernt = [](const QString& name) {
+        return name == u"DeleteBJ" || name == u"DeleteBJData" || name == u"DeleteGeloeschte" || name == u"AfaLoeschen";
+    };
+    QString protokollZeile;
+    if (std::any_of(fActionList.begin(), fActionList.end(), [&](const TActionListItem& a) { return entfernt(a.procName); })) {
+        const TSicherungsErgebnis s = SicherungVorLauf(nullptr, QStringLiteral("Buchungsjahr-Editor"));
+        if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
+            return false;
+        protokollZeile = s.ProtokollZeile;
+    }
     // The years are rewritten with the tasks queued in the same transaction: a failure anywhere
     // leaves every year and every booking as it was.
     BeginTransaction();
@@ -581,7 +595,12 @@ bool TBuchungsjahrList::ExecuteAction()
         for (const TActionListItem& a : fActionList) {
             if (a.procName == u"SetBJToNull" || a.procName == u"ChangeBJ" || a.procName == u"InsertBJ" || a.procName == u"RemoveBJ")
                 continue;
-            GlbAfterTransactionMgr().AddAfterTransaction(a.procName, a.param);
+            QStringList param = a.param;
+            if (!protokollZeile.isEmpty() && entfernt(a.procName)) {
+                param = QStringList {param.value(0), protokollZeile};
+                protokollZeile.clear();
+            }
+            GlbAfterTransactionMgr().AddAfterTransaction(a.procName, param);
         }
         EndTransaction();
     } catch (...) {
