@@ -1,0 +1,62 @@
+#include "app/services/SicherungsPflicht.h"
+
+#include "app/services/DBSichern.h"
+#include "base/forms/UiServices.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
+
+#include <QtCore/QDir>
+
+QString SicherungVorLaufOrdner() { return DBSichernBasisordner() + QStringLiteral("Sichern/VorLauf/"); }
+
+TSicherungsErgebnis SicherungVorLauf(QWidget* parent, const QString& werkzeug)
+{
+    Q_UNUSED(parent);
+    TSicherungsErgebnis e;
+    const QString benutzer = systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->LAnmeldename().trimmed() : QString();
+    const QString zeit = UiServices().Now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    if (!FibuInfo || !FibuInfo->Mandant()) {
+        UiServices().MessageDlg(QStringLiteral("Es ist kein Mandant geöffnet."), mtError, mbOKOnly, 0);
+        return e;
+    }
+    const int antwort = UiServices().MessageDlg(
+        QStringLiteral("„%1“ ändert oder löscht gebuchte Daten.\r\n\r\n"
+                       "Soll der Mandant vorher gesichert werden?\r\n"
+                       "Ja: jetzt sichern und danach ausführen\r\n"
+                       "Nein: ohne Sicherung ausführen (wird protokolliert)\r\n"
+                       "Abbrechen: nicht ausführen")
+            .arg(werkzeug),
+        mtConfirmation, mbYesNoCancel, 0);
+    if (antwort == mrNo) {
+        e.Entscheid = TSicherungsEntscheid::OhneSicherung;
+        e.ProtokollZeile = QStringLiteral("Ohne Sicherung ausgeführt: %1, Benutzer %2, %3").arg(werkzeug, benutzer, zeit);
+        return e;
+    }
+    if (antwort != mrYes) {
+        e.ProtokollZeile = QStringLiteral("Abgebrochen: %1").arg(werkzeug);
+        return e;
+    }
+    const auto fehlgeschlagen = [&](const QString& grund) {
+        UiServices().MessageDlg(QStringLiteral("Die Sicherung vor „%1“ ist fehlgeschlagen; es wird nichts ausgeführt.\r\n%2").arg(werkzeug, grund),
+                                mtError, mbOKOnly, 0);
+        e.ProtokollZeile = QStringLiteral("Abgebrochen: %1, Sicherung fehlgeschlagen").arg(werkzeug);
+        return e;
+    };
+    const QString ordner = SicherungVorLaufOrdner();
+    QDir().mkpath(ordner);
+    try {
+        TDBSichernMgr m;
+        m.SicherungsArt = dbsaSchnell;
+        m.SetZielPfad(ordner);
+        m.SichernOhneGUIEx(int(FibuInfo->Mandant()->fCode), FibuInfo->Mandant()->LMatchcode().trimmed());
+        e.Archiv = m.ZipFileName();
+    } catch (const Exception& ex) {
+        return fehlgeschlagen(ex.Message());
+    } catch (const std::exception& ex) {
+        return fehlgeschlagen(QString::fromUtf8(ex.what()));
+    }
+    e.Entscheid = TSicherungsEntscheid::Gesichert;
+    e.ProtokollZeile = QStringLiteral("Gesichert vor %1: %2, Benutzer %3, %4").arg(werkzeug, QDir::toNativeSeparators(e.Archiv), benutzer, zeit);
+    return e;
+}

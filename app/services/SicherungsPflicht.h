@@ -1,0 +1,25 @@
+#pragma once
+// The question before a tool that deletes or rewrites booked data: back the open client up first,
+// go on without a backup (which the tool's protocol records), or leave the tool.
+
+#include <QtCore/QString>
+
+class QWidget;
+
+enum class TSicherungsEntscheid { Gesichert, OhneSicherung, Abgebrochen };
+
+struct TSicherungsErgebnis {
+    TSicherungsEntscheid Entscheid = TSicherungsEntscheid::Abgebrochen;
+    // The archive written, with its path; empty unless backed up.
+    QString Archiv;
+    // The first line of the tool's protocol: which backup it stands on, or that it has none.
+    QString ProtokollZeile;
+};
+
+// Asks before the tool `werkzeug`. "Ja" writes a quick backup of the open client into the
+// installation's folder "Sichern/VorLauf/" (the regular backup stays as it is); a backup that fails
+// is reported and counts as "Abgebrochen", so the tool never runs on the belief that one exists.
+TSicherungsErgebnis SicherungVorLauf(QWidget* parent, const QString& werkzeug);
+
+// The folder of the backups taken before such tools.
+QString SicherungVorLaufOrdner();
