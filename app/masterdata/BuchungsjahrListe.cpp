@@ -99,6 +99,12 @@ std::function<void(const QString&)>& TBuchungsjahrList::SchrittHook()
     return hook;
 }
 
+std::function<TSicherungsErgebnis(const QString&)>& TBuchungsjahrList::SicherungHook()
+{
+    static std::function<TSicherungsErgebnis(const QString&)> hook;
+    return hook;
+}
+
 TBuchungsjahrList::TBuchungsjahrList()
 {
     for (const TBJSaverEintrag& e : bjListeSaver()) {
@@ -582,7 +588,8 @@ bool TBuchungsjahrList::ExecuteAction()
     };
     QString protokollZeile;
     if (std::any_of(fActionList.begin(), fActionList.end(), [&](const TActionListItem& a) { return entfernt(a.procName); })) {
-        const TSicherungsErgebnis s = SicherungVorLauf(nullptr, QStringLiteral("Buchungsjahr-Editor"));
+        const QString werkzeug = QStringLiteral("Buchungsjahr-Editor");
+        const TSicherungsErgebnis s = SicherungHook() ? SicherungHook()(werkzeug) : SicherungVorLauf(nullptr, werkzeug);
         if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
             return false;
         protokollZeile = s.ProtokollZeile;

@@ -137,8 +137,15 @@ protected:
 
     // The editor marks the year under tag with the delete tool and is confirmed; frage is a line
     // of the question the user answers Yes.
+    // Removing data asks for a backup first (this fixture has no open client for the program's
+    // gate: the hook answers as a user going on without one); its line heads the protocol.
     void loescheMitDaten(QDate tag, const QString& frage)
     {
+        QStringList gefragt;
+        TBuchungsjahrList::SicherungHook() = [&](const QString& werkzeug) {
+            gefragt << werkzeug;
+            return TSicherungsErgebnis {TSicherungsEntscheid::OhneSicherung, QString(), QStringLiteral("Ohne Sicherung ausgeführt: ") + werkzeug};
+        };
         ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrEditorD"), [&](TFormBase* form) {
             auto* d = static_cast<TfmBuchungsjahrEditorD*>(form);
             klick(d->sbLoeschen);
@@ -148,6 +155,12 @@ protected:
             klick(d->nbOk);
         });
         TfmBuchungsjahrEditorD::Zeigen();
+        TBuchungsjahrList::SicherungHook() = nullptr;
+        EXPECT_EQ(gefragt, QStringList {QStringLiteral("Buchungsjahr-Editor")});
+        // once, at the start of the first task that removes data
+        const qsizetype zeile = protokoll.indexOf(QStringLiteral("Ohne Sicherung ausgeführt: Buchungsjahr-Editor"));
+        EXPECT_EQ(zeile, 1) << protokoll.join(u'\n').toStdString();
+        EXPECT_EQ(protokoll.count(QStringLiteral("Ohne Sicherung ausgeführt: Buchungsjahr-Editor")), 1);
     }
 
     TScriptedUiScope ui;
