@@ -609,11 +609,13 @@ bool TBuchungsjahrList::ExecuteAction()
             }
             GlbAfterTransactionMgr().AddAfterTransaction(a.procName, param);
         }
-        EndTransaction();
     } catch (...) {
         AbortTransaction();
         throw;
     }
+    // The queued tasks run as the transaction ends: a failing one reports its own error, the
+    // rewrite is committed and the task waits for its next run.
+    EndTransaction();
     return true;
 }
 

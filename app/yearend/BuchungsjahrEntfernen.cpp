@@ -91,6 +91,12 @@ bool bjeNichtNull(const TCurrencyField& a, const TCurrencyField& b, const TCurre
 TBuchungsjahrRemover::TBuchungsjahrRemover() = default;
 TBuchungsjahrRemover::~TBuchungsjahrRemover() = default;
 
+std::function<void(const QString&)>& TBuchungsjahrRemover::SchrittHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 void TBuchungsjahrRemover::Start()
 {
     auto jahre = bjeJahre();
@@ -133,6 +139,8 @@ void TBuchungsjahrRemover::Ausfuehren()
     for (const Schritt& s : schritte) {
         if (s.nurAeltestes && !fAeltestes)
             continue;
+        if (SchrittHook())
+            SchrittHook()(QString::fromUtf8(s.titel ? s.titel : "Update Akt. Buchungsjahr von Benutzer"));
         if (s.titel)
             bjeMelde(QString::fromUtf8(s.titel));
         (this->*s.tun)();

@@ -98,12 +98,13 @@ bool gsBesteht(TKonto* konto, bool ohneBuchung, const QDate& stichtag)
 {
     if (!konto)
         return true;
+    const int32_t adressID = konto->LKontoart_Nr() == kaKundenkonto ? konto->fKunde_Adresse_ID : konto->fLieferant_Adresse_ID;
     if (TBaseKontoBewegung* letzte = konto->GetLetzteKontobewegung()) {
         const QDate d = gsDatum(letzte->LBelegdatum());
         return !ohneBuchung && d.isValid() && d <= stichtag;
     }
     TBaseAdresse adresse;
-    if (!OPLiesID(adresse, konto->fAdresse_ID))
+    if (!OPLiesID(adresse, adressID))
         return false;
     const QDate angelegt = gsDatum(adresse.LAnlagedatum());
     return angelegt.isValid() && angelegt <= stichtag;
