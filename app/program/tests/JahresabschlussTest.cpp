@@ -8,6 +8,7 @@
 #include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/services/AfterTransaction.h"
+#include "app/services/HBBase.h"
 #include "app/yearend/BuchungsjahrEntfernen.h"
 #include "app/yearend/FOPBezahlteLoeschenD.h"
 #include "app/yearend/GeloeschteStammdaten.h"
@@ -262,15 +263,13 @@ protected:
         QApplication::processEvents();
     }
 
-    // The protocol the logging wait window shows at the end; its text into log.
-    void protokollErwarten(QString& log)
+    // The protocol the logging wait window shows at the end, closed as the user closes it; what
+    // it collected arrives at log as well.
+    void protokollErwarten()
     {
-        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&log](TFormBase* p) {
-            if (auto* me = p->findChild<QPlainTextEdit*>(QStringLiteral("meLog")))
-                log = me->toPlainText();
-            p->SetModalResult(mrOk);
-        });
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
     }
+    static QString zeilen(const TSammelBroadcastRecv& log) { return log.Texte().join(u'\n'); }
 
     int32_t waehrung = 0, belegart = 0;
     int belege = 0;
@@ -401,11 +400,12 @@ TEST_F(Jahresabschluss, MarkingUnpostedAccountsSparesAnAccountOpenedYesterday)
 
     ui.services.ExpectMessage(QStringLiteral("Alle Personenkonten, die nicht bebucht wurden"), mrYes)
         .ExpectMessage(QStringLiteral("„Nicht bebuchte Konten als Gelöscht markieren“ ändert oder löscht gebuchte Daten."), mrNo);
-    QString log;
-    protokollErwarten(log);
+    TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
+    protokollErwarten();
     main->Aktion(QStringLiteral("miExtrasDSGVOPersonenkontenalsgelschtmarkierenOhne"))->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(log.contains(QStringLiteral("Ohne Sicherung ausgeführt: Nicht bebuchte Konten als Gelöscht markieren"))) << log.toStdString();
+    EXPECT_TRUE(zeilen(log).contains(QStringLiteral("Ohne Sicherung ausgeführt: Nicht bebuchte Konten als Gelöscht markieren")))
+        << zeilen(log).toStdString();
     EXPECT_TRUE(geloescht("20001"));
     EXPECT_FALSE(geloescht("20002")) << "opened yesterday";
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -434,12 +434,12 @@ TEST_F(Jahresabschluss, FlaggedMasterDataGoesFromTheMenuAndAsTheEditorsTask)
     };
     ui.services.ExpectMessage(QStringLiteral("Alle Stammdaten die als gelöscht markiert sind"), mrYes)
         .ExpectMessage(QStringLiteral("„Löschen der als gelöscht markierten Datensätze“ ändert oder löscht gebuchte Daten."), mrNo);
-    QString log;
-    protokollErwarten(log);
+    TSammelBroadcastRecv log(TLogMessage::Klasse, TLogMessage::StandardLevel);
+    protokollErwarten();
     main->Aktion(QStringLiteral("miExtrasDSGVOAlsgelschtmarkierteDatenstzelschen"))->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(log.contains(QStringLiteral("von      3 Datensätzen sind      2 als gelöscht markiert, davon wurden      2 gelöscht!")))
-        << log.toStdString();
+    EXPECT_TRUE(zeilen(log).contains(QStringLiteral("Von      3 Datensätzen sind      2 als gelöscht markiert, davon wurden      2 gelöscht!")))
+        << zeilen(log).toStdString();
     EXPECT_FALSE(da(branchen[0]));
     EXPECT_TRUE(da(branchen[1]));
     EXPECT_FALSE(da(branchen[2]));
@@ -473,11 +473,14 @@ TEST_F(Jahresabschluss, PaidItemsGoUpToTheYearsEndAfterTheBackupQuestion)
         kopie->Assign(&bj);
         d->SetBuchungsjahr(std::move(kopie));
         EXPECT_EQ(d->edBuchungsjahr->text(), QStringLiteral("bis 31.12.2023"));
+        auto* loeschen = d->findChild<QPushButton*>(QStringLiteral("nbOk"));
+        ASSERT_NE(loeschen, nullptr);
+        EXPECT_EQ(loeschen->text(), QStringLiteral("&Löschen"));
         ui.services.ExpectMessage(QStringLiteral("„Bezahlte OP löschen“ ändert oder löscht gebuchte Daten."), mrCancel);
-        QTest::keyClick(d, Qt::Key_F12);
+        loeschen->click();
         EXPECT_TRUE(d->isVisible()) << "cancelled: the dialog stays open";
         ui.services.ExpectMessage(QStringLiteral("„Bezahlte OP löschen“ ändert oder löscht gebuchte Daten."), mrNo);
-        QTest::keyClick(d, Qt::Key_F12);
+        loeschen->click();
         EXPECT_EQ(d->Geprueft(), 0) << "no open item in these books";
     });
     main->Aktion(QStringLiteral("miBezahlteOPLschen"))->trigger();
