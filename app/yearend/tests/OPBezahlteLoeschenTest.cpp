@@ -8,6 +8,11 @@
 
 #include "app/masterdata/Buchungsjahrregeln.h"
 
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/schema/DBUtils.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+
 #include <QtCore/QDate>
 
 namespace {
@@ -115,4 +120,19 @@ TEST_F(OPBezahlteLoeschenTest, OnlyItemsPaidAndProcessedUpToTheDateGo)
     e = OPBezahlteLoeschen::Ausfuehren(QDate(), 0);
     EXPECT_EQ(e.geprueft, 0);
     EXPECT_TRUE(da(spaeter));
+}
+
+// "Reorganisieren" marks the item and payment tables in the client database's state file; the
+// rebuild runs when the database is opened next.
+TEST_F(OPBezahlteLoeschenTest, TheReorganisationMarksTheItemAndPaymentTables)
+{
+    OPBezahlteLoeschen::ReorganisationVormerken();
+    TDictionary* d = TOPHeader::StaticClass()->GetDefaultDictionary();
+    ASSERT_NE(d, nullptr);
+    TDBState state(d->fLocation);
+    state.Read();
+    for (TRecordClass c : {TOPHeader::StaticClass(), TOPBewegung::StaticClass(), TZahlungsverkehr::StaticClass(),
+                           TZahlungsverkehrZeile::StaticClass(), TZahlungsZeileDetail::StaticClass()})
+        EXPECT_TRUE(state.IsToReorg(c->GetTable()->fLocation)) << c->GetTableName().toStdString();
+    EXPECT_EQ(state.ReorgCount(), 5);
 }
