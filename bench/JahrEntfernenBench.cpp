@@ -139,11 +139,15 @@ void BM_DeleteBJ(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto lauf = std::make_unique<JeLauf>(int(state.range(0)));
-        TBuchungsjahr bj;
-        bj.GetPB()->SetStatusFilter({4});
-        bj.SetKeyID(lauf->buch.erstesJahr);
-        bj.GetPB()->Curr();
-        const QString text = TBuchungsjahrList::BJToString(&bj);
+        QString text;
+        {
+            // The record goes before the book's database closes.
+            TBuchungsjahr bj;
+            bj.GetPB()->SetStatusFilter({4});
+            bj.SetKeyID(lauf->buch.erstesJahr);
+            bj.GetPB()->Curr();
+            text = TBuchungsjahrList::BJToString(&bj);
+        }
         state.ResumeTiming();
         DeleteBJ(text);
         state.PauseTiming();

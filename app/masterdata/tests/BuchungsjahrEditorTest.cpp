@@ -320,6 +320,17 @@ TEST_F(BJEditor, ADeletedYearTakesItsDepreciationAndTheAssetsThatLivedOnlyInIt)
     };
     const auto [alt, altKateg] = anlage(1, {j2024, j2025});
     const auto [neu, neuKateg] = anlage(2, {j2025});
+    // The older asset has a second category (tax depreciation) that began only in the deleted
+    // year: that category goes, the asset stays with its first one.
+    const int32_t steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& k) { k.fCode = 2; })->fID;
+    const int32_t zweiteKateg = qktest::MandantTestDb::Insert<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& r) {
+                                    r.fAnlagegut_ID = alt;
+                                    r.fAFA_Kategorie_ID = steuer;
+                                })->fID;
+    qktest::MandantTestDb::Insert<TBaseAnlagegutBeweg>([&](TBaseAnlagegutBeweg& b) {
+        b.fAnlagegut_Kateg_ID = zweiteKateg;
+        b.fBuchungsjahr_ID = j2025;
+    });
     loescheMitDaten(QDate(2025, 8, 1), QStringLiteral("Erstes bzw. letztes Buchungsjahr (31.12.2025) wird gelöscht! (Afa-Datensätze)"));
     EXPECT_EQ(jahre(), (QStringList {"01.01.2023-31.12.2023", "01.01.2024-31.12.2024"}));
     TBaseAnlagegut g;
@@ -327,6 +338,8 @@ TEST_F(BJEditor, ADeletedYearTakesItsDepreciationAndTheAssetsThatLivedOnlyInIt)
     EXPECT_FALSE(OPLiesID(g, neu)) << "depreciated only in the deleted year";
     TBaseAnlagegutKateg k;
     EXPECT_FALSE(OPLiesID(k, neuKateg));
+    EXPECT_FALSE(OPLiesID(k, zweiteKateg)) << "the category without movements left";
+    EXPECT_TRUE(OPLiesID(k, altKateg));
     int bleiben = 0;
     TBaseAnlagegutBeweg b;
     b.GetPB()->SetStatusFilter({4, 9});
