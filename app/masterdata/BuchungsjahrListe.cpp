@@ -2,6 +2,7 @@
 
 #include "app/masterdata/Buchungsjahrregeln.h"
 #include "app/services/AfterTransaction.h"
+#include "app/services/SicherungsPflicht.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include "base/forms/UiServices.h"
@@ -95,6 +96,12 @@ QDate TBuchungsjahrListItem::Bis() const { return bjListeDatum(fBuchungsjahr->LB
 std::function<void(const QString&)>& TBuchungsjahrList::SchrittHook()
 {
     static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+std::function<TSicherungsErgebnis(const QString&)>& TBuchungsjahrList::SicherungHook()
+{
+    static std::function<TSicherungsErgebnis(const QString&)> hook;
     return hook;
 }
 
@@ -573,6 +580,20 @@ bool TBuchungsjahrList::ExecuteAction()
         text += a.description + QStringLiteral("\r\n");
     if (UiServices().MessageBox(text, QStringLiteral("Frage"), MB_YESNO) != IDYES)
         return false;
+    // Years, balances, depreciation or master data removed cannot be brought back: a backup
+    // first, or the user's explicit choice to go without, which heads the tasks' protocol (the
+    // first task that removes data carries it as its second parameter).
+    const auto entfernt = [](const QString& name) {
+        return name == u"DeleteBJ" || name == u"DeleteBJData" || name == u"DeleteGeloeschte" || name == u"AfaLoeschen";
+    };
+    QString protokollZeile;
+    if (std::any_of(fActionList.begin(), fActionList.end(), [&](const TActionListItem& a) { return entfernt(a.procName); })) {
+        const QString werkzeug = QStringLiteral("Buchungsjahr-Editor");
+        const TSicherungsErgebnis s = SicherungHook() ? SicherungHook()(werkzeug) : SicherungVorLauf(nullptr, werkzeug);
+        if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
+            return false;
+        protokollZeile = s.ProtokollZeile;
+    }
     // The years are rewritten with the tasks queued in the same transaction: a failure anywhere
     // leaves every year and every booking as it was.
     BeginTransaction();
@@ -581,13 +602,20 @@ bool TBuchungsjahrList::ExecuteAction()
         for (const TActionListItem& a : fActionList) {
             if (a.procName == u"SetBJToNull" || a.procName == u"ChangeBJ" || a.procName == u"InsertBJ" || a.procName == u"RemoveBJ")
                 continue;
-            GlbAfterTransactionMgr().AddAfterTransaction(a.procName, a.param);
+            QStringList param = a.param;
+            if (!protokollZeile.isEmpty() && entfernt(a.procName)) {
+                param = QStringList {param.value(0), protokollZeile};
+                protokollZeile.clear();
+            }
+            GlbAfterTransactionMgr().AddAfterTransaction(a.procName, param);
         }
-        EndTransaction();
     } catch (...) {
         AbortTransaction();
         throw;
     }
+    // The queued tasks run as the transaction ends: a failing one reports its own error, the
+    // rewrite is committed and the task waits for its next run.
+    EndTransaction();
     return true;
 }
 

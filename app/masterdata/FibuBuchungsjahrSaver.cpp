@@ -200,7 +200,9 @@ int MoveBJData(const QString& alt, const QString& neu)
     try {
         const auto ids = fbsIDs<TBaseJournalHeader>([&](TBaseJournalHeader& h) {
             const QDate d = BJRegeln::Datum(h.LBelegdatum());
-            return h.LJournalart_Nr() == jaFibu && d.isValid() && d >= start && d <= ende && h.fBuchungsjahr_ID != ziel;
+            // Every kind, cost-accounting and open-item headers too: a header left in the old year
+            // would go with it when that year is removed later.
+            return d.isValid() && d >= start && d <= ende && h.fBuchungsjahr_ID != ziel;
         });
         // Each voucher moves whole, with its lines and movements, in its own transaction.
         for (int32_t id : ids) {
@@ -361,7 +363,12 @@ void FibuBuchungsjahrSaverInstallieren()
             m.RegisterProc(std::move(proc), QString::fromLatin1(name), QString::fromUtf8(beschreibung), true);
     };
     reg("MoveBJData", "Buchungsjahr anlegen/ändern/löschen", [](const QStringList& p) { MoveBJData(p.value(0), p.value(1)); });
-    reg("DeleteBJData", "EB's, Budget löschen", [](const QStringList& p) { DeleteBJData(p.value(0)); });
+    reg("DeleteBJData", "EB's, Budget löschen", [](const QStringList& p) {
+        // The editor's backup decision heads the protocol.
+        if (!p.value(1).isEmpty())
+            fbsMelde(p.value(1));
+        DeleteBJData(p.value(0));
+    });
     reg("MoveFirstEB", "Eb nach erstes Buchungsjahr verschieben", [](const QStringList& p) { MoveFirstEB(p.value(0), p.value(1)); });
     reg("SaldenNeuRechnen", "Salden neu berechnen", [](const QStringList&) { SaldenNeuBerechnen(true); });
     reg("EBNeuRechnen", "EB's neu berechnen", [](const QStringList&) {

@@ -27,7 +27,7 @@ private:
 void FibuBuchungsjahrSaverInstallieren();
 
 // The tasks, callable directly (the after-transaction procedures call these).
-// Every financial journal header dated inside the new year gets that year, with its lines and
+// Every journal header (of any kind) dated inside the new year gets that year, with its lines and
 // movements; answers how many headers moved.
 int MoveBJData(const QString& alt, const QString& neu);
 // Deletes the year balances of a year merged away and clears it as any user's current year.

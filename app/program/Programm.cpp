@@ -76,7 +76,9 @@
 #include "app/banking/BankingInstallieren.h"
 #include "app/banking/VZOptionenHlp.h"
 #include "app/assets/AfaInstallieren.h"
-#include "app/program/BuchungsjahrEntfernen.h"
+#include "app/yearend/BuchungsjahrEntfernen.h"
+#include "app/yearend/FOPBezahlteLoeschenD.h"
+#include "app/yearend/GeloeschteStammdaten.h"
 #include "app/program/Replikation.h"
 #include "app/program/TransferImport.h"
 #include "app/bookingimport/BuchungsImport.h"
@@ -675,9 +677,13 @@ void Installieren()
     CostTools::Installieren();
     // The fixed-asset register: recomputing all assets after a transaction, the asset's edit lock.
     Afa::Installieren();
-    // The fiscal-year editor's work on fixed assets, and a first or last year removed with its data.
+    // Year-end tools (app/yearend): the fiscal-year editor's work on fixed assets, a first or last
+    // year removed with its data, the data-protection menu with the removal of deleted master
+    // data ("DeleteGeloeschte"), and deleting paid open items.
     AfaBuchungsjahrSaverInstallieren();
     DeleteBJInstallieren();
+    GeloeschteStammdaten::Installieren();
+    OPBezahlteLoeschen::Installieren();
     // The asset list and the asset's window behind the main menu.
     AfaFenster::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.

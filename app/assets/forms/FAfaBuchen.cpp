@@ -2,11 +2,14 @@
 
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
+#include "app/services/ProtokollBroadcast.h"
+#include "app/services/SicherungsPflicht.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
 #include "base/forms/Application.h"
+#include "base/utils/Rtl.h"
 #include "base/forms/FensterAktion.h"
 #include "base/forms/ProfileMgr.h"
 
@@ -249,11 +252,29 @@ void TfmAfaBuchen::buchenGeklickt(int zeile)
             cbBuchen[size_t(i)]->setChecked(true);
 }
 
+std::function<TSicherungsErgebnis(const QString&)>& TfmAfaBuchen::SicherungHook()
+{
+    static std::function<TSicherungsErgebnis(const QString&)> hook;
+    return hook;
+}
+
 void TfmAfaBuchen::Save()
 {
+    std::vector<TAfaBuchenConfig>& liste = fManager->BuchenConfigList();
+    // Postings of a month marked for deletion go for good: a backup first, or the user's choice to
+    // go on without one, which the protocol records.
+    bool entfernt = false;
+    for (int i = 0; i < zeilenAnzahl(); ++i)
+        entfernt = entfernt || (cbLoeschen[size_t(i)]->isChecked() && liste[size_t(i)].Buchungen);
+    if (entfernt) {
+        const QString werkzeug = QStringLiteral("AfA Buchen");
+        const TSicherungsErgebnis s = SicherungHook() ? SicherungHook()(werkzeug) : SicherungVorLauf(this, werkzeug);
+        if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
+            throw EAbort(QString());
+        ProtokollLogMeldung(s.ProtokollZeile);
+    }
     AfaFenster::TWarten warten {QString()};
     TManyAfaManager::CheckKore();
-    std::vector<TAfaBuchenConfig>& liste = fManager->BuchenConfigList();
     for (int i = 0; i < zeilenAnzahl(); ++i) {
         liste[size_t(i)].Buchen = cbBuchen[size_t(i)]->isChecked();
         liste[size_t(i)].Loeschen = cbLoeschen[size_t(i)]->isChecked();

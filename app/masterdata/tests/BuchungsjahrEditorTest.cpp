@@ -137,8 +137,15 @@ protected:
 
     // The editor marks the year under tag with the delete tool and is confirmed; frage is a line
     // of the question the user answers Yes.
+    // Removing data asks for a backup first (this fixture has no open client for the program's
+    // gate: the hook answers as a user going on without one); its line heads the protocol.
     void loescheMitDaten(QDate tag, const QString& frage)
     {
+        QStringList gefragt;
+        TBuchungsjahrList::SicherungHook() = [&](const QString& werkzeug) {
+            gefragt << werkzeug;
+            return TSicherungsErgebnis {TSicherungsEntscheid::OhneSicherung, QString(), QStringLiteral("Ohne Sicherung ausgeführt: ") + werkzeug};
+        };
         ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrEditorD"), [&](TFormBase* form) {
             auto* d = static_cast<TfmBuchungsjahrEditorD*>(form);
             klick(d->sbLoeschen);
@@ -148,6 +155,12 @@ protected:
             klick(d->nbOk);
         });
         TfmBuchungsjahrEditorD::Zeigen();
+        TBuchungsjahrList::SicherungHook() = nullptr;
+        EXPECT_EQ(gefragt, QStringList {QStringLiteral("Buchungsjahr-Editor")});
+        // once, at the start of the first task that removes data
+        const qsizetype zeile = protokoll.indexOf(QStringLiteral("Ohne Sicherung ausgeführt: Buchungsjahr-Editor"));
+        EXPECT_EQ(zeile, 1) << protokoll.join(u'\n').toStdString();
+        EXPECT_EQ(protokoll.count(QStringLiteral("Ohne Sicherung ausgeführt: Buchungsjahr-Editor")), 1);
     }
 
     TScriptedUiScope ui;
@@ -307,6 +320,17 @@ TEST_F(BJEditor, ADeletedYearTakesItsDepreciationAndTheAssetsThatLivedOnlyInIt)
     };
     const auto [alt, altKateg] = anlage(1, {j2024, j2025});
     const auto [neu, neuKateg] = anlage(2, {j2025});
+    // The older asset has a second category (tax depreciation) that began only in the deleted
+    // year: that category goes, the asset stays with its first one.
+    const int32_t steuer = qktest::MandantTestDb::Insert<TBaseAFAKategorie>([](TBaseAFAKategorie& k) { k.fCode = 2; })->fID;
+    const int32_t zweiteKateg = qktest::MandantTestDb::Insert<TBaseAnlagegutKateg>([&](TBaseAnlagegutKateg& r) {
+                                    r.fAnlagegut_ID = alt;
+                                    r.fAFA_Kategorie_ID = steuer;
+                                })->fID;
+    qktest::MandantTestDb::Insert<TBaseAnlagegutBeweg>([&](TBaseAnlagegutBeweg& b) {
+        b.fAnlagegut_Kateg_ID = zweiteKateg;
+        b.fBuchungsjahr_ID = j2025;
+    });
     loescheMitDaten(QDate(2025, 8, 1), QStringLiteral("Erstes bzw. letztes Buchungsjahr (31.12.2025) wird gelöscht! (Afa-Datensätze)"));
     EXPECT_EQ(jahre(), (QStringList {"01.01.2023-31.12.2023", "01.01.2024-31.12.2024"}));
     TBaseAnlagegut g;
@@ -314,6 +338,8 @@ TEST_F(BJEditor, ADeletedYearTakesItsDepreciationAndTheAssetsThatLivedOnlyInIt)
     EXPECT_FALSE(OPLiesID(g, neu)) << "depreciated only in the deleted year";
     TBaseAnlagegutKateg k;
     EXPECT_FALSE(OPLiesID(k, neuKateg));
+    EXPECT_FALSE(OPLiesID(k, zweiteKateg)) << "the category without movements left";
+    EXPECT_TRUE(OPLiesID(k, altKateg));
     int bleiben = 0;
     TBaseAnlagegutBeweg b;
     b.GetPB()->SetStatusFilter({4, 9});

@@ -192,7 +192,8 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
         }
     }
     EXPECT_GT(verdrahtet, 40);
-    EXPECT_GE(spaeter, 9);
+    // (one fewer since "DeleteGeloeschte" removes the flagged master data itself)
+    EXPECT_GE(spaeter, 8);
     EXPECT_GT(leer, 0);
 }
 
@@ -415,7 +416,7 @@ TEST_F(Verdrahtung, EveryTaskOfTheProgramIsRegisteredAndAnUnknownOneIsRefusedWhe
     for (const QString& name : Programm::NachTransaktionsAufgaben())
         EXPECT_TRUE(m.FindRegisteredProc(name)) << name.toStdString();
     // the built ones run their own work
-    for (const char* name : {"MoveBJData", "DeleteBJData", "DeleteBJ", "AfaAnlegen", "AfaLoeschen", "MoveFirstEB", "SaldenNeuRechnen", "EBNeuRechnen",
+    for (const char* name : {"MoveBJData", "DeleteBJData", "DeleteBJ", "DeleteGeloeschte", "AfaAnlegen", "AfaLoeschen", "MoveFirstEB", "SaldenNeuRechnen", "EBNeuRechnen",
                              "BJNeuanlageEBCopy", "BJRECALCEB", "EBAUTOMATIC", "BucheEbNichtNullBeiEuroumstellung",
                              "OPHEADER_VEREINNAHMT_PRUEFEN"})
         EXPECT_TRUE(m.Verfuegbar(QLatin1String(name))) << name;

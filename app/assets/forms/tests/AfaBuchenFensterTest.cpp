@@ -2,6 +2,7 @@
 // cost-split check under the logging wait window, one window at a time, and the year's months
 // posted, deleted and posted again in its rhythms, the journal holding what the register computes.
 
+#include <QtCore/QScopeGuard>
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaListe.h"
@@ -287,6 +288,14 @@ TEST_F(AfaBuchenFenster, TheYearPostedYearlyThenMonthlyDeletedAndPostedAgainCarr
     drehbank();
     const Currency jahr = afaDesJahres();
     ASSERT_EQ(jahr, C("2000"));
+    // Deleting postings asks for a backup first (this fixture has no open client for the
+    // program's gate: the hook answers as a user going on without one); posting alone does not.
+    QStringList gefragt;
+    TfmAfaBuchen::SicherungHook() = [&](const QString& werkzeug) {
+        gefragt << werkzeug;
+        return TSicherungsErgebnis {TSicherungsEntscheid::OhneSicherung, QString(), QStringLiteral("Ohne Sicherung ausgeführt: ") + werkzeug};
+    };
+    const auto ohneHook = qScopeGuard([] { TfmAfaBuchen::SicherungHook() = nullptr; });
 
     // Yearly: only December can be posted, and it is proposed.
     TfmAfaBuchen* f = oeffnen();
@@ -303,6 +312,7 @@ TEST_F(AfaBuchenFenster, TheYearPostedYearlyThenMonthlyDeletedAndPostedAgainCarr
     EXPECT_EQ(TfmAfaBuchen::Offen(), nullptr);
     EXPECT_EQ(gebucht(), jahr);
     EXPECT_EQ(gebucht(monatsEnde(2024, 12)), jahr);
+    EXPECT_TRUE(gefragt.isEmpty()) << "a first posting deletes nothing";
 
     // Reopened: December has postings, so nothing is proposed; half-yearly offers June too.
     f = oeffnen();
@@ -323,6 +333,7 @@ TEST_F(AfaBuchenFenster, TheYearPostedYearlyThenMonthlyDeletedAndPostedAgainCarr
     EXPECT_EQ(zustand(f, f->cbBuchen), nur({1, 2, 3}));
     ok(f);
     ASSERT_EQ(TfmAfaBuchen::Offen(), nullptr);
+    EXPECT_EQ(gefragt.size(), 1) << "December's yearly posting goes: the backup question came first";
     EXPECT_EQ(gebucht(monatsEnde(2024, 12)), Currency());
     Currency quartal;
     for (int m = 1; m <= 3; ++m) {
@@ -351,6 +362,7 @@ TEST_F(AfaBuchenFenster, TheYearPostedYearlyThenMonthlyDeletedAndPostedAgainCarr
     klick(f->cbLoeschen[11]);
     const Currency dezember = gebucht(monatsEnde(2024, 12));
     ok(f);
+    EXPECT_EQ(gefragt, (QStringList {QStringLiteral("AfA Buchen"), QStringLiteral("AfA Buchen")})) << "December's deletion asked";
     EXPECT_EQ(gebucht(monatsEnde(2024, 12)), Currency());
     EXPECT_EQ(gebucht(), jahr - dezember);
     f = oeffnen();
@@ -358,6 +370,7 @@ TEST_F(AfaBuchenFenster, TheYearPostedYearlyThenMonthlyDeletedAndPostedAgainCarr
     EXPECT_EQ(zustand(f, f->cbBuchungen), bis(11));
     EXPECT_EQ(zustand(f, f->cbBuchen), nur({12}));
     ok(f);
+    EXPECT_EQ(gefragt.size(), 2) << "posting the open month deletes nothing";
     EXPECT_EQ(gebucht(), jahr);
     EXPECT_EQ(gebucht(monatsEnde(2024, 12)), dezember);
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TBuchungsjahr;
@@ -17,8 +18,11 @@ public:
     ~TBuchungsjahrRemover();
     bool fAeltestes = false;
     bool fJuengstes = false;
-    // Everything in one transaction: a failure leaves the year and its data as they were.
+    // Everything in one transaction: a failure leaves the year and its data as they were, and the
+    // queued task stays to run again at the next start.
     void Start();
+    // Called with each step's title before it runs (for tests that make one fail).
+    static std::function<void(const QString& schritt)>& SchrittHook();
 
 private:
     void Ausfuehren();

@@ -1,4 +1,7 @@
-#include "app/program/BuchungsjahrEntfernen.h"
+#include "app/yearend/BuchungsjahrEntfernen.h"
+
+#include "app/yearend/OPVorDatum.h"
+#include "app/yearend/Satzhilfen.h"
 
 #include "app/assets/AfaManager.h"
 #include "app/masterdata/BuchungsjahrListe.h"
@@ -33,6 +36,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Jahresende;
+
 namespace {
 
 QString bjeText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
@@ -48,84 +53,6 @@ void bjeMelde(const QString& text, int stufe = ProtokollStufeStandard)
         ProtokollLogMeldung(text, stufe);
 }
 
-// The wait window of one step; it goes with the step.
-class TBjeWarten {
-public:
-    TBjeWarten(const QString& text, int32_t max)
-    {
-        WaitStart();
-        WaitInit(0, std::max<int32_t>(max, 0), text);
-    }
-    ~TBjeWarten() { WaitStop(); }
-    TBjeWarten(const TBjeWarten&) = delete;
-    TBjeWarten& operator=(const TBjeWarten&) = delete;
-};
-
-// Each row of ids read again (one gone meanwhile is skipped) and handed to tun, the wait window
-// counting; answers how many were handed on.
-template <class R>
-int bjeJeder(const QString& warteText, const std::vector<int32_t>& ids, const std::function<void(R&)>& tun)
-{
-    TBjeWarten warten(warteText, int32_t(ids.size()));
-    int nr = 0, gefunden = 0;
-    for (int32_t id : ids) {
-        ++nr;
-        WaitInfoLazy(nr, QString::number(nr));
-        R r;
-        if (!OPLiesID(r, id))
-            continue;
-        tun(r);
-        ++gefunden;
-    }
-    return gefunden;
-}
-
-// Ids of the rows of R that pass nimm, read before any of them is changed.
-template <class R>
-std::vector<int32_t> bjeAlle(const std::function<bool(R&)>& nimm)
-{
-    std::vector<int32_t> ids;
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (nimm(r))
-            ids.push_back(int32_t(r.fID));
-    return ids;
-}
-
-// Ids of the rows of R under a relation key, as long as gehoert says they belong to it.
-template <class R>
-std::vector<int32_t> bjeUnter(const std::function<void(R&)>& schluessel, const std::function<bool(const R&)>& gehoert)
-{
-    std::vector<int32_t> ids;
-    R r;
-    schluessel(r);
-    r.GetPB()->SetStatusFilter({4, 9});
-    for (r.GetPB()->Get(9); r.GetPB()->status() == 0 && gehoert(r); r.GetPB()->Next())
-        ids.push_back(int32_t(r.fID));
-    return ids;
-}
-
-// Reads the row and hands it to aendern, then writes it back; a row gone meanwhile is skipped.
-template <class R>
-void bjeAendern(int32_t id, const std::function<void(R&)>& aendern)
-{
-    R r;
-    if (!OPLiesID(r, id))
-        return;
-    aendern(r);
-    r.GetPB()->Update();
-}
-
-template <class R>
-bool bjeEntfernen(int32_t id)
-{
-    R r;
-    if (!OPLiesID(r, id))
-        return false;
-    r.GetPB()->Remove();
-    return true;
-}
 
 // The stored years, oldest first.
 std::vector<std::unique_ptr<TBuchungsjahr>> bjeJahre()
@@ -158,168 +85,17 @@ bool bjeNichtNull(const TCurrencyField& a, const TCurrencyField& b, const TCurre
     return Currency(a) != Currency() || Currency(b) != Currency() || Currency(c) != Currency();
 }
 
-// The open items that were settled completely up to a date, in groups of items joined by
-// rebookings: a group goes only as a whole.
-class TOPVorDatumMgr {
-public:
-    QDate Bis_Datum;
-    int FDeletedCnt = 0;
-    int FOPHCnt = 0;
-
-    void Start_Berechnung()
-    {
-        const std::vector<int32_t> ops = bjeAlle<TBaseOPHeader>([](TBaseOPHeader&) { return true; });
-        FOPHCnt = int(ops.size());
-        TBjeWarten warten(QStringLiteral("Lösche OPs (1)..."), FOPHCnt);
-        int nr = 0;
-        for (int32_t id : ops) {
-            ++nr;
-            WaitInfoLazy(nr, QString::number(nr));
-            TBaseOPHeader noch;
-            if (!OPLiesID(noch, id))
-                continue; // went with an earlier group
-            ophList.clear();
-            if (IstLoeschbar(id))
-                LoescheGruppe();
-            ophList.clear();
-        }
-    }
-
-private:
-    bool IstLoeschbar(int32_t opID)
-    {
-        const bool ok = pruefe(opID);
-        recursivList.clear();
-        return ok;
-    }
-
-    bool pruefe(int32_t opID)
-    {
-        ophList.insert(opID);
-        const auto bewegungen = bjeUnter<TBaseOPBewegung>([&](TBaseOPBewegung& b) { b.SetKeyROP_Header(opID); },
-                                                          [&](const TBaseOPBewegung& b) { return b.fOPHeader_ID == opID; });
-        for (int32_t bewID : bewegungen) {
-            if (recursivList.count(bewID))
-                continue;
-            TBaseOPBewegung b;
-            if (!OPLiesID(b, bewID))
-                continue;
-            if (b.fUmbuchungs_OPBew_ID != 0) {
-                recursivList.insert(bewID);
-                recursivList.insert(b.fUmbuchungs_OPBew_ID);
-                TBaseOPBewegung partner;
-                if (OPLiesID(partner, b.fUmbuchungs_OPBew_ID) && !pruefe(partner.fOPHeader_ID))
-                    return false;
-                continue;
-            }
-            const auto umgebucht = bjeUnter<TBaseOPBewegung>(
-                [&](TBaseOPBewegung& u) { u.SetKeyRUmbuchungs_OP_Bewegung(bewID); },
-                [&](const TBaseOPBewegung& u) { return u.fUmbuchungs_OPBew_ID == bewID; });
-            if (!umgebucht.empty()) {
-                recursivList.insert(bewID);
-                recursivList.insert(umgebucht.front());
-                TBaseOPBewegung partner;
-                if (OPLiesID(partner, umgebucht.front()) && !pruefe(partner.fOPHeader_ID))
-                    return false;
-                continue;
-            }
-            const QDate d = BJRegeln::Datum(b.LBelegdatum());
-            if (d.isValid() && d > Bis_Datum)
-                return false;
-            TBaseKontoBewegung k;
-            if (OPLiesID(k, b.fKontoBew_ID)) {
-                const QDate kd = BJRegeln::Datum(k.LBelegdatum());
-                if (kd.isValid() && kd > Bis_Datum)
-                    return false;
-            }
-        }
-        // Settled at the date: nothing open of the item on the last day of the year.
-        TOPHeader o;
-        if (!OPLiesID(o, opID))
-            return false;
-        OPListeDatum = TDateTime::FromDate(Bis_Datum);
-        const TbetragRec* offen = nullptr;
-        try {
-            offen = o.LSummeOffenAm();
-        } catch (...) {
-            OPListeDatum = TDateTime();
-            throw;
-        }
-        const bool null = !offen || offen->CompareAllZero();
-        OPListeDatum = TDateTime();
-        return null;
-    }
-
-    void LoescheGruppe()
-    {
-        // The log of item changes would keep what the removal writes.
-        const bool log = MandantDivEinstellung2 && MandantDivEinstellung2->LOPBLog();
-        if (MandantDivEinstellung2)
-            MandantDivEinstellung2->SOPBLog(false);
-        try {
-            FDeletedCnt += int(ophList.size());
-            RunInTransaction([&] {
-                for (int32_t opID : ophList) {
-                    for (int32_t r : bjeUnter<TBaseEAOPHeader>([&](TBaseEAOPHeader& e) { e.SetKeyROP_Header(opID); },
-                                                               [&](const TBaseEAOPHeader& e) { return e.fOPHeader_ID == opID; }))
-                        rechnungLoeschen(r);
-                    for (int32_t k : bjeUnter<TBaseKontoBewegung>(
-                             [&](TBaseKontoBewegung& b) { b.SetKeyRAkonto_OP_Header(opID); },
-                             [&](const TBaseKontoBewegung& b) { return b.fAkonto_OP_Header_ID == opID; }))
-                        bjeAendern<TKontoBewegung>(k, [](TKontoBewegung& b) { b.fAkonto_OP_Header_ID = 0; });
-                    for (int32_t k : bjeUnter<TBaseKontoBewegung>(
-                             [&](TBaseKontoBewegung& b) { b.SetKeyRVereinnahmt_OP_Header(opID); },
-                             [&](const TBaseKontoBewegung& b) { return b.fVereinnahmt_OPH_ID == opID; }))
-                        bjeAendern<TKontoBewegung>(k, [](TKontoBewegung& b) { b.fVereinnahmt_OPH_ID = 0; });
-                }
-                for (int32_t opID : ophList)
-                    for (int32_t b : bewegungenVon(opID))
-                        bjeAendern<TOPBewegung>(b, [](TOPBewegung& m) {
-                            if (m.fUmbuchungs_OPBew_ID != 0)
-                                m.fUmbuchungs_OPBew_ID = 0;
-                        });
-                for (int32_t opID : ophList)
-                    for (int32_t b : bewegungenVon(opID))
-                        bjeEntfernen<TOPBewegung>(b);
-            });
-        } catch (...) {
-            if (MandantDivEinstellung2)
-                MandantDivEinstellung2->SOPBLog(log);
-            throw;
-        }
-        if (MandantDivEinstellung2)
-            MandantDivEinstellung2->SOPBLog(log);
-    }
-
-    static std::vector<int32_t> bewegungenVon(int32_t opID)
-    {
-        return bjeUnter<TBaseOPBewegung>([&](TBaseOPBewegung& b) { b.SetKeyROP_Header(opID); },
-                                         [&](const TBaseOPBewegung& b) { return b.fOPHeader_ID == opID; });
-    }
-
-public:
-    // A cash-basis invoice without its links, its movements and itself.
-    static void rechnungLoeschen(int32_t id)
-    {
-        bjeAendern<TEAOPHeader>(id, [](TEAOPHeader& r) {
-            r.fJouHead_ID = 0;
-            r.fOPHeader_ID = 0;
-        });
-        for (int32_t b : bjeUnter<TBaseEAOPBewegung>([&](TBaseEAOPBewegung& m) { m.SetKeyREAOPHeader(id); },
-                                                     [&](const TBaseEAOPBewegung& m) { return m.fEAOPHeader_ID == id; }))
-            bjeEntfernen<TEAOPBewegung>(b);
-        bjeEntfernen<TEAOPHeader>(id);
-    }
-
-private:
-    std::set<int32_t> ophList;
-    std::set<int32_t> recursivList;
-};
 
 } // namespace
 
 TBuchungsjahrRemover::TBuchungsjahrRemover() = default;
 TBuchungsjahrRemover::~TBuchungsjahrRemover() = default;
+
+std::function<void(const QString&)>& TBuchungsjahrRemover::SchrittHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
 
 void TBuchungsjahrRemover::Start()
 {
@@ -363,6 +139,8 @@ void TBuchungsjahrRemover::Ausfuehren()
     for (const Schritt& s : schritte) {
         if (s.nurAeltestes && !fAeltestes)
             continue;
+        if (SchrittHook())
+            SchrittHook()(QString::fromUtf8(s.titel ? s.titel : "Update Akt. Buchungsjahr von Benutzer"));
         if (s.titel)
             bjeMelde(QString::fromUtf8(s.titel));
         (this->*s.tun)();
@@ -392,7 +170,7 @@ void TBuchungsjahrRemover::RechnungenLoeschen()
     for (int32_t id : rechnungen) {
         ++nr;
         WaitInfoLazy(nr, QString::number(nr));
-        TOPVorDatumMgr::rechnungLoeschen(id);
+        TOPVorDatumMgr::RechnungLoeschen(id);
     }
     bjeMelde(QStringLiteral("Es wurden %1 Rechnungen gelöscht.").arg(nr));
 }
@@ -610,7 +388,14 @@ void DeleteBJInstallieren()
 {
     TAfterTransactionMgr& m = GlbAfterTransactionMgr();
     if (!m.FindRegisteredProc(QStringLiteral("DeleteBJ")))
-        m.RegisterProc([](const QStringList& p) { DeleteBJ(p.value(0)); }, QStringLiteral("DeleteBJ"),
+        m.RegisterProc(
+            [](const QStringList& p) {
+                // The editor's backup decision heads the protocol.
+                if (!p.value(1).isEmpty())
+                    bjeMelde(p.value(1));
+                DeleteBJ(p.value(0));
+            },
+            QStringLiteral("DeleteBJ"),
                        QStringLiteral("Erstes bzw. letztes Buchungsjahr löschen"), true);
 }
 
@@ -650,17 +435,22 @@ std::vector<int32_t> bjeUnterKategorie(int32_t kateg)
     return bjeUnter<R>([&](R& r) { r.SetKeyRAnlagegut_Kateg(kateg); }, [&](const R& r) { return r.fAnlagegut_Kateg_ID == kateg; });
 }
 
+// One depreciation category of an asset with its movements and disposals.
+void kategorieLoeschen(int32_t k)
+{
+    bjeAlleEntfernen<TBaseAnlagegutBeweg>(bjeUnterKategorie<TBaseAnlagegutBeweg>(k));
+    bjeAlleEntfernen<TBaseTeilwertAbgang>(bjeUnterKategorie<TBaseTeilwertAbgang>(k));
+    // Subsidies and hidden reserves hold on to their category as well.
+    bjeAlleEntfernen<TBaseSubvention>(bjeUnterKategorie<TBaseSubvention>(k));
+    bjeAlleEntfernen<TBaseStilleRuecklage>(bjeUnterKategorie<TBaseStilleRuecklage>(k));
+    bjeEntfernen<TBaseAnlagegutKateg>(k);
+}
+
 // An asset with everything below it; its successor forgets it.
 void anlageKomplettLoeschen(int32_t anlage)
 {
-    for (int32_t k : bjeKategorien(anlage)) {
-        bjeAlleEntfernen<TBaseAnlagegutBeweg>(bjeUnterKategorie<TBaseAnlagegutBeweg>(k));
-        bjeAlleEntfernen<TBaseTeilwertAbgang>(bjeUnterKategorie<TBaseTeilwertAbgang>(k));
-        // Subsidies and hidden reserves hold on to their category as well.
-        bjeAlleEntfernen<TBaseSubvention>(bjeUnterKategorie<TBaseSubvention>(k));
-        bjeAlleEntfernen<TBaseStilleRuecklage>(bjeUnterKategorie<TBaseStilleRuecklage>(k));
-        bjeEntfernen<TBaseAnlagegutKateg>(k);
-    }
+    for (int32_t k : bjeKategorien(anlage))
+        kategorieLoeschen(k);
     bjeAlleEntfernen<TBaseAnlagegutKst>(bjeUnter<TBaseAnlagegutKst>([&](TBaseAnlagegutKst& s) { s.SetKeyRAnlagegut(anlage); },
                                                                     [&](const TBaseAnlagegutKst& s) { return s.fAnlagegut_ID == anlage; }));
     for (int32_t n : bjeUnter<TBaseAnlagegut>([&](TBaseAnlagegut& g) { g.SetKeyRAnlagegutVorgaenger(anlage); },
@@ -718,8 +508,14 @@ void AfaLoeschen(const QString& text)
             const int32_t kateg = m.fAnlagegut_Kateg_ID;
             m.GetPB()->Remove();
             TBaseAnlagegutKateg k;
-            if (OPLiesID(k, kateg) && bjeUnterKategorie<TBaseAnlagegutBeweg>(kateg).empty())
-                anlageMitZusatzLoeschen(k.fAnlagegut_ID);
+            if (!OPLiesID(k, kateg) || !bjeUnterKategorie<TBaseAnlagegutBeweg>(kateg).empty())
+                continue;
+            // A category without movements goes; the asset only when it has no other category,
+            // its depreciation in the other categories goes on in the remaining years.
+            const int32_t anlage = k.fAnlagegut_ID;
+            kategorieLoeschen(kateg);
+            if (bjeKategorien(anlage).empty())
+                anlageMitZusatzLoeschen(anlage);
         }
     });
 }
@@ -821,6 +617,12 @@ void AfaBuchungsjahrSaverInstallieren()
     if (!m.FindRegisteredProc(QStringLiteral("AfaAnlegen")))
         m.RegisterProc(AfaAnlegen, QStringLiteral("AfaAnlegen"), QStringLiteral("Afa Datensätze für ein Buchungsjahr neu berechnen/anlegen"), true);
     if (!m.FindRegisteredProc(QStringLiteral("AfaLoeschen")))
-        m.RegisterProc([](const QStringList& p) { AfaLoeschen(p.value(0)); }, QStringLiteral("AfaLoeschen"),
+        m.RegisterProc(
+            [](const QStringList& p) {
+                if (!p.value(1).isEmpty())
+                    bjeMelde(p.value(1));
+                AfaLoeschen(p.value(0));
+            },
+            QStringLiteral("AfaLoeschen"),
                        QStringLiteral("Afa Datensätze für ein Buchungsjahr löschen"), true);
 }
