@@ -1,0 +1,299 @@
+// The consolidation of clients on the program's real start: two member clients, copies of the
+// first client's empty books, get vouchers typed into their booking entries; the first client
+// lists them in "Extras / Sonstiges / Konsolidierung berechnen..." and runs the consolidation. Its
+// month and year balances must then equal the members' balances added up here, per account and
+// month (or fiscal year), read from the members' own tables. A second run that fails after the
+// balances were removed (a member account number that is a customer of the consolidation client)
+// must leave the consolidation client exactly as it was.
+
+#include "ErsterMonat.h"
+
+#include "app/consolidation/FKonsolidierung.h"
+#include "app/services/DBSichern.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+using namespace programmstart;
+
+struct TSummen {
+    Currency soll, haben, eb;
+    bool operator==(const TSummen&) const = default;
+};
+using TTabelle = std::map<QString, TSummen>;
+
+// The G/L accounts' numbers by account ID of the open client.
+std::map<int32_t, QString> sachkonten()
+{
+    std::map<int32_t, QString> r;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.LKontoart_Nr() == kaSachkonto)
+            r[k.fID] = k.LKtonr().trimmed();
+    return r;
+}
+
+// The month balances of the open client's G/L accounts, book part, per "account|year|month";
+// zero rows left out.
+TTabelle monatssalden()
+{
+    const auto konten = sachkonten();
+    TTabelle t;
+    TBaseSaldoMonat m;
+    m.GetPB()->SetStatusFilter({9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        const auto k = konten.find(m.fKonto_ID);
+        if (k == konten.end() || (Currency(m.fSoll_Umsatz) == Currency() && Currency(m.fHaben_Umsatz) == Currency()))
+            continue;
+        TSummen& s = t[QStringLiteral("%1|%2|%3").arg(k->second).arg(m.fJahr).arg(m.fMonat)];
+        s.soll += Currency(m.fSoll_Umsatz);
+        s.haben += Currency(m.fHaben_Umsatz);
+    }
+    return t;
+}
+
+// The year balances of the open client's G/L accounts per "account|end of the fiscal year".
+TTabelle jahressalden()
+{
+    const auto konten = sachkonten();
+    std::map<int32_t, QString> jahre;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        jahre[bj.fID] = bj.LBis_Datum().ToDate().toString(Qt::ISODate);
+    TTabelle t;
+    TBaseSaldoJahr j;
+    j.GetPB()->SetStatusFilter({9});
+    for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next()) {
+        const auto k = konten.find(j.fKonto_ID);
+        if (k == konten.end()
+            || (Currency(j.fSoll_Umsatz) == Currency() && Currency(j.fHaben_Umsatz) == Currency() && Currency(j.fEB) == Currency()))
+            continue;
+        TSummen& s = t[k->second + u'|' + jahre[j.fBuchungsjahr_ID]];
+        s.soll += Currency(j.fSoll_Umsatz);
+        s.haben += Currency(j.fHaben_Umsatz);
+        s.eb += Currency(j.fEB);
+    }
+    return t;
+}
+
+void dazu(TTabelle& summe, const TTabelle& t)
+{
+    for (const auto& [key, s] : t) {
+        TSummen& z = summe[key];
+        z.soll += s.soll;
+        z.haben += s.haben;
+        z.eb += s.eb;
+    }
+}
+
+std::string text(const TTabelle& t)
+{
+    QStringList z;
+    for (const auto& [key, s] : t)
+        z << key + u' ' + s.soll.ToString(2) + u'/' + s.haben.ToString(2) + u'/' + s.eb.ToString(2);
+    return z.join(u'\n').toStdString();
+}
+
+class Konsolidierung : public ErsterTag {
+protected:
+    // A member client: a copy of the open client's books in a folder of its own beside it,
+    // listed in the program-global client list. Called with the first client open and empty.
+    void mitgliedAnlegen(int code, const QString& matchcode)
+    {
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        const QString ordner = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(matchcode));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        ASSERT_TRUE(ordnerKopieren(ordner12, ordner));
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        DFibuKl::TMandant m;
+        m.fCode = code;
+        m.SMatchcode(matchcode);
+        m.SOrdner(ordner);
+        m.fAktiv = true;
+        BeginTransaction();
+        m.GetPB()->Insert();
+        m.SBezeichnung(matchcode + QStringLiteral(" GmbH"));
+        m.GetPB()->Update();
+        EndTransaction();
+    }
+
+    // The vouchers of one member typed into its booking entry; its balances are kept.
+    void mitgliedBuchen(const QString& code, const std::vector<QStringList>& belege, TTabelle& monate, TTabelle& jahre)
+    {
+        wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), code);
+        ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                      ASSERT_EQ(FibuInfo->Mandant()->fCode, code.toInt());
+                      TfmBuchenD* d = buchungserfassungOeffnen(main);
+                      ASSERT_NE(d, nullptr);
+                      for (const QStringList& b : belege) {
+                          aktiv(d);
+                          ASSERT_NO_FATAL_FAILURE(belegTippen(d, b));
+                          EXPECT_EQ(ui.services.Pending(), 0);
+                      }
+                      d->close();
+                      zurueckInDerHauptschleife();
+                      dazu(monate, monatssalden());
+                      dazu(jahre, jahressalden());
+                  }),
+                  0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+    }
+
+    // The detail closed after its save, or cancelled when it stays open for the next entry.
+    static void detailSchliessen(TfmKonsolidierungD* d)
+    {
+        QApplication::processEvents();
+        if (d->isVisible()) {
+            d->nbCancel->click();
+            QApplication::processEvents();
+        }
+    }
+    // A definition added in the consolidation's list: Insert, the client's code, a suffix, F12.
+    void definitionAnlegen(TfmKonsolidierungB* b, const QString& code, const QString& suffix)
+    {
+        ui.services.ExpectModalFirst(QStringLiteral("fmKonsolidierungD"), [code, suffix](TFormBase* f) {
+            auto* d = static_cast<TfmKonsolidierungD*>(f);
+            aktiv(d);
+            setzeFokus(d->edMandantCode);
+            tippe(code);
+            EXPECT_FALSE(d->lbMandantBez->text().isEmpty()) << "the client's name shows beside its code";
+            setzeFokus(d->edSachkontoPostfix);
+            tippe(suffix);
+            taste(Qt::Key_F12);
+            detailSchliessen(d);
+        });
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+    }
+
+    // The backup of the consolidation client before its run, which starts and closes itself.
+    void sicherungErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [](TFormBase* f) {
+            ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isVisible() || f->ModalResult() != 0; }, 30000));
+        });
+    }
+};
+
+const std::vector<QStringList> belege13 = {
+    {QStringLiteral("15012026"), QStringLiteral("3"), QStringLiteral("KA1"), QStringLiteral("7600"), QStringLiteral("2700"),
+     QStringLiteral("60"), QString(), QStringLiteral("Papier")},
+    {QStringLiteral("20022026"), QStringLiteral("3"), QStringLiteral("KA2"), QStringLiteral("7600"), QStringLiteral("2700"),
+     QStringLiteral("100,01"), QString(), QStringLiteral("Toner")},
+};
+const std::vector<QStringList> belege14 = {
+    {QStringLiteral("16012026"), QStringLiteral("3"), QStringLiteral("KB1"), QStringLiteral("7600"), QStringLiteral("2700"),
+     QStringLiteral("24,75"), QString(), QStringLiteral("Papier")},
+    {QStringLiteral("03032026"), QStringLiteral("3"), QStringLiteral("KB2"), QStringLiteral("5000"), QStringLiteral("2700"),
+     QStringLiteral("1237,50"), QString(), QStringLiteral("Ware")},
+};
+
+TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRunLeavesItAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD")));
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(14, QStringLiteral("SUED")));
+              }),
+              0);
+    TTabelle monate, jahre;
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("13"), belege13, monate, jahre));
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("14"), belege14, monate, jahre));
+    ASSERT_FALSE(monate.empty());
+    // Both members booked on 7600 in January: one account, their turnovers added up.
+    ASSERT_TRUE(monate.count(QStringLiteral("7600|2026|1")));
+
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_TRUE(monatssalden().empty()) << "the consolidation client has no balances of its own";
+                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+                      auto* b = static_cast<TfmKonsolidierungB*>(f);
+                      aktiv(b);
+                      EXPECT_TRUE(b->cbMitKostenrechnung->isChecked());
+                      definitionAnlegen(b, QStringLiteral("13"), QString());
+                      definitionAnlegen(b, QStringLiteral("14"), QString());
+                      EXPECT_EQ(b->lvData->topLevelItemCount(), 2);
+                      if (QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("14")))
+                          EXPECT_EQ(z->text(1), QStringLiteral("SUED")) << "the client's matchcode";
+                      b->nbStart->click();
+                  });
+                  sicherungErwarten();
+                  ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
+                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                                       QStringLiteral("&Konsolidierung berechnen...")}));
+                  zurueckInDerHauptschleife();
+                  ASSERT_EQ(ui.services.Pending(), 0);
+                  ASSERT_NE(dbMandant, nullptr);
+                  EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the consolidation client is open again";
+                  EXPECT_EQ(monatssalden(), monate) << "consolidated:\n" << text(monatssalden()) << "\nmembers:\n" << text(monate);
+                  EXPECT_EQ(jahressalden(), jahre) << "consolidated:\n" << text(jahressalden()) << "\nmembers:\n" << text(jahre);
+                  // The account the main window shows: the sum of both members' cash payments.
+                  EXPECT_EQ(saldo("2700"), -(betrag("60") + betrag("100.01") + betrag("24.75") + betrag("1237.50")));
+                  const QDir sicherungen(DBSichernBasisordner() + QStringLiteral("Sichern/KonsOrig/"));
+                  EXPECT_FALSE(sicherungen.entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty())
+                      << "the consolidation client was backed up before the run";
+
+                  // Member 13 now takes the suffix K, and the consolidation client has a customer
+                  // numbered like one of 13's mapped accounts: the run fails while it writes.
+                  gebucht([] {
+                      TBaseKonto k;
+                      k.Init();
+                      k.SKtonr(QStringLiteral("7600K"));
+                      k.SKontoart_Nr(kaKundenkonto);
+                      k.GetPB()->Insert();
+                  });
+                  const TTabelle vorher = monatssalden(), vorherJahre = jahressalden();
+                  ui.services.ClearLog();
+                  const auto kontenVorher = sachkonten();
+                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+                      auto* b = static_cast<TfmKonsolidierungB*>(f);
+                      aktiv(b);
+                      QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("13"));
+                      ASSERT_NE(z, nullptr);
+                      b->lvData->setCurrentItem(z);
+                      ui.services.ExpectModalFirst(QStringLiteral("fmKonsolidierungD"), [](TFormBase* f) {
+                          auto* d = static_cast<TfmKonsolidierungD*>(f);
+                          aktiv(d);
+                          setzeFokus(d->edSachkontoPostfix);
+                          tippe(QStringLiteral("k"));
+                          taste(Qt::Key_F12);
+                          detailSchliessen(d);
+                      });
+                      setzeFokus(b->lvData);
+                      taste(Qt::Key_Return);
+                      QApplication::processEvents();
+                      b->nbStart->click();
+                  });
+                  sicherungErwarten();
+                  ui.services.ExpectMessage(QStringLiteral("Es existiert bereits ein Kunde mit der Kontonummer 7600K!"), mrOk);
+                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                                       QStringLiteral("&Konsolidierung berechnen...")}));
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_FALSE(ui.services.Log().join(u'\n').contains(QStringLiteral("Konsolidierung abgeschlossen.")))
+                      << ui.services.Log().join(u'\n').toStdString();
+                  ASSERT_NE(dbMandant, nullptr);
+                  EXPECT_EQ(monatssalden(), vorher) << "the balances are those of the first run";
+                  EXPECT_EQ(jahressalden(), vorherJahre);
+                  EXPECT_EQ(sachkonten(), kontenVorher) << "no account of the failed run is left";
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+} // namespace
