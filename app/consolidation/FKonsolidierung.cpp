@@ -1,5 +1,6 @@
 #include "app/consolidation/FKonsolidierung.h"
 
+#include "app/consolidation/FKonzernkontoUmsatz.h"
 #include "app/consolidation/Konsolidierung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
@@ -237,6 +238,13 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKonsolidierungberechnen"),
                                    [](TfmMainFibu* main) { Berechnen(*main); });
+    // The group's customers and vendors, each list once inside the main window.
+    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenKundenKonzernkundenUmsatz"), [](TfmMainFibu* main) {
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKonzernKundenUmsatzB>(), main);
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenLieferantenKonzernlieferantenUmsatz"), [](TfmMainFibu* main) {
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKonzernLieferantenUmsatzB>(), main);
+    });
 }
 
 } // namespace Konsolidierung

@@ -124,7 +124,6 @@ struct TKonsolidierungsHelper::TDaten {
     TWaehrungsTabelle waehrungen;
     // The open client's account numbers by account ID (general-ledger accounts only).
     std::map<int32_t, QString> sachkontoNr;
-    std::map<int32_t, QString> sachkontoIDNr;
 
     bool inJahren(TDateTime d) const
     {
@@ -322,16 +321,11 @@ void steuerDatenSetzen(TSachkonto& s, const TKonsKonto& k)
 void TKonsolidierungsHelper::KontenSammeln()
 {
     d->sachkontoNr.clear();
-    d->sachkontoIDNr.clear();
     TSachkonto s;
     s.GetPB()->SetStatusFilter({StDateiende});
     const int32_t anzahl = s.GetPB()->GetRecCount();
     WaitIndicator().Init(0, anzahl, QStringLiteral("Sachkonten"));
     int32_t pos = 0;
-    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
-        WaitIndicator().InfoLazy(QStringLiteral("Sachkonten"), ++pos);
-        d->sachkontoIDNr[s.fID] = s.LKtonr().trimmed();
-    }
     // The account row of each general-ledger account, read here and not from the process-wide
     // cache, which belongs to the client the program has open.
     std::map<int32_t, int32_t> kontoZuSachkonto;
@@ -343,12 +337,17 @@ void TKonsolidierungsHelper::KontenSammeln()
                 kontoZuSachkonto[k.fSachkonto_ID] = k.fID;
     }
     for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
-        QString konzern = s.LKonzern_Ktonr().trimmed();
-        if (konzern.isEmpty() && s.fKonzSachkonto_ID != 0) {
-            const auto it = d->sachkontoIDNr.find(s.fKonzSachkonto_ID);
-            if (it != d->sachkontoIDNr.end())
-                konzern = it->second;
+        WaitIndicator().InfoLazy(QStringLiteral("Sachkonten"), ++pos);
+        // The group account of the group-wide chart, with its name.
+        TBaseKonzernSachkonto g;
+        bool mitKonzern = false;
+        if (s.fKonzSachkonto_ID != 0) {
+            g.GetPB()->SetStatusFilter({StNichtGefunden});
+            g.SetKeyID(s.fKonzSachkonto_ID);
+            g.GetPB()->Curr();
+            mitKonzern = g.GetPB()->status() == 0;
         }
+        const QString konzern = mitKonzern ? g.LKtonr().trimmed() : s.LKonzern_Ktonr().trimmed();
         const QString nr = KontoNummer(s.LKtonr(), konzern);
         const QString key = schluessel(nr);
         if (const auto k = kontoZuSachkonto.find(s.fID); k != kontoZuSachkonto.end())
@@ -356,16 +355,9 @@ void TKonsolidierungsHelper::KontenSammeln()
         auto it = d->konten.find(key);
         const bool konzernName = aktMitglied && mitKonzernKtonr && !konzern.isEmpty();
         QString bezeichnung = s.LBezeichnung().trimmed(), matchcode = s.LMatchcode().trimmed();
-        if (konzernName) {
-            // The group account's name, when the member has that account itself.
-            TBaseSachkonto g;
-            g.GetPB()->SetStatusFilter({StNichtGefunden});
-            g.SetKeyKontonummer(konzern);
-            g.GetPB()->Curr();
-            if (g.GetPB()->status() == 0) {
-                bezeichnung = g.LBezeichnung().trimmed();
-                matchcode = g.LMatchcode().trimmed();
-            }
+        if (konzernName && mitKonzern) {
+            bezeichnung = g.LBezeichnung().trimmed();
+            matchcode = g.LMatchcode().trimmed();
         }
         const bool erweitern = aktMitglied && aktMitglied->sachkontoBezErweiten && !aktMitglied->sachkontoPostfix.trimmed().isEmpty();
         if (it == d->konten.end()) {
@@ -612,6 +604,10 @@ void TKonsolidierungsHelper::StarteBerechnung()
         throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
     if (!(MandantDivEinstellung2 && MandantDivEinstellung2->LKonsolidierungBuchenErlauben()) && hatFibuBuchungen())
         throw Exception(QStringLiteral("Es dürfen keine Buchungen vorhanden sein!"));
+    if (mitKore)
+        TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 6,
+                                     QStringLiteral("Die Salden der Kostenrechnung werden in dieser Version noch nicht konsolidiert; "
+                                                    "die Kostenrechnung des Konsolidierungsmandanten bleibt unverändert."));
     WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere..."));
     WaitIndicator().EnableAbort();
     const std::vector<TKonsMitglied> mitglieder = MitgliederLesen();

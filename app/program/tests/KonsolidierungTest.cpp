@@ -9,6 +9,9 @@
 #include "ErsterMonat.h"
 
 #include "app/consolidation/FKonsolidierung.h"
+#include "app/consolidation/FKonzernkontoUmsatz.h"
+#include "app/masterdata/Kontoselector.h"
+#include "datamodel/records/DMandantKlKonzern.h"
 #include "app/services/DBSichern.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlDiverse.h"
@@ -180,6 +183,11 @@ protected:
         QApplication::processEvents();
     }
 
+    // The run's protocol, shown after the run.
+    void protokollErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->close(); });
+    }
     // The backup of the consolidation client before its run, which starts and closes itself.
     void sicherungErwarten()
     {
@@ -233,6 +241,7 @@ TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRun
                       b->nbStart->click();
                   });
                   sicherungErwarten();
+                  protokollErwarten();
                   ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
                   ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
                                                        QStringLiteral("&Konsolidierung berechnen...")}));
@@ -281,6 +290,7 @@ TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRun
                   });
                   sicherungErwarten();
                   ui.services.ExpectMessage(QStringLiteral("Es existiert bereits ein Kunde mit der Kontonummer 7600K!"), mrOk);
+                  protokollErwarten();
                   ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
                                                        QStringLiteral("&Konsolidierung berechnen...")}));
                   zurueckInDerHauptschleife();
@@ -291,6 +301,70 @@ TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRun
                   EXPECT_EQ(monatssalden(), vorher) << "the balances are those of the first run";
                   EXPECT_EQ(jahressalden(), vorherJahre);
                   EXPECT_EQ(sachkonten(), kontenVorher) << "no account of the failed run is left";
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The group's customers and vendors from "Stammdaten / Kunden / Konzernkunden Umsatz..." and
+// "... Lieferanten / Konzernlieferanten Umsatz...": an entry typed in one list shows only there,
+// and an entry without an account is refused.
+TEST_F(Konsolidierung, GroupCustomersAndVendorsAreKeptApartAndAnEntryNeedsItsAccount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // a customer and a vendor of the client, as their lists leave their accounts
+                  gebucht([] {
+                      for (const auto& [nr, art] : {std::pair {"200001", kaKundenkonto}, std::pair {"300001", kaLieferantenkonto}}) {
+                          TBaseKonto k;
+                          k.Init();
+                          k.SKtonr(QString::fromLatin1(nr));
+                          k.SKontoart_Nr(art);
+                          k.GetPB()->Insert();
+                      }
+                  });
+                  TFormCustomBrowse* kunden = nullptr;
+                  auto* d = neuInListe<TfmKonzernkontoUmsatzD>(main, "miStammdatenKundenKonzernkundenUmsatz", kunden);
+                  ASSERT_NE(d, nullptr);
+                  EXPECT_EQ(kunden->windowTitle(), QStringLiteral("Konzernkunden-Umsatz"));
+                  EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Konzernkunden-Umsatz"))) << d->windowTitle().toStdString();
+                  // without an account the entry is refused
+                  ui.services.ExpectMessage(QStringLiteral("Konto darf nicht Leer sein!"), mrOk);
+                  setzeFokus(d->edKonto);
+                  taste(Qt::Key_F12);
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  setzeFokus(d->edKonto);
+                  tippe(QStringLiteral("200001"));
+                  taste(Qt::Key_F12);
+                  zurueckInDerHauptschleife();
+                  if (d && d->isVisible())
+                      d->nbCancel->click();
+                  zurueckInDerHauptschleife();
+                  TBaseKonzernkontoUmsatz e;
+                  e.GetPB()->SetStatusFilter({4, 9});
+                  e.SetKeyNach_Kontoart(kaKundenkonto, QStringLiteral("200001"));
+                  e.GetPB()->Curr();
+                  ASSERT_EQ(e.GetPB()->status(), 0) << "the customer entry is stored";
+                  EXPECT_NE(e.fKonto_ID, 0);
+                  EXPECT_NE(zeileMit(kunden->lvData, QStringLiteral("200001")), nullptr);
+
+                  TFormCustomBrowse* lieferanten = nullptr;
+                  auto* dl = neuInListe<TfmKonzernkontoUmsatzD>(main, "miStammdatenLieferantenKonzernlieferantenUmsatz", lieferanten);
+                  ASSERT_NE(dl, nullptr);
+                  EXPECT_TRUE(dl->windowTitle().startsWith(QStringLiteral("Konzernlieferanten-Umsatz"))) << dl->windowTitle().toStdString();
+                  EXPECT_EQ(dl->Kontoselector()->Modus(), kmLieferantenkonto);
+                  setzeFokus(dl->edKonto);
+                  tippe(QStringLiteral("300001"));
+                  taste(Qt::Key_F12);
+                  zurueckInDerHauptschleife();
+                  if (dl && dl->isVisible())
+                      dl->nbCancel->click();
+                  zurueckInDerHauptschleife();
+                  EXPECT_NE(zeileMit(lieferanten->lvData, QStringLiteral("300001")), nullptr);
+                  EXPECT_EQ(zeileMit(lieferanten->lvData, QStringLiteral("200001")), nullptr) << "the customer is not a vendor";
+                  kunden->lvData->setFocus();
+                  EXPECT_EQ(zeileMit(kunden->lvData, QStringLiteral("300001")), nullptr) << "the vendor is not a customer";
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
