@@ -2,6 +2,7 @@
 
 #include "app/consolidation/FKonzernkontoUmsatz.h"
 #include "app/consolidation/Konsolidierung.h"
+#include "app/consolidation/XMLKonsolidierung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
 
@@ -238,6 +239,9 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKonsolidierungberechnen"),
                                    [](TfmMainFibu* main) { Berechnen(*main); });
+    // The tax office's XML files of all clients and their consolidation status.
+    FMainFibuModulBefehle().insert(QStringLiteral("miSteuernundMeldungenSteuermeldungenFOnXMLUebClickmiSteuernundM"),
+                                   [](TfmMainFibu* main) { XMLKonsolidierung::Zeigen(main); });
     // The group's customers and vendors, each list once inside the main window.
     FMainFibuModulBefehle().insert(QStringLiteral("miStammdatenKundenKonzernkundenUmsatz"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKonzernKundenUmsatzB>(), main);

@@ -85,3 +85,62 @@ TEST(KonsolidierungRegeln, MemberAmountsAreConvertedAtTheRateOfTheirPeriodAndRou
 }
 
 } // namespace
+
+#include "app/consolidation/XMLKonsolidierung.h"
+#include "base/utils/IniFiles.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+namespace {
+
+// The consolidation of the selected items writes each one's status file; loaded again, the
+// files are no longer newer than their consolidation.
+TEST(XMLKonsolidierung, TheRunWritesTheStatusFileOfEverySelectedClientAndLeavesThemUnselected)
+{
+    qktest::TempFolder tmp;
+    TXMLKonsolidierungMgr mgr;
+    mgr.ExportDir = tmp.file(QStringLiteral("export/"));
+    mgr.RootDir = mgr.ExportDir + QStringLiteral("FBFON/");
+    mgr.Monat = QDate(2026, 3, 1);
+    mgr.MandantenListe = {QStringLiteral("12"), QStringLiteral("13")};
+    mgr.AktMandant = 99;
+    for (const char* name : {"12/UV202603.xml", "13/RZ202603.xml", "13/ZM202603.xml"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(mgr.RootDir + QString::fromLatin1(name)).path()));
+        QFile f(mgr.RootDir + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<x/>");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 4, 2), QTime(8, 0)), QFileDevice::FileModificationTime));
+    }
+    mgr.Laden();
+    ASSERT_EQ(mgr.Items.size(), 2u);
+    EXPECT_TRUE(mgr.HasSelectedItems()) << "never consolidated";
+    EXPECT_EQ(mgr.Items[1]->Dateiname[xiRZ], mgr.RootDir + QStringLiteral("13/RZ202603.xml"));
+    EXPECT_TRUE(mgr.Items[1]->Dateiname[xiE1a].isEmpty()) << "the summary statement is another kind";
+    mgr.Ausfuehren();
+    EXPECT_TRUE(mgr.DateiName.startsWith(QStringLiteral("K_"))) << mgr.DateiName.toStdString();
+    EXPECT_TRUE(mgr.DateiName.endsWith(QStringLiteral(".xml")));
+    EXPECT_TRUE(QDir(mgr.ExportDir + QStringLiteral("EAFON/99")).exists());
+    for (const char* kon : {"12/U30-202603.kon", "13/U30-202603.kon"}) {
+        SCOPED_TRACE(kon);
+        const TIniFile ini(mgr.RootDir + QString::fromLatin1(kon));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("XMLKonsolidierung"), QStringLiteral("Datei"), QString()), mgr.DateiName);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("XMLKonsolidierung"), QStringLiteral("Dir"), QString()),
+                  mgr.ExportDir + QStringLiteral("EAFON/99/KON-U3x/"));
+        EXPECT_EQ(QDateTime::fromString(ini.ReadString(QStringLiteral("XMLKonsolidierung"), QStringLiteral("Datum"), QString()),
+                                        QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                  QDateTime::fromString(mgr.KonsDate.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    }
+    // The files of April 2 are older than a consolidation of today.
+    mgr.Laden();
+    ASSERT_EQ(mgr.Items.size(), 2u);
+    EXPECT_FALSE(mgr.HasSelectedItems());
+    EXPECT_EQ(mgr.Items[0]->GetDisplayText(xiU30, true), TXMLKonsolidierungItem::DONE_TEXT());
+    EXPECT_EQ(mgr.Items[0]->GetDisplayText(xiU31, false), TXMLKonsolidierungItem::NONE_TEXT());
+    EXPECT_EQ(mgr.Items[0]->GetDisplayText(xiU30, false), QStringLiteral("02.04.26 08:00:00"));
+}
+
+} // namespace

@@ -10,13 +10,19 @@
 
 #include "app/consolidation/FKonsolidierung.h"
 #include "app/consolidation/FKonzernkontoUmsatz.h"
+#include "app/consolidation/XMLKonsolidierung.h"
 #include "app/masterdata/Kontoselector.h"
 #include "datamodel/records/DMandantKlKonzern.h"
 #include "app/services/DBSichern.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 
+#include <QtGui/QClipboard>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPushButton>
 
 #include <map>
@@ -365,6 +371,104 @@ TEST_F(Konsolidierung, GroupCustomersAndVendorsAreKeptApartAndAnEntryNeedsItsAcc
                   EXPECT_EQ(zeileMit(lieferanten->lvData, QStringLiteral("200001")), nullptr) << "the customer is not a vendor";
                   kunden->lvData->setFocus();
                   EXPECT_EQ(zeileMit(kunden->lvData, QStringLiteral("300001")), nullptr) << "the vendor is not a customer";
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Steuern und Meldungen / Steuermeldungen / FinanzOnline XML Übersicht...": the tax office's
+// files of every client for the month typed, each newer than its client's last consolidation
+// checked, the kinds apart, and the path of a file to the clipboard.
+TEST_F(Konsolidierung, TheXMLOverviewListsEachClientsFilesOfTheMonthAndMarksThoseNewerThanTheirConsolidation)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // clients 13 and 14 of the installation, besides 12
+                  gebucht([] {
+                      for (const int code : {13, 14}) {
+                          DFibuKl::TMandant m;
+                          m.fCode = code;
+                          m.SMatchcode(QStringLiteral("M%1").arg(code));
+                          m.SOrdner(QStringLiteral("./M%1").arg(code));
+                          m.fAktiv = true;
+                          m.GetPB()->Insert();
+                      }
+                  });
+                  const QString root = ProgExportOrdner + QStringLiteral("FBFON/");
+                  const auto datei = [&root](const QString& name, const QDateTime& zeit) {
+                      ASSERT_TRUE(QDir().mkpath(QFileInfo(root + name).path()));
+                      QFile f(root + name);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write("<?xml version=\"1.0\"?><ERKLAERUNGS_UEBERMITTLUNG/>");
+                      f.close();
+                      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                      ASSERT_TRUE(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+                  };
+                  const QDateTime vorher(QDate(2026, 2, 1), QTime(10, 0)), nachher(QDate(2026, 2, 10), QTime(10, 0));
+                  datei(QStringLiteral("12/UV202601.xml"), nachher);
+                  datei(QStringLiteral("12/SB202601.xml"), vorher);
+                  datei(QStringLiteral("13/SB202601.xml"), vorher);
+                  datei(QStringLiteral("13/ZM202601.xml"), vorher);
+                  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("14")));
+                  // both were consolidated on 5 February
+                  for (const char* kon : {"12/U30-202601.kon", "13/U30-202601.kon"}) {
+                      QFile f(root + QString::fromLatin1(kon));
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write("[XMLKonsolidierung]\r\nDatum=05.02.2026 12:00:00\r\nDatei=K_05_02_2026__12_00.xml\r\nDir=x\r\n");
+                  }
+                  QAction* a = main.Aktion(QStringLiteral("miSteuernundMeldungenSteuermeldungenFOnXMLUebClickmiSteuernundM"));
+                  ASSERT_NE(a, nullptr);
+                  a->trigger();
+                  QApplication::processEvents();
+                  TfmXMLBrowserD* d = main.findChild<TfmXMLBrowserD*>();
+                  ASSERT_NE(d, nullptr);
+                  EXPECT_EQ(d->windowTitle(), QStringLiteral("FinanzOnline XML Übersicht"));
+                  // typed digit by digit, the month loads once it is complete
+                  d->edDatum->clear();
+                  const QDate heute = d->Mgr().Monat;
+                  setzeFokus(d->edDatum);
+                  for (const QChar c : QStringLiteral("01.2026")) {
+                      EXPECT_EQ(d->Mgr().Monat, heute) << "loaded before the month was complete";
+                      QTest::keyClicks(d->edDatum, QString(c));
+                  }
+                  EXPECT_EQ(d->Mgr().Monat, QDate(2026, 1, 1));
+                  EXPECT_EQ(d->lbErgebnis->text(), QStringLiteral("Folgende Dateien vorhanden:"));
+                  ASSERT_EQ(d->lvDaten->topLevelItemCount(), 2) << "client 14 has no file";
+                  QTreeWidgetItem* z12 = d->lvDaten->topLevelItem(0);
+                  QTreeWidgetItem* z13 = d->lvDaten->topLevelItem(1);
+                  EXPECT_EQ(z12->text(0), QStringLiteral("12"));
+                  EXPECT_EQ(z12->text(3), QStringLiteral("10.02.26 10:00:00")) << "UVA";
+                  EXPECT_EQ(z12->text(4), QStringLiteral("01.02.26 10:00:00")) << "SB";
+                  EXPECT_EQ(z12->text(8), QStringLiteral("2026/01"));
+                  EXPECT_EQ(z12->checkState(0), Qt::Checked) << "its return is newer than the consolidation";
+                  EXPECT_EQ(z13->text(3), QStringLiteral("nicht vorhanden"));
+                  EXPECT_EQ(z13->checkState(0), Qt::Unchecked) << "its statement was consolidated after it was written";
+                  EXPECT_TRUE(d->lvDaten->isColumnHidden(6)) << "no ZM column for the monthly returns";
+                  // the summary statements
+                  d->rbZM->click();
+                  QApplication::processEvents();
+                  ASSERT_EQ(d->lvDaten->topLevelItemCount(), 1);
+                  EXPECT_EQ(d->lvDaten->topLevelItem(0)->text(0), QStringLiteral("13"));
+                  EXPECT_FALSE(d->lvDaten->isColumnHidden(6));
+                  const QRect zelle = d->lvDaten->visualItemRect(d->lvDaten->topLevelItem(0));
+                  const QPoint zm(d->lvDaten->header()->sectionViewportPosition(6) + 5, zelle.center().y());
+                  const QString pfad = d->PfadBei(zm);
+                  EXPECT_EQ(pfad, root + QStringLiteral("13/ZM202601.xml"));
+                  EXPECT_EQ(d->PfadBei(QPoint(2, zelle.center().y())), QString()) << "no menu on the client's column";
+                  d->PfadKopieren(pfad);
+                  EXPECT_EQ(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(pfad));
+                  // a month without files
+                  setzeFokus(d->edDatum);
+                  d->edDatum->setText(QStringLiteral("03.2026"));
+                  EXPECT_EQ(d->lbErgebnis->text(), QStringLiteral("Keine Ausgangsdaten gefunden!"));
+                  EXPECT_EQ(d->lvDaten->topLevelItemCount(), 0);
+                  // a second command brings the same window back
+                  a->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(main.findChildren<TfmXMLBrowserD*>().size(), 1);
+                  d->close();
+                  zurueckInDerHauptschleife();
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
