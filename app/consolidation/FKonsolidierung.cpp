@@ -2,6 +2,7 @@
 
 #include "app/consolidation/FKonzernkontoUmsatz.h"
 #include "app/consolidation/Konsolidierung.h"
+#include "app/consolidation/TVBAutoRuecksicherung.h"
 #include "app/consolidation/XMLKonsolidierung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
@@ -239,6 +240,12 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKonsolidierungberechnen"),
                                    [](TfmMainFibu* main) { Berechnen(*main); });
+    // The association's received archives restored into one client per member.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasTVBDateneinlesen"), [](TfmMainFibu* main) {
+        TVBAutoRuecksicherung::Einlesen(
+            main, [main] { return main->CanCloseAllForms(); }, [main] { main->CloseAllForms(); },
+            [main] { main->ReOpenMandant(false); });
+    });
     // The tax office's XML files of all clients and their consolidation status.
     FMainFibuModulBefehle().insert(QStringLiteral("miSteuernundMeldungenSteuermeldungenFOnXMLUebClickmiSteuernundM"),
                                    [](TfmMainFibu* main) { XMLKonsolidierung::Zeigen(main); });

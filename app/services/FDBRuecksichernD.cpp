@@ -407,6 +407,7 @@ void TfmDBRuecksichernD::nbOkClick()
         throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
     ArchivPruefen();
     fAbort = false;
+    fErfolgreich = false;
     fInZipping = true;
     steuerungAktivieren(false);
     const bool mitSystem = cbSystem->isChecked();
@@ -452,6 +453,7 @@ void TfmDBRuecksichernD::nbOkClick()
         nbCancel->setFocus();
         fDefaultPath = DBSichernOrdner(QFileInfo(archiv).absolutePath());
         fMitSystem = fMitSystem || mitSystem;
+        fErfolgreich = true;
     }
     if (fAutoClose)
         SetModalResult(mrOk);

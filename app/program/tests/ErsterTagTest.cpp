@@ -2512,7 +2512,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportFormularverwaltungUebersetzungen", "Fenster: fmUebersetzungVonTextB"},
     {"miExtrasImportFormularverwaltungUebRichText", "Fenster: fmUebersetzungVonRichTextB"},
     {"miExtrasTVBDatenuebermitteln", "nicht verfügbar"},
-    {"miExtrasTVBDateneinlesen", "nicht verfügbar"},
+    {"miExtrasTVBDateneinlesen", "Fehler: Im Abschnitt [Pfade] der Programmeinstellungen ist kein Ordner \"AutoRuecksicherung\" eingetragen."},
     {"miExtrasTVBDateneinlesentxt", "nicht verfügbar"},
     {"miExtrasSonstigesArbeitsplatz", "Desktop: xdg-open"},
     {"miExtrasSonstigesBuchungsjahrKopieren", "Modal: fmBuchungsjahrKopieD"},

@@ -10,6 +10,7 @@
 
 #include "app/consolidation/FKonsolidierung.h"
 #include "app/consolidation/FKonzernkontoUmsatz.h"
+#include "app/consolidation/TVBAutoRuecksicherung.h"
 #include "app/consolidation/XMLKonsolidierung.h"
 #include "app/masterdata/Kontoselector.h"
 #include "datamodel/records/DMandantKlKonzern.h"
@@ -469,6 +470,72 @@ TEST_F(Konsolidierung, TheXMLOverviewListsEachClientsFilesOfTheMonthAndMarksThos
                   EXPECT_EQ(main.findChildren<TfmXMLBrowserD*>().size(), 1);
                   d->close();
                   zurueckInDerHauptschleife();
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Extras / TVB-Daten einlesen ...": the archives the members sent lie in the folder of the ini
+// path "AutoRuecksicherung". One for an unknown client is checked and restored into a new client
+// of its code, named after its company, and then filed in "backup"; one for the association's own
+// client 12, which no association restore made, stays unchecked and where it is, as does one
+// without a client number in its name.
+TEST_F(Konsolidierung, ReceivedArchivesAreRestoredIntoNewClientsAndNeverOverAnUnrelatedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString eingang = tmp.file(QStringLiteral("eingang/"));
+                  ASSERT_TRUE(QDir().mkpath(eingang));
+                  {
+                      // what a member sends: the backup of its books, named by its number
+                      TDBSichernMgr m;
+                      m.SicherungsArt = dbsaSchnell;
+                      m.SetZielPfad(eingang);
+                      m.SichernOhneGUIEx(12, QStringLiteral("ERSTE"));
+                  }
+                  ASSERT_NE(dbMandant, nullptr);
+                  ASSERT_TRUE(QFile::copy(eingang + QStringLiteral("FIBU0012.zip"), eingang + QStringLiteral("FIBU0020.zip")));
+                  ASSERT_TRUE(QFile::copy(eingang + QStringLiteral("FIBU0012.zip"), eingang + QStringLiteral("FIBUxy.zip")));
+                  CreateProgIni(QString())->WriteString(QStringLiteral("Pfade"), QStringLiteral("AutoRuecksicherung"), eingang);
+                  ui.services.ExpectModal(QStringLiteral("fmTVBAutoRuecksicherung"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmTVBAutoRuecksicherung*>(f);
+                      ASSERT_EQ(d->lvDaten->topLevelItemCount(), 3);
+                      std::map<QString, std::tuple<Qt::CheckState, QString>> zeilen;
+                      for (int i = 0; i < 3; ++i) {
+                          QTreeWidgetItem* z = d->lvDaten->topLevelItem(i);
+                          zeilen[z->text(0)] = {z->checkState(0), z->text(2)};
+                      }
+                      EXPECT_EQ(zeilen[QStringLiteral("12")], std::make_tuple(Qt::Unchecked, QStringLiteral("JA")))
+                          << "a client no association restore made is not overwritten unasked";
+                      EXPECT_EQ(zeilen[QStringLiteral("20")], std::make_tuple(Qt::Checked, QStringLiteral("NEIN")));
+                      EXPECT_EQ(zeilen[QStringLiteral("0")], std::make_tuple(Qt::Unchecked, QStringLiteral("NEIN")));
+                      d->nbOK->click();
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [](TFormBase* f) {
+                      ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isVisible() || f->ModalResult() != 0; }, 30000));
+                  });
+                  QAction* a = main.Aktion(QStringLiteral("miExtrasTVBDateneinlesen"));
+                  ASSERT_NE(a, nullptr);
+                  a->trigger();
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  ASSERT_NE(dbMandant, nullptr);
+                  EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the association's client is open again";
+                  DFibuKl::TMandant m;
+                  m.GetPB()->SetStatusFilter({4});
+                  m.SetKeyCode(20);
+                  m.GetPB()->Curr();
+                  ASSERT_EQ(m.GetPB()->status(), 0) << "the member's client was made";
+                  TBaseFirma firma;
+                  firma.GetPB()->SetStatusFilter({9});
+                  firma.GetPB()->First();
+                  EXPECT_EQ(m.LBezeichnung().trimmed(), firma.LName_1().trimmed()) << "named after the restored company";
+                  const QString ordner20 = QDir::cleanPath(QDir(systemInfo->MandantBasisOrdner()).absoluteFilePath(m.LOrdner().trimmed())) + u'/';
+                  EXPECT_TRUE(QFileInfo::exists(ordner20 + QStringLiteral("RCB.DDD"))) << ordner20.toStdString();
+                  EXPECT_TRUE(QFileInfo::exists(eingang + QStringLiteral("backup/FIBU0020.zip"))) << "the restored archive is filed";
+                  EXPECT_FALSE(QFileInfo::exists(eingang + QStringLiteral("FIBU0020.zip")));
+                  EXPECT_TRUE(QFileInfo::exists(eingang + QStringLiteral("FIBU0012.zip"))) << "the unchecked one stays";
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
