@@ -3,6 +3,7 @@
 #include "app/consolidation/FKonzernkontoUmsatz.h"
 #include "app/consolidation/Konsolidierung.h"
 #include "app/consolidation/TVBAutoRuecksicherung.h"
+#include "app/consolidation/TVBKonsolidierung.h"
 #include "app/consolidation/XMLKonsolidierung.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
@@ -240,6 +241,9 @@ void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesKonsolidierungberechnen"),
                                    [](TfmMainFibu* main) { Berechnen(*main); });
+    // The member's consolidated books sent to the association as a backup.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasTVBDatenuebermitteln"),
+                                   [](TfmMainFibu* main) { TVBKonsolidierung::Uebermitteln(*main); });
     // The association's received archives restored into one client per member.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasTVBDateneinlesen"), [](TfmMainFibu* main) {
         TVBAutoRuecksicherung::Einlesen(

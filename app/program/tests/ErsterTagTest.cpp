@@ -2511,7 +2511,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportFormularverwaltungAusgabemedien", "Fenster: fmAusgabemediumB"},
     {"miExtrasImportFormularverwaltungUebersetzungen", "Fenster: fmUebersetzungVonTextB"},
     {"miExtrasImportFormularverwaltungUebRichText", "Fenster: fmUebersetzungVonRichTextB"},
-    {"miExtrasTVBDatenuebermitteln", "nicht verfügbar"},
+    {"miExtrasTVBDatenuebermitteln", "Bestätigen: Damit wird einer Datensicherung mit komprimierten Werten erstellt und"},
     {"miExtrasTVBDateneinlesen", "Fehler: Im Abschnitt [Pfade] der Programmeinstellungen ist kein Ordner \"AutoRuecksicherung\" eingetragen."},
     {"miExtrasTVBDateneinlesentxt", "nicht verfügbar"},
     {"miExtrasSonstigesArbeitsplatz", "Desktop: xdg-open"},

@@ -11,6 +11,7 @@
 #include "app/consolidation/FKonsolidierung.h"
 #include "app/consolidation/FKonzernkontoUmsatz.h"
 #include "app/consolidation/TVBAutoRuecksicherung.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "app/consolidation/XMLKonsolidierung.h"
 #include "app/masterdata/Kontoselector.h"
 #include "datamodel/records/DMandantKlKonzern.h"
@@ -536,6 +537,85 @@ TEST_F(Konsolidierung, ReceivedArchivesAreRestoredIntoNewClientsAndNeverOverAnUn
                   EXPECT_TRUE(QFileInfo::exists(eingang + QStringLiteral("backup/FIBU0020.zip"))) << "the restored archive is filed";
                   EXPECT_FALSE(QFileInfo::exists(eingang + QStringLiteral("FIBU0020.zip")));
                   EXPECT_TRUE(QFileInfo::exists(eingang + QStringLiteral("FIBU0012.zip"))) << "the unchecked one stays";
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The association data on their whole way: client 12's books go out with "Extras / TVB-Daten
+// übermitteln ..." as the consolidated archive of association number 20 into the folder its
+// settings name, and come back at the association with "TVB-Daten einlesen ..." as client 20,
+// whose balances are those of client 12.
+TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    TTabelle monate, jahre;
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("12"), belege13, monate, jahre));
+    ASSERT_FALSE(monate.empty());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString verband = tmp.file(QStringLiteral("verband/"));
+                  ASSERT_TRUE(QDir().mkpath(verband));
+                  // the member's settings: its association number and the folder to send to
+                  gebucht([&] {
+                      MandantDivEinstellung->SetKey();
+                      MandantDivEinstellung->GetPB()->Curr();
+                      MandantDivEinstellung->STVB(true);
+                      MandantDivEinstellung->STVB_Verbandsnummer(QStringLiteral("20"));
+                      MandantDivEinstellung->STVB_Konsolidierung_Als_Email(false);
+                      MandantDivEinstellung->STVB_Konsolidierung_Adresse(verband);
+                      MandantDivEinstellung->GetPB()->Update();
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Damit wird einer Datensicherung mit komprimierten Werten erstellt"), mrOk);
+                  sicherungErwarten();
+                  QAction* senden = main.Aktion(QStringLiteral("miExtrasTVBDatenuebermitteln"));
+                  ASSERT_NE(senden, nullptr);
+                  senden->trigger();
+                  zurueckInDerHauptschleife();
+                  ASSERT_EQ(ui.services.Pending(), 0);
+                  ASSERT_NE(dbMandant, nullptr);
+                  EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the member's own client is open again";
+                  EXPECT_EQ(monatssalden(), monate) << "its own books are untouched";
+                  ASSERT_TRUE(QFileInfo::exists(verband + QStringLiteral("FIBU0020.zip"))) << "the archive went out";
+                  EXPECT_FALSE(QDir(DBSichernBasisordner() + QStringLiteral("Sichern/Kons/Arbeit/K12")).exists())
+                      << "the working client is gone";
+
+                  // at the association
+                  CreateProgIni(QString())->WriteString(QStringLiteral("Pfade"), QStringLiteral("AutoRuecksicherung"), verband);
+                  ui.services.ExpectModal(QStringLiteral("fmTVBAutoRuecksicherung"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmTVBAutoRuecksicherung*>(f);
+                      ASSERT_EQ(d->lvDaten->topLevelItemCount(), 1);
+                      EXPECT_EQ(d->lvDaten->topLevelItem(0)->checkState(0), Qt::Checked);
+                      d->nbOK->click();
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [](TFormBase* f) {
+                      ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isVisible() || f->ModalResult() != 0; }, 30000));
+                  });
+                  QAction* einlesen = main.Aktion(QStringLiteral("miExtrasTVBDateneinlesen"));
+                  ASSERT_NE(einlesen, nullptr);
+                  einlesen->trigger();
+                  zurueckInDerHauptschleife();
+                  ASSERT_EQ(ui.services.Pending(), 0);
+                  DFibuKl::TMandant m;
+                  m.GetPB()->SetStatusFilter({4});
+                  m.SetKeyCode(20);
+                  m.GetPB()->Curr();
+                  ASSERT_EQ(m.GetPB()->status(), 0) << "the member's client at the association";
+                  EXPECT_TRUE(m.LBezeichnung().startsWith(QStringLiteral("HD "))) << m.LBezeichnung().toStdString();
+                  EXPECT_FALSE(m.LMatchcode().startsWith(QStringLiteral("HD ")));
+                  // its balances, read in its own database
+                  const QString ordner20 = QDir::cleanPath(QDir(systemInfo->MandantBasisOrdner()).absoluteFilePath(m.LOrdner().trimmed())) + u'/';
+                  DMandant::CloseDB();
+                  DMandant::OpenDBNurLesen(ordner20);
+                  const TTabelle angekommen = monatssalden();
+                  TBaseJournalHeader h;
+                  h.GetPB()->SetStatusFilter({9});
+                  h.GetPB()->First();
+                  const bool buchungen = h.GetPB()->status() == 0;
+                  DMandant::CloseDB();
+                  main.ReOpenMandant(false);
+                  EXPECT_EQ(angekommen, monate) << "at the association:\n" << text(angekommen) << "\nat the member:\n" << text(monate);
+                  EXPECT_FALSE(buchungen) << "the association gets the balances, not the postings";
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
