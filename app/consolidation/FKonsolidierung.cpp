@@ -23,6 +23,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -108,13 +109,16 @@ TfmKonsolidierungB::TfmKonsolidierungB(QWidget* owner) : TFormCustomBrowse(owner
     lvData->AddColumn(QStringLiteral("Sachkontoerw."), 90, taLeftJustify, QStringLiteral("SachkontoPostfix"), dsDataSource);
     lvData->AddColumn(QStringLiteral("Kostenartenerw."), 100, taLeftJustify, QStringLiteral("KostenartPostfix"), dsDataSource);
     lvData->Loaded();
-    auto* optionen = new QWidget(pnButtons);
-    auto* ol = new QVBoxLayout(optionen);
-    ol->setContentsMargins(0, 0, 0, 0);
-    const auto box = [optionen, ol](const QString& text, const char* name) {
+    // The options of the run below the list, two in a row.
+    auto* optionen = new QWidget(pnData);
+    auto* ol = new QGridLayout(optionen);
+    ol->setContentsMargins(0, 4, 0, 0);
+    int platz = 0;
+    const auto box = [optionen, ol, &platz](const QString& text, const char* name) {
         auto* c = new QCheckBox(text, optionen);
         c->setObjectName(QString::fromLatin1(name));
-        ol->addWidget(c);
+        ol->addWidget(c, platz / 2, platz % 2);
+        ++platz;
         return c;
     };
     cbMitKostenrechnung = box(QStringLiteral("mit Kostenrechnung"), "cbMitKostenrechnung");
@@ -125,10 +129,10 @@ TfmKonsolidierungB::TfmKonsolidierungB(QWidget* owner) : TFormCustomBrowse(owner
     nbStart = new QPushButton(QStringLiteral("S&tarten"), pnButtons);
     nbStart->setObjectName(QStringLiteral("nbStart"));
     nbStart->setFixedSize(90, 26);
-    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout())) {
-        l->insertWidget(0, optionen);
-        l->insertWidget(1, nbStart);
-    }
+    if (pnData->layout())
+        pnData->layout()->addWidget(optionen);
+    if (auto* l = qobject_cast<QBoxLayout*>(pnButtons->layout()))
+        l->insertWidget(0, nbStart);
     connect(nbStart, &QPushButton::clicked, this, [this] {
         FGestartet = true;
         close();

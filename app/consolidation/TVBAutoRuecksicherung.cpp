@@ -126,10 +126,13 @@ bool TTVBAutoRuechsicherungItm::StartRuecksichern()
         }
     }
     const QString ordner = absoluterOrdner(*m);
+    const QString matchcode = m->LMatchcode();
+    // The restore closes and opens the databases again: no record of before is used after it.
+    m.reset();
     bool ok = false;
     {
         std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
-        fm->SetMandant(MandantCode, m->LMatchcode());
+        fm->SetMandant(MandantCode, matchcode);
         fm->fSystemOrdner = DBSichernOrdner((*DSystem::Unit().global)->fLocation);
         fm->fProgOrdner = DBSichernOrdner((*DFibu::Unit().global)->fLocation);
         fm->fMandantOrdner = ordner;
@@ -142,6 +145,9 @@ bool TTVBAutoRuechsicherungItm::StartRuecksichern()
         // The dialog closes itself with OK also after a failure, which it has shown.
         ok = fm->fErfolgreich;
     }
+    m = mandantLesen(MandantCode);
+    if (!m)
+        throw Exception(QStringLiteral("Mandant %1 ist nicht vorhanden!").arg(MandantCode));
     if (!ok) {
         if (neu && !QFileInfo::exists(ordner + QStringLiteral("RCB.DDD"))) {
             // the client made for the archive goes again with it
