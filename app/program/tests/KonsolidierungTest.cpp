@@ -314,6 +314,57 @@ TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRun
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A consolidation client with postings of its own is refused and keeps its books; once its list
+// allows transfer postings ("Umbuchungen z.b. für HB2 zulassen"), its own postings count beside
+// the member's balances.
+TEST_F(Konsolidierung, OwnPostingsBlockTheRunUnlessTransferPostingsAreAllowedAndThenCountBesideTheMembers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) { ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD"))); }), 0);
+    TTabelle monate, jahre, eigeneMonate, eigeneJahre;
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("13"), belege14, monate, jahre));
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("12"), belege13, eigeneMonate, eigeneJahre));
+    dazu(monate, eigeneMonate);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(monatssalden(), eigeneMonate);
+                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+                      auto* b = static_cast<TfmKonsolidierungB*>(f);
+                      aktiv(b);
+                      EXPECT_FALSE(b->cbBuchenErlauben->isChecked());
+                      definitionAnlegen(b, QStringLiteral("13"), QString());
+                      b->nbStart->click();
+                  });
+                  sicherungErwarten();
+                  ui.services.ExpectMessage(QStringLiteral("Es dürfen keine Buchungen vorhanden sein!"), mrOk);
+                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                                       QStringLiteral("&Konsolidierung berechnen...")}));
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_EQ(monatssalden(), eigeneMonate) << "nothing changed";
+
+                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+                      auto* b = static_cast<TfmKonsolidierungB*>(f);
+                      aktiv(b);
+                      b->cbBuchenErlauben->click();
+                      b->nbStart->click();
+                  });
+                  sicherungErwarten();
+                  protokollErwarten();
+                  ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
+                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                                       QStringLiteral("&Konsolidierung berechnen...")}));
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  ASSERT_NE(MandantDivEinstellung2, nullptr);
+                  EXPECT_TRUE(MandantDivEinstellung2->LKonsolidierungBuchenErlauben()) << "the option is kept with the client";
+                  EXPECT_EQ(monatssalden(), monate) << "consolidated:\n" << text(monatssalden()) << "\nexpected:\n" << text(monate);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The group's customers and vendors from "Stammdaten / Kunden / Konzernkunden Umsatz..." and
 // "... Lieferanten / Konzernlieferanten Umsatz...": an entry typed in one list shows only there,
 // and an entry without an account is refused.
