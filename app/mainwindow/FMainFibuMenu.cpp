@@ -321,6 +321,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras", u"Belegarchiv...", u"miExtrasBelegarchiv", mfVersteckt},
     {u"&Extras|&Sonstiges", u"Arbeitsplatz...", u"miExtrasSonstigesArbeitsplatz", 0},
     {u"&Extras|&Sonstiges", u"&Buchungsjahr kopieren...", u"miExtrasSonstigesBuchungsjahrKopieren", mfAlleFensterSchliessbar},
+    {u"&Extras|&Sonstiges", u"&Konsolidierung berechnen...", u"miExtrasSonstigesKonsolidierungberechnen", mfAlleFensterSchliessbar},
     {u"&Extras|&Sonstiges", u"Stammdaten löschen...", u"miExtrasSonstigesStammdatenloeschen", 0},
     {u"&Extras|&Sonstiges", u"Raten/Barwertrechner...", u"miExtrasSonstigesRatenBarwertrechner", 0},
     {u"&Extras|&Sonstiges", u"&Taschenrechner..", u"miExtrasSonstigesTaschenrechner", 0},

@@ -12,6 +12,7 @@
 #include "app/exchange/automation/ComDatenbankenBus.h"
 #endif
 #include "app/booking/FJournalSuche.h"
+#include "app/consolidation/FKonsolidierung.h"
 #include "app/booking/FJournalSucheD.h"
 #include "app/booking/JournalSucheFilterDB.h"
 #include "app/booking/FJournalZeilenB.h"
@@ -935,6 +936,9 @@ void Installieren()
     StartAufgaben().WorkflowWartung = [](bool betreten) {
         return betreten ? GlbZFlowUtils().enterMaintenanceMode(true) : GlbZFlowUtils().leaveMaintenanceMode();
     };
+    // app/consolidation: "&Konsolidierung berechnen..." rebuilds the open consolidation client
+    // from its member clients.
+    Konsolidierung::Installieren();
     // The copy of fiscal years into a new client switches clients through the shell's hooks.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesBuchungsjahrKopieren"), [](TfmMainFibu* main) {
         FBuchungsjahrKopieD::TFenster f;

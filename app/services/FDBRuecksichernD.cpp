@@ -408,6 +408,7 @@ void TfmDBRuecksichernD::nbOkClick()
         throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
     ArchivPruefen();
     fAbort = false;
+    fErfolgreich = false;
     fInZipping = true;
     steuerungAktivieren(false);
     const bool mitSystem = cbSystem->isChecked();
@@ -454,6 +455,7 @@ void TfmDBRuecksichernD::nbOkClick()
         nbCancel->setFocus();
         fDefaultPath = DBSichernOrdner(QFileInfo(archiv).absolutePath());
         fMitSystem = fMitSystem || mitSystem;
+        fErfolgreich = true;
     }
     if (fAutoClose)
         SetModalResult(ok ? mrOk : mrCancel);

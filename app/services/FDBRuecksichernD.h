@@ -38,6 +38,8 @@ public:
     bool fAutoClose = false;
     // The system databases were restored in this showing.
     bool fMitSystem = false;
+    // The last restore of this showing went through (an automatic close answers OK either way).
+    bool fErfolgreich = false;
 
     void nbOkClick();
     void nbCancelClick();

@@ -17,6 +17,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 #include <map>
@@ -46,6 +47,8 @@ constexpr int16_t DMandantStKeyNotFound = 4;
 QString DMandantTemplateDir;
 int DMandantPendingThirdPass = -1;
 bool DMandantThirdPassRan = false;
+// Set while a client is opened only to be read (OpenDBNurLesen).
+bool DMandantNurLesen = false;
 bool DMandantIsReplica = false;
 std::shared_ptr<IMirraxService> DMandantRepService;
 std::shared_ptr<ISubcriberSupport> DMandantSubcriberSupport;
@@ -584,7 +587,9 @@ void DMandantOpenSteps(const QString& dir)
     }
     const bool aktBuchungsjahr =
         Dienste.aktBuchungsjahrVorhanden ? Dienste.aktBuchungsjahrVorhanden() : hatBuchungsjahr;
-    if (aktBuchungsjahr) {
+    if (DMandantNurLesen) {
+        // A client opened to be read is not repaired: its owner's next open does that.
+    } else if (aktBuchungsjahr) {
         if (JournalKorrektur)
             JournalKorrektur->DoDMandantConvert2(false);
     } else if (Dienste.setKorrekturCounts) {
@@ -592,16 +597,19 @@ void DMandantOpenSteps(const QString& dir)
         Dienste.setKorrekturCounts(DMandantConver2Count, DMandantConver2Count2013, DMandantConver2CountEA,
                                    DMandantConver2Count2019);
     }
-    DMandantMigrateUVAPrinters();
-    if (Dienste.glbFormulareSynchronisieren)
-        Dienste.glbFormulareSynchronisieren();
+    if (!DMandantNurLesen) {
+        DMandantMigrateUVAPrinters();
+        if (Dienste.glbFormulareSynchronisieren)
+            Dienste.glbFormulareSynchronisieren();
+    }
     if (BenutzerTaetigkeit)
         DMandantLoginChecks(*BenutzerTaetigkeit);
     DMandantCheckPassword();
     if (BenutzerTaetigkeit)
         BenutzerTaetigkeit->RegisterDBChangeNotification();
     DMandantRecordKind();
-    DMandantRemoveAutoUsers();
+    if (!DMandantNurLesen)
+        DMandantRemoveAutoUsers();
     const QString sek = Dienste.sekundaerWaehrung ? Dienste.sekundaerWaehrung() : QString();
     BetragEingabeWaehrung = sek.isEmpty() ? QStringLiteral("EUR") : sek;
     // Payment lines without a bank code pass validation.
@@ -710,6 +718,13 @@ void OpenDB(const QString& Directory)
         DMandantPendingThirdPass = -1;
         throw;
     }
+}
+
+void OpenDBNurLesen(const QString& Directory)
+{
+    DMandantNurLesen = true;
+    const auto zurueck = qScopeGuard([] { DMandantNurLesen = false; });
+    OpenDB(Directory);
 }
 
 namespace {

@@ -179,6 +179,10 @@ QString PasswortHash(const QString& passwort);
 
 const TDatabaseUnit& Unit();
 void OpenDB(const QString& Directory);
+// Opens a client only to read it (the members of a consolidation): the password and lock checks
+// apply, but the numbered corrections, the crashed-booking removal and the other repairs of an
+// ordinary open do not run, so that reading never changes another client.
+void OpenDBNurLesen(const QString& Directory);
 void CloseDB();
 void SetTemplateDir(const QString& Dir);
 QString GetTemplateDir();

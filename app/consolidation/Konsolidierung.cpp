@@ -1,0 +1,874 @@
+#include "app/consolidation/Konsolidierung.h"
+
+#include "app/services/HBBase.h"
+
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/utils/DivUtils.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t StNichtGefunden = 4;
+constexpr int16_t StDateiende = 9;
+
+// Keys compare without regard to case, as the lists of the consolidation always did.
+QString schluessel(const QString& s) { return s.trimmed().toUpper(); }
+
+// A date as a sortable key part.
+QString datumText(TDateTime d) { return QString::number(qint64(d.DatePart())).rightJustified(8, u'0'); }
+
+TDateTime monatsErster(int jahr, int monat) { return TDateTime::EncodeDate(jahr, monat, 1); }
+TDateTime monatsLetzter(int jahr, int monat) { return TDateTime::EncodeDate(jahr, monat, QDate(jahr, monat, 1).daysInMonth()); }
+
+// The currency names of the open client by ID, and back.
+struct TWaehrungsTabelle {
+    std::map<int32_t, QString> namen;
+    std::map<QString, int32_t> ids;
+    void lesen()
+    {
+        namen.clear();
+        ids.clear();
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({StDateiende});
+        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next()) {
+            namen[w.fID] = w.LBezeichnung().trimmed();
+            ids[schluessel(w.LBezeichnung())] = w.fID;
+        }
+    }
+    QString name(int32_t id) const
+    {
+        const auto it = namen.find(id);
+        return it == namen.end() ? QString() : it->second;
+    }
+    int32_t id(const QString& name) const
+    {
+        const auto it = ids.find(schluessel(name));
+        return it == ids.end() ? 0 : it->second;
+    }
+};
+
+} // namespace
+
+namespace Konsolidierung {
+
+void Melden(const QString& text) { TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 7, text); }
+
+} // namespace Konsolidierung
+
+// One fiscal year of the consolidation client.
+struct TKonsJahr {
+    TDateTime von, bis;
+};
+
+// A general-ledger account as it goes into the consolidation client: a copy of the first
+// client's record that had its mapped number, with its currency by name.
+struct TKonsKonto {
+    std::unique_ptr<TBaseSachkonto> rec;
+    QString waehrung;
+    QString origKtonr;
+    // True exactly for accounts that no member has (the consolidation client's own ones).
+    bool konsMandant = false;
+    // The tax data by their codes: the tax office's country, the VAT area, the VAT percentage.
+    QString hausfinanzamtNation, mwstProzentNation;
+    int32_t mwstBereichCode = -1, mwstProzentCode = -1;
+};
+
+struct TKonsMonatssaldo {
+    QString ktonr, fremdwaehrung, waehrung1;
+    int16_t jahr = 0, monat = 0;
+    int32_t waehrungAuto = 0;
+    TKonsBetrag soll, haben;
+    Currency budget1, budget2;
+};
+
+struct TKonsJahressaldo {
+    QString ktonr, fremdwaehrung, waehrung1, sachEBKtonr;
+    TDateTime bis;
+    int32_t waehrungAuto = 0, budgetaufteilung = 0, fristigkeit = 0;
+    TKonsBetrag eb, soll, haben;
+};
+
+struct TKonsolidierungsHelper::TDaten {
+    // Keyed by the end date.
+    std::map<QString, TKonsJahr> jahre;
+    // Keyed by the mapped account number.
+    std::map<QString, TKonsKonto> konten;
+    // Keyed by year, month, mapped number and foreign currency.
+    std::map<QString, TKonsMonatssaldo> monate;
+    // Keyed by the fiscal year's end, mapped number and foreign currency.
+    std::map<QString, TKonsJahressaldo> jahresSalden;
+    // The open member's currencies by name, with their dated rates.
+    std::map<QString, TWaehrungDaten> waehrungsDaten;
+    TWaehrungsTabelle waehrungen;
+    // The open client's account numbers by account ID (general-ledger accounts only).
+    std::map<int32_t, QString> sachkontoNr;
+
+    bool inJahren(TDateTime d) const
+    {
+        return std::any_of(jahre.begin(), jahre.end(), [d](const auto& j) { return j.second.von <= d && d <= j.second.bis; });
+    }
+};
+
+TKonsolidierungsHelper::TKonsolidierungsHelper() : d(std::make_unique<TDaten>())
+{
+    umrechnen = [this](Currency betrag, const QString& von, const QString& nach, TDateTime datum) {
+        const auto q = d->waehrungsDaten.find(schluessel(von));
+        const auto z = d->waehrungsDaten.find(schluessel(nach));
+        if (q == d->waehrungsDaten.end() || z == d->waehrungsDaten.end())
+            throw Exception(QStringLiteral("Mandant %1: die Währung %2 fehlt, die Beträge können nicht in %3 umgerechnet werden!")
+                                .arg(aktMitglied ? aktMitglied->code : 0)
+                                .arg(q == d->waehrungsDaten.end() ? von : nach, nach));
+        // The rate of the period, not one rate for every month.
+        return WaehrungUmrechnenAnkauf(betrag, &q->second, &z->second, datum);
+    };
+}
+
+TKonsolidierungsHelper::~TKonsolidierungsHelper() = default;
+
+int TKonsolidierungsHelper::AnzahlKonten() const { return int(d->konten.size()); }
+int TKonsolidierungsHelper::AnzahlMonatssalden() const { return int(d->monate.size()); }
+int TKonsolidierungsHelper::AnzahlJahressalden() const { return int(d->jahresSalden.size()); }
+
+QString TKonsolidierungsHelper::KontoNummer(const QString& ktonr, const QString& konzernKtonr) const
+{
+    const QString n = ktonr.trimmed();
+    if (!aktMitglied)
+        return n;
+    const QString basis = mitKonzernKtonr && !konzernKtonr.trimmed().isEmpty() ? konzernKtonr.trimmed() : n;
+    // The opening-balance and P&L accounts of the members stay one account each.
+    if ((!ebKonto.isEmpty() && n == ebKonto) || (!guvKonto.isEmpty() && n == guvKonto))
+        return basis;
+    return basis + aktMitglied->sachkontoPostfix.trimmed().toUpper();
+}
+
+TKonsBetrag TKonsolidierungsHelper::Umrechnen(const TKonsBetrag& b, TDateTime datum) const
+{
+    const TKonsWaehrungen& m = mitgliedWaehrungen;
+    const TKonsWaehrungen& k = konsWaehrungen;
+    const auto gleich = [](const QString& a, const QString& b) { return schluessel(a) == schluessel(b); };
+    if (!aktMitglied || (gleich(m.primaer, k.primaer) && gleich(m.sekundaer, k.sekundaer)))
+        return b;
+    TKonsBetrag r = b;
+    if (!gleich(m.primaer, k.primaer))
+        r.buch = gleich(m.sekundaer, k.primaer) ? b.euro : RoundExtC(umrechnen(b.buch, m.primaer, k.primaer, datum), 2);
+    if (!gleich(m.sekundaer, k.sekundaer) && !k.sekundaer.isEmpty())
+        r.euro = gleich(m.primaer, k.sekundaer) ? b.buch : RoundExtC(umrechnen(b.buch, m.primaer, k.sekundaer, datum), 2);
+    else if (k.sekundaer.isEmpty())
+        r.euro = Currency();
+    // Same secondary currency: the transaction part is kept in it.
+    if (!gleich(m.primaer, k.primaer) && gleich(m.sekundaer, k.sekundaer) && !m.sekundaer.isEmpty())
+        r.fremd = r.euro;
+    return r;
+}
+
+void TKonsolidierungsHelper::waehrungenLesen(TKonsWaehrungen& w)
+{
+    d->waehrungen.lesen();
+    d->waehrungsDaten.clear();
+    for (const auto& [id, name] : d->waehrungen.namen)
+        if (const std::optional<TWaehrungDaten> daten = TMandantInlandDatenbank::Waehrung(id))
+            d->waehrungsDaten[schluessel(name)] = *daten;
+    TBaseFirma f;
+    f.GetPB()->SetStatusFilter({StDateiende});
+    f.GetPB()->First();
+    if (f.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Firmenstamm Fehlt!"));
+    w.primaer = d->waehrungen.name(f.fWaehrung_Pri_ID);
+    w.sekundaer = d->waehrungen.name(f.fWaehrung_Sek_ID);
+}
+
+void TKonsolidierungsHelper::firmaLesen()
+{
+    TBaseFirma f;
+    f.GetPB()->SetStatusFilter({StDateiende});
+    f.GetPB()->First();
+    if (f.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Firmenstamm Fehlt!"));
+    const auto nummer = [](int32_t sachkontoID) {
+        if (sachkontoID == 0)
+            return QString();
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({StNichtGefunden});
+        s.SetKeyID(sachkontoID);
+        s.GetPB()->Curr();
+        return s.GetPB()->status() == 0 ? s.LKtonr().trimmed() : QString();
+    };
+    if (const QString eb = nummer(f.fEB_Konto_ID); !eb.isEmpty())
+        ebKonto = eb;
+    if (const QString ed = nummer(f.fEuroDiv_Konto_ID); !ed.isEmpty())
+        euroDiffKonto = ed;
+    const QString guv = nummer(f.fGuV_Konto_ID);
+    if (!guvKonto.isEmpty() && !guv.isEmpty() && guv != guvKonto && aktMitglied)
+        Konsolidierung::Melden(QStringLiteral("Mandant %1 G.u.V.-Konten unterschiedlich: %2 / %3 !").arg(aktMitglied->code).arg(guvKonto, guv));
+    if (!guv.isEmpty())
+        guvKonto = guv;
+}
+
+void TKonsolidierungsHelper::JahreSammeln()
+{
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({StDateiende});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
+        const QString key = datumText(bj.LBis_Datum());
+        if (!aktMitglied) {
+            d->jahre[key] = TKonsJahr {bj.LVon_Datum(), bj.LBis_Datum()};
+            continue;
+        }
+        // A member's year that ends with one of ours but starts elsewhere is reported.
+        const auto it = d->jahre.find(key);
+        if (it != d->jahre.end() && it->second.von.DatePart() != bj.LVon_Datum().DatePart())
+            Konsolidierung::Melden(QStringLiteral("Mandant %1 Buchungsjahr %2 - %3 unterschiedlich!")
+                                       .arg(aktMitglied->code)
+                                       .arg(bj.LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                            bj.LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    }
+}
+
+namespace {
+
+// The codes of an account's tax data in the open client.
+void steuerCodesLesen(const TBaseSachkonto& s, TKonsKonto& k)
+{
+    if (s.fHausfinanzamt_ID != 0) {
+        TBaseHausfinanzamt h;
+        h.GetPB()->SetStatusFilter({StNichtGefunden});
+        h.SetKeyID(s.fHausfinanzamt_ID);
+        h.GetPB()->Curr();
+        if (h.GetPB()->status() == 0)
+            k.hausfinanzamtNation = h.LNation_Code().trimmed();
+    }
+    if (s.fMwst_Bereich_ID != 0) {
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({StNichtGefunden});
+        b.SetKeyID(s.fMwst_Bereich_ID);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0)
+            k.mwstBereichCode = b.fCode;
+    }
+    if (s.fMwst_Prozent_ID != 0) {
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({StNichtGefunden});
+        p.SetKeyID(s.fMwst_Prozent_ID);
+        p.GetPB()->Curr();
+        if (p.GetPB()->status() == 0) {
+            k.mwstProzentCode = p.fCode;
+            k.mwstProzentNation = p.LNation_Code().trimmed();
+        }
+    }
+}
+
+// The same tax data in the open consolidation client; an account whose data it lacks is written
+// without tax, since the record refuses a tax kind without them.
+void steuerDatenSetzen(TSachkonto& s, const TKonsKonto& k)
+{
+    s.fHausfinanzamt_ID = s.fMwst_Bereich_ID = s.fMwst_Prozent_ID = 0;
+    if (!k.hausfinanzamtNation.isEmpty()) {
+        TBaseHausfinanzamt h;
+        h.GetPB()->SetStatusFilter({StNichtGefunden});
+        h.SetKeyNationCode(k.hausfinanzamtNation);
+        h.GetPB()->Curr();
+        if (h.GetPB()->status() == 0)
+            s.fHausfinanzamt_ID = h.fID;
+    }
+    if (k.mwstBereichCode >= 0) {
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({StNichtGefunden});
+        b.SetKeyCode(k.mwstBereichCode);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0)
+            s.fMwst_Bereich_ID = b.fID;
+    }
+    if (k.mwstProzentCode >= 0) {
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({StNichtGefunden});
+        p.SetKeyCode(k.mwstProzentCode, k.mwstProzentNation);
+        p.GetPB()->Curr();
+        if (p.GetPB()->status() == 0)
+            s.fMwst_Prozent_ID = p.fID;
+    }
+    const bool steuer = s.fMwst_Art_ID != -1 && s.LMwst_Art_Nr() != maKeine;
+    if (steuer && (s.fHausfinanzamt_ID == 0 || s.fMwst_Bereich_ID == 0 || s.fMwst_Prozent_ID == 0)) {
+        s.SMwst_Art_Nr(maKeine);
+        Konsolidierung::Melden(QStringLiteral("Sachkonto %1: die Steuerdaten fehlen im Konsolidierungsmandanten, es wird ohne Steuer angelegt.")
+                                   .arg(s.LKtonr().trimmed()));
+    }
+}
+
+} // namespace
+
+void TKonsolidierungsHelper::KontenSammeln()
+{
+    d->sachkontoNr.clear();
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({StDateiende});
+    const int32_t anzahl = s.GetPB()->GetRecCount();
+    WaitIndicator().Init(0, anzahl, QStringLiteral("Sachkonten"));
+    int32_t pos = 0;
+    // The account row of each general-ledger account, read here and not from the process-wide
+    // cache, which belongs to the client the program has open.
+    std::map<int32_t, int32_t> kontoZuSachkonto;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({StDateiende});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.LKontoart_Nr() == kaSachkonto && k.fSachkonto_ID != 0)
+                kontoZuSachkonto[k.fSachkonto_ID] = k.fID;
+    }
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+        WaitIndicator().InfoLazy(QStringLiteral("Sachkonten"), ++pos);
+        // The group account of the group-wide chart, with its name.
+        TBaseKonzernSachkonto g;
+        bool mitKonzern = false;
+        if (s.fKonzSachkonto_ID != 0) {
+            g.GetPB()->SetStatusFilter({StNichtGefunden});
+            g.SetKeyID(s.fKonzSachkonto_ID);
+            g.GetPB()->Curr();
+            mitKonzern = g.GetPB()->status() == 0;
+        }
+        const QString konzern = mitKonzern ? g.LKtonr().trimmed() : s.LKonzern_Ktonr().trimmed();
+        const QString nr = KontoNummer(s.LKtonr(), konzern);
+        const QString key = schluessel(nr);
+        if (const auto k = kontoZuSachkonto.find(s.fID); k != kontoZuSachkonto.end())
+            d->sachkontoNr[k->second] = nr;
+        auto it = d->konten.find(key);
+        const bool konzernName = aktMitglied && mitKonzernKtonr && !konzern.isEmpty();
+        QString bezeichnung = s.LBezeichnung().trimmed(), matchcode = s.LMatchcode().trimmed();
+        if (konzernName && mitKonzern) {
+            bezeichnung = g.LBezeichnung().trimmed();
+            matchcode = g.LMatchcode().trimmed();
+        }
+        const bool erweitern = aktMitglied && aktMitglied->sachkontoBezErweiten && !aktMitglied->sachkontoPostfix.trimmed().isEmpty();
+        if (it == d->konten.end()) {
+            TKonsKonto k;
+            k.rec = std::make_unique<TBaseSachkonto>();
+            k.rec->Assign(&s);
+            k.rec->SKtonr(nr);
+            k.rec->SBezeichnung(erweitern ? bezeichnung + u' ' + aktMitglied->sachkontoPostfix.trimmed() : bezeichnung);
+            k.rec->SMatchcode(matchcode);
+            k.rec->fKonzSachkonto_ID = 0;
+            k.rec->SKonzern_Ktonr(QString());
+            k.rec->SEAGliederungWieKtonr(QString());
+            k.waehrung = d->waehrungen.name(s.fWaehrung_1_ID);
+            steuerCodesLesen(s, k);
+            k.origKtonr = s.LKtonr().trimmed();
+            k.konsMandant = !aktMitglied;
+            d->konten.emplace(key, std::move(k));
+            continue;
+        }
+        TKonsKonto& k = it->second;
+        if (aktMitglied) {
+            k.konsMandant = false;
+            if (mitSachkontoCleanUP) {
+                k.rec->SBezeichnung(erweitern ? bezeichnung + u' ' + aktMitglied->sachkontoPostfix.trimmed() : bezeichnung);
+                k.rec->SMatchcode(matchcode);
+            }
+            if (k.rec->fArt_ID != s.fArt_ID)
+                Konsolidierung::Melden(QStringLiteral("Mandant %1 Sachkonto %2 Art (GuV/Bilanzkonto) unterschiedlich!")
+                                           .arg(aktMitglied->code)
+                                           .arg(s.LKtonr().trimmed()));
+        }
+        k.rec->SEAGliederungWieKtonr(QString());
+    }
+}
+
+void TKonsolidierungsHelper::SaldenSammeln()
+{
+    if (!aktMitglied)
+        return;
+    const auto betrag = [](const TCurrencyField& b, const TCurrencyField& e, const TCurrencyField& f) {
+        return TKonsBetrag {Currency(b), Currency(e), Currency(f)};
+    };
+    // The foreign currency of a converted amount: none when it is the consolidation's own.
+    const auto fremd = [this](int32_t id) {
+        const QString n = d->waehrungen.name(id);
+        return schluessel(n) == schluessel(konsWaehrungen.primaer) ? QString() : n;
+    };
+    {
+        TBaseSaldoMonat m;
+        m.GetPB()->SetStatusFilter({StDateiende});
+        const int32_t anzahl = m.GetPB()->GetRecCount();
+        WaitIndicator().Init(0, anzahl, QStringLiteral("Saldo-Monate"));
+        int32_t pos = 0;
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            WaitIndicator().InfoLazy(QStringLiteral("Saldo-Monate"), ++pos);
+            const auto nr = d->sachkontoNr.find(m.fKonto_ID);
+            if (nr == d->sachkontoNr.end())
+                continue;
+            if (!d->inJahren(monatsErster(m.fJahr, m.fMonat)) && !d->inJahren(monatsLetzter(m.fJahr, m.fMonat)))
+                continue;
+            const TDateTime stichtag = monatsLetzter(m.fJahr, m.fMonat);
+            const QString fw = fremd(m.fFremdwaehrung_ID);
+            const QString key = QStringLiteral("%1%2%3|%4")
+                                    .arg(m.fJahr, 4, 10, QLatin1Char('0'))
+                                    .arg(m.fMonat, 2, 10, QLatin1Char('0'))
+                                    .arg(schluessel(nr->second), schluessel(fw));
+            const TKonsBetrag soll = Umrechnen(betrag(m.fSoll_Umsatz, m.fSoll_Umsatz_Euro, m.fSoll_Umsatz_Fremd), stichtag);
+            const TKonsBetrag haben = Umrechnen(betrag(m.fHaben_Umsatz, m.fHaben_Umsatz_Euro, m.fHaben_Umsatz_Fremd), stichtag);
+            const TKonsBetrag budget = Umrechnen(TKonsBetrag {Currency(m.fBudget_1), Currency(m.fBudget_2), Currency()}, stichtag);
+            auto it = d->monate.find(key);
+            if (it == d->monate.end()) {
+                TKonsMonatssaldo s;
+                s.ktonr = nr->second;
+                s.jahr = m.fJahr;
+                s.monat = m.fMonat;
+                s.fremdwaehrung = fw;
+                s.waehrung1 = d->waehrungen.name(m.fWaehrung_1_ID);
+                s.waehrungAuto = m.fWaehrung_Auto_ID;
+                it = d->monate.emplace(key, std::move(s)).first;
+            }
+            it->second.soll += soll;
+            it->second.haben += haben;
+            it->second.budget1 = it->second.budget1 + budget.buch;
+            it->second.budget2 = it->second.budget2 + budget.euro;
+        }
+    }
+    std::map<int32_t, TDateTime> jahresEnde;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({StDateiende});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahresEnde[bj.fID] = bj.LBis_Datum();
+    }
+    TBaseSaldoJahr j;
+    j.GetPB()->SetStatusFilter({StDateiende});
+    const int32_t anzahl = j.GetPB()->GetRecCount();
+    WaitIndicator().Init(0, anzahl, QStringLiteral("Saldojahre"));
+    int32_t pos = 0;
+    for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next()) {
+        WaitIndicator().InfoLazy(QStringLiteral("Saldojahre"), ++pos);
+        const auto nr = d->sachkontoNr.find(j.fKonto_ID);
+        const auto ende = jahresEnde.find(j.fBuchungsjahr_ID);
+        if (nr == d->sachkontoNr.end() || ende == jahresEnde.end() || !d->inJahren(ende->second))
+            continue;
+        const QString fw = fremd(j.fFremdwaehrung_ID);
+        const QString key = datumText(ende->second) + schluessel(nr->second) + u'|' + schluessel(fw);
+        auto it = d->jahresSalden.find(key);
+        if (it == d->jahresSalden.end()) {
+            TKonsJahressaldo s;
+            s.ktonr = nr->second;
+            s.bis = ende->second;
+            s.fremdwaehrung = fw;
+            s.waehrung1 = d->waehrungen.name(j.fWaehrung_1_ID);
+            s.waehrungAuto = j.fWaehrung_Auto_ID;
+            s.budgetaufteilung = j.fBudgetaufteilung_ID;
+            s.fristigkeit = j.fFristigkeit_ID;
+            if (j.fSach_EBKonto_ID != 0)
+                if (const auto eb = d->sachkontoNr.find(j.fSach_EBKonto_ID); eb != d->sachkontoNr.end())
+                    s.sachEBKtonr = eb->second;
+            it = d->jahresSalden.emplace(key, std::move(s)).first;
+        }
+        it->second.eb += Umrechnen(betrag(j.fEB, j.fEB_Euro, j.fEB_Fremd), ende->second);
+        it->second.soll += Umrechnen(betrag(j.fSoll_Umsatz, j.fSoll_Umsatz_Euro, j.fSoll_Umsatz_Fremd), ende->second);
+        it->second.haben += Umrechnen(betrag(j.fHaben_Umsatz, j.fHaben_Umsatz_Euro, j.fHaben_Umsatz_Fremd), ende->second);
+    }
+}
+
+std::vector<TKonsMitglied> TKonsolidierungsHelper::MitgliederLesen()
+{
+    std::vector<TKonsMitglied> r;
+    TBaseKonsolidierung k;
+    k.GetPB()->SetStatusFilter({StDateiende});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+        DFibuBase::TBaseMandant m;
+        m.GetPB()->SetStatusFilter({StNichtGefunden});
+        m.SetKeyCode(k.fMandant_Code);
+        m.GetPB()->Curr();
+        if (m.GetPB()->status() != 0) {
+            Konsolidierung::Melden(QStringLiteral("Mandant %1 nicht gefunden!").arg(k.fMandant_Code));
+            continue;
+        }
+        TKonsMitglied g;
+        g.code = k.fMandant_Code;
+        g.sachkontoPostfix = k.LSachkontoPostfix().trimmed();
+        g.kostenartPostfix = k.LKostenartPostfix().trimmed();
+        g.sachkontoBezErweiten = k.fSachkontoBezErweiten;
+        g.kostenartBezErweiten = k.fKostenartBezErweiten;
+        g.matchcode = m.LMatchcode().trimmed();
+        QString ordner = m.LOrdner().trimmed();
+        ordner.replace(u'\\', u'/');
+        const QString basis = systemInfo ? systemInfo->MandantBasisOrdner() : QString();
+        g.ordner = QDir::cleanPath(QDir(basis).absoluteFilePath(ordner)) + u'/';
+        r.push_back(std::move(g));
+    }
+    return r;
+}
+
+namespace {
+
+// The logged-in user may open the client: administrators always, others unless a client right
+// row refuses it (the rule of the log-in).
+void rechtPruefen(const TKonsMitglied& m)
+{
+    TSBenutzer* u = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    if (!u)
+        throw Exception(QStringLiteral("Kein Benutzer angemeldet: die Konsolidierung wird nicht ausgeführt."));
+    if (u->fAdministrator)
+        return;
+    DFibuKl::TMandantenrecht r;
+    r.SetKeySBenutzerIDMandantCode(u->fID, m.code);
+    r.GetPB()->SetStatusFilter({StNichtGefunden});
+    r.GetPB()->Get(5);
+    if (r.GetPB()->status() == 0 && !r.fBerechtigt)
+        throw Exception(QStringLiteral("Benutzer '%1' ist nicht berechtigt auf Mandant '%2 %3' zuzugreifen!")
+                            .arg(u->DSystemBase::TBaseSBenutzer::LAnmeldename())
+                            .arg(m.code)
+                            .arg(m.matchcode));
+}
+
+// The consolidation client has accounting postings of its own.
+bool hatFibuBuchungen()
+{
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+    h.SetKeyJournalartBelegdatum(jaFibu, TDateTime());
+    h.GetPB()->Get(9);
+    return h.GetPB()->status() == 0 && h.LJournalart_Nr() == jaFibu;
+}
+
+template <class R>
+std::vector<int32_t> alleIDs()
+{
+    std::vector<int32_t> ids;
+    R r;
+    r.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ids.push_back(int32_t(r.fID));
+    return ids;
+}
+
+template <class R>
+void alleLoeschen(const QString& text)
+{
+    const std::vector<int32_t> ids = alleIDs<R>();
+    WaitIndicator().Init(0, int64_t(ids.size()), text);
+    int64_t n = 0;
+    R r;
+    r.GetPB()->SetStatusFilter({StNichtGefunden});
+    for (const int32_t id : ids) {
+        WaitIndicator().InfoLazy(text, ++n);
+        r.SetKeyID(id);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() == 0)
+            r.GetPB()->Remove();
+    }
+}
+
+} // namespace
+
+void TKonsolidierungsHelper::mitgliedLesen(const TKonsMitglied& m)
+{
+    aktMitglied = &m;
+    DMandant::CloseDB();
+    DFibuKl::TMandant mandant;
+    mandant.GetPB()->SetStatusFilter({StNichtGefunden});
+    mandant.SetKeyCode(m.code);
+    mandant.GetPB()->Curr();
+    if (FibuInfo && mandant.GetPB()->status() == 0)
+        FibuInfo->SMandant(&mandant);
+    DMandant::OpenDBNurLesen(m.ordner);
+    // One consistent state of the member.
+    BeginSnapshot();
+    const auto ende = qScopeGuard([] { EndSnapshot(); });
+    waehrungenLesen(mitgliedWaehrungen);
+    JahreSammeln();
+    firmaLesen();
+    KontenSammeln();
+    SaldenSammeln();
+}
+
+void TKonsolidierungsHelper::StarteBerechnung()
+{
+    if (!dbMandant)
+        throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
+    if (!(MandantDivEinstellung2 && MandantDivEinstellung2->LKonsolidierungBuchenErlauben()) && hatFibuBuchungen())
+        throw Exception(QStringLiteral("Es dürfen keine Buchungen vorhanden sein!"));
+    if (mitKore)
+        TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 6,
+                                     QStringLiteral("Die Salden der Kostenrechnung werden in dieser Version noch nicht konsolidiert; "
+                                                    "die Kostenrechnung des Konsolidierungsmandanten bleibt unverändert."));
+    WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere..."));
+    WaitIndicator().EnableAbort();
+    const std::vector<TKonsMitglied> mitglieder = MitgliederLesen();
+    // Every member is checked before any is opened.
+    for (const TKonsMitglied& m : mitglieder)
+        rechtPruefen(m);
+    const QString konsOrdner = dbMandant->fLocation;
+    std::unique_ptr<DFibuKl::TMandant> konsMandant;
+    if (FibuInfo && FibuInfo->Mandant()) {
+        konsMandant = std::make_unique<DFibuKl::TMandant>();
+        konsMandant->Assign(FibuInfo->Mandant());
+    }
+    aktMitglied = nullptr;
+    waehrungenLesen(konsWaehrungen);
+    KontenSammeln();
+    JahreSammeln();
+    // Whatever happens while the members are read, the consolidation client is open again.
+    const auto zurueck = [&] {
+        aktMitglied = nullptr;
+        AbortAnySnapshot();
+        if (!dbMandant || dbMandant->fLocation != konsOrdner) {
+            DMandant::CloseDB();
+            if (FibuInfo && konsMandant)
+                FibuInfo->SMandant(konsMandant.get());
+            DMandant::OpenDBNurLesen(konsOrdner);
+        }
+    };
+    try {
+        for (const TKonsMitglied& m : mitglieder)
+            mitgliedLesen(m);
+    } catch (...) {
+        zurueck();
+        throw;
+    }
+    zurueck();
+    // From here on the consolidation client is changed: in one transaction, so that an error
+    // leaves it as it was.
+    waehrungenLesen(konsWaehrungen);
+    BeginTransaction();
+    try {
+        SaldenNeuSchreiben();
+        EndTransaction();
+    } catch (const EAbort&) {
+        AbortAnyTransaction();
+        throw;
+    } catch (const std::exception& e) {
+        AbortAnyTransaction();
+        throw Exception(QStringLiteral("Konsolidierung wurde abgebrochen:\r\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TKonsolidierungsHelper::SaldenNeuSchreiben()
+{
+    d->waehrungen.lesen();
+    if (mitSachkontoCleanUP && mitKonzernKtonr)
+        for (const int32_t id : alleIDs<TSachkonto>()) {
+            TSachkonto s;
+            s.GetPB()->SetStatusFilter({StNichtGefunden});
+            s.SetKeyID(id);
+            s.GetPB()->Curr();
+            if (s.GetPB()->status() == 0 && (s.fKonzSachkonto_ID != 0 || !s.LKonzern_Ktonr().trimmed().isEmpty())) {
+                s.fKonzSachkonto_ID = 0;
+                s.SKonzern_Ktonr(QString());
+                s.GetPB()->Update();
+            }
+        }
+    // Balances may be removed and written directly only while the switch is set.
+    SaldenDatenLoeschen = true;
+    const auto aus = qScopeGuard([] { SaldenDatenLoeschen = false; });
+    alleLoeschen<TBaseSaldoJahr>(QStringLiteral("Lösche Saldo_Jahr"));
+    alleLoeschen<TBaseSaldoMonat>(QStringLiteral("Lösche Saldo_Monat"));
+
+    // Accounts: by number; a number that names a customer or vendor ends the run.
+    std::map<QString, int32_t> kontoIDs;
+    WaitIndicator().Init(0, int64_t(d->konten.size()), QStringLiteral("Sachkonten speichern..."));
+    int64_t pos = 0;
+    for (auto& [key, k] : d->konten) {
+        WaitIndicator().InfoLazy(QStringLiteral("Sachkonten speichern..."), ++pos);
+        const QString nr = k.rec->LKtonr().trimmed();
+        TSachkonto s;
+        s.GetPB()->SetStatusFilter({StNichtGefunden});
+        s.SetKeyKontonummer(nr);
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() != 0) {
+            TBaseKonto andere;
+            andere.GetPB()->SetStatusFilter({StNichtGefunden});
+            andere.SetKeyKtonr(nr);
+            andere.GetPB()->Curr();
+            if (andere.GetPB()->status() == 0) {
+                KonsError = true;
+                const TKontoart art = andere.LKontoart_Nr();
+                throw Exception(QStringLiteral("Es existiert bereits ein %1 mit der Kontonummer %2!")
+                                    .arg(art == kaKundenkonto ? QStringLiteral("Kunde")
+                                         : art == kaLieferantenkonto ? QStringLiteral("Lieferant")
+                                                                     : QStringLiteral("Sachkonto"),
+                                         nr));
+            }
+            s.Init();
+            s.Assign(k.rec.get());
+            s.fID = 0;
+            // What names records of the member is not carried over.
+            for (int32_t* ref : {&s.fUVA_Detail_DEPR_ID, &s.fAfa_AbschrSachkto_ID, &s.fAfa_AbDegSachkto_ID, &s.fAfa_IndAbschrKto_ID, &s.fOeNB_Leistungsart_ID,
+                                 &s.fOeNB_Leist_Nation_ID, &s.fKonzSachkonto_ID, &s.fAfa_KalkAfaKto_ID, &s.fLieferart_ID})
+                *ref = 0;
+            s.fWaehrung_1_ID = d->waehrungen.id(k.waehrung);
+            steuerDatenSetzen(s, k);
+            s.fGeloescht = false;
+            s.GetPB()->Insert();
+        } else if (!k.konsMandant) {
+            bool anders = false;
+            if (s.LBezeichnung().trimmed() != k.rec->LBezeichnung().trimmed() && !k.rec->LBezeichnung().trimmed().isEmpty()) {
+                s.SBezeichnung(k.rec->LBezeichnung());
+                anders = true;
+            }
+            if (mitSachkontoCleanUP && s.fGeloescht) {
+                s.fGeloescht = false;
+                anders = true;
+            }
+            if (anders)
+                s.GetPB()->Update();
+        }
+        TBaseKonto konto;
+        konto.GetPB()->SetStatusFilter({StNichtGefunden});
+        konto.SetKeyKtonr(nr);
+        konto.GetPB()->Curr();
+        if (konto.GetPB()->status() != 0)
+            throw Exception(QStringLiteral("Das Konto %1 konnte nicht angelegt werden!").arg(nr));
+        kontoIDs[schluessel(nr)] = konto.fID;
+    }
+    const auto kontoID = [&kontoIDs](const QString& nr) {
+        const auto it = kontoIDs.find(schluessel(nr));
+        return it == kontoIDs.end() ? 0 : it->second;
+    };
+
+    std::map<QString, int32_t> jahrIDs;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({StDateiende});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahrIDs[datumText(bj.LBis_Datum())] = bj.fID;
+    }
+    // The fiscal year of the consolidation client that contains the date.
+    const auto jahrID = [this, &jahrIDs](TDateTime datum) {
+        for (const auto& [key, j] : d->jahre)
+            if (j.von <= datum && datum <= j.bis) {
+                const auto it = jahrIDs.find(key);
+                return it == jahrIDs.end() ? 0 : it->second;
+            }
+        return 0;
+    };
+
+    WaitIndicator().Init(0, int64_t(d->jahresSalden.size()), QStringLiteral("Salden speichern"));
+    pos = 0;
+    for (const auto& [key, s] : d->jahresSalden) {
+        WaitIndicator().InfoLazy(QStringLiteral("Salden speichern"), ++pos);
+        TBaseSaldoJahr j;
+        j.Init();
+        j.fKonto_ID = kontoID(s.ktonr);
+        j.fBuchungsjahr_ID = jahrID(s.bis);
+        j.fWaehrung_1_ID = d->waehrungen.id(s.waehrung1);
+        j.fWaehrung_Auto_ID = s.waehrungAuto;
+        j.fFremdwaehrung_ID = d->waehrungen.id(s.fremdwaehrung);
+        j.fBudgetaufteilung_ID = s.budgetaufteilung;
+        j.fFristigkeit_ID = s.fristigkeit;
+        j.fEB_Automatisch = false;
+        j.fSach_EBKonto_ID = s.sachEBKtonr.isEmpty() ? 0 : kontoID(s.sachEBKtonr);
+        j.fEB = s.eb.buch;
+        j.fEB_Euro = s.eb.euro;
+        j.fEB_Fremd = s.eb.fremd;
+        j.fSoll_Umsatz = s.soll.buch;
+        j.fSoll_Umsatz_Euro = s.soll.euro;
+        j.fSoll_Umsatz_Fremd = s.soll.fremd;
+        j.fHaben_Umsatz = s.haben.buch;
+        j.fHaben_Umsatz_Euro = s.haben.euro;
+        j.fHaben_Umsatz_Fremd = s.haben.fremd;
+        j.GetPB()->Insert();
+    }
+    WaitIndicator().Init(0, int64_t(d->monate.size()), QStringLiteral("Salden speichern"));
+    pos = 0;
+    for (const auto& [key, s] : d->monate) {
+        WaitIndicator().InfoLazy(QStringLiteral("Salden speichern"), ++pos);
+        TBaseSaldoMonat m;
+        m.Init();
+        m.fKonto_ID = kontoID(s.ktonr);
+        m.fJahr = s.jahr;
+        m.fMonat = s.monat;
+        m.fWaehrung_1_ID = d->waehrungen.id(s.waehrung1);
+        m.fWaehrung_Auto_ID = s.waehrungAuto;
+        m.fFremdwaehrung_ID = d->waehrungen.id(s.fremdwaehrung);
+        m.fSoll_Umsatz = s.soll.buch;
+        m.fSoll_Umsatz_Euro = s.soll.euro;
+        m.fSoll_Umsatz_Fremd = s.soll.fremd;
+        m.fHaben_Umsatz = s.haben.buch;
+        m.fHaben_Umsatz_Euro = s.haben.euro;
+        m.fHaben_Umsatz_Fremd = s.haben.fremd;
+        m.fBudget_1 = s.budget1;
+        m.fBudget_2 = s.budget2;
+        m.GetPB()->Insert();
+    }
+    SaldenDatenLoeschen = false;
+
+    // The consolidation client's own postings (transfer postings the option allows) count again.
+    {
+        const std::vector<int32_t> ids = alleIDs<TKontoBewegung>();
+        WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Buchungen"));
+        pos = 0;
+        TKontoBewegung b;
+        b.GetPB()->SetStatusFilter({StNichtGefunden});
+        for (const int32_t id : ids) {
+            WaitIndicator().InfoLazy(QStringLiteral("Buchungen"), ++pos);
+            b.SetKeyID(id);
+            b.GetPB()->Curr();
+            if (b.GetPB()->status() == 0)
+                b.ChangeSaldo(true);
+        }
+    }
+
+    // The company's opening-balance, P&L and euro-difference accounts, where such accounts exist.
+    {
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({StDateiende});
+        f.GetPB()->First();
+        if (f.GetPB()->status() == 0) {
+            const auto sachkonto = [](const QString& nr, int32_t bisher) {
+                if (nr.isEmpty())
+                    return bisher;
+                TBaseSachkonto s;
+                s.GetPB()->SetStatusFilter({StNichtGefunden});
+                s.SetKeyKontonummer(nr);
+                s.GetPB()->Curr();
+                return s.GetPB()->status() == 0 ? int32_t(s.fID) : bisher;
+            };
+            const int32_t eb = sachkonto(ebKonto, f.fEB_Konto_ID), guv = sachkonto(guvKonto, f.fGuV_Konto_ID),
+                          ed = sachkonto(euroDiffKonto, f.fEuroDiv_Konto_ID);
+            if (eb != f.fEB_Konto_ID || guv != f.fGuV_Konto_ID || ed != f.fEuroDiv_Konto_ID) {
+                f.fEB_Konto_ID = eb;
+                f.fGuV_Konto_ID = guv;
+                f.fEuroDiv_Konto_ID = ed;
+                f.GetPB()->Update();
+            }
+        }
+    }
+
+    // Clean-up: an account of the consolidation client that no member has goes when it has no
+    // movements.
+    if (mitSachkontoCleanUP)
+        for (const auto& [key, k] : d->konten) {
+            if (!k.konsMandant)
+                continue;
+            const int32_t id = kontoID(k.rec->LKtonr());
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+            b.SetKeyKonto(id, TDateTime(), QString(), 0, 0);
+            b.GetPB()->Get(9);
+            if (b.GetPB()->status() == 0 && b.fKonto_ID == id)
+                continue;
+            TSachkonto s;
+            s.GetPB()->SetStatusFilter({StNichtGefunden});
+            s.SetKeyKontonummer(k.rec->LKtonr().trimmed());
+            s.GetPB()->Curr();
+            if (s.GetPB()->status() == 0)
+                s.GetPB()->Remove();
+        }
+}

@@ -1,0 +1,675 @@
+// The consolidation of clients on the program's real start: two member clients, copies of the
+// first client's empty books, get vouchers typed into their booking entries; the first client
+// lists them in "Extras / Sonstiges / Konsolidierung berechnen..." and runs the consolidation. Its
+// month and year balances must then equal the members' balances added up here, per account and
+// month (or fiscal year), read from the members' own tables. A second run that fails after the
+// balances were removed (a member account number that is a customer of the consolidation client)
+// must leave the consolidation client exactly as it was.
+
+#include "ErsterMonat.h"
+
+#include "app/consolidation/FKonsolidierung.h"
+#include "app/consolidation/FKonzernkontoUmsatz.h"
+#include "app/consolidation/TVBAutoRuecksicherung.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "app/consolidation/XMLKonsolidierung.h"
+#include "app/masterdata/Kontoselector.h"
+#include "datamodel/records/DMandantKlKonzern.h"
+#include "app/services/DBSichern.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+
+#include <QtGui/QClipboard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+using namespace programmstart;
+
+struct TSummen {
+    Currency soll, haben, eb;
+    bool operator==(const TSummen&) const = default;
+};
+using TTabelle = std::map<QString, TSummen>;
+
+// The G/L accounts' numbers by account ID of the open client.
+std::map<int32_t, QString> sachkonten()
+{
+    std::map<int32_t, QString> r;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.LKontoart_Nr() == kaSachkonto)
+            r[k.fID] = k.LKtonr().trimmed();
+    return r;
+}
+
+// The month balances of the open client's G/L accounts, book part, per "account|year|month";
+// zero rows left out.
+TTabelle monatssalden()
+{
+    const auto konten = sachkonten();
+    TTabelle t;
+    TBaseSaldoMonat m;
+    m.GetPB()->SetStatusFilter({9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        const auto k = konten.find(m.fKonto_ID);
+        if (k == konten.end() || (Currency(m.fSoll_Umsatz) == Currency() && Currency(m.fHaben_Umsatz) == Currency()))
+            continue;
+        TSummen& s = t[QStringLiteral("%1|%2|%3").arg(k->second).arg(m.fJahr).arg(m.fMonat)];
+        s.soll += Currency(m.fSoll_Umsatz);
+        s.haben += Currency(m.fHaben_Umsatz);
+    }
+    return t;
+}
+
+// The year balances of the open client's G/L accounts per "account|end of the fiscal year".
+TTabelle jahressalden()
+{
+    const auto konten = sachkonten();
+    std::map<int32_t, QString> jahre;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        jahre[bj.fID] = bj.LBis_Datum().ToDate().toString(Qt::ISODate);
+    TTabelle t;
+    TBaseSaldoJahr j;
+    j.GetPB()->SetStatusFilter({9});
+    for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next()) {
+        const auto k = konten.find(j.fKonto_ID);
+        if (k == konten.end()
+            || (Currency(j.fSoll_Umsatz) == Currency() && Currency(j.fHaben_Umsatz) == Currency() && Currency(j.fEB) == Currency()))
+            continue;
+        TSummen& s = t[k->second + u'|' + jahre[j.fBuchungsjahr_ID]];
+        s.soll += Currency(j.fSoll_Umsatz);
+        s.haben += Currency(j.fHaben_Umsatz);
+        s.eb += Currency(j.fEB);
+    }
+    return t;
+}
+
+void dazu(TTabelle& summe, const TTabelle& t)
+{
+    for (const auto& [key, s] : t) {
+        TSummen& z = summe[key];
+        z.soll += s.soll;
+        z.haben += s.haben;
+        z.eb += s.eb;
+    }
+}
+
+std::string text(const TTabelle& t)
+{
+    QStringList z;
+    for (const auto& [key, s] : t)
+        z << key + u' ' + s.soll.ToString(2) + u'/' + s.haben.ToString(2) + u'/' + s.eb.ToString(2);
+    return z.join(u'\n').toStdString();
+}
+
+class Konsolidierung : public ErsterTag {
+protected:
+    // A member client: a copy of the open client's books in a folder of its own beside it,
+    // listed in the program-global client list. Called with the first client open and empty.
+    void mitgliedAnlegen(int code, const QString& matchcode)
+    {
+        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
+        const QString ordner = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(matchcode));
+        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
+        ASSERT_NE(mgr, nullptr);
+        mgr->CloseMandant(false);
+        ASSERT_EQ(dbMandant, nullptr);
+        ASSERT_TRUE(ordnerKopieren(ordner12, ordner));
+        mgr->OpenMandant();
+        ASSERT_NE(dbMandant, nullptr);
+        DFibuKl::TMandant m;
+        m.fCode = code;
+        m.SMatchcode(matchcode);
+        m.SOrdner(ordner);
+        m.fAktiv = true;
+        BeginTransaction();
+        m.GetPB()->Insert();
+        m.SBezeichnung(matchcode + QStringLiteral(" GmbH"));
+        m.GetPB()->Update();
+        EndTransaction();
+    }
+
+    // The vouchers of one member typed into its booking entry; its balances are kept.
+    void mitgliedBuchen(const QString& code, const std::vector<QStringList>& belege, TTabelle& monate, TTabelle& jahre)
+    {
+        wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), code);
+        ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                      ASSERT_EQ(FibuInfo->Mandant()->fCode, code.toInt());
+                      TfmBuchenD* d = buchungserfassungOeffnen(main);
+                      ASSERT_NE(d, nullptr);
+                      for (const QStringList& b : belege) {
+                          aktiv(d);
+                          ASSERT_NO_FATAL_FAILURE(belegTippen(d, b));
+                          EXPECT_EQ(ui.services.Pending(), 0);
+                      }
+                      d->close();
+                      zurueckInDerHauptschleife();
+                      dazu(monate, monatssalden());
+                      dazu(jahre, jahressalden());
+                  }),
+                  0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+    }
+
+    // The detail closed after its save, or cancelled when it stays open for the next entry.
+    static void detailSchliessen(TfmKonsolidierungD* d)
+    {
+        QApplication::processEvents();
+        if (d->isVisible()) {
+            d->nbCancel->click();
+            QApplication::processEvents();
+        }
+    }
+    // A definition added in the consolidation's list: Insert, the client's code, a suffix, F12.
+    void definitionAnlegen(TfmKonsolidierungB* b, const QString& code, const QString& suffix)
+    {
+        ui.services.ExpectModalFirst(QStringLiteral("fmKonsolidierungD"), [code, suffix](TFormBase* f) {
+            auto* d = static_cast<TfmKonsolidierungD*>(f);
+            aktiv(d);
+            setzeFokus(d->edMandantCode);
+            tippe(code);
+            EXPECT_FALSE(d->lbMandantBez->text().isEmpty()) << "the client's name shows beside its code";
+            setzeFokus(d->edSachkontoPostfix);
+            tippe(suffix);
+            taste(Qt::Key_F12);
+            detailSchliessen(d);
+        });
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        QApplication::processEvents();
+    }
+
+    // The run's protocol, shown after the run.
+    void protokollErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->close(); });
+    }
+    // The backup of the consolidation client before its run, which starts and closes itself.
+    void sicherungErwarten()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [](TFormBase* f) {
+            ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isVisible() || f->ModalResult() != 0; }, 30000));
+        });
+    }
+};
+
+const std::vector<QStringList> belege13 = {
+    {QStringLiteral("15012026"), QStringLiteral("3"), QStringLiteral("KA1"), QStringLiteral("7600"), QStringLiteral("2700"),
+     QStringLiteral("60"), QString(), QStringLiteral("Papier")},
+    {QStringLiteral("20022026"), QStringLiteral("3"), QStringLiteral("KA2"), QStringLiteral("7600"), QStringLiteral("2700"),
+     QStringLiteral("100,01"), QString(), QStringLiteral("Toner")},
+};
+const std::vector<QStringList> belege14 = {
+    {QStringLiteral("16012026"), QStringLiteral("3"), QStringLiteral("KB1"), QStringLiteral("7600"), QStringLiteral("2700"),
+     QStringLiteral("24,75"), QString(), QStringLiteral("Papier")},
+    {QStringLiteral("03032026"), QStringLiteral("3"), QStringLiteral("KB2"), QStringLiteral("5000"), QStringLiteral("2700"),
+     QStringLiteral("1237,50"), QString(), QStringLiteral("Ware")},
+};
+
+TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRunLeavesItAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD")));
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(14, QStringLiteral("SUED")));
+              }),
+              0);
+    TTabelle monate, jahre;
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("13"), belege13, monate, jahre));
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("14"), belege14, monate, jahre));
+    ASSERT_FALSE(monate.empty());
+    // Both members booked on 7600 in January: one account, their turnovers added up.
+    ASSERT_TRUE(monate.count(QStringLiteral("7600|2026|1")));
+
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_TRUE(monatssalden().empty()) << "the consolidation client has no balances of its own";
+                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+                      auto* b = static_cast<TfmKonsolidierungB*>(f);
+                      aktiv(b);
+                      EXPECT_TRUE(b->cbMitKostenrechnung->isChecked());
+                      definitionAnlegen(b, QStringLiteral("13"), QString());
+                      definitionAnlegen(b, QStringLiteral("14"), QString());
+                      EXPECT_EQ(b->lvData->topLevelItemCount(), 2);
+                      if (QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("14")))
+                          EXPECT_EQ(z->text(1), QStringLiteral("SUED")) << "the client's matchcode";
+                      b->nbStart->click();
+                  });
+                  sicherungErwarten();
+                  protokollErwarten();
+                  ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
+                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                                       QStringLiteral("&Konsolidierung berechnen...")}));
+                  zurueckInDerHauptschleife();
+                  ASSERT_EQ(ui.services.Pending(), 0);
+                  ASSERT_NE(dbMandant, nullptr);
+                  EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the consolidation client is open again";
+                  EXPECT_EQ(monatssalden(), monate) << "consolidated:\n" << text(monatssalden()) << "\nmembers:\n" << text(monate);
+                  EXPECT_EQ(jahressalden(), jahre) << "consolidated:\n" << text(jahressalden()) << "\nmembers:\n" << text(jahre);
+                  // The account the main window shows: the sum of both members' cash payments.
+                  EXPECT_EQ(saldo("2700"), -(betrag("60") + betrag("100.01") + betrag("24.75") + betrag("1237.50")));
+                  const QDir sicherungen(DBSichernBasisordner() + QStringLiteral("Sichern/KonsOrig/"));
+                  EXPECT_FALSE(sicherungen.entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty())
+                      << "the consolidation client was backed up before the run";
+
+                  // Member 13 now takes the suffix K, and the consolidation client has a customer
+                  // numbered like one of 13's mapped accounts: the run fails while it writes.
+                  gebucht([] {
+                      TBaseKonto k;
+                      k.Init();
+                      k.SKtonr(QStringLiteral("7600K"));
+                      k.SKontoart_Nr(kaKundenkonto);
+                      k.GetPB()->Insert();
+                  });
+                  const TTabelle vorher = monatssalden(), vorherJahre = jahressalden();
+                  ui.services.ClearLog();
+                  const auto kontenVorher = sachkonten();
+                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+                      auto* b = static_cast<TfmKonsolidierungB*>(f);
+                      aktiv(b);
+                      QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("13"));
+                      ASSERT_NE(z, nullptr);
+                      b->lvData->setCurrentItem(z);
+                      ui.services.ExpectModalFirst(QStringLiteral("fmKonsolidierungD"), [](TFormBase* f) {
+                          auto* d = static_cast<TfmKonsolidierungD*>(f);
+                          aktiv(d);
+                          setzeFokus(d->edSachkontoPostfix);
+                          tippe(QStringLiteral("k"));
+                          taste(Qt::Key_F12);
+                          detailSchliessen(d);
+                      });
+                      setzeFokus(b->lvData);
+                      taste(Qt::Key_Return);
+                      QApplication::processEvents();
+                      b->nbStart->click();
+                  });
+                  sicherungErwarten();
+                  ui.services.ExpectMessage(QStringLiteral("Es existiert bereits ein Kunde mit der Kontonummer 7600K!"), mrOk);
+                  protokollErwarten();
+                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                                       QStringLiteral("&Konsolidierung berechnen...")}));
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_FALSE(ui.services.Log().join(u'\n').contains(QStringLiteral("Konsolidierung abgeschlossen.")))
+                      << ui.services.Log().join(u'\n').toStdString();
+                  ASSERT_NE(dbMandant, nullptr);
+                  EXPECT_EQ(monatssalden(), vorher) << "the balances are those of the first run";
+                  EXPECT_EQ(jahressalden(), vorherJahre);
+                  EXPECT_EQ(sachkonten(), kontenVorher) << "no account of the failed run is left";
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A consolidation client with postings of its own is refused and keeps its books; once its list
+// allows transfer postings ("Umbuchungen z.b. für HB2 zulassen"), its own postings count beside
+// the member's balances.
+TEST_F(Konsolidierung, OwnPostingsBlockTheRunUnlessTransferPostingsAreAllowedAndThenCountBesideTheMembers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) { ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD"))); }), 0);
+    TTabelle monate, jahre, eigeneMonate, eigeneJahre;
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("13"), belege14, monate, jahre));
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("12"), belege13, eigeneMonate, eigeneJahre));
+    dazu(monate, eigeneMonate);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(monatssalden(), eigeneMonate);
+                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+                      auto* b = static_cast<TfmKonsolidierungB*>(f);
+                      aktiv(b);
+                      EXPECT_FALSE(b->cbBuchenErlauben->isChecked());
+                      definitionAnlegen(b, QStringLiteral("13"), QString());
+                      b->nbStart->click();
+                  });
+                  sicherungErwarten();
+                  ui.services.ExpectMessage(QStringLiteral("Es dürfen keine Buchungen vorhanden sein!"), mrOk);
+                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                                       QStringLiteral("&Konsolidierung berechnen...")}));
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_EQ(monatssalden(), eigeneMonate) << "nothing changed";
+
+                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+                      auto* b = static_cast<TfmKonsolidierungB*>(f);
+                      aktiv(b);
+                      b->cbBuchenErlauben->click();
+                      b->nbStart->click();
+                  });
+                  sicherungErwarten();
+                  protokollErwarten();
+                  ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
+                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                                       QStringLiteral("&Konsolidierung berechnen...")}));
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  ASSERT_NE(MandantDivEinstellung2, nullptr);
+                  EXPECT_TRUE(MandantDivEinstellung2->LKonsolidierungBuchenErlauben()) << "the option is kept with the client";
+                  EXPECT_EQ(monatssalden(), monate) << "consolidated:\n" << text(monatssalden()) << "\nexpected:\n" << text(monate);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The group's customers and vendors from "Stammdaten / Kunden / Konzernkunden Umsatz..." and
+// "... Lieferanten / Konzernlieferanten Umsatz...": an entry typed in one list shows only there,
+// and an entry without an account is refused.
+TEST_F(Konsolidierung, GroupCustomersAndVendorsAreKeptApartAndAnEntryNeedsItsAccount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // a customer and a vendor of the client, as their lists leave their accounts
+                  gebucht([] {
+                      for (const auto& [nr, art] : {std::pair {"200001", kaKundenkonto}, std::pair {"300001", kaLieferantenkonto}}) {
+                          TBaseKonto k;
+                          k.Init();
+                          k.SKtonr(QString::fromLatin1(nr));
+                          k.SKontoart_Nr(art);
+                          k.GetPB()->Insert();
+                      }
+                  });
+                  TFormCustomBrowse* kunden = nullptr;
+                  auto* d = neuInListe<TfmKonzernkontoUmsatzD>(main, "miStammdatenKundenKonzernkundenUmsatz", kunden);
+                  ASSERT_NE(d, nullptr);
+                  EXPECT_EQ(kunden->windowTitle(), QStringLiteral("Konzernkunden-Umsatz"));
+                  EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Konzernkunden-Umsatz"))) << d->windowTitle().toStdString();
+                  // without an account the entry is refused
+                  ui.services.ExpectMessage(QStringLiteral("Konto darf nicht Leer sein!"), mrOk);
+                  setzeFokus(d->edKonto);
+                  taste(Qt::Key_F12);
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  setzeFokus(d->edKonto);
+                  tippe(QStringLiteral("200001"));
+                  taste(Qt::Key_F12);
+                  zurueckInDerHauptschleife();
+                  if (d && d->isVisible())
+                      d->nbCancel->click();
+                  zurueckInDerHauptschleife();
+                  TBaseKonzernkontoUmsatz e;
+                  e.GetPB()->SetStatusFilter({4, 9});
+                  e.SetKeyNach_Kontoart(kaKundenkonto, QStringLiteral("200001"));
+                  e.GetPB()->Curr();
+                  ASSERT_EQ(e.GetPB()->status(), 0) << "the customer entry is stored";
+                  EXPECT_NE(e.fKonto_ID, 0);
+                  EXPECT_NE(zeileMit(kunden->lvData, QStringLiteral("200001")), nullptr);
+
+                  TFormCustomBrowse* lieferanten = nullptr;
+                  auto* dl = neuInListe<TfmKonzernkontoUmsatzD>(main, "miStammdatenLieferantenKonzernlieferantenUmsatz", lieferanten);
+                  ASSERT_NE(dl, nullptr);
+                  EXPECT_TRUE(dl->windowTitle().startsWith(QStringLiteral("Konzernlieferanten-Umsatz"))) << dl->windowTitle().toStdString();
+                  EXPECT_EQ(dl->Kontoselector()->Modus(), kmLieferantenkonto);
+                  setzeFokus(dl->edKonto);
+                  tippe(QStringLiteral("300001"));
+                  taste(Qt::Key_F12);
+                  zurueckInDerHauptschleife();
+                  if (dl && dl->isVisible())
+                      dl->nbCancel->click();
+                  zurueckInDerHauptschleife();
+                  EXPECT_NE(zeileMit(lieferanten->lvData, QStringLiteral("300001")), nullptr);
+                  EXPECT_EQ(zeileMit(lieferanten->lvData, QStringLiteral("200001")), nullptr) << "the customer is not a vendor";
+                  kunden->lvData->setFocus();
+                  EXPECT_EQ(zeileMit(kunden->lvData, QStringLiteral("300001")), nullptr) << "the vendor is not a customer";
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Steuern und Meldungen / Steuermeldungen / FinanzOnline XML Übersicht...": the tax office's
+// files of every client for the month typed, each newer than its client's last consolidation
+// checked, the kinds apart, and the path of a file to the clipboard.
+TEST_F(Konsolidierung, TheXMLOverviewListsEachClientsFilesOfTheMonthAndMarksThoseNewerThanTheirConsolidation)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // clients 13 and 14 of the installation, besides 12
+                  gebucht([] {
+                      for (const int code : {13, 14}) {
+                          DFibuKl::TMandant m;
+                          m.fCode = code;
+                          m.SMatchcode(QStringLiteral("M%1").arg(code));
+                          m.SOrdner(QStringLiteral("./M%1").arg(code));
+                          m.fAktiv = true;
+                          m.GetPB()->Insert();
+                      }
+                  });
+                  const QString root = ProgExportOrdner + QStringLiteral("FBFON/");
+                  const auto datei = [&root](const QString& name, const QDateTime& zeit) {
+                      ASSERT_TRUE(QDir().mkpath(QFileInfo(root + name).path()));
+                      QFile f(root + name);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write("<?xml version=\"1.0\"?><ERKLAERUNGS_UEBERMITTLUNG/>");
+                      f.close();
+                      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                      ASSERT_TRUE(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+                  };
+                  const QDateTime vorher(QDate(2026, 2, 1), QTime(10, 0)), nachher(QDate(2026, 2, 10), QTime(10, 0));
+                  datei(QStringLiteral("12/UV202601.xml"), nachher);
+                  datei(QStringLiteral("12/SB202601.xml"), vorher);
+                  datei(QStringLiteral("13/SB202601.xml"), vorher);
+                  datei(QStringLiteral("13/ZM202601.xml"), vorher);
+                  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("14")));
+                  // both were consolidated on 5 February
+                  for (const char* kon : {"12/U30-202601.kon", "13/U30-202601.kon"}) {
+                      QFile f(root + QString::fromLatin1(kon));
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write("[XMLKonsolidierung]\r\nDatum=05.02.2026 12:00:00\r\nDatei=K_05_02_2026__12_00.xml\r\nDir=x\r\n");
+                  }
+                  QAction* a = main.Aktion(QStringLiteral("miSteuernundMeldungenSteuermeldungenFOnXMLUebClickmiSteuernundM"));
+                  ASSERT_NE(a, nullptr);
+                  a->trigger();
+                  QApplication::processEvents();
+                  TfmXMLBrowserD* d = main.findChild<TfmXMLBrowserD*>();
+                  ASSERT_NE(d, nullptr);
+                  EXPECT_EQ(d->windowTitle(), QStringLiteral("FinanzOnline XML Übersicht"));
+                  // typed digit by digit, the month loads once it is complete
+                  d->edDatum->clear();
+                  const QDate heute = d->Mgr().Monat;
+                  setzeFokus(d->edDatum);
+                  for (const QChar c : QStringLiteral("01.2026")) {
+                      EXPECT_EQ(d->Mgr().Monat, heute) << "loaded before the month was complete";
+                      QTest::keyClicks(d->edDatum, QString(c));
+                  }
+                  EXPECT_EQ(d->Mgr().Monat, QDate(2026, 1, 1));
+                  EXPECT_EQ(d->lbErgebnis->text(), QStringLiteral("Folgende Dateien vorhanden:"));
+                  ASSERT_EQ(d->lvDaten->topLevelItemCount(), 2) << "client 14 has no file";
+                  QTreeWidgetItem* z12 = d->lvDaten->topLevelItem(0);
+                  QTreeWidgetItem* z13 = d->lvDaten->topLevelItem(1);
+                  EXPECT_EQ(z12->text(0), QStringLiteral("12"));
+                  EXPECT_EQ(z12->text(3), QStringLiteral("10.02.26 10:00:00")) << "UVA";
+                  EXPECT_EQ(z12->text(4), QStringLiteral("01.02.26 10:00:00")) << "SB";
+                  EXPECT_EQ(z12->text(8), QStringLiteral("2026/01"));
+                  EXPECT_EQ(z12->checkState(0), Qt::Checked) << "its return is newer than the consolidation";
+                  EXPECT_EQ(z13->text(3), QStringLiteral("nicht vorhanden"));
+                  EXPECT_EQ(z13->checkState(0), Qt::Unchecked) << "its statement was consolidated after it was written";
+                  EXPECT_TRUE(d->lvDaten->isColumnHidden(6)) << "no ZM column for the monthly returns";
+                  // the summary statements
+                  d->rbZM->click();
+                  QApplication::processEvents();
+                  ASSERT_EQ(d->lvDaten->topLevelItemCount(), 1);
+                  EXPECT_EQ(d->lvDaten->topLevelItem(0)->text(0), QStringLiteral("13"));
+                  EXPECT_FALSE(d->lvDaten->isColumnHidden(6));
+                  const QRect zelle = d->lvDaten->visualItemRect(d->lvDaten->topLevelItem(0));
+                  const QPoint zm(d->lvDaten->header()->sectionViewportPosition(6) + 5, zelle.center().y());
+                  const QString pfad = d->PfadBei(zm);
+                  EXPECT_EQ(pfad, root + QStringLiteral("13/ZM202601.xml"));
+                  EXPECT_EQ(d->PfadBei(QPoint(2, zelle.center().y())), QString()) << "no menu on the client's column";
+                  d->PfadKopieren(pfad);
+                  EXPECT_EQ(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(pfad));
+                  // a month without files
+                  setzeFokus(d->edDatum);
+                  d->edDatum->setText(QStringLiteral("03.2026"));
+                  EXPECT_EQ(d->lbErgebnis->text(), QStringLiteral("Keine Ausgangsdaten gefunden!"));
+                  EXPECT_EQ(d->lvDaten->topLevelItemCount(), 0);
+                  // a second command brings the same window back
+                  a->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(main.findChildren<TfmXMLBrowserD*>().size(), 1);
+                  d->close();
+                  zurueckInDerHauptschleife();
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Extras / TVB-Daten einlesen ...": the archives the members sent lie in the folder of the ini
+// path "AutoRuecksicherung". One for an unknown client is checked and restored into a new client
+// of its code, named after its company, and then filed in "backup"; one for the association's own
+// client 12, which no association restore made, stays unchecked and where it is, as does one
+// without a client number in its name.
+TEST_F(Konsolidierung, ReceivedArchivesAreRestoredIntoNewClientsAndNeverOverAnUnrelatedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString eingang = tmp.file(QStringLiteral("eingang/"));
+                  ASSERT_TRUE(QDir().mkpath(eingang));
+                  {
+                      // what a member sends: the backup of its books, named by its number
+                      TDBSichernMgr m;
+                      m.SicherungsArt = dbsaSchnell;
+                      m.SetZielPfad(eingang);
+                      m.SichernOhneGUIEx(12, QStringLiteral("ERSTE"));
+                  }
+                  ASSERT_NE(dbMandant, nullptr);
+                  ASSERT_TRUE(QFile::copy(eingang + QStringLiteral("FIBU0012.zip"), eingang + QStringLiteral("FIBU0020.zip")));
+                  ASSERT_TRUE(QFile::copy(eingang + QStringLiteral("FIBU0012.zip"), eingang + QStringLiteral("FIBUxy.zip")));
+                  CreateProgIni(QString())->WriteString(QStringLiteral("Pfade"), QStringLiteral("AutoRuecksicherung"), eingang);
+                  ui.services.ExpectModal(QStringLiteral("fmTVBAutoRuecksicherung"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmTVBAutoRuecksicherung*>(f);
+                      ASSERT_EQ(d->lvDaten->topLevelItemCount(), 3);
+                      std::map<QString, std::tuple<Qt::CheckState, QString>> zeilen;
+                      for (int i = 0; i < 3; ++i) {
+                          QTreeWidgetItem* z = d->lvDaten->topLevelItem(i);
+                          zeilen[z->text(0)] = {z->checkState(0), z->text(2)};
+                      }
+                      EXPECT_EQ(zeilen[QStringLiteral("12")], std::make_tuple(Qt::Unchecked, QStringLiteral("JA")))
+                          << "a client no association restore made is not overwritten unasked";
+                      EXPECT_EQ(zeilen[QStringLiteral("20")], std::make_tuple(Qt::Checked, QStringLiteral("NEIN")));
+                      EXPECT_EQ(zeilen[QStringLiteral("0")], std::make_tuple(Qt::Unchecked, QStringLiteral("NEIN")));
+                      d->nbOK->click();
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [](TFormBase* f) {
+                      ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isVisible() || f->ModalResult() != 0; }, 30000));
+                  });
+                  QAction* a = main.Aktion(QStringLiteral("miExtrasTVBDateneinlesen"));
+                  ASSERT_NE(a, nullptr);
+                  a->trigger();
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  ASSERT_NE(dbMandant, nullptr);
+                  EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the association's client is open again";
+                  DFibuKl::TMandant m;
+                  m.GetPB()->SetStatusFilter({4});
+                  m.SetKeyCode(20);
+                  m.GetPB()->Curr();
+                  ASSERT_EQ(m.GetPB()->status(), 0) << "the member's client was made";
+                  TBaseFirma firma;
+                  firma.GetPB()->SetStatusFilter({9});
+                  firma.GetPB()->First();
+                  EXPECT_EQ(m.LBezeichnung().trimmed(), firma.LName_1().trimmed()) << "named after the restored company";
+                  const QString ordner20 = QDir::cleanPath(QDir(systemInfo->MandantBasisOrdner()).absoluteFilePath(m.LOrdner().trimmed())) + u'/';
+                  EXPECT_TRUE(QFileInfo::exists(ordner20 + QStringLiteral("RCB.DDD"))) << ordner20.toStdString();
+                  EXPECT_TRUE(QFileInfo::exists(eingang + QStringLiteral("backup/FIBU0020.zip"))) << "the restored archive is filed";
+                  EXPECT_FALSE(QFileInfo::exists(eingang + QStringLiteral("FIBU0020.zip")));
+                  EXPECT_TRUE(QFileInfo::exists(eingang + QStringLiteral("FIBU0012.zip"))) << "the unchecked one stays";
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The association data on their whole way: client 12's books go out with "Extras / TVB-Daten
+// übermitteln ..." as the consolidated archive of association number 20 into the folder its
+// settings name, and come back at the association with "TVB-Daten einlesen ..." as client 20,
+// whose balances are those of client 12.
+TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    TTabelle monate, jahre;
+    ASSERT_NO_FATAL_FAILURE(mitgliedBuchen(QStringLiteral("12"), belege13, monate, jahre));
+    ASSERT_FALSE(monate.empty());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString verband = tmp.file(QStringLiteral("verband/"));
+                  ASSERT_TRUE(QDir().mkpath(verband));
+                  // the member's settings: its association number and the folder to send to
+                  gebucht([&] {
+                      MandantDivEinstellung->SetKey();
+                      MandantDivEinstellung->GetPB()->Curr();
+                      MandantDivEinstellung->STVB(true);
+                      MandantDivEinstellung->STVB_Verbandsnummer(QStringLiteral("20"));
+                      MandantDivEinstellung->STVB_Konsolidierung_Als_Email(false);
+                      MandantDivEinstellung->STVB_Konsolidierung_Adresse(verband);
+                      MandantDivEinstellung->GetPB()->Update();
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Damit wird einer Datensicherung mit komprimierten Werten erstellt"), mrOk);
+                  sicherungErwarten();
+                  QAction* senden = main.Aktion(QStringLiteral("miExtrasTVBDatenuebermitteln"));
+                  ASSERT_NE(senden, nullptr);
+                  senden->trigger();
+                  zurueckInDerHauptschleife();
+                  ASSERT_EQ(ui.services.Pending(), 0);
+                  ASSERT_NE(dbMandant, nullptr);
+                  EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the member's own client is open again";
+                  EXPECT_EQ(monatssalden(), monate) << "its own books are untouched";
+                  ASSERT_TRUE(QFileInfo::exists(verband + QStringLiteral("FIBU0020.zip"))) << "the archive went out";
+                  EXPECT_FALSE(QDir(DBSichernBasisordner() + QStringLiteral("Sichern/Kons/Arbeit/K12")).exists())
+                      << "the working client is gone";
+
+                  // at the association
+                  CreateProgIni(QString())->WriteString(QStringLiteral("Pfade"), QStringLiteral("AutoRuecksicherung"), verband);
+                  ui.services.ExpectModal(QStringLiteral("fmTVBAutoRuecksicherung"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmTVBAutoRuecksicherung*>(f);
+                      ASSERT_EQ(d->lvDaten->topLevelItemCount(), 1);
+                      EXPECT_EQ(d->lvDaten->topLevelItem(0)->checkState(0), Qt::Checked);
+                      d->nbOK->click();
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [](TFormBase* f) {
+                      ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isVisible() || f->ModalResult() != 0; }, 30000));
+                  });
+                  QAction* einlesen = main.Aktion(QStringLiteral("miExtrasTVBDateneinlesen"));
+                  ASSERT_NE(einlesen, nullptr);
+                  einlesen->trigger();
+                  zurueckInDerHauptschleife();
+                  ASSERT_EQ(ui.services.Pending(), 0);
+                  DFibuKl::TMandant m;
+                  m.GetPB()->SetStatusFilter({4});
+                  m.SetKeyCode(20);
+                  m.GetPB()->Curr();
+                  ASSERT_EQ(m.GetPB()->status(), 0) << "the member's client at the association";
+                  EXPECT_TRUE(m.LBezeichnung().startsWith(QStringLiteral("HD "))) << m.LBezeichnung().toStdString();
+                  EXPECT_FALSE(m.LMatchcode().startsWith(QStringLiteral("HD ")));
+                  // its balances, read in its own database
+                  const QString ordner20 = QDir::cleanPath(QDir(systemInfo->MandantBasisOrdner()).absoluteFilePath(m.LOrdner().trimmed())) + u'/';
+                  DMandant::CloseDB();
+                  DMandant::OpenDBNurLesen(ordner20);
+                  const TTabelle angekommen = monatssalden();
+                  TBaseJournalHeader h;
+                  h.GetPB()->SetStatusFilter({9});
+                  h.GetPB()->First();
+                  const bool buchungen = h.GetPB()->status() == 0;
+                  DMandant::CloseDB();
+                  main.ReOpenMandant(false);
+                  EXPECT_EQ(angekommen, monate) << "at the association:\n" << text(angekommen) << "\nat the member:\n" << text(monate);
+                  EXPECT_FALSE(buchungen) << "the association gets the balances, not the postings";
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+} // namespace
