@@ -28,7 +28,9 @@
 #include "app/exchange/config/FImpExporterConfig.h"
 #include "app/exchange/config/ImpExporterConfMKBudget.h"
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
+#include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/ImpExporterConfMKAdresse.h"
+#include "app/exchange/masterdata/StammdatenPakete.h"
 #include "app/exchange/definitions/FImportB.h"
 #include "app/exchange/definitions/FSammelimport.h"
 #include "app/exchange/assets/AfaImpExporter.h"
@@ -953,8 +955,16 @@ void Installieren()
     // data model's classes from the start on.
     TabellenKlassenRegistrieren();
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportXML"), [](TfmMainFibu*) { ImpExportBefehle::XMLImportieren(); });
+    // app/exchange/masterdata: the master-data packages with the merchandise system and the
+    // accounting's support of the record exchange, set for every client opened.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"),
-                                   [](TfmMainFibu*) { ImpExportBefehle::StammdatenImportieren(); });
+                                   [](TfmMainFibu*) { StammdatenPakete::StammdatenImportieren(); });
+    for (const auto& [eintrag, art] : {std::pair {"miExtrasExportStammdatenAllefuerFibu", StammdatenPakete::TExport::Fibu},
+                                       std::pair {"miExtrasExportStammdatenAllefuerVozi", StammdatenPakete::TExport::KundenLieferanten},
+                                       std::pair {"miExtrasExportStammdatenKundenfuerVozi", StammdatenPakete::TExport::Kunden},
+                                       std::pair {"miExtrasExportStammdatenLieferantenfuerVozi", StammdatenPakete::TExport::Lieferanten}})
+        FMainFibuModulBefehle().insert(QString::fromLatin1(eintrag), [a = art](TfmMainFibu*) { StammdatenPakete::ExportMenue(a); });
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { RichteStdSupportInfosEin(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},
                                                  std::pair {"miExtrasImportausLohnverrechnung", TransferImport::TSchnittstelle::Lohn},
