@@ -510,7 +510,7 @@ bool LegeProfitKoreAn(T* rec)
         return false;
     BeginTransaction();
     try {
-        TProfitcenter p;
+        TBaseProfitcenter p;
         p.GetPB()->SetStatusFilter({4, 9});
         p.SetKeyCode(profit);
         p.GetPB()->Curr();
@@ -520,7 +520,8 @@ bool LegeProfitKoreAn(T* rec)
             p.GetPB()->Insert();
         }
         const QString kst = KstFromProfitKst(code);
-        T teil;
+        std::unique_ptr<TRecord> kopie(rec->ClassType()->Create());
+        T& teil = *static_cast<T*>(kopie.get());
         teil.GetPB()->SetStatusFilter({4, 9});
         teil.SetKeyCode(kst);
         teil.GetPB()->Curr();
@@ -575,9 +576,9 @@ void TFibuExImHelper::ChangeLUIndex(TBaseMgr* mgr, TTable*, TRecord* rec, TIndex
 bool TFibuExImHelper::ImportBeforeInsert(TBaseMgr* mgr, TRecord* rec)
 {
     ImportBeforeUpdate(mgr, rec);
-    if (auto* k = dynamic_cast<TKostenstelle*>(rec))
+    if (auto* k = dynamic_cast<TBaseKostenstelle*>(rec))
         return !LegeProfitKoreAn(k);
-    if (auto* k = dynamic_cast<TKostentraeger*>(rec))
+    if (auto* k = dynamic_cast<TBaseKostentraeger*>(rec))
         return !LegeProfitKoreAn(k);
     return true;
 }

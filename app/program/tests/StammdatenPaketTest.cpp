@@ -14,6 +14,7 @@
 #include "app/exchange/forms/FDateiauswahlD.h"
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/StammdatenPakete.h"
+#include "app/services/FProtokollD.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -317,6 +319,143 @@ TEST_F(StammdatenPaket, CustomersAndVendorsExportedFromTheMenuComeIntoASecondCli
         EXPECT_EQ(gefunden[i].uid, QString::fromLatin1(p.uid));
     }
     EXPECT_EQ(lieferadressen, 2) << "each new customer is delivered to at his own address";
+}
+
+// A selective package of the merchandise system as its exporter writes it: the customers as
+// roots, the journal as the extra data "Journal" (its 32-bit length, then the booking lines).
+// ohneZahlungsbedingung leaves the customers' payment terms out, which the accounting needs.
+void selektivesPaket(const QString& datei, const std::vector<const char*>& kunden, const QByteArray& journal,
+                     bool ohneZahlungsbedingung = false)
+{
+    TExTableMgr m;
+    m.fSubSignature = QStringLiteral("WWFB");
+    m.fSubVersion = 1;
+    const std::unique_ptr<TFWSupportInfos> infos = ErzeugeFWSupportInfos(AdresseArt(aaAdresse), m.fSubVersion);
+    if (ohneZahlungsbedingung) {
+        TExImSupportInfo* k = infos->Get(TKunde::StaticClass()->GetTable());
+        for (TRelate* r : k->fTable->fRelations)
+            if (r->fDTable == k->fTable && r->fName == QLatin1String("Zahlungsbedingung"))
+                k->AddExcludedRel(r->fId);
+    }
+    glbFibuExImHelper().ApplyTo(&m);
+    glbFibuExImHelper().SetzeSupportInfos(&m, infos.get());
+    const auto frei = qScopeGuard([&m] { glbFibuExImHelper().SetzeSupportInfos(&m, nullptr); });
+    for (const TRecordClassInfo* c : StammdatenPakete::ExportTabellen(StammdatenPakete::TExport::KundenLieferanten))
+        m.AddTable(c);
+    const QString ordner = datei + QStringLiteral(".work/");
+    m.Start(ordner);
+    {
+        std::unique_ptr<QIODevice> j = m.CreateStreamExtra(JournalStreamArt, QStringLiteral("Journal"));
+        WriteLongintToStream(int32_t(journal.size()), *j);
+        j->write(journal);
+    }
+    for (const char* nr : kunden) {
+        TKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        ASSERT_EQ(k.GetPB()->status(), 0) << nr;
+        m.WriteRoot(&k, nullptr);
+    }
+    m.Zip(datei);
+    m.Stop();
+    m.Clear();
+}
+
+// "aus Veltara-Vozi (AR/ER)...": the package chosen, its run's protocol closed; the message at
+// its end.
+QString voziImportieren(TfmMainFibu& main, TScriptedUiServices& ui, const QString& datei)
+{
+    QString meldung;
+    ui.ExpectFileDialog(datei);
+    ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+    ui.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
+    main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
+    const QStringList log = ui.Log().filter(QStringLiteral("Import beendet"));
+    return log.isEmpty() ? QString() : log.back();
+}
+
+// The selective package of the merchandise system with a new customer and two invoices, one of
+// them on an account the books lack: the customer comes first, the good invoice is posted to his
+// account, the package becomes ".bak" and the refused line stands in the interface folder's
+// current reject file, which the next import offers. A package whose customers cannot be written
+// stays as it is and posts nothing.
+TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAndOffersItsRejectedLineAtTheNextImport)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString paket = tmp.file(QStringLiteral("vozi/J0013-26.zds"));
+    const QString kaputt = tmp.file(QStringLiteral("vozi/kaputt.zds"));
+    QByteArray gut, schlecht;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const int32_t bank = bankAnlegen();
+                  ASSERT_NO_FATAL_FAILURE(partnerSchreiben(kPartner[0], bank));
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(14);
+                  gut = buchungszeile(1, tag, "7001", "20010", "4000", "120,00", "20", "Rechnung 7001");
+                  schlecht = buchungszeile(2, tag, "7002", "20010", "9999", "60,00", "20", "Rechnung 7002");
+                  QDir().mkpath(QFileInfo(paket).absolutePath());
+                  ASSERT_NO_FATAL_FAILURE(selektivesPaket(paket, {"20010"}, gut + schlecht));
+                  ASSERT_NO_FATAL_FAILURE(selektivesPaket(kaputt, {"20010"}, gut, true));
+              }),
+              0);
+    ASSERT_TRUE(QFileInfo::exists(paket));
+    ASSERT_TRUE(QFileInfo::exists(kaputt));
+    zweitenMandantErwarten();
+    QString ende, ende2, frage;
+    Currency kunde, erloes, kundeKaputt;
+    bool kundeDa = false;
+    QString schnittstelle;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  schnittstelle = VoziSchnittstellenOrdner();
+                  // The package whose customer lacks his payment term: nothing of it is written.
+                  ui.services.ExpectFileDialog(kaputt);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  {
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(QStringLiteral("20010"));
+                      k.GetPB()->Curr();
+                      kundeDa = k.GetPB()->status() == 0;
+                  }
+                  ende = voziImportieren(main, ui.services, paket);
+                  kunde = saldo("20010");
+                  erloes = saldo("4000");
+                  // The next import offers the refused line first; taken, it is read again.
+                  ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert"), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  kundeKaputt = saldo("20010");
+              }),
+              0);
+    EXPECT_FALSE(kundeDa) << "the customers of the broken package stayed out";
+    EXPECT_TRUE(QFileInfo::exists(kaputt)) << "a package whose master data failed keeps its name";
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/kaputt.bak"))));
+    // The good invoice: 120.00 gross at 20 %, so 20.00 tax and 100.00 revenue.
+    EXPECT_EQ(kunde, betrag("120,00"));
+    EXPECT_EQ(erloes, -betrag("100,00"));
+    EXPECT_EQ(kundeKaputt, kunde) << "the refused line was refused again and posted nothing";
+    EXPECT_TRUE(ende.contains(QStringLiteral("1 Belege (1 Zeilen) nicht importiert"))) << ende.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(paket));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/J0013-26.bak")))) << "the package became .bak";
+    // The journal as received in "orig", beside the re-imported rejects.
+    QStringList orig = QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files);
+    EXPECT_EQ(orig.filter(QStringLiteral("_REIMPORT_13_Journal.txt")).size(), 1) << orig.join(u' ').toStdString();
+    orig.removeIf([](const QString& n) { return n.contains(QStringLiteral("REIMPORT")); });
+    ASSERT_EQ(orig.size(), 1) << orig.join(u' ').toStdString();
+    EXPECT_TRUE(orig.front().endsWith(QStringLiteral("_Journal.txt")));
+    EXPECT_EQ(lesen(schnittstelle + QStringLiteral("orig/") + orig.front()), gut + schlecht);
+    // After the second import the refused line stands in the current reject file again.
+    EXPECT_EQ(lesen(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt")), schlecht);
 }
 
 } // namespace
