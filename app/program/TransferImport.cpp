@@ -214,11 +214,13 @@ void VoziImportieren(const TEintrag& e, const QString& vorschlag)
     if (!fertig)
         return;
     const TBuchungsImportLauf& lauf = glbFibuExImHelper().fLetzterJournalLauf;
-    UiServices().MessageDlg(sauber ? QStringLiteral("Import beendet.")
-                                   : QStringLiteral("Import beendet: %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\".")
-                                         .arg(lauf.Fehler)
-                                         .arg(lauf.AbgelehnteZeilen),
-                            sauber ? mtInformation : mtWarning, mbOKOnly, 0);
+    QString text = QStringLiteral("Import beendet: %1 Belege gebucht").arg(lauf.GebuchteBelege);
+    if (glbFibuExImHelper().fStammdatenAbgelehnt)
+        text = QStringLiteral("Import beendet: Die Bewegungsdaten wurden aufgrund eines Fehlers in den Stammdaten nicht importiert, "
+                              "die Datei bleibt unverändert");
+    else if (!sauber)
+        text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
+    UiServices().MessageDlg(text + u'.', sauber ? mtInformation : mtWarning, mbOKOnly, 0);
 }
 
 } // namespace

@@ -72,8 +72,10 @@ public:
     // as received go to "orig", rejected lines to "Fehlerhaft" with the exchange log. True.
     bool ImportiereJournalStream(QIODevice& stream);
 
-    // The run of the last journal a package brought.
+    // The run of the last movement-data import's journal, and whether its package's master data
+    // were refused (its journal then not imported).
     TBuchungsImportLauf fLetzterJournalLauf;
+    bool fStammdatenAbgelehnt = false;
 
 private:
     TFWSupportInfos* fFWInfos = nullptr;

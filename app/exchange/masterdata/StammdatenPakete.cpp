@@ -250,9 +250,11 @@ bool ImportiereBewegungsdaten(const QString& datei, int modus, const QString& qu
                                    [&helfer](const TBroadcastNachricht& n) { helfer.onBroadcastMsg(n.text); });
     const auto ende = qScopeGuard([] { glbBewegungsdatenImportLaeuft = false; });
     helfer.Log().setBezeichnung(QStringLiteral("Bewegungsdatenimport von ") + datei);
+    helfer.fLetzterJournalLauf = TBuchungsImportLauf();
+    helfer.fStammdatenAbgelehnt = false;
     const bool paket = modus == 2 || (modus == 0 && datei.right(4).toUpper() == QLatin1String(".ZDS"));
     if (!paket)
-        return BuchungsImport::ImportiereDatei(datei, quellOrdner);
+        return BuchungsImport::ImportiereDatei(datei, quellOrdner, &helfer.fLetzterJournalLauf);
 
     TImTableMgr mgr;
     mgr.fSubSignature = QStringLiteral("WWFB");
@@ -273,7 +275,8 @@ bool ImportiereBewegungsdaten(const QString& datei, int modus, const QString& qu
             throw Exception(QStringLiteral("Der Ordner %1 enthält außer dem Paket weitere Dateien und wird nicht importiert.")
                                 .arg(QDir::toNativeSeparators(datei)));
     }
-    const auto nichtImportiert = [] {
+    const auto nichtImportiert = [&helfer] {
+        helfer.fStammdatenAbgelehnt = true;
         TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
                                      QStringLiteral("Die Bewegungsdaten werden aufgrund eines Fehlers in den Stammdaten nicht importiert!"));
     };

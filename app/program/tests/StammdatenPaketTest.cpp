@@ -413,7 +413,7 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
                   // The package whose customer lacks his payment term: nothing of it is written.
                   ui.services.ExpectFileDialog(kaputt);
                   ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
-                  ui.services.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
+                  ui.services.ExpectMessage(QStringLiteral("aufgrund eines Fehlers in den Stammdaten nicht importiert"), mrOk);
                   main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
                   QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
@@ -444,7 +444,7 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
     EXPECT_EQ(kunde, betrag("120,00"));
     EXPECT_EQ(erloes, -betrag("100,00"));
     EXPECT_EQ(kundeKaputt, kunde) << "the refused line was refused again and posted nothing";
-    EXPECT_TRUE(ende.contains(QStringLiteral("1 Belege (1 Zeilen) nicht importiert"))) << ende.toStdString();
+    EXPECT_TRUE(ende.contains(QStringLiteral("1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert"))) << ende.toStdString();
     EXPECT_FALSE(QFileInfo::exists(paket));
     EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/J0013-26.bak")))) << "the package became .bak";
     // The journal as received in "orig", beside the re-imported rejects.
