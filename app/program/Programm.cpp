@@ -1020,7 +1020,11 @@ void Installieren()
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
     // The delivery types read from the open client go with it: the next client reads its own.
-    DMandant::Dienste.freeClientCaches = [] { glbLieferartHlp()->FreeAll(); };
+    // The exchange's default support information names the closing client's tables.
+    DMandant::Dienste.freeClientCaches = [] {
+        glbLieferartHlp()->FreeAll();
+        ClearExImSupportInfos();
+    };
     // A client set up for replication opens without it and says so in the log.
     DMandant::Dienste.loadMirrax = []() -> std::shared_ptr<IMirraxService> {
         spaeterMelden(QStringLiteral("Die Replikation"));

@@ -3,15 +3,21 @@
 // code stays; the filter by address kind takes a side's code tables and not the other's.
 
 #include "app/exchange/engine/ExImMgr.h"
+#include "app/exchange/engine/ExImTableMgr.h"
 #include "app/exchange/masterdata/FibuExImHelper.h"
+#include "app/exchange/masterdata/StammdatenPakete.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "base/utils/Rtl.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -99,6 +105,46 @@ TEST(FibuExImHelper, TheFilterByAddressKindTakesTheCodeTablesOfItsSide)
     // A record of no address kind is never taken where the filter stands.
     TBaseKostenstelle andere;
     EXPECT_EQ(AdressArten(&andere), 0);
+}
+
+// A journal stream whose length reaches beyond the package is a damaged package: nothing of it is
+// read as a shorter journal.
+TEST(FibuExImHelper, AJournalLongerThanThePackageHoldsIsRefused)
+{
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    WriteLongintToStream(1000, b);
+    b.write("J\t1\t");
+    b.seek(0);
+    EXPECT_THROW(glbFibuExImHelper().ImportiereJournalStream(b), EReadError);
+}
+
+// The folder of an unpacked package that holds other files too is not imported, and nothing of
+// it is removed.
+TEST(FibuExImHelper, AnUnpackedPackageFolderWithOtherFilesIsLeftAsItIs)
+{
+    qktest::TempFolder tmp;
+    qktest::MandantTestDb db;
+    const QString ordner = tmp.file(QStringLiteral("paket")) + u'/';
+    {
+        TExTableMgr m;
+        m.fSubSignature = QStringLiteral("WWFB");
+        m.AddTable(TKostenstelle::StaticClass());
+        m.Start(ordner);
+        m.Stop();
+    }
+    const QString fremd = ordner + QStringLiteral("Brief.txt");
+    qktest::writeAll(fremd, "bleibt");
+    const QStringList vorher = QDir(ordner).entryList(QDir::Files);
+    QString fehler;
+    try {
+        StammdatenPakete::ImportiereBewegungsdaten(ordner, 2);
+    } catch (const Exception& e) {
+        fehler = e.Message();
+    }
+    EXPECT_TRUE(fehler.contains(QStringLiteral("weitere Dateien"))) << fehler.toStdString();
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files), vorher);
+    EXPECT_FALSE(glbBewegungsdatenImportLaeuft);
 }
 
 } // namespace
