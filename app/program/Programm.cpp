@@ -34,7 +34,9 @@
 #include "app/exchange/config/FImpExporterConfig.h"
 #include "app/exchange/config/ImpExporterConfMKBudget.h"
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
+#include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/ImpExporterConfMKAdresse.h"
+#include "app/exchange/masterdata/StammdatenPakete.h"
 #include "app/exchange/definitions/FImportB.h"
 #include "app/exchange/definitions/FSammelimport.h"
 #include "app/exchange/assets/AfaImpExporter.h"
@@ -922,8 +924,16 @@ void Installieren()
     // data model's classes from the start on.
     TabellenKlassenRegistrieren();
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportXML"), [](TfmMainFibu*) { ImpExportBefehle::XMLImportieren(); });
+    // app/exchange/masterdata: the master-data packages with the merchandise system and the
+    // accounting's support of the record exchange, set for every client opened.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"),
-                                   [](TfmMainFibu*) { ImpExportBefehle::StammdatenImportieren(); });
+                                   [](TfmMainFibu*) { StammdatenPakete::StammdatenImportieren(); });
+    for (const auto& [eintrag, art] : {std::pair {"miExtrasExportStammdatenAllefuerFibu", StammdatenPakete::TExport::Fibu},
+                                       std::pair {"miExtrasExportStammdatenAllefuerVozi", StammdatenPakete::TExport::KundenLieferanten},
+                                       std::pair {"miExtrasExportStammdatenKundenfuerVozi", StammdatenPakete::TExport::Kunden},
+                                       std::pair {"miExtrasExportStammdatenLieferantenfuerVozi", StammdatenPakete::TExport::Lieferanten}})
+        FMainFibuModulBefehle().insert(QString::fromLatin1(eintrag), [a = art](TfmMainFibu*) { StammdatenPakete::ExportMenue(a); });
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { RichteStdSupportInfosEin(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},
                                                  std::pair {"miExtrasImportausLohnverrechnung", TransferImport::TSchnittstelle::Lohn},
@@ -982,7 +992,11 @@ void Installieren()
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
     // The delivery types read from the open client go with it: the next client reads its own.
-    DMandant::Dienste.freeClientCaches = [] { glbLieferartHlp()->FreeAll(); };
+    // The exchange's default support information names the closing client's tables.
+    DMandant::Dienste.freeClientCaches = [] {
+        glbLieferartHlp()->FreeAll();
+        ClearExImSupportInfos();
+    };
     // A client set up for replication opens without it and says so in the log.
     DMandant::Dienste.loadMirrax = []() -> std::shared_ptr<IMirraxService> {
         spaeterMelden(QStringLiteral("Die Replikation"));

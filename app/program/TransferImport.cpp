@@ -4,6 +4,8 @@
 
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/exchange/assets/AnlagenImport.h"
+#include "app/exchange/masterdata/FibuExImHelper.h"
+#include "app/exchange/masterdata/StammdatenPakete.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -197,6 +199,37 @@ void BuchungsdateiImportieren(const TEintrag& e, const QString& vorschlag)
     UiServices().MessageDlg(text + u'.', lauf.Fehler > 0 ? mtWarning : mtInformation, mbOKOnly, 0);
 }
 
+// The merchandise system's movement data: the rejected journal lines of its last package are
+// offered first; otherwise the chosen package (its master data, then its journal) or booking file.
+void VoziImportieren(const TEintrag& e, const QString& vorschlag)
+{
+    QString datei = VoziSchnittstellenOrdner() + QStringLiteral("Journal.txt");
+    int modus = 1;
+    if (!BuchungsImport::PruefeFehlerhaftenImport(datei)) {
+        datei = DateiAuswaehlen(e, QString(vorschlag).replace(u'\\', u'/'));
+        if (datei.isEmpty())
+            return;
+        OptionSpeichern(e, datei);
+        modus = 0;
+    }
+    bool fertig = false;
+    bool sauber = false;
+    FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QString::fromUtf16(e.titel), [&] {
+        sauber = StammdatenPakete::ImportiereBewegungsdaten(datei, modus);
+        fertig = true;
+    });
+    if (!fertig)
+        return;
+    const TBuchungsImportLauf& lauf = glbFibuExImHelper().fLetzterJournalLauf;
+    QString text = QStringLiteral("Import beendet: %1 Belege gebucht").arg(lauf.GebuchteBelege);
+    if (glbFibuExImHelper().fStammdatenAbgelehnt)
+        text = QStringLiteral("Import beendet: Die Bewegungsdaten wurden aufgrund eines Fehlers in den Stammdaten nicht importiert, "
+                              "die Datei bleibt unverändert");
+    else if (!sauber)
+        text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
+    UiServices().MessageDlg(text + u'.', sauber ? mtInformation : mtWarning, mbOKOnly, 0);
+}
+
 } // namespace
 
 QString Option(TSchnittstelle s) { return MandantDivEinstellung ? (MandantDivEinstellung->*Eintrag(s).lesen)() : QString(); }
@@ -236,8 +269,12 @@ void SchnittstelleImportieren(TSchnittstelle s)
         BuchungsdateiImportieren(e, DateiVorschlag(s, option, mandant, bjEnde));
         return;
     }
+    if (s == TSchnittstelle::Vozi) {
+        VoziImportieren(e, DateiVorschlag(s, option, mandant, bjEnde));
+        return;
+    }
     if (s != TSchnittstelle::Afa) {
-        // The merchandise and payroll files come in their own formats, which come later.
+        // The payroll files come in their own formats, which come later.
         const QString caption = QString::fromUtf16(e.caption).remove(u'&');
         UiServices().MessageDlg(Programm::NichtVerfuegbarText(u'"' + caption + u'"'), mtInformation, mbOKOnly, 0);
         return;

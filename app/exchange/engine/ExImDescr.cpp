@@ -514,19 +514,25 @@ bool ReadLookUpKey(TRecord* prim, TIndex* index, QIODevice& stream)
 // Reads one relation block. nested: a look-up translation relation of a primary record, whose
 // failures make the reference unresolvable but are neither reported nor queued.
 bool ReadSingleRel(TBaseMgr* mgr, TRecord* rec, TRelate* rel, TRelate* sourceRel, QIODevice& stream,
-                   const TReadPeerEvent& readPeer, bool nested, std::vector<QByteArray>* nestedKeys)
+                   const TReadPeerEvent& readPeer, bool nested, std::vector<QByteArray>* nestedKeys, TTable* aktuellePT = nullptr)
 {
     TRelate* shape = sourceRel ? sourceRel : rel;
     const TKeyBuffer fk = ReadForeignKey(shape->fDIndex, stream);
     if (!rel || rel->fId == 0) {
         // Passed over: the relation is not in the current schema.
-        TTable* pt = shape->fPTable;
-        TIndex* luk = mgr->suppInfos()->GetLUIndex(pt);
+        // The block has the shape the writer gave it: the look-up key its manager chose and
+        // the primary table's own look-up data, which the current table's entries describe.
+        TTable* pt = aktuellePT ? aktuellePT : shape->fPTable;
+        TIndex* luk = mgr->GetLUIndex(pt);
         if (!luk)
             return false;
         // Only bytes are passed over: no record of the current schema holds these fields.
         if (ReadLookUpKey(nullptr, luk, stream)) {
             TExImSupportInfo* ps = pt->fRecordClass ? mgr->suppInfos()->Get(pt) : nullptr;
+            if (ps && ps->fOnCustomLURead) {
+                TBaseMgr::TGeliehen prim(mgr, pt);
+                ps->fOnCustomLURead(mgr, prim.get(), stream);
+            }
             if (ps)
                 for (TRelate* t : ps->fLUKTransRels)
                     ReadSingleRel(mgr, nullptr, nullptr, t, stream, readPeer, true, nullptr);
@@ -933,7 +939,7 @@ void TExImDescr::SkipRec(QIODevice& stream)
         ReadStringFromStreamLen(stream);
     for (size_t i = 0; i < fRelations.size(); ++i) {
         TRelate* shape = i < fSourceRelations.size() && fSourceRelations[i] ? fSourceRelations[i] : fRelations[i];
-        ReadSingleRel(fMgr, nullptr, nullptr, shape, stream, {}, true, nullptr);
+        ReadSingleRel(fMgr, nullptr, nullptr, shape, stream, {}, true, nullptr, fRelations[i] && fRelations[i]->fId != 0 ? fRelations[i]->fPTable : nullptr);
     }
 }
 

@@ -635,12 +635,16 @@ bool TImBaseMgr::WriteImported(TExImDescr* d, TRecord* rec, TRecord* scratch)
             TMkPB* pb = rec->GetPB();
             ExImZeige(rec);
             ExImDulde(pb, {5});
-            if (fOnBeforeInsert)
-                fOnBeforeInsert(this, rec);
-            pb->Insert();
-            if (fOnAfterInsert)
-                fOnAfterInsert(this, rec);
-            if (pb->status() != 0) {
+            const bool einfuegen = !fOnBeforeInsert || fOnBeforeInsert(this, rec);
+            if (einfuegen) {
+                pb->Insert();
+                if (fOnAfterInsert)
+                    fOnAfterInsert(this, rec);
+            }
+            if (!einfuegen) {
+                // Taken in another form by the handler: nothing of it to write or resolve.
+                ok = true;
+            } else if (pb->status() != 0) {
                 fehler = std::make_unique<TImStatError>(rec, index, pb->status());
             } else {
                 rec->ValidateAndCheck();

@@ -197,7 +197,9 @@ public:
     TKeyBuffer FEmptyKB {};
 
     TImExErrorEvent fOnError;
-    TImportEvent fOnBeforeInsert, fOnAfterInsert, fOnBeforeUpdate, fOnAfterUpdate, fonAfterReadFields;
+    // False from fOnBeforeInsert: the handler took the record in another form, it is not inserted.
+    TImportEventF fOnBeforeInsert;
+    TImportEvent fOnAfterInsert, fOnBeforeUpdate, fOnAfterUpdate, fonAfterReadFields;
     TImportLUEvent fOnBeforeLU, fOnAfterLU;
     TExportEvalLUIndexEvent fOnEvalLUIndex;
     TExportRemoveEvent fOnFieldRemove;

@@ -58,8 +58,6 @@ QString ProgrammKonfiguration()
     return !QFileInfo::exists(eigene) && QFileInfo::exists(geliefert) ? geliefert : eigene;
 }
 
-int32_t Mandantennummer() { return FibuInfo && FibuInfo->Mandant() ? int32_t(FibuInfo->Mandant()->fCode) : 0; }
-
 QString MitTrenner(QString ordner)
 {
     if (!ordner.isEmpty() && !ordner.endsWith(u'/') && !ordner.endsWith(u'\\'))
@@ -180,89 +178,6 @@ void XMLImportieren()
         FehlerInsLog(log, e.Message());
         throw;
     }
-}
-
-bool StammdatenTabelle(const TTable* table)
-{
-    static const char* const tabellen[] = {
-        "Sprache", "Waehrung", "Nation", "Postleitzahl", "Kostenart", "Kostenstelle", "Kostentraeger", "Sachkonto",
-        "Preisliste", "Tour", "Zahlungsbedingung", "Lieferbedingung", "Versandart", "Gruppe", "Branche", "Gebiet",
-        "Abteilung", "UVA_Detail", "Bank", "Hausbank", "Vertreter", "Bereich", "Anrede", "Finanzamt", "Hausfinanzamt",
-        "Mahnart", "Adresse", "Ansprechpartner", "Adresse_Bank", "Adresse_UIDNR", "Kunde", "Lieferant"};
-    for (const char* t : tabellen)
-        if (IstTabelle(table, t))
-            return true;
-    return false;
-}
-
-bool ImportiereStammdaten(const QString& datei)
-{
-    TabellenKlassenRegistrieren();
-    TImCompMgr mgr;
-    mgr.fSubSignature = QStringLiteral("WWFB");
-    mgr.fSubVersion = 1;
-    // A package brings master data only: anything else of it stays out of the books.
-    mgr.fTabelleErlaubt = [](const TTable* t) { return StammdatenTabelle(t); };
-    TSharedExImHelper helfer;
-    helfer.ApplyTo(&mgr);
-    helfer.Log().setBezeichnung(QStringLiteral("Stammdatenimport von ") + datei);
-    try {
-        mgr.Start(datei);
-        mgr.ReadAll();
-    } catch (const Exception& e) {
-        mgr.Stop();
-        FehlerInsLog(helfer.Log(), e.Message());
-        throw;
-    }
-    mgr.Stop();
-    if (!mgr.fGeschrieben && !mgr.fMeldungen.isEmpty())
-        helfer.Log().AddData(TDateTime::Now(), mgr.fMeldungen.back());
-    return mgr.fGeschrieben;
-}
-
-void StammdatenImportieren()
-{
-    if (!MandantDivEinstellung)
-        throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
-    TMandantDivEinstRec& div = *MandantDivEinstellung;
-    const auto merken = [&div](const QString& ordner) {
-        BeginTransaction();
-        try {
-            div.SetKey();
-            div.GetPB()->Curr();
-            div.SImportPfadVonVoziStamm(ordner);
-            div.GetPB()->Update();
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
-    };
-    if (div.LImportPfadVonVoziStamm().isEmpty())
-        merken(MitTrenner(ProgImportOrdnerUSR));
-    const QString ordner = MitTrenner(div.LImportPfadVonVoziStamm());
-    TFileDialogRequest r;
-    r.title = QStringLiteral("Import Stammdaten von VOZI");
-    r.filter = QStringLiteral("Veltara Datenaustausch komplett|*.zdk");
-    r.initialDir = ordner;
-    r.fileName = ordner + QStringLiteral("WWFB%1.zdk").arg(Mandantennummer(), 4, 10, QLatin1Char('0'));
-    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
-        return;
-    QString datei = r.fileName;
-    if (QFileInfo(datei).suffix().isEmpty())
-        datei += QStringLiteral(".zdk");
-    merken(MitTrenner(QFileInfo(datei).absolutePath()));
-    TLogHeader& log = TLogHeader::GlobalLog();
-    const bool geschrieben = [&] {
-        // The log tells what went wrong also when the package could not be read at all.
-        const auto protokoll = qScopeGuard([&log] {
-            if (!log.empty())
-                FProtokollD::ProtokollAnzeigen(log);
-        });
-        return ImportiereStammdaten(datei);
-    }();
-    if (geschrieben && log.empty())
-        UiServices().MessageDlg(QStringLiteral("Die Stammdaten wurden fehlerfrei importiert!"), mtInformation, mbOKOnly, 0);
 }
 
 namespace {

@@ -31,15 +31,6 @@ bool ImportTabelleErlaubt(const TTable* table);
 // shown when it holds lines.
 void XMLImportieren();
 
-// The master-data tables a package of the merchandise system brings (addresses, customers,
-// vendors and the code tables they name).
-bool StammdatenTabelle(const TTable* table);
-// "&von Veltara-Vozi..." of the master-data import: a complete package of sub-signature "WWFB"
-// from the remembered folder; afterwards its log, or that it came in without errors.
-void StammdatenImportieren();
-// The same import without a dialog; false when the package was not written.
-bool ImportiereStammdaten(const QString& datei);
-
 // Gives every record list made from now on the "Imp-/Export..." command (once; the application
 // must exist).
 void Installieren();

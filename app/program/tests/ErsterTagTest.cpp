@@ -12,6 +12,7 @@
 #include "app/exchange/forms/FImpExporter.h"
 #include "app/exchange/forms/FImpExportFormatEditor.h"
 #include "app/exchange/forms/ImpExportBefehle.h"
+#include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpConfig.h"
@@ -2481,13 +2482,13 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasExportSalden", "Modal: fmErwSaldenExportD"},
     {"miExtrasExportGDPdUExport", "nicht verfügbar"},
     {"miExtrasExportPortside", "nicht verfügbar"},
-    {"miExtrasExportStammdatenAllefuerFibu", "nicht verfügbar"},
-    {"miExtrasExportStammdatenAllefuerVozi", "nicht verfügbar"},
-    {"miExtrasExportStammdatenKundenfuerVozi", "nicht verfügbar"},
-    {"miExtrasExportStammdatenLieferantenfuerVozi", "nicht verfügbar"},
+    {"miExtrasExportStammdatenAllefuerFibu", "Modal: fmDateiauswahlD"},
+    {"miExtrasExportStammdatenAllefuerVozi", "Modal: fmDateiauswahlD"},
+    {"miExtrasExportStammdatenKundenfuerVozi", "Modal: fmDateiauswahlD"},
+    {"miExtrasExportStammdatenLieferantenfuerVozi", "Modal: fmDateiauswahlD"},
     {"miExtrasImportAllgemein", "Fenster: fmImportB"},
     {"miExtrasImportausVeltaraFibu", "Datei: Import Bewegungsdaten aus Fibu"},
-    {"miExtrasImportausVeltaraVozi", "nicht verfügbar"},
+    {"miExtrasImportausVeltaraVozi", "Datei: Import Bewegungsdaten aus Veltara-VOZI"},
     {"miExtrasImportausLohnverrechnung", "nicht verfügbar"},
     {"miExtrasImportmitVeltaraSchnittstelle", "Datei: Import Bewegungsdaten mit Veltara-Schnittstelle"},
     {"mifuerBMDFIBU", "nicht verfügbar"},
@@ -7159,14 +7160,19 @@ TEST_F(ImpExportListe, TheMerchandiseSystemsMasterDataPackageBringsItsCustomersI
                   ASSERT_FALSE(nr.isEmpty());
                   b->close();
                   // The package as the merchandise system writes it: its payment terms, addresses and
-                  // customers, and its company record.
+                  // customers, and its company record, with the look-up keys both sides use.
                   TExCompMgr ww;
                   ww.fSubSignature = QStringLiteral("WWFB");
+                  ww.fSubVersion = 1;
+                  const std::unique_ptr<TFWSupportInfos> infos = ErzeugeFWSupportInfos(AdresseArt(aaAdresse), ww.fSubVersion);
+                  glbFibuExImHelper().ApplyTo(&ww);
+                  glbFibuExImHelper().SetzeSupportInfos(&ww, infos.get());
                   for (const TRecordClassInfo* c : {static_cast<const TRecordClassInfo*>(TZahlungsbedingung::StaticClass()),
                                                     TBasePreisliste::StaticClass(), TAdresse::StaticClass(), TKunde::StaticClass(),
                                                     TFirma::StaticClass()})
                       ww.AddTable(c);
                   ww.ExportToFile(paket);
+                  glbFibuExImHelper().SetzeSupportInfos(&ww, nullptr);
               }),
               0);
     zweitenMandantErwarten();

@@ -3174,8 +3174,8 @@ TEST_F(AnlagenTransfer, TheImportEntriesRememberTheirFilePerClientAndTheMerchand
           std::tuple {"miExtrasImportmitVeltaraSchnittstelle", "mit Veltara-Schnittstelle...", &TMandantDivEinstRec::LImportPfadVonVoziTXT,
                       "J0007-24.txt"}}) {
         SCOPED_TRACE(eintrag);
-        // The booking file of the interface is chosen first; cancelled, nothing is read.
-        if (QByteArray(eintrag) == "miExtrasImportmitVeltaraSchnittstelle")
+        // The booking file or package of the interface is chosen first; cancelled, nothing is read.
+        if (QByteArray(eintrag) != "miExtrasImportausLohnverrechnung")
             ui.services.ExpectFileDialog(QString(), false);
         else
             ui.services.ExpectMessage(QStringLiteral("\"%1\" ist in dieser Version noch nicht verfügbar.").arg(QString::fromUtf8(caption)), IDOK);

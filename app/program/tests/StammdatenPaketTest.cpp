@@ -1,0 +1,461 @@
+// The exchange packages with the merchandise system on the program the first start made: the
+// customers and vendors of one client exported from "Extras > Export > Stammdaten > alle für
+// Vozi..." come into a second client through "Extras > Import > Stammdaten > von Veltara-Vozi..."
+// with their addresses, bank connections and VAT ids; a selective package with its journal comes
+// in through "Extras > Import > aus Veltara-Vozi (AR/ER)...": its new customer first, then its
+// vouchers, the rejected line in the interface folder's current reject file, offered at the next
+// import.
+
+#include "app/program/tests/ProgrammStart.h"
+
+#include "app/addresses/AdresseRollen.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "app/exchange/engine/ExImTableMgr.h"
+#include "app/exchange/forms/FDateiauswahlD.h"
+#include "app/exchange/masterdata/FibuExImHelper.h"
+#include "app/exchange/masterdata/StammdatenPakete.h"
+#include "app/services/FProtokollD.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A partner as the test writes it in the first client and looks for in the second.
+struct TPartner {
+    bool kunde;
+    const char* ktonr;
+    const char* matchcode;
+    const char* name;
+    const char* strasse;
+    const char* ort;
+    const char* iban;
+    const char* uid;
+};
+
+const TPartner kPartner[] = {
+    {true, "20010", "HUBER", "Huber KG", "Hauptstraße 1", "Wien", "AT611904300234573201", "ATU12345675"},
+    {true, "20011", "ÖLZ", "Ölz & Söhne", "Ringweg 12", "Graz", "AT483200000012345864", "ATU23456789"},
+    {false, "30010", "MAIER", "Maier GmbH", "Lindengasse 3", "Linz", "AT022050302101023600", "ATU34567891"},
+};
+
+int32_t ersteID(TRecord& r)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.GetPB()->First();
+    return r.GetPB()->status() == 0 ? *reinterpret_cast<int32_t*>(r.GetDataPtr()) : 0;
+}
+
+// Writes a partner through the address save of the program: the address, its role, its bank
+// connection at the bank bankID and its VAT id.
+void partnerSchreiben(const TPartner& p, int32_t bankID)
+{
+    TAdresse a;
+    a.Init();
+    a.SMatchcode(QString::fromUtf8(p.matchcode));
+    a.SFirmenname_1(QString::fromUtf8(p.name));
+    a.SStrasse(QString::fromUtf8(p.strasse));
+    a.SOrt(QString::fromUtf8(p.ort));
+    TNation at;
+    at.GetPB()->SetStatusFilter({4});
+    at.SetKeyAlle_Nationen(QStringLiteral("A"));
+    at.GetPB()->Curr();
+    ASSERT_EQ(at.GetPB()->status(), 0);
+    a.SNation(&at);
+    TBaseSprache sprache;
+    a.fSprache_ID = ersteID(sprache);
+    TBaseWaehrung w;
+    TBaseZahlungsbedingung z;
+    const int32_t waehrung = ersteID(w);
+    const int32_t zahlungsbed = ersteID(z);
+    // The first area of the partner's side, as its window proposes.
+    int32_t bereich = 0;
+    TBaseBereich b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0 && bereich == 0; b.GetPB()->Next())
+        if (bool(b.fFuer_Kunde) == p.kunde)
+            bereich = b.fID;
+    int32_t mahnart = 0;
+    TBaseMahnart m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0 && mahnart == 0; m.GetPB()->Next())
+        if (bool(m.fFuer_Kunde) == p.kunde)
+            mahnart = m.fID;
+    TBasePreisliste preisliste;
+    if (ersteID(preisliste) == 0)
+        gebucht([&] {
+            preisliste.Init();
+            preisliste.fCode = 1;
+            preisliste.SBezeichnung(QStringLiteral("Listenpreise"));
+            preisliste.GetPB()->Insert();
+        });
+    TKunde k;
+    TLieferant l;
+    k.Init();
+    l.Init();
+    TAdresseRollen r;
+    r.adresse = &a;
+    if (p.kunde) {
+        k.SKtonr(QString::fromLatin1(p.ktonr));
+        k.fWaehrung_1_ID = waehrung;
+        k.fZahlungsbed_ID = zahlungsbed;
+        k.fBereich_ID = bereich;
+        k.fMahnart_ID = mahnart;
+        k.fMwst_Nation_ID = at.fID;
+        k.fPreisliste_ID = preisliste.fID;
+        r.kunde = {&k, true, true};
+    } else {
+        l.SKtonr(QString::fromLatin1(p.ktonr));
+        l.fWaehrung_1_ID = waehrung;
+        l.fZahlungsbed_ID = zahlungsbed;
+        l.fBereich_ID = bereich;
+        l.fMahnart_ID = mahnart;
+        l.fMwst_Nation_ID = at.fID;
+        l.fPreisliste = 1;
+        r.lieferant = {&l, true, true};
+    }
+    gebucht([&] { AdresseRollenSchreiben(r); });
+    gebucht([&] {
+        TAdresseBank b;
+        b.Init();
+        b.fAdresse_ID = a.fID;
+        b.fCode = 1;
+        b.fBank_ID = bankID;
+        b.fNation_ID = a.fNation_ID;
+        b.SBankkonto(QString::fromLatin1(p.iban));
+        b.SKontoverbindung_Nr(kvSwift);
+        b.SBankkontoeingabeart_Nr(beIBAN);
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        TAdresseUIDNR u;
+        u.Init();
+        u.fAdresse_ID = a.fID;
+        u.SUID_Nummer(QString::fromLatin1(p.uid));
+        u.fNation_ID = a.fNation_ID;
+        u.GetPB()->Insert();
+        ASSERT_EQ(u.GetPB()->status(), 0);
+    });
+}
+
+// What the second client holds of a partner: "" when it lacks one of the parts.
+struct TGefunden {
+    QString name, strasse, ort, iban, bic, uid;
+};
+
+TGefunden partnerLesen(const TPartner& p)
+{
+    TGefunden g;
+    int32_t adresse = 0;
+    if (p.kunde) {
+        TBaseKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(QString::fromLatin1(p.ktonr));
+        k.GetPB()->Curr();
+        adresse = k.GetPB()->status() == 0 ? int32_t(k.fAdresse_ID) : 0;
+    } else {
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4});
+        l.SetKeyKtonr(QString::fromLatin1(p.ktonr));
+        l.GetPB()->Curr();
+        adresse = l.GetPB()->status() == 0 ? int32_t(l.fAdresse_ID) : 0;
+    }
+    if (adresse == 0)
+        return g;
+    TBaseAdresse a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyID(adresse);
+    a.GetPB()->Curr();
+    g.name = a.LFirmenname_1().trimmed();
+    g.strasse = a.LStrasse().trimmed();
+    g.ort = a.LOrt().trimmed();
+    TAdresseBank b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyCode(adresse, 1);
+    b.GetPB()->Curr();
+    if (b.GetPB()->status() == 0) {
+        g.iban = b.LBankkonto().trimmed();
+        TBaseBank bank;
+        bank.GetPB()->SetStatusFilter({4});
+        bank.SetKeyID(b.fBank_ID);
+        bank.GetPB()->Curr();
+        g.bic = bank.GetPB()->status() == 0 ? bank.LSwiftcode().trimmed() : QString();
+    }
+    TAdresseUIDNR u;
+    u.GetPB()->SetStatusFilter({4, 9});
+    for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+        if (u.fAdresse_ID == adresse)
+            g.uid = u.LUID_Nummer().trimmed();
+    return g;
+}
+
+// The bank of the first client the partners' connections are kept at.
+int32_t bankAnlegen()
+{
+    TBank b;
+    gebucht([&] {
+        b.Init();
+        b.fCode = 77;
+        TNation at;
+        at.GetPB()->SetStatusFilter({4});
+        at.SetKeyAlle_Nationen(QStringLiteral("A"));
+        at.GetPB()->Curr();
+        b.SNation(&at);
+        b.SBezeichnung_1(QStringLiteral("Testbank Wien"));
+        b.SBlz(QStringLiteral("19043"));
+        b.SSwiftcode(QStringLiteral("BKAUATWWXXX"));
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    });
+    return b.fID;
+}
+
+// The file-choice dialog of an export: the name typed into its edit, OK pressed.
+void dateiTippen(TFormBase* f, const QString& datei)
+{
+    auto* d = qobject_cast<TfmDateiauswahlD*>(f);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->saveMode);
+    d->edDateiname->clear();
+    setzeFokus(d->edDateiname);
+    tippe(datei, false);
+    QTest::keyClick(d->edDateiname, Qt::Key_F12);
+}
+
+using F = TVtlBewImpLine;
+
+QByteArray buchungszeile(int lfnd, const QDate& datum, const char* belegnr, const char* soll, const char* haben, const char* brutto,
+                         const char* prozent, const char* text)
+{
+    TVtlBewImpLine l;
+    l.Setze(F::Satzart, QStringLiteral("J"));
+    l.Setze(F::Lfnd_Nr, QString::number(lfnd));
+    l.Setze(F::Belegdatum, datum.toString(QStringLiteral("dd.MM.yyyy")));
+    l.Setze(F::Belegart, QStringLiteral("AR"));
+    l.Setze(F::Belegnummer, QString::fromLatin1(belegnr));
+    l.Setze(F::Beleg_ID, QString::fromLatin1(belegnr));
+    l.Setze(F::Soll_Konto, QString::fromLatin1(soll));
+    l.Setze(F::Haben_Konto, QString::fromLatin1(haben));
+    l.Setze(F::Brutto, QString::fromLatin1(brutto));
+    l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
+    l.Setze(F::Buchungstext, QString::fromUtf8(text));
+    return StrToAnsi(l.AsString()) + "\r\n";
+}
+
+class StammdatenPaket : public ErsterTag { };
+
+TEST_F(StammdatenPaket, CustomersAndVendorsExportedFromTheMenuComeIntoASecondClientWithAddressBankAndVatId)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString export_ = tmp.file(QStringLiteral("vozi/FBWW0012.zdk"));
+    // The merchandise system's package of the same partners, written by the same exporter with its
+    // sub-signature.
+    const QString paket = tmp.file(QStringLiteral("vozi/WWFB0013.zdk"));
+    int exportVersion = -1;
+    QString exportSignatur;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  try {
+                      const int32_t bank = bankAnlegen();
+                      for (const TPartner& p : kPartner)
+                          ASSERT_NO_FATAL_FAILURE(partnerSchreiben(p, bank));
+                  } catch (const Exception& e) {
+                      FAIL() << e.Message().toStdString();
+                  }
+                  ui.services.ExpectModal(QStringLiteral("fmDateiauswahlD"), [&](TFormBase* f) { dateiTippen(f, export_); });
+                  ui.services.ExpectMessage(QStringLiteral("Die Stammdaten wurden nach"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasExportStammdatenAllefuerVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  // What the merchandise system finds in the menu's package: the accounting's
+                  // signature in the version the client's setting asks for.
+                  TImCompMgr lesen;
+                  lesen.fSubSignature = QStringLiteral("FBWW");
+                  lesen.Start(export_);
+                  exportVersion = lesen.fSubVersion;
+                  exportSignatur = lesen.fSubSignature;
+                  lesen.Stop();
+                  StammdatenPakete::Exportiere(StammdatenPakete::TExport::KundenLieferanten, paket, QStringLiteral("WWFB"));
+              }),
+              0);
+    ASSERT_TRUE(QFileInfo::exists(export_));
+    EXPECT_EQ(exportVersion, 1) << "a new client exports sub-version 1";
+    ASSERT_TRUE(QFileInfo::exists(paket));
+    zweitenMandantErwarten();
+    std::vector<TGefunden> gefunden;
+    int lieferadressen = -1;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  ui.services.ExpectFileDialog(paket);
+                  ui.services.ExpectMessage(QStringLiteral("Die Stammdaten wurden fehlerfrei importiert!"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  for (const TPartner& p : kPartner)
+                      gefunden.push_back(partnerLesen(p));
+                  TBaseLieferadresse l;
+                  l.GetPB()->SetStatusFilter({4, 9});
+                  lieferadressen = 0;
+                  for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+                      lieferadressen += l.fAdresse_ID == l.fKunde_Adresse_ID ? 1 : 0;
+              }),
+              0);
+    ASSERT_EQ(gefunden.size(), std::size(kPartner));
+    for (size_t i = 0; i < gefunden.size(); ++i) {
+        const TPartner& p = kPartner[i];
+        SCOPED_TRACE(p.ktonr);
+        EXPECT_EQ(gefunden[i].name, QString::fromUtf8(p.name));
+        EXPECT_EQ(gefunden[i].strasse, QString::fromUtf8(p.strasse));
+        EXPECT_EQ(gefunden[i].ort, QString::fromUtf8(p.ort));
+        EXPECT_EQ(gefunden[i].iban, QString::fromLatin1(p.iban));
+        EXPECT_EQ(gefunden[i].bic, QStringLiteral("BKAUATWWXXX")) << "the bank came along";
+        EXPECT_EQ(gefunden[i].uid, QString::fromLatin1(p.uid));
+    }
+    EXPECT_EQ(lieferadressen, 2) << "each new customer is delivered to at his own address";
+}
+
+// A selective package of the merchandise system as its exporter writes it: the customers as
+// roots, the journal as the extra data "Journal" (its 32-bit length, then the booking lines).
+// ohneZahlungsbedingung leaves the customers' payment terms out, which the accounting needs.
+void selektivesPaket(const QString& datei, const std::vector<const char*>& kunden, const QByteArray& journal,
+                     bool ohneZahlungsbedingung = false)
+{
+    TExTableMgr m;
+    m.fSubSignature = QStringLiteral("WWFB");
+    m.fSubVersion = 1;
+    const std::unique_ptr<TFWSupportInfos> infos = ErzeugeFWSupportInfos(AdresseArt(aaAdresse), m.fSubVersion);
+    if (ohneZahlungsbedingung) {
+        TExImSupportInfo* k = infos->Get(TKunde::StaticClass()->GetTable());
+        for (TRelate* r : k->fTable->fRelations)
+            if (r->fDTable == k->fTable && r->fName == QLatin1String("Zahlungsbedingung"))
+                k->AddExcludedRel(r->fId);
+    }
+    glbFibuExImHelper().ApplyTo(&m);
+    glbFibuExImHelper().SetzeSupportInfos(&m, infos.get());
+    const auto frei = qScopeGuard([&m] { glbFibuExImHelper().SetzeSupportInfos(&m, nullptr); });
+    for (const TRecordClassInfo* c : StammdatenPakete::ExportTabellen(StammdatenPakete::TExport::KundenLieferanten))
+        m.AddTable(c);
+    const QString ordner = datei + QStringLiteral(".work/");
+    m.Start(ordner);
+    {
+        std::unique_ptr<QIODevice> j = m.CreateStreamExtra(JournalStreamArt, QStringLiteral("Journal"));
+        WriteLongintToStream(int32_t(journal.size()), *j);
+        j->write(journal);
+    }
+    for (const char* nr : kunden) {
+        TKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        ASSERT_EQ(k.GetPB()->status(), 0) << nr;
+        m.WriteRoot(&k, nullptr);
+    }
+    m.Zip(datei);
+    m.Stop();
+    m.Clear();
+}
+
+// "aus Veltara-Vozi (AR/ER)...": the package chosen, its run's protocol closed; the message at
+// its end.
+QString voziImportieren(TfmMainFibu& main, TScriptedUiServices& ui, const QString& datei)
+{
+    QString meldung;
+    ui.ExpectFileDialog(datei);
+    ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+    ui.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
+    main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
+    const QStringList log = ui.Log().filter(QStringLiteral("Import beendet"));
+    return log.isEmpty() ? QString() : log.back();
+}
+
+// The selective package of the merchandise system with a new customer and two invoices, one of
+// them on an account the books lack: the customer comes first, the good invoice is posted to his
+// account, the package becomes ".bak" and the refused line stands in the interface folder's
+// current reject file, which the next import offers. A package whose customers cannot be written
+// stays as it is and posts nothing.
+TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAndOffersItsRejectedLineAtTheNextImport)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString paket = tmp.file(QStringLiteral("vozi/J0013-26.zds"));
+    const QString kaputt = tmp.file(QStringLiteral("vozi/kaputt.zds"));
+    QByteArray gut, schlecht;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const int32_t bank = bankAnlegen();
+                  ASSERT_NO_FATAL_FAILURE(partnerSchreiben(kPartner[0], bank));
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(14);
+                  gut = buchungszeile(1, tag, "7001", "20010", "4000", "120,00", "20", "Rechnung 7001");
+                  schlecht = buchungszeile(2, tag, "7002", "20010", "9999", "60,00", "20", "Rechnung 7002");
+                  QDir().mkpath(QFileInfo(paket).absolutePath());
+                  ASSERT_NO_FATAL_FAILURE(selektivesPaket(paket, {"20010"}, gut + schlecht));
+                  ASSERT_NO_FATAL_FAILURE(selektivesPaket(kaputt, {"20010"}, gut, true));
+              }),
+              0);
+    ASSERT_TRUE(QFileInfo::exists(paket));
+    ASSERT_TRUE(QFileInfo::exists(kaputt));
+    zweitenMandantErwarten();
+    QString ende, ende2, frage;
+    Currency kunde, erloes, kundeKaputt;
+    bool kundeDa = false;
+    QString schnittstelle;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  schnittstelle = VoziSchnittstellenOrdner();
+                  // The package whose customer lacks his payment term: nothing of it is written.
+                  ui.services.ExpectFileDialog(kaputt);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+                  ui.services.ExpectMessage(QStringLiteral("aufgrund eines Fehlers in den Stammdaten nicht importiert"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  {
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(QStringLiteral("20010"));
+                      k.GetPB()->Curr();
+                      kundeDa = k.GetPB()->status() == 0;
+                  }
+                  ende = voziImportieren(main, ui.services, paket);
+                  kunde = saldo("20010");
+                  erloes = saldo("4000");
+                  // The next import offers the refused line first; taken, it is read again.
+                  ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert"), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  kundeKaputt = saldo("20010");
+              }),
+              0);
+    EXPECT_FALSE(kundeDa) << "the customers of the broken package stayed out";
+    EXPECT_TRUE(QFileInfo::exists(kaputt)) << "a package whose master data failed keeps its name";
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/kaputt.bak"))));
+    // The good invoice: 120.00 gross at 20 %, so 20.00 tax and 100.00 revenue.
+    EXPECT_EQ(kunde, betrag("120,00"));
+    EXPECT_EQ(erloes, -betrag("100,00"));
+    EXPECT_EQ(kundeKaputt, kunde) << "the refused line was refused again and posted nothing";
+    EXPECT_TRUE(ende.contains(QStringLiteral("1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert"))) << ende.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(paket));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/J0013-26.bak")))) << "the package became .bak";
+    // The journal as received in "orig", beside the re-imported rejects.
+    QStringList orig = QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files);
+    EXPECT_EQ(orig.filter(QStringLiteral("_REIMPORT_13_Journal.txt")).size(), 1) << orig.join(u' ').toStdString();
+    orig.removeIf([](const QString& n) { return n.contains(QStringLiteral("REIMPORT")); });
+    ASSERT_EQ(orig.size(), 1) << orig.join(u' ').toStdString();
+    EXPECT_TRUE(orig.front().endsWith(QStringLiteral("_Journal.txt")));
+    EXPECT_EQ(lesen(schnittstelle + QStringLiteral("orig/") + orig.front()), gut + schlecht);
+    // After the second import the refused line stands in the current reject file again.
+    EXPECT_EQ(lesen(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt")), schlecht);
+}
+
+} // namespace
