@@ -659,10 +659,14 @@ TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClien
                   DMandant::CloseDB();
                   DMandant::OpenDBNurLesen(ordner20);
                   const TTabelle angekommen = monatssalden();
-                  TBaseJournalHeader h;
-                  h.GetPB()->SetStatusFilter({9});
-                  h.GetPB()->First();
-                  const bool buchungen = h.GetPB()->status() == 0;
+                  bool buchungen = false;
+                  {
+                      // released before its database closes
+                      TBaseJournalHeader h;
+                      h.GetPB()->SetStatusFilter({9});
+                      h.GetPB()->First();
+                      buchungen = h.GetPB()->status() == 0;
+                  }
                   DMandant::CloseDB();
                   main.ReOpenMandant(false);
                   EXPECT_EQ(angekommen, monate) << "at the association:\n" << text(angekommen) << "\nat the member:\n" << text(monate);
