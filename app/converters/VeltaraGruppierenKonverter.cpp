@@ -4,7 +4,7 @@
 
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
-#include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/VeltaraDateienKonverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
 #include <QtCore/QFile>
@@ -18,28 +18,14 @@ struct TGruppe {
     QStringList kore;
 };
 
-class TVtlImportConverter_Veltara_Belegart : public TVtlImportConverter_VELTARA_BASE {
+class TVtlImportConverter_Veltara_Belegart : public TVtlImportConverter_VeltaraDateien {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("Veltara Schnittstelle (Gruppieren)"); }
-    bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(2), QString()); }
 
-    void InitImportFileConfigs() override
-    {
-        SlotAnhaengen("Kunden txt-Datei:", "Txt-Datei|*.txt");
-        SlotAnhaengen("Lieferanten txt-Datei:", "Txt-Datei|*.txt");
-        SlotAnhaengen("Bewegungen txt-Datei:", "Txt-Datei|*.txt|CSV-Datei|*.csv");
-    }
+protected:
+    void BewegungenAnhaengen(const QString& bew) override { ImporterAnhaengen(QStringLiteral("VTL_BEW"), DoBewConvert(), bew); }
 
-    void ConvertFiles() override
-    {
-        if (!GetInputFileName(0).isEmpty())
-            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), GetInputFileName(0), GetInputFileName(0));
-        if (!GetInputFileName(1).isEmpty())
-            ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), GetInputFileName(1), GetInputFileName(1));
-        if (!GetInputFileName(2).isEmpty())
-            ImporterAnhaengen(QStringLiteral("VTL_BEW"), DoBewConvert(), GetInputFileName(2));
-    }
-
+private:
     QString DoBewConvert()
     {
         const QString ein = GetInputFileName(2);

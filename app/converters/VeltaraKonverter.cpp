@@ -2,35 +2,21 @@
 // (customers and vendors in place, bookings from a copy in the temporary folder).
 
 #include "app/converters/Konverter.h"
-#include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/VeltaraDateienKonverter.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 namespace {
 
-class TVtlImportConverter_VELTARA : public TVtlImportConverter_VELTARA_BASE {
+class TVtlImportConverter_VELTARA : public TVtlImportConverter_VeltaraDateien {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("Veltara Schnittstelle"); }
     bool GetShowDeleteFiles() const override { return false; }
-    bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(2), QString()); }
 
-    void InitImportFileConfigs() override
+protected:
+    void BewegungenAnhaengen(const QString& bew) override
     {
-        SlotAnhaengen("Kunden txt-Datei:", "Txt-Datei|*.txt");
-        SlotAnhaengen("Lieferanten txt-Datei:", "Txt-Datei|*.txt");
-        SlotAnhaengen("Bewegungen txt-Datei:", "Txt-Datei|*.txt|CSV-Datei|*.csv");
-    }
-
-    void ConvertFiles() override
-    {
-        if (!GetInputFileName(0).isEmpty())
-            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), GetInputFileName(0), GetInputFileName(0));
-        if (!GetInputFileName(1).isEmpty())
-            ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), GetInputFileName(1), GetInputFileName(1));
-        const QString bew = GetInputFileName(2);
-        if (bew.isEmpty())
-            return;
         const QString ziel = GetTmpOutputDir() + QFileInfo(bew).fileName();
         QFile::remove(ziel);
         if (!QFile::copy(bew, ziel))
