@@ -170,11 +170,14 @@ bool TTVBAutoRuechsicherungItm::StartRuecksichern()
         QString name;
         try {
             DMandant::OpenDBNurLesen(ordner);
-            TBaseFirma f;
-            f.GetPB()->SetStatusFilter({9});
-            f.GetPB()->First();
-            if (f.GetPB()->status() == 0)
-                name = f.LName_1().trimmed();
+            {
+                // released before its database closes
+                TBaseFirma f;
+                f.GetPB()->SetStatusFilter({9});
+                f.GetPB()->First();
+                if (f.GetPB()->status() == 0)
+                    name = f.LName_1().trimmed();
+            }
             DMandant::CloseDB();
         } catch (...) {
             DMandant::CloseDB();

@@ -21,6 +21,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 
 #include <QtCore/QFileInfo>
+#include <vector>
 
 namespace {
 
@@ -84,7 +85,8 @@ public:
         StdLog().Clear();
         // The client's own definition first for a negative code, then the standard one.
         std::unique_ptr<TBaseImport> d;
-        for (const bool standard : fCode < 0 ? std::initializer_list<bool> {false, true} : std::initializer_list<bool> {true}) {
+        const std::vector<bool> reihenfolge = fCode < 0 ? std::vector<bool> {false, true} : std::vector<bool> {true};
+        for (const bool standard : reihenfolge) {
             auto kandidat = std::make_unique<TBaseImport>();
             kandidat->GetPB()->SetStatusFilter({4, 9});
             kandidat->SetKeyCode(standard, std::abs(fCode));

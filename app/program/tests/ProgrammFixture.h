@@ -45,10 +45,12 @@ protected:
     }
     void TearDown() override
     {
-        if (dbMandant)
-            DMandant::CloseDB();
+        // The main window and its forms go while the client is open: what they hold (the
+        // current fiscal year, a list's filter profile) is released into a living database.
         delete main;
         main = nullptr;
+        if (dbMandant)
+            DMandant::CloseDB();
         AbortAnyTransaction();
         Programm::Entfernen();
         glbReadOnlyMode = false;
