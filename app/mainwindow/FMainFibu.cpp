@@ -1159,10 +1159,11 @@ void TfmMainFibu::AktBJSetzen(int32_t id)
 
 bool TfmMainFibu::BuchungsjahrUnInit()
 {
+    // The year's record goes with its client, also when it was set without the year box.
+    AktBJSetzen(0);
     if (!fBJInitialisiert)
         return true;
     fBJInitialisiert = false;
-    AktBJSetzen(0);
     fBalkenText.clear();
     if (imBuchungsjahr)
         imBuchungsjahr->hide();

@@ -36,6 +36,10 @@ protected:
         if (shelltest::ProgrammBus().Address().isEmpty())
             return;
         QDBusConnection::disconnectFromBus(QStringLiteral("treiber"));
+        // The windows the driver opened go first: they keep their filters in the open client.
+        if (main)
+            for (QMdiSubWindow* w : main->MdiArea->subWindowList())
+                delete w;
         ProgrammFixture::TearDown();
         FibuParams() = TFibuParams();
     }
