@@ -99,12 +99,6 @@ std::function<void(const QString&)>& TBuchungsjahrList::SchrittHook()
     return hook;
 }
 
-std::function<TSicherungsErgebnis(const QString&)>& TBuchungsjahrList::SicherungHook()
-{
-    static std::function<TSicherungsErgebnis(const QString&)> hook;
-    return hook;
-}
-
 TBuchungsjahrList::TBuchungsjahrList()
 {
     for (const TBJSaverEintrag& e : bjListeSaver()) {
@@ -589,7 +583,7 @@ bool TBuchungsjahrList::ExecuteAction()
     QString protokollZeile;
     if (std::any_of(fActionList.begin(), fActionList.end(), [&](const TActionListItem& a) { return entfernt(a.procName); })) {
         const QString werkzeug = QStringLiteral("Buchungsjahr-Editor");
-        const TSicherungsErgebnis s = SicherungHook() ? SicherungHook()(werkzeug) : SicherungVorLauf(nullptr, werkzeug);
+        const TSicherungsErgebnis s = SicherungVorLauf(nullptr, werkzeug);
         if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
             return false;
         protokollZeile = s.ProtokollZeile;

@@ -3,7 +3,6 @@
 // the follow-up actions that a confirmed shape needs, and the savers through which other parts
 // of the program queue the work their data needs.
 
-#include "app/services/SicherungsPflicht.h"
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -137,9 +136,6 @@ public:
 
     // Called before each write of the rewrite (for tests that make one fail).
     static std::function<void(const QString& schritt)>& SchrittHook();
-    // The backup question before work that removes data; the program's backup gate unless a
-    // test without an open client stands in for it.
-    static std::function<TSicherungsErgebnis(const QString& werkzeug)>& SicherungHook();
 
 private:
     void moveToKiller(int i);

@@ -10,9 +10,17 @@
 
 QString SicherungVorLaufOrdner() { return DBSichernBasisordner() + QStringLiteral("Sichern/VorLauf/"); }
 
+std::function<TSicherungsErgebnis(const QString&)>& SicherungVorLaufErsatz()
+{
+    static std::function<TSicherungsErgebnis(const QString&)> ersatz;
+    return ersatz;
+}
+
 TSicherungsErgebnis SicherungVorLauf(QWidget* parent, const QString& werkzeug)
 {
     Q_UNUSED(parent);
+    if (SicherungVorLaufErsatz())
+        return SicherungVorLaufErsatz()(werkzeug);
     TSicherungsErgebnis e;
     const QString benutzer = systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->LAnmeldename().trimmed() : QString();
     const QString zeit = UiServices().Now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));

@@ -4,6 +4,8 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 class QWidget;
 
 enum class TSicherungsEntscheid { Gesichert, OhneSicherung, Abgebrochen };
@@ -20,6 +22,10 @@ struct TSicherungsErgebnis {
 // installation's folder "Sichern/VorLauf/" (the regular backup stays as it is); a backup that fails
 // is reported and counts as "Abgebrochen", so the tool never runs on the belief that one exists.
 TSicherungsErgebnis SicherungVorLauf(QWidget* parent, const QString& werkzeug);
+
+// Module tests whose fixture has no open client answer the question here instead; the program
+// never sets it.
+std::function<TSicherungsErgebnis(const QString& werkzeug)>& SicherungVorLaufErsatz();
 
 // The folder of the backups taken before such tools.
 QString SicherungVorLaufOrdner();

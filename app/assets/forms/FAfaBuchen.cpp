@@ -252,12 +252,6 @@ void TfmAfaBuchen::buchenGeklickt(int zeile)
             cbBuchen[size_t(i)]->setChecked(true);
 }
 
-std::function<TSicherungsErgebnis(const QString&)>& TfmAfaBuchen::SicherungHook()
-{
-    static std::function<TSicherungsErgebnis(const QString&)> hook;
-    return hook;
-}
-
 void TfmAfaBuchen::Save()
 {
     std::vector<TAfaBuchenConfig>& liste = fManager->BuchenConfigList();
@@ -268,7 +262,7 @@ void TfmAfaBuchen::Save()
         entfernt = entfernt || (cbLoeschen[size_t(i)]->isChecked() && liste[size_t(i)].Buchungen);
     if (entfernt) {
         const QString werkzeug = QStringLiteral("AfA Buchen");
-        const TSicherungsErgebnis s = SicherungHook() ? SicherungHook()(werkzeug) : SicherungVorLauf(this, werkzeug);
+        const TSicherungsErgebnis s = SicherungVorLauf(this, werkzeug);
         if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
             throw EAbort(QString());
         ProtokollLogMeldung(s.ProtokollZeile);

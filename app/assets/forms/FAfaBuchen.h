@@ -3,7 +3,6 @@
 // postings present, the months to delete and to post, and the rhythm the months are posted in.
 // OK runs the register's posting over every asset; the window stays open on an error.
 
-#include "app/services/SicherungsPflicht.h"
 
 #include <functional>
 #include "base/forms/FBaseDetail.h"
@@ -39,9 +38,6 @@ public:
     static TfmAfaBuchen* Offen();
     // Opens the window in the main window, or brings the open one to the front.
     static TfmAfaBuchen* OeffnenOderZeigen();
-    // The backup question before postings are deleted; the program's backup gate unless a test
-    // without an open client stands in for it.
-    static std::function<TSicherungsErgebnis(const QString& werkzeug)>& SicherungHook();
 
     std::array<QLineEdit*, Zeilen> edDatum {};
     std::array<QCheckBox*, Zeilen> cbBuchungen {}, cbLoeschen {}, cbBuchen {};

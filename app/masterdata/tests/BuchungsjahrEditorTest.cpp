@@ -2,6 +2,7 @@
 // years are rewritten as drawn, the follow-up run puts every voucher into its year and recomputes
 // the balances, and a failure in the middle of the rewrite leaves years and vouchers unchanged.
 
+#include "app/services/SicherungsPflicht.h"
 #include "app/masterdata/FBuchungsjahrEditorD.h"
 #include "app/masterdata/FBuchungsjahrD.h"
 #include "app/masterdata/Buchungsjahrregeln.h"
@@ -142,7 +143,7 @@ protected:
     void loescheMitDaten(QDate tag, const QString& frage)
     {
         QStringList gefragt;
-        TBuchungsjahrList::SicherungHook() = [&](const QString& werkzeug) {
+        SicherungVorLaufErsatz() = [&](const QString& werkzeug) {
             gefragt << werkzeug;
             return TSicherungsErgebnis {TSicherungsEntscheid::OhneSicherung, QString(), QStringLiteral("Ohne Sicherung ausgeführt: ") + werkzeug};
         };
@@ -155,7 +156,7 @@ protected:
             klick(d->nbOk);
         });
         TfmBuchungsjahrEditorD::Zeigen();
-        TBuchungsjahrList::SicherungHook() = nullptr;
+        SicherungVorLaufErsatz() = nullptr;
         EXPECT_EQ(gefragt, QStringList {QStringLiteral("Buchungsjahr-Editor")});
         // once, at the start of the first task that removes data
         const qsizetype zeile = protokoll.indexOf(QStringLiteral("Ohne Sicherung ausgeführt: Buchungsjahr-Editor"));

@@ -3,6 +3,7 @@
 // posted, deleted and posted again in its rhythms, the journal holding what the register computes.
 
 #include <QtCore/QScopeGuard>
+#include "app/services/SicherungsPflicht.h"
 #include "app/accountingreports/tests/AuswertungFenster.h"
 #include "app/assets/AfaBuchen.h"
 #include "app/assets/AfaListe.h"
@@ -291,11 +292,11 @@ TEST_F(AfaBuchenFenster, TheYearPostedYearlyThenMonthlyDeletedAndPostedAgainCarr
     // Deleting postings asks for a backup first (this fixture has no open client for the
     // program's gate: the hook answers as a user going on without one); posting alone does not.
     QStringList gefragt;
-    TfmAfaBuchen::SicherungHook() = [&](const QString& werkzeug) {
+    SicherungVorLaufErsatz() = [&](const QString& werkzeug) {
         gefragt << werkzeug;
         return TSicherungsErgebnis {TSicherungsEntscheid::OhneSicherung, QString(), QStringLiteral("Ohne Sicherung ausgeführt: ") + werkzeug};
     };
-    const auto ohneHook = qScopeGuard([] { TfmAfaBuchen::SicherungHook() = nullptr; });
+    const auto ohneHook = qScopeGuard([] { SicherungVorLaufErsatz() = nullptr; });
 
     // Yearly: only December can be posted, and it is proposed.
     TfmAfaBuchen* f = oeffnen();
