@@ -132,6 +132,7 @@
 #include "app/printing/FibuListenIDs.h"
 #include "app/printing/Printerinfo.h"
 #include "app/printing/StapelDruck.h"
+#include "app/printing/StdFormularRtmExpImp.h"
 #include "app/printing/VeltaraLibrary.h"
 #include "app/servicetools/InternOP.h"
 #include "app/vat/UVABerechnung.h"
@@ -845,6 +846,10 @@ void Installieren()
     // the address of an account, the client's users by login name.
     ImpExporterConfMKAdresse::Registrieren();
     ImpExporterMKBenutzer::Registrieren();
+    // The standard print forms to and from the export folder (service menu), as form files and
+    // as the text of their reports.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExportalleStdDruckformulare"), [](TfmMainFibu*) { StdDruckformulareExportieren(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("ImportalleStdDruckformularenurRTM1"), [](TfmMainFibu*) { StdDruckformulareImportieren(); });
     // Files for support: the exception log, or a file the user picks in the backup folder.
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),

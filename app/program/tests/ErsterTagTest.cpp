@@ -2791,6 +2791,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miOnlineExport", "nicht verfügbar"},
     {"miInternLeereGlbFormulareLoeschen", "Bestätigen: ACHTUNG!"},
     {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
+    {"miExportalleStdDruckformulare", "Information: 0 Standard-Formulare nach"},
+    {"ImportalleStdDruckformularenurRTM1", "Information: 0 Standard-Formulare aus"},
     {"miInterninEinAusMandantumwandeln", "nicht verfügbar"},
     {"miInternBankCodeBereinigen", "Warten"},
     {"miMandantSperren", "Modal: fmMandantSperrenTest"},
