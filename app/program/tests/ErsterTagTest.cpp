@@ -1198,6 +1198,20 @@ TEST_F(ErsterTag, APrepareInstallationStartClearsTheClientsPathsAfterTheLogInAnd
     }
 }
 
+// A proxy folder of the test's own beside its installation; the build's comes back at the end.
+class TEigenerProxyOrdner {
+public:
+    explicit TEigenerProxyOrdner(const QString& prog)
+    {
+        TFibuProxyMgr::InitProgOrdner(prog);
+        QDir().mkpath(TFibuProxyMgr::ProxyOrdner());
+    }
+    ~TEigenerProxyOrdner() { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); }
+    TEigenerProxyOrdner(const TEigenerProxyOrdner&) = delete;
+    TEigenerProxyOrdner& operator=(const TEigenerProxyOrdner&) = delete;
+    static QString Datei(const char* name) { return TFibuProxyMgr::ProxyOrdner() + QString::fromLatin1(name); }
+};
+
 // A start with ALLEBEENDEN logs nobody in: it gives every program user the end time of the switch's
 // minutes, by which running programs end, and ends by itself once nobody else works.
 TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutALogIn)
@@ -1207,28 +1221,9 @@ TEST_F(ErsterTag, AStartThatEndsAllProgramsSetsEveryUsersEndTimeAndEndsWithoutAL
     SetShellState(ssNotShown);
     SetRunExitCode(0);
     FinalizePluginConfig();
-    // Where a proxy folder exists the start locks every program of the installation for a day:
-    // its lock and close files lie beside the program, shared by every test program of the
-    // build, so they are put back as they were.
-    struct Datei {
-        QString name;
-        bool da;
-        QByteArray inhalt;
-    };
-    std::vector<Datei> proxyDateien;
-    for (const char* name : {"lock.txt", "close.txt"}) {
-        const QString pfad = TFibuProxyMgr::ProxyOrdner() + QString::fromLatin1(name);
-        const bool da = QFileInfo::exists(pfad);
-        proxyDateien.push_back({pfad, da, da ? qktest::readAll(pfad) : QByteArray()});
-    }
-    const auto proxyZurueck = qScopeGuard([&] {
-        for (const Datei& d : proxyDateien) {
-            if (d.da)
-                qktest::writeAll(d.name, d.inhalt);
-            else
-                QFile::remove(d.name);
-        }
-    });
+    // Where a proxy folder exists the start locks every program of the installation for a day: the
+    // test's own folder, so that no other test program of the build finds its lock or loses its own.
+    const TEigenerProxyOrdner proxies(tmp.file(QStringLiteral("inst/Prog")));
     const QDateTime vorher = ui.services.Now();
     EXPECT_EQ(Programm::Starten({QStringLiteral("-ALLEBEENDEN=5")}), 0);
     const QDateTime nachher = ui.services.Now();
@@ -5091,19 +5086,6 @@ TEST_F(ErsterTag, TheQuickBackupByMailHandsTheArchiveToTheMailProgram)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
-// A proxy folder of the test's own beside its installation; the build's comes back at the end.
-class TEigenerProxyOrdner {
-public:
-    explicit TEigenerProxyOrdner(const QString& prog)
-    {
-        TFibuProxyMgr::InitProgOrdner(prog);
-        QDir().mkpath(TFibuProxyMgr::ProxyOrdner());
-    }
-    ~TEigenerProxyOrdner() { TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath()); }
-    TEigenerProxyOrdner(const TEigenerProxyOrdner&) = delete;
-    TEigenerProxyOrdner& operator=(const TEigenerProxyOrdner&) = delete;
-    static QString Datei(const char* name) { return TFibuProxyMgr::ProxyOrdner() + QString::fromLatin1(name); }
-};
 
 // Before the backup and the restore the remote-controlled instances are asked to close: for the
 // quick forms only those of the open client, for the others those of every client. While they
