@@ -23,6 +23,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -34,6 +35,7 @@
 #include <QtCore/QSaveFile>
 
 #include <memory>
+#include <optional>
 
 namespace BuchungsImport {
 
@@ -269,14 +271,91 @@ std::unique_ptr<TKontoBewegung> neueBewegung(int32_t kontoID)
     return kb;
 }
 
-void betragSetzen(TKontoBewegung& kb, Currency netto, Currency mwst)
+// The transaction currency of a line and the conversion of its amounts into the home currency,
+// each rounded to the cent. Without a currency of its own the line is in the home currency.
+struct TLinienWaehrung {
+    std::optional<TWaehrungDaten> w;
+    // The file's home amount of the gross amount (then the parts convert in its proportion), or
+    // the file's rate, or the currency's rate of the document date.
+    bool mitInland = false;
+    Currency bruttoF, bruttoInland;
+    double kurs = 0;
+    TDateTime datum;
+
+    bool Fremd() const { return w.has_value(); }
+    Currency Inland(Currency f) const
+    {
+        if (!w)
+            return f;
+        if (mitInland)
+            return bruttoF == Currency() ? Currency() : aufCent(CurrencyFromRaw128(__int128(f.Raw()) * bruttoInland.Raw() / bruttoF.Raw()));
+        TbetragRec b(&*w, Currency(), Currency(), Currency(), aeNicht);
+        double k = kurs;
+        b.SchreibeBetraege(&*w, nullptr, f, Currency(), k, true, datum);
+        return aufCent(b.InternBetragPri());
+    }
+    // An amount in both currencies.
+    TbetragRec Betrag(Currency f, Currency inland) const
+    {
+        TbetragRec b(nullptr, inland, inland, inland, aeNicht);
+        b.SWaehrungPrimaer(nullptr);
+        if (!w)
+            return b;
+        TbetragRec fw(&*w, Currency(), Currency(), Currency(), aeNicht);
+        double k = 0;
+        fw.SchreibeBetraege(&*w, mandantInland->Waehrung_Primaer(), f, inland, k, true, datum);
+        return fw;
+    }
+};
+
+// The line's currency: the client's home currency when empty or named so; any other must be a
+// currency of the client and, without the home amount or a rate in the file, have a rate on the
+// document date.
+TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currency bruttoF)
 {
-    TbetragRec n(nullptr, netto, netto, netto, aeNicht);
-    TbetragRec m(nullptr, mwst, mwst, mwst, aeNicht);
-    n.SWaehrungPrimaer(nullptr);
-    m.SWaehrungPrimaer(nullptr);
-    n.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
-    m.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+    using F = TVtlBewImpLine;
+    TLinienWaehrung lw;
+    const QString bez = l.Wert(F::Waehrung).trimmed();
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    if (bez.isEmpty() || (inland && bez.toUpper() == inland->Bezeichnung.trimmed().toUpper()))
+        return lw;
+    if (!inland)
+        throw EValidationViolation(QStringLiteral("Die Hauswährung des Mandanten fehlt"));
+    TWaehrung w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    w.SetKeyWaehrung(bez);
+    w.GetPB()->Curr();
+    if (w.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Währung %1 nicht gefunden!").arg(bez));
+    lw.w = w.Daten();
+    lw.datum = datum;
+    lw.bruttoF = bruttoF;
+    if (!l.Wert(F::Brutto_Inland).trimmed().isEmpty()) {
+        const QString inlandBez = l.Wert(F::Waehrung_Inland).trimmed();
+        if (!inlandBez.isEmpty() && inlandBez.toUpper() != inland->Bezeichnung.trimmed().toUpper())
+            throw EValidationViolation(QStringLiteral("Die Inlandswährung %1 ist nicht die Hauswährung %2 des Mandanten")
+                                           .arg(inlandBez, inland->Bezeichnung.trimmed()));
+        lw.mitInland = true;
+        lw.bruttoInland = aufCent(l.Betrag(F::Brutto_Inland));
+        if ((lw.bruttoInland == Currency()) != (bruttoF == Currency()) || (lw.bruttoInland < Currency()) != (bruttoF < Currency()))
+            throw EValidationViolation(QStringLiteral("Der Inlandsbetrag %1 passt nicht zum Betrag %2 %3")
+                                           .arg(lw.bruttoInland.ToString(2), bruttoF.ToString(2), bez));
+        return lw;
+    }
+    const Currency kurs = l.Betrag(F::Kurs);
+    if (kurs < Currency())
+        throw EValidationViolation(QStringLiteral("Der Kurs %1 ist negativ").arg(l.Wert(F::Kurs).trimmed()));
+    lw.kurs = kurs.ToDouble();
+    // Without a rate the conversion would make the home amount zero and post nothing.
+    if (lw.kurs == 0 && w.AnkaufskursGerechnetAm(datum) == 0)
+        throw EValidationViolation(QStringLiteral("Für die Währung %1 ist zum %2 kein Kurs hinterlegt").arg(bez, l.Wert(F::Belegdatum).trimmed()));
+    return lw;
+}
+
+void betragSetzen(TKontoBewegung& kb, const TbetragRec& netto, const TbetragRec& mwst)
+{
+    netto.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    mwst.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
     kb.ClearCache();
 }
 
@@ -458,13 +537,12 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
                  TBuchungsImportLauf& lauf)
 {
     using F = TVtlBewImpLine;
-    const QString waehrung = l.Wert(F::Waehrung).trimmed();
-    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
-    if (!waehrung.isEmpty() && (!inland || waehrung.toUpper() != inland->Bezeichnung.trimmed().toUpper()))
-        throw EValidationViolation(QStringLiteral("Buchungen in der Fremdwährung %1 sind in dieser Version noch nicht verfügbar.").arg(waehrung));
     // The books hold cents: a file's fourth decimals are rounded before the tax is derived, so
     // net and tax add up to the gross amount that is posted.
     const Currency brutto = aufCent(l.Betrag(F::Brutto));
+    TDateTime belegDatum;
+    l.Datum(F::Belegdatum, belegDatum);
+    const TLinienWaehrung lw = linienWaehrung(l, belegDatum, brutto);
     Currency mwst = aufCent(l.Betrag(F::Mwst));
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
     TKonto& sollKonto = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
@@ -546,10 +624,19 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             gebucht = brutto + mwst;
         } else if (l.Wert(F::Mwst).trimmed().isEmpty() && p != Currency())
             mwst = aufCent(brutto * p / (Currency(100) + p));
-        prozentPruefen(steuer->LMwst_Art_Nr(), gebucht - mwst, mwst, p, lauf);
     }
+    // The home amounts: the gross amount and the tax each converted to the cent, the net amount
+    // taking the difference, so that the home parts add up as the foreign ones do.
+    const Currency gebuchtInland = lw.mitInland && !aufNetto ? lw.bruttoInland : lw.Inland(gebucht);
+    Currency mwstInland = lw.Inland(mwst);
+    if (lw.Fremd() && !l.Wert(F::Mwst_Inland).trimmed().isEmpty())
+        mwstInland = aufCent(l.Betrag(F::Mwst_Inland));
+    if (steuer)
+        prozentPruefen(steuer->LMwst_Art_Nr(), gebuchtInland - mwstInland, mwstInland, Currency(steuer->fMwst_Prozent), lauf);
+    const TbetragRec null = lw.Betrag(Currency(), Currency());
     for (TKontoBewegung* kb : {soll.get(), haben.get()})
-        betragSetzen(*kb, kb == steuer ? gebucht - mwst : gebucht, kb == steuer ? mwst : Currency());
+        betragSetzen(*kb, kb == steuer ? lw.Betrag(gebucht - mwst, gebuchtInland - mwstInland) : lw.Betrag(gebucht, gebuchtInland),
+                     kb == steuer ? lw.Betrag(mwst, mwstInland) : null);
     // Given gross, the journal splits the taxed side into its net and its tax movement.
     if (steuer)
         steuer->SBetragstyp_Nr(btBrutto);

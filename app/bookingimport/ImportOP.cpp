@@ -4,7 +4,11 @@
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/exchange/engine/ImpExpBase.h"
 
+#include "app/masterdata/FZahlungsbedingung.h"
+
 #include "datamodel/posting/OPUtils.h"
+#include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -27,6 +31,8 @@ QString ohneAt(const QString& teil)
     QString t = teil;
     return t.remove(u'@');
 }
+
+bool gegebenText(const QString& v) { return !v.trimmed().isEmpty() && v != QLatin1String("@E_"); }
 
 } // namespace
 
@@ -54,19 +60,49 @@ bool NummerPasst(TOPHeader& vorhanden, const QString& nummer, bool nachBeleg)
     return entstehung && entstehung->LBelegnummer().trimmed() == nummer.trimmed();
 }
 
-void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code)
+namespace {
+
+// The payment terms of the item's side with that code; unknown terms raise.
+void zahlungsbedingungLesen(TOPHeader& op, const QString& code, TBaseZahlungsbedingung& zb)
 {
     bool ok = false;
     int32_t nr = code.trimmed().toInt(&ok);
     if (!ok)
         nr = 0;
-    TBaseZahlungsbedingung zb;
     zb.GetPB()->SetStatusFilter({4, 9});
     zb.SetKeyCode(op.LKontoart_Nr() == kaKundenkonto, nr);
     zb.GetPB()->Curr();
     if (zb.GetPB()->status() != 0)
         throw Exception(op.IdText() + QStringLiteral(" Zahlungsbedingung ") + code.trimmed() + QStringLiteral(" nicht gefunden!"));
+}
+
+} // namespace
+
+void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code)
+{
+    TBaseZahlungsbedingung zb;
+    zahlungsbedingungLesen(op, code, zb);
     TOPHeader::CopyZahlBedInfoFromZB(zb, op);
+}
+
+void RatenplanNachfuehren(TOPHeader& op, const QString& code)
+{
+    TRatenkonfigurationOP plan;
+    plan.GetPB()->SetStatusFilter({4, 9});
+    plan.SetKeyROP_Header(op.fID);
+    plan.GetPB()->Get(9);
+    TRatenMgrRec mgr;
+    if (plan.GetPB()->status() == 0 && plan.fOPHeader_ID == op.fID) {
+        mgr.RefreshFromRec(plan);
+    } else {
+        if (!gegebenText(code))
+            return;
+        TBaseZahlungsbedingung zb;
+        zahlungsbedingungLesen(op, code, zb);
+        if (!ZahlungsbedingungRatenplan(zb.fID, mgr))
+            return;
+    }
+    TRatenMgrRecOP::PlanSchreiben(op, mgr);
 }
 
 void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz)
@@ -109,18 +145,24 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
 
 namespace {
 
-bool gegeben(const QString& v) { return !v.trimmed().isEmpty() && v != QLatin1String("@E_"); }
+bool gegeben(const QString& v) { return gegebenText(v); }
 
-// The stored item of the account, project number, number and date, searched forwards from the
-// number; with nachBeleg every item of the account is looked at.
-bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString& nummer, TDateTime datum, bool nachBeleg)
+// The stored item of the account, project number, number and date. Forwards from the number and
+// date, only an item of that date; backwards from the latest date, an unpaid item of any date or
+// a paid one of that date. With nachBeleg every item of the account is looked at.
+bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString& nummer, TDateTime datum, bool nachBeleg, bool rueckwaerts)
 {
     TOPHeader s;
     s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKontoIDProjektnummerOPNummerOPDatum(konto, projekt, nachBeleg ? QString() : nummer, nachBeleg ? TDateTime() : datum);
-    for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fKonto_ID == konto && s.LProjektnummer().trimmed() == projekt.trimmed();
-         s.GetPB()->Next()) {
-        if (NummerPasst(s, nummer, nachBeleg) && std::floor(double(s.LOP_Datum())) == std::floor(double(datum))) {
+    const QString start = nachBeleg ? (rueckwaerts ? QString(20, QChar(0xFF)) : QString()) : nummer;
+    TDateTime bis;
+    TDateTime::TryEncodeDate(9999, 12, 31, bis);
+    s.SetKeyKontoIDProjektnummerOPNummerOPDatum(konto, projekt, start, rueckwaerts ? bis : nachBeleg ? TDateTime() : datum);
+    const auto tag = [](TDateTime d) { return std::floor(double(d)); };
+    for (s.GetPB()->Get(rueckwaerts ? 11 : 9); s.GetPB()->status() == 0 && s.fKonto_ID == konto && s.LProjektnummer().trimmed() == projekt.trimmed();
+         rueckwaerts ? s.GetPB()->Prev() : s.GetPB()->Next()) {
+        const bool datumPasst = tag(s.LOP_Datum()) == tag(datum) || (rueckwaerts && !bool(s.fBezahlt));
+        if (NummerPasst(s, nummer, nachBeleg) && datumPasst) {
             s.AssignTo(&op);
             return true;
         }
@@ -131,6 +173,11 @@ bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString&
 }
 
 } // namespace
+
+bool OPSuchen(TOPHeader& op, int32_t konto, const QString& nummer, TDateTime datum, bool nachBeleg, bool rueckwaerts)
+{
+    return suchen(op, konto, QString(), nummer, datum, nachBeleg, rueckwaerts);
+}
 
 int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
                             const std::function<void(int, const QString&)>& melden)
@@ -152,10 +199,12 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         nummer = m.LBelegnummer().trimmed();
     const TDateTime seitenDatum = m.fSollbuchung ? v.SollOPDatum : v.HabenOPDatum;
     const TDateTime datum = double(seitenDatum) != 0 ? seitenDatum : m.LBelegdatum();
+    // A document type that always makes a new item looks at the date given or the document's.
+    const bool rueckwaerts = v.RueckwaertsOhneDatum && double(seitenDatum) == 0 && bearbeitung != opBildung;
 
     TOPHeader op;
     op.Init();
-    const bool gefunden = suchen(op, konto->fID, QString(), nummer, datum, nachBeleg);
+    const bool gefunden = suchen(op, konto->fID, QString(), nummer, datum, nachBeleg, rueckwaerts);
     if (gefunden) {
         if (op.fWaehrung_ID != m.fWaehrung_1_ID) {
             TBaseWaehrung w;
@@ -201,11 +250,24 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         auto r = m.LKonto_Betrag()->CreateCopy();
         r->Multiplikation(m.LOPVorzeichen(), false);
         ErstelleOPBewegungenDirekt(op, &m, r.get(), nullptr, nullptr, nullptr);
+        // The instalments cover what the item's invoices come to with this line.
+        RatenplanNachfuehren(op, v.Zahlungsbedingung);
     }
-    // The paid state follows the open sum.
+    // The paid state follows the open sum. An item of a foreign currency paid in full may keep a
+    // home amount from the different rates: that exchange difference is posted first.
     TOPHeader neu;
     if (LiesID(neu, op.fID)) {
         neu.ClearCache();
+        const TbetragRec* offen = neu.LSummeOffen();
+        TOPBewegung* entstehung = offen && offen->LBetragPrimaer() == Currency() && !offen->CompareAllZero() ? neu.LEntstehung() : nullptr;
+        if (entstehung) {
+            // The difference's item movement takes the rest off: the open sum turned round.
+            const TbetragRec rest(*offen);
+            TOPBewegung ursprung;
+            entstehung->AssignTo(&ursprung);
+            BucheOPKursdiff(nullptr, rest, Currency(-1), &ursprung, true, false);
+            neu.ClearCache();
+        }
         const bool null = neu.LSummeOffen() && neu.LSummeOffen()->LBetragPrimaer() == Currency();
         if (bool(neu.fBezahlt) != null) {
             neu.fBezahlt = null;

@@ -31,6 +31,9 @@ struct TOPImportVorlage {
     bool SplitFortsetzung = false;
     // The run does not want the "existierte bereits" warnings.
     bool OhneOPWarnung = false;
+    // A booking file's line without the item's date looks for the latest item of its number: an
+    // unpaid one of any date, a paid one only of the document date.
+    bool RueckwaertsOhneDatum = false;
 };
 
 // An item number may carry the debit and the credit number joined by "|": the text before the
@@ -45,9 +48,17 @@ bool NummerNachBeleg(const QString& nummer);
 // document number of the movement it arose from.
 bool NummerPasst(TOPHeader& vorhanden, const QString& nummer, bool nachBeleg);
 
+// The stored item of the account (project none) with that number: of that date, or with
+// rueckwaerts the latest unpaid item of any date or a paid one of that date. nachBeleg also
+// matches an item by the document number of its origin. False when there is none.
+bool OPSuchen(TOPHeader& op, int32_t konto, const QString& nummer, TDateTime datum, bool nachBeleg, bool rueckwaerts);
+
 // Copies the payment terms with that code (for customers on a customer item, else for vendors)
 // into the item; unknown terms raise "<item> Zahlungsbedingung <code> nicht gefunden!".
 void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code);
+// The instalments of the stored item after its amount changed: a plan it has is computed again on
+// its invoices; without one the plan of the payment terms with that code (none: none) is stored.
+void RatenplanNachfuehren(TOPHeader& op, const QString& code);
 
 // Settles the stored item by the imported payment movement zahlung (the movement's open-item
 // amount, in its own currency): its discount, plus the rest when the tolerance covers what would
