@@ -359,6 +359,89 @@ void betragSetzen(TKontoBewegung& kb, const TbetragRec& netto, const TbetragRec&
     kb.ClearCache();
 }
 
+// A value of the file: neither empty nor the explicitly empty "@E_".
+bool gegeben(const QString& v) { return !v.trimmed().isEmpty() && v.trimmed() != QLatin1String("@E_"); }
+
+// The delivery types of a customer and of a vendor by the file's letter (only the first counts).
+TKUUIDLieferart kundenLieferart(const QString& wert)
+{
+    switch (wert.trimmed().toUpper().at(0).unicode()) {
+    case 'B': return lkBauleistung;
+    case 'D': return lkDreiecksgeschaeft;
+    case 'G': return lkGasElektrizitaet;
+    case 'I': return lkSicherungseigentum;
+    case 'N': case 'O': case 'S': return lkOhne;
+    case 'R': return lkReverseCharge;
+    case 'W': return lkWarenlieferung;
+    case 'X': return lkSchrott;
+    default: break;
+    }
+    throw EValidationViolation(QStringLiteral("Kunden (UST) UID-Lieferart ") + wert.trimmed().left(1) + QStringLiteral(" nicht gefunden!"));
+}
+
+TLIUIDLieferart lieferantenLieferart(const QString& wert)
+{
+    switch (wert.trimmed().toUpper().at(0).unicode()) {
+    case 'B': return llBauleistung;
+    case 'D': return llDreiecksgeschaeft;
+    case 'E': return llErwerb;
+    case 'G': return llGasElektrizitaet;
+    case 'I': return llSicherungseigentum;
+    case 'N': case 'O': case 'S': return llOhne;
+    case 'R': return llEmpfaenger;
+    case 'X': return llSchrott;
+    default: break;
+    }
+    throw EValidationViolation(QStringLiteral("Lieferanten (VST) UID-Lieferart ") + wert.trimmed().left(1) + QStringLiteral(" nicht gefunden!"));
+}
+
+// The tax data the line gives a customer's or vendor's side: its VAT country (from the partner's
+// VAT id when only the id is given), its VAT id and its delivery types; every change followed up
+// by the side's posting helper as in the booking entry.
+void persoenlicheSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, const TVtlBewImpLine& l, bool soll)
+{
+    using F = TVtlBewImpLine;
+    QString code = l.Wert(soll ? F::Soll_Mwst_Nation : F::Haben_Mwst_Nation).trimmed();
+    const QString uid = l.Wert(soll ? F::Soll_UIDNummer : F::Haben_UIDNummer).trimmed();
+    const QString ku = l.Wert(soll ? F::Soll_KU_UID_Lieferart_Short : F::Haben_KU_UID_Lieferart_Short);
+    const QString li = l.Wert(soll ? F::Soll_LI_UID_Lieferart_Short : F::Haben_LI_UID_Lieferart_Short);
+    int32_t nationID = 0;
+    if (gegeben(code)) {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyAlle_Nationen(code);
+        n.GetPB()->Curr();
+        if (n.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Mwst-Nation ") + code + QStringLiteral(" nicht gefunden!"));
+        nationID = n.fID;
+    } else if (gegeben(uid)) {
+        if (TBaseAdresseUIDNR* u = h.FindUIDNr(uid, 0))
+            nationID = u->fNation_ID;
+    }
+    if (nationID != 0 && nationID != m.fMwst_Nation_ID) {
+        m.fMwst_Nation_ID = nationID;
+        h.ValueHasChanged(bhvcPers_Mwst_Nation);
+    }
+    if (gegeben(uid) && uid != m.LUIDNR().trimmed()) {
+        m.SUIDNR(uid);
+        h.ValueHasChanged(bhvcPers_UIDNr);
+    }
+    if (gegeben(ku)) {
+        const TKUUIDLieferart a = kundenLieferart(ku);
+        if (a != m.LKU_UID_Lieferart_Nr()) {
+            m.SKU_UID_Lieferart_Nr(a);
+            h.ValueHasChanged(bhvcPers_KULieferart);
+        }
+    }
+    if (gegeben(li)) {
+        const TLIUIDLieferart a = lieferantenLieferart(li);
+        if (a != m.LLI_UID_Lieferart_Nr()) {
+            m.SLI_UID_Lieferart_Nr(a);
+            h.ValueHasChanged(bhvcPers_LILieferart);
+        }
+    }
+}
+
 // The VAT percentage against the amounts: n net, m VAT, p the rate, all in the book currency.
 void prozentPruefen(TMwstart art, Currency n, Currency m, Currency p, TBuchungsImportLauf& lauf)
 {
@@ -560,6 +643,10 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     hlp.Fill(&kopf, soll.get(), haben.get(), nullptr);
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);
+    if (sollKonto.LKontoart_Nr() != kaSachkonto)
+        persoenlicheSteuerdaten(*hlp.GetSoll(), *soll, l, true);
+    if (habenKonto.LKontoart_Nr() != kaSachkonto)
+        persoenlicheSteuerdaten(*hlp.GetHaben(), *haben, l, false);
 
     // The line's VAT kind per side overrides the master data: "K" not taxable, "V" input tax,
     // "U" output tax; a kind the account does not have is corrected to the account's own.
@@ -606,8 +693,10 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     }
     if (!steuer && mwst != Currency())
         throw EValidationViolation(QStringLiteral("Mwst-Betrag %1 ohne steuerpflichtiges Konto").arg(l.Wert(F::Mwst).trimmed()));
-    for (TKontoBewegung* kb : {soll.get(), haben.get()})
-        if (kb != steuer)
+    // A customer's or vendor's side keeps its VAT country, VAT id and delivery types: the EU sales
+    // list and the VAT-id checks read them there.
+    for (auto [kb, kto] : {std::pair {soll.get(), &sollKonto}, std::pair {haben.get(), &habenKonto}})
+        if (kb != steuer && kto->LKontoart_Nr() == kaSachkonto)
             TBuchenHlp::InitNichtSteuerbar(kb);
     Currency gebucht = brutto;
     if (steuer) {

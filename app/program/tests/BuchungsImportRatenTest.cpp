@@ -5,7 +5,8 @@
 // imported payments find the item by its number alone and settle it. Lines in a foreign currency:
 // the home amounts from the file's rate or home amount, to the cent; the item in its currency,
 // settled by a payment at another rate with the exchange difference posted; a currency without a
-// rate, or unknown, refused with file and line.
+// rate, or unknown, refused with file and line. The tax data a line gives a customer's side: its
+// VAT country, VAT id and delivery type; a delivery letter a customer cannot have refused.
 
 #include "app/program/tests/ErsterMonat.h"
 
@@ -13,7 +14,9 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FProtokollD.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
@@ -342,6 +345,75 @@ TEST_P(RatenImport, ForeignCurrencyLinesPostTheirHomeAmountsToTheCentAndAPayment
     EXPECT_TRUE(bezahlt.bezahlt);
     EXPECT_TRUE(bezahlt.offenAlleNull) << bezahlt.offenInland.ToString(2).toStdString();
     EXPECT_EQ(kundeNachher, Currency::FromString(QStringLiteral("431.03"))) << "only the second invoice stays owed";
+}
+
+struct TKundenBewegung {
+    bool da = false;
+    int32_t nation = 0;
+    QString uid;
+    TKUUIDLieferart lieferart = lkOhne;
+};
+
+// The movement of the account in the voucher of that number.
+TKundenBewegung bewegungIm(const QString& ktonr, const QString& belegnummer)
+{
+    TKundenBewegung r;
+    TKonto* k = KontoWoPB(ktonr);
+    if (!k)
+        return r;
+    const int32_t kontoID = k->fID;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRKonto(kontoID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == kontoID; m.GetPB()->Next()) {
+        TJournalHeader h;
+        if (!LiesID(h, m.fJouHead_ID) || h.LBelegnummer().trimmed() != belegnummer)
+            continue;
+        r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr()};
+    }
+    return r;
+}
+
+TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGives)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("EU.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    TKundenBewegung eu;
+    int32_t deutschland = 0;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
+                  TBaseNation n;
+                  n.GetPB()->SetStatusFilter({4, 9});
+                  n.SetKeyAlle_Nationen(QStringLiteral("D"));
+                  n.GetPB()->Curr();
+                  deutschland = n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
+                  const auto kundenDaten = [](const char* lieferart) {
+                      return [lieferart](TVtlBewImpLine& l) {
+                          l.Setze(F::Soll_Mwst_Nation, QStringLiteral("D"));
+                          l.Setze(F::Soll_UIDNummer, QStringLiteral("DE123456789"));
+                          l.Setze(F::Soll_KU_UID_Lieferart_Short, QString::fromLatin1(lieferart));
+                      };
+                  };
+                  QByteArray inhalt = buchung("AR", QStringLiteral("EU-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-1"), QDate(), kundenDaten("W"));
+                  inhalt += buchung("AR", QStringLiteral("EU-2"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-2"), QDate(), kundenDaten("E"));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  eu = bewegungIm(kunde, QStringLiteral("EU-1"));
+                  log = logVon(ordner);
+              }),
+              0);
+    ASSERT_NE(deutschland, 0);
+    ASSERT_TRUE(eu.da);
+    EXPECT_EQ(eu.nation, deutschland);
+    EXPECT_EQ(eu.uid, QStringLiteral("DE123456789"));
+    EXPECT_EQ(eu.lieferart, lkWarenlieferung);
+    EXPECT_EQ(log.filter(QStringLiteral("EU.txt Zeile 2: Kunden (UST) UID-Lieferart E nicht gefunden!")).size(), 1) << log.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
