@@ -850,7 +850,9 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
         }
         EndTransaction();
     } catch (const std::exception& e) {
-        AbortTransaction();
+        // A step that ran its own transaction block has aborted the voucher's already.
+        if (TransactionActive())
+            AbortTransaction();
         const auto* ex = dynamic_cast<const Exception*>(&e);
         lauf.Melden(7, ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
         lauf.ZeilenNr = 0;

@@ -63,6 +63,10 @@ void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVt
     v.Skontoprozent2 = daten.Betrag(F::Skontoprozent_2);
     v.Skonto = daten.Betrag(F::Skonto);
     v.Toleranz = daten.Betrag(F::Skontotoleranz);
+    if (!daten.Wert(F::Skonto_Inland).trimmed().isEmpty())
+        v.SkontoInland = daten.Betrag(F::Skonto_Inland);
+    if (!daten.Wert(F::Skontotoleranz_Inland).trimmed().isEmpty())
+        v.ToleranzInland = daten.Betrag(F::Skontotoleranz_Inland);
     v.OhneOPWarnung = lauf.OhneOPWarnung;
     v.RueckwaertsOhneDatum = true;
     ImportOP::OffenenPostenBuchen(bewegung, v, belegText(daten), [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });

@@ -2,6 +2,7 @@
 
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
+#include "app/settlement/OPBerechnungJH.h"
 #include "app/exchange/engine/ImpExpBase.h"
 
 #include "app/masterdata/FZahlungsbedingung.h"
@@ -14,7 +15,9 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/values/Validators.h"
 
@@ -105,7 +108,8 @@ void RatenplanNachfuehren(TOPHeader& op, const QString& code)
     TRatenMgrRecOP::PlanSchreiben(op, mgr);
 }
 
-void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz)
+void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz, std::optional<Currency> skontoInland,
+                     std::optional<Currency> toleranzInland)
 {
     const TbetragRec* kb = zahlung.LKonto_Betrag();
     if (!kb)
@@ -115,19 +119,30 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
     r->Multiplikation(-zahlung.LOPVorzeichen(), false);
     auto s = r->CreateCopy();
     s->SetZero();
-    double kurs = 0;
-    if (skonto != Currency())
-        s->SchreibeBetraege(r->LWaehrungPrimaer(), nullptr, skonto, Currency(), kurs, true, zahlung.LBelegdatum());
+    const TWaehrungDaten* primaer = r->LWaehrungPrimaer();
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const bool fremd = primaer && inland && primaer->ID != inland->ID;
+    // An amount in the item's currency, with its home part when the file gives one.
+    const auto schreiben = [&](TbetragRec& b, Currency betrag, std::optional<Currency> betragInland) {
+        double kurs = 0;
+        if (fremd && betragInland)
+            b.SchreibeBetraege(primaer, inland, betrag, *betragInland, kurs, true, zahlung.LBelegdatum());
+        else
+            b.SchreibeBetraege(primaer, nullptr, betrag, Currency(), kurs, true, zahlung.LBelegdatum());
+    };
+    if (skonto != Currency() || (fremd && skontoInland && *skontoInland != Currency()))
+        schreiben(*s, skonto, skontoInland);
 
     op.ClearCache();
     const TbetragRec* offen = op.LSummeOffen();
     // What would stay open goes to the discount when the tolerance covers it.
     const Currency rest = (offen ? offen->LBetragPrimaer() : Currency()) - r->LBetragPrimaer() - s->LBetragPrimaer();
-    if (rest != Currency() && std::abs(rest.Raw()) <= std::abs(toleranz.Raw())) {
+    const Currency restInland = (offen ? offen->InternBetragPri() : Currency()) - r->InternBetragPri() - s->InternBetragPri();
+    const bool inlandGedeckt = !fremd || !toleranzInland || std::abs(restInland.Raw()) <= std::abs(toleranzInland->Raw());
+    if (rest != Currency() && std::abs(rest.Raw()) <= std::abs(toleranz.Raw()) && inlandGedeckt) {
         auto restBetrag = s->CreateCopy();
         restBetrag->SetZero();
-        kurs = 0;
-        restBetrag->SchreibeBetraege(r->LWaehrungPrimaer(), nullptr, rest, Currency(), kurs, true, zahlung.LBelegdatum());
+        schreiben(*restBetrag, rest, fremd && toleranzInland ? std::optional<Currency>(restInland) : std::nullopt);
         s->Addition(restBetrag.get());
     }
 
@@ -139,6 +154,21 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
     e->SZahlbetrag(r.get());
     e->SSkontoBetrag(s.get());
     e->SInZahlungsvorschlag(true);
+    // The VAT the discount corrects goes into the return of the payment's date, of the tax office
+    // of the return the item's voucher went into.
+    e->FillSelectedJHUVA();
+    if (TOPBerechnungJHItem* jh = e->LSelectedJH(); jh && jh->LUVA()) {
+        TBaseHausfinanzamt hf;
+        std::unique_ptr<TUVA> periode;
+        if (LiesID(hf, jh->LUVA()->fHausfinanzamt_ID))
+            periode = TUVA::CreateUVAByDate(&hf, zahlung.LBelegdatum());
+        if (periode) {
+            jh->SUVAAkonto(periode.get());
+            jh->SUVAAkontoAusgleich(periode.get());
+            jh->SUVAVereinnahmt(periode.get());
+            jh->SUVABereitsAusgewaehlt(true);
+        }
+    }
     opz.ErstelleBuchungen(false, false);
     op.ClearCache();
 }
@@ -245,7 +275,7 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
     }
 
     if (ausgleich && gefunden) {
-        AusgleichBuchen(op, m, v.Skonto, v.Toleranz);
+        AusgleichBuchen(op, m, v.Skonto, v.Toleranz, v.SkontoInland, v.ToleranzInland);
     } else {
         auto r = m.LKonto_Betrag()->CreateCopy();
         r->Multiplikation(m.LOPVorzeichen(), false);

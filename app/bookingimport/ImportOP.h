@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 class TKontoBewegung;
 class TOPHeader;
@@ -27,6 +28,8 @@ struct TOPImportVorlage {
     Currency Skontoprozent1, Skontoprozent2;
     TDateTime Valuta;
     Currency Skonto, Toleranz;
+    // The same in the home currency, for an item in a foreign currency (none: from the rate).
+    std::optional<Currency> SkontoInland, ToleranzInland;
     // The line continues a split booking: an item found is no news.
     bool SplitFortsetzung = false;
     // The run does not want the "existierte bereits" warnings.
@@ -62,8 +65,11 @@ void RatenplanNachfuehren(TOPHeader& op, const QString& code);
 
 // Settles the stored item by the imported payment movement zahlung (the movement's open-item
 // amount, in its own currency): its discount, plus the rest when the tolerance covers what would
-// stay open, posted through the settlement in the caller's transaction.
-void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz);
+// stay open, posted through the settlement in the caller's transaction. For an item in a foreign
+// currency the discount's home part is skontoInland when given, and the rest goes to the discount
+// only when toleranzInland, when given, covers its home part too.
+void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz,
+                     std::optional<Currency> skontoInland = std::nullopt, std::optional<Currency> toleranzInland = std::nullopt);
 
 // The open item of one imported account movement on an account that keeps open items: the item of
 // the same account, number and date is found or made (another currency fails the line), the payment

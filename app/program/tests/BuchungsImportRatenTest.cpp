@@ -125,6 +125,28 @@ TPostenIst posten(const QString& ktonr, const QString& nummer)
     return p;
 }
 
+// The discount movement of the account's item of that number: its foreign and its home part.
+std::pair<Currency, Currency> skontoVon(const QString& ktonr, const QString& nummer)
+{
+    TKonto* k = KontoWoPB(ktonr);
+    if (!k)
+        return {};
+    const int32_t kontoID = k->fID;
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kontoID, QString(), nummer, TDateTime());
+    op.GetPB()->Get(9);
+    if (op.GetPB()->status() != 0 || op.fKonto_ID != kontoID)
+        return {};
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(op.fID, 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op.fID; b.GetPB()->Next())
+        if (b.LBuchvorgang_Nr() == bvSkonto)
+            return {Currency(b.fBetrag_Fremd), Currency(b.fBetrag)};
+    return {};
+}
+
 // Cents of an amount split into n instalments, the last taking the rest.
 std::vector<int64_t> gleicheRaten(int64_t cent, int n)
 {
@@ -276,11 +298,14 @@ TEST_P(RatenImport, ForeignCurrencyLinesPostTheirHomeAmountsToTheCentAndAPayment
     wiederAnmeldenErwarten();
     const QString datei = lieferung(QStringLiteral("Dollar.txt"));
     const QString ordner = QFileInfo(datei).path();
-    TPostenIst rechnung, inland, ohneKurs, bezahlt;
+    TPostenIst rechnung, inland, ohneKurs, bezahlt, mitSkonto;
+    std::pair<Currency, Currency> skonto;
     Currency kundeVorZahlung, kundeNachher, bankZahlung;
     QStringList log;
     QDate tag;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  // The tax office whose VAT periods the discount corrects.
+                  ASSERT_NO_FATAL_FAILURE(finanzamtEinrichten(main));
                   kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
                   ASSERT_FALSE(kunde.isEmpty());
                   ASSERT_NE(AktBuchungsJahr, nullptr);
@@ -308,8 +333,10 @@ TEST_P(RatenImport, ForeignCurrencyLinesPostTheirHomeAmountsToTheCentAndAPayment
                   inhalt += buchung("AR", QStringLiteral("F-4"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("F-4"), QDate(), [](TVtlBewImpLine& l) {
                       l.Setze(F::Waehrung, QStringLiteral("XYZ"));
                   });
+                  // 100.00 USD at 1.25, paid below with a discount whose home part the file gives.
+                  inhalt += buchung("AR", QStringLiteral("F-5"), tag, kunde, QStringLiteral("4000"), "100,00", QStringLiteral("F-5"), QDate(), usd("1,25", ""));
                   importieren(main, datei, inhalt,
-                              QStringLiteral("Import beendet: 2 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                              QStringLiteral("Import beendet: 3 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
                   rechnung = posten(kunde, QStringLiteral("F-1"));
                   inland = posten(kunde, QStringLiteral("F-2"));
                   ohneKurs = posten(kunde, QStringLiteral("F-3"));
@@ -320,9 +347,18 @@ TEST_P(RatenImport, ForeignCurrencyLinesPostTheirHomeAmountsToTheCentAndAPayment
                   // the home amount it still shows goes to the exchange difference.
                   const Currency bank0 = saldo("2800");
                   ui.services.ExpectMessage(QStringLiteral("wurden 2 Buchungen nicht importiert!"), mrYes);
-                  importieren(main, datei, buchung("BA", QStringLiteral("Z-F1"), tag.addDays(20), QStringLiteral("2800"), kunde, "1234,57", QStringLiteral("F-1"), QDate(), usd("1,25", "")),
-                              QStringLiteral("Import beendet: 1 Belege gebucht."), false);
+                  // 98.00 USD worth 83.30 EUR for F-5, with 2.00 USD discount worth 1.70 EUR (in the
+                  // month of the invoice, whose VAT period the discount corrects).
+                  const QByteArray zahlungen = buchung("BA", QStringLiteral("Z-F1"), tag.addDays(20), QStringLiteral("2800"), kunde, "1234,57", QStringLiteral("F-1"), QDate(), usd("1,25", ""))
+                                             + buchung("BA", QStringLiteral("Z-F5"), tag.addDays(12), QStringLiteral("2800"), kunde, "98,00", QStringLiteral("F-5"), QDate(), [&](TVtlBewImpLine& l) {
+                                                   usd("", "83,30")(l);
+                                                   l.Setze(F::Skonto, QStringLiteral("2,00"));
+                                                   l.Setze(F::Skonto_Inland, QStringLiteral("1,70"));
+                                               });
+                  importieren(main, datei, zahlungen, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
                   bezahlt = posten(kunde, QStringLiteral("F-1"));
+                  mitSkonto = posten(kunde, QStringLiteral("F-5"));
+                  skonto = skontoVon(kunde, QStringLiteral("F-5"));
                   bankZahlung = saldo("2800") - bank0;
                   kundeNachher = saldo(kunde.toLatin1().constData());
               }),
@@ -335,13 +371,18 @@ TEST_P(RatenImport, ForeignCurrencyLinesPostTheirHomeAmountsToTheCentAndAPayment
     ASSERT_TRUE(inland.da);
     EXPECT_EQ(inland.offen, Currency(500));
     EXPECT_EQ(inland.offenInland, Currency::FromString(QStringLiteral("431.03")));
-    EXPECT_EQ(kundeVorZahlung, Currency::FromRaw(f1Inland * 100) + Currency::FromString(QStringLiteral("431.03")));
+    EXPECT_EQ(kundeVorZahlung, Currency::FromRaw(f1Inland * 100) + Currency::FromString(QStringLiteral("431.03")) + Currency(80));
     for (const char* text : {"Dollar.txt Zeile 3: Für die Währung USD ist zum", "Dollar.txt Zeile 4: Währung XYZ nicht gefunden!"})
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
     EXPECT_FALSE(ohneKurs.da);
 
     // The payment brings its own home amount; the item is paid in full in both currencies.
-    EXPECT_EQ(bankZahlung, Currency::FromRaw(inlandCent(123457, 1250) * 100));
+    EXPECT_EQ(bankZahlung, Currency::FromRaw(inlandCent(123457, 1250) * 100) + Currency::FromString(QStringLiteral("83.30")));
+    // The discount in both currencies as the file gave it; the item cleared in both.
+    EXPECT_EQ(skonto.first, Currency::FromString(QStringLiteral("-2.00")));
+    EXPECT_EQ(skonto.second, Currency::FromString(QStringLiteral("-1.70")));
+    EXPECT_TRUE(mitSkonto.bezahlt);
+    EXPECT_TRUE(mitSkonto.offenAlleNull) << mitSkonto.offen.ToString(2).toStdString() << " / " << mitSkonto.offenInland.ToString(2).toStdString();
     EXPECT_TRUE(bezahlt.bezahlt);
     EXPECT_TRUE(bezahlt.offenAlleNull) << bezahlt.offenInland.ToString(2).toStdString();
     EXPECT_EQ(kundeNachher, Currency::FromString(QStringLiteral("431.03"))) << "only the second invoice stays owed";
