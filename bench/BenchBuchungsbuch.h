@@ -242,6 +242,7 @@ private:
             throw std::runtime_error("set-up record not written");
     }
 
+public:
     // An expense voucher's header of date d, numbered by the journal's class.
     void kopfSchreiben(TBaseJournalHeader& kopf, TDateTime d) const
     {
@@ -267,6 +268,7 @@ private:
         return b;
     }
 
+private:
     template <class Mehr>
     void bewegungSchreiben(const TBaseJournalHeader& kopf, const TBaseJournalZeile& zeile, int32_t konto, bool soll,
                            TBuchtyp buchtyp, TBetragstyp betragstyp, Currency n, Currency m, Mehr mehr) const

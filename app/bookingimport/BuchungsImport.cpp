@@ -23,6 +23,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -34,6 +35,7 @@
 #include <QtCore/QSaveFile>
 
 #include <memory>
+#include <optional>
 
 namespace BuchungsImport {
 
@@ -269,15 +271,175 @@ std::unique_ptr<TKontoBewegung> neueBewegung(int32_t kontoID)
     return kb;
 }
 
-void betragSetzen(TKontoBewegung& kb, Currency netto, Currency mwst)
+// The transaction currency of a line and the conversion of its amounts into the home currency,
+// each rounded to the cent. Without a currency of its own the line is in the home currency.
+struct TLinienWaehrung {
+    std::optional<TWaehrungDaten> w;
+    // The file's home amount of the gross amount (then the parts convert in its proportion), or
+    // the file's rate, or the currency's rate of the document date.
+    bool mitInland = false;
+    Currency bruttoF, bruttoInland;
+    double kurs = 0;
+    TDateTime datum;
+
+    bool Fremd() const { return w.has_value(); }
+    Currency Inland(Currency f) const
+    {
+        if (!w)
+            return f;
+        if (mitInland)
+            return bruttoF == Currency() ? Currency() : aufCent(CurrencyFromRaw128(__int128(f.Raw()) * bruttoInland.Raw() / bruttoF.Raw()));
+        TbetragRec b(&*w, Currency(), Currency(), Currency(), aeNicht);
+        double k = kurs;
+        b.SchreibeBetraege(&*w, nullptr, f, Currency(), k, true, datum);
+        return aufCent(b.InternBetragPri());
+    }
+    // An amount in both currencies.
+    TbetragRec Betrag(Currency f, Currency inland) const
+    {
+        TbetragRec b(nullptr, inland, inland, inland, aeNicht);
+        b.SWaehrungPrimaer(nullptr);
+        if (!w)
+            return b;
+        TbetragRec fw(&*w, Currency(), Currency(), Currency(), aeNicht);
+        double k = 0;
+        fw.SchreibeBetraege(&*w, mandantInland->Waehrung_Primaer(), f, inland, k, true, datum);
+        return fw;
+    }
+};
+
+// The line's currency: the client's home currency when empty or named so; any other must be a
+// currency of the client and, without the home amount or a rate in the file, have a rate on the
+// document date.
+TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currency bruttoF)
 {
-    TbetragRec n(nullptr, netto, netto, netto, aeNicht);
-    TbetragRec m(nullptr, mwst, mwst, mwst, aeNicht);
-    n.SWaehrungPrimaer(nullptr);
-    m.SWaehrungPrimaer(nullptr);
-    n.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
-    m.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
+    using F = TVtlBewImpLine;
+    TLinienWaehrung lw;
+    const QString bez = l.Wert(F::Waehrung).trimmed();
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    if (bez.isEmpty() || (inland && bez.toUpper() == inland->Bezeichnung.trimmed().toUpper()))
+        return lw;
+    if (!inland)
+        throw EValidationViolation(QStringLiteral("Die Hauswährung des Mandanten fehlt"));
+    TWaehrung w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    w.SetKeyWaehrung(bez);
+    w.GetPB()->Curr();
+    if (w.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Währung %1 nicht gefunden!").arg(bez));
+    lw.w = w.Daten();
+    lw.datum = datum;
+    lw.bruttoF = bruttoF;
+    if (!l.Wert(F::Brutto_Inland).trimmed().isEmpty()) {
+        const QString inlandBez = l.Wert(F::Waehrung_Inland).trimmed();
+        if (!inlandBez.isEmpty() && inlandBez.toUpper() != inland->Bezeichnung.trimmed().toUpper())
+            throw EValidationViolation(QStringLiteral("Die Inlandswährung %1 ist nicht die Hauswährung %2 des Mandanten")
+                                           .arg(inlandBez, inland->Bezeichnung.trimmed()));
+        lw.mitInland = true;
+        lw.bruttoInland = aufCent(l.Betrag(F::Brutto_Inland));
+        if ((lw.bruttoInland == Currency()) != (bruttoF == Currency()) || (lw.bruttoInland < Currency()) != (bruttoF < Currency()))
+            throw EValidationViolation(QStringLiteral("Der Inlandsbetrag %1 passt nicht zum Betrag %2 %3")
+                                           .arg(lw.bruttoInland.ToString(2), bruttoF.ToString(2), bez));
+        return lw;
+    }
+    const Currency kurs = l.Betrag(F::Kurs);
+    if (kurs < Currency())
+        throw EValidationViolation(QStringLiteral("Der Kurs %1 ist negativ").arg(l.Wert(F::Kurs).trimmed()));
+    lw.kurs = kurs.ToDouble();
+    // Without a rate the conversion would make the home amount zero and post nothing.
+    if (lw.kurs == 0 && w.AnkaufskursGerechnetAm(datum) == 0)
+        throw EValidationViolation(QStringLiteral("Für die Währung %1 ist zum %2 kein Kurs hinterlegt").arg(bez, l.Wert(F::Belegdatum).trimmed()));
+    return lw;
+}
+
+void betragSetzen(TKontoBewegung& kb, const TbetragRec& netto, const TbetragRec& mwst)
+{
+    netto.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Netto_KB"));
+    mwst.SaveToRecord(kb, QStringLiteral("Waehrung"), QStringLiteral("Mwst_KB"));
     kb.ClearCache();
+}
+
+// A value of the file: neither empty nor the explicitly empty "@E_".
+bool gegeben(const QString& v) { return !v.trimmed().isEmpty() && v.trimmed() != QLatin1String("@E_"); }
+
+// The delivery types of a customer and of a vendor by the file's letter (only the first counts).
+TKUUIDLieferart kundenLieferart(const QString& wert)
+{
+    switch (wert.trimmed().toUpper().at(0).unicode()) {
+    case 'B': return lkBauleistung;
+    case 'D': return lkDreiecksgeschaeft;
+    case 'G': return lkGasElektrizitaet;
+    case 'I': return lkSicherungseigentum;
+    case 'N': case 'O': case 'S': return lkOhne;
+    case 'R': return lkReverseCharge;
+    case 'W': return lkWarenlieferung;
+    case 'X': return lkSchrott;
+    default: break;
+    }
+    throw EValidationViolation(QStringLiteral("Kunden (UST) UID-Lieferart ") + wert.trimmed().left(1) + QStringLiteral(" nicht gefunden!"));
+}
+
+TLIUIDLieferart lieferantenLieferart(const QString& wert)
+{
+    switch (wert.trimmed().toUpper().at(0).unicode()) {
+    case 'B': return llBauleistung;
+    case 'D': return llDreiecksgeschaeft;
+    case 'E': return llErwerb;
+    case 'G': return llGasElektrizitaet;
+    case 'I': return llSicherungseigentum;
+    case 'N': case 'O': case 'S': return llOhne;
+    case 'R': return llEmpfaenger;
+    case 'X': return llSchrott;
+    default: break;
+    }
+    throw EValidationViolation(QStringLiteral("Lieferanten (VST) UID-Lieferart ") + wert.trimmed().left(1) + QStringLiteral(" nicht gefunden!"));
+}
+
+// The tax data the line gives a customer's or vendor's side: its VAT country (from the partner's
+// VAT id when only the id is given), its VAT id and its delivery types; every change followed up
+// by the side's posting helper as in the booking entry.
+void persoenlicheSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, const TVtlBewImpLine& l, bool soll)
+{
+    using F = TVtlBewImpLine;
+    QString code = l.Wert(soll ? F::Soll_Mwst_Nation : F::Haben_Mwst_Nation).trimmed();
+    const QString uid = l.Wert(soll ? F::Soll_UIDNummer : F::Haben_UIDNummer).trimmed();
+    const QString ku = l.Wert(soll ? F::Soll_KU_UID_Lieferart_Short : F::Haben_KU_UID_Lieferart_Short);
+    const QString li = l.Wert(soll ? F::Soll_LI_UID_Lieferart_Short : F::Haben_LI_UID_Lieferart_Short);
+    int32_t nationID = 0;
+    if (gegeben(code)) {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyAlle_Nationen(code);
+        n.GetPB()->Curr();
+        if (n.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Mwst-Nation ") + code + QStringLiteral(" nicht gefunden!"));
+        nationID = n.fID;
+    } else if (gegeben(uid)) {
+        if (TBaseAdresseUIDNR* u = h.FindUIDNr(uid, 0))
+            nationID = u->fNation_ID;
+    }
+    if (nationID != 0 && nationID != m.fMwst_Nation_ID) {
+        m.fMwst_Nation_ID = nationID;
+        h.ValueHasChanged(bhvcPers_Mwst_Nation);
+    }
+    if (gegeben(uid) && uid != m.LUIDNR().trimmed()) {
+        m.SUIDNR(uid);
+        h.ValueHasChanged(bhvcPers_UIDNr);
+    }
+    if (gegeben(ku)) {
+        const TKUUIDLieferart a = kundenLieferart(ku);
+        if (a != m.LKU_UID_Lieferart_Nr()) {
+            m.SKU_UID_Lieferart_Nr(a);
+            h.ValueHasChanged(bhvcPers_KULieferart);
+        }
+    }
+    if (gegeben(li)) {
+        const TLIUIDLieferart a = lieferantenLieferart(li);
+        if (a != m.LLI_UID_Lieferart_Nr()) {
+            m.SLI_UID_Lieferart_Nr(a);
+            h.ValueHasChanged(bhvcPers_LILieferart);
+        }
+    }
 }
 
 // The VAT percentage against the amounts: n net, m VAT, p the rate, all in the book currency.
@@ -458,13 +620,12 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
                  TBuchungsImportLauf& lauf)
 {
     using F = TVtlBewImpLine;
-    const QString waehrung = l.Wert(F::Waehrung).trimmed();
-    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
-    if (!waehrung.isEmpty() && (!inland || waehrung.toUpper() != inland->Bezeichnung.trimmed().toUpper()))
-        throw EValidationViolation(QStringLiteral("Buchungen in der Fremdwährung %1 sind in dieser Version noch nicht verfügbar.").arg(waehrung));
     // The books hold cents: a file's fourth decimals are rounded before the tax is derived, so
     // net and tax add up to the gross amount that is posted.
     const Currency brutto = aufCent(l.Betrag(F::Brutto));
+    TDateTime belegDatum;
+    l.Datum(F::Belegdatum, belegDatum);
+    const TLinienWaehrung lw = linienWaehrung(l, belegDatum, brutto);
     Currency mwst = aufCent(l.Betrag(F::Mwst));
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
     TKonto& sollKonto = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
@@ -482,6 +643,10 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     hlp.Fill(&kopf, soll.get(), haben.get(), nullptr);
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);
+    if (sollKonto.LKontoart_Nr() != kaSachkonto)
+        persoenlicheSteuerdaten(*hlp.GetSoll(), *soll, l, true);
+    if (habenKonto.LKontoart_Nr() != kaSachkonto)
+        persoenlicheSteuerdaten(*hlp.GetHaben(), *haben, l, false);
 
     // The line's VAT kind per side overrides the master data: "K" not taxable, "V" input tax,
     // "U" output tax; a kind the account does not have is corrected to the account's own.
@@ -528,8 +693,10 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     }
     if (!steuer && mwst != Currency())
         throw EValidationViolation(QStringLiteral("Mwst-Betrag %1 ohne steuerpflichtiges Konto").arg(l.Wert(F::Mwst).trimmed()));
-    for (TKontoBewegung* kb : {soll.get(), haben.get()})
-        if (kb != steuer)
+    // A customer's or vendor's side keeps its VAT country, VAT id and delivery types: the EU sales
+    // list and the VAT-id checks read them there.
+    for (auto [kb, kto] : {std::pair {soll.get(), &sollKonto}, std::pair {haben.get(), &habenKonto}})
+        if (kb != steuer && kto->LKontoart_Nr() == kaSachkonto)
             TBuchenHlp::InitNichtSteuerbar(kb);
     Currency gebucht = brutto;
     if (steuer) {
@@ -546,10 +713,19 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             gebucht = brutto + mwst;
         } else if (l.Wert(F::Mwst).trimmed().isEmpty() && p != Currency())
             mwst = aufCent(brutto * p / (Currency(100) + p));
-        prozentPruefen(steuer->LMwst_Art_Nr(), gebucht - mwst, mwst, p, lauf);
     }
+    // The home amounts: the gross amount and the tax each converted to the cent, the net amount
+    // taking the difference, so that the home parts add up as the foreign ones do.
+    const Currency gebuchtInland = lw.mitInland && !aufNetto ? lw.bruttoInland : lw.Inland(gebucht);
+    Currency mwstInland = lw.Inland(mwst);
+    if (lw.Fremd() && !l.Wert(F::Mwst_Inland).trimmed().isEmpty())
+        mwstInland = aufCent(l.Betrag(F::Mwst_Inland));
+    if (steuer)
+        prozentPruefen(steuer->LMwst_Art_Nr(), gebuchtInland - mwstInland, mwstInland, Currency(steuer->fMwst_Prozent), lauf);
+    const TbetragRec null = lw.Betrag(Currency(), Currency());
     for (TKontoBewegung* kb : {soll.get(), haben.get()})
-        betragSetzen(*kb, kb == steuer ? gebucht - mwst : gebucht, kb == steuer ? mwst : Currency());
+        betragSetzen(*kb, kb == steuer ? lw.Betrag(gebucht - mwst, gebuchtInland - mwstInland) : lw.Betrag(gebucht, gebuchtInland),
+                     kb == steuer ? lw.Betrag(mwst, mwstInland) : null);
     // Given gross, the journal splits the taxed side into its net and its tax movement.
     if (steuer)
         steuer->SBetragstyp_Nr(btBrutto);
@@ -674,7 +850,9 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
         }
         EndTransaction();
     } catch (const std::exception& e) {
-        AbortTransaction();
+        // A step that ran its own transaction block has aborted the voucher's already.
+        if (TransactionActive())
+            AbortTransaction();
         const auto* ex = dynamic_cast<const Exception*>(&e);
         lauf.Melden(7, ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
         lauf.ZeilenNr = 0;

@@ -4,10 +4,14 @@
 #include "app/bookingimport/ImportKore.h"
 #include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/KoreImportZeile.h"
+#include "app/bookingimport/RatenImportZeile.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
+#include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 
@@ -59,7 +63,12 @@ void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVt
     v.Skontoprozent2 = daten.Betrag(F::Skontoprozent_2);
     v.Skonto = daten.Betrag(F::Skonto);
     v.Toleranz = daten.Betrag(F::Skontotoleranz);
+    if (!daten.Wert(F::Skonto_Inland).trimmed().isEmpty())
+        v.SkontoInland = daten.Betrag(F::Skonto_Inland);
+    if (!daten.Wert(F::Skontotoleranz_Inland).trimmed().isEmpty())
+        v.ToleranzInland = daten.Betrag(F::Skontotoleranz_Inland);
     v.OhneOPWarnung = lauf.OhneOPWarnung;
+    v.RueckwaertsOhneDatum = true;
     ImportOP::OffenenPostenBuchen(bewegung, v, belegText(daten), [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });
 }
 
@@ -100,9 +109,39 @@ void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung& bewegung, const TV
     ImportKore::PruefeKoreBewegungen(bewegung, belegText(daten), melden);
 }
 
-void RatenOPAnlegen(const QStringList&, TBuchungsImportLauf&)
+void RatenOPAnlegen(const QStringList& felder, TBuchungsImportLauf&)
 {
-    throw Exception(QStringLiteral("Der Import von Raten-OPs ist in dieser Version noch nicht verfügbar."));
+    using namespace RatenImportZeile;
+    const QString ktonr = Wert(felder, Konto).trimmed();
+    const QString nummer = Wert(felder, OP_Nummer).trimmed();
+    if (ktonr.isEmpty())
+        throw EValidationViolation(QStringLiteral("Ratenzeile ohne Konto"));
+    if (nummer.isEmpty())
+        throw EValidationViolation(QStringLiteral("Ratenzeile ohne OP-Nummer"));
+    TKonto* k = KontoWoPB(ktonr);
+    if (!k)
+        throw EValidationViolation(QStringLiteral("Konto %1 nicht gefunden").arg(ktonr));
+    if (k->LKontoart_Nr() == kaSachkonto || !k->LmitOP())
+        throw EValidationViolation(QStringLiteral("Konto %1 führt keine offenen Posten").arg(ktonr));
+    const int32_t kontoID = k->fID;
+    TDateTime datum;
+    const bool mitDatum = OPDatum(felder, datum);
+    TOPHeader op;
+    if (!ImportOP::OPSuchen(op, kontoID, nummer, datum, false, !mitDatum))
+        throw EValidationViolation(QStringLiteral("Offener Posten %1%2 auf Konto %3 nicht gefunden")
+                                       .arg(nummer, mitDatum ? QStringLiteral(" vom ") + Wert(felder, OP_Datum).trimmed() : QString(), ktonr));
+    TRatenMgrRec plan;
+    Plan(felder, op, plan);
+    if (plan.RatenManuell && plan.RatenListe.Count() > 1) {
+        // The last instalment takes the rest; instalments before it that reach the item leave none.
+        op.ClearCache();
+        const Currency summe = TRatenMgrRecOP::RechnungsSummeFuerRate(op);
+        const Currency davor = plan.RatenListe.SummeBis(plan.RatenListe.GetItem(plan.RatenListe.Count() - 2));
+        if ((summe > Currency() && davor >= summe) || (summe < Currency() && davor <= summe) || summe == Currency())
+            throw EValidationViolation(QStringLiteral("Die Raten vor der letzten (%1) erreichen den Betrag des offenen Postens %2 (%3)")
+                                           .arg(davor.ToString(2), nummer, summe.ToString(2)));
+    }
+    TRatenMgrRecOP::PlanSchreiben(op, plan);
 }
 
 void KoreEinzelzeileBuchen(const QStringList& felder, TBuchungsImportLauf& lauf)

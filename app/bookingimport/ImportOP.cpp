@@ -2,15 +2,22 @@
 
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
+#include "app/settlement/OPBerechnungJH.h"
 #include "app/exchange/engine/ImpExpBase.h"
 
+#include "app/masterdata/FZahlungsbedingung.h"
+
 #include "datamodel/posting/OPUtils.h"
+#include "datamodel/posting/RatenMgrRec.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/services/SharedMandantKl.h"
 
 #include "base/values/Validators.h"
 
@@ -27,6 +34,8 @@ QString ohneAt(const QString& teil)
     QString t = teil;
     return t.remove(u'@');
 }
+
+bool gegebenText(const QString& v) { return !v.trimmed().isEmpty() && v != QLatin1String("@E_"); }
 
 } // namespace
 
@@ -54,22 +63,53 @@ bool NummerPasst(TOPHeader& vorhanden, const QString& nummer, bool nachBeleg)
     return entstehung && entstehung->LBelegnummer().trimmed() == nummer.trimmed();
 }
 
-void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code)
+namespace {
+
+// The payment terms of the item's side with that code; unknown terms raise.
+void zahlungsbedingungLesen(TOPHeader& op, const QString& code, TBaseZahlungsbedingung& zb)
 {
     bool ok = false;
     int32_t nr = code.trimmed().toInt(&ok);
     if (!ok)
         nr = 0;
-    TBaseZahlungsbedingung zb;
     zb.GetPB()->SetStatusFilter({4, 9});
     zb.SetKeyCode(op.LKontoart_Nr() == kaKundenkonto, nr);
     zb.GetPB()->Curr();
     if (zb.GetPB()->status() != 0)
         throw Exception(op.IdText() + QStringLiteral(" Zahlungsbedingung ") + code.trimmed() + QStringLiteral(" nicht gefunden!"));
+}
+
+} // namespace
+
+void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code)
+{
+    TBaseZahlungsbedingung zb;
+    zahlungsbedingungLesen(op, code, zb);
     TOPHeader::CopyZahlBedInfoFromZB(zb, op);
 }
 
-void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz)
+void RatenplanNachfuehren(TOPHeader& op, const QString& code)
+{
+    TRatenkonfigurationOP plan;
+    plan.GetPB()->SetStatusFilter({4, 9});
+    plan.SetKeyROP_Header(op.fID);
+    plan.GetPB()->Get(9);
+    TRatenMgrRec mgr;
+    if (plan.GetPB()->status() == 0 && plan.fOPHeader_ID == op.fID) {
+        mgr.RefreshFromRec(plan);
+    } else {
+        if (!gegebenText(code))
+            return;
+        TBaseZahlungsbedingung zb;
+        zahlungsbedingungLesen(op, code, zb);
+        if (!ZahlungsbedingungRatenplan(zb.fID, mgr))
+            return;
+    }
+    TRatenMgrRecOP::PlanSchreiben(op, mgr);
+}
+
+void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz, std::optional<Currency> skontoInland,
+                     std::optional<Currency> toleranzInland)
 {
     const TbetragRec* kb = zahlung.LKonto_Betrag();
     if (!kb)
@@ -79,19 +119,30 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
     r->Multiplikation(-zahlung.LOPVorzeichen(), false);
     auto s = r->CreateCopy();
     s->SetZero();
-    double kurs = 0;
-    if (skonto != Currency())
-        s->SchreibeBetraege(r->LWaehrungPrimaer(), nullptr, skonto, Currency(), kurs, true, zahlung.LBelegdatum());
+    const TWaehrungDaten* primaer = r->LWaehrungPrimaer();
+    const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const bool fremd = primaer && inland && primaer->ID != inland->ID;
+    // An amount in the item's currency, with its home part when the file gives one.
+    const auto schreiben = [&](TbetragRec& b, Currency betrag, std::optional<Currency> betragInland) {
+        double kurs = 0;
+        if (fremd && betragInland)
+            b.SchreibeBetraege(primaer, inland, betrag, *betragInland, kurs, true, zahlung.LBelegdatum());
+        else
+            b.SchreibeBetraege(primaer, nullptr, betrag, Currency(), kurs, true, zahlung.LBelegdatum());
+    };
+    if (skonto != Currency() || (fremd && skontoInland && *skontoInland != Currency()))
+        schreiben(*s, skonto, skontoInland);
 
     op.ClearCache();
     const TbetragRec* offen = op.LSummeOffen();
     // What would stay open goes to the discount when the tolerance covers it.
     const Currency rest = (offen ? offen->LBetragPrimaer() : Currency()) - r->LBetragPrimaer() - s->LBetragPrimaer();
-    if (rest != Currency() && std::abs(rest.Raw()) <= std::abs(toleranz.Raw())) {
+    const Currency restInland = (offen ? offen->InternBetragPri() : Currency()) - r->InternBetragPri() - s->InternBetragPri();
+    const bool inlandGedeckt = !fremd || !toleranzInland || std::abs(restInland.Raw()) <= std::abs(toleranzInland->Raw());
+    if (rest != Currency() && std::abs(rest.Raw()) <= std::abs(toleranz.Raw()) && inlandGedeckt) {
         auto restBetrag = s->CreateCopy();
         restBetrag->SetZero();
-        kurs = 0;
-        restBetrag->SchreibeBetraege(r->LWaehrungPrimaer(), nullptr, rest, Currency(), kurs, true, zahlung.LBelegdatum());
+        schreiben(*restBetrag, rest, fremd && toleranzInland ? std::optional<Currency>(restInland) : std::nullopt);
         s->Addition(restBetrag.get());
     }
 
@@ -103,24 +154,45 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
     e->SZahlbetrag(r.get());
     e->SSkontoBetrag(s.get());
     e->SInZahlungsvorschlag(true);
+    // The VAT the discount corrects goes into the return of the payment's date, of the tax office
+    // of the return the item's voucher went into.
+    e->FillSelectedJHUVA();
+    if (TOPBerechnungJHItem* jh = e->LSelectedJH(); jh && jh->LUVA()) {
+        TBaseHausfinanzamt hf;
+        std::unique_ptr<TUVA> periode;
+        if (LiesID(hf, jh->LUVA()->fHausfinanzamt_ID))
+            periode = TUVA::CreateUVAByDate(&hf, zahlung.LBelegdatum());
+        if (periode) {
+            jh->SUVAAkonto(periode.get());
+            jh->SUVAAkontoAusgleich(periode.get());
+            jh->SUVAVereinnahmt(periode.get());
+            jh->SUVABereitsAusgewaehlt(true);
+        }
+    }
     opz.ErstelleBuchungen(false, false);
     op.ClearCache();
 }
 
 namespace {
 
-bool gegeben(const QString& v) { return !v.trimmed().isEmpty() && v != QLatin1String("@E_"); }
+bool gegeben(const QString& v) { return gegebenText(v); }
 
-// The stored item of the account, project number, number and date, searched forwards from the
-// number; with nachBeleg every item of the account is looked at.
-bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString& nummer, TDateTime datum, bool nachBeleg)
+// The stored item of the account, project number, number and date. Forwards from the number and
+// date, only an item of that date; backwards from the latest date, an unpaid item of any date or
+// a paid one of that date. With nachBeleg every item of the account is looked at.
+bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString& nummer, TDateTime datum, bool nachBeleg, bool rueckwaerts)
 {
     TOPHeader s;
     s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKontoIDProjektnummerOPNummerOPDatum(konto, projekt, nachBeleg ? QString() : nummer, nachBeleg ? TDateTime() : datum);
-    for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fKonto_ID == konto && s.LProjektnummer().trimmed() == projekt.trimmed();
-         s.GetPB()->Next()) {
-        if (NummerPasst(s, nummer, nachBeleg) && std::floor(double(s.LOP_Datum())) == std::floor(double(datum))) {
+    const QString start = nachBeleg ? (rueckwaerts ? QString(20, QChar(0xFF)) : QString()) : nummer;
+    TDateTime bis;
+    TDateTime::TryEncodeDate(9999, 12, 31, bis);
+    s.SetKeyKontoIDProjektnummerOPNummerOPDatum(konto, projekt, start, rueckwaerts ? bis : nachBeleg ? TDateTime() : datum);
+    const auto tag = [](TDateTime d) { return std::floor(double(d)); };
+    for (s.GetPB()->Get(rueckwaerts ? 11 : 9); s.GetPB()->status() == 0 && s.fKonto_ID == konto && s.LProjektnummer().trimmed() == projekt.trimmed();
+         rueckwaerts ? s.GetPB()->Prev() : s.GetPB()->Next()) {
+        const bool datumPasst = tag(s.LOP_Datum()) == tag(datum) || (rueckwaerts && !bool(s.fBezahlt));
+        if (NummerPasst(s, nummer, nachBeleg) && datumPasst) {
             s.AssignTo(&op);
             return true;
         }
@@ -131,6 +203,11 @@ bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString&
 }
 
 } // namespace
+
+bool OPSuchen(TOPHeader& op, int32_t konto, const QString& nummer, TDateTime datum, bool nachBeleg, bool rueckwaerts)
+{
+    return suchen(op, konto, QString(), nummer, datum, nachBeleg, rueckwaerts);
+}
 
 int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
                             const std::function<void(int, const QString&)>& melden)
@@ -152,10 +229,12 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         nummer = m.LBelegnummer().trimmed();
     const TDateTime seitenDatum = m.fSollbuchung ? v.SollOPDatum : v.HabenOPDatum;
     const TDateTime datum = double(seitenDatum) != 0 ? seitenDatum : m.LBelegdatum();
+    // A document type that always makes a new item looks at the date given or the document's.
+    const bool rueckwaerts = v.RueckwaertsOhneDatum && double(seitenDatum) == 0 && bearbeitung != opBildung;
 
     TOPHeader op;
     op.Init();
-    const bool gefunden = suchen(op, konto->fID, QString(), nummer, datum, nachBeleg);
+    const bool gefunden = suchen(op, konto->fID, QString(), nummer, datum, nachBeleg, rueckwaerts);
     if (gefunden) {
         if (op.fWaehrung_ID != m.fWaehrung_1_ID) {
             TBaseWaehrung w;
@@ -196,16 +275,29 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
     }
 
     if (ausgleich && gefunden) {
-        AusgleichBuchen(op, m, v.Skonto, v.Toleranz);
+        AusgleichBuchen(op, m, v.Skonto, v.Toleranz, v.SkontoInland, v.ToleranzInland);
     } else {
         auto r = m.LKonto_Betrag()->CreateCopy();
         r->Multiplikation(m.LOPVorzeichen(), false);
         ErstelleOPBewegungenDirekt(op, &m, r.get(), nullptr, nullptr, nullptr);
+        // The instalments cover what the item's invoices come to with this line.
+        RatenplanNachfuehren(op, v.Zahlungsbedingung);
     }
-    // The paid state follows the open sum.
+    // The paid state follows the open sum. An item of a foreign currency paid in full may keep a
+    // home amount from the different rates: that exchange difference is posted first.
     TOPHeader neu;
     if (LiesID(neu, op.fID)) {
         neu.ClearCache();
+        const TbetragRec* offen = neu.LSummeOffen();
+        TOPBewegung* entstehung = offen && offen->LBetragPrimaer() == Currency() && !offen->CompareAllZero() ? neu.LEntstehung() : nullptr;
+        if (entstehung) {
+            // The difference's item movement takes the rest off: the open sum turned round.
+            const TbetragRec rest(*offen);
+            TOPBewegung ursprung;
+            entstehung->AssignTo(&ursprung);
+            BucheOPKursdiff(nullptr, rest, Currency(-1), &ursprung, true, false);
+            neu.ClearCache();
+        }
         const bool null = neu.LSummeOffen() && neu.LSummeOffen()->LBetragPrimaer() == Currency();
         if (bool(neu.fBezahlt) != null) {
             neu.fBezahlt = null;

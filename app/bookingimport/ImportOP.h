@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 class TKontoBewegung;
 class TOPHeader;
@@ -27,10 +28,15 @@ struct TOPImportVorlage {
     Currency Skontoprozent1, Skontoprozent2;
     TDateTime Valuta;
     Currency Skonto, Toleranz;
+    // The same in the home currency, for an item in a foreign currency (none: from the rate).
+    std::optional<Currency> SkontoInland, ToleranzInland;
     // The line continues a split booking: an item found is no news.
     bool SplitFortsetzung = false;
     // The run does not want the "existierte bereits" warnings.
     bool OhneOPWarnung = false;
+    // A booking file's line without the item's date looks for the latest item of its number: an
+    // unpaid one of any date, a paid one only of the document date.
+    bool RueckwaertsOhneDatum = false;
 };
 
 // An item number may carry the debit and the credit number joined by "|": the text before the
@@ -45,14 +51,25 @@ bool NummerNachBeleg(const QString& nummer);
 // document number of the movement it arose from.
 bool NummerPasst(TOPHeader& vorhanden, const QString& nummer, bool nachBeleg);
 
+// The stored item of the account (project none) with that number: of that date, or with
+// rueckwaerts the latest unpaid item of any date or a paid one of that date. nachBeleg also
+// matches an item by the document number of its origin. False when there is none.
+bool OPSuchen(TOPHeader& op, int32_t konto, const QString& nummer, TDateTime datum, bool nachBeleg, bool rueckwaerts);
+
 // Copies the payment terms with that code (for customers on a customer item, else for vendors)
 // into the item; unknown terms raise "<item> Zahlungsbedingung <code> nicht gefunden!".
 void ZahlungsbedingungAnwenden(TOPHeader& op, const QString& code);
+// The instalments of the stored item after its amount changed: a plan it has is computed again on
+// its invoices; without one the plan of the payment terms with that code (none: none) is stored.
+void RatenplanNachfuehren(TOPHeader& op, const QString& code);
 
 // Settles the stored item by the imported payment movement zahlung (the movement's open-item
 // amount, in its own currency): its discount, plus the rest when the tolerance covers what would
-// stay open, posted through the settlement in the caller's transaction.
-void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz);
+// stay open, posted through the settlement in the caller's transaction. For an item in a foreign
+// currency the discount's home part is skontoInland when given, and the rest goes to the discount
+// only when toleranzInland, when given, covers its home part too.
+void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Currency toleranz,
+                     std::optional<Currency> skontoInland = std::nullopt, std::optional<Currency> toleranzInland = std::nullopt);
 
 // The open item of one imported account movement on an account that keeps open items: the item of
 // the same account, number and date is found or made (another currency fails the line), the payment

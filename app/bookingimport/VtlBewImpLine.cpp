@@ -67,24 +67,22 @@ QString TVtlBewImpLine::FeldName(Feld f) { return QString::fromLatin1(feldTabell
 
 std::span<const TVtlFeld> TVtlBewImpLine::FeldTabelle() { return feldTabelle; }
 
-Currency TVtlBewImpLine::Betrag(Feld f) const
+Currency VtlBetrag(const QString& text, const QString& feld)
 {
-    const QString t = Wert(f).trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return Currency();
     Currency c;
     // Grouping or more than four decimals would change the amount silently: refused.
     const qsizetype sep = std::max(t.lastIndexOf(u','), t.lastIndexOf(u'.'));
     if (t.count(u',') + t.count(u'.') > 1 || (sep >= 0 && t.size() - sep - 1 > 4) || !Currency::TryFromString(t, c))
-        throw EConvertError(QStringLiteral("Feld %1 (%2): \"%3\" ist kein gültiger Betrag").arg(int(f)).arg(FeldName(f), t));
+        throw EConvertError(QStringLiteral("Feld %1: \"%2\" ist kein gültiger Betrag").arg(feld, t));
     return c;
 }
 
-void TVtlBewImpLine::SetzeBetrag(Feld f, Currency wert) { Setze(f, wert.ToString().replace(u'.', u',')); }
-
-bool TVtlBewImpLine::Datum(Feld f, TDateTime& wert) const
+bool VtlDatum(const QString& text, TDateTime& wert, const QString& feld)
 {
-    const QString t = Wert(f).trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
     const QStringList teile = t.split(u'.');
@@ -94,8 +92,20 @@ bool TVtlBewImpLine::Datum(Feld f, TDateTime& wert) const
         if (ok[0] && ok[1] && ok[2] && TDateTime::TryEncodeDate(jahr, monat, tag, wert))
             return true;
     }
-    throw EConvertError(QStringLiteral("Feld %1 (%2): \"%3\" ist kein gültiges Datum").arg(int(f)).arg(FeldName(f), t));
+    throw EConvertError(QStringLiteral("Feld %1: \"%2\" ist kein gültiges Datum").arg(feld, t));
 }
+
+namespace {
+
+QString feldText(TVtlBewImpLine::Feld f) { return QStringLiteral("%1 (%2)").arg(int(f)).arg(TVtlBewImpLine::FeldName(f)); }
+
+} // namespace
+
+Currency TVtlBewImpLine::Betrag(Feld f) const { return VtlBetrag(Wert(f), feldText(f)); }
+
+void TVtlBewImpLine::SetzeBetrag(Feld f, Currency wert) { Setze(f, wert.ToString().replace(u'.', u',')); }
+
+bool TVtlBewImpLine::Datum(Feld f, TDateTime& wert) const { return VtlDatum(Wert(f), wert, feldText(f)); }
 
 void TVtlBewImpLine::SetzeDatum(Feld f, TDateTime wert) { Setze(f, wert.ToDate().toString(QStringLiteral("dd.MM.yyyy"))); }
 

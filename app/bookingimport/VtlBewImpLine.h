@@ -20,6 +20,13 @@ struct TVtlFeld {
     char art;
 };
 
+// An amount of a booking file's field: zero when empty; raises EConvertError naming the field
+// (feld) for any other text that is no number, also for grouping or more than four decimals.
+Currency VtlBetrag(const QString& text, const QString& feld);
+// A date "dd.mm.yyyy" (also "d.m.yyyy") of a booking file's field: false when empty; raises
+// EConvertError naming the field for a text that is no date.
+bool VtlDatum(const QString& text, TDateTime& wert, const QString& feld);
+
 struct TVtlBewImpLine {
     enum Feld : int {
         Satzart = 1,       // "J"

@@ -286,3 +286,38 @@ Currency TRatenMgrRecOP::RechnungsSummeFuerRate(TOPHeader& OPH)
     const TbetragRec* rechnungen = OPH.LSummeRechnungen();
     return rechnungen ? rechnungen->LBetragPrimaer() : Currency();
 }
+
+bool TRatenMgrRecOP::PlanSchreiben(TOPHeader& op, const TRatenMgr& vorlage)
+{
+    TRatenkonfigurationOP plan;
+    plan.GetPB()->SetStatusFilter({4, 9});
+    plan.SetKeyROP_Header(op.fID);
+    plan.GetPB()->Get(9);
+    const bool da = plan.GetPB()->status() == 0 && plan.fOPHeader_ID == op.fID;
+    TRatenMgrRec mgr;
+    vorlage.AssignTo(mgr);
+    mgr.Rechnungsdatum = op.LOP_Datum();
+    mgr.RechnungsNettotage = op.fNettotage;
+    TWaehrung weh;
+    weh.GetPB()->SetStatusFilter({4, 9});
+    weh.SetKeyID(op.fWaehrung_ID);
+    weh.GetPB()->Curr();
+    mgr.Rechnungswaehrung = weh.GetPB()->status() == 0 ? weh.LBezeichnung().trimmed() : QString();
+    op.ClearCache();
+    // The plan covers whole cents.
+    mgr.Rechnungsbetrag = CurrencyFromRaw128(DivRoundHalfEven(RechnungsSummeFuerRate(op).Raw(), 100) * 100);
+    if (mgr.RatenManuell)
+        mgr.UpdateLetzteRateSumme0();
+    else
+        mgr.NeuBerechnen();
+    if (!da)
+        plan.Init();
+    plan.SOP_Header(&op);
+    mgr.RestoreToRec(plan);
+    if (da)
+        plan.GetPB()->Update();
+    else
+        plan.GetPB()->Insert();
+    mgr.RestoreAllRatenToRec(plan);
+    return da;
+}

@@ -43,6 +43,10 @@ public:
     void BezahlteToListe();
     // The invoice sum an instalment plan of the item has to cover.
     static Currency RechnungsSummeFuerRate(TOPHeader& OPH);
+    // Stores vorlage as the plan of the stored item op: its date, net days and currency, and the
+    // whole cents its invoices come to. A plan kept by hand keeps its instalments, the last one
+    // taking up the difference; any other is recomputed. True when an earlier plan was replaced.
+    static bool PlanSchreiben(TOPHeader& op, const TRatenMgr& vorlage);
 
 private:
     std::unique_ptr<TOPHeader> fOP;

@@ -669,33 +669,9 @@ void TfmBuchenD::RatenplanSchreiben(TOPHeader& op, bool soll)
     plan.GetPB()->Get(9);
     const bool da = plan.GetPB()->status() == 0 && plan.fOPHeader_ID == op.fID;
     if (raten) {
-        TRatenMgrRec mgr;
-        raten->AssignTo(mgr);
-        mgr.Rechnungsdatum = op.LOP_Datum();
-        mgr.RechnungsNettotage = op.fNettotage;
-        auto weh = StammLiesID<TBaseWaehrung>(op.fWaehrung_ID);
-        mgr.Rechnungswaehrung = weh ? weh->LBezeichnung().trimmed() : QString();
-        op.ClearCache();
-        // The plan covers whole cents.
-        mgr.Rechnungsbetrag = CurrencyFromRaw128(DivRoundHalfEven(TRatenMgrRecOP::RechnungsSummeFuerRate(op).Raw(), 100) * 100);
-        // A plan kept by hand keeps its instalments; only the last one takes up the difference.
-        if (mgr.RatenManuell)
-            mgr.UpdateLetzteRateSumme0();
-        else
-            mgr.NeuBerechnen();
-        if (da) {
+        if (TRatenMgrRecOP::PlanSchreiben(op, *raten))
             TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
                                          QStringLiteral("Ratenkonfiguration wurde überschrieben!"));
-        } else {
-            plan.Init();
-        }
-        plan.SOP_Header(&op);
-        mgr.RestoreToRec(plan);
-        if (da)
-            plan.GetPB()->Update();
-        else
-            plan.GetPB()->Insert();
-        mgr.RestoreAllRatenToRec(plan);
     } else if (da) {
         plan.GetPB()->Remove();
         TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel, QStringLiteral("Ratenkonfiguration wurde gelöscht!"));

@@ -5,6 +5,7 @@
 #include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/tests/ImportOPFixture.h"
 
+#include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/services/ImpExpMsg.h"
 
 TEST(ImportOPNummer, TheDebitAndCreditPartsOfANumber)
@@ -222,4 +223,79 @@ TEST_F(ImportOPPosten, ASecondInvoiceOfTheSameNumberWarnsAndAnotherCurrencyFails
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" existierte bereits in der Währung ") + bez)) << e.Message().toStdString();
     }
     EXPECT_FALSE(TransactionActive());
+}
+
+TEST_F(ImportOPPosten, PaymentTermsWithInstalmentsPlanTheItemOnItsInvoicesAndAFurtherInvoiceExtendsThePlan)
+{
+    const int32_t zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) {
+                           z.fCode = 9;
+                           z.fFuer_Kunde = true;
+                           z.fNettotage = 30;
+                       })->fID;
+    qktest::MandantTestDb::Insert<TBaseRatenkonfiguration>([&](TBaseRatenkonfiguration& r) {
+        r.fZahlungsbed_ID = zb;
+        r.fAnzahlRaten = 7;
+        r.fRateAlleXMonate = 1;
+    });
+    auto rechnung = buchen(kundeKto, erloes, "120", rechnungArt, "R30", datum(2024, 3, 1));
+    ImportOP::TOPImportVorlage v;
+    v.OPNummer = QStringLiteral("R30");
+    v.Zahlungsbedingung = QStringLiteral("9");
+    const int32_t id = importieren(*rechnung, v);
+    ASSERT_NE(id, 0);
+    // The plan's rows: 120.00 in seven, the last taking the rest; a second invoice of 10.01 on
+    // the same item makes the plan cover 130.01.
+    const auto raten = [&] {
+        std::vector<Currency> r;
+        TBaseRatenkonfigurationOP plan;
+        plan.GetPB()->SetStatusFilter({4, 9});
+        plan.SetKeyROP_Header(id);
+        plan.GetPB()->Get(9);
+        if (plan.GetPB()->status() != 0 || plan.fOPHeader_ID != id)
+            return r;
+        TRatenkonfOPDetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeySortierung(plan.fID, 0);
+        for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fRatenOP_ID == plan.fID; d.GetPB()->Next())
+            r.push_back(d.LRate_Primaer());
+        return r;
+    };
+    for (const int64_t summeCent : {12000, 13001}) {
+        if (summeCent == 13001) {
+            auto zweite = buchen(kundeKto, erloes, "10.01", rechnungArt, "R30", datum(2024, 3, 1));
+            ImportOP::TOPImportVorlage w;
+            w.OPNummer = QStringLiteral("R30");
+            w.OhneOPWarnung = true;
+            EXPECT_EQ(importieren(*zweite, w), id);
+        }
+        SCOPED_TRACE(summeCent);
+        const std::vector<Currency> r = raten();
+        ASSERT_EQ(r.size(), 7u);
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(r[i], Currency::FromRaw(summeCent / 7 * 100)) << i;
+        EXPECT_EQ(r[6], Currency::FromRaw((summeCent - summeCent / 7 * 6) * 100));
+    }
+}
+
+TEST_F(ImportOPPosten, APaymentWithoutTheItemsDateFindsTheLatestUnpaidItemOfItsNumber)
+{
+    // Two invoices of one number on different days; the later one is the one still open.
+    auto alt = buchen(kundeKto, erloes, "40", rechnungArt, "R40", datum(2024, 2, 1));
+    auto neu = buchen(kundeKto, erloes, "60", rechnungArt, "R40", datum(2024, 3, 1));
+    ImportOP::TOPImportVorlage v;
+    v.OPNummer = QStringLiteral("R40");
+    const int32_t erste = importieren(*alt, v);
+    const int32_t zweite = importieren(*neu, v);
+    ASSERT_NE(erste, zweite);
+    auto z1 = buchen(bank, kundeKto, "60", zahlungArt, "Z40", datum(2024, 3, 20));
+    ImportOP::TOPImportVorlage z;
+    z.OPNummer = QStringLiteral("R40");
+    z.RueckwaertsOhneDatum = true;
+    EXPECT_EQ(importieren(*z1, z), zweite) << "the latest item of the number";
+    EXPECT_TRUE(bezahlt(zweite));
+    // The paid one is passed over: the next payment goes to the earlier item.
+    auto z2 = buchen(bank, kundeKto, "40", zahlungArt, "Z41", datum(2024, 3, 21));
+    EXPECT_EQ(importieren(*z2, z), erste);
+    EXPECT_TRUE(bezahlt(erste));
+    EXPECT_EQ(offen(erste), C("0"));
 }

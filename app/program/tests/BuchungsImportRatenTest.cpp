@@ -1,0 +1,460 @@
+// Instalment lines (record type "R") of a booking file imported through "Extras > Import > mit
+// Veltara-Schnittstelle..." of the program the first start made: the plan of a customer's invoice
+// computed or kept as given, the last instalment taking the rest to the cent (amounts checked
+// against sums computed here); a line naming no item refused with file and line; the later
+// imported payments find the item by its number alone and settle it. Lines in a foreign currency:
+// the home amounts from the file's rate or home amount, to the cent; the item in its currency,
+// settled by a payment at another rate with the exchange difference posted; a currency without a
+// rate, or unknown, refused with file and line. The tax data a line gives a customer's side: its
+// VAT country, VAT id and delivery type; a delivery letter a customer cannot have refused.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/bookingimport/RatenImportZeile.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "app/services/FProtokollD.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+
+using namespace erstermonat;
+
+namespace {
+
+using F = TVtlBewImpLine;
+using R = RatenImportZeile::Feld;
+
+QString datum(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+// A J line: document type, number, date, accounts, gross amount with 20 % (none for a payment),
+// the item's number and, when given, its date.
+QByteArray buchung(const char* belegart, const QString& nr, const QDate& tag, const QString& soll, const QString& haben,
+                   const char* brutto, const QString& opNummer, const QDate& opDatum = QDate(),
+                   const std::function<void(TVtlBewImpLine&)>& dazu = {})
+{
+    static int lfnd = 0;
+    TVtlBewImpLine l;
+    l.Setze(F::Satzart, QStringLiteral("J"));
+    l.Setze(F::Lfnd_Nr, QString::number(++lfnd));
+    l.Setze(F::Belegdatum, datum(tag));
+    l.Setze(F::Belegart, QString::fromLatin1(belegart));
+    l.Setze(F::Belegnummer, nr);
+    l.Setze(F::Beleg_ID, nr);
+    l.Setze(F::Soll_Konto, soll);
+    l.Setze(F::Haben_Konto, haben);
+    l.Setze(F::Brutto, QString::fromLatin1(brutto));
+    if (QByteArray(belegart) == "AR")
+        l.Setze(F::Mwst_Prozent, QStringLiteral("20"));
+    l.Setze(F::Buchungstext, QStringLiteral("Beleg ") + nr);
+    l.Setze(F::Rechnungsnummer, opNummer);
+    if (opDatum.isValid())
+        l.Setze(F::Rechnungsdatum, datum(opDatum));
+    if (dazu)
+        dazu(l);
+    return StrToAnsi(l.AsString()) + "\r\n";
+}
+
+// An R line of its fields by number; every field followed by a TAB.
+QByteArray raten(const std::map<int, QString>& felder)
+{
+    const int bis = felder.rbegin()->first;
+    QString s;
+    for (int f = 1; f <= bis; ++f)
+        s += (f == R::Satzart ? QStringLiteral("R") : felder.count(f) ? felder.at(f) : QString()) + u'\t';
+    return StrToAnsi(s) + "\r\n";
+}
+
+struct TRateIst {
+    QDate datum;
+    Currency betrag;
+};
+
+struct TPostenIst {
+    bool da = false;
+    Currency offen, offenInland;
+    bool offenAlleNull = false;
+    QString waehrung;
+    bool bezahlt = false;
+    int16_t nettotage = 0;
+    QDate datum;
+    std::vector<TRateIst> raten;
+};
+
+// The stored item of the account with that number, its open sum and its plan's instalments.
+TPostenIst posten(const QString& ktonr, const QString& nummer)
+{
+    TPostenIst p;
+    TKonto* k = KontoWoPB(ktonr);
+    if (!k)
+        return p;
+    const int32_t kontoID = k->fID;
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kontoID, QString(), nummer, TDateTime());
+    op.GetPB()->Get(9);
+    if (op.GetPB()->status() != 0 || op.fKonto_ID != kontoID || op.LOP_Nummer().trimmed() != nummer)
+        return p;
+    p.da = true;
+    op.ClearCache();
+    p.offen = op.LSummeOffen() ? op.LSummeOffen()->LBetragPrimaer() : Currency();
+    p.offenInland = op.LSummeOffen() ? op.LSummeOffen()->InternBetragPri() : Currency();
+    p.offenAlleNull = op.LSummeOffen() && op.LSummeOffen()->CompareAllZero();
+    TBaseWaehrung w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    w.SetKeyID(op.fWaehrung_ID);
+    w.GetPB()->Curr();
+    if (w.GetPB()->status() == 0)
+        p.waehrung = w.LBezeichnung().trimmed();
+    p.bezahlt = bool(op.fBezahlt);
+    p.nettotage = op.fNettotage;
+    p.datum = op.LOP_Datum().ToDate();
+    TRatenkonfigurationOP plan;
+    plan.GetPB()->SetStatusFilter({4, 9});
+    plan.SetKeyROP_Header(op.fID);
+    plan.GetPB()->Get(9);
+    if (plan.GetPB()->status() != 0 || plan.fOPHeader_ID != op.fID)
+        return p;
+    TRatenkonfOPDetail d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeySortierung(plan.fID, 0);
+    for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fRatenOP_ID == plan.fID; d.GetPB()->Next())
+        p.raten.push_back({d.LDatum().ToDate(), d.LRate_Primaer()});
+    return p;
+}
+
+// The discount movement of the account's item of that number: its foreign and its home part.
+std::pair<Currency, Currency> skontoVon(const QString& ktonr, const QString& nummer)
+{
+    TKonto* k = KontoWoPB(ktonr);
+    if (!k)
+        return {};
+    const int32_t kontoID = k->fID;
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kontoID, QString(), nummer, TDateTime());
+    op.GetPB()->Get(9);
+    if (op.GetPB()->status() != 0 || op.fKonto_ID != kontoID)
+        return {};
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(op.fID, 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op.fID; b.GetPB()->Next())
+        if (b.LBuchvorgang_Nr() == bvSkonto)
+            return {Currency(b.fBetrag_Fremd), Currency(b.fBetrag)};
+    return {};
+}
+
+// Cents of an amount split into n instalments, the last taking the rest.
+std::vector<int64_t> gleicheRaten(int64_t cent, int n)
+{
+    std::vector<int64_t> r(size_t(n), cent / n);
+    r.back() = cent - (cent / n) * (n - 1);
+    return r;
+}
+
+QStringList logVon(const QString& ordner)
+{
+    QStringList log;
+    const QDir d(ordner + QStringLiteral("/Fehlerhaft"));
+    for (const QString& n : d.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+        QFile f(d.filePath(n));
+        if (f.open(QIODevice::ReadOnly))
+            log += AnsiToStr(f.readAll()).split(QStringLiteral("\r\n"));
+    }
+    return log;
+}
+
+} // namespace
+
+class RatenImport : public ErsterMonat {
+protected:
+    // A file of that name in a folder of its own.
+    QString lieferung(const QString& name)
+    {
+        const QString ordner = tmp.file(QStringLiteral("lieferung"));
+        QDir().mkpath(ordner);
+        return ordner + u'/' + name;
+    }
+    // Imports the file through the menu entry; the protocol window, when the run shows one, is
+    // closed with OK.
+    void importieren(TfmMainFibu& main, const QString& datei, const QByteArray& inhalt, const QString& meldung, bool mitProtokoll)
+    {
+        qktest::writeAll(datei, inhalt);
+        ui.services.ExpectFileDialog(datei);
+        if (mitProtokoll)
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+        ui.services.ExpectMessage(meldung, mrOk);
+        main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
+};
+
+TEST_P(RatenImport, InstalmentLinesPlanTheItemsToTheCentAndLaterPaymentsFindAndSettleThem)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Raten.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    TPostenIst gerechnet, gegeben, ohnePlan, nachEinerZahlung, bezahlt, teilweise;
+    QStringList log;
+    QDate tag;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
+                  // 100.00 in three computed instalments, monthly from the item's due date; 250.00
+                  // in instalments given, the last one's 1.00 replaced by the rest; an R line before
+                  // its item exists, one naming an unknown item and one of an amount of more than
+                  // cents are refused.
+                  QByteArray inhalt = raten({{R::Konto, kunde}, {R::OP_Nummer, QStringLiteral("R-102")}, {R::Anzahl_Raten, QStringLiteral("2")}});
+                  inhalt += buchung("AR", QStringLiteral("R-100"), tag, kunde, QStringLiteral("4000"), "100,00", QStringLiteral("R-100"));
+                  inhalt += buchung("AR", QStringLiteral("R-101"), tag, kunde, QStringLiteral("4000"), "250,00", QStringLiteral("R-101"));
+                  inhalt += buchung("AR", QStringLiteral("R-102"), tag, kunde, QStringLiteral("4000"), "90,00", QStringLiteral("R-102"));
+                  inhalt += raten({{R::Konto, kunde}, {R::OP_Nummer, QStringLiteral("R-100")}, {R::OP_Datum, datum(tag)},
+                                   {R::Anzahl_Raten, QStringLiteral("3")}});
+                  inhalt += raten({{R::Konto, kunde}, {R::OP_Nummer, QStringLiteral("R-101")},
+                                   {R::Raten, datum(tag.addDays(10))}, {R::Raten + 1, QStringLiteral("100,00")},
+                                   {R::Raten + 2, datum(tag.addDays(40))}, {R::Raten + 3, QStringLiteral("100,00")},
+                                   {R::Raten + 4, datum(tag.addDays(70))}, {R::Raten + 5, QStringLiteral("1,00")}});
+                  inhalt += raten({{R::Konto, kunde}, {R::OP_Nummer, QStringLiteral("R-999")}, {R::Anzahl_Raten, QStringLiteral("2")}});
+                  inhalt += raten({{R::Konto, kunde}, {R::OP_Nummer, QStringLiteral("R-102")}, {R::Raten, datum(tag.addDays(5))},
+                                   {R::Raten + 1, QStringLiteral("10,005")}, {R::Raten + 2, datum(tag.addDays(9))}, {R::Raten + 3, QStringLiteral("1")}});
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 5 Belege gebucht, 3 Belege (3 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  gerechnet = posten(kunde, QStringLiteral("R-100"));
+                  gegeben = posten(kunde, QStringLiteral("R-101"));
+                  ohnePlan = posten(kunde, QStringLiteral("R-102"));
+                  log = logVon(ordner);
+
+                  // The payments name the item by its number only: the first instalment of R-100,
+                  // then the rest of it in two, and 100.00 of R-101.
+                  importieren(main, datei, buchung("BA", QStringLiteral("Z-1"), tag.addDays(35), QStringLiteral("2800"), kunde, "33,33", QStringLiteral("R-100")),
+                              QStringLiteral("Import beendet: 1 Belege gebucht."), false);
+                  nachEinerZahlung = posten(kunde, QStringLiteral("R-100"));
+                  importieren(main, datei,
+                              buchung("BA", QStringLiteral("Z-2"), tag.addDays(65), QStringLiteral("2800"), kunde, "33,33", QStringLiteral("R-100"))
+                                  + buchung("BA", QStringLiteral("Z-3"), tag.addDays(95), QStringLiteral("2800"), kunde, "33,34", QStringLiteral("R-100"))
+                                  + buchung("BA", QStringLiteral("Z-4"), tag.addDays(12), QStringLiteral("2800"), kunde, "100,00", QStringLiteral("R-101")),
+                              QStringLiteral("Import beendet: 3 Belege gebucht."), false);
+                  bezahlt = posten(kunde, QStringLiteral("R-100"));
+                  teilweise = posten(kunde, QStringLiteral("R-101"));
+              }),
+              0);
+    // The computed plan: 100.00 in three, from the due date of the customer's terms on, monthly.
+    ASSERT_TRUE(gerechnet.da);
+    ASSERT_EQ(gerechnet.raten.size(), 3u);
+    const auto drittel = gleicheRaten(10000, 3);
+    Currency summe;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(gerechnet.raten[i].betrag, Currency::FromRaw(drittel[i] * 100)) << i;
+        EXPECT_EQ(gerechnet.raten[i].datum, tag.addDays(gerechnet.nettotage).addMonths(int(i))) << i;
+        summe += gerechnet.raten[i].betrag;
+    }
+    EXPECT_EQ(summe, Currency(100));
+    EXPECT_EQ(gerechnet.offen, Currency(100));
+    // The plan given: its dates and amounts, the last one taking the rest of 250.00.
+    ASSERT_TRUE(gegeben.da);
+    ASSERT_EQ(gegeben.raten.size(), 3u);
+    const int tage[] = {10, 40, 70};
+    const Currency betraege[] = {Currency(100), Currency(100), Currency(250) - Currency(200)};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(gegeben.raten[i].datum, tag.addDays(tage[i])) << i;
+        EXPECT_EQ(gegeben.raten[i].betrag, betraege[i]) << i;
+    }
+    // The refused lines, each named with its file and line.
+    for (const char* text : {"Raten.txt Zeile 1: Offener Posten R-102 auf Konto", "Raten.txt Zeile 7: Offener Posten R-999 auf Konto",
+                             "Raten.txt Zeile 8: Feld 13 (Betrag der 1. Rate): \"10,005\" hat mehr als zwei Nachkommastellen"})
+        EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+    EXPECT_TRUE(ohnePlan.da);
+    EXPECT_TRUE(ohnePlan.raten.empty());
+
+    // The payments: found without their item's date, each taking its part off the item.
+    ASSERT_TRUE(nachEinerZahlung.da);
+    EXPECT_EQ(nachEinerZahlung.offen, Currency(100) - Currency::FromRaw(drittel[0] * 100));
+    EXPECT_FALSE(nachEinerZahlung.bezahlt);
+    EXPECT_EQ(bezahlt.offen, Currency());
+    EXPECT_TRUE(bezahlt.bezahlt);
+    EXPECT_EQ(bezahlt.raten.size(), 3u) << "the plan stays with the paid item";
+    EXPECT_EQ(teilweise.offen, Currency(150));
+    EXPECT_FALSE(teilweise.bezahlt);
+}
+
+// Cents of a foreign amount in the home currency at a rate of foreign units per home unit, half a
+// cent away from zero; computed apart from the program.
+int64_t inlandCent(int64_t fremdCent, int64_t kursTausendstel)
+{
+    const int64_t n = fremdCent * 1000, d = kursTausendstel;
+    return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+}
+
+TEST_P(RatenImport, ForeignCurrencyLinesPostTheirHomeAmountsToTheCentAndAPaymentAtAnotherRateClearsTheItem)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Dollar.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    TPostenIst rechnung, inland, ohneKurs, bezahlt, mitSkonto;
+    std::pair<Currency, Currency> skonto;
+    Currency kundeVorZahlung, kundeNachher, bankZahlung;
+    QStringList log;
+    QDate tag;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  // The tax office whose VAT periods the discount corrects.
+                  ASSERT_NO_FATAL_FAILURE(finanzamtEinrichten(main));
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(14);
+                  // The dollar as the user enters it in the currency list, without a rate yet.
+                  gebucht([] {
+                      einfuegen<TWaehrung>([](TWaehrung& n) {
+                          n.fCode = 8840;
+                          n.SBezeichnung(QStringLiteral("USD"));
+                          n.SFaktor_Nr(wfEins);
+                      });
+                  });
+                  const auto usd = [](const char* kurs, const char* inlandBetrag) {
+                      return [kurs, inlandBetrag](TVtlBewImpLine& l) {
+                          l.Setze(F::Waehrung, QStringLiteral("USD"));
+                          l.Setze(F::Kurs, QString::fromLatin1(kurs));
+                          l.Setze(F::Brutto_Inland, QString::fromLatin1(inlandBetrag));
+                      };
+                  };
+                  // 1,234.57 USD at 1.137 USD per euro; 500.00 USD with its home amount 431.03;
+                  // 10.00 USD without any rate; 10.00 of a currency the client does not have.
+                  QByteArray inhalt = buchung("AR", QStringLiteral("F-1"), tag, kunde, QStringLiteral("4000"), "1234,57", QStringLiteral("F-1"), QDate(), usd("1,137", ""));
+                  inhalt += buchung("AR", QStringLiteral("F-2"), tag, kunde, QStringLiteral("4000"), "500,00", QStringLiteral("F-2"), QDate(), usd("", "431,03"));
+                  inhalt += buchung("AR", QStringLiteral("F-3"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("F-3"), QDate(), usd("", ""));
+                  inhalt += buchung("AR", QStringLiteral("F-4"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("F-4"), QDate(), [](TVtlBewImpLine& l) {
+                      l.Setze(F::Waehrung, QStringLiteral("XYZ"));
+                  });
+                  // 100.00 USD at 1.25, paid below with a discount whose home part the file gives.
+                  inhalt += buchung("AR", QStringLiteral("F-5"), tag, kunde, QStringLiteral("4000"), "100,00", QStringLiteral("F-5"), QDate(), usd("1,25", ""));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 3 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  rechnung = posten(kunde, QStringLiteral("F-1"));
+                  inland = posten(kunde, QStringLiteral("F-2"));
+                  ohneKurs = posten(kunde, QStringLiteral("F-3"));
+                  log = logVon(ordner);
+                  kundeVorZahlung = saldo(kunde.toLatin1().constData());
+
+                  // The whole 1,234.57 USD paid at 1.25 USD per euro: the item is paid in dollars,
+                  // the home amount it still shows goes to the exchange difference.
+                  const Currency bank0 = saldo("2800");
+                  ui.services.ExpectMessage(QStringLiteral("wurden 2 Buchungen nicht importiert!"), mrYes);
+                  // 98.00 USD worth 83.30 EUR for F-5, with 2.00 USD discount worth 1.70 EUR (in the
+                  // month of the invoice, whose VAT period the discount corrects).
+                  const QByteArray zahlungen = buchung("BA", QStringLiteral("Z-F1"), tag.addDays(20), QStringLiteral("2800"), kunde, "1234,57", QStringLiteral("F-1"), QDate(), usd("1,25", ""))
+                                             + buchung("BA", QStringLiteral("Z-F5"), tag.addDays(12), QStringLiteral("2800"), kunde, "98,00", QStringLiteral("F-5"), QDate(), [&](TVtlBewImpLine& l) {
+                                                   usd("", "83,30")(l);
+                                                   l.Setze(F::Skonto, QStringLiteral("2,00"));
+                                                   l.Setze(F::Skonto_Inland, QStringLiteral("1,70"));
+                                               });
+                  importieren(main, datei, zahlungen, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  bezahlt = posten(kunde, QStringLiteral("F-1"));
+                  mitSkonto = posten(kunde, QStringLiteral("F-5"));
+                  skonto = skontoVon(kunde, QStringLiteral("F-5"));
+                  bankZahlung = saldo("2800") - bank0;
+                  kundeNachher = saldo(kunde.toLatin1().constData());
+              }),
+              0);
+    const int64_t f1Inland = inlandCent(123457, 1137);
+    ASSERT_TRUE(rechnung.da);
+    EXPECT_EQ(rechnung.waehrung, QStringLiteral("USD")) << "the item is kept in the line's currency";
+    EXPECT_EQ(rechnung.offen, Currency::FromString(QStringLiteral("1234.57")));
+    EXPECT_EQ(rechnung.offenInland, Currency::FromRaw(f1Inland * 100));
+    ASSERT_TRUE(inland.da);
+    EXPECT_EQ(inland.offen, Currency(500));
+    EXPECT_EQ(inland.offenInland, Currency::FromString(QStringLiteral("431.03")));
+    EXPECT_EQ(kundeVorZahlung, Currency::FromRaw(f1Inland * 100) + Currency::FromString(QStringLiteral("431.03")) + Currency(80));
+    for (const char* text : {"Dollar.txt Zeile 3: Für die Währung USD ist zum", "Dollar.txt Zeile 4: Währung XYZ nicht gefunden!"})
+        EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+    EXPECT_FALSE(ohneKurs.da);
+
+    // The payment brings its own home amount; the item is paid in full in both currencies.
+    EXPECT_EQ(bankZahlung, Currency::FromRaw(inlandCent(123457, 1250) * 100) + Currency::FromString(QStringLiteral("83.30")));
+    // The discount in both currencies as the file gave it; the item cleared in both.
+    EXPECT_EQ(skonto.first, Currency::FromString(QStringLiteral("-2.00")));
+    EXPECT_EQ(skonto.second, Currency::FromString(QStringLiteral("-1.70")));
+    EXPECT_TRUE(mitSkonto.bezahlt);
+    EXPECT_TRUE(mitSkonto.offenAlleNull) << mitSkonto.offen.ToString(2).toStdString() << " / " << mitSkonto.offenInland.ToString(2).toStdString();
+    EXPECT_TRUE(bezahlt.bezahlt);
+    EXPECT_TRUE(bezahlt.offenAlleNull) << bezahlt.offenInland.ToString(2).toStdString();
+    EXPECT_EQ(kundeNachher, Currency::FromString(QStringLiteral("431.03"))) << "only the second invoice stays owed";
+}
+
+struct TKundenBewegung {
+    bool da = false;
+    int32_t nation = 0;
+    QString uid;
+    TKUUIDLieferart lieferart = lkOhne;
+};
+
+// The movement of the account in the voucher of that number.
+TKundenBewegung bewegungIm(const QString& ktonr, const QString& belegnummer)
+{
+    TKundenBewegung r;
+    TKonto* k = KontoWoPB(ktonr);
+    if (!k)
+        return r;
+    const int32_t kontoID = k->fID;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRKonto(kontoID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == kontoID; m.GetPB()->Next()) {
+        TJournalHeader h;
+        if (!LiesID(h, m.fJouHead_ID) || h.LBelegnummer().trimmed() != belegnummer)
+            continue;
+        r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr()};
+    }
+    return r;
+}
+
+TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGives)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("EU.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    TKundenBewegung eu;
+    int32_t deutschland = 0;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
+                  TBaseNation n;
+                  n.GetPB()->SetStatusFilter({4, 9});
+                  n.SetKeyAlle_Nationen(QStringLiteral("D"));
+                  n.GetPB()->Curr();
+                  deutschland = n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
+                  const auto kundenDaten = [](const char* lieferart) {
+                      return [lieferart](TVtlBewImpLine& l) {
+                          l.Setze(F::Soll_Mwst_Nation, QStringLiteral("D"));
+                          l.Setze(F::Soll_UIDNummer, QStringLiteral("DE123456789"));
+                          l.Setze(F::Soll_KU_UID_Lieferart_Short, QString::fromLatin1(lieferart));
+                      };
+                  };
+                  QByteArray inhalt = buchung("AR", QStringLiteral("EU-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-1"), QDate(), kundenDaten("W"));
+                  inhalt += buchung("AR", QStringLiteral("EU-2"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-2"), QDate(), kundenDaten("E"));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  eu = bewegungIm(kunde, QStringLiteral("EU-1"));
+                  log = logVon(ordner);
+              }),
+              0);
+    ASSERT_NE(deutschland, 0);
+    ASSERT_TRUE(eu.da);
+    EXPECT_EQ(eu.nation, deutschland);
+    EXPECT_EQ(eu.uid, QStringLiteral("DE123456789"));
+    EXPECT_EQ(eu.lieferart, lkWarenlieferung);
+    EXPECT_EQ(log.filter(QStringLiteral("EU.txt Zeile 2: Kunden (UST) UID-Lieferart E nicht gefunden!")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
