@@ -3,8 +3,10 @@
 // member clients, listed in its table "Konsolidierung". Every member is opened in turn only to be
 // read; its general-ledger accounts (mapped by suffix or group account number), month and year
 // balances are merged into keyed lists in memory, converted into the consolidation client's
-// currencies at the rates of their period. The consolidation client's balances are then replaced
-// by the merged ones in one transaction: an error leaves it exactly as it was.
+// currencies at the rates of their period; so are the cost-accounting master data (cost types
+// mapped by suffix) and month balances, with their quantities. The consolidation client's
+// balances are then replaced by the merged ones in one transaction: an error leaves it exactly
+// as it was.
 
 #include "base/utils/Rtl.h"
 
@@ -70,6 +72,9 @@ public:
     // its own number, with the suffix in upper case unless it is the opening-balance or P&L
     // account. Without a member (the consolidation client itself) the own number.
     QString KontoNummer(const QString& ktonr, const QString& konzernKtonr) const;
+    // The mapped code of a member's cost type: its code with the cost-type suffix in upper case;
+    // without a member the code. Raises when the result does not fit the code field.
+    QString KostenartCode(const QString& code) const;
 
     // An amount of the member converted into the consolidation client's currencies (rules of the
     // conversion below), at the rates of the date (the end of the balance's period).
@@ -82,6 +87,8 @@ public:
     int AnzahlKonten() const;
     int AnzahlMonatssalden() const;
     int AnzahlJahressalden() const;
+    int AnzahlKoreSalden() const;
+    int AnzahlKostenarten() const;
 
     // The currencies of the consolidation client and of the member being read.
     TKonsWaehrungen konsWaehrungen, mitgliedWaehrungen;
@@ -93,8 +100,21 @@ public:
     void JahreSammeln();
     void KontenSammeln();
     void SaldenSammeln();
+    // Units, cost types, hierarchies, cost centres, profit centres, cost objects (first wins).
+    void KoreStammSammeln();
+    // Currencies, VAT areas and VAT percentages (first wins).
+    void SteuerStammSammeln();
+    // The cost-accounting month balances of a member (only with mitKore).
+    void KoreSaldenSammeln();
     // Writing into the open consolidation client, inside the caller's transaction.
     void SaldenNeuSchreiben();
+    // The currencies, VAT areas and VAT percentages the consolidation client lacks are added, so
+    // that the accounts and balances written next find them.
+    void SteuerStammSchreiben();
+    // The missing cost master data are added; with mitKore the cost balances are rebuilt: the
+    // movements the allocation keys posted go, the members' balances are written, the client's
+    // own remaining movements are added again and the allocations run again per fiscal year.
+    void KoreNeuSchreiben();
 
 private:
     struct TDaten;

@@ -18,6 +18,7 @@
 #include "app/services/DBSichern.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 
 #include <QtGui/QClipboard>
 #include <QtWidgets/QCheckBox>
@@ -114,6 +115,139 @@ std::string text(const TTabelle& t)
     return z.join(u'\n').toStdString();
 }
 
+// The cost-accounting month balances of the open client per "profit centre|cost centre|cost
+// object|cost type|year|month" (codes of the open client), with the twenty amounts and the ten
+// quantities of each row; zero rows left out.
+using TKoreTabelle = std::map<QString, std::vector<Currency>>;
+
+template <class R>
+std::map<int32_t, QString> codes()
+{
+    std::map<int32_t, QString> r;
+    R rec;
+    rec.GetPB()->SetStatusFilter({9});
+    for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+        r[rec.fID] = rec.LCode().trimmed();
+    return r;
+}
+
+TKoreTabelle koreSalden()
+{
+    const auto kst = codes<TBaseKostenstelle>(), ktr = codes<TBaseKostentraeger>(), koart = codes<TBaseKostenart>(),
+               prof = codes<TBaseProfitcenter>();
+    const auto code = [](const std::map<int32_t, QString>& m, int32_t id) {
+        const auto it = m.find(id);
+        return it == m.end() ? QString() : it->second;
+    };
+    TKoreTabelle t;
+    TBaseKoreSaldoMonat m;
+    m.GetPB()->SetStatusFilter({9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        const std::vector<Currency> werte {
+            m.fSaldo_HF_1, m.fSaldo_HF_2, m.fSaldo_BF_1, m.fSaldo_BF_2, m.fSaldo_UF_1, m.fSaldo_UF_2, m.fSaldo_WF_1,
+            m.fSaldo_WF_2, m.fSaldo_HV_1, m.fSaldo_HV_2, m.fSaldo_BV_1, m.fSaldo_BV_2, m.fSaldo_UV_1, m.fSaldo_UV_2,
+            m.fSaldo_WV_1, m.fSaldo_WV_2, m.fBudget_1, m.fBudget_2, m.fBudget_W_1, m.fBudget_W_2,
+            m.fMenge_HF, m.fMenge_BF, m.fMenge_UF, m.fMenge_WF, m.fMenge_HV, m.fMenge_BV, m.fMenge_UV,
+            m.fMenge_WV, m.fMenge_Budget, m.fMenge_Budget_W,
+        };
+        if (std::all_of(werte.begin(), werte.end(), [](Currency c) { return c == Currency(); }))
+            continue;
+        std::vector<Currency>& z = t[QStringList {code(prof, m.fProfitcenter_ID), code(kst, m.fKst_ID), code(ktr, m.fKtr_ID),
+                                                  code(koart, m.fKoart_ID), QString::number(m.fJahr), QString::number(m.fMonat)}
+                                         .join(u'|')];
+        z.resize(werte.size());
+        for (size_t i = 0; i < werte.size(); ++i)
+            z[i] += werte[i];
+    }
+    return t;
+}
+
+void dazu(TKoreTabelle& summe, const TKoreTabelle& t)
+{
+    for (const auto& [key, w] : t) {
+        std::vector<Currency>& z = summe[key];
+        z.resize(w.size());
+        for (size_t i = 0; i < w.size(); ++i)
+            z[i] += w[i];
+    }
+}
+
+std::string text(const TKoreTabelle& t)
+{
+    QStringList z;
+    for (const auto& [key, w] : t) {
+        QStringList werte;
+        for (const Currency& c : w)
+            werte << c.ToString(2);
+        z << key + u' ' + werte.join(u'/');
+    }
+    return z.join(u'\n').toStdString();
+}
+
+template <class R>
+void neuerStamm(const char* code, const char* name)
+{
+    R r;
+    r.Init();
+    r.SCode(QString::fromLatin1(code));
+    r.SBezeichnung(QString::fromLatin1(name));
+    r.GetPB()->Insert();
+}
+
+// The cost master data every client of the group starts with.
+void koreStammAnlegen()
+{
+    gebucht([] {
+        neuerStamm<TBaseKostenart>("K4000", "Material");
+        neuerStamm<TBaseKostenstelle>("KS100", "Werkstatt");
+        neuerStamm<TBaseKostentraeger>("KT1", "Auftrag 1");
+        neuerStamm<TBaseProfitcenter>("PC1", "Zentrale");
+    });
+}
+
+template <class R>
+void lies(R& r, const char* code)
+{
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyCode(QString::fromLatin1(code));
+    r.GetPB()->Curr();
+    ASSERT_EQ(r.GetPB()->status(), 0) << code;
+}
+
+// A hand-entered cost movement on cost type K4000 and profit centre PC1, at the cost centre or
+// the cost object, posted through the engine, which moves the cost balances.
+void koreBuchen(int jahr, int monat, int tag, const char* kst, const char* ktr, const char* geld, const char* menge)
+{
+    gebucht([&] {
+        TKoreBewegung k;
+        k.Init();
+        k.SBuchungsart_Nr(kbHaendisch);
+        k.SDatum(TDateTime::EncodeDate(jahr, monat, tag));
+        k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+        k.SWaehrung_Auto_Nr(aeNicht);
+        TBaseKostenart a;
+        ASSERT_NO_FATAL_FAILURE(lies(a, "K4000"));
+        k.SAnzeigeKostenart(&a);
+        TBaseProfitcenter p;
+        ASSERT_NO_FATAL_FAILURE(lies(p, "PC1"));
+        k.SAnzeigeProfitcenter(&p);
+        TBaseKostenstelle s;
+        TBaseKostentraeger t;
+        if (kst) {
+            ASSERT_NO_FATAL_FAILURE(lies(s, kst));
+            k.SAnzeigeKostenstelle(&s);
+        }
+        if (ktr) {
+            ASSERT_NO_FATAL_FAILURE(lies(t, ktr));
+            k.SKostentraeger(&t);
+        }
+        k.SKoartTyp_Nr(kaFix);
+        k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = betrag(geld);
+        k.fMenge = betrag(menge);
+        k.GetPB()->Insert();
+    });
+}
+
 class Konsolidierung : public ErsterTag {
 protected:
     // A member client: a copy of the open client's books in a folder of its own beside it,
@@ -203,6 +337,25 @@ protected:
             ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isVisible() || f->ModalResult() != 0; }, 30000));
         });
     }
+
+    // A run from the main menu that goes through: the list of definitions (liste starts it), the
+    // backup, the protocol and the closing message; the consolidation client is open again.
+    void konsolidieren(TfmMainFibu& main, const std::function<void(TfmKonsolidierungB*)>& liste)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+            auto* b = static_cast<TfmKonsolidierungB*>(f);
+            aktiv(b);
+            liste(b);
+        });
+        sicherungErwarten();
+        protokollErwarten();
+        ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
+        ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                             QStringLiteral("&Konsolidierung berechnen...")}));
+        zurueckInDerHauptschleife();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+    }
 };
 
 const std::vector<QStringList> belege13 = {
@@ -237,9 +390,7 @@ TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRun
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   EXPECT_TRUE(monatssalden().empty()) << "the consolidation client has no balances of its own";
-                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
-                      auto* b = static_cast<TfmKonsolidierungB*>(f);
-                      aktiv(b);
+                  ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [&](TfmKonsolidierungB* b) {
                       EXPECT_TRUE(b->cbMitKostenrechnung->isChecked());
                       definitionAnlegen(b, QStringLiteral("13"), QString());
                       definitionAnlegen(b, QStringLiteral("14"), QString());
@@ -247,15 +398,7 @@ TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRun
                       if (QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("14")))
                           EXPECT_EQ(z->text(1), QStringLiteral("SUED")) << "the client's matchcode";
                       b->nbStart->click();
-                  });
-                  sicherungErwarten();
-                  protokollErwarten();
-                  ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
-                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
-                                                       QStringLiteral("&Konsolidierung berechnen...")}));
-                  zurueckInDerHauptschleife();
-                  ASSERT_EQ(ui.services.Pending(), 0);
-                  ASSERT_NE(dbMandant, nullptr);
+                  }));
                   EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the consolidation client is open again";
                   EXPECT_EQ(monatssalden(), monate) << "consolidated:\n" << text(monatssalden()) << "\nmembers:\n" << text(monate);
                   EXPECT_EQ(jahressalden(), jahre) << "consolidated:\n" << text(jahressalden()) << "\nmembers:\n" << text(jahre);
@@ -344,22 +487,97 @@ TEST_F(Konsolidierung, OwnPostingsBlockTheRunUnlessTransferPostingsAreAllowedAnd
                   EXPECT_EQ(ui.services.Pending(), 0);
                   EXPECT_EQ(monatssalden(), eigeneMonate) << "nothing changed";
 
-                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
-                      auto* b = static_cast<TfmKonsolidierungB*>(f);
-                      aktiv(b);
+                  ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [](TfmKonsolidierungB* b) {
                       b->cbBuchenErlauben->click();
                       b->nbStart->click();
-                  });
-                  sicherungErwarten();
-                  protokollErwarten();
-                  ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
-                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
-                                                       QStringLiteral("&Konsolidierung berechnen...")}));
-                  zurueckInDerHauptschleife();
-                  EXPECT_EQ(ui.services.Pending(), 0);
+                  }));
                   ASSERT_NE(MandantDivEinstellung2, nullptr);
                   EXPECT_TRUE(MandantDivEinstellung2->LKonsolidierungBuchenErlauben()) << "the option is kept with the client";
                   EXPECT_EQ(monatssalden(), monate) << "consolidated:\n" << text(monatssalden()) << "\nexpected:\n" << text(monate);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The cost accounting of the group: both members post hand-entered cost movements on the
+// same cost centre, cost object and cost type (one member also gives the cost type a unit and
+// quantity entry), the consolidation client one of its own. After the run its cost balances
+// equal the members' own cost tables added up here, amounts and quantities, plus its own
+// movement; the cost type took the member's unit. A second run gives the same balances.
+TEST_F(Konsolidierung, CostBalancesAndQuantitiesOfTheMembersAddUpBesideTheClientsOwnCostMovements)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NO_FATAL_FAILURE(koreStammAnlegen());
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD")));
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(14, QStringLiteral("SUED")));
+              }),
+              0);
+    TKoreTabelle erwartet;
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 1, 15, "KS100", nullptr, "100.01", "2"));
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 2, 20, nullptr, "KT1", "33.335", "1.5"));
+                  dazu(erwartet, koreSalden());
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("14"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 14);
+                  gebucht([] {
+                      TBaseMengeneinheit e;
+                      e.Init();
+                      e.fCode = 7;
+                      e.SKurzbezeichnung(QStringLiteral("Std"));
+                      e.SBezeichnung(QStringLiteral("Stunden"));
+                      e.GetPB()->Insert();
+                      TBaseKostenart a;
+                      lies(a, "K4000");
+                      a.fMengeneinheit_ID = e.fID;
+                      a.fMengeneingabe = true;
+                      a.GetPB()->Update();
+                  });
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 1, 16, "KS100", nullptr, "250.50", "3.25"));
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 2, 3, nullptr, "KT1", "0.01", "0"));
+                  dazu(erwartet, koreSalden());
+              }),
+              0);
+    // Both members posted on KS100 in January and on KT1 in February: one row each.
+    ASSERT_EQ(erwartet.size(), 2u) << text(erwartet);
+
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 3, 10, "KS100", nullptr, "10", "1"));
+                  dazu(erwartet, koreSalden());
+                  const auto lauf = [&](bool definieren) {
+                      konsolidieren(main, [&](TfmKonsolidierungB* b) {
+                          EXPECT_TRUE(b->cbMitKostenrechnung->isChecked());
+                          if (definieren) {
+                              definitionAnlegen(b, QStringLiteral("13"), QString());
+                              definitionAnlegen(b, QStringLiteral("14"), QString());
+                          }
+                          b->nbStart->click();
+                      });
+                  };
+                  ASSERT_NO_FATAL_FAILURE(lauf(true));
+                  EXPECT_EQ(koreSalden(), erwartet) << "consolidated:\n" << text(koreSalden()) << "\nexpected:\n" << text(erwartet);
+                  {
+                      // gone before the next run closes the client
+                      TBaseKostenart a;
+                      ASSERT_NO_FATAL_FAILURE(lies(a, "K4000"));
+                      EXPECT_TRUE(a.fMengeneingabe) << "the member's quantity entry";
+                      TBaseMengeneinheit e;
+                      e.GetPB()->SetStatusFilter({4});
+                      e.SetKeyID(a.fMengeneinheit_ID);
+                      e.GetPB()->Curr();
+                      ASSERT_EQ(e.GetPB()->status(), 0) << "the cost type has the member's unit";
+                      EXPECT_EQ(e.LKurzbezeichnung().trimmed(), QStringLiteral("Std"));
+                  }
+
+                  ASSERT_NO_FATAL_FAILURE(lauf(false));
+                  EXPECT_EQ(koreSalden(), erwartet) << "second run:\n" << text(koreSalden());
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
