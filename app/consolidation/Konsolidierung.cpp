@@ -1,6 +1,8 @@
 #include "app/consolidation/Konsolidierung.h"
 
 #include "app/costtools/UmlageLauf.h"
+#include "app/masterdata/FSachkontoD.h"
+#include "app/structures/EAGliederungEx.h"
 #include "app/services/HBBase.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -30,6 +32,7 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <limits>
 #include <array>
 
 namespace {
@@ -97,6 +100,9 @@ struct TKonsKonto {
     // The tax data by their codes: the tax office's country, the VAT area, the VAT percentage.
     QString hausfinanzamtNation, mwstProzentNation;
     int32_t mwstBereichCode = -1, mwstProzentCode = -1;
+    // Where the first member that has the account keeps it in its basis structure: the GUID and
+    // name of its group and the GUID of that group's group.
+    QString gld1, gld1Bez, gld2;
 };
 
 struct TKonsMonatssaldo {
@@ -153,6 +159,9 @@ struct TKonsolidierungsHelper::TDaten {
     TStammListe<TBaseKostentraeger> kostentraeger;
     // Keyed by year, month, profit centre, cost centre, cost object and mapped cost type.
     std::map<QString, TKonsKoreSaldo> koreSalden;
+    // The basis structure of the open client: its root's ID and GUID (0 and empty without one).
+    int32_t basisID = 0;
+    QString basisUID;
     // The open client's cost codes by ID (cost types mapped).
     std::map<int32_t, QString> kstCode, ktrCode, koartCode, profCode;
 
@@ -379,6 +388,124 @@ void steuerDatenSetzen(TSachkonto& s, const TKonsKonto& k)
 
 } // namespace
 
+namespace {
+
+bool knotenLesen(TBaseEAGliederung& g, int32_t id)
+{
+    if (id == 0)
+        return false;
+    g.GetPB()->SetStatusFilter({StNichtGefunden});
+    g.SetKeyID(id);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0;
+}
+
+// The account's node in the structure with the root.
+bool kontoKnoten(TBaseEAGliederung& g, int32_t rootID, int32_t kontoID)
+{
+    if (rootID == 0 || kontoID == 0)
+        return false;
+    g.GetPB()->SetStatusFilter({StNichtGefunden});
+    g.SetKeyRootIDKontoID(rootID, kontoID);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0;
+}
+
+// The open client's basis structure: its root, or none.
+void basisLesen(int32_t& id, QString& uid)
+{
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+    g.SetKeyCode(gtBasis, 0, true);
+    g.GetPB()->Get(9);
+    const bool basis = g.GetPB()->status() == 0 && g.fIstRoot && g.LArt_Nr() == gtBasis;
+    id = basis ? int32_t(g.fID) : 0;
+    uid = basis ? g.LGUID().trimmed() : QString();
+}
+
+// The group of the member's account in its basis structure, for the first member that has it.
+void platzMerken(TKonsKonto& k, int32_t basisID, int32_t kontoID)
+{
+    TBaseEAGliederung n, eltern, grosseltern;
+    if (!k.gld1.isEmpty() || !kontoKnoten(n, basisID, kontoID) || !knotenLesen(eltern, n.fVorgaenger_ID))
+        return;
+    k.gld1 = eltern.LGUID().trimmed();
+    k.gld1Bez = eltern.LBezeichnung().trimmed();
+    if (knotenLesen(grosseltern, eltern.fVorgaenger_ID))
+        k.gld2 = grosseltern.LGUID().trimmed();
+}
+
+// Puts the written account into the consolidation client's basis structure where the member had
+// it, unless it already sits two levels below a group there.
+void platzieren(const TKonsKonto& k, int32_t basisID, const QString& basisUID, int32_t kontoID)
+{
+    if (!((basisID != 0 && !k.gld1.isEmpty()) || !k.gld2.isEmpty()))
+        return;
+    TBaseEAGliederung knoten;
+    const bool da = kontoKnoten(knoten, basisID, kontoID);
+    if (da) {
+        TBaseEAGliederung eltern, grosseltern;
+        if (knotenLesen(eltern, knoten.fVorgaenger_ID) && knotenLesen(grosseltern, eltern.fVorgaenger_ID) && !grosseltern.fIstRoot)
+            return;
+    }
+    TBaseEAGliederung ziel;
+    ziel.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+    bool gefunden = false;
+    if (!k.gld1.isEmpty()) {
+        ziel.SetKeyAlle_GUID(basisUID, k.gld1);
+        ziel.GetPB()->Curr();
+        gefunden = ziel.GetPB()->status() == 0;
+    }
+    if (!gefunden && !k.gld2.isEmpty()) {
+        // The member's group by its name below the group above it.
+        TBaseEAGliederung oben;
+        oben.GetPB()->SetStatusFilter({StNichtGefunden});
+        oben.SetKeyAlle_GUID(basisUID, k.gld2);
+        oben.GetPB()->Curr();
+        if (oben.GetPB()->status() == 0) {
+            ziel.SetKeyVorgaengerIDPosIndexID(oben.fID, std::numeric_limits<int32_t>::min(), 0);
+            for (ziel.GetPB()->Get(9); ziel.GetPB()->status() == 0 && ziel.fVorgaenger_ID == oben.fID; ziel.GetPB()->Next())
+                if (ziel.LBezeichnung().trimmed() == k.gld1Bez) {
+                    gefunden = true;
+                    break;
+                }
+        }
+    }
+    if (!gefunden)
+        return;
+    int32_t letzte = 0;
+    {
+        TBaseEAGliederung kind;
+        kind.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+        kind.SetKeyVorgaengerIDPosIndexID(ziel.fID, std::numeric_limits<int32_t>::min(), 0);
+        for (kind.GetPB()->Get(9); kind.GetPB()->status() == 0 && kind.fVorgaenger_ID == ziel.fID; kind.GetPB()->Next())
+            if (kind.fID != knoten.fID || !da)
+                letzte = std::max(letzte, int32_t(kind.fPosIndex));
+    }
+    TBaseEAGliederung root;
+    const bool mitRoot = knotenLesen(root, ziel.fRoot_ID != 0 ? int32_t(ziel.fRoot_ID) : int32_t(ziel.fID));
+    if (!da) {
+        knoten.Init();
+        knoten.SGUID(NeueEAGldGUID());
+        knoten.fArt_ID = mitRoot ? root.fArt_ID : ziel.fArt_ID;
+        knoten.fIstDaten = true;
+        knoten.fIstEnduser = true;
+        knoten.SRoot_Base_GUID(ziel.LRoot_Base_GUID());
+    }
+    const int32_t pos = letzte + 1;
+    knoten.fPosIndex = pos;
+    knoten.fRoot_ID = mitRoot ? int32_t(root.fID) : int32_t(ziel.fRoot_ID);
+    knoten.fVorgaenger_ID = ziel.fID;
+    knoten.fKonto_ID = kontoID;
+    knoten.SLinearSort(ziel.LLinearSort().trimmed() + EAGldSortCode(pos));
+    if (da)
+        knoten.GetPB()->Update();
+    else
+        knoten.GetPB()->Insert();
+}
+
+} // namespace
+
 void TKonsolidierungsHelper::KontenSammeln()
 {
     d->sachkontoNr.clear();
@@ -411,8 +538,10 @@ void TKonsolidierungsHelper::KontenSammeln()
         const QString konzern = mitKonzern ? g.LKtonr().trimmed() : s.LKonzern_Ktonr().trimmed();
         const QString nr = KontoNummer(s.LKtonr(), konzern);
         const QString key = schluessel(nr);
-        if (const auto k = kontoZuSachkonto.find(s.fID); k != kontoZuSachkonto.end())
-            d->sachkontoNr[k->second] = nr;
+        const auto kz = kontoZuSachkonto.find(s.fID);
+        const int32_t kontoID = kz == kontoZuSachkonto.end() ? 0 : kz->second;
+        if (kontoID != 0)
+            d->sachkontoNr[kontoID] = nr;
         auto it = d->konten.find(key);
         const bool konzernName = aktMitglied && mitKonzernKtonr && !konzern.isEmpty();
         QString bezeichnung = s.LBezeichnung().trimmed(), matchcode = s.LMatchcode().trimmed();
@@ -435,11 +564,14 @@ void TKonsolidierungsHelper::KontenSammeln()
             steuerCodesLesen(s, k);
             k.origKtonr = s.LKtonr().trimmed();
             k.konsMandant = !aktMitglied;
+            if (aktMitglied)
+                platzMerken(k, d->basisID, kontoID);
             d->konten.emplace(key, std::move(k));
             continue;
         }
         TKonsKonto& k = it->second;
         if (aktMitglied) {
+            platzMerken(k, d->basisID, kontoID);
             k.konsMandant = false;
             if (mitSachkontoCleanUP) {
                 k.rec->SBezeichnung(erweitern ? bezeichnung + u' ' + aktMitglied->sachkontoPostfix.trimmed() : bezeichnung);
@@ -832,6 +964,7 @@ void TKonsolidierungsHelper::mitgliedLesen(const TKonsMitglied& m)
     // One consistent state of the member.
     BeginSnapshot();
     const auto ende = qScopeGuard([] { EndSnapshot(); });
+    basisLesen(d->basisID, d->basisUID);
     waehrungenLesen(mitgliedWaehrungen);
     JahreSammeln();
     firmaLesen();
@@ -861,6 +994,7 @@ void TKonsolidierungsHelper::StarteBerechnung()
         konsMandant->Assign(FibuInfo->Mandant());
     }
     aktMitglied = nullptr;
+    basisLesen(d->basisID, d->basisUID);
     waehrungenLesen(konsWaehrungen);
     SteuerStammSammeln();
     KontenSammeln();
@@ -895,6 +1029,7 @@ void TKonsolidierungsHelper::StarteBerechnung()
                                      .arg(AnzahlKoreSalden()));
     // From here on the consolidation client is changed: in one transaction, so that an error
     // leaves it as it was.
+    basisLesen(d->basisID, d->basisUID);
     waehrungenLesen(konsWaehrungen);
     BeginTransaction();
     try {
@@ -910,6 +1045,23 @@ void TKonsolidierungsHelper::StarteBerechnung()
         throw Exception(QStringLiteral("Konsolidierung wurde abgebrochen:\r\n") + QString::fromUtf8(e.what()));
     }
 }
+
+namespace {
+
+// A new account whose member account has another number in the consolidation client stands
+// behind that account in its structures (the basis structure's place may then move to the
+// member's group).
+void strukturenWieVorbild(TSachkonto& neu, const QString& vorbildNr)
+{
+    TBaseSachkonto vorbild;
+    vorbild.GetPB()->SetStatusFilter({StNichtGefunden});
+    vorbild.SetKeyKontonummer(vorbildNr);
+    vorbild.GetPB()->Curr();
+    if (vorbild.GetPB()->status() == 0)
+        TfmSachkontoD::NeuesSachkontoZuordnen(vorbild.fID, &neu);
+}
+
+} // namespace
 
 void TKonsolidierungsHelper::SaldenNeuSchreiben()
 {
@@ -940,6 +1092,7 @@ void TKonsolidierungsHelper::SaldenNeuSchreiben()
         WaitIndicator().InfoLazy(QStringLiteral("Sachkonten speichern..."), ++pos);
         const QString nr = k.rec->LKtonr().trimmed();
         TSachkonto s;
+        bool neu = false;
         s.GetPB()->SetStatusFilter({StNichtGefunden});
         s.SetKeyKontonummer(nr);
         s.GetPB()->Curr();
@@ -968,6 +1121,7 @@ void TKonsolidierungsHelper::SaldenNeuSchreiben()
             steuerDatenSetzen(s, k);
             s.fGeloescht = false;
             s.GetPB()->Insert();
+            neu = true;
         } else if (!k.konsMandant) {
             bool anders = false;
             if (s.LBezeichnung().trimmed() != k.rec->LBezeichnung().trimmed() && !k.rec->LBezeichnung().trimmed().isEmpty()) {
@@ -988,6 +1142,11 @@ void TKonsolidierungsHelper::SaldenNeuSchreiben()
         if (konto.GetPB()->status() != 0)
             throw Exception(QStringLiteral("Das Konto %1 konnte nicht angelegt werden!").arg(nr));
         kontoIDs[schluessel(nr)] = konto.fID;
+        // Behind its model first: the basis structure holds one node per account, which the
+        // placement then finds.
+        if (neu && nr.compare(k.origKtonr, Qt::CaseInsensitive) != 0)
+            strukturenWieVorbild(s, k.origKtonr);
+        platzieren(k, d->basisID, d->basisUID, konto.fID);
     }
     const auto kontoID = [&kontoIDs](const QString& nr) {
         const auto it = kontoIDs.find(schluessel(nr));

@@ -248,6 +248,44 @@ void koreBuchen(int jahr, int monat, int tag, const char* kst, const char* ktr, 
     });
 }
 
+// Where the account numbered nr stands in the open client's structures: per node its parent's
+// GUID, its position, its parent's and its root's ID and whether the root is the basis structure.
+struct TPlatz {
+    QString elternGUID;
+    int32_t pos = 0, eltern = 0, root = 0;
+    bool basis = false;
+};
+std::vector<TPlatz> plaetze(const char* nr)
+{
+    std::vector<TPlatz> r;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(QString::fromLatin1(nr));
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return r;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyRKonto(k.fID);
+    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fKonto_ID == k.fID; g.GetPB()->Next()) {
+        TPlatz p;
+        p.pos = g.fPosIndex;
+        p.eltern = g.fVorgaenger_ID;
+        p.root = g.fRoot_ID;
+        TBaseEAGliederung e;
+        e.GetPB()->SetStatusFilter({4});
+        e.SetKeyID(g.fVorgaenger_ID);
+        e.GetPB()->Curr();
+        if (e.GetPB()->status() == 0)
+            p.elternGUID = e.LGUID().trimmed();
+        e.SetKeyID(g.fRoot_ID);
+        e.GetPB()->Curr();
+        p.basis = e.GetPB()->status() == 0 && e.fIstRoot && e.LArt_Nr() == gtBasis;
+        r.push_back(p);
+    }
+    return r;
+}
+
 class Konsolidierung : public ErsterTag {
 protected:
     // A member client: a copy of the open client's books in a folder of its own beside it,
@@ -578,6 +616,45 @@ TEST_F(Konsolidierung, CostBalancesAndQuantitiesOfTheMembersAddUpBesideTheClient
 
                   ASSERT_NO_FATAL_FAILURE(lauf(false));
                   EXPECT_EQ(koreSalden(), erwartet) << "second run:\n" << text(koreSalden());
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A member whose accounts take a suffix: its account 7600 becomes 7600N in the consolidation
+// client, in the member's group of the basis structure (once), and directly behind 7600 in the
+// other structures 7600 stands in.
+TEST_F(Konsolidierung, AMembersAccountWithASuffixStandsInTheMembersGroupAndBehindItsModelInTheStructures)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    std::vector<TPlatz> vorbild;
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  vorbild = plaetze("7600");
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD")));
+              }),
+              0);
+    const auto basis = std::find_if(vorbild.begin(), vorbild.end(), [](const TPlatz& p) { return p.basis; });
+    ASSERT_NE(basis, vorbild.end()) << "the new client's basis structure holds 7600";
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [&](TfmKonsolidierungB* b) {
+                      definitionAnlegen(b, QStringLiteral("13"), QStringLiteral("n"));
+                      b->nbStart->click();
+                  }));
+                  const std::vector<TPlatz> neu = plaetze("7600N");
+                  ASSERT_EQ(neu.size(), vorbild.size()) << "one node in every structure 7600 stands in";
+                  EXPECT_EQ(std::count_if(neu.begin(), neu.end(), [](const TPlatz& p) { return p.basis; }), 1);
+                  for (const TPlatz& p : neu) {
+                      if (p.basis) {
+                          EXPECT_EQ(p.elternGUID, basis->elternGUID) << "the member's group";
+                          continue;
+                      }
+                      const bool dahinter = std::any_of(vorbild.begin(), vorbild.end(), [&](const TPlatz& v) {
+                          return v.root == p.root && v.eltern == p.eltern && v.pos + 1 == p.pos;
+                      });
+                      EXPECT_TRUE(dahinter) << "behind 7600 in the structure " << p.root;
+                  }
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
