@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "app/consolidation/XMLKonsolidierung.h"
 #include "app/masterdata/Kontoselector.h"
+#include "app/structures/EAGliederungEx.h"
 #include "datamodel/records/DMandantKlKonzern.h"
 #include "app/services/DBSichern.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -623,7 +624,8 @@ TEST_F(Konsolidierung, CostBalancesAndQuantitiesOfTheMembersAddUpBesideTheClient
 
 // A member whose accounts take a suffix: its account 7600 becomes 7600N in the consolidation
 // client, in the member's group of the basis structure (once), and directly behind 7600 in the
-// other structures 7600 stands in.
+// other structures 7600 stands in; its account 7600X, which the consolidation client does not
+// have, goes into the member's group of the basis structure.
 TEST_F(Konsolidierung, AMembersAccountWithASuffixStandsInTheMembersGroupAndBehindItsModelInTheStructures)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -636,6 +638,42 @@ TEST_F(Konsolidierung, AMembersAccountWithASuffixStandsInTheMembersGroupAndBehin
               0);
     const auto basis = std::find_if(vorbild.begin(), vorbild.end(), [](const TPlatz& p) { return p.basis; });
     ASSERT_NE(basis, vorbild.end()) << "the new client's basis structure holds 7600";
+    // The member alone has account 7600X, in 7600's group of its basis structure.
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  gebucht([&] {
+                      TSachkonto sk;
+                      sk.Init();
+                      sk.SKtonr(QStringLiteral("7600X"));
+                      sk.SBezeichnung(QStringLiteral("Fachliteratur"));
+                      sk.SArt_Nr(saAufwand);
+                      sk.SMwst_Art_Nr(maKeine);
+                      sk.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+                      sk.GetPB()->Insert();
+                      TBaseKonto k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(QStringLiteral("7600X"));
+                      k.GetPB()->Curr();
+                      ASSERT_EQ(k.GetPB()->status(), 0);
+                      TBaseEAGliederung gruppe;
+                      gruppe.SetKeyID(basis->eltern);
+                      gruppe.GetPB()->Curr();
+                      TBaseEAGliederung n;
+                      n.Init();
+                      n.SGUID(NeueEAGldGUID());
+                      n.fArt_ID = gruppe.fArt_ID;
+                      n.fRoot_ID = basis->root;
+                      n.fVorgaenger_ID = basis->eltern;
+                      n.fKonto_ID = k.fID;
+                      n.fIstDaten = true;
+                      n.fPosIndex = 9000;
+                      n.SLinearSort(gruppe.LLinearSort().trimmed() + EAGldSortCode(9000));
+                      n.SRoot_Base_GUID(gruppe.LRoot_Base_GUID());
+                      n.GetPB()->Insert();
+                  });
+                  ASSERT_EQ(plaetze("7600X").size(), 1u);
+              }),
+              0);
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [&](TfmKonsolidierungB* b) {
@@ -655,6 +693,11 @@ TEST_F(Konsolidierung, AMembersAccountWithASuffixStandsInTheMembersGroupAndBehin
                       });
                       EXPECT_TRUE(dahinter) << "behind 7600 in the structure " << p.root;
                   }
+                  // Without a model in the consolidation client: only the member's group.
+                  const std::vector<TPlatz> ohne = plaetze("7600XN");
+                  ASSERT_EQ(ohne.size(), 1u);
+                  EXPECT_TRUE(ohne.front().basis);
+                  EXPECT_EQ(ohne.front().elternGUID, basis->elternGUID) << "the member's group";
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
