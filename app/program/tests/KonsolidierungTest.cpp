@@ -185,6 +185,25 @@ std::string text(const TKoreTabelle& t)
     return z.join(u'\n').toStdString();
 }
 
+// A currency of the open client with the number, or the next free one for 0; answers the number.
+int32_t waehrungAnlegen(const char* name, int32_t nummer)
+{
+    if (nummer == 0) {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({9});
+        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
+            nummer = std::max(nummer, int32_t(w.fCode));
+        ++nummer;
+    }
+    TBaseWaehrung w;
+    w.Init();
+    w.fCode = nummer;
+    w.SBezeichnung(QString::fromLatin1(name));
+    w.SBeschreibung(QStringLiteral("Testwährung"));
+    w.GetPB()->Insert();
+    return nummer;
+}
+
 template <class R>
 void neuerStamm(const char* code, const char* name)
 {
@@ -542,15 +561,19 @@ TEST_F(Konsolidierung, OwnPostingsBlockTheRunUnlessTransferPostingsAreAllowedAnd
 // same cost centre, cost object and cost type (one member also gives the cost type a unit and
 // quantity entry), the consolidation client one of its own. After the run its cost balances
 // equal the members' own cost tables added up here, amounts and quantities, plus its own
-// movement; the cost type took the member's unit. A second run gives the same balances.
+// movement; the cost type took the member's unit, and the member's currency, VAT area and VAT
+// percentage that it lacked were added. A second run gives the same balances.
 TEST_F(Konsolidierung, CostBalancesAndQuantitiesOfTheMembersAddUpBesideTheClientsOwnCostMovements)
 {
+    QString land;
+    int32_t waehrungsNummer = 0;
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu&) {
                   ASSERT_NO_FATAL_FAILURE(koreStammAnlegen());
                   ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD")));
                   ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(14, QStringLiteral("SUED")));
+                  gebucht([&] { waehrungsNummer = waehrungAnlegen("XAA", 0); });
               }),
               0);
     TKoreTabelle erwartet;
@@ -565,7 +588,7 @@ TEST_F(Konsolidierung, CostBalancesAndQuantitiesOfTheMembersAddUpBesideTheClient
     wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("14"));
     ASSERT_EQ(starten([&](TfmMainFibu&) {
                   ASSERT_EQ(FibuInfo->Mandant()->fCode, 14);
-                  gebucht([] {
+                  gebucht([&] {
                       TBaseMengeneinheit e;
                       e.Init();
                       e.fCode = 7;
@@ -577,6 +600,25 @@ TEST_F(Konsolidierung, CostBalancesAndQuantitiesOfTheMembersAddUpBesideTheClient
                       a.fMengeneinheit_ID = e.fID;
                       a.fMengeneingabe = true;
                       a.GetPB()->Update();
+                      // tax master data the consolidation client lacks; the currency's number is
+                      // one the consolidation client gave another currency meanwhile
+                      waehrungAnlegen("XTS", waehrungsNummer);
+                      TBaseMwstBereich b;
+                      b.Init();
+                      b.fCode = 77;
+                      b.SBezeichnung(QStringLiteral("Sonderbereich"));
+                      b.GetPB()->Insert();
+                      TBaseMwstProzent p;
+                      p.Init();
+                      p.fCode = 99;
+                      TBaseNation n;
+                      n.GetPB()->SetStatusFilter({9});
+                      n.GetPB()->First();
+                      ASSERT_EQ(n.GetPB()->status(), 0);
+                      land = n.LCode().trimmed();
+                      p.SNation_Code(land);
+                      p.fProzentsatz = betrag("7");
+                      p.GetPB()->Insert();
                   });
                   ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 1, 16, "KS100", nullptr, "250.50", "3.25"));
                   ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 2, 3, nullptr, "KT1", "0.01", "0"));
@@ -613,6 +655,38 @@ TEST_F(Konsolidierung, CostBalancesAndQuantitiesOfTheMembersAddUpBesideTheClient
                       e.GetPB()->Curr();
                       ASSERT_EQ(e.GetPB()->status(), 0) << "the cost type has the member's unit";
                       EXPECT_EQ(e.LKurzbezeichnung().trimmed(), QStringLiteral("Std"));
+                  }
+                  {
+                      TBaseWaehrung w;
+                      w.GetPB()->SetStatusFilter({4});
+                      w.SetKeyWaehrung(QStringLiteral("XTS"));
+                      w.GetPB()->Curr();
+                      ASSERT_EQ(w.GetPB()->status(), 0) << "the member's currency";
+                      std::map<int32_t, int> nummern;
+                      TBaseWaehrung alle;
+                      alle.GetPB()->SetStatusFilter({9});
+                      for (alle.GetPB()->First(); alle.GetPB()->status() == 0; alle.GetPB()->Next())
+                          ++nummern[alle.fCode];
+                      EXPECT_EQ(nummern[w.fCode], 1) << "the currency took a number of its own";
+                      EXPECT_NE(w.fCode, waehrungsNummer);
+                      TBaseMwstBereich b;
+                      b.GetPB()->SetStatusFilter({4});
+                      b.SetKeyCode(77);
+                      b.GetPB()->Curr();
+                      ASSERT_EQ(b.GetPB()->status(), 0) << "the member's VAT area";
+                      EXPECT_EQ(b.LBezeichnung().trimmed(), QStringLiteral("Sonderbereich"));
+                      TBaseMwstProzent p;
+                      p.GetPB()->SetStatusFilter({4});
+                      p.SetKeyCode(99, land);
+                      p.GetPB()->Curr();
+                      ASSERT_EQ(p.GetPB()->status(), 0) << "the member's VAT percentage";
+                      EXPECT_EQ(Currency(p.fProzentsatz), betrag("7"));
+                      TBaseNation n;
+                      n.GetPB()->SetStatusFilter({4});
+                      n.SetKeyID(p.fNation_ID);
+                      n.GetPB()->Curr();
+                      ASSERT_EQ(n.GetPB()->status(), 0) << "linked to the consolidation client's country";
+                      EXPECT_EQ(n.LCode().trimmed(), land);
                   }
 
                   ASSERT_NO_FATAL_FAILURE(lauf(false));
