@@ -162,6 +162,12 @@ struct TKonsolidierungsHelper::TDaten {
     // The basis structure of the open client: its root's ID and GUID (0 and empty without one).
     int32_t basisID = 0;
     QString basisUID;
+    // The structure keys by ID and the account assignments with their accounts' mapped numbers.
+    std::map<int32_t, TBaseGliederschluesselRow> gliederschluessel;
+    std::vector<std::pair<TBaseSachkontoGliederungRow, QString>> sachGld;
+    std::vector<std::pair<TBaseSachkontoKennzahlenRow, QString>> kennzGld;
+    // The open client's mapped account numbers by G/L account ID.
+    std::map<int32_t, QString> sachkontoNrNachSK;
     // The open client's cost codes by ID (cost types mapped).
     std::map<int32_t, QString> kstCode, ktrCode, koartCode, profCode;
 
@@ -509,6 +515,7 @@ void platzieren(const TKonsKonto& k, int32_t basisID, const QString& basisUID, i
 void TKonsolidierungsHelper::KontenSammeln()
 {
     d->sachkontoNr.clear();
+    d->sachkontoNrNachSK.clear();
     TSachkonto s;
     s.GetPB()->SetStatusFilter({StDateiende});
     const int32_t anzahl = s.GetPB()->GetRecCount();
@@ -538,6 +545,7 @@ void TKonsolidierungsHelper::KontenSammeln()
         const QString konzern = mitKonzern ? g.LKtonr().trimmed() : s.LKonzern_Ktonr().trimmed();
         const QString nr = KontoNummer(s.LKtonr(), konzern);
         const QString key = schluessel(nr);
+        d->sachkontoNrNachSK[s.fID] = nr;
         const auto kz = kontoZuSachkonto.find(s.fID);
         const int32_t kontoID = kz == kontoZuSachkonto.end() ? 0 : kz->second;
         if (kontoID != 0)
@@ -802,6 +810,26 @@ void TKonsolidierungsHelper::SteuerStammSammeln()
     });
 }
 
+void TKonsolidierungsHelper::GliederungSammeln()
+{
+    if (!aktMitglied || !mitGliederung)
+        return;
+    // Each list from the first member whose table has records.
+    if (d->gliederschluessel.empty())
+        alleLesen<TBaseGliederschluessel>(QStringLiteral("Gliederschlüssel"), [&](TBaseGliederschluessel& r) {
+            if (const TGliederkopfart art = r.LArt_Nr(); art == gkBilanz || art == gkGuV || art == gkKennzahlen)
+                d->gliederschluessel[r.fID] = static_cast<const TBaseGliederschluesselRow&>(r);
+        });
+    if (d->sachGld.empty())
+        alleLesen<TBaseSachkontoGliederung>(QStringLiteral("Gliederschlüssel Sachkontozuordnungen"), [&](TBaseSachkontoGliederung& r) {
+            d->sachGld.emplace_back(static_cast<const TBaseSachkontoGliederungRow&>(r), nachID(d->sachkontoNrNachSK, r.fSachkonto_ID));
+        });
+    if (d->kennzGld.empty())
+        alleLesen<TBaseSachkontoKennzahlen>(QStringLiteral("Gliederschlüssel Sachkontozuordnungen"), [&](TBaseSachkontoKennzahlen& r) {
+            d->kennzGld.emplace_back(static_cast<const TBaseSachkontoKennzahlenRow&>(r), nachID(d->sachkontoNrNachSK, r.fSachkonto_ID));
+        });
+}
+
 void TKonsolidierungsHelper::KoreSaldenSammeln()
 {
     if (!aktMitglied || !mitKore)
@@ -971,6 +999,7 @@ void TKonsolidierungsHelper::mitgliedLesen(const TKonsMitglied& m)
     SteuerStammSammeln();
     KontenSammeln();
     KoreStammSammeln();
+    GliederungSammeln();
     SaldenSammeln();
     KoreSaldenSammeln();
 }
@@ -1035,6 +1064,7 @@ void TKonsolidierungsHelper::StarteBerechnung()
     try {
         SteuerStammSchreiben();
         SaldenNeuSchreiben();
+        GliederungSchreiben();
         KoreNeuSchreiben();
         EndTransaction();
     } catch (const EAbort&) {
@@ -1455,4 +1485,75 @@ void TKonsolidierungsHelper::KoreNeuSchreiben()
         Umlage::WaelzenUmlegen(true, von, bis);
         Umlage::WaelzenUmlegen(false, von, bis);
     }
+}
+
+namespace {
+
+// A structure key inserted with the identifier it has in the member, which its parent links and
+// the account assignments name.
+class TGliederschluesselMitID : public TBaseGliederschluessel {
+public:
+    void ClearAutoIncs() override { }
+};
+
+// Adds the assignments of the accounts that the consolidation client lacks.
+template <class R, class Zeile>
+void zuordnungenSchreiben(const std::vector<std::pair<Zeile, QString>>& liste, const std::map<QString, int32_t>& konten)
+{
+    WaitIndicator().Init(0, int64_t(liste.size()), QStringLiteral("Gliederungen speichern..."));
+    int64_t pos = 0;
+    for (const auto& [zeile, ktonr] : liste) {
+        WaitIndicator().InfoLazy(QStringLiteral("Gliederungen speichern..."), ++pos);
+        const int32_t sk = ausListe(konten, ktonr);
+        if (sk == 0)
+            continue;
+        R r;
+        r.GetPB()->SetStatusFilter({StNichtGefunden});
+        r.SetKeyGliederschlDaten(sk, zeile.fGliederschl_ID, TGliederschlArt(qklayout::LEnum(zeile.fGliederschl_Art_ID, EIDTGliederschlArt)));
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() == 0)
+            continue;
+        r.Init();
+        static_cast<Zeile&>(r) = zeile;
+        r.fID = 0;
+        r.fSachkonto_ID = sk;
+        r.SSachkonto_Ktonr(ktonr);
+        r.GetPB()->Insert();
+    }
+}
+
+} // namespace
+
+void TKonsolidierungsHelper::GliederungSchreiben()
+{
+    if (!mitGliederung)
+        return;
+    WaitIndicator().Init(0, int64_t(d->gliederschluessel.size()), QStringLiteral("Gliederungen speichern..."));
+    int64_t pos = 0;
+    for (const auto& [id, zeile] : d->gliederschluessel) {
+        WaitIndicator().InfoLazy(QStringLiteral("Gliederungen speichern..."), ++pos);
+        // A second run finds its keys: they are updated, not inserted again.
+        TBaseGliederschluessel da;
+        da.GetPB()->SetStatusFilter({StNichtGefunden});
+        da.SetKeyID(id);
+        da.GetPB()->Curr();
+        if (da.GetPB()->status() == 0) {
+            static_cast<TBaseGliederschluesselRow&>(da) = zeile;
+            da.GetPB()->Update();
+            continue;
+        }
+        TGliederschluesselMitID r;
+        r.Init();
+        static_cast<TBaseGliederschluesselRow&>(r) = zeile;
+        r.GetPB()->Insert();
+    }
+    std::map<QString, int32_t> konten;
+    {
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({StDateiende});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            konten[schluessel(s.LKtonr())] = s.fID;
+    }
+    zuordnungenSchreiben<TBaseSachkontoGliederung>(d->sachGld, konten);
+    zuordnungenSchreiben<TBaseSachkontoKennzahlen>(d->kennzGld, konten);
 }

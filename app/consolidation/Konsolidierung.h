@@ -54,6 +54,9 @@ public:
     bool mitKore = true;
     bool mitSachkontoCleanUP = false;
     bool mitKonzernKtonr = false;
+    // Also the structure keys of balance sheet, P&L and key figures with their account
+    // assignments, from the first member that has any.
+    bool mitGliederung = false;
     // Set when a general-ledger account could not be written into the consolidation client.
     bool KonsError = false;
 
@@ -104,6 +107,8 @@ public:
     void KoreStammSammeln();
     // Currencies, VAT areas and VAT percentages (first wins).
     void SteuerStammSammeln();
+    // The structure keys and account assignments of a member (only with mitGliederung).
+    void GliederungSammeln();
     // The cost-accounting month balances of a member (only with mitKore).
     void KoreSaldenSammeln();
     // Writing into the open consolidation client, inside the caller's transaction.
@@ -111,6 +116,9 @@ public:
     // The currencies, VAT areas and VAT percentages the consolidation client lacks are added, so
     // that the accounts and balances written next find them.
     void SteuerStammSchreiben();
+    // The collected structure keys are written with their own IDs (a key the consolidation client
+    // has with that ID is updated), the assignments the consolidation client lacks are added.
+    void GliederungSchreiben();
     // The missing cost master data are added; with mitKore the cost balances are rebuilt: the
     // movements the allocation keys posted go, the members' balances are written, the client's
     // own remaining movements are added again and the allocations run again per fiscal year.

@@ -30,6 +30,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -304,6 +305,39 @@ std::vector<TPlatz> plaetze(const char* nr)
         r.push_back(p);
     }
     return r;
+}
+
+// The open client's structure keys of balance sheet, P&L and key figures ("key|ID|short name")
+// and their account assignments ("account|key ID|account number", "figure|key ID|account number").
+std::set<QString> gliederung()
+{
+    std::set<QString> r;
+    TBaseGliederschluessel g;
+    g.GetPB()->SetStatusFilter({9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        if (g.LArt_Nr() == gkBilanz || g.LArt_Nr() == gkGuV || g.LArt_Nr() == gkKennzahlen)
+            r.insert(QStringLiteral("key|%1|%2").arg(g.fID).arg(g.LKurzbezeichnung().trimmed()));
+    TBaseSachkontoGliederung z;
+    z.GetPB()->SetStatusFilter({9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        r.insert(QStringLiteral("account|%1|%2").arg(z.fGliederschl_ID).arg(z.LSachkonto_Ktonr().trimmed()));
+    TBaseSachkontoKennzahlen k;
+    k.GetPB()->SetStatusFilter({9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        r.insert(QStringLiteral("figure|%1|%2").arg(k.fGliederschl_ID).arg(k.LSachkonto_Ktonr().trimmed()));
+    return r;
+}
+
+// The account assigned to the structure key.
+template <class R>
+void zuordnen(int32_t gliederschluessel, const TBaseSachkonto& sk)
+{
+    R z;
+    z.Init();
+    z.fGliederschl_ID = gliederschluessel;
+    z.fSachkonto_ID = sk.fID;
+    z.SSachkonto_Ktonr(sk.LKtonr());
+    z.GetPB()->Insert();
 }
 
 class Konsolidierung : public ErsterTag {
@@ -1017,6 +1051,28 @@ TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClien
     ASSERT_FALSE(monate.empty());
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // a balance-sheet key and a key-figure key of the member, each with account 7600
+                  gebucht([] {
+                      TBaseSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4});
+                      sk.SetKeyKontonummer(QStringLiteral("7600"));
+                      sk.GetPB()->Curr();
+                      ASSERT_EQ(sk.GetPB()->status(), 0);
+                      for (const TGliederkopfart art : {gkBilanz, gkKennzahlen}) {
+                          TBaseGliederschluessel g;
+                          g.Init();
+                          g.SArt_Nr(art);
+                          g.SKurzbezeichnung(art == gkBilanz ? QStringLiteral("AUFWAND") : QStringLiteral("KENNZAHL"));
+                          g.fIstRoot = true;
+                          g.GetPB()->Insert();
+                          if (art == gkBilanz)
+                              zuordnen<TBaseSachkontoGliederung>(g.fID, sk);
+                          else
+                              zuordnen<TBaseSachkontoKennzahlen>(g.fID, sk);
+                      }
+                  });
+                  const std::set<QString> strukturen = gliederung();
+                  ASSERT_EQ(strukturen.size(), 4u) << "the member's structure keys and assignments";
                   const QString verband = tmp.file(QStringLiteral("verband/"));
                   ASSERT_TRUE(QDir().mkpath(verband));
                   // the member's settings: its association number and the folder to send to
@@ -1071,6 +1127,7 @@ TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClien
                   DMandant::CloseDB();
                   DMandant::OpenDBNurLesen(ordner20);
                   const TTabelle angekommen = monatssalden();
+                  const std::set<QString> strukturenDort = gliederung();
                   bool buchungen = false;
                   {
                       // released before its database closes
@@ -1083,6 +1140,12 @@ TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClien
                   main.ReOpenMandant(false);
                   EXPECT_EQ(angekommen, monate) << "at the association:\n" << text(angekommen) << "\nat the member:\n" << text(monate);
                   EXPECT_FALSE(buchungen) << "the association gets the balances, not the postings";
+                  // the member's structure keys with their identifiers and its assignments came along
+                  std::vector<QString> fehlen;
+                  std::set_difference(strukturen.begin(), strukturen.end(), strukturenDort.begin(), strukturenDort.end(),
+                                      std::back_inserter(fehlen));
+                  EXPECT_TRUE(fehlen.empty()) << fehlen.size() << " of " << strukturen.size() << " missing, first: "
+                                              << (fehlen.empty() ? std::string() : fehlen.front().toStdString());
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
