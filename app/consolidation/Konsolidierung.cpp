@@ -1,5 +1,8 @@
 #include "app/consolidation/Konsolidierung.h"
 
+#include "app/costtools/UmlageLauf.h"
+#include "app/masterdata/FSachkontoD.h"
+#include "app/structures/EAGliederungEx.h"
 #include "app/services/HBBase.h"
 
 #include "datamodel/core/DFibuKl.h"
@@ -11,6 +14,8 @@
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlKoreMonat.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -27,6 +32,8 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <limits>
+#include <array>
 
 namespace {
 
@@ -93,6 +100,9 @@ struct TKonsKonto {
     // The tax data by their codes: the tax office's country, the VAT area, the VAT percentage.
     QString hausfinanzamtNation, mwstProzentNation;
     int32_t mwstBereichCode = -1, mwstProzentCode = -1;
+    // Where the first member that has the account keeps it in its basis structure: the GUID and
+    // name of its group and the GUID of that group's group.
+    QString gld1, gld1Bez, gld2;
 };
 
 struct TKonsMonatssaldo {
@@ -110,7 +120,57 @@ struct TKonsJahressaldo {
     TKonsBetrag eb, soll, haben;
 };
 
+// A master record of cost accounting as it goes into the consolidation client: a copy of the
+// first client's record with its key, and what names other records by their codes.
+template <class D, class Zeile, class B>
+Zeile zeileVon(const TTableLayout<D, Zeile, B>*);
+// The stored fields of a record class.
+template <class R>
+using TZeile = decltype(zeileVon(static_cast<const R*>(nullptr)));
+
+template <class R>
+struct TKonsStamm {
+    // The record's fields only: a record object read in a member must not outlive its database.
+    TZeile<R> zeile {};
+    // The unit's short name of a cost type; the mapped allocation cost type of a cost centre.
+    QString bezug;
+    // A later member changed the kept copy (a cost type's unit or quantity entry).
+    bool geaendert = false;
+};
+template <class R>
+using TStammListe = std::map<QString, TKonsStamm<R>>;
+
+// A cost-accounting month balance with its cost centre, cost object, cost type (mapped) and
+// profit centre by code.
+struct TKonsKoreSaldo {
+    TBaseKoreSaldoMonatRow row {};
+    QString kst, ktr, koart, prof;
+};
+
 struct TKonsolidierungsHelper::TDaten {
+    TStammListe<TBaseWaehrung> waehrungsListe;
+    TStammListe<TBaseMwstBereich> mwstBereiche;
+    TStammListe<TBaseMwstProzent> mwstProzente;
+    TStammListe<TBaseMengeneinheit> einheiten;
+    TStammListe<TBaseKostenart> kostenarten;
+    TStammListe<TBaseHierarchie> hierarchien;
+    TStammListe<TBaseKostenstelle> kostenstellen;
+    TStammListe<TBaseProfitcenter> profitcenter;
+    TStammListe<TBaseKostentraeger> kostentraeger;
+    // Keyed by year, month, profit centre, cost centre, cost object and mapped cost type.
+    std::map<QString, TKonsKoreSaldo> koreSalden;
+    // The basis structure of the open client: its root's ID and GUID (0 and empty without one).
+    int32_t basisID = 0;
+    QString basisUID;
+    // The structure keys by ID and the account assignments with their accounts' mapped numbers.
+    std::map<int32_t, TBaseGliederschluesselRow> gliederschluessel;
+    std::vector<std::pair<TBaseSachkontoGliederungRow, QString>> sachGld;
+    std::vector<std::pair<TBaseSachkontoKennzahlenRow, QString>> kennzGld;
+    // The open client's mapped account numbers by G/L account ID.
+    std::map<int32_t, QString> sachkontoNrNachSK;
+    // The open client's cost codes by ID (cost types mapped).
+    std::map<int32_t, QString> kstCode, ktrCode, koartCode, profCode;
+
     // Keyed by the end date.
     std::map<QString, TKonsJahr> jahre;
     // Keyed by the mapped account number.
@@ -150,6 +210,22 @@ TKonsolidierungsHelper::~TKonsolidierungsHelper() = default;
 int TKonsolidierungsHelper::AnzahlKonten() const { return int(d->konten.size()); }
 int TKonsolidierungsHelper::AnzahlMonatssalden() const { return int(d->monate.size()); }
 int TKonsolidierungsHelper::AnzahlJahressalden() const { return int(d->jahresSalden.size()); }
+int TKonsolidierungsHelper::AnzahlKoreSalden() const { return int(d->koreSalden.size()); }
+int TKonsolidierungsHelper::AnzahlKostenarten() const { return int(d->kostenarten.size()); }
+
+QString TKonsolidierungsHelper::KostenartCode(const QString& code) const
+{
+    const QString c = code.trimmed();
+    if (!aktMitglied)
+        return c;
+    const QString r = c + aktMitglied->kostenartPostfix.trimmed().toUpper();
+    // A cut code would merge cost types that differ.
+    if (r.size() > 12)
+        throw Exception(QStringLiteral("Mandant %1: die Kostenart %2 ist mit der Erweiterung %3 länger als 12 Zeichen!")
+                            .arg(aktMitglied->code)
+                            .arg(c, aktMitglied->kostenartPostfix.trimmed().toUpper()));
+    return r;
+}
 
 QString TKonsolidierungsHelper::KontoNummer(const QString& ktonr, const QString& konzernKtonr) const
 {
@@ -318,9 +394,128 @@ void steuerDatenSetzen(TSachkonto& s, const TKonsKonto& k)
 
 } // namespace
 
+namespace {
+
+bool knotenLesen(TBaseEAGliederung& g, int32_t id)
+{
+    if (id == 0)
+        return false;
+    g.GetPB()->SetStatusFilter({StNichtGefunden});
+    g.SetKeyID(id);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0;
+}
+
+// The account's node in the structure with the root.
+bool kontoKnoten(TBaseEAGliederung& g, int32_t rootID, int32_t kontoID)
+{
+    if (rootID == 0 || kontoID == 0)
+        return false;
+    g.GetPB()->SetStatusFilter({StNichtGefunden});
+    g.SetKeyRootIDKontoID(rootID, kontoID);
+    g.GetPB()->Curr();
+    return g.GetPB()->status() == 0;
+}
+
+// The open client's basis structure: its root, or none.
+void basisLesen(int32_t& id, QString& uid)
+{
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+    g.SetKeyCode(gtBasis, 0, true);
+    g.GetPB()->Get(9);
+    const bool basis = g.GetPB()->status() == 0 && g.fIstRoot && g.LArt_Nr() == gtBasis;
+    id = basis ? int32_t(g.fID) : 0;
+    uid = basis ? g.LGUID().trimmed() : QString();
+}
+
+// The group of the member's account in its basis structure, for the first member that has it.
+void platzMerken(TKonsKonto& k, int32_t basisID, int32_t kontoID)
+{
+    TBaseEAGliederung n, eltern, grosseltern;
+    if (!k.gld1.isEmpty() || !kontoKnoten(n, basisID, kontoID) || !knotenLesen(eltern, n.fVorgaenger_ID))
+        return;
+    k.gld1 = eltern.LGUID().trimmed();
+    k.gld1Bez = eltern.LBezeichnung().trimmed();
+    if (knotenLesen(grosseltern, eltern.fVorgaenger_ID))
+        k.gld2 = grosseltern.LGUID().trimmed();
+}
+
+// Puts the written account into the consolidation client's basis structure where the member had
+// it, unless it already sits two levels below a group there.
+void platzieren(const TKonsKonto& k, int32_t basisID, const QString& basisUID, int32_t kontoID)
+{
+    if (!((basisID != 0 && !k.gld1.isEmpty()) || !k.gld2.isEmpty()))
+        return;
+    TBaseEAGliederung knoten;
+    const bool da = kontoKnoten(knoten, basisID, kontoID);
+    if (da) {
+        TBaseEAGliederung eltern, grosseltern;
+        if (knotenLesen(eltern, knoten.fVorgaenger_ID) && knotenLesen(grosseltern, eltern.fVorgaenger_ID) && !grosseltern.fIstRoot)
+            return;
+    }
+    TBaseEAGliederung ziel;
+    ziel.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+    bool gefunden = false;
+    if (!k.gld1.isEmpty()) {
+        ziel.SetKeyAlle_GUID(basisUID, k.gld1);
+        ziel.GetPB()->Curr();
+        gefunden = ziel.GetPB()->status() == 0;
+    }
+    if (!gefunden && !k.gld2.isEmpty()) {
+        // The member's group by its name below the group above it.
+        TBaseEAGliederung oben;
+        oben.GetPB()->SetStatusFilter({StNichtGefunden});
+        oben.SetKeyAlle_GUID(basisUID, k.gld2);
+        oben.GetPB()->Curr();
+        if (oben.GetPB()->status() == 0) {
+            ziel.SetKeyVorgaengerIDPosIndexID(oben.fID, std::numeric_limits<int32_t>::min(), 0);
+            for (ziel.GetPB()->Get(9); ziel.GetPB()->status() == 0 && ziel.fVorgaenger_ID == oben.fID; ziel.GetPB()->Next())
+                if (ziel.LBezeichnung().trimmed() == k.gld1Bez) {
+                    gefunden = true;
+                    break;
+                }
+        }
+    }
+    if (!gefunden)
+        return;
+    int32_t letzte = 0;
+    {
+        TBaseEAGliederung kind;
+        kind.GetPB()->SetStatusFilter({StNichtGefunden, StDateiende});
+        kind.SetKeyVorgaengerIDPosIndexID(ziel.fID, std::numeric_limits<int32_t>::min(), 0);
+        for (kind.GetPB()->Get(9); kind.GetPB()->status() == 0 && kind.fVorgaenger_ID == ziel.fID; kind.GetPB()->Next())
+            if (kind.fID != knoten.fID || !da)
+                letzte = std::max(letzte, int32_t(kind.fPosIndex));
+    }
+    TBaseEAGliederung root;
+    const bool mitRoot = knotenLesen(root, ziel.fRoot_ID != 0 ? int32_t(ziel.fRoot_ID) : int32_t(ziel.fID));
+    if (!da) {
+        knoten.Init();
+        knoten.SGUID(NeueEAGldGUID());
+        knoten.fArt_ID = mitRoot ? root.fArt_ID : ziel.fArt_ID;
+        knoten.fIstDaten = true;
+        knoten.fIstEnduser = true;
+        knoten.SRoot_Base_GUID(ziel.LRoot_Base_GUID());
+    }
+    const int32_t pos = letzte + 1;
+    knoten.fPosIndex = pos;
+    knoten.fRoot_ID = mitRoot ? int32_t(root.fID) : int32_t(ziel.fRoot_ID);
+    knoten.fVorgaenger_ID = ziel.fID;
+    knoten.fKonto_ID = kontoID;
+    knoten.SLinearSort(ziel.LLinearSort().trimmed() + EAGldSortCode(pos));
+    if (da)
+        knoten.GetPB()->Update();
+    else
+        knoten.GetPB()->Insert();
+}
+
+} // namespace
+
 void TKonsolidierungsHelper::KontenSammeln()
 {
     d->sachkontoNr.clear();
+    d->sachkontoNrNachSK.clear();
     TSachkonto s;
     s.GetPB()->SetStatusFilter({StDateiende});
     const int32_t anzahl = s.GetPB()->GetRecCount();
@@ -350,8 +545,11 @@ void TKonsolidierungsHelper::KontenSammeln()
         const QString konzern = mitKonzern ? g.LKtonr().trimmed() : s.LKonzern_Ktonr().trimmed();
         const QString nr = KontoNummer(s.LKtonr(), konzern);
         const QString key = schluessel(nr);
-        if (const auto k = kontoZuSachkonto.find(s.fID); k != kontoZuSachkonto.end())
-            d->sachkontoNr[k->second] = nr;
+        d->sachkontoNrNachSK[s.fID] = nr;
+        const auto kz = kontoZuSachkonto.find(s.fID);
+        const int32_t kontoID = kz == kontoZuSachkonto.end() ? 0 : kz->second;
+        if (kontoID != 0)
+            d->sachkontoNr[kontoID] = nr;
         auto it = d->konten.find(key);
         const bool konzernName = aktMitglied && mitKonzernKtonr && !konzern.isEmpty();
         QString bezeichnung = s.LBezeichnung().trimmed(), matchcode = s.LMatchcode().trimmed();
@@ -374,11 +572,14 @@ void TKonsolidierungsHelper::KontenSammeln()
             steuerCodesLesen(s, k);
             k.origKtonr = s.LKtonr().trimmed();
             k.konsMandant = !aktMitglied;
+            if (aktMitglied)
+                platzMerken(k, d->basisID, kontoID);
             d->konten.emplace(key, std::move(k));
             continue;
         }
         TKonsKonto& k = it->second;
         if (aktMitglied) {
+            platzMerken(k, d->basisID, kontoID);
             k.konsMandant = false;
             if (mitSachkontoCleanUP) {
                 k.rec->SBezeichnung(erweitern ? bezeichnung + u' ' + aktMitglied->sachkontoPostfix.trimmed() : bezeichnung);
@@ -485,6 +686,188 @@ void TKonsolidierungsHelper::SaldenSammeln()
     }
 }
 
+namespace {
+
+using TKoreRow = TBaseKoreSaldoMonatRow;
+// The ten amounts of a cost balance, each in the primary and the secondary currency.
+constexpr std::array<std::pair<TCurrencyField TKoreRow::*, TCurrencyField TKoreRow::*>, 10> koreBetraege {{
+    {&TKoreRow::fSaldo_HF_1, &TKoreRow::fSaldo_HF_2},
+    {&TKoreRow::fSaldo_BF_1, &TKoreRow::fSaldo_BF_2},
+    {&TKoreRow::fSaldo_UF_1, &TKoreRow::fSaldo_UF_2},
+    {&TKoreRow::fSaldo_WF_1, &TKoreRow::fSaldo_WF_2},
+    {&TKoreRow::fSaldo_HV_1, &TKoreRow::fSaldo_HV_2},
+    {&TKoreRow::fSaldo_BV_1, &TKoreRow::fSaldo_BV_2},
+    {&TKoreRow::fSaldo_UV_1, &TKoreRow::fSaldo_UV_2},
+    {&TKoreRow::fSaldo_WV_1, &TKoreRow::fSaldo_WV_2},
+    {&TKoreRow::fBudget_1, &TKoreRow::fBudget_2},
+    {&TKoreRow::fBudget_W_1, &TKoreRow::fBudget_W_2},
+}};
+// Its quantities, which are added up as they are.
+constexpr std::array<TCurrencyField TKoreRow::*, 10> koreMengen {
+    &TKoreRow::fMenge_HF, &TKoreRow::fMenge_BF, &TKoreRow::fMenge_UF, &TKoreRow::fMenge_WF, &TKoreRow::fMenge_HV,
+    &TKoreRow::fMenge_BV, &TKoreRow::fMenge_UV, &TKoreRow::fMenge_WV, &TKoreRow::fMenge_Budget, &TKoreRow::fMenge_Budget_W,
+};
+
+template <class R, class F>
+void alleLesen(const QString& text, F&& f)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({StDateiende});
+    const int32_t anzahl = r.GetPB()->GetRecCount();
+    WaitIndicator().Init(0, anzahl, text);
+    int32_t pos = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next()) {
+        WaitIndicator().InfoLazy(text, ++pos);
+        f(r);
+    }
+}
+
+// Keeps a copy of the first record of a key; answers the kept entry and whether it is new.
+template <class R>
+std::pair<TKonsStamm<R>*, bool> merken(TStammListe<R>& liste, const QString& key, R& r)
+{
+    auto [it, neu] = liste.try_emplace(schluessel(key));
+    if (neu)
+        it->second.zeile = static_cast<const TZeile<R>&>(r);
+    return {&it->second, neu};
+}
+
+QString nachID(const std::map<int32_t, QString>& codes, int32_t id)
+{
+    const auto it = codes.find(id);
+    return id == 0 || it == codes.end() ? QString() : it->second;
+}
+
+} // namespace
+
+void TKonsolidierungsHelper::KoreStammSammeln()
+{
+    d->kstCode.clear();
+    d->ktrCode.clear();
+    d->koartCode.clear();
+    d->profCode.clear();
+    std::map<int32_t, QString> einheitKurz;
+    alleLesen<TBaseMengeneinheit>(QStringLiteral("Mengeneinheit"), [&](TBaseMengeneinheit& r) {
+        const QString kurz = r.LKurzbezeichnung().trimmed();
+        einheitKurz[r.fID] = kurz;
+        if (!kurz.isEmpty())
+            merken(d->einheiten, kurz, r);
+    });
+    const QString postfix = aktMitglied ? aktMitglied->kostenartPostfix.trimmed() : QString();
+    const bool erweitern = aktMitglied && aktMitglied->kostenartBezErweiten && !postfix.isEmpty();
+    alleLesen<TBaseKostenart>(QStringLiteral("Kostenarten"), [&](TBaseKostenart& r) {
+        const QString code = KostenartCode(r.LCode());
+        d->koartCode[r.fID] = code;
+        const QString einheit = nachID(einheitKurz, r.fMengeneinheit_ID);
+        auto [k, neu] = merken(d->kostenarten, code, r);
+        if (neu) {
+            TBaseKostenart kopie;
+            static_cast<TZeile<TBaseKostenart>&>(kopie) = k->zeile;
+            kopie.SCode(code);
+            if (erweitern)
+                kopie.SBezeichnung(r.LBezeichnung().trimmed() + u' ' + postfix);
+            k->zeile = static_cast<const TZeile<TBaseKostenart>&>(kopie);
+            k->bezug = einheit;
+            return;
+        }
+        // A later client completes the unit and the quantity entry of the kept cost type.
+        if (k->bezug.isEmpty() && !einheit.isEmpty()) {
+            k->bezug = einheit;
+            k->geaendert = true;
+        }
+        if (r.fMengeneingabe && !k->zeile.fMengeneingabe) {
+            k->zeile.fMengeneingabe = true;
+            k->geaendert = true;
+        }
+    });
+    alleLesen<TBaseHierarchie>(QStringLiteral("Hierarchie"), [&](TBaseHierarchie& r) { merken(d->hierarchien, QString::number(r.fCode), r); });
+    alleLesen<TBaseKostenstelle>(QStringLiteral("Kostenstellen"), [&](TBaseKostenstelle& r) {
+        const QString code = r.LCode().trimmed();
+        d->kstCode[r.fID] = code;
+        auto [k, neu] = merken(d->kostenstellen, code, r);
+        if (neu)
+            k->bezug = nachID(d->koartCode, r.fUmlageKoart_ID);
+    });
+    alleLesen<TBaseProfitcenter>(QStringLiteral("Profitcenter"), [&](TBaseProfitcenter& r) {
+        d->profCode[r.fID] = r.LCode().trimmed();
+        merken(d->profitcenter, r.LCode().trimmed(), r);
+    });
+    alleLesen<TBaseKostentraeger>(QStringLiteral("Kostenträger"), [&](TBaseKostentraeger& r) {
+        d->ktrCode[r.fID] = r.LCode().trimmed();
+        merken(d->kostentraeger, r.LCode().trimmed(), r);
+    });
+}
+
+void TKonsolidierungsHelper::SteuerStammSammeln()
+{
+    alleLesen<TBaseWaehrung>(QStringLiteral("Währungen"), [&](TBaseWaehrung& r) {
+        if (!r.LBezeichnung().trimmed().isEmpty())
+            merken(d->waehrungsListe, r.LBezeichnung().trimmed(), r);
+    });
+    alleLesen<TBaseMwstBereich>(QStringLiteral("Mwst-Bereich"), [&](TBaseMwstBereich& r) { merken(d->mwstBereiche, QString::number(r.fCode), r); });
+    alleLesen<TBaseMwstProzent>(QStringLiteral("Mwst-Prozent"), [&](TBaseMwstProzent& r) {
+        merken(d->mwstProzente, r.LNation_Code().trimmed() + u'|' + QString::number(r.fCode), r);
+    });
+}
+
+void TKonsolidierungsHelper::GliederungSammeln()
+{
+    if (!aktMitglied || !mitGliederung)
+        return;
+    // Each list from the first member whose table has records.
+    if (d->gliederschluessel.empty())
+        alleLesen<TBaseGliederschluessel>(QStringLiteral("Gliederschlüssel"), [&](TBaseGliederschluessel& r) {
+            if (const TGliederkopfart art = r.LArt_Nr(); art == gkBilanz || art == gkGuV || art == gkKennzahlen)
+                d->gliederschluessel[r.fID] = static_cast<const TBaseGliederschluesselRow&>(r);
+        });
+    if (d->sachGld.empty())
+        alleLesen<TBaseSachkontoGliederung>(QStringLiteral("Gliederschlüssel Sachkontozuordnungen"), [&](TBaseSachkontoGliederung& r) {
+            d->sachGld.emplace_back(static_cast<const TBaseSachkontoGliederungRow&>(r), nachID(d->sachkontoNrNachSK, r.fSachkonto_ID));
+        });
+    if (d->kennzGld.empty())
+        alleLesen<TBaseSachkontoKennzahlen>(QStringLiteral("Gliederschlüssel Sachkontozuordnungen"), [&](TBaseSachkontoKennzahlen& r) {
+            d->kennzGld.emplace_back(static_cast<const TBaseSachkontoKennzahlenRow&>(r), nachID(d->sachkontoNrNachSK, r.fSachkonto_ID));
+        });
+}
+
+void TKonsolidierungsHelper::KoreSaldenSammeln()
+{
+    if (!aktMitglied || !mitKore)
+        return;
+    alleLesen<TBaseKoreSaldoMonat>(QStringLiteral("KoreSaldoMonate"), [&](TBaseKoreSaldoMonat& m) {
+        if (m.fMonat < 1 || m.fMonat > 12)
+            return;
+        if (!d->inJahren(monatsErster(m.fJahr, m.fMonat)) && !d->inJahren(monatsLetzter(m.fJahr, m.fMonat)))
+            return;
+        const QString kst = nachID(d->kstCode, m.fKst_ID), ktr = nachID(d->ktrCode, m.fKtr_ID),
+                      koart = nachID(d->koartCode, m.fKoart_ID), prof = nachID(d->profCode, m.fProfitcenter_ID);
+        const QString key = QStringLiteral("%1%2|%3|%4|%5|%6")
+                                .arg(m.fJahr, 4, 10, QLatin1Char('0'))
+                                .arg(m.fMonat, 2, 10, QLatin1Char('0'))
+                                .arg(schluessel(prof), schluessel(kst), schluessel(ktr), schluessel(koart));
+        auto [it, neu] = d->koreSalden.try_emplace(key);
+        TKonsKoreSaldo& s = it->second;
+        if (neu) {
+            s.row.fJahr = m.fJahr;
+            s.row.fMonat = m.fMonat;
+            s.row.fBudgetaufteilung_ID = m.fBudgetaufteilung_ID;
+            s.kst = kst;
+            s.ktr = ktr;
+            s.koart = koart;
+            s.prof = prof;
+        }
+        // Converted at the rates of the month, as the G/L balances are.
+        const TDateTime stichtag = monatsLetzter(m.fJahr, m.fMonat);
+        for (const auto& [p1, p2] : koreBetraege) {
+            const TKonsBetrag b = Umrechnen(TKonsBetrag {Currency(m.*p1), Currency(m.*p2), Currency()}, stichtag);
+            s.row.*p1 = Currency(s.row.*p1) + b.buch;
+            s.row.*p2 = Currency(s.row.*p2) + b.euro;
+        }
+        for (const auto q : koreMengen)
+            s.row.*q = Currency(s.row.*q) + Currency(m.*q);
+    });
+}
+
 std::vector<TKonsMitglied> TKonsolidierungsHelper::MitgliederLesen()
 {
     std::vector<TKonsMitglied> r;
@@ -575,6 +958,24 @@ void alleLoeschen(const QString& text)
     }
 }
 
+// Every movement of the open client added to its balances again.
+template <class R>
+void alleDazu(const QString& text)
+{
+    const std::vector<int32_t> ids = alleIDs<R>();
+    WaitIndicator().Init(0, int64_t(ids.size()), text);
+    int64_t pos = 0;
+    R b;
+    b.GetPB()->SetStatusFilter({StNichtGefunden});
+    for (const int32_t id : ids) {
+        WaitIndicator().InfoLazy(text, ++pos);
+        b.SetKeyID(id);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0)
+            b.ChangeSaldo(true);
+    }
+}
+
 } // namespace
 
 void TKonsolidierungsHelper::mitgliedLesen(const TKonsMitglied& m)
@@ -591,11 +992,16 @@ void TKonsolidierungsHelper::mitgliedLesen(const TKonsMitglied& m)
     // One consistent state of the member.
     BeginSnapshot();
     const auto ende = qScopeGuard([] { EndSnapshot(); });
+    basisLesen(d->basisID, d->basisUID);
     waehrungenLesen(mitgliedWaehrungen);
     JahreSammeln();
     firmaLesen();
+    SteuerStammSammeln();
     KontenSammeln();
+    KoreStammSammeln();
+    GliederungSammeln();
     SaldenSammeln();
+    KoreSaldenSammeln();
 }
 
 void TKonsolidierungsHelper::StarteBerechnung()
@@ -604,10 +1010,6 @@ void TKonsolidierungsHelper::StarteBerechnung()
         throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
     if (!(MandantDivEinstellung2 && MandantDivEinstellung2->LKonsolidierungBuchenErlauben()) && hatFibuBuchungen())
         throw Exception(QStringLiteral("Es dürfen keine Buchungen vorhanden sein!"));
-    if (mitKore)
-        TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 6,
-                                     QStringLiteral("Die Salden der Kostenrechnung werden in dieser Version noch nicht konsolidiert; "
-                                                    "die Kostenrechnung des Konsolidierungsmandanten bleibt unverändert."));
     WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere..."));
     WaitIndicator().EnableAbort();
     const std::vector<TKonsMitglied> mitglieder = MitgliederLesen();
@@ -621,8 +1023,11 @@ void TKonsolidierungsHelper::StarteBerechnung()
         konsMandant->Assign(FibuInfo->Mandant());
     }
     aktMitglied = nullptr;
+    basisLesen(d->basisID, d->basisUID);
     waehrungenLesen(konsWaehrungen);
+    SteuerStammSammeln();
     KontenSammeln();
+    KoreStammSammeln();
     JahreSammeln();
     // Whatever happens while the members are read, the consolidation client is open again.
     const auto zurueck = [&] {
@@ -643,12 +1048,24 @@ void TKonsolidierungsHelper::StarteBerechnung()
         throw;
     }
     zurueck();
+    // What the protocol shows of every run: what was read before anything is written.
+    TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, 5,
+                                 QStringLiteral("%1 Mandanten gelesen: %2 Sachkonten, %3 Monatssalden, %4 Jahressalden, %5 Kore-Salden.")
+                                     .arg(mitglieder.size())
+                                     .arg(AnzahlKonten())
+                                     .arg(AnzahlMonatssalden())
+                                     .arg(AnzahlJahressalden())
+                                     .arg(AnzahlKoreSalden()));
     // From here on the consolidation client is changed: in one transaction, so that an error
     // leaves it as it was.
+    basisLesen(d->basisID, d->basisUID);
     waehrungenLesen(konsWaehrungen);
     BeginTransaction();
     try {
+        SteuerStammSchreiben();
         SaldenNeuSchreiben();
+        GliederungSchreiben();
+        KoreNeuSchreiben();
         EndTransaction();
     } catch (const EAbort&) {
         AbortAnyTransaction();
@@ -658,6 +1075,23 @@ void TKonsolidierungsHelper::StarteBerechnung()
         throw Exception(QStringLiteral("Konsolidierung wurde abgebrochen:\r\n") + QString::fromUtf8(e.what()));
     }
 }
+
+namespace {
+
+// A new account whose member account has another number in the consolidation client stands
+// behind that account in its structures (the basis structure's place may then move to the
+// member's group).
+void strukturenWieVorbild(TSachkonto& neu, const QString& vorbildNr)
+{
+    TBaseSachkonto vorbild;
+    vorbild.GetPB()->SetStatusFilter({StNichtGefunden});
+    vorbild.SetKeyKontonummer(vorbildNr);
+    vorbild.GetPB()->Curr();
+    if (vorbild.GetPB()->status() == 0)
+        TfmSachkontoD::NeuesSachkontoZuordnen(vorbild.fID, &neu);
+}
+
+} // namespace
 
 void TKonsolidierungsHelper::SaldenNeuSchreiben()
 {
@@ -688,6 +1122,7 @@ void TKonsolidierungsHelper::SaldenNeuSchreiben()
         WaitIndicator().InfoLazy(QStringLiteral("Sachkonten speichern..."), ++pos);
         const QString nr = k.rec->LKtonr().trimmed();
         TSachkonto s;
+        bool neu = false;
         s.GetPB()->SetStatusFilter({StNichtGefunden});
         s.SetKeyKontonummer(nr);
         s.GetPB()->Curr();
@@ -716,6 +1151,7 @@ void TKonsolidierungsHelper::SaldenNeuSchreiben()
             steuerDatenSetzen(s, k);
             s.fGeloescht = false;
             s.GetPB()->Insert();
+            neu = true;
         } else if (!k.konsMandant) {
             bool anders = false;
             if (s.LBezeichnung().trimmed() != k.rec->LBezeichnung().trimmed() && !k.rec->LBezeichnung().trimmed().isEmpty()) {
@@ -736,6 +1172,11 @@ void TKonsolidierungsHelper::SaldenNeuSchreiben()
         if (konto.GetPB()->status() != 0)
             throw Exception(QStringLiteral("Das Konto %1 konnte nicht angelegt werden!").arg(nr));
         kontoIDs[schluessel(nr)] = konto.fID;
+        // Behind its model first: the basis structure holds one node per account, which the
+        // placement then finds.
+        if (neu && nr.compare(k.origKtonr, Qt::CaseInsensitive) != 0)
+            strukturenWieVorbild(s, k.origKtonr);
+        platzieren(k, d->basisID, d->basisUID, konto.fID);
     }
     const auto kontoID = [&kontoIDs](const QString& nr) {
         const auto it = kontoIDs.find(schluessel(nr));
@@ -810,20 +1251,7 @@ void TKonsolidierungsHelper::SaldenNeuSchreiben()
     SaldenDatenLoeschen = false;
 
     // The consolidation client's own postings (transfer postings the option allows) count again.
-    {
-        const std::vector<int32_t> ids = alleIDs<TKontoBewegung>();
-        WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Buchungen"));
-        pos = 0;
-        TKontoBewegung b;
-        b.GetPB()->SetStatusFilter({StNichtGefunden});
-        for (const int32_t id : ids) {
-            WaitIndicator().InfoLazy(QStringLiteral("Buchungen"), ++pos);
-            b.SetKeyID(id);
-            b.GetPB()->Curr();
-            if (b.GetPB()->status() == 0)
-                b.ChangeSaldo(true);
-        }
-    }
+    alleDazu<TKontoBewegung>(QStringLiteral("Buchungen"));
 
     // The company's opening-balance, P&L and euro-difference accounts, where such accounts exist.
     {
@@ -871,4 +1299,261 @@ void TKonsolidierungsHelper::SaldenNeuSchreiben()
             if (s.GetPB()->status() == 0)
                 s.GetPB()->Remove();
         }
+}
+
+namespace {
+
+// Writes the entries of a master list that the open client lacks; an entry a later client
+// changed also updates the client's record. suchen sets the entry's key on the record, setzen
+// links what the entry names by code.
+template <class R, class Suchen, class Setzen>
+void stammSchreiben(TStammListe<R>& liste, const QString& text, Suchen&& suchen, Setzen&& setzen)
+{
+    WaitIndicator().Init(0, int64_t(liste.size()), text);
+    int64_t pos = 0;
+    for (auto& [key, e] : liste) {
+        WaitIndicator().InfoLazy(text, ++pos);
+        R eintrag, r;
+        static_cast<TZeile<R>&>(eintrag) = e.zeile;
+        r.GetPB()->SetStatusFilter({StNichtGefunden});
+        suchen(r, eintrag);
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() == 0) {
+            if (e.geaendert) {
+                setzen(r, e, false);
+                r.GetPB()->Update();
+            }
+            continue;
+        }
+        r.Init();
+        static_cast<TZeile<R>&>(r) = e.zeile;
+        r.fID = 0;
+        setzen(r, e, true);
+        r.GetPB()->Insert();
+    }
+}
+
+// The ID of the record with the code in the open client; 0 for an empty code or none.
+template <class R, class K>
+int32_t idVon(const K& code)
+{
+    if constexpr (std::is_same_v<K, QString>)
+        if (code.trimmed().isEmpty())
+            return 0;
+    R r;
+    r.GetPB()->SetStatusFilter({StNichtGefunden});
+    r.SetKeyCode(code);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? int32_t(r.fID) : 0;
+}
+
+// The open client's records by code.
+template <class R>
+std::map<QString, int32_t> idsNachCode()
+{
+    std::map<QString, int32_t> r;
+    R rec;
+    rec.GetPB()->SetStatusFilter({StDateiende});
+    for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+        r[schluessel(rec.LCode())] = rec.fID;
+    return r;
+}
+
+// The record's number, or the next after the highest when another record of the open client
+// (found by name, not by number) already has it.
+template <class R>
+int32_t freieNummer(int32_t code)
+{
+    if (idVon<R>(code) == 0)
+        return code;
+    int32_t hoechste = 0;
+    R r;
+    r.GetPB()->SetStatusFilter({StDateiende});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        hoechste = std::max(hoechste, int32_t(r.fCode));
+    return hoechste + 1;
+}
+
+int32_t ausListe(const std::map<QString, int32_t>& ids, const QString& code)
+{
+    const auto it = ids.find(schluessel(code));
+    return code.trimmed().isEmpty() || it == ids.end() ? 0 : it->second;
+}
+
+} // namespace
+
+void TKonsolidierungsHelper::SteuerStammSchreiben()
+{
+    stammSchreiben(
+        d->waehrungsListe, QStringLiteral("Währungen speichern..."),
+        [](TBaseWaehrung& r, const TBaseWaehrung& e) { r.SetKeyWaehrung(e.LBezeichnung()); },
+        [](TBaseWaehrung& r, const auto&, bool) { r.fCode = freieNummer<TBaseWaehrung>(r.fCode); });
+    stammSchreiben(
+        d->mwstBereiche, QStringLiteral("Mwst-Bereiche speichern..."), [](TBaseMwstBereich& r, const TBaseMwstBereich& e) { r.SetKeyCode(e.fCode); },
+        [](TBaseMwstBereich&, const auto&, bool) {});
+    stammSchreiben(
+        d->mwstProzente, QStringLiteral("Mwst-Prozente speichern..."),
+        [](TBaseMwstProzent& r, const TBaseMwstProzent& e) { r.SetKeyCode(e.fCode, e.LNation_Code()); },
+        [](TBaseMwstProzent& r, const auto&, bool) {
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({StNichtGefunden});
+            n.SetKeyAlle_Nationen(r.LNation_Code());
+            n.GetPB()->Curr();
+            r.fNation_ID = n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
+        });
+}
+
+void TKonsolidierungsHelper::KoreNeuSchreiben()
+{
+    stammSchreiben(
+        d->einheiten, QStringLiteral("Mengeneinheiten speichern"),
+        [](TBaseMengeneinheit& r, const TBaseMengeneinheit& e) { r.SetKeyKurzbezeichnung(e.LKurzbezeichnung()); },
+        [](TBaseMengeneinheit& r, const auto&, bool) { r.fCode = freieNummer<TBaseMengeneinheit>(r.fCode); });
+    stammSchreiben(
+        d->kostenarten, QStringLiteral("Kostenarten speichern"), [](TBaseKostenart& r, const TBaseKostenart& e) { r.SetKeyCode(e.LCode()); },
+        [](TBaseKostenart& r, const TKonsStamm<TBaseKostenart>& e, bool neu) {
+            if (neu)
+                r.fKonzKostenart_ID = 0;
+            r.fMengeneingabe = bool(e.zeile.fMengeneingabe);
+            r.fMengeneinheit_ID = 0;
+            if (!e.bezug.isEmpty()) {
+                TBaseMengeneinheit m;
+                m.GetPB()->SetStatusFilter({StNichtGefunden});
+                m.SetKeyKurzbezeichnung(e.bezug);
+                m.GetPB()->Curr();
+                if (m.GetPB()->status() == 0)
+                    r.fMengeneinheit_ID = m.fID;
+            }
+        });
+    stammSchreiben(
+        d->kostentraeger, QStringLiteral("Kostenträger speichern..."),
+        [](TBaseKostentraeger& r, const TBaseKostentraeger& e) { r.SetKeyCode(e.LCode()); },
+        // The customer of a cost object is one of the member's.
+        [](TBaseKostentraeger& r, const auto&, bool) { r.fKunde_ID = 0; });
+    stammSchreiben(
+        d->hierarchien, QStringLiteral("Hierarchie speichern..."), [](TBaseHierarchie& r, const TBaseHierarchie& e) { r.SetKeyCode(e.fCode); },
+        [](TBaseHierarchie&, const auto&, bool) {});
+    stammSchreiben(
+        d->kostenstellen, QStringLiteral("Kostenstellen speichern..."),
+        [](TBaseKostenstelle& r, const TBaseKostenstelle& e) { r.SetKeyCode(e.LCode()); },
+        [](TBaseKostenstelle& r, const TKonsStamm<TBaseKostenstelle>& e, bool) {
+            r.fHierarchie_ID = r.fHierarchie_Code != 0 ? idVon<TBaseHierarchie>(int32_t(r.fHierarchie_Code)) : 0;
+            r.fUmlageKoart_ID = idVon<TBaseKostenart>(e.bezug);
+        });
+    stammSchreiben(
+        d->profitcenter, QStringLiteral("Profitcenter speichern..."),
+        [](TBaseProfitcenter& r, const TBaseProfitcenter& e) { r.SetKeyCode(e.LCode()); }, [](TBaseProfitcenter&, const auto&, bool) {});
+    if (!mitKore)
+        return;
+
+    // What the allocation keys posted goes; it is posted again from the new balances below.
+    Umlage::LoescheBewegungen(TDateTime::EncodeDate(1900, 1, 1), TDateTime::EncodeDate(9999, 12, 31));
+    {
+        // Balances with budgets of years that keep their cost budget per movement are rebuilt here.
+        IstBudgetNeuUpdate = true;
+        const auto aus = qScopeGuard([] { IstBudgetNeuUpdate = false; });
+        alleLoeschen<TKoreSaldoMonat>(QStringLiteral("Lösche KoreSaldoMonat"));
+        const auto kst = idsNachCode<TBaseKostenstelle>(), ktr = idsNachCode<TBaseKostentraeger>(),
+                   koart = idsNachCode<TBaseKostenart>(), prof = idsNachCode<TBaseProfitcenter>();
+        WaitIndicator().Init(0, int64_t(d->koreSalden.size()), QStringLiteral("Kore-Salden speichern"));
+        int64_t pos = 0;
+        for (const auto& [key, s] : d->koreSalden) {
+            WaitIndicator().InfoLazy(QStringLiteral("Kore-Salden speichern"), ++pos);
+            TKoreSaldoMonat r;
+            r.Init();
+            static_cast<TBaseKoreSaldoMonatRow&>(r) = s.row;
+            r.fID = 0;
+            r.fKst_ID = ausListe(kst, s.kst);
+            r.fKtr_ID = ausListe(ktr, s.ktr);
+            r.fKoart_ID = ausListe(koart, s.koart);
+            r.fProfitcenter_ID = ausListe(prof, s.prof);
+            r.GetPB()->Insert();
+        }
+    }
+    // The consolidation client's own cost movements that stayed count again.
+    alleDazu<TKoreBewegung>(QStringLiteral("Korebewegungen"));
+    // The allocations, then the charge-offs, of every fiscal year from the oldest on.
+    std::vector<std::pair<TDateTime, TDateTime>> jahre;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({StDateiende});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahre.emplace_back(bj.LVon_Datum(), bj.LBis_Datum());
+    }
+    std::sort(jahre.begin(), jahre.end(), [](const auto& a, const auto& b) { return double(a.first) < double(b.first); });
+    for (const auto& [von, bis] : jahre) {
+        Umlage::WaelzenUmlegen(true, von, bis);
+        Umlage::WaelzenUmlegen(false, von, bis);
+    }
+}
+
+namespace {
+
+// A structure key inserted with the identifier it has in the member, which its parent links and
+// the account assignments name.
+class TGliederschluesselMitID : public TBaseGliederschluessel {
+public:
+    void ClearAutoIncs() override { }
+};
+
+// Adds the assignments of the accounts that the consolidation client lacks.
+template <class R, class Zeile>
+void zuordnungenSchreiben(const std::vector<std::pair<Zeile, QString>>& liste, const std::map<QString, int32_t>& konten)
+{
+    WaitIndicator().Init(0, int64_t(liste.size()), QStringLiteral("Gliederungen speichern..."));
+    int64_t pos = 0;
+    for (const auto& [zeile, ktonr] : liste) {
+        WaitIndicator().InfoLazy(QStringLiteral("Gliederungen speichern..."), ++pos);
+        const int32_t sk = ausListe(konten, ktonr);
+        if (sk == 0)
+            continue;
+        R r;
+        r.GetPB()->SetStatusFilter({StNichtGefunden});
+        r.SetKeyGliederschlDaten(sk, zeile.fGliederschl_ID, TGliederschlArt(qklayout::LEnum(zeile.fGliederschl_Art_ID, EIDTGliederschlArt)));
+        r.GetPB()->Curr();
+        if (r.GetPB()->status() == 0)
+            continue;
+        r.Init();
+        static_cast<Zeile&>(r) = zeile;
+        r.fID = 0;
+        r.fSachkonto_ID = sk;
+        r.SSachkonto_Ktonr(ktonr);
+        r.GetPB()->Insert();
+    }
+}
+
+} // namespace
+
+void TKonsolidierungsHelper::GliederungSchreiben()
+{
+    if (!mitGliederung)
+        return;
+    WaitIndicator().Init(0, int64_t(d->gliederschluessel.size()), QStringLiteral("Gliederungen speichern..."));
+    int64_t pos = 0;
+    for (const auto& [id, zeile] : d->gliederschluessel) {
+        WaitIndicator().InfoLazy(QStringLiteral("Gliederungen speichern..."), ++pos);
+        // A second run finds its keys: they are updated, not inserted again.
+        TBaseGliederschluessel da;
+        da.GetPB()->SetStatusFilter({StNichtGefunden});
+        da.SetKeyID(id);
+        da.GetPB()->Curr();
+        if (da.GetPB()->status() == 0) {
+            static_cast<TBaseGliederschluesselRow&>(da) = zeile;
+            da.GetPB()->Update();
+            continue;
+        }
+        TGliederschluesselMitID r;
+        r.Init();
+        static_cast<TBaseGliederschluesselRow&>(r) = zeile;
+        r.GetPB()->Insert();
+    }
+    std::map<QString, int32_t> konten;
+    {
+        TBaseSachkonto s;
+        s.GetPB()->SetStatusFilter({StDateiende});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            konten[schluessel(s.LKtonr())] = s.fID;
+    }
+    zuordnungenSchreiben<TBaseSachkontoGliederung>(d->sachGld, konten);
+    zuordnungenSchreiben<TBaseSachkontoKennzahlen>(d->kennzGld, konten);
 }

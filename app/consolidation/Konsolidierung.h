@@ -3,8 +3,10 @@
 // member clients, listed in its table "Konsolidierung". Every member is opened in turn only to be
 // read; its general-ledger accounts (mapped by suffix or group account number), month and year
 // balances are merged into keyed lists in memory, converted into the consolidation client's
-// currencies at the rates of their period. The consolidation client's balances are then replaced
-// by the merged ones in one transaction: an error leaves it exactly as it was.
+// currencies at the rates of their period; so are the cost-accounting master data (cost types
+// mapped by suffix) and month balances, with their quantities. The consolidation client's
+// balances are then replaced by the merged ones in one transaction: an error leaves it exactly
+// as it was.
 
 #include "base/utils/Rtl.h"
 
@@ -52,6 +54,9 @@ public:
     bool mitKore = true;
     bool mitSachkontoCleanUP = false;
     bool mitKonzernKtonr = false;
+    // Also the structure keys of balance sheet, P&L and key figures with their account
+    // assignments, from the first member that has any.
+    bool mitGliederung = false;
     // Set when a general-ledger account could not be written into the consolidation client.
     bool KonsError = false;
 
@@ -70,6 +75,9 @@ public:
     // its own number, with the suffix in upper case unless it is the opening-balance or P&L
     // account. Without a member (the consolidation client itself) the own number.
     QString KontoNummer(const QString& ktonr, const QString& konzernKtonr) const;
+    // The mapped code of a member's cost type: its code with the cost-type suffix in upper case;
+    // without a member the code. Raises when the result does not fit the code field.
+    QString KostenartCode(const QString& code) const;
 
     // An amount of the member converted into the consolidation client's currencies (rules of the
     // conversion below), at the rates of the date (the end of the balance's period).
@@ -82,6 +90,8 @@ public:
     int AnzahlKonten() const;
     int AnzahlMonatssalden() const;
     int AnzahlJahressalden() const;
+    int AnzahlKoreSalden() const;
+    int AnzahlKostenarten() const;
 
     // The currencies of the consolidation client and of the member being read.
     TKonsWaehrungen konsWaehrungen, mitgliedWaehrungen;
@@ -93,8 +103,26 @@ public:
     void JahreSammeln();
     void KontenSammeln();
     void SaldenSammeln();
+    // Units, cost types, hierarchies, cost centres, profit centres, cost objects (first wins).
+    void KoreStammSammeln();
+    // Currencies, VAT areas and VAT percentages (first wins).
+    void SteuerStammSammeln();
+    // The structure keys and account assignments of a member (only with mitGliederung).
+    void GliederungSammeln();
+    // The cost-accounting month balances of a member (only with mitKore).
+    void KoreSaldenSammeln();
     // Writing into the open consolidation client, inside the caller's transaction.
     void SaldenNeuSchreiben();
+    // The currencies, VAT areas and VAT percentages the consolidation client lacks are added, so
+    // that the accounts and balances written next find them.
+    void SteuerStammSchreiben();
+    // The collected structure keys are written with their own IDs (a key the consolidation client
+    // has with that ID is updated), the assignments the consolidation client lacks are added.
+    void GliederungSchreiben();
+    // The missing cost master data are added; with mitKore the cost balances are rebuilt: the
+    // movements the allocation keys posted go, the members' balances are written, the client's
+    // own remaining movements are added again and the allocations run again per fiscal year.
+    void KoreNeuSchreiben();
 
 private:
     struct TDaten;

@@ -181,6 +181,7 @@ QString Start(TfmMainFibu& main)
         });
         {
             TKonsolidierungsHelper h;
+            h.mitGliederung = true;
             h.StarteBerechnung();
         }
         // The backup closes the working client and opens the client of the log-in again.

@@ -40,6 +40,28 @@ TEST(KonsolidierungRegeln, AMembersAccountNumberTakesItsSuffixInUpperCaseExceptT
     }
 }
 
+// Cost types take the member's cost-type suffix in upper case; a code that would no longer fit
+// its twelve characters is refused rather than cut into another member's cost type.
+TEST(KonsolidierungRegeln, AMembersCostTypeTakesItsSuffixAndACodeTooLongForItsFieldIsRefused)
+{
+    TKonsolidierungsHelper h;
+    TKonsMitglied m;
+    m.code = 13;
+    m.kostenartPostfix = QStringLiteral("nord");
+    EXPECT_EQ(h.KostenartCode(QStringLiteral(" 4000 ")), QStringLiteral("4000")) << "the consolidation client's own";
+    h.aktMitglied = &m;
+    EXPECT_EQ(h.KostenartCode(QStringLiteral("4000")), QStringLiteral("4000NORD"));
+    EXPECT_EQ(h.KostenartCode(QStringLiteral("12345678")), QStringLiteral("12345678NORD")) << "exactly twelve characters";
+    try {
+        h.KostenartCode(QStringLiteral("123456789"));
+        ADD_FAILURE() << "a thirteen-character code was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("123456789"))) << e.what();
+    }
+    m.kostenartPostfix.clear();
+    EXPECT_EQ(h.KostenartCode(QStringLiteral("123456789012")), QStringLiteral("123456789012")) << "no suffix: the code as it is";
+}
+
 TEST(KonsolidierungRegeln, MemberAmountsAreConvertedAtTheRateOfTheirPeriodAndRoundedToTheCent)
 {
     TKonsolidierungsHelper h;

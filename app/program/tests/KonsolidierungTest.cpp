@@ -14,10 +14,12 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "app/consolidation/XMLKonsolidierung.h"
 #include "app/masterdata/Kontoselector.h"
+#include "app/structures/EAGliederungEx.h"
 #include "datamodel/records/DMandantKlKonzern.h"
 #include "app/services/DBSichern.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 
 #include <QtGui/QClipboard>
 #include <QtWidgets/QCheckBox>
@@ -28,6 +30,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -112,6 +115,229 @@ std::string text(const TTabelle& t)
     for (const auto& [key, s] : t)
         z << key + u' ' + s.soll.ToString(2) + u'/' + s.haben.ToString(2) + u'/' + s.eb.ToString(2);
     return z.join(u'\n').toStdString();
+}
+
+// The cost-accounting month balances of the open client per "profit centre|cost centre|cost
+// object|cost type|year|month" (codes of the open client), with the twenty amounts and the ten
+// quantities of each row; zero rows left out.
+using TKoreTabelle = std::map<QString, std::vector<Currency>>;
+
+template <class R>
+std::map<int32_t, QString> codes()
+{
+    std::map<int32_t, QString> r;
+    R rec;
+    rec.GetPB()->SetStatusFilter({9});
+    for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+        r[rec.fID] = rec.LCode().trimmed();
+    return r;
+}
+
+TKoreTabelle koreSalden()
+{
+    const auto kst = codes<TBaseKostenstelle>(), ktr = codes<TBaseKostentraeger>(), koart = codes<TBaseKostenart>(),
+               prof = codes<TBaseProfitcenter>();
+    const auto code = [](const std::map<int32_t, QString>& m, int32_t id) {
+        const auto it = m.find(id);
+        return it == m.end() ? QString() : it->second;
+    };
+    TKoreTabelle t;
+    TBaseKoreSaldoMonat m;
+    m.GetPB()->SetStatusFilter({9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        const std::vector<Currency> werte {
+            m.fSaldo_HF_1, m.fSaldo_HF_2, m.fSaldo_BF_1, m.fSaldo_BF_2, m.fSaldo_UF_1, m.fSaldo_UF_2, m.fSaldo_WF_1,
+            m.fSaldo_WF_2, m.fSaldo_HV_1, m.fSaldo_HV_2, m.fSaldo_BV_1, m.fSaldo_BV_2, m.fSaldo_UV_1, m.fSaldo_UV_2,
+            m.fSaldo_WV_1, m.fSaldo_WV_2, m.fBudget_1, m.fBudget_2, m.fBudget_W_1, m.fBudget_W_2,
+            m.fMenge_HF, m.fMenge_BF, m.fMenge_UF, m.fMenge_WF, m.fMenge_HV, m.fMenge_BV, m.fMenge_UV,
+            m.fMenge_WV, m.fMenge_Budget, m.fMenge_Budget_W,
+        };
+        if (std::all_of(werte.begin(), werte.end(), [](Currency c) { return c == Currency(); }))
+            continue;
+        std::vector<Currency>& z = t[QStringList {code(prof, m.fProfitcenter_ID), code(kst, m.fKst_ID), code(ktr, m.fKtr_ID),
+                                                  code(koart, m.fKoart_ID), QString::number(m.fJahr), QString::number(m.fMonat)}
+                                         .join(u'|')];
+        z.resize(werte.size());
+        for (size_t i = 0; i < werte.size(); ++i)
+            z[i] += werte[i];
+    }
+    return t;
+}
+
+void dazu(TKoreTabelle& summe, const TKoreTabelle& t)
+{
+    for (const auto& [key, w] : t) {
+        std::vector<Currency>& z = summe[key];
+        z.resize(w.size());
+        for (size_t i = 0; i < w.size(); ++i)
+            z[i] += w[i];
+    }
+}
+
+std::string text(const TKoreTabelle& t)
+{
+    QStringList z;
+    for (const auto& [key, w] : t) {
+        QStringList werte;
+        for (const Currency& c : w)
+            werte << c.ToString(2);
+        z << key + u' ' + werte.join(u'/');
+    }
+    return z.join(u'\n').toStdString();
+}
+
+// A currency of the open client with the number, or the next free one for 0; answers the number.
+int32_t waehrungAnlegen(const char* name, int32_t nummer)
+{
+    if (nummer == 0) {
+        TBaseWaehrung w;
+        w.GetPB()->SetStatusFilter({9});
+        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
+            nummer = std::max(nummer, int32_t(w.fCode));
+        ++nummer;
+    }
+    TBaseWaehrung w;
+    w.Init();
+    w.fCode = nummer;
+    w.SBezeichnung(QString::fromLatin1(name));
+    w.SBeschreibung(QStringLiteral("Testwährung"));
+    w.GetPB()->Insert();
+    return nummer;
+}
+
+template <class R>
+void neuerStamm(const char* code, const char* name)
+{
+    R r;
+    r.Init();
+    r.SCode(QString::fromLatin1(code));
+    r.SBezeichnung(QString::fromLatin1(name));
+    r.GetPB()->Insert();
+}
+
+// The cost master data every client of the group starts with.
+void koreStammAnlegen()
+{
+    gebucht([] {
+        neuerStamm<TBaseKostenart>("K4000", "Material");
+        neuerStamm<TBaseKostenstelle>("KS100", "Werkstatt");
+        neuerStamm<TBaseKostentraeger>("KT1", "Auftrag 1");
+        neuerStamm<TBaseProfitcenter>("PC1", "Zentrale");
+    });
+}
+
+template <class R>
+void lies(R& r, const char* code)
+{
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyCode(QString::fromLatin1(code));
+    r.GetPB()->Curr();
+    ASSERT_EQ(r.GetPB()->status(), 0) << code;
+}
+
+// A hand-entered cost movement on cost type K4000 and profit centre PC1, at the cost centre or
+// the cost object, posted through the engine, which moves the cost balances.
+void koreBuchen(int jahr, int monat, int tag, const char* kst, const char* ktr, const char* geld, const char* menge)
+{
+    gebucht([&] {
+        TKoreBewegung k;
+        k.Init();
+        k.SBuchungsart_Nr(kbHaendisch);
+        k.SDatum(TDateTime::EncodeDate(jahr, monat, tag));
+        k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+        k.SWaehrung_Auto_Nr(aeNicht);
+        TBaseKostenart a;
+        ASSERT_NO_FATAL_FAILURE(lies(a, "K4000"));
+        k.SAnzeigeKostenart(&a);
+        TBaseProfitcenter p;
+        ASSERT_NO_FATAL_FAILURE(lies(p, "PC1"));
+        k.SAnzeigeProfitcenter(&p);
+        TBaseKostenstelle s;
+        TBaseKostentraeger t;
+        if (kst) {
+            ASSERT_NO_FATAL_FAILURE(lies(s, kst));
+            k.SAnzeigeKostenstelle(&s);
+        }
+        if (ktr) {
+            ASSERT_NO_FATAL_FAILURE(lies(t, ktr));
+            k.SKostentraeger(&t);
+        }
+        k.SKoartTyp_Nr(kaFix);
+        k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = betrag(geld);
+        k.fMenge = betrag(menge);
+        k.GetPB()->Insert();
+    });
+}
+
+// Where the account numbered nr stands in the open client's structures: per node its parent's
+// GUID, its position, its parent's and its root's ID and whether the root is the basis structure.
+struct TPlatz {
+    QString elternGUID;
+    int32_t pos = 0, eltern = 0, root = 0;
+    bool basis = false;
+};
+std::vector<TPlatz> plaetze(const char* nr)
+{
+    std::vector<TPlatz> r;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4});
+    k.SetKeyKtonr(QString::fromLatin1(nr));
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return r;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyRKonto(k.fID);
+    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.fKonto_ID == k.fID; g.GetPB()->Next()) {
+        TPlatz p;
+        p.pos = g.fPosIndex;
+        p.eltern = g.fVorgaenger_ID;
+        p.root = g.fRoot_ID;
+        TBaseEAGliederung e;
+        e.GetPB()->SetStatusFilter({4});
+        e.SetKeyID(g.fVorgaenger_ID);
+        e.GetPB()->Curr();
+        if (e.GetPB()->status() == 0)
+            p.elternGUID = e.LGUID().trimmed();
+        e.SetKeyID(g.fRoot_ID);
+        e.GetPB()->Curr();
+        p.basis = e.GetPB()->status() == 0 && e.fIstRoot && e.LArt_Nr() == gtBasis;
+        r.push_back(p);
+    }
+    return r;
+}
+
+// The open client's structure keys of balance sheet, P&L and key figures ("key|ID|short name")
+// and their account assignments ("account|key ID|account number", "figure|key ID|account number").
+std::set<QString> gliederung()
+{
+    std::set<QString> r;
+    TBaseGliederschluessel g;
+    g.GetPB()->SetStatusFilter({9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+        if (g.LArt_Nr() == gkBilanz || g.LArt_Nr() == gkGuV || g.LArt_Nr() == gkKennzahlen)
+            r.insert(QStringLiteral("key|%1|%2").arg(g.fID).arg(g.LKurzbezeichnung().trimmed()));
+    TBaseSachkontoGliederung z;
+    z.GetPB()->SetStatusFilter({9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+        r.insert(QStringLiteral("account|%1|%2").arg(z.fGliederschl_ID).arg(z.LSachkonto_Ktonr().trimmed()));
+    TBaseSachkontoKennzahlen k;
+    k.GetPB()->SetStatusFilter({9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        r.insert(QStringLiteral("figure|%1|%2").arg(k.fGliederschl_ID).arg(k.LSachkonto_Ktonr().trimmed()));
+    return r;
+}
+
+// The account assigned to the structure key.
+template <class R>
+void zuordnen(int32_t gliederschluessel, const TBaseSachkonto& sk)
+{
+    R z;
+    z.Init();
+    z.fGliederschl_ID = gliederschluessel;
+    z.fSachkonto_ID = sk.fID;
+    z.SSachkonto_Ktonr(sk.LKtonr());
+    z.GetPB()->Insert();
 }
 
 class Konsolidierung : public ErsterTag {
@@ -203,6 +429,25 @@ protected:
             ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isVisible() || f->ModalResult() != 0; }, 30000));
         });
     }
+
+    // A run from the main menu that goes through: the list of definitions (liste starts it), the
+    // backup, the protocol and the closing message; the consolidation client is open again.
+    void konsolidieren(TfmMainFibu& main, const std::function<void(TfmKonsolidierungB*)>& liste)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
+            auto* b = static_cast<TfmKonsolidierungB*>(f);
+            aktiv(b);
+            liste(b);
+        });
+        sicherungErwarten();
+        protokollErwarten();
+        ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
+        ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
+                                             QStringLiteral("&Konsolidierung berechnen...")}));
+        zurueckInDerHauptschleife();
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+    }
 };
 
 const std::vector<QStringList> belege13 = {
@@ -237,9 +482,7 @@ TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRun
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   EXPECT_TRUE(monatssalden().empty()) << "the consolidation client has no balances of its own";
-                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
-                      auto* b = static_cast<TfmKonsolidierungB*>(f);
-                      aktiv(b);
+                  ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [&](TfmKonsolidierungB* b) {
                       EXPECT_TRUE(b->cbMitKostenrechnung->isChecked());
                       definitionAnlegen(b, QStringLiteral("13"), QString());
                       definitionAnlegen(b, QStringLiteral("14"), QString());
@@ -247,15 +490,7 @@ TEST_F(Konsolidierung, TwoMembersBooksAddUpInTheConsolidationClientAndAFailedRun
                       if (QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("14")))
                           EXPECT_EQ(z->text(1), QStringLiteral("SUED")) << "the client's matchcode";
                       b->nbStart->click();
-                  });
-                  sicherungErwarten();
-                  protokollErwarten();
-                  ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
-                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
-                                                       QStringLiteral("&Konsolidierung berechnen...")}));
-                  zurueckInDerHauptschleife();
-                  ASSERT_EQ(ui.services.Pending(), 0);
-                  ASSERT_NE(dbMandant, nullptr);
+                  }));
                   EXPECT_EQ(FibuInfo->Mandant()->fCode, 12) << "the consolidation client is open again";
                   EXPECT_EQ(monatssalden(), monate) << "consolidated:\n" << text(monatssalden()) << "\nmembers:\n" << text(monate);
                   EXPECT_EQ(jahressalden(), jahre) << "consolidated:\n" << text(jahressalden()) << "\nmembers:\n" << text(jahre);
@@ -344,22 +579,233 @@ TEST_F(Konsolidierung, OwnPostingsBlockTheRunUnlessTransferPostingsAreAllowedAnd
                   EXPECT_EQ(ui.services.Pending(), 0);
                   EXPECT_EQ(monatssalden(), eigeneMonate) << "nothing changed";
 
-                  ui.services.ExpectModal(QStringLiteral("fmKonsolidierungB"), [&](TFormBase* f) {
-                      auto* b = static_cast<TfmKonsolidierungB*>(f);
-                      aktiv(b);
+                  ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [](TfmKonsolidierungB* b) {
                       b->cbBuchenErlauben->click();
                       b->nbStart->click();
-                  });
-                  sicherungErwarten();
-                  protokollErwarten();
-                  ui.services.ExpectMessage(QStringLiteral("Konsolidierung abgeschlossen."), mrOk);
-                  ASSERT_NO_FATAL_FAILURE(menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Sonstiges"),
-                                                       QStringLiteral("&Konsolidierung berechnen...")}));
-                  zurueckInDerHauptschleife();
-                  EXPECT_EQ(ui.services.Pending(), 0);
+                  }));
                   ASSERT_NE(MandantDivEinstellung2, nullptr);
                   EXPECT_TRUE(MandantDivEinstellung2->LKonsolidierungBuchenErlauben()) << "the option is kept with the client";
                   EXPECT_EQ(monatssalden(), monate) << "consolidated:\n" << text(monatssalden()) << "\nexpected:\n" << text(monate);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The cost accounting of the group: both members post hand-entered cost movements on the
+// same cost centre, cost object and cost type (one member also gives the cost type a unit and
+// quantity entry), the consolidation client one of its own. After the run its cost balances
+// equal the members' own cost tables added up here, amounts and quantities, plus its own
+// movement; the cost type took the member's unit, and the member's currency, VAT area and VAT
+// percentage that it lacked were added. A second run gives the same balances.
+TEST_F(Konsolidierung, CostBalancesAndQuantitiesOfTheMembersAddUpBesideTheClientsOwnCostMovements)
+{
+    QString land;
+    int32_t waehrungsNummer = 0;
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NO_FATAL_FAILURE(koreStammAnlegen());
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD")));
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(14, QStringLiteral("SUED")));
+                  gebucht([&] { waehrungsNummer = waehrungAnlegen("XAA", 0); });
+              }),
+              0);
+    TKoreTabelle erwartet;
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 1, 15, "KS100", nullptr, "100.01", "2"));
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 2, 20, nullptr, "KT1", "33.335", "1.5"));
+                  dazu(erwartet, koreSalden());
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("14"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 14);
+                  gebucht([&] {
+                      TBaseMengeneinheit e;
+                      e.Init();
+                      e.fCode = 7;
+                      e.SKurzbezeichnung(QStringLiteral("Std"));
+                      e.SBezeichnung(QStringLiteral("Stunden"));
+                      e.GetPB()->Insert();
+                      TBaseKostenart a;
+                      lies(a, "K4000");
+                      a.fMengeneinheit_ID = e.fID;
+                      a.fMengeneingabe = true;
+                      a.GetPB()->Update();
+                      // tax master data the consolidation client lacks; the currency's number is
+                      // one the consolidation client gave another currency meanwhile
+                      waehrungAnlegen("XTS", waehrungsNummer);
+                      TBaseMwstBereich b;
+                      b.Init();
+                      b.fCode = 77;
+                      b.SBezeichnung(QStringLiteral("Sonderbereich"));
+                      b.GetPB()->Insert();
+                      TBaseMwstProzent p;
+                      p.Init();
+                      p.fCode = 99;
+                      TBaseNation n;
+                      n.GetPB()->SetStatusFilter({9});
+                      n.GetPB()->First();
+                      ASSERT_EQ(n.GetPB()->status(), 0);
+                      land = n.LCode().trimmed();
+                      p.SNation_Code(land);
+                      p.fProzentsatz = betrag("7");
+                      p.GetPB()->Insert();
+                  });
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 1, 16, "KS100", nullptr, "250.50", "3.25"));
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 2, 3, nullptr, "KT1", "0.01", "0"));
+                  dazu(erwartet, koreSalden());
+              }),
+              0);
+    // Both members posted on KS100 in January and on KT1 in February: one row each.
+    ASSERT_EQ(erwartet.size(), 2u) << text(erwartet);
+
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(koreBuchen(2026, 3, 10, "KS100", nullptr, "10", "1"));
+                  dazu(erwartet, koreSalden());
+                  const auto lauf = [&](bool definieren) {
+                      konsolidieren(main, [&](TfmKonsolidierungB* b) {
+                          EXPECT_TRUE(b->cbMitKostenrechnung->isChecked());
+                          if (definieren) {
+                              definitionAnlegen(b, QStringLiteral("13"), QString());
+                              definitionAnlegen(b, QStringLiteral("14"), QString());
+                          }
+                          b->nbStart->click();
+                      });
+                  };
+                  ASSERT_NO_FATAL_FAILURE(lauf(true));
+                  EXPECT_EQ(koreSalden(), erwartet) << "consolidated:\n" << text(koreSalden()) << "\nexpected:\n" << text(erwartet);
+                  {
+                      // gone before the next run closes the client
+                      TBaseKostenart a;
+                      ASSERT_NO_FATAL_FAILURE(lies(a, "K4000"));
+                      EXPECT_TRUE(a.fMengeneingabe) << "the member's quantity entry";
+                      TBaseMengeneinheit e;
+                      e.GetPB()->SetStatusFilter({4});
+                      e.SetKeyID(a.fMengeneinheit_ID);
+                      e.GetPB()->Curr();
+                      ASSERT_EQ(e.GetPB()->status(), 0) << "the cost type has the member's unit";
+                      EXPECT_EQ(e.LKurzbezeichnung().trimmed(), QStringLiteral("Std"));
+                  }
+                  {
+                      TBaseWaehrung w;
+                      w.GetPB()->SetStatusFilter({4});
+                      w.SetKeyWaehrung(QStringLiteral("XTS"));
+                      w.GetPB()->Curr();
+                      ASSERT_EQ(w.GetPB()->status(), 0) << "the member's currency";
+                      std::map<int32_t, int> nummern;
+                      TBaseWaehrung alle;
+                      alle.GetPB()->SetStatusFilter({9});
+                      for (alle.GetPB()->First(); alle.GetPB()->status() == 0; alle.GetPB()->Next())
+                          ++nummern[alle.fCode];
+                      EXPECT_EQ(nummern[w.fCode], 1) << "the currency took a number of its own";
+                      EXPECT_NE(w.fCode, waehrungsNummer);
+                      TBaseMwstBereich b;
+                      b.GetPB()->SetStatusFilter({4});
+                      b.SetKeyCode(77);
+                      b.GetPB()->Curr();
+                      ASSERT_EQ(b.GetPB()->status(), 0) << "the member's VAT area";
+                      EXPECT_EQ(b.LBezeichnung().trimmed(), QStringLiteral("Sonderbereich"));
+                      TBaseMwstProzent p;
+                      p.GetPB()->SetStatusFilter({4});
+                      p.SetKeyCode(99, land);
+                      p.GetPB()->Curr();
+                      ASSERT_EQ(p.GetPB()->status(), 0) << "the member's VAT percentage";
+                      EXPECT_EQ(Currency(p.fProzentsatz), betrag("7"));
+                      TBaseNation n;
+                      n.GetPB()->SetStatusFilter({4});
+                      n.SetKeyID(p.fNation_ID);
+                      n.GetPB()->Curr();
+                      ASSERT_EQ(n.GetPB()->status(), 0) << "linked to the consolidation client's country";
+                      EXPECT_EQ(n.LCode().trimmed(), land);
+                  }
+
+                  ASSERT_NO_FATAL_FAILURE(lauf(false));
+                  EXPECT_EQ(koreSalden(), erwartet) << "second run:\n" << text(koreSalden());
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A member whose accounts take a suffix: its account 7600 becomes 7600N in the consolidation
+// client, in the member's group of the basis structure (once), and directly behind 7600 in the
+// other structures 7600 stands in; its account 7600X, which the consolidation client does not
+// have, goes into the member's group of the basis structure.
+TEST_F(Konsolidierung, AMembersAccountWithASuffixStandsInTheMembersGroupAndBehindItsModelInTheStructures)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    std::vector<TPlatz> vorbild;
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  vorbild = plaetze("7600");
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD")));
+              }),
+              0);
+    const auto basis = std::find_if(vorbild.begin(), vorbild.end(), [](const TPlatz& p) { return p.basis; });
+    ASSERT_NE(basis, vorbild.end()) << "the new client's basis structure holds 7600";
+    // The member alone has account 7600X, in 7600's group of its basis structure.
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  gebucht([&] {
+                      TSachkonto sk;
+                      sk.Init();
+                      sk.SKtonr(QStringLiteral("7600X"));
+                      sk.SBezeichnung(QStringLiteral("Fachliteratur"));
+                      sk.SArt_Nr(saAufwand);
+                      sk.SMwst_Art_Nr(maKeine);
+                      sk.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+                      sk.GetPB()->Insert();
+                      TBaseKonto k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(QStringLiteral("7600X"));
+                      k.GetPB()->Curr();
+                      ASSERT_EQ(k.GetPB()->status(), 0);
+                      TBaseEAGliederung gruppe;
+                      gruppe.SetKeyID(basis->eltern);
+                      gruppe.GetPB()->Curr();
+                      TBaseEAGliederung n;
+                      n.Init();
+                      n.SGUID(NeueEAGldGUID());
+                      n.fArt_ID = gruppe.fArt_ID;
+                      n.fRoot_ID = basis->root;
+                      n.fVorgaenger_ID = basis->eltern;
+                      n.fKonto_ID = k.fID;
+                      n.fIstDaten = true;
+                      n.fPosIndex = 9000;
+                      n.SLinearSort(gruppe.LLinearSort().trimmed() + EAGldSortCode(9000));
+                      n.SRoot_Base_GUID(gruppe.LRoot_Base_GUID());
+                      n.GetPB()->Insert();
+                  });
+                  ASSERT_EQ(plaetze("7600X").size(), 1u);
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [&](TfmKonsolidierungB* b) {
+                      definitionAnlegen(b, QStringLiteral("13"), QStringLiteral("n"));
+                      b->nbStart->click();
+                  }));
+                  const std::vector<TPlatz> neu = plaetze("7600N");
+                  ASSERT_EQ(neu.size(), vorbild.size()) << "one node in every structure 7600 stands in";
+                  EXPECT_EQ(std::count_if(neu.begin(), neu.end(), [](const TPlatz& p) { return p.basis; }), 1);
+                  for (const TPlatz& p : neu) {
+                      if (p.basis) {
+                          EXPECT_EQ(p.elternGUID, basis->elternGUID) << "the member's group";
+                          continue;
+                      }
+                      const bool dahinter = std::any_of(vorbild.begin(), vorbild.end(), [&](const TPlatz& v) {
+                          return v.root == p.root && v.eltern == p.eltern && v.pos + 1 == p.pos;
+                      });
+                      EXPECT_TRUE(dahinter) << "behind 7600 in the structure " << p.root;
+                  }
+                  // Without a model in the consolidation client: only the member's group.
+                  const std::vector<TPlatz> ohne = plaetze("7600XN");
+                  ASSERT_EQ(ohne.size(), 1u);
+                  EXPECT_TRUE(ohne.front().basis);
+                  EXPECT_EQ(ohne.front().elternGUID, basis->elternGUID) << "the member's group";
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -605,6 +1051,28 @@ TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClien
     ASSERT_FALSE(monate.empty());
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // a balance-sheet key and a key-figure key of the member, each with account 7600
+                  gebucht([] {
+                      TBaseSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4});
+                      sk.SetKeyKontonummer(QStringLiteral("7600"));
+                      sk.GetPB()->Curr();
+                      ASSERT_EQ(sk.GetPB()->status(), 0);
+                      for (const TGliederkopfart art : {gkBilanz, gkKennzahlen}) {
+                          TBaseGliederschluessel g;
+                          g.Init();
+                          g.SArt_Nr(art);
+                          g.SKurzbezeichnung(art == gkBilanz ? QStringLiteral("AUFWAND") : QStringLiteral("KENNZAHL"));
+                          g.fIstRoot = true;
+                          g.GetPB()->Insert();
+                          if (art == gkBilanz)
+                              zuordnen<TBaseSachkontoGliederung>(g.fID, sk);
+                          else
+                              zuordnen<TBaseSachkontoKennzahlen>(g.fID, sk);
+                      }
+                  });
+                  const std::set<QString> strukturen = gliederung();
+                  ASSERT_EQ(strukturen.size(), 4u) << "the member's structure keys and assignments";
                   const QString verband = tmp.file(QStringLiteral("verband/"));
                   ASSERT_TRUE(QDir().mkpath(verband));
                   // the member's settings: its association number and the folder to send to
@@ -659,6 +1127,7 @@ TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClien
                   DMandant::CloseDB();
                   DMandant::OpenDBNurLesen(ordner20);
                   const TTabelle angekommen = monatssalden();
+                  const std::set<QString> strukturenDort = gliederung();
                   bool buchungen = false;
                   {
                       // released before its database closes
@@ -671,6 +1140,12 @@ TEST_F(Konsolidierung, TheAssociationArchiveGoesOutAndComesBackAsTheMembersClien
                   main.ReOpenMandant(false);
                   EXPECT_EQ(angekommen, monate) << "at the association:\n" << text(angekommen) << "\nat the member:\n" << text(monate);
                   EXPECT_FALSE(buchungen) << "the association gets the balances, not the postings";
+                  // the member's structure keys with their identifiers and its assignments came along
+                  std::vector<QString> fehlen;
+                  std::set_difference(strukturen.begin(), strukturen.end(), strukturenDort.begin(), strukturenDort.end(),
+                                      std::back_inserter(fehlen));
+                  EXPECT_TRUE(fehlen.empty()) << fehlen.size() << " of " << strukturen.size() << " missing, first: "
+                                              << (fehlen.empty() ? std::string() : fehlen.front().toStdString());
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
