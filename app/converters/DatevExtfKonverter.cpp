@@ -8,6 +8,7 @@
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/DatevDatei.h"
 #include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/Transitkonto.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
@@ -116,7 +117,11 @@ public:
     {
         TVtlImportConverter_VELTARA_BASE::StartImport();
         if (InternerAdmin) {
-            Melden(6, QStringLiteral("Die Bereinigung des Transitkontos 9999 ist in dieser Version noch nicht verfügbar."));
+            const Transitkonto::TBereinigung r = Transitkonto::CleanUp999(false);
+            Melden(6, QStringLiteral("Transitkonto %1 bereinigt: %2 Zeilenpaare zusammengeführt, %3 Belege mit mehreren Zeilen zusammengefasst")
+                          .arg(Transitkonto::Kontonummer)
+                          .arg(r.Paare)
+                          .arg(r.Folgen));
             SaldoDiffPruefen();
         }
     }

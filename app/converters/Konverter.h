@@ -10,6 +10,11 @@ void DatevExtfRegistrieren();
 void DatevKneRegistrieren();
 void As400Registrieren();
 void KassaRegistrieren();
+void DatevFormatRegistrieren();
+void RzaRegistrieren();
+void VeltaraBelegartRegistrieren();
+// The service menu's commands of the transit account 9999.
+void TransitkontoBefehleRegistrieren();
 // Every converter and importer kind, in the order the dialog lists them.
 void AlleRegistrieren();
 } // namespace Konverter

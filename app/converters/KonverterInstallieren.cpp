@@ -8,12 +8,16 @@ void AlleRegistrieren()
 {
     VtlImporte::Registrieren();
     VeltaraRegistrieren();
+    VeltaraBelegartRegistrieren();
     DatevExtfRegistrieren();
     DatevKneRegistrieren();
     VeltaraGruppierenRegistrieren();
     As400Registrieren();
     KassaRegistrieren();
+    DatevFormatRegistrieren();
+    RzaRegistrieren();
     FVtlImportD::Installieren();
+    TransitkontoBefehleRegistrieren();
 }
 
 } // namespace Konverter

@@ -2791,6 +2791,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miOnlineExport", "nicht verfügbar"},
     {"miInternLeereGlbFormulareLoeschen", "Bestätigen: ACHTUNG!"},
     {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
+    {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
+    {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},
     {"miInterninEinAusMandantumwandeln", "nicht verfügbar"},
     {"miInternBankCodeBereinigen", "Warten"},
     {"miMandantSperren", "Modal: fmMandantSperrenTest"},
