@@ -54,9 +54,16 @@ struct TCtxtFrei {
                             .arg(quelle));
 }
 
+// The parser's own messages go into the error text, not to the program's error output.
+void schweigen(void*, const char*, ...) { }
+
 std::unique_ptr<xmlDoc, TDocFrei> laden(const QByteArray& text, const char* was)
 {
     xmlResetLastError();
+    xmlSetGenericErrorFunc(nullptr, schweigen);
+    struct TZurueck {
+        ~TZurueck() { xmlSetGenericErrorFunc(nullptr, nullptr); }
+    } zurueck;
     std::unique_ptr<xmlDoc, TDocFrei> d(xmlReadMemory(text.constData(), int(text.size()), "intern.xml", nullptr, kParserOptionen));
     if (!d)
         ladefehler(was, text);

@@ -7,6 +7,7 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/converters/FBelegartUebersetzung.h"
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -20,6 +21,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -29,6 +31,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <QtCore/QScopeGuard>
+#include <QtTest/QTest>
 
 #include <map>
 
@@ -142,9 +145,13 @@ void dialogAusfuehren(TScriptedUiServices& ui, const char* konverter, const QStr
 
 // One run of the special import from its menu entry; the protocol is shown after a run that
 // went through (a failed one shows its error instead).
-void sonderimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& dateien, const QString& fehler = QString())
+// zwischen adds what the converter asks before it converts.
+void sonderimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& dateien, const QString& fehler = QString(),
+                      const std::function<void()>& zwischen = {})
 {
     dialogAusfuehren(ui, konverter, dateien);
+    if (zwischen)
+        zwischen();
     if (fehler.isEmpty())
         ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
     else
@@ -898,6 +905,77 @@ TEST_F(Sonderimport, RzaPayrollPostsEveryLineAgainstTheContraAccountOfItsSetting
                   schreiben(datei, kopf + QStringList {gut[0], QStringLiteral("2700\t0\t12x\tKaputt\t")});
                   sonderimportLauf(main, ui.services, "RZA-Lohn Schnittstelle", {datei}, QStringLiteral("Zeile 3: \"12x\" ist kein Betrag"));
                   EXPECT_EQ(alleSalden(), nachher) << "nothing of the file booked";
+              }),
+              0);
+}
+
+// "Veltara Schnittstelle + Belegart" asks for its translations of document types first: the
+// bookkeeper turns the foreign "XX" into "KA", the booking comes in as a cash voucher and the
+// translations stay in "VtlImpBel.ini" for the next run, which opens with them; cancelling the
+// form ends the run and books nothing.
+TEST_F(Sonderimport, TheDocumentTypeTranslationIsAskedForKeptAndAppliedToEveryBookingLine)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("belegart"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const auto zeile = [&](const char* belegart, const char* nr) {
+                      TVtlBewImportLine l;
+                      l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(von.addDays(3)));
+                      l.Set(QStringLiteral("Belegart"), QString::fromLatin1(belegart));
+                      l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
+                      l.Set(QStringLiteral("Soll_Konto"), QStringLiteral("2800"));
+                      l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2700"));
+                      l.SetBetrag(QStringLiteral("Brutto"), Currency::FromString(QStringLiteral("33.33")));
+                      l.SetMwstProzent(Currency());
+                      return l.GetasString();
+                  };
+                  const QString ini = GetProgIniName(QStringLiteral("VtlImpBel.ini"));
+                  QFile::remove(ini);
+                  schreiben(datei, {zeile("XX", "B1"), zeile("KA", "B2")});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "Veltara Schnittstelle + Belegart", {QString(), QString(), datei}, QString(), [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmBelegartUebersetzung"), [](TFormBase* f) {
+                          auto* u = static_cast<TfmBelegartUebersetzung*>(f);
+                          for (QLineEdit* e : {u->edVon1, u->edAuf1, u->edVon2, u->edAuf2, u->edVon3, u->edAuf3})
+                              EXPECT_TRUE(e->text().isEmpty()) << "no settings yet";
+                          QTest::keyClicks(u->edVon1, QStringLiteral("xx"));
+                          EXPECT_EQ(u->edVon1->text(), QStringLiteral("XX")) << "upper case as typed";
+                          QTest::keyClicks(u->edAuf1, QStringLiteral("KA"));
+                          u->nbOk->click();
+                      });
+                  }));
+                  const std::vector<TVtlBewImpLine> j = journal(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/Veltara Schnittstelle + Belegart"));
+                  ASSERT_EQ(j.size(), 2u);
+                  EXPECT_EQ(j[0].Wert(TVtlBewImpLine::Belegart), QStringLiteral("KA"));
+                  EXPECT_EQ(j[1].Wert(TVtlBewImpLine::Belegart), QStringLiteral("KA"));
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  EXPECT_EQ(nachher.at(QStringLiteral("2800")) - vorher.at(QStringLiteral("2800")), Currency::FromString(QStringLiteral("66.66")));
+                  EXPECT_EQ(nachher.at(QStringLiteral("2700")) - vorher.at(QStringLiteral("2700")), -Currency::FromString(QStringLiteral("66.66")));
+                  QFile gespeichert(ini);
+                  ASSERT_TRUE(gespeichert.open(QIODevice::ReadOnly)) << ini.toStdString();
+                  const QString inhalt = QString::fromLatin1(gespeichert.readAll());
+                  for (const char* k : {"Von1=XX", "Auf1=KA", "Von2=", "Auf2=", "Von3=", "Auf3="})
+                      EXPECT_TRUE(inhalt.contains(QLatin1String(k))) << k << "\n" << inhalt.toStdString();
+
+                  // The next run opens with them; cancelled, nothing is booked.
+                  schreiben(datei, {zeile("XX", "B3")});
+                  dialogAusfuehren(ui.services, "Veltara Schnittstelle + Belegart", {QString(), QString(), datei});
+                  ui.services.ExpectModal(QStringLiteral("fmBelegartUebersetzung"), [](TFormBase* f) {
+                      auto* u = static_cast<TfmBelegartUebersetzung*>(f);
+                      EXPECT_EQ(u->edVon1->text(), QStringLiteral("XX"));
+                      EXPECT_EQ(u->edAuf1->text(), QStringLiteral("KA"));
+                      u->nbCancel->click();
+                  });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(alleSalden(), nachher);
+                  EXPECT_TRUE(QFileInfo::exists(datei));
               }),
               0);
 }
