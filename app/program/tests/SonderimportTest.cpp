@@ -143,6 +143,20 @@ void dialogAusfuehren(TScriptedUiServices& ui, const char* konverter, const QStr
     });
 }
 
+// A booking line of our own interface without VAT.
+QString bewZeile(const QDate& tag, const char* belegart, const char* nr, const char* soll, const char* haben, Currency brutto)
+{
+    TVtlBewImportLine l;
+    l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(tag));
+    l.Set(QStringLiteral("Belegart"), QString::fromLatin1(belegart));
+    l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
+    l.Set(QStringLiteral("Soll_Konto"), QString::fromLatin1(soll));
+    l.Set(QStringLiteral("Haben_Konto"), QString::fromLatin1(haben));
+    l.SetBetrag(QStringLiteral("Brutto"), brutto);
+    l.SetMwstProzent(Currency());
+    return l.GetasString();
+}
+
 // One run of the special import from its menu entry; the protocol is shown after a run that
 // went through (a failed one shows its error instead).
 // zwischen adds what the converter asks before it converts.
@@ -489,17 +503,7 @@ TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportW
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
-                  const auto zeile = [&](const char* soll, const char* nr) {
-                      TVtlBewImportLine l;
-                      l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(von.addDays(4)));
-                      l.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
-                      l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
-                      l.Set(QStringLiteral("Soll_Konto"), QString::fromLatin1(soll));
-                      l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2700"));
-                      l.SetBetrag(QStringLiteral("Brutto"), Currency(12));
-                      l.SetMwstProzent(Currency());
-                      return l.GetasString();
-                  };
+                  const auto zeile = [&](const char* soll, const char* nr) { return bewZeile(von.addDays(4), "KA", nr, soll, "2700", Currency(12)); };
                   const Currency kasse = saldo("2700");
                   // The bookkeeper gives the interface a menu entry of its own: "Speichern" shows
                   // as soon as the menu settings change and keeps them.
@@ -924,15 +928,7 @@ TEST_F(Sonderimport, TheDocumentTypeTranslationIsAskedForKeptAndAppliedToEveryBo
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
                   const auto zeile = [&](const char* belegart, const char* nr) {
-                      TVtlBewImportLine l;
-                      l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(von.addDays(3)));
-                      l.Set(QStringLiteral("Belegart"), QString::fromLatin1(belegart));
-                      l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
-                      l.Set(QStringLiteral("Soll_Konto"), QStringLiteral("2800"));
-                      l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2700"));
-                      l.SetBetrag(QStringLiteral("Brutto"), Currency::FromString(QStringLiteral("33.33")));
-                      l.SetMwstProzent(Currency());
-                      return l.GetasString();
+                      return bewZeile(von.addDays(3), belegart, nr, "2800", "2700", Currency::FromString(QStringLiteral("33.33")));
                   };
                   const QString ini = GetProgIniName(QStringLiteral("VtlImpBel.ini"));
                   QFile::remove(ini);
