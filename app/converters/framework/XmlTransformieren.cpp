@@ -14,8 +14,10 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <locale.h>
 #include <memory>
 
 namespace XmlTransformieren {
@@ -91,10 +93,36 @@ void merken(void* ctx, const char* format, ...)
     static_cast<QStringList*>(ctx)->append(QString::fromUtf8(puffer).trimmed());
 }
 
+// XPath numbers are written with a point whatever the user's regional settings: the
+// transformation runs under the C number format on this thread only.
+class TCZahlenformat {
+public:
+    TCZahlenformat()
+    {
+        fC = newlocale(LC_NUMERIC_MASK, "C", duplocale(uselocale(nullptr)));
+        if (fC)
+            fVorher = uselocale(fC);
+    }
+    ~TCZahlenformat()
+    {
+        if (!fC)
+            return;
+        uselocale(fVorher);
+        freelocale(fC);
+    }
+    TCZahlenformat(const TCZahlenformat&) = delete;
+    TCZahlenformat& operator=(const TCZahlenformat&) = delete;
+
+private:
+    locale_t fC = nullptr;
+    locale_t fVorher = nullptr;
+};
+
 } // namespace
 
 QString XmlTransformieren(const QString& xml, const QString& stylesheet)
 {
+    const TCZahlenformat zahlen;
     const QByteArray xmlText = xml.toUtf8(), xslText = stylesheet.toUtf8();
     std::unique_ptr<xmlDoc, TDocFrei> dok = laden(xmlText, "XML-Dokument");
     std::unique_ptr<xmlDoc, TDocFrei> xsl = laden(xslText, "Stylesheet");

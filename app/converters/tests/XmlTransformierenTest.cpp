@@ -1,5 +1,5 @@
 // The XSLT routine of the program's stylesheets: a transformation with the internal-administrator
-// parameter, and everything an outside document or stylesheet could make it reach refused: an
+// parameter and XPath numbers with a point under every regional setting, and everything an outside document or stylesheet could make it reach refused: an
 // entity naming a local file stays unexpanded, document() of a file or of the network gives
 // nothing, an output document is not written, and a document that does not load is named with
 // line, column and text.
