@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QtCore/QString>
 // The converters of the special import, each registered with the creator registry at start.
 
 class TBaseVtlImportConverter;
@@ -13,6 +15,10 @@ void KassaRegistrieren();
 void DatevFormatRegistrieren();
 void RzaRegistrieren();
 void VeltaraBelegartRegistrieren();
+void SwsLohnRegistrieren();
+// The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
+// ";"-separated input); answers the file written.
+QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);
 // The service menu's commands of the transit account 9999.
 void TransitkontoBefehleRegistrieren();
 // Every converter and importer kind, in the order the dialog lists them.

@@ -16,6 +16,7 @@ void AlleRegistrieren()
     KassaRegistrieren();
     DatevFormatRegistrieren();
     RzaRegistrieren();
+    SwsLohnRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

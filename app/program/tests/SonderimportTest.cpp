@@ -975,3 +975,110 @@ TEST_F(Sonderimport, TheDocumentTypeTranslationIsAskedForKeptAndAppliedToEveryBo
               }),
               0);
 }
+
+// "SWS Lohn": the options ask only for the document type; payroll lines are sorted by account pair
+// and cost centre and merged where only amount and text differ; a line on a cost-accounting account
+// is followed by its cost line with the net amount at the account's rate, in the cost-line form of
+// the booking import; a line without document number takes the month of its date. The balances
+// follow the file.
+TEST_F(Sonderimport, SwsPayrollLinesAreMergedAndCarryTheirCostLines)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("swslohn"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(20);
+                  sachkontoDa("9100", "Löhne");
+                  // The expense account 7600 of the standard chart (input tax at its rate) with cost
+                  // centres, its cost type and the cost centre the payroll names, as the bookkeeper
+                  // sets them up.
+                  Currency satz;
+                  RunInTransaction([&] {
+                      TSachkonto s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      s.SetKeyKontonummer(QStringLiteral("7600"));
+                      s.GetPB()->Curr();
+                      ASSERT_EQ(s.GetPB()->status(), 0);
+                      TBaseMwstProzent p;
+                      satz = LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
+                      s.GetPB()->SetStatusFilter({});
+                      s.SKostenrechnung_Nr(kkKostenstellen);
+                      s.GetPB()->Update();
+                      TBaseKostenstelle kst;
+                      kst.Init();
+                      kst.SCode(QStringLiteral("200"));
+                      kst.SBezeichnung(QStringLiteral("Werkstatt"));
+                      kst.GetPB()->Insert();
+                      TBaseKostenart ka;
+                      ka.Init();
+                      ka.SCode(QStringLiteral("K7600"));
+                      ka.SBezeichnung(QStringLiteral("Material"));
+                      ka.GetPB()->Insert();
+                      TBaseSachkontoKst v;
+                      v.Init();
+                      v.fSachkonto_ID = s.fID;
+                      v.fKostenart_ID = ka.fID;
+                      v.fKostenstelle_ID = kst.fID;
+                      v.GetPB()->Insert();
+                  });
+                  ASSERT_GT(satz, Currency()) << "7600 carries input tax";
+                  const QString datum = tag.toString(QStringLiteral("ddMMyyyy"));
+                  const auto lohn = [&](const char* seite, const char* betrag, const char* konto, const char* nr, const char* gegen, const char* kst, const char* text) {
+                      return QStringLiteral("EUR;%1;%2;;%3;%4;;%5;%6;%7;;;;%8").arg(QLatin1String(seite), QLatin1String(betrag), QLatin1String(konto), QLatin1String(nr), datum,
+                                                                                   QLatin1String(gegen), QLatin1String(kst), QString::fromUtf8(text));
+                  };
+                  const QString datei = ordner + QStringLiteral("/DEV_01.txt");
+                  schreiben(datei, {lohn("H", "119,00", "7600", "L7", "2800", "200", "Kore"), lohn("S", "1.000,00", "2800", "", "9100", "100", "Lohn A"),
+                                    QStringLiteral("EUR;S;5,00;;2800"), lohn("S", "500,50", "2800", "", "9100", "100", "Lohn B")});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  TSammelBroadcastRecv meldungen(TLogMessage::Klasse, 0);
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "SWS Lohn", {datei}, QString(), [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) {
+                          auto* o = static_cast<TfmVtlImportConverter_DATEV_KNE*>(f);
+                          EXPECT_FALSE(o->edBelegartER->isVisibleTo(o));
+                          EXPECT_FALSE(o->edBelegartAR->isVisibleTo(o));
+                          optionenSetzen(f, "20", "", "KA");
+                      });
+                  }));
+                  // The merged file as the booking import filed it away, cost lines included.
+                  const QStringList n = QDir(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/SWS Lohn/orig")).entryList(QDir::Files, QDir::Name);
+                  ASSERT_FALSE(n.isEmpty());
+                  QFile f(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/SWS Lohn/orig/") + n.back());
+                  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                  QStringList zeilen = AnsiToStr(f.readAll()).split(QStringLiteral("\r\n"));
+                  zeilen.removeAll(QString());
+                  ASSERT_EQ(zeilen.size(), 3) << zeilen.join(u'\n').toStdString();
+                  using F = TVtlBewImpLine;
+                  const TVtlBewImpLine erste = TVtlBewImpLine::FromString(zeilen[0]);
+                  EXPECT_EQ(erste.Wert(F::Soll_Konto), QStringLiteral("7600")) << "side H: the account is debited";
+                  EXPECT_EQ(erste.Wert(F::Haben_Konto), QStringLiteral("2800"));
+                  EXPECT_EQ(erste.Wert(F::Kore_Zeilen), QStringLiteral("J"));
+                  EXPECT_EQ(erste.Wert(F::Belegart), QStringLiteral("KA"));
+                  // The cost line in the booking import's form: type, cost centre, amount, side.
+                  const QStringList k = zeilen[1].split(u'\t');
+                  ASSERT_GE(k.size(), 18) << zeilen[1].toStdString();
+                  EXPECT_EQ(k[0], QStringLiteral("K"));
+                  EXPECT_EQ(k[5], QStringLiteral("200"));
+                  // 119 x 100 / (100 + rate), to the cent, computed here.
+                  const __int128 netto = (__int128(Currency(119).Raw()) * Currency(100).Raw() * 2 + (Currency(100) + satz).Raw()) / (2 * (Currency(100) + satz).Raw());
+                  const Currency nettoCent = Currency::FromRaw(int64_t((netto + 50) / 100 * 100));
+                  EXPECT_EQ(k[10], nettoCent.ToString(2).replace(u'.', u','));
+                  if (satz == Currency(20))
+                      EXPECT_EQ(k[10], QStringLiteral("99,17"));
+                  EXPECT_TRUE(k[17].isEmpty()) << "the side of the G/L movement";
+                  const TVtlBewImpLine lohnzeile = TVtlBewImpLine::FromString(zeilen[2]);
+                  EXPECT_EQ(lohnzeile.Wert(F::Soll_Konto), QStringLiteral("9100"));
+                  EXPECT_EQ(lohnzeile.Betrag(F::Brutto), Currency::FromString(QStringLiteral("1500.50"))) << "both lines merged";
+                  EXPECT_EQ(lohnzeile.Wert(F::Buchungstext), QStringLiteral("Lohn A, Lohn B"));
+                  EXPECT_EQ(lohnzeile.Wert(F::Belegnummer), tag.toString(QStringLiteral("yyyyMM")));
+                  EXPECT_TRUE(lohnzeile.Wert(F::Kore_Zeilen).isEmpty()) << "9100 has no cost accounting";
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  EXPECT_EQ(nachher.at(QStringLiteral("9100")) - vorher.at(QStringLiteral("9100")), Currency::FromString(QStringLiteral("1500.50")));
+                  EXPECT_EQ(nachher.at(QStringLiteral("2800")) - vorher.at(QStringLiteral("2800")), -Currency::FromString(QStringLiteral("1619.50")))
+                      << meldungen.Texte().join(u'\n').toStdString();
+                  EXPECT_EQ(nachher.at(QStringLiteral("7600")) - vorher.at(QStringLiteral("7600")), nettoCent) << "the net on the expense account";
+              }),
+              0);
+}
