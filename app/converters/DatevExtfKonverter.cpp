@@ -8,8 +8,11 @@
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/DatevDatei.h"
 #include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/Transitkonto.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
+
+#include "app/bookingimport/KoreImportZeile.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -20,14 +23,19 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QFormLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -116,7 +124,11 @@ public:
     {
         TVtlImportConverter_VELTARA_BASE::StartImport();
         if (InternerAdmin) {
-            Melden(6, QStringLiteral("Die Bereinigung des Transitkontos 9999 ist in dieser Version noch nicht verfügbar."));
+            const Transitkonto::TBereinigung r = Transitkonto::CleanUp999(false);
+            Melden(6, QStringLiteral("Transitkonto %1 bereinigt: %2 Zeilenpaare zusammengeführt, %3 Belege mit mehreren Zeilen zusammengefasst")
+                          .arg(Transitkonto::Kontonummer)
+                          .arg(r.Paare)
+                          .arg(r.Folgen));
             SaldoDiffPruefen();
         }
     }
@@ -187,8 +199,20 @@ public:
         return InKommaListe(fOpt.kundenKreis, konto.left(1)) ? QStringLiteral("K") : QStringLiteral("L");
     }
 
-private:
+protected:
     TOptionen fOpt;
+
+    // The card and branch rule of a booking text: "KARTE rest" with KARTE in the configured
+    // "Karten" puts the branch of "rest" before the document number of the open item.
+    static void textRegeln(TVtlBewImportLine& l, const QString& text, const QString& nr, const QString& karten, const TIniFile& cfg)
+    {
+        const qsizetype blank = text.indexOf(u' ');
+        if (blank > 0 && InKommaListe(karten, text.left(blank))) {
+            const QString rest = text.mid(blank + 1);
+            const QString filiale = cfg.ReadString(QStringLiteral("Filialen"), rest, rest);
+            l.Set(QStringLiteral("Rechnungsnummer"), filiale.isEmpty() ? nr : filiale + u'-' + nr);
+        }
+    }
 
     void ShowOptions()
     {
@@ -215,7 +239,7 @@ private:
 
     // The files a slot names, with the options and the list of converted files brought up to
     // date. In all-files mode a file this client converted already is passed over (and said so).
-    QStringList dateienVorbereiten(int slot, bool& alleDateien, std::unique_ptr<TIniFile>& cfg)
+    QStringList dateienVorbereiten(int slot, bool& alleDateien, std::unique_ptr<TIniFile>& cfg, const QString& muster = QStringLiteral("EXTF_*.csv"))
     {
         QString datei = GetInputFileName(slot);
         TfmVtlImportConverter_DATEV_KNE f;
@@ -241,7 +265,7 @@ private:
         }
         QStringList r;
         QDir ordner(fi.absolutePath());
-        const QStringList gefunden = ordner.entryList({QStringLiteral("EXTF_*.csv")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        const QStringList gefunden = ordner.entryList({muster}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QString& n : gefunden) {
             const QString voll = ordner.absoluteFilePath(n);
             if (bereits.contains(voll, Qt::CaseInsensitive)) {
@@ -526,12 +550,7 @@ private:
         QString text = Feld(f, 14);
         if (Feld(f, 15) == QLatin1String("1"))
             l.Set(QStringLiteral("Mahnsperre_Short"), QStringLiteral("J"));
-        const qsizetype blank = text.indexOf(u' ');
-        if (blank > 0 && InKommaListe(karten, text.left(blank))) {
-            const QString teil = text.left(blank), rest = text.mid(blank + 1);
-            const QString filiale = cfg.ReadString(QStringLiteral("Filialen"), rest, rest);
-            l.Set(QStringLiteral("Rechnungsnummer"), filiale.isEmpty() ? nr : filiale + u'-' + nr);
-        }
+        textRegeln(l, text, nr, karten, cfg);
         const auto anhaengen = [](const QString& a, const QString& b) { return a.isEmpty() ? b : b.isEmpty() ? a : a + QStringLiteral("\r\n") + b; };
         if (info1)
             text = anhaengen(text, Feld(f, 22));
@@ -678,11 +697,180 @@ private:
     }
 };
 
+// "SWS Lohn": payroll postings of the SWS payroll system (";"-separated, in all-files mode every
+// "DEV_*.txt" of the folder), sorted by account pair and cost centre, a cost line (cost centre and
+// net amount at the account's rate) after each line on a cost-accounting account, and then merged
+// like the grouping converter does. It shares the
+// options, "EXTFImport.cfg", the work folder and the list of converted files with DATEV EXTF.
+class TVtlImportConverter_DATEV_SWS_LOHN : public TVtlImportConverter_DATEV_EXTF {
+public:
+    QString GetFriendlyName() const override { return QStringLiteral("SWS Lohn"); }
+    void InitImportFileConfigs() override { SlotAnhaengen("Bewegungsdaten-Datei:", "TXT-Datei|*.txt;*.ASC"); }
+    void ConvertFiles() override
+    {
+        if (GetInputFileName(0).isEmpty())
+            return;
+        ImporterAnhaengen(QStringLiteral("VTL_BEW"), DoLohnConvert(), GetInputFileName(0));
+    }
+    // Neither the transit clean-up nor the balance comparison of DATEV EXTF.
+    void StartImport() override { TVtlImportConverter_VELTARA_BASE::StartImport(); }
+
+private:
+    QString DoLohnConvert()
+    {
+        {
+            TfmVtlImportConverter_DATEV_KNE f(Application().MainForm());
+            f.Laden();
+            for (QLineEdit* e : {f.edBelegartER, f.edBelegartAR})
+                e->setVisible(false);
+            if (auto* form = f.findChild<QFormLayout*>()) {
+                for (QLineEdit* e : {f.edBelegartER, f.edBelegartAR})
+                    if (QWidget* l = form->labelForField(e))
+                        l->setVisible(false);
+                if (auto* l = qobject_cast<QLabel*>(form->labelForField(f.edBelegart)))
+                    l->setText(QStringLiteral("Belegart"));
+            }
+            if (!GetInputFileName(0).startsWith(u'@') && f.ShowModal() != mrOk)
+                throw ESilentRIViolation(QStringLiteral("Abbruch"));
+            f.Speichern();
+        }
+        bool alle = false;
+        std::unique_ptr<TIniFile> cfg;
+        const QStringList dateien = dateienVorbereiten(0, alle, cfg, QStringLiteral("DEV_*.txt"));
+        const QString karten = cfg->ReadString(QStringLiteral("Default"), QStringLiteral("Karten"), QString());
+        const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
+        TVtlTextWriter w(journal, true);
+        QStringList schluessel;
+        for (const QString& datei : dateien) {
+            struct TEintrag {
+                QStringList f;
+                QString sortierung;
+            };
+            std::vector<TEintrag> eintraege;
+            {
+                TVtlTextReader r(datei);
+                QString z;
+                while (r.ReadLine(z)) {
+                    QStringList f = CsvTeilen(z, u';', u'"');
+                    if (f.size() < 14)
+                        continue;
+                    const QString s = f[8] + u'#' + f[4];
+                    if (!schluessel.contains(s))
+                        schluessel << s;
+                    eintraege.push_back({f, QStringLiteral("%1").arg(schluessel.indexOf(s), 7, 10, QLatin1Char('0')) + f[9]});
+                }
+            }
+            std::stable_sort(eintraege.begin(), eintraege.end(), [](const TEintrag& a, const TEintrag& b) { return a.sortierung < b.sortierung; });
+            for (const TEintrag& e : eintraege)
+                lohnZeile(w, e.f, *cfg, karten, datei);
+            if (alle)
+                alsUebernommenMerken(datei);
+        }
+        w.Close();
+        const QString tmp = journal + QStringLiteral(".tmp");
+        QFile::remove(tmp);
+        if (!QFile::rename(journal, tmp))
+            throw EInOutError(QStringLiteral("Die Datei %1 kann nicht nach %2 umbenannt werden").arg(journal, tmp));
+        return Konverter::VeltaraGruppieren(tmp, GetTmpOutputDir());
+    }
+
+    // gross x 100 / (100 + rate) to four decimals, written "#0.00" with a decimal comma; each
+    // step rounds half away from zero.
+    static QString nettoText(Currency brutto, Currency satz)
+    {
+        const auto runden = [](__int128 n, __int128 d) {
+            const __int128 a = n < 0 ? -n : n;
+            const __int128 q = (2 * a + d) / (2 * d);
+            return n < 0 ? -q : q;
+        };
+        const __int128 netto = runden(__int128(brutto.Raw()) * Currency(100).Raw(), (Currency(100) + satz).Raw());
+        const __int128 cent = runden(netto, Currency::Scale / 100);
+        const long long c = (long long)(cent < 0 ? -cent : cent);
+        return QStringLiteral("%1%2,%3").arg(cent < 0 ? QStringLiteral("-") : QString()).arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+    }
+
+    // A G/L account with cost accounting, and its VAT rate (0 without one).
+    static bool koreKonto(const QString& nr, Currency& satz)
+    {
+        TSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKontonummer(nr);
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() != 0 || s.LKostenrechnung_Nr() == kkOhne)
+            return false;
+        TBaseMwstProzent p;
+        satz = LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
+        return true;
+    }
+
+    void lohnZeile(TVtlTextWriter& w, const QStringList& roh, const TIniFile& cfg, const QString& karten, const QString& datei) const
+    {
+        const auto feld = [&](int n) {
+            QString v = roh.value(n - 1);
+            if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+                v = v.mid(1, v.size() - 2);
+            return v;
+        };
+        TVtlBewImportLine l;
+        l.SetInt(QStringLiteral("Lfnd_Nr"), 1);
+        const QString d = feld(8).trimmed();
+        TDateTime datum(0);
+        if (!d.isEmpty()) {
+            const QDate q = QDate::fromString(d.left(8), QStringLiteral("ddMMyyyy"));
+            if (!q.isValid())
+                throw EConvertError(QStringLiteral("%1: \"%2\" ist kein Datum").arg(datei, d));
+            datum = TDateTime::FromDate(q);
+        }
+        l.SetDatum(QStringLiteral("Belegdatum"), datum);
+        QString belegart = fOpt.belegartKA;
+        const QString nr = feld(6).trimmed().isEmpty() && double(datum) != 0 ? datum.ToDate().toString(QStringLiteral("yyyyMM")) : feld(6).trimmed();
+        l.Set(QStringLiteral("Belegnummer"), nr);
+        const QString text = feld(14);
+        l.Set(QStringLiteral("Buchungstext"), text);
+        textRegeln(l, text, nr, karten, cfg);
+        l.Set(QStringLiteral("Waehrung"), feld(1));
+        const bool s = feld(2).trimmed() == QLatin1String("S");
+        const QString soll = (s ? feld(9) : feld(5)).trimmed(), haben = (s ? feld(5) : feld(9)).trimmed();
+        l.Set(QStringLiteral("Soll_Konto"), soll);
+        l.Set(QStringLiteral("Haben_Konto"), haben);
+        belegart = cfg.ReadString(QStringLiteral("Belegart"), soll, belegart);
+        belegart = cfg.ReadString(QStringLiteral("Belegart"), haben, belegart);
+        l.Set(QStringLiteral("Belegart"), belegart);
+        Currency brutto;
+        if (!DezimalKommaBetrag(feld(3), brutto))
+            brutto = Currency();
+        Currency satz;
+        const bool sollKore = koreKonto(soll, satz);
+        const bool habenKore = !sollKore && koreKonto(haben, satz);
+        const QString kst = feld(10).trimmed();
+        QString kore;
+        if ((sollKore || habenKore) && !kst.isEmpty()) {
+            // In the cost-line form of our booking import: cost centre and net amount;
+            QStringList k(KoreImportZeile::AnzahlFelder);
+            k[KoreImportZeile::Satzart - 1] = QStringLiteral("K");
+            k[KoreImportZeile::Kostenstelle - 1] = kst;
+            k[KoreImportZeile::Betrag - 1] = nettoText(brutto, satz);
+            // no side: the cost line belongs to the line's G/L movement
+            kore = k.join(u'\t') + u'\t';
+            l.Set(QStringLiteral("Kore_Zeilen"), QStringLiteral("J"));
+        }
+        l.SetBetrag(QStringLiteral("Brutto"), brutto);
+        l.SetMwstProzent(Currency(-1));
+        w.WriteLine(l.GetasString());
+        if (!kore.isEmpty())
+            w.WriteLine(kore);
+    }
+};
+
 } // namespace
 
 namespace Konverter {
 void DatevExtfRegistrieren()
 {
     VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("DATEV EXTF CSV"), [] { return std::make_unique<TVtlImportConverter_DATEV_EXTF>(); });
+}
+void SwsLohnRegistrieren()
+{
+    VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("SWS Lohn"), [] { return std::make_unique<TVtlImportConverter_DATEV_SWS_LOHN>(); });
 }
 } // namespace Konverter

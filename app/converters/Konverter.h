@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QtCore/QString>
 // The converters of the special import, each registered with the creator registry at start.
 
 class TBaseVtlImportConverter;
@@ -10,6 +12,15 @@ void DatevExtfRegistrieren();
 void DatevKneRegistrieren();
 void As400Registrieren();
 void KassaRegistrieren();
+void DatevFormatRegistrieren();
+void RzaRegistrieren();
+void VeltaraBelegartRegistrieren();
+void SwsLohnRegistrieren();
+// The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
+// ";"-separated input); answers the file written.
+QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);
+// The service menu's commands of the transit account 9999.
+void TransitkontoBefehleRegistrieren();
 // Every converter and importer kind, in the order the dialog lists them.
 void AlleRegistrieren();
 } // namespace Konverter

@@ -8,12 +8,17 @@ void AlleRegistrieren()
 {
     VtlImporte::Registrieren();
     VeltaraRegistrieren();
+    VeltaraBelegartRegistrieren();
     DatevExtfRegistrieren();
     DatevKneRegistrieren();
     VeltaraGruppierenRegistrieren();
     As400Registrieren();
     KassaRegistrieren();
+    DatevFormatRegistrieren();
+    RzaRegistrieren();
+    SwsLohnRegistrieren();
     FVtlImportD::Installieren();
+    TransitkontoBefehleRegistrieren();
 }
 
 } // namespace Konverter

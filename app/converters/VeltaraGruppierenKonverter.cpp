@@ -25,7 +25,7 @@ public:
 protected:
     void BewegungenAnhaengen(const QString& bew) override { ImporterAnhaengen(QStringLiteral("VTL_BEW"), DoBewConvert(), bew); }
 
-private:
+public:
     QString DoBewConvert()
     {
         const QString ein = GetInputFileName(2);
@@ -113,6 +113,14 @@ private:
 } // namespace
 
 namespace Konverter {
+QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner)
+{
+    TVtlImportConverter_Veltara_Belegart g;
+    g.SetTmpOutputDir(tmpOrdner);
+    g.SetInputFileName(2, journal);
+    return g.DoBewConvert();
+}
+
 void VeltaraGruppierenRegistrieren()
 {
     VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("Veltara Schnittstelle (Gruppieren)"),

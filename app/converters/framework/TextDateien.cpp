@@ -185,3 +185,9 @@ bool DezimalKommaBetrag(const QString& text, Currency& wert)
         return false;
     return Currency::TryFromString(t, wert);
 }
+
+Currency TextZuBetrag(const QString& text, Currency standard)
+{
+    Currency c;
+    return !text.trimmed().isEmpty() && DezimalKommaBetrag(text, c) ? c : standard;
+}

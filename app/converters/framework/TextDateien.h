@@ -83,3 +83,7 @@ private:
 // Amounts of outside files with a decimal comma and grouping points ("1.234,56"): every "." is
 // removed and the rest read with four decimals. False for a text that is no amount.
 bool DezimalKommaBetrag(const QString& text, Currency& wert);
+
+// The amount reader of the converters that take a default: every "." removed, the rest read with
+// a decimal comma; the default for an empty text and for one that is no amount.
+Currency TextZuBetrag(const QString& text, Currency standard);

@@ -169,6 +169,10 @@ TEST_P(KonverterRahmenGebietsschema, DatevAmountsDatesAndHeadersReadAlike)
         EXPECT_EQ(ok, *b.wert != 0) << b.text;
         if (ok)
             EXPECT_EQ(c, Currency::FromString(QString::fromLatin1(b.wert))) << b.text;
+        // With a default: taken for the empty text as for one that is no amount.
+        const Currency standard = Currency::FromString(QStringLiteral("7.77"));
+        EXPECT_EQ(TextZuBetrag(QString::fromLatin1(b.text), standard),
+                  ok && *b.text ? Currency::FromString(QString::fromLatin1(b.wert)) : standard) << b.text;
     }
     EXPECT_EQ(DatevDatei::Betrag({QStringLiteral("\"1.234,56\"")}, 1), Currency::FromString(QStringLiteral("1234.56")));
     EXPECT_EQ(DatevDatei::Betrag({QStringLiteral("kaputt")}, 1), Currency()) << "unreadable counts as 0";

@@ -925,4 +925,15 @@ inline void angeklickt(TfmMainFibu& main, const QStringList& pfad)
     QApplication::processEvents();
 }
 
+// Every account's balance of the open client, by account number.
+inline std::map<QString, Currency> alleSalden()
+{
+    std::map<QString, Currency> r;
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        r[k.LKtonr().trimmed()] = k.LSaldo();
+    return r;
+}
+
 } // namespace erstermonat

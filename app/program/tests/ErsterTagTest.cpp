@@ -2788,6 +2788,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
     {"miExportalleStdDruckformulare", "Information: 0 Standard-Formulare nach"},
     {"ImportalleStdDruckformularenurRTM1", "Information: 0 Standard-Formulare aus"},
+    {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
+    {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},
     {"miInterninEinAusMandantumwandeln", "nicht verfügbar"},
     {"miInternBankCodeBereinigen", "Warten"},
     {"miMandantSperren", "Modal: fmMandantSperrenTest"},

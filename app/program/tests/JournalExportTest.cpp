@@ -15,17 +15,6 @@
 namespace erstermonat {
 namespace {
 
-// Every account's balance of the open client, by account number.
-std::map<QString, Currency> alleSalden()
-{
-    std::map<QString, Currency> r;
-    TKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-        r[k.LKtonr().trimmed()] = k.LSaldo();
-    return r;
-}
-
 QByteArray inhalt(const QString& datei)
 {
     QFile f(datei);

@@ -7,6 +7,7 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/converters/FBelegartUebersetzung.h"
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -14,7 +15,13 @@
 #include "app/services/HBBase.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -24,6 +31,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <QtCore/QScopeGuard>
+#include <QtTest/QTest>
 
 #include <map>
 
@@ -135,6 +143,38 @@ void dialogAusfuehren(TScriptedUiServices& ui, const char* konverter, const QStr
     });
 }
 
+// A booking line of our own interface without VAT.
+QString bewZeile(const QDate& tag, const char* belegart, const char* nr, const char* soll, const char* haben, Currency brutto)
+{
+    TVtlBewImportLine l;
+    l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(tag));
+    l.Set(QStringLiteral("Belegart"), QString::fromLatin1(belegart));
+    l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
+    l.Set(QStringLiteral("Soll_Konto"), QString::fromLatin1(soll));
+    l.Set(QStringLiteral("Haben_Konto"), QString::fromLatin1(haben));
+    l.SetBetrag(QStringLiteral("Brutto"), brutto);
+    l.SetMwstProzent(Currency());
+    return l.GetasString();
+}
+
+// One run of the special import from its menu entry; the protocol is shown after a run that
+// went through (a failed one shows its error instead).
+// zwischen adds what the converter asks before it converts.
+void sonderimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& dateien, const QString& fehler = QString(),
+                      const std::function<void()>& zwischen = {})
+{
+    dialogAusfuehren(ui, konverter, dateien);
+    if (zwischen)
+        zwischen();
+    if (fehler.isEmpty())
+        ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+    else
+        ui.ExpectMessage(fehler, mrOk);
+    main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
+}
+
 // The intermediate journal a run wrote, as the booking import filed it away (the newest).
 std::vector<TVtlBewImpLine> journal(const QString& ordner)
 {
@@ -148,6 +188,112 @@ std::vector<TVtlBewImpLine> journal(const QString& ordner)
     for (const QByteArray& z : f.readAll().split('\n'))
         if (z.startsWith('J'))
             r.push_back(TVtlBewImpLine::FromString(AnsiToStr(z.endsWith('\r') ? z.chopped(1) : z)));
+    // The empty line a converter may begin its file with.
+    std::erase_if(r, [](const TVtlBewImpLine& l) { return l.AsString().trimmed().isEmpty() || l.AsString().remove(u'\t') == QLatin1String("J"); });
+    return r;
+}
+
+// The G/L account of that number, made when the chart lacks it (the user's own account).
+int32_t sachkontoDa(const char* nr, const char* name)
+{
+    TKonto da;
+    da.GetPB()->SetStatusFilter({4, 9});
+    da.SetKeyKtonr(QString::fromLatin1(nr));
+    da.GetPB()->Curr();
+    if (da.GetPB()->status() == 0)
+        return da.fID;
+    TSachkonto k;
+    RunInTransaction([&] {
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SBezeichnung(QString::fromLatin1(name));
+        k.SArt_Nr(saAufwand);
+        k.SMwst_Art_Nr(maKeine);
+        k.GetPB()->Insert();
+    });
+    EXPECT_EQ(k.GetPB()->status(), 0);
+    return k.fID;
+}
+
+// One journal line as the client holds it: its header's document number, its accounts, the
+// sum of its movements on the transit account, and every movement's VAT-return account.
+struct TGebuchteZeile {
+    QString beleg, soll, haben, text;
+    int32_t header = 0;
+    int transitBewegungen = 0;
+    std::vector<int32_t> uvaKonten;
+};
+
+std::vector<TGebuchteZeile> gebuchteZeilen(int32_t transitID)
+{
+    std::vector<TGebuchteZeile> r;
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+        TJournalZeile l;
+        l.GetPB()->SetStatusFilter({4, 9});
+        l.SetKeyID(z.fID);
+        l.GetPB()->Curr();
+        TJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyID(l.fJouHead_ID);
+        h.GetPB()->Curr();
+        TGebuchteZeile g {h.LBelegnummer().trimmed(), l.LSollKonto().trimmed(), l.LHabenKonto().trimmed(), l.LBuchungstext(), l.fJouHead_ID};
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyRJournal_Zeile(l.fID);
+        for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == l.fID; kb.GetPB()->Next()) {
+            g.transitBewegungen += kb.fKonto_ID == transitID;
+            g.uvaKonten.push_back(kb.fUVA_Konto_ID);
+        }
+        r.push_back(g);
+    }
+    return r;
+}
+
+// The older DATEV data files, written here byte by byte: 256-byte blocks whose last six bytes are
+// zero fill (a record goes on in the next block), the 80-byte feed line, the version record, the
+// records and the client total.
+QByteArray kneDatendatei(int jahr, const QList<QByteArray>& saetze, long long summe, bool mitSumme = true)
+{
+    const QByteArray jj = QByteArray::number(jahr % 100).rightJustified(2, '0');
+    QByteArray vorlauf = "\x1d\x18" "1" "001" "11" "AB" "0001234" "00001" "0001" + jj + "0101" + jj + "3112" + jj + "001" "    "
+                         + QByteArray(32, ' ') + "y";
+    EXPECT_EQ(vorlauf.size(), 80);
+    QByteArray inhalt = "\xb5" "1,4,4,SELF" "\x1c" "y";
+    for (const QByteArray& s : saetze)
+        inhalt += s;
+    if (mitSumme)
+        inhalt += (summe < 0 ? "w" : "x") + QByteArray::number(std::llabs(summe)).rightJustified(14, '0') + "yz";
+    QByteArray datei = vorlauf;
+    for (const char c : inhalt) {
+        if (datei.size() % 256 == 250)
+            datei += QByteArray(6, '\0');
+        datei += c;
+    }
+    datei += QByteArray((256 - datei.size() % 256) % 256, '\0');
+    return datei;
+}
+
+// The control file DV01 naming data files 1 to n.
+QByteArray kneSteuerdatei(int jahr, int n)
+{
+    QByteArray d = "001" "   " "0001234" "Berater  " " " + QByteArray::number(n).rightJustified(5, '0') + QByteArray::number(n).rightJustified(5, '0')
+                   + QByteArray(95, ' ');
+    const QByteArray jj = QByteArray::number(jahr % 100).rightJustified(2, '0');
+    for (int i = 1; i <= n; ++i)
+        d += "V" + QByteArray::number(i).rightJustified(5, '0') + "11" "AB" "0001234" "00001" "0001" + jj + "0000" "0101" + jj + "3112" + jj
+             + "001" "    " "00002" "001" " " "1" "1,4,4,SELF" "    " + QByteArray(53, ' ');
+    EXPECT_EQ(d.size(), 128 * (n + 1));
+    return d;
+}
+
+std::vector<TGebuchteZeile> desBelegs(const std::vector<TGebuchteZeile>& alle, const char* beleg)
+{
+    std::vector<TGebuchteZeile> r;
+    for (const auto& z : alle)
+        if (z.beleg == QLatin1String(beleg))
+            r.push_back(z);
     return r;
 }
 
@@ -357,17 +503,7 @@ TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportW
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
-                  const auto zeile = [&](const char* soll, const char* nr) {
-                      TVtlBewImportLine l;
-                      l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(von.addDays(4)));
-                      l.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
-                      l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
-                      l.Set(QStringLiteral("Soll_Konto"), QString::fromLatin1(soll));
-                      l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2700"));
-                      l.SetBetrag(QStringLiteral("Brutto"), Currency(12));
-                      l.SetMwstProzent(Currency());
-                      return l.GetasString();
-                  };
+                  const auto zeile = [&](const char* soll, const char* nr) { return bewZeile(von.addDays(4), "KA", nr, soll, "2700", Currency(12)); };
                   const Currency kasse = saldo("2700");
                   // The bookkeeper gives the interface a menu entry of its own: "Speichern" shows
                   // as soon as the menu settings change and keeps them.
@@ -489,6 +625,460 @@ TEST_F(Sonderimport, KneLinesTakeNumberAndAccountFromTheirOwnFieldsAndAs400Wants
                   QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   EXPECT_TRUE(QFileInfo::exists(falsch));
+              }),
+              0);
+}
+
+// Converted documents without one counter account come in against the transit account 9999. The
+// service menu's "Clean9999Split" merges them: a pair of lines becomes one line between the real
+// accounts, a document of three lines keeps them under one header without their 9999 postings,
+// a document whose transit postings miss by a cent stays as it is; no balance moves. "UVA_Konto
+// 9999 korr" then gives the merged sale's VAT-return account the real counter account.
+TEST_F(Sonderimport, TheTransitAccountIsCleanedUpWhereItsPostingsCancelWithinADocumentAndNoBalanceMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("transit"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+    // number, debit, credit, amount, VAT rate, text
+    struct TZeile {
+        const char* beleg;
+        const char* soll;
+        const char* haben;
+        const char* betrag;
+        int prozent;
+        const char* text;
+    };
+    const std::vector<TZeile> zeilen = {
+        {"T1", "2800", "9999", "50.00", 0, "Teil a"},     {"T1", "9999", "7600", "50.00", 0, "Teil b"},
+        {"T2", "2800", "9999", "120.00", 0, "Eingang"},   {"T2", "9999", "7600", "100.00", 0, "Aufwand"},
+        {"T2", "9999", "2700", "20.00", 0, "Kassa"},      {"T3", "2800", "9999", "30.00", 0, "Fast"},
+        {"T3", "9999", "7600", "29.99", 0, "Daneben"},    {"T4", "2800", "9999", "120.00", 0, "Verkauf"},
+        {"T4", "9999", "4000", "120.00", 20, "Erlös 20"},
+    };
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const int32_t transit = sachkontoDa("9999", "Transitkonto");
+                  QStringList text;
+                  std::map<QString, Currency> erwartet;
+                  for (const TZeile& z : zeilen) {
+                      TVtlBewImportLine l;
+                      l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(von.addDays(6)));
+                      l.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
+                      l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(z.beleg));
+                      l.Set(QStringLiteral("Soll_Konto"), QString::fromLatin1(z.soll));
+                      l.Set(QStringLiteral("Haben_Konto"), QString::fromLatin1(z.haben));
+                      l.Set(QStringLiteral("Buchungstext"), QString::fromUtf8(z.text));
+                      const Currency brutto = Currency::FromString(QString::fromLatin1(z.betrag));
+                      l.SetBetrag(QStringLiteral("Brutto"), brutto);
+                      const Currency mwst = steuer(brutto, z.prozent);
+                      l.SetBetrag(QStringLiteral("Mwst"), mwst);
+                      l.SetMwstProzent(Currency(z.prozent));
+                      text << l.GetasString();
+                      erwartet[QString::fromLatin1(z.soll)] += brutto;
+                      erwartet[QString::fromLatin1(z.haben)] -= brutto - mwst;
+                  }
+                  schreiben(datei, text);
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "Veltara Schnittstelle", {QString(), QString(), datei}));
+                  const std::map<QString, Currency> importiert = alleSalden();
+                  for (const auto& [konto, s] : erwartet)
+                      EXPECT_EQ(importiert.at(konto) - vorher.at(konto), s) << konto.toStdString();
+                  EXPECT_EQ(importiert.at(QStringLiteral("9999")) - vorher.at(QStringLiteral("9999")), -Currency::FromString(QStringLiteral("0.01")))
+                      << "T3 misses by a cent";
+                  const std::vector<TGebuchteZeile> davor = gebuchteZeilen(transit);
+                  ASSERT_EQ(desBelegs(davor, "T2").size(), 3u);
+                  ASSERT_EQ(desBelegs(davor, "T1").size(), 2u);
+
+                  // "Nein" to the backup question runs it without one; the protocol says so.
+                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+                  TSammelBroadcastRecv meldungen(TBroadcastKlasse::Log, 5);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("intern"), QStringLiteral("Clean9999Split")});
+                  ASSERT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const QString protokoll = meldungen.Texte().join(u'\n');
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Ohne Sicherung ausgeführt: Clean9999Split"))) << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("2 Zeilenpaare zusammengeführt, 1 Belege mit mehreren Zeilen"))) << protokoll.toStdString();
+
+                  // No balance moved, 9999 included: the postings that went cancelled each other.
+                  EXPECT_EQ(alleSalden(), importiert);
+                  const std::vector<TGebuchteZeile> danach = gebuchteZeilen(transit);
+                  const auto t1 = desBelegs(danach, "T1");
+                  ASSERT_EQ(t1.size(), 1u);
+                  EXPECT_EQ(t1[0].soll, QStringLiteral("2800"));
+                  EXPECT_EQ(t1[0].haben, QStringLiteral("7600"));
+                  EXPECT_EQ(t1[0].text, QStringLiteral("Teil a\r\nTeil b"));
+                  EXPECT_EQ(t1[0].transitBewegungen, 0);
+                  const auto t2 = desBelegs(danach, "T2");
+                  ASSERT_EQ(t2.size(), 3u) << "three lines keep their real accounts";
+                  for (const auto& z : t2) {
+                      EXPECT_EQ(z.transitBewegungen, 0);
+                      EXPECT_EQ(z.header, t2[0].header);
+                  }
+                  EXPECT_EQ(t2[0].soll, QStringLiteral("2800"));
+                  EXPECT_EQ(t2[1].haben, QStringLiteral("7600"));
+                  EXPECT_EQ(t2[2].haben, QStringLiteral("2700"));
+                  const auto t3 = desBelegs(danach, "T3");
+                  ASSERT_EQ(t3.size(), 2u) << "a cent apart: unchanged";
+                  EXPECT_EQ(t3[0].transitBewegungen + t3[1].transitBewegungen, 2);
+                  const auto t4 = desBelegs(danach, "T4");
+                  ASSERT_EQ(t4.size(), 1u);
+                  EXPECT_EQ(t4[0].soll, QStringLiteral("2800"));
+                  EXPECT_EQ(t4[0].haben, QStringLiteral("4000"));
+                  int transitBewegungen = 0;
+                  for (const auto& z : danach)
+                      transitBewegungen += z.transitBewegungen;
+                  EXPECT_EQ(transitBewegungen, 2) << "only T3's postings stay on 9999";
+
+                  // The older transit imports left 9999 as the VAT-return account of the sale's
+                  // movements (the booking import of this program names the real account); such a
+                  // movement gets the account of its line's other side.
+                  const auto uvaTransit = [&] {
+                      int n = 0;
+                      for (const auto& z : desBelegs(gebuchteZeilen(transit), "T4"))
+                          n += int(std::count(z.uvaKonten.begin(), z.uvaKonten.end(), transit));
+                      return n;
+                  };
+                  int32_t erloes = 0;
+                  RunInTransaction([&] {
+                      TBaseKontoBewegung kb;
+                      kb.GetPB()->SetStatusFilter({4, 9});
+                      for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+                          if (kb.fKonto_ID == sachkontoDa("4000", "Erlöse") && !kb.fSollbuchung)
+                              erloes = kb.fID;
+                      ASSERT_NE(erloes, 0);
+                      kb.SetKeyID(erloes);
+                      kb.GetPB()->Curr();
+                      kb.fUVA_Konto_ID = transit;
+                      kb.GetPB()->SetStatusFilter({});
+                      kb.GetPB()->NCCUpdate();
+                  });
+                  EXPECT_EQ(uvaTransit(), 1);
+                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("intern"), QStringLiteral("UVA_Konto 9999 korr")});
+                  ASSERT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(uvaTransit(), 0);
+                  TBaseKontoBewegung repariert;
+                  repariert.GetPB()->SetStatusFilter({4, 9});
+                  repariert.SetKeyID(erloes);
+                  repariert.GetPB()->Curr();
+                  EXPECT_EQ(repariert.fUVA_Konto_ID, sachkontoDa("2800", "Bank")) << "the debit side of the merged line";
+                  EXPECT_EQ(alleSalden(), importiert);
+              }),
+              0);
+}
+
+// "DATEV Schnittstelle" reads the older data-file group the bookkeeper names by its control file:
+// amounts in hundredths with their sign, a negative amount booked the other way round unless the
+// credit account is the shorter one, the document date from DDMM and the header's year, and the
+// last record of the file like every other. A file cut short before its client total is named
+// with its record and leaves nothing booked.
+TEST_F(Sonderimport, TheOlderDatevDataFilesAreReadThroughTheirLastRecordAndAFileCutShortBooksNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("datevalt"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+                  sachkontoDa("9100", "Verrechnung");
+                  sachkontoDa("400", "Kurz");
+                  // amount (hundredths), contra (credit), number, DDMM, account (debit), text
+                  struct TSatzDaten {
+                      const char* betrag;
+                      const char* gegenkonto;
+                      const char* beleg;
+                      const char* datum;
+                      const char* konto;
+                      const char* text;
+                  };
+                  const std::vector<TSatzDaten> daten = {
+                      {"+12345", "2700", "D1", "503", "2800", "Einlage"},  {"-5000", "2800", "D2", "1503", "9100", "Umgekehrt"},
+                      {"-700", "400", "D3", "1603", "9100", "Kurzes Haben"}, {"+9999", "9100", "D4", "3103", "2700", "Letzter Satz"},
+                  };
+                  QList<QByteArray> saetze;
+                  long long summe = 0;
+                  for (const TSatzDaten& d : daten) {
+                      saetze << QByteArray(d.betrag) + "a" + d.gegenkonto + "\xbd" + d.beleg + "\x1c" + "d" + d.datum + "e" + d.konto + "\x1e" + d.text
+                                    + "\x1c" "\xb3" "EUR" "\x1c" "y";
+                      summe += QByteArray(d.betrag).toLongLong();
+                  }
+                  const QString steuer = ordner + QStringLiteral("/DV01");
+                  qktest::writeAll(steuer, kneSteuerdatei(jahr, 1));
+                  qktest::writeAll(ordner + QStringLiteral("/DE001"), kneDatendatei(jahr, saetze, summe));
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "DATEV Schnittstelle", {steuer}));
+
+                  const std::vector<TVtlBewImpLine> j = journal(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/DATEV Schnittstelle"));
+                  QStringList gelesen;
+                  for (const TVtlBewImpLine& l : j)
+                      gelesen << l.AsString();
+                  ASSERT_EQ(j.size(), 4u) << "every record, the last one too\n" << gelesen.join(u'\n').toStdString();
+                  using F = TVtlBewImpLine;
+                  EXPECT_EQ(j[0].Betrag(F::Brutto), Currency::FromString(QStringLiteral("123.45")));
+                  EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("2800"));
+                  EXPECT_EQ(j[0].Wert(F::Haben_Konto), QStringLiteral("2700"));
+                  EXPECT_EQ(j[0].Wert(F::Belegart), QStringLiteral("AR"));
+                  TDateTime d;
+                  ASSERT_TRUE(j[0].Datum(F::Belegdatum, d));
+                  EXPECT_EQ(d.ToDate(), QDate(jahr, 3, 5)) << "a one-digit day";
+                  EXPECT_EQ(j[1].Betrag(F::Brutto), Currency(50)) << "negative: turned round";
+                  EXPECT_EQ(j[1].Wert(F::Soll_Konto), QStringLiteral("2800"));
+                  EXPECT_EQ(j[1].Wert(F::Haben_Konto), QStringLiteral("9100"));
+                  EXPECT_EQ(j[2].Betrag(F::Brutto), Currency(-7)) << "the credit account is shorter: as the file has it";
+                  EXPECT_EQ(j[2].Wert(F::Soll_Konto), QStringLiteral("9100"));
+                  EXPECT_EQ(j[2].Wert(F::Haben_Konto), QStringLiteral("400"));
+                  EXPECT_EQ(j[3].Wert(F::Buchungstext), QStringLiteral("Letzter Satz"));
+                  ASSERT_TRUE(j[3].Datum(F::Belegdatum, d));
+                  EXPECT_EQ(d.ToDate(), QDate(jahr, 3, 31));
+
+                  // The balances as the records make them, computed here from the byte data.
+                  std::map<QString, Currency> erwartet;
+                  for (const TSatzDaten& s : daten) {
+                      Currency betrag = Currency::FromRaw(QByteArray(s.betrag).toLongLong() * (Currency::Scale / 100));
+                      QString soll = QString::fromLatin1(s.konto), haben = QString::fromLatin1(s.gegenkonto);
+                      if (betrag < Currency() && haben.size() >= soll.size()) {
+                          betrag = -betrag;
+                          std::swap(soll, haben);
+                      }
+                      erwartet[soll] += betrag;
+                      erwartet[haben] -= betrag;
+                  }
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  for (const auto& [konto, s] : erwartet)
+                      EXPECT_EQ(nachher.at(konto) - vorher.at(konto), s) << konto.toStdString();
+
+                  // Cut short before its client total: named with its record, nothing booked.
+                  qktest::writeAll(ordner + QStringLiteral("/DE001"), kneDatendatei(jahr, {saetze[0]}, 0, false));
+                  sonderimportLauf(main, ui.services, "DATEV Schnittstelle", {steuer}, QStringLiteral("DE001 Satz 2: Mandantensumme fehlt (Datei abgeschnitten)"));
+                  EXPECT_EQ(alleSalden(), nachher);
+              }),
+              0);
+}
+
+// "RZA-Lohn Schnittstelle": a month's payroll file named after its month, the contra account and
+// document type from "RZAImport.cfg" beside it, a column found under another heading, a value
+// replaced, a line dropped by its rule and the totals line left out; the balances follow the
+// file. A line with an amount that is none is named with file and line and nothing is booked.
+TEST_F(Sonderimport, RzaPayrollPostsEveryLineAgainstTheContraAccountOfItsSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("rza"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  sachkontoDa("9100", "Löhne");
+                  const QString datei = ordner + QStringLiteral("/LOHN%1%2.txt").arg(von.month(), 2, 10, QChar(u'0')).arg(von.year() % 100, 2, 10, QChar(u'0'));
+                  schreiben(ordner + QStringLiteral("/RZAImport.cfg"),
+                            {QStringLiteral("[Default]"), QStringLiteral("Belegart=KA"), QStringLiteral("Sachkonto=2800"),
+                             QStringLiteral("[KONTO]"), QStringLiteral("@@=LOHNKONTO"), QStringLiteral("L1=9100"),
+                             QStringLiteral("[KST]"), QStringLiteral("@-=999, 1000")});
+                  // heading, lines: account, debit, credit, text, cost centre
+                  const QStringList kopf = {QStringLiteral("LOHNKONTO\tBETRAG SOLL\tBETRAG HABEN\tBUCHUNGSTEXT\tKST")};
+                  const QStringList gut = {QStringLiteral("L1\t1.234,50\t0\tGehälter\t100"), QStringLiteral("2700\t0\t234,55\tAbzug\t"),
+                                           QStringLiteral("9100\t77,00\t0\tNicht übernommen\t999"), QStringLiteral("\t1.469,05\t0\tSummen\t")};
+                  schreiben(datei, kopf + gut);
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "RZA-Lohn Schnittstelle", {datei}));
+                  const std::vector<TVtlBewImpLine> j = journal(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/RZA-Lohn Schnittstelle"));
+                  ASSERT_EQ(j.size(), 2u) << "the dropped line and the totals stay out";
+                  using F = TVtlBewImpLine;
+                  EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("9100")) << "replaced through its section";
+                  EXPECT_EQ(j[0].Wert(F::Haben_Konto), QStringLiteral("2800"));
+                  EXPECT_EQ(j[0].Wert(F::Kostenstelle), QStringLiteral("100"));
+                  EXPECT_EQ(j[1].Wert(F::Soll_Konto), QStringLiteral("2800")) << "a credit amount: the contra account debited";
+                  EXPECT_EQ(j[1].Wert(F::Haben_Konto), QStringLiteral("2700"));
+                  EXPECT_EQ(j[1].Wert(F::Belegnummer), datei.section(u'/', -1).mid(4, 4));
+                  TDateTime d;
+                  ASSERT_TRUE(j[1].Datum(F::Belegdatum, d));
+                  EXPECT_EQ(d.ToDate(), QDate(von.year(), von.month(), von.daysInMonth())) << "the month's last day";
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  EXPECT_EQ(nachher.at(QStringLiteral("9100")) - vorher.at(QStringLiteral("9100")), Currency::FromString(QStringLiteral("1234.50")));
+                  EXPECT_EQ(nachher.at(QStringLiteral("2700")) - vorher.at(QStringLiteral("2700")), -Currency::FromString(QStringLiteral("234.55")));
+                  EXPECT_EQ(nachher.at(QStringLiteral("2800")) - vorher.at(QStringLiteral("2800")),
+                            Currency::FromString(QStringLiteral("234.55")) - Currency::FromString(QStringLiteral("1234.50")));
+
+                  schreiben(datei, kopf + QStringList {gut[0], QStringLiteral("2700\t0\t12x\tKaputt\t")});
+                  sonderimportLauf(main, ui.services, "RZA-Lohn Schnittstelle", {datei}, QStringLiteral("Zeile 3: \"12x\" ist kein Betrag"));
+                  EXPECT_EQ(alleSalden(), nachher) << "nothing of the file booked";
+              }),
+              0);
+}
+
+// "Veltara Schnittstelle + Belegart" asks for its translations of document types first: the
+// bookkeeper turns the foreign "XX" into "KA", the booking comes in as a cash voucher and the
+// translations stay in "VtlImpBel.ini" for the next run, which opens with them; cancelling the
+// form ends the run and books nothing.
+TEST_F(Sonderimport, TheDocumentTypeTranslationIsAskedForKeptAndAppliedToEveryBookingLine)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("belegart"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const auto zeile = [&](const char* belegart, const char* nr) {
+                      return bewZeile(von.addDays(3), belegart, nr, "2800", "2700", Currency::FromString(QStringLiteral("33.33")));
+                  };
+                  const QString ini = GetProgIniName(QStringLiteral("VtlImpBel.ini"));
+                  QFile::remove(ini);
+                  schreiben(datei, {zeile("XX", "B1"), zeile("KA", "B2")});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "Veltara Schnittstelle + Belegart", {QString(), QString(), datei}, QString(), [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmBelegartUebersetzung"), [](TFormBase* f) {
+                          auto* u = static_cast<TfmBelegartUebersetzung*>(f);
+                          for (QLineEdit* e : {u->edVon1, u->edAuf1, u->edVon2, u->edAuf2, u->edVon3, u->edAuf3})
+                              EXPECT_TRUE(e->text().isEmpty()) << "no settings yet";
+                          QTest::keyClicks(u->edVon1, QStringLiteral("xx"));
+                          EXPECT_EQ(u->edVon1->text(), QStringLiteral("XX")) << "upper case as typed";
+                          QTest::keyClicks(u->edAuf1, QStringLiteral("KA"));
+                          u->nbOk->click();
+                      });
+                  }));
+                  const std::vector<TVtlBewImpLine> j = journal(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/Veltara Schnittstelle + Belegart"));
+                  ASSERT_EQ(j.size(), 2u);
+                  EXPECT_EQ(j[0].Wert(TVtlBewImpLine::Belegart), QStringLiteral("KA"));
+                  EXPECT_EQ(j[1].Wert(TVtlBewImpLine::Belegart), QStringLiteral("KA"));
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  EXPECT_EQ(nachher.at(QStringLiteral("2800")) - vorher.at(QStringLiteral("2800")), Currency::FromString(QStringLiteral("66.66")));
+                  EXPECT_EQ(nachher.at(QStringLiteral("2700")) - vorher.at(QStringLiteral("2700")), -Currency::FromString(QStringLiteral("66.66")));
+                  QFile gespeichert(ini);
+                  ASSERT_TRUE(gespeichert.open(QIODevice::ReadOnly)) << ini.toStdString();
+                  const QString inhalt = QString::fromLatin1(gespeichert.readAll());
+                  for (const char* k : {"Von1=XX", "Auf1=KA", "Von2=", "Auf2=", "Von3=", "Auf3="})
+                      EXPECT_TRUE(inhalt.contains(QLatin1String(k))) << k << "\n" << inhalt.toStdString();
+
+                  // The next run opens with them; cancelled, nothing is booked.
+                  schreiben(datei, {zeile("XX", "B3")});
+                  dialogAusfuehren(ui.services, "Veltara Schnittstelle + Belegart", {QString(), QString(), datei});
+                  ui.services.ExpectModal(QStringLiteral("fmBelegartUebersetzung"), [](TFormBase* f) {
+                      auto* u = static_cast<TfmBelegartUebersetzung*>(f);
+                      EXPECT_EQ(u->edVon1->text(), QStringLiteral("XX"));
+                      EXPECT_EQ(u->edAuf1->text(), QStringLiteral("KA"));
+                      u->nbCancel->click();
+                  });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(alleSalden(), nachher);
+                  EXPECT_TRUE(QFileInfo::exists(datei));
+              }),
+              0);
+}
+
+// "SWS Lohn": the options ask only for the document type; payroll lines are sorted by account pair
+// and cost centre and merged where only amount and text differ; a line on a cost-accounting account
+// is followed by its cost line with the net amount at the account's rate, in the cost-line form of
+// the booking import; a line without document number takes the month of its date. The balances
+// follow the file.
+TEST_F(Sonderimport, SwsPayrollLinesAreMergedAndCarryTheirCostLines)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("swslohn"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(20);
+                  sachkontoDa("9100", "Löhne");
+                  // The expense account 7600 of the standard chart (input tax at its rate) with cost
+                  // centres, its cost type and the cost centre the payroll names, as the bookkeeper
+                  // sets them up.
+                  Currency satz;
+                  RunInTransaction([&] {
+                      TSachkonto s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      s.SetKeyKontonummer(QStringLiteral("7600"));
+                      s.GetPB()->Curr();
+                      ASSERT_EQ(s.GetPB()->status(), 0);
+                      TBaseMwstProzent p;
+                      satz = LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
+                      s.GetPB()->SetStatusFilter({});
+                      s.SKostenrechnung_Nr(kkKostenstellen);
+                      s.GetPB()->Update();
+                      TBaseKostenstelle kst;
+                      kst.Init();
+                      kst.SCode(QStringLiteral("200"));
+                      kst.SBezeichnung(QStringLiteral("Werkstatt"));
+                      kst.GetPB()->Insert();
+                      TBaseKostenart ka;
+                      ka.Init();
+                      ka.SCode(QStringLiteral("K7600"));
+                      ka.SBezeichnung(QStringLiteral("Material"));
+                      ka.GetPB()->Insert();
+                      TBaseSachkontoKst v;
+                      v.Init();
+                      v.fSachkonto_ID = s.fID;
+                      v.fKostenart_ID = ka.fID;
+                      v.fKostenstelle_ID = kst.fID;
+                      v.GetPB()->Insert();
+                  });
+                  ASSERT_GT(satz, Currency()) << "7600 carries input tax";
+                  const QString datum = tag.toString(QStringLiteral("ddMMyyyy"));
+                  const auto lohn = [&](const char* seite, const char* betrag, const char* konto, const char* nr, const char* gegen, const char* kst, const char* text) {
+                      return QStringLiteral("EUR;%1;%2;;%3;%4;;%5;%6;%7;;;;%8").arg(QLatin1String(seite), QLatin1String(betrag), QLatin1String(konto), QLatin1String(nr), datum,
+                                                                                   QLatin1String(gegen), QLatin1String(kst), QString::fromUtf8(text));
+                  };
+                  const QString datei = ordner + QStringLiteral("/DEV_01.txt");
+                  schreiben(datei, {lohn("H", "119,00", "7600", "L7", "2800", "200", "Kore"), lohn("S", "1.000,00", "2800", "", "9100", "100", "Lohn A"),
+                                    QStringLiteral("EUR;S;5,00;;2800"), lohn("S", "500,50", "2800", "", "9100", "100", "Lohn B")});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  TSammelBroadcastRecv meldungen(TLogMessage::Klasse, 0);
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "SWS Lohn", {datei}, QString(), [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) {
+                          auto* o = static_cast<TfmVtlImportConverter_DATEV_KNE*>(f);
+                          EXPECT_FALSE(o->edBelegartER->isVisibleTo(o));
+                          EXPECT_FALSE(o->edBelegartAR->isVisibleTo(o));
+                          optionenSetzen(f, "20", "", "KA");
+                      });
+                  }));
+                  // The merged file as the booking import filed it away, cost lines included.
+                  const QStringList n = QDir(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/SWS Lohn/orig")).entryList(QDir::Files, QDir::Name);
+                  ASSERT_FALSE(n.isEmpty());
+                  QFile f(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/SWS Lohn/orig/") + n.back());
+                  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                  QStringList zeilen = AnsiToStr(f.readAll()).split(QStringLiteral("\r\n"));
+                  zeilen.removeAll(QString());
+                  ASSERT_EQ(zeilen.size(), 3) << zeilen.join(u'\n').toStdString();
+                  using F = TVtlBewImpLine;
+                  const TVtlBewImpLine erste = TVtlBewImpLine::FromString(zeilen[0]);
+                  EXPECT_EQ(erste.Wert(F::Soll_Konto), QStringLiteral("7600")) << "side H: the account is debited";
+                  EXPECT_EQ(erste.Wert(F::Haben_Konto), QStringLiteral("2800"));
+                  EXPECT_EQ(erste.Wert(F::Kore_Zeilen), QStringLiteral("J"));
+                  EXPECT_EQ(erste.Wert(F::Belegart), QStringLiteral("KA"));
+                  // The cost line in the booking import's form: type, cost centre, amount, side.
+                  const QStringList k = zeilen[1].split(u'\t');
+                  ASSERT_GE(k.size(), 18) << zeilen[1].toStdString();
+                  EXPECT_EQ(k[0], QStringLiteral("K"));
+                  EXPECT_EQ(k[5], QStringLiteral("200"));
+                  // 119 x 100 / (100 + rate), to the cent, computed here.
+                  const __int128 netto = (__int128(Currency(119).Raw()) * Currency(100).Raw() * 2 + (Currency(100) + satz).Raw()) / (2 * (Currency(100) + satz).Raw());
+                  const Currency nettoCent = Currency::FromRaw(int64_t((netto + 50) / 100 * 100));
+                  EXPECT_EQ(k[10], nettoCent.ToString(2).replace(u'.', u','));
+                  if (satz == Currency(20))
+                      EXPECT_EQ(k[10], QStringLiteral("99,17"));
+                  EXPECT_TRUE(k[17].isEmpty()) << "the side of the G/L movement";
+                  const TVtlBewImpLine lohnzeile = TVtlBewImpLine::FromString(zeilen[2]);
+                  EXPECT_EQ(lohnzeile.Wert(F::Soll_Konto), QStringLiteral("9100"));
+                  EXPECT_EQ(lohnzeile.Betrag(F::Brutto), Currency::FromString(QStringLiteral("1500.50"))) << "both lines merged";
+                  EXPECT_EQ(lohnzeile.Wert(F::Buchungstext), QStringLiteral("Lohn A, Lohn B"));
+                  EXPECT_EQ(lohnzeile.Wert(F::Belegnummer), tag.toString(QStringLiteral("yyyyMM")));
+                  EXPECT_TRUE(lohnzeile.Wert(F::Kore_Zeilen).isEmpty()) << "9100 has no cost accounting";
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  EXPECT_EQ(nachher.at(QStringLiteral("9100")) - vorher.at(QStringLiteral("9100")), Currency::FromString(QStringLiteral("1500.50")));
+                  EXPECT_EQ(nachher.at(QStringLiteral("2800")) - vorher.at(QStringLiteral("2800")), -Currency::FromString(QStringLiteral("1619.50")))
+                      << meldungen.Texte().join(u'\n').toStdString();
+                  EXPECT_EQ(nachher.at(QStringLiteral("7600")) - vorher.at(QStringLiteral("7600")), nettoCent) << "the net on the expense account";
               }),
               0);
 }

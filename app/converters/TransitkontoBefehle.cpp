@@ -1,0 +1,48 @@
+// The service menu's two entries of the transit account 9999: "Clean9999Split" merges the transit
+// postings of the current fiscal year, "UVA_Konto 9999 korr" repairs the VAT-return account in all
+// years. Both rewrite booked data and so ask for a backup first.
+
+#include "app/converters/Konverter.h"
+#include "app/converters/framework/Transitkonto.h"
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/services/FSTDWaitLog.h"
+#include "app/services/ProtokollBroadcast.h"
+#include "app/services/SicherungsPflicht.h"
+
+namespace {
+
+void mitSicherung(const QString& werkzeug, const std::function<QString()>& lauf)
+{
+    const TSicherungsErgebnis sicherung = SicherungVorLauf(nullptr, werkzeug);
+    if (sicherung.Entscheid == TSicherungsEntscheid::Abgebrochen)
+        return;
+    FSTDWaitLog::MitProtokollAusfuehren(werkzeug, [&] {
+        ProtokollLogMeldung(sicherung.ProtokollZeile, ProtokollStufeHoeher);
+        ProtokollLogMeldung(lauf(), ProtokollStufeHoeher);
+    });
+}
+
+} // namespace
+
+namespace Konverter {
+
+void TransitkontoBefehleRegistrieren()
+{
+    FMainFibuModulBefehle().insert(QStringLiteral("miInternClean9999Split"), [](TfmMainFibu*) {
+        mitSicherung(QStringLiteral("Clean9999Split"), [] {
+            const Transitkonto::TBereinigung r = Transitkonto::CleanUp999(true);
+            return QStringLiteral("Transitkonto %1 bereinigt: %2 Zeilenpaare zusammengeführt, %3 Belege mit mehreren Zeilen zusammengefasst")
+                .arg(Transitkonto::Kontonummer)
+                .arg(r.Paare)
+                .arg(r.Folgen);
+        });
+    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miInternUVAKonto9999korr"), [](TfmMainFibu*) {
+        mitSicherung(QStringLiteral("UVA_Konto 9999 korr"), [] {
+            return QStringLiteral("%1 Bewegungen mit UVA-Konto %2 korrigiert").arg(Transitkonto::UVA_KontoUpdate9999(false)).arg(Transitkonto::Kontonummer);
+        });
+    });
+}
+
+} // namespace Konverter
