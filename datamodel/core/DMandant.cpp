@@ -173,11 +173,17 @@ void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
     const QString tdir = DMandantTemplateDir.isEmpty() ? QString() : DatabaseFolder(DMandantTemplateDir);
     const int templateBuild = !tdir.isEmpty() && QDir(tdir).exists() ? GetBuildCount(tdir) : -1;
     std::unique_ptr<TConvertProxy> proxy = ConvertService->CreateConvertProxy();
-    if (templateBuild == Build && TDBState::HasDB(tdir)) {
-        MakeDictTemplate(DataModelSchemaModule, QStringLiteral("Mandant"), dir, tdir, proxy.get());
-        SetBuildCount(dir, Build);
-    } else {
-        CreateDatabase(Unit(), dir, proxy.get());
+    try {
+        if (templateBuild == Build && TDBState::HasDB(tdir)) {
+            MakeDictTemplate(DataModelSchemaModule, QStringLiteral("Mandant"), dir, tdir, proxy.get());
+            SetBuildCount(dir, Build);
+        } else {
+            CreateDatabase(Unit(), dir, proxy.get());
+        }
+    } catch (...) {
+        // The old files are back; no transaction of the failed conversion stays open.
+        AbortAnyTransaction();
+        throw;
     }
     if (proxy->getOldBuild) {
         int oldBuild = -1;
@@ -336,8 +342,15 @@ void DMandantRunThirdPass(const QString& dir)
     SetThirdPass(dir, DMandantPendingThirdPass);
     const int oldBuild = DMandantPendingThirdPass;
     DMandantPendingThirdPass = -1;
-    if (ConvertService)
-        ConvertService->ThirdPass(oldBuild);
+    if (ConvertService) {
+        try {
+            ConvertService->ThirdPass(oldBuild);
+        } catch (const EThirdPassPending&) {
+            // A step whose work this version lacks: the pass stays due for the next open, the
+            // client opens with what is done.
+            return;
+        }
+    }
     SetThirdPass(dir, -1);
 }
 

@@ -89,6 +89,13 @@ public:
 
 enum TReplikationsStufe : int32_t { rsKeine = 0, rsStammdaten = 1, rsMandant = 2, rsHotbackup = 3, rsKomplett = 4 };
 
+// Raised by a third pass that stopped at a step this version cannot run yet: the pass stays due
+// and the client opens all the same.
+class EThirdPassPending : public Exception {
+public:
+    using Exception::Exception;
+};
+
 namespace DMandant {
 
 inline constexpr int Build = 2271;

@@ -1,0 +1,262 @@
+#include "app/clientconversion/DritterDurchlauf.h"
+
+#include "app/services/HBBase.h"
+
+#include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKl.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/ListenIDs.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QList>
+
+#include <memory>
+
+namespace DritterDurchlauf {
+
+namespace {
+
+// The row of the settings table that holds the pass's place: the old build at offset 0, the
+// number of steps done at offset 4.
+class TStandZeile : public TMandanteinstellungen {
+public:
+    int8_t GetEinstellung() const override { return seFIBUDivEinst; }
+    QString GetGenKey() const override { return QStringLiteral("DritterDurchlauf"); }
+    void ReInit() override
+    {
+        TMandanteinstellungen::ReInit();
+        SGenInt(0, -1);
+        SGenInt(4, 0);
+    }
+};
+
+struct TSchritt {
+    int nr;
+    int unter; // 0: every pass
+    int ab;    // the step runs from this old build on
+    const char* titel;
+};
+
+// The steps in their order; their thresholds are old builds.
+const TSchritt Schritte[] = {
+    {1, 0, 0, "Formularkategorien abgleichen"},
+    {2, 873, 0, "Profitcenter \"01\" anlegen"},
+    {3, 474, 0, "Lösche Standard-Formulare"},
+    {4, 482, 0, "Initialisiere Firmenstamm (AFA)"},
+    {5, 491, 0, "Korrigiere Lieferanten-Kontonummern"},
+    {6, 497, 0, "Re-Initialisiere Nationen-Code"},
+    {7, 503, 0, "Benutzereinstellungen bereinigen"},
+    {8, 518, 0, "Kontosuche erneuern"},
+    {9, 611, 0, "Adressnummern vergeben"},
+    {10, 523, 0, "Sortiere Zahlungsvorschläge ..."},
+    {11, 638, 0, "Personen-EB-Konten einrichten"},
+    {12, 530, 0, "Salden neu berechnen ..."},
+    {13, 638, 530, "Eröffnungsbilanz neu berechnen"},
+    {14, 624, 0, "Initialisiere \"inaktive\" OP-Bewegungen ..."},
+    {15, 539, 0, "Konvertiere Formulare ..."},
+    {16, 576, 0, "Hauptansprechpartner setzen"},
+    {17, 0, 0, "Journal-Korrektur"},
+    {18, 598, 0, "Spesen zu Lasten beider Parteien"},
+    {19, 616, 0, "Adresse ist Kontonummer"},
+    {20, 635, 0, "Skonto-Kostenrechnung laut Rechnung"},
+    {21, 638, 0, "Personensammelkonten prüfen"},
+    {22, 668, 0, "Währung der UVA"},
+    {23, 670, 0, "Buchwertrundung der Anlagen"},
+    {24, 686, 0, "AfA-Art der Anlagenkonten"},
+    {25, 687, 0, "UVA-Details Bauleistungen, Budgetvorzeichen"},
+    {26, 688, 0, "UVA-Stapeldruck"},
+    {27, 690, 0, "UVA-Details"},
+    {28, 691, 0, "UVA-Details \"Sonstige Berichtigungen\""},
+    {29, 753, 0, "Kammerumlage der UVA-Details"},
+    {30, 0, 0, "Standardkonfigurationen"},
+    {31, 755, 0, "Standarddaten"},
+    {32, 780, 0, "Webservice der Hausfinanzämter"},
+    {33, 2081, 0, "Lieferadressen"},
+    {34, 2206, 0, "Kontaktart der Ansprechpartner"},
+    {35, 2221, 0, "UID der Interessenten, Telefonart"},
+};
+
+const TSchritt* SchrittNr(int nr)
+{
+    for (const auto& s : Schritte)
+        if (s.nr == nr)
+            return &s;
+    return nullptr;
+}
+
+// A settings change of the general options: the row re-read, changed and stored.
+template <class Change>
+void DivEinstellungAendern(Change change)
+{
+    if (!MandantDivEinstellung)
+        throw Exception(QStringLiteral("Die allgemeinen Einstellungen des Mandanten sind nicht geöffnet."));
+    MandantDivEinstellung->SetKey();
+    MandantDivEinstellung->GetPB()->Get(5);
+    change(*MandantDivEinstellung);
+    MandantDivEinstellung->GetPB()->Update();
+}
+
+// The category of a client form follows its list. A form whose new category is refused (its key
+// taken) keeps its category and is reported; it is not deleted, the user decides about it.
+void FormularKategorienAbgleichen()
+{
+    TBaseFormular f;
+    f.GetPB()->SetStatusFilter({9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next()) {
+        TFormularKategorie soll {};
+        if (!ListenKategorie(f.fListen_ID, soll) || f.LKategorie_Nr() == soll)
+            continue;
+        f.SKategorie_Nr(soll);
+        f.GetPB()->SetStatusFilter({5, 9});
+        f.GetPB()->Update();
+        const bool abgelehnt = f.GetPB()->status() != 0;
+        f.GetPB()->SetStatusFilter({9});
+        if (abgelehnt)
+            TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
+                                         QStringLiteral("Formular %1 (Liste %2): die Kategorie der Liste ist schon vergeben, "
+                                                        "das Formular behält seine Kategorie.")
+                                             .arg(f.fCode)
+                                             .arg(f.fListen_ID));
+    }
+}
+
+[[noreturn]] void NichtVerfuegbar(const TSchritt& s)
+{
+    throw EThirdPassPending(QStringLiteral("Dritter Durchlauf, Schritt %1 (\"%2\"): in dieser Version nicht verfügbar.")
+                        .arg(s.nr)
+                        .arg(QString::fromUtf8(s.titel)));
+}
+
+void SchrittAusfuehren(const TSchritt& s, int oldBuild)
+{
+    TDienste& d = Dienste();
+    switch (s.nr) {
+    case 1:
+        FormularKategorienAbgleichen();
+        return;
+    case 17:
+        if (!d.journalKorrektur)
+            NichtVerfuegbar(s);
+        d.journalKorrektur(oldBuild);
+        return;
+    case 19:
+        DivEinstellungAendern([](TMandantDivEinstRec& e) { e.SAdresseIstKontoNummer(true); });
+        return;
+    case 20:
+        DivEinstellungAendern([](TMandantDivEinstRec& e) {
+            e.SALT_SkontoKoreKundeLautRechnung(true);
+            e.SALT_SkontoKoreLieferantLautRechnung(true);
+        });
+        return;
+    case 23:
+        DivEinstellungAendern([](TMandantDivEinstRec& e) {
+            e.SAFA_BuchwertRundung_1(Currency::FromString(QStringLiteral("137.6")));
+            e.SAFA_BuchwertRundung_2(Currency::FromString(QStringLiteral("10")));
+        });
+        return;
+    case 26:
+        DivEinstellungAendern([](TMandantDivEinstRec& e) { e.SUVAStapeldruck(true); });
+        return;
+    case 30:
+        if (!d.standardKonfigurationen)
+            NichtVerfuegbar(s);
+        d.standardKonfigurationen();
+        return;
+    default: {
+        const auto it = d.schritte.find(s.nr);
+        if (it == d.schritte.end() || !it->second)
+            NichtVerfuegbar(s);
+        it->second();
+    }
+    }
+}
+
+void StandSchreiben(TStandZeile& z, int build, int erledigt)
+{
+    z.SetKey();
+    z.GetPB()->Get(5);
+    z.SGenInt(0, build);
+    z.SGenInt(4, erledigt);
+    z.GetPB()->Update();
+}
+
+} // namespace
+
+TDienste& Dienste()
+{
+    static TDienste d;
+    return d;
+}
+
+std::function<void(int)>& NachSchritt()
+{
+    static std::function<void(int)> f;
+    return f;
+}
+
+QList<int> FaelligeSchritte(int oldBuild)
+{
+    const int b = oldBuild == 0 ? DMandant::Build : oldBuild;
+    QList<int> r;
+    for (const auto& s : Schritte)
+        if ((s.unter == 0 || b < s.unter) && b >= s.ab)
+            r.append(s.nr);
+    return r;
+}
+
+TStand Stand()
+{
+    auto z = TMandanteinstellungen::CreateAndInit<TStandZeile>();
+    return {z->LGenInt(0), z->LGenInt(4)};
+}
+
+void Ausfuehren(int oldBuild)
+{
+    const bool neuerMandant = oldBuild == 0;
+    const int build = neuerMandant ? DMandant::Build : oldBuild;
+    const QList<int> faellig = FaelligeSchritte(oldBuild);
+    auto zeile = TMandanteinstellungen::CreateAndInit<TStandZeile>();
+    int erledigt = zeile->LGenInt(0) == build ? zeile->LGenInt(4) : 0;
+    ThirdPassRunning = true;
+    struct TAus {
+        ~TAus() { ThirdPassRunning = false; }
+    } aus;
+    for (int i = erledigt; i < faellig.size(); ++i) {
+        const TSchritt& s = *SchrittNr(faellig[i]);
+        // The journal check and the standard imports keep their own snapshots and transactions:
+        // they run first, and their place is committed after them (both tolerate a second run).
+        const bool eigene = s.nr == 17 || s.nr == 30;
+        if (eigene)
+            SchrittAusfuehren(s, build);
+        BeginTransaction();
+        try {
+            if (!eigene)
+                SchrittAusfuehren(s, build);
+            StandSchreiben(*zeile, build, i + 1);
+            EndTransaction();
+        } catch (const EThirdPassPending& e) {
+            AbortTransaction();
+            TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel, e.Message());
+            throw;
+        } catch (const Exception& e) {
+            AbortTransaction();
+            TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7, e.Message());
+            throw;
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+        if (NachSchritt())
+            NachSchritt()(s.nr);
+    }
+    // A new client has no data of older versions: every numbered correction counts as done.
+    if (neuerMandant && DMandant::Dienste.setKorrekturCounts)
+        DMandant::Dienste.setKorrekturCounts(DMandant::DMandantConver2Count, DMandant::DMandantConver2Count2013,
+                                             DMandant::DMandantConver2CountEA, DMandant::DMandantConver2Count2019);
+}
+
+} // namespace DritterDurchlauf
