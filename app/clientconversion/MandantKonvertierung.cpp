@@ -485,13 +485,15 @@ void TConvert::ErsterDurchlauf(const QString& t, TRecord* oldRec, TRecord* n)
         const int32_t nr = ZahlOderNull(LiesText(n, L("FA_Nummer"), QStringLiteral("AfterFirst 1")));
         const QString neu = QStringLiteral("%1").arg(nr, 2, 10, QLatin1Char('0'));
         const QString nation = LiesText(n, L("Nation_Code"), QStringLiteral("AfterFirst 2")).trimmed();
-        if (!FinanzUsedList.contains(nation + neu)) {
-            FinanzUsedList.append(nation + neu);
-            SetzeText(n, L("FA_Nummer"), neu, QStringLiteral("AfterFirst 1"));
-        } else {
-            FinanzUsedList.append(nation + u'_' + neu);
-            SetzeText(n, L("FA_Nummer"), u'_' + neu, QStringLiteral("AfterFirst 1"));
-        }
+        if (HatFeld(n, L("FA_Nummer_Neu")))
+            SetzeText(n, L("FA_Nummer_Neu"), neu, QStringLiteral("AfterFirst 1"));
+        QString nummer = neu;
+        // The number is unique per nation: a second office of the number is marked with "_", a
+        // third and further one counted on, so that none of them is refused.
+        for (int k = 1; FinanzUsedList.contains(nation + u'|' + nummer); ++k)
+            nummer = k == 1 ? u'_' + neu : QStringLiteral("_%1%2").arg(neu).arg(k);
+        FinanzUsedList.append(nation + u'|' + nummer);
+        SetzeText(n, L("FA_Nummer"), nummer, QStringLiteral("AfterFirst 1"));
     }
     if (IstTabelle(t, "Sachkonto") && b < 834 && HatFelder(n, {"Afa_Art"})) {
         if (HatFeld(oldRec, QStringLiteral("GWG_Konto")))

@@ -120,12 +120,18 @@ protected:
     }
 
     // The old client database of the given build, from the old schema text under tests/.
-    QString AlteDatenbank(int build, const QString& name = QString())
+    // An empty old client database of the build from the old schema text in fixture.
+    QString Kompiliert(const char* fixture, int build, const QString& name)
     {
         const QString dir = tmp.file(QStringLiteral("Alt%1%2").arg(build).arg(name)) + u'/';
-        const QByteArray modul = QByteArrayLiteral(QK_MANDANT_ALT);
+        const QByteArray modul = QByteArray(QK_MANDANT_ALT) + fixture;
         MakeDict(modul.constData(), QStringLiteral("Mandant"), dir);
         SetBuildCount(dir, build);
+        return dir;
+    }
+    QString AlteDatenbank(int build, const QString& name = QString())
+    {
+        const QString dir = Kompiliert("", build, name);
         std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, build));
         const auto L = [](const char* s) { return QString::fromLatin1(s); };
         // Kept, out of range year, month 0, without cost centre or unit, kept with a unit only.
@@ -298,10 +304,7 @@ TEST_F(MandantKonvertierungTest, AThirdPassStoppedAfterAnyStepGoesOnFromTheNextO
 
 TEST_F(MandantKonvertierungTest, AFailedConversionLeavesTheOldDatabaseAndNoTransaction)
 {
-    const QString dir = tmp.file(QStringLiteral("Formular")) + u'/';
-    const QByteArray modul = QByteArrayLiteral(QK_MANDANT_ALT "formular/");
-    MakeDict(modul.constData(), QStringLiteral("Mandant"), dir);
-    SetBuildCount(dir, 470);
+    const QString dir = Kompiliert("formular/", 470, QStringLiteral("Formular"));
     {
         std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, 470));
         Put(d.get(), "Formular", {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("Listen_ID"), QStringLiteral("5")}});
@@ -325,6 +328,83 @@ TEST_F(MandantKonvertierungTest, AFailedConversionLeavesTheOldDatabaseAndNoTrans
     na.GetDataRec()->GetPB()->SetStatusFilter({9});
     na.GetDataRec()->GetPB()->First();
     EXPECT_EQ(na.GetDataRec()->GetPB()->status(), 0) << "the old form is still there";
+}
+
+// Journal lines of eleven interleaved headers, three tax offices of one number and notes with
+// and without text, converted from a build below each threshold and from one at it.
+class Ueberleitung : public MandantKonvertierungTest {
+protected:
+    QString Datenbank(int build)
+    {
+        const QString dir = Kompiliert("zeilen/", build, QStringLiteral("zeilen"));
+        std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, build));
+        const auto zeile = [&](int id, int kopf, int splitt) {
+            Put(d.get(), "Journal_Zeile", {{QStringLiteral("ID"), QString::number(id)}, {QStringLiteral("JouHead_ID"), QString::number(kopf)},
+                                           {QStringLiteral("inSplitt_Nummer"), QString::number(splitt)}});
+        };
+        // Headers 1 to 11 each with their main line (IDs 1 to 11), then a second line of header 1,
+        // and a header whose first line arrives as split line 2.
+        for (int k = 1; k <= 11; ++k)
+            zeile(k, k, 1);
+        zeile(12, 1, 2);
+        zeile(13, 12, 2);
+        const auto amt = [&](int id, const char* nr) {
+            Put(d.get(), "Finanzamt", {{QStringLiteral("ID"), QString::number(id)}, {QStringLiteral("Nation_Code"), QStringLiteral("A")},
+                                       {QStringLiteral("FA_Nummer"), QString::fromLatin1(nr)}});
+        };
+        amt(1, "5");
+        amt(2, "05");
+        amt(3, " 5");
+        Put(d.get(), "Notiz", {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("Code"), QStringLiteral("1")},
+                               {QStringLiteral("Text"), QStringLiteral("  Rückruf am Montag  ")}});
+        Put(d.get(), "Notiz", {{QStringLiteral("ID"), QStringLiteral("2")}, {QStringLiteral("Code"), QStringLiteral("2")},
+                               {QStringLiteral("Text"), QStringLiteral("    ")}});
+        d.reset();
+        Dictionaries()->CloseUnused();
+        return dir;
+    }
+};
+
+TEST_F(Ueberleitung, BelowTheThresholds)
+{
+    DMandant::OpenDB(Datenbank(752));
+    ASSERT_NE(dbMandant, nullptr);
+    QStringList zeilen = Zeilen("Journal_Zeile", {QStringLiteral("ID"), QStringLiteral("hauptZeileSort")});
+    zeilen.sort();
+    QStringList erwartet;
+    for (int k = 1; k <= 11; ++k)
+        erwartet << QStringLiteral("%1|%1").arg(k);
+    // The second line of the first header finds its main line however many headers came between;
+    // a header without a main line points to the line itself.
+    erwartet << QStringLiteral("12|1") << QStringLiteral("13|13");
+    erwartet.sort();
+    EXPECT_EQ(zeilen, erwartet);
+    EXPECT_EQ(Zeilen("Finanzamt", {QStringLiteral("ID"), QStringLiteral("FA_Nummer"), QStringLiteral("FA_Nummer_Neu")}),
+              (QStringList {QStringLiteral("1|05|05"), QStringLiteral("2|_05|05"), QStringLiteral("3|_052|05")}));
+    // The note's text moved into a text of its own; a text of blanks only makes none.
+    const QStringList notizen = Zeilen("Notiz", {QStringLiteral("ID"), QStringLiteral("Textkopf_ID")});
+    ASSERT_EQ(notizen.size(), 2);
+    EXPECT_EQ(notizen[1], QStringLiteral("2|0"));
+    const QString kopf = notizen[0].section(u'|', 1);
+    EXPECT_NE(kopf, QStringLiteral("0"));
+    EXPECT_EQ(Zeilen("Textkopf", {QStringLiteral("ID")}), QStringList {kopf});
+    // The segment is padded with NULs, where the data model's text reader ends the text.
+    QStringList segmente = Zeilen("Textsegment", {QStringLiteral("Textkopf_ID"), QStringLiteral("Segment"), QStringLiteral("Daten")});
+    ASSERT_EQ(segmente.size(), 1);
+    EXPECT_EQ(segmente[0].section(QChar(0), 0, 0), kopf + QStringLiteral("|1|Rückruf am Montag"));
+}
+
+TEST_F(Ueberleitung, AtTheThresholds)
+{
+    DMandant::OpenDB(Datenbank(2087));
+    ASSERT_NE(dbMandant, nullptr);
+    QStringList zeilen = Zeilen("Journal_Zeile", {QStringLiteral("ID"), QStringLiteral("hauptZeileSort")});
+    for (const QString& z : zeilen)
+        EXPECT_TRUE(z.endsWith(QStringLiteral("|0"))) << z.toStdString();
+    EXPECT_EQ(Zeilen("Finanzamt", {QStringLiteral("ID"), QStringLiteral("FA_Nummer")}),
+              (QStringList {QStringLiteral("1|5"), QStringLiteral("2|05"), QStringLiteral("3|5")}));
+    EXPECT_TRUE(Zeilen("Textkopf", {QStringLiteral("ID")}).isEmpty());
+    EXPECT_EQ(Zeilen("Notiz", {QStringLiteral("ID"), QStringLiteral("Textkopf_ID")}), (QStringList {QStringLiteral("1|0"), QStringLiteral("2|0")}));
 }
 
 } // namespace
