@@ -1,6 +1,7 @@
 #include "app/clientconversion/MandantKonvertierung.h"
 
 #include "app/clientconversion/DritterDurchlauf.h"
+#include "app/services/DBSichern.h"
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/ListenIDs.h"
@@ -15,6 +16,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QtEndian>
 
@@ -182,6 +184,28 @@ QString ZeitraumTeil(const QString& text, int teil)
     if (!monatOk(g[1]) || !monatOk(g[3]) || !jahrOk(g[2]) || !jahrOk(g[4]))
         result.clear();
     return result;
+}
+
+QString VorKonvertierungSichern(const QString& dir, int build)
+{
+    TDBSichernMgr sicherung;
+    sicherung.MandantOrdner = dir;
+    sicherung.SicherungsArt = dbsaNotfall;
+    sicherung.MitSystem = false;
+    sicherung.MitBWA = false;
+    sicherung.SetZielPfad(QDir(dir).filePath(QLatin1String(SicherungsOrdner)));
+    if (!QDir().mkpath(sicherung.ZielPfad()))
+        throw EInOutError(QStringLiteral("Der Ordner %1 für die Sicherung vor der Konvertierung kann nicht erstellt werden.")
+                              .arg(sicherung.ZielPfad()));
+    sicherung.ZielDateiname = QStringLiteral("Mandant_%1_%2.zip").arg(build).arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    sicherung.Kommentar = QStringLiteral("Sicherung vor der Konvertierung des Mandanten in %1 (Stand %2)\r\n").arg(dir).arg(build);
+    sicherung.SetupFiles();
+    sicherung.PrepareZIP();
+    if (!sicherung.DoZIP())
+        throw Exception(QStringLiteral("Die Sicherung vor der Konvertierung ist fehlgeschlagen; der Mandant wird nicht "
+                                       "konvertiert.\r\n")
+                        + sicherung.Fehler());
+    return sicherung.ZipFileName();
 }
 
 namespace {

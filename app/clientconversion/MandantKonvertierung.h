@@ -25,6 +25,11 @@ std::shared_ptr<IDBConvert> CreateConvertService();
 // year; empty when the text gives no valid answer.
 QString ZeitraumTeil(const QString& text, int teil);
 
+// The backup of an older client database before its conversion: a zip archive of the folder's
+// files in its sub-folder "Konvertierung"; raises when it cannot be made. Answers the archive.
+QString VorKonvertierungSichern(const QString& dir, int build);
+inline constexpr const char* SicherungsOrdner = "Konvertierung";
+
 // The file the saved filters of the dropped table "BrowserFilter" travel in.
 inline constexpr const char* FilterDatei = "Filter.tmp";
 

@@ -617,6 +617,7 @@ void Installieren()
     // Client-database conversion (app/clientconversion): the service every client open uses, and
     // the work of other modules its third pass calls.
     MandantKonvertierungFabrik() = [] { return MandantKonvertierung::CreateConvertService(); };
+    DMandant::VorKonvertierungSichern = [](const QString& dir, int build) { MandantKonvertierung::VorKonvertierungSichern(dir, build); };
     DritterDurchlauf::Dienste().journalKorrektur = [](int oldBuild) {
         TProgrammJournalKorrektur korrektur;
         korrektur.SetOldDBVersion(oldBuild);
@@ -1212,6 +1213,10 @@ void Entfernen()
     if (!programmInstalliert)
         return;
     programmInstalliert = false;
+    // Client-database conversion (app/clientconversion).
+    MandantKonvertierungFabrik() = nullptr;
+    DMandant::VorKonvertierungSichern = nullptr;
+    DritterDurchlauf::Dienste() = {};
     TActionMgr::AufrufPruefung() = {};
     ComDatenbanken::Sitzung() = {};
     ComDatenbanken::Abgewiesen() = {};

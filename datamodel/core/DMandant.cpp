@@ -17,6 +17,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ int32_t DMandantConver2Count2013 = 0;
 int32_t DMandantConver2CountEA = 0;
 int32_t DMandantConver2Count2019 = 0;
 std::function<void()> InitAktBuchungsjahr;
+std::function<void(const QString& dir, int build)> VorKonvertierungSichern;
 std::function<void()> UnInitAktBuchungsjahr;
 bool QuickCloseMode = false;
 QString BetragEingabeWaehrung;
@@ -163,6 +165,14 @@ void DMandantNurMandantKonvertieren(const QString& dir)
 void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
 {
     DMandantNurMandantKonvertieren(dir);
+    const bool alteDatenbank = TDBState::HasDB(dir);
+    // The conversion copies and rewrites table files; a server's folder holds only placeholders.
+    if (alteDatenbank && QFileInfo::exists(dir + QStringLiteral(".mkengine.server")))
+        throw EInOutError(QStringLiteral("Die Datenbank Mandant in %1 liegt auf einem Datenbankserver und hat einen älteren "
+                                         "Stand (%2). Sie kann dort nicht konvertiert werden; bitte den Mandanten als "
+                                         "Dateien holen, konvertieren und wieder auf den Server stellen.")
+                              .arg(dir)
+                              .arg(GetBuildCountInt(dir)));
     if (!ConvertService)
         throw EInOutError(QStringLiteral("Die Datenbank Mandant in %1 kann ohne Konvertierungsdienst weder erstellt "
                                          "noch konvertiert werden!")
@@ -172,6 +182,8 @@ void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
     // Reading the build of a folder that does not exist would create it.
     const QString tdir = DMandantTemplateDir.isEmpty() ? QString() : DatabaseFolder(DMandantTemplateDir);
     const int templateBuild = !tdir.isEmpty() && QDir(tdir).exists() ? GetBuildCount(tdir) : -1;
+    if (alteDatenbank && VorKonvertierungSichern)
+        VorKonvertierungSichern(dir, GetBuildCountInt(dir));
     std::unique_ptr<TConvertProxy> proxy = ConvertService->CreateConvertProxy();
     try {
         if (templateBuild == Build && TDBState::HasDB(tdir)) {

@@ -6,6 +6,7 @@
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/MandantKonvertierung.h"
 
+#include "app/services/DBSichern.h"
 #include "app/services/HBBase.h"
 
 #include "datamodel/core/DMandant.h"
@@ -29,6 +30,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 
 #include <memory>
@@ -328,6 +330,52 @@ TEST_F(MandantKonvertierungTest, AFailedConversionLeavesTheOldDatabaseAndNoTrans
     na.GetDataRec()->GetPB()->SetStatusFilter({9});
     na.GetDataRec()->GetPB()->First();
     EXPECT_EQ(na.GetDataRec()->GetPB()->status(), 0) << "the old form is still there";
+}
+
+TEST_F(MandantKonvertierungTest, TheOldDatabaseIsBackedUpBeforeItIsConverted)
+{
+    DMandant::VorKonvertierungSichern = [](const QString& dir, int build) { MandantKonvertierung::VorKonvertierungSichern(dir, build); };
+    const auto zurueck = qScopeGuard([] { DMandant::VorKonvertierungSichern = nullptr; });
+    const QString dir = AlteDatenbank(900);
+    // Every file of the folder but the engine's lock.
+    QStringList alle = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    alle.removeAll(QStringLiteral(".mkengine.lck"));
+    const int dateien = int(alle.size());
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    const QDir ordner(dir + QLatin1String(MandantKonvertierung::SicherungsOrdner));
+    const QStringList archive = ordner.entryList({QStringLiteral("Mandant_900_*.zip")}, QDir::Files);
+    ASSERT_EQ(archive.size(), 1) << ordner.entryList().join(u' ').toStdString();
+    // A sound archive of every file the old folder held.
+    EXPECT_EQ(DBSichernArchivPruefen(ordner.filePath(archive[0]), QString(), dateien, true).toStdString(), "");
+}
+
+TEST_F(MandantKonvertierungTest, WithoutItsBackupAnOldDatabaseIsNotConverted)
+{
+    DMandant::VorKonvertierungSichern = [](const QString& dir, int build) { MandantKonvertierung::VorKonvertierungSichern(dir, build); };
+    const auto zurueck = qScopeGuard([] { DMandant::VorKonvertierungSichern = nullptr; });
+    const QString dir = AlteDatenbank(900);
+    // A file where the backup's folder would go.
+    qktest::writeAll(dir + QLatin1String(MandantKonvertierung::SicherungsOrdner), QByteArray("x"));
+    EXPECT_ANY_THROW(DMandant::OpenDB(dir));
+    EXPECT_EQ(dbMandant, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), 900);
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+TEST_F(MandantKonvertierungTest, AnOldDatabaseOnAServerIsNotConverted)
+{
+    const QString dir = AlteDatenbank(900);
+    qktest::writeAll(dir + QStringLiteral(".mkengine.server"), QByteArray());
+    const QStringList vorher = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    try {
+        DMandant::OpenDB(dir);
+        ADD_FAILURE() << "converted on a server";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Datenbankserver"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(GetBuildCountInt(dir), 900);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name), vorher);
 }
 
 // Journal lines of eleven interleaved headers, three tax offices of one number and notes with
