@@ -11,6 +11,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QList>
 
@@ -124,6 +125,156 @@ void FormularKategorienAbgleichen()
     }
 }
 
+// Reads the record the key set on it names; false when there is none.
+template <class R>
+bool Lesen(R& r)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.GetPB()->Get(5);
+    const bool da = r.GetPB()->status() == 0;
+    r.GetPB()->SetStatusFilter({});
+    return da;
+}
+
+// Every record of a table in primary-key order; change answers whether the record is to be
+// written.
+template <class R, class Change>
+void JederSatz(Change change)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (change(r)) {
+            r.GetPB()->SetStatusFilter({});
+            r.GetPB()->Update();
+            r.GetPB()->SetStatusFilter({9});
+        }
+}
+
+// The web service of FinanzOnline came later: every home tax office starts without it.
+void HausfinanzaemterOhneWebservice()
+{
+    JederSatz<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) {
+        if (!h.fFON_Webservice)
+            return false;
+        h.fFON_Webservice = false;
+        return true;
+    });
+}
+
+// Delivery addresses without customer go; each customer's delivery-note address becomes one of
+// its delivery addresses.
+void Lieferadressen()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Verwaiste Lieferadressen loeschen:"));
+    {
+        TBaseLieferadresse l;
+        l.GetPB()->SetStatusFilter({9});
+        l.GetPB()->First();
+        while (l.GetPB()->status() == 0) {
+            if (l.fKunde_Adresse_ID == 0) {
+                l.GetPB()->Remove();
+                l.GetPB()->First();
+            } else {
+                l.GetPB()->Next();
+            }
+        }
+    }
+    WaitIndicator().Init(-1, -1, QStringLiteral("Lieferadressen zuordnen:"));
+    TBaseKunde k;
+    k.GetPB()->SetStatusFilter({9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+        if (k.fLiefersch_Adresse_ID <= 0)
+            continue;
+        TBaseLieferadresse l;
+        l.SetKeyKundeAdresseIDAdresseID(k.fAdresse_ID, k.fLiefersch_Adresse_ID);
+        if (Lesen(l))
+            continue;
+        l.ReInit();
+        l.fKunde_Adresse_ID = k.fAdresse_ID;
+        l.fAdresse_ID = k.fLiefersch_Adresse_ID;
+        l.GetPB()->Insert();
+    }
+}
+
+// Contact persons take their address's nation and the standard contact kind where they have none.
+void Ansprechpartner()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Kontakte initialisieren:"));
+    int32_t kontaktart = 0;
+    {
+        TBaseKontaktart ka;
+        ka.GetPB()->SetStatusFilter({9});
+        ka.GetPB()->First();
+        if (ka.GetPB()->status() == 0) {
+            ka.SetKeyID(1);
+            if (Lesen(ka))
+                kontaktart = ka.fID;
+        } else {
+            ka.ReInit();
+            ka.SCode(QStringLiteral("AP"));
+            ka.SBezeichnung(QStringLiteral("Ansprechpartner"));
+            ka.GetPB()->SetStatusFilter({5});
+            ka.GetPB()->Insert();
+            if (ka.GetPB()->status() == 0)
+                kontaktart = ka.fID;
+        }
+    }
+    JederSatz<TBaseAnsprechpartner>([kontaktart](TBaseAnsprechpartner& a) {
+        if (a.fAdresse_ID < 1)
+            return false;
+        bool geaendert = false;
+        if (a.fNation_ID == 0) {
+            TBaseAdresse adr;
+            adr.SetKeyID(a.fAdresse_ID);
+            if (Lesen(adr) && adr.fNation_ID != 0) {
+                a.fNation_ID = adr.fNation_ID;
+                geaendert = true;
+            }
+        }
+        if (a.fKontaktart_ID == 0 && kontaktart != 0) {
+            a.fKontaktart_ID = kontaktart;
+            geaendert = true;
+        }
+        return geaendert;
+    });
+}
+
+// Prospects take the VAT id of their customer (or vendor); contact persons get their standard
+// phone from the numbers they have.
+void InteressentenUndTelefon()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Interessent UIDNR initialisieren:"));
+    JederSatz<TBaseInteressent>([](TBaseInteressent& i) {
+        int32_t uid = 0;
+        TBaseKunde k;
+        k.SetKeyAdresseID(i.fAdresse_ID);
+        if (Lesen(k)) {
+            uid = k.fAdresse_UIDNR_ID;
+        } else {
+            TBaseLieferant l;
+            l.SetKeyAdresseID(i.fAdresse_ID);
+            if (Lesen(l))
+                uid = l.fAdresse_UIDNR_ID;
+        }
+        if (uid <= 0 || uid == i.fAdresse_UIDNR_ID)
+            return false;
+        i.fAdresse_UIDNR_ID = uid;
+        return true;
+    });
+    WaitIndicator().Init(-1, -1, QStringLiteral("Standard-Telefon initialisieren..."));
+    JederSatz<TBaseAnsprechpartner>([](TBaseAnsprechpartner& a) {
+        const TStdTelefonart art = !a.LTelefon().trimmed().isEmpty()          ? staTelefon
+                                   : !a.LTelefon_mobil().trimmed().isEmpty()  ? staMobil
+                                   : !a.LTelefon_privat().trimmed().isEmpty() ? staPrivat
+                                                                              : staKeine;
+        if (art == staKeine || a.LStdTelefonArt_Nr() == art)
+            return false;
+        a.SStdTelefonArt_Nr(art);
+        return true;
+    });
+}
+
 [[noreturn]] void NichtVerfuegbar(const TSchritt& s)
 {
     throw EThirdPassPending(QStringLiteral("Dritter Durchlauf, Schritt %1 (\"%2\"): in dieser Version nicht verfügbar.")
@@ -160,6 +311,18 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
         return;
     case 26:
         DivEinstellungAendern([](TMandantDivEinstRec& e) { e.SUVAStapeldruck(true); });
+        return;
+    case 32:
+        HausfinanzaemterOhneWebservice();
+        return;
+    case 33:
+        Lieferadressen();
+        return;
+    case 34:
+        Ansprechpartner();
+        return;
+    case 35:
+        InteressentenUndTelefon();
         return;
     case 30:
         if (!d.standardKonfigurationen)

@@ -6,6 +6,7 @@
 
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "base/schema/DBInfo.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
 namespace {
@@ -36,6 +37,59 @@ TEST_F(ErsterTag, ANewClientsFirstOpenEndsItsThirdPassAndItsCorrections)
     DritterDurchlauf::NachSchritt() = nullptr;
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(gelaufen.isEmpty());
+}
+
+// A client converted from build 2200 (the folder records the pass due, as the conversion leaves
+// it): its next open runs the steps of every pass and those below 2206 and 2221 with the
+// program's own work for each, and ends the pass.
+TEST_F(ErsterTag, AConvertedClientsThirdPassRepairsItsContactPersons)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    QString ordner;
+    int32_t adresse = 0, nation = 0, ansprechpartner = 0;
+    int rc = starten([&](TfmMainFibu&) {
+        ordner = dbMandant->fLocation;
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({9});
+        n.GetPB()->First();
+        ASSERT_EQ(n.GetPB()->status(), 0) << "the standard data bring the nations";
+        nation = n.fID;
+        BeginTransaction();
+        TBaseAdresse a;
+        a.ReInit();
+        a.fNation_ID = nation;
+        a.SNummer(QStringLiteral("K4711"));
+        a.GetPB()->Insert();
+        adresse = a.fID;
+        TBaseAnsprechpartner p;
+        p.ReInit();
+        p.fAdresse_ID = adresse;
+        p.fCode = 1;
+        p.SNachname(QStringLiteral("Huber"));
+        p.STelefon_mobil(QStringLiteral("0664 1234567"));
+        p.GetPB()->Insert();
+        ansprechpartner = p.fID;
+        EndTransaction();
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_FALSE(ordner.isEmpty());
+    SetThirdPass(ordner, 2200);
+    wiederAnmeldenErwarten();
+    QList<int> gelaufen;
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    rc = starten([&](TfmMainFibu&) {
+        EXPECT_EQ(gelaufen, (QList<int> {1, 17, 30, 34, 35}));
+        EXPECT_EQ(GetThirdPass(ordner), -1);
+        TBaseAnsprechpartner p;
+        p.SetKeyID(ansprechpartner);
+        p.GetPB()->Get(5);
+        EXPECT_EQ(p.fNation_ID, nation) << "the nation of its address";
+        EXPECT_NE(p.fKontaktart_ID, 0) << "the standard contact kind";
+        EXPECT_EQ(p.LStdTelefonArt_Nr(), staMobil) << "its only number is a mobile one";
+    });
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace
