@@ -151,6 +151,32 @@ void JederSatz(Change change)
         }
 }
 
+// Cost accounting by profit centre came later: a client gets the profit centre "01" and the
+// company takes it (or the first one) as its default when it has none.
+void StandardProfitcenter()
+{
+    TBaseProfitcenter p;
+    p.GetPB()->SetStatusFilter({9});
+    p.GetPB()->First();
+    bool eingefuegt = false;
+    if (p.GetPB()->status() != 0) {
+        p.ReInit();
+        p.SCode(QStringLiteral("01"));
+        p.SBezeichnung(QStringLiteral("Allgemein"));
+        p.GetPB()->SetStatusFilter({});
+        p.GetPB()->Insert();
+        eingefuegt = true;
+    }
+    TBaseFirma f;
+    f.GetPB()->SetStatusFilter({9});
+    f.GetPB()->First();
+    if (f.GetPB()->status() == 0 && (eingefuegt || f.fDefProfitcenter_ID == 0)) {
+        f.fDefProfitcenter_ID = p.fID;
+        f.GetPB()->SetStatusFilter({});
+        f.GetPB()->Update();
+    }
+}
+
 // The web service of FinanzOnline came later: every home tax office starts without it.
 void HausfinanzaemterOhneWebservice()
 {
@@ -311,6 +337,9 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
         return;
     case 26:
         DivEinstellungAendern([](TMandantDivEinstRec& e) { e.SUVAStapeldruck(true); });
+        return;
+    case 2:
+        StandardProfitcenter();
         return;
     case 32:
         HausfinanzaemterOhneWebservice();

@@ -235,10 +235,11 @@ TEST_F(MandantKonvertierungTest, BelowTheThresholdsRecordsAreFilteredAndRewritte
     ASSERT_EQ(eintraege.size(), 2) << QDir(dir).entryList().join(u' ').toStdString();
     EXPECT_GT(eintraege[0], 0);
     EXPECT_EQ(eintraege[0], eintraege[1]);
-    // The form categories ran; the next step of build 470 is not available here: the pass stays
-    // due, with its message, and the client is open.
+    // The form categories and the profit centre ran; the next step of build 470 is not available
+    // here: the pass stays due, with its message, and the client is open.
     EXPECT_EQ(GetThirdPass(dir), 470);
-    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 1);
+    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 2);
+    EXPECT_EQ(Zeilen("Profitcenter", {QStringLiteral("Code"), QStringLiteral("Bezeichnung")}), QStringList {QStringLiteral("01|Allgemein")});
     EXPECT_EQ(DritterDurchlauf::Stand().build, 470);
     EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("nicht verfügbar"))) << protokoll.Texte().join(u'\n').toStdString();
 }

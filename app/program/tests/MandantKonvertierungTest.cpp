@@ -92,4 +92,68 @@ TEST_F(ErsterTag, AConvertedClientsThirdPassRepairsItsContactPersons)
     EXPECT_EQ(rc, 0);
 }
 
+// From build 770 the steps below 873, 780, 2081, 2206 and 2221 run: the company has its default
+// profit centre, the home tax offices lose the web service flag and each customer's
+// delivery-note address becomes its delivery address.
+TEST_F(ErsterTag, AConvertedClientsThirdPassRepairsTaxOfficesAndDeliveryAddresses)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    QString ordner;
+    int32_t kunde = 0, lieferung = 0;
+    int rc = starten([&](TfmMainFibu&) {
+        ordner = dbMandant->fLocation;
+        BeginTransaction();
+        TBaseHausfinanzamt h;
+        h.GetPB()->SetStatusFilter({9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+            h.fFON_Webservice = true;
+            h.GetPB()->Update();
+        }
+        const auto adresse = [](const char* nummer) {
+            TBaseAdresse a;
+            a.ReInit();
+            a.SNummer(QString::fromLatin1(nummer));
+            a.GetPB()->Insert();
+            return a.fID;
+        };
+        kunde = adresse("K1");
+        lieferung = adresse("L1");
+        TBaseKunde k;
+        k.ReInit();
+        k.fAdresse_ID = kunde;
+        k.SKtonr(QStringLiteral("K1"));
+        k.fLiefersch_Adresse_ID = lieferung;
+        k.GetPB()->Insert();
+        EndTransaction();
+    });
+    ASSERT_EQ(rc, 0);
+    SetThirdPass(ordner, 770);
+    wiederAnmeldenErwarten();
+    QList<int> gelaufen;
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    rc = starten([&](TfmMainFibu&) {
+        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 17, 30, 32, 33, 34, 35}));
+        EXPECT_EQ(GetThirdPass(ordner), -1);
+        int aemter = 0;
+        TBaseHausfinanzamt h;
+        h.GetPB()->SetStatusFilter({9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next(), ++aemter)
+            EXPECT_FALSE(h.fFON_Webservice);
+        EXPECT_GT(aemter, 0) << "the new client has its home tax office";
+        TBaseLieferadresse l;
+        l.SetKeyKundeAdresseIDAdresseID(kunde, lieferung);
+        l.GetPB()->SetStatusFilter({4});
+        l.GetPB()->Get(5);
+        EXPECT_EQ(l.GetPB()->status(), 0) << "the delivery-note address became a delivery address";
+        TBaseFirma f;
+        f.GetPB()->SetStatusFilter({9});
+        f.GetPB()->First();
+        ASSERT_EQ(f.GetPB()->status(), 0);
+        EXPECT_NE(f.fDefProfitcenter_ID, 0);
+    });
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
+}
+
 } // namespace
