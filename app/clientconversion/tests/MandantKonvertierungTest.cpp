@@ -273,19 +273,19 @@ TEST_F(MandantKonvertierungTest, AFilterFileOfAnEarlierConversionIsReplaced)
 TEST_F(MandantKonvertierungTest, AThirdPassStoppedAfterAnyStepGoesOnFromTheNextOne)
 {
     // The uninterrupted open: the pass ends where this module's installation lacks a step's work.
-    const QString ganz = AlteDatenbank(2270, QStringLiteral("ganz"));
+    const QString ganz = AlteDatenbank(770, QStringLiteral("ganz"));
     QList<int> schritte;
     DritterDurchlauf::NachSchritt() = [&schritte](int s) { schritte << s; };
     DMandant::OpenDB(ganz);
     const QStringList erwartet = AlleZeilen();
     const DritterDurchlauf::TStand standGanz = DritterDurchlauf::Stand();
     DMandant::CloseDB();
-    ASSERT_FALSE(schritte.isEmpty());
-    EXPECT_EQ(GetThirdPass(ganz), 2270) << "still due for the step that did not run";
+    ASSERT_EQ(schritte, (QList<int> {1, 2})) << "the steps before the journal correction, which this module lacks";
+    EXPECT_EQ(GetThirdPass(ganz), 770) << "still due for the step that did not run";
 
     // The same database with the program ended after each step in turn.
     for (int halt = 0; halt < schritte.size(); ++halt) {
-        const QString dir = AlteDatenbank(2270, QStringLiteral("halt%1").arg(halt));
+        const QString dir = AlteDatenbank(770, QStringLiteral("halt%1").arg(halt));
         QList<int> gelaufen;
         DritterDurchlauf::NachSchritt() = [&](int s) {
             gelaufen << s;
@@ -294,7 +294,7 @@ TEST_F(MandantKonvertierungTest, AThirdPassStoppedAfterAnyStepGoesOnFromTheNextO
         };
         EXPECT_ANY_THROW(DMandant::OpenDB(dir));
         DMandant::CloseDB();
-        EXPECT_EQ(GetThirdPass(dir), 2270);
+        EXPECT_EQ(GetThirdPass(dir), 770);
         DritterDurchlauf::NachSchritt() = [&](int s) { gelaufen << s; };
         DMandant::OpenDB(dir);
         EXPECT_EQ(gelaufen, schritte) << "each step once, in order, stopped after step " << schritte[halt];
