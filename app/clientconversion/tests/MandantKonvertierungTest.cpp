@@ -404,6 +404,14 @@ protected:
         amt(1, "5");
         amt(2, "05");
         amt(3, " 5");
+        // Movements: account kind, VAT kind and the two delivery kinds, as ordinals.
+        const int bewegungen[][4] = {{2, 0, 1, 1}, {2, 1, 1, 0}, {2, 2, 0, 1}, {2, 3, 0, 0}, {0, 2, 0, 0}, {1, 1, 1, 1}};
+        for (int i = 0; i < 6; ++i)
+            Put(d.get(), "Konto_Bewegung",
+                {{QStringLiteral("ID"), QString::number(i + 1)}, {QStringLiteral("Kontoart"), QString::number(EIDTKontoart + bewegungen[i][0])},
+                 {QStringLiteral("Mwst_Art"), QString::number(EIDTMwstart + bewegungen[i][1])},
+                 {QStringLiteral("KU_UID_Lieferart"), QString::number(EIDTKUUIDLieferart + bewegungen[i][2])},
+                 {QStringLiteral("LI_UID_Lieferart"), QString::number(EIDTLIUIDLieferart + bewegungen[i][3])}});
         Put(d.get(), "Notiz", {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("Code"), QStringLiteral("1")},
                                {QStringLiteral("Text"), QStringLiteral("  Rückruf am Montag  ")}});
         Put(d.get(), "Notiz", {{QStringLiteral("ID"), QStringLiteral("2")}, {QStringLiteral("Code"), QStringLiteral("2")},
@@ -411,6 +419,14 @@ protected:
         d.reset();
         Dictionaries()->CloseUnused();
         return dir;
+    }
+    // The delivery kinds of the movements as ordinals: customer kind, vendor kind.
+    static QStringList Lieferarten()
+    {
+        QStringList r;
+        for (const QString& z : Zeilen("Konto_Bewegung", {QStringLiteral("KU_UID_Lieferart"), QStringLiteral("LI_UID_Lieferart")}))
+            r << QStringLiteral("%1|%2").arg(z.section(u'|', 0, 0).toInt() - EIDTKUUIDLieferart).arg(z.section(u'|', 1, 1).toInt() - EIDTLIUIDLieferart);
+        return r;
     }
 };
 
@@ -428,6 +444,11 @@ TEST_F(Ueberleitung, BelowTheThresholds)
     erwartet << QStringLiteral("12|1") << QStringLiteral("13|13");
     erwartet.sort();
     EXPECT_EQ(zeilen, erwartet);
+    // General ledger without tax: other taxes on both sides; with input tax the vendor side buys
+    // goods; with output tax the customer side delivers them; another VAT kind stays; a personal
+    // account delivers and buys where it said other taxes.
+    EXPECT_EQ(Lieferarten(), (QStringList {QStringLiteral("0|0"), QStringLiteral("0|1"), QStringLiteral("1|0"), QStringLiteral("0|0"),
+                                           QStringLiteral("1|1"), QStringLiteral("1|1")}));
     EXPECT_EQ(Zeilen("Finanzamt", {QStringLiteral("ID"), QStringLiteral("FA_Nummer"), QStringLiteral("FA_Nummer_Neu")}),
               (QStringList {QStringLiteral("1|05|05"), QStringLiteral("2|_05|05"), QStringLiteral("3|_052|05")}));
     // The note's text moved into a text of its own; a text of blanks only makes none.
@@ -452,6 +473,9 @@ TEST_F(Ueberleitung, AtTheThresholds)
         EXPECT_TRUE(z.endsWith(QStringLiteral("|0"))) << z.toStdString();
     EXPECT_EQ(Zeilen("Finanzamt", {QStringLiteral("ID"), QStringLiteral("FA_Nummer")}),
               (QStringList {QStringLiteral("1|5"), QStringLiteral("2|05"), QStringLiteral("3|5")}));
+    EXPECT_EQ(Lieferarten(), (QStringList {QStringLiteral("1|1"), QStringLiteral("1|0"), QStringLiteral("0|1"), QStringLiteral("0|0"),
+                                           QStringLiteral("0|0"), QStringLiteral("1|1")}))
+        << "as they were";
     EXPECT_TRUE(Zeilen("Textkopf", {QStringLiteral("ID")}).isEmpty());
     EXPECT_EQ(Zeilen("Notiz", {QStringLiteral("ID"), QStringLiteral("Textkopf_ID")}), (QStringList {QStringLiteral("1|0"), QStringLiteral("2|0")}));
 }
