@@ -379,6 +379,29 @@ TEST_F(MandantKonvertierungTest, AnOldDatabaseOnAServerIsNotConverted)
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name), vorher);
 }
 
+TEST_F(MandantKonvertierungTest, AFailedConversionThroughATemplateLeavesTheOldDatabase)
+{
+    // A template of the current build: a new client's folder.
+    const QString vorlage = tmp.file(QStringLiteral("Vorlage")) + u'/';
+    DMandant::OpenDB(vorlage);
+    DMandant::CloseDB();
+    ASSERT_EQ(GetBuildCountInt(vorlage), DMandant::Build);
+    DMandant::SetTemplateDir(vorlage);
+    const auto ohneVorlage = qScopeGuard([] { DMandant::SetTemplateDir({}); });
+    const QString dir = Kompiliert("formular/", 470, QStringLiteral("Formular"));
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, 470));
+        Put(d.get(), "Formular", {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("Listen_ID"), QStringLiteral("5")}});
+    }
+    Dictionaries()->CloseUnused();
+    const QStringList vorher = QDir(dir).entryList(QDir::Files, QDir::Name);
+    EXPECT_ANY_THROW(DMandant::OpenDB(dir));
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_EQ(dbMandant, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), 470);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), vorher) << "no half-filled clone in the folder";
+}
+
 // Journal lines of eleven interleaved headers, three tax offices of one number and notes with
 // and without text, converted from a build below each threshold and from one at it.
 class Ueberleitung : public MandantKonvertierungTest {
