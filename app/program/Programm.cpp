@@ -171,6 +171,8 @@
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/Archivista.h"
 #include "app/settlement/JournalBefehle.h"
+#include "app/clientconversion/DritterDurchlauf.h"
+#include "app/clientconversion/MandantKonvertierung.h"
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/journalcheck/JournalpruefungInstallieren.h"
 #include "app/servicetools/InternKore.h"
@@ -613,6 +615,19 @@ void Installieren()
     if (programmInstalliert)
         return;
     programmInstalliert = true;
+    // Client-database conversion (app/clientconversion): the service every client open uses, and
+    // the work of other modules its third pass calls.
+    MandantKonvertierungFabrik() = [] { return MandantKonvertierung::CreateConvertService(); };
+    DMandant::VorKonvertierungSichern = [](const QString& dir, int build) { MandantKonvertierung::VorKonvertierungSichern(dir, build); };
+    DritterDurchlauf::Dienste().journalKorrektur = [](int oldBuild) {
+        TProgrammJournalKorrektur korrektur;
+        korrektur.SetOldDBVersion(oldBuild);
+        korrektur.StarteKorrektur();
+    };
+    DritterDurchlauf::Dienste().standardKonfigurationen = [] {
+        standardDefinitionenMelden();
+        AlleStdGlbFormulareSynchronisieren(true);
+    };
     // The control library's and the filter dialogs' parts of every window and browse.
     InstallControlFormHooks();
     InstallFilterDialogs();
@@ -1203,6 +1218,10 @@ void Entfernen()
     if (!programmInstalliert)
         return;
     programmInstalliert = false;
+    // Client-database conversion (app/clientconversion).
+    MandantKonvertierungFabrik() = nullptr;
+    DMandant::VorKonvertierungSichern = nullptr;
+    DritterDurchlauf::Dienste() = {};
     TActionMgr::AufrufPruefung() = {};
     ComDatenbanken::Sitzung() = {};
     ComDatenbanken::Abgewiesen() = {};

@@ -764,17 +764,25 @@ void MakeDictTemplate(TModuleHandle module, const QString& name, const QString& 
     resolver.SetModule(module);
     std::unique_ptr<TDictionary> vorbild(TDictionary::Create(QStringLiteral("Vorbild"), tdir, -2));
     resolver.BackupDB(nullptr, target);
-    WaitIndicator().Init(0, vorbild->GetTableCount(), QStringLiteral("Datenbank klonen:"));
-    for (int i = 0; i < vorbild->GetTableCount(); ++i) {
-        TTable* t = vorbild->GetTableI(i);
-        WaitIndicator().Info(i, QStringLiteral("Tabelle ") + Quoted(t->fName));
-        resolver.TableCreate(nullptr, t->fLocation);
-        const bool withData = t->GetDictionary() || t->fName == QLatin1String(EnumTableName());
-        if (!CloneFile(tdir + t->fLocation, target + t->fLocation, withData))
-            throw EInOutError(QStringLiteral("%1 kann nicht geklont werden!").arg(Quoted(target + t->fLocation)));
+    // A failed clone or conversion puts the old files back, as the compiled path does: the folder
+    // must not keep a half-filled clone while its data lies in the backup.
+    try {
+        WaitIndicator().Init(0, vorbild->GetTableCount(), QStringLiteral("Datenbank klonen:"));
+        for (int i = 0; i < vorbild->GetTableCount(); ++i) {
+            TTable* t = vorbild->GetTableI(i);
+            WaitIndicator().Info(i, QStringLiteral("Tabelle ") + Quoted(t->fName));
+            resolver.TableCreate(nullptr, t->fLocation);
+            const bool withData = t->GetDictionary() || t->fName == QLatin1String(EnumTableName());
+            if (!CloneFile(tdir + t->fLocation, target + t->fLocation, withData))
+                throw EInOutError(QStringLiteral("%1 kann nicht geklont werden!").arg(Quoted(target + t->fLocation)));
+        }
+        vorbild.reset();
+        resolver.Reload(target, conv);
+        resolver.DBState()->ClearIsNew();
+        resolver.DBState()->Completed();
+    } catch (...) {
+        vorbild.reset();
+        resolver.UndoBackupDB(target);
+        throw;
     }
-    vorbild.reset();
-    resolver.Reload(target, conv);
-    resolver.DBState()->ClearIsNew();
-    resolver.DBState()->Completed();
 }

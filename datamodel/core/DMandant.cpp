@@ -17,6 +17,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ int32_t DMandantConver2Count2013 = 0;
 int32_t DMandantConver2CountEA = 0;
 int32_t DMandantConver2Count2019 = 0;
 std::function<void()> InitAktBuchungsjahr;
+std::function<void(const QString& dir, int build)> VorKonvertierungSichern;
 std::function<void()> UnInitAktBuchungsjahr;
 bool QuickCloseMode = false;
 QString BetragEingabeWaehrung;
@@ -163,6 +165,14 @@ void DMandantNurMandantKonvertieren(const QString& dir)
 void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
 {
     DMandantNurMandantKonvertieren(dir);
+    const bool alteDatenbank = TDBState::HasDB(dir);
+    // The conversion copies and rewrites table files; a server's folder holds only placeholders.
+    if (alteDatenbank && QFileInfo::exists(dir + QStringLiteral(".mkengine.server")))
+        throw EInOutError(QStringLiteral("Die Datenbank Mandant in %1 liegt auf einem Datenbankserver und hat einen älteren "
+                                         "Stand (%2). Sie kann dort nicht konvertiert werden; bitte den Mandanten als "
+                                         "Dateien holen, konvertieren und wieder auf den Server stellen.")
+                              .arg(dir)
+                              .arg(GetBuildCountInt(dir)));
     if (!ConvertService)
         throw EInOutError(QStringLiteral("Die Datenbank Mandant in %1 kann ohne Konvertierungsdienst weder erstellt "
                                          "noch konvertiert werden!")
@@ -172,12 +182,20 @@ void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
     // Reading the build of a folder that does not exist would create it.
     const QString tdir = DMandantTemplateDir.isEmpty() ? QString() : DatabaseFolder(DMandantTemplateDir);
     const int templateBuild = !tdir.isEmpty() && QDir(tdir).exists() ? GetBuildCount(tdir) : -1;
+    if (alteDatenbank && VorKonvertierungSichern)
+        VorKonvertierungSichern(dir, GetBuildCountInt(dir));
     std::unique_ptr<TConvertProxy> proxy = ConvertService->CreateConvertProxy();
-    if (templateBuild == Build && TDBState::HasDB(tdir)) {
-        MakeDictTemplate(DataModelSchemaModule, QStringLiteral("Mandant"), dir, tdir, proxy.get());
-        SetBuildCount(dir, Build);
-    } else {
-        CreateDatabase(Unit(), dir, proxy.get());
+    try {
+        if (templateBuild == Build && TDBState::HasDB(tdir)) {
+            MakeDictTemplate(DataModelSchemaModule, QStringLiteral("Mandant"), dir, tdir, proxy.get());
+            SetBuildCount(dir, Build);
+        } else {
+            CreateDatabase(Unit(), dir, proxy.get());
+        }
+    } catch (...) {
+        // The old files are back; no transaction of the failed conversion stays open.
+        AbortAnyTransaction();
+        throw;
     }
     if (proxy->getOldBuild) {
         int oldBuild = -1;
@@ -336,8 +354,15 @@ void DMandantRunThirdPass(const QString& dir)
     SetThirdPass(dir, DMandantPendingThirdPass);
     const int oldBuild = DMandantPendingThirdPass;
     DMandantPendingThirdPass = -1;
-    if (ConvertService)
-        ConvertService->ThirdPass(oldBuild);
+    if (ConvertService) {
+        try {
+            ConvertService->ThirdPass(oldBuild);
+        } catch (const EThirdPassPending&) {
+            // A step whose work this version lacks: the pass stays due for the next open, the
+            // client opens with what is done.
+            return;
+        }
+    }
     SetThirdPass(dir, -1);
 }
 

@@ -89,6 +89,13 @@ public:
 
 enum TReplikationsStufe : int32_t { rsKeine = 0, rsStammdaten = 1, rsMandant = 2, rsHotbackup = 3, rsKomplett = 4 };
 
+// Raised by a third pass that stopped at a step this version cannot run yet: the pass stays due
+// and the client opens all the same.
+class EThirdPassPending : public Exception {
+public:
+    using Exception::Exception;
+};
+
 namespace DMandant {
 
 inline constexpr int Build = 2271;
@@ -103,6 +110,9 @@ extern int32_t DMandantConver2CountEA;
 extern int32_t DMandantConver2Count2019;
 // Called after the open when the client has a fiscal year, and at the close.
 extern std::function<void()> InitAktBuchungsjahr;
+// Backs an older client database up before it is converted (the folder and its build); raises
+// when it cannot, so that nothing is converted without a backup. None: no backup is made.
+extern std::function<void(const QString& dir, int build)> VorKonvertierungSichern;
 extern std::function<void()> UnInitAktBuchungsjahr;
 // The closes do not wait for the engine to release the database files.
 extern bool QuickCloseMode;

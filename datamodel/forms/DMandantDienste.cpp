@@ -39,8 +39,8 @@
 
 namespace {
 
-// Until the database maintenance brings its own passes, a client database is created from the
-// schema and converted field by field; the third pass has nothing of the main program to do.
+// Without the main program's service (module tests), a client database is created from the
+// schema and converted field by field; the third pass has nothing to do there.
 class TMandantDiensteKonvertierung : public IDBConvert {
 public:
     std::unique_ptr<TConvertProxy> CreateConvertProxy() override { return std::make_unique<TConvertProxy>(); }
@@ -74,9 +74,19 @@ void mandantDiensteEinstAendern(View* view, Change change)
 
 } // namespace
 
+std::function<std::shared_ptr<IDBConvert>()>& MandantKonvertierungFabrik()
+{
+    static std::function<std::shared_ptr<IDBConvert>()> fabrik;
+    return fabrik;
+}
+
 void MandantKonvertierungBereitstellen()
 {
-    if (!DMandant::ConvertService)
+    if (DMandant::ConvertService)
+        return;
+    if (MandantKonvertierungFabrik())
+        DMandant::ConvertService = MandantKonvertierungFabrik()();
+    else
         DMandant::ConvertService = std::make_shared<TMandantDiensteKonvertierung>();
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+// The third pass after a client conversion: repairs and data initialisations by old build, run
+// when the converted client is opened. Each step commits its place in the pass with its work, so
+// an interrupted pass goes on with the next step at the next open.
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <map>
+
+namespace DritterDurchlauf {
+
+// Work of other modules the pass calls; the composition root installs what exists. A step
+// whose work is not installed fails with a message and stays due.
+struct TDienste {
+    std::function<void(int oldBuild)> journalKorrektur;
+    std::function<void()> standardKonfigurationen;
+    // Further steps by number, as their modules provide them.
+    std::map<int, std::function<void()>> schritte;
+};
+TDienste& Dienste();
+
+// The data model's call with the old build (0: a new client).
+void Ausfuehren(int oldBuild);
+
+// The steps that run for this old build, by number, in their order.
+QList<int> FaelligeSchritte(int oldBuild);
+
+// Where a pass stands: the build it runs for and the number of its steps already done.
+struct TStand {
+    int build = -1;
+    int erledigt = 0;
+};
+TStand Stand();
+
+// For tests: called after each step has been committed, with the step's number.
+std::function<void(int schritt)>& NachSchritt();
+
+} // namespace DritterDurchlauf

@@ -1,0 +1,506 @@
+// The conversion of older client databases through the data model's open: an old database
+// compiled from an old schema text, opened once below and once above the thresholds of its
+// tables, with the records kept, dropped and rewritten by build, the saved filters of a dropped
+// table, and the free-text periods of self-assessment codes.
+
+#include "app/clientconversion/DritterDurchlauf.h"
+#include "app/clientconversion/MandantKonvertierung.h"
+
+#include "app/services/DBSichern.h"
+#include "app/services/HBBase.h"
+
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DataModelUnits.h"
+#include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/layouts/DSystemBase.h"
+
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNamed.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/schema/DBInfo.h"
+#include "base/schema/DBUtils.h"
+#include "base/values/Values.h"
+#include "platform/SettingsStore.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QtEndian>
+
+#include <memory>
+
+namespace {
+
+struct Zeitraum {
+    const char* text;
+    const char* teile[4];
+};
+
+TEST(ZeitraumTeil, ReadsTheFreeTextForms)
+{
+    const Zeitraum faelle[] = {
+        {"01/2004-12/2004", {"01", "2004", "12", "2004"}},
+        {"200401 200412", {"01", "2004", "12", "2004"}},
+        {"01-12/2004", {"01", "2004", "12", "2004"}},
+        {"0112 2004", {"", "", "", ""}},
+        {"2004 3", {"3", "2004", "3", "2004"}},
+        {"13/2004", {"", "", "", ""}},
+        {"1/1850", {"", "", "", ""}},
+        {"", {"", "", "", ""}},
+        {"01122004", {"01", "2004", "12", "2004"}},
+        {"122003", {"12", "2003", "12", "2003"}},
+    };
+    for (const auto& f : faelle)
+        for (int teil = 1; teil <= 4; ++teil)
+            EXPECT_EQ(MandantKonvertierung::ZeitraumTeil(QString::fromLatin1(f.text), teil), QString::fromLatin1(f.teile[teil - 1]))
+                << f.text << " part " << teil;
+}
+
+TEST(DritterDurchlauf, StepsByOldBuild)
+{
+    // A current or new client runs only the steps of every pass.
+    EXPECT_EQ(DritterDurchlauf::FaelligeSchritte(0), (QList<int> {1, 17, 30}));
+    EXPECT_EQ(DritterDurchlauf::FaelligeSchritte(2269), (QList<int> {1, 17, 30}));
+    EXPECT_TRUE(DritterDurchlauf::FaelligeSchritte(530).contains(13));
+    EXPECT_FALSE(DritterDurchlauf::FaelligeSchritte(530).contains(12));
+    EXPECT_TRUE(DritterDurchlauf::FaelligeSchritte(529).contains(12));
+    EXPECT_FALSE(DritterDurchlauf::FaelligeSchritte(529).contains(13));
+    const QList<int> b500 = DritterDurchlauf::FaelligeSchritte(500);
+    EXPECT_EQ(b500.first(), 1);
+    EXPECT_FALSE(b500.contains(3)) << "below 474 only";
+    EXPECT_FALSE(b500.contains(5)) << "below 491 only";
+    EXPECT_TRUE(b500.contains(7));
+    EXPECT_TRUE(std::is_sorted(b500.begin(), b500.end()));
+}
+
+
+class MandantKonvertierungTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("MKENGINE_SYNC", "0");
+        TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
+        InitializeDataModelUnits();
+        DMandant::ConvertService = MandantKonvertierung::CreateConvertService();
+        user = std::make_unique<DSystemBase::TBaseSBenutzer>();
+        user->SAnmeldename(QStringLiteral("MAIER"));
+        user->fFibu = true;
+        mandant = std::make_unique<DFibuBase::TBaseMandant>();
+        mandant->fCode = 1;
+        mandant->SArt(QString());
+        DMandant::AnmeldeKontext.sBenutzer = [this] { return user.get(); };
+        DMandant::AnmeldeKontext.mandant = [this] { return mandant.get(); };
+    }
+    void TearDown() override
+    {
+        AbortAnyTransaction();
+        DMandant::CloseDB();
+        mandant.reset();
+        user.reset();
+        FinalizeDataModelUnits();
+        DMandant::AnmeldeKontext = {};
+        DMandant::Dienste = {};
+        DMandant::ConvertService.reset();
+    }
+
+    static void Put(TDictionary* d, const char* table, const QList<QPair<QString, QString>>& values)
+    {
+        TNamedAccess na;
+        na.SetDictionary(d);
+        na.SetTable(d->GetTable(QString::fromLatin1(table)));
+        TRecord* rec = na.GetDataRec();
+        rec->ReInit();
+        for (const auto& [f, v] : values)
+            na.CreateValue(f)->SetAsString(v);
+        rec->GetPB()->Insert();
+    }
+
+    // The old client database of the given build, from the old schema text under tests/.
+    // An empty old client database of the build from the old schema text in fixture.
+    QString Kompiliert(const char* fixture, int build, const QString& name)
+    {
+        const QString dir = tmp.file(QStringLiteral("Alt%1%2").arg(build).arg(name)) + u'/';
+        const QByteArray modul = QByteArray(QK_MANDANT_ALT) + fixture;
+        MakeDict(modul.constData(), QStringLiteral("Mandant"), dir);
+        SetBuildCount(dir, build);
+        return dir;
+    }
+    QString AlteDatenbank(int build, const QString& name = QString())
+    {
+        const QString dir = Kompiliert("", build, name);
+        std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, build));
+        const auto L = [](const char* s) { return QString::fromLatin1(s); };
+        // Kept, out of range year, month 0, without cost centre or unit, kept with a unit only.
+        Put(d.get(), "Kore_Saldo_Monat", {{L("ID"), L("1")}, {L("Jahr"), L("2004")}, {L("Monat"), L("3")}, {L("Kst_ID"), L("7")}});
+        Put(d.get(), "Kore_Saldo_Monat", {{L("ID"), L("2")}, {L("Jahr"), L("1900")}, {L("Monat"), L("3")}, {L("Kst_ID"), L("7")}});
+        Put(d.get(), "Kore_Saldo_Monat", {{L("ID"), L("3")}, {L("Jahr"), L("2100")}, {L("Monat"), L("3")}, {L("Kst_ID"), L("7")}});
+        Put(d.get(), "Kore_Saldo_Monat", {{L("ID"), L("4")}, {L("Jahr"), L("2004")}, {L("Monat"), L("0")}, {L("Kst_ID"), L("7")}});
+        Put(d.get(), "Kore_Saldo_Monat", {{L("ID"), L("5")}, {L("Jahr"), L("2004")}, {L("Monat"), L("5")}});
+        Put(d.get(), "Kore_Saldo_Monat", {{L("ID"), L("6")}, {L("Jahr"), L("2099")}, {L("Monat"), L("12")}, {L("Ktr_ID"), L("2")}});
+        // Import VAT keeps its entry date, any other tax account kind loses it.
+        Put(d.get(), "Mwst_Sammelkonto", {{L("ID"), L("1")}, {L("Steuer_Art"), QString::number(EIDTSteuerkontoart + 4)}, {L("EntrDatumEnabled"), L("1")}});
+        Put(d.get(), "Mwst_Sammelkonto", {{L("ID"), L("2")}, {L("Steuer_Art"), QString::number(EIDTSteuerkontoart + 1)}, {L("EntrDatumEnabled"), L("1")}});
+        Put(d.get(), "Import_Rueck", {{L("ID"), L("1")}});
+        Put(d.get(), "BrowserFilter", {{L("ID"), L("1")}, {L("Daten"), L("eins")}});
+        Put(d.get(), "BrowserFilter", {{L("ID"), L("2")}, {L("Daten"), L("zwei")}});
+        d.reset();
+        Dictionaries()->CloseUnused();
+        return dir;
+    }
+
+    static QStringList Zeilen(const char* table, const QStringList& fields)
+    {
+        TNamedAccess na;
+        na.SetDictionary(dbMandant);
+        na.SetTable(dbMandant->GetTable(QString::fromLatin1(table)));
+        TRecord* rec = na.GetDataRec();
+        rec->GetPB()->InclStatusFilter({9});
+        QStringList out;
+        for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next()) {
+            QStringList cols;
+            for (const QString& f : fields)
+                cols.append(na.CreateValue(f)->GetAsString().trimmed());
+            out.append(cols.join(u'|'));
+        }
+        return out;
+    }
+
+    // Every record of every table of the open client, as bytes, table by table.
+    static QStringList AlleZeilen()
+    {
+        QStringList out;
+        for (int i = 0; i < dbMandant->GetTableCount(); ++i) {
+            TTable* t = dbMandant->GetTableI(i);
+            if (t->GetDictionary())
+                continue;
+            TNamedAccess na;
+            na.SetDictionary(dbMandant);
+            na.SetTable(t);
+            TRecord* rec = na.GetDataRec();
+            rec->GetPB()->InclStatusFilter({9});
+            for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next()) {
+                QBuffer b;
+                b.open(QIODevice::WriteOnly);
+                rec->Write(b);
+                out << t->fName + u':' + QString::fromLatin1(b.data().toHex());
+            }
+        }
+        return out;
+    }
+
+    // The entries of the saved-filter file: the length of each.
+    static QList<int> FilterEintraege(const QString& datei)
+    {
+        QFile f(datei);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray b = f.readAll();
+        QList<int> r;
+        for (int pos = 0; pos + 4 <= b.size();) {
+            const int n = int(qFromLittleEndian<quint32>(b.constData() + pos));
+            r.append(n);
+            pos += 4 + n;
+        }
+        return r;
+    }
+
+    qktest::TempFolder tmp;
+    std::unique_ptr<DSystemBase::TBaseSBenutzer> user;
+    std::unique_ptr<DFibuBase::TBaseMandant> mandant;
+};
+
+TEST_F(MandantKonvertierungTest, BelowTheThresholdsRecordsAreFilteredAndRewritten)
+{
+    const QString dir = AlteDatenbank(470);
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), DMandant::Build);
+    const QStringList p {QStringLiteral("ID"), QStringLiteral("Jahr"), QStringLiteral("Monat"), QStringLiteral("Profitcenter_ID")};
+    EXPECT_EQ(Zeilen("Kore_Saldo_Monat", p), (QStringList {QStringLiteral("1|2004|3|1"), QStringLiteral("6|2099|12|1")}));
+    const QStringList m {QStringLiteral("ID"), QStringLiteral("EntrDatumEnabled")};
+    const QStringList mwst = Zeilen("Mwst_Sammelkonto", m);
+    ASSERT_EQ(mwst.size(), 2);
+    EXPECT_NE(mwst[0], QStringLiteral("1|0")) << "import VAT keeps its entry date";
+    EXPECT_EQ(mwst[1], QStringLiteral("2|0"));
+    EXPECT_TRUE(Zeilen("Import_Rueck", {QStringLiteral("ID")}).isEmpty());
+    // Both saved filters of the dropped table, each as length and record.
+    const QList<int> eintraege = FilterEintraege(dir + QLatin1String(MandantKonvertierung::FilterDatei));
+    ASSERT_EQ(eintraege.size(), 2) << QDir(dir).entryList().join(u' ').toStdString();
+    EXPECT_GT(eintraege[0], 0);
+    EXPECT_EQ(eintraege[0], eintraege[1]);
+    // The form categories and the profit centre ran; the next step of build 470 is not available
+    // here: the pass stays due, with its message, and the client is open.
+    EXPECT_EQ(GetThirdPass(dir), 470);
+    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 2);
+    EXPECT_EQ(Zeilen("Profitcenter", {QStringLiteral("Code"), QStringLiteral("Bezeichnung")}), QStringList {QStringLiteral("01|Allgemein")});
+    EXPECT_EQ(DritterDurchlauf::Stand().build, 470);
+    EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("nicht verfügbar"))) << protokoll.Texte().join(u'\n').toStdString();
+}
+
+TEST_F(MandantKonvertierungTest, AboveTheThresholdsRecordsPassUnchanged)
+{
+    const QString dir = AlteDatenbank(900);
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    const QStringList p {QStringLiteral("ID"), QStringLiteral("Jahr"), QStringLiteral("Monat"), QStringLiteral("Profitcenter_ID")};
+    const QStringList kore = Zeilen("Kore_Saldo_Monat", p);
+    ASSERT_EQ(kore.size(), 6);
+    EXPECT_EQ(kore[1], QStringLiteral("2|1900|3|0"));
+    const QStringList mwst = Zeilen("Mwst_Sammelkonto", {QStringLiteral("ID"), QStringLiteral("EntrDatumEnabled")});
+    ASSERT_EQ(mwst.size(), 2);
+    EXPECT_NE(mwst[1], QStringLiteral("2|0")) << "above build 482 the entry date stays";
+    EXPECT_TRUE(Zeilen("Import_Rueck", {QStringLiteral("ID")}).isEmpty()) << "whatever the build";
+}
+
+TEST_F(MandantKonvertierungTest, AFilterFileOfAnEarlierConversionIsReplaced)
+{
+    const QString dir = AlteDatenbank(900);
+    QFile alt(dir + QLatin1String(MandantKonvertierung::FilterDatei));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write(QByteArray(1000, 'x'));
+    alt.close();
+    DMandant::OpenDB(dir);
+    EXPECT_EQ(FilterEintraege(dir + QLatin1String(MandantKonvertierung::FilterDatei)).size(), 2);
+}
+
+TEST_F(MandantKonvertierungTest, AThirdPassStoppedAfterAnyStepGoesOnFromTheNextOne)
+{
+    // The uninterrupted open: the pass ends where this module's installation lacks a step's work.
+    const QString ganz = AlteDatenbank(770, QStringLiteral("ganz"));
+    QList<int> schritte;
+    DritterDurchlauf::NachSchritt() = [&schritte](int s) { schritte << s; };
+    DMandant::OpenDB(ganz);
+    const QStringList erwartet = AlleZeilen();
+    const DritterDurchlauf::TStand standGanz = DritterDurchlauf::Stand();
+    DMandant::CloseDB();
+    ASSERT_EQ(schritte, (QList<int> {1, 2})) << "the steps before the journal correction, which this module lacks";
+    EXPECT_EQ(GetThirdPass(ganz), 770) << "still due for the step that did not run";
+
+    // The same database with the program ended after each step in turn.
+    for (int halt = 0; halt < schritte.size(); ++halt) {
+        const QString dir = AlteDatenbank(770, QStringLiteral("halt%1").arg(halt));
+        QList<int> gelaufen;
+        DritterDurchlauf::NachSchritt() = [&](int s) {
+            gelaufen << s;
+            if (s == schritte[halt])
+                throw Exception(QStringLiteral("Programm beendet"));
+        };
+        EXPECT_ANY_THROW(DMandant::OpenDB(dir));
+        DMandant::CloseDB();
+        EXPECT_EQ(GetThirdPass(dir), 770);
+        DritterDurchlauf::NachSchritt() = [&](int s) { gelaufen << s; };
+        DMandant::OpenDB(dir);
+        EXPECT_EQ(gelaufen, schritte) << "each step once, in order, stopped after step " << schritte[halt];
+        EXPECT_EQ(DritterDurchlauf::Stand().erledigt, standGanz.erledigt);
+        EXPECT_EQ(AlleZeilen(), erwartet) << "stopped after step " << schritte[halt];
+        DMandant::CloseDB();
+    }
+    DritterDurchlauf::NachSchritt() = nullptr;
+}
+
+TEST_F(MandantKonvertierungTest, AFailedConversionLeavesTheOldDatabaseAndNoTransaction)
+{
+    const QString dir = Kompiliert("formular/", 470, QStringLiteral("Formular"));
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, 470));
+        Put(d.get(), "Formular", {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("Listen_ID"), QStringLiteral("5")}});
+    }
+    Dictionaries()->CloseUnused();
+    const QStringList vorher = QDir(dir).entryList(QDir::Files, QDir::Name);
+    try {
+        DMandant::OpenDB(dir);
+        ADD_FAILURE() << "a list number of the wrong size must stop the conversion";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("DMandantConvert.TConvert.BeforeFirst 1"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_EQ(dbMandant, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), 470);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), vorher);
+    std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, 470));
+    TNamedAccess na;
+    na.SetDictionary(d.get());
+    na.SetTable(d->GetTable(QStringLiteral("Formular")));
+    na.GetDataRec()->GetPB()->SetStatusFilter({9});
+    na.GetDataRec()->GetPB()->First();
+    EXPECT_EQ(na.GetDataRec()->GetPB()->status(), 0) << "the old form is still there";
+}
+
+TEST_F(MandantKonvertierungTest, TheOldDatabaseIsBackedUpBeforeItIsConverted)
+{
+    DMandant::VorKonvertierungSichern = [](const QString& dir, int build) { MandantKonvertierung::VorKonvertierungSichern(dir, build); };
+    const auto zurueck = qScopeGuard([] { DMandant::VorKonvertierungSichern = nullptr; });
+    const QString dir = AlteDatenbank(900);
+    // Every file of the folder but the engine's lock.
+    QStringList alle = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    alle.removeAll(QStringLiteral(".mkengine.lck"));
+    const int dateien = int(alle.size());
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    const QDir ordner(dir + QLatin1String(MandantKonvertierung::SicherungsOrdner));
+    const QStringList archive = ordner.entryList({QStringLiteral("Mandant_900_*.zip")}, QDir::Files);
+    ASSERT_EQ(archive.size(), 1) << ordner.entryList().join(u' ').toStdString();
+    // A sound archive of every file the old folder held.
+    EXPECT_EQ(DBSichernArchivPruefen(ordner.filePath(archive[0]), QString(), dateien, true).toStdString(), "");
+}
+
+TEST_F(MandantKonvertierungTest, WithoutItsBackupAnOldDatabaseIsNotConverted)
+{
+    DMandant::VorKonvertierungSichern = [](const QString& dir, int build) { MandantKonvertierung::VorKonvertierungSichern(dir, build); };
+    const auto zurueck = qScopeGuard([] { DMandant::VorKonvertierungSichern = nullptr; });
+    const QString dir = AlteDatenbank(900);
+    // A file where the backup's folder would go.
+    qktest::writeAll(dir + QLatin1String(MandantKonvertierung::SicherungsOrdner), QByteArray("x"));
+    EXPECT_ANY_THROW(DMandant::OpenDB(dir));
+    EXPECT_EQ(dbMandant, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), 900);
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+TEST_F(MandantKonvertierungTest, AnOldDatabaseOnAServerIsNotConverted)
+{
+    const QString dir = AlteDatenbank(900);
+    qktest::writeAll(dir + QStringLiteral(".mkengine.server"), QByteArray());
+    const QStringList vorher = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    try {
+        DMandant::OpenDB(dir);
+        ADD_FAILURE() << "converted on a server";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Datenbankserver"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(GetBuildCountInt(dir), 900);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name), vorher);
+}
+
+TEST_F(MandantKonvertierungTest, AFailedConversionThroughATemplateLeavesTheOldDatabase)
+{
+    // A template of the current build: a new client's folder.
+    const QString vorlage = tmp.file(QStringLiteral("Vorlage")) + u'/';
+    DMandant::OpenDB(vorlage);
+    DMandant::CloseDB();
+    ASSERT_EQ(GetBuildCountInt(vorlage), DMandant::Build);
+    DMandant::SetTemplateDir(vorlage);
+    const auto ohneVorlage = qScopeGuard([] { DMandant::SetTemplateDir({}); });
+    const QString dir = Kompiliert("formular/", 470, QStringLiteral("Formular"));
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, 470));
+        Put(d.get(), "Formular", {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("Listen_ID"), QStringLiteral("5")}});
+    }
+    Dictionaries()->CloseUnused();
+    const QStringList vorher = QDir(dir).entryList(QDir::Files, QDir::Name);
+    EXPECT_ANY_THROW(DMandant::OpenDB(dir));
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_EQ(dbMandant, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), 470);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), vorher) << "no half-filled clone in the folder";
+}
+
+// Journal lines of eleven interleaved headers, three tax offices of one number and notes with
+// and without text, converted from a build below each threshold and from one at it.
+class Ueberleitung : public MandantKonvertierungTest {
+protected:
+    QString Datenbank(int build)
+    {
+        const QString dir = Kompiliert("zeilen/", build, QStringLiteral("zeilen"));
+        std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, build));
+        const auto zeile = [&](int id, int kopf, int splitt) {
+            Put(d.get(), "Journal_Zeile", {{QStringLiteral("ID"), QString::number(id)}, {QStringLiteral("JouHead_ID"), QString::number(kopf)},
+                                           {QStringLiteral("inSplitt_Nummer"), QString::number(splitt)}});
+        };
+        // Headers 1 to 11 each with their main line (IDs 1 to 11), then a second line of header 1,
+        // and a header whose first line arrives as split line 2.
+        for (int k = 1; k <= 11; ++k)
+            zeile(k, k, 1);
+        zeile(12, 1, 2);
+        zeile(13, 12, 2);
+        const auto amt = [&](int id, const char* nr) {
+            Put(d.get(), "Finanzamt", {{QStringLiteral("ID"), QString::number(id)}, {QStringLiteral("Nation_Code"), QStringLiteral("A")},
+                                       {QStringLiteral("FA_Nummer"), QString::fromLatin1(nr)}});
+        };
+        amt(1, "5");
+        amt(2, "05");
+        amt(3, " 5");
+        // Movements: account kind, VAT kind and the two delivery kinds, as ordinals.
+        const int bewegungen[][4] = {{2, 0, 1, 1}, {2, 1, 1, 0}, {2, 2, 0, 1}, {2, 3, 0, 0}, {0, 2, 0, 0}, {1, 1, 1, 1}};
+        for (int i = 0; i < 6; ++i)
+            Put(d.get(), "Konto_Bewegung",
+                {{QStringLiteral("ID"), QString::number(i + 1)}, {QStringLiteral("Kontoart"), QString::number(EIDTKontoart + bewegungen[i][0])},
+                 {QStringLiteral("Mwst_Art"), QString::number(EIDTMwstart + bewegungen[i][1])},
+                 {QStringLiteral("KU_UID_Lieferart"), QString::number(EIDTKUUIDLieferart + bewegungen[i][2])},
+                 {QStringLiteral("LI_UID_Lieferart"), QString::number(EIDTLIUIDLieferart + bewegungen[i][3])}});
+        Put(d.get(), "Notiz", {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("Code"), QStringLiteral("1")},
+                               {QStringLiteral("Text"), QStringLiteral("  Rückruf am Montag  ")}});
+        Put(d.get(), "Notiz", {{QStringLiteral("ID"), QStringLiteral("2")}, {QStringLiteral("Code"), QStringLiteral("2")},
+                               {QStringLiteral("Text"), QStringLiteral("    ")}});
+        d.reset();
+        Dictionaries()->CloseUnused();
+        return dir;
+    }
+    // The delivery kinds of the movements as ordinals: customer kind, vendor kind.
+    static QStringList Lieferarten()
+    {
+        QStringList r;
+        for (const QString& z : Zeilen("Konto_Bewegung", {QStringLiteral("KU_UID_Lieferart"), QStringLiteral("LI_UID_Lieferart")}))
+            r << QStringLiteral("%1|%2").arg(z.section(u'|', 0, 0).toInt() - EIDTKUUIDLieferart).arg(z.section(u'|', 1, 1).toInt() - EIDTLIUIDLieferart);
+        return r;
+    }
+};
+
+TEST_F(Ueberleitung, BelowTheThresholds)
+{
+    DMandant::OpenDB(Datenbank(752));
+    ASSERT_NE(dbMandant, nullptr);
+    QStringList zeilen = Zeilen("Journal_Zeile", {QStringLiteral("ID"), QStringLiteral("hauptZeileSort")});
+    zeilen.sort();
+    QStringList erwartet;
+    for (int k = 1; k <= 11; ++k)
+        erwartet << QStringLiteral("%1|%1").arg(k);
+    // The second line of the first header finds its main line however many headers came between;
+    // a header without a main line points to the line itself.
+    erwartet << QStringLiteral("12|1") << QStringLiteral("13|13");
+    erwartet.sort();
+    EXPECT_EQ(zeilen, erwartet);
+    // General ledger without tax: other taxes on both sides; with input tax the vendor side buys
+    // goods; with output tax the customer side delivers them; another VAT kind stays; a personal
+    // account delivers and buys where it said other taxes.
+    EXPECT_EQ(Lieferarten(), (QStringList {QStringLiteral("0|0"), QStringLiteral("0|1"), QStringLiteral("1|0"), QStringLiteral("0|0"),
+                                           QStringLiteral("1|1"), QStringLiteral("1|1")}));
+    EXPECT_EQ(Zeilen("Finanzamt", {QStringLiteral("ID"), QStringLiteral("FA_Nummer"), QStringLiteral("FA_Nummer_Neu")}),
+              (QStringList {QStringLiteral("1|05|05"), QStringLiteral("2|_05|05"), QStringLiteral("3|_052|05")}));
+    // The note's text moved into a text of its own; a text of blanks only makes none.
+    const QStringList notizen = Zeilen("Notiz", {QStringLiteral("ID"), QStringLiteral("Textkopf_ID")});
+    ASSERT_EQ(notizen.size(), 2);
+    EXPECT_EQ(notizen[1], QStringLiteral("2|0"));
+    const QString kopf = notizen[0].section(u'|', 1);
+    EXPECT_NE(kopf, QStringLiteral("0"));
+    EXPECT_EQ(Zeilen("Textkopf", {QStringLiteral("ID")}), QStringList {kopf});
+    // The segment is padded with NULs, where the data model's text reader ends the text.
+    QStringList segmente = Zeilen("Textsegment", {QStringLiteral("Textkopf_ID"), QStringLiteral("Segment"), QStringLiteral("Daten")});
+    ASSERT_EQ(segmente.size(), 1);
+    EXPECT_EQ(segmente[0].section(QChar(0), 0, 0), kopf + QStringLiteral("|1|Rückruf am Montag"));
+}
+
+TEST_F(Ueberleitung, AtTheThresholds)
+{
+    DMandant::OpenDB(Datenbank(2087));
+    ASSERT_NE(dbMandant, nullptr);
+    QStringList zeilen = Zeilen("Journal_Zeile", {QStringLiteral("ID"), QStringLiteral("hauptZeileSort")});
+    for (const QString& z : zeilen)
+        EXPECT_TRUE(z.endsWith(QStringLiteral("|0"))) << z.toStdString();
+    EXPECT_EQ(Zeilen("Finanzamt", {QStringLiteral("ID"), QStringLiteral("FA_Nummer")}),
+              (QStringList {QStringLiteral("1|5"), QStringLiteral("2|05"), QStringLiteral("3|5")}));
+    EXPECT_EQ(Lieferarten(), (QStringList {QStringLiteral("1|1"), QStringLiteral("1|0"), QStringLiteral("0|1"), QStringLiteral("0|0"),
+                                           QStringLiteral("0|0"), QStringLiteral("1|1")}))
+        << "as they were";
+    EXPECT_TRUE(Zeilen("Textkopf", {QStringLiteral("ID")}).isEmpty());
+    EXPECT_EQ(Zeilen("Notiz", {QStringLiteral("ID"), QStringLiteral("Textkopf_ID")}), (QStringList {QStringLiteral("1|0"), QStringLiteral("2|0")}));
+}
+
+} // namespace
