@@ -343,6 +343,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Sonstiges", u"Belvu mit EDGE", u"miBelvumitEDGE", 0},
     {u"&Extras|&Sonstiges", u"Alle &Fragen wieder freischalten...", u"miExtrasSonstigesAlleFragenwiederfreischalten", 0},
     {u"Intern|intern", u"alle leeren Glb. Formulare löschen", u"miInternLeereGlbFormulareLoeschen", mfVersteckt},
+    {u"Intern|intern", u"Erzeuge &DB-Info", u"miErzeugeDBInfo", mfVersteckt},
+    {u"Intern|intern", u"Erzeuge &Form-Info", u"miErzeugeFormInfo", mfVersteckt},
     {u"Intern|intern", u"ex1", u"miInternEx1", mfVersteckt},
     {u"Intern|intern", u"ex (range)", u"miInternExRange", mfVersteckt},
     {u"Intern|intern", u"ex (mk)", u"miInternExMk", mfVersteckt},

@@ -7,6 +7,7 @@
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/FSystemeinstellungD.h"
 #include "app/program/tests/ProgrammFixture.h"
+#include "app/program/tests/SystemeinstellungDialog.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
 
@@ -32,23 +33,7 @@ namespace {
 
 class Systemeinstellung : public programmtest::ProgrammFixture {
 protected:
-    // The menu entry, its dialog worked by the driver, which ends it with OK (F12) or Escape.
-    void imDialog(const std::function<void(TfmSystemeinstellungD*)>& driver)
-    {
-        QAction* a = main->Aktion(QStringLiteral("miStammdatenSystemeinstellungenDiverseEinstellungen"));
-        ASSERT_NE(a, nullptr);
-        bool gezeigt = false;
-        ui.services.ExpectModal(QStringLiteral("fmSystemeinstellungD"), [&](TFormBase* f) {
-            gezeigt = true;
-            auto* d = static_cast<TfmSystemeinstellungD*>(f);
-            QApplication::setActiveWindow(d);
-            QApplication::processEvents();
-            driver(d);
-        });
-        a->trigger();
-        EXPECT_TRUE(gezeigt) << "the entry opens its dialog";
-        EXPECT_EQ(ui.services.Pending(), 0);
-    }
+    void imDialog(const std::function<void(TfmSystemeinstellungD*)>& driver) { programmtest::SystemeinstellungImDialog(ui, *main, driver); }
     // Types over the key field as a user does.
     static void keyTippen(TfmSystemeinstellungD* d, const QString& text)
     {
