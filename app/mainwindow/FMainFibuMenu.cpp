@@ -355,6 +355,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Diverse", u"Bank Code > 99999 bereinigen", u"miInternBankCodeBereinigen", mfVersteckt},
     {u"Intern|Diverse", u"EinAus Saldo 0,00 Test", u"miEinAusSaldo000Test1", mfVersteckt},
     {u"Intern|Diverse", u"Mandant Sperren", u"miMandantSperren", mfVersteckt},
+    {u"Intern|Diverse", u"Drv - SpeedTest", u"miDrvSpeedTest", mfVersteckt},
+    {u"Intern|datenbank", u"Speed - Test", u"SpeedTest1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen", u"Saldenneuberechnen1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen (quick)", u"Saldenneuberechnenquick1", mfVersteckt},
     {u"Intern|Journal", u"Imp-/Export Buchungsjournal1", u"ImpExportBuchungsjournal1", mfVersteckt},

@@ -9,6 +9,7 @@
 #include "app/admin/FMandantSperrenTest.h"
 #include "app/admin/FibuTest.h"
 #include "app/admin/FInternetConnectionTest.h"
+#include "app/admin/FSpeedTest.h"
 #include "app/admin/InfoDumps.h"
 #include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
@@ -1222,6 +1223,9 @@ void Installieren()
     // The connection test towards the update server of the installation's settings.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesInternetConnectionTest"),
                                    [](TfmMainFibu*) { TfmInternetConnectionTest::Anzeigen(); });
+    // The speed tests of the database and of a drive, for support.
+    FMainFibuModulBefehle().insert(QStringLiteral("SpeedTest1"), [](TfmMainFibu*) { TfmSpeedTest::Anzeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miDrvSpeedTest"), [](TfmMainFibu*) { TfmDrvSpeedTest::Anzeigen(); });
 #endif
     // Administration: the replacement of e-mail addresses of the in-house customer administration.
     FMainFibuModulBefehle().insert(QStringLiteral("miEVEMailAdressewarten"), [](TfmMainFibu*) { FEMailReplace::Anzeigen(); });

@@ -2796,6 +2796,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInterninEinAusMandantumwandeln", "nicht verfügbar"},
     {"miInternBankCodeBereinigen", "Warten"},
     {"miMandantSperren", "Modal: fmMandantSperrenTest"},
+    {"miDrvSpeedTest", "Modal: fmDrvSpeedTest"},
+    {"SpeedTest1", "Modal: fmSpeedTest"},
     {"miEinAusSaldo000Test1", "Information: "},
     {"Saldenneuberechnen1", "Warten"},
     {"Saldenneuberechnenquick1", "Warten"},

@@ -4,8 +4,11 @@
 // with its credentials, and no password reaches the protocol.
 
 #include "app/admin/FInternetConnectionTest.h"
+#include "app/admin/FSpeedTest.h"
 #include "app/program/tests/ProgrammFixture.h"
 
+#include "app/mainwindow/FMainFibuMenu.h"
+#include "base/records/SSMkAccPB.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "tests/LoopbackHttpServer.h"
@@ -15,6 +18,9 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -158,6 +164,101 @@ TEST_F(VerbindungsTest, EveryStepIsProtocolledAndTheClientsProxyIsUsedWithItsCre
         EXPECT_EQ(r.target, ("http://" + host + u'/').toUtf8());
         EXPECT_EQ(r.Header("proxy-authorization"), "Basic " + QByteArray("proxybenutzer:" + passwort.toUtf8()).toBase64());
     }
+}
+
+// The speed tests of the service mode, opened by their commands as the main window runs them.
+class SpeedTest : public programmtest::ProgrammFixture {
+protected:
+    void imFenster(const char* befehl, const QString& name, const std::function<void(TFormBase*)>& driver)
+    {
+        const auto it = FMainFibuModulBefehle().constFind(QString::fromLatin1(befehl));
+        ASSERT_NE(it, FMainFibuModulBefehle().constEnd());
+        bool gezeigt = false;
+        ui.services.ExpectModal(name, [&](TFormBase* f) {
+            gezeigt = true;
+            QApplication::setActiveWindow(f);
+            QApplication::processEvents();
+            driver(f);
+            f->SetModalResult(mrCancel);
+        });
+        (*it)(main);
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
+    static void druecke(QPushButton* k)
+    {
+        k->setFocus();
+        QTest::keyClick(k, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    static void tippen(QLineEdit* e, const QString& text)
+    {
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+};
+
+TEST_F(SpeedTest, TheDatabaseTestMeasuresOpensAndInsertsAndLeavesNoClientBehind)
+{
+    Erzeugen();
+    MandantOeffnen();
+    imFenster("SpeedTest1", QStringLiteral("fmSpeedTest"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmSpeedTest*>(f);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Geschwindigkeitstest"));
+        druecke(w->nbOk);
+        const QLocale l;
+        for (int i = 0; i < 2; ++i) {
+            bool ok = false;
+            EXPECT_GT(l.toDouble(w->lbTest[i]->text(), &ok), 0.0) << w->lbTest[i]->text().toStdString();
+            EXPECT_TRUE(ok);
+        }
+        EXPECT_EQ(w->lbTest[2]->text(), l.toString(0.0, 'f', 2));
+    });
+    DFibuKl::TMandant m;
+    m.SetKeyCode(TfmSpeedTest::TestCode);
+    m.GetPB()->SetStatusFilter({4});
+    m.GetPB()->Get(5);
+    EXPECT_EQ(m.GetPB()->status(), 4) << "every test client removed again";
+}
+
+TEST_F(SpeedTest, TheDriveTestWritesAndReadsItsFilesInTheChosenFolderAndRemovesThem)
+{
+    // Lines of 1000 bytes: 10 MB are 10000 lines; a line counts its letters from "B".
+    EXPECT_EQ(TfmDrvSpeedTest::Zeilenanzahl(1000, 10), 10000);
+    EXPECT_EQ(TfmDrvSpeedTest::Zeile(6), QByteArray("BCDE"));
+    EXPECT_EQ(TfmDrvSpeedTest::Zeile(1000).size(), 998);
+    EXPECT_EQ(TfmDrvSpeedTest::Zeile(30).right(4), QByteArray("ZABC")) << "after Z comes A";
+    Erzeugen();
+    MandantOeffnen();
+    const QString ordner = tmp.file(QStringLiteral("laufwerk"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    imFenster("miDrvSpeedTest", QStringLiteral("fmDrvSpeedTest"), [&](TFormBase* f) {
+        auto* w = static_cast<TfmDrvSpeedTest*>(f);
+        EXPECT_EQ(w->edZeilenlaenge->text(), QStringLiteral("1000"));
+        EXPECT_EQ(w->edFilegroesse->text(), QStringLiteral("10"));
+        EXPECT_TRUE(w->cbTextdatei->isChecked());
+        tippen(w->edFilegroesse, QStringLiteral("zehn"));
+        ui.services.ExpectMessage(QStringLiteral("Die Filegröße muss eine Zahl von 1 bis 100000 sein."), mrOk);
+        druecke(w->nbStart);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        tippen(w->edFilegroesse, QStringLiteral("1"));
+        tippen(w->edVerzeichnis, ordner + QStringLiteral("/fehlt"));
+        ui.services.ExpectMessage(QStringLiteral("gibt es nicht"), mrOk);
+        druecke(w->nbStart);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(w->lbStatus->text().isEmpty()) << "nothing ran";
+        tippen(w->edVerzeichnis, ordner);
+        druecke(w->nbStart);
+        EXPECT_EQ(w->lbStatus->text(), QStringLiteral("Fertig"));
+        for (int i = 0; i < 6; ++i) {
+            const qint64 ms = w->lbZeit[i]->text().toLongLong();
+            EXPECT_GE(ms, 1) << i;
+            EXPECT_EQ(w->lbRate[i]->text().toLongLong(), 1000000 / ms) << i;
+        }
+    });
+    EXPECT_TRUE(QDir(ordner).isEmpty()) << "the test files are removed";
 }
 
 } // namespace
