@@ -26,6 +26,13 @@
 
 namespace {
 
+void druecke(QPushButton* k)
+{
+    k->setFocus();
+    QTest::keyClick(k, Qt::Key_Space);
+    QApplication::processEvents();
+}
+
 class VerbindungsTest : public programmtest::ProgrammFixture {
 protected:
     void SetUp() override
@@ -61,12 +68,6 @@ protected:
         a->trigger();
         EXPECT_TRUE(gezeigt);
         EXPECT_EQ(ui.services.Pending(), 0);
-    }
-    static void druecke(QPushButton* k)
-    {
-        k->setFocus();
-        QTest::keyClick(k, Qt::Key_Space);
-        QApplication::processEvents();
     }
     static void updateServer(const QString& host, const QString& adresse)
     {
@@ -184,12 +185,6 @@ protected:
         (*it)(main);
         EXPECT_TRUE(gezeigt);
         EXPECT_EQ(ui.services.Pending(), 0);
-    }
-    static void druecke(QPushButton* k)
-    {
-        k->setFocus();
-        QTest::keyClick(k, Qt::Key_Space);
-        QApplication::processEvents();
     }
     static void tippen(QLineEdit* e, const QString& text)
     {
