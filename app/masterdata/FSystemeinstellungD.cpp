@@ -10,12 +10,14 @@
 #include "app/services/FHttpFileDownloadClient.h"
 #include "app/services/ZBISUtils.h"
 
+#include "datamodel/services/DMandantEx.h"
 #include "datamodel/services/FDMGlobalSettings.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
 #include "base/utils/Registry.h"
+#include "base/utils/DivUtils.h"
 #include "base/utils/IniFiles.h"
 #include "base/values/Validators.h"
 
@@ -57,9 +59,10 @@ W* benannt(W* w, const char* name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
-bool iniJa(const TIniFile& ini, const char* key)
+const QString kDefault = QStringLiteral("Default");
+bool iniJa(const TIniFile& ini, const char* key, const QString& abschnitt = kZip)
 {
-    return ini.ReadString(kZip, QString::fromLatin1(key), QStringLiteral("N")).compare(QLatin1String("J"), Qt::CaseInsensitive) == 0;
+    return ini.ReadString(abschnitt, QString::fromLatin1(key), QStringLiteral("N")).compare(QLatin1String("J"), Qt::CaseInsensitive) == 0;
 }
 
 // A stored secret shows as "***" (also one this installation cannot read), none as nothing.
@@ -233,6 +236,20 @@ TfmSystemeinstellungD::TfmSystemeinstellungD(QWidget* owner) : TFormCustomDetail
     });
     cbPDFinZIP = benannt(new QCheckBox(QStringLiteral("Verschlüsseltes ZIP anstelle von verschlüsseltem PDF"), smtp), "cbPDFinZIP");
     ml->addRow(cbPDFinZIP);
+    cbMAPIJCL = benannt(new QCheckBox(QStringLiteral("MAPI alternativer Aufruf (JCL)"), smtp), "cbMAPIJCL");
+    cbMAPIJCLAlle = benannt(new QCheckBox(QStringLiteral("MAPI alternativer Aufruf (JCL) auf allen Rechner"), smtp), "cbMAPIJCLAlle");
+    ml->addRow(cbMAPIJCL);
+    ml->addRow(cbMAPIJCLAlle);
+    auto* mailZeile = new QHBoxLayout;
+    auto* mailGruppe = new QButtonGroup(smtp);
+    rbMailOutlook = benannt(new QRadioButton(QStringLiteral("direkt mit Outlook"), smtp), "rbMailOutlook");
+    rbMailMAPI = benannt(new QRadioButton(QStringLiteral("über MAPI"), smtp), "rbMailMAPI");
+    for (QRadioButton* r : {rbMailOutlook, rbMailMAPI}) {
+        mailGruppe->addButton(r);
+        mailZeile->addWidget(r);
+    }
+    connect(mailGruppe, &QButtonGroup::buttonClicked, this, [this] { SetDirtyData(true); });
+    ml->addRow(QStringLiteral("E-Mail"), mailZeile);
 
     auto* db = seite(pcSeiten, "tsDBUeberwachung", QStringLiteral("DB Überwachung"));
     auto* dl = new QFormLayout(db);
@@ -727,6 +744,14 @@ void TfmSystemeinstellungD::Load()
     const bool admin = BenutzerAdministrator();
     const std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
     cbSchnellsichern->setChecked(iniJa(*ini, "Schnellsichern"));
+    cbMAPIJCLAlle->setChecked(iniJa(*ini, "MapiPerJCL", kDefault));
+    cbMAPIJCL->setChecked(e->LMAPIPerJCL());
+    // The choice of the mail road only where Outlook is the desktop's mail program.
+    const bool outlook = TMandantBenutzerEinstRec::OutlookIstStandardMailclient && TMandantBenutzerEinstRec::OutlookIstStandardMailclient();
+    const bool mitOutlook = mandantBenutzerEinstOutlook && mandantBenutzerEinstOutlook->LMailMitOutlookVersenden();
+    (mitOutlook ? rbMailOutlook : rbMailMAPI)->setChecked(true);
+    rbMailOutlook->setEnabled(outlook && mandantBenutzerEinstOutlook);
+    rbMailMAPI->setEnabled(outlook && mandantBenutzerEinstOutlook);
     cbMandantPasswort->setChecked(iniJa(*ini, "MandantPasswort"));
     cbReplikation->setCurrentIndex(std::clamp(int(e->LReplikationsStufe()), 0, cbReplikation->count() - 1));
     cbReplikation->setEnabled(admin || InternerAdmin);
@@ -830,9 +855,18 @@ void TfmSystemeinstellungD::Validate()
     // The program ini's choices of the quick backup; a write that fails is reported, the dialog
     // stays open and the client settings are not stored.
     const std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-    for (const auto& [key, box] : {std::pair {"Schnellsichern", cbSchnellsichern}, std::pair {"MandantPasswort", cbMandantPasswort}})
-        if (iniJa(*ini, key) != box->isChecked())
-            ini->WriteString(kZip, QString::fromLatin1(key), box->isChecked() ? QStringLiteral("J") : QStringLiteral("N"));
+    struct IniWahl {
+        const QString& abschnitt;
+        const char* key;
+        QCheckBox* box;
+    };
+    for (const IniWahl& w : {IniWahl {kZip, "Schnellsichern", cbSchnellsichern}, IniWahl {kZip, "MandantPasswort", cbMandantPasswort},
+                             IniWahl {kDefault, "MapiPerJCL", cbMAPIJCLAlle}})
+        if (iniJa(*ini, w.key, w.abschnitt) != w.box->isChecked())
+            ini->WriteString(w.abschnitt, QString::fromLatin1(w.key), w.box->isChecked() ? QStringLiteral("J") : QStringLiteral("N"));
+    e->SMAPIPerJCL(cbMAPIJCL->isChecked());
+    // The alternative call of the mail program, on this machine or on all.
+    EMailToExUseJCL = cbMAPIJCL->isChecked() || cbMAPIJCLAlle->isChecked();
 
     if (cbReplikation->isEnabled())
         e->SReplikationsStufe(TReplikationsStufe(cbReplikation->currentIndex()));
@@ -910,6 +944,8 @@ void TfmSystemeinstellungD::Save()
     TFormCustomDetail::Save();
     fEinst1->GetPB()->Update();
     registrySchreiben();
+    if (rbMailOutlook->isEnabled())
+        mandantBenutzerEinstOutlook->SMailMitOutlookVersenden(rbMailOutlook->isChecked());
     if (dmGlobalSettings) {
         dmGlobalSettings->SetDontCheckupdateUser(cbKeinUpdate->isChecked());
         if (cbKeinUpdateAlle->isEnabled())

@@ -145,6 +145,10 @@ public:
     // "Unverschlüsselt", "STARTTLS", "TLS", "SSL"
     QRadioButton* rbSMTPSSL[4] = {};
     QCheckBox* cbPDFinZIP = nullptr;
+    QCheckBox* cbMAPIJCL = nullptr;     // this user on this machine
+    QCheckBox* cbMAPIJCLAlle = nullptr; // the program ini, all machines
+    QRadioButton* rbMailOutlook = nullptr;
+    QRadioButton* rbMailMAPI = nullptr;
     // "DB Überwachung"
     QComboBox* cbDBUeberwachung = nullptr;
     QComboBox* cbStammdatenUeberwachung = nullptr;

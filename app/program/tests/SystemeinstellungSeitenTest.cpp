@@ -9,6 +9,8 @@
 #include "app/services/ZBISUtils.h"
 
 #include "base/forms/FBase.h"
+#include "base/utils/DivUtils.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/Registry.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
@@ -27,6 +29,7 @@ protected:
     {
         // The scale and font chosen hold for the process, not for this start only.
         TFormBase::SetGlbScaledPercentAndFont(ufMSSansSerif, 100);
+        EMailToExUseJCL = false;
         ErsterTag::TearDown();
     }
     void imDialog(TfmMainFibu& main, const std::function<void(TfmSystemeinstellungD*)>& driver)
@@ -154,6 +157,10 @@ TEST_F(SystemeinstellungSeiten, EveryPageIsStoredAndReadBackAtTheNextStartWithIt
                       druecken(d, d->cbZVMwstPlus10);
                       tippen(d, d->edBrexit, QStringLiteral("31.12.2020"));
                       tippen(d, d->edEUOSS, QStringLiteral("1.7.2021"));
+                      // "SMTP/E-Mail": the alternative mail call for all machines; no Outlook here.
+                      EXPECT_FALSE(d->rbMailOutlook->isEnabled());
+                      EXPECT_TRUE(d->rbMailMAPI->isChecked());
+                      druecken(d, d->cbMAPIJCLAlle);
                       // "TAPI"
                       tippen(d, d->edWaehlPraefix, QStringLiteral("0"));
                       druecken(d, d->cbTelProtokoll);
@@ -169,6 +176,7 @@ TEST_F(SystemeinstellungSeiten, EveryPageIsStoredAndReadBackAtTheNextStartWithIt
                   const QByteArray roh = zeile1();
                   for (const QString& klar : {kFTPPasswort, kFTPProxyPasswort, kHTTPProxyPasswort})
                       EXPECT_FALSE(roh.contains(klar.toLatin1())) << klar.toStdString();
+                  EXPECT_TRUE(EMailToExUseJCL) << "the alternative mail call of all machines";
                   ASSERT_NE(MandantDivEinstellung, nullptr);
                   EXPECT_EQ(MandantDivEinstellung->LHTTP_ProxyServer().trimmed(), QStringLiteral("proxy.example.at"))
                       << "the open client's settings read it at once";
@@ -206,6 +214,8 @@ TEST_F(SystemeinstellungSeiten, EveryPageIsStoredAndReadBackAtTheNextStartWithIt
                   EXPECT_FALSE(isRestorePosSizeAllowed());
                   EXPECT_EQ(glbScaledPrz, 188) << "the start took the stored scale";
                   EXPECT_EQ(GetZBISUtils().ZBISServerURI(), QStringLiteral("http://zbis.example.at:8080"));
+                  EXPECT_EQ(CreateProgIni(TfmMainShared::ShellIniName())->ReadString(QStringLiteral("Default"), QStringLiteral("MapiPerJCL"), QString()),
+                            QStringLiteral("J"));
 
                   imDialog(main, [&](TfmSystemeinstellungD* d) {
                       EXPECT_TRUE(d->rbDruckvorschau[2]->isChecked());
@@ -240,6 +250,8 @@ TEST_F(SystemeinstellungSeiten, EveryPageIsStoredAndReadBackAtTheNextStartWithIt
                       EXPECT_EQ(d->edEUOSS->text(), QStringLiteral("01.07.2021"));
                       EXPECT_EQ(d->edWaehlPraefix->text(), QStringLiteral("0"));
                       EXPECT_TRUE(d->cbTelProtokoll->isChecked());
+                      EXPECT_TRUE(d->cbMAPIJCLAlle->isChecked());
+                      EXPECT_FALSE(d->cbMAPIJCL->isChecked());
                       // Left as "***" a password stays; typed over, it is replaced; emptied, it is gone.
                       tippen(d, d->edFTPProxyPassword, QStringLiteral("neu-88"));
                       tippen(d, d->edHTTPProxyPassword, QString());
