@@ -8,6 +8,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "app/services/FHttpFileDownloadClient.h"
+#include "app/services/archive/BelegarchivConfig.h"
 #include "app/services/ZBISUtils.h"
 
 #include "datamodel/services/DMandantEx.h"
@@ -426,8 +427,17 @@ void TfmSystemeinstellungD::seitenAufbauen()
     edArchivHost = eingabe(archiv, "edArchivHost", 100);
     edArchivArchiv = eingabe(archiv, "edArchivArchiv", 30);
     edArchivURL = eingabe(archiv, "edArchivURL", 30);
-    arl->addRow(QStringLiteral("Host: "), edArchivHost);
-    arl->addRow(QStringLiteral("Archiv: "), edArchivArchiv);
+    // Beside host and archive what the archive's own configuration holds: in effect (green)
+    // while the own field is empty.
+    const auto mitPlugin = [archiv](QLineEdit* feld, QLabel*& plugin, const char* name) {
+        plugin = benannt(new QLabel(archiv), name);
+        auto* z = new QHBoxLayout;
+        z->addWidget(feld);
+        z->addWidget(plugin);
+        return z;
+    };
+    arl->addRow(QStringLiteral("Host: "), mitPlugin(edArchivHost, lbPluginHost, "lbPluginHost"));
+    arl->addRow(QStringLiteral("Archiv: "), mitPlugin(edArchivArchiv, lbPluginArchiv, "lbPluginArchiv"));
     arl->addRow(QStringLiteral("Beleganzeige:"), edArchivURL);
     auto* tZeile = new QHBoxLayout;
     gruppe(archiv, rbArchivTyp, {QStringLiteral("Veltara"), QStringLiteral("D3")}, "rbArchivTyp", tZeile);
@@ -445,6 +455,8 @@ void TfmSystemeinstellungD::seitenAufbauen()
         archivRegeln();
     });
     connect(cbArchivLog, &QCheckBox::clicked, this, [this] { archivRegeln(); });
+    for (QLineEdit* e : {edArchivHost, edArchivArchiv, edArchivURL, edVerknuepfteBelege})
+        connect(e, &QLineEdit::textChanged, this, [this] { pluginFaerben(); });
 
     // "Sichern": the folder first
     auto* sichern = findChild<QWidget*>(QStringLiteral("tsSichern"));
@@ -526,6 +538,12 @@ void TfmSystemeinstellungD::seitenAufbauen()
         connect(c, &QCheckBox::toggled, this, geaendert);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         connect(e, &QLineEdit::textEdited, this, geaendert);
+}
+
+void TfmSystemeinstellungD::pluginFaerben()
+{
+    for (const auto& [feld, plugin] : {std::pair {edArchivHost, lbPluginHost}, std::pair {edArchivArchiv, lbPluginArchiv}})
+        plugin->setStyleSheet(feld->text().trimmed().isEmpty() ? QStringLiteral("color: green") : QStringLiteral("color: black"));
 }
 
 void TfmSystemeinstellungD::dvRegeln()
@@ -797,6 +815,11 @@ void TfmSystemeinstellungD::Load()
     lbZahlungsfreigabe->setVisible(e->LBelegarchivZahlungsfreigabe());
     edArchivLitePfad->setText(e->LArchivLiteVeltaraImportPfad().trimmed());
     archivRegeln();
+    TBelegarchivConfiguration plugin;
+    // Its address may carry a user and password, which are no one's to see here.
+    lbPluginHost->setText(BelegarchivOhneZugangsdaten(plugin.BasisURL()));
+    lbPluginArchiv->setText(plugin.Archiv());
+    pluginFaerben();
 
     edZBISHost->setText(GetZBISUtils().ZBISServerURI());
     edWorkflowHost->setEnabled(bool(WorkflowServerLesen) && bool(WorkflowServerSetzen));

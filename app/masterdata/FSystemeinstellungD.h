@@ -102,6 +102,9 @@ public:
     QLineEdit* edArchivKuerzel = nullptr;
     QLineEdit* edVerknuepfteBelege = nullptr;
     QLabel* lbZahlungsfreigabe = nullptr;
+    // The archive configuration's own host and archive.
+    QLabel* lbPluginHost = nullptr;
+    QLabel* lbPluginArchiv = nullptr;
     // "Sichern"
     QLineEdit* edSicherungsPfad = nullptr;
     QPushButton* btSicherungsPfad = nullptr;
@@ -166,6 +169,7 @@ private:
     void archivRegeln();
     void httpProxyRegeln();
     void dvRegeln();
+    void pluginFaerben();
     std::unique_ptr<TMandantDivEinstRec> fEinst1;
     // The days a retention combo stands for: a choice's count or the number typed; raises on
     // anything else, since 0 would switch the monitoring off.

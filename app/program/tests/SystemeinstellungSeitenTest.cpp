@@ -6,6 +6,7 @@
 #include "app/masterdata/FSystemeinstellungD.h"
 #include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
+#include "app/booking/ZFlowUtils.h"
 #include "app/services/ZBISUtils.h"
 
 #include "base/forms/FBase.h"
@@ -30,6 +31,9 @@ protected:
         // The scale and font chosen hold for the process, not for this start only.
         TFormBase::SetGlbScaledPercentAndFont(ufMSSansSerif, 100);
         EMailToExUseJCL = false;
+        // The servers' clients hold the addresses typed here for the process.
+        FreeZBISUtils();
+        FreeGlbZFlowUtils();
         ErsterTag::TearDown();
     }
     void imDialog(TfmMainFibu& main, const std::function<void(TfmSystemeinstellungD*)>& driver)
@@ -144,7 +148,11 @@ TEST_F(SystemeinstellungSeiten, EveryPageIsStoredAndReadBackAtTheNextStartWithIt
                       EXPECT_TRUE(d->rbNeuerBeleg[2]->isEnabled());
                       druecken(d, d->rbNeuerBeleg[2]);
                       druecken(d, d->rbArchivTyp[1]);
+                      // The archive configuration's host counts while no own one is typed.
+                      EXPECT_EQ(d->lbPluginHost->text(), QStringLiteral("http://localhost/perl/avclient"));
+                      EXPECT_TRUE(d->lbPluginHost->styleSheet().contains(QLatin1String("green")));
                       tippen(d, d->edArchivHost, QStringLiteral("archiv.example.at"));
+                      EXPECT_TRUE(d->lbPluginHost->styleSheet().contains(QLatin1String("black")));
                       // "Sichern", "ZBIS", "Workflow"
                       tippen(d, d->edSicherungsPfad, sicherung);
                       tippen(d, d->edZBISHost, QStringLiteral("http://zbis.example.at:8080"));
