@@ -8,6 +8,9 @@
 #include "app/admin/FFibuProxyControl.h"
 #include "app/admin/FMandantSperrenTest.h"
 #include "app/admin/FibuTest.h"
+#include "app/admin/FInternetConnectionTest.h"
+#include "app/admin/FSpeedTest.h"
+#include "app/admin/InfoDumps.h"
 #include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
 #endif
@@ -74,6 +77,7 @@
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
+#include "app/masterdata/FSystemeinstellungD.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/addresses/EMailAdressbuch.h"
 #include "app/banking/BankingInstallieren.h"
@@ -229,6 +233,8 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/FDMGlobalSettings.h"
+#include "datamodel/services/PropCollector.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -258,6 +264,20 @@
 #include <QtWidgets/QMenuBar>
 
 namespace {
+
+// The print preview's width choice and its widths, the logged-in user's.
+TPropCollector DruckvorschauProfil(TMandantDivEinst2Rec& e)
+{
+    TPropCollector p(QStringLiteral("Druckvorschau"), true);
+    const auto zahl = [&p](const char* name, int32_t& feld, int32_t von, int32_t bis) {
+        p.Add(QString::fromLatin1(name), [&feld] { return QString::number(feld); },
+              [&feld, von, bis](const QString& v) { feld = std::clamp(v.toInt(), von, bis); });
+    };
+    zahl("Breite", e.DruckvorschauBreite, 0, 2);
+    zahl("Benutzerbreite", e.FDruckvorschauBenutzerbreite, 0, 9999);
+    zahl("BenutzerbreiteLS", e.FDruckvorschauBenutzerbreiteLS, 0, 9999);
+    return p;
+}
 
 bool programmInstalliert = false;
 
@@ -1202,6 +1222,31 @@ void Installieren()
     // The monitor of the remote automation proxies' instances.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFernoxUeberwachung"), [](TfmMainFibu*) { TfmFibuProxyControl::Anzeigen(); });
 #endif
+    // Administration (app/admin, system settings): the print preview's widths are the user's, kept
+    // in the user's profile; the update checks come from the global settings; the workflow server's
+    // address is the workflow client's; the main window's place follows the user's choice.
+    MandantEinstDruckvorschauLaden = [](TMandantDivEinst2Rec& e) { DruckvorschauProfil(e).Load(); };
+    MandantEinstDruckvorschauSpeichern = [](TMandantDivEinst2Rec& e) { DruckvorschauProfil(e).Save(); };
+    MandantEinstGetDontCheckupdate = [] { return dmGlobalSettings && dmGlobalSettings->DontCheckupdate(); };
+    MandantEinstGetDontCheckupdateUser = [] { return dmGlobalSettings && dmGlobalSettings->DontCheckupdateUser(); };
+    TfmSystemeinstellungD::WorkflowServerLesen = [] { return GlbZFlowUtils().ZFlowServerURI(); };
+    TfmSystemeinstellungD::WorkflowServerSetzen = [](const QString& uri) {
+        TZFlowUtils& wf = GlbZFlowUtils();
+        wf.SetZFlowServerURI(uri);
+        wf.SaveSettings();
+    };
+    PositionenWiederherstellenErlaubt() = [] { return isRestorePosSizeAllowed(); };
+#ifdef QK_HAVE_DBUS
+    // The developer dumps of the tables and of the master-data forms, into the log folder.
+    FMainFibuModulBefehle().insert(QStringLiteral("miErzeugeDBInfo"), [](TfmMainFibu*) { InfoDumps::DBInfoMenue(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miErzeugeFormInfo"), [](TfmMainFibu*) { InfoDumps::FormInfoMenue(); });
+    // The connection test towards the update server of the installation's settings.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesInternetConnectionTest"),
+                                   [](TfmMainFibu*) { TfmInternetConnectionTest::Anzeigen(); });
+    // The speed tests of the database and of a drive, for support.
+    FMainFibuModulBefehle().insert(QStringLiteral("SpeedTest1"), [](TfmMainFibu*) { TfmSpeedTest::Anzeigen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miDrvSpeedTest"), [](TfmMainFibu*) { TfmDrvSpeedTest::Anzeigen(); });
+#endif
     // Administration: the replacement of e-mail addresses of the in-house customer administration.
     FMainFibuModulBefehle().insert(QStringLiteral("miEVEMailAdressewarten"), [](TfmMainFibu*) { FEMailReplace::Anzeigen(); });
     aufrufRechteAnbinden();
@@ -1668,10 +1713,10 @@ std::vector<THook> Verdrahtung()
                                               : meldungVon([] { JournalBelegarchivZuruecksetzen(0, QStringLiteral("-"), false); });
         }),
         QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),
-        QK_VOREINSTELLUNG(MandantEinstDruckvorschauLaden, "the print preview keeps the client's settings"),
-        QK_VOREINSTELLUNG(MandantEinstDruckvorschauSpeichern, "the print preview keeps the client's settings"),
-        QK_VOREINSTELLUNG(MandantEinstGetDontCheckupdate, "update checks stay on"),
-        QK_VOREINSTELLUNG(MandantEinstGetDontCheckupdateUser, "update checks stay on"),
+        QK_VERDRAHTET(MandantEinstDruckvorschauLaden),
+        QK_VERDRAHTET(MandantEinstDruckvorschauSpeichern),
+        QK_VERDRAHTET(MandantEinstGetDontCheckupdate),
+        QK_VERDRAHTET(MandantEinstGetDontCheckupdateUser),
         QK_VOREINSTELLUNG(OPAusgleichZahlenDialog, "\"Der Zahlungsdialog ist in dieser Version noch nicht verfügbar.\""),
         QK_VOREINSTELLUNG(OPAusgleichDokumentAnzeigen, "the clearing offers no document view"),
         QK_VERDRAHTET(OPAusgleichZahllaeufeAktualisieren),

@@ -1,5 +1,7 @@
 #include "app/services/FHttpFileDownloadClient.h"
 
+#include <QtCore/QUrl>
+
 #include "base/records/SSMkAccRecord.h"
 
 #include <QtCore/QIODevice>
@@ -38,10 +40,14 @@ struct THttpClientCurlState {
         const QByteArray line = QByteArray(data, qsizetype(size * n)).trimmed();
         if (line.startsWith("HTTP/")) {
             st->status = line.split(' ').value(1).toLong();
+            st->antwort->Statuszeile = line;
+            st->antwort->ContentType.clear();
             st->angekuendigt = -1;
             st->antwort->ContentDisposition.clear();
         } else if (line.toLower().startsWith("content-length:")) {
             st->angekuendigt = line.mid(15).trimmed().toLongLong();
+        } else if (line.toLower().startsWith("content-type:")) {
+            st->antwort->ContentType = line.mid(13).trimmed();
         } else if (line.toLower().startsWith("content-disposition:")) {
             st->antwort->ContentDisposition = line.mid(20).trimmed();
         } else if (line.isEmpty() && st->status >= 200 && st->status < 300) {
@@ -110,6 +116,33 @@ THttpClientAntwort THttpClientCurl::Get(const QString& url, QIODevice* target)
     return Perform(url, target, nullptr);
 }
 
+THttpClientAntwort THttpClientCurl::Head(const QString& url)
+{
+    CURL* c = static_cast<CURL*>(fCurl);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    struct Zurueck {
+        CURL* c;
+        ~Zurueck() { curl_easy_setopt(c, CURLOPT_HTTPGET, 1L); }
+    } zurueck{c};
+    return Perform(url, nullptr, nullptr);
+}
+
+bool SystemHttpProxy(QString& host, int& port)
+{
+    host.clear();
+    port = 0;
+    for (const char* n : {"http_proxy", "HTTP_PROXY"}) {
+        const QString wert = qEnvironmentVariable(n).trimmed();
+        if (wert.isEmpty())
+            continue;
+        const QUrl url = QUrl::fromUserInput(wert);
+        host = url.host();
+        port = url.port(0);
+        return !host.isEmpty();
+    }
+    return false;
+}
+
 THttpClientAntwort THttpClientCurl::PostForm(const QString& url, const std::vector<THttpFormTeil>& teile)
 {
     CURL* c = static_cast<CURL*>(fCurl);
@@ -170,6 +203,15 @@ THttpClientAntwort THttpClientCurl::Perform(const QString& url, QIODevice* targe
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &THttpClientCurlState::Fortschritt);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &st);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    // An empty text keeps the environment's proxy out as well.
+    const QByteArray proxy = Proxy.toUtf8();
+    curl_easy_setopt(c, CURLOPT_PROXY, Proxy.isEmpty() && !OhneProxy ? nullptr : proxy.constData());
+    // A proxy asked for is used for every host, whatever the environment exempts.
+    curl_easy_setopt(c, CURLOPT_NOPROXY, Proxy.isEmpty() ? nullptr : "");
+    const QByteArray proxyBenutzer = ProxyBenutzer.toUtf8();
+    const QByteArray proxyPasswort = ProxyPasswort.toUtf8();
+    curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyBenutzer.isEmpty() ? nullptr : proxyBenutzer.constData());
+    curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyBenutzer.isEmpty() ? nullptr : proxyPasswort.constData());
     if (OnStatus)
         OnStatus(QStringLiteral("Connecting"));
     const CURLcode rc = curl_easy_perform(c);

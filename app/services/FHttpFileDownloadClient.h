@@ -22,6 +22,8 @@ struct THttpClientAntwort {
     QByteArray Body;                // empty when the body went to a target device
     QByteArray ContentDisposition;
     QByteArray Umleitung;           // the target of a redirect not followed (UmleitungenFolgen off)
+    QByteArray Statuszeile;         // "HTTP/1.1 200 OK" of the last answer
+    QByteArray ContentType;
 };
 
 // One field of a multipart form.
@@ -48,6 +50,12 @@ public:
     QString ZertifikatsDatei;
     // Set: sent as the "Authorization" header of each request.
     QByteArray Authorization;
+    // Set ("host:port"): every request goes through this HTTP proxy, with the user and password
+    // when a user is set; empty: the environment's proxy, or none at all with OhneProxy.
+    QString Proxy;
+    bool OhneProxy = false;
+    QString ProxyBenutzer;
+    QString ProxyPasswort;
 
     // Called from the client's thread. A false answer of OnWork/OnUpload ends the request with
     // the silent abort "Abbruch".
@@ -60,6 +68,8 @@ public:
     // Transport errors raise EHttpClientFehler; an HTTP error status is answered, not raised.
     THttpClientAntwort Get(const QString& url, QIODevice* target = nullptr);
     THttpClientAntwort PostForm(const QString& url, const std::vector<THttpFormTeil>& teile);
+    // The head of the answer only.
+    THttpClientAntwort Head(const QString& url);
 
 private:
     THttpClientAntwort Perform(const QString& url, QIODevice* target, void* mime);
@@ -67,3 +77,6 @@ private:
     void* fCurl = nullptr;
     QByteArray fUserAgent;
 };
+
+// The HTTP proxy the desktop hands its programs (http_proxy, HTTP_PROXY); false when none.
+bool SystemHttpProxy(QString& host, int& port);

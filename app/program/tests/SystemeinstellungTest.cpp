@@ -7,6 +7,7 @@
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/FSystemeinstellungD.h"
 #include "app/program/tests/ProgrammFixture.h"
+#include "app/program/tests/SystemeinstellungDialog.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 #include "app/vat/UIDAbfrage.h"
 
@@ -32,23 +33,7 @@ namespace {
 
 class Systemeinstellung : public programmtest::ProgrammFixture {
 protected:
-    // The menu entry, its dialog worked by the driver, which ends it with OK (F12) or Escape.
-    void imDialog(const std::function<void(TfmSystemeinstellungD*)>& driver)
-    {
-        QAction* a = main->Aktion(QStringLiteral("miStammdatenSystemeinstellungenDiverseEinstellungen"));
-        ASSERT_NE(a, nullptr);
-        bool gezeigt = false;
-        ui.services.ExpectModal(QStringLiteral("fmSystemeinstellungD"), [&](TFormBase* f) {
-            gezeigt = true;
-            auto* d = static_cast<TfmSystemeinstellungD*>(f);
-            QApplication::setActiveWindow(d);
-            QApplication::processEvents();
-            driver(d);
-        });
-        a->trigger();
-        EXPECT_TRUE(gezeigt) << "the entry opens its dialog";
-        EXPECT_EQ(ui.services.Pending(), 0);
-    }
+    void imDialog(const std::function<void(TfmSystemeinstellungD*)>& driver) { programmtest::SystemeinstellungImDialog(ui, *main, driver); }
     // Types over the key field as a user does.
     static void keyTippen(TfmSystemeinstellungD* d, const QString& text)
     {
@@ -315,6 +300,55 @@ TEST_F(Systemeinstellung, TheQuickBackupChoicesGoIntoTheProgramIniAndAWriteError
         ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
         QTest::keyClick(d->cbMandantPasswort, Qt::Key_Escape);
     });
+}
+
+// What cannot be stored is refused with its field named, the dialog stays open and nothing of
+// the other pages is written.
+TEST_F(Systemeinstellung, InputThatCannotBeStoredIsRefusedAndNothingIsWritten)
+{
+    Erzeugen();
+    MandantOeffnen();
+    struct Fall {
+        const char* feld;
+        const char* text;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"edFTPPort", "70000", "Der FTP Port muss eine Zahl von 1 bis 65535 sein."},
+        {"edFTPProxyPort", "x21", "Der FTP Proxy Port muss eine Zahl von 1 bis 65535 sein."},
+        {"edHTTPProxyPort", "-1", "Der Proxy-Port muss eine Zahl von 1 bis 65535 sein."},
+        {"edBrexit", "32.13.2020", "\"32.13.2020\" ist kein Datum für Brexit (TT.MM.JJJJ)."},
+    };
+    imDialog([&](TfmSystemeinstellungD* d) {
+        tippen(d, d->edFTPServer, QStringLiteral("nicht.gespeichert.at"));
+        // The own proxy's fields take input only for the user-defined choice.
+        seiteVon(d, d->rbHTTPBenutzer);
+        d->rbHTTPBenutzer->setFocus();
+        QTest::keyClick(d->rbHTTPBenutzer, Qt::Key_Space);
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.feld);
+            auto* feld = d->findChild<QLineEdit*>(QString::fromLatin1(f.feld));
+            ASSERT_NE(feld, nullptr);
+            const QString vorher = feld->text();
+            tippen(d, feld, QString::fromUtf8(f.text));
+            ui.services.ExpectMessage(QString::fromUtf8(f.meldung), mrOk);
+            okIn(feld);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+            tippen(d, feld, vorher);
+        }
+        // Own print-preview widths only as numbers from 1 to 9999.
+        seiteVon(d, d->rbDruckvorschau[2]);
+        d->rbDruckvorschau[2]->setFocus();
+        QTest::keyClick(d->rbDruckvorschau[2], Qt::Key_Space);
+        tippen(d, d->edDVBreite, QStringLiteral("0"));
+        ui.services.ExpectMessage(QStringLiteral("Die Breite der Druckvorschau muss eine Zahl von 1 bis 9999 sein."), mrOk);
+        okIn(d->edDVBreite);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ui.services.ExpectMessage(QStringLiteral("speichern?"), mrNo);
+        QTest::keyClick(d->edDVBreite, Qt::Key_Escape);
+    });
+    EXPECT_NE(TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>()->LFTP_Server().trimmed(), QStringLiteral("nicht.gespeichert.at"));
 }
 
 } // namespace
