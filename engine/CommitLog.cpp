@@ -164,15 +164,24 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
     std::vector<std::array<uint8_t, kMaxKey>> keys;
     std::vector<uint8_t> indexed;
     std::vector<int64_t> seqs;
+    std::vector<uint8_t> full(def.recLen);
+    // Logged short rows were written behind the file's mark, which the lost commit may not have
+    // kept: it goes in again with them.
+    if (!r)
+        r = execSql(db, ("INSERT OR REPLACE INTO meta(k,v) VALUES('magic','" + std::string(kMagicShort) + "')").c_str());
+    def.shortRows = true;
     // First every logged position is cleared, then the logged states go in: a transaction may
     // have passed keys and duplicate sequences from one record to another in any order.
     for (const LoggedRecord& lr : lf.records) {
         if (r)
             break;
         sqlite3_bind_int64(sel, 1, lr.id);
-        if (sqlite3_step(sel) == SQLITE_ROW && sqlite3_column_bytes(sel, 0) >= def.recLen) {
-            computeKeys(def, static_cast<const uint8_t*>(sqlite3_column_blob(sel, 0)), keys, indexed);
-            unpackSeqs(sqlite3_column_blob(sel, 1), sqlite3_column_bytes(sel, 1), def.keys.size(), seqs);
+        const uint8_t* rec = nullptr;
+        if (sqlite3_step(sel) == SQLITE_ROW)
+            rec = recordOf(def, sqlite3_column_blob(sel, 0), sqlite3_column_bytes(sel, 0), full);
+        if (rec) {
+            computeKeys(def, rec, keys, indexed);
+            unpackSeqs(def, sqlite3_column_blob(sel, 1), sqlite3_column_bytes(sel, 1), seqs);
             for (size_t i = 0; i < def.keys.size() && !r; ++i)
                 if (indexed[i]) {
                     sqlite3_bind_blob(dels[i], 1, keys[i].data(), def.keys[i].size, SQLITE_STATIC);
@@ -194,7 +203,9 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
             break;
         if (!lr.present)
             continue;
-        if (lr.data.size() < def.recLen) {
+        // The log holds the rows as the file stored them.
+        const uint8_t* rec = recordOf(def, lr.data.data(), int(lr.data.size()), full);
+        if (!rec) {
             r = stIoError;
             break;
         }
@@ -206,8 +217,8 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
         if (sqlite3_step(recIns) != SQLITE_DONE)
             r = stIoError;
         sqlite3_reset(recIns);
-        computeKeys(def, reinterpret_cast<const uint8_t*>(lr.data.data()), keys, indexed);
-        unpackSeqs(lr.seqs.data(), int(lr.seqs.size()), def.keys.size(), seqs);
+        computeKeys(def, rec, keys, indexed);
+        unpackSeqs(def, lr.seqs.data(), int(lr.seqs.size()), seqs);
         for (size_t i = 0; i < def.keys.size() && !r; ++i)
             if (indexed[i]) {
                 sqlite3_bind_blob(ins[i], 1, keys[i].data(), def.keys[i].size, SQLITE_STATIC);

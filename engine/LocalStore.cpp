@@ -71,6 +71,10 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
     sqlite3_value* dv = sqlite3_column_value(s, idCol + 2);
     const void* d = sqlite3_value_blob(dv);
     r.dataLen = sqlite3_value_bytes(dv);
+    const int storedLen = r.dataLen;
+    const bool expand = isShortRow(r.dataLen);
+    if (expand)
+        r.dataLen = c.file->def.recLen;
     sqlite3_value* kv = keyCols ? sqlite3_column_value(s, 0) : nullptr;
     const void* kb = kv ? sqlite3_value_blob(kv) : nullptr;
     r.seq = keyCols ? sqlite3_column_int64(s, 1) : 0;
@@ -80,7 +84,7 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
     // A key is its index's size: its length is asked for only where the row is copied.
     if (!copy) {
         r.kb = static_cast<const uint8_t*>(kb);
-        r.data = static_cast<const uint8_t*>(d);
+        r.data = expand ? expandRow(d, storedLen, r) : static_cast<const uint8_t*>(d);
         r.seqs = sq;
         return;
     }
@@ -89,13 +93,41 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
     uint8_t* p = rowBuf.data();
     if (kbLen)
         std::memcpy(p, kb, size_t(kbLen));
-    if (r.dataLen)
+    if (expand && !expandRecord(static_cast<const uint8_t*>(d), storedLen, r.dataLen, p + kbLen))
+        r.dataLen = storedLen;  // damaged: as short as it is stored
+    if (r.dataLen && (!expand || r.dataLen == storedLen))
         std::memcpy(p + kbLen, d, size_t(r.dataLen));
     if (r.seqsLen)
         std::memcpy(p + kbLen + r.dataLen, sq, size_t(r.seqsLen));
     r.kb = keyCols ? p : nullptr;
     r.data = p + kbLen;
     r.seqs = p + kbLen + r.dataLen;
+}
+
+// A row shorter than the fixed length in a file that may hold short rows; the mark is read
+// again when another process set it after this one loaded the file's definition.
+bool LocalStore::isShortRow(int storedLen)
+{
+    const FileDef& def = c.file->def;
+    if (storedLen >= def.recLen || storedLen <= 0)
+        return false;
+    if (!def.shortRows) {
+        std::string magic;
+        if (readMeta("magic", &magic, nullptr) == stOk && magic == kMagicShort)
+            c.file->def.shortRows = true;
+    }
+    return def.shortRows;
+}
+
+// The record of a short row in the store's expansion buffer, valid until the next row; a
+// damaged row stays as short as it is stored, which its reader answers as before.
+const uint8_t* LocalStore::expandRow(const void* stored, int storedLen, Row& r)
+{
+    fullBuf.resize(size_t(r.dataLen));
+    if (expandRecord(static_cast<const uint8_t*>(stored), storedLen, r.dataLen, fullBuf.data()))
+        return fullBuf.data();
+    r.dataLen = storedLen;
+    return static_cast<const uint8_t*>(stored);
 }
 
 int16_t LocalStore::keyRow(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, Row& r)
@@ -175,6 +207,11 @@ int16_t LocalStore::scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen
         sqlite3_value* dv = sqlite3_column_value(s, at + (unique ? 2 : 1));
         r.data = static_cast<const uint8_t*>(sqlite3_value_blob(dv));
         r.dataLen = sqlite3_value_bytes(dv);
+        if (isShortRow(r.dataLen)) {
+            const int storedLen = r.dataLen;
+            r.dataLen = c.file->def.recLen;
+            r.data = expandRow(r.data, storedLen, r);
+        }
     };
     if ((!dups && !unique) || !past)
         return stIoError;
@@ -223,6 +260,11 @@ int16_t LocalStore::scanRecords(const RowSink& take)
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         r.data = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
         r.dataLen = sqlite3_column_bytes(s, 0);
+        if (isShortRow(r.dataLen)) {
+            const int storedLen = r.dataLen;
+            r.dataLen = c.file->def.recLen;
+            r.data = expandRow(r.data, storedLen, r);
+        }
         if (!take(r)) {
             rc = SQLITE_DONE;
             break;
@@ -365,12 +407,36 @@ int16_t LocalStore::beginWrite(std::unique_lock<std::mutex>& lk)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         lk.lock();
     }
-    if (int16_t st = reloadDefIfChanged()) {
+    int16_t st = reloadDefIfChanged();
+    if (!st)
+        st = markShortRows();
+    if (st) {
         stepSimple(sRollback);
         return st;
     }
     f.writer = &c;
     return stOk;
+}
+
+// Every row written from now on may be short: the file says so before the first one, in the
+// same transaction (an older engine then refuses the file instead of misreading it).
+int16_t LocalStore::markShortRows()
+{
+    std::string magic;
+    int16_t st = readMeta("magic", &magic, nullptr);
+    if (!st && magic != kMagicShort) {
+        sqlite3_stmt* s = c.stmt(sMetaSet);
+        if (!s)
+            return stIoError;
+        sqlite3_bind_text(s, 1, "magic", -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, kMagicShort, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+    }
+    if (!st)
+        c.file->def.shortRows = true;
+    return st;
 }
 
 int16_t LocalStore::commitWrite() { return stepSimple(sCommit); }
@@ -382,7 +448,11 @@ int16_t LocalStore::writeRecordRow(StmtId id, int64_t recId, int64_t ver, const 
     sqlite3_stmt* s = c.stmt(id);
     if (!s)
         return stIoError;
-    packSeqs(c.newSeqs, c.seqBuf);
+    packSeqs(c.file->def, c.newSeqs, c.seqBuf);
+    if (shortenRecord(rec, n, c.file->def.recLen, c.shortBuf)) {
+        rec = c.shortBuf.data();
+        n = int32_t(c.shortBuf.size());
+    }
     if (id == sRecInsert) {
         sqlite3_bind_int64(s, 1, ver);
         sqlite3_bind_blob(s, 2, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
@@ -475,7 +545,7 @@ int16_t LocalStore::checkCurrent(Handle& h, std::vector<uint8_t>* bytes)
     if (bytes)
         bytes->assign(r.data, r.data + r.dataLen);
     computeKeys(def, r.data, c.oldKeys, c.oldIdx);
-    unpackSeqs(r.seqs, r.seqsLen, def.keys.size(), c.oldSeqs);
+    unpackSeqs(def, r.seqs, r.seqsLen, c.oldSeqs);
     if (lockedByOther(*h.file, h.cur.recId, h.client))
         return stRecordLocked;
     return stOk;
@@ -566,15 +636,19 @@ int16_t LocalStore::addIndex(const FileDef& def, int64_t defVersion)
         st = stIoError;
     uint8_t raw[kMaxKey], kb[kMaxKey];
     std::vector<int64_t> seqs;
+    std::vector<uint8_t> full(def.recLen);
     const size_t ki = def.keys.size() - 1;
     while (!st && sqlite3_step(all) == SQLITE_ROW) {
         const int64_t id = sqlite3_column_int64(all, 0);
-        if (sqlite3_column_bytes(all, 1) < def.recLen) {
+        const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(all, 1));
+        const int n = sqlite3_column_bytes(all, 1);
+        // The write transaction marked the file: its short rows are records.
+        if (n < def.recLen && !expandRecord(data, n, def.recLen, full.data())) {
             st = stVarData;
             break;
         }
-        extractKey(k, static_cast<const uint8_t*>(sqlite3_column_blob(all, 1)), raw);
-        unpackSeqs(sqlite3_column_blob(all, 2), sqlite3_column_bytes(all, 2), def.keys.size(), seqs);
+        extractKey(k, n < def.recLen ? full.data() : data, raw);
+        unpackSeqs(def, sqlite3_column_blob(all, 2), sqlite3_column_bytes(all, 2), seqs);
         if (!keyIsNull(k, raw)) {
             encodeKey(def, k, raw, kb);
             int64_t seq = 0;
@@ -594,7 +668,7 @@ int16_t LocalStore::addIndex(const FileDef& def, int64_t defVersion)
             seqs[ki] = seq;
         }
         std::string packed;
-        packSeqs(seqs, packed);
+        packSeqs(def, seqs, packed);
         sqlite3_bind_int64(upd, 1, id);
         sqlite3_bind_blob(upd, 2, packed.data(), int(packed.size()), SQLITE_TRANSIENT);
         if (!st && sqlite3_step(upd) != SQLITE_DONE)
