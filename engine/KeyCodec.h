@@ -58,7 +58,6 @@ struct FileDef {
     std::vector<std::array<uint8_t, 256>> acs;
     std::string spec;                     // specification bytes as stored (counts zeroed)
     int segCount = 0;
-    bool shortRows = false;               // local file whose rows may be short (RecordForm.h)
 
     const KeyDef* key(int keyNo) const
     {

@@ -69,12 +69,7 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
     r.id = sqlite3_column_int64(s, idCol);
     r.ver = sqlite3_column_int64(s, idCol + 1);
     sqlite3_value* dv = sqlite3_column_value(s, idCol + 2);
-    const void* d = sqlite3_value_blob(dv);
-    r.dataLen = sqlite3_value_bytes(dv);
-    const int storedLen = r.dataLen;
-    const bool expand = isShortRow(r.dataLen);
-    if (expand)
-        r.dataLen = c.file->def.recLen;
+    const void* d = storedRecord(dv, fullBuf, &r.dataLen);
     sqlite3_value* kv = keyCols ? sqlite3_column_value(s, 0) : nullptr;
     const void* kb = kv ? sqlite3_value_blob(kv) : nullptr;
     r.seq = keyCols ? sqlite3_column_int64(s, 1) : 0;
@@ -84,7 +79,7 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
     // A key is its index's size: its length is asked for only where the row is copied.
     if (!copy) {
         r.kb = static_cast<const uint8_t*>(kb);
-        r.data = expand ? expandRow(d, storedLen, r) : static_cast<const uint8_t*>(d);
+        r.data = static_cast<const uint8_t*>(d);
         r.seqs = sq;
         return;
     }
@@ -93,41 +88,13 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
     uint8_t* p = rowBuf.data();
     if (kbLen)
         std::memcpy(p, kb, size_t(kbLen));
-    if (expand && !expandRecord(static_cast<const uint8_t*>(d), storedLen, r.dataLen, p + kbLen))
-        r.dataLen = storedLen;  // damaged: as short as it is stored
-    if (r.dataLen && (!expand || r.dataLen == storedLen))
+    if (r.dataLen)
         std::memcpy(p + kbLen, d, size_t(r.dataLen));
     if (r.seqsLen)
         std::memcpy(p + kbLen + r.dataLen, sq, size_t(r.seqsLen));
     r.kb = keyCols ? p : nullptr;
     r.data = p + kbLen;
     r.seqs = p + kbLen + r.dataLen;
-}
-
-// A row shorter than the fixed length in a file that may hold short rows; the mark is read
-// again when another process set it after this one loaded the file's definition.
-bool LocalStore::isShortRow(int storedLen)
-{
-    const FileDef& def = c.file->def;
-    if (storedLen >= def.recLen || storedLen <= 0)
-        return false;
-    if (!def.shortRows) {
-        std::string magic;
-        if (readMeta("magic", &magic, nullptr) == stOk && magic == kMagicShort)
-            c.file->def.shortRows = true;
-    }
-    return def.shortRows;
-}
-
-// The record of a short row in the store's expansion buffer, valid until the next row; a
-// damaged row stays as short as it is stored, which its reader answers as before.
-const uint8_t* LocalStore::expandRow(const void* stored, int storedLen, Row& r)
-{
-    fullBuf.resize(size_t(r.dataLen));
-    if (expandRecord(static_cast<const uint8_t*>(stored), storedLen, r.dataLen, fullBuf.data()))
-        return fullBuf.data();
-    r.dataLen = storedLen;
-    return static_cast<const uint8_t*>(stored);
 }
 
 int16_t LocalStore::keyRow(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, Row& r)
@@ -204,14 +171,7 @@ int16_t LocalStore::scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen
             r.seq = 0;
         }
         r.id = sqlite3_column_int64(s, at);
-        sqlite3_value* dv = sqlite3_column_value(s, at + (unique ? 2 : 1));
-        r.data = static_cast<const uint8_t*>(sqlite3_value_blob(dv));
-        r.dataLen = sqlite3_value_bytes(dv);
-        if (isShortRow(r.dataLen)) {
-            const int storedLen = r.dataLen;
-            r.dataLen = c.file->def.recLen;
-            r.data = expandRow(r.data, storedLen, r);
-        }
+        r.data = storedRecord(sqlite3_column_value(s, at + (unique ? 2 : 1)), fullBuf, &r.dataLen);
     };
     if ((!dups && !unique) || !past)
         return stIoError;
@@ -258,13 +218,7 @@ int16_t LocalStore::scanRecords(const RowSink& take)
     int rc;
     Row r;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        r.data = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
-        r.dataLen = sqlite3_column_bytes(s, 0);
-        if (isShortRow(r.dataLen)) {
-            const int storedLen = r.dataLen;
-            r.dataLen = c.file->def.recLen;
-            r.data = expandRow(r.data, storedLen, r);
-        }
+        r.data = storedRecord(sqlite3_column_value(s, 0), fullBuf, &r.dataLen);
         if (!take(r)) {
             rc = SQLITE_DONE;
             break;
@@ -434,8 +388,6 @@ int16_t LocalStore::markShortRows()
         sqlite3_reset(s);
         st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
     }
-    if (!st)
-        c.file->def.shortRows = true;
     return st;
 }
 
@@ -449,20 +401,16 @@ int16_t LocalStore::writeRecordRow(StmtId id, int64_t recId, int64_t ver, const 
     if (!s)
         return stIoError;
     packSeqs(c.file->def, c.newSeqs, c.seqBuf);
-    if (shortenRecord(rec, n, c.file->def.recLen, c.shortBuf)) {
-        rec = c.shortBuf.data();
-        n = int32_t(c.shortBuf.size());
-    }
     if (id == sRecInsert) {
         sqlite3_bind_int64(s, 1, ver);
         sqlite3_bind_blob(s, 2, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(s, 3, rec, n, SQLITE_STATIC);
+        bindRecord(s, 3, rec, n, c.shortBuf);
         sqlite3_bind_int64(s, 4, c.client->tag);
     } else {
         sqlite3_bind_int64(s, 1, recId);
         sqlite3_bind_int64(s, 2, ver);
         sqlite3_bind_blob(s, 3, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(s, 4, rec, n, SQLITE_STATIC);
+        bindRecord(s, 4, rec, n, c.shortBuf);
         sqlite3_bind_int64(s, 5, c.client->tag);
     }
     const int rc = sqlite3_step(s);
@@ -636,18 +584,17 @@ int16_t LocalStore::addIndex(const FileDef& def, int64_t defVersion)
         st = stIoError;
     uint8_t raw[kMaxKey], kb[kMaxKey];
     std::vector<int64_t> seqs;
-    std::vector<uint8_t> full(def.recLen);
+    std::vector<uint8_t> full;
     const size_t ki = def.keys.size() - 1;
     while (!st && sqlite3_step(all) == SQLITE_ROW) {
         const int64_t id = sqlite3_column_int64(all, 0);
-        const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(all, 1));
-        const int n = sqlite3_column_bytes(all, 1);
-        // The write transaction marked the file: its short rows are records.
-        if (n < def.recLen && !expandRecord(data, n, def.recLen, full.data())) {
+        int n = 0;
+        const uint8_t* data = storedRecord(sqlite3_column_value(all, 1), full, &n);
+        if (n < def.recLen) {
             st = stVarData;
             break;
         }
-        extractKey(k, n < def.recLen ? full.data() : data, raw);
+        extractKey(k, data, raw);
         unpackSeqs(def, sqlite3_column_blob(all, 2), sqlite3_column_bytes(all, 2), seqs);
         if (!keyIsNull(k, raw)) {
             encodeKey(def, k, raw, kb);

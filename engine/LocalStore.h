@@ -44,8 +44,6 @@ private:
     int16_t scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen, int64_t seq, bool dataOnly,
                      const RowSink& take);
     void fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy);
-    bool isShortRow(int storedLen);
-    const uint8_t* expandRow(const void* stored, int storedLen, Row& r);
     int16_t countOf(sqlite3_stmt* q, int64_t* n);
     int16_t readMeta(const char* key, std::string* bytes, int64_t* number);
     int16_t reloadDefIfChanged();

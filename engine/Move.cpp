@@ -451,13 +451,12 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
         CopyIn recs(s, "mkengine.r" + sid + "(id,ver,data,wr" + serverKeyColumns(f.def) + ")");
         while (q && sqlite3_step(q) == SQLITE_ROW) {
             const int64_t rid = sqlite3_column_int64(q, 0);
-            const int stored = sqlite3_column_bytes(q, 3);
-            const uint8_t* data = recordOf(f.def, sqlite3_column_blob(q, 3), stored, full);
-            if (!data) {
+            int n = 0;
+            const uint8_t* data = storedRecord(sqlite3_column_value(q, 3), full, &n);
+            if (n < f.def.recLen) {
                 sqlite3_finalize(q);
                 return fail(f.name + " holds a damaged record", stVarData);
             }
-            const int n = std::max(stored, int(f.def.recLen));
             computeKeys(f.def, data, keys, indexed);
             unpackSeqs(f.def, sqlite3_column_blob(q, 2), sqlite3_column_bytes(q, 2), seqs);
             p.clear();
@@ -562,16 +561,10 @@ int16_t copyToLocal(Session& s, const ServerFile& f, const std::string& tmp)
             cellSeqs(r, j, 2, seqs);
             unpackSeqs(def, seqs.data(), int(seqs.size()), seqList);
             packSeqs(def, seqList, seqs);
-            const uint8_t* data = reinterpret_cast<const uint8_t*>(PQgetvalue(r, j, 3));
-            int len = PQgetlength(r, j, 3);
-            if (shortenRecord(data, len, def.recLen, shortRec)) {
-                data = shortRec.data();
-                len = int(shortRec.size());
-            }
             sqlite3_bind_int64(ins, 1, cellI64(r, j, 0));
             sqlite3_bind_int64(ins, 2, cellI64(r, j, 1));
             sqlite3_bind_blob(ins, 3, seqs.data(), int(seqs.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_blob(ins, 4, data, len, SQLITE_TRANSIENT);
+            bindRecord(ins, 4, reinterpret_cast<const uint8_t*>(PQgetvalue(r, j, 3)), PQgetlength(r, j, 3), shortRec);
             sqlite3_bind_int64(ins, 5, cellI64(r, j, 4));
             if (sqlite3_step(ins) != SQLITE_DONE)
                 rc = stIoError;

@@ -58,9 +58,9 @@ bool isPad(uint8_t b) { return b == 0 || b == ' '; }
 
 }  // namespace
 
-bool shortenRecord(const uint8_t* rec, int n, int fixedLen, std::vector<uint8_t>& out)
+bool shortenRecord(const uint8_t* rec, int n, std::vector<uint8_t>& out)
 {
-    if (n != fixedLen || n < 3 || !isPad(rec[n - 1]))
+    if (n < 3 || !isPad(rec[n - 1]))
         return false;
     // Runs from the end, as long as their lengths fit the count byte.
     struct Run {
@@ -95,35 +95,58 @@ bool shortenRecord(const uint8_t* rec, int n, int fixedLen, std::vector<uint8_t>
     return true;
 }
 
-bool expandRecord(const uint8_t* stored, int n, int fixedLen, uint8_t* out)
+bool expandRecord(const uint8_t* stored, int n, int maxLen, std::vector<uint8_t>& out)
 {
-    if (n < 2 || n >= fixedLen)
+    if (!stored || n < 2)
         return false;
     const int codeBytes = stored[n - 1];
     const int body = n - 1 - codeBytes;
-    if (codeBytes == 0 || body < 0)
+    if (codeBytes == 0 || body < 0 || body > maxLen)
         return false;
-    std::memcpy(out, stored, size_t(body));
     const uint8_t* p = stored + body;
     const uint8_t* end = stored + n - 1;
-    int at = body;
+    uint64_t total = uint64_t(body);
     while (p < end) {
         uint64_t code = 0;
-        if (!takeVar(p, end, &code) || code < 2 || code / 2 > uint64_t(fixedLen - at))
+        if (!takeVar(p, end, &code) || code < 2 || code / 2 > uint64_t(maxLen) - total)
             return false;
-        std::memset(out + at, code & 1 ? ' ' : 0, size_t(code / 2));
-        at += int(code / 2);
+        total += code / 2;
     }
-    return at == fixedLen;
+    out.resize(size_t(total));
+    std::memcpy(out.data(), stored, size_t(body));
+    size_t at = size_t(body);
+    for (p = stored + body; p < end;) {
+        uint64_t code = 0;
+        takeVar(p, end, &code);
+        std::memset(out.data() + at, code & 1 ? ' ' : 0, size_t(code / 2));
+        at += size_t(code / 2);
+    }
+    return true;
 }
 
-const uint8_t* recordOf(const FileDef& def, const void* stored, int n, std::vector<uint8_t>& buf)
+// Records of variable length go up to the engine's largest record.
+constexpr int kMaxStoredRecord = 16 * 1024 * 1024;
+
+const uint8_t* storedRecord(sqlite3_value* v, std::vector<uint8_t>& buf, int* len)
 {
-    const uint8_t* p = static_cast<const uint8_t*>(stored);
-    if (n >= def.recLen)
-        return p ? p : reinterpret_cast<const uint8_t*>("");
-    buf.resize(def.recLen);
-    return def.shortRows && p && expandRecord(p, n, def.recLen, buf.data()) ? buf.data() : nullptr;
+    const uint8_t* p = static_cast<const uint8_t*>(sqlite3_value_blob(v));
+    *len = sqlite3_value_bytes(v);
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return p;
+    if (!expandRecord(p, *len, kMaxStoredRecord, buf)) {
+        *len = 0;
+        return p;
+    }
+    *len = int(buf.size());
+    return buf.data();
+}
+
+void bindRecord(sqlite3_stmt* s, int col, const uint8_t* rec, int n, std::vector<uint8_t>& scratch)
+{
+    if (shortenRecord(rec, n, scratch))
+        sqlite3_bind_text(s, col, reinterpret_cast<const char*>(scratch.data()), int(scratch.size()), SQLITE_STATIC);
+    else
+        sqlite3_bind_blob(s, col, rec, n, SQLITE_STATIC);
 }
 
 void packSeqs(const FileDef& def, const std::vector<int64_t>& seqs, std::string& out)

@@ -229,7 +229,7 @@ int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion)
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT k,v FROM meta WHERE k IN ('magic','spec','defver')", -1, &s, nullptr) != SQLITE_OK)
         return stIoError;
-    bool magic = false, shortRows = false;
+    bool magic = false;
     std::string spec;
     int64_t ver = 0;
     int rc;
@@ -240,7 +240,6 @@ int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion)
         if (!std::strcmp(k, "magic")) {
             const char* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
             magic = v && (!std::strcmp(v, kMagicPlain) || !std::strcmp(v, kMagicShort));
-            shortRows = v && !std::strcmp(v, kMagicShort);
         } else if (!std::strcmp(k, "spec")) {
             const void* b = sqlite3_column_blob(s, 1);
             spec.assign(static_cast<const char*>(b ? b : ""), size_t(sqlite3_column_bytes(s, 1)));
@@ -253,7 +252,6 @@ int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion)
         return stIoError;
     if (int16_t st = defFromStoredSpec(spec, def))
         return st;
-    def.shortRows = shortRows;
     if (defVersion)
         *defVersion = ver;
     return stOk;

@@ -109,16 +109,21 @@ std::map<int32_t, Bytes> extendedRecords(File& f)
     return out;
 }
 
-// Stored rows as SQLite holds them: position -> (data length, sequences length).
-std::map<int64_t, std::pair<int, int>> storedLengths(const QString& path)
+// Stored rows as SQLite holds them, by position.
+struct StoredRow {
+    int dataBytes = 0, seqsBytes = 0;
+    bool isShort = false;  // the short form (text storage class)
+};
+std::map<int64_t, StoredRow> storedRows(const QString& path)
 {
-    std::map<int64_t, std::pair<int, int>> out;
+    std::map<int64_t, StoredRow> out;
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id,length(data),length(seqs) FROM rec", -1, &s, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT id,data,seqs FROM rec", -1, &s, nullptr) == SQLITE_OK)
         while (sqlite3_step(s) == SQLITE_ROW)
-            out[sqlite3_column_int64(s, 0)] = {sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)};
+            out[sqlite3_column_int64(s, 0)] = {sqlite3_column_bytes(s, 1), sqlite3_column_bytes(s, 2),
+                                               sqlite3_column_type(s, 1) == SQLITE_TEXT};
     sqlite3_finalize(s);
     sqlite3_close(db);
     return out;
@@ -244,15 +249,21 @@ TEST(EngineStoredForm, EveryRecordKindReadsBackByteForByteThroughEveryRead)
     }
     expectReadsGive(f, recs);
     c.reset();
-    const auto stored = storedLengths(path);
+    const auto stored = storedRows(path);
     ASSERT_EQ(stored.size(), recs.size());
     int shortRows = 0;
-    for (const auto& [id, lens] : stored) {
-        EXPECT_LE(lens.first, int(kLen));
-        shortRows += lens.first < int(kLen);
-        EXPECT_NE(lens.second % 8, 0) << "the sequence of the one duplicate key as a short number";
+    for (const auto& [id, row] : stored) {
+        if (row.isShort) {
+            ++shortRows;
+            EXPECT_LT(row.dataBytes, int(kLen));
+        } else {
+            EXPECT_EQ(row.dataBytes, int(kLen));
+        }
+        EXPECT_NE(row.seqsBytes % 8, 0) << "the sequence of the one duplicate key as a short number";
     }
-    EXPECT_GE(shortRows, int(std::size(kKinds)) - 2) << "padded records are stored without their tail";
+    // All but the record without padding and the alternating one (its runs would cost more
+    // than they save).
+    EXPECT_EQ(shortRows, int(std::size(kKinds)) - 2) << "padded records are stored without their tail";
     EXPECT_EQ(storedMagic(path), "mkengine-2");
 }
 
@@ -273,6 +284,11 @@ TEST(EngineStoredForm, VariableLengthRecordsKeepTheirLength)
     for (const auto& [id, rec] : recs) {
         ASSERT_EQ(getEqual(f, id, 0), 0);
         EXPECT_EQ(f.data(), rec) << "record " << id << " of " << rec.size() << " bytes";
+    }
+    c.reset();
+    for (const auto& [id, row] : storedRows(path)) {
+        EXPECT_TRUE(row.isShort) << "the padded tail of record " << id << " is not stored";
+        EXPECT_LT(row.dataBytes, 100);
     }
 }
 
@@ -297,8 +313,11 @@ TEST(EngineStoredForm, AFileWrittenBeforeIsReadAsItIsAndTakesTheFormAsItsRowsAre
     }
     writeAsBefore(path, recs, 2);
     ASSERT_EQ(storedMagic(path), "mkengine-1");
-    for (const auto& [id, lens] : storedLengths(path))
-        ASSERT_EQ(lens, (std::pair<int, int>{kLen, 16})) << "row " << id << " as before";
+    for (const auto& [id, row] : storedRows(path)) {
+        ASSERT_FALSE(row.isShort) << "row " << id << " as before";
+        ASSERT_EQ(row.dataBytes, int(kLen));
+        ASSERT_EQ(row.seqsBytes, 16);
+    }
 
     Client c(1);
     File f(c);
@@ -335,10 +354,9 @@ TEST(EngineStoredForm, AFileWrittenBeforeIsReadAsItIsAndTakesTheFormAsItsRowsAre
     EXPECT_EQ(walked, chain);
     c.reset();
     EXPECT_EQ(storedMagic(path), "mkengine-2");
-    const auto stored = storedLengths(path);
     int newForm = 0, oldForm = 0;
-    for (const auto& [rowId, lens] : stored)
-        (lens.second % 8 ? newForm : oldForm) += 1;
+    for (const auto& [rowId, row] : storedRows(path))
+        (row.seqsBytes % 8 ? newForm : oldForm) += 1;
     EXPECT_EQ(newForm, 10) << "the rows written since";
     EXPECT_EQ(oldForm, int(recs.size()) - 10) << "the rows left alone";
 }
@@ -355,8 +373,8 @@ TEST(EngineStoredForm, ADamagedShortRowAnswersAsATooShortRecord)
     c.reset();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    // A run longer than the record.
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE rec SET data=x'07000000FF7F01'", nullptr, nullptr, nullptr), SQLITE_OK);
+    // A short row whose run goes past the largest record.
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE rec SET data=CAST(x'07000000FFFFFFFF7F05' AS TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     ASSERT_EQ(f.open(path), 0);
     f.keyNo = 0;

@@ -17,7 +17,6 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
-#include <climits>
 
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -111,9 +110,9 @@ struct Gespeichert {
     int zeilen = 0, kurz = 0, alteFolgen = 0;
 };
 
-// How one engine file stores its rows: the magic, rows shorter than `satzLaenge`, rows whose
-// sequences are in the 8-bytes-a-key form.
-Gespeichert gespeichert(const QString& datei, int satzLaenge)
+// How one engine file stores its rows: the magic, rows in the short form (text storage class),
+// rows whose sequences are in the 8-bytes-a-key form.
+Gespeichert gespeichert(const QString& datei)
 {
     Gespeichert g;
     sqlite3* db = nullptr;
@@ -122,24 +121,15 @@ Gespeichert gespeichert(const QString& datei, int satzLaenge)
     if (sqlite3_prepare_v2(db, "SELECT v FROM meta WHERE k='magic'", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
         g.magic = QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
-    if (sqlite3_prepare_v2(db, "SELECT length(data),length(seqs) FROM rec", -1, &s, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT typeof(data),length(seqs) FROM rec", -1, &s, nullptr) == SQLITE_OK)
         while (sqlite3_step(s) == SQLITE_ROW) {
             ++g.zeilen;
-            g.kurz += sqlite3_column_int(s, 0) < satzLaenge;
+            g.kurz += QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "text";
             g.alteFolgen += sqlite3_column_int(s, 1) > 0 && sqlite3_column_int(s, 1) % 8 == 0;
         }
     sqlite3_finalize(s);
     sqlite3_close(db);
     return g;
-}
-
-// The shortest record of each file: a fixed-length file's records all have its length.
-int kuerzester(const Saetze& s)
-{
-    int n = INT_MAX;
-    for (const QByteArray& r : s)
-        n = std::min(n, int(r.size()));
-    return n;
 }
 
 class Speicherform : public ErsterTag {};
@@ -164,7 +154,7 @@ TEST_F(Speicherform, AClientInTheFormBeforeOpensAsItWasAndTheReorganisationRewri
             if (it.value().isEmpty())
                 continue;
             ++mitSaetzen;
-            const Gespeichert g = gespeichert(ordner + it.key(), kuerzester(it.value()));
+            const Gespeichert g = gespeichert(ordner + it.key());
             EXPECT_EQ(g.magic, QStringLiteral("mkengine-2")) << it.key().toStdString();
             EXPECT_EQ(g.alteFolgen, 0) << it.key().toStdString();
         }
@@ -173,7 +163,7 @@ TEST_F(Speicherform, AClientInTheFormBeforeOpensAsItWasAndTheReorganisationRewri
         int ganz = 0;
         for (auto it = vorher.begin(); it != vorher.end(); ++it)
             if (!it.value().isEmpty())
-                ganz += gespeichert(ordner + it.key(), kuerzester(it.value())).kurz == 0;
+                ganz += gespeichert(ordner + it.key()).kurz == 0;
         ASSERT_EQ(ganz, mitSaetzen) << "every file as files were before";
 
         // The client in the form before: every record reads as it was, and the books go on.
@@ -192,10 +182,11 @@ TEST_F(Speicherform, AClientInTheFormBeforeOpensAsItWasAndTheReorganisationRewri
         for (auto it = gebucht.begin(); it != gebucht.end(); ++it) {
             if (it.value().isEmpty())
                 continue;
-            const Gespeichert g = gespeichert(ordner + it.key(), kuerzester(vorher.value(it.key(), it.value())));
+            const Gespeichert g = gespeichert(ordner + it.key());
             gemischt += g.kurz > 0 && g.kurz < g.zeilen;
-            if (g.kurz > 0)
+            if (g.kurz > 0) {
                 EXPECT_EQ(g.magic, QStringLiteral("mkengine-2")) << it.key().toStdString();
+            }
             const Saetze alt = vorher.value(it.key());
             for (auto r = alt.begin(); r != alt.end(); ++r)
                 if (it.value().contains(r.key()) && it.value().value(r.key()).size() != r.value().size())
@@ -252,7 +243,7 @@ TEST_F(Speicherform, AClientInTheFormBeforeOpensAsItWasAndTheReorganisationRewri
             std::sort(alt.begin(), alt.end());
             std::sort(neu.begin(), neu.end());
             EXPECT_EQ(neu, alt) << "the same records, byte for byte";
-            const Gespeichert g = gespeichert(ordner + it.key(), kuerzester(it.value()));
+            const Gespeichert g = gespeichert(ordner + it.key());
             EXPECT_EQ(g.magic, QStringLiteral("mkengine-2"));
             EXPECT_EQ(g.alteFolgen, 0) << "no sequences in the form before";
         }
