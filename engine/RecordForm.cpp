@@ -129,9 +129,11 @@ constexpr int kMaxStoredRecord = 16 * 1024 * 1024;
 
 const uint8_t* storedRecord(sqlite3_value* v, std::vector<uint8_t>& buf, int* len)
 {
+    // The type first: a value's type may read otherwise once its bytes were taken.
+    const bool isShort = sqlite3_value_type(v) == SQLITE_TEXT;
     const uint8_t* p = static_cast<const uint8_t*>(sqlite3_value_blob(v));
     *len = sqlite3_value_bytes(v);
-    if (sqlite3_value_type(v) != SQLITE_TEXT)
+    if (!isShort)
         return p;
     if (!expandRecord(p, *len, kMaxStoredRecord, buf)) {
         *len = 0;
