@@ -11,8 +11,6 @@ const char* const kMagicShort = "mkengine-2";
 
 namespace {
 
-constexpr int kMaxRunBytes = 255;
-
 int varLen(uint64_t v)
 {
     int n = 1;
@@ -60,38 +58,45 @@ bool isPad(uint8_t b) { return b == 0 || b == ' '; }
 
 bool shortenRecord(const uint8_t* rec, int n, std::vector<uint8_t>& out)
 {
-    if (n < 3 || !isPad(rec[n - 1]))
+    if (n < 4)
         return false;
-    // Runs from the end, as long as their lengths fit the count byte.
-    struct Run {
-        int len;
-        bool blank;
-    };
-    Run runs[kMaxRunBytes];
-    int nRuns = 0, codeBytes = 0, start = n;
-    while (start > 0 && isPad(rec[start - 1]) && nRuns < kMaxRunBytes) {
-        const uint8_t b = rec[start - 1];
-        int i = start - 1;
-        while (i > 0 && rec[i - 1] == b)
-            --i;
-        const int len = start - i;
-        const int code = varLen(uint64_t(len) * 2 + 1);
-        if (codeBytes + code > kMaxRunBytes)
-            break;
-        runs[nRuns++] = {len, b == ' '};
-        codeBytes += code;
-        start = i;
+    // Pieces: the length of the bytes kept, the bytes, the run after them (0 for none, only at
+    // the end). A run inside the record pays for its two numbers from 4 bytes on.
+    constexpr int kMinInnerRun = 4;
+    out.resize(size_t(n) + 16);
+    uint8_t* o = out.data();
+    uint8_t* const limit = out.data() + n - 1;
+    int lit = 0;
+    for (int i = 0; i < n;) {
+        int j = i;
+        if (isPad(rec[i]))
+            while (j < n && rec[j] == rec[i])
+                ++j;
+        const int run = j - i;
+        if (run == 0 || (run < kMinInnerRun && j < n)) {
+            ++i;
+            continue;
+        }
+        // Bytes kept since the last run, then this run.
+        putVar(uint64_t(i - lit), o);
+        if (o + (i - lit) + 5 > limit)
+            return false;
+        std::memcpy(o, rec + lit, size_t(i - lit));
+        o += i - lit;
+        putVar(uint64_t(run) * 2 + (rec[i] == ' ' ? 1 : 0), o);
+        lit = i = j;
     }
-    const int size = start + codeBytes + 1;
-    if (size >= n)
+    if (lit < n) {
+        putVar(uint64_t(n - lit), o);
+        if (o + (n - lit) + 1 > limit)
+            return false;
+        std::memcpy(o, rec + lit, size_t(n - lit));
+        o += n - lit;
+        *o++ = 0;
+    }
+    if (o > limit)
         return false;
-    out.resize(size_t(size));
-    uint8_t* p = out.data();
-    std::memcpy(p, rec, size_t(start));
-    p += start;
-    for (int r = nRuns - 1; r >= 0; --r)
-        putVar(uint64_t(runs[r].len) * 2 + (runs[r].blank ? 1 : 0), p);
-    *p = uint8_t(codeBytes);
+    out.resize(size_t(o - out.data()));
     return true;
 }
 
@@ -99,27 +104,20 @@ bool expandRecord(const uint8_t* stored, int n, int maxLen, std::vector<uint8_t>
 {
     if (!stored || n < 2)
         return false;
-    const int codeBytes = stored[n - 1];
-    const int body = n - 1 - codeBytes;
-    if (codeBytes == 0 || body < 0 || body > maxLen)
-        return false;
-    const uint8_t* p = stored + body;
-    const uint8_t* end = stored + n - 1;
-    uint64_t total = uint64_t(body);
+    out.clear();
+    const uint8_t* p = stored;
+    const uint8_t* const end = stored + n;
     while (p < end) {
-        uint64_t code = 0;
-        if (!takeVar(p, end, &code) || code < 2 || code / 2 > uint64_t(maxLen) - total)
+        uint64_t lit = 0, run = 0;
+        if (!takeVar(p, end, &lit) || lit > uint64_t(end - p) || lit > uint64_t(maxLen) - out.size())
             return false;
-        total += code / 2;
-    }
-    out.resize(size_t(total));
-    std::memcpy(out.data(), stored, size_t(body));
-    size_t at = size_t(body);
-    for (p = stored + body; p < end;) {
-        uint64_t code = 0;
-        takeVar(p, end, &code);
-        std::memset(out.data() + at, code & 1 ? ' ' : 0, size_t(code / 2));
-        at += size_t(code / 2);
+        out.insert(out.end(), p, p + lit);
+        p += lit;
+        if (!takeVar(p, end, &run) || run == 1 || run / 2 > uint64_t(maxLen) - out.size())
+            return false;
+        if (run == 0 && p != end)
+            return false;  // a piece without a run ends the record
+        out.resize(out.size() + size_t(run / 2), run & 1 ? ' ' : 0);
     }
     return true;
 }

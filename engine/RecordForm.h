@@ -1,12 +1,13 @@
 #pragma once
 // The stored form of a record and of its duplicate sequences (the rec table's data and seqs).
 //
-// A record that ends in a run of blanks and zeros is stored without it: its leading bytes, then
-// the tail as run lengths (each a variable-length number: length * 2, + 1 for a blank run),
-// then one byte with the number of run bytes. Such a row is stored with SQLite's text storage
-// class, which tells it from a record stored as it is (a blob: any record whose tail would not
-// get shorter, and every row of a file before the form existed). Its bytes are never read as
-// text: the files are UTF-8 databases, whose text values SQLite hands out byte for byte. A file
+// A record with runs of blanks or zeros (at its end of any length, inside it from 4 bytes on)
+// is stored without them: pieces of a variable-length number of bytes kept, those bytes, and
+// the run that follows them (length * 2, + 1 for blanks; 0 for none, which ends the record).
+// Such a row is stored with SQLite's text storage class, which tells it from a record stored as
+// it is (a blob: any record that would not get shorter, and every row of a file before the
+// form existed). Its bytes are never read as text: the files are UTF-8 databases, whose text
+// values SQLite hands out byte for byte. A file
 // that may hold short rows carries the magic "mkengine-2".
 //
 // Sequences: a row's sequences are variable-length numbers, one per duplicate key in key

@@ -76,6 +76,8 @@ const Kind kKinds[] = {
     {"blanks and zeros alternating byte by byte (more runs than one count byte takes)",
      [] { Bytes b(kLen); for (size_t i = 0; i < b.size(); ++i) b[i] = i % 2 ? ' ' : 0; return b; }},
     {"a date and a float ending in zero bytes", [] { Bytes b = pattern({{'d', 20}, {' ', 364}}); const double v = 2.0; std::memcpy(b.data() + kLen - 16, &v, 8); const uint8_t date[4] = {31, 12, 0xE3, 0x07}; std::memcpy(b.data() + kLen - 8, date, 4); std::memset(b.data() + kLen - 4, 0, 4); return b; }},
+    {"text fields padded inside the record, the last byte used",
+     [] { Bytes b = pattern({{'a', 3}, {' ', 37}, {'b', 2}, {0, 20}, {'c', 1}, {' ', 3}, {'d', 1}, {0, 300}}); b[kLen - 1] = 'e'; return b; }},
     {"a wide text padded with zero units", [] { Bytes b = pattern({{0, 384}}); const char16_t t[] = u"Öl"; std::memcpy(b.data() + 20, t, 4); return b; }},
 };
 
@@ -261,9 +263,8 @@ TEST(EngineStoredForm, EveryRecordKindReadsBackByteForByteThroughEveryRead)
         }
         EXPECT_NE(row.seqsBytes % 8, 0) << "the sequence of the one duplicate key as a short number";
     }
-    // All but the record without padding and the alternating one (its runs would cost more
-    // than they save).
-    EXPECT_EQ(shortRows, int(std::size(kKinds)) - 2) << "padded records are stored without their tail";
+    // All but the record without any run of blanks or zeros.
+    EXPECT_EQ(shortRows, int(std::size(kKinds)) - 1) << "padded records are stored without their runs";
     EXPECT_EQ(storedMagic(path), "mkengine-2");
 }
 
