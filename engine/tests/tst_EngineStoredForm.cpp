@@ -293,6 +293,61 @@ TEST(EngineStoredForm, VariableLengthRecordsKeepTheirLength)
     }
 }
 
+// Records of random length made of random pieces: bytes of any value, blank runs and zero runs
+// of every size around the limits of the form (3 and 4 bytes inside, lengths past one and two
+// bytes of their number), written, changed and read back.
+TEST(EngineStoredForm, RandomRecordsOfRandomRunsReadBackByteForByte)
+{
+    qktest::TempFolder tmp;
+    const QString path = tmp.file("RAND.DAT");
+    Client c(1);
+    ASSERT_EQ(c.create(path, makeSpec(16, formKeys(), MK_FILE_VARIABLE)), 0);
+    File f(c);
+    ASSERT_EQ(f.open(path), 0);
+    constexpr int32_t kBig = 1 << 20;
+    std::mt19937 rng(20270103);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto randomRecord = [&](int32_t id) {
+        Bytes r = withId(Bytes(16, 0), id, "r");
+        const int pieces = pick(0, 40);
+        for (int i = 0; i < pieces; ++i) {
+            const int kind = pick(0, 2);
+            const int len = pick(0, 3) == 0 ? pick(1, 20000) : pick(1, 6);
+            for (int j = 0; j < (kind == 0 ? std::min(len, 12) : len); ++j)
+                r.push_back(kind == 0 ? uint8_t(pick(0, 255)) : kind == 1 ? uint8_t(' ') : uint8_t(0));
+        }
+        return r;
+    };
+    std::map<int32_t, Bytes> recs;
+    ASSERT_EQ(c.begin(), 0);
+    for (int32_t id = 1; id <= 300; ++id) {
+        recs[id] = randomRecord(id);
+        ASSERT_EQ(f.insert(recs[id]), 0) << id;
+    }
+    ASSERT_EQ(c.end(), 0);
+    for (int32_t id = 1; id <= 300; id += 2) {
+        f.keyNo = 0;
+        ASSERT_EQ(f.getByKey(5, &id, 4, kBig), 0);
+        recs[id] = randomRecord(id);
+        ASSERT_EQ(f.update(recs[id]), 0) << id;
+    }
+    for (const auto& [id, rec] : recs) {
+        f.keyNo = 0;
+        ASSERT_EQ(f.getByKey(5, &id, 4, kBig), 0);
+        EXPECT_EQ(f.data(), rec) << "record " << id << " of " << rec.size() << " bytes";
+    }
+    f.keyNo = 0;
+    size_t walked = 0;
+    for (int16_t st = f.get(12, kBig); st == 0; st = f.get(6, kBig), ++walked)
+        EXPECT_EQ(f.data(), recs.at(i32(f.data(), 0)));
+    EXPECT_EQ(walked, recs.size());
+    c.reset();
+    int shortRows = 0;
+    for (const auto& [rowId, row] : storedRows(path))
+        shortRows += row.isShort;
+    EXPECT_GT(shortRows, 200) << "most of them stored short";
+}
+
 TEST(EngineStoredForm, AFileWrittenBeforeIsReadAsItIsAndTakesTheFormAsItsRowsAreWritten)
 {
     qktest::TempFolder tmp;
