@@ -164,15 +164,23 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
     std::vector<std::array<uint8_t, kMaxKey>> keys;
     std::vector<uint8_t> indexed;
     std::vector<int64_t> seqs;
+    std::vector<uint8_t> full;
+    // The rows go in in the short form, which the lost commit may not have marked the file for.
+    if (!r)
+        r = execSql(db, ("INSERT OR REPLACE INTO meta(k,v) VALUES('magic','" + std::string(kMagicShort) + "')").c_str());
     // First every logged position is cleared, then the logged states go in: a transaction may
     // have passed keys and duplicate sequences from one record to another in any order.
     for (const LoggedRecord& lr : lf.records) {
         if (r)
             break;
         sqlite3_bind_int64(sel, 1, lr.id);
-        if (sqlite3_step(sel) == SQLITE_ROW && sqlite3_column_bytes(sel, 0) >= def.recLen) {
-            computeKeys(def, static_cast<const uint8_t*>(sqlite3_column_blob(sel, 0)), keys, indexed);
-            unpackSeqs(sqlite3_column_blob(sel, 1), sqlite3_column_bytes(sel, 1), def.keys.size(), seqs);
+        const uint8_t* rec = nullptr;
+        int n = 0;
+        if (sqlite3_step(sel) == SQLITE_ROW)
+            rec = storedRecord(sqlite3_column_value(sel, 0), full, &n);
+        if (rec && n >= def.recLen) {
+            computeKeys(def, rec, keys, indexed);
+            unpackSeqs(def, sqlite3_column_blob(sel, 1), sqlite3_column_bytes(sel, 1), seqs);
             for (size_t i = 0; i < def.keys.size() && !r; ++i)
                 if (indexed[i]) {
                     sqlite3_bind_blob(dels[i], 1, keys[i].data(), def.keys[i].size, SQLITE_STATIC);
@@ -194,20 +202,22 @@ int16_t applyFile(const LoggedFile& lf, uint64_t stamp)
             break;
         if (!lr.present)
             continue;
+        // The log holds whole records; they go in in the stored form.
         if (lr.data.size() < def.recLen) {
             r = stIoError;
             break;
         }
+        const uint8_t* rec = reinterpret_cast<const uint8_t*>(lr.data.data());
         sqlite3_bind_int64(recIns, 1, lr.id);
         sqlite3_bind_int64(recIns, 2, lr.ver);
         sqlite3_bind_blob(recIns, 3, lr.seqs.data(), int(lr.seqs.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(recIns, 4, lr.data.data(), int(lr.data.size()), SQLITE_STATIC);
+        bindRecord(recIns, 4, rec, int(lr.data.size()), full);
         sqlite3_bind_int64(recIns, 5, lr.writer);
         if (sqlite3_step(recIns) != SQLITE_DONE)
             r = stIoError;
         sqlite3_reset(recIns);
-        computeKeys(def, reinterpret_cast<const uint8_t*>(lr.data.data()), keys, indexed);
-        unpackSeqs(lr.seqs.data(), int(lr.seqs.size()), def.keys.size(), seqs);
+        computeKeys(def, rec, keys, indexed);
+        unpackSeqs(def, lr.seqs.data(), int(lr.seqs.size()), seqs);
         for (size_t i = 0; i < def.keys.size() && !r; ++i)
             if (indexed[i]) {
                 sqlite3_bind_blob(ins[i], 1, keys[i].data(), def.keys[i].size, SQLITE_STATIC);
@@ -545,6 +555,7 @@ int16_t commitMany(Client& cl, bool mustCommit)
     put64(log, stamp);
     put32(log, uint32_t(cl.txnConns.size()));
     int16_t st = stOk;
+    std::vector<uint8_t> whole;
     std::set<std::string> dirs;
     for (Conn* c : cl.txnConns) {
         dirs.insert(c->file->dir);
@@ -569,10 +580,12 @@ int16_t commitMany(Client& cl, bool mustCommit)
                 put32(log, uint32_t(sl));
                 if (sl > 0)
                     log.append(static_cast<const char*>(sqlite3_column_blob(s, 3)), size_t(sl));
-                const int dl = sqlite3_column_bytes(s, 2);
+                // Whole records: the replay stores them again in its own form.
+                int dl = 0;
+                const uint8_t* d = storedRecord(sqlite3_column_value(s, 2), whole, &dl);
                 put32(log, uint32_t(dl));
                 if (dl > 0)
-                    log.append(static_cast<const char*>(sqlite3_column_blob(s, 2)), size_t(dl));
+                    log.append(reinterpret_cast<const char*>(d), size_t(dl));
             } else {
                 log += char(0);
                 if (rc != SQLITE_DONE)

@@ -483,7 +483,7 @@ bool deriveLogical(Handle& h, const KeyDef& k, const uint8_t* rec, int n, const 
         return false;
     encodeKey(def, k, h.raw.data(), h.scratch.data());
     std::vector<int64_t>& sq = h.conn->oldSeqs;
-    unpackSeqs(seqs, seqLen, def.keys.size(), sq);
+    unpackSeqs(def, seqs, seqLen, sq);
     setLogical(h, k, h.scratch.data(), sq[size_t(def.keyIndex[k.no])]);
     return true;
 }

@@ -3,6 +3,7 @@
 // blocks) with their cursors, and clients with their transactions. Guarded by one mutex.
 
 #include "engine/KeyCodec.h"
+#include "engine/RecordForm.h"
 #include "engine/Storage.h"
 
 #include <sqlite3.h>
@@ -85,6 +86,7 @@ struct Conn {
     std::vector<int64_t> oldSeqs, newSeqs;
     std::vector<uint8_t> oldIdx, newIdx, changed;
     std::string seqBuf;
+    std::vector<uint8_t> shortBuf;  // a record's stored form
     // Counts of the last stat, valid while neither SQLite's data version nor the process's
     // writes on the file moved.
     int64_t countsVersion = -1;
@@ -240,8 +242,6 @@ void computeKeys(const FileDef& def, const uint8_t* rec,
 int16_t nextSeq(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t* seq);
 int16_t insertKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t id, int64_t seq);
 int16_t deleteKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t seq);
-void packSeqs(const std::vector<int64_t>& seqs, std::string& out);
-void unpackSeqs(const void* blob, int len, size_t keys, std::vector<int64_t>& seqs);
 
 // Locks (Locks.cpp)
 LockDir* acquireLockDir(const std::string& dir);

@@ -69,8 +69,7 @@ void LocalStore::fillRow(sqlite3_stmt* s, bool keyCols, Row& r, bool copy)
     r.id = sqlite3_column_int64(s, idCol);
     r.ver = sqlite3_column_int64(s, idCol + 1);
     sqlite3_value* dv = sqlite3_column_value(s, idCol + 2);
-    const void* d = sqlite3_value_blob(dv);
-    r.dataLen = sqlite3_value_bytes(dv);
+    const void* d = storedRecord(dv, fullBuf, &r.dataLen);
     sqlite3_value* kv = keyCols ? sqlite3_column_value(s, 0) : nullptr;
     const void* kb = kv ? sqlite3_value_blob(kv) : nullptr;
     r.seq = keyCols ? sqlite3_column_int64(s, 1) : 0;
@@ -172,9 +171,7 @@ int16_t LocalStore::scanWith(int keyNo, KeyQuery q, const uint8_t* kb, int kbLen
             r.seq = 0;
         }
         r.id = sqlite3_column_int64(s, at);
-        sqlite3_value* dv = sqlite3_column_value(s, at + (unique ? 2 : 1));
-        r.data = static_cast<const uint8_t*>(sqlite3_value_blob(dv));
-        r.dataLen = sqlite3_value_bytes(dv);
+        r.data = storedRecord(sqlite3_column_value(s, at + (unique ? 2 : 1)), fullBuf, &r.dataLen);
     };
     if ((!dups && !unique) || !past)
         return stIoError;
@@ -221,8 +218,7 @@ int16_t LocalStore::scanRecords(const RowSink& take)
     int rc;
     Row r;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        r.data = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
-        r.dataLen = sqlite3_column_bytes(s, 0);
+        r.data = storedRecord(sqlite3_column_value(s, 0), fullBuf, &r.dataLen);
         if (!take(r)) {
             rc = SQLITE_DONE;
             break;
@@ -365,12 +361,34 @@ int16_t LocalStore::beginWrite(std::unique_lock<std::mutex>& lk)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         lk.lock();
     }
-    if (int16_t st = reloadDefIfChanged()) {
+    int16_t st = reloadDefIfChanged();
+    if (!st)
+        st = markShortRows();
+    if (st) {
         stepSimple(sRollback);
         return st;
     }
     f.writer = &c;
     return stOk;
+}
+
+// Every row written from now on may be short: the file says so before the first one, in the
+// same transaction (an older engine then refuses the file instead of misreading it).
+int16_t LocalStore::markShortRows()
+{
+    std::string magic;
+    int16_t st = readMeta("magic", &magic, nullptr);
+    if (!st && magic != kMagicShort) {
+        sqlite3_stmt* s = c.stmt(sMetaSet);
+        if (!s)
+            return stIoError;
+        sqlite3_bind_text(s, 1, "magic", -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, kMagicShort, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        st = rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
+    }
+    return st;
 }
 
 int16_t LocalStore::commitWrite() { return stepSimple(sCommit); }
@@ -382,17 +400,17 @@ int16_t LocalStore::writeRecordRow(StmtId id, int64_t recId, int64_t ver, const 
     sqlite3_stmt* s = c.stmt(id);
     if (!s)
         return stIoError;
-    packSeqs(c.newSeqs, c.seqBuf);
+    packSeqs(c.file->def, c.newSeqs, c.seqBuf);
     if (id == sRecInsert) {
         sqlite3_bind_int64(s, 1, ver);
         sqlite3_bind_blob(s, 2, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(s, 3, rec, n, SQLITE_STATIC);
+        bindRecord(s, 3, rec, n, c.shortBuf);
         sqlite3_bind_int64(s, 4, c.client->tag);
     } else {
         sqlite3_bind_int64(s, 1, recId);
         sqlite3_bind_int64(s, 2, ver);
         sqlite3_bind_blob(s, 3, c.seqBuf.data(), int(c.seqBuf.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(s, 4, rec, n, SQLITE_STATIC);
+        bindRecord(s, 4, rec, n, c.shortBuf);
         sqlite3_bind_int64(s, 5, c.client->tag);
     }
     const int rc = sqlite3_step(s);
@@ -475,7 +493,7 @@ int16_t LocalStore::checkCurrent(Handle& h, std::vector<uint8_t>* bytes)
     if (bytes)
         bytes->assign(r.data, r.data + r.dataLen);
     computeKeys(def, r.data, c.oldKeys, c.oldIdx);
-    unpackSeqs(r.seqs, r.seqsLen, def.keys.size(), c.oldSeqs);
+    unpackSeqs(def, r.seqs, r.seqsLen, c.oldSeqs);
     if (lockedByOther(*h.file, h.cur.recId, h.client))
         return stRecordLocked;
     return stOk;
@@ -566,15 +584,18 @@ int16_t LocalStore::addIndex(const FileDef& def, int64_t defVersion)
         st = stIoError;
     uint8_t raw[kMaxKey], kb[kMaxKey];
     std::vector<int64_t> seqs;
+    std::vector<uint8_t> full;
     const size_t ki = def.keys.size() - 1;
     while (!st && sqlite3_step(all) == SQLITE_ROW) {
         const int64_t id = sqlite3_column_int64(all, 0);
-        if (sqlite3_column_bytes(all, 1) < def.recLen) {
+        int n = 0;
+        const uint8_t* data = storedRecord(sqlite3_column_value(all, 1), full, &n);
+        if (n < def.recLen) {
             st = stVarData;
             break;
         }
-        extractKey(k, static_cast<const uint8_t*>(sqlite3_column_blob(all, 1)), raw);
-        unpackSeqs(sqlite3_column_blob(all, 2), sqlite3_column_bytes(all, 2), def.keys.size(), seqs);
+        extractKey(k, data, raw);
+        unpackSeqs(def, sqlite3_column_blob(all, 2), sqlite3_column_bytes(all, 2), seqs);
         if (!keyIsNull(k, raw)) {
             encodeKey(def, k, raw, kb);
             int64_t seq = 0;
@@ -594,7 +615,7 @@ int16_t LocalStore::addIndex(const FileDef& def, int64_t defVersion)
             seqs[ki] = seq;
         }
         std::string packed;
-        packSeqs(seqs, packed);
+        packSeqs(def, seqs, packed);
         sqlite3_bind_int64(upd, 1, id);
         sqlite3_bind_blob(upd, 2, packed.data(), int(packed.size()), SQLITE_TRANSIENT);
         if (!st && sqlite3_step(upd) != SQLITE_DONE)

@@ -47,6 +47,7 @@ private:
     int16_t countOf(sqlite3_stmt* q, int64_t* n);
     int16_t readMeta(const char* key, std::string* bytes, int64_t* number);
     int16_t reloadDefIfChanged();
+    int16_t markShortRows();
     int16_t writeMetaPair(const char* bytesKey, const std::string& bytes, const char* numberKey, int64_t number);
     int16_t writeRecordRow(StmtId id, int64_t recId, int64_t ver, const uint8_t* rec, int32_t n);
     int16_t deleteRecordRow(int64_t recId);
@@ -56,6 +57,7 @@ private:
 
     Conn& c;
     std::vector<uint8_t> rowBuf;
+    std::vector<uint8_t> fullBuf;
 };
 
 }  // namespace mke

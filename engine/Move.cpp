@@ -446,18 +446,19 @@ int moveToServer(const std::string& dir, const std::string& conninfo, const std:
         std::vector<std::array<uint8_t, kMaxKey>> keys;
         std::vector<uint8_t> indexed;
         std::vector<int64_t> seqs;
+        std::vector<uint8_t> full;
         int64_t highest = 0;
         CopyIn recs(s, "mkengine.r" + sid + "(id,ver,data,wr" + serverKeyColumns(f.def) + ")");
         while (q && sqlite3_step(q) == SQLITE_ROW) {
             const int64_t rid = sqlite3_column_int64(q, 0);
-            const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(q, 3));
-            const int n = sqlite3_column_bytes(q, 3);
+            int n = 0;
+            const uint8_t* data = storedRecord(sqlite3_column_value(q, 3), full, &n);
             if (n < f.def.recLen) {
                 sqlite3_finalize(q);
                 return fail(f.name + " holds a damaged record", stVarData);
             }
             computeKeys(f.def, data, keys, indexed);
-            unpackSeqs(sqlite3_column_blob(q, 2), sqlite3_column_bytes(q, 2), f.def.keys.size(), seqs);
+            unpackSeqs(f.def, sqlite3_column_blob(q, 2), sqlite3_column_bytes(q, 2), seqs);
             p.clear();
             p.i64(rid).i64(sqlite3_column_int64(q, 1)).blob(data, size_t(n)).i64(sqlite3_column_int64(q, 4));
             for (size_t i = 0; i < f.def.keys.size(); ++i) {
@@ -543,6 +544,8 @@ int16_t copyToLocal(Session& s, const ServerFile& f, const std::string& tmp)
     sqlite3_prepare_v2(db, "INSERT INTO rec(id,ver,seqs,data,wr) VALUES(?1,?2,?3,?4,?5)", -1, &ins, nullptr);
     int64_t after = -1;
     std::string seqs;
+    std::vector<int64_t> seqList;
+    std::vector<uint8_t> shortRec;
     while (!rc) {
         PGresult* r = nullptr;
         p.clear();
@@ -554,11 +557,14 @@ int16_t copyToLocal(Session& s, const ServerFile& f, const std::string& tmp)
         }
         const int n = PQntuples(r);
         for (int j = 0; j < n && !rc; ++j) {
+            // The local file takes the rows in its stored form (RecordForm.h).
             cellSeqs(r, j, 2, seqs);
+            unpackSeqs(def, seqs.data(), int(seqs.size()), seqList);
+            packSeqs(def, seqList, seqs);
             sqlite3_bind_int64(ins, 1, cellI64(r, j, 0));
             sqlite3_bind_int64(ins, 2, cellI64(r, j, 1));
             sqlite3_bind_blob(ins, 3, seqs.data(), int(seqs.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_blob(ins, 4, PQgetvalue(r, j, 3), PQgetlength(r, j, 3), SQLITE_TRANSIENT);
+            bindRecord(ins, 4, reinterpret_cast<const uint8_t*>(PQgetvalue(r, j, 3)), PQgetlength(r, j, 3), shortRec);
             sqlite3_bind_int64(ins, 5, cellI64(r, j, 4));
             if (sqlite3_step(ins) != SQLITE_DONE)
                 rc = stIoError;

@@ -549,7 +549,7 @@ public:
                 if (guard)
                     guarded();
                 cellSeqs(last, 0, 0, seqBuf);
-                unpackSeqs(seqBuf.data(), int(seqBuf.size()), c.file->def.keys.size(), c.newSeqs);
+                unpackSeqs(c.file->def, seqBuf.data(), int(seqBuf.size()), c.newSeqs);
                 return stOk;
             }
             params();
@@ -569,7 +569,7 @@ public:
             if (st)
                 return st == stDefChanged ? stIoError : st;
             cellSeqs(last, 0, 1, seqBuf);
-            unpackSeqs(seqBuf.data(), int(seqBuf.size()), c.file->def.keys.size(), c.newSeqs);
+            unpackSeqs(c.file->def, seqBuf.data(), int(seqBuf.size()), c.newSeqs);
             return stOk;
         }
     }

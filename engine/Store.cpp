@@ -16,8 +16,6 @@ namespace mke {
 
 namespace {
 
-const char* const kMagic = "mkengine-1";
-
 std::string keySql(int keyNo, KeyStmtId id)
 {
     const std::string t = keyTable(keyNo);
@@ -241,7 +239,7 @@ int16_t loadDef(sqlite3* db, FileDef& def, int64_t* defVersion)
             continue;
         if (!std::strcmp(k, "magic")) {
             const char* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            magic = v && !std::strcmp(v, kMagic);
+            magic = v && (!std::strcmp(v, kMagicPlain) || !std::strcmp(v, kMagicShort));
         } else if (!std::strcmp(k, "spec")) {
             const void* b = sqlite3_column_blob(s, 1);
             spec.assign(static_cast<const char*>(b ? b : ""), size_t(sqlite3_column_bytes(s, 1)));
@@ -299,7 +297,7 @@ int16_t createFile(const std::string& path, const FileDef& def, bool replace)
                       "CREATE TABLE rec(id INTEGER PRIMARY KEY,ver INTEGER NOT NULL,seqs BLOB,data BLOB NOT NULL,wr INTEGER);";
     for (const KeyDef& k : def.keys)
         sql += keyTableDdl(k.no);
-    sql += "INSERT INTO meta VALUES('magic','" + std::string(kMagic) + "');"
+    sql += "INSERT INTO meta VALUES('magic','" + std::string(kMagicShort) + "');"
            "INSERT INTO meta VALUES('defver',1);";
     int16_t st = execSql(db, sql.c_str());
     if (!st) {
@@ -394,26 +392,6 @@ int16_t deleteKeyRow(Conn& c, const KeyDef& k, const uint8_t* kb, int64_t seq)
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     return rc == SQLITE_DONE ? stOk : sqliteStatus(rc);
-}
-
-void packSeqs(const std::vector<int64_t>& seqs, std::string& out)
-{
-    out.assign(seqs.size() * 8, '\0');
-    for (size_t i = 0; i < seqs.size(); ++i)
-        for (int b = 0; b < 8; ++b)
-            out[i * 8 + size_t(b)] = char((uint64_t(seqs[i]) >> (8 * b)) & 0xFF);
-}
-
-void unpackSeqs(const void* blob, int len, size_t keys, std::vector<int64_t>& seqs)
-{
-    seqs.assign(keys, 0);
-    const uint8_t* p = static_cast<const uint8_t*>(blob);
-    for (size_t i = 0; i < keys && p && int(i * 8 + 8) <= len; ++i) {
-        uint64_t v = 0;
-        for (int b = 0; b < 8; ++b)
-            v |= uint64_t(p[i * 8 + size_t(b)]) << (8 * b);
-        seqs[i] = int64_t(v);
-    }
 }
 
 }  // namespace mke

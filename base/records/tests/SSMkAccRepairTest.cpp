@@ -8,7 +8,13 @@
 #include "platform/WaitIndicator.h"
 #include "tests/Zahlen.h"
 
+#include "base/records/MkDBAPIW.h"
+
 #include <QtCore/QFile>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void InjectStatus(int16_t op, int16_t status, int32_t count);
 
@@ -175,4 +181,50 @@ TEST_F(RepairTest, SourceWithoutOwnerEntryIsAnEngineError)
     ASSERT_EQ(0, CreateEngineFile(Path(QStringLiteral("Fremd.dat")), 8, {KeySeg(1, 4, 0, 1)}));
     EXPECT_THROW(RepairFile(Path(QStringLiteral("Fremd.dat")), QStringLiteral("Fremd.new")), EMkError);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Fremd.dat"))));
+}
+
+// The rebuild (the reorganisation's copy) killed at each of its commits (after 1,000 and 2,000
+// rows and at the end, before the rename): the table opens with all its rows, and a rebuild run
+// again completes.
+TEST_F(RepairTest, ARebuildKilledAtAnyCommitLeavesTheTableWhole)
+{
+    TDictionary* d = Open();
+    FillPosten(d, 2500);
+    const auto before = Census(d, QStringLiteral("Posten"));
+    delete d;
+    opened.clear();
+    using SetCrashPoint = void (*)(const char*, int32_t);
+    auto setCrashPoint = reinterpret_cast<SetCrashPoint>(dlsym(GetGlueDLLHandle(), "MkEngineSetCrashPoint"));
+    auto call = reinterpret_cast<TBtrvCall>(dlsym(GetGlueDLLHandle(), "BTRCALL"));
+    ASSERT_NE(setCrashPoint, nullptr);
+    ASSERT_NE(call, nullptr);
+    const struct {
+        const char* point;
+        int hit;
+    } kills[] = {{"commit.logged", 1}, {"commit.logged", 2}, {"commit.logged", 3}};
+    for (const auto& k : kills) {
+        SCOPED_TRACE(testing::Message() << k.point << " " << k.hit);
+        // The child starts without the parent's engine state (open files of the catalogue).
+        int32_t len = 0;
+        call(25, nullptr, nullptr, &len, nullptr, 0, 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setCrashPoint(k.point, k.hit);
+            try {
+                RepairFile(Path(QStringLiteral("Posten.dat")), QStringLiteral("Posten.new"));
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "killed inside the rebuild, not " << status;
+        EXPECT_EQ(before, Census(Open(), QStringLiteral("Posten"))) << "every row of the old file";
+        CloseAll();
+    }
+    EXPECT_TRUE(RepairFile(Path(QStringLiteral("Posten.dat")), QStringLiteral("Posten.new")));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Posten.new"))));
+    EXPECT_EQ(before, Census(Open(), QStringLiteral("Posten")));
 }
