@@ -298,6 +298,14 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddPruefung2(pruef(&TJournalKorrektur::PruefePersEBKonten));
         AddPruefung2(pruef(&TJournalKorrektur::PruefeJahresSalden));
     }
+    // VAT lines: the gross G/L movements without tax movement, the periods within an entry
+    // (after conversions of versions that could split them).
+    if (v < 445)
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeKBMwst));
+    if (v > 0 && v < 460)
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderMwstPeriode));
+    if (v >= 445 && v < 488)
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderMwstPeriodeBeiErwerb));
 }
 
 void TJournalKorrektur::AfterPruefung(bool)

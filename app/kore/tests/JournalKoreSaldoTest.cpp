@@ -1,0 +1,146 @@
+// The cost-balance rebuild of "Intern > Kore > Koresaldo": the month balances come back to the
+// sums of their cost movements, counted here apart from the rebuild; a balance of an impossible
+// year goes, a balance that holds only a budget keeps its budget and loses its stale actuals.
+
+#include "app/kore/tests/KoreFixture.h"
+#include "app/journalcheck/JournalKorrektur.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/services/SicherungsPflicht.h"
+
+#include "datamodel/records/DMandantKlKoreMonat.h"
+
+#include <QtCore/QScopeGuard>
+
+#include <map>
+
+class JournalKoreSaldo : public KoreBuchung {
+protected:
+    // A cost movement written through the record class (balances kept as posting keeps them).
+    void kosten(const char* kstCode, const char* betrag, int monat, bool budget = false)
+    {
+        gebucht([&] {
+            TKoreBewegung k;
+            k.Init();
+            k.SBuchungsart_Nr(kbHaendisch);
+            k.SDatum(datum(2024, monat, 12));
+            k.fBudgetbuchung = budget;
+            k.fWaehrung_1_ID = mandantInland->WaehrungPrimaerID();
+            k.SWaehrung_Auto_Nr(aeNicht);
+            TBaseKostenstelle ks;
+            ks.SetKeyID(kst[kstCode]);
+            ks.GetPB()->Curr();
+            k.SKostenstelle(&ks);
+            TBaseKostenart ka;
+            ka.SetKeyID(koart);
+            ka.GetPB()->Curr();
+            k.SKostenart(&ka);
+            TBaseProfitcenter p;
+            p.SetKeyID(pc);
+            p.GetPB()->Curr();
+            k.SProfitcenter(&p);
+            k.SKoartTyp_Nr(kaFix);
+            k.fBetrag = k.fBetrag_Euro = k.fBetrag_Fremd = C(betrag);
+            k.GetPB()->Insert();
+        });
+    }
+    // The actual sums of every stored balance by cost centre and month.
+    static std::map<std::pair<int32_t, int>, Currency> istSalden()
+    {
+        std::map<std::pair<int32_t, int>, Currency> r;
+        TBaseKoreSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            if (m.fKst_ID != 0)
+                r[{m.fKst_ID, m.fJahr * 100 + m.fMonat}] += m.LSaldo_BF() + m.LSaldo_BV() + m.LSaldo_HF() + m.LSaldo_HV();
+        return r;
+    }
+    // The same from the cost movements that are no budget bookings.
+    static std::map<std::pair<int32_t, int>, Currency> bewegungsSummen()
+    {
+        std::map<std::pair<int32_t, int>, Currency> r;
+        TBaseKoreBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+            const QDate d = b.LDatum().ToDate();
+            if (!b.fBudgetbuchung && b.fKostenstelle_ID != 0)
+                r[{b.fKostenstelle_ID, d.year() * 100 + d.month()}] += Currency(b.fBetrag);
+        }
+        return r;
+    }
+    static int32_t saldoSatz(int jahr, int monat, const std::function<void(TBaseKoreSaldoMonat&)>& setzen)
+    {
+        int32_t id = 0;
+        gebucht([&] {
+            TBaseKoreSaldoMonat s;
+            s.Init();
+            s.fJahr = int16_t(jahr);
+            s.fMonat = int16_t(monat);
+            setzen(s);
+            s.GetPB()->Insert();
+            id = s.fID;
+        });
+        return id;
+    }
+};
+
+TEST_F(JournalKoreSaldo, TheMenuRebuildBringsEveryBalanceBackToItsMovementsAndKeepsBudgets)
+{
+    kosten("K1", "40.005", 3);
+    kosten("K2", "60", 3);
+    kosten("K1", "-15.50", 4);
+    kosten("K2", "999", 4, true); // a budget booking counts for the budget only
+    const auto sollSalden = bewegungsSummen();
+    ASSERT_EQ(sollSalden.at({kst["K1"], 202403}), C("40.005"));
+    ASSERT_EQ(istSalden(), sollSalden) << "the posting kept them";
+
+    // Damage: a balance off, one of year 1899, one of May with a budget and a stale actual sum.
+    gebucht([&] {
+        TBaseKoreSaldoMonat s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKst_Koart(kst["K1"], koart, 2024, 3, pc);
+        s.GetPB()->Curr();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+        s.fSaldo_HF_1 = C("33.33");
+        s.fSaldo_HF_2 = C("33.33");
+        s.GetPB()->Update();
+    });
+    const int32_t alt = saldoSatz(1899, 12, [&](TBaseKoreSaldoMonat& s) {
+        s.fKst_ID = kst["K2"];
+        s.fKoart_ID = koart;
+        s.fSaldo_HF_1 = s.fSaldo_HF_2 = C("7");
+        s.fBudget_1 = C("5");
+    });
+    const int32_t budget = saldoSatz(2024, 5, [&](TBaseKoreSaldoMonat& s) {
+        s.fKst_ID = kst["K2"];
+        s.fKoart_ID = koart;
+        s.fProfitcenter_ID = pc;
+        s.fSaldo_HF_1 = s.fSaldo_HF_2 = C("12");
+        s.fBudget_1 = s.fBudget_2 = C("100");
+    });
+    ASSERT_NE(istSalden(), sollSalden);
+
+    QStringList gefragt;
+    SicherungVorLaufErsatz() = [&](const QString& werkzeug) {
+        gefragt << werkzeug;
+        return TSicherungsErgebnis {TSicherungsEntscheid::OhneSicherung, QString(), QStringLiteral("Ohne Sicherung ausgeführt: ") + werkzeug};
+    };
+    const auto ohneHook = qScopeGuard([] { SicherungVorLaufErsatz() = nullptr; });
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKoreSaldoNeu"));
+    ASSERT_TRUE(befehl) << "installed by the program's start";
+    befehl(nullptr);
+    EXPECT_EQ(gefragt, QStringList {QStringLiteral("Koresaldo")});
+
+    auto nachher = istSalden();
+    nachher.erase({kst["K2"], 202405}); // the budget month, checked below
+    EXPECT_EQ(nachher, sollSalden);
+    TBaseKoreSaldoMonat s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyID(alt);
+    s.GetPB()->Curr();
+    EXPECT_NE(s.GetPB()->status(), 0) << "the balance of 1899 is gone";
+    s.SetKeyID(budget);
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0) << "a balance with a budget stays";
+    EXPECT_EQ(Currency(s.fBudget_1), C("100"));
+    EXPECT_EQ(Currency(s.fSaldo_HF_1), Currency());
+}
