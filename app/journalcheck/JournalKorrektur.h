@@ -160,6 +160,9 @@ public:
     // from the cost movements other than budget bookings, all in one transaction; balances of
     // years outside 1900-2100 or without budget go. The number of movements replayed.
     static int KoreSaldoNeurechnen(bool aktBJ);
+    // The budgets of the months overlapping the year cleared and replayed from its budget
+    // bookings, in one transaction; the number of bookings replayed.
+    static int KoreBudgetNeuNeurechnen(TBaseBuchungsjahr& bj);
     // Removes the cost entries dated before the first fiscal year; the number removed.
     static int KoreHaendischVorBJ1Loeschen();
 

@@ -6,6 +6,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/SicherungsPflicht.h"
+#include "base/forms/UiServices.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "platform/WaitIndicator.h"
 
@@ -83,6 +84,14 @@ void Installieren()
     });
     befehle.insert(QStringLiteral("miKoresaldoAktBJ"), [](TfmMainFibu* main) {
         reparatur(main, QStringLiteral("Koresaldo (akt BJ)"), QStringLiteral("Koresaldo neu berechnen..."), [] { return TJournalKorrektur::KoreSaldoNeurechnen(true); });
+    });
+    befehle.insert(QStringLiteral("miKoreBudgetNeuneurechnen"), [](TfmMainFibu* main) {
+        if (!AktBuchungsJahr || !AktBuchungsJahr->fKoreBudgetNeu) {
+            UiServices().MessageDlg(QStringLiteral("Das aktuelle Buchungsjahr verwendet das neue Kore-Budget nicht."), mtError, mbOKOnly, 0);
+            return;
+        }
+        reparatur(main, QStringLiteral("KoreBudget Neu -> neu rechnen"), QStringLiteral("Koresaldo neu berechnen..."),
+                  [] { return TJournalKorrektur::KoreBudgetNeuNeurechnen(*AktBuchungsJahr); });
     });
     befehle.insert(QStringLiteral("miHndischebuchungenvor1buchungsjahrlschen"), [](TfmMainFibu* main) {
         reparatur(main, QStringLiteral("Händische buchungen vor 1. buchungsjahr löschen"), QStringLiteral("Bitte warten..."),

@@ -79,6 +79,56 @@ int TJournalKorrektur::KoreSaldoNeurechnen(bool aktBJ)
     return int(bewegungen.size());
 }
 
+int TJournalKorrektur::KoreBudgetNeuNeurechnen(TBaseBuchungsjahr& bj)
+{
+    const QDate von = bj.LVon_Datum().ToDate(), bis = bj.LBis_Datum().ToDate();
+    std::vector<int32_t> salden, buchungen;
+    {
+        TBaseKoreSaldoMonat s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+            const QDate erster(s.fJahr, qBound(1, int(s.fMonat), 12), 1);
+            if (erster <= bis && erster.addMonths(1).addDays(-1) >= von)
+                salden.push_back(int32_t(s.fID));
+        }
+        TBaseKoreBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (b.fBudgetbuchung && imJahr(b.LDatum().ToDate(), &bj))
+                buchungen.push_back(int32_t(b.fID));
+    }
+    RunInTransaction([&] {
+        {
+            // The data model's budget upkeep knows this pass clears the budgets on purpose.
+            const bool alt = IstBudgetNeuUpdate;
+            IstBudgetNeuUpdate = true;
+            struct Zurueck {
+                bool alt;
+                ~Zurueck() { IstBudgetNeuUpdate = alt; }
+            } zurueck {alt};
+            WaitIndicator().Init(0, int64_t(salden.size()), QStringLiteral("Koresaldo neu berechnen (1/2)..."));
+            int64_t pos = 0;
+            for (const int32_t id : salden) {
+                WaitIndicator().InfoLazy(QStringLiteral("Koresaldo neu berechnen (1/2)..."), ++pos);
+                TKoreSaldoMonat s;
+                if (!LiesID(s, id))
+                    continue;
+                s.fBudget_1 = s.fBudget_2 = s.fBudget_W_1 = s.fBudget_W_2 = Currency();
+                s.GetPB()->Update();
+            }
+        }
+        WaitIndicator().Init(0, int64_t(buchungen.size()), QStringLiteral("Koresaldo neu berechnen (2/2)..."));
+        int64_t pos = 0;
+        for (const int32_t id : buchungen) {
+            WaitIndicator().InfoLazy(QStringLiteral("Koresaldo neu berechnen (2/2)..."), ++pos);
+            TKoreBewegung b;
+            if (LiesID(b, id))
+                b.ChangeSaldo(true);
+        }
+    });
+    return int(buchungen.size());
+}
+
 int TJournalKorrektur::KoreHaendischVorBJ1Loeschen()
 {
     TBaseBuchungsjahr bj;

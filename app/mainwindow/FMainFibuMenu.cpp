@@ -450,6 +450,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Kore", u"Koresaldo", u"miKoreSaldoNeu", mfVersteckt},
     {u"Intern|Kore", u"Koresaldo (akt BJ)", u"miKoresaldoAktBJ", mfVersteckt},
     {u"Intern|Kore", u"Händische buchungen vor 1. buchungsjahr löschen", u"miHndischebuchungenvor1buchungsjahrlschen", mfVersteckt},
+    {u"Intern|Kore", u"KoreBudget Neu -> neu rechnen", u"miKoreBudgetNeuneurechnen", mfVersteckt},
     {u"Intern|Ge&tränkesteuer", u"&Getränkesteuer-Erklärung", u"JournalDruck", mfVersteckt, 69},
     {u"Intern|Ge&tränkesteuer|stammdaten", u"&Betriebe...", u"miBetrie", mfVersteckt},
     {u"Intern|Ge&tränkesteuer|stammdaten", u"&Sparten...", u"miSammelkonto", mfVersteckt},

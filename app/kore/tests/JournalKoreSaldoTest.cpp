@@ -7,6 +7,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/SicherungsPflicht.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 
 #include <QtCore/QScopeGuard>
@@ -143,4 +144,83 @@ TEST_F(JournalKoreSaldo, TheMenuRebuildBringsEveryBalanceBackToItsMovementsAndKe
     ASSERT_EQ(s.GetPB()->status(), 0) << "a balance with a budget stays";
     EXPECT_EQ(Currency(s.fBudget_1), C("100"));
     EXPECT_EQ(Currency(s.fSaldo_HF_1), Currency());
+}
+
+// "KoreBudget Neu -> neu rechnen": refused while the year does not use the new cost budget; then
+// the budgets of the year's months come back to what the budget bookings put there, and a month
+// without budget booking loses its stray budget.
+TEST_F(JournalKoreSaldo, TheBudgetRebuildTakesTheBudgetsFromTheBudgetBookingsOnly)
+{
+    // The year uses the new cost budget: only then do budget bookings count.
+    ASSERT_NE(AktBuchungsJahr, nullptr);
+    const bool vorher = AktBuchungsJahr->fKoreBudgetNeu;
+    const auto zurueck = qScopeGuard([vorher] { AktBuchungsJahr->fKoreBudgetNeu = vorher; });
+    gebucht([&] {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        bj.SetKeyID(AktBuchungsJahr->fID);
+        bj.GetPB()->Curr();
+        ASSERT_EQ(bj.GetPB()->status(), 0);
+        bj.fKoreBudgetNeu = true;
+        bj.GetPB()->Update();
+    });
+    AktBuchungsJahr->fKoreBudgetNeu = true;
+    kosten("K1", "40", 3);
+    kosten("K2", "999", 4, true);
+    kosten("K2", "0.005", 4, true);
+    std::map<int32_t, std::pair<Currency, Currency>> budgets;
+    {
+        TBaseKoreSaldoMonat m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            budgets[m.fID] = {Currency(m.fBudget_1), Currency(m.fBudget_2)};
+    }
+    Currency budgetSumme;
+    for (const auto& [id, b] : budgets)
+        budgetSumme += b.first;
+    ASSERT_EQ(budgetSumme, C("999.005")) << "the posting put the budget bookings into the budgets";
+    gebucht([&] {
+        TBaseKoreSaldoMonat s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKst_Koart(kst["K2"], koart, 2024, 4, pc);
+        s.GetPB()->Curr();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+        s.fBudget_1 = C("5");
+        s.GetPB()->Update();
+    });
+    const int32_t mai = saldoSatz(2024, 5, [&](TBaseKoreSaldoMonat& s) {
+        s.fKst_ID = kst["K1"];
+        s.fKoart_ID = koart;
+        s.fProfitcenter_ID = pc;
+        s.fBudget_1 = s.fBudget_2 = C("100");
+    });
+
+    QStringList gefragt;
+    SicherungVorLaufErsatz() = [&](const QString& werkzeug) {
+        gefragt << werkzeug;
+        return TSicherungsErgebnis {TSicherungsEntscheid::OhneSicherung, QString(), QStringLiteral("Ohne Sicherung ausgeführt: ") + werkzeug};
+    };
+    const auto ohneHook = qScopeGuard([] { SicherungVorLaufErsatz() = nullptr; });
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miKoreBudgetNeuneurechnen"));
+    ASSERT_TRUE(befehl) << "installed by the program's start";
+    AktBuchungsJahr->fKoreBudgetNeu = false;
+    ui.services.ExpectMessage(QStringLiteral("Das aktuelle Buchungsjahr verwendet das neue Kore-Budget nicht."), mrOk);
+    befehl(nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(gefragt.isEmpty()) << "refused before the backup question";
+
+    AktBuchungsJahr->fKoreBudgetNeu = true;
+    befehl(nullptr);
+    EXPECT_EQ(gefragt, QStringList {QStringLiteral("KoreBudget Neu -> neu rechnen")});
+    TBaseKoreSaldoMonat m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        if (m.fID == mai) {
+            EXPECT_EQ(Currency(m.fBudget_1), Currency()) << "no budget booking in May";
+            continue;
+        }
+        ASSERT_TRUE(budgets.count(m.fID)) << m.fID;
+        EXPECT_EQ(Currency(m.fBudget_1), budgets[m.fID].first) << m.fJahr << "/" << m.fMonat;
+        EXPECT_EQ(Currency(m.fBudget_2), budgets[m.fID].second) << m.fJahr << "/" << m.fMonat;
+    }
 }
