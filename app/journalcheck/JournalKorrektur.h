@@ -32,6 +32,9 @@ struct TJHMsg {
 // A finding that ends its check (or its entry's checks) without ending the run.
 QK_DECLARE_EXCEPTION(JHKorrException, Exception);
 
+// n / d of raw amounts (four decimals) rounded half away from zero to the cent (d non-zero).
+Currency AufCentRunden(__int128 n, __int128 d);
+
 class TJournalKorrektur : public TJournalKorrekturService {
 public:
     using TJournalPruefung = std::function<void(bool mitKorr)>;

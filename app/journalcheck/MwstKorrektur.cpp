@@ -76,11 +76,7 @@ void gesperrtMelden(TBaseKontoBewegung& b, const QString& werkzeug)
 // The VAT a gross amount holds at rate percent, rounded half away from zero to the cent.
 Currency steuerAusBrutto(Currency brutto, Currency satz)
 {
-    const __int128 n = __int128(brutto.Raw()) * satz.Raw();
-    const __int128 d = (__int128(satz.Raw()) + 100 * Currency::Scale) * 100;
-    const __int128 betrag = n < 0 ? -n : n;
-    const __int128 cents = (betrag * 2 + d) / (2 * d);
-    return Currency::FromRaw(int64_t(n < 0 ? -cents : cents) * 100);
+    return AufCentRunden(__int128(brutto.Raw()) * satz.Raw(), __int128(satz.Raw()) + 100 * Currency::Scale);
 }
 
 bool imAktJahr(const TBaseKontoBewegung& b)
@@ -91,6 +87,17 @@ bool imAktJahr(const TBaseKontoBewegung& b)
 } // namespace
 
 // ================================================================ printed returns
+
+Currency AufCentRunden(__int128 n, __int128 d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    const __int128 betrag = n < 0 ? -n : n;
+    const __int128 cents = (betrag * 2 + d * 100) / (d * 200);
+    return CurrencyFromRaw128((n < 0 ? -cents : cents) * 100);
+}
 
 bool TJournalKorrektur::MwstPeriodeGedruckt(int32_t hausf, int32_t periode, bool zm)
 {

@@ -10,7 +10,11 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKoreMonat.h"
 
+#include "app/services/HBBase.h"
+
 #include <QtCore/QScopeGuard>
+
+#include <tuple>
 
 #include <map>
 
@@ -223,4 +227,75 @@ TEST_F(JournalKoreSaldo, TheBudgetRebuildTakesTheBudgetsFromTheBudgetBookingsOnl
         EXPECT_EQ(Currency(m.fBudget_1), budgets[m.fID].first) << m.fJahr << "/" << m.fMonat;
         EXPECT_EQ(Currency(m.fBudget_2), budgets[m.fID].second) << m.fJahr << "/" << m.fMonat;
     }
+}
+
+// The cost lines of an expense typed through the booking entry, checked by the journal run
+// against their account movement: a euro part a cent off is named by the check and moved onto the
+// last line by the repair; lines whose sign turned are named and turned back.
+TEST_F(JournalKoreSaldo, TheRunNamesAndMendsTheCostLinesOfAMovementThatNoLongerAddUp)
+{
+    const int32_t konto = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(konto, {"60", "40"});
+    oeffnen();
+    tippen({"15032024", "1", "B1", "6000", "2800", "100,00", "Aufwand"});
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    std::vector<int32_t> linien;
+    {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (k.fKontoBew_ID == kbs[0])
+                linien.push_back(k.fID);
+    }
+    ASSERT_EQ(linien.size(), 2u);
+    auto lauf = [](bool korr) {
+        TSammelBroadcastRecv empfaenger(TJHMsg::Klasse, 7);
+        TJournalKorrektur k;
+        k.SetOldDBVersion(0); // the selection after imports: the cost-line check only
+        korr ? k.StarteKorrektur() : k.StartePruefen();
+        return empfaenger.Texte();
+    };
+    auto linie = [](int32_t id, const std::function<void(TBaseKoreBewegung&)>& aendern) {
+        gebucht([&] {
+            TBaseKoreBewegung k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyID(id);
+            k.GetPB()->Curr();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+            aendern(k);
+            k.GetPB()->Update();
+        });
+    };
+    auto teile = [](int32_t id) {
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyID(id);
+        k.GetPB()->Curr();
+        return std::tuple {Currency(k.fBetrag), Currency(k.fBetrag_Euro), Currency(k.fBetrag_Fremd)};
+    };
+    const auto erste = teile(linien[0]), zweite = teile(linien[1]);
+    ASSERT_EQ(std::get<0>(erste) + std::get<0>(zweite), C("100"));
+    EXPECT_TRUE(lauf(false).isEmpty()) << "an expense as typed";
+
+    // a euro part a cent off on the first line
+    linie(linien[0], [](TBaseKoreBewegung& k) { k.fBetrag_Euro = Currency(k.fBetrag_Euro) - C("0.01"); });
+    EXPECT_EQ(lauf(false).filter(QStringLiteral("KoreRundungsdiff!")).size(), 1);
+    EXPECT_EQ(lauf(true).filter(QStringLiteral("KoreRundungsdiff-Korrektur!")).size(), 1);
+    EXPECT_EQ(std::get<1>(teile(linien[1])), std::get<1>(zweite) + C("0.01")) << "onto the last line";
+    EXPECT_EQ(std::get<1>(teile(linien[0])) + std::get<1>(teile(linien[1])), C("100"));
+    EXPECT_TRUE(lauf(false).isEmpty());
+
+    // both lines with the opposite sign
+    for (const int32_t id : linien)
+        linie(id, [](TBaseKoreBewegung& k) {
+            k.fBetrag = -Currency(k.fBetrag);
+            k.fBetrag_Euro = -Currency(k.fBetrag_Euro);
+            k.fBetrag_Fremd = -Currency(k.fBetrag_Fremd);
+        });
+    EXPECT_EQ(lauf(false).filter(QStringLiteral("Korevorzeichen Falsch!")).size(), 1);
+    EXPECT_EQ(lauf(true).filter(QStringLiteral("KoreVorzeichen-Korrektur!")).size(), 1);
+    EXPECT_EQ(std::get<0>(teile(linien[0])), std::get<0>(erste));
+    EXPECT_EQ(std::get<0>(teile(linien[1])), std::get<0>(zweite));
+    EXPECT_TRUE(lauf(false).isEmpty());
 }

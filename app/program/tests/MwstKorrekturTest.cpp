@@ -97,6 +97,28 @@ TEST(MwstSatzRaten, OnlyTheFivePercentMonthsAndOnlyToTheCent)
     }
 }
 
+// The VAT a gross amount holds, as the turnover-list repair splits it: half a cent goes up, for
+// credit notes away from zero alike. Expected: gross × rate / (100 + rate), worked out by hand.
+TEST(MwstSatzRaten, TheVatOfAGrossAmountRoundsHalfAwayFromZeroToTheCent)
+{
+    const struct {
+        const char* brutto;
+        int satz;
+        const char* mwst;
+    } faelle[] = {
+        {"1237.50", 20, "206.25"}, {"0.03", 20, "0.01"},  // 0.005
+        {"-0.03", 20, "-0.01"},    {"0.02", 20, "0.00"},  // 0.00333
+        {"1.05", 5, "0.05"},       {"110.06", 10, "10.01"}, // 10.00545
+        {"100.01", 13, "11.51"},   // 11.50557
+        {"0.00", 20, "0.00"},      {"999999.99", 20, "166666.67"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.brutto) + " at " + std::to_string(f.satz));
+        EXPECT_EQ(TJournalKorrektur::SteuerAusBrutto(Currency::FromString(QString::fromLatin1(f.brutto)), Currency(f.satz)),
+                  Currency::FromString(QString::fromLatin1(f.mwst)));
+    }
+}
+
 class MwstKorrektur : public ErsterMonat {
 protected:
     std::vector<QStringList> fehlersuche(TfmMainFibu& main, const std::vector<bool>& korrekturen)
