@@ -306,6 +306,10 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderMwstPeriode));
     if (v >= 445 && v < 488)
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderMwstPeriodeBeiErwerb));
+    // Cost accounting: the order of the allocation sources, which only a client with cost
+    // movements has used (a client without never opens their table).
+    if (v < 458 && mitKore)
+        AddPruefung(pruef(&TJournalKorrektur::PruefeUmlageSortierung));
 }
 
 void TJournalKorrektur::AfterPruefung(bool)

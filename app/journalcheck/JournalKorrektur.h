@@ -159,6 +159,8 @@ public:
     static int DubioseKtonrBereinigen();
 
     // ---- cost accounting (KoreKorrektur.cpp)
+    // The order numbers of the allocation sources 1, 2, 3 ... within each allocation step.
+    void PruefeUmlageSortierung(bool mitKorr);
     // The cost month balances (of the current fiscal year only with aktBJ) cleared and replayed
     // from the cost movements other than budget bookings, all in one transaction; balances of
     // years outside 1900-2100 or without budget go. The number of movements replayed.

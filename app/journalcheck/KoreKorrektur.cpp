@@ -129,6 +129,57 @@ int TJournalKorrektur::KoreBudgetNeuNeurechnen(TBaseBuchungsjahr& bj)
     return int(buchungen.size());
 }
 
+void TJournalKorrektur::PruefeUmlageSortierung(bool mitKorr)
+{
+    // In key order (template flag, allocate, year, month, hierarchy, group, cost centre, order,
+    // id) the sources of one allocation step are numbered 1, 2, 3 ...; the user's order stays.
+    struct TQuelle {
+        int32_t id, sortierung, neu;
+    };
+    std::vector<TQuelle> quellen;
+    {
+        TBaseWaelzenUmlegenVon w;
+        w.GetPB()->SetStatusFilter({4, 9});
+        w.SetKeyMonat(false, false, 0, 0, 0, QString(), 0, 0, 0);
+        bool erste = true;
+        bool umlegen = false;
+        int32_t jahr = 0, monat = 0, hierarchie = 0, kst = 0, n = 0;
+        for (w.GetPB()->Get(9); w.GetPB()->status() == 0; w.GetPB()->Next()) {
+            if (erste || bool(w.fUmlegen) != umlegen || w.fJahr != jahr || w.fMonat != monat || w.fHierarchie_Code != hierarchie
+                || w.fKostenstelle_ID != kst)
+                n = 0;
+            erste = false;
+            umlegen = w.fUmlegen;
+            jahr = w.fJahr;
+            monat = w.fMonat;
+            hierarchie = w.fHierarchie_Code;
+            kst = w.fKostenstelle_ID;
+            quellen.push_back({int32_t(w.fID), int32_t(w.fSortierung), ++n});
+        }
+    }
+    std::vector<TQuelle> falsch;
+    for (const TQuelle& q : quellen)
+        if (q.sortierung != q.neu)
+            falsch.push_back(q);
+    if (falsch.empty())
+        return;
+    if (!mitKorr) {
+        befund(QStringLiteral("Sortierung der Umlage-/Wälzquellen falsch: %1 Quellen").arg(falsch.size()));
+        return;
+    }
+    RunInTransaction([&] {
+        for (const TQuelle& q : falsch) {
+            TBaseWaelzenUmlegenVon w;
+            w.GetPB()->SetStatusFilter({4, 9});
+            if (!LiesID(w, q.id))
+                continue;
+            w.fSortierung = q.neu;
+            w.GetPB()->Update();
+        }
+    });
+    TJHMsg::Send(6, QStringLiteral("Sortierung der Umlage-/Wälzquellen korrigiert: %1 Quellen").arg(falsch.size()));
+}
+
 int TJournalKorrektur::KoreHaendischVorBJ1Loeschen()
 {
     TBaseBuchungsjahr bj;

@@ -299,3 +299,43 @@ TEST_F(JournalKoreSaldo, TheRunNamesAndMendsTheCostLinesOfAMovementThatNoLongerA
     EXPECT_EQ(std::get<0>(teile(linien[1])), std::get<0>(zweite));
     EXPECT_TRUE(lauf(false).isEmpty());
 }
+
+// The order numbers of the allocation sources: the check names a step numbered 5, 9, 9 (two
+// groups of one cost centre and month), the repair numbers it 1, 2, 3 in the user's order and
+// another cost centre's step again from 1; a second check finds nothing.
+TEST_F(JournalKoreSaldo, TheAllocationSourcesOfAStepAreNumberedFromOneInTheirOrder)
+{
+    kosten("K1", "10", 3); // a client that uses cost accounting
+    auto quelle = [&](const char* gruppe, const char* kstCode, int sortierung) {
+        return qktest::MandantTestDb::Insert<TBaseWaelzenUmlegenVon>([&](TBaseWaelzenUmlegenVon& w) {
+                   w.fUmlegen = true;
+                   w.fJahr = 2024;
+                   w.fMonat = 3;
+                   w.SGruppe(QString::fromLatin1(gruppe));
+                   w.fKostenstelle_ID = kst[kstCode];
+                   w.fSortierung = sortierung;
+               })->fID;
+    };
+    const int32_t a = quelle("A", "K1", 9), b = quelle("A", "K1", 5), c = quelle("B", "K1", 9), d = quelle("C", "K2", 7);
+    auto lauf = [](bool korr) {
+        TSammelBroadcastRecv empfaenger(TJHMsg::Klasse, 7);
+        TJournalKorrektur k;
+        korr ? k.StarteKorrektur() : k.StartePruefen();
+        return empfaenger.Texte();
+    };
+    auto sortierung = [](int32_t id) {
+        TBaseWaelzenUmlegenVon w;
+        w.GetPB()->SetStatusFilter({4, 9});
+        w.SetKeyID(id);
+        w.GetPB()->Curr();
+        return int(w.fSortierung);
+    };
+    EXPECT_EQ(lauf(false).filter(QStringLiteral("Sortierung der Umlage-/Wälzquellen falsch: 4 Quellen")).size(), 1);
+    EXPECT_EQ(sortierung(a), 9) << "the check writes nothing";
+    lauf(true);
+    EXPECT_EQ(sortierung(b), 1);
+    EXPECT_EQ(sortierung(a), 2);
+    EXPECT_EQ(sortierung(c), 3) << "another group of the same step goes on";
+    EXPECT_EQ(sortierung(d), 1) << "another cost centre starts again";
+    EXPECT_TRUE(lauf(false).filter(QStringLiteral("Umlage")).isEmpty());
+}
