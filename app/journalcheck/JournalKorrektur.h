@@ -171,6 +171,16 @@ public:
     // Removes the cost entries dated before the first fiscal year; the number removed.
     static int KoreHaendischVorBJ1Loeschen();
 
+    // ---- fixed assets (AfaKorrektur.cpp)
+    // Every asset whose second depreciation category has no useful life while the first has
+    // one gets the first's values and, year by year, its depreciation; one line per asset,
+    // "A0 N0 " when only the first had an acquisition value, else "A1 N0 ", and its name.
+    static QString AfaZweiteKategorieLeer();
+    // The list's file "afaKorr.txt" in the log folder, and writing the list into it (an
+    // existing file is replaced; a failing write raises).
+    static QString AfaKategorieDatei();
+    static void AfaKategorieListeSchreiben(const QString& liste);
+
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);
     static void CheckBelegarchiv();

@@ -78,6 +78,15 @@ void Installieren()
         reparatur(main, QStringLiteral("Konto fehlt bei Kunde/Lieferant/Sachkonto"), QStringLiteral("Prüfe..."),
                   [] { return TJournalKorrektur::KundeLieferantKontoKorrektur(false); });
     });
+    // fixed assets
+    befehle.insert(QStringLiteral("miInternAFA2Kategorieleer"), [](TfmMainFibu* main) {
+        reparatur(main, QStringLiteral("AFA 2. Kategorie leer"), QStringLiteral("Bitte warten..."), [] {
+            const QString liste = TJournalKorrektur::AfaZweiteKategorieLeer();
+            TJournalKorrektur::AfaKategorieListeSchreiben(liste);
+            ProtokollLogMeldung(QStringLiteral("AFA 2. Kategorie leer: Liste in ") + TJournalKorrektur::AfaKategorieDatei(), ProtokollStufeHoeher);
+            return int(liste.count(QStringLiteral("\r\n")));
+        });
+    });
     // cost accounting
     befehle.insert(QStringLiteral("miKoreSaldoNeu"), [](TfmMainFibu* main) {
         reparatur(main, QStringLiteral("Koresaldo"), QStringLiteral("Koresaldo neu berechnen..."), [] { return TJournalKorrektur::KoreSaldoNeurechnen(false); });

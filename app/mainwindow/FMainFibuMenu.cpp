@@ -447,6 +447,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|korrekturprogramme3", u"Dubiose Ktonr bereinigen", u"miInternDubioseKtonrbereinigen", mfVersteckt},
     {u"Intern|korrekturprogramme3", u"Konto fehlt bei Kunde/Lieferant/Sachkonto", u"miInternKontofehltbeiKundeLieferantSachkonto", mfVersteckt},
     {u"Intern|korrekturprogramme4", u"UST - UVA-Konto GegenKto Korr", u"miInternUSTUVAKontoGegenKtoKorr", mfVersteckt},
+    {u"Intern|korrekturprogramme4", u"AFA 2. Kategorie leer", u"miInternAFA2Kategorieleer", mfVersteckt},
     {u"Intern|Kore", u"Koresaldo", u"miKoreSaldoNeu", mfVersteckt},
     {u"Intern|Kore", u"Koresaldo (akt BJ)", u"miKoresaldoAktBJ", mfVersteckt},
     {u"Intern|Kore", u"Händische buchungen vor 1. buchungsjahr löschen", u"miHndischebuchungenvor1buchungsjahrlschen", mfVersteckt},
