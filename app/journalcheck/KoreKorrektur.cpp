@@ -6,6 +6,7 @@
 
 #include "app/services/ProtokollBroadcast.h"
 
+#include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
@@ -16,9 +17,21 @@
 
 #include <QtCore/QDate>
 
+#include <array>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// The actual sums and quantities of a cost month balance; the budgets are not among them.
+std::array<TCurrencyField*, 24> istFelder(TBaseKoreSaldoMonat& s)
+{
+    return {&s.fSaldo_HF_1, &s.fSaldo_HF_2, &s.fSaldo_BF_1, &s.fSaldo_BF_2, &s.fSaldo_UF_1, &s.fSaldo_UF_2,
+            &s.fSaldo_WF_1, &s.fSaldo_WF_2, &s.fSaldo_HV_1, &s.fSaldo_HV_2, &s.fSaldo_BV_1, &s.fSaldo_BV_2,
+            &s.fSaldo_UV_1, &s.fSaldo_UV_2, &s.fSaldo_WV_1, &s.fSaldo_WV_2, &s.fMenge_HF, &s.fMenge_BF,
+            &s.fMenge_UF, &s.fMenge_WF, &s.fMenge_HV, &s.fMenge_BV, &s.fMenge_UV, &s.fMenge_WV};
+}
 
 bool imJahr(const QDate& d, const TBaseBuchungsjahr* bj)
 {
@@ -32,51 +45,99 @@ int TJournalKorrektur::KoreSaldoNeurechnen(bool aktBJ)
     const TBaseBuchungsjahr* bj = aktBJ ? AktBuchungsJahr : nullptr;
     if (aktBJ && !bj)
         return 0;
-    std::vector<int32_t> salden, bewegungen;
+    // The balances computed first, in memory: the stored rows with their actual sums cleared,
+    // then every movement that is no budget booking or pre-note added as posting adds it.
+    struct TZeile {
+        int32_t id = 0;
+        bool getroffen = false, mitBudget = false;
+        std::unique_ptr<TKoreSaldoMonat> werte;
+    };
+    std::map<TKoreSaldoSchluessel, TZeile> zeilen;
+    std::vector<int32_t> weg;
     {
-        TBaseKoreSaldoMonat s;
+        WaitIndicator().Init(-1, -1, QStringLiteral("Koresaldo neu berechnen (1/2)..."));
+        TKoreSaldoMonat s;
         s.GetPB()->SetStatusFilter({4, 9});
-        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
-            if (!aktBJ || imJahr(QDate(s.fJahr, qBound(1, int(s.fMonat), 12), 1), bj))
-                salden.push_back(int32_t(s.fID));
-        TBaseKoreBewegung b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
-            if (!b.fBudgetbuchung && (!aktBJ || imJahr(b.LDatum().ToDate(), bj)))
-                bewegungen.push_back(int32_t(b.fID));
-    }
-    int geschrieben = 0;
-    RunInTransaction([&] {
-        WaitIndicator().Init(0, int64_t(salden.size()), QStringLiteral("Koresaldo neu berechnen (1/2)..."));
         int64_t pos = 0;
-        for (const int32_t id : salden) {
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
             WaitIndicator().InfoLazy(QStringLiteral("Koresaldo neu berechnen (1/2)..."), ++pos);
-            TKoreSaldoMonat s;
-            if (!LiesID(s, id))
+            if (aktBJ && !imJahr(QDate(s.fJahr, qBound(1, int(s.fMonat), 12), 1), bj))
                 continue;
-            for (TCurrencyField* f : {&s.fSaldo_HF_1, &s.fSaldo_HF_2, &s.fSaldo_BF_1, &s.fSaldo_BF_2, &s.fSaldo_UF_1, &s.fSaldo_UF_2,
-                                      &s.fSaldo_WF_1, &s.fSaldo_WF_2, &s.fSaldo_HV_1, &s.fSaldo_HV_2, &s.fSaldo_BV_1, &s.fSaldo_BV_2,
-                                      &s.fSaldo_UV_1, &s.fSaldo_UV_2, &s.fSaldo_WV_1, &s.fSaldo_WV_2, &s.fMenge_HF, &s.fMenge_BF,
-                                      &s.fMenge_UF, &s.fMenge_WF, &s.fMenge_HV, &s.fMenge_BV, &s.fMenge_UV, &s.fMenge_WV})
+            if (s.fJahr < 1900 || s.fJahr > 2100) {
+                weg.push_back(int32_t(s.fID));
+                continue;
+            }
+            TZeile z;
+            z.id = int32_t(s.fID);
+            z.mitBudget = Currency(s.fBudget_1) != Currency() || Currency(s.fBudget_2) != Currency()
+                          || Currency(s.fBudget_W_1) != Currency() || Currency(s.fBudget_W_2) != Currency();
+            z.werte = std::make_unique<TKoreSaldoMonat>();
+            z.werte->CopyDataFrom(&s);
+            for (TCurrencyField* f : istFelder(*z.werte))
                 *f = Currency();
-            const bool ohneBudget = Currency(s.fBudget_1) == Currency() && Currency(s.fBudget_2) == Currency()
-                                    && Currency(s.fBudget_W_1) == Currency() && Currency(s.fBudget_W_2) == Currency();
-            if (s.fJahr < 1900 || s.fJahr > 2100 || ohneBudget)
-                s.GetPB()->Remove();
-            else
-                s.GetPB()->Update();
-            ++geschrieben;
+            zeilen[{s.fKst_ID, s.fKtr_ID, s.fKoart_ID, s.fProfitcenter_ID, s.fJahr, s.fMonat}] = std::move(z);
         }
-        WaitIndicator().Init(0, int64_t(bewegungen.size()), QStringLiteral("Koresaldo neu berechnen (2/2)..."));
-        pos = 0;
-        for (const int32_t id : bewegungen) {
+    }
+    int bewegungen = 0;
+    {
+        WaitIndicator().Init(-1, -1, QStringLiteral("Koresaldo neu berechnen (2/2)..."));
+        TKoreBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        int64_t pos = 0;
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
             WaitIndicator().InfoLazy(QStringLiteral("Koresaldo neu berechnen (2/2)..."), ++pos);
-            TKoreBewegung b;
-            if (LiesID(b, id))
-                b.ChangeSaldo(true);
+            if (b.fBudgetbuchung || b.fVormerkbuchung || (aktBJ && !imJahr(b.LDatum().ToDate(), bj)))
+                continue;
+            ++bewegungen;
+            KoreSaldoVerteilen(
+                b, 1,
+                [&](const TKoreSaldoSchluessel& k) -> TKoreSaldoMonat& {
+                    TZeile& z = zeilen[k];
+                    if (!z.werte) {
+                        z.werte = std::make_unique<TKoreSaldoMonat>();
+                        KoreSaldoZeileNeu(*z.werte, k);
+                    }
+                    z.getroffen = true;
+                    return *z.werte;
+                },
+                [](TKoreSaldoMonat&) { });
+        }
+    }
+    // Then written in one transaction, each row only where it differs.
+    RunInTransaction([&] {
+        IstBudgetNeuUpdate = true;
+        struct Zurueck {
+            ~Zurueck() { IstBudgetNeuUpdate = false; }
+        } zurueck;
+        for (const int32_t id : weg) {
+            TKoreSaldoMonat s;
+            if (LiesID(s, id))
+                s.GetPB()->Remove();
+        }
+        for (auto& [schluessel, z] : zeilen) {
+            if (z.id == 0) {
+                z.werte->GetPB()->Insert();
+                continue;
+            }
+            TKoreSaldoMonat s;
+            if (!LiesID(s, z.id))
+                continue;
+            if (!z.getroffen && !z.mitBudget) {
+                s.GetPB()->Remove();
+                continue;
+            }
+            const auto alt = istFelder(s), neu = istFelder(*z.werte);
+            bool anders = false;
+            for (size_t i = 0; i < alt.size(); ++i)
+                if (Currency(*alt[i]) != Currency(*neu[i])) {
+                    *alt[i] = Currency(*neu[i]);
+                    anders = true;
+                }
+            if (anders)
+                s.GetPB()->Update();
         }
     });
-    return int(bewegungen.size());
+    return bewegungen;
 }
 
 int TJournalKorrektur::KoreBudgetNeuNeurechnen(TBaseBuchungsjahr& bj)
