@@ -339,3 +339,51 @@ TEST_F(JournalKoreSaldo, TheAllocationSourcesOfAStepAreNumberedFromOneInTheirOrd
     EXPECT_EQ(sortierung(d), 1) << "another cost centre starts again";
     EXPECT_TRUE(lauf(false).filter(QStringLiteral("Umlage")).isEmpty());
 }
+
+// "Händische buchungen vor 1. buchungsjahr löschen": a cost entry dated the day before the first
+// fiscal year goes; one dated on the year's first day stays.
+TEST_F(JournalKoreSaldo, CostEntriesBeforeTheFirstFiscalYearGoAndTheYearsOwnStay)
+{
+    QDate erster;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            if (!erster.isValid() || bj.LVon_Datum().ToDate() < erster)
+                erster = bj.LVon_Datum().ToDate();
+    }
+    ASSERT_TRUE(erster.isValid());
+    auto beleg = [&](const QDate& d, const char* nr) {
+        int32_t id = 0;
+        gebucht([&] {
+            TJournalHeader h;
+            h.Init();
+            h.SJournalart_Nr(jaKore);
+            h.SBelegnummer_Alt(QString::fromLatin1(nr));
+            h.SBelegdatum(TDateTime::FromDate(d));
+            h.GetPB()->Insert();
+            id = h.fID;
+        });
+        return id;
+    };
+    const int32_t vorher = beleg(erster.addDays(-1), "K0"), imJahr = beleg(erster, "K1");
+    auto da = [](int32_t id) {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyID(id);
+        h.GetPB()->Curr();
+        return h.GetPB()->status() == 0;
+    };
+    QStringList gefragt;
+    SicherungVorLaufErsatz() = [&](const QString& werkzeug) {
+        gefragt << werkzeug;
+        return TSicherungsErgebnis {TSicherungsEntscheid::OhneSicherung, QString(), QStringLiteral("Ohne Sicherung ausgeführt: ") + werkzeug};
+    };
+    const auto ohneHook = qScopeGuard([] { SicherungVorLaufErsatz() = nullptr; });
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miHndischebuchungenvor1buchungsjahrlschen"));
+    ASSERT_TRUE(befehl) << "installed by the program's start";
+    befehl(nullptr);
+    EXPECT_EQ(gefragt, QStringList {QStringLiteral("Händische buchungen vor 1. buchungsjahr löschen")});
+    EXPECT_FALSE(da(vorher));
+    EXPECT_TRUE(da(imJahr));
+}
