@@ -211,17 +211,18 @@ int TJournalKorrektur::KundeLieferantKontoKorrektur(bool mitLoeschen)
         for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
             if (!kontoDa(int32_t(s.fKonto_ID)) && gesehen.insert(int32_t(s.fKonto_ID)).second)
                 fehlend.emplace_back(int32_t(s.fKonto_ID), s.LKtonr().trimmed());
+        // The masters by number: vendor, then customer, then G/L account, the last found winning.
+        std::map<QString, std::pair<TKontoart, int32_t>> masterZurNummer;
+        if (!fehlend.empty())
+            for (const TKontoart a : {kaLieferantenkonto, kaKundenkonto, kaSachkonto})
+                for (const TMaster& m : masterDerArt(a))
+                    masterZurNummer[m.ktonr] = {a, m.schluessel};
         for (const auto& [kontoID, nr] : fehlend) {
             if (kontoID == 0 || kontoDa(kontoID))
                 continue;
-            TKontoart art = kaSachkonto;
-            int32_t master = 0;
-            for (const TKontoart a : {kaLieferantenkonto, kaKundenkonto, kaSachkonto})
-                for (const TMaster& m : masterDerArt(a))
-                    if (m.ktonr == nr) {
-                        art = a;
-                        master = m.schluessel;
-                    }
+            const auto gefunden = masterZurNummer.find(nr);
+            const TKontoart art = gefunden != masterZurNummer.end() ? gefunden->second.first : kaSachkonto;
+            const int32_t master = gefunden != masterZurNummer.end() ? gefunden->second.second : 0;
             if (master == 0)
                 continue;
             TKontoKorr k;
@@ -240,12 +241,18 @@ int TJournalKorrektur::KundeLieferantKontoKorrektur(bool mitLoeschen)
         b.GetPB()->SetStatusFilter({4, 9});
         int n = 0;
         std::map<int32_t, TKontoart> arten;
+        std::set<int32_t> vorhanden;
         for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
             ++n;
-            if (!arten.count(int32_t(b.fKonto_ID)) && !kontoDa(int32_t(b.fKonto_ID))) {
-                arten[int32_t(b.fKonto_ID)] = b.LKontoart_Nr();
-                fehlend.emplace_back(int32_t(b.fKonto_ID), n);
+            const int32_t konto = int32_t(b.fKonto_ID);
+            if (arten.count(konto) || vorhanden.count(konto))
+                continue;
+            if (kontoDa(konto)) {
+                vorhanden.insert(konto);
+                continue;
             }
+            arten[konto] = b.LKontoart_Nr();
+            fehlend.emplace_back(konto, n);
         }
         for (const auto& [kontoID, nr] : fehlend) {
             if (kontoID == 0 || kontoDa(kontoID))
@@ -266,24 +273,25 @@ int TJournalKorrektur::KundeLieferantKontoKorrektur(bool mitLoeschen)
         }
     }
     // 4. and 5. Every master's account carries its number; a master without account gets one.
+    // The accounts by kind and master, read once.
+    std::map<std::pair<int, int32_t>, std::pair<int32_t, QString>> kontoDesMasters;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            kontoDesMasters.emplace(std::pair {int(k.LKontoart_Nr()), masterDesKontos(k)}, std::pair {int32_t(k.fID), k.LKtonr().trimmed()});
+    }
     for (const TKontoart art : {kaKundenkonto, kaLieferantenkonto, kaSachkonto}) {
         for (const TMaster& m : masterDerArt(art)) {
-            TBaseKonto k;
-            k.GetPB()->SetStatusFilter({4, 9});
-            bool gefunden = false;
-            for (k.GetPB()->First(); !gefunden && k.GetPB()->status() == 0;) {
-                gefunden = k.LKontoart_Nr() == art && masterDesKontos(k) == m.schluessel;
-                if (!gefunden)
-                    k.GetPB()->Next();
-            }
-            if (gefunden) {
-                if (k.LKtonr().trimmed() == m.ktonr)
+            const auto konto = kontoDesMasters.find({int(art), m.schluessel});
+            if (konto != kontoDesMasters.end()) {
+                if (konto->second.second == m.ktonr)
                     continue;
-                TKontoKorr konto;
-                if (!OPLiesID(konto, int32_t(k.fID)))
+                TKontoKorr k;
+                if (!OPLiesID(k, konto->second.first))
                     continue;
-                konto.SKtonr(kontoNummerBelegt(m.ktonr) ? QStringLiteral("@") + m.ktonr : m.ktonr);
-                RunInTransaction([&] { konto.GetPB()->Update(); });
+                k.SKtonr(kontoNummerBelegt(m.ktonr) ? QStringLiteral("@") + m.ktonr : m.ktonr);
+                RunInTransaction([&] { k.GetPB()->Update(); });
                 ++repariert;
                 continue;
             }
