@@ -1,7 +1,7 @@
 // One cost request of 10 target lines through the cost-posting interface against the bare insert
 // of the same journal entry and 10 cost movements with their balance upkeep, on one client; and
-// the check of the stored cost balances of a year and the cost balance rebuild, each against one
-// read of its movements.
+// the check of the stored cost balances of a year, the cost balance rebuild and the rebuild of the
+// stored balances ("Koresaldo"), each against one read of its movements.
 //
 // The year holds N cost movements (default 200,000; QK_BENCH_KOREBEWEGUNGEN="50000" runs other
 // sizes) on 20 cost centres and 5 cost types, written with the bare layouts with their balances.
@@ -17,6 +17,7 @@
 #include "app/kore/AbgrenzungMgr.h"
 #include "app/kore/KoreBuchung.h"
 #include "app/kore/KoreSaldo.h"
+#include "app/journalcheck/JournalKorrektur.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -255,6 +256,18 @@ void BM_KoreSaldoAusBewegungen(benchmark::State& state)
         state.SkipWithError("the rebuild made no line");
 }
 
+// The stored cost month balances of the service menu's "Koresaldo": cleared and replayed from
+// every movement in one transaction.
+void BM_KoreSaldoNeurechnen(benchmark::State& state)
+{
+    bulkSchreiben(int(state.range(0)));
+    int n = 0;
+    for (auto _ : state)
+        n = TJournalKorrektur::KoreSaldoNeurechnen(false);
+    if (n < state.range(0))
+        state.SkipWithError("the rebuild did not replay every movement");
+}
+
 void BM_KoreAnfrage(benchmark::State& state)
 {
     QStringList nach;
@@ -438,6 +451,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_ErweitertLesen", BM_ErweitertLesen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_KoreSaldoCheck", BM_KoreSaldoCheck)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_KoreSaldoAusBewegungen", BM_KoreSaldoAusBewegungen)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_KoreSaldoNeurechnen", BM_KoreSaldoNeurechnen)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -452,6 +466,8 @@ int main(int argc, char** argv)
                             ("cost balance rebuild / one read of the movements, N=" + text).c_str());
         reporter.PrintRatio("BM_KoreSaldoAusBewegungen/" + text + "/real_time", "BM_ErweitertLesen/" + text + "/real_time",
                             ("cost balance rebuild / extended read of the movements, N=" + text).c_str());
+        reporter.PrintRatio("BM_KoreSaldoNeurechnen/" + text + "/iterations:1/real_time", "BM_EinLesen/" + text + "/real_time",
+                            ("stored cost balances rebuilt (Koresaldo) / one read of the movements, N=" + text).c_str());
     }
     std::fflush(stdout);
     AktBuchungsJahr = nullptr;

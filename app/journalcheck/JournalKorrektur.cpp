@@ -298,6 +298,18 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddPruefung2(pruef(&TJournalKorrektur::PruefePersEBKonten));
         AddPruefung2(pruef(&TJournalKorrektur::PruefeJahresSalden));
     }
+    // VAT lines: the gross G/L movements without tax movement, the periods within an entry
+    // (after conversions of versions that could split them).
+    if (v < 445)
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeKBMwst));
+    if (v > 0 && v < 460)
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderMwstPeriode));
+    if (v >= 445 && v < 488)
+        AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderMwstPeriodeBeiErwerb));
+    // Cost accounting: the order of the allocation sources, which only a client with cost
+    // movements has used (a client without never opens their table).
+    if (v < 458 && mitKore)
+        AddPruefung(pruef(&TJournalKorrektur::PruefeUmlageSortierung));
 }
 
 void TJournalKorrektur::AfterPruefung(bool)
@@ -1041,23 +1053,33 @@ void TJournalKorrektur::PruefeKBHausf(bool mitKorr, TJournalHeader& JH)
 
 bool TJournalKorrektur::PruefeKBKore(bool mitKorr, TKontoBewegung& KB)
 {
-    std::vector<int32_t> ids;
-    Currency summe;
+    // The cost movements with their three amount parts and currency.
+    struct TKore {
+        int32_t id;
+        int32_t waehrung;
+        Currency pri, euro, fremd;
+    };
+    std::vector<TKore> kore;
     {
         TBaseKoreBewegung k;
         k.GetPB()->SetStatusFilter({4, 9});
         k.SetKeyKontoBewIDID(int32_t(KB.fID), 0);
-        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == KB.fID; k.GetPB()->Next()) {
-            ids.push_back(int32_t(k.fID));
-            summe += Currency(k.fBetrag);
-        }
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == KB.fID; k.GetPB()->Next())
+            kore.push_back({int32_t(k.fID), int32_t(k.fWaehrung_1_ID), Currency(k.fBetrag), Currency(k.fBetrag_Euro), Currency(k.fBetrag_Fremd)});
     }
-    if (ids.empty())
+    if (kore.empty())
         return true;
-    Currency r = KB.LBetragstyp_Nr() == btBrutto ? Currency(KB.fNetto_KB) : [&] {
-        std::unique_ptr<TbetragRec> kb = JournalKontoBetrag(KB);
-        return kb ? kb->InternBetragPri() : Currency();
-    }();
+    // The reference: the net amount of a gross movement, else its account amount, in three parts.
+    Currency r[3];
+    if (KB.LBetragstyp_Nr() == btBrutto) {
+        r[0] = Currency(KB.fNetto_KB);
+        r[1] = Currency(KB.fNetto_KB_Euro);
+        r[2] = Currency(KB.fNetto_KB_Fremd);
+    } else if (std::unique_ptr<TbetragRec> kb = JournalKontoBetrag(KB)) {
+        r[0] = kb->InternBetragPri();
+        r[1] = kb->InternBetragEuro();
+        r[2] = kb->InternBetragF();
+    }
     TKonto* konto = KontoWoPBID(int32_t(KB.fKonto_ID));
     int art = 0;
     if (konto && konto->fSachkonto_ID != 0) {
@@ -1066,29 +1088,77 @@ bool TJournalKorrektur::PruefeKBKore(bool mitKorr, TKontoBewegung& KB)
             art = int(sk.fKostenrechnung_ID);
     }
     if ((KB.fSollbuchung && art == 2) || (!KB.fSollbuchung && (art == 1 || art == 3)))
-        r = -r;
-    if (r == Currency()) {
-        // A reference only in another currency part gives no share to divide by.
-        if (summe != Currency())
-            AddFehlerString(QStringLiteral("Kore ohne Buchwährungsbetrag übersprungen!"));
-        return true;
-    }
-    if (summe != Currency() && r == -summe) {
-        if (!mitKorr)
-            throw JHKorrException(QStringLiteral("Korevorzeichen Falsch!"));
+        for (Currency& c : r)
+            c = -c;
+    auto summe = [&kore](int teil) {
+        Currency s;
+        for (const TKore& k : kore)
+            s += teil == 0 ? k.pri : teil == 1 ? k.euro : k.fremd;
+        return s;
+    };
+    auto schreiben = [&](const std::function<void(TKoreBewegung&, const TKore&)>& aendern) {
         RunInTransaction([&] {
-            for (const int32_t id : ids) {
+            for (const TKore& x : kore) {
                 // The cost class keeps the cost month balances with the amount.
                 TKoreBewegung k;
-                if (!LiesID(k, id))
+                if (!LiesID(k, x.id))
                     continue;
-                k.fBetrag = -Currency(k.fBetrag);
-                k.fBetrag_Euro = -Currency(k.fBetrag_Euro);
-                k.fBetrag_Fremd = -Currency(k.fBetrag_Fremd);
+                aendern(k, x);
                 k.GetPB()->Update();
             }
         });
+    };
+    if (r[0] == Currency()) {
+        // A reference only in another currency part gives no share to divide by.
+        if (summe(0) != Currency())
+            AddFehlerString(QStringLiteral("Kore ohne Buchwährungsbetrag übersprungen!"));
+        return true;
+    }
+    const int32_t waehrung = int32_t(KB.fWaehrung_1_ID);
+    bool andereWaehrung = false;
+    for (const TKore& k : kore)
+        andereWaehrung = andereWaehrung || k.waehrung != waehrung;
+    if (andereWaehrung) {
+        if (!mitKorr)
+            throw JHKorrException(QStringLiteral("KoreWährung Falsch!"));
+        // Each line keeps its share of the reference's book amount, in the reference's currency.
+        const __int128 basis = r[0].Raw();
+        schreiben([&](TKoreBewegung& k, const TKore& x) {
+            auto anteil = [&](Currency teil) { return AufCentRunden(__int128(teil.Raw()) * x.pri.Raw(), basis); };
+            k.fWaehrung_1_ID = waehrung;
+            k.fBetrag = anteil(r[0]);
+            k.fBetrag_Euro = anteil(r[1]);
+            k.fBetrag_Fremd = anteil(r[2]);
+        });
+        AddFehlerString(QStringLiteral("KoreWährung-Korrektur!"));
+        return PruefeKBKore(mitKorr, KB);
+    }
+    const Currency d[3] = {summe(0), summe(1), summe(2)};
+    if ((d[0] != Currency() && r[0] == -d[0]) || (d[2] != Currency() && r[2] == -d[2])) {
+        if (!mitKorr)
+            throw JHKorrException(QStringLiteral("Korevorzeichen Falsch!"));
+        schreiben([](TKoreBewegung& k, const TKore&) {
+            k.fBetrag = -Currency(k.fBetrag);
+            k.fBetrag_Euro = -Currency(k.fBetrag_Euro);
+            k.fBetrag_Fremd = -Currency(k.fBetrag_Fremd);
+        });
         AddFehlerString(QStringLiteral("KoreVorzeichen-Korrektur!"));
+        return PruefeKBKore(mitKorr, KB);
+    }
+    // A difference only in the euro or transaction part goes onto the last cost line.
+    const Currency delta[3] = {r[0] - d[0], r[1] - d[1], r[2] - d[2]};
+    if (delta[0] == Currency() && (delta[1] != Currency() || delta[2] != Currency())) {
+        if (!mitKorr) {
+            AddFehlerString(QStringLiteral("KoreRundungsdiff!"));
+            return true;
+        }
+        TKoreBewegung k;
+        if (LiesID(k, kore.back().id)) {
+            k.fBetrag_Euro = Currency(k.fBetrag_Euro) + delta[1];
+            k.fBetrag_Fremd = Currency(k.fBetrag_Fremd) + delta[2];
+            RunInTransaction([&] { k.GetPB()->Update(); });
+        }
+        AddFehlerString(QStringLiteral("KoreRundungsdiff-Korrektur!"));
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class TBaseBuchungsjahr;
 class TJournalHeader;
 class TJournalZeile;
 class TKontoBewegung;
@@ -30,6 +31,9 @@ struct TJHMsg {
 
 // A finding that ends its check (or its entry's checks) without ending the run.
 QK_DECLARE_EXCEPTION(JHKorrException, Exception);
+
+// n / d of raw amounts (four decimals) rounded half away from zero to the cent (d non-zero).
+Currency AufCentRunden(__int128 n, __int128 d);
 
 class TJournalKorrektur : public TJournalKorrekturService {
 public:
@@ -120,6 +124,63 @@ public:
     // not deleted; an address is saved only when a flag changes. The number of addresses changed.
     static int IstKundeIstLieferantUdpate();
 
+    // ---- VAT lines (MwstKorrektur.cpp). A repair never touches a movement whose VAT period lies
+    // in a printed return (or whose EU sales-list period in a printed sales list): it is named.
+    // A G/L main movement booked gross with a VAT kind gets its tax movement (makeMwst).
+    void PruefeKBMwst(bool mitKorr, TJournalHeader& JH);
+    static void makeMwst(TKontoBewegung& kb);
+    // The VAT periods of an entry's movements agree with its main movement's.
+    void PruefeHeaderMwstPeriode(bool mitKorr, TJournalHeader& JH);
+    void PruefeHeaderMwstPeriodeBeiErwerb(bool mitKorr, TJournalHeader& JH);
+    // The return of (office, period) is printed and not opened for a correction; office 0: any.
+    static bool MwstPeriodeGedruckt(int32_t hausf, int32_t periode, bool zm = false);
+    // 5 or 13 when the euro VAT amount is that rate of the euro net amount to the cent, dated
+    // within the months the 5 % rate was in force; else 0.
+    static int Mwst5und13Satz(TDateTime datum, Currency nettoEuro, Currency mwstEuro);
+    // The menu routines; each returns the number of movements changed.
+    static int Mwst5und13Prozent();
+    static int Mwst_Nation_Fehlt_fuerZM();
+    static int UVADetailOhneMwstBereichKorrigieren();
+    static int USTUVAKontoGegenkontoKorr();
+    // The customer and vendor sides booked gross of single-sided G/L postings of the year get
+    // the VAT of the G/L side's rate, split off their gross amount.
+    static int UmsatzlisteKorrigieren(TBaseBuchungsjahr& bj);
+    // The VAT a gross amount holds at a rate in percent, half away from zero to the cent.
+    static Currency SteuerAusBrutto(Currency brutto, Currency satz);
+
+    // ---- account links and numbers (StammKorrektur.cpp); each returns the records changed.
+    // Accounts for search rows and movements whose account is gone (a placeholder customer or
+    // vendor "??n" for the n-th movement), every master's account with its number.
+    static int KundeLieferantKontoKorrektur(bool mitLoeschen);
+    // An account number upper-cased with every character but 0-9 and A-Z dropped.
+    static QString SaubereKtonr(const QString& nr);
+    // Movements and open items move to the account of the clean number of the same kind;
+    // customers take their clean number when it is free, else they are listed and stay.
+    static int DubioseKtonrBereinigen();
+
+    // ---- cost accounting (KoreKorrektur.cpp)
+    // The order numbers of the allocation sources 1, 2, 3 ... within each allocation step.
+    void PruefeUmlageSortierung(bool mitKorr);
+    // The cost month balances (of the current fiscal year only with aktBJ) cleared and replayed
+    // from the cost movements other than budget bookings, all in one transaction; balances of
+    // years outside 1900-2100 or without budget go. The number of movements replayed.
+    static int KoreSaldoNeurechnen(bool aktBJ);
+    // The budgets of the months overlapping the year cleared and replayed from its budget
+    // bookings, in one transaction; the number of bookings replayed.
+    static int KoreBudgetNeuNeurechnen(TBaseBuchungsjahr& bj);
+    // Removes the cost entries dated before the first fiscal year; the number removed.
+    static int KoreHaendischVorBJ1Loeschen();
+
+    // ---- fixed assets (AfaKorrektur.cpp)
+    // Every asset whose second depreciation category has no useful life while the first has
+    // one gets the first's values and, year by year, its depreciation; one line per asset,
+    // "A0 N0 " when only the first had an acquisition value, else "A1 N0 ", and its name.
+    static QString AfaZweiteKategorieLeer();
+    // The list's file "afaKorr.txt" in the log folder, and writing the list into it (an
+    // existing file is replaced; a failing write raises).
+    static QString AfaKategorieDatei();
+    static void AfaKategorieListeSchreiben(const QString& liste);
+
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);
     static void CheckBelegarchiv();
@@ -131,6 +192,7 @@ protected:
     void IntStartePruefungHeader(bool mitKorr, TJournalHeader& JH);
     void IntStartePruefungZeile(bool mitKorr, TJournalZeile& JZ);
     bool IntStartePruefungKB(bool mitKorr, TKontoBewegung& KB);
+    void IntPruefeHeaderMwstPeriode(bool mitKorr, TJournalHeader& JH, bool nurErwerb);
 
 private:
     // Runs one whole-database check with the run's guards.

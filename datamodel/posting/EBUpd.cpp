@@ -586,13 +586,7 @@ bool EBUpdKoreZeile(TKoreSaldoMonat& row, int32_t kst, int32_t ktr, int32_t koar
     row.GetPB()->Curr();
     if (row.GetPB()->status() == 0)
         return false;
-    row.Init();
-    row.fMonat = monat;
-    row.fJahr = jahr;
-    row.fKst_ID = kst;
-    row.fKtr_ID = ktr;
-    row.fKoart_ID = koart;
-    row.fProfitcenter_ID = profit;
+    KoreSaldoZeileNeu(row, {kst, ktr, koart, profit, jahr, monat});
     return true;
 }
 
@@ -637,21 +631,10 @@ void EBUpdKoreSchreibe(TKoreSaldoMonat& row, bool neu) { neu ? row.GetPB()->Inse
 
 } // namespace
 
-void KoreChangeSaldo(TKoreBewegung& b, bool Dazu)
+void KoreSaldoVerteilen(TKoreBewegung& b, int faktor, const std::function<TKoreSaldoMonat&(const TKoreSaldoSchluessel&)>& zeile,
+                        const std::function<void(TKoreSaldoMonat&)>& fertig)
 {
-    Assert(TransactionActive());
-    if (b.fVormerkbuchung)
-        return;
-    const int s = Dazu ? 1 : -1;
-    if (b.fBudgetbuchung) {
-        auto bj = TBuchungsjahr::CreateByDate(b.LDatum());
-        if (bj && !bj->fKoreBudgetNeu)
-            return;
-    }
-    IstBudgetNeuUpdate = true;
-    struct Zuruecksetzen {
-        ~Zuruecksetzen() { IstBudgetNeuUpdate = false; }
-    } zuruecksetzen;
+    const int s = faktor;
     const QDate d = b.LDatum().ToDate();
     const int16_t jahr = int16_t(d.year());
     const int16_t monat = int16_t(d.month());
@@ -667,21 +650,57 @@ void KoreChangeSaldo(TKoreBewegung& b, bool Dazu)
             const int32_t profit = quelle ? int32_t(b.fUmlageVonProfit_ID) : int32_t(b.fWaelzenVonProfit_ID);
             if (koart == 0 || profit == 0)
                 return;
-            TKoreSaldoMonat row;
-            const bool neu = EBUpdKoreZeile(row, kst, 0, koart, profit, jahr, monat);
+            TKoreSaldoMonat& row = zeile({kst, 0, koart, profit, jahr, monat});
             EBUpdKoreAddiere(row, b, !quelle && umlage ? kbUmlegen : art, s);
             if (!quelle && b.fKostentraeger_ID != 0)
                 EBUpdKoreAddiere(row, b, kbWaelzen, -s);
             if (quelle)
                 EBUpdKoreAddiere(row, b, kbUmlegen, -s);
-            EBUpdKoreSchreibe(row, neu);
+            fertig(row);
         }
     }
     if (b.fKostentraeger_ID != 0) {
-        TKoreSaldoMonat row;
-        const bool neu = EBUpdKoreZeile(row, 0, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, jahr, monat);
+        TKoreSaldoMonat& row = zeile({0, b.fKostentraeger_ID, b.fKostenart_ID, b.fProfitcenter_ID, jahr, monat});
         const bool mitKst = b.fKostenstelle_ID != 0;
         EBUpdKoreAddiere(row, b, mitKst ? kbWaelzen : art, mitKst ? -s : s);
-        EBUpdKoreSchreibe(row, neu);
+        fertig(row);
     }
+}
+
+void KoreSaldoZeileNeu(TKoreSaldoMonat& row, const TKoreSaldoSchluessel& k)
+{
+    row.Init();
+    row.fMonat = k.monat;
+    row.fJahr = k.jahr;
+    row.fKst_ID = k.kst;
+    row.fKtr_ID = k.ktr;
+    row.fKoart_ID = k.koart;
+    row.fProfitcenter_ID = k.profit;
+}
+
+void KoreChangeSaldo(TKoreBewegung& b, bool Dazu)
+{
+    Assert(TransactionActive());
+    if (b.fVormerkbuchung)
+        return;
+    if (b.fBudgetbuchung) {
+        auto bj = TBuchungsjahr::CreateByDate(b.LDatum());
+        if (bj && !bj->fKoreBudgetNeu)
+            return;
+    }
+    IstBudgetNeuUpdate = true;
+    struct Zuruecksetzen {
+        ~Zuruecksetzen() { IstBudgetNeuUpdate = false; }
+    } zuruecksetzen;
+    // Each row is read (or prepared new) when the movement reaches it and written at once.
+    std::unique_ptr<TKoreSaldoMonat> row;
+    bool neu = false;
+    KoreSaldoVerteilen(
+        b, Dazu ? 1 : -1,
+        [&](const TKoreSaldoSchluessel& k) -> TKoreSaldoMonat& {
+            row = std::make_unique<TKoreSaldoMonat>();
+            neu = EBUpdKoreZeile(*row, k.kst, k.ktr, k.koart, k.profit, k.jahr, k.monat);
+            return *row;
+        },
+        [&](TKoreSaldoMonat& r) { EBUpdKoreSchreibe(r, neu); });
 }

@@ -5,10 +5,12 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 
 class TBaseBuchungsjahr;
 class TBaseSaldoJahr;
 class TKoreBewegung;
+class TKoreSaldoMonat;
 
 // Stamps the fiscal year with the time of its last change of movements (or, with AfA, of
 // fixed-asset values). Two stamps within one second write the year once.
@@ -41,3 +43,19 @@ QString SaldoCacheSchluessel(const QString& DatenArt, int32_t Kst_ID, int32_t Kt
 // and its cost object. Pre-note movements change nothing; budget movements only in a fiscal year
 // whose cost budget is kept per movement. Raises outside a transaction.
 void KoreChangeSaldo(TKoreBewegung& bewegung, bool Dazu);
+
+// The key of a cost month balance row: a cost centre or a cost object, cost type, profit centre,
+// year and month.
+struct TKoreSaldoSchluessel {
+    int32_t kst, ktr, koart, profit;
+    int16_t jahr, monat;
+    auto operator<=>(const TKoreSaldoSchluessel&) const = default;
+};
+// The rows KoreChangeSaldo reaches for a movement, without reading or writing any: zeile hands
+// out the row of a key, the movement's amounts are added with faktor, then fertig gets the row.
+// The pre-note and budget rules are the caller's.
+void KoreSaldoVerteilen(TKoreBewegung& bewegung, int faktor,
+                        const std::function<TKoreSaldoMonat&(const TKoreSaldoSchluessel&)>& zeile,
+                        const std::function<void(TKoreSaldoMonat&)>& fertig);
+// A new row of the key with all amounts zero.
+void KoreSaldoZeileNeu(TKoreSaldoMonat& row, const TKoreSaldoSchluessel& schluessel);
