@@ -178,9 +178,12 @@ TEST(ComServer, RegistrationWritesTheActivationEntryAndUnregistrationRemovesIt)
     // Both proxy starts ran detached; wait for their lines.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10000 && qktest::readAll(tmp.file(QStringLiteral("prog/fernox.log"))).count('\n') < 2)
+    // The log appears only when the first start has written its line.
+    const QString log = tmp.file(QStringLiteral("prog/fernox.log"));
+    const auto geschrieben = [&] { return QFileInfo::exists(log) ? qktest::readAll(log).count('\n') : 0; };
+    while (t.elapsed() < 10000 && geschrieben() < 2)
         QThread::msleep(50);
-    QStringList lines = QString::fromUtf8(qktest::readAll(tmp.file(QStringLiteral("prog/fernox.log")))).split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(qktest::readAll(log)).split(u'\n', Qt::SkipEmptyParts);
     lines.sort();
     EXPECT_EQ(lines, (QStringList {"-regserver", "-unregserver"}));
 
