@@ -19,6 +19,7 @@
 
 class TJournalHeader;
 class TJournalZeile;
+class TKonto;
 class TKontoBewegung;
 
 // The findings of a journal check: level 5 start and end notes, 7 the findings of one entry or of
@@ -119,6 +120,24 @@ public:
     // Every address's customer and vendor flags from its customer and vendor records that are
     // not deleted; an address is saved only when a flag changes. The number of addresses changed.
     static int IstKundeIstLieferantUdpate();
+
+    // ---- opening balances
+    // The personal opening-balance account (the collective account of the area, or the one the
+    // year's first movement went to) of a customer's or vendor's year balances, in every year
+    // from oneBJ on (none: all years); a missing home-currency record is inserted with zeros.
+    static void PersEBKontoEinrichten(TKonto& kto, TBaseBuchungsjahr* oneBJ, bool nurStammdaten);
+    // The same for every customer and vendor account.
+    static void InitPersEBKonto(TBaseBuchungsjahr* oneBJ, bool nurStammdaten);
+    // Recomputes every opening balance (only from the year of the last journal entry on with
+    // nurLetztesBJ), all of it in one transaction: a failure leaves every balance as it was.
+    static void intEBNeuRechnen(bool nurLetztesBJ);
+    void EBNeuRechnen(bool mitKorr);
+    // An earliest fiscal year without dates hands its entries and user settings to the next
+    // year and goes; without a next year it stays.
+    static void loescheFirstNullBJ();
+    // A customer's or vendor's main movement and its collective-account twin carry the same net
+    // and VAT amounts and amount type; with mitKorr the twin is mended. Always true.
+    bool PruefeKBSammelIstPersBetrag(bool mitKorr, TKontoBewegung& KB);
 
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);

@@ -383,6 +383,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Journal", u"Perssam Buchung bei Sachkonto löschen...", u"miPerssamBuchungbeiSachkontoloeschen", mfVersteckt},
     {u"Intern|Journal", u"suche saldendif und export", u"misuchesaldendifundexport", mfVersteckt},
     {u"Intern|Journal", u"SaldoJahr mit SaldoMonat prüfen", u"miSaldoJahrmitSaldoMonatprfen", mfVersteckt},
+    {u"Intern|Journal", u"eb_neurechnen", u"ebneurechnen1", mfVersteckt},
+    {u"Intern|Journal", u"PersoneneEBKonto initialisieren", u"miPersoneneEBKontoinitialisieren", mfVersteckt},
     {u"Intern|korrekturprogramme", u"JZ ohne JH", u"miJZohneJH", mfVersteckt},
     {u"Intern|korrekturprogramme", u"Buchung in falschem BJ", u"miBuchunginfalschemBJ", mfVersteckt},
     {u"Intern|korrekturprogramme", u"kb ohne jz", u"mikbohnejz", mfVersteckt},
