@@ -64,7 +64,7 @@ TfmPerssammZuordnen::TfmPerssammZuordnen(QWidget* owner) : TFormBaseDetail(owner
         c->setVisible(InternerAdmin);
         haupt->addWidget(c);
     }
-    OkAbbrechenAnfuegen(this, haupt);
+    nbOk = OkAbbrechenAnfuegen(this, haupt).nbOk;
     SetMode(dmChange);
     activeControls->activeAtChange = edBjVon;
     // Both fields start with the newest fiscal year.
@@ -112,7 +112,7 @@ void TfmPerssammZuordnen::Save()
     const bool nurBetraege = InternerAdmin && cbNurBetraege->isChecked();
     const bool ausJahressalden = InternerAdmin && cbSammelkontenAusJahressalden->isChecked();
     FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("Personensammelkonten neu zuordnen..."), [&] {
-        ProtokollLogMeldung(s.ProtokollZeile);
+        ProtokollLogMeldung(s.ProtokollZeile, ProtokollStufeHoeher);
         DMandantConvert::PersonensammelkontenPruefen(*fVon, nurBetraege, fBis.get(), ausJahressalden);
     });
 }

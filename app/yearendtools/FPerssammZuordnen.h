@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class QPushButton;
 class TBuchungsjahr;
 class TMkSpeedEdit;
 
@@ -28,6 +29,7 @@ public:
     // Only for the maker's service staff (internal-administrator mode).
     QCheckBox* cbNurBetraege = nullptr;
     QCheckBox* cbSammelkontenAusJahressalden = nullptr;
+    QPushButton* nbOk = nullptr;
 
     // The menu command "&Personensammelkonto neu zuordnen ...".
     static void Installieren();

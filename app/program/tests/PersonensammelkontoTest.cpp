@@ -19,6 +19,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
 
 using namespace erstermonat;
 
@@ -28,6 +29,12 @@ TKonto* kontoZuNr(const QString& nr)
 {
     TKonto* k = KontoWoPB(nr);
     return k && k->LKtonr().trimmed() == nr ? k : nullptr;
+}
+
+int32_t kontoIDZuNr(const QString& nr)
+{
+    TKonto* k = kontoZuNr(nr);
+    return k ? int32_t(k->fID) : 0;
 }
 
 Currency betragDer(const TBaseKontoBewegung& b)
@@ -121,9 +128,10 @@ protected:
     {
         TKonto* k = kontoZuNr(kunde);
         ASSERT_NE(k, nullptr);
+        const int32_t adresse = k->fKunde_Adresse_ID;
         TBaseKunde kd;
         kd.GetPB()->SetStatusFilter({4});
-        kd.SetKeyAdresseID(k->fKunde_Adresse_ID);
+        kd.SetKeyAdresseID(adresse);
         kd.GetPB()->Curr();
         ASSERT_EQ(kd.GetPB()->status(), 0);
         TBereich b;
@@ -154,7 +162,9 @@ protected:
             if (nurBetraege)
                 d->cbNurBetraege->setChecked(true);
             ui.services.ExpectMessage(QStringLiteral("„Personensammelkonto neu zuordnen“ ändert oder löscht gebuchte Daten."), mrNo);
-            QTest::keyClick(d, Qt::Key_F12);
+            // the run's protocol is offered afterwards
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+            QTest::mouseClick(d->nbOk, Qt::LeftButton);
         });
         angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Hilfsprogramme"), QStringLiteral("&Personensammelkonto neu zuordnen ...")});
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
@@ -164,11 +174,11 @@ protected:
 TEST_P(Personensammelkonto, TheCompanionsGoOverToTheAreasNewCollectiveAccountAndBothBalancesFollow)
 {
     EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
-                  TKonto* k = kontoZuNr(kunde);
-                  TKonto* alt = kontoZuNr(QString::fromLatin1(m().forderungen));
-                  ASSERT_NE(k, nullptr);
-                  ASSERT_NE(alt, nullptr);
-                  const int32_t kundeID = k->fID, altID = alt->fID;
+                  // (the account cache's answer holds only until the next look-up)
+                  const int32_t kundeID = kontoIDZuNr(kunde);
+                  const int32_t altID = kontoIDZuNr(QString::fromLatin1(m().forderungen));
+                  ASSERT_NE(kundeID, 0);
+                  ASSERT_NE(altID, 0);
                   TKonto* neu = freiesSammelkonto(QString::fromLatin1(m().forderungen));
                   ASSERT_NE(neu, nullptr) << "no free G/L account to take the customers over";
                   const int32_t neuID = neu->fID, neuSach = neu->fSachkonto_ID;
@@ -208,11 +218,11 @@ TEST_P(Personensammelkonto, OnlyAmountsMendsAPlantedAmountDifferenceAndLeavesThe
     const auto intern = qScopeGuard([] { InternerAdmin = false; });
     EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
                   InternerAdmin = true;
-                  TKonto* k = kontoZuNr(kunde);
-                  TKonto* alt = kontoZuNr(QString::fromLatin1(m().forderungen));
-                  ASSERT_NE(k, nullptr);
-                  ASSERT_NE(alt, nullptr);
-                  const int32_t kundeID = k->fID, altID = alt->fID;
+                  // (the account cache's answer holds only until the next look-up)
+                  const int32_t kundeID = kontoIDZuNr(kunde);
+                  const int32_t altID = kontoIDZuNr(QString::fromLatin1(m().forderungen));
+                  ASSERT_NE(kundeID, 0);
+                  ASSERT_NE(altID, 0);
                   const Currency kundeSumme = bewegungssumme(kundeID, btHaupt);
                   const auto ids = begleiter(kundeID);
                   ASSERT_FALSE(ids.empty());
@@ -230,8 +240,8 @@ TEST_P(Personensammelkonto, OnlyAmountsMendsAPlantedAmountDifferenceAndLeavesThe
                   // the area points elsewhere: "nur beträge" must not follow it
                   TKonto* neu = freiesSammelkonto(QString::fromLatin1(m().forderungen));
                   ASSERT_NE(neu, nullptr);
-                  ASSERT_NO_FATAL_FAILURE(bereichUmstellen(neu->fSachkonto_ID));
-                  const int32_t neuID = neu->fID;
+                  const int32_t neuID = neu->fID, neuSach = neu->fSachkonto_ID;
+                  ASSERT_NO_FATAL_FAILURE(bereichUmstellen(neuSach));
 
                   zuordnen(main, true);
 
