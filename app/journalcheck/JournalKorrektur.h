@@ -139,6 +139,15 @@ public:
     // and VAT amounts and amount type; with mitKorr the twin is mended. Always true.
     bool PruefeKBSammelIstPersBetrag(bool mitKorr, TKontoBewegung& KB);
 
+    // ---- open items
+    // An open-item movement whose transfer link points at itself hands the link to its partner
+    // among the next six movements (same second account movement, neither exchange difference
+    // nor overpayment); without one it is only named in the log.
+    static void OPUmbuchungIDgleichID();
+    // An account movement whose open-item movements hold more than it brings (by over 1.00 in
+    // euro) loses the open-item movements that are copies of another one.
+    static void KontobewMitDoppeltemOP();
+
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);
     static void CheckBelegarchiv();

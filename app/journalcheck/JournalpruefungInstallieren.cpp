@@ -71,6 +71,12 @@ void Installieren()
     befehle.insert(QStringLiteral("ebneurechnen1"), [](TfmMainFibu* main) {
         reparaturAusfuehren(main, QStringLiteral("eb_neurechnen"), [] { TJournalKorrektur::intEBNeuRechnen(false); });
     });
+    befehle.insert(QStringLiteral("miOPBUmbuchung"), [](TfmMainFibu* main) {
+        reparaturAusfuehren(main, QStringLiteral("OPB Umbuchung -1"), [] { TJournalKorrektur::OPUmbuchungIDgleichID(); });
+    });
+    befehle.insert(QStringLiteral("miDoppelteOP"), [](TfmMainFibu* main) {
+        reparaturAusfuehren(main, QStringLiteral("Doppelte OP"), [] { TJournalKorrektur::KontobewMitDoppeltemOP(); });
+    });
     befehle.insert(QStringLiteral("miPersoneneEBKontoinitialisieren"), [](TfmMainFibu* main) {
         reparaturAusfuehren(main, QStringLiteral("PersoneneEBKonto initialisieren"),
                             [] { TJournalKorrektur::InitPersEBKonto(nullptr, false); });

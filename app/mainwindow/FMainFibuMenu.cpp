@@ -363,6 +363,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
     {u"Intern|op", u"op autoeuro", u"miInternOPAutoEuro", mfVersteckt},
     {u"Intern|op", u"Fehlende OP", u"miFehlendeOP", mfVersteckt},
+    {u"Intern|op", u"OPB Umbuchung -1", u"miOPBUmbuchung", mfVersteckt},
+    {u"Intern|op", u"Doppelte OP", u"miDoppelteOP", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"EuroKorr", u"miInternEuroKorr", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"&Journal Fehlersuche...", u"JHStatistik1", mfVersteckt},
     {u"Intern|korrekturprogramme3", u"Kursdiff * -1", u"miInternKursdiffMal1", mfVersteckt},

@@ -2871,6 +2871,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miSaldoohneKonto", "Information: Salden werden neu berechnet!!!"},
     {"JHStatistik1", "Modal: fmJHStatistic"},
     {"miFehlendeOP", "Modal: fmFehlendeOP"},
+    {"miOPBUmbuchung", "Bestätigen: „OPB Umbuchung -1“ ändert oder löscht gebuchte Daten."},
+    {"miDoppelteOP", "Bestätigen: „Doppelte OP“ ändert oder löscht gebuchte Daten."},
     {"miSaldoJahrmitSaldoMonatprfen", "Box: "},
     {"ebneurechnen1", "Bestätigen: „eb_neurechnen“ ändert oder löscht gebuchte Daten."},
     {"miPersoneneEBKontoinitialisieren", "Bestätigen: „PersoneneEBKonto initialisieren“ ändert oder löscht gebuchte Daten."},
