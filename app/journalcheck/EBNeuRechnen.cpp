@@ -108,15 +108,20 @@ int32_t erstesBereich(bool fuerKunde)
     return int32_t(b.fID);
 }
 
-// Gives a customer or vendor without area the first area of its kind; false when there is none.
+// Gives a customer or vendor without area the first area of its kind (written only with
+// schreiben); false when there is none.
 template <class R>
-bool bereichSicherstellen(R& partner, bool fuerKunde)
+bool bereichSicherstellen(R& partner, bool fuerKunde, bool schreiben)
 {
     if (partner.fBereich_ID != 0)
         return true;
     const int32_t bereich = erstesBereich(fuerKunde);
     if (bereich == 0)
         return false;
+    if (!schreiben) {
+        partner.fBereich_ID = bereich;
+        return true;
+    }
     RunInTransaction([&] {
         partner.fBereich_ID = bereich;
         partner.noBereichCheck = true;
@@ -133,14 +138,14 @@ bool bereichSicherstellen(R& partner, bool fuerKunde)
 }
 
 // The area of a customer's or vendor's account, given one first when it has none; 0 without.
-int32_t bereichDesPersonenkontos(TKonto& kto)
+int32_t bereichDesPersonenkontos(TKonto& kto, bool schreiben)
 {
     if (kto.LKontoart_Nr() == kaKundenkonto) {
         TKunde k;
         k.GetPB()->SetStatusFilter({4});
         k.SetKeyAdresseID(kto.fKunde_Adresse_ID);
         k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0 || !bereichSicherstellen(k, true))
+        if (k.GetPB()->status() != 0 || !bereichSicherstellen(k, true, schreiben))
             return 0;
         return int32_t(k.fBereich_ID);
     }
@@ -149,7 +154,7 @@ int32_t bereichDesPersonenkontos(TKonto& kto)
         l.GetPB()->SetStatusFilter({4});
         l.SetKeyAdresseID(kto.fLieferant_Adresse_ID);
         l.GetPB()->Curr();
-        if (l.GetPB()->status() != 0 || !bereichSicherstellen(l, false))
+        if (l.GetPB()->status() != 0 || !bereichSicherstellen(l, false, schreiben))
             return 0;
         return int32_t(l.fBereich_ID);
     }
@@ -236,10 +241,10 @@ void TJournalKorrektur::InitOnePersEBKonto(TBaseKonto* kto, TBaseBuchungsjahr* o
         }
 }
 
-void TJournalKorrektur::PersEBKontoEinrichten(TKonto& kto, TBaseBuchungsjahr* oneBJ, bool nurStammdaten)
+void TJournalKorrektur::PersEBKontoEinrichten(TKonto& kto, TBaseBuchungsjahr* oneBJ, bool nurStammdaten, bool bereichSchreiben)
 {
     const TSaldenDatenScope saldenDaten(true);
-    const int32_t bereichID = bereichDesPersonenkontos(kto);
+    const int32_t bereichID = bereichDesPersonenkontos(kto, bereichSchreiben);
     if (bereichID == 0)
         return;
     TBaseBereich bereich;

@@ -125,7 +125,9 @@ public:
     // The personal opening-balance account (the collective account of the area, or the one the
     // year's first movement went to) of a customer's or vendor's year balances, in every year
     // from oneBJ on (none: all years); a missing home-currency record is inserted with zeros.
-    static void PersEBKontoEinrichten(TKonto& kto, TBaseBuchungsjahr* oneBJ, bool nurStammdaten);
+    // bereichSchreiben false: a customer or vendor without area is being written by the caller
+    // right now; it is left to that write, the first area of its kind only names the account.
+    static void PersEBKontoEinrichten(TKonto& kto, TBaseBuchungsjahr* oneBJ, bool nurStammdaten, bool bereichSchreiben = true);
     // The same for every customer and vendor account.
     static void InitPersEBKonto(TBaseBuchungsjahr* oneBJ, bool nurStammdaten);
     // Recomputes every opening balance (only from the year of the last journal entry on with

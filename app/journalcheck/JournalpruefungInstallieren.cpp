@@ -57,8 +57,9 @@ void Installieren()
     };
     BuchungsjahrCheckNeueSammelkonten = [] { JournalKorrekturService().CheckNeueSammelkonten(nullptr); };
     // A customer or vendor written while its stored record has no area: its account's
-    // opening-balance data are set up, without a collective-account check.
-    PersonenkontoOhneBereichAktualisiert = [](TKonto& konto) { JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false); };
+    // opening-balance data are set up, without a collective-account check; the record being
+    // written is left to its writer.
+    PersonenkontoOhneBereichAktualisiert = [](TKonto& konto) { TJournalKorrektur::PersEBKontoEinrichten(konto, nullptr, false, false); };
     // The opening balances of the balance recomputation, the fiscal-year tasks and the imports.
     TSaldenWartung::LoescheFirstNullBJ = [] { TJournalKorrektur::loescheFirstNullBJ(); };
     TSaldenWartung::EBNeuRechnen = [] { TJournalKorrektur::intEBNeuRechnen(false); };

@@ -8,8 +8,10 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/journalcheck/JournalKorrektur.h"
+#include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/InTransaction.h"
@@ -254,6 +256,68 @@ TEST_P(EBNeuRechnen, ARunThatFailsHalfWayLeavesEveryYearBalanceAsItWas)
         const auto it = nachher.find(id);
         ASSERT_NE(it, nachher.end());
         EXPECT_TRUE(it->second == zeile);
+    }
+}
+
+// A new fiscal year checks the collective accounts of every area first: an area without one,
+// and one whose collective account is an ordinary G/L account that already has postings, refuse
+// the year with their messages; the year is not inserted.
+TEST_P(EBNeuRechnen, ANewFiscalYearIsRefusedWhileAnAreaLacksAUsableCollectiveAccount)
+{
+    struct TFall {
+        const char* name;
+        bool ohneSammelkonto;
+        const char* anfang;
+        const char* ende;
+    };
+    const TFall faelle[] = {{"no collective account", true, "Sammelkonto  in ", " fehlt!"},
+                            {"the bank as collective account", false, "Für das neue Sammelkonto (",
+                             " dürfen keine Buchungen vorhanden sein!"}};
+    std::vector<std::pair<QString, int16_t>> ergebnis;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu&) {
+                  TKonto* k = KontoWoPB(kunde);
+                  ASSERT_NE(k, nullptr);
+                  const int32_t adresse = k->fKunde_Adresse_ID;
+                  TKonto* bank = KontoWoPB(QString::fromLatin1(m().bank));
+                  ASSERT_NE(bank, nullptr);
+                  const int32_t bankSach = bank->fSachkonto_ID;
+                  TBaseKunde kd;
+                  kd.GetPB()->SetStatusFilter({4});
+                  kd.SetKeyAdresseID(adresse);
+                  kd.GetPB()->Curr();
+                  ASSERT_EQ(kd.GetPB()->status(), 0);
+                  for (const TFall& f : faelle) {
+                      TBaseBereich b;
+                      b.GetPB()->SetStatusFilter({4});
+                      b.SetKeyID(kd.fBereich_ID);
+                      b.GetPB()->Curr();
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                      BeginTransaction();
+                      b.fSammelkonto_ID = f.ohneSammelkonto ? 0 : bankSach;
+                      b.GetPB()->Update();
+                      EndTransaction();
+                      QString meldung;
+                      try {
+                          jahrAnlegen(2027);
+                      } catch (const Exception& e) {
+                          meldung = e.Message();
+                      }
+                      AbortAnyTransaction();
+                      TBaseBuchungsjahr bj;
+                      bj.GetPB()->SetStatusFilter({4});
+                      bj.SetKeyBuchungsjahr(TDateTime::EncodeDate(2027, 12, 31));
+                      bj.GetPB()->Curr();
+                      ergebnis.emplace_back(meldung, bj.GetPB()->status());
+                  }
+              }),
+              0);
+    ASSERT_EQ(ergebnis.size(), std::size(faelle));
+    for (size_t i = 0; i < ergebnis.size(); ++i) {
+        SCOPED_TRACE(faelle[i].name);
+        const QString& meldung = ergebnis[i].first;
+        EXPECT_TRUE(meldung.startsWith(QString::fromUtf8(faelle[i].anfang))) << meldung.toStdString();
+        EXPECT_TRUE(meldung.endsWith(QString::fromUtf8(faelle[i].ende))) << meldung.toStdString();
+        EXPECT_NE(ergebnis[i].second, 0) << "the year was inserted";
     }
 }
 
