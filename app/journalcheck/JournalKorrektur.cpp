@@ -130,18 +130,6 @@ void fortschritt(int64_t pos, const QString& text) { WaitIndicator().InfoLazy(te
 TJournalKorrektur::TJournalKorrektur() = default;
 TJournalKorrektur::~TJournalKorrektur() = default;
 
-void TJournalKorrektur::InitOnePersEBKonto(TBaseKonto*, TBaseBuchungsjahr*, bool)
-{
-    ProtokollLogMeldung(QStringLiteral("Das Einrichten der Personen-EB-Konten ist in dieser Version noch nicht verfügbar."),
-                        ProtokollStufeStandard);
-}
-
-void TJournalKorrektur::CheckNeueSammelkonten(TBaseBereich*)
-{
-    ProtokollLogMeldung(QStringLiteral("Die Prüfung der Sammelkonten ist in dieser Version noch nicht verfügbar."),
-                        ProtokollStufeStandard);
-}
-
 void TJournalKorrektur::BucheEbNichtNullBeiEuroumstellung() { ::BucheEbNichtNullBeiEuroumstellung(0); }
 
 void TJournalKorrektur::DoDMandantConvert2(bool)

@@ -20,6 +20,7 @@
 class TBaseBuchungsjahr;
 class TJournalHeader;
 class TJournalZeile;
+class TKonto;
 class TKontoBewegung;
 
 // The findings of a journal check: level 5 start and end notes, 7 the findings of one entry or of
@@ -180,6 +181,34 @@ public:
     // existing file is replaced; a failing write raises).
     static QString AfaKategorieDatei();
     static void AfaKategorieListeSchreiben(const QString& liste);
+    // ---- opening balances
+    // The personal opening-balance account (the collective account of the area, or the one the
+    // year's first movement went to) of a customer's or vendor's year balances, in every year
+    // from oneBJ on (none: all years); a missing home-currency record is inserted with zeros.
+    // bereichSchreiben false: a customer or vendor without area is being written by the caller
+    // right now; it is left to that write, the first area of its kind only names the account.
+    static void PersEBKontoEinrichten(TKonto& kto, TBaseBuchungsjahr* oneBJ, bool nurStammdaten, bool bereichSchreiben = true);
+    // The same for every customer and vendor account.
+    static void InitPersEBKonto(TBaseBuchungsjahr* oneBJ, bool nurStammdaten);
+    // Recomputes every opening balance (only from the year of the last journal entry on with
+    // nurLetztesBJ), all of it in one transaction: a failure leaves every balance as it was.
+    static void intEBNeuRechnen(bool nurLetztesBJ);
+    void EBNeuRechnen(bool mitKorr);
+    // An earliest fiscal year without dates hands its entries and user settings to the next
+    // year and goes; without a next year it stays.
+    static void loescheFirstNullBJ();
+    // A customer's or vendor's main movement and its collective-account twin carry the same net
+    // and VAT amounts and amount type; with mitKorr the twin is mended. Always true.
+    bool PruefeKBSammelIstPersBetrag(bool mitKorr, TKontoBewegung& KB);
+
+    // ---- open items
+    // An open-item movement whose transfer link points at itself hands the link to its partner
+    // among the next six movements (same second account movement, neither exchange difference
+    // nor overpayment); without one it is only named in the log.
+    static void OPUmbuchungIDgleichID();
+    // An account movement whose open-item movements hold more than it brings (by over 1.00 in
+    // euro) loses the open-item movements that are copies of another one.
+    static void KontobewMitDoppeltemOP();
 
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);

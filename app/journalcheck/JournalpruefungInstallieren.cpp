@@ -4,10 +4,16 @@
 #include "app/journalcheck/FJHStatistic.h"
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/SicherungsPflicht.h"
+#include "app/settlement/SaldenNeuBerechnen.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlPersonenkonto.h"
+#include "datamodel/records/LiesID.h"
 #include "platform/WaitIndicator.h"
 
 #include <functional>
@@ -18,8 +24,8 @@ namespace Journalpruefung {
 
 namespace {
 
-// A repair of the menu: the backup question first, then the routine under the wait indicator,
-// its count into the protocol.
+// A repair of the menu: the backup question first, then the routine under the wait window; the
+// records it changed (or, for a routine that counts none, its end) or its error go to the protocol.
 void reparatur(TfmMainFibu* main, const QString& werkzeug, const QString& warten, const std::function<int()>& routine)
 {
     const TSicherungsErgebnis s = SicherungVorLauf(main, werkzeug);
@@ -27,19 +33,72 @@ void reparatur(TfmMainFibu* main, const QString& werkzeug, const QString& warten
         return;
     ProtokollLogMeldung(s.ProtokollZeile, ProtokollStufeHoeher);
     int n = 0;
-    {
+    try {
         TWaitScope scope;
-        WaitIndicator().Init(-1, -1, warten);
+        if (!warten.isEmpty())
+            WaitIndicator().Init(-1, -1, warten);
         n = routine();
+    } catch (const Exception& e) {
+        ProtokollLogMeldung(werkzeug + QStringLiteral(": ") + e.Message(), ProtokollStufeHoeher);
+        UiServices().MessageDlg(e.Message(), mtError, mbOKOnly, 0);
+        return;
     }
-    ProtokollLogMeldung(werkzeug + QStringLiteral(": %1 Datensätze geändert.").arg(n), ProtokollStufeHoeher);
+    ProtokollLogMeldung(n < 0 ? werkzeug + QStringLiteral(" abgeschlossen.") : werkzeug + QStringLiteral(": %1 Datensätze geändert.").arg(n),
+                        ProtokollStufeHoeher);
 }
 
 } // namespace
 
 void Installieren()
 {
+    // A new customer or vendor account: its area's collective accounts are checked before the
+    // account's opening-balance data are set up.
+    KontoNeuesPersonenkonto = [](TKonto& konto, int32_t bereichID) {
+        TBaseBereich bereich;
+        bereich.SetKeyID(bereichID);
+        bereich.GetPB()->SetStatusFilter({4});
+        bereich.GetPB()->Get(5);
+        JournalKorrekturService().CheckNeueSammelkonten(bereich.GetPB()->status() == 0 ? &bereich : nullptr);
+        JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false);
+    };
+    BuchungsjahrCheckNeueSammelkonten = [] { JournalKorrekturService().CheckNeueSammelkonten(nullptr); };
+    // A customer or vendor written while its stored record has no area: its account's
+    // opening-balance data are set up, without a collective-account check; the record being
+    // written is left to its writer.
+    PersonenkontoOhneBereichAktualisiert = [](TKonto& konto) { TJournalKorrektur::PersEBKontoEinrichten(konto, nullptr, false, false); };
+    // The opening balances of the balance recomputation, the fiscal-year tasks and the imports.
+    TSaldenWartung::LoescheFirstNullBJ = [] { TJournalKorrektur::loescheFirstNullBJ(); };
+    TSaldenWartung::EBNeuRechnen = [] { TJournalKorrektur::intEBNeuRechnen(false); };
+    TBJWartung::PersonenSammelEBInit = [](int32_t bjID) {
+        TBuchungsjahr bj;
+        const bool da = bjID != 0 && LiesID(bj, bjID);
+        TJournalKorrektur::InitPersEBKonto(da ? &bj : nullptr, false);
+    };
     auto& befehle = FMainFibuModulBefehle();
+    befehle.insert(QStringLiteral("ebneurechnen1"), [](TfmMainFibu* main) {
+        reparatur(main, QStringLiteral("eb_neurechnen"), QString(), [] {
+            TJournalKorrektur::intEBNeuRechnen(false);
+            return -1;
+        });
+    });
+    befehle.insert(QStringLiteral("miOPBUmbuchung"), [](TfmMainFibu* main) {
+        reparatur(main, QStringLiteral("OPB Umbuchung -1"), QString(), [] {
+            TJournalKorrektur::OPUmbuchungIDgleichID();
+            return -1;
+        });
+    });
+    befehle.insert(QStringLiteral("miDoppelteOP"), [](TfmMainFibu* main) {
+        reparatur(main, QStringLiteral("Doppelte OP"), QString(), [] {
+            TJournalKorrektur::KontobewMitDoppeltemOP();
+            return -1;
+        });
+    });
+    befehle.insert(QStringLiteral("miPersoneneEBKontoinitialisieren"), [](TfmMainFibu* main) {
+        reparatur(main, QStringLiteral("PersoneneEBKonto initialisieren"), QString(), [] {
+            TJournalKorrektur::InitPersEBKonto(nullptr, false);
+            return -1;
+        });
+    });
     befehle.insert(QStringLiteral("JHStatistik1"), [](TfmMainFibu* main) { JHStatistikZeigen(main); });
     befehle.insert(QStringLiteral("miSaldoJahrmitSaldoMonatprfen"), [](TfmMainFibu*) { TJournalKorrektur::JahresSaldenPruefen(); });
     befehle.insert(QStringLiteral("miInternIstLieferantKundenachtragen"), [](TfmMainFibu* main) {
@@ -110,6 +169,16 @@ void Installieren()
         std::unique_ptr<TfmFehlendeOP> d(TFormBase::CreateForm<TfmFehlendeOP>(main));
         d->ShowModal();
     });
+}
+
+void Entfernen()
+{
+    KontoNeuesPersonenkonto = nullptr;
+    BuchungsjahrCheckNeueSammelkonten = nullptr;
+    PersonenkontoOhneBereichAktualisiert = nullptr;
+    TSaldenWartung::LoescheFirstNullBJ = nullptr;
+    TSaldenWartung::EBNeuRechnen = nullptr;
+    TBJWartung::PersonenSammelEBInit = nullptr;
 }
 
 } // namespace Journalpruefung

@@ -359,16 +359,10 @@ void standardLieferartenNachholen()
 }
 
 // The journal correction (app/journalcheck): the crashed bookings and the locked booking
-// activity at the client opening, its check runs and repairs. The personal opening-balance
-// accounts and the collective-account check belong to a later part; until it comes their calls
-// say so in the protocol.
+// activity at the client opening, its check runs and repairs, the personal opening-balance
+// accounts and the collective-account check.
 class TProgrammJournalKorrektur : public TJournalKorrektur {
 public:
-    void InitOnePersEBKonto(TBaseKonto*, TBaseBuchungsjahr*, bool) override
-    {
-        spaeterMelden(QStringLiteral("Das Einrichten der Personen-EB-Konten"));
-    }
-    void CheckNeueSammelkonten(TBaseBereich*) override { spaeterMelden(QStringLiteral("Die Prüfung der Sammelkonten")); }
     // The numbered one-time corrections of older versions' data are not part of this version: a
     // client whose counters lag behind says so in the protocol and keeps its counters for them.
     void DoDMandantConvert2(bool alle) override
@@ -490,20 +484,6 @@ void aufgabenRegistrieren()
 // refusal that its work is not available yet.
 void spaeterInstallieren()
 {
-    // A new customer or vendor account: its area's collective accounts are checked before the
-    // account's opening-balance data are set up.
-    KontoNeuesPersonenkonto = [](TKonto& konto, int32_t bereichID) {
-        TBaseBereich bereich;
-        bereich.SetKeyID(bereichID);
-        bereich.GetPB()->SetStatusFilter({4});
-        bereich.GetPB()->Get(5);
-        JournalKorrekturService().CheckNeueSammelkonten(bereich.GetPB()->status() == 0 ? &bereich : nullptr);
-        JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false);
-    };
-    BuchungsjahrCheckNeueSammelkonten = [] { JournalKorrekturService().CheckNeueSammelkonten(nullptr); };
-    // A customer or vendor written while its stored record has no area: its account's
-    // opening-balance data are set up, without a collective-account check.
-    PersonenkontoOhneBereichAktualisiert = [](TKonto& konto) { JournalKorrekturService().InitOnePersEBKonto(&konto, nullptr, false); };
     // A named action handed over by another start of the program runs as the command line's does,
     // with the rights of the user of this session, and only after that user agreed when it
     // changes data: the hand-over itself proves nobody.
@@ -1339,9 +1319,8 @@ void Entfernen()
     SetOPZusKontoGliederung(nullptr);
     BuchungsjahrAddAfterTransaction = nullptr;
     UnregisterBuchungsjahrSaver();
-    KontoNeuesPersonenkonto = nullptr;
-    PersonenkontoOhneBereichAktualisiert = nullptr;
-    BuchungsjahrCheckNeueSammelkonten = nullptr;
+    // the journal check's hooks (app/journalcheck)
+    Journalpruefung::Entfernen();
     CostTools::Entfernen();
     Kore::Entfernen();
     TfmKundeB::Kontobewegungen() = nullptr;
@@ -1530,6 +1509,13 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(TfmKundeB::Kontobewegungen()),
         QK_VERDRAHTET(TfmKontoBewegungB::AdresseStammdaten()),
         QK_VERDRAHTET(TBJWartung::AbgrenzungNachbuchen),
+        // the journal check's opening balances and collective accounts (app/journalcheck)
+        QK_VERDRAHTET(KontoNeuesPersonenkonto),
+        QK_VERDRAHTET(PersonenkontoOhneBereichAktualisiert),
+        QK_VERDRAHTET(BuchungsjahrCheckNeueSammelkonten),
+        QK_VERDRAHTET(TSaldenWartung::EBNeuRechnen),
+        QK_VERDRAHTET(TSaldenWartung::LoescheFirstNullBJ),
+        QK_VERDRAHTET(TBJWartung::PersonenSammelEBInit),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKostenerfassungBerechnen"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miKostenrechnungKostenerfassungBerechnen")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miKostenrechnungKostenerfassungUmlegenKstKst"),
@@ -1653,25 +1639,9 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(TfmDruckenD::EmpfaengerBrowse()),
         QK_VERDRAHTET(TfmDruckenD::AnsprechpartnerBrowse()),
         // later parts, answered "not available yet"
-        spaeter(QStringLiteral("KontoNeuesPersonenkonto"), [] { return bool(KontoNeuesPersonenkonto); },
-                [] {
-                    return meldungVon([] {
-                        TKonto konto;
-                        KontoNeuesPersonenkonto(konto, 0);
-                    });
-                }),
-        spaeter(QStringLiteral("PersonenkontoOhneBereichAktualisiert"), [] { return bool(PersonenkontoOhneBereichAktualisiert); },
-                [] {
-                    return meldungVon([] {
-                        TKonto konto;
-                        PersonenkontoOhneBereichAktualisiert(konto);
-                    });
-                }),
         spaeter(QStringLiteral("FMainFibuInit::MandantInitHooks().NichtVerfuegbar"),
                 [] { return bool(FMainFibuInit::MandantInitHooks().NichtVerfuegbar); },
                 [] { return meldungVon([] { FMainFibuInit::MandantInitHooks().NichtVerfuegbar(QStringLiteral("Der Import der Demonstrationsdaten")); }); }),
-        spaeter(QStringLiteral("BuchungsjahrCheckNeueSammelkonten"), [] { return bool(BuchungsjahrCheckNeueSammelkonten); },
-                [] { return meldungVon([] { BuchungsjahrCheckNeueSammelkonten(); }); }),
         QK_VERDRAHTET(ShellHooks().GuiAktionAusfuehren),
         // left to the data model's or the caller's answer until the later part installs its own
         QK_VERDRAHTET(KontoBewegungVorEntfernen),

@@ -2,6 +2,7 @@
 
 #include "app/yearendtools/FBelegnummernpruefung.h"
 #include "app/yearendtools/FFremdwaehrungsbewertung.h"
+#include "app/yearendtools/FPerssammZuordnen.h"
 #include "app/yearendtools/KBWaehrungUmrechnen.h"
 #include "app/yearendtools/MahnungRueckgaengig.h"
 #include "app/yearendtools/NullOPAusgleich.h"
@@ -36,6 +37,7 @@ void Installieren()
     befehle.insert(kSteuerkonto, [](TfmMainFibu* main) { KBWaehrungUmrechnen::MenueBefehl(main); });
     befehle.insert(kOPDiff, [](TfmMainFibu* main) { OPDiffTage::MenueBefehl(main); });
     befehle.insert(kBenford, [](TfmMainFibu* main) { TfmBelegnummernpruefung::Oeffnen(main, true); });
+    TfmPerssammZuordnen::Installieren();
 }
 
 void Entfernen()
@@ -49,6 +51,7 @@ void Entfernen()
     befehle.remove(kMahnung);
     befehle.remove(kSteuerkonto);
     befehle.remove(kOPDiff);
+    TfmPerssammZuordnen::Entfernen();
 }
 
 } // namespace JahresWerkzeuge

@@ -176,6 +176,8 @@ TEST_F(QuickDialog, TheCustomersFieldsAndTheMandateAreStoredAndTheOneTimeBoxIsRe
     b.Init();
     b.fCode = 3;
     b.fFuer_Kunde = true;
+    // every area names its collective account
+    b.fSammelkonto_ID = qktest::MandantTestDb::Insert<TBaseSachkonto>([](TBaseSachkonto& s) { s.SKtonr(QStringLiteral("2030")); })->fID;
     b.SBezeichnung(QStringLiteral("Export"));
     b.GetPB()->Insert();
     wien();

@@ -274,9 +274,12 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
     leer.SZessionstext(QStringLiteral("\r\n \t \r\n"));
     leer.GetPB()->Insert();
     ASSERT_EQ(leer.GetPB()->status(), 0);
+    // every area names its collective account
+    const int32_t sammel = qktest::MandantTestDb::Insert<TBaseSachkonto>([](TBaseSachkonto& s) { s.SKtonr(QStringLiteral("2030")); })->fID;
     for (int code : {5, 6, 7}) {
         TBaseBereich b;
         b.Init();
+        b.fSammelkonto_ID = sammel;
         b.fCode = code;
         b.fFuer_Kunde = true;
         b.fHausbank_ID = code == 5 ? int32_t(hb.fID) : code == 7 ? int32_t(leer.fID) : 0;
@@ -289,6 +292,7 @@ TEST_F(AdresseSeiten, TheFirstPagesKeepAreaBankBlocksAndLimits)
         b.Init();
         b.fCode = 5;
         b.fFuer_Kunde = false;
+        b.fSammelkonto_ID = sammel;
         b.SBezeichnung(QStringLiteral("Lieferanten Inland"));
         b.GetPB()->Insert();
         ASSERT_EQ(b.GetPB()->status(), 0);

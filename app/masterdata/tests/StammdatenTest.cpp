@@ -168,7 +168,12 @@ protected:
     static int32_t stammLieferantVorbild(int32_t bankNation, int32_t adresseNation = 0)
     {
         auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
-        const auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([](TBaseBereich& b) { b.fCode = 1; });
+        // every area names its collective account
+        const int32_t sammel = qktest::MandantTestDb::Insert<TBaseSachkonto>([](TBaseSachkonto& s) { s.SKtonr(QStringLiteral("3300")); })->fID;
+        const auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& b) {
+            b.fCode = 1;
+            b.fSammelkonto_ID = sammel;
+        });
         const auto zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) { z.fCode = 1; });
         const auto gruppe = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; });
         v->SLieferantBereich_ID(bereich->fID);

@@ -30,7 +30,9 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "app/exchange/definitions/FImportB.h"
 #include "app/services/AfterTransaction.h"
@@ -192,8 +194,10 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
         }
     }
     EXPECT_GT(verdrahtet, 40);
-    // (one fewer since "DeleteGeloeschte" removes the flagged master data itself)
-    EXPECT_GE(spaeter, 8);
+    // (one fewer since "DeleteGeloeschte" removes the flagged master data itself, three fewer
+    // since the journal check sets up the personal opening-balance accounts and checks the
+    // collective accounts itself)
+    EXPECT_GE(spaeter, 5);
     EXPECT_GT(leer, 0);
 }
 
@@ -957,27 +961,73 @@ TEST_F(Verdrahtung, TheErrorHandlerTracesEveryErrorForTheDeveloper)
 }
 
 // A new customer or vendor account of an area: the area's collective accounts are checked
-// first, then its opening-balance data are set up; both are told as not available yet.
+// first; an area without one refuses the account with its message before anything is set up.
 TEST_F(Verdrahtung, ANewPersonalAccountChecksTheCollectiveAccountsBeforeItsOpeningBalances)
 {
     Erzeugen();
     MandantOeffnen();
     ASSERT_TRUE(KontoNeuesPersonenkonto);
-    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    TBaseBereich b;
+    BeginTransaction();
+    b.Init();
+    b.fCode = 1;
+    b.fFuer_Kunde = true;
+    b.SBezeichnung(QStringLiteral("Inland"));
+    b.GetPB()->Insert();
+    EndTransaction();
+    ASSERT_NE(b.fID, 0);
     TKonto konto;
     konto.Init();
-    KontoNeuesPersonenkonto(konto, 1);
-    EXPECT_EQ(empfaenger.Texte(), (QStringList {Programm::NichtVerfuegbarText(QStringLiteral("Die Prüfung der Sammelkonten")),
-                                                Programm::NichtVerfuegbarText(QStringLiteral("Das Einrichten der Personen-EB-Konten"))}));
+    QString meldung;
+    try {
+        KontoNeuesPersonenkonto(konto, b.fID);
+    } catch (const Exception& e) {
+        meldung = e.Message();
+    }
+    TBereich gelesen;
+    gelesen.GetPB()->SetStatusFilter({4});
+    gelesen.SetKeyID(b.fID);
+    gelesen.GetPB()->Curr();
+    ASSERT_EQ(gelesen.GetPB()->status(), 0);
+    EXPECT_EQ(meldung, QStringLiteral("Sammelkonto  in ") + gelesen.IdText() + QStringLiteral(" fehlt!"));
+    // with a collective account the new account goes through
+    TBaseSachkonto sk;
+    BeginTransaction();
+    sk.Init();
+    sk.SKtonr(QStringLiteral("2000"));
+    sk.GetPB()->Insert();
+    b.fSammelkonto_ID = sk.fID;
+    b.GetPB()->Update();
+    EndTransaction();
+    EXPECT_NO_THROW(KontoNeuesPersonenkonto(konto, b.fID));
 }
 
 // A customer whose stored record has no area yet sets up its account's opening-balance data each
-// time it is written, without the collective-account check of a new account; told as not
-// available yet.
+// time it is written, without the collective-account check of a new account: its year balance
+// books against the collective account of the first customers' area, and the customer's own
+// write goes through.
 TEST_F(Verdrahtung, ACustomerWithoutAreaSetsUpItsAccountWhenItIsWritten)
 {
     Erzeugen();
     MandantOeffnen();
+    // the client's customers' area with its collective account, and a fiscal year
+    TBaseSachkonto sk;
+    TBaseBereich erstes;
+    TBuchungsjahr bj;
+    RunInTransaction([&] {
+        sk.Init();
+        sk.SKtonr(QStringLiteral("2000"));
+        sk.GetPB()->Insert();
+        erstes.Init();
+        erstes.fCode = 1;
+        erstes.fFuer_Kunde = true;
+        erstes.fSammelkonto_ID = sk.fID;
+        erstes.GetPB()->Insert();
+        bj.Init();
+        bj.SVon_Datum(TDateTime::EncodeDate(2026, 1, 1));
+        bj.SBis_Datum(TDateTime::EncodeDate(2026, 12, 31));
+        bj.GetPB()->Insert();
+    });
     TAdresse a;
     a.Init();
     a.SNummer(QStringLiteral("20009"));
@@ -1002,11 +1052,22 @@ TEST_F(Verdrahtung, ACustomerWithoutAreaSetsUpItsAccountWhenItIsWritten)
     k.GetPB()->Curr();
     ASSERT_EQ(k.GetPB()->status(), 0);
     ASSERT_NE(k.LKonto(), nullptr);
-    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    const int32_t kontoID = k.LKonto()->fID;
     k.SText_1(QStringLiteral("Stammkunde"));
-    k.GetPB()->Update();
+    RunInTransaction([&] { k.GetPB()->Update(); });
     ASSERT_EQ(k.GetPB()->status(), 0);
-    EXPECT_EQ(empfaenger.Texte(), QStringList {Programm::NichtVerfuegbarText(QStringLiteral("Das Einrichten der Personen-EB-Konten"))});
+    TBaseSaldoJahr s;
+    s.GetPB()->SetStatusFilter({4});
+    s.SetKeyNach_Jahr(bj.fID, kontoID, 0);
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0) << "the account's year balance was set up";
+    EXPECT_EQ(int32_t(s.fPers_EBKonto_ID), int32_t(sk.fID));
+    EXPECT_FALSE(bool(s.fEB_Automatisch)) << "the earliest year keeps its opening balance by hand";
+    TBaseKunde gespeichert;
+    gespeichert.GetPB()->SetStatusFilter({4});
+    gespeichert.SetKeyAdresseID(a.fID);
+    gespeichert.GetPB()->Curr();
+    EXPECT_EQ(gespeichert.LText_1().trimmed(), QStringLiteral("Stammkunde"));
 }
 
 // New clients are made from the installation's template client, and an installation that is a

@@ -887,7 +887,12 @@ TEST_F(Hausfinanzaemter, TheOfficeBecomesAVendorWithItsOwnBankAccountOnceItNames
     }
     {
         auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
-        const auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([](TBaseBereich& x) { x.fCode = 1; });
+        // every area names its collective account
+        const int32_t sammel = qktest::MandantTestDb::Insert<TBaseSachkonto>([](TBaseSachkonto& s) { s.SKtonr(QStringLiteral("3300")); })->fID;
+        const auto bereich = qktest::MandantTestDb::Insert<TBaseBereich>([&](TBaseBereich& x) {
+            x.fCode = 1;
+            x.fSammelkonto_ID = sammel;
+        });
         const auto zb = qktest::MandantTestDb::Insert<TBaseZahlungsbedingung>([](TBaseZahlungsbedingung& z) { z.fCode = 1; });
         const auto gruppe = qktest::MandantTestDb::Insert<TBaseMahnart>([](TBaseMahnart& m) { m.fCode = 1; });
         v->SLieferantBereich_ID(bereich->fID);
