@@ -6,6 +6,7 @@
 // without a byte written, mended by the repair, and a second check finds nothing.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/Rohdaten.h"
 
 #include "app/journalcheck/FFehlendeOP.h"
 #include "app/journalcheck/FJHStatistic.h"
@@ -18,8 +19,6 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlOP.h"
 
-#include <QtCore/QCryptographicHash>
-#include <QtCore/QDirIterator>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -27,26 +26,9 @@
 #include <map>
 
 using namespace erstermonat;
+using namespace rohdaten;
 
 namespace {
-
-// Every file of the client folder with the digest of its content.
-std::map<QString, QByteArray> dateiStand(const QString& ordner)
-{
-    std::map<QString, QByteArray> stand;
-    QDirIterator it(ordner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString datei = it.next();
-        // The shared-memory index of the write-ahead log changes with every reader; it holds no data.
-        if (datei.endsWith(QStringLiteral("-shm")))
-            continue;
-        QFile f(datei);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        stand[QDir(ordner).relativeFilePath(datei)] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
-    return stand;
-}
 
 QStringList geaendert(const std::map<QString, QByteArray>& vorher, const std::map<QString, QByteArray>& nachher)
 {
@@ -60,24 +42,6 @@ QStringList geaendert(const std::map<QString, QByteArray>& vorher, const std::ma
         if (!nachher.count(datei))
             d << datei + QStringLiteral(" (fehlt)");
     return d;
-}
-
-template <class R>
-bool liesRoh(R& r, int32_t id)
-{
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.SetKeyID(id);
-    r.GetPB()->Curr();
-    return r.GetPB()->status() == 0;
-}
-
-// Writes a record as a fault would: straight into its table, without the data model's upkeep.
-template <class R, class F>
-void roh(R& r, F&& aendern)
-{
-    BeginTransaction();
-    aendern(r);
-    EndTransaction();
 }
 
 int32_t kontoID(const QString& nr)

@@ -31,8 +31,8 @@ void roh(R& r, F&& aendern)
     EndTransaction();
 }
 
-// Every file of the folder with the digest of its content; the write-ahead log's shared-memory
-// index changes with every reader and holds no data.
+// Every file of the folder (by its path below it) with the digest of its content; the
+// write-ahead log's shared-memory index changes with every reader and holds no data.
 inline std::map<QString, QByteArray> dateiStand(const QString& ordner)
 {
     std::map<QString, QByteArray> stand;
@@ -43,7 +43,7 @@ inline std::map<QString, QByteArray> dateiStand(const QString& ordner)
             continue;
         QFile f(datei);
         if (f.open(QIODevice::ReadOnly))
-            stand[datei] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+            stand[QDir(ordner).relativeFilePath(datei)] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     }
     return stand;
 }
