@@ -5,6 +5,7 @@
 // they would move into or out of is printed; the menu repairs run behind the backup question.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/JournalFehlersuche.h"
 #include "app/program/tests/Rohdaten.h"
 
 #include "app/journalcheck/FJHStatistic.h"
@@ -119,31 +120,8 @@ TEST(MwstSatzRaten, TheVatOfAGrossAmountRoundsHalfAwayFromZeroToTheCent)
     }
 }
 
-class MwstKorrektur : public ErsterMonat {
+class MwstKorrektur : public JournalFehlersuche {
 protected:
-    std::vector<QStringList> fehlersuche(TfmMainFibu& main, const std::vector<bool>& korrekturen)
-    {
-        std::vector<QStringList> listen;
-        ui.services.ExpectModal(QStringLiteral("fmJHStatistic"), [&](TFormBase* f) {
-            auto* d = dynamic_cast<TfmJHStatistic*>(f);
-            ASSERT_NE(d, nullptr);
-            for (const bool korr : korrekturen) {
-                if (korr)
-                    ui.services.ExpectMessage(QStringLiteral("„Journal Fehlersuche (Korrektur)“ ändert oder löscht gebuchte Daten."), mrNo);
-                QTest::mouseClick(korr ? d->nbKorr : d->BitBtn2, Qt::LeftButton);
-                QApplication::processEvents();
-                QStringList zeilen;
-                for (int i = 0; i < d->lbOutput->count(); ++i)
-                    zeilen << d->lbOutput->item(i)->text();
-                listen.push_back(zeilen);
-            }
-            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
-        });
-        angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Hilfsprogramme"), QStringLiteral("&Journal Fehlersuche...")});
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        return listen;
-    }
-    static QStringList fehler(const QStringList& zeilen) { return zeilen.filter(QRegularExpression(QStringLiteral("^Fehler : "))); }
 };
 
 // The revenue line of the first invoice (net 1031.25 at 20 %) loses its tax movement and is left
