@@ -22,6 +22,7 @@
 #include "app/services/DBSichern.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
+#include "app/services/FibuProxyMgr.h"
 #include "app/services/tests/AlleProgsTestBenutzer.h"
 #include "app/shell/DBStateMgr.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -277,6 +278,9 @@ protected:
         qputenv("XDG_DATA_HOME", tmp.file(QStringLiteral("home/.local/share")).toUtf8());
         qputenv("XDG_CONFIG_HOME", tmp.file(QStringLiteral("home/.config")).toUtf8());
         TSettingsStore::SetFolder(tmp.file(QStringLiteral("home/.config/settings")));
+        // The remote-control lock files of a program folder of the test's own: beside the build's
+        // programs they would be shared with every test program running at the same time.
+        TFibuProxyMgr::InitProgOrdner(tmp.file(QStringLiteral("inst/Prog")));
         // An Austrian user's regional settings, which the start checks.
         vorherLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
@@ -292,6 +296,7 @@ protected:
         FinalizePluginConfig();
         ProgOrdnerINST.clear();
         ProgBasisOrdnerINST.clear();
+        TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath());
         QLocale::setDefault(vorherLocale);
         // The start fixed the formats of this run's locale; the next run starts from its own.
         FollowLocaleFormatSettings();
