@@ -346,25 +346,8 @@ protected:
     // listed in the program-global client list. Called with the first client open and empty.
     void mitgliedAnlegen(int code, const QString& matchcode)
     {
-        const QString ordner12 = DBSichernOrdner(dbMandant->fLocation);
-        const QString ordner = DBSichernOrdner(QDir(ordner12 + QStringLiteral("..")).absoluteFilePath(matchcode));
-        const std::shared_ptr<IDBStateMgr> mgr = StdDBStateMgr();
-        ASSERT_NE(mgr, nullptr);
-        mgr->CloseMandant(false);
-        ASSERT_EQ(dbMandant, nullptr);
-        ASSERT_TRUE(ordnerKopieren(ordner12, ordner));
-        mgr->OpenMandant();
-        ASSERT_NE(dbMandant, nullptr);
-        DFibuKl::TMandant m;
-        m.fCode = code;
-        m.SMatchcode(matchcode);
-        m.SOrdner(ordner);
-        m.fAktiv = true;
-        BeginTransaction();
-        m.GetPB()->Insert();
-        m.SBezeichnung(matchcode + QStringLiteral(" GmbH"));
-        m.GetPB()->Update();
-        EndTransaction();
+        QString ordner;
+        kopierterMandant(code, matchcode, matchcode, ordner);
     }
 
     // The vouchers of one member typed into its booking entry; its balances are kept.
