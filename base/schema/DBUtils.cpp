@@ -737,6 +737,10 @@ void MakeDictWithConv(TModuleHandle module, const QString& name, const QString& 
         if (compiler->helperDict())
             folder = compiler->helperDict()->fLocation;
         compiler.reset();
+        // A text without a dictionary statement built nothing; say so instead of marking no state.
+        if (!resolver.DBState())
+            throw EInOutError(QStringLiteral("Die Datenbankbeschreibung %1 legt kein Verzeichnis an (CREATE DICTIONARY fehlt).")
+                                  .arg(Quoted(name)));
         resolver.Reload(folder, conv);
         resolver.DBState()->ClearIsNew();
         resolver.DBState()->Completed();

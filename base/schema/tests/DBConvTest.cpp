@@ -172,6 +172,30 @@ TEST_F(DBConvTest, SchemaTextFirstLineGivesWayToTheFolder)
     EXPECT_THROW(LoadSchemaResource(Module(), QStringLiteral("Fehlt")), Exception);
 }
 
+// Older schema texts open with more than one comment line; only the first gives way to the folder.
+TEST_F(DBConvTest, ASchemaTextWithSeveralCommentLinesBuildsItsDictionary)
+{
+    SetSchema("-- Mandant, an older version\r\n-- second comment line\r\n-- third\r\n"
+              "CREATE DICTIONARY USING DataDir;\r\n"
+              "CREATE TABLE Konto USING 'Konto.dat' (PRIMARY KEY (Nr), Nr INTEGER(4), Name CHAR(20));\r\n");
+    MakeDict(Module(), QStringLiteral("Mandant"), dir);
+    EXPECT_TRUE(TDBState::HasDB(dir));
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("Konto.dat")));
+}
+
+// A text of comments only (an empty or truncated schema file) used to dereference a state never made.
+TEST_F(DBConvTest, ASchemaTextWithoutADictionaryIsRefusedWithAMessage)
+{
+    SetSchema("-- Mandant\r\n-- nothing but comments\r\n");
+    try {
+        MakeDict(Module(), QStringLiteral("Mandant"), dir);
+        FAIL() << "a text without CREATE DICTIONARY was accepted";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("CREATE DICTIONARY fehlt"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(TDBState::HasDB(dir));
+}
+
 TEST_F(DBConvTest, ANewFolderIsCreatedWithoutBackup)
 {
     MakeDict(Module(), QStringLiteral("Mandant"), dir);
