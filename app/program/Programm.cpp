@@ -163,6 +163,7 @@
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
+#include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/services/FibuProxyMgr.h"
@@ -651,6 +652,12 @@ void Installieren()
     FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen = [] { EigeneEinstellungenLoeschen(); };
     // The client database unit opens the chosen client with its settings and services.
     FMainFibuDienste::Installieren();
+    // Backup and restore (app/services): a restore of the client folder that a crash interrupted
+    // is finished or undone before the client opens.
+    ShellHooks().MandantOeffnen = [oeffnen = ShellHooks().MandantOeffnen](const QString& ordner) {
+        DBRuecksichernNachholen(ordner);
+        oeffnen(ordner);
+    };
     // The booking entry's windows behind their menu commands.
     BuchenDInstallieren();
     // The open-item editor, the journal-line browse and the journal search's result window.
