@@ -174,6 +174,7 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/Taetigkeit.h"
 #include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/IGenericBelegArchivInfo.h"
 #include "app/services/archive/Archivista.h"
 #include "app/settlement/JournalBefehle.h"
 #include "app/clientconversion/DritterDurchlauf.h"
@@ -1016,6 +1017,10 @@ void Installieren()
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
         archiv->ArchMgr().AutomationStart = [] { return AutomationStart(); };
     });
+    // Document archive (app/services/archive): the client's archive connection is evaluated when
+    // the client has opened and whenever the journal check asks for it.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { IGenericBelegArchivInfo::BelegarchivPruefen(); });
+    TJournalKorrektur::SetCheckBelegarchiv([] { IGenericBelegArchivInfo::BelegarchivPruefen(); });
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
     // The delivery types read from the open client go with it: the next client reads its own.
