@@ -366,17 +366,21 @@ TEST_F(Sicherung, AFailedBackupKeepsThePreviousArchiveAndADamagedArchiveIsRefuse
 }
 
 // The emergency backup at the log-in, of a client no one has open, holds the client's documents
-// as the normal backup does; restored from the log-in, the documents are back, read-only.
+// and the report structures' templates as the normal backup does; restored from the log-in, the
+// documents are back, read-only.
 TEST_F(Sicherung, TheEmergencyBackupAtTheLogInKeepsTheClientsDocuments)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
-    QString beleg;
+    QString beleg, vorlage;
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
         beleg = DBSichernOrdner(dbMandant->fLocation) + QStringLiteral("eBeleg/2026/R1.pdf");
         ASSERT_NO_FATAL_FAILURE(schreiben(beleg, "%PDF Beleg R1"));
         ASSERT_TRUE(QFile::setPermissions(beleg, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        vorlage = ersteStrukturVorlage();
+        ASSERT_FALSE(vorlage.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("gld.txt"), "Vorlage"));
     }), 0);
     const QString archiv = DBSichernBasisordner() + QStringLiteral("FIBU0012.zip");
 
@@ -403,6 +407,8 @@ TEST_F(Sicherung, TheEmergencyBackupAtTheLogInKeepsTheClientsDocuments)
             ASSERT_NE(za, nullptr);
             EXPECT_GE(zip_name_locate(za, "Mandant/eBeleg/2026/R1.pdf", 0), 0) << "the document is in the emergency backup";
             EXPECT_GE(zip_name_locate(za, "Mandant/RCB.DDD", 0), 0);
+            const QByteArray eintrag = "Import/FBGlbGld/" + QDir(vorlage).dirName().toUtf8() + "/gld.txt";
+            EXPECT_GE(zip_name_locate(za, eintrag.constData(), ZIP_FL_NOCASE), 0) << "the structure template is in it: " << eintrag.constData();
             zip_discard(za);
         }
 
@@ -497,15 +503,8 @@ TEST_F(Sicherung, TheAutomaticRestoreAnswersOkOnlyWhenItRestoredAndLeavesTheInst
     const int rc = starten([&](TfmMainFibu& main) {
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
         ASSERT_FALSE(ProgImportOrdnerUSR.isEmpty());
-        QString guid;
-        {
-            TBaseEAGliederung g;
-            g.GetPB()->SetStatusFilter({4, 9});
-            for (g.GetPB()->First(); g.GetPB()->status() == 0 && guid.isEmpty(); g.GetPB()->Next())
-                guid = g.LGUID().trimmed().remove(u'{').remove(u'}');
-        }
-        ASSERT_FALSE(guid.isEmpty());
-        const QString vorlage = DBSichernOrdner(ProgImportOrdnerUSR) + QStringLiteral("FBGlbGld/") + guid + u'/';
+        const QString vorlage = ersteStrukturVorlage();
+        ASSERT_FALSE(vorlage.isEmpty());
         ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Info.ini"), "[Info]\r\nVersion=5\r\n"));
         ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("gld.txt"), "gesichert"));
         const QString sichern = DBSichernBasisordner() + QStringLiteral("Sichern/");
