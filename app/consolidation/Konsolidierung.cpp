@@ -151,6 +151,11 @@ struct TKonsolidierungsHelper::TDaten {
     TStammListe<TBaseWaehrung> waehrungsListe;
     TStammListe<TBaseMwstBereich> mwstBereiche;
     TStammListe<TBaseMwstProzent> mwstProzente;
+    // Tax offices by country and number; the client's own tax offices by country, each with the
+    // number of its tax office (`bezug`) and its tax number as the members leave them.
+    TStammListe<TBaseFinanzamt> finanzaemter;
+    TStammListe<TBaseHausfinanzamt> hausfinanzaemter;
+    TStammListe<TBaseUVADetail> uvaDetails;
     TStammListe<TBaseMengeneinheit> einheiten;
     TStammListe<TBaseKostenart> kostenarten;
     TStammListe<TBaseHierarchie> hierarchien;
@@ -804,7 +809,28 @@ void TKonsolidierungsHelper::SteuerStammSammeln()
         if (!r.LBezeichnung().trimmed().isEmpty())
             merken(d->waehrungsListe, r.LBezeichnung().trimmed(), r);
     });
+    alleLesen<TBaseHausfinanzamt>(QStringLiteral("Hausfinanzamt"), [&](TBaseHausfinanzamt& r) {
+        const QString land = r.LNation_Code().trimmed();
+        auto [k, neu] = merken(d->hausfinanzaemter, land, r);
+        if (r.fFinanzamt_ID == 0)
+            return;
+        TBaseFinanzamt fa;
+        fa.GetPB()->SetStatusFilter({StNichtGefunden});
+        fa.SetKeyID(r.fFinanzamt_ID);
+        fa.GetPB()->Curr();
+        if (fa.GetPB()->status() != 0)
+            return;
+        // The last client whose office names a tax office gives it and its tax number.
+        k->bezug = fa.LFA_Nummer().trimmed();
+        std::copy(std::begin(r.fSteuernummer), std::end(r.fSteuernummer), std::begin(k->zeile.fSteuernummer));
+        k->geaendert = k->geaendert || aktMitglied != nullptr;
+        merken(d->finanzaemter, fa.LNation_Code().trimmed() + u'|' + fa.LFA_Nummer().trimmed(), fa);
+    });
     alleLesen<TBaseMwstBereich>(QStringLiteral("Mwst-Bereich"), [&](TBaseMwstBereich& r) { merken(d->mwstBereiche, QString::number(r.fCode), r); });
+    // Keyed as their index is: a code may stand for both VAT kinds of a country.
+    alleLesen<TBaseUVADetail>(QStringLiteral("Uva-Detail"), [&](TBaseUVADetail& r) {
+        merken(d->uvaDetails, r.LNation_Code().trimmed() + u'|' + QString::number(r.fMwst_Art_ID) + u'|' + QString::number(r.fCode), r);
+    });
     alleLesen<TBaseMwstProzent>(QStringLiteral("Mwst-Prozent"), [&](TBaseMwstProzent& r) {
         merken(d->mwstProzente, r.LNation_Code().trimmed() + u'|' + QString::number(r.fCode), r);
     });
@@ -1382,25 +1408,87 @@ int32_t ausListe(const std::map<QString, int32_t>& ids, const QString& code)
 
 } // namespace
 
+namespace {
+
+// The ID of the country with the code in the open client; 0 for none.
+int32_t nationID(const QString& code)
+{
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({StNichtGefunden});
+    n.SetKeyAlle_Nationen(code);
+    n.GetPB()->Curr();
+    return n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
+}
+
+// A client's own tax office new in the consolidation client: what it names of the member
+// (accounts, vendor, VAT percentage, form, the adviser's country) does not exist there, and the
+// member's electronic filing credentials stay with the member.
+void hausfinanzamtNeu(TBaseHausfinanzamt& r)
+{
+    for (int32_t TBaseHausfinanzamtRow::*f :
+         {&TBaseHausfinanzamtRow::fSachkonto_ID, &TBaseHausfinanzamtRow::fStVert_Nation_ID, &TBaseHausfinanzamtRow::fRueckzahlung_ID,
+          &TBaseHausfinanzamtRow::fUVA_Formular_ID, &TBaseHausfinanzamtRow::fUST_Zwischenkonto_ID,
+          &TBaseHausfinanzamtRow::fVST_Zwischenkonto_ID, &TBaseHausfinanzamtRow::fFuehrendMwstProz_ID,
+          &TBaseHausfinanzamtRow::fKammerumlage_Kto_ID, &TBaseHausfinanzamtRow::fZVLieferant_ID,
+          &TBaseHausfinanzamtRow::fSachkonto_VJ_ID, &TBaseHausfinanzamtRow::fEUOSS_Sachkonto_ID})
+        r.*f = 0;
+    r.SFON_Teilnehmerkenn(QString());
+    r.SFON_Benutzerkennung(QString());
+    r.SFON_PIN(QString());
+    r.SLSE_Username(QString());
+    r.SLSE_Password(QString());
+}
+
+} // namespace
+
 void TKonsolidierungsHelper::SteuerStammSchreiben()
 {
     stammSchreiben(
         d->waehrungsListe, QStringLiteral("Währungen speichern..."),
         [](TBaseWaehrung& r, const TBaseWaehrung& e) { r.SetKeyWaehrung(e.LBezeichnung()); },
         [](TBaseWaehrung& r, const auto&, bool) { r.fCode = freieNummer<TBaseWaehrung>(r.fCode); });
+    // Tax offices only go in; the consolidation client's own stay as they are.
+    stammSchreiben(
+        d->finanzaemter, QStringLiteral("Finanzämter speichern..."),
+        [](TBaseFinanzamt& r, const TBaseFinanzamt& e) { r.SetKeyFinanzamt_Code(e.LNation_Code(), e.LFA_Nummer()); },
+        [](TBaseFinanzamt& r, const auto&, bool) {
+            r.fNation_ID = nationID(r.LNation_Code());
+            r.fBank_ID = 0;
+        });
+    // The client's own tax offices: a missing one goes in; an existing one takes the merged tax
+    // office and tax number only while it has no tax office or no tax number.
+    stammSchreiben(
+        d->hausfinanzaemter, QStringLiteral("Hausfinanzämter speichern..."),
+        [](TBaseHausfinanzamt& r, const TBaseHausfinanzamt& e) { r.SetKeyNationCode(e.LNation_Code()); },
+        [](TBaseHausfinanzamt& r, const TKonsStamm<TBaseHausfinanzamt>& e, bool neu) {
+            if (!neu && r.fFinanzamt_ID != 0 && !r.LSteuernummer().trimmed().isEmpty())
+                return;
+            if (neu) {
+                r.fNation_ID = nationID(r.LNation_Code());
+                hausfinanzamtNeu(r);
+            }
+            r.fFinanzamt_ID = 0;
+            if (!e.bezug.isEmpty()) {
+                TBaseFinanzamt fa;
+                fa.GetPB()->SetStatusFilter({StNichtGefunden});
+                fa.SetKeyFinanzamt_Code(r.LNation_Code(), e.bezug);
+                fa.GetPB()->Curr();
+                if (fa.GetPB()->status() == 0)
+                    r.fFinanzamt_ID = fa.fID;
+            }
+            std::copy(std::begin(e.zeile.fSteuernummer), std::end(e.zeile.fSteuernummer), std::begin(r.fSteuernummer));
+        });
     stammSchreiben(
         d->mwstBereiche, QStringLiteral("Mwst-Bereiche speichern..."), [](TBaseMwstBereich& r, const TBaseMwstBereich& e) { r.SetKeyCode(e.fCode); },
         [](TBaseMwstBereich&, const auto&, bool) {});
     stammSchreiben(
+        d->uvaDetails, QStringLiteral("UVA-Details speichern..."),
+        [](TBaseUVADetail& r, const TBaseUVADetail& e) { r.SetKeyCode(e.LNation_Code(), e.LMwst_Art_Nr(), e.fCode); },
+        [](TBaseUVADetail& r, const auto&, bool) { r.fNation_ID = nationID(r.LNation_Code()); });
+    stammSchreiben(
         d->mwstProzente, QStringLiteral("Mwst-Prozente speichern..."),
         [](TBaseMwstProzent& r, const TBaseMwstProzent& e) { r.SetKeyCode(e.fCode, e.LNation_Code()); },
-        [](TBaseMwstProzent& r, const auto&, bool) {
-            TBaseNation n;
-            n.GetPB()->SetStatusFilter({StNichtGefunden});
-            n.SetKeyAlle_Nationen(r.LNation_Code());
-            n.GetPB()->Curr();
-            r.fNation_ID = n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
-        });
+        [](TBaseMwstProzent& r, const auto&, bool) { r.fNation_ID = nationID(r.LNation_Code()); });
 }
 
 void TKonsolidierungsHelper::KoreNeuSchreiben()

@@ -1,4 +1,5 @@
 #include "app/masterdata/FSystemeinstellungD.h"
+#include "app/services/archive/IGenericBelegArchivInfo.h"
 
 #include "app/masterdata/FBenutzer.h"
 #include "app/shell/FMainShared.h"
@@ -994,5 +995,8 @@ int TfmSystemeinstellungD::Zeigen()
         MandantDivEinstellung->GetPB()->SetStatusFilter({4});
         MandantDivEinstellung->GetPB()->Get(5);
     }
+    // The archive connection follows what was stored.
+    if (ergebnis == mrOk)
+        IGenericBelegArchivInfo::BelegarchivPruefen();
     return ergebnis;
 }

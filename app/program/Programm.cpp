@@ -163,6 +163,7 @@
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
+#include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
 #include "app/services/FibuProxyMgr.h"
@@ -173,6 +174,7 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/Taetigkeit.h"
 #include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/IGenericBelegArchivInfo.h"
 #include "app/services/archive/Archivista.h"
 #include "app/settlement/JournalBefehle.h"
 #include "app/clientconversion/DritterDurchlauf.h"
@@ -651,6 +653,12 @@ void Installieren()
     FMainFibuInit::MandantInitHooks().BenutzerEinstellungenLoeschen = [] { EigeneEinstellungenLoeschen(); };
     // The client database unit opens the chosen client with its settings and services.
     FMainFibuDienste::Installieren();
+    // Backup and restore (app/services): a restore of the client folder that a crash interrupted
+    // is finished or undone before the client opens.
+    ShellHooks().MandantOeffnen = [oeffnen = ShellHooks().MandantOeffnen](const QString& ordner) {
+        DBRuecksichernNachholen(ordner);
+        oeffnen(ordner);
+    };
     // The booking entry's windows behind their menu commands.
     BuchenDInstallieren();
     // The open-item editor, the journal-line browse and the journal search's result window.
@@ -1009,6 +1017,10 @@ void Installieren()
         auto* archiv = new TfmArchivFunctions(EXEVersionInfo().major(), QStringLiteral("Belegarchiv.ini"), &shell);
         archiv->ArchMgr().AutomationStart = [] { return AutomationStart(); };
     });
+    // Document archive (app/services/archive): the client's archive connection is evaluated when
+    // the client has opened and whenever the journal check asks for it.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { IGenericBelegArchivInfo::BelegarchivPruefen(); });
+    TJournalKorrektur::SetCheckBelegarchiv([] { IGenericBelegArchivInfo::BelegarchivPruefen(); });
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
     // The delivery types read from the open client go with it: the next client reads its own.

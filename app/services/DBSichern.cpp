@@ -260,17 +260,23 @@ void TDBSichernMgr::bwaDateienErmitteln()
 {
     FBWAFiles.clear();
     FImportOrdner = ProgImportOrdnerUSR.trimmed().isEmpty() ? QString() : DBSichernOrdner(ProgImportOrdnerUSR);
-    if (!MitBWA || !FMandantOffen || FImportOrdner.isEmpty())
+    if (!MitBWA || FImportOrdner.isEmpty())
         return;
     WaitInfo(0, QStringLiteral("Dateien werden ermittelt. BWA"));
     const QString vorlagen = DBSichernUnterordner(FImportOrdner, QStringLiteral("FBGLBGLD"));
     if (vorlagen.isEmpty())
         return;
     // Structures, format sets and evaluations each keep their template folder under their GUID.
+    // A closed client's structures cannot be read: all template folders go in, and a restore
+    // takes only those newer than the installed ones.
     QStringList guids;
-    guidsSammeln<TBaseEAGliederung>(guids);
-    guidsSammeln<TBaseEAFormatierung>(guids);
-    guidsSammeln<TBaseEAGldAuswertung>(guids);
+    if (FMandantOffen) {
+        guidsSammeln<TBaseEAGliederung>(guids);
+        guidsSammeln<TBaseEAFormatierung>(guids);
+        guidsSammeln<TBaseEAGldAuswertung>(guids);
+    } else {
+        guids = QDir(vorlagen).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
     for (const QString& g : guids) {
         const QString ordner = DBSichernUnterordner(vorlagen, g);
         if (ordner.isEmpty())

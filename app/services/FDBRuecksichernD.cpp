@@ -38,6 +38,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 extern TDictionary* dbMandant;
 
 namespace {
@@ -143,36 +146,40 @@ QList<QPair<QString, QString>> vorlagenPaare(const QString& restore, bool automa
 
 QString fehlertext(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
-// Moves the unpacked files into their folders; each replaced file goes aside first, and any
-// failure puts everything back as it was before the first move.
-void einspielen(const QList<QPair<QString, QString>>& paare)
+struct TZug {
+    QString live, beiseite, quelle;
+    bool alt;
+};
+
+// Puts every moved file back as it was before the first move.
+void zurueckstellen(const QList<TZug>& erledigt, const QList<QPair<QString, QString>>& paare)
 {
-    struct Zug {
-        QString live, beiseite, quelle;
-        bool alt;
-    };
-    QList<Zug> erledigt;
-    const auto zurueck = [&] {
-        for (auto it = erledigt.crbegin(); it != erledigt.crend(); ++it) {
-            std::rename(QFile::encodeName(it->live).constData(), QFile::encodeName(it->quelle).constData());
-            if (it->alt)
-                std::rename(QFile::encodeName(it->beiseite).constData(), QFile::encodeName(it->live).constData());
-        }
-        // An aside folder that all went back from would only block the next restore.
-        for (const auto& paar : paare)
-            if (relativeDateien(paar.second + AltOrdner).isEmpty())
-                entfernen(paar.second + AltOrdner);
-    };
+    for (auto it = erledigt.crbegin(); it != erledigt.crend(); ++it) {
+        std::rename(QFile::encodeName(it->live).constData(), QFile::encodeName(it->quelle).constData());
+        if (it->alt)
+            std::rename(QFile::encodeName(it->beiseite).constData(), QFile::encodeName(it->live).constData());
+    }
+    // An aside folder that all went back from would only block the next restore.
+    for (const auto& paar : paare)
+        if (relativeDateien(paar.second + AltOrdner).isEmpty())
+            entfernen(paar.second + AltOrdner);
+}
+
+// Moves the unpacked files into their folders; each replaced file goes aside first, and any
+// failure puts everything back as it was before the first move. The aside folders stay until
+// the caller's later steps went through too (`zurueckstellen` or their removal).
+void einspielen(const QList<QPair<QString, QString>>& paare, QList<TZug>& erledigt)
+{
     for (const auto& [quelle, ziel] : paare) {
         for (const QString& rel : relativeDateien(quelle)) {
-            Zug z{ziel + rel, ziel + AltOrdner + rel, quelle + rel, QFileInfo::exists(ziel + rel)};
+            TZug z{ziel + rel, ziel + AltOrdner + rel, quelle + rel, QFileInfo::exists(ziel + rel)};
             WaitInfoLazy(0, QStringLiteral("Verschiebe %1").arg(rel));
             QDir().mkpath(QFileInfo(z.live).absolutePath());
             if (z.alt) {
                 QDir().mkpath(QFileInfo(z.beiseite).absolutePath());
                 if (std::rename(QFile::encodeName(z.live).constData(), QFile::encodeName(z.beiseite).constData()) != 0) {
                     const int code = errno;
-                    zurueck();
+                    zurueckstellen(erledigt, paare);
                     throw Exception(QStringLiteral("%1 kann nicht verschoben werden!\r\n%2.(%3)").arg(inAnfuehrung(z.live), fehlertext(code)).arg(code));
                 }
             }
@@ -180,14 +187,135 @@ void einspielen(const QList<QPair<QString, QString>>& paare)
                 const int code = errno;
                 if (z.alt)
                     std::rename(QFile::encodeName(z.beiseite).constData(), QFile::encodeName(z.live).constData());
-                zurueck();
+                zurueckstellen(erledigt, paare);
                 throw Exception(QStringLiteral("%1 kann nicht verschoben werden!\r\n%2.(%3)").arg(inAnfuehrung(z.quelle), fehlertext(code)).arg(code));
             }
             erledigt << z;
         }
     }
-    for (const auto& paar : paare)
-        entfernen(paar.second + AltOrdner);
+}
+
+// The client folder's two neighbours during a swap, and the mark of a complete new folder.
+QString ohneTrenner(const QString& ordner) { return ordner.endsWith(u'/') ? ordner.chopped(1) : ordner; }
+QString neuOrdner(const QString& ordner) { return ohneTrenner(ordner) + QStringLiteral(".Restore-Neu/"); }
+QString altOrdner(const QString& ordner) { return ohneTrenner(ordner) + QStringLiteral(".Restore-Alt/"); }
+const QString FertigMarke = QStringLiteral("Restore.fertig");
+
+void schritt(const QString& name)
+{
+    if (const auto& hook = DBRuecksichernSchritt())
+        hook(name);
+}
+
+// Writes a file's or a folder's entries through to the disk: the renames of the swap must not
+// overtake the data they swap in.
+void aufPlatte(const QString& pfad)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool umbenennen(const QString& von, const QString& nach)
+{
+    return std::rename(QFile::encodeName(ohneTrenner(von)).constData(), QFile::encodeName(ohneTrenner(nach)).constData()) == 0;
+}
+
+// A file of the live folder carried into the new one: a hard link where the file system has
+// them (nothing is copied, and the old folder stays whole), else a copy.
+bool mitnehmen(const QString& von, const QString& nach)
+{
+    QDir().mkpath(QFileInfo(nach).absolutePath());
+    if (::link(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0)
+        return true;
+    return QFile::copy(von, nach);
+}
+
+// The engine's journal files belong to the database file beside them; one left from the live
+// database must never meet a restored database file of the same name.
+bool journalVon(const QString& rel, const QSet<QString>& neu)
+{
+    for (const char* endung : {"-wal", "-shm", "-journal"})
+        if (rel.endsWith(QLatin1String(endung), Qt::CaseInsensitive))
+            return neu.contains(rel.chopped(int(std::strlen(endung))).toUpper());
+    return false;
+}
+
+// The client's new folder built beside the live one: the restored files (each source folder to
+// its place below the client folder) and every other entry of the live folder but its staging
+// folders; complete, it is marked and swapped in by two renames. Until the first rename the
+// live folder is untouched; from the second on the new one is live.
+void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>& quellen)
+{
+    const QString neu = neuOrdner(ordner), alt = altOrdner(ordner);
+    if (!entfernen(neu) || !entfernen(alt) || !QDir().mkpath(neu))
+        throw Exception(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(inAnfuehrung(neu)));
+    const auto fehler = [](const QString& datei) {
+        const int code = errno;
+        return Exception(QStringLiteral("%1 kann nicht verschoben werden!\r\n%2.(%3)").arg(inAnfuehrung(datei), fehlertext(code)).arg(code));
+    };
+    // Until it is live, a new folder left by a failure would only be in the way.
+    bool live = false;
+    const auto wegraeumen = qScopeGuard([&] {
+        if (!live)
+            entfernen(neu);
+    });
+    QSet<QString> wiederher;
+    QList<QPair<QString, QString>> zuege;
+    for (const auto& [quelle, unter] : quellen)
+        for (const QString& rel : relativeDateien(quelle)) {
+            wiederher.insert((unter + rel).toUpper());
+            zuege.append({quelle + rel, neu + unter + rel});
+        }
+    if (QDir(ordner).exists())
+        for (const QString& rel : relativeDateien(ordner)) {
+            const QString oben = rel.section(u'/', 0, 0);
+            if (rel.contains(u'/') && (oben.compare(RestoreOrdner.chopped(1), Qt::CaseInsensitive) == 0
+                                       || oben.compare(AltOrdner.chopped(1), Qt::CaseInsensitive) == 0))
+                continue;
+            if (wiederher.contains(rel.toUpper()) || journalVon(rel, wiederher) || rel.compare(FertigMarke, Qt::CaseInsensitive) == 0)
+                continue;
+            if (!mitnehmen(ordner + rel, neu + rel))
+                throw fehler(ordner + rel);
+        }
+    schritt(QStringLiteral("mitgenommen"));
+    for (qsizetype i = 0; i < zuege.size(); ++i) {
+        WaitInfoLazy(0, QStringLiteral("Verschiebe %1").arg(QDir(neu).relativeFilePath(zuege[i].second)));
+        QDir().mkpath(QFileInfo(zuege[i].second).absolutePath());
+        if (!umbenennen(zuege[i].first, zuege[i].second))
+            throw fehler(zuege[i].first);
+        aufPlatte(zuege[i].second);
+        if (i == zuege.size() / 2)
+            schritt(QStringLiteral("halb verschoben"));
+    }
+    {
+        QFile marke(neu + FertigMarke);
+        if (!marke.open(QIODevice::WriteOnly) || marke.write("1") != 1 || !marke.flush())
+            throw Exception(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(inAnfuehrung(neu + FertigMarke)));
+    }
+    aufPlatte(neu + FertigMarke);
+    aufPlatte(neu);
+    schritt(QStringLiteral("vollständig"));
+    const QString eltern = QFileInfo(ohneTrenner(ordner)).absolutePath();
+    const bool gabOrdner = QDir(ordner).exists();
+    if (gabOrdner && !umbenennen(ordner, alt))
+        throw fehler(ordner);
+    aufPlatte(eltern);
+    schritt(QStringLiteral("beiseite"));
+    if (!umbenennen(neu, ordner)) {
+        const Exception e = fehler(neu);
+        if (gabOrdner)
+            umbenennen(alt, ordner);
+        throw e;
+    }
+    live = true;
+    aufPlatte(eltern);
+    schritt(QStringLiteral("getauscht"));
+    entfernen(alt);
+    QFile::remove(ordner + FertigMarke);
+    schritt(QStringLiteral("fertig"));
 }
 
 const QStringList Wochentage = {QStringLiteral("Montag"), QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
@@ -199,6 +327,60 @@ const QStringList Monate = {QStringLiteral("Januar"), QStringLiteral("Februar"),
                             QStringLiteral("November"), QStringLiteral("Dezember")};
 
 } // namespace
+
+std::function<void(const QString&)>& DBRuecksichernSchritt()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void DBRuecksichernNachholen(const QString& mandantOrdner)
+{
+    const QString ordner = DBSichernOrdner(mandantOrdner);
+    if (ordner.isEmpty())
+        return;
+    const QString neu = neuOrdner(ordner), alt = altOrdner(ordner);
+    const bool live = QDir(ordner).exists(), hatNeu = QDir(neu).exists(), hatAlt = QDir(alt).exists();
+    const auto nichtUmbenannt = [](const QString& von, const QString& nach) {
+        const int code = errno;
+        return Exception(QStringLiteral("Der Ordner %1 kann nicht in %2 umbenannt werden!\r\n%3.(%4)")
+                             .arg(inAnfuehrung(von), inAnfuehrung(nach), fehlertext(code)).arg(code));
+    };
+    if (!hatNeu && !hatAlt) {
+        QFile::remove(ordner + FertigMarke);
+        return;
+    }
+    if (!live) {
+        // set aside, not yet swapped: a complete new folder goes in, else the old one comes back
+        if (hatNeu && QFileInfo(neu + FertigMarke).isFile()) {
+            if (!umbenennen(neu, ordner))
+                throw nichtUmbenannt(neu, ordner);
+            entfernen(alt);
+            QFile::remove(ordner + FertigMarke);
+        } else if (hatAlt) {
+            if (!umbenennen(alt, ordner))
+                throw nichtUmbenannt(alt, ordner);
+            entfernen(neu);
+            entfernen(ordner + RestoreOrdner);
+        } else {
+            entfernen(neu);
+        }
+        return;
+    }
+    if (hatAlt) {
+        // swapped: the live folder is the new one; only its old neighbour is left to remove
+        if (!QFileInfo(ordner + FertigMarke).isFile())
+            throw Exception(QStringLiteral("Neben dem Mandantenordner %1 liegt der Ordner %2 einer unterbrochenen Rücksicherung. "
+                                           "Bitte prüfen Sie beide Ordner.").arg(inAnfuehrung(ordner), inAnfuehrung(alt)));
+        entfernen(alt);
+        entfernen(neu);
+        QFile::remove(ordner + FertigMarke);
+        return;
+    }
+    // the swap never began: the live folder is the old one, whole
+    entfernen(neu);
+    entfernen(ordner + RestoreOrdner);
+}
 
 QString PasswortEingabe()
 {
@@ -464,6 +646,7 @@ void TfmDBRuecksichernD::nbOkClick()
 void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& passwort, bool mitSystem)
 {
     DBSichernServerPruefen(fMandantOrdner);
+    DBRuecksichernNachholen(fMandantOrdner);
     // Before anything is made: the archive opens with a consistent directory and its state entries
     // read with their checksums and the password. Every other entry is checked as it is unpacked
     // into the staging folder, before anything is replaced.
@@ -526,9 +709,11 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
     if (!versionenPruefen(restore, mitSystem))
         throw EAbort(QStringLiteral("Rücksicherung abgebrochen!"));
 
-    QList<QPair<QString, QString>> paare{{unterordner(restore, QStringLiteral("Mandant")), fMandantOrdner}};
+    // The client folder's sources with their places below it; the other folders' pairs.
+    QList<QPair<QString, QString>> mandant{{unterordner(restore, QStringLiteral("Mandant")), QString()}};
     if (const QString p = unterordner(restore, QStringLiteral("Prolat")); !p.isEmpty())
-        paare << qMakePair(p, fMandantOrdner + QStringLiteral("Prolat/"));
+        mandant << qMakePair(p, QStringLiteral("Prolat/"));
+    QList<QPair<QString, QString>> paare{{mandant.front().first, fMandantOrdner}};
     if (mitSystem) {
         paare << qMakePair(unterordner(restore, QStringLiteral("System")), fSystemOrdner);
         paare << qMakePair(unterordner(restore, QStringLiteral("Fibu")), fProgOrdner);
@@ -584,8 +769,19 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
     // The client's documents are kept read-only; the restored ones are so again.
     const QString belegeNeu = unterordner(paare.front().first, QStringLiteral("eBeleg"));
     const QStringList belege = belegeNeu.isEmpty() ? QStringList() : relativeDateien(belegeNeu);
-    // The report-structure templates go in with the databases: a failure puts both back.
-    einspielen(paare + vorlagenPaare(restore, fAutoStart && fAutoClose));
+    // The system databases and the report-structure templates go in with the client folder: a
+    // failure puts them back, and the client's folder is swapped in whole or not at all.
+    const QList<QPair<QString, QString>> andere = paare.mid(1) + vorlagenPaare(restore, fAutoStart && fAutoClose);
+    QList<TZug> erledigt;
+    einspielen(andere, erledigt);
+    try {
+        ordnerTauschen(fMandantOrdner, mandant);
+    } catch (...) {
+        zurueckstellen(erledigt, andere);
+        throw;
+    }
+    for (const auto& paar : andere)
+        entfernen(paar.second + AltOrdner);
     if (!belege.isEmpty()) {
         const QString ziel = fMandantOrdner + QDir(belegeNeu).dirName() + u'/';
         for (const QString& rel : belege)

@@ -1,11 +1,14 @@
 #pragma once
 // The restore of a backup archive into one client's folder ("Daten rücksichern"), optionally with
 // the system databases. The archive is unpacked into "Restore/" first and checked (its folders,
-// the client database in it, the database builds); only then are the databases closed and the
-// files swapped in, the replaced ones kept aside until every file is in place, so that a failure
-// at any step leaves the client as it was.
+// the client database in it, the database builds); only then are the databases closed. The client's
+// new folder is built beside the live one and swapped in by two renames, so that a failure or a
+// crash at any step leaves the client whole, old or new; the system databases' files are swapped
+// in one by one with the replaced ones kept aside until every file is in place.
 
 #include "base/forms/FBase.h"
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -78,3 +81,12 @@ QString PasswortEingabe();
 // The backup date from the second comment line ("vom Montag, 5. Jänner 2026 um 10:30."); invalid
 // when the line does not read as one.
 QDate DBRuecksichernDatum(const QString& zeile);
+
+// Finishes or undoes a restore of the client folder that a crash interrupted: a new folder
+// complete beside a folder set aside goes in, anything else the old folder keeps; the leftovers
+// go. Called before the client opens. A state it cannot tell apart raises, naming the folders.
+void DBRuecksichernNachholen(const QString& mandantOrdner);
+
+// Called at each step of the client folder's swap with the step's name (tests look at the disk
+// there, as a crash at that moment would leave it).
+std::function<void(const QString&)>& DBRuecksichernSchritt();

@@ -529,6 +529,13 @@ void TfmAnmeldung::DoOk()
         throw;
     }
     const QString ordner = FAnmeldungMandantOrdner(*fMandant);
+    try {
+        // A restore a crash interrupted may have set the folder aside: finished or undone first.
+        DBRuecksichernNachholen(ordner);
+    } catch (...) {
+        SetModalResult(mrNone);
+        throw;
+    }
     if (!QFileInfo(ordner).isDir()) {
         const QString frage = QStringLiteral("Der Ordner '%1' für Mandant '%2 %3' existiert nicht.\r\nSoll dieser Mandant neu angelegt werden?")
                                   .arg(ordner).arg(fMandant->fCode).arg(fMandant->LMatchcode());

@@ -4832,15 +4832,8 @@ TEST_F(ErsterTag, ARestoreWhoseTemplatesCannotGoInLeavesTheClientAndItsTemplates
     const int rc = starten([&](TfmMainFibu& main) {
         const QString archiv = schnellsicherungIn(tmp.file(QStringLiteral("schnell")));
         ASSERT_FALSE(ProgImportOrdnerUSR.isEmpty());
-        QString guid;
-        {
-            TBaseEAGliederung g;
-            g.GetPB()->SetStatusFilter({4, 9});
-            for (g.GetPB()->First(); g.GetPB()->status() == 0 && guid.isEmpty(); g.GetPB()->Next())
-                guid = g.LGUID().trimmed().remove(u'{').remove(u'}');
-        }
-        ASSERT_FALSE(guid.isEmpty());
-        const QString vorlage = DBSichernOrdner(ProgImportOrdnerUSR) + QStringLiteral("FBGlbGld/") + guid + u'/';
+        const QString vorlage = ersteStrukturVorlage();
+        ASSERT_FALSE(vorlage.isEmpty());
         const auto schreiben = [](const QString& datei, const QByteArray& text) {
             QDir().mkpath(QFileInfo(datei).absolutePath());
             QFile f(datei);

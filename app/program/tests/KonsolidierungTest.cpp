@@ -794,6 +794,203 @@ TEST_F(Konsolidierung, AMembersAccountWithASuffixStandsInTheMembersGroupAndBehin
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+namespace {
+
+// The open client's own tax office of a country, its tax office's number, its tax number.
+struct TAmt {
+    bool da = false;
+    QString finanzamt, steuernummer, pin;
+    int32_t nationID = 0, sachkontoID = 0;
+};
+TAmt hausfinanzamt(const QString& land)
+{
+    TAmt a;
+    TBaseHausfinanzamt h;
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyNationCode(land);
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() != 0)
+        return a;
+    a.da = true;
+    a.steuernummer = h.LSteuernummer().trimmed();
+    a.pin = h.LFON_PIN().trimmed();
+    a.nationID = h.fNation_ID;
+    a.sachkontoID = h.fSachkonto_ID;
+    if (h.fFinanzamt_ID != 0) {
+        TBaseFinanzamt fa;
+        fa.GetPB()->SetStatusFilter({4});
+        fa.SetKeyID(h.fFinanzamt_ID);
+        fa.GetPB()->Curr();
+        if (fa.GetPB()->status() == 0)
+            a.finanzamt = fa.LNation_Code().trimmed() + u'/' + fa.LFA_Nummer().trimmed();
+    }
+    return a;
+}
+// The name of the tax office of country and number in the open client; empty when none.
+QString finanzamtName(const QString& land, const QString& nummer)
+{
+    TBaseFinanzamt fa;
+    fa.GetPB()->SetStatusFilter({4});
+    fa.SetKeyFinanzamt_Code(land, nummer);
+    fa.GetPB()->Curr();
+    return fa.GetPB()->status() == 0 ? fa.LBezeichnung().trimmed() : QString();
+}
+int32_t landID(const QString& land)
+{
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyAlle_Nationen(land);
+    n.GetPB()->Curr();
+    return n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
+}
+// A tax office of the open client; its ID.
+int32_t finanzamtNeu(const QString& land, const QString& nummer, const QString& name)
+{
+    TBaseFinanzamt fa;
+    fa.Init();
+    fa.SNation_Code(land);
+    fa.fNation_ID = landID(land);
+    fa.SFA_Nummer(nummer);
+    fa.SBezeichnung(name);
+    fa.GetPB()->Insert();
+    return fa.fID;
+}
+// The open client's own tax office of a country names the tax office with its tax number.
+void hausfinanzamtSetzen(const QString& land, int32_t finanzamtID, const QString& steuernummer)
+{
+    TBaseHausfinanzamt h;
+    h.SetKeyNationCode(land);
+    h.GetPB()->Curr();
+    ASSERT_EQ(h.GetPB()->status(), 0) << land.toStdString();
+    h.fFinanzamt_ID = finanzamtID;
+    h.SSteuernummer(steuernummer);
+    h.GetPB()->Update();
+}
+
+} // namespace
+
+// The members' own tax offices, their tax offices and their VAT-return details reach the
+// consolidation client: an office it lacks comes in linked to its country and tax office, without
+// the member's accounts and filing credentials; its own office without a tax number takes the
+// tax office and tax number of the last member that names one, and keeps them once it has them;
+// tax offices and VAT-return details it lacks are added.
+TEST_F(Konsolidierung, TheMembersTaxOfficesAndVatReturnDetailsAreAddedAndAnOfficeWithATaxNumberKeepsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    QString land;
+    int32_t deutschland = 0;
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  {
+                      // a record of the open client's database, gone before the members are copied
+                      TBaseHausfinanzamt h;
+                      h.GetPB()->SetStatusFilter({9});
+                      h.GetPB()->First();
+                      ASSERT_EQ(h.GetPB()->status(), 0) << "the new client has its own tax office";
+                      land = h.LNation_Code().trimmed();
+                  }
+                  ASSERT_NE(land, QStringLiteral("D"));
+                  deutschland = landID(QStringLiteral("D"));
+                  ASSERT_NE(deutschland, 0);
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(13, QStringLiteral("NORD")));
+                  ASSERT_NO_FATAL_FAILURE(mitgliedAnlegen(14, QStringLiteral("SUED")));
+                  // the consolidation client's office names no tax office and no tax number
+                  ASSERT_NO_FATAL_FAILURE(gebucht([&] { hausfinanzamtSetzen(land, 0, QString()); }));
+              }),
+              0);
+    int32_t uvaArt = 0;
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NO_FATAL_FAILURE(gebucht([&] {
+                      hausfinanzamtSetzen(land, finanzamtNeu(land, QStringLiteral("98"), QStringLiteral("Finanzamt Nord")),
+                                          QStringLiteral("13 111/2222"));
+                      TBaseUVADetail vorbild;
+                      vorbild.GetPB()->SetStatusFilter({9});
+                      vorbild.GetPB()->First();
+                      ASSERT_EQ(vorbild.GetPB()->status(), 0) << "the client has VAT-return details";
+                      uvaArt = vorbild.fMwst_Art_ID;
+                      TBaseUVADetail u;
+                      u.Init();
+                      static_cast<TBaseUVADetailRow&>(u) = vorbild;
+                      u.fID = 0;
+                      u.fCode = 990;
+                      u.SNation_Code(land);
+                      u.fNation_ID = landID(land);
+                      u.SBezeichnung(QStringLiteral("Kennzahl Nord"));
+                      u.GetPB()->Insert();
+                  }));
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("14"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NO_FATAL_FAILURE(gebucht([&] {
+                      hausfinanzamtSetzen(land, finanzamtNeu(land, QStringLiteral("97"), QStringLiteral("Finanzamt Süd")),
+                                          QStringLiteral("14 333/4444"));
+                      TBaseSachkonto kasse;
+                      kasse.SetKeyKontonummer(QStringLiteral("2700"));
+                      kasse.GetPB()->Curr();
+                      ASSERT_EQ(kasse.GetPB()->status(), 0);
+                      TBaseHausfinanzamt d;
+                      d.Init();
+                      d.SNation_Code(QStringLiteral("D"));
+                      d.fNation_ID = deutschland;
+                      d.fFinanzamt_ID = finanzamtNeu(QStringLiteral("D"), QStringLiteral("2301"), QStringLiteral("Finanzamt Passau"));
+                      d.SSteuernummer(QStringLiteral("153/123/45678"));
+                      d.SFON_PIN(QStringLiteral("4711"));
+                      d.fSachkonto_ID = kasse.fID;
+                      d.GetPB()->Insert();
+                  }));
+                  EXPECT_EQ(hausfinanzamt(QStringLiteral("D")).pin, QStringLiteral("4711"));
+              }),
+              0);
+
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_FALSE(hausfinanzamt(QStringLiteral("D")).da);
+                  ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [&](TfmKonsolidierungB* b) {
+                      definitionAnlegen(b, QStringLiteral("13"), QString());
+                      definitionAnlegen(b, QStringLiteral("14"), QString());
+                      b->nbStart->click();
+                  }));
+                  EXPECT_EQ(finanzamtName(land, QStringLiteral("98")), QStringLiteral("Finanzamt Nord"));
+                  EXPECT_EQ(finanzamtName(land, QStringLiteral("97")), QStringLiteral("Finanzamt Süd"));
+                  EXPECT_EQ(finanzamtName(QStringLiteral("D"), QStringLiteral("2301")), QStringLiteral("Finanzamt Passau"));
+                  const TAmt eigenes = hausfinanzamt(land);
+                  EXPECT_EQ(eigenes.finanzamt, land + QStringLiteral("/97")) << "the last member's tax office";
+                  EXPECT_EQ(eigenes.steuernummer, QStringLiteral("14 333/4444"));
+                  const TAmt d = hausfinanzamt(QStringLiteral("D"));
+                  ASSERT_TRUE(d.da) << "the member's office the consolidation client lacked";
+                  EXPECT_EQ(d.finanzamt, QStringLiteral("D/2301"));
+                  EXPECT_EQ(d.steuernummer, QStringLiteral("153/123/45678"));
+                  EXPECT_EQ(d.nationID, deutschland);
+                  EXPECT_EQ(d.sachkontoID, 0) << "the member's account is none of the consolidation client's";
+                  EXPECT_TRUE(d.pin.isEmpty()) << "the member's filing credentials stay with the member";
+                  {
+                      // read before the next run reopens the client's database
+                      TBaseUVADetail u;
+                      u.GetPB()->SetStatusFilter({4});
+                      u.SetKeyCode(land, TMwstart(qklayout::LEnum(uvaArt, EIDTMwstart)), 990);
+                      u.GetPB()->Curr();
+                      ASSERT_EQ(u.GetPB()->status(), 0) << "the member's VAT-return detail";
+                      EXPECT_EQ(u.LBezeichnung().trimmed(), QStringLiteral("Kennzahl Nord"));
+                      EXPECT_EQ(u.fNation_ID, landID(land));
+                  }
+
+                  // its own tax number set, a second run leaves the office alone
+                  ASSERT_NO_FATAL_FAILURE(gebucht([&] {
+                      TBaseFinanzamt fa;
+                      fa.SetKeyFinanzamt_Code(land, QStringLiteral("98"));
+                      fa.GetPB()->Curr();
+                      hausfinanzamtSetzen(land, fa.fID, QStringLiteral("12 999/0000"));
+                  }));
+                  ASSERT_NO_FATAL_FAILURE(konsolidieren(main, [&](TfmKonsolidierungB* b) { b->nbStart->click(); }));
+                  EXPECT_EQ(hausfinanzamt(land).steuernummer, QStringLiteral("12 999/0000"));
+                  EXPECT_EQ(hausfinanzamt(land).finanzamt, land + QStringLiteral("/98"));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The group's customers and vendors from "Stammdaten / Kunden / Konzernkunden Umsatz..." and
 // "... Lieferanten / Konzernlieferanten Umsatz...": an entry typed in one list shows only there,
 // and an entry without an account is refused.

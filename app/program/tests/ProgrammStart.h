@@ -37,6 +37,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/SettingsStore.h"
 #include "plugins/env/PluginConfig.h"
@@ -857,6 +858,18 @@ inline void anmeldungTippen(TfmAnmeldung* dlg, const QString& name, const QStrin
         feld->selectAll();
         tippe(text);
     }
+}
+
+// The template folder of the open client's first report structure below the user import folder
+// ("FBGlbGld/<GUID>/"); empty when the client has no structure. The record is gone on return.
+inline QString ersteStrukturVorlage()
+{
+    QString guid;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    for (g.GetPB()->First(); g.GetPB()->status() == 0 && guid.isEmpty(); g.GetPB()->Next())
+        guid = g.LGUID().trimmed().remove(u'{').remove(u'}');
+    return guid.isEmpty() ? QString() : DBSichernOrdner(ProgImportOrdnerUSR) + QStringLiteral("FBGlbGld/") + guid + u'/';
 }
 
 } // namespace programmstart

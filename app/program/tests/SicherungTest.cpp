@@ -366,17 +366,21 @@ TEST_F(Sicherung, AFailedBackupKeepsThePreviousArchiveAndADamagedArchiveIsRefuse
 }
 
 // The emergency backup at the log-in, of a client no one has open, holds the client's documents
-// as the normal backup does; restored from the log-in, the documents are back, read-only.
+// and the report structures' templates as the normal backup does; restored from the log-in, the
+// documents are back, read-only.
 TEST_F(Sicherung, TheEmergencyBackupAtTheLogInKeepsTheClientsDocuments)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
-    QString beleg;
+    QString beleg, vorlage;
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
         beleg = DBSichernOrdner(dbMandant->fLocation) + QStringLiteral("eBeleg/2026/R1.pdf");
         ASSERT_NO_FATAL_FAILURE(schreiben(beleg, "%PDF Beleg R1"));
         ASSERT_TRUE(QFile::setPermissions(beleg, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        vorlage = ersteStrukturVorlage();
+        ASSERT_FALSE(vorlage.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("gld.txt"), "Vorlage"));
     }), 0);
     const QString archiv = DBSichernBasisordner() + QStringLiteral("FIBU0012.zip");
 
@@ -403,6 +407,8 @@ TEST_F(Sicherung, TheEmergencyBackupAtTheLogInKeepsTheClientsDocuments)
             ASSERT_NE(za, nullptr);
             EXPECT_GE(zip_name_locate(za, "Mandant/eBeleg/2026/R1.pdf", 0), 0) << "the document is in the emergency backup";
             EXPECT_GE(zip_name_locate(za, "Mandant/RCB.DDD", 0), 0);
+            const QByteArray eintrag = "Import/FBGlbGld/" + QDir(vorlage).dirName().toUtf8() + "/gld.txt";
+            EXPECT_GE(zip_name_locate(za, eintrag.constData(), ZIP_FL_NOCASE), 0) << "the structure template is in it: " << eintrag.constData();
             zip_discard(za);
         }
 
@@ -497,15 +503,8 @@ TEST_F(Sicherung, TheAutomaticRestoreAnswersOkOnlyWhenItRestoredAndLeavesTheInst
     const int rc = starten([&](TfmMainFibu& main) {
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
         ASSERT_FALSE(ProgImportOrdnerUSR.isEmpty());
-        QString guid;
-        {
-            TBaseEAGliederung g;
-            g.GetPB()->SetStatusFilter({4, 9});
-            for (g.GetPB()->First(); g.GetPB()->status() == 0 && guid.isEmpty(); g.GetPB()->Next())
-                guid = g.LGUID().trimmed().remove(u'{').remove(u'}');
-        }
-        ASSERT_FALSE(guid.isEmpty());
-        const QString vorlage = DBSichernOrdner(ProgImportOrdnerUSR) + QStringLiteral("FBGlbGld/") + guid + u'/';
+        const QString vorlage = ersteStrukturVorlage();
+        ASSERT_FALSE(vorlage.isEmpty());
         ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("Info.ini"), "[Info]\r\nVersion=5\r\n"));
         ASSERT_NO_FATAL_FAILURE(schreiben(vorlage + QStringLiteral("gld.txt"), "gesichert"));
         const QString sichern = DBSichernBasisordner() + QStringLiteral("Sichern/");
@@ -558,4 +557,141 @@ TEST_F(Sicherung, TheAutomaticRestoreAnswersOkOnlyWhenItRestoredAndLeavesTheInst
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A restore into the open client's folder builds the new folder beside it and swaps it in by
+// renames. A move that fails halfway leaves the client as it was. A crash at any step of the swap
+// (the disk as it stood at that step, put back and the program started) leaves the client whole
+// when it next opens: read with plain SQLite, table by table, exactly the old client before the
+// swap and exactly the archive's from the moment the old folder is set aside; nothing of the
+// swap is left beside it, and the client opens with the books of that state.
+TEST_F(Sicherung, ARestoreInterruptedAtAnyStepOfTheSwapLeavesTheClientWholeOldOrNew)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    QString ordner, archiv;
+    const QString staende = tmp.file(QStringLiteral("staende"));
+    QStringList schritte;
+    const auto nachbarn = [](const QString& o) {
+        const QString ohne = o.chopped(1);
+        return QStringList{o, ohne + QStringLiteral(".Restore-Neu/"), ohne + QStringLiteral(".Restore-Alt/")};
+    };
+    const QStringList teile{QStringLiteral("live"), QStringLiteral("neu"), QStringLiteral("alt")};
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ordner = DBSichernOrdner(dbMandant->fLocation);
+        archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Mandant 12 ERSTE gesichert."));
+            schliessen(d, d->nbCancel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+
+        const auto ruecksichern = [&](const QString& meldung) {
+            ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+                auto* d = static_cast<TfmDBRuecksichernD*>(f);
+                ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+                if (!meldung.isEmpty())
+                    ui.services.ExpectMessage(meldung, mrOk);
+                ASSERT_NO_FATAL_FAILURE(ruecksichernTippen(d, archiv));
+                EXPECT_EQ(d->lbInfo->text(), meldung.isEmpty() ? QStringLiteral("Mandant '12 ERSTE' rückgesichert.")
+                                                               : QStringLiteral("Rücksicherung fehlgeschlagen!"));
+                schliessen(d, d->nbCancel);
+            });
+            datenbankMenue(main, Qt::Key_R);
+        };
+        // a move that fails halfway: the client is the old one, and nothing is left beside it
+        DBRuecksichernSchritt() = [](const QString& schritt) {
+            if (schritt == QStringLiteral("halb verschoben"))
+                throw Exception(QStringLiteral("Datei kann nicht verschoben werden (Test)"));
+        };
+        const auto ohneHook = qScopeGuard([] { DBRuecksichernSchritt() = nullptr; });
+        ASSERT_NO_FATAL_FAILURE(ruecksichern(QStringLiteral("Datei kann nicht verschoben werden (Test)")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("180"));
+        EXPECT_NE(gebuchteBewegung("2700", "R2"), nullptr);
+        for (const QString& o : nachbarn(ordner).mid(1))
+            EXPECT_FALSE(QFileInfo::exists(o)) << o.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore")));
+
+        // the restore that goes through, the disk kept as it stands at each step
+        DBRuecksichernSchritt() = [&](const QString& schritt) {
+            const QString ziel = staende + u'/' + QString::number(schritte.size()) + u'/';
+            schritte << schritt;
+            const QStringList n = nachbarn(ordner);
+            for (int i = 0; i < n.size(); ++i)
+                if (QDir(n[i]).exists())
+                    ASSERT_TRUE(ordnerKopieren(n[i], ziel + teile[i])) << n[i].toStdString();
+        };
+        ASSERT_NO_FATAL_FAILURE(ruecksichern(QString()));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+    }), 0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+    const QStringList erwartet{QStringLiteral("mitgenommen"), QStringLiteral("halb verschoben"), QStringLiteral("vollständig"),
+                               QStringLiteral("beiseite"), QStringLiteral("getauscht"), QStringLiteral("fertig")};
+    ASSERT_EQ(schritte, erwartet);
+
+    // the two states, each read apart from the program: the client as the restore found it, and
+    // the archive's client database as libzip itself unpacks it
+    const auto alt = tabellen(staende + QStringLiteral("/0/live"));
+    ASSERT_GT(alt.size(), 20);
+    {
+        TUnzipFile u;
+        u.lpszZipFile = archiv;
+        u.lpszDestination = tmp.file(QStringLiteral("blick"));
+        ASSERT_TRUE(u.Execute(UNZIP_COMMAND_EXTRACT)) << u.ErrorText.toStdString();
+    }
+    const auto neu = tabellen(tmp.file(QStringLiteral("blick/Mandant")));
+    ASSERT_EQ(neu.keys(), alt.keys());
+    ASSERT_NE(neu, alt) << "the voucher booked after the backup tells them apart";
+
+    const auto hinlegen = [&](int stand, const QString& wohin) {
+        const QStringList n = nachbarn(wohin);
+        for (int i = 0; i < n.size(); ++i) {
+            QDir(n[i]).removeRecursively();
+            const QString von = staende + u'/' + QString::number(stand) + u'/' + teile[i];
+            if (QDir(von).exists())
+                ASSERT_TRUE(ordnerKopieren(von, n[i]));
+        }
+    };
+    for (int i = 0; i < schritte.size(); ++i) {
+        SCOPED_TRACE(schritte[i].toStdString());
+        const bool neuErwartet = i >= 3;
+        // the folder as the next open of the client finds it after the repair that precedes it
+        const QString probe = DBSichernOrdner(tmp.file(QStringLiteral("probe%1/Mandant").arg(i)));
+        ASSERT_NO_FATAL_FAILURE(hinlegen(i, probe));
+        ASSERT_NO_THROW(DBRuecksichernNachholen(probe));
+        const auto jetzt = tabellen(probe);
+        const auto& soll = neuErwartet ? neu : alt;
+        EXPECT_EQ(jetzt.keys(), soll.keys());
+        for (auto it = soll.cbegin(); it != soll.cend(); ++it)
+            EXPECT_TRUE(jetzt.value(it.key()) == it.value()) << it.key().toStdString() << ": " << it.value().size() << " rows expected, "
+                                                              << jetzt.value(it.key()).size() << " found";
+        for (const QString& o : nachbarn(probe).mid(1))
+            EXPECT_FALSE(QFileInfo::exists(o)) << o.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(probe + QStringLiteral("Restore")));
+        EXPECT_FALSE(QFileInfo::exists(probe + QStringLiteral("Restore.fertig")));
+
+        // and the program started on that disk opens the client with the books of that state
+        ASSERT_NO_FATAL_FAILURE(hinlegen(i, ordner));
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(starten([&](TfmMainFibu&) {
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(saldo("2700"), betrag(neuErwartet ? "120" : "180"));
+            EXPECT_EQ(gebuchteBewegung("2700", "R2") != nullptr, !neuErwartet);
+            for (const QString& o : nachbarn(ordner).mid(1))
+                EXPECT_FALSE(QFileInfo::exists(o)) << o.toStdString();
+        }), 0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+    }
 }

@@ -6,6 +6,9 @@
 
 #include "app/addresses/FAdresseD.h"
 #include "app/masterdata/FSystemeinstellungD.h"
+#include "app/services/archive/Archivista.h"
+#include "app/services/archive/ArchivFunctions.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "app/program/tests/ProgrammFixture.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "app/vat/FirmenbuchAbfrage.h"
@@ -17,6 +20,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "tests/LoopbackHttpServer.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -222,6 +226,43 @@ TEST_F(Systemeinstellung, TheMailServerIsStoredWithItsPasswordEncryptedAndItsEnc
     EXPECT_EQ(e->LSMTPPassword(), passwort);
     EXPECT_EQ(e->LSMTPPort(), 587);
     EXPECT_EQ(e->LSMTPEncryption(), smMandatoryEncryption) << "STARTTLS required";
+}
+
+// The page "Archivierung": after OK the archive connection follows what was stored. Switched on
+// with a host and an archive, the archive is active and the archive plug-in works with the
+// typed host and archive; switched off, it is no longer active.
+TEST_F(Systemeinstellung, TheArchiveConnectionFollowsTheStoredArchiveSettingsAfterOk)
+{
+    Erzeugen();
+    MandantOeffnen();
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    auto* archiv = main->findChild<TfmArchivFunctions*>();
+    ASSERT_NE(archiv, nullptr) << "the archive plug-in of the shell window";
+    glbBelegArchivAktiv = false;
+    imDialog([&](TfmSystemeinstellungD* d) {
+        seiteVon(d, d->cbArchiv);
+        ASSERT_FALSE(d->cbArchiv->isChecked());
+        d->cbArchiv->setFocus();
+        QTest::keyClick(d->cbArchiv, Qt::Key_Space);
+        ASSERT_TRUE(d->cbArchiv->isChecked());
+        tippen(d, d->edArchivHost, QStringLiteral("http://archiv.example.at/perl/"));
+        tippen(d, d->edArchivArchiv, QStringLiteral("fibu2026"));
+        okIn(d->edArchivArchiv);
+    });
+    EXPECT_TRUE(gespeichert()->LBelegarchivAktivieren());
+    EXPECT_TRUE(glbBelegArchivAktiv) << "the archive is active once the settings are stored";
+    EXPECT_EQ(archiv->ArchMgr().Config().BasisURL(), QStringLiteral("http://archiv.example.at/perl/"));
+    EXPECT_EQ(archiv->ArchMgr().Config().Archiv(), QStringLiteral("fibu2026"));
+
+    imDialog([&](TfmSystemeinstellungD* d) {
+        seiteVon(d, d->cbArchiv);
+        ASSERT_TRUE(d->cbArchiv->isChecked());
+        d->cbArchiv->setFocus();
+        QTest::keyClick(d->cbArchiv, Qt::Key_Space);
+        okIn(d->cbArchiv);
+    });
+    EXPECT_FALSE(gespeichert()->LBelegarchivAktivieren());
+    EXPECT_FALSE(glbBelegArchivAktiv);
 }
 
 // The retention of the database monitoring: a choice stores its days ("5 Jahre" 1826), a number

@@ -2,6 +2,11 @@
 
 #include "base/utils/PelkitDebugUtils.h"
 #include "plugins/actions/ActionMgr.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedExcLogger.h"
+#include "base/records/SSMkAccEngine.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -144,6 +149,44 @@ void SetArchivConfig(TBelegarchivConfigurationBase& config)
     glbActionMgr()->CallPublicFunction(QStringLiteral("PPSetArchivConfig"), { qulonglong(quintptr(handed)) });
     genericArchivCache().reset();
     ArchivInfo();
+}
+
+void BelegarchivPruefen()
+{
+    try {
+        TMandantDivEinst2Rec* einst = MandantDivEinstellung2;
+        glbVOZeraMgr().EinstellungenUebernehmen(einst);
+        if (!einst || !ArchivInfo()) {
+            glbBelegArchivAktiv = false;
+            return;
+        }
+        TBelegarchivConfigurationBase config;
+        config.SetBasisURL(einst->LBelegarchivHost().trimmed());
+        config.SetArchiv(einst->LBelegarchivArchivistaArchiv().trimmed());
+        config.SetLog(einst->LBelegarchivLog());
+        config.Setpf(einst->LBelegarchivPrefix().trimmed());
+        SetArchivConfig(config);
+        glbBelegArchivAktiv = einst->LBelegarchivAktivieren();
+    } catch (const std::exception& e) {
+        // The window goes on without the archive, and the client's setting says so.
+        glbBelegArchivAktiv = false;
+        AbortAnyTransaction();
+        try {
+            if (TMandantDivEinst2Rec* einst = MandantDivEinstellung2) {
+                RunInTransaction([einst] {
+                    einst->SetKey();
+                    einst->GetPB()->SetStatusFilter({4});
+                    einst->GetPB()->Get(5);
+                    if (einst->GetPB()->status() == 0) {
+                        einst->SBelegarchivAktivieren(false);
+                        einst->GetPB()->Update();
+                    }
+                });
+            }
+        } catch (...) {
+        }
+        LogException(&e, QStringLiteral("Belegarchiv"));
+    }
 }
 
 void FreeArchivInfo()

@@ -109,6 +109,12 @@ IGenericArchivInfo* ArchivInfo();
 QString BelegAnzeigeURLByBarcode(const QString& barcode);
 // Hands the configuration (still the caller's) to the archive plug-in and refreshes the cache.
 void SetArchivConfig(TBelegarchivConfigurationBase& config);
+// Re-evaluates the open client's archive connection: its settings (host, archive, log switch,
+// prefix) go to the archive plug-in, and the archive and the archive light are active exactly as
+// the settings say (the archive only while a plug-in answers). Run when a client has opened, after
+// the system settings were stored and by the journal check. A failure switches the client's
+// archive off and is not raised.
+void BelegarchivPruefen();
 // Frees the cached information (at program end, and between tests).
 void FreeArchivInfo();
 } // namespace IGenericBelegArchivInfo
