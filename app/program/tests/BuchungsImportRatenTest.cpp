@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
 using namespace erstermonat;
@@ -393,6 +394,9 @@ struct TKundenBewegung {
     int32_t nation = 0;
     QString uid;
     TKUUIDLieferart lieferart = lkOhne;
+    int32_t bereich = 0, uvaDetail = 0, hausfinanzamt = 0;
+    TMwstart art = maKeine;
+    Currency mwst, netto;
 };
 
 // The movement of the account in the voucher of that number.
@@ -410,7 +414,8 @@ TKundenBewegung bewegungIm(const QString& ktonr, const QString& belegnummer)
         TJournalHeader h;
         if (!LiesID(h, m.fJouHead_ID) || h.LBelegnummer().trimmed() != belegnummer)
             continue;
-        r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr()};
+        r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr(), m.fMwst_Bereich_ID, m.fUVA_Detail_ID,
+             m.fMwst_Hausf_ID, m.LMwst_Art_Nr(), Currency(m.fMwst_KB), Currency(m.fNetto_KB)};
     }
     return r;
 }
@@ -421,7 +426,7 @@ TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGi
     wiederAnmeldenErwarten();
     const QString datei = lieferung(QStringLiteral("EU.txt"));
     const QString ordner = QFileInfo(datei).path();
-    TKundenBewegung eu;
+    TKundenBewegung eu, inland;
     int32_t deutschland = 0;
     QStringList log;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
@@ -434,18 +439,22 @@ TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGi
                   n.SetKeyAlle_Nationen(QStringLiteral("D"));
                   n.GetPB()->Curr();
                   deutschland = n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
-                  const auto kundenDaten = [](const char* lieferart) {
-                      return [lieferart](TVtlBewImpLine& l) {
+                  // An intra-community delivery is free of tax; the third line is a taxed domestic sale.
+                  const auto kundenDaten = [](const char* lieferart, const char* prozent) {
+                      return [lieferart, prozent](TVtlBewImpLine& l) {
                           l.Setze(F::Soll_Mwst_Nation, QStringLiteral("D"));
                           l.Setze(F::Soll_UIDNummer, QStringLiteral("DE123456789"));
                           l.Setze(F::Soll_KU_UID_Lieferart_Short, QString::fromLatin1(lieferart));
+                          l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
                       };
                   };
-                  QByteArray inhalt = buchung("AR", QStringLiteral("EU-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-1"), QDate(), kundenDaten("W"));
-                  inhalt += buchung("AR", QStringLiteral("EU-2"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-2"), QDate(), kundenDaten("E"));
+                  QByteArray inhalt = buchung("AR", QStringLiteral("EU-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-1"), QDate(), kundenDaten("W", "0"));
+                  inhalt += buchung("AR", QStringLiteral("EU-2"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-2"), QDate(), kundenDaten("E", "0"));
+                  inhalt += buchung("AR", QStringLiteral("EU-3"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-3"), QDate(), kundenDaten("O", "20"));
                   importieren(main, datei, inhalt,
-                              QStringLiteral("Import beendet: 1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                              QStringLiteral("Import beendet: 2 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
                   eu = bewegungIm(kunde, QStringLiteral("EU-1"));
+                  inland = bewegungIm(kunde, QStringLiteral("EU-3"));
                   log = logVon(ordner);
               }),
               0);
@@ -454,7 +463,124 @@ TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGi
     EXPECT_EQ(eu.nation, deutschland);
     EXPECT_EQ(eu.uid, QStringLiteral("DE123456789"));
     EXPECT_EQ(eu.lieferart, lkWarenlieferung);
+    ASSERT_TRUE(inland.da);
+    EXPECT_EQ(inland.uid, QString()) << "a taxed sale to a customer carries no VAT id, not even the one the line gives";
+    EXPECT_EQ(inland.nation, deutschland);
     EXPECT_EQ(log.filter(QStringLiteral("EU.txt Zeile 2: Kunden (UST) UID-Lieferart E nicht gefunden!")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+// The id of a client record found by its key, 0 when there is none.
+template <class R, class Key>
+int32_t idVon(Key key)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    key(r);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? int32_t(r.fID) : 0;
+}
+
+TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLineTheLineGives)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Sachkonto.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    TKundenBewegung eu, frei, ohne;
+    int32_t deutschland = 0, zeile10 = 0, amt = 0, bereich = 0, bereichCode = 0;
+    Currency erloesVorher, erloesNachher;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
+                  deutschland = idVon<TBaseNation>([](TBaseNation& n) { n.SetKeyAlle_Nationen(QStringLiteral("D")); });
+                  zeile10 = idVon<TBaseUVADetail>([](TBaseUVADetail& d) { d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 10); });
+                  amt = idVon<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) { h.SetKeyNationCode(QStringLiteral("A")); });
+                  // Any VAT area of the client other than the one the account has.
+                  TBaseMwstBereich b;
+                  b.GetPB()->SetStatusFilter({4, 9});
+                  TKonto* erloes = KontoWoPB(QStringLiteral("4000"));
+                  ASSERT_NE(erloes, nullptr);
+                  const int32_t eigener = erloes->LSachkonto() ? int32_t(erloes->LSachkonto()->fMwst_Bereich_ID) : 0;
+                  for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                      if (b.fID != eigener && b.fCode != 0) {
+                          bereich = b.fID;
+                          bereichCode = b.fCode;
+                      }
+                  // A new client has none besides the account's own: the bookkeeper adds one.
+                  if (bereich == 0) {
+                      TMwstBereich neu;
+                      neu.Init();
+                      neu.fCode = bereichCode = 7;
+                      neu.SBezeichnung(QStringLiteral("EU-Lieferungen"));
+                      neu.GetPB()->Insert();
+                      ASSERT_EQ(neu.GetPB()->status(), 0);
+                      bereich = neu.fID;
+                  }
+                  erloesVorher = saldo("4000");
+                  const auto haben = [](std::map<F::Feld, const char*> werte) {
+                      return [werte](TVtlBewImpLine& l) {
+                          for (const auto& [f, w] : werte)
+                              l.Setze(f, QString::fromLatin1(w));
+                      };
+                  };
+                  const QByteArray code = QByteArray::number(bereichCode);
+                  // An intra-community delivery: the revenue side gets its VAT-return line, area,
+                  // tax office by country, the buyer's country by its ISO code and the buyer's id.
+                  QByteArray inhalt = buchung("AR", QStringLiteral("G-1"), tag, kunde, QStringLiteral("4000"), "500,00", QStringLiteral("G-1"), QDate(),
+                                              haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Bereich_Code, code.constData()},
+                                                     {F::Haben_Hausfinanzamt_Code, "A"}, {F::Haben_Mwst_Nation, "DE"}, {F::Haben_UIDNummer, "DE123456789"}}));
+                  // A customer whose delivery letter is "N": the revenue is not taxable at all.
+                  inhalt += buchung("AR", QStringLiteral("G-2"), tag, kunde, QStringLiteral("4000"), "240,00", QStringLiteral("G-2"), QDate(),
+                                    haben({{F::Mwst_Prozent, ""}, {F::Soll_KU_UID_Lieferart_Short, "N"}}));
+                  // "0" is no VAT-return line and no area.
+                  inhalt += buchung("AR", QStringLiteral("G-3"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("G-3"), QDate(),
+                                    haben({{F::Haben_UVA_Details_Code, "0"}, {F::Haben_Mwst_Bereich_Code, "0"}}));
+                  // Refused, each naming what it did not find.
+                  inhalt += buchung("AR", QStringLiteral("G-4"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-4"), QDate(),
+                                    haben({{F::Haben_UVA_Details_Code, "77"}}));
+                  inhalt += buchung("AR", QStringLiteral("G-5"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-5"), QDate(),
+                                    haben({{F::Haben_Hausfinanzamt_Code, "XX"}}));
+                  inhalt += buchung("AR", QStringLiteral("G-6"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-6"), QDate(),
+                                    haben({{F::Haben_UVA_Details_Code, "LZZ9"}}));
+                  inhalt += buchung("AR", QStringLiteral("G-7"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-7"), QDate(),
+                                    haben({{F::Haben_Mwst_Bereich_Code, "987"}}));
+                  inhalt += buchung("AR", QStringLiteral("G-8"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-8"), QDate(),
+                                    haben({{F::Haben_Mwst_Nation, "QQ"}}));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 3 Belege gebucht, 5 Belege (5 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  eu = bewegungIm(QStringLiteral("4000"), QStringLiteral("G-1"));
+                  ohne = bewegungIm(QStringLiteral("4000"), QStringLiteral("G-2"));
+                  frei = bewegungIm(QStringLiteral("4000"), QStringLiteral("G-3"));
+                  erloesNachher = saldo("4000");
+                  log = logVon(ordner);
+              }),
+              0);
+    ASSERT_NE(deutschland, 0);
+    ASSERT_NE(zeile10, 0);
+    ASSERT_NE(amt, 0);
+    ASSERT_TRUE(eu.da);
+    EXPECT_EQ(eu.art, maUmsatzsteuer);
+    EXPECT_EQ(eu.uvaDetail, zeile10);
+    EXPECT_EQ(eu.bereich, bereich);
+    EXPECT_EQ(eu.hausfinanzamt, amt);
+    EXPECT_EQ(eu.nation, deutschland) << "\"DE\" is the ISO code of \"D\"";
+    EXPECT_EQ(eu.uid, QStringLiteral("DE123456789"));
+    EXPECT_EQ(eu.mwst, Currency());
+    ASSERT_TRUE(ohne.da);
+    EXPECT_EQ(ohne.art, maKeine);
+    EXPECT_EQ(ohne.mwst, Currency());
+    ASSERT_TRUE(frei.da);
+    EXPECT_EQ(frei.art, maUmsatzsteuer);
+    EXPECT_EQ(frei.mwst < Currency() ? -frei.mwst : frei.mwst, Currency(20)) << "120 at the account's 20 % holds 20";
+    // The revenue: 500 and 240 in full, of 120 the net 100.
+    EXPECT_EQ(erloesNachher - erloesVorher, -Currency::FromString(QStringLiteral("840.00")));
+    for (const char* text : {"Sachkonto.txt Zeile 4: UVA_Detail U 77 für NationA nicht gefunden!", "Sachkonto.txt Zeile 5: Hausfinanzamt XX nicht gefunden!",
+                             "Sachkonto.txt Zeile 6: Lieferart U LZZ9 für NationA nicht gefunden!", "Sachkonto.txt Zeile 7: Mwst-Bereich 987 nicht gefunden!",
+                             "Sachkonto.txt Zeile 8: Mwst-Nation QQ nicht gefunden!"})
+        EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
