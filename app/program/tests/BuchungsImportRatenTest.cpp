@@ -583,4 +583,74 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
 }
 
+// The cost movements of the cost voucher of that number: their amounts in the book currency.
+std::vector<Currency> koreBetraege(const QDate& tag, const QString& nummer)
+{
+    std::vector<Currency> r;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKostenjournal(TDateTime::FromDate(tag), nummer, false, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LBelegnummer().trimmed() == nummer; k.GetPB()->Next())
+        r.push_back(Currency(k.fBetrag));
+    return r;
+}
+
+TEST_P(RatenImport, CostLinesOfALineWhoseTaxComesOutOfItsGrossAmountTakeTheNetAmount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Kosten.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    Currency satz;
+    QDate tag;
+    std::vector<Currency> brutto, geteilt, gegeben;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(6);
+                  // The office supplies account keeps cost centres: one cost centre and cost type.
+                  satz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("310"), QStringLiteral("BUERO"), false);
+                  ASSERT_EQ(satz, Currency(20)) << "7600 carries input tax at 20 %";
+                  const auto kore = [](const char* betrag) {
+                      return StrToAnsi(QStringLiteral("K\t\t\t\t\t310\t\tBUERO\t\t\t%1\t\t\t\t\t\t\t\t\r\n").arg(QLatin1String(betrag)));
+                  };
+                  const auto gross = [](const char* prozent) {
+                      return [prozent](TVtlBewImpLine& l) {
+                          l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
+                          l.Setze(F::Kore_Zeilen, QStringLiteral("J"));
+                      };
+                  };
+                  // "-1" with the gross amount on its cost line; "-1" with the net amount split over
+                  // two cost lines; "20" with the gross amount on its cost line, which is wrong.
+                  QByteArray inhalt = buchung("KA", QStringLiteral("K-1"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), gross("-1"))
+                                      + kore("120,00");
+                  inhalt += buchung("KA", QStringLiteral("K-2"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), gross("-1"))
+                            + kore("60,00") + kore("40,00");
+                  inhalt += buchung("KA", QStringLiteral("K-3"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), gross("20"))
+                            + kore("120,00");
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 2 Belege gebucht, 1 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  brutto = koreBetraege(tag, QStringLiteral("K-1"));
+                  geteilt = koreBetraege(tag, QStringLiteral("K-2"));
+                  gegeben = koreBetraege(tag, QStringLiteral("K-3"));
+                  log = logVon(ordner);
+              }),
+              0);
+    // 120 x 100 / (100 + rate), to the cent, computed here.
+    const __int128 n = (__int128(Currency(120).Raw()) * Currency(100).Raw() * 2 + (Currency(100) + satz).Raw()) / (2 * (Currency(100) + satz).Raw());
+    const Currency netto = Currency::FromRaw(int64_t((n + 50) / 100 * 100));
+    auto summe = [](const std::vector<Currency>& v) {
+        Currency s;
+        for (Currency c : v)
+            s += c < Currency() ? -c : c;
+        return s;
+    };
+    ASSERT_EQ(brutto.size(), 1u);
+    EXPECT_EQ(summe(brutto), netto) << "the gross amount on the cost line stands for the net amount";
+    ASSERT_EQ(geteilt.size(), 2u);
+    EXPECT_EQ(summe(geteilt), netto) << "cost lines of other amounts are taken as given";
+    EXPECT_TRUE(gegeben.empty());
+    EXPECT_EQ(log.filter(QStringLiteral("Kosten.txt Zeile 6")).size(), 1) << log.join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
