@@ -264,6 +264,13 @@ TKonto& konto(const QString& nr, const QString& seite)
     return *k;
 }
 
+// The account number of a side; a payroll run's empty or "0" account is the "LV" document type's.
+QString kontoNummer(const QString& nr, const TBuchungsImportLauf& lauf)
+{
+    const QString n = nr.trimmed();
+    return lauf.Lohn && (n.isEmpty() || n == QLatin1String("0")) ? LVKontonummer() : n;
+}
+
 std::unique_ptr<TKontoBewegung> neueBewegung(int32_t kontoID)
 {
     TKontoBewegung vorlage;
@@ -877,11 +884,11 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const TLinienWaehrung lw = linienWaehrung(l, belegDatum, brutto);
     Currency mwst = aufCent(l.Betrag(F::Mwst));
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
-    TKonto& sollKonto = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
+    TKonto& sollKonto = konto(kontoNummer(l.Wert(F::Soll_Konto), lauf), QStringLiteral("Soll"));
     const int32_t sollID = sollKonto.fID;
     const bool sollOP = mitOP(sollKonto);
     const bool sollKore = mitKore(sollKonto, l, !kore.empty());
-    TKonto& habenKonto = konto(l.Wert(F::Haben_Konto), QStringLiteral("Haben"));
+    TKonto& habenKonto = konto(kontoNummer(l.Wert(F::Haben_Konto), lauf), QStringLiteral("Haben"));
     const int32_t habenID = habenKonto.fID;
     const bool habenOP = mitOP(habenKonto);
     const bool habenKore = mitKore(habenKonto, l, !kore.empty());
@@ -1196,6 +1203,27 @@ std::function<void(const TBaseUVA& uva)>& UVABerichtigung()
 {
     static std::function<void(const TBaseUVA& uva)> f;
     return f;
+}
+
+QString LVKontonummer()
+{
+    TBaseBelegart b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.GetPB()->First();
+    while (b.GetPB()->status() == 0 && b.LBezeichnung().trimmed().toUpper() != QLatin1String("LV"))
+        b.GetPB()->Next();
+    if (b.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Belegart LV existiert nicht!"));
+    TKonto* k = b.fSachkonto_ID != 0 ? KontoWoPBSachkontoID(b.fSachkonto_ID) : nullptr;
+    if (!k)
+        throw EValidationViolation(QStringLiteral("Bei der Belegart LV muss ein Sachkonto hinterlegt sein!"));
+    return k->LKtonr().trimmed();
+}
+
+bool& LohnImportAktiv()
+{
+    static bool aktiv = false;
+    return aktiv;
 }
 
 QString AktuellPraefix() { return mitMandant(QStringLiteral("AKTUELL_")); }
