@@ -18,6 +18,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
@@ -651,6 +652,55 @@ TEST_P(RatenImport, CostLinesOfALineWhoseTaxComesOutOfItsGrossAmountTakeTheNetAm
     EXPECT_EQ(summe(geteilt), netto) << "cost lines of other amounts are taken as given";
     EXPECT_TRUE(gegeben.empty());
     EXPECT_EQ(log.filter(QStringLiteral("Kosten.txt Zeile 6")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+// A payment with discount settles an invoice whose revenue account allows discounts; on an invoice
+// whose revenue account is locked against discounts the discount is not taken and stays open.
+TEST_P(RatenImport, APaymentsDiscountIsNotTakenOnAnItemNoPartOfWhichMayTakeADiscount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Skonto.txt"));
+    TPostenIst frei, gesperrt;
+    std::pair<Currency, Currency> skontoFrei, skontoGesperrt;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(2);
+                  // The bookkeeper locks the revenue account 4010 against discounts.
+                  RunInTransaction([&] {
+                      TSachkonto s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      s.SetKeyKontonummer(QStringLiteral("4010"));
+                      s.GetPB()->Curr();
+                      ASSERT_EQ(s.GetPB()->status(), 0);
+                      s.GetPB()->SetStatusFilter({});
+                      s.fSkontosperre = true;
+                      s.GetPB()->Update();
+                  });
+                  const auto mitSkonto = [](TVtlBewImpLine& l) { l.Setze(F::Skonto, QStringLiteral("2,40")); };
+                  QByteArray inhalt = buchung("AR", QStringLiteral("S-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("S-1"));
+                  inhalt += buchung("AR", QStringLiteral("S-2"), tag, kunde, QStringLiteral("4010"), "120,00", QStringLiteral("S-2"));
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  inhalt = buchung("BA", QStringLiteral("Z-S1"), tag.addDays(5), QStringLiteral("2800"), kunde, "117,60", QStringLiteral("S-1"), QDate(), mitSkonto);
+                  inhalt += buchung("BA", QStringLiteral("Z-S2"), tag.addDays(5), QStringLiteral("2800"), kunde, "117,60", QStringLiteral("S-2"), QDate(), mitSkonto);
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  frei = posten(kunde, QStringLiteral("S-1"));
+                  gesperrt = posten(kunde, QStringLiteral("S-2"));
+                  skontoFrei = skontoVon(kunde, QStringLiteral("S-1"));
+                  skontoGesperrt = skontoVon(kunde, QStringLiteral("S-2"));
+              }),
+              0);
+    ASSERT_TRUE(frei.da);
+    EXPECT_TRUE(frei.bezahlt);
+    EXPECT_EQ(frei.offen, Currency());
+    EXPECT_EQ(skontoFrei.second < Currency() ? -skontoFrei.second : skontoFrei.second, Currency::FromString(QStringLiteral("2.40")));
+    ASSERT_TRUE(gesperrt.da);
+    EXPECT_FALSE(gesperrt.bezahlt);
+    // 120.00 less the 117.60 paid, computed apart.
+    EXPECT_EQ(gesperrt.offen, Currency::FromString(QStringLiteral("2.40")));
+    EXPECT_EQ(skontoGesperrt.second, Currency()) << "no discount movement";
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
