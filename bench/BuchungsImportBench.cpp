@@ -5,7 +5,8 @@
 // 100 vouchers of 10. Every subject runs beside its baseline in one process, and the books both
 // ways leave must hold the same balances.
 //
-// N defaults to 10,000 lines (5,000 vouchers); QK_BENCH_BELEGE="100000" runs other sizes.
+// N defaults to 10,000 lines (5,000 vouchers); QK_BENCH_BELEGE="100000" runs other sizes, and
+// "100000,1000000" also compares ten times the lines with the tenth.
 
 #include "bench/BenchAufrufe.h"
 #include "bench/BenchBuchungsbuch.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QBuffer>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -182,6 +184,12 @@ int main(int argc, char** argv)
         reporter.PrintRatio("BM_BookingFileImport/" + t + "/iterations:1/real_time", "BM_DirectPosting/" + t + "/iterations:1/real_time",
                             ("booking-file import / direct posting of the same vouchers, lines=" + t + " (target <= 2.5)").c_str());
     }
+    // Ten times the lines in at most eleven times the time (run with QK_BENCH_BELEGE="100000,1000000").
+    for (int n : groessen)
+        if (std::find(groessen.begin(), groessen.end(), n * 10) != groessen.end())
+            reporter.PrintRatio("BM_BookingFileImport/" + std::to_string(n * 10) + "/iterations:1/real_time",
+                                "BM_BookingFileImport/" + std::to_string(n) + "/iterations:1/real_time",
+                                ("booking-file import of " + std::to_string(n * 10) + " lines / of " + std::to_string(n) + " lines (target <= 11)").c_str());
     reporter.PrintRatio("BM_ImportSplit1000/iterations:3/real_time", "BM_Import100x10/iterations:3/real_time",
                         "one voucher of 1,000 split lines / 100 vouchers of 10 lines (target <= 1.5)");
     const auto [import, direkt] = biAufrufe(500);

@@ -11,7 +11,11 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/posting/SyncKontoBew.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -260,6 +264,13 @@ TKonto& konto(const QString& nr, const QString& seite)
     return *k;
 }
 
+// The account number of a side; a payroll run's empty or "0" account is the "LV" document type's.
+QString kontoNummer(const QString& nr, const TBuchungsImportLauf& lauf)
+{
+    const QString n = nr.trimmed();
+    return lauf.Lohn && (n.isEmpty() || n == QLatin1String("0")) ? LVKontonummer() : n;
+}
+
 std::unique_ptr<TKontoBewegung> neueBewegung(int32_t kontoID)
 {
     TKontoBewegung vorlage;
@@ -395,10 +406,64 @@ TLIUIDLieferart lieferantenLieferart(const QString& wert)
     throw EValidationViolation(QStringLiteral("Lieferanten (VST) UID-Lieferart ") + wert.trimmed().left(1) + QStringLiteral(" nicht gefunden!"));
 }
 
+// A country code of the file may be an ISO code ("DE"): the nation whose ISO code it is gives its
+// own code ("D"); any other code stays as it is.
+QString nationCode(const QString& code)
+{
+    const QString c = code.trimmed();
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyISOCode(c);
+    n.GetPB()->Curr();
+    return n.GetPB()->status() == 0 && n.LISO_Code().trimmed() == c ? n.LCode().trimmed() : c;
+}
+
+// The nation of a country code, raising "Mwst-Nation ... nicht gefunden!" for none.
+int32_t nationVon(const QString& code)
+{
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyAlle_Nationen(nationCode(code));
+    n.GetPB()->Curr();
+    if (n.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Mwst-Nation ") + code.trimmed() + QStringLiteral(" nicht gefunden!"));
+    return n.fID;
+}
+
+// "0" is no code for a VAT-return line and a VAT area.
+bool codeGegeben(const QString& v) { return gegeben(v) && v.trimmed() != QLatin1String("0"); }
+
+// The country code of a movement's tax office, empty without one.
+QString hausfinanzamtNation(const TKontoBewegung& m)
+{
+    if (m.fMwst_Hausf_ID == 0)
+        return QString();
+    TBaseHausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyID(m.fMwst_Hausf_ID);
+    hf.GetPB()->Curr();
+    return hf.GetPB()->status() == 0 ? hf.LNation_Code().trimmed() : QString();
+}
+
+QString mwstArtKurz(TMwstart a) { return a == maUmsatzsteuer ? QStringLiteral("U") : a == maVorsteuer ? QStringLiteral("V") : QStringLiteral("K"); }
+
+// The VAT-return line of a country, a VAT kind and a code; none when there is no such line.
+std::unique_ptr<TBaseUVADetail> uvaDetail(const QString& land, TMwstart art, int32_t code)
+{
+    auto d = std::make_unique<TBaseUVADetail>();
+    d->GetPB()->SetStatusFilter({4, 9});
+    d->SetKeyCode(land, art, code);
+    d->GetPB()->Curr();
+    if (d->GetPB()->status() != 0 || d->fCode != code || d->LNation_Code().trimmed() != land || d->LMwst_Art_Nr() != art)
+        return nullptr;
+    return d;
+}
+
 // The tax data the line gives a customer's or vendor's side: its VAT country (from the partner's
 // VAT id when only the id is given), its VAT id and its delivery types; every change followed up
 // by the side's posting helper as in the booking entry.
-void persoenlicheSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, const TVtlBewImpLine& l, bool soll)
+void persoenlicheSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, bool kunde, const TKontoBewegung& x, bool xSachkonto,
+                             const TVtlBewImpLine& l, bool soll, TDateTime datum)
 {
     using F = TVtlBewImpLine;
     QString code = l.Wert(soll ? F::Soll_Mwst_Nation : F::Haben_Mwst_Nation).trimmed();
@@ -407,13 +472,7 @@ void persoenlicheSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, const TVtlBewImpL
     const QString li = l.Wert(soll ? F::Soll_LI_UID_Lieferart_Short : F::Haben_LI_UID_Lieferart_Short);
     int32_t nationID = 0;
     if (gegeben(code)) {
-        TBaseNation n;
-        n.GetPB()->SetStatusFilter({4, 9});
-        n.SetKeyAlle_Nationen(code);
-        n.GetPB()->Curr();
-        if (n.GetPB()->status() != 0)
-            throw EValidationViolation(QStringLiteral("Mwst-Nation ") + code + QStringLiteral(" nicht gefunden!"));
-        nationID = n.fID;
+        nationID = nationVon(code);
     } else if (gegeben(uid)) {
         if (TBaseAdresseUIDNR* u = h.FindUIDNr(uid, 0))
             nationID = u->fNation_ID;
@@ -426,8 +485,25 @@ void persoenlicheSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, const TVtlBewImpL
         m.SUIDNR(uid);
         h.ValueHasChanged(bhvcPers_UIDNr);
     }
-    if (gegeben(ku)) {
-        const TKUUIDLieferart a = kundenLieferart(ku);
+    // "S" against a G/L side with a VAT-return line: the customer's delivery type is the one that
+    // line belongs to; without such a line it stays.
+    const QString uvaCode = l.Wert(soll ? F::Haben_UVA_Details_Code : F::Soll_UVA_Details_Code);
+    std::optional<TKUUIDLieferart> kuNeu;
+    if (gegeben(ku) && ku.trimmed().toUpper().startsWith(u'S') && xSachkonto && codeGegeben(uvaCode)) {
+        bool zahl = false;
+        const int32_t c = uvaCode.trimmed().toInt(&zahl);
+        auto d = zahl ? uvaDetail(hausfinanzamtNation(x), x.LMwst_Art_Nr(), c) : nullptr;
+        if (d && kunde) {
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.SetKeyID(m.fMwst_Nation_ID);
+            n.GetPB()->Curr();
+            kuNeu = TBuchenHlp::GetKuLieferartFromUVADetail(n.GetPB()->status() == 0 ? &n : nullptr, datum, d.get(), false);
+        }
+    } else if (gegeben(ku))
+        kuNeu = kundenLieferart(ku);
+    if (kuNeu) {
+        const TKUUIDLieferart a = *kuNeu;
         if (a != m.LKU_UID_Lieferart_Nr()) {
             m.SKU_UID_Lieferart_Nr(a);
             h.ValueHasChanged(bhvcPers_KULieferart);
@@ -438,6 +514,186 @@ void persoenlicheSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, const TVtlBewImpL
         if (a != m.LLI_UID_Lieferart_Nr()) {
             m.SLI_UID_Lieferart_Nr(a);
             h.ValueHasChanged(bhvcPers_LILieferart);
+        }
+    }
+}
+
+// A delivery-type code "L…" of a VAT-return line field: "L-…" marks the side as not entitled to
+// deduct input tax; letters name the delivery type, trailing digits its sub-code. The side gets
+// the VAT-return line of that delivery type for its countries and VAT kind.
+void lieferartCode(TBuchenHlp& h, TKontoBewegung& m, const QString& wert)
+{
+    QString rest = wert.trimmed().mid(1);
+    if (rest.startsWith(u'-')) {
+        m.fNichtVstAbzugsberch = true;
+        h.ValueHasChanged(bhvcSach_nichtVstAbzug);
+        rest = rest.mid(1);
+    }
+    qsizetype i = rest.size();
+    while (i > 0 && rest.at(i - 1).isDigit())
+        --i;
+    const QString code = rest.left(i).toUpper();
+    const int32_t sub = rest.mid(i).toInt();
+    const QString kurz = mwstArtKurz(m.LMwst_Art_Nr());
+    const QString land = hausfinanzamtNation(m);
+    TBaseLieferart la;
+    la.GetPB()->SetStatusFilter({4, 9});
+    la.SetKeyShort(code, sub);
+    la.GetPB()->Curr();
+    if (code.isEmpty() || la.GetPB()->status() != 0 || la.LCode().trimmed().toUpper() != code || la.fSubCode != sub)
+        throw EValidationViolation(QStringLiteral("Lieferart ") + kurz + u' ' + wert.trimmed() + QStringLiteral(" für Nation") + land
+                                   + QStringLiteral(" nicht gefunden!"));
+    TLieferartHlp* lh = h.GetLieferartHlp();
+    TUVADetail* d = lh ? lh->UVADetail(&la, m.LMwst_Art_Nr()) : nullptr;
+    if (!d) {
+        const QString nation = lh && lh->Mwst_Nation() ? lh->Mwst_Nation()->LCode().trimmed() : QString();
+        throw EValidationViolation(QStringLiteral("UVADetail ") + kurz + QStringLiteral(" zu Lieferart ") + rest + QStringLiteral(" für Nation") + land
+                                   + u'/' + nation + QStringLiteral(" nicht gefunden!"));
+    }
+    if (d->fID != m.fUVA_Detail_ID) {
+        m.fUVA_Detail_ID = d->fID;
+        h.ValueHasChanged(bhvcSach_UVADetail);
+    }
+}
+
+// The delivery type the G/L account fixes for the side's countries, none without one.
+TLieferartNation* kontoLieferart(TBuchenHlp& h, TKonto& kto)
+{
+    TBaseSachkonto* sk = kto.LSachkonto();
+    if (!sk || sk->fLieferart_ID == 0)
+        return nullptr;
+    TBaseLieferart la;
+    la.GetPB()->SetStatusFilter({4, 9});
+    la.SetKeyID(sk->fLieferart_ID);
+    la.GetPB()->Curr();
+    TLieferartHlp* lh = la.GetPB()->status() == 0 ? h.GetLieferartHlp() : nullptr;
+    return lh ? lh->LieferartNation(&la, true) : nullptr;
+}
+
+// The tax data the line gives a G/L side beyond its VAT kind: its VAT area, its tax office by
+// country, its delivery type, VAT country, VAT id and VAT-return line, each change followed up by
+// the side's posting helper. A value on a side that is not taxable goes through the import-error
+// manager, which drops it by default.
+void sachkontoSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, TKonto& kto, const TKontoBewegung& x, bool xKunde,
+                          const TVtlBewImpLine& l, bool soll, const QString& kopfText)
+{
+    using F = TVtlBewImpLine;
+    const QString q = QStringLiteral("VELTARA");
+    auto eigen = [&](F::Feld s, F::Feld hb) { return l.Wert(soll ? s : hb).trimmed(); };
+    auto andere = [&](F::Feld s, F::Feld hb) { return l.Wert(soll ? hb : s).trimmed(); };
+    const bool steuerbar = m.LMwst_Art_Nr() != maKeine;
+    auto verworfen = [&](int id, const QString& wert) { return !steuerbar && glbImportErrorMgr().Msg(q, id, {kopfText, wert}) == iemrRepair; };
+    bool gegenkonto = false;
+
+    const QString bereich = eigen(F::Soll_Mwst_Bereich_Code, F::Haben_Mwst_Bereich_Code);
+    if (codeGegeben(bereich) && !verworfen(3, bereich)) {
+        bool zahl = false;
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(bereich.toInt(&zahl));
+        b.GetPB()->Curr();
+        if (!zahl || b.GetPB()->status() != 0 || b.fCode != bereich.toInt())
+            throw EValidationViolation(QStringLiteral("Mwst-Bereich ") + bereich + QStringLiteral(" nicht gefunden!"));
+        if (b.fID != m.fMwst_Bereich_ID) {
+            m.fMwst_Bereich_ID = b.fID;
+            h.ValueHasChanged(bhvcSach_MwstBereich);
+        }
+    }
+    const QString land = eigen(F::Soll_Hausfinanzamt_Code, F::Haben_Hausfinanzamt_Code);
+    if (gegeben(land) && !verworfen(4, land)) {
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        hf.SetKeyNationCode(nationCode(land));
+        hf.GetPB()->Curr();
+        if (hf.GetPB()->status() != 0 || hf.LNation_Code().trimmed() != nationCode(land))
+            throw EValidationViolation(QStringLiteral("Hausfinanzamt ") + land + QStringLiteral(" nicht gefunden!"));
+        if (hf.fID != m.fMwst_Hausf_ID) {
+            m.fMwst_Hausf_ID = hf.fID;
+            h.ValueHasChanged(bhvcSach_Hausfinanzamt);
+            gegenkonto = true;
+        }
+    }
+
+    // The delivery type: the side's own letter, else the other side's ("S" against a customer
+    // takes the customer's), else the one the account fixes for the countries.
+    const bool ust = m.LMwst_Art_Nr() == maUmsatzsteuer, vst = m.LMwst_Art_Nr() == maVorsteuer;
+    const QString lEigen = ust ? eigen(F::Soll_KU_UID_Lieferart_Short, F::Haben_KU_UID_Lieferart_Short)
+                               : eigen(F::Soll_LI_UID_Lieferart_Short, F::Haben_LI_UID_Lieferart_Short);
+    const QString lAndere = ust ? andere(F::Soll_KU_UID_Lieferart_Short, F::Haben_KU_UID_Lieferart_Short)
+                                : andere(F::Soll_LI_UID_Lieferart_Short, F::Haben_LI_UID_Lieferart_Short);
+    std::optional<int> lieferart;
+    if (ust || vst) {
+        TLieferartNation* fix = kontoLieferart(h, kto);
+        auto nachTabelle = [&](const QString& w) { return ust ? int(kundenLieferart(w)) : int(lieferantenLieferart(w)); };
+        if (gegeben(lEigen))
+            lieferart = nachTabelle(lEigen);
+        else if (!gegeben(lAndere)) {
+            if (fix)
+                lieferart = ust ? int(fix->LKU_UID_Lieferart_Nr()) : int(fix->LLI_UID_Lieferart_Nr());
+        } else if (ust && lAndere.toUpper().startsWith(u'S') && xKunde)
+            lieferart = int(x.LKU_UID_Lieferart_Nr());
+        else
+            lieferart = nachTabelle(lAndere);
+        if (fix && lieferart && MandantDivEinstellung2 && MandantDivEinstellung2->LLieferartSachkontoFixiert()) {
+            const int fest = ust ? int(fix->LKU_UID_Lieferart_Nr()) : int(fix->LLI_UID_Lieferart_Nr());
+            if (*lieferart != fest)
+                glbImportErrorMgr().Msg(q, 18, {kopfText, kto.LKtonr().trimmed(),
+                                                 ust ? TLieferartHlp::KUCode(TKUUIDLieferart(*lieferart)) : TLieferartHlp::LICode(TLIUIDLieferart(*lieferart))});
+        }
+    }
+    auto lieferartSetzen = [&] {
+        if (!lieferart)
+            return;
+        if (ust && *lieferart != int(m.LKU_UID_Lieferart_Nr())) {
+            m.SKU_UID_Lieferart_Nr(TKUUIDLieferart(*lieferart));
+            h.ValueHasChanged(bhvcSach_KULieferart);
+        } else if (vst && *lieferart != int(m.LLI_UID_Lieferart_Nr())) {
+            m.SLI_UID_Lieferart_Nr(TLIUIDLieferart(*lieferart));
+            h.ValueHasChanged(bhvcSach_LILieferart);
+        }
+    };
+    lieferartSetzen();
+
+    const QString nation = eigen(F::Soll_Mwst_Nation, F::Haben_Mwst_Nation);
+    if (steuerbar && gegeben(nation)) {
+        const int32_t n = nationVon(nation);
+        if (n != m.fMwst_Nation_ID) {
+            m.fMwst_Nation_ID = n;
+            h.ValueHasChanged(bhvcSach_MwstNation);
+            gegenkonto = true;
+            lieferartSetzen();
+        }
+    }
+    const QString uid = eigen(F::Soll_UIDNummer, F::Haben_UIDNummer);
+    if (gegeben(uid) && uid != m.LUIDNR().trimmed()) {
+        m.SUIDNR(uid);
+        h.ValueHasChanged(bhvcSach_UIDNr);
+        gegenkonto = true;
+    }
+    if (gegenkonto)
+        h.ValueHasChanged(bhvcGegenkonto2);
+
+    const QString uva = eigen(F::Soll_UVA_Details_Code, F::Haben_UVA_Details_Code);
+    if (codeGegeben(uva) && !verworfen(5, uva)) {
+        if (uva.toUpper().startsWith(u'L'))
+            lieferartCode(h, m, uva);
+        else {
+            bool zahl = false;
+            const int32_t c = uva.toInt(&zahl);
+            const QString hfLand = hausfinanzamtNation(m);
+            auto d = zahl ? uvaDetail(hfLand, m.LMwst_Art_Nr(), c) : nullptr;
+            if (!d)
+                throw EValidationViolation(QStringLiteral("UVA_Detail ") + mwstArtKurz(m.LMwst_Art_Nr()) + u' ' + uva + QStringLiteral(" für Nation")
+                                           + hfLand + QStringLiteral(" nicht gefunden!"));
+            if (d->fID != m.fUVA_Detail_ID) {
+                m.fUVA_Detail_ID = d->fID;
+                h.ValueHasChanged(bhvcSach_UVADetail);
+                h.Check2747();
+                if (d->fID != m.fUVA_Detail_ID) {
+                    m.fUVA_Detail_ID = d->fID;
+                    h.ValueHasChanged(bhvcSach_UVADetail);
+                }
+            }
         }
     }
 }
@@ -628,11 +884,11 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const TLinienWaehrung lw = linienWaehrung(l, belegDatum, brutto);
     Currency mwst = aufCent(l.Betrag(F::Mwst));
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
-    TKonto& sollKonto = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
+    TKonto& sollKonto = konto(kontoNummer(l.Wert(F::Soll_Konto), lauf), QStringLiteral("Soll"));
     const int32_t sollID = sollKonto.fID;
     const bool sollOP = mitOP(sollKonto);
     const bool sollKore = mitKore(sollKonto, l, !kore.empty());
-    TKonto& habenKonto = konto(l.Wert(F::Haben_Konto), QStringLiteral("Haben"));
+    TKonto& habenKonto = konto(kontoNummer(l.Wert(F::Haben_Konto), lauf), QStringLiteral("Haben"));
     const int32_t habenID = habenKonto.fID;
     const bool habenOP = mitOP(habenKonto);
     const bool habenKore = mitKore(habenKonto, l, !kore.empty());
@@ -643,18 +899,52 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     hlp.Fill(&kopf, soll.get(), haben.get(), nullptr);
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);
-    if (sollKonto.LKontoart_Nr() != kaSachkonto)
-        persoenlicheSteuerdaten(*hlp.GetSoll(), *soll, l, true);
-    if (habenKonto.LKontoart_Nr() != kaSachkonto)
-        persoenlicheSteuerdaten(*hlp.GetHaben(), *haben, l, false);
+    // A taxed line against a customer is a domestic sale: no VAT id on either side, neither from
+    // the master data nor from the line (an id "KEINE" stays), so the EU sales list leaves it out.
+    const QString prozentText = l.Wert(F::Mwst_Prozent).trimmed();
+    const bool prozentSonder = prozentText.isEmpty() || prozentText == QLatin1String("-1") || prozentText == QLatin1String("-2")
+                               || prozentText == QLatin1String("@E_");
+    Currency satz = prozentSonder ? Currency() : prozent;
+    if (prozentSonder)
+        for (auto [kb, kto] : {std::pair {soll.get(), &sollKonto}, std::pair {haben.get(), &habenKonto}})
+            if (satz == Currency() && kto->LKontoart_Nr() == kaSachkonto)
+                satz = Currency(kb->fMwst_Prozent);
+    const bool kundenRegel = satz != Currency() && (sollKonto.LKontoart_Nr() == kaKundenkonto || habenKonto.LKontoart_Nr() == kaKundenkonto);
+    auto uidLoeschen = [&] {
+        for (TKontoBewegung* kb : {soll.get(), haben.get()})
+            if (kb->LUIDNR().trimmed().toUpper() != QLatin1String("KEINE"))
+                kb->SUIDNR(QString());
+    };
+    if (kundenRegel)
+        uidLoeschen();
+    TDateTime belegTag;
+    l.Datum(F::Belegdatum, belegTag);
+    const bool sollSach = sollKonto.LKontoart_Nr() == kaSachkonto, habenSach = habenKonto.LKontoart_Nr() == kaSachkonto;
+    if (!sollSach)
+        persoenlicheSteuerdaten(*hlp.GetSoll(), *soll, sollKonto.LKontoart_Nr() == kaKundenkonto, *haben, habenSach, l, true, belegTag);
+    if (!habenSach)
+        persoenlicheSteuerdaten(*hlp.GetHaben(), *haben, habenKonto.LKontoart_Nr() == kaKundenkonto, *soll, sollSach, l, false, belegTag);
+    if (kundenRegel)
+        uidLoeschen();
 
     // The line's VAT kind per side overrides the master data: "K" not taxable, "V" input tax,
     // "U" output tax; a kind the account does not have is corrected to the account's own.
     const QString kopfText = kopf.IdText();
-    for (auto [kb, feld, kto] : {std::tuple {soll.get(), F::Soll_Mwst_Art_Short, &sollKonto},
-                                 std::tuple {haben.get(), F::Haben_Mwst_Art_Short, &habenKonto}}) {
-        const QString art = l.Wert(feld).trimmed().toUpper();
-        if (art.isEmpty() || art == QLatin1String("@E_"))
+    for (auto [kb, feld, kto, andererKU, andererLI] :
+         {std::tuple {soll.get(), F::Soll_Mwst_Art_Short, &sollKonto, F::Haben_KU_UID_Lieferart_Short, F::Haben_LI_UID_Lieferart_Short},
+          std::tuple {haben.get(), F::Haben_Mwst_Art_Short, &habenKonto, F::Soll_KU_UID_Lieferart_Short, F::Soll_LI_UID_Lieferart_Short}}) {
+        QString art = l.Wert(feld).trimmed().toUpper();
+        if (art == QLatin1String("@E_"))
+            art.clear();
+        // Output tax against a customer whose delivery letter is "N" (input tax against such a
+        // vendor) is not taxable.
+        const bool uOderKeine = art.startsWith(u'U') || (art.isEmpty() && kb->LMwst_Art_Nr() == maUmsatzsteuer);
+        const bool vOderKeine = art.startsWith(u'V') || (art.isEmpty() && kb->LMwst_Art_Nr() == maVorsteuer);
+        if (kto->LKontoart_Nr() == kaSachkonto
+            && ((uOderKeine && l.Wert(andererKU).trimmed().toUpper().startsWith(u'N'))
+                || (vOderKeine && l.Wert(andererLI).trimmed().toUpper().startsWith(u'N'))))
+            art = QStringLiteral("K");
+        if (art.isEmpty())
             continue;
         const QChar c = art.at(0);
         if (c != u'K' && c != u'V' && c != u'U')
@@ -672,6 +962,10 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
         else if (kb->LMwst_Art_Nr() != neu)
             kb->SMwst_Art_Nr(neu);
     }
+    if (sollSach)
+        sachkontoSteuerdaten(*hlp.GetSoll(), *soll, sollKonto, *haben, habenKonto.LKontoart_Nr() == kaKundenkonto, l, true, kopfText);
+    if (habenSach)
+        sachkontoSteuerdaten(*hlp.GetHaben(), *haben, habenKonto, *soll, sollKonto.LKontoart_Nr() == kaKundenkonto, l, false, kopfText);
     // The VAT belongs to the side whose G/L account is taxable: the debit side for input tax,
     // the credit side for output tax; the other side carries the gross amount.
     TKontoBewegung* steuer = nullptr;
@@ -683,7 +977,6 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
         }
     // "-1": the account's rate out of the gross amount, "-2": on top of the amount given (net);
     // an empty percent takes the account's rate too.
-    const QString prozentText = l.Wert(F::Mwst_Prozent).trimmed();
     const bool aufNetto = prozentText == QLatin1String("-2");
     const bool mitProzent = !prozentText.isEmpty() && prozentText != QLatin1String("-1") && !aufNetto;
     if (!steuer && mitProzent && prozent != Currency()) {
@@ -910,6 +1203,27 @@ std::function<void(const TBaseUVA& uva)>& UVABerichtigung()
 {
     static std::function<void(const TBaseUVA& uva)> f;
     return f;
+}
+
+QString LVKontonummer()
+{
+    TBaseBelegart b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.GetPB()->First();
+    while (b.GetPB()->status() == 0 && b.LBezeichnung().trimmed().toUpper() != QLatin1String("LV"))
+        b.GetPB()->Next();
+    if (b.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Belegart LV existiert nicht!"));
+    TKonto* k = b.fSachkonto_ID != 0 ? KontoWoPBSachkontoID(b.fSachkonto_ID) : nullptr;
+    if (!k)
+        throw EValidationViolation(QStringLiteral("Bei der Belegart LV muss ein Sachkonto hinterlegt sein!"));
+    return k->LKtonr().trimmed();
+}
+
+bool& LohnImportAktiv()
+{
+    static bool aktiv = false;
+    return aktiv;
 }
 
 QString AktuellPraefix() { return mitMandant(QStringLiteral("AKTUELL_")); }

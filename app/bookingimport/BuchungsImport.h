@@ -35,6 +35,13 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner = QString(
 // makes the figures of the consolidation follow. Installed by the program.
 std::function<void(const TBaseUVA& uva)>& UVABerichtigung();
 
+// The number of the G/L account of the document type "LV", which stands for an account a payroll
+// line leaves empty or gives as "0"; raises "Belegart LV existiert nicht!" or "Bei der Belegart LV
+// muss ein Sachkonto hinterlegt sein!".
+QString LVKontonummer();
+// Set for the length of a payroll run: the configured account import takes the same rule.
+bool& LohnImportAktiv();
+
 // Reads booking lines from quelle and posts them; refused lines go to fehler (dropped without).
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf);
 

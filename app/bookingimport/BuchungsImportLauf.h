@@ -30,6 +30,9 @@ struct TBuchungsImportLauf {
     // Payroll and de-duplicated converter runs: no "existierte bereits" warning for an open item
     // that exists already.
     bool OhneOPWarnung = false;
+    // A payroll run ("DPW-LOHN"): an account given empty or as "0" is the G/L account of the
+    // document type "LV".
+    bool Lohn = false;
 
     // The line being posted: its number in the file and the cost lines (record type K, their
     // fields) that follow it.

@@ -10,6 +10,7 @@
 
 #include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -94,9 +95,23 @@ void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung& bewegung, const TV
         throw Exception(QStringLiteral("Keine Koredaten verfügbar!"));
     Kore::KoreBewegungenLoeschen(bewegung);
     ImportKore::RestBetragNeu();
+    // A line whose VAT comes out of its gross amount ("-1") may carry that gross amount on its cost
+    // lines too: a cost line of the movement's gross amount stands for its net amount.
+    const QString prozent = daten.Wert(F::Mwst_Prozent).trimmed();
+    const bool ausBrutto = prozent == QLatin1String("-1") || prozent == QLatin1String("@E_")
+                           || (prozent.isEmpty() && MandantDivEinstellung2 && MandantDivEinstellung2->LMwstBerechnenWennProzentLeerBeiImport());
+    const auto betrag = [](Currency c) { return c < Currency() ? -c : c; };
+    const Currency brutto = betrag(Currency(bewegung.fNetto_KB) + Currency(bewegung.fMwst_KB));
     for (const QStringList* k : eigene) {
         TKoreBewegung q;
         KoreImportZeile::Vorlage(*k, &bewegung, q);
+        if (ausBrutto && !bool(bewegung.fMitGegenUVADetail) && Currency(bewegung.fMwst_KB) != Currency()
+            && betrag(Currency(q.fBetrag)) == brutto) {
+            const int64_t vz = Currency(q.fBetrag) < Currency() ? -1 : 1;
+            q.fBetrag = betrag(Currency(bewegung.fNetto_KB)) * vz;
+            q.fBetrag_Euro = betrag(Currency(bewegung.fNetto_KB_Euro)) * vz;
+            q.fBetrag_Fremd = betrag(Currency(bewegung.fNetto_KB_Fremd)) * vz;
+        }
         ImportKore::TKoreImportZeile z;
         z.Bewegung = &q;
         z.KontoBewegung = &bewegung;

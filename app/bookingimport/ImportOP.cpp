@@ -149,6 +149,11 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
     TOPZusammenfuehrung opz;
     opz.SZahlungsKB(&zahlung);
     TOPBerechnungItem* e = opz.AddNeuenOP(&op);
+    // An item none of whose parts may take a discount (its accounts locked against discounts, or
+    // paid by instalments) takes none: what the file calls discount stays open.
+    e->BerechneDetails();
+    if (e->Skontierbar == 0)
+        s->SetZero();
     e->SNeuerOP(false);
     opz.SGesamtBetrag(r.get());
     e->SZahlbetrag(r.get());

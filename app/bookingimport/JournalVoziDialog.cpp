@@ -29,24 +29,6 @@ bool konfigurationVorhanden()
     return cfg && QFileInfo::exists(ImpExpFormatDatei());
 }
 
-// The value translations of the merchandise system's files: "IMPORT/DOSIMP/VOZI.INI" of the
-// installation's base folder, found whatever the case of its names (none: no translations).
-QString voziIni()
-{
-    QString ordner = systemInfo ? systemInfo->Basisordner() : QString();
-    if (ordner.isEmpty())
-        return {};
-    for (const QString& teil : {QStringLiteral("IMPORT"), QStringLiteral("DOSIMP"), QStringLiteral("VOZI.INI")}) {
-        QString gefunden;
-        for (const QString& n : QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (n.compare(teil, Qt::CaseInsensitive) == 0)
-                gefunden = n;
-        if (gefunden.isEmpty())
-            return {};
-        ordner = QDir(ordner).filePath(gefunden);
-    }
-    return QFileInfo(ordner).isFile() ? ordner : QString();
-}
 
 // The run's log lines and the engine's messages, appended to the dialog's log as they come.
 class TLogEmpfang : public TProtokollEmpfaengerBasis {
@@ -143,7 +125,7 @@ void TfmVoziUebernahme::nbOKClick()
     TLogEmpfang empfang(edLog);
     letzterLauf = TBuchungsImportLauf();
     try {
-        ImportiereVoziDatei(fileName, voziIni(), true, letzterLauf);
+        ImportiereVoziDatei(fileName, JournalVoziDialog::VoziIni(), true, letzterLauf);
     } catch (const std::exception& e) {
         edLog->appendPlainText(QStringLiteral("Import: ") + QString::fromUtf8(e.what()));
         nbDelete->setEnabled(!letzterLauf.JournalHeader.empty());
@@ -175,3 +157,20 @@ void Zeigen(QWidget* owner)
 }
 
 } // namespace JournalVoziDialog
+
+QString JournalVoziDialog::VoziIni()
+{
+    QString ordner = systemInfo ? systemInfo->Basisordner() : QString();
+    if (ordner.isEmpty())
+        return {};
+    for (const QString& teil : {QStringLiteral("IMPORT"), QStringLiteral("DOSIMP"), QStringLiteral("VOZI.INI")}) {
+        QString gefunden;
+        for (const QString& n : QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (n.compare(teil, Qt::CaseInsensitive) == 0)
+                gefunden = n;
+        if (gefunden.isEmpty())
+            return {};
+        ordner = QDir(ordner).filePath(gefunden);
+    }
+    return QFileInfo(ordner).isFile() ? ordner : QString();
+}

@@ -36,4 +36,7 @@ public:
 namespace JournalVoziDialog {
 // The main window's "DosVoZi-&Überleitung": the dialog, modal, centred on its owner.
 void Zeigen(QWidget* owner);
+// The value translations of the merchandise system's files: "IMPORT/DOSIMP/VOZI.INI" of the
+// installation's base folder, found whatever the case of its names; empty when there is none.
+QString VoziIni();
 }

@@ -244,6 +244,22 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
     fehler.open(QIODevice::WriteOnly);
     lauf.DateiName = QFileInfo(datei).fileName();
     lauf.QuellOrdner = QFileInfo(datei).absolutePath();
+    // A payroll file's empty accounts are the payroll clearing account of its document type.
+    const bool lohn = familie.compare(QLatin1String("DPW-LOHN"), Qt::CaseInsensitive) == 0;
+    struct Lohnlauf {
+        TBuchungsImportLauf& lauf;
+        bool vorher, global;
+        Lohnlauf(TBuchungsImportLauf& l, bool an) : lauf(l), vorher(l.Lohn), global(BuchungsImport::LohnImportAktiv())
+        {
+            lauf.Lohn = an;
+            BuchungsImport::LohnImportAktiv() = an;
+        }
+        ~Lohnlauf()
+        {
+            lauf.Lohn = vorher;
+            BuchungsImport::LohnImportAktiv() = global;
+        }
+    } lohnlauf(lauf, lohn);
     BuchungsImport::ImportiereBuchungsStream(quelle, &fehler, lauf);
 
     // The refused lines as the file had them.

@@ -1,5 +1,7 @@
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 
+#include "app/bookingimport/BuchungsImport.h"
+
 #include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -38,8 +40,10 @@ bool TConfMKImpexpKonto::DoSpecialImportFeature(int fieldNo, int& valueIndex)
 {
     if (feldName(Configuration(), fieldNo) != QLatin1String("KTONR"))
         return TConfiguratedMKImpexporter::DoSpecialImportFeature(fieldNo, valueIndex);
-    const QString wert = DataLine.GetData(valueIndex).trimmed();
+    QString wert = DataLine.GetData(valueIndex).trimmed();
     ++valueIndex;
+    if (BuchungsImport::LohnImportAktiv() && (wert.isEmpty() || wert == QLatin1String("0")))
+        wert = BuchungsImport::LVKontonummer();
     if (wertGegeben(wert)) {
         TKonto* k = KontoWoPB(wert);
         if (!k)

@@ -924,9 +924,10 @@ void Installieren()
             BuchungsImport::ImportiereDatei(datei);
             return;
         }
+        // One of the program folder first, else the one the installation ships.
         const QString ini = ImpExpProgrammordner() + QStringLiteral("vozi.ini");
         TBuchungsImportLauf lauf;
-        ImportiereFremdformat(datei, QFileInfo::exists(ini) ? ini : QString(), false, format, lauf);
+        ImportiereFremdformat(datei, QFileInfo::exists(ini) ? ini : JournalVoziDialog::VoziIni(), false, format, lauf);
     };
     // app/exchange/assets: the fixed-asset record kinds of the standard-format asset import.
     RegistriereAfaImpExporter();

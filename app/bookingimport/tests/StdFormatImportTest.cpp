@@ -13,6 +13,8 @@
 
 #include <QtCore/QFile>
 
+#include <map>
+
 namespace {
 
 // A logged-in bookkeeper on the program's start, as a run from the menu has.
@@ -177,4 +179,57 @@ TEST_F(StdFormatRahmen, APayrollFileWithARefusedLineKeepsTheFileAndItsLineInTheE
 
     // A family the format list does not have posts nothing.
     EXPECT_THROW(ImportiereFremdformat(datei, QString(), true, QStringLiteral("GIBTESNICHT"), lauf), Exception);
+}
+
+// A payroll line leaves the clearing side empty or "0": it is the G/L account of the document type
+// "LV"; without one, or without the document type, the line is refused with the message.
+TEST_F(StdFormatRahmen, APayrollLinesEmptyAccountIsTheGLAccountOfItsDocumentType)
+{
+    const int32_t lohn = kontoVon(sachkonto("6200", saAufwand));
+    const int32_t verrechnungSach = sachkonto("3600", saBestand);
+    const int32_t verrechnung = kontoVon(verrechnungSach);
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("lohn.txt"));
+    // date, number, voucher key, debit, credit, gross, text
+    const QByteArray zeilen = "31.03.2024\tL1\t1\t6200\t\t1500,00\tGehalt\r\n"
+                              "31.03.2024\tL2\t2\t0\t6200\t20,25\tR\xFC" "ckbuchung\r\n";
+    {
+        // No document type "LV" yet: the payroll's lines are refused before their accounts.
+        qktest::writeAll(datei, zeilen);
+        TBuchungsImportLauf lauf;
+        EXPECT_EQ(ImportiereFremdformat(datei, QString(), true, QStringLiteral("DPW-LOHN"), lauf), 2);
+        EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Belegart \"LV\" nicht gefunden")).size(), 2) << lauf.Protokoll.join(u'\n').toStdString();
+        EXPECT_FALSE(lauf.Lohn) << "the run's switch is back";
+    }
+    const int32_t lv = belegart(9, "LV", opBildung);
+    {
+        qktest::writeAll(datei, zeilen);
+        TBuchungsImportLauf lauf;
+        EXPECT_EQ(ImportiereFremdformat(datei, QString(), true, QStringLiteral("DPW-LOHN"), lauf), 2);
+        EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Bei der Belegart LV muss ein Sachkonto hinterlegt sein!")).size(), 2)
+            << lauf.Protokoll.join(u'\n').toStdString();
+    }
+    TBaseBelegart b;
+    ASSERT_TRUE(LiesID(b, lv));
+    b.fSachkonto_ID = verrechnungSach;
+    gebucht([&] { b.GetPB()->Update(); });
+    qktest::writeAll(datei, zeilen);
+    TBuchungsImportLauf lauf;
+    EXPECT_EQ(ImportiereFremdformat(datei, QString(), true, QStringLiteral("DPW-LOHN"), lauf), 0) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_FALSE(BuchungsImport::LohnImportAktiv());
+    const auto kbs = kontoBewegungen(verrechnung, 0);
+    ASSERT_EQ(kbs.size(), 2u);
+    // Credited with the salary, debited with the reversal.
+    std::map<bool, Currency> nachSeite;
+    for (const auto& k : kbs) {
+        const Currency n = Currency(kbLesen(k)->fNetto_KB);
+        nachSeite[bool(kbLesen(k)->fSollbuchung)] += n < Currency() ? -n : n;
+    }
+    EXPECT_EQ(nachSeite[false], C("1500"));
+    EXPECT_EQ(nachSeite[true], C("20.25"));
+    // Another family's "0" stays an account number the client does not have.
+    qktest::writeAll(datei, "31.03.2024;LV;V1;1;6200;0;10,00;;;Miete\r\n");
+    TBuchungsImportLauf vozi;
+    EXPECT_EQ(ImportiereFremdformat(datei, QString(), true, QStringLiteral("VOZI_Imp"), vozi), 1);
+    EXPECT_EQ(vozi.Protokoll.filter(QStringLiteral("Habenkonto 0 nicht gefunden")).size(), 1) << vozi.Protokoll.join(u'\n').toStdString();
 }

@@ -18,6 +18,8 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 
 using namespace erstermonat;
@@ -393,6 +395,9 @@ struct TKundenBewegung {
     int32_t nation = 0;
     QString uid;
     TKUUIDLieferart lieferart = lkOhne;
+    int32_t bereich = 0, uvaDetail = 0, hausfinanzamt = 0;
+    TMwstart art = maKeine;
+    Currency mwst, netto;
 };
 
 // The movement of the account in the voucher of that number.
@@ -410,7 +415,8 @@ TKundenBewegung bewegungIm(const QString& ktonr, const QString& belegnummer)
         TJournalHeader h;
         if (!LiesID(h, m.fJouHead_ID) || h.LBelegnummer().trimmed() != belegnummer)
             continue;
-        r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr()};
+        r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr(), m.fMwst_Bereich_ID, m.fUVA_Detail_ID,
+             m.fMwst_Hausf_ID, m.LMwst_Art_Nr(), Currency(m.fMwst_KB), Currency(m.fNetto_KB)};
     }
     return r;
 }
@@ -421,7 +427,7 @@ TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGi
     wiederAnmeldenErwarten();
     const QString datei = lieferung(QStringLiteral("EU.txt"));
     const QString ordner = QFileInfo(datei).path();
-    TKundenBewegung eu;
+    TKundenBewegung eu, inland;
     int32_t deutschland = 0;
     QStringList log;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
@@ -434,18 +440,22 @@ TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGi
                   n.SetKeyAlle_Nationen(QStringLiteral("D"));
                   n.GetPB()->Curr();
                   deutschland = n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
-                  const auto kundenDaten = [](const char* lieferart) {
-                      return [lieferart](TVtlBewImpLine& l) {
+                  // An intra-community delivery is free of tax; the third line is a taxed domestic sale.
+                  const auto kundenDaten = [](const char* lieferart, const char* prozent) {
+                      return [lieferart, prozent](TVtlBewImpLine& l) {
                           l.Setze(F::Soll_Mwst_Nation, QStringLiteral("D"));
                           l.Setze(F::Soll_UIDNummer, QStringLiteral("DE123456789"));
                           l.Setze(F::Soll_KU_UID_Lieferart_Short, QString::fromLatin1(lieferart));
+                          l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
                       };
                   };
-                  QByteArray inhalt = buchung("AR", QStringLiteral("EU-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-1"), QDate(), kundenDaten("W"));
-                  inhalt += buchung("AR", QStringLiteral("EU-2"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-2"), QDate(), kundenDaten("E"));
+                  QByteArray inhalt = buchung("AR", QStringLiteral("EU-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-1"), QDate(), kundenDaten("W", "0"));
+                  inhalt += buchung("AR", QStringLiteral("EU-2"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-2"), QDate(), kundenDaten("E", "0"));
+                  inhalt += buchung("AR", QStringLiteral("EU-3"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-3"), QDate(), kundenDaten("O", "20"));
                   importieren(main, datei, inhalt,
-                              QStringLiteral("Import beendet: 1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                              QStringLiteral("Import beendet: 2 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
                   eu = bewegungIm(kunde, QStringLiteral("EU-1"));
+                  inland = bewegungIm(kunde, QStringLiteral("EU-3"));
                   log = logVon(ordner);
               }),
               0);
@@ -454,7 +464,243 @@ TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGi
     EXPECT_EQ(eu.nation, deutschland);
     EXPECT_EQ(eu.uid, QStringLiteral("DE123456789"));
     EXPECT_EQ(eu.lieferart, lkWarenlieferung);
+    ASSERT_TRUE(inland.da);
+    EXPECT_EQ(inland.uid, QString()) << "a taxed sale to a customer carries no VAT id, not even the one the line gives";
+    EXPECT_EQ(inland.nation, deutschland);
     EXPECT_EQ(log.filter(QStringLiteral("EU.txt Zeile 2: Kunden (UST) UID-Lieferart E nicht gefunden!")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+// The id of a client record found by its key, 0 when there is none.
+template <class R, class Key>
+int32_t idVon(Key key)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    key(r);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 ? int32_t(r.fID) : 0;
+}
+
+TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLineTheLineGives)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Sachkonto.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    TKundenBewegung eu, frei, ohne;
+    int32_t deutschland = 0, zeile10 = 0, amt = 0, bereich = 0, bereichCode = 0;
+    Currency erloesVorher, erloesNachher;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
+                  deutschland = idVon<TBaseNation>([](TBaseNation& n) { n.SetKeyAlle_Nationen(QStringLiteral("D")); });
+                  zeile10 = idVon<TBaseUVADetail>([](TBaseUVADetail& d) { d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 10); });
+                  amt = idVon<TBaseHausfinanzamt>([](TBaseHausfinanzamt& h) { h.SetKeyNationCode(QStringLiteral("A")); });
+                  // Any VAT area of the client other than the one the account has.
+                  TBaseMwstBereich b;
+                  b.GetPB()->SetStatusFilter({4, 9});
+                  TKonto* erloes = KontoWoPB(QStringLiteral("4000"));
+                  ASSERT_NE(erloes, nullptr);
+                  const int32_t eigener = erloes->LSachkonto() ? int32_t(erloes->LSachkonto()->fMwst_Bereich_ID) : 0;
+                  for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                      if (b.fID != eigener && b.fCode != 0) {
+                          bereich = b.fID;
+                          bereichCode = b.fCode;
+                      }
+                  // A new client has none besides the account's own: the bookkeeper adds one.
+                  if (bereich == 0) {
+                      TMwstBereich neu;
+                      neu.Init();
+                      neu.fCode = bereichCode = 7;
+                      neu.SBezeichnung(QStringLiteral("EU-Lieferungen"));
+                      neu.GetPB()->Insert();
+                      ASSERT_EQ(neu.GetPB()->status(), 0);
+                      bereich = neu.fID;
+                  }
+                  erloesVorher = saldo("4000");
+                  const auto haben = [](std::map<F::Feld, const char*> werte) {
+                      return [werte](TVtlBewImpLine& l) {
+                          for (const auto& [f, w] : werte)
+                              l.Setze(f, QString::fromLatin1(w));
+                      };
+                  };
+                  const QByteArray code = QByteArray::number(bereichCode);
+                  // An intra-community delivery: the revenue side gets its VAT-return line, area,
+                  // tax office by country, the buyer's country by its ISO code and the buyer's id.
+                  QByteArray inhalt = buchung("AR", QStringLiteral("G-1"), tag, kunde, QStringLiteral("4000"), "500,00", QStringLiteral("G-1"), QDate(),
+                                              haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Bereich_Code, code.constData()},
+                                                     {F::Haben_Hausfinanzamt_Code, "A"}, {F::Haben_Mwst_Nation, "DE"}, {F::Haben_UIDNummer, "DE123456789"}}));
+                  // A customer whose delivery letter is "N": the revenue is not taxable at all.
+                  inhalt += buchung("AR", QStringLiteral("G-2"), tag, kunde, QStringLiteral("4000"), "240,00", QStringLiteral("G-2"), QDate(),
+                                    haben({{F::Mwst_Prozent, ""}, {F::Soll_KU_UID_Lieferart_Short, "N"}}));
+                  // "0" is no VAT-return line and no area.
+                  inhalt += buchung("AR", QStringLiteral("G-3"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("G-3"), QDate(),
+                                    haben({{F::Haben_UVA_Details_Code, "0"}, {F::Haben_Mwst_Bereich_Code, "0"}}));
+                  // Refused, each naming what it did not find.
+                  inhalt += buchung("AR", QStringLiteral("G-4"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-4"), QDate(),
+                                    haben({{F::Haben_UVA_Details_Code, "77"}}));
+                  inhalt += buchung("AR", QStringLiteral("G-5"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-5"), QDate(),
+                                    haben({{F::Haben_Hausfinanzamt_Code, "XX"}}));
+                  inhalt += buchung("AR", QStringLiteral("G-6"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-6"), QDate(),
+                                    haben({{F::Haben_UVA_Details_Code, "LZZ9"}}));
+                  inhalt += buchung("AR", QStringLiteral("G-7"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-7"), QDate(),
+                                    haben({{F::Haben_Mwst_Bereich_Code, "987"}}));
+                  inhalt += buchung("AR", QStringLiteral("G-8"), tag, kunde, QStringLiteral("4000"), "10,00", QStringLiteral("G-8"), QDate(),
+                                    haben({{F::Haben_Mwst_Nation, "QQ"}}));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 3 Belege gebucht, 5 Belege (5 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  eu = bewegungIm(QStringLiteral("4000"), QStringLiteral("G-1"));
+                  ohne = bewegungIm(QStringLiteral("4000"), QStringLiteral("G-2"));
+                  frei = bewegungIm(QStringLiteral("4000"), QStringLiteral("G-3"));
+                  erloesNachher = saldo("4000");
+                  log = logVon(ordner);
+              }),
+              0);
+    ASSERT_NE(deutschland, 0);
+    ASSERT_NE(zeile10, 0);
+    ASSERT_NE(amt, 0);
+    ASSERT_TRUE(eu.da);
+    EXPECT_EQ(eu.art, maUmsatzsteuer);
+    EXPECT_EQ(eu.uvaDetail, zeile10);
+    EXPECT_EQ(eu.bereich, bereich);
+    EXPECT_EQ(eu.hausfinanzamt, amt);
+    EXPECT_EQ(eu.nation, deutschland) << "\"DE\" is the ISO code of \"D\"";
+    EXPECT_EQ(eu.uid, QStringLiteral("DE123456789"));
+    EXPECT_EQ(eu.mwst, Currency());
+    ASSERT_TRUE(ohne.da);
+    EXPECT_EQ(ohne.art, maKeine);
+    EXPECT_EQ(ohne.mwst, Currency());
+    ASSERT_TRUE(frei.da);
+    EXPECT_EQ(frei.art, maUmsatzsteuer);
+    EXPECT_EQ(frei.mwst < Currency() ? -frei.mwst : frei.mwst, Currency(20)) << "120 at the account's 20 % holds 20";
+    // The revenue: 500 and 240 in full, of 120 the net 100.
+    EXPECT_EQ(erloesNachher - erloesVorher, -Currency::FromString(QStringLiteral("840.00")));
+    for (const char* text : {"Sachkonto.txt Zeile 4: UVA_Detail U 77 für NationA nicht gefunden!", "Sachkonto.txt Zeile 5: Hausfinanzamt XX nicht gefunden!",
+                             "Sachkonto.txt Zeile 6: Lieferart U LZZ9 für NationA nicht gefunden!", "Sachkonto.txt Zeile 7: Mwst-Bereich 987 nicht gefunden!",
+                             "Sachkonto.txt Zeile 8: Mwst-Nation QQ nicht gefunden!"})
+        EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+}
+
+// The cost movements of the cost voucher of that number: their amounts in the book currency.
+std::vector<Currency> koreBetraege(const QDate& tag, const QString& nummer)
+{
+    std::vector<Currency> r;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKostenjournal(TDateTime::FromDate(tag), nummer, false, 0);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.LBelegnummer().trimmed() == nummer; k.GetPB()->Next())
+        r.push_back(Currency(k.fBetrag));
+    return r;
+}
+
+TEST_P(RatenImport, CostLinesOfALineWhoseTaxComesOutOfItsGrossAmountTakeTheNetAmount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Kosten.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    Currency satz;
+    QDate tag;
+    std::vector<Currency> brutto, geteilt, gegeben;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(6);
+                  // The office supplies account keeps cost centres: one cost centre and cost type.
+                  satz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("310"), QStringLiteral("BUERO"), false);
+                  ASSERT_EQ(satz, Currency(20)) << "7600 carries input tax at 20 %";
+                  const auto kore = [](const char* betrag) {
+                      return StrToAnsi(QStringLiteral("K\t\t\t\t\t310\t\tBUERO\t\t\t%1\t\t\t\t\t\t\t\t\r\n").arg(QLatin1String(betrag)));
+                  };
+                  const auto gross = [](const char* prozent) {
+                      return [prozent](TVtlBewImpLine& l) {
+                          l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
+                          l.Setze(F::Kore_Zeilen, QStringLiteral("J"));
+                      };
+                  };
+                  // "-1" with the gross amount on its cost line; "-1" with the net amount split over
+                  // two cost lines; "20" with the gross amount on its cost line, which is wrong.
+                  QByteArray inhalt = buchung("KA", QStringLiteral("K-1"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), gross("-1"))
+                                      + kore("120,00");
+                  inhalt += buchung("KA", QStringLiteral("K-2"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), gross("-1"))
+                            + kore("60,00") + kore("40,00");
+                  inhalt += buchung("KA", QStringLiteral("K-3"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), gross("20"))
+                            + kore("120,00");
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 2 Belege gebucht, 1 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  brutto = koreBetraege(tag, QStringLiteral("K-1"));
+                  geteilt = koreBetraege(tag, QStringLiteral("K-2"));
+                  gegeben = koreBetraege(tag, QStringLiteral("K-3"));
+                  log = logVon(ordner);
+              }),
+              0);
+    // 120 x 100 / (100 + rate), to the cent, computed here.
+    const __int128 n = (__int128(Currency(120).Raw()) * Currency(100).Raw() * 2 + (Currency(100) + satz).Raw()) / (2 * (Currency(100) + satz).Raw());
+    const Currency netto = Currency::FromRaw(int64_t((n + 50) / 100 * 100));
+    auto summe = [](const std::vector<Currency>& v) {
+        Currency s;
+        for (Currency c : v)
+            s += c < Currency() ? -c : c;
+        return s;
+    };
+    ASSERT_EQ(brutto.size(), 1u);
+    EXPECT_EQ(summe(brutto), netto) << "the gross amount on the cost line stands for the net amount";
+    ASSERT_EQ(geteilt.size(), 2u);
+    EXPECT_EQ(summe(geteilt), netto) << "cost lines of other amounts are taken as given";
+    EXPECT_TRUE(gegeben.empty());
+    EXPECT_EQ(log.filter(QStringLiteral("Kosten.txt Zeile 6")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+// A payment with discount settles an invoice whose revenue account allows discounts; on an invoice
+// whose revenue account is locked against discounts the discount is not taken and stays open.
+TEST_P(RatenImport, APaymentsDiscountIsNotTakenOnAnItemNoPartOfWhichMayTakeADiscount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Skonto.txt"));
+    TPostenIst frei, gesperrt;
+    std::pair<Currency, Currency> skontoFrei, skontoGesperrt;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(2);
+                  // The bookkeeper locks the revenue account 4010 against discounts.
+                  RunInTransaction([&] {
+                      TSachkonto s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      s.SetKeyKontonummer(QStringLiteral("4010"));
+                      s.GetPB()->Curr();
+                      ASSERT_EQ(s.GetPB()->status(), 0);
+                      s.GetPB()->SetStatusFilter({});
+                      s.fSkontosperre = true;
+                      s.GetPB()->Update();
+                  });
+                  const auto mitSkonto = [](TVtlBewImpLine& l) { l.Setze(F::Skonto, QStringLiteral("2,40")); };
+                  QByteArray inhalt = buchung("AR", QStringLiteral("S-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("S-1"));
+                  inhalt += buchung("AR", QStringLiteral("S-2"), tag, kunde, QStringLiteral("4010"), "120,00", QStringLiteral("S-2"));
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  inhalt = buchung("BA", QStringLiteral("Z-S1"), tag.addDays(5), QStringLiteral("2800"), kunde, "117,60", QStringLiteral("S-1"), QDate(), mitSkonto);
+                  inhalt += buchung("BA", QStringLiteral("Z-S2"), tag.addDays(5), QStringLiteral("2800"), kunde, "117,60", QStringLiteral("S-2"), QDate(), mitSkonto);
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  frei = posten(kunde, QStringLiteral("S-1"));
+                  gesperrt = posten(kunde, QStringLiteral("S-2"));
+                  skontoFrei = skontoVon(kunde, QStringLiteral("S-1"));
+                  skontoGesperrt = skontoVon(kunde, QStringLiteral("S-2"));
+              }),
+              0);
+    ASSERT_TRUE(frei.da);
+    EXPECT_TRUE(frei.bezahlt);
+    EXPECT_EQ(frei.offen, Currency());
+    EXPECT_EQ(skontoFrei.second < Currency() ? -skontoFrei.second : skontoFrei.second, Currency::FromString(QStringLiteral("2.40")));
+    ASSERT_TRUE(gesperrt.da);
+    EXPECT_FALSE(gesperrt.bezahlt);
+    // 120.00 less the 117.60 paid, computed apart.
+    EXPECT_EQ(gesperrt.offen, Currency::FromString(QStringLiteral("2.40")));
+    EXPECT_EQ(skontoGesperrt.second, Currency()) << "no discount movement";
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));

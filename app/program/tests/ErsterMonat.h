@@ -26,7 +26,10 @@
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "base/controls/FCustBrowse.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/EBankingOrdner.h"
+#include "datamodel/services/InTransaction.h"
 #include "tests/PdfText.h"
 #include "tests/XmlWerte.h"
 #include "tests/Zahlen.h"
@@ -934,6 +937,45 @@ inline std::map<QString, Currency> alleSalden()
     for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
         r[k.LKtonr().trimmed()] = k.LSaldo();
     return r;
+}
+
+// A G/L account of the open client set up for cost centres as the bookkeeper does it: a cost
+// centre and a cost type of those codes, with the account's distribution onto them when
+// verteilen. Returns the account's VAT rate (0 when it has none).
+inline Currency kostenstellenKonto(const QString& ktonr, const QString& kst, const QString& koart, bool verteilen)
+{
+    Currency satz;
+    RunInTransaction([&] {
+        TSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKontonummer(ktonr);
+        s.GetPB()->Curr();
+        ASSERT_EQ(s.GetPB()->status(), 0) << ktonr.toStdString();
+        TBaseMwstProzent p;
+        satz = LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
+        s.GetPB()->SetStatusFilter({});
+        s.SKostenrechnung_Nr(kkKostenstellen);
+        s.GetPB()->Update();
+        TBaseKostenstelle k;
+        k.Init();
+        k.SCode(kst);
+        k.SBezeichnung(QStringLiteral("Kostenstelle ") + kst);
+        k.GetPB()->Insert();
+        TBaseKostenart a;
+        a.Init();
+        a.SCode(koart);
+        a.SBezeichnung(QStringLiteral("Kostenart ") + koart);
+        a.GetPB()->Insert();
+        if (verteilen) {
+            TBaseSachkontoKst v;
+            v.Init();
+            v.fSachkonto_ID = s.fID;
+            v.fKostenart_ID = a.fID;
+            v.fKostenstelle_ID = k.fID;
+            v.GetPB()->Insert();
+        }
+    });
+    return satz;
 }
 
 } // namespace erstermonat

@@ -96,3 +96,60 @@ TEST_F(JournalDialoge, AMerchandiseFileIsTakenOverWithItsLogAndTheRunIsUndone)
         EXPECT_EQ(nachUndo[QString::fromLatin1(k)], vorher[QString::fromLatin1(k)]) << k << ": the undo takes the run back";
     EXPECT_EQ(qktest::readAll(datei), QByteArray("vorher\r\n")) << "the copy from before the run takes the file's name";
 }
+
+// The merchandise system's own document type codes come through the value translations the
+// installation ships ("Import/DOSIMP/VOZI.INI", section [Belegart]): "RE" is posted as an
+// outgoing invoice "AR", "GS" as a credit note "GU"; a code the file does not translate stays and
+// must name a document type of the client.
+TEST_F(JournalDialoge, TheShippedValueTranslationsGiveTheMerchandiseCodesTheClientsDocumentTypes)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("vozi"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/AR0401.dat");
+    QString ini, artRE, artGS;
+    Currency erloesVorher, erloesNachher;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ini = JournalVoziDialog::VoziIni();
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  QByteArray inhalt = voziZeile(monat.addDays(3), "RE", "27001", "1", "2800", "4000", "240,00", "40,00", "20", "Verkauf");
+                  inhalt += voziZeile(monat.addDays(4), "GS", "27002", "2", "4000", "2800", "60,00", "10,00", "20", "Gutschrift");
+                  inhalt += voziZeile(monat.addDays(5), "XY", "27003", "3", "2800", "4000", "12,00", "2,00", "20", "Unbekannt");
+                  qktest::writeAll(datei, inhalt);
+                  erloesVorher = saldo("4000");
+                  ui.services.ExpectModal(QStringLiteral("fmVoziUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmVoziUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      d->edFileName->setText(datei);
+                      QTest::mouseClick(d->nbOK, Qt::LeftButton);
+                      QApplication::processEvents();
+                      log = d->edLog->toPlainText().split(u'\n');
+                      QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("&Sonstige"),
+                               QStringLiteral("DosVoZi-&Überleitung")});
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  erloesNachher = saldo("4000");
+                  for (auto [nr, art] : {std::pair {"27001", &artRE}, std::pair {"27002", &artGS}}) {
+                      TJournalHeader h;
+                      h.GetPB()->SetStatusFilter({4, 9});
+                      for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+                          if (h.LBelegnummer().trimmed() == QLatin1String(nr)) {
+                              TBaseBelegart b;
+                              *art = LiesID(b, h.fBelegart_ID) ? b.LBezeichnung().trimmed() : QStringLiteral("?");
+                          }
+                  }
+              }),
+              0);
+    ASSERT_FALSE(ini.isEmpty()) << "the installation ships its value translations";
+    EXPECT_TRUE(ini.endsWith(QStringLiteral("/Import/DOSIMP/VOZI.INI"), Qt::CaseInsensitive)) << ini.toStdString();
+    EXPECT_EQ(artRE, QStringLiteral("AR"));
+    EXPECT_EQ(artGS, QStringLiteral("GU"));
+    // The revenue: 200.00 net of the invoice less 50.00 net of the credit note, computed apart.
+    EXPECT_EQ(erloesNachher - erloesVorher, Currency::FromString(QStringLiteral("-150.00")));
+    EXPECT_EQ(log.filter(QStringLiteral("Belegart \"XY\" nicht gefunden")).size(), 1) << log.join(u'\n').toStdString();
+}

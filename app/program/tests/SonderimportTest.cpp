@@ -994,35 +994,7 @@ TEST_F(Sonderimport, SwsPayrollLinesAreMergedAndCarryTheirCostLines)
                   // The expense account 7600 of the standard chart (input tax at its rate) with cost
                   // centres, its cost type and the cost centre the payroll names, as the bookkeeper
                   // sets them up.
-                  Currency satz;
-                  RunInTransaction([&] {
-                      TSachkonto s;
-                      s.GetPB()->SetStatusFilter({4, 9});
-                      s.SetKeyKontonummer(QStringLiteral("7600"));
-                      s.GetPB()->Curr();
-                      ASSERT_EQ(s.GetPB()->status(), 0);
-                      TBaseMwstProzent p;
-                      satz = LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
-                      s.GetPB()->SetStatusFilter({});
-                      s.SKostenrechnung_Nr(kkKostenstellen);
-                      s.GetPB()->Update();
-                      TBaseKostenstelle kst;
-                      kst.Init();
-                      kst.SCode(QStringLiteral("200"));
-                      kst.SBezeichnung(QStringLiteral("Werkstatt"));
-                      kst.GetPB()->Insert();
-                      TBaseKostenart ka;
-                      ka.Init();
-                      ka.SCode(QStringLiteral("K7600"));
-                      ka.SBezeichnung(QStringLiteral("Material"));
-                      ka.GetPB()->Insert();
-                      TBaseSachkontoKst v;
-                      v.Init();
-                      v.fSachkonto_ID = s.fID;
-                      v.fKostenart_ID = ka.fID;
-                      v.fKostenstelle_ID = kst.fID;
-                      v.GetPB()->Insert();
-                  });
+                  const Currency satz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("200"), QStringLiteral("K7600"), true);
                   ASSERT_GT(satz, Currency()) << "7600 carries input tax";
                   const QString datum = tag.toString(QStringLiteral("ddMMyyyy"));
                   const auto lohn = [&](const char* seite, const char* betrag, const char* konto, const char* nr, const char* gegen, const char* kst, const char* text) {
