@@ -7,13 +7,17 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/bookingimport/KoreImportZeile.h"
 #include "app/converters/FVtlImportD.h"
+#include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/framework/VtlImportLines.h"
 #include "app/services/HBBase.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Ziputils.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/InTransaction.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -22,9 +26,13 @@
 
 #include <map>
 
+#include <zip.h>
+
 using namespace erstermonat;
 
 namespace bmdimport {
+
+using F = TVtlBewImpLine;
 
 void bmdSchreiben(const QString& datei, const QStringList& zeilen)
 {
@@ -176,6 +184,222 @@ TEST_F(BmdImport, MasterDataAndAZippedBookingFileComeInThroughTheSpecialImportDi
                   for (const auto& [konto, wert] : erwartet)
                       EXPECT_EQ(saldo(konto.toLatin1().constData()) - vorher[konto], wert) << konto.toStdString() << "\n" << log;
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("nicht importiert")).filter(QStringLiteral(", 0 Belege nicht")).size() >= 1) << log;
+              }),
+              0);
+}
+
+namespace bmdimport {
+
+// What a conversion wrote: the J lines by their fields, and every line's record type in order.
+struct TJournal {
+    std::vector<TVtlBewImpLine> j;
+    QStringList arten;
+    QStringList k;
+};
+
+TJournal journalLesen(const QString& datei)
+{
+    TJournal r;
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    for (QByteArray z : f.readAll().split('\n')) {
+        if (z.endsWith('\r'))
+            z.chop(1);
+        if (z.isEmpty())
+            continue;
+        r.arten << QString(QLatin1Char(z[0]));
+        if (z.startsWith('J'))
+            r.j.push_back(TVtlBewImpLine::FromString(AnsiToStr(z)));
+        else if (z.startsWith('K'))
+            r.k << AnsiToStr(z);
+    }
+    return r;
+}
+
+// The registered converter on the files of its slots, converted as the dialog's run converts
+// them (before the importers); the work folder its own.
+std::unique_ptr<TBaseVtlImportConverter> konvertieren(const QString& ordner, const QStringList& dateien)
+{
+    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("BMD Schnittstelle"));
+    EXPECT_NE(k, nullptr);
+    if (!k)
+        return k;
+    k->InitImportFileConfigs();
+    for (int i = 0; i < dateien.size(); ++i)
+        k->SetInputFileName(i, dateien[i]);
+    k->SetTmpOutputDir(ordner + QStringLiteral("/tmp"));
+    k->ConvertFiles();
+    return k;
+}
+
+QString alsText(Currency c) { return TVtlImportBaseLine::BetragText(c); }
+
+} // namespace bmdimport
+
+// The booking conversion's rules, each on a file of its own written here: which amounts are gross
+// and which get their tax on top, a tax rate of 88 and the tax code 48, a split receipt whose
+// collective line is not written, reclassifications held back to the end with "_", the account
+// filter comparing whole items, cost lines, the account translation, and the files it refuses.
+TEST_F(BmdImport, TheBookingConversionWritesWhatTheRecordsMeanAndRefusesWhatItCannotRead)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString datum = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4).toString(QStringLiteral("dd.MM.yyyy"));
+                  // The client's own account "04711": a file's "4711" means it.
+                  TSachkonto sk;
+                  RunInTransaction([&] {
+                      sk.Init();
+                      sk.SKtonr(QStringLiteral("04711"));
+                      sk.SBezeichnung(QStringLiteral("Sonderaufwand"));
+                      sk.SArt_Nr(saAufwand);
+                      sk.SMwst_Art_Nr(maKeine);
+                      sk.GetPB()->Insert();
+                  });
+                  ASSERT_EQ(sk.GetPB()->status(), 0);
+                  int fall = 0;
+                  const auto datei = [&](const QStringList& zeilen, const QStringList& cfg = {}) {
+                      const QString o = tmp.file(QStringLiteral("fall%1").arg(++fall));
+                      bmdSchreiben(o + QStringLiteral("/BUERF.csv"), QStringList({QStringLiteral("bmdfibu-buerf type=ntcs characterset=ansi"),
+                                                                                 QStringLiteral("satzart;konto;gkonto;belegnr;belegdatum;buchcode;betrag;steuer;prozent;buchsymbol;gegenbuchkz;verbuchkz;steuercode;kost;kore-betrag;text")})
+                                                                         + zeilen);
+                      if (!cfg.isEmpty())
+                          bmdSchreiben(o + QStringLiteral("/BMD.cfg"), QStringList({QStringLiteral("[Default]")}) + cfg);
+                      return o;
+                  };
+                  const auto z = [&](const char* rest) { return QString::fromUtf8(rest).replace(QStringLiteral("DATUM"), datum); };
+                  const auto lauf = [&](const QString& o) {
+                      auto k = konvertieren(o, {QString(), o + QStringLiteral("/BUERF.csv")});
+                      return journalLesen(o + QStringLiteral("/tmp/Journal.txt"));
+                  };
+
+                  // Gross and net: 120 holding its 20 stays 120; 100 with 20 on a vendor (the
+                  // counter account shorter) is net and becomes 120; both with their tax.
+                  {
+                      const TJournal j = lauf(datei({z("0;20001;4000;1;DATUM;1;120,00;20,00;20;AR;;;;;;Verkauf"),
+                                                     z("0;33001;5000;2;DATUM;2;-100,00;-20,00;20;ER;;;;;;Einkauf")}));
+                      ASSERT_EQ(j.j.size(), 2u);
+                      EXPECT_EQ(j.j[0].Wert(F::Soll_Konto), QStringLiteral("20001"));
+                      EXPECT_EQ(j.j[0].Wert(F::Haben_Konto), QStringLiteral("4000"));
+                      EXPECT_EQ(j.j[0].Wert(F::Brutto), alsText(Currency(120)));
+                      EXPECT_EQ(j.j[0].Wert(F::Mwst), alsText(Currency(20)));
+                      EXPECT_EQ(j.j[1].Wert(F::Soll_Konto), QStringLiteral("5000"));
+                      EXPECT_EQ(j.j[1].Wert(F::Haben_Konto), QStringLiteral("33001"));
+                      EXPECT_EQ(j.j[1].Wert(F::Brutto), alsText(Currency(120)));
+                      EXPECT_EQ(j.j[1].Wert(F::Mwst), alsText(Currency(20)));
+                  }
+                  // Rate 88 means none; tax code 48 without tax gives delivery type "I" on both sides.
+                  {
+                      const TJournal j = lauf(datei({z("0;5000;2800;3;DATUM;1;50,00;0,00;88;KA;;;48;;;Bar")}));
+                      ASSERT_EQ(j.j.size(), 1u);
+                      EXPECT_EQ(j.j[0].Wert(F::Mwst_Prozent), alsText(Currency()));
+                      EXPECT_EQ(j.j[0].Wert(F::Soll_KU_UID_Lieferart_Short), QStringLiteral("I"));
+                      EXPECT_EQ(j.j[0].Wert(F::Haben_KU_UID_Lieferart_Short), QStringLiteral("I"));
+                  }
+                  // A split receipt: the collective bank line "O" without counter account is not
+                  // written; its split lines are. A reclassification ("UB", listed in the options)
+                  // comes after the receipt, its invoice number with "_".
+                  {
+                      const TJournal j = lauf(datei({z("0;2800;0;7;DATUM;2;-100,00;0,00;0;BA;O;;;;;Bank"),
+                                                     z("0;5000;2800;7;DATUM;1;60,00;0,00;0;BA;;;;;;eins"),
+                                                     z("0;5000;2800;7;DATUM;1;40,00;0,00;0;BA;;;;;;zwei"),
+                                                     z("0;5000;4000;8;DATUM;1;5,00;0,00;0;UB;;;;;;Umbuchung"),
+                                                     z("0;5000;2800;9;DATUM;1;1,00;0,00;0;BA;O;;;;;Neuer Beleg")},
+                                                    {QStringLiteral("UmbuchungsBelegart=UB,XY")}));
+                      ASSERT_EQ(j.j.size(), 3u) << j.arten.join(u' ').toStdString();
+                      EXPECT_EQ(j.j[0].Wert(F::Brutto), alsText(Currency(60)));
+                      EXPECT_EQ(j.j[1].Wert(F::Brutto), alsText(Currency(40)));
+                      EXPECT_EQ(j.j[2].Wert(F::Belegart), QStringLiteral("UB"));
+                      EXPECT_EQ(j.j[2].Wert(F::Rechnungsnummer), QStringLiteral("8_"));
+                  }
+                  // The account filter compares whole items: "280" is no filter of 2800, "5000" is.
+                  {
+                      const TJournal j = lauf(datei({z("0;4711;2800;10;DATUM;1;10,00;0,00;0;KA;;;;;;bleibt"),
+                                                     z("0;5000;2800;11;DATUM;1;11,00;0,00;0;KA;;;;;;weg")},
+                                                    {QStringLiteral("KontoFilter=280,5000")}));
+                      ASSERT_EQ(j.j.size(), 1u);
+                      EXPECT_EQ(j.j[0].Wert(F::Soll_Konto), QStringLiteral("04711")) << "4711 is the client's 04711";
+                      EXPECT_EQ(j.j[0].Wert(F::Haben_Konto), QStringLiteral("2800"));
+                  }
+                  // Two cost lines follow their booking as K lines, the booking marked for them.
+                  {
+                      const TJournal j = lauf(datei({z("0;5000;2800;12;DATUM;1;30,00;0,00;0;KA;;;;;;Kosten"), z("1;;;;;;;;;;;;;0100;10,00;"),
+                                                     z("1;;;;;;;;;;;;;0200;20,00;")},
+                                                    {QStringLiteral("KstLaenge=5")}));
+                      ASSERT_EQ(j.j.size(), 1u);
+                      EXPECT_EQ(j.j[0].Wert(F::Kore_Zeilen), QStringLiteral("J"));
+                      EXPECT_EQ(j.arten, QStringList({QStringLiteral("J"), QStringLiteral("K"), QStringLiteral("K")}));
+                      ASSERT_EQ(j.k.size(), 2);
+                      const QStringList k1 = j.k[0].split(u'\t'), k2 = j.k[1].split(u'\t');
+                      EXPECT_EQ(KoreImportZeile::Wert(k1, KoreImportZeile::Kostenstelle), QStringLiteral("00100")) << "leading zeros off, padded to 5";
+                      EXPECT_EQ(KoreImportZeile::Wert(k1, KoreImportZeile::Betrag), alsText(Currency(10)));
+                      EXPECT_EQ(KoreImportZeile::Wert(k2, KoreImportZeile::Kostenstelle), QStringLiteral("00200"));
+                      EXPECT_EQ(KoreImportZeile::Wert(k2, KoreImportZeile::Betrag), alsText(Currency(20)));
+                  }
+                  // Refused with the file named: the fixed layout, and an amount that is no number.
+                  {
+                      const QString o = tmp.file(QStringLiteral("fest"));
+                      bmdSchreiben(o + QStringLiteral("/BUERF"), {QStringLiteral("000000500000002800")});
+                      try {
+                          konvertieren(o, {QString(), o + QStringLiteral("/BUERF")});
+                          ADD_FAILURE() << "a fixed-layout file was read";
+                      } catch (const EConvertError& e) {
+                          EXPECT_TRUE(QString::fromUtf8(e.what()).contains(o + QStringLiteral("/BUERF"))) << e.what();
+                      }
+                      const QString b = datei({z("0;5000;2800;13;DATUM;1;12x;0,00;0;KA;;;;;;kaputt")});
+                      try {
+                          konvertieren(b, {QString(), b + QStringLiteral("/BUERF.csv")});
+                          ADD_FAILURE() << "a broken amount was read";
+                      } catch (const EConvertError& e) {
+                          EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("BUERF.csv Zeile 3"))) << e.what();
+                      }
+                  }
+                  // Only the cash book's slot: one journal importer on "Journal_KA.txt".
+                  {
+                      const QString o = datei({z("0;5000;2800;14;DATUM;1;3,00;0,00;0;KA;;;;;;Kassa")});
+                      auto k = konvertieren(o, {QString(), QString(), o + QStringLiteral("/BUERF.csv")});
+                      ASSERT_EQ(k->GetVtlImportList().size(), 1u);
+                      EXPECT_EQ(QFileInfo(k->GetVtlImportList()[0]->FileName).fileName(), QStringLiteral("Journal_KA.txt"));
+                      EXPECT_EQ(journalLesen(o + QStringLiteral("/tmp/Journal_KA.txt")).j.size(), 1u);
+                  }
+              }),
+              0);
+}
+
+// Zipped booking files: an archive without a CSV converts nothing and says so in the protocol;
+// an entry that would land outside the unpacking folder is refused and nothing is unpacked.
+TEST_F(BmdImport, AZipWithoutABookingFileIsReportedAndOneThatLeavesItsFolderIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const QString o = tmp.file(QStringLiteral("zip"));
+                  const auto packen = [&](const QString& archiv, const char* name) {
+                      QDir().mkpath(o);
+                      int err = 0;
+                      zip_t* za = zip_open(QFile::encodeName(archiv).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+                      ASSERT_NE(za, nullptr);
+                      static const char inhalt[] = "satzart;konto\r\n";
+                      zip_source_t* src = zip_source_buffer(za, inhalt, sizeof(inhalt) - 1, 0);
+                      ASSERT_GE(zip_file_add(za, name, src, ZIP_FL_OVERWRITE), 0);
+                      ASSERT_EQ(zip_close(za), 0);
+                  };
+                  const QString ohne = o + QStringLiteral("/ohne.zip");
+                  packen(ohne, "liesmich.txt");
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      auto k = konvertieren(o, {QString(), ohne});
+                      EXPECT_TRUE(k->GetVtlImportList().empty());
+                      protokoll = empfaenger.Texte();
+                  }
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("ohne.zip: Das Archiv enthält keine CSV-Datei")).size(), 1) << protokoll.join(u'\n').toStdString();
+                  const QString boese = o + QStringLiteral("/boese.zip");
+                  packen(boese, "../../ausserhalb.csv");
+                  EXPECT_ANY_THROW(konvertieren(o, {QString(), boese}));
+                  EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("ausserhalb.csv"))));
               }),
               0);
 }
