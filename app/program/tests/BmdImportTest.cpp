@@ -403,3 +403,91 @@ TEST_F(BmdImport, AZipWithoutABookingFileIsReportedAndOneThatLeavesItsFolderIsRe
               }),
               0);
 }
+
+namespace bmdimport {
+
+// The lines of an intermediate master-data file after its header, read back by their class.
+template <class L>
+std::map<QString, L> stammLesen(const QString& datei, const char* schluessel)
+{
+    std::map<QString, L> r;
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    const QList<QByteArray> zeilen = f.readAll().split('\n');
+    for (qsizetype i = 1; i < zeilen.size(); ++i) {
+        QByteArray z = zeilen[i];
+        if (z.endsWith('\r'))
+            z.chop(1);
+        if (z.isEmpty())
+            continue;
+        L l;
+        l.SetasString(AnsiToStr(z));
+        r.emplace(l.Get(QLatin1String(schluessel)), l);
+    }
+    return r;
+}
+
+} // namespace bmdimport
+
+// The master-data conversion sorts the records by their account numbers into G/L accounts,
+// vendors and customers, pads G/L accounts to the widest one, maps tax kinds and rates to the
+// client's codes, takes nations from postcodes, three-letter codes and VAT ids, and marks the
+// direct-debit customers.
+TEST_F(BmdImport, MasterDataRecordsBecomeGLAccountsVendorsAndCustomersByTheirNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const QString o = tmp.file(QStringLiteral("stamm"));
+                  bmdSchreiben(o + QStringLiteral("/STAMMERF"),
+                               {QStringLiteral("konto;name;name2;matchcode;plz;einzug;ust-pz;steuerart;klassifizierung;isonation;uidnr"),
+                                QStringLiteral("480;Maschinen;;MASCH;;;;;1000;;"),
+                                QStringLiteral("2800;Bank;Giro;BANK;;;;;;;"),
+                                QStringLiteral("4000;Erlöse;DE;ERL;;;16;1;4000;;"),
+                                QStringLiteral("33000;Lieferant Eins;;;A1010;;;;;;"),
+                                QStringLiteral("3500000;Lieferant Zwei;;L2;;;;;;;"),
+                                QStringLiteral("200001;Kunde Eins;;K1;;1;;;;DEU;"),
+                                QStringLiteral("200002;Kunde Zwei;;K2;;0;;;;;EL123456789"),
+                                QStringLiteral("0;Niemand;;;;;;;;;")});
+                  bmdSchreiben(o + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1")});
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      auto k = konvertieren(o, {o + QStringLiteral("/STAMMERF")});
+                      ASSERT_EQ(k->GetVtlImportList().size(), 3u);
+                      EXPECT_EQ(QFileInfo(k->GetVtlImportList()[0]->FileName).fileName(), QStringLiteral("Sachkonto.txt"));
+                      EXPECT_EQ(QFileInfo(k->GetVtlImportList()[1]->FileName).fileName(), QStringLiteral("Kunde.txt"));
+                      EXPECT_EQ(QFileInfo(k->GetVtlImportList()[2]->FileName).fileName(), QStringLiteral("Lieferant.txt"));
+                  }
+                  const auto sach = stammLesen<TVtlSachImpLine>(o + QStringLiteral("/tmp/Sachkonto.txt"), "Kontonummer");
+                  ASSERT_EQ(sach.size(), 3u);
+                  ASSERT_TRUE(sach.count(QStringLiteral("0480"))) << "padded to the four digits of the widest G/L account";
+                  EXPECT_EQ(sach.at(QStringLiteral("0480")).Get(QStringLiteral("Kontoart_short")), QStringLiteral("0"));
+                  EXPECT_EQ(sach.at(QStringLiteral("2800")).Get(QStringLiteral("Bezeichnung")), QStringLiteral("Bank Giro"));
+                  const TVtlSachImpLine& erl = sach.at(QStringLiteral("4000"));
+                  EXPECT_EQ(erl.Get(QStringLiteral("Kontoart_short")), QStringLiteral("1")) << "classification 4000: kind 4 > 2";
+                  EXPECT_EQ(erl.Get(QStringLiteral("MwSt_Art_short")), QStringLiteral("2")) << "tax kind 1";
+                  EXPECT_EQ(erl.GetInt(QStringLiteral("Mwst_Prozent_Code")), 4) << "16 %";
+                  EXPECT_EQ(erl.Get(QStringLiteral("Hausfinanzamt_Nation")), QStringLiteral("D"));
+                  EXPECT_EQ(erl.GetBetrag(QStringLiteral("Prozentsatz")), Currency(16));
+
+                  const auto lief = stammLesen<TVtlStammLieferantenImpLine>(o + QStringLiteral("/tmp/Lieferant.txt"), "KTONR");
+                  ASSERT_EQ(lief.size(), 2u);
+                  EXPECT_EQ(lief.at(QStringLiteral("33000")).Get(QStringLiteral("NAT_KZ")), QStringLiteral("A"));
+                  EXPECT_EQ(lief.at(QStringLiteral("33000")).Get(QStringLiteral("PLZ")), QStringLiteral("1010"));
+                  EXPECT_EQ(lief.at(QStringLiteral("33000")).Get(QStringLiteral("MATCHCODE")), QStringLiteral("Lieferant Eins"));
+                  EXPECT_TRUE(lief.count(QStringLiteral("3500000")));
+
+                  const auto kunden = stammLesen<TVtlStammKundeImpLine>(o + QStringLiteral("/tmp/Kunde.txt"), "Kontonummer");
+                  ASSERT_EQ(kunden.size(), 2u) << "account 0 is no record";
+                  const TVtlStammKundeImpLine& k1 = kunden.at(QStringLiteral("200001"));
+                  EXPECT_EQ(k1.Get(QStringLiteral("Zahlart_Short")), QStringLiteral("E"));
+                  EXPECT_EQ(k1.Get(QStringLiteral("Nation_Code")), QStringLiteral("DE")) << "DEU";
+                  const TVtlStammKundeImpLine& k2 = kunden.at(QStringLiteral("200002"));
+                  EXPECT_EQ(k2.Get(QStringLiteral("Zahlart_Short")), QStringLiteral("O")) << "no direct debit while collections are asked for";
+                  EXPECT_EQ(k2.Get(QStringLiteral("Nation_Code")), QStringLiteral("GR")) << "the VAT id's EL";
+                  EXPECT_EQ(k2.Get(QStringLiteral("UID_Nation_ISO")), QStringLiteral("EL"));
+              }),
+              0);
+}
