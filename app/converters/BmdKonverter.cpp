@@ -13,15 +13,21 @@
 
 #include "app/bookingimport/KoreImportZeile.h"
 
+#include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/Ziputils.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
+#include "platform/DesktopLauncher.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 
 #include <cmath>
@@ -61,6 +67,9 @@ struct TBmdKonfig {
     bool splitTauschen = true, trotzSteuer = false, ohneGegenKonto = true, resort = false;
     int prfLaenge = 0, kstLaenge = 0, ktrLaenge = 0, kelmsprung = 0, legacy = 0, einzieher = 0, hausbank = 1;
     int belegOhneNull = 1, valutaIstRechnung = 1, headerIgnore = 0, sachkontoStellen = 0;
+    // The regrouping's account ranges: group 1 and 2, two ranges each, bounds inclusive.
+    int64_t gruppen[2][2][2] = {};
+    QString resortFile2;
     QHash<QString, QString> kstFixiert, ktrToPrf;
 
     explicit TBmdKonfig(const QString& eingabe)
@@ -100,6 +109,13 @@ struct TBmdKonfig {
         valutaIstRechnung = i("ValutaIstRechnungsdatum", 1);
         headerIgnore = i("HeaderIgnore", 0);
         sachkontoStellen = i("SachkontoStellen", 0);
+        for (int g = 0; g < 2; ++g)
+            for (int b = 0; b < 2; ++b) {
+                const QString n = QStringLiteral("Wareneinsatz%1%2").arg(b == 0 ? QString() : QStringLiteral("B")).arg(g + 1);
+                gruppen[g][b][0] = ini.ReadInteger(d, n + QStringLiteral("_von"), 0);
+                gruppen[g][b][1] = ini.ReadInteger(d, n + QStringLiteral("_bis"), 0);
+            }
+        resortFile2 = s("ResortFile2");
         QStringList zeilen;
         ini.ReadSectionValues(QStringLiteral("KstFixiert"), zeilen);
         for (const QString& z : zeilen)
@@ -505,9 +521,7 @@ private:
         const TBmdKonfig cfg(datei);
         if (cfg.einzieher == 1)
             fEinzieherGewuenscht = true;
-        if (cfg.resort)
-            throw EConvertError(QStringLiteral("%1: Die Umgruppierung der Belege (resortMode) ist in dieser Version noch nicht verfügbar.").arg(datei));
-        QStringList zeilen = BmdZeilenLesen(datei, cfg.utf8, true);
+        QStringList zeilen = BmdZeilenLesen(cfg.resort ? ResortBuchungen(datei, cfg) : datei, cfg.utf8, true);
         qsizetype i = 0;
         bool ansi = cfg.windows || cfg.utf8;
         if (!zeilen.isEmpty() && zeilen.first().startsWith(QLatin1String("bmdfibu-buerf"))) {
@@ -516,7 +530,7 @@ private:
             ++i;
         }
         if (!ansi)
-            zeilen = BmdZeilenLesen(datei, false, false);
+            zeilen = BmdZeilenLesen(cfg.resort ? datei + QStringLiteral(".rst") : datei, false, false);
         if (i >= zeilen.size() || zeilen[i].isEmpty() || zeilen[i][0].isDigit())
             festesFormatAblehnen(datei);
         const TBuerfBewVarSort layout(zeilen[i], 0);
@@ -564,6 +578,271 @@ private:
         w.Close();
         fTranslate.clear();
         return journal;
+    }
+
+    // ------------------------------------------------------------------ regrouping
+
+    using TSaetze = std::vector<std::unique_ptr<TBuerfBewBuchLine>>;
+
+    struct TUmgruppierung {
+        const TBmdKonfig& cfg;
+        QString belegartName, belegartKonto;
+        QSet<QString> fehlend;
+        std::unique_ptr<TVtlTextWriter> fehlendDatei;
+    };
+
+    static bool inGruppe(const TBuerfBewBuchLine& r, const TBmdKonfig& cfg, int g)
+    {
+        if (r.I(F::Hauptzeile) != 0)
+            return false;
+        const int64_t k = r.I(F::Konto);
+        for (const auto& b : cfg.gruppen[g])
+            if (k >= b[0] && k <= b[1] && !(b[0] == 0 && b[1] == 0))
+                return true;
+        return false;
+    }
+
+    static QString belegSchluessel(const TBuerfBewBuchLine& r)
+    {
+        QString k = r.S(F::Belegnr) + u'#' + r.D(F::Belegdatum).ToDate().toString(QStringLiteral("yyyyMMdd"));
+        if (r.S(F::Text).contains(QLatin1String("KA BonNr")))
+            k += QStringLiteral("#BON");
+        return k;
+    }
+
+    // The tax-collective accounts of the client and the rate of each G/L account, read once.
+    struct TSteuerKonten {
+        QSet<QString> sammel;
+        QHash<QString, Currency> satz;
+        bool gelesen = false;
+    } fSteuer;
+
+    void steuerKontenLesen()
+    {
+        if (fSteuer.gelesen)
+            return;
+        fSteuer.gelesen = true;
+        QSet<int32_t> sammelIDs;
+        TBaseMwstSammelkonto m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            sammelIDs.insert(m.fSachkonto_ID);
+        TSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next()) {
+            const QString nr = sk.LKtonr().trimmed();
+            if (sammelIDs.contains(sk.fID))
+                fSteuer.sammel.insert(nr);
+            TBaseMwstProzent p;
+            if (sk.fMwst_Prozent_ID != 0 && LiesID(p, sk.fMwst_Prozent_ID) && Currency(p.fProzentsatz) != Currency())
+                fSteuer.satz.insert(nr, Currency(p.fProzentsatz));
+        }
+    }
+
+    void kontoPruefen(const QString& nr, TUmgruppierung& u)
+    {
+        if (nr.isEmpty() || nr == QLatin1String("0"))
+            return;
+        if (kontoDa(TranslateKonto(nr)) || u.fehlend.contains(nr))
+            return;
+        u.fehlend.insert(nr);
+        u.fehlendDatei->WriteLine(QStringLiteral("Fehlendes Konto: ") + nr);
+    }
+
+    static void umbuchungSetzen(TBuerfBewBuchLine& r, const QString& name, const QString& gegen)
+    {
+        r.Set(F::Buchsymbol, name);
+        r.Set(F::GKonto, gegen);
+        r.Set(F::Verbuchkz, QStringLiteral("A"));
+        r.Set(F::Gegenbuchkz, QStringLiteral("E"));
+    }
+
+    void umgruppieren(TSaetze& g, const QString& key, TUmgruppierung& u, const TBuerfBewVarSort& layout, TVtlTextWriter& ergebnis,
+                      TVtlTextWriter& zweite)
+    {
+        if (g.empty())
+            return;
+        TSaetze o;
+        // Pairs: a later group-2 record of the negated amount takes the first one's account as
+        // counter account; the first one goes.
+        for (size_t i = 0; i < g.size();) {
+            bool treffer = false;
+            if (g[i]->I(F::Hauptzeile) == 0)
+                for (size_t j = i + 1; j < g.size(); ++j)
+                    if (inGruppe(*g[j], u.cfg, 1) && g[j]->B(F::Betrag) == -g[i]->B(F::Betrag)) {
+                        umbuchungSetzen(*g[j], u.belegartName, g[i]->S(F::Konto));
+                        o.push_back(std::move(g[j]));
+                        g.erase(g.begin() + qsizetype(j));
+                        g.erase(g.begin() + qsizetype(i));
+                        treffer = true;
+                        break;
+                    }
+            if (!treffer)
+                ++i;
+        }
+        if (g.size() != 2)
+            for (size_t i = 0; i < g.size();) {
+                if (inGruppe(*g[i], u.cfg, 0) || inGruppe(*g[i], u.cfg, 1)) {
+                    umbuchungSetzen(*g[i], u.belegartName, u.belegartKonto);
+                    o.push_back(std::move(g[i]));
+                    g.erase(g.begin() + qsizetype(i));
+                } else {
+                    ++i;
+                }
+            }
+        qsizetype haupt = -1;
+        for (qsizetype i = qsizetype(g.size()) - 1; i >= 0 && haupt < 0; --i)
+            if (g[size_t(i)]->I(F::Hauptzeile) != 0)
+                haupt = i;
+        for (size_t i = 0; i < g.size() && haupt < 0; ++i)
+            if (g[i]->S(F::Konto).size() > 6)
+                haupt = qsizetype(i);
+        for (size_t i = 0; i < g.size() && haupt < 0; ++i)
+            if (g[i]->B(F::Betrag) > Currency())
+                haupt = qsizetype(i);
+        const QString anzeige = QString(key).replace(u'#', QStringLiteral(" Datum: "));
+        if (haupt < 0) {
+            if (!g.empty())
+                UiServices().MessageDlg(QStringLiteral("Warnung bei Nr. ") + anzeige + QStringLiteral(" Anzahl:") + QString::number(g.size()), mtWarning,
+                                        MsgBtn(mbOK), 0);
+        } else {
+            steuerKontenLesen();
+            const TBuerfBewBuchLine& m = *g[size_t(haupt)];
+            const bool mSoll = m.I(F::Buchcode) == 1;
+            Currency summe = m.B(F::Betrag), steuerDiff;
+            TSaetze vorne;
+            TBuerfBewBuchLine* traeger = nullptr;
+            TBuerfBewBuchLine* erster = nullptr;
+            for (size_t i = 0; i < g.size(); ++i) {
+                if (qsizetype(i) == haupt)
+                    continue;
+                TBuerfBewBuchLine& r = *g[i];
+                r.Set(F::GKonto, m.S(F::Konto));
+                r.Set(F::Verbuchkz, QStringLiteral("A"));
+                r.Set(F::Gegenbuchkz, QStringLiteral("E"));
+                r.Set(F::Zziel, m.S(F::Zziel));
+                if ((r.I(F::Buchcode) == 1) == mSoll)
+                    r.Set(F::Buchcode, r.I(F::Buchcode) == 1 ? QStringLiteral("2") : QStringLiteral("1"));
+                const Currency betrag = r.B(F::Betrag);
+                summe += betrag;
+                const QString konto = TranslateKonto(r.S(F::Konto));
+                if (fSteuer.sammel.contains(konto)) {
+                    steuerDiff -= betrag;
+                    continue;
+                }
+                if (fSteuer.satz.contains(konto)) {
+                    const Currency satz = fSteuer.satz.value(konto);
+                    const Currency steuer = -prozentVon(betrag, satz);
+                    r.Set(F::Prozent, TVtlImportBaseLine::BetragText(satz));
+                    r.Set(F::Steuer, TVtlImportBaseLine::BetragText(steuer));
+                    r.Set(F::Betrag, TVtlImportBaseLine::BetragText(betrag - steuer));
+                    steuerDiff += -steuer;
+                    traeger = &r;
+                }
+                if (!erster)
+                    erster = &r;
+                vorne.insert(vorne.begin(), std::move(g[i]));
+            }
+            if (!traeger)
+                traeger = erster;
+            if (traeger) {
+                traeger->Set(F::Steuer, TVtlImportBaseLine::BetragText(traeger->B(F::Steuer) + steuerDiff));
+                traeger->Set(F::Betrag, TVtlImportBaseLine::BetragText(traeger->B(F::Betrag) - steuerDiff));
+            }
+            if (summe != Currency())
+                UiServices().MessageDlg(QStringLiteral("Problem bei Nr. ") + anzeige + QStringLiteral(" Summe:") + TVtlImportBaseLine::BetragText(summe),
+                                        mtWarning, MsgBtn(mbOK), 0);
+            for (auto& r : o)
+                vorne.push_back(std::move(r));
+            o = std::move(vorne);
+        }
+        for (const auto& r : o) {
+            kontoPruefen(r->S(F::GKonto), u);
+            kontoPruefen(r->S(F::Konto), u);
+            (InKommaListe(u.cfg.resortFile2, r->S(F::Buchsymbol)) ? zweite : ergebnis).WriteLine(r->Zeile(layout));
+        }
+        g.clear();
+    }
+
+    // The booking file regrouped by receipt into "<input>.rst" (header layout, the records of
+    // the document types of "ResortFile2" at its end); missing accounts are listed in
+    // "<input>.rst_Konto.txt", shown, and end the run.
+    QString ResortBuchungen(const QString& datei, const TBmdKonfig& cfg)
+    {
+        const QString rst = datei + QStringLiteral(".rst"), zweiteName = rst + u'2', fehlendName = rst + QStringLiteral("_Konto.txt");
+        QFile::remove(rst);
+        TUmgruppierung u {cfg, {}, {}, {}, std::make_unique<TVtlTextWriter>(fehlendName, true)};
+        if (!cfg.umbuchungsBelegart.isEmpty()) {
+            TBelegart b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyMatchcode(cfg.umbuchungsBelegart.trimmed());
+            b.GetPB()->Curr();
+            if (b.GetPB()->status() == 0) {
+                u.belegartName = b.LBezeichnung().trimmed();
+                TSachkonto sk;
+                if (b.fSachkonto_ID != 0 && LiesID(sk, b.fSachkonto_ID))
+                    u.belegartKonto = sk.LKtonr().trimmed();
+            }
+        }
+        if (u.belegartName.isEmpty() || u.belegartKonto.isEmpty())
+            throw EConvertError(QStringLiteral("%1: Die Belegart \"%2\" (UmbuchungsBelegart) für die Umgruppierung fehlt oder hat kein Konto.")
+                                    .arg(datei, cfg.umbuchungsBelegart));
+        QStringList zeilen = BmdZeilenLesen(datei, cfg.utf8, true);
+        qsizetype i = 0;
+        if (!zeilen.isEmpty() && zeilen.first().startsWith(QLatin1String("bmdfibu-buerf"))) {
+            if (!cfg.windows && !cfg.utf8 && !zeilen.first().contains(QLatin1String("characterset=ansi"), Qt::CaseInsensitive))
+                zeilen = BmdZeilenLesen(datei, false, false);
+            ++i;
+        } else if (!cfg.windows && !cfg.utf8) {
+            zeilen = BmdZeilenLesen(datei, false, false);
+        }
+        if (i >= zeilen.size() || zeilen[i].isEmpty() || zeilen[i][0].isDigit())
+            festesFormatAblehnen(datei);
+        TBuerfBewVarSort layout(zeilen[i], 0);
+        const QString kopf = layout.Kopfzeile({F::GKonto, F::Prozent, F::Buchcode, F::Betrag, F::Steuer, F::Buchsymbol, F::Zziel, F::Gegenbuchkz, F::Verbuchkz});
+        ++i;
+        {
+            TVtlTextWriter ergebnis(rst, true, cfg.utf8 ? TTextKodierung::Utf8 : TTextKodierung::Ansi);
+            TVtlTextWriter zweite(zweiteName, true, cfg.utf8 ? TTextKodierung::Utf8 : TTextKodierung::Ansi);
+            // The result names its character set, so the conversion reads it back as written.
+            if (!cfg.utf8)
+                ergebnis.WriteLine(QStringLiteral("bmdfibu-buerf characterset=ansi"));
+            ergebnis.WriteLine(kopf);
+            TSaetze g;
+            QString key;
+            for (; i < zeilen.size(); ++i) {
+                if (zeilen[i].trimmed().isEmpty())
+                    continue;
+                try {
+                    auto r = std::make_unique<TBuerfBewBuchLine>();
+                    r->Parse(zeilen[i], layout);
+                    // Cost lines stay with the booking before them.
+                    if (r->I(F::Satzart) != 0 && !g.empty()) {
+                        ergebnis.WriteLine(r->Zeile(layout));
+                        continue;
+                    }
+                    const QString k = belegSchluessel(*r);
+                    if (k != key) {
+                        umgruppieren(g, key, u, layout, ergebnis, zweite);
+                        key = k;
+                    }
+                    g.push_back(std::move(r));
+                } catch (const EConvertError& e) {
+                    throw EConvertError(QStringLiteral("%1 Zeile %2: %3").arg(datei).arg(i + 1).arg(QString::fromUtf8(e.what())));
+                }
+            }
+            umgruppieren(g, key, u, layout, ergebnis, zweite);
+            zweite.Close();
+            for (const QString& z : BmdZeilenLesen(zweiteName, cfg.utf8, true))
+                ergebnis.WriteLine(z);
+            ergebnis.Close();
+        }
+        u.fehlendDatei->Close();
+        if (!u.fehlend.isEmpty()) {
+            DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {fehlendName}, QFileInfo(fehlendName).absolutePath());
+            throw EConvertError(QStringLiteral("Fehlende Konto müssen angelegt werden."));
+        }
+        return rst;
     }
 
     QString kst(const TBuerfBewBuchLine& v, QString wert, const TBmdKonfig& cfg) const
@@ -795,6 +1074,8 @@ private:
         const QString erwKey = key + u',' + l.Get(QStringLiteral("Soll_Konto")) + u',' + l.Get(QStringLiteral("Haben_Konto"));
         if (InKommaListe(cfg.umbuchungsBelegart, l.Get(QStringLiteral("Belegart")))) {
             lauf.gehalten.push_back(l);
+            if (cfg.resort)
+                gehalteneSchreiben(lauf, w);
             return;
         }
         if (v.S(F::Gegenbuchkz) == QLatin1String("O") && (v.I(F::GKonto) == 0 || (cfg.ohneGegenKonto && key != lauf.schluessel)) && !erledigt) {

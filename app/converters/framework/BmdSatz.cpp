@@ -48,7 +48,7 @@ QString feldName(int feld) { return QStringLiteral("Feld %1").arg(feld); }
 
 } // namespace
 
-TBuerfBewVarSort::TBuerfBewVarSort(const QString& kopfzeile, int satzart) : fSatzart(satzart)
+TBuerfBewVarSort::TBuerfBewVarSort(const QString& kopfzeile, int satzart) : fKopf(kopfzeile), fSatzart(satzart)
 {
     fTrenner = kopfzeile.contains(u'\t') ? QChar(u'\t') : QChar(u';');
     const std::span<const TSpaltenName> tabelle = satzart == 99 ? std::span<const TSpaltenName>(kStamm) : std::span<const TSpaltenName>(kBuchung);
@@ -73,9 +73,37 @@ bool TBuerfBewVarSort::HatFeld(int feld) const
     return false;
 }
 
+QString TBuerfBewVarSort::Kopfzeile(const std::vector<int>& dazu)
+{
+    QString k = fKopf;
+    const std::span<const TSpaltenName> tabelle = fSatzart == 99 ? std::span<const TSpaltenName>(kStamm) : std::span<const TSpaltenName>(kBuchung);
+    for (int feld : dazu) {
+        if (HatFeld(feld))
+            continue;
+        for (const TSpaltenName& s : tabelle)
+            if (s.felder[0] == feld) {
+                k += fTrenner + QLatin1String(s.name);
+                fSpalten.push_back({feld});
+                break;
+            }
+    }
+    fKopf = k;
+    return k;
+}
+
+QString TBuerfBewBuchLine::Zeile(const TBuerfBewVarSort& layout) const
+{
+    QStringList w;
+    const auto& spalten = layout.Spalten();
+    for (size_t i = 0; i < spalten.size(); ++i)
+        w << (spalten[i].empty() ? fRoh.value(qsizetype(i)) : fWerte.value(spalten[i].front()));
+    return w.join(layout.Trenner());
+}
+
 void TBuerfBewBuchLine::Parse(const QString& zeile, const TBuerfBewVarSort& layout)
 {
     const QStringList w = teilen(zeile, layout.Trenner());
+    fRoh = w;
     const auto& spalten = layout.Spalten();
     for (size_t i = 0; i < spalten.size(); ++i)
         for (int f : spalten[i])

@@ -43,8 +43,13 @@ public:
     const std::vector<std::vector<int>>& Spalten() const { return fSpalten; }
     // Whether a column of the header fills field feld.
     bool HatFeld(int feld) const;
+    // The header line with a column more for each of the fields not in it yet (by their first
+    // name in the column table), for files written back in this layout.
+    QString Kopfzeile(const std::vector<int>& dazu);
+    const QString& Original() const { return fKopf; }
 
 private:
+    QString fKopf;
     int fSatzart;
     QChar fTrenner;
     std::vector<std::vector<int>> fSpalten;
@@ -52,7 +57,11 @@ private:
 
 class TBuerfBewBuchLine {
 public:
-    void Reset() { fWerte.clear(); }
+    void Reset()
+    {
+        fWerte.clear();
+        fRoh.clear();
+    }
     // Fills the record from a line of a header-layout file, split at the layout's separator.
     void Parse(const QString& zeile, const TBuerfBewVarSort& layout);
     bool Has(int feld) const { return fWerte.contains(feld); }
@@ -66,8 +75,13 @@ public:
     // A date "dd.mm.yyyy" or "yyyymmdd"; 0 when empty; raises EConvertError for any other text.
     TDateTime D(int feld) const;
 
+    // The line in the layout: a column that fills a field gives that field's value, another its
+    // text as read.
+    QString Zeile(const TBuerfBewVarSort& layout) const;
+
 private:
     QHash<int, QString> fWerte;
+    QStringList fRoh;
 };
 
 // The lines of a BMD file: UTF-8 when utf8, else Windows-1252 when windows, else the DOS code

@@ -17,12 +17,16 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/services/InTransaction.h"
+#include "tests/RecordingDesktop.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
 
 #include <map>
 
@@ -488,6 +492,99 @@ TEST_F(BmdImport, MasterDataRecordsBecomeGLAccountsVendorsAndCustomersByTheirNum
                   EXPECT_EQ(k2.Get(QStringLiteral("Zahlart_Short")), QStringLiteral("O")) << "no direct debit while collections are asked for";
                   EXPECT_EQ(k2.Get(QStringLiteral("Nation_Code")), QStringLiteral("GR")) << "the VAT id's EL";
                   EXPECT_EQ(k2.Get(QStringLiteral("UID_Nation_ISO")), QStringLiteral("EL"));
+              }),
+              0);
+}
+
+// With "resortMode" the booking file is regrouped by receipt first: a collective line's splits
+// take its account as counter account and the collective line goes; a record and a later group-2
+// record of the negated amount become the latter against the former's account, under the
+// regrouping document type; a receipt that does not add up is named and written all the same;
+// records of a document type of "ResortFile2" come last; missing accounts are listed, shown and
+// stop the run.
+TEST_F(BmdImport, RegroupingRewritesReceiptsBeforeTheConversion)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(2);
+                  const QString datum = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                  // The client's own expense accounts without tax (4711 in group 2), and the regrouping document type
+                  // "BA" on the bank.
+                  RunInTransaction([&] {
+                      for (const char* nr : {"4711", "4712"}) {
+                          TSachkonto sk;
+                          sk.Init();
+                          sk.SKtonr(QString::fromLatin1(nr));
+                          sk.SBezeichnung(QStringLiteral("Aufwand ohne Steuer"));
+                          sk.SArt_Nr(saAufwand);
+                          sk.SMwst_Art_Nr(maKeine);
+                          sk.GetPB()->Insert();
+                          ASSERT_EQ(sk.GetPB()->status(), 0);
+                      }
+                      TSachkonto bank;
+                      bank.GetPB()->SetStatusFilter({4, 9});
+                      bank.SetKeyKontonummer(QStringLiteral("2800"));
+                      bank.GetPB()->Curr();
+                      ASSERT_EQ(bank.GetPB()->status(), 0);
+                      TBelegart b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      b.SetKeyMatchcode(QStringLiteral("BA"));
+                      b.GetPB()->Curr();
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                      b.fSachkonto_ID = bank.fID;
+                      b.GetPB()->Update();
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                  });
+                  const QString o = tmp.file(QStringLiteral("resort"));
+                  const auto z = [&](const char* rest) { return QString::fromUtf8(rest).replace(QStringLiteral("DATUM"), datum); };
+                  const QStringList cfg = {QStringLiteral("[Default]"), QStringLiteral("resortMode=1"), QStringLiteral("UmbuchungsBelegart=BA"),
+                                           QStringLiteral("Wareneinsatz2_von=4711"), QStringLiteral("Wareneinsatz2_bis=4711"),
+                                           QStringLiteral("ResortFile2=BA")};
+                  const QString kopf = QStringLiteral("satzart;konto;gkonto;belegnr;belegdatum;buchcode;betrag;steuer;prozent;buchsymbol;hauptzeile;text");
+                  bmdSchreiben(o + QStringLiteral("/BMD.cfg"), cfg);
+                  bmdSchreiben(o + QStringLiteral("/BUERF.csv"),
+                               {kopf, z("0;2800;;1;DATUM;2;-150,00;0;0;KA;1;Bank"), z("0;4712;;1;DATUM;1;100,00;0;0;KA;0;eins"),
+                                z("0;4712;;1;DATUM;1;50,00;0;0;KA;0;zwei"), z("0;2800;;2;DATUM;1;50,00;0;0;KA;0;Paar"),
+                                z("0;4711;;2;DATUM;2;-50,00;0;0;KA;0;Paar"), z("0;2800;;3;DATUM;2;-10,00;0;0;KA;1;Bank"),
+                                z("0;4712;;3;DATUM;1;9,00;0;0;KA;0;neun")});
+                  ui.services.ExpectMessage(QStringLiteral("Problem bei Nr. 3 Datum: ") + tag.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" Summe:-1"),
+                                            mrOk);
+                  konvertieren(o, {QString(), o + QStringLiteral("/BUERF.csv")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const TJournal j = journalLesen(o + QStringLiteral("/tmp/Journal.txt"));
+                  ASSERT_EQ(j.j.size(), 4u) << j.arten.join(u' ').toStdString();
+                  const auto pruefen = [&](size_t i, const char* soll, const char* haben, Currency b, const char* art) {
+                      EXPECT_EQ(j.j[i].Wert(F::Soll_Konto), QLatin1String(soll)) << i;
+                      EXPECT_EQ(j.j[i].Wert(F::Haben_Konto), QLatin1String(haben)) << i;
+                      EXPECT_EQ(j.j[i].Wert(F::Brutto), alsText(b)) << i;
+                      EXPECT_EQ(j.j[i].Wert(F::Belegart), QLatin1String(art)) << i;
+                  };
+                  // Receipt 1's splits in reverse order against the bank, receipt 3's one split,
+                  // then the pair of receipt 2 under "BA" at the end.
+                  pruefen(0, "4712", "2800", Currency(50), "KA");
+                  pruefen(1, "4712", "2800", Currency(100), "KA");
+                  pruefen(2, "4712", "2800", Currency(9), "KA");
+                  pruefen(3, "2800", "4711", Currency(50), "BA");
+                  EXPECT_EQ(j.j[3].Wert(F::Rechnungsnummer), QStringLiteral("2_")) << "a reclassification's number";
+
+                  // An account the client lacks: listed, shown, and the run stops.
+                  bmdSchreiben(o + QStringLiteral("/BUERF.csv"), {kopf, z("0;2800;;5;DATUM;2;-7,00;0;0;KA;1;Bank"), z("0;9876;;5;DATUM;1;7,00;0;0;KA;0;fehlt")});
+                  qktest::RecordingDesktop desktop;
+                  TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+                  try {
+                      konvertieren(o, {QString(), o + QStringLiteral("/BUERF.csv")});
+                      ADD_FAILURE() << "a missing account was converted";
+                  } catch (const EConvertError& e) {
+                      EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Fehlende Konto müssen angelegt werden."));
+                  }
+                  SetDesktopLauncher(vorher);
+                  QFile fehlt(o + QStringLiteral("/BUERF.csv.rst_Konto.txt"));
+                  ASSERT_TRUE(fehlt.open(QIODevice::ReadOnly));
+                  EXPECT_EQ(AnsiToStr(fehlt.readAll()).trimmed(), QStringLiteral("Fehlendes Konto: 9876"));
+                  ASSERT_EQ(desktop.calls.size(), 1);
+                  EXPECT_EQ(desktop.calls[0].last(), o + QStringLiteral("/BUERF.csv.rst_Konto.txt"));
               }),
               0);
 }
