@@ -539,6 +539,8 @@ private:
         const bool kassaGross = QFileInfo(datei).fileName().toUpper() == QLatin1String("BUERFKA");
         TLauf lauf;
         fLauf = &lauf;
+        fLgKonto.clear();
+        fLgVersucht = false;
         int lfnd = 1;
         while (i < zeilen.size()) {
             const qsizetype zeileNr = i + 1;
@@ -944,10 +946,23 @@ private:
 
         QString belegart = v.S(F::Buchsymbol).toUpper();
         l.Set(QStringLiteral("Belegart"), belegart);
+        // The first "LG"/"LV" line looks up that document type once; its account then completes
+        // one-sided lines of the whole file.
+        if (fLgKonto.isEmpty() && !fLgVersucht && (belegart == QLatin1String("LG") || belegart == QLatin1String("LV"))) {
+            fLgVersucht = true;
+            TBelegart b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyMatchcode(belegart);
+            b.GetPB()->Curr();
+            TSachkonto sk;
+            if (b.GetPB()->status() == 0 && b.fSachkonto_ID != 0 && LiesID(sk, b.fSachkonto_ID))
+                fLgKonto = sk.LKtonr().trimmed();
+        }
 
         if (cfg.legacy != 1 && p >= Currency()) {
-            const QString kt = TranslateKonto(konto.isEmpty() ? QStringLiteral("2800") : konto);
-            const QString gt = TranslateKonto(gegen.isEmpty() ? QStringLiteral("2800") : gegen);
+            const QString ersatz = fLgKonto.isEmpty() ? QStringLiteral("2800") : fLgKonto;
+            const QString kt = TranslateKonto(konto.isEmpty() ? ersatz : konto);
+            const QString gt = TranslateKonto(gegen.isEmpty() ? ersatz : gegen);
             const double pd = alsDouble(p), bd = alsDouble(b), td = alsDouble(t);
             const bool enthalten = std::fabs(td) > 0.05 && std::fabs(bd * pd / (pd + 100) - td) < 0.06;
             if (gt.size() >= kt.size()) {
@@ -1037,7 +1052,17 @@ private:
         l.SetInt(QStringLiteral("Skontotage_1"), v.I(F::Skontotage));
         l.SetBetrag(QStringLiteral("Skontoprozent_2"), v.B(F::Skontopz2));
         l.SetInt(QStringLiteral("Skontotage_2"), v.I(F::Skontotage2));
-        (void)erledigt;
+        if (!fLgKonto.isEmpty()) {
+            if (sollKonto.isEmpty() && !habenKonto.isEmpty()) {
+                l.Set(QStringLiteral("Soll_Konto"), fLgKonto);
+                erledigt = true;
+            } else if (habenKonto.isEmpty() && !sollKonto.isEmpty()) {
+                l.Set(QStringLiteral("Haben_Konto"), fLgKonto);
+                erledigt = true;
+            }
+            if (erledigt)
+                ++lfnd;
+        }
     }
 
     static QString schluessel(const TVtlBewImportLine& l)
@@ -1152,6 +1177,8 @@ private:
     QStringList fEinzugKunden;
     bool fEinzieherGewuenscht = false;
     bool fPrfGemeldet = false;
+    QString fLgKonto;
+    bool fLgVersucht = false;
     TLauf* fLauf = nullptr;
 };
 

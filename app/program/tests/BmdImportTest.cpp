@@ -3,7 +3,7 @@
 // (header layout, as BMD writes it with "bmdfibu-buerf" first) and finds the G/L account, the
 // customer and the vendor with their nations from the postcodes, and the bookings with every
 // account's balance equal to the sums computed here from the file; a split receipt's collective
-// line is not booked itself, its split lines name the bank.
+// line is not booked itself, its split lines name the bank; the inputs are deleted as asked.
 
 #include "app/program/tests/ErsterMonat.h"
 
@@ -124,7 +124,7 @@ TEST_F(BmdImport, MasterDataAndAZippedBookingFileComeInThroughTheSpecialImportDi
                       EXPECT_EQ(d->lbFile[2]->text(), QStringLiteral("Bewegungsdaten-Datei 2:"));
                       d->edFile[0]->setText(stamm);
                       d->edFile[1]->setText(archiv);
-                      d->cbFilesLoeschne->setChecked(false);
+                      d->cbFilesLoeschne->setChecked(true);
                       d->nbOk->click();
                       d->nbCancel->click();
                   });
@@ -139,6 +139,10 @@ TEST_F(BmdImport, MasterDataAndAZippedBookingFileComeInThroughTheSpecialImportDi
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
 
+                  // The inputs go after their imports went through: the archive itself, not what
+                  // was unpacked of it, and the master-data file after the vendors.
+                  EXPECT_FALSE(QFileInfo::exists(archiv));
+                  EXPECT_FALSE(QFileInfo::exists(stamm));
                   TKonto s;
                   s.GetPB()->SetStatusFilter({4, 9});
                   s.SetKeyKtonr(QStringLiteral("4711"));
@@ -341,6 +345,41 @@ TEST_F(BmdImport, TheBookingConversionWritesWhatTheRecordsMeanAndRefusesWhatItCa
                       EXPECT_EQ(KoreImportZeile::Wert(k1, KoreImportZeile::Betrag), alsText(Currency(10)));
                       EXPECT_EQ(KoreImportZeile::Wert(k2, KoreImportZeile::Kostenstelle), QStringLiteral("00200"));
                       EXPECT_EQ(KoreImportZeile::Wert(k2, KoreImportZeile::Betrag), alsText(Currency(20)));
+                  }
+                  // An "LG" document type with the bank as its account completes the one-sided lines
+                  // from its first line on, whatever their own type, each with a running number of its own.
+                  RunInTransaction([&] {
+                      TSachkonto bank;
+                      bank.GetPB()->SetStatusFilter({4, 9});
+                      bank.SetKeyKontonummer(QStringLiteral("2800"));
+                      bank.GetPB()->Curr();
+                      ASSERT_EQ(bank.GetPB()->status(), 0);
+                      TBelegart b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      int32_t id = 0;
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                          id = std::max(id, b.fID);
+                      b.Init();
+                      b.fID = id + 1;
+                      b.fCode = b.LNextCode();
+                      b.SBezeichnung(QStringLiteral("LG"));
+                      b.SBeschreibung(QStringLiteral("Lieferungen"));
+                      b.fSachkonto_ID = bank.fID;
+                      b.GetPB()->Insert();
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                  });
+                  {
+                      const TJournal j = lauf(datei({z("0;5000;0;19;DATUM;1;2,00;0,00;0;KA;;;;;;vorher"), z("0;20001;0;20;DATUM;1;30,00;0,00;0;LG;;;;;;Lieferung"),
+                                                     z("0;4000;0;21;DATUM;2;-4,00;0,00;0;KA;;;;;;nachher")}));
+                      ASSERT_EQ(j.j.size(), 3u);
+                      EXPECT_EQ(j.j[0].Wert(F::Haben_Konto), QString()) << "before the first LG line nothing completes";
+                      EXPECT_EQ(j.j[0].Wert(F::Lfnd_Nr), QStringLiteral("1"));
+                      EXPECT_EQ(j.j[1].Wert(F::Soll_Konto), QStringLiteral("20001"));
+                      EXPECT_EQ(j.j[1].Wert(F::Haben_Konto), QStringLiteral("2800"));
+                      EXPECT_EQ(j.j[1].Wert(F::Lfnd_Nr), QStringLiteral("1"));
+                      EXPECT_EQ(j.j[2].Wert(F::Soll_Konto), QStringLiteral("2800")) << "a credit line gets the bank as debit";
+                      EXPECT_EQ(j.j[2].Wert(F::Haben_Konto), QStringLiteral("4000"));
+                      EXPECT_EQ(j.j[2].Wert(F::Lfnd_Nr), QStringLiteral("2"));
                   }
                   // Refused with the file named: the fixed layout, and an amount that is no number.
                   {
