@@ -243,6 +243,16 @@ std::unique_ptr<TBaseVtlImportConverter> konvertieren(const QString& ordner, con
 
 QString alsText(Currency c) { return TVtlImportBaseLine::BetragText(c); }
 
+// The G/L account of the bank 2800 the first start's chart has (0 when it has none).
+int32_t bankID()
+{
+    TSachkonto bank;
+    bank.GetPB()->SetStatusFilter({4, 9});
+    bank.SetKeyKontonummer(QStringLiteral("2800"));
+    bank.GetPB()->Curr();
+    return bank.GetPB()->status() == 0 ? bank.fID : 0;
+}
+
 } // namespace bmdimport
 
 // The booking conversion's rules, each on a file of its own written here: which amounts are gross
@@ -349,11 +359,8 @@ TEST_F(BmdImport, TheBookingConversionWritesWhatTheRecordsMeanAndRefusesWhatItCa
                   // An "LG" document type with the bank as its account completes the one-sided lines
                   // from its first line on, whatever their own type, each with a running number of its own.
                   RunInTransaction([&] {
-                      TSachkonto bank;
-                      bank.GetPB()->SetStatusFilter({4, 9});
-                      bank.SetKeyKontonummer(QStringLiteral("2800"));
-                      bank.GetPB()->Curr();
-                      ASSERT_EQ(bank.GetPB()->status(), 0);
+                      const int32_t bank = bankID();
+                      ASSERT_NE(bank, 0);
                       TBelegart b;
                       b.GetPB()->SetStatusFilter({4, 9});
                       int32_t id = 0;
@@ -364,7 +371,7 @@ TEST_F(BmdImport, TheBookingConversionWritesWhatTheRecordsMeanAndRefusesWhatItCa
                       b.fCode = b.LNextCode();
                       b.SBezeichnung(QStringLiteral("LG"));
                       b.SBeschreibung(QStringLiteral("Lieferungen"));
-                      b.fSachkonto_ID = bank.fID;
+                      b.fSachkonto_ID = bank;
                       b.GetPB()->Insert();
                       ASSERT_EQ(b.GetPB()->status(), 0);
                   });
@@ -562,17 +569,14 @@ TEST_F(BmdImport, RegroupingRewritesReceiptsBeforeTheConversion)
                           sk.GetPB()->Insert();
                           ASSERT_EQ(sk.GetPB()->status(), 0);
                       }
-                      TSachkonto bank;
-                      bank.GetPB()->SetStatusFilter({4, 9});
-                      bank.SetKeyKontonummer(QStringLiteral("2800"));
-                      bank.GetPB()->Curr();
-                      ASSERT_EQ(bank.GetPB()->status(), 0);
+                      const int32_t bank = bankID();
+                      ASSERT_NE(bank, 0);
                       TBelegart b;
                       b.GetPB()->SetStatusFilter({4, 9});
                       b.SetKeyMatchcode(QStringLiteral("BA"));
                       b.GetPB()->Curr();
                       ASSERT_EQ(b.GetPB()->status(), 0);
-                      b.fSachkonto_ID = bank.fID;
+                      b.fSachkonto_ID = bank;
                       b.GetPB()->Update();
                       ASSERT_EQ(b.GetPB()->status(), 0);
                   });
