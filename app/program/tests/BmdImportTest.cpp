@@ -631,3 +631,31 @@ TEST_F(BmdImport, RegroupingRewritesReceiptsBeforeTheConversion)
               }),
               0);
 }
+
+// "Extras > Import > mit BMD-Schnittstelle..." opens the special-import dialog fixed on the BMD
+// converter: its three file slots, the converter not to be changed.
+TEST_F(BmdImport, TheMenuEntryOpensTheDialogOnTheBmdConverter)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  bool gesehen = false;
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      gesehen = true;
+                      EXPECT_EQ(d->cxSchnittstelle->currentText(), QStringLiteral("BMD Schnittstelle FIBU"));
+                      EXPECT_FALSE(d->cxSchnittstelle->isEnabled());
+                      EXPECT_EQ(d->lbFile[0]->text(), QStringLiteral("Stammdaten-Datei:"));
+                      EXPECT_EQ(d->lbFile[2]->text(), QStringLiteral("Bewegungsdaten-Datei 2:"));
+                      d->nbCancel->click();
+                  });
+                  QAction* a = main.Aktion(QStringLiteral("mifuerBMDFIBU"));
+                  ASSERT_NE(a, nullptr);
+                  EXPECT_EQ(a->text().remove(u'&'), QStringLiteral("mit BMD-Schnittstelle..."));
+                  a->trigger();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(gesehen);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+}
