@@ -16,6 +16,7 @@
 #include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/Ziputils.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -1039,12 +1040,17 @@ private:
         if (re.isEmpty() && !v.S(F::Rechnungsnr).isEmpty())
             re = v.S(F::Rechnungsnr) + u'@';
         l.Set(QStringLiteral("Rechnungsnummer"), re);
+        // A cash-book payment names the invoice it pays: its open item's number and date.
+        const bool opGefunden = kassaGross && (kassaOP(sollKonto, l) || kassaOP(habenKonto, l));
+        re = l.Get(QStringLiteral("Rechnungsnummer"));
         if (!v.S(F::Dokument).isEmpty()) {
             const QString basis = GetInputFileName(1).isEmpty() ? datei : GetInputFileName(1);
             l.Set(QStringLiteral("Beleg_ID"), QDir::cleanPath(QFileInfo(basis).absoluteDir().absoluteFilePath(QString(v.S(F::Dokument)).replace(u'\\', u'/'))));
         }
-        if (cfg.valutaIstRechnung == 1 && !re.isEmpty())
-            l.SetDatum(QStringLiteral("Rechnungsdatum"), v.D(F::Valuta));
+        if (cfg.valutaIstRechnung == 1 && !re.isEmpty()) {
+            if (!opGefunden || !v.S(F::Valuta).isEmpty())
+                l.SetDatum(QStringLiteral("Rechnungsdatum"), v.D(F::Valuta));
+        }
         else
             l.SetDatum(QStringLiteral("Valuta"), v.D(F::Valuta));
         l.SetInt(QStringLiteral("Nettotage"), v.I(F::Zziel));
@@ -1063,6 +1069,44 @@ private:
             if (erledigt)
                 ++lfnd;
         }
+    }
+
+    // The personal account's movements from its last one back: the first whose receipt number is
+    // the line's invoice number and that has an open item not ending in "_" gives that item's
+    // number and date. False for G/L accounts, unknown accounts and no match.
+    static bool kassaOP(const QString& kontoNr, TVtlBewImportLine& l)
+    {
+        const QString re = l.Get(QStringLiteral("Rechnungsnummer"));
+        if (kontoNr.isEmpty() || re.isEmpty())
+            return false;
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKtonr(kontoNr);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0 || k.LKontoart_Nr() == kaSachkonto)
+            return false;
+        TBaseKontoBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        kb.SetKeyKonto(k.fID + 1, TDateTime(), QString(), 0, 0);
+        for (kb.GetPB()->Get(10); kb.GetPB()->status() == 0 && kb.fKonto_ID == k.fID; kb.GetPB()->Get(7)) {
+            if (BelegnummerKlartext(kb.LBelegnummer_Alt()).trimmed() != re)
+                continue;
+            TBaseOPBewegung ob;
+            ob.GetPB()->SetStatusFilter({4, 9});
+            ob.SetKeyRKonto_Bewegung(kb.fID);
+            for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == kb.fID; ob.GetPB()->Next()) {
+                TBaseOPHeader h;
+                if (!LiesID(h, ob.fOPHeader_ID))
+                    continue;
+                const QString nr = h.LOP_Nummer().trimmed();
+                if (nr.endsWith(u'_'))
+                    continue;
+                l.Set(QStringLiteral("Rechnungsnummer"), nr);
+                l.SetDatum(QStringLiteral("Rechnungsdatum"), h.LOP_Datum());
+                return true;
+            }
+        }
+        return false;
     }
 
     static QString schluessel(const TVtlBewImportLine& l)

@@ -70,6 +70,62 @@ Currency bmdBetrag(const char* t)
     return s.isEmpty() ? Currency() : Currency::FromString(s);
 }
 
+// What a conversion wrote: the J lines by their fields, and every line's record type in order.
+struct TJournal {
+    std::vector<TVtlBewImpLine> j;
+    QStringList arten;
+    QStringList k;
+};
+
+TJournal journalLesen(const QString& datei)
+{
+    TJournal r;
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    for (QByteArray z : f.readAll().split('\n')) {
+        if (z.endsWith('\r'))
+            z.chop(1);
+        if (z.isEmpty())
+            continue;
+        r.arten << QString(QLatin1Char(z[0]));
+        if (z.startsWith('J'))
+            r.j.push_back(TVtlBewImpLine::FromString(AnsiToStr(z)));
+        else if (z.startsWith('K'))
+            r.k << AnsiToStr(z);
+    }
+    return r;
+}
+
+// The registered converter on the files of its slots, converted as the dialog's run converts
+// them (before the importers); the work folder its own.
+std::unique_ptr<TBaseVtlImportConverter> konvertieren(const QString& ordner, const QStringList& dateien)
+{
+    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("BMD Schnittstelle"));
+    EXPECT_NE(k, nullptr);
+    if (!k)
+        return k;
+    k->InitImportFileConfigs();
+    for (int i = 0; i < dateien.size(); ++i)
+        k->SetInputFileName(i, dateien[i]);
+    k->SetTmpOutputDir(ordner + QStringLiteral("/tmp"));
+    k->ConvertFiles();
+    return k;
+}
+
+QString alsText(Currency c) { return TVtlImportBaseLine::BetragText(c); }
+
+// The G/L account of the bank 2800 the first start's chart has (0 when it has none).
+int32_t bankID()
+{
+    TSachkonto bank;
+    bank.GetPB()->SetStatusFilter({4, 9});
+    bank.SetKeyKontonummer(QStringLiteral("2800"));
+    bank.GetPB()->Curr();
+    return bank.GetPB()->status() == 0 ? bank.fID : 0;
+}
+
+
 } // namespace bmdimport
 
 using namespace bmdimport;
@@ -192,68 +248,33 @@ TEST_F(BmdImport, MasterDataAndAZippedBookingFileComeInThroughTheSpecialImportDi
                   for (const auto& [konto, wert] : erwartet)
                       EXPECT_EQ(saldo(konto.toLatin1().constData()) - vorher[konto], wert) << konto.toStdString() << "\n" << log;
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("nicht importiert")).filter(QStringLiteral(", 0 Belege nicht")).size() >= 1) << log;
+
+                  // The cash book's payment of the sale names its receipt number: the conversion
+                  // takes the customer's open item of that receipt, its number and date, as the
+                  // client holds them.
+                  TKonto kunde;
+                  kunde.GetPB()->SetStatusFilter({4, 9});
+                  kunde.SetKeyKtonr(QStringLiteral("20001"));
+                  kunde.GetPB()->Curr();
+                  ASSERT_EQ(kunde.GetPB()->status(), 0);
+                  TBaseOPHeader op;
+                  op.GetPB()->SetStatusFilter({4, 9});
+                  for (op.GetPB()->First(); op.GetPB()->status() == 0 && op.fKonto_ID != kunde.fID; op.GetPB()->Next()) { }
+                  ASSERT_EQ(op.GetPB()->status(), 0) << "the sale left the customer an open item";
+                  const QString kasse = ordner + QStringLiteral("/kassa/BUERFKA");
+                  bmdSchreiben(kasse, {QStringLiteral("satzart;konto;gkonto;belegnr;belegdatum;buchcode;betrag;steuer;prozent;buchsymbol;extbelegnr;text"),
+                                       QStringLiteral("0;20001;2800;K1;%1;2;-120,00;0;0;KA;1;Zahlung Alpha")
+                                           .arg(AktBuchungsJahr->LVon_Datum().ToDate().addDays(20).toString(QStringLiteral("dd.MM.yyyy")))});
+                  auto konv = konvertieren(ordner + QStringLiteral("/kassa"), {QString(), QString(), kasse});
+                  const TJournal kj = journalLesen(ordner + QStringLiteral("/kassa/tmp/Journal_KA.txt"));
+                  ASSERT_EQ(kj.j.size(), 1u);
+                  EXPECT_EQ(kj.j[0].Wert(F::Rechnungsnummer), op.LOP_Nummer().trimmed());
+                  EXPECT_EQ(kj.j[0].Wert(F::Rechnungsdatum), op.LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+                  EXPECT_EQ(kj.j[0].Wert(F::Rechnungsdatum), datum) << "the sale's date, not the payment's";
               }),
               0);
 }
 
-namespace bmdimport {
-
-// What a conversion wrote: the J lines by their fields, and every line's record type in order.
-struct TJournal {
-    std::vector<TVtlBewImpLine> j;
-    QStringList arten;
-    QStringList k;
-};
-
-TJournal journalLesen(const QString& datei)
-{
-    TJournal r;
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
-        return r;
-    for (QByteArray z : f.readAll().split('\n')) {
-        if (z.endsWith('\r'))
-            z.chop(1);
-        if (z.isEmpty())
-            continue;
-        r.arten << QString(QLatin1Char(z[0]));
-        if (z.startsWith('J'))
-            r.j.push_back(TVtlBewImpLine::FromString(AnsiToStr(z)));
-        else if (z.startsWith('K'))
-            r.k << AnsiToStr(z);
-    }
-    return r;
-}
-
-// The registered converter on the files of its slots, converted as the dialog's run converts
-// them (before the importers); the work folder its own.
-std::unique_ptr<TBaseVtlImportConverter> konvertieren(const QString& ordner, const QStringList& dateien)
-{
-    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("BMD Schnittstelle"));
-    EXPECT_NE(k, nullptr);
-    if (!k)
-        return k;
-    k->InitImportFileConfigs();
-    for (int i = 0; i < dateien.size(); ++i)
-        k->SetInputFileName(i, dateien[i]);
-    k->SetTmpOutputDir(ordner + QStringLiteral("/tmp"));
-    k->ConvertFiles();
-    return k;
-}
-
-QString alsText(Currency c) { return TVtlImportBaseLine::BetragText(c); }
-
-// The G/L account of the bank 2800 the first start's chart has (0 when it has none).
-int32_t bankID()
-{
-    TSachkonto bank;
-    bank.GetPB()->SetStatusFilter({4, 9});
-    bank.SetKeyKontonummer(QStringLiteral("2800"));
-    bank.GetPB()->Curr();
-    return bank.GetPB()->status() == 0 ? bank.fID : 0;
-}
-
-} // namespace bmdimport
 
 // The booking conversion's rules, each on a file of its own written here: which amounts are gross
 // and which get their tax on top, a tax rate of 88 and the tax code 48, a split receipt whose
