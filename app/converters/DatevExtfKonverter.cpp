@@ -451,7 +451,16 @@ protected:
     bool schlicht(const QString& k) const { return k.size() <= fOpt.sachkontoLen && !inListen(k); }
 
     // An account of the client that is a collective account of personal accounts.
-    static bool sammelkonto(const QString& k)
+    // Looked up once per account and run: a batch names the same accounts again and again.
+    bool sammelkonto(const QString& k) const
+    {
+        if (auto it = fSammelkonten.constFind(k); it != fSammelkonten.constEnd())
+            return *it;
+        const bool r = sammelkontoLesen(k);
+        fSammelkonten.insert(k, r);
+        return r;
+    }
+    static bool sammelkontoLesen(const QString& k)
     {
         TSachkonto s;
         s.GetPB()->SetStatusFilter({4, 9});
@@ -695,6 +704,10 @@ protected:
         l.Set(QStringLiteral("Belegart"), belegart);
         return !(beide(fOpt.filterKonten));
     }
+
+protected:
+    mutable QHash<QString, bool> fSammelkonten;
+    mutable QHash<QString, std::optional<Currency>> fKoreKonten;
 };
 
 // "SWS Lohn": payroll postings of the SWS payroll system (";"-separated, in all-files mode every
@@ -790,7 +803,18 @@ private:
     }
 
     // A G/L account with cost accounting, and its VAT rate (0 without one).
-    static bool koreKonto(const QString& nr, Currency& satz)
+    bool koreKonto(const QString& nr, Currency& satz) const
+    {
+        auto it = fKoreKonten.constFind(nr);
+        if (it == fKoreKonten.constEnd()) {
+            Currency c;
+            it = fKoreKonten.insert(nr, koreKontoLesen(nr, c) ? std::optional<Currency>(c) : std::nullopt);
+        }
+        if (*it)
+            satz = **it;
+        return it->has_value();
+    }
+    static bool koreKontoLesen(const QString& nr, Currency& satz)
     {
         TSachkonto s;
         s.GetPB()->SetStatusFilter({4, 9});

@@ -327,6 +327,12 @@ void MenueAufbauen(TfmMainFibu& main)
 void Installieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miImportNeu"), [](TfmMainFibu* main) { zeigen(main, -1); });
+    // "Extras > Import > mit BMD-Schnittstelle...": the dialog fixed on the BMD converter.
+    FMainFibuModulBefehle().insert(QStringLiteral("mifuerBMDFIBU"), [](TfmMainFibu*) {
+        TfmVtlImportD d(Application().MainForm());
+        d.OnlyOneImport(QStringLiteral("BMD Schnittstelle FIBU"));
+        d.ShowModal();
+    });
     // The entries of converters marked "im Menü anzeigen", read each time the special-import menu
     // opens: the settings store is not open while the main window builds its menus.
     FMainFibuMenueErgaenzungen().push_back([](TfmMainFibu& main) {

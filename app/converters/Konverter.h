@@ -16,6 +16,7 @@ void DatevFormatRegistrieren();
 void RzaRegistrieren();
 void VeltaraBelegartRegistrieren();
 void SwsLohnRegistrieren();
+void BmdRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -17,6 +17,7 @@ void AlleRegistrieren()
     DatevFormatRegistrieren();
     RzaRegistrieren();
     SwsLohnRegistrieren();
+    BmdRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

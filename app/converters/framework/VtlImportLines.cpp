@@ -4,6 +4,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 
 namespace {
 
@@ -60,10 +61,17 @@ TVtlImportBaseLine::TVtlImportBaseLine(std::span<const TVtlFeld> felder) : fFeld
 
 int TVtlImportBaseLine::Index(const QString& name) const
 {
-    for (size_t i = 0; i < fFelder.size(); ++i)
-        if (name.compare(QLatin1String(fFelder[i].name), Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    // Converters set every field of every line by name: one hash per field table, made once,
+    // instead of comparing the names one by one.
+    static QHash<const TVtlFeld*, QHash<QString, int>> tabellen;
+    auto it = tabellen.find(fFelder.data());
+    if (it == tabellen.end()) {
+        QHash<QString, int> t;
+        for (size_t i = 0; i < fFelder.size(); ++i)
+            t.insert(QString::fromLatin1(fFelder[i].name).toUpper(), int(i));
+        it = tabellen.insert(fFelder.data(), t);
+    }
+    return it->value(name.toUpper(), -1);
 }
 
 void TVtlImportBaseLine::Set(const QString& name, const QString& wert)

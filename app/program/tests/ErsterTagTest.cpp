@@ -2486,7 +2486,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportausVeltaraVozi", "Datei: Import Bewegungsdaten aus Veltara-VOZI"},
     {"miExtrasImportausLohnverrechnung", "nicht verfügbar"},
     {"miExtrasImportmitVeltaraSchnittstelle", "Datei: Import Bewegungsdaten mit Veltara-Schnittstelle"},
-    {"mifuerBMDFIBU", "nicht verfügbar"},
+    {"mifuerBMDFIBU", "Modal: fmVtlImportD"},
     {"miausBMDLohnverrechnung", "nicht verfügbar"},
     {"miausRZLLohnverrechnung", "nicht verfügbar"},
     {"miausSWSLohnverrechnung", "nicht verfügbar"},

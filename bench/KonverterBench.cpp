@@ -1,0 +1,285 @@
+// The DATEV EXTF converter on a booking batch of N lines over 2,000 expense accounts, each paid
+// from the bank: the conversion into Journal.txt against a raw read, split and write of the same
+// file (the floor any converter stands on), and the conversion with its import into a fresh book
+// against the booking import of the same intermediate file written beforehand. The engine reads
+// of one conversion are counted per distinct account of the file. Every subject runs beside its
+// baseline in one process.
+//
+// N defaults to 100,000 lines; QK_BENCH_ZEILEN="20000" runs other sizes.
+
+#include "bench/BenchAufrufe.h"
+#include "bench/BenchBuchungsbuch.h"
+#include "bench/BenchGroessen.h"
+#include "bench/BenchRatio.h"
+
+#include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/BuchungsImportLauf.h"
+#include "app/converters/Konverter.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/framework/VtlImporte.h"
+
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kKonten = 2000;
+
+// A fresh book with the 2,000 expense accounts 4000 to 5999 of the batch (four digits: the
+// batch's account length) beside the bank 2800.
+struct KbLauf {
+    qktest::MandantTestDb db;
+    PbBuch buch;
+    KbLauf()
+    {
+        for (int i = 0; i < kKonten; ++i)
+            BenchSachkonto(QByteArray::number(4000 + i).constData(), saAufwand);
+        // A batch of closing entries takes the document type "BB" whatever the options (which
+        // live in the system database the benchmark does not open).
+        qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& b) {
+            b.fCode = 2;
+            b.SBezeichnung(QStringLiteral("BB"));
+            b.fBelegnummerNumerisch = false;
+        });
+    }
+};
+
+QTemporaryDir* g_ordner = nullptr;
+
+QString kbPfad(const QString& name) { return g_ordner->filePath(name); }
+
+// The batch: DATEV header, column headings, then n lines of whole and odd cents on the expense
+// accounts in turn, against the bank, one voucher number per line.
+QString kbStapel(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("EXTF_Bench_%1.csv").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    d += "\"EXTF\";700;21;\"Buchungsstapel\";13;20240101120000000;;\"RE\";\"\";\"\";1001;12345;20240101;4;20240101;20241231;\"Abschlussbuchungen\";\"\";1;0;0;\"EUR\";;\"\";;;\"\"\r\n";
+    d += "Umsatz;Soll/Haben;WKZ;Kurs;Basisumsatz;WKZ Basis;Konto;Gegenkonto;BU;Belegdatum;Belegfeld 1;Belegfeld 2;Skonto;Buchungstext\r\n";
+    for (int i = 0; i < n; ++i) {
+        QStringList f(116);
+        const int64_t cent = 1 + (int64_t(i) * 7919) % 500000;
+        f[0] = QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QChar(u'0'));
+        f[1] = QStringLiteral("\"S\"");
+        f[2] = QStringLiteral("\"EUR\"");
+        f[6] = QString::number(4000 + i % kKonten);
+        f[7] = QStringLiteral("2800");
+        f[8] = QStringLiteral("\"\"");
+        f[9] = QStringLiteral("%1%2").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0'));
+        f[10] = QStringLiteral("\"B%1\"").arg(i + 1);
+        f[13] = QStringLiteral("\"Aufwand %1\"").arg(i % 97);
+        d += StrToAnsi(f.join(u';')) + "\r\n";
+    }
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
+        throw std::runtime_error("cannot write the batch");
+    return datei;
+}
+
+// The converter's work folder starts empty on every run: its list of converted files would
+// otherwise pass the batch over.
+QString kbArbeit()
+{
+    QDir(ProgImportOrdnerUSR).removeRecursively();
+    QDir().mkpath(ProgImportOrdnerUSR);
+    const QString tmp = kbPfad(QStringLiteral("tmp"));
+    QDir(tmp).removeRecursively();
+    return tmp;
+}
+
+std::unique_ptr<TBaseVtlImportConverter> kbKonverter(const QString& stapel)
+{
+    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("DATEV EXTF CSV"));
+    if (!k)
+        throw std::runtime_error("DATEV EXTF CSV is not registered");
+    k->InitImportFileConfigs();
+    // "@": the folder's batches without the options form, as the unattended runs convert them.
+    k->SetInputFileName(0, u'@' + stapel);
+    k->SetTmpOutputDir(kbArbeit());
+    return k;
+}
+
+// The floor: every line read, split at ";" and written again, in the same file encodings.
+void BM_RawReadSplitWrite(benchmark::State& state)
+{
+    const QString stapel = kbStapel(int(state.range(0)));
+    int64_t felder = 0;
+    for (auto _ : state) {
+        TVtlTextReader r(stapel);
+        TVtlTextWriter w(kbPfad(QStringLiteral("roh.txt")), true);
+        QString z;
+        while (r.ReadLine(z)) {
+            const QStringList f = CsvTeilen(z, u';', u'"');
+            felder += f.size();
+            w.WriteLine(f.join(u'\t'));
+        }
+        w.Close();
+    }
+    benchmark::DoNotOptimize(felder);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+int64_t g_lesungen = 0;
+
+void BM_ExtfConversion(benchmark::State& state)
+{
+    const QString stapel = kbStapel(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto lauf = std::make_unique<KbLauf>();
+        auto k = kbKonverter(stapel);
+        state.ResumeTiming();
+        try {
+            TBenchAufrufe z;
+            k->ConvertFiles();
+            g_lesungen = z.Anzahl();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        if (k->GetVtlImportList().size() != 1) {
+            state.SkipWithError("no journal importer");
+            break;
+        }
+        // Keep the intermediate file for the direct import.
+        QFile::remove(kbPfad(QStringLiteral("Journal.txt")));
+        QFile::copy(k->GetTmpOutputDir() + QStringLiteral("Journal.txt"), kbPfad(QStringLiteral("Journal.txt")));
+        k.reset();
+        lauf.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+int g_n = 0;
+
+// Empty when the book holds one voucher per line of the batch, else what is wrong.
+std::string kbPruefen()
+{
+    TBaseJournalHeader k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    int64_t anzahl = 0;
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        ++anzahl;
+    if (anzahl != g_n)
+        return "posted " + std::to_string(anzahl) + " vouchers of " + std::to_string(g_n);
+    return {};
+}
+
+void BM_ExtfConversionImport(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    g_n = n;
+    const QString stapel = kbStapel(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto lauf = std::make_unique<KbLauf>();
+        auto k = kbKonverter(stapel);
+        state.ResumeTiming();
+        try {
+            k->StartImport();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        if (const std::string f = kbPruefen(); !f.empty()) {
+            state.SkipWithError(f.c_str());
+            break;
+        }
+        k.reset();
+        lauf.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The booking import of the same intermediate file, written before (by the conversion's run).
+void BM_DirectImport(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    g_n = n;
+    const QString journal = kbPfad(QStringLiteral("Journal.txt"));
+    if (!QFile::exists(journal)) {
+        state.SkipWithError("the conversion did not run first");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto lauf = std::make_unique<KbLauf>();
+        const QString arbeit = kbArbeit();
+        QDir().mkpath(arbeit);
+        const QString kopie = arbeit + QStringLiteral("/Journal.txt");
+        QFile::copy(journal, kopie);
+        TBuchungsImportLauf imp;
+        state.ResumeTiming();
+        try {
+            if (!BuchungsImport::ImportiereDatei(kopie, QString(), &imp))
+                throw std::runtime_error(("refused vouchers: " + imp.Protokoll.join(u'\n')).toStdString());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        if (const std::string f = kbPruefen(); !f.empty()) {
+            state.SkipWithError(f.c_str());
+            break;
+        }
+        lauf.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("MKENGINE_SYNC", "0");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    qktest::MandantTestDb::Vorlage();
+    QTemporaryDir ordner;
+    g_ordner = &ordner;
+    ProgImportOrdnerUSR = ordner.filePath(QStringLiteral("import")) + u'/';
+    VtlImporte::Registrieren();
+    Konverter::DatevExtfRegistrieren();
+    const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
+    for (int n : groessen) {
+        benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ExtfConversion", BM_ExtfConversion)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_DirectImport", BM_DirectImport)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ExtfConversionImport", BM_ExtfConversionImport)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int n : groessen) {
+        const std::string t = std::to_string(n);
+        reporter.PrintRatio("BM_ExtfConversion/" + t + "/iterations:3/real_time", "BM_RawReadSplitWrite/" + t + "/iterations:3/real_time",
+                            ("EXTF conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
+        reporter.PrintRatio("BM_ExtfConversionImport/" + t + "/iterations:1/real_time", "BM_DirectImport/" + t + "/iterations:1/real_time",
+                            ("EXTF conversion and import / import of the same intermediate file, lines=" + t + " (target <= 1.2)").c_str());
+    }
+    // The distinct accounts of the last batch: its expense accounts and the bank.
+    const int konten = std::min(groessen.back(), kKonten) + 1;
+    std::printf("engine calls of the last conversion: %lld over %d distinct accounts, %.2f per account (target <= 2)\n", (long long)g_lesungen,
+                konten, double(g_lesungen) / konten);
+    g_ordner = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
