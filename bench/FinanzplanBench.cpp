@@ -3,6 +3,7 @@
 // movements and every movement of the bank account. Sizes: FINANZPLAN_OP items (default 1,000)
 // and twice as many bank bookings.
 
+#include "bench/BenchAufrufe.h"
 #include "bench/BenchMandant.h"
 #include "bench/BenchOPBewegung.h"
 #include "bench/BenchRatio.h"
@@ -146,7 +147,9 @@ std::unique_ptr<Lauf> g_lauf;
 
 void BM_RohLesen(benchmark::State& state)
 {
+    int64_t aufrufe = 0;
     for (auto _ : state) {
+        TBenchAufrufe z;
         Currency summe;
         TBaseOPHeader h;
         h.GetPB()->SetStatusFilter({4, 9});
@@ -163,18 +166,24 @@ void BM_RohLesen(benchmark::State& state)
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKonto_ID == g_lauf->bank; b.GetPB()->Next())
             summe += Currency(b.fNetto_KB);
         benchmark::DoNotOptimize(summe);
+        aufrufe = z.Anzahl();
     }
+    state.counters["engine_calls"] = double(aufrufe);
 }
 
 void BM_Finanzplan(benchmark::State& state)
 {
     size_t zeilen = 0;
+    int64_t aufrufe = 0;
     for (auto _ : state) {
         TFinanzPlanMgrRec plan;
         plan.SetStartDatum(QDate(2024, 7, 1));
+        TBenchAufrufe z;
         plan.Start();
+        aufrufe = z.Anzahl();
         zeilen = plan.Werte().Zeilen().size();
     }
+    state.counters["engine_calls"] = double(aufrufe);
     if (zeilen < 3)
         state.SkipWithError("the plan has no lines of the books");
 }

@@ -15,6 +15,7 @@
 // QK_BENCH_CODES="100000" sets the large table's size, QK_BENCH_OP="10000" the number of items,
 // QK_BENCH_KUNDEN="50000" the number of customers, QK_BENCH_TAUSCH="100000" the movements.
 
+#include "bench/BenchAufrufe.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
@@ -279,12 +280,16 @@ void BM_KundenLesen(benchmark::State& state)
 
 void BM_KundenLoeschen(benchmark::State& state)
 {
+    int64_t aufrufe = 0;
     for (auto _ : state) {
         TStammLoeschenBericht bericht;
+        TBenchAufrufe z;
         StammdatenartLoeschen(TKunde::StaticClass(), bericht);
+        aufrufe = z.Anzahl();
         if (bericht.geloescht != state.range(0) || !bericht.fehler.isEmpty())
             state.SkipWithError("not every unused customer deleted");
     }
+    state.counters["calls_per_customer"] = double(aufrufe) / double(state.range(0));
 }
 
 // Two ledger accounts and the fiscal year whose movements are swapped.

@@ -4,6 +4,7 @@
 // N defaults to 50,000 open items of 5,000 vendors (ten each); QK_BENCH_ZV="5000,50000" runs
 // other sizes.
 
+#include "bench/BenchAufrufe.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
@@ -130,16 +131,32 @@ void BM_Kandidatenliste(benchmark::State& state)
     f.bankUmfang = buAlle;
     f.zahlarten = {zzInlandUeberw, zzAuslandueb, zzInlandScheck, zzAuslandscheck};
     size_t anzahl = 0;
+    int64_t aufrufe = 0, schreibend = 0;
     for (auto _ : state) {
         TZVKandidatenListe liste(lauf, f);
-        liste.BerechneOPListe(0, -1, -1);
+        {
+            // Engine calls of the build, the writes of its rows apart.
+            TBenchAufrufe alle;
+            liste.BerechneOPListe(0, -1, -1);
+            aufrufe = alle.Anzahl();
+        }
         state.PauseTiming();
         anzahl = liste.Zeilen(ksKontoNr).size();
         liste.LoescheOPListe();
+        {
+            // Built once more, untimed, to count its writes alone.
+            TZVKandidatenListe nochmal(lauf, f);
+            TBenchAufrufe z(TBenchAufrufe::Schreibt);
+            nochmal.BerechneOPListe(0, -1, -1);
+            schreibend = z.Anzahl();
+            nochmal.LoescheOPListe();
+        }
         state.ResumeTiming();
     }
     if (anzahl != size_t(state.range(0)))
         state.SkipWithError("the candidate list misses items");
+    state.counters["calls_per_item"] = double(aufrufe) / double(state.range(0));
+    state.counters["writes_per_item"] = double(schreibend) / double(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

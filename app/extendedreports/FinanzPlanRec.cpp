@@ -91,6 +91,7 @@ void TFinanzPlanMgrRec::melde(const QString& text)
 
 void TFinanzPlanMgrRec::BeforeStart()
 {
+    FOPGelesen.clear();
     BeginSnapshot();
     try {
         if (FinanzPlanDaten().count(fpLiquiditaet)) {
@@ -103,9 +104,11 @@ void TFinanzPlanMgrRec::BeforeStart()
         if (FinanzPlanDaten().count(fpOPUmsatzDetails))
             ladeOPUmsatzDetails();
     } catch (...) {
+        FOPGelesen.clear();
         AbortSnapshot();
         throw;
     }
+    FOPGelesen.clear();
     EndSnapshot();
 }
 
@@ -129,25 +132,44 @@ TFPOPInfo* TFinanzPlanMgrRec::opInfo(TOPHeader& op, Currency offen, Currency ent
 // the other side than the item's own, the VAT-only movements folded into the VAT of their line.
 bool TFinanzPlanMgrRec::split(TOPHeader& op, std::vector<TSplitEintrag>& eintraege, Currency& entstehung)
 {
-    TOPBewegung* herkunft = op.LEntstehung();
-    if (!herkunft)
-        return false;
-    entstehung = herkunft->LBetrag_Inland();
-    TKontoBewegung eigene;
-    eigene.GetPB()->SetStatusFilter({4, 9});
-    eigene.SetKeyID(herkunft->fKontoBew_ID);
-    eigene.GetPB()->Curr();
-    if (eigene.GetPB()->status() != 0)
-        return false;
-    TKontoBewegung b;
-    b.GetPB()->SetStatusFilter({4, 9});
-    b.SetKeyRJournal_Header(eigene.fJouHead_ID);
-    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == eigene.fJouHead_ID; b.GetPB()->Next()) {
-        if (bool(b.fSollbuchung) == bool(eigene.fSollbuchung) || b.LBetragstyp_Nr() == btMwst)
-            continue;
-        eintraege.push_back({b.fKonto_ID, GebuchterBetrag(b), mwstVon(b), bool(b.fMitGegenUVADetail)});
+    TOPGelesen& g = FOPGelesen[int32_t(op.fID)];
+    if (!g.splitOK) {
+        g.splitOK = [&] {
+            TOPBewegung* herkunft = op.LEntstehung();
+            if (!herkunft)
+                return false;
+            g.entstehung = herkunft->LBetrag_Inland();
+            TKontoBewegung eigene;
+            eigene.GetPB()->SetStatusFilter({4, 9});
+            eigene.SetKeyID(herkunft->fKontoBew_ID);
+            eigene.GetPB()->Curr();
+            if (eigene.GetPB()->status() != 0)
+                return false;
+            TKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRJournal_Header(eigene.fJouHead_ID);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == eigene.fJouHead_ID; b.GetPB()->Next()) {
+                if (bool(b.fSollbuchung) == bool(eigene.fSollbuchung) || b.LBetragstyp_Nr() == btMwst)
+                    continue;
+                g.eintraege.push_back({b.fKonto_ID, GebuchterBetrag(b), mwstVon(b), bool(b.fMitGegenUVADetail)});
+            }
+            return true;
+        }();
     }
+    // As the reads gave it: the origin's amount even where its movement is gone.
+    entstehung = g.entstehung;
+    if (!*g.splitOK)
+        return false;
+    eintraege.insert(eintraege.end(), g.eintraege.begin(), g.eintraege.end());
     return true;
+}
+
+Currency TFinanzPlanMgrRec::offenInland(TOPHeader& op)
+{
+    TOPGelesen& g = FOPGelesen[int32_t(op.fID)];
+    if (!g.offen)
+        g.offen = op.LSummeOffen()->LBetragInland();
+    return *g.offen;
 }
 
 // The VAT in a share of an entry, and the side it goes to.
@@ -176,7 +198,7 @@ void TFinanzPlanMgrRec::addOPZahlungen(TOPHeader& op)
     Currency entstehung;
     if (!split(op, eintraege, entstehung))
         return;
-    TFPOPInfo* info = opInfo(op, op.LSummeOffen()->LBetragInland(), entstehung);
+    TFPOPInfo* info = opInfo(op, offenInland(op), entstehung);
     const bool lieferant = info->FKontoart == 1;
     TOPBewegung b;
     b.GetPB()->SetStatusFilter({4, 9});
@@ -213,7 +235,7 @@ void TFinanzPlanMgrRec::addOPOffen(TOPHeader& op)
     Currency entstehung;
     if (!split(op, eintraege, entstehung))
         return;
-    const Currency offen = op.LSummeOffen()->LBetragInland();
+    const Currency offen = offenInland(op);
     TFPOPInfo* info = opInfo(op, offen, entstehung);
     if (offen == Currency())
         return;

@@ -12,6 +12,9 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 class TBaseKontoBewegung;
 class TBuchungsjahr;
@@ -57,6 +60,8 @@ private:
     void ladeMonatswerte();
     TFPOPInfo* opInfo(TOPHeader& op, Currency offen, Currency entstehung);
     bool split(TOPHeader& op, std::vector<TSplitEintrag>& eintraege, Currency& entstehung);
+    // The item's open amount in home currency, computed once per plan.
+    Currency offenInland(TOPHeader& op);
     void vstUst(const TSplitEintrag& e, bool lieferant, Currency anteilBetrag, Currency& vst, Currency& ust) const;
     void addOPZahlungen(TOPHeader& op);
     void addOPOffen(TOPHeader& op);
@@ -69,6 +74,15 @@ private:
 
     ErwAuswertung::TRecordCacheMgr Frc;
     QSet<int32_t> FDoneKBList;
+    // What a plan learnt of an item, kept for the item's later passes (payments, open amounts,
+    // turnover details): the plan reads one snapshot, so it stays the same.
+    struct TOPGelesen {
+        std::optional<bool> splitOK;
+        std::vector<TSplitEintrag> eintraege;
+        Currency entstehung;
+        std::optional<Currency> offen;
+    };
+    std::unordered_map<int32_t, TOPGelesen> FOPGelesen;
     std::vector<int32_t> FBudgetKontoListe;
     QSet<int32_t> FBudgetKontoSet;
     QHash<QString, bool> FHasBudgetList;

@@ -747,8 +747,11 @@ void TMkPB::Remove()
 {
     DropPrefetch();
     Notify(coBeforeRemove);
-    if (!fData->BeforeRemove())
-        return;
+    {
+        const TRecord::TRemoveScope laufend(fData);
+        if (!fData->BeforeRemove())
+            return;
+    }
     Notify(coPreRemove);
     int32_t dataLen = 0;
     uint8_t dummy[4] = {};

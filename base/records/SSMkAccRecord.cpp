@@ -688,10 +688,34 @@ bool TRecord::BeforeRemove()
     return true;
 }
 
+namespace {
+// The innermost removal in progress on this thread. The scopes live on their callers' stacks:
+// removals still run from the exit handlers, after the thread's own thread-local objects are
+// destroyed.
+thread_local TRecord::TRemoveScope* g_innersteEntfernung = nullptr;
+} // namespace
+
+TRecord::TRemoveScope::TRemoveScope(const TRecord* satz) : fSatz(satz), fAeussere(g_innersteEntfernung) { g_innersteEntfernung = this; }
+
+TRecord::TRemoveScope::~TRemoveScope() { g_innersteEntfernung = fAeussere; }
+
+TRecord::TRemoveScope* TRecord::TRemoveScope::Von(const TRecord* satz)
+{
+    for (TRemoveScope* s = g_innersteEntfernung; s; s = s->fAeussere)
+        if (s->fSatz == satz)
+            return s;
+    return nullptr;
+}
+
 void TRecord::RICheckRemoveFirst()
 {
+    TRemoveScope* laufend = TRemoveScope::Von(this);
+    if (laufend && laufend->fGeprueft)
+        return;
     try {
         RICheckRemovable();
+        if (laufend)
+            laufend->fGeprueft = true;
     } catch (const ESilentRIViolation&) {
         throw;
     } catch (const ERIViolation& e) {

@@ -185,8 +185,26 @@ public:
     virtual void RICheckRemovable();
     void RICheckRemovableAusser(std::initializer_list<TTable*> ausser, const std::function<void()>& eigene = {});
     // RICheckRemovable; a refusal marks the row deleted where the class allows it (SetGeloescht,
-    // then ESilentRIViolation), else it passes on.
+    // then ESilentRIViolation), else it passes on. Within one removal of this record (a
+    // TRemoveScope on it) the check runs once: the layers of BeforeRemove each ask for it before
+    // their own writes, which only take rows away, and RICheckRemove still meets every
+    // restricting row that is left.
     void RICheckRemoveFirst();
+    // The removal of one record in progress, opened by TMkPB::Remove around BeforeRemove.
+    class TRemoveScope {
+    public:
+        explicit TRemoveScope(const TRecord* satz);
+        ~TRemoveScope();
+        TRemoveScope(const TRemoveScope&) = delete;
+        TRemoveScope& operator=(const TRemoveScope&) = delete;
+        // The removal of satz in progress on this thread, innermost first; null without one.
+        static TRemoveScope* Von(const TRecord* satz);
+        bool fGeprueft = false;
+
+    private:
+        const TRecord* fSatz;
+        TRemoveScope* fAeussere;
+    };
     virtual void AutoDenormPrimaryUpdate();
     virtual void AutoInit() { }
     virtual void Init();

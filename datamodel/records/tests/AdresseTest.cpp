@@ -8,6 +8,8 @@
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccSchema.h"
+#include "bench/BenchAufrufe.h"
 
 #include "datamodel/records/tests/MandantFixture.h"
 
@@ -374,6 +376,47 @@ TEST_F(AdresseRollenTest, ARefusedCustomerKeepsItsAccountWhole)
     sj.GetPB()->Curr();
     ASSERT_EQ(sj.GetPB()->status(), 0) << "the opening balance was removed";
     EXPECT_EQ(Currency(sj.fEB), Currency::FromString(QStringLiteral("100")));
+}
+
+// The layers of an address's removal (the address, its client base record, the plain record)
+// each ask whether it may go before their own writes: the dependent tables are still looked up
+// once to check and once to remove, not once per layer. One check walk is counted on a second,
+// equal address.
+TEST_F(AdresseRollenTest, RemovingAnUnusedAddressChecksItsRelationsOnce)
+{
+    auto a = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& r) { r.SNummer(QStringLiteral("LEER")); });
+    auto b = qktest::MandantTestDb::Insert<TAdresse>([](TAdresse& r) { r.SNummer(QStringLiteral("LEER2")); });
+    TTable* tabelle = a->GetTable();
+    ASSERT_NE(tabelle, nullptr);
+    int entfernen = 0;
+    for (int i = 0; i < tabelle->GetRelationCount(); ++i) {
+        const TRelate* rel = tabelle->GetRelation(i);
+        if (rel->fPTable == tabelle && rel->fRelKind != rkUnsafe)
+            ++entfernen;
+    }
+    ASSERT_GT(entfernen, 10) << "an address has many dependent tables";
+    int64_t pruefen = 0;
+    {
+        auto r = lesen(b->fID);
+        ASSERT_NE(r, nullptr);
+        TBenchAufrufe z;
+        r->RICheckRemovable();
+        pruefen = z.Anzahl();
+    }
+    ASSERT_GE(pruefen, 10);
+    auto r = lesen(a->fID);
+    ASSERT_NE(r, nullptr);
+    int64_t aufrufe = 0;
+    {
+        TBenchAufrufe z;
+        r->GetPB()->Remove();
+        aufrufe = z.Anzahl();
+    }
+    EXPECT_EQ(lesen(a->fID), nullptr);
+    EXPECT_NE(lesen(b->fID), nullptr);
+    // One check walk, one look-up per relation to remove, and a few calls for the tasks, rights,
+    // notes and the removal itself; each further check walk adds `pruefen`.
+    EXPECT_LE(aufrufe, pruefen + entfernen + 10) << pruefen << " to check, " << entfernen << " relations";
 }
 
 TEST_F(AdresseRollenTest, TheDeletedFlagReachesEveryRole)
