@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TBaseBuchungsjahr;
@@ -22,6 +23,7 @@ class TJournalHeader;
 class TJournalZeile;
 class TKonto;
 class TKontoBewegung;
+class TOPHeader;
 
 // The findings of a journal check: level 5 start and end notes, 7 the findings of one entry or of
 // a whole-database check, 8 errors. Receivers treat a level above 6 as an error.
@@ -209,6 +211,31 @@ public:
     // An account movement whose open-item movements hold more than it brings (by over 1.00 in
     // euro) loses the open-item movements that are copies of another one.
     static void KontobewMitDoppeltemOP();
+    // Paid items whose transfer chain reaches more than 20 items (or the one item given, whatever
+    // its chain) lose the chain's links, its linked movements taking the chain's latest document
+    // date. One line per chain repaired ("<account> <date> <items>"), shown to the user unless the
+    // caller converts the client.
+    static QString SucheExtremeOP(bool inDMandantConvert, TOPHeader* singleOPH);
+    // Per customer and vendor account: an item's residual book or euro part booked as exchange
+    // difference against its latest valid movement (with mitLoeschen first the automatic
+    // exchange-difference lines linked to their open-item movement or removed, and afterwards
+    // the open-item balance aligned with the account balance per currency). KBNichtAendern
+    // books each difference together with its reversal.
+    static void opKorrekturen(bool mitLoeschen, bool KBNichtAendern);
+    // The same residuals of G/L open items; an item with nothing to book against loses its movements.
+    static void opKorrekturenSachkonto();
+    // The residual taken out of the item's latest exchange-difference movement and its line.
+    static void opKorrekturenKursdiffNurUpdate();
+    // The placeholders "99999" of the cost split completion, created on first need.
+    struct TKorePlatzhalter {
+        int32_t kostenart = 0, kostenstelle = 0, kostentraeger = 0;
+    };
+    // The cost split of a G/L account with cost accounting made complete: the objects its kind
+    // needs on every split record, and the split adding up to 100.
+    static void KoreAufteilungVervollstaendigen(int32_t sachkontoID, TKorePlatzhalter& p);
+    // The checks of the run's second list (repair mode only).
+    void PruefeOPSaldoIstKontoSaldo(bool mitKorr);
+    void PruefeOPMitFalscherDosKursdiff(bool mitKorr);
 
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);
@@ -222,6 +249,8 @@ protected:
     void IntStartePruefungZeile(bool mitKorr, TJournalZeile& JZ);
     bool IntStartePruefungKB(bool mitKorr, TKontoBewegung& KB);
     void IntPruefeHeaderMwstPeriode(bool mitKorr, TJournalHeader& JH, bool nurErwerb);
+    // Step one of opKorrekturen for one account; the journal entry to remember, or none.
+    static std::unique_ptr<TJournalHeader> autoKursdiffZeilenVerbinden(int32_t kontoID);
 
 private:
     // Runs one whole-database check with the run's guards.

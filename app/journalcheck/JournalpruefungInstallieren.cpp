@@ -93,6 +93,28 @@ void Installieren()
             return -1;
         });
     });
+    // open items
+    const std::pair<const char*, std::pair<QString, void (*)()>> opReparaturen[] = {
+        {"miSucheExtremeOP", {QStringLiteral("Suche extreme OP"), [] { TJournalKorrektur::SucheExtremeOP(false, nullptr); }}},
+        {"miOPKorrektur", {QStringLiteral("opkorrektur"), [] { TJournalKorrektur::opKorrekturen(false, false); }}},
+        {"miOPKorrekturKBUnveraendert", {QStringLiteral("opkorrektur (KB unverändert)"), [] { TJournalKorrektur::opKorrekturen(false, true); }}},
+        {"miOPKorrekturSachkonto", {QStringLiteral("opkorrektur Sachkonto"), &TJournalKorrektur::opKorrekturenSachkonto}},
+        {"miOPBKursBeiFremdwaehrung", {QStringLiteral("OPB Kurs=1 bei Fremdwährung"), &TJournalKorrektur::opKorrekturenKursdiffNurUpdate}},
+        {"miOPBFalscheWaehrung", {QStringLiteral("OP-Bewegung mit falscher Währung korrigieren"), [] {
+             TJournalKorrektur k;
+             k.PruefeOPMitFalscherDosKursdiff(true);
+         }}},
+    };
+    for (const auto& [befehl, r] : opReparaturen) {
+        const QString werkzeug = r.first;
+        void (*routine)() = r.second;
+        befehle.insert(QString::fromLatin1(befehl), [werkzeug, routine](TfmMainFibu* main) {
+            reparatur(main, werkzeug, QString(), [routine] {
+                routine();
+                return -1;
+            });
+        });
+    }
     befehle.insert(QStringLiteral("miPersoneneEBKontoinitialisieren"), [](TfmMainFibu* main) {
         reparatur(main, QStringLiteral("PersoneneEBKonto initialisieren"), QString(), [] {
             TJournalKorrektur::InitPersEBKonto(nullptr, false);
