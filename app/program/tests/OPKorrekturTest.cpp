@@ -320,6 +320,52 @@ TEST_P(OPKorrektur, AnOpenItemMovementWrittenTwiceLosesItsCopy)
     EXPECT_EQ(offen, betrag("110.06"));
 }
 
+// An invoice in dollars paid in full in dollars but a cent short in book and euro: "opkorrektur"
+// books the cent as exchange difference against the invoice, and the item is paid with nothing
+// open in any part.
+TEST_P(OPKorrektur, ACentLeftInBookAndEuroIsBookedAsExchangeDifferenceAndTheItemIsPaid)
+{
+    Currency offenPri(1), offenEuro(1), offenF(1), kursdiff;
+    bool bezahlt = false;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const int32_t kundeID = opKontoID(kunde);
+                  const int32_t usd = waehrungID(QStringLiteral("USD"));
+                  // the document type of the month's invoices
+                  int32_t belegart = 0;
+                  TBaseOPBewegung r;
+                  r.GetPB()->SetStatusFilter({4, 9});
+                  for (r.GetPB()->First(); r.GetPB()->status() == 0 && belegart == 0; r.GetPB()->Next())
+                      belegart = int32_t(r.fBelegart_ID);
+                  ASSERT_NE(belegart, 0);
+                  const int32_t op = opPflanzen(kundeID, kaKundenkonto, QStringLiteral("USD1"), false, usd);
+                  bewPflanzen({.op = op, .betrag = "100.00", .betragEuro = "100.00", .betragFremd = "110.00", .waehrung = usd, .belegart = belegart});
+                  bewPflanzen({.op = op, .datum = QDate(2026, 1, 30), .betrag = "-99.99", .betragEuro = "-99.99", .betragFremd = "-110.00",
+                               .waehrung = usd, .vorgang = bvZahlung});
+                  ui.services.ExpectMessage(werkzeugFrage(QStringLiteral("opkorrektur")), mrNo);
+                  angeklickt(main, opPfad(QStringLiteral("opkorrektur")));
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  for (const int32_t id : bewegungenVon(op)) {
+                      TBaseOPBewegung b;
+                      if (liesRoh(b, id) && b.LBuchvorgang_Nr() == bvKursdifferenz)
+                          kursdiff = kursdiff + Currency(b.fBetrag);
+                  }
+                  TOPHeader h;
+                  ASSERT_TRUE(liesRoh(h, op));
+                  h.PrepareCache(false, false);
+                  offenPri = h.LSummeOffen()->InternBetragPri();
+                  offenEuro = h.LSummeOffen()->InternBetragEuro();
+                  offenF = h.LSummeOffen()->InternBetragF();
+                  bezahlt = h.fBezahlt;
+              }),
+              0);
+    // 100.00 - 99.99: the cent, taken off the item
+    EXPECT_EQ(kursdiff, betrag("99.99") - betrag("100.00"));
+    EXPECT_EQ(offenPri, Currency());
+    EXPECT_EQ(offenEuro, Currency());
+    EXPECT_EQ(offenF, Currency());
+    EXPECT_TRUE(bezahlt);
+}
+
 // A G/L item whose open sum has a euro residual and no movement to book it against (its only
 // movement has no document type) loses its movements; an item without residual keeps its own.
 TEST_P(OPKorrektur, AGlItemWithAResidualAndNothingToBookAgainstLosesItsMovements)
