@@ -148,6 +148,12 @@ public:
     // The customer and vendor sides booked gross of single-sided G/L postings of the year get
     // the VAT of the G/L side's rate, split off their gross amount.
     static int UmsatzlisteKorrigieren(TBaseBuchungsjahr& bj);
+    // The customer movements on the VAT-return line "A" / output VAT / 50 dated from the year's
+    // start on with delivery kind goods delivery become reverse charge; the number changed (none
+    // without that line).
+    static int AlleUE50AufRevCh(TBaseBuchungsjahr& bj);
+    // With mitKorr every tax movement whose VAT amount is zero in all parts goes.
+    void PruefeKBMwstMitNullBetrag(bool mitKorr);
     // The VAT a gross amount holds at a rate in percent, half away from zero to the cent.
     static Currency SteuerAusBrutto(Currency brutto, Currency satz);
 
@@ -179,6 +185,9 @@ public:
     // one gets the first's values and, year by year, its depreciation; one line per asset,
     // "A0 N0 " when only the first had an acquisition value, else "A1 N0 ", and its name.
     static QString AfaZweiteKategorieLeer();
+    // The links of fixed assets to account movements and journal entries that no longer exist
+    // are cleared; the number of assets changed.
+    static int AnlagegutVerweiseBereinigen();
     // The list's file "afaKorr.txt" in the log folder, and writing the list into it (an
     // existing file is replaced; a failing write raises).
     static QString AfaKategorieDatei();

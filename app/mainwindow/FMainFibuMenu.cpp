@@ -461,6 +461,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|intern", u"Mwst 5% und 15% korr", u"miinternMWst5Und13", mfVersteckt},
     {u"Intern|korrekturprogramme3", u"UVA_Detail ohne Mwst_Bereich", u"miUVADetailohneMwstBereich", mfVersteckt},
     {u"Intern|korrekturprogramme3", u"Mwst_Nation fehlt für ZM", u"miInternKorr3MwstNationfehltfrZM", mfVersteckt},
+    {u"Intern|korrekturprogramme3", u"UN50 auf RevChg akt BJ", u"miINternUN50aufRevChg", mfVersteckt},
     {u"Intern|korrekturprogramme3", u"Umsatzliste Korrigieren (akt. BJ)", u"miUmsatzlisteKorrigierenaktBJ1", mfVersteckt},
     {u"Intern|korrekturprogramme3", u"Dubiose Ktonr bereinigen", u"miInternDubioseKtonrbereinigen", mfVersteckt},
     {u"Intern|korrekturprogramme3", u"Konto fehlt bei Kunde/Lieferant/Sachkonto", u"miInternKontofehltbeiKundeLieferantSachkonto", mfVersteckt},

@@ -2889,6 +2889,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miinternMWst5Und13", "Bestätigen: „Mwst 5% und 15% korr“ ändert oder löscht gebuchte Daten."},
     {"miUVADetailohneMwstBereich", "Bestätigen: „UVA_Detail ohne Mwst_Bereich“ ändert oder löscht gebuchte Daten."},
     {"miInternKorr3MwstNationfehltfrZM", "Bestätigen: „Mwst_Nation fehlt für ZM“ ändert oder löscht gebuchte Daten."},
+    {"miINternUN50aufRevChg", "Bestätigen: „UN50 auf RevChg akt BJ“ ändert oder löscht gebuchte Daten."},
     {"miInternUSTUVAKontoGegenKtoKorr", "Bestätigen: „UST - UVA-Konto GegenKto Korr“ ändert oder löscht gebuchte Daten."},
     {"miUmsatzlisteKorrigierenaktBJ1", "Bestätigen: „Umsatzliste Korrigieren (akt. BJ)“ ändert oder löscht gebuchte Daten."},
     {"miInternDubioseKtonrbereinigen", "Bestätigen: „Dubiose Ktonr bereinigen“ ändert oder löscht gebuchte Daten."},
