@@ -9,6 +9,7 @@
 #include "app/program/tests/JournalFehlersuche.h"
 #include "app/program/tests/Rohdaten.h"
 
+#include "app/journalcheck/FJHStatistic.h"
 #include "app/journalcheck/JournalKorrektur.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -19,7 +20,12 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/InTransaction.h"
 
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace erstermonat;
@@ -440,6 +446,73 @@ TEST_P(OPKorrektur, TheRepairGivesTheExchangeDifferenceAccountAFullCostSplit)
     EXPECT_EQ(art, QStringLiteral("99999|Kostenart für OP-Korrektur"));
     EXPECT_EQ(stelle, QStringLiteral("99999|Kostenstelle für OP-Korrektur"));
     EXPECT_EQ(traeger, QStringLiteral("99999|Kostentraeger für OP-Korrektur"));
+}
+
+// The error search's hidden controls: the date and the two old repairs are there but not shown;
+// "Korr UID" empties a VAT id that starts with a null character, "Korr op_test" puts an item kept
+// in dollars into the client's primary currency, each behind the backup question.
+TEST_P(OPKorrektur, TheErrorSearchsHiddenRepairsMendNullVatIdsAndItemCurrencies)
+{
+    QStringList sichtbar, texte, meldungen;
+    QString uidNachher = QStringLiteral("?");
+    bool uidRohLeer = false;
+    int32_t waehrungNachher = -1, primaer = 0, uidUnberuehrt = 0;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const int32_t kundeID = opKontoID(kunde);
+                  const int32_t usd = waehrungID(QStringLiteral("USD"));
+                  primaer = mandantInland->Waehrung_Primaer()->ID;
+                  const int32_t op = opPflanzen(kundeID, kaKundenkonto, QStringLiteral("USD2"), false, usd);
+                  std::unique_ptr<TBaseKontoBewegung> kb = gebuchteBewegung(kunde.toLatin1().constData(), "AR26001");
+                  ASSERT_NE(kb, nullptr);
+                  const int32_t kbID = int32_t(kb->fID);
+                  roh(*kb, [](TBaseKontoBewegung& r) {
+                      std::fill(std::begin(r.fUIDNR), std::end(r.fUIDNR), 0);
+                      std::memcpy(r.fUIDNR + 1, "ATU1234", 7);
+                      r.GetPB()->Update();
+                  });
+                  std::unique_ptr<TBaseKontoBewegung> andere = gebuchteBewegung(kunde.toLatin1().constData(), "AR26002");
+                  ASSERT_NE(andere, nullptr);
+                  uidUnberuehrt = int32_t(andere->fID);
+                  roh(*andere, [](TBaseKontoBewegung& r) {
+                      r.SUIDNR(QStringLiteral("ATU7654"));
+                      r.GetPB()->Update();
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmJHStatistic"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmJHStatistic*>(f);
+                      ASSERT_NE(d, nullptr);
+                      for (QWidget* w : std::initializer_list<QWidget*> {d->lbVonDatum, d->edVon, d->Button1, d->Button2})
+                          if (w->isVisible())
+                              sichtbar << w->objectName();
+                      texte << d->lbVonDatum->text() << d->Button1->text() << d->Button2->text();
+                      ui.services.ExpectMessage(werkzeugFrage(QStringLiteral("Korr UID")), mrNo);
+                      d->Button1->click();
+                      for (int i = 0; i < d->lbOutput->count(); ++i)
+                          meldungen << d->lbOutput->item(i)->text();
+                      ui.services.ExpectMessage(werkzeugFrage(QStringLiteral("Korr op_test")), mrNo);
+                      d->Button2->click();
+                      for (int i = 0; i < d->lbOutput->count(); ++i)
+                          meldungen << d->lbOutput->item(i)->text();
+                      QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+                  });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Hilfsprogramme"), QStringLiteral("&Journal Fehlersuche...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  TBaseKontoBewegung b;
+                  ASSERT_TRUE(liesRoh(b, kbID));
+                  uidRohLeer = std::all_of(std::begin(b.fUIDNR), std::end(b.fUIDNR), [](char c) { return c == 0; });
+                  ASSERT_TRUE(liesRoh(b, uidUnberuehrt));
+                  uidNachher = b.LUIDNR().trimmed();
+                  TBaseOPHeader o;
+                  ASSERT_TRUE(liesRoh(o, op));
+                  waehrungNachher = int32_t(o.fWaehrung_ID);
+              }),
+              0);
+    EXPECT_TRUE(sichtbar.isEmpty()) << sichtbar.join(u' ').toStdString();
+    EXPECT_EQ(texte, (QStringList {QStringLiteral("von belegdatum:"), QStringLiteral("Korr UID"), QStringLiteral("Korr op_test")}));
+    EXPECT_TRUE(uidRohLeer);
+    EXPECT_EQ(uidNachher, QStringLiteral("ATU7654")) << "a VAT id of its own stays";
+    EXPECT_EQ(waehrungNachher, primaer);
+    EXPECT_TRUE(meldungen.contains(QStringLiteral("Hinweis: Korr UID: 1 Datensätze geändert."))) << meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(meldungen.filter(QStringLiteral("Hinweis: Korr op_test: ")).size() == 1) << meldungen.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, OPKorrektur, ::testing::Values(oesterreich()));
