@@ -244,6 +244,8 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddPruefung(pruef(&TJournalKorrektur::PruefeMwstSammelkontoSkontosperre));
     if (v < 468)
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeKBMwstPeriode));
+    if (v < 491 && v != 0)
+        AddKBPruefung(kb(&TJournalKorrektur::PruefeKBWaehrungAutoEuro));
     if (v < 503)
         AddPruefung(pruef(&TJournalKorrektur::SaldoJahrOhneKonto));
     if (v < 530)

@@ -245,6 +245,9 @@ public:
     // The checks of the run's second list (repair mode only).
     void PruefeOPSaldoIstKontoSaldo(bool mitKorr);
     void PruefeOPMitFalscherDosKursdiff(bool mitKorr);
+    // A movement left to the automatic euro changeover is kept in its own currency from now on,
+    // with its open item, open-item movements and cost movements converted into that currency.
+    bool PruefeKBWaehrungAutoEuro(bool mitKorr, TKontoBewegung& KB);
 
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);

@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/LiesID.h"
@@ -708,4 +709,61 @@ QString TJournalKorrektur::SucheExtremeOP(bool inDMandantConvert, TOPHeader* sin
     if (!inDMandantConvert)
         UiServices().MessageDlg(bericht, mtCustom, mbOKOnly, 0);
     return bericht;
+}
+
+// ---------------------------------------------------------------- automatic euro changeover
+
+namespace {
+
+// An amount of a record in its own currency converted into ziel, its three parts and currency
+// written back.
+template <class R>
+void inWaehrung(R& r, const TWaehrungDaten& ziel)
+{
+    TWaehrung eigene;
+    const bool da = LiesID(eigene, int32_t(r.fWaehrung_1_ID));
+    const TWaehrungDaten quelle = da ? eigene.Daten() : ziel;
+    TbetragRec b(&quelle, Currency(r.fBetrag), Currency(r.fBetrag_Euro), Currency(r.fBetrag_Fremd), aeNicht);
+    b.Umrechnen(&ziel);
+    r.fBetrag = b.InternBetragPri();
+    r.fBetrag_Euro = b.InternBetragEuro();
+    r.fBetrag_Fremd = b.InternBetragF();
+    r.fWaehrung_1_ID = ziel.ID;
+    r.SWaehrung_Auto_Nr(aeNicht);
+    r.GetPB()->Update();
+}
+
+} // namespace
+
+bool TJournalKorrektur::PruefeKBWaehrungAutoEuro(bool mitKorr, TKontoBewegung& KB)
+{
+    if (!mitKorr || KB.LWaehrung_Auto_Nr() != aeAutomatisch)
+        return true;
+    TWaehrung w;
+    if (!LiesID(w, int32_t(KB.fWaehrung_1_ID)))
+        return true;
+    const TWaehrungDaten ziel = w.Daten();
+    const int32_t kbID = int32_t(KB.fID);
+    RunInTransaction([&] {
+        KB.SWaehrung_Auto_Nr(aeNicht);
+        KB.GetPB()->Update();
+        for (const int32_t id : opBewegungenDerKB(kbID)) {
+            TOPBewegung o;
+            if (!LiesID(o, id))
+                continue;
+            TOPHeader op;
+            if (LiesID(op, int32_t(o.fOPHeader_ID)) && op.fWaehrung_ID != KB.fWaehrung_1_ID) {
+                op.fWaehrung_ID = KB.fWaehrung_1_ID;
+                op.GetPB()->Update();
+            }
+            inWaehrung(o, ziel);
+        }
+        for (const int32_t id : ids<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) { k.SetKeyRKonto_Bewegung(kbID); },
+                                                       &TBaseKoreBewegungRow::fKontoBew_ID, kbID)) {
+            TKoreBewegung k;
+            if (LiesID(k, id))
+                inWaehrung(k, ziel);
+        }
+    });
+    return true;
 }

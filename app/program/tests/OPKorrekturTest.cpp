@@ -515,4 +515,44 @@ TEST_P(OPKorrektur, TheErrorSearchsHiddenRepairsMendNullVatIdsAndItemCurrencies)
     EXPECT_TRUE(meldungen.filter(QStringLiteral("Hinweis: Korr op_test: ")).size() == 1) << meldungen.join(u'\n').toStdString();
 }
 
+// A movement left to the automatic euro changeover: the check leaves it, the repair keeps it in
+// its own currency from now on, its open-item movement with it, the amounts as they were.
+TEST_P(OPKorrektur, AMovementLeftToTheAutomaticChangeoverIsKeptInItsOwnCurrencyByTheRepair)
+{
+    TAutoEuro nachPruefung = aeNicht, nachKorrektur = aeAutomatisch, opbNachher = aeAutomatisch;
+    Currency betragVorher, betragNachher;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  std::unique_ptr<TBaseKontoBewegung> kb = gebuchteBewegung(kunde.toLatin1().constData(), "AR26002");
+                  ASSERT_NE(kb, nullptr);
+                  const int32_t kbID = int32_t(kb->fID);
+                  roh(*kb, [](TBaseKontoBewegung& r) {
+                      r.SWaehrung_Auto_Nr(aeAutomatisch);
+                      r.GetPB()->Update();
+                  });
+                  TBaseOPBewegung o;
+                  o.GetPB()->SetStatusFilter({4, 9});
+                  o.SetKeyRKonto_Bewegung(kbID);
+                  o.GetPB()->Get(9);
+                  ASSERT_TRUE(o.GetPB()->status() == 0 && o.fKontoBew_ID == kbID);
+                  const int32_t opbID = int32_t(o.fID);
+                  betragVorher = Currency(o.fBetrag);
+                  fehlersuche(main, {false});
+                  TBaseKontoBewegung b;
+                  ASSERT_TRUE(liesRoh(b, kbID));
+                  nachPruefung = b.LWaehrung_Auto_Nr();
+                  fehlersuche(main, {true});
+                  ASSERT_TRUE(liesRoh(b, kbID));
+                  nachKorrektur = b.LWaehrung_Auto_Nr();
+                  ASSERT_TRUE(liesRoh(o, opbID));
+                  opbNachher = o.LWaehrung_Auto_Nr();
+                  betragNachher = Currency(o.fBetrag);
+              }),
+              0);
+    EXPECT_EQ(nachPruefung, aeAutomatisch) << "the check writes nothing";
+    EXPECT_EQ(nachKorrektur, aeNicht);
+    EXPECT_EQ(opbNachher, aeNicht);
+    EXPECT_EQ(betragNachher, betragVorher);
+    EXPECT_EQ(betragNachher, betrag("110.06"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, OPKorrektur, ::testing::Values(oesterreich()));
