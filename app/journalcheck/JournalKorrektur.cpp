@@ -244,7 +244,8 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddPruefung(pruef(&TJournalKorrektur::PruefeMwstSammelkontoSkontosperre));
     if (v < 468)
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeKBMwstPeriode));
-    if (v < 491 && v != 0)
+    // It writes only in repair mode; a check alone would read every movement for nothing.
+    if (v < 491 && v != 0 && mitKorr)
         AddKBPruefung(kb(&TJournalKorrektur::PruefeKBWaehrungAutoEuro));
     if (v < 503)
         AddPruefung(pruef(&TJournalKorrektur::SaldoJahrOhneKonto));
