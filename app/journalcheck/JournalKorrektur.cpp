@@ -224,6 +224,8 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddPruefung2(pruef(&TJournalKorrektur::PruefeOPSaldoIstKontoSaldo));
         return;
     }
+    if (v > 0 && v < 492)
+        AddPruefung(pruef(&TJournalKorrektur::PruefeEuroIstATS));
     if (v < 492)
         AddPruefung(pruef(&TJournalKorrektur::PruefeOPBezahlt));
     if (v < 445) {

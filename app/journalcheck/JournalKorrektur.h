@@ -248,6 +248,9 @@ public:
     // A movement left to the automatic euro changeover is kept in its own currency from now on,
     // with its open item, open-item movements and cost movements converted into that currency.
     bool PruefeKBWaehrungAutoEuro(bool mitKorr, TKontoBewegung& KB);
+    // Euro amounts of movements and open-item movements that were stored equal to their book
+    // amounts get the book amount at the earliest buying rate (after conversions of old data).
+    void PruefeEuroIstATS(bool mitKorr);
 
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);

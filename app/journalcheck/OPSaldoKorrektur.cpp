@@ -22,11 +22,16 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 #include "platform/WaitIndicator.h"
+
+#include <QtCore/QDate>
 
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace satzfolge;
@@ -766,4 +771,67 @@ bool TJournalKorrektur::PruefeKBWaehrungAutoEuro(bool mitKorr, TKontoBewegung& K
         }
     });
     return true;
+}
+
+// ---------------------------------------------------------------- euro amounts stored as book amounts
+
+namespace {
+
+// The book amount in the secondary currency at the buying rate of the earliest date, to the cent.
+Currency inEuro(Currency buch)
+{
+    const TWaehrungDaten* prim = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    if (!prim || !sek)
+        return buch;
+    return AufCentRunden(WaehrungUmrechnenAnkauf(buch, prim, sek, TDateTime::FromDate(QDate(1, 1, 1))).Raw(), 1);
+}
+
+} // namespace
+
+void TJournalKorrektur::PruefeEuroIstATS(bool mitKorr)
+{
+    if (!mitKorr)
+        return;
+    std::vector<int32_t> kbs;
+    {
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if ((Currency(b.fNetto_KB) == Currency(b.fNetto_KB_Euro) && Currency(b.fNetto_KB) != Currency())
+                || (Currency(b.fMwst_KB) == Currency(b.fMwst_KB_Euro) && Currency(b.fMwst_KB) != Currency()))
+                kbs.push_back(int32_t(b.fID));
+    }
+    for (const int32_t id : kbs) {
+        TKontoBewegung b;
+        if (!LiesID(b, id))
+            continue;
+        bool geaendert = false;
+        for (auto [buch, euro] : {std::pair {&b.fNetto_KB, &b.fNetto_KB_Euro}, std::pair {&b.fMwst_KB, &b.fMwst_KB_Euro}}) {
+            if (Currency(*buch) != Currency(*euro) || Currency(*buch) == Currency())
+                continue;
+            const Currency neu = inEuro(Currency(*buch));
+            if (neu != Currency(*euro)) {
+                *euro = neu;
+                geaendert = true;
+            }
+        }
+        if (geaendert)
+            RunInTransaction([&] { b.GetPB()->Update(); });
+    }
+    std::vector<int32_t> opbs;
+    {
+        TBaseOPBewegung o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+            if (Currency(o.fBetrag) == Currency(o.fBetrag_Euro))
+                opbs.push_back(int32_t(o.fID));
+    }
+    for (const int32_t id : opbs) {
+        TOPBewegung o;
+        if (!LiesID(o, id))
+            continue;
+        o.fBetrag_Euro = inEuro(Currency(o.fBetrag));
+        RunInTransaction([&] { o.GetPB()->Update(); });
+    }
 }
