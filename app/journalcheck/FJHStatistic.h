@@ -8,8 +8,10 @@
 
 #include <QtCore/QString>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
+class TMkDateEdit;
 
 class TfmJHStatistic : public TFormBase {
     Q_OBJECT
@@ -24,6 +26,17 @@ public:
     QPushButton* BitBtn2 = nullptr;
     QPushButton* nbKorr = nullptr;
     QPushButton* BitBtn1 = nullptr;
+    // Hidden: a document date the run is handed but does not use, and two old repairs.
+    QLabel* lbVonDatum = nullptr;
+    TMkDateEdit* edVon = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+    // "Korr UID": account movements whose VAT id starts with a null character lose it; the
+    // number of movements changed.
+    static int KorrUID();
+    // "Korr op_test": every open item kept in the client's primary currency; the number changed.
+    static int KorrOPTest();
 
 private:
     void starten(bool korrektur);

@@ -1,4 +1,5 @@
 #include "app/journalcheck/JournalKorrektur.h"
+#include "app/journalcheck/Satzfolge.h"
 
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/Taetigkeit.h"
@@ -28,6 +29,8 @@
 #include <memory>
 #include <unordered_set>
 
+using namespace satzfolge;
+
 namespace {
 
 std::function<void()>& belegarchivPruefung()
@@ -48,36 +51,6 @@ private:
     bool& fFlag;
     bool fAlt;
 };
-
-// Every record of a table in primary-key order; the walk stops when fn returns false.
-template <class R, class F>
-void jeder(R& r, F&& fn)
-{
-    r.GetPB()->SetStatusFilter({4, 9});
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (!fn(r))
-            return;
-}
-
-// One field of every record of a table, in key order into a list or into a set.
-template <class R, class C, class F>
-C alleWerte(F feld)
-{
-    C werte;
-    R r;
-    jeder(r, [&](R& x) {
-        werte.insert(werte.end(), feld(x));
-        return true;
-    });
-    return werte;
-}
-
-// The ids first: a repair writes records the walk would still stand on.
-template <class R>
-std::vector<int32_t> alleIDs()
-{
-    return alleWerte<R, std::vector<int32_t>>([](R& r) { return int32_t(r.fID); });
-}
 
 // The addresses that have a customer (or vendor) record that is not deleted.
 template <class R>
@@ -247,8 +220,12 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddPruefung(pruef(&TJournalKorrektur::PruefeOPBezahlt));
         if (mitKore)
             AddKBPruefung(kb(&TJournalKorrektur::PruefeKBKore));
+        AddPruefung2(pruef(&TJournalKorrektur::PruefeOPMitFalscherDosKursdiff));
+        AddPruefung2(pruef(&TJournalKorrektur::PruefeOPSaldoIstKontoSaldo));
         return;
     }
+    if (v > 0 && v < 492)
+        AddPruefung(pruef(&TJournalKorrektur::PruefeEuroIstATS));
     if (v < 492)
         AddPruefung(pruef(&TJournalKorrektur::PruefeOPBezahlt));
     if (v < 445) {
@@ -269,14 +246,21 @@ void TJournalKorrektur::BeforePruefung(bool mitKorr)
         AddPruefung(pruef(&TJournalKorrektur::PruefeMwstSammelkontoSkontosperre));
     if (v < 468)
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeKBMwstPeriode));
+    // It writes only in repair mode; a check alone would read every movement for nothing.
+    if (v < 491 && v != 0 && mitKorr)
+        AddKBPruefung(kb(&TJournalKorrektur::PruefeKBWaehrungAutoEuro));
     if (v < 503)
         AddPruefung(pruef(&TJournalKorrektur::SaldoJahrOhneKonto));
     if (v < 530)
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderOhneBenutzer));
+    if (v < 504)
+        AddPruefung2(pruef(&TJournalKorrektur::PruefeOPMitFalscherDosKursdiff));
     // The paid flags once more after the repairs before it; a check alone changed nothing in
     // between and would only repeat its findings.
     if (v < 624 && mitKorr)
         AddPruefung(pruef(&TJournalKorrektur::PruefeOPBezahlt));
+    if (v < 584)
+        AddPruefung2(pruef(&TJournalKorrektur::PruefeOPSaldoIstKontoSaldo));
     if (v < 650)
         AddHeaderPruefung(kopf(&TJournalKorrektur::PruefeHeaderInSpilttNeunummerierung));
     // The structure of the books as a whole: movements and lines whose entry is gone, the

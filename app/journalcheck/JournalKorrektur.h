@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TBaseBuchungsjahr;
@@ -22,6 +23,7 @@ class TJournalHeader;
 class TJournalZeile;
 class TKonto;
 class TKontoBewegung;
+class TOPHeader;
 
 // The findings of a journal check: level 5 start and end notes, 7 the findings of one entry or of
 // a whole-database check, 8 errors. Receivers treat a level above 6 as an error.
@@ -146,6 +148,12 @@ public:
     // The customer and vendor sides booked gross of single-sided G/L postings of the year get
     // the VAT of the G/L side's rate, split off their gross amount.
     static int UmsatzlisteKorrigieren(TBaseBuchungsjahr& bj);
+    // The customer movements on the VAT-return line "A" / output VAT / 50 dated from the year's
+    // start on with delivery kind goods delivery become reverse charge; the number changed (none
+    // without that line).
+    static int AlleUE50AufRevCh(TBaseBuchungsjahr& bj);
+    // With mitKorr every tax movement whose VAT amount is zero in all parts goes.
+    void PruefeKBMwstMitNullBetrag(bool mitKorr);
     // The VAT a gross amount holds at a rate in percent, half away from zero to the cent.
     static Currency SteuerAusBrutto(Currency brutto, Currency satz);
 
@@ -177,6 +185,9 @@ public:
     // one gets the first's values and, year by year, its depreciation; one line per asset,
     // "A0 N0 " when only the first had an acquisition value, else "A1 N0 ", and its name.
     static QString AfaZweiteKategorieLeer();
+    // The links of fixed assets to account movements and journal entries that no longer exist
+    // are cleared; the number of assets changed.
+    static int AnlagegutVerweiseBereinigen();
     // The list's file "afaKorr.txt" in the log folder, and writing the list into it (an
     // existing file is replaced; a failing write raises).
     static QString AfaKategorieDatei();
@@ -209,6 +220,37 @@ public:
     // An account movement whose open-item movements hold more than it brings (by over 1.00 in
     // euro) loses the open-item movements that are copies of another one.
     static void KontobewMitDoppeltemOP();
+    // Paid items whose transfer chain reaches more than 20 items (or the one item given, whatever
+    // its chain) lose the chain's links, its linked movements taking the chain's latest document
+    // date. One line per chain repaired ("<account> <date> <items>"), shown to the user unless the
+    // caller converts the client.
+    static QString SucheExtremeOP(bool inDMandantConvert, TOPHeader* singleOPH);
+    // Per customer and vendor account: an item's residual book or euro part booked as exchange
+    // difference against its latest valid movement (with mitLoeschen first the automatic
+    // exchange-difference lines linked to their open-item movement or removed, and afterwards
+    // the open-item balance aligned with the account balance per currency). KBNichtAendern
+    // books each difference together with its reversal.
+    static void opKorrekturen(bool mitLoeschen, bool KBNichtAendern);
+    // The same residuals of G/L open items; an item with nothing to book against loses its movements.
+    static void opKorrekturenSachkonto();
+    // The residual taken out of the item's latest exchange-difference movement and its line.
+    static void opKorrekturenKursdiffNurUpdate();
+    // The placeholders "99999" of the cost split completion, created on first need.
+    struct TKorePlatzhalter {
+        int32_t kostenart = 0, kostenstelle = 0, kostentraeger = 0;
+    };
+    // The cost split of a G/L account with cost accounting made complete: the objects its kind
+    // needs on every split record, and the split adding up to 100.
+    static void KoreAufteilungVervollstaendigen(int32_t sachkontoID, TKorePlatzhalter& p);
+    // The checks of the run's second list (repair mode only).
+    void PruefeOPSaldoIstKontoSaldo(bool mitKorr);
+    void PruefeOPMitFalscherDosKursdiff(bool mitKorr);
+    // A movement left to the automatic euro changeover is kept in its own currency from now on,
+    // with its open item, open-item movements and cost movements converted into that currency.
+    bool PruefeKBWaehrungAutoEuro(bool mitKorr, TKontoBewegung& KB);
+    // Euro amounts of movements and open-item movements that were stored equal to their book
+    // amounts get the book amount at the earliest buying rate (after conversions of old data).
+    void PruefeEuroIstATS(bool mitKorr);
 
     // The document-archive check the main window stores at its creation.
     static void SetCheckBelegarchiv(std::function<void()> proc);
@@ -222,6 +264,8 @@ protected:
     void IntStartePruefungZeile(bool mitKorr, TJournalZeile& JZ);
     bool IntStartePruefungKB(bool mitKorr, TKontoBewegung& KB);
     void IntPruefeHeaderMwstPeriode(bool mitKorr, TJournalHeader& JH, bool nurErwerb);
+    // Step one of opKorrekturen for one account; the journal entry to remember, or none.
+    static std::unique_ptr<TJournalHeader> autoKursdiffZeilenVerbinden(int32_t kontoID);
 
 private:
     // Runs one whole-database check with the run's guards.

@@ -7,12 +7,14 @@
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/SicherungsPflicht.h"
+#include "app/settlement/OPAusgleich.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "base/forms/UiServices.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlPersonenkonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
 #include "platform/WaitIndicator.h"
 
@@ -93,6 +95,33 @@ void Installieren()
             return -1;
         });
     });
+    // open items
+    const std::pair<const char*, std::pair<QString, void (*)()>> opReparaturen[] = {
+        {"miSucheExtremeOP", {QStringLiteral("Suche extreme OP"), [] { TJournalKorrektur::SucheExtremeOP(false, nullptr); }}},
+        {"miOPKorrektur", {QStringLiteral("opkorrektur"), [] { TJournalKorrektur::opKorrekturen(false, false); }}},
+        {"miOPKorrekturKBUnveraendert", {QStringLiteral("opkorrektur (KB unverändert)"), [] { TJournalKorrektur::opKorrekturen(false, true); }}},
+        {"miOPKorrekturSachkonto", {QStringLiteral("opkorrektur Sachkonto"), &TJournalKorrektur::opKorrekturenSachkonto}},
+        {"miOPBKursBeiFremdwaehrung", {QStringLiteral("OPB Kurs=1 bei Fremdwährung"), [] {
+             // the movements stored at rate 1 split again, then the exchange differences that leaves
+             TOPZusammenfuehrung::OPBMitFalschemKursNeuAufteilen();
+             TOPHeader::UpdateBezahltFlags();
+             TJournalKorrektur::opKorrekturenKursdiffNurUpdate();
+         }}},
+        {"miOPBFalscheWaehrung", {QStringLiteral("OP-Bewegung mit falscher Währung korrigieren"), [] {
+             TJournalKorrektur k;
+             k.PruefeOPMitFalscherDosKursdiff(true);
+         }}},
+    };
+    for (const auto& [befehl, r] : opReparaturen) {
+        const QString werkzeug = r.first;
+        void (*routine)() = r.second;
+        befehle.insert(QString::fromLatin1(befehl), [werkzeug, routine](TfmMainFibu* main) {
+            reparatur(main, werkzeug, QString(), [routine] {
+                routine();
+                return -1;
+            });
+        });
+    }
     befehle.insert(QStringLiteral("miPersoneneEBKontoinitialisieren"), [](TfmMainFibu* main) {
         reparatur(main, QStringLiteral("PersoneneEBKonto initialisieren"), QString(), [] {
             TJournalKorrektur::InitPersEBKonto(nullptr, false);
@@ -128,6 +157,12 @@ void Installieren()
             return;
         reparatur(main, QStringLiteral("Umsatzliste Korrigieren (akt. BJ)"), QStringLiteral("Überprüfe Umsatzliste..."),
                   [] { return TJournalKorrektur::UmsatzlisteKorrigieren(*AktBuchungsJahr); });
+    });
+    befehle.insert(QStringLiteral("miINternUN50aufRevChg"), [](TfmMainFibu* main) {
+        if (!AktBuchungsJahr)
+            return;
+        reparatur(main, QStringLiteral("UN50 auf RevChg akt BJ"), QStringLiteral("Bitte warten..."),
+                  [] { return TJournalKorrektur::AlleUE50AufRevCh(*AktBuchungsJahr); });
     });
     // account links and numbers
     befehle.insert(QStringLiteral("miInternDubioseKtonrbereinigen"), [](TfmMainFibu* main) {

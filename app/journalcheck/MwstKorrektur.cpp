@@ -491,3 +491,49 @@ int TJournalKorrektur::UmsatzlisteKorrigieren(TBaseBuchungsjahr& bj)
     }
     return geaendert;
 }
+
+int TJournalKorrektur::AlleUE50AufRevCh(TBaseBuchungsjahr& bj)
+{
+    TBaseUVADetail zeile;
+    zeile.GetPB()->SetStatusFilter({4, 9});
+    zeile.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 50);
+    zeile.GetPB()->Curr();
+    if (zeile.GetPB()->status() != 0)
+        return 0;
+    const int32_t detail = int32_t(zeile.fID);
+    const double von = bj.LVon_Datum().DatePart();
+    std::vector<int32_t> ids;
+    {
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRUVA_Detail(detail);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fUVA_Detail_ID == detail; b.GetPB()->Next())
+            if (b.LBelegdatum().DatePart() >= von && b.LKU_UID_Lieferart_Nr() == lkWarenlieferung)
+                ids.push_back(int32_t(b.fID));
+    }
+    int geaendert = 0;
+    for (const int32_t id : ids) {
+        TKontoBewegung b;
+        if (!LiesID(b, id))
+            continue;
+        b.SKU_UID_Lieferart_Nr(lkReverseCharge);
+        RunInTransaction([&] { b.GetPB()->Update(); });
+        ++geaendert;
+    }
+    return geaendert;
+}
+
+void TJournalKorrektur::PruefeKBMwstMitNullBetrag(bool mitKorr)
+{
+    if (!mitKorr)
+        return;
+    const std::vector<int32_t> ids = bewegungsIDs([](TBaseKontoBewegung& b) {
+        return b.LBuchungstyp_Nr() == btSteuer && Currency(b.fMwst_KB) == Currency() && Currency(b.fMwst_KB_Euro) == Currency()
+            && Currency(b.fMwst_KB_Fremd) == Currency();
+    });
+    for (const int32_t id : ids) {
+        TKontoBewegung b;
+        if (LiesID(b, id))
+            RunInTransaction([&] { b.GetPB()->Remove(); });
+    }
+}

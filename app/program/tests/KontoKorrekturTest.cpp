@@ -203,4 +203,45 @@ TEST_P(KontoKorrektur, APunctuatedNumberIsCleanedButNeverOntoAnotherKindNorByDel
     EXPECT_TRUE(kontoDanach) << "the customer's account carries the clean number too";
 }
 
+// A fixed asset linked to an account movement that is gone loses that link and keeps the link to
+// its journal entry, which exists; one linked to a gone entry loses that one.
+TEST_P(KontoKorrektur, AFixedAssetLosesOnlyItsLinksToRecordsThatAreGone)
+{
+    struct Fall {
+        bool bewegungWeg, belegWeg;
+    };
+    const Fall faelle[] = {{true, false}, {false, true}, {false, false}};
+    std::vector<std::pair<int32_t, int32_t>> soll, ist;
+    int geaendert = -1;
+    EXPECT_EQ(monatGetippt([&](TfmMainFibu&) {
+                  std::unique_ptr<TBaseKontoBewegung> kb = gebuchteBewegung("4000", "AR26001");
+                  ASSERT_NE(kb, nullptr);
+                  std::vector<int32_t> anlagen;
+                  for (const Fall& f : faelle) {
+                      TBaseAnlagegut a;
+                      roh(a, [&](TBaseAnlagegut& r) {
+                          r.fID = 0;
+                          // number and inventory number are unique
+                          r.fCode = int32_t(anlagen.size()) + 1;
+                          r.fAnlagegut_UID = int32_t(anlagen.size()) + 1;
+                          r.SInventarnummer(QStringLiteral("INV%1").arg(anlagen.size() + 1));
+                          r.fKontoBew_ID = f.bewegungWeg ? 999901 : int32_t(kb->fID);
+                          r.fJouHead_ID = f.belegWeg ? 999902 : int32_t(kb->fJouHead_ID);
+                          r.GetPB()->Insert();
+                      });
+                      anlagen.push_back(int32_t(a.fID));
+                      soll.emplace_back(f.bewegungWeg ? 0 : int32_t(kb->fID), f.belegWeg ? 0 : int32_t(kb->fJouHead_ID));
+                  }
+                  geaendert = TJournalKorrektur::AnlagegutVerweiseBereinigen();
+                  for (const int32_t id : anlagen) {
+                      TBaseAnlagegut a;
+                      ASSERT_TRUE(liesRoh(a, id));
+                      ist.emplace_back(int32_t(a.fKontoBew_ID), int32_t(a.fJouHead_ID));
+                  }
+              }),
+              0);
+    EXPECT_EQ(geaendert, 2);
+    EXPECT_EQ(ist, soll);
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, KontoKorrektur, ::testing::Values(oesterreich()));

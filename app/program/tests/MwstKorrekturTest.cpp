@@ -327,4 +327,111 @@ TEST_P(MwstKorrektur, TheMenuRepairsFillAMissingVatAreaAndAMissingVatCountry)
     EXPECT_EQ(sollIst[1].second, sollIst[1].first) << "the customer's VAT country";
 }
 
+// "UN50 auf RevChg akt BJ": a customer movement on the line A / output VAT / 50 with delivery kind
+// goods delivery becomes reverse charge; one dated before the year and one of another delivery
+// kind stay as they are.
+TEST_P(MwstKorrektur, GoodsDeliveriesOnLineFiftyOfTheYearBecomeReverseCharge)
+{
+    struct Fall {
+        const char* beleg;
+        bool aufZeile50;
+        TKUUIDLieferart art;
+        bool vorDemJahr;
+        TKUUIDLieferart erwartet;
+    };
+    const Fall faelle[] = {
+        {"AR26001", true, lkWarenlieferung, false, lkReverseCharge},
+        {"AR26002", true, lkWarenlieferung, true, lkWarenlieferung},
+        {"AR26003", true, lkDreiecksgeschaeft, false, lkDreiecksgeschaeft},
+    };
+    std::vector<std::pair<int32_t, TKUUIDLieferart>> ergebnis;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  TBaseUVADetail zeile50;
+                  zeile50.GetPB()->SetStatusFilter({4, 9});
+                  zeile50.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 50);
+                  zeile50.GetPB()->Curr();
+                  ASSERT_NE(zeile50.GetPB()->status(), 0) << "the standard lines have no line 50";
+                  // Without the line the tool changes nothing; the line then added as a user adds one.
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  EXPECT_EQ(TJournalKorrektur::AlleUE50AufRevCh(*AktBuchungsJahr), 0);
+                  TBaseUVADetail muster;
+                  muster.GetPB()->SetStatusFilter({4, 9});
+                  muster.GetPB()->First();
+                  ASSERT_EQ(muster.GetPB()->status(), 0);
+                  roh(zeile50, [&](TBaseUVADetail& r) {
+                      r.CopyDataFrom(&muster);
+                      r.fID = 0;
+                      r.SNation_Code(QStringLiteral("A"));
+                      r.SMwst_Art_Nr(maUmsatzsteuer);
+                      r.fCode = 50;
+                      r.SBezeichnung(QStringLiteral("Umsatz 50"));
+                      r.GetPB()->Insert();
+                  });
+                  const TDateTime vorher = TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(-1));
+                  std::vector<int32_t> ids;
+                  for (const Fall& f : faelle) {
+                      std::unique_ptr<TBaseKontoBewegung> b = gebuchteBewegung(kunde.toLatin1().constData(), f.beleg);
+                      ASSERT_NE(b, nullptr) << f.beleg;
+                      roh(*b, [&](TBaseKontoBewegung& r) {
+                          if (f.aufZeile50)
+                              r.fUVA_Detail_ID = zeile50.fID;
+                          r.SKU_UID_Lieferart_Nr(f.art);
+                          if (f.vorDemJahr)
+                              r.SBelegdatum(vorher);
+                          r.GetPB()->Update();
+                      });
+                      ids.push_back(int32_t(b->fID));
+                  }
+                  ui.services.ExpectMessage(QStringLiteral("„UN50 auf RevChg akt BJ“ ändert oder löscht gebuchte Daten."), mrNo);
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("korrekturprogramme3"), QStringLiteral("UN50 auf RevChg akt BJ")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  for (const int32_t id : ids) {
+                      TBaseKontoBewegung b;
+                      ASSERT_TRUE(liesRoh(b, id));
+                      ergebnis.emplace_back(id, b.LKU_UID_Lieferart_Nr());
+                  }
+              }),
+              0);
+    ASSERT_EQ(ergebnis.size(), std::size(faelle));
+    for (size_t i = 0; i < ergebnis.size(); ++i)
+        EXPECT_EQ(ergebnis[i].second, faelle[i].erwartet) << faelle[i].beleg;
+}
+
+// A tax movement whose VAT is zero in all three parts goes; the invoice's own tax movement stays.
+TEST_P(MwstKorrektur, ATaxMovementWithoutAnyVatAmountIsRemoved)
+{
+    bool leereDa = true, echteDa = false;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu&) {
+                  std::unique_ptr<TBaseKontoBewegung> erloes = gebuchteBewegung("4000", "AR26001");
+                  ASSERT_NE(erloes, nullptr);
+                  const TZeilenBewegung* steuer = steuerDerSeite(zeile(int32_t(erloes->fJouZeile_ID)), erloes->fSollbuchung);
+                  ASSERT_NE(steuer, nullptr);
+                  ASSERT_NE(steuer->mwst, Currency());
+                  const int32_t echte = steuer->id;
+                  TBaseKontoBewegung leer;
+                  ASSERT_TRUE(liesRoh(leer, echte));
+                  roh(leer, [](TBaseKontoBewegung& r) {
+                      r.fID = 0;
+                      r.fMwst_KB = Currency();
+                      r.fMwst_KB_Euro = Currency();
+                      r.fMwst_KB_Fremd = Currency();
+                      r.fNetto_KB = Currency();
+                      r.fNetto_KB_Euro = Currency();
+                      r.fNetto_KB_Fremd = Currency();
+                      r.GetPB()->Insert();
+                  });
+                  const int32_t leerID = int32_t(leer.fID);
+                  TJournalKorrektur k;
+                  k.PruefeKBMwstMitNullBetrag(false);
+                  TBaseKontoBewegung b;
+                  ASSERT_TRUE(liesRoh(b, leerID)) << "the check alone removes nothing";
+                  k.PruefeKBMwstMitNullBetrag(true);
+                  leereDa = liesRoh(b, leerID);
+                  echteDa = liesRoh(b, echte);
+              }),
+              0);
+    EXPECT_FALSE(leereDa);
+    EXPECT_TRUE(echteDa);
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, MwstKorrektur, ::testing::Values(oesterreich()));
