@@ -270,6 +270,11 @@ std::string resolvePath(const std::string& name)
 Client& clientFor(const void* id)
 {
     Engine& e = engine();
+    // Consecutive calls nearly always come from one client: its id is compared in place.
+    if (Client* last = e.lastClient) {
+        if (!id ? last->id[16] == 0 : last->id[16] == 1 && std::memcmp(last->id.data(), id, 16) == 0)
+            return *last;
+    }
     std::array<uint8_t, 17> key{};
     if (id) {
         std::memcpy(key.data(), id, 16);
@@ -1011,13 +1016,13 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
     Handle::Ahead& a = h.ahead;
     const int keyNo = k.no;
     const uint64_t gen = h.file->writeGen + engine().gen;
-    const int64_t now = nowUs();
     const bool walking = a.keyNo == keyNo && a.forward == forward && a.next > 0 &&
                          h.cur.state == Cursor::OnRecord && h.cur.recId == a.rows[a.next - 1].id;
     // Rows of the read scope's snapshot that still stands are as fresh as a new read of it.
     const bool sameSnapshot = h.conn->scopeRead && a.snapshot == h.conn->snapshot;
-    const bool fresh = a.gen == gen && (now - a.filled <= kAheadLifeUs || sameSnapshot) &&
-                       commitGeneration(h.file->lockDir) == a.folderGen;
+    // The clock is read only where the window decides.
+    const bool fresh = a.gen == gen && commitGeneration(h.file->lockDir) == a.folderGen &&
+                       (sameSnapshot || nowUs() - a.filled <= kAheadLifeUs);
     if (!walking || !fresh || a.next >= a.rows.size()) {
         const bool exhausted = walking && a.next >= a.rows.size();
         // The end a fresh batch ran into is still the end: asking the server again costs a round trip.
@@ -1033,7 +1038,7 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
         a.keyNo = keyNo;
         a.forward = forward;
         a.gen = gen;
-        a.filled = now;
+        a.filled = nowUs();
         a.folderGen = commitGeneration(h.file->lockDir);  // before the read, so no commit slips by
         a.snapshot = h.conn->snapshot;
         a.rows.clear();
@@ -1822,7 +1827,8 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
         return stNotOpen;
     if (h->conn->locksLost && base != 1)
         return stSessionLost;
-    if (base != 1 && !h->file->server)
+    // The mark in shared memory is read here: the common call, no commit under way, costs one load.
+    if (base != 1 && !h->file->server && (!h->file->lockDir || commitMarked(*h->file->lockDir)))
         if (int16_t st = settleCommits(*h->file))
             return st;
     if (!h->file->server)
