@@ -29,6 +29,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -51,12 +52,18 @@ struct Linie {
     bool vorhanden() const { return anzahl != 0 && breite != 0; }
 };
 
+// A cell's lines, side by side in the order of Seite, kept as one value: a tree of thousands of
+// cells would otherwise hold a list of twelve values for each.
+struct Linien {
+    std::array<Linie, 4> seiten;
+};
+
 Linie linieVon(const QModelIndex& index, Seite seite)
 {
-    const QVariantList l = index.isValid() ? index.data(kLinienRole).toList() : QVariantList();
-    if (l.size() != 12)
+    const QVariant v = index.isValid() ? index.data(kLinienRole) : QVariant();
+    if (v.metaType() != QMetaType::fromType<Linien>())
         return {};
-    return {l[seite * 3].toInt(), l[seite * 3 + 1].toInt(), l[seite * 3 + 2].toInt()};
+    return v.value<Linien>().seiten[size_t(seite)];
 }
 
 constexpr TColor clGruen = 0x008000;
@@ -649,13 +656,14 @@ TEAFormatierungAnzeigeArt TfrmEAGldAuswResultTree::zelleFormatieren(QTreeWidgetI
     item->setFont(c, font);
     item->setForeground(c, ColorToQColor(fmt->GetColorOption(eaftFont_Color)));
     item->setBackground(c, ColorToQColor(fmt->GetColorOption(eaftBackground_Color)));
-    QVariantList linien;
-    for (TEAFormatOptionType anzahl : kLinienAnzahl) {
+    Linien linien;
+    for (size_t s = 0; s < linien.seiten.size(); ++s) {
         // Each side's options follow one another: count, colour, width.
-        linien << fmt->GetIntegerOption(anzahl) << fmt->GetColorOption(TEAFormatOptionType(anzahl + 1))
-               << fmt->GetIntegerOption(TEAFormatOptionType(anzahl + 2));
+        const TEAFormatOptionType anzahl = kLinienAnzahl[s];
+        linien.seiten[s] = {int(fmt->GetIntegerOption(anzahl)), int(fmt->GetColorOption(TEAFormatOptionType(anzahl + 1))),
+                            int(fmt->GetIntegerOption(TEAFormatOptionType(anzahl + 2)))};
     }
-    item->setData(c, kLinienRole, linien);
+    item->setData(c, kLinienRole, QVariant::fromValue(linien));
     return fmt->GetAnzeigeArtOption(eaftAnzeigeart);
 }
 
