@@ -39,8 +39,6 @@ void markForked() { g_forked.store(true, std::memory_order_relaxed); }
 
 void forgetParentAfterFork(Engine& e)
 {
-    if (!g_forked.load(std::memory_order_relaxed))
-        return;
     g_forked.store(false, std::memory_order_relaxed);
     for (auto& kv : e.clients) {
         Client& cl = *kv.second;
@@ -267,9 +265,8 @@ std::string resolvePath(const std::string& name)
 
 // ---- clients, handles, files -------------------------------------------------------
 
-Client& clientFor(const void* id)
+Client& clientFor(Engine& e, const void* id)
 {
-    Engine& e = engine();
     // Consecutive calls nearly always come from one client: its id is compared in place.
     if (Client* last = e.lastClient) {
         if (!id ? last->id[16] == 0 : last->id[16] == 1 && std::memcmp(last->id.data(), id, 16) == 0)
@@ -298,7 +295,7 @@ struct PosData {
     uint64_t serial;
 };
 
-Handle* handleOf(const void* pos)
+Handle* handleOf(Engine& e, const void* pos)
 {
     if (!pos)
         return nullptr;
@@ -306,7 +303,6 @@ Handle* handleOf(const void* pos)
     std::memcpy(&p, pos, sizeof p);
     if (std::memcmp(p.magic, kPosMagic, 4) != 0)
         return nullptr;
-    Engine& e = engine();
     if (p.slot >= e.handles.size())
         return nullptr;
     Handle* h = e.handles[p.slot].get();
@@ -1763,7 +1759,8 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Engine& e = engine();
     std::unique_lock<std::mutex> lk(e.mu);
     readEnvironment();
-    forgetParentAfterFork(e);
+    if (g_forked.load(std::memory_order_relaxed))
+        forgetParentAfterFork(e);
     if (op < 0)
         return stInvalidOp;
     // Lock biases add 100 to 400, key-only reads 50; codes from 1000 on begin transactions.
@@ -1787,12 +1784,12 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     }
     // A client's calls from several threads take turns: a call may wait for a server with the
     // engine's lock released (CallUnlocked).
-    Client* clp = &clientFor(clientId);
+    Client* clp = &clientFor(e, clientId);
     while (clp->busy) {
         ++e.idleWaiters;
         e.idle.wait(lk);
         --e.idleWaiters;
-        clp = &clientFor(clientId);
+        clp = &clientFor(e, clientId);
     }
     Client& cl = *clp;
     struct Busy {
@@ -1822,7 +1819,7 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     case 0: return opOpen(cl, pos, data, dataLen, keyBuf, keyLen, keyNo);
     default: break;
     }
-    Handle* h = handleOf(pos);
+    Handle* h = handleOf(e, pos);
     if (!h)
         return stNotOpen;
     if (h->conn->locksLost && base != 1)
