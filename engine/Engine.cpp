@@ -39,8 +39,6 @@ void markForked() { g_forked.store(true, std::memory_order_relaxed); }
 
 void forgetParentAfterFork(Engine& e)
 {
-    if (!g_forked.load(std::memory_order_relaxed))
-        return;
     g_forked.store(false, std::memory_order_relaxed);
     for (auto& kv : e.clients) {
         Client& cl = *kv.second;
@@ -267,9 +265,13 @@ std::string resolvePath(const std::string& name)
 
 // ---- clients, handles, files -------------------------------------------------------
 
-Client& clientFor(const void* id)
+Client& clientFor(Engine& e, const void* id)
 {
-    Engine& e = engine();
+    // Consecutive calls nearly always come from one client: its id is compared in place.
+    if (Client* last = e.lastClient) {
+        if (!id ? last->id[16] == 0 : last->id[16] == 1 && std::memcmp(last->id.data(), id, 16) == 0)
+            return *last;
+    }
     std::array<uint8_t, 17> key{};
     if (id) {
         std::memcpy(key.data(), id, 16);
@@ -293,7 +295,7 @@ struct PosData {
     uint64_t serial;
 };
 
-Handle* handleOf(const void* pos)
+Handle* handleOf(Engine& e, const void* pos)
 {
     if (!pos)
         return nullptr;
@@ -301,7 +303,6 @@ Handle* handleOf(const void* pos)
     std::memcpy(&p, pos, sizeof p);
     if (std::memcmp(p.magic, kPosMagic, 4) != 0)
         return nullptr;
-    Engine& e = engine();
     if (p.slot >= e.handles.size())
         return nullptr;
     Handle* h = e.handles[p.slot].get();
@@ -1011,13 +1012,13 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
     Handle::Ahead& a = h.ahead;
     const int keyNo = k.no;
     const uint64_t gen = h.file->writeGen + engine().gen;
-    const int64_t now = nowUs();
     const bool walking = a.keyNo == keyNo && a.forward == forward && a.next > 0 &&
                          h.cur.state == Cursor::OnRecord && h.cur.recId == a.rows[a.next - 1].id;
     // Rows of the read scope's snapshot that still stands are as fresh as a new read of it.
     const bool sameSnapshot = h.conn->scopeRead && a.snapshot == h.conn->snapshot;
-    const bool fresh = a.gen == gen && (now - a.filled <= kAheadLifeUs || sameSnapshot) &&
-                       commitGeneration(h.file->lockDir) == a.folderGen;
+    // The clock is read only where the window decides.
+    const bool fresh = a.gen == gen && commitGeneration(h.file->lockDir) == a.folderGen &&
+                       (sameSnapshot || nowUs() - a.filled <= kAheadLifeUs);
     if (!walking || !fresh || a.next >= a.rows.size()) {
         const bool exhausted = walking && a.next >= a.rows.size();
         // The end a fresh batch ran into is still the end: asking the server again costs a round trip.
@@ -1033,7 +1034,7 @@ int16_t stepAhead(Handle& h, const KeyDef& k, bool forward, bool keyOnly, void* 
         a.keyNo = keyNo;
         a.forward = forward;
         a.gen = gen;
-        a.filled = now;
+        a.filled = nowUs();
         a.folderGen = commitGeneration(h.file->lockDir);  // before the read, so no commit slips by
         a.snapshot = h.conn->snapshot;
         a.rows.clear();
@@ -1758,7 +1759,8 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     Engine& e = engine();
     std::unique_lock<std::mutex> lk(e.mu);
     readEnvironment();
-    forgetParentAfterFork(e);
+    if (g_forked.load(std::memory_order_relaxed))
+        forgetParentAfterFork(e);
     if (op < 0)
         return stInvalidOp;
     // Lock biases add 100 to 400, key-only reads 50; codes from 1000 on begin transactions.
@@ -1782,12 +1784,12 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     }
     // A client's calls from several threads take turns: a call may wait for a server with the
     // engine's lock released (CallUnlocked).
-    Client* clp = &clientFor(clientId);
+    Client* clp = &clientFor(e, clientId);
     while (clp->busy) {
         ++e.idleWaiters;
         e.idle.wait(lk);
         --e.idleWaiters;
-        clp = &clientFor(clientId);
+        clp = &clientFor(e, clientId);
     }
     Client& cl = *clp;
     struct Busy {
@@ -1817,12 +1819,13 @@ int16_t dispatch(int16_t op, void* pos, void* data, int32_t* dataLen, void* keyB
     case 0: return opOpen(cl, pos, data, dataLen, keyBuf, keyLen, keyNo);
     default: break;
     }
-    Handle* h = handleOf(pos);
+    Handle* h = handleOf(e, pos);
     if (!h)
         return stNotOpen;
     if (h->conn->locksLost && base != 1)
         return stSessionLost;
-    if (base != 1 && !h->file->server)
+    // The mark in shared memory is read here: the common call, no commit under way, costs one load.
+    if (base != 1 && !h->file->server && (!h->file->lockDir || commitMarked(*h->file->lockDir)))
         if (int16_t st = settleCommits(*h->file))
             return st;
     if (!h->file->server)

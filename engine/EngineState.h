@@ -260,11 +260,14 @@ bool dirLock(LockDir& d, bool wait);
 void dirUnlock(LockDir& d);
 // The commit mark: true when set, or when it cannot be read (the folder is then checked for
 // a log at every call).
-bool commitMarked(const LockDir& d);
+inline bool commitMarked(const LockDir& d) { return !d.mark || __atomic_load_n(d.mark, __ATOMIC_SEQ_CST) != 0; }
 // Setting the mark also counts a commit over several files begun in the folder; rows read
 // ahead before it are not used after it.
 void setCommitMark(LockDir& d, bool on);
-uint32_t commitGeneration(const LockDir* d);
+inline uint32_t commitGeneration(const LockDir* d)
+{
+    return d && d->mark ? __atomic_load_n(d->mark + 1, __ATOMIC_SEQ_CST) : 0;
+}
 void unmapLockDir(LockDir& d);
 
 // Commit log (CommitLog.cpp)

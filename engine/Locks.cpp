@@ -272,7 +272,6 @@ bool dirLock(LockDir& d, bool wait) { return setLock(d.fd, F_WRLCK, 1, wait); }
 
 void dirUnlock(LockDir& d) { setLock(d.fd, F_UNLCK, 1, false); }
 
-bool commitMarked(const LockDir& d) { return !d.mark || __atomic_load_n(d.mark, __ATOMIC_SEQ_CST) != 0; }
 
 void setCommitMark(LockDir& d, bool on)
 {
@@ -281,11 +280,6 @@ void setCommitMark(LockDir& d, bool on)
     if (on)
         __atomic_add_fetch(d.mark + 1, 1u, __ATOMIC_SEQ_CST);
     __atomic_store_n(d.mark, on ? 1u : 0u, __ATOMIC_SEQ_CST);
-}
-
-uint32_t commitGeneration(const LockDir* d)
-{
-    return d && d->mark ? __atomic_load_n(d->mark + 1, __ATOMIC_SEQ_CST) : 0;
 }
 
 void unmapLockDir(LockDir& d)

@@ -359,9 +359,9 @@ int16_t connectStatus(const std::string& code)
     return stNoServer;  // no answer, or a server starting up or shutting down (57P03)
 }
 
-namespace {
+__thread std::unique_lock<std::mutex>* g_callLock = nullptr;
 
-thread_local std::unique_lock<std::mutex>* g_callLock = nullptr;
+namespace {
 
 // What the connection file leaves out: a bounded connect and keepalives, so that a dead
 // network or a server that never answers is noticed in seconds, not at the kernel's hours.
@@ -371,9 +371,6 @@ const char* const kConnectDefaults[][2] = {
 };
 
 }  // namespace
-
-CallUnlocked::CallUnlocked(std::unique_lock<std::mutex>& lk) : prev(g_callLock) { g_callLock = &lk; }
-CallUnlocked::~CallUnlocked() { g_callLock = prev; }
 
 // Waits for the socket without holding the engine's lock, so that other clients of the process
 // work on while this one waits for the network.

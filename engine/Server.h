@@ -44,12 +44,15 @@ bool secretInFolder(const std::string& dir, const char* keyword, const char* val
 std::string sqlstateOf(const char* msg);
 int16_t connectStatus(const std::string& sqlstate);
 
+// The engine's lock as the current call of this thread holds it (null outside a call).
+extern __thread std::unique_lock<std::mutex>* g_callLock;
+
 // Set by the engine's call for its duration: the session's network waits release that lock,
 // so other clients of the process are not blocked by a slow or silent server.
 class CallUnlocked {
 public:
-    explicit CallUnlocked(std::unique_lock<std::mutex>& lk);
-    ~CallUnlocked();
+    explicit CallUnlocked(std::unique_lock<std::mutex>& lk) : prev(g_callLock) { g_callLock = &lk; }
+    ~CallUnlocked() { g_callLock = prev; }
     CallUnlocked(const CallUnlocked&) = delete;
     CallUnlocked& operator=(const CallUnlocked&) = delete;
 

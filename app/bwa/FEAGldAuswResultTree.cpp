@@ -29,6 +29,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -51,12 +52,18 @@ struct Linie {
     bool vorhanden() const { return anzahl != 0 && breite != 0; }
 };
 
+// A cell's lines, side by side in the order of Seite, kept as one value: a tree of thousands of
+// cells would otherwise hold a list of twelve values for each.
+struct Linien {
+    std::array<Linie, 4> seiten;
+};
+
 Linie linieVon(const QModelIndex& index, Seite seite)
 {
-    const QVariantList l = index.isValid() ? index.data(kLinienRole).toList() : QVariantList();
-    if (l.size() != 12)
+    const QVariant v = index.isValid() ? index.data(kLinienRole) : QVariant();
+    if (v.metaType() != QMetaType::fromType<Linien>())
         return {};
-    return {l[seite * 3].toInt(), l[seite * 3 + 1].toInt(), l[seite * 3 + 2].toInt()};
+    return v.value<Linien>().seiten[size_t(seite)];
 }
 
 constexpr TColor clGruen = 0x008000;
@@ -205,9 +212,9 @@ public:
         , fFrame(frame)
     {
     }
-    ErgebnisKnoten(QTreeWidget* tree, const TfrmEAGldAuswResultTree& frame)
-        : QTreeWidgetItem(tree)
-        , fFrame(frame)
+    // Built apart from the tree and added to it whole: an item in a tree reports every value set.
+    explicit ErgebnisKnoten(const TfrmEAGldAuswResultTree& frame)
+        : fFrame(frame)
     {
     }
     QVariant data(int column, int role) const override
@@ -553,7 +560,9 @@ void TfrmEAGldAuswResultTree::SetBezSpaltenBreite(int breite)
 
 QTreeWidgetItem* TfrmEAGldAuswResultTree::knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy)
 {
-    QTreeWidgetItem* item = parent ? new ErgebnisKnoten(parent, *this) : new ErgebnisKnoten(vtResult, *this);
+    QTreeWidgetItem* item = parent ? new ErgebnisKnoten(parent, *this) : new ErgebnisKnoten(*this);
+    if (!parent)
+        fNeueOberste << item;
     item->setData(0, kRowRole, QVariant::fromValue<void*>(row));
     item->setData(0, kDummyRole, dummy);
     for (int c = 1; c < vtResult->columnCount(); ++c)
@@ -579,13 +588,17 @@ void TfrmEAGldAuswResultTree::kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswR
 
 void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item)
 {
+    texteSetzen(item, !istDummy(item) && item->isExpanded() && item->childCount() > 0);
+}
+
+void TfrmEAGldAuswResultTree::texteSetzen(QTreeWidgetItem* item, bool offen)
+{
     const TEAGldAuswResultRow* r = rowVon(item);
     if (!r) {
         item->setText(0, QStringLiteral("Keine Daten"));
         return;
     }
     const bool dummy = istDummy(item);
-    const bool offen = !dummy && item->isExpanded() && item->childCount() > 0;
     const TEAFormatFuer ff = dummy ? effSumme : offen ? effUeberschrift : effDaten;
     const TEAGldAuswResultItm* bezItm = r->Item(fMgr->BezeichnungsSpalteIndex());
     QString bez = r->Bezeichnung;
@@ -643,13 +656,14 @@ TEAFormatierungAnzeigeArt TfrmEAGldAuswResultTree::zelleFormatieren(QTreeWidgetI
     item->setFont(c, font);
     item->setForeground(c, ColorToQColor(fmt->GetColorOption(eaftFont_Color)));
     item->setBackground(c, ColorToQColor(fmt->GetColorOption(eaftBackground_Color)));
-    QVariantList linien;
-    for (TEAFormatOptionType anzahl : kLinienAnzahl) {
+    Linien linien;
+    for (size_t s = 0; s < linien.seiten.size(); ++s) {
         // Each side's options follow one another: count, colour, width.
-        linien << fmt->GetIntegerOption(anzahl) << fmt->GetColorOption(TEAFormatOptionType(anzahl + 1))
-               << fmt->GetIntegerOption(TEAFormatOptionType(anzahl + 2));
+        const TEAFormatOptionType anzahl = kLinienAnzahl[s];
+        linien.seiten[s] = {int(fmt->GetIntegerOption(anzahl)), int(fmt->GetColorOption(TEAFormatOptionType(anzahl + 1))),
+                            int(fmt->GetIntegerOption(TEAFormatOptionType(anzahl + 2)))};
     }
-    item->setData(c, kLinienRole, linien);
+    item->setData(c, kLinienRole, QVariant::fromValue(linien));
     return fmt->GetAnzeigeArtOption(eaftAnzeigeart);
 }
 
@@ -730,19 +744,32 @@ void TfrmEAGldAuswResultTree::baumAufbauen(TEAGldAuswResultRow* root, bool recal
     lbWait2->setText(QStringLiteral("2/2"));
     lbWait2->repaint();
     spaltenEinrichten();
+    // The items are built and filled apart from the tree, which then takes them in one step.
+    fNeueOberste.clear();
+    const auto nichtAngenommen = qScopeGuard([this] {
+        qDeleteAll(fNeueOberste);
+        fNeueOberste.clear();
+    });
     kinderAnlegen(nullptr, root);
     // Groups open as the structure lines remember them; texts follow the open
     // state.
+    std::vector<QTreeWidgetItem*> offene;
     std::function<void(QTreeWidgetItem*)> einrichten = [&](QTreeWidgetItem* item) {
         const TEAGldAuswResultRow* r = rowVon(item);
-        if (!istDummy(item) && item->childCount() > 0)
-            item->setExpanded(!(r && r->gld()) || fMgr->AuswResultVisible(r->gld()) == eavExpanded);
-        texteSetzen(item);
+        const bool offen = !istDummy(item) && item->childCount() > 0
+                           && (!(r && r->gld()) || fMgr->AuswResultVisible(r->gld()) == eavExpanded);
+        if (offen)
+            offene.push_back(item);
+        texteSetzen(item, offen);
         for (int i = 0; i < item->childCount(); ++i)
             einrichten(item->child(i));
     };
-    for (int i = 0; i < vtResult->topLevelItemCount(); ++i)
-        einrichten(vtResult->topLevelItem(i));
+    for (QTreeWidgetItem* item : std::as_const(fNeueOberste))
+        einrichten(item);
+    vtResult->addTopLevelItems(fNeueOberste);
+    fNeueOberste.clear();
+    for (QTreeWidgetItem* item : offene)
+        item->setExpanded(true);
     const TEAGldAuswResultRow* erste = root->SubRows().Count() > 0 ? root->SubRows().GetItem(0) : nullptr;
     lbCaption1->setText(erste ? erste->SeitenUeberschrift[0] : QString());
     lbCaption2->setText(erste ? erste->SeitenUeberschrift[1] : QString());

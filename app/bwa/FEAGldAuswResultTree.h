@@ -111,6 +111,7 @@ private:
     void kinderAnlegen(QTreeWidgetItem* parent, TEAGldAuswResultRow* row);
     QTreeWidgetItem* knoten(QTreeWidgetItem* parent, TEAGldAuswResultRow* row, bool dummy);
     void texteSetzen(QTreeWidgetItem* item);
+    void texteSetzen(QTreeWidgetItem* item, bool offen);
     // The cell's font, colours and background from its format; answers its display kind.
     TEAFormatierungAnzeigeArt zelleFormatieren(QTreeWidgetItem* item, int column, const TEAGldAuswResultItm* itm, TEAFormatFuer ff);
     void headerMenu(const QPoint& pos);
@@ -132,5 +133,7 @@ private:
     bool fGoingDown = false;
     std::vector<int> fSpalten;
     mutable std::map<int, std::pair<Currency, Currency>> fSpannweiten;
+    // The top-level items of a refresh while they are built, before the tree takes them.
+    QList<QTreeWidgetItem*> fNeueOberste;
     int fHeaderClickCol = -1;
 };

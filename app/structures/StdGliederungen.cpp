@@ -292,10 +292,20 @@ TEAGldLayoutAuswertungen& LayoutAuswertungen()
     return h;
 }
 
+namespace {
+
+// A basis, a structure fixed to its base and one without a base have no better template.
+bool ohneBessereVorlage(const TEAGldZeile& root)
+{
+    return root.LArt_Nr() == gtBasis || root.fRoot_Base_Fix || root.LRoot_Base_GUID().isEmpty();
+}
+
+} // namespace
+
 const TEAGldSyncItem* TEAGliederungSyncMgr::bessereVorlage(const TEAGldZeile& root, bool nurHauptGld) const
 {
     const QString guid = root.LRoot_Base_GUID();
-    if (root.LArt_Nr() == gtBasis || root.fRoot_Base_Fix || guid.isEmpty())
+    if (ohneBessereVorlage(root))
         return nullptr;
     const TEAGldSyncItem* n = FindSuccessor(guid, clientBasisTemplate(), nurHauptGld);
     return n && n->GUID != guid ? n : nullptr;
@@ -448,6 +458,9 @@ int TEAGliederungSyncMgr::UpdateAllTreeToBetterBase(bool nurHauptGld)
 
 void TEAGliederungSyncMgr::SetBaseFixIfBetterBase(TEAGliederungEx& root)
 {
+    // Decided without the templates: their folders are not read for it.
+    if (ohneBessereVorlage(root.Rec()))
+        return;
     TEAGliederungSyncMgr mgr;
     if (!mgr.HatBessereVorlage(root, false))
         return;

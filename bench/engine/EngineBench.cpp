@@ -14,6 +14,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdio>
@@ -56,6 +57,13 @@ void makeRecord(uint8_t* r, int32_t id)
     std::memcpy(r, &id, 4);
     const int32_t value = id % 100;
     std::memcpy(r + 4, &value, 4);
+}
+
+// The same two numbers, then blanks, as the record layer pads its texts: stored without them.
+void makePaddedRecord(uint8_t* r, int32_t id)
+{
+    makeRecord(r, id);
+    std::memset(r + 8, ' ', kRecLen - 8);
 }
 
 // The engine's encoding of an int32 key: big-endian with the sign bit flipped.
@@ -117,7 +125,7 @@ struct Direct {
 };
 
 // Records 1 to `count` inserted in one transaction.
-void fillRecords(const std::string& path, int32_t count)
+void fillRecords(const std::string& path, int32_t count, void (*make)(uint8_t*, int32_t) = makeRecord)
 {
     EngineFile f(path);
     uint8_t r[kRecLen];
@@ -125,7 +133,7 @@ void fillRecords(const std::string& path, int32_t count)
     int32_t z = 0;
     call(19, nullptr, nullptr, &z, nullptr, 0, 0);
     for (int32_t id = 1; id <= count; ++id) {
-        makeRecord(r, id);
+        make(r, id);
         int32_t len = kRecLen;
         call(2, f.pos, r, &len, key, 255, 0);
     }
@@ -165,15 +173,29 @@ void Sqlite_GetEqual(benchmark::State& st)
     sqlite3_finalize(s);
 }
 
-void Sqlite_NextOverIndex(benchmark::State& st)
+// The local file of padded records, stored short: written once.
+std::string filledPadded()
 {
-    Direct d(filled());
+    static std::string path;
+    if (path.empty()) {
+        path = g_dir + "/PADDED.DAT";
+        createFile(path);
+        fillRecords(path, kRecords, makePaddedRecord);
+    }
+    return path;
+}
+
+// The rows as they are stored (short rows as they stand: SQLite alone has no expansion).
+void sqliteNextOverIndex(benchmark::State& st, const std::string& path)
+{
+    Direct d(path);
     sqlite3_stmt* s = d.prepare("SELECT r.data FROM k0 k CROSS JOIN rec r ON r.id=k.id ORDER BY k.kb,k.seq");
     uint8_t r[kRecLen];
     for (auto _ : st) {
         int n = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
-            std::memcpy(r, sqlite3_column_blob(s, 0), kRecLen);
+            const int bytes = sqlite3_column_bytes(s, 0);
+            std::memcpy(r, sqlite3_column_blob(s, 0), size_t(std::min(bytes, kRecLen)));
             ++n;
         }
         sqlite3_reset(s);
@@ -182,6 +204,9 @@ void Sqlite_NextOverIndex(benchmark::State& st)
     }
     st.SetItemsProcessed(int64_t(st.iterations()) * kRecords);
 }
+
+void Sqlite_NextOverIndex(benchmark::State& st) { sqliteNextOverIndex(st, filled()); }
+void Sqlite_NextOverIndexPadded(benchmark::State& st) { sqliteNextOverIndex(st, filledPadded()); }
 
 void Sqlite_Insert(benchmark::State& st)
 {
@@ -319,6 +344,7 @@ struct EngineNextOverIndex : Work {
     EngineFile f;
     uint8_t r[kRecLen], key[255] = {};
     explicit EngineNextOverIndex(bool server) : f(filled(server)) {}
+    explicit EngineNextOverIndex(const std::string& path) : f(path) {}
     void unit(benchmark::State& st) override
     {
         int n = 0;
@@ -882,6 +908,9 @@ void registerAll()
     reg("Engine_NextOverIndex", [](S& st) { runAlone(st, EngineNextOverIndex(false)); });
     reg("Server_NextOverIndex", [](S& st) { runAlone(st, EngineNextOverIndex(true)); });
     benchmark::RegisterBenchmark("Sqlite_NextOverIndex", Sqlite_NextOverIndex);
+    // The same walk over records stored short: the engine expands each row on the way.
+    reg("Engine_NextOverIndexPadded", [](S& st) { runAlone(st, EngineNextOverIndex(filledPadded())); });
+    benchmark::RegisterBenchmark("Sqlite_NextOverIndexPadded", Sqlite_NextOverIndexPadded);
     reg("Pg_NextOverIndex", [](S& st) { runAlone(st, PgNextOverIndex()); });
     reg("Paired_NextOverIndex", [](S& st) { runPaired(st, EngineNextOverIndex(true), PgNextOverIndex()); });
     for (int n : {1, 1000}) {
