@@ -178,6 +178,10 @@
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/MandantKonvertierung.h"
 #include "app/journalcheck/JournalKorrektur.h"
+#include "app/journalcheck/Personensammelkonten.h"
+#include "app/clientconversion/MandantKorrekturen.h"
+#include "app/exchange/definitions/ImportDefinition.h"
+#include "app/exchange/definitions/ImportLauf.h"
 #include "app/journalcheck/JournalpruefungInstallieren.h"
 #include "app/servicetools/InternKore.h"
 #include "app/servicetools/InternMwst.h"
@@ -363,15 +367,16 @@ void standardLieferartenNachholen()
 // accounts and the collective-account check.
 class TProgrammJournalKorrektur : public TJournalKorrektur {
 public:
-    // The numbered one-time corrections of older versions' data are not part of this version: a
-    // client whose counters lag behind says so in the protocol and keeps its counters for them.
+    // The numbered one-time corrections (app/clientconversion). A step this version lacks ends
+    // the run with its message in the protocol; it and the later steps stay due.
     void DoDMandantConvert2(bool alle) override
     {
         standardLieferartenNachholen();
-        const TMandantDivEinstRec* e = MandantDivEinstellung;
-        if (alle || !e || e->LKorrekturCount() < DMandant::DMandantConver2Count || e->LKorrekturCount2013() < DMandant::DMandantConver2Count2013
-            || e->LKorrekturCountEA() < DMandant::DMandantConver2CountEA || e->LKorrekturCount2019() < DMandant::DMandantConver2Count2019)
-            spaeterMelden(QStringLiteral("Die Datenkorrektur früherer Versionen"));
+        try {
+            DMandantConvert2::MandantKorrekturenAusfuehren(alle);
+        } catch (const DMandantConvert2::EKorrekturAusstehend& e) {
+            ProtokollLogMeldung(e.Message(), ProtokollStufeHoeher);
+        }
     }
 };
 
@@ -624,6 +629,19 @@ void Installieren()
         korrektur.SetOldDBVersion(oldBuild);
         korrektur.StarteKorrektur();
     };
+    DritterDurchlauf::Dienste().schritte[11] = [] { TJournalKorrektur::InitPersEBKonto(nullptr, false); };
+    DritterDurchlauf::Dienste().schritte[12] = [] { SaldenNeuBerechnen(true); };
+    DritterDurchlauf::Dienste().schritte[13] = [] { TJournalKorrektur::intEBNeuRechnen(true); };
+    DritterDurchlauf::Dienste().personensammelkonten = [](TBaseBuchungsjahr& von) {
+        DMandantConvert::PersonensammelkontenPruefen(von, false, nullptr, true);
+    };
+    // The numbered corrections' work of other modules.
+    DMandantConvert2::Dienste().stdImporte = [](const QString& ordner) { FImportB::StdImporteImportieren(ordner); };
+    DMandantConvert2::Dienste().datenImport = [](int32_t code, const QString& datei) {
+        FImportB::DatenImportFuerCode(true, code, datei, false, nullptr, false);
+    };
+    DMandantConvert2::Dienste().bwaGliederungenAktualisieren = [] { StdGliederungen::AktualisiereBWAGliederungen(); };
+    DMandantConvert2::Dienste().stdGliederungenAktualisieren = [] { StdGliederungen::UpdateStdGliederungen(); };
     DritterDurchlauf::Dienste().standardKonfigurationen = [] {
         standardDefinitionenMelden();
         AlleStdGlbFormulareSynchronisieren(true);
@@ -1179,10 +1197,10 @@ void Installieren()
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
     // The last step of each family of one-time corrections: a new client records them, so that it
     // never runs the corrections of data that older versions wrote.
-    DMandant::DMandantConver2Count = 136;
-    DMandant::DMandantConver2Count2013 = 64;
-    DMandant::DMandantConver2CountEA = 16;
-    DMandant::DMandantConver2Count2019 = 41;
+    DMandant::DMandantConver2Count = DMandantConvert2::GroesseEins;
+    DMandant::DMandantConver2Count2013 = DMandantConvert2::Groesse2013;
+    DMandant::DMandantConver2CountEA = DMandantConvert2::GroesseEA;
+    DMandant::DMandantConver2Count2019 = DMandantConvert2::Groesse2019;
     einstellungenAnbinden();
     standardFavoritenAnbinden();
     // The remote-control lock is the proxies' lock file, shared with every other program.

@@ -1,0 +1,681 @@
+#include "app/clientconversion/MandantKorrekturen.h"
+
+#include "app/clientconversion/KonvertierungHilfen.h"
+#include "app/services/ProtokollBroadcast.h"
+
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/schema/DBUtils.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace DMandantConvert2 {
+
+namespace {
+
+using KonvertierungHilfen::EinstellungAendern;
+using KonvertierungHilfen::JederSatz;
+using KonvertierungHilfen::Lesen;
+
+bool standardDatenAktualisiert = false;
+bool opKorrekturGelaufen = false;
+bool uvaKorrekturGelaufen = false;
+
+struct TEintrag {
+    TEintragArt art = eaAusstehend;
+    void (*routine)() = nullptr;
+};
+
+template <class Change>
+void Div(Change change)
+{
+    EinstellungAendern(MandantDivEinstellung, change);
+}
+template <class Change>
+void Div2(Change change)
+{
+    EinstellungAendern(MandantDivEinstellung2, change);
+}
+
+// The standard data folder and a sub-folder of it, matched ignoring case.
+QString StandardPfad(const QString& name)
+{
+    QDir dir(ProgImportOrdnerSTD);
+    for (const QString& teil : name.split(u'/', Qt::SkipEmptyParts)) {
+        QString gefunden = teil;
+        for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (e.compare(teil, Qt::CaseInsensitive) == 0) {
+                gefunden = e;
+                break;
+            }
+        dir.setPath(dir.filePath(gefunden));
+    }
+    return dir.path();
+}
+
+// An import that failed takes back the transaction levels it opened, never the caller's (the
+// runner's step transaction holds the counter).
+void ImportFehlerMelden(const Exception& e, int tiefe)
+{
+    while (TransactionCount() > tiefe)
+        AbortTransaction();
+    ProtokollLogMeldung(e.Message(), 7);
+}
+
+// A standard data file imported by its definition's code; an import error is reported and the
+// step ends normally.
+void StandardDatenImport(int32_t code, const QString& datei)
+{
+    const TDienste& d = Dienste();
+    if (!d.datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    const int tiefe = TransactionCount();
+    try {
+        d.datenImport(code, StandardPfad(QStringLiteral("FBStdDAT/") + datei));
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+}
+
+// ---------------------------------------------------------------- family one
+
+void Finanzaemter()
+{
+    StandardDatenImport(1008, QStringLiteral("Finanz.txt"));
+}
+
+void UvaStapeldruck()
+{
+    Div([](TMandantDivEinstRec& e) { e.SUVAStapeldruck(true); });
+}
+
+// The standard global print forms synchronised with the client (errors passed over), and the
+// client's standard copy of the retired form 11 of list 64 removed; a removal the form's rules
+// refuse is tried once more with system forms allowed to go.
+void FormulareSynchronisieren()
+{
+    const int tiefe = TransactionCount();
+    try {
+        StdGlbFormulareSynchronisieren();
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+    const auto entfernen = [] {
+        TFormular f;
+        f.SetKeyCode(fkGLD, 0, 64, 11, fhStandard);
+        if (!Lesen(f))
+            return true;
+        f.GetPB()->SetStatusFilter({5, 9});
+        f.GetPB()->Remove();
+        return f.GetPB()->status() == 0;
+    };
+    bool entfernt = false;
+    try {
+        entfernt = entfernen();
+    } catch (const Exception&) {
+        while (TransactionCount() > tiefe)
+            AbortTransaction();
+    }
+    if (entfernt)
+        return;
+    SystemformularNichtLoeschen = true;
+    struct TZurueck {
+        ~TZurueck() { SystemformularNichtLoeschen = false; }
+    } zurueck;
+    if (!entfernen())
+        throw Exception(QStringLiteral("Das Formular 11 der Liste 64 kann nicht entfernt werden."));
+}
+
+void MahnungAbStufe3()
+{
+    Div([](TMandantDivEinstRec& e) { e.SXMahnungAbStufeDrucken(3); });
+}
+
+// Romania and Bulgaria joined the union in 2007.
+void RumaenienBulgarienEU()
+{
+    JederSatz<TBaseNation>([](TBaseNation& n) {
+        const QString iso = n.LISO_Code().trimmed();
+        if ((iso != QLatin1String("RO") && iso != QLatin1String("BG")) || n.fEU_Land)
+            return false;
+        n.fEU_Land = true;
+        return true;
+    });
+}
+
+// The threshold of deliveries to EU nations.
+void EUHoechstbetrag()
+{
+    const Currency grenze = Currency::FromString(QStringLiteral("50000"));
+    JederSatz<TBaseNation>([&grenze](TBaseNation& n) {
+        if (!n.fEU_Land || Currency(n.fMax_Euro_Betrag) == grenze)
+            return false;
+        n.fMax_Euro_Betrag = grenze;
+        return true;
+    });
+}
+
+void MahnartenDruckenAbStufe()
+{
+    const int16_t stufe = int16_t(MandantDivEinstellung ? MandantDivEinstellung->LXMahnungAbStufeDrucken() : 3);
+    JederSatz<TBaseMahnart>([stufe](TBaseMahnart& m) {
+        if (m.fDrucken_ab_Mahnstufe == stufe)
+            return false;
+        m.fDrucken_ab_Mahnstufe = stufe;
+        return true;
+    });
+}
+
+void MahnartenStufeImBereich()
+{
+    JederSatz<TBaseMahnart>([](TBaseMahnart& m) {
+        if (m.fDrucken_ab_Mahnstufe >= 1 && m.fDrucken_ab_Mahnstufe <= 9)
+            return false;
+        m.fDrucken_ab_Mahnstufe = 3;
+        return true;
+    });
+}
+
+void OPHeaderNichtOptimiert()
+{
+    Div2([](TMandantDivEinst2Rec& e) { e.SOPHeaderSindNichtOptimiert(true); });
+}
+
+void GWGSofortAbgang()
+{
+    Div([](TMandantDivEinstRec& e) { e.SAFA_GWGSofortAbgang(true); });
+}
+
+void Rechtschreibpruefung()
+{
+    Div2([](TMandantDivEinst2Rec& e) {
+        e.SRechtschreibpruefung(true);
+        e.SRechtschreibpruefungAutomatisch(true);
+    });
+}
+
+// The voucher folder of the client got its present name; an existing "eBeleg" is kept as it is.
+void VozeraOrdner()
+{
+    if (!dbMandant)
+        return;
+    const QDir mandant(dbMandant->fLocation);
+    if (!mandant.exists(QStringLiteral("VOZERA")) || mandant.exists(QStringLiteral("eBeleg")))
+        return;
+    if (!QDir(mandant).rename(QStringLiteral("VOZERA"), QStringLiteral("eBeleg")))
+        throw Exception(QStringLiteral("Der Ordner \"%1\" kann nicht in \"eBeleg\" umbenannt werden.")
+                            .arg(QDir::toNativeSeparators(mandant.filePath(QStringLiteral("VOZERA")))));
+}
+
+void SepaDateinamen()
+{
+    const DFibuBase::TBaseMandant* m = DMandant::AnmeldeKontext.mandant ? DMandant::AnmeldeKontext.mandant() : nullptr;
+    const int32_t mandant = m ? m->fCode : 1;
+    JederSatz<TBaseHausbank>([mandant](TBaseHausbank& h) {
+        bool geaendert = false;
+        if (h.LDatei_Ueb_SEPA().trimmed().isEmpty() && !h.LDatei_Ueb_Inland().trimmed().isEmpty()) {
+            h.SDatei_Ueb_SEPA(SepaDateiname(h.LDatei_Ueb_Inland().trimmed(), QStringLiteral("SEPA_Ueberweisung"), mandant, h.fCode));
+            geaendert = true;
+        }
+        if (h.LDatei_Einz_SEPA().trimmed().isEmpty() && !h.LDatei_Einzieher_Inl().trimmed().isEmpty()) {
+            h.SDatei_Einz_SEPA(SepaDateiname(h.LDatei_Einzieher_Inl().trimmed(), QStringLiteral("SEPA_Lastschrift"), mandant, h.fCode));
+            geaendert = true;
+        }
+        return geaendert;
+    });
+}
+
+// ---------------------------------------------------------------- family 2013
+
+void LieferartSachkontoFixiert()
+{
+    Div2([](TMandantDivEinst2Rec& e) { e.SLieferartSachkontoFixiert(true); });
+}
+
+void SepaBicVerwenden()
+{
+    JederSatz<TBaseHausbank>([](TBaseHausbank& h) {
+        if (h.fSEPA_BIC_Verwenden)
+            return false;
+        h.fSEPA_BIC_Verwenden = true;
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- the tables
+
+template <size_t N>
+struct TTabelle {
+    std::array<TEintrag, N + 1> e {};
+    TTabelle& leer(std::initializer_list<std::pair<int, int>> bereiche)
+    {
+        for (const auto& [von, bis] : bereiche)
+            for (int i = von; i <= bis; ++i)
+                e[size_t(i)].art = eaLeer;
+        return *this;
+    }
+    TTabelle& ohneWirkung(std::initializer_list<int> nummern)
+    {
+        for (int i : nummern)
+            e[size_t(i)].art = eaOhneWirkung;
+        return *this;
+    }
+    TTabelle& routine(int nr, void (*r)())
+    {
+        e[size_t(nr)] = {eaRoutine, r};
+        return *this;
+    }
+};
+
+const TTabelle<GroesseEins>& TabelleEins()
+{
+    static const TTabelle<GroesseEins> t = [] {
+        TTabelle<GroesseEins> t;
+        t.leer({{17, 23}, {25, 25}, {29, 29}, {31, 31}, {37, 37}, {46, 46}, {51, 51}, {56, 56}, {58, 60}, {63, 64}, {74, 78},
+                {81, 81}, {93, 94}, {108, 108}, {111, 113}, {121, 121}, {123, 123}, {132, 132}})
+            // 127 touched a deprecated house-tax-office flag without reading any office: the
+            // per-year settings of family 2019 carry that flag, so it has no work here.
+            .ohneWirkung({24, 26, 27, 30, 47, 95, 96, 97, 103, 107, 117, 127})
+            .routine(5, UvaStapeldruck)
+            .routine(33, MahnungAbStufe3)
+            .routine(34, Finanzaemter)
+            .routine(135, Finanzaemter)
+            .routine(54, RumaenienBulgarienEU)
+            .routine(61, FormulareSynchronisieren)
+            .routine(90, EUHoechstbetrag)
+            .routine(92, MahnartenDruckenAbStufe)
+            .routine(99, MahnartenStufeImBereich)
+            .routine(101, OPHeaderNichtOptimiert)
+            .routine(109, GWGSofortAbgang)
+            .routine(116, Rechtschreibpruefung)
+            .routine(128, VozeraOrdner)
+            .routine(136, SepaDateinamen);
+        return t;
+    }();
+    return t;
+}
+
+const TTabelle<Groesse2013>& Tabelle2013()
+{
+    static const TTabelle<Groesse2013> t = [] {
+        TTabelle<Groesse2013> t;
+        t.leer({{4, 4}, {6, 8}, {10, 14}, {26, 26}, {28, 28}, {44, 45}, {54, 54}})
+            .ohneWirkung({37})
+            .routine(33, LieferartSachkontoFixiert)
+            .routine(62, SepaBicVerwenden);
+        return t;
+    }();
+    return t;
+}
+
+const TTabelle<GroesseEA>& TabelleEA()
+{
+    static const TTabelle<GroesseEA> t;
+    return t;
+}
+
+const TTabelle<Groesse2019>& Tabelle2019()
+{
+    static const TTabelle<Groesse2019> t = [] {
+        TTabelle<Groesse2019> t;
+        t.leer({{9, 9}, {23, 24}}).ohneWirkung({35, 39, 40});
+        return t;
+    }();
+    return t;
+}
+
+const TEintrag& Eintrag(int familie, int nr)
+{
+    switch (familie) {
+    case fm2013:
+        return Tabelle2013().e.at(size_t(nr));
+    case fmEA:
+        return TabelleEA().e.at(size_t(nr));
+    case fm2019:
+        return Tabelle2019().e.at(size_t(nr));
+    default:
+        return TabelleEins().e.at(size_t(nr));
+    }
+}
+
+QString FamilienName(int familie)
+{
+    switch (familie) {
+    case fm2013:
+        return QStringLiteral("2013");
+    case fmEA:
+        return QStringLiteral("EA");
+    case fm2019:
+        return QStringLiteral("2019");
+    default:
+        return QStringLiteral("1");
+    }
+}
+
+// The counter as stored: the settings object is re-read, since an aborted step leaves its
+// in-memory copy ahead of the database.
+int32_t ZaehlerVon(int familie)
+{
+    TMandantDivEinstRec* e = MandantDivEinstellung;
+    if (!e)
+        throw Exception(QStringLiteral("Die allgemeinen Einstellungen des Mandanten sind nicht geöffnet."));
+    e->SetKey();
+    e->GetPB()->Get(5);
+    switch (familie) {
+    case fm2019:
+        return e->LKorrekturCount2019();
+    case fmEA:
+        return e->LKorrekturCountEA();
+    case fm2013:
+        return e->LKorrekturCount2013();
+    default:
+        return e->LKorrekturCount();
+    }
+}
+
+void SchrittArbeit(int familie, int nr, const TEintrag& e)
+{
+    if (e.art == eaRoutine) {
+        e.routine();
+        return;
+    }
+    if (e.art == eaOhneWirkung)
+        return;
+    const auto& d = Dienste().schritte;
+    const auto it = d.find({familie, nr});
+    if (it == d.end() || !it->second)
+        throw EKorrekturAusstehend(QStringLiteral("Die Datenkorrektur %1, Schritt %2, ist in dieser Version nicht verfügbar; "
+                                                  "sie und die folgenden Schritte laufen bei einer späteren Version.")
+                                       .arg(FamilienName(familie))
+                                       .arg(nr));
+    it->second();
+}
+
+// The folder's administration lock for one step. Lists of pending folder work another tool
+// recorded survive the release.
+class TVerwaltungsSperre {
+public:
+    explicit TVerwaltungsSperre(const QString& ordner) : fState(ordner)
+    {
+        fState.Read();
+        fReorg = fState.FilesToReorg();
+        fState.Lock();
+    }
+    ~TVerwaltungsSperre()
+    {
+        try {
+            fState.Completed();
+            if (!fReorg.isEmpty()) {
+                for (const QString& f : fReorg)
+                    fState.AddToReorg(f);
+                fState.Write();
+            }
+            fState.ReleaseAdminMode();
+        } catch (...) {
+        }
+    }
+
+private:
+    TDBState fState;
+    QStringList fReorg;
+};
+
+void ZaehlerSchreiben(int familie, int nr)
+{
+    Div([familie, nr](TMandantDivEinstRec& e) {
+        switch (familie) {
+        case fm2019:
+            e.SKorrekturCount2019(nr);
+            break;
+        case fmEA:
+            e.SKorrekturCountEA(nr);
+            break;
+        case fm2013:
+            e.SKorrekturCount2013(nr);
+            break;
+        default:
+            e.SKorrekturCount(nr);
+        }
+    });
+}
+
+// The runner: the step's work and its counter in one transaction under the folder's lock.
+void KorrekturAusfuehren(int nr, const TEintrag& e, int familie)
+{
+    DMandantConvert2Lauft = true;
+    struct TAus {
+        ~TAus() { DMandantConvert2Lauft = false; }
+    } aus;
+    TVerwaltungsSperre sperre(dbMandant->fLocation);
+    BeginTransaction();
+    try {
+        SchrittArbeit(familie, nr, e);
+        ZaehlerSchreiben(familie, nr);
+        if (NachSchritt())
+            NachSchritt()(familie, nr);
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+// Runs step nr when it is due by the counter read before (moved on when the step ran).
+void SchrittWennFaellig(int familie, int nr, bool alle, int32_t& zaehler)
+{
+    const TEintrag& e = Eintrag(familie, nr);
+    if (e.art == eaLeer || (!alle && zaehler >= nr))
+        return;
+    KorrekturAusfuehren(nr, e, familie);
+    zaehler = nr;
+}
+
+// Once per program file: the standard imports and the renewed cash-basis structures.
+void Abschluss()
+{
+    const TDienste& d = Dienste();
+    const TDateTime datei = d.programmDateiDatum ? d.programmDateiDatum()
+                                                 : TDateTime::FromDateTime(QFileInfo(QCoreApplication::applicationFilePath()).lastModified());
+    const double spanne = (3600.0 + 60.0 + 1.0) / 86400.0;
+    if (!MandantDivEinstellung2 || std::fabs(double(MandantDivEinstellung2->LLastFibuBWAImportDate()) - double(datei)) <= spanne)
+        return;
+    if (!d.stdImporte || !d.datenImport || !d.bwaGliederungenAktualisieren)
+        throw EKorrekturAusstehend(QStringLiteral("Der Abschluss der Datenkorrektur (Standardimporte und Auswertungen) ist in "
+                                                  "dieser Version nicht verfügbar."));
+    BeginTransaction();
+    try {
+        Div2([datei](TMandantDivEinst2Rec& e) { e.SLastFibuBWAImportDate(datei); });
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    AusgabemedienUndUebersetzungImportieren();
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({9});
+    g.GetPB()->First();
+    if (g.GetPB()->status() != 0)
+        return;
+    try {
+        d.bwaGliederungenAktualisieren();
+    } catch (const Exception& e) {
+        AbortAnyTransaction();
+        ProtokollLogMeldung(e.Message(), 7);
+    }
+}
+
+void BwaErstimportZaehlen()
+{
+    if (!MandantDivEinstellung2 || MandantDivEinstellung2->LEA_BWAErstimport() == 0)
+        return;
+    if (MandantDivEinstellung2->LEA_BWAErstimport() == 1 && !Dienste().stdGliederungenAktualisieren)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standardauswertungen ist in dieser Version nicht verfügbar."));
+    BeginTransaction();
+    int32_t rest = 0;
+    try {
+        Div2([&rest](TMandantDivEinst2Rec& e) {
+            rest = e.LEA_BWAErstimport() - 1;
+            e.SEA_BWAErstimport(rest);
+        });
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    if (rest == 0)
+        Dienste().stdGliederungenAktualisieren();
+}
+
+} // namespace
+
+int UebersetzungsVersion(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return 99;
+    QByteArray ziffern;
+    char c = 0;
+    while (f.getChar(&c) && c >= '0' && c <= '9' && ziffern.size() < 9)
+        ziffern += c;
+    return ziffern.isEmpty() ? 99 : ziffern.toInt();
+}
+
+void AusgabemedienUndUebersetzungImportieren()
+{
+    const TDienste& d = Dienste();
+    if (!d.stdImporte || !d.datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    const int tiefe = TransactionCount();
+    try {
+        d.stdImporte(StandardPfad(QStringLiteral("FBStdZIM")));
+    } catch (...) {
+        // The import definitions of the installation are optional; the data imports report.
+        while (TransactionCount() > tiefe)
+            AbortTransaction();
+    }
+    try {
+        d.datenImport(1026, StandardPfad(QStringLiteral("FBStdDAT/Ausgabemedium.txt")));
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+    const QString uebersetzung = StandardPfad(QStringLiteral("FBStdDAT/Uebersetzung.txt"));
+    if (!QFileInfo::exists(uebersetzung) || !MandantDivEinstellung2)
+        return;
+    const int version = UebersetzungsVersion(uebersetzung);
+    if (MandantDivEinstellung2->LUebersetzungImportVersion() >= version)
+        return;
+    try {
+        d.datenImport(1024, uebersetzung);
+        if (version != 99) {
+            BeginTransaction();
+            Div2([version](TMandantDivEinst2Rec& e) { e.SUebersetzungImportVersion(version); });
+            EndTransaction();
+        }
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+}
+
+int Groesse(int familie)
+{
+    switch (familie) {
+    case fm2013:
+        return Groesse2013;
+    case fmEA:
+        return GroesseEA;
+    case fm2019:
+        return Groesse2019;
+    default:
+        return GroesseEins;
+    }
+}
+
+TDienste& Dienste()
+{
+    static TDienste d;
+    return d;
+}
+
+std::function<void(int, int)>& NachSchritt()
+{
+    static std::function<void(int, int)> f;
+    return f;
+}
+
+bool StandardDatenAktualisiert() { return standardDatenAktualisiert; }
+bool OPKorrekturGelaufen() { return opKorrekturGelaufen; }
+bool UVAKorrekturGelaufen() { return uvaKorrekturGelaufen; }
+
+TEintragArt EintragArt(int familie, int nr) { return Eintrag(familie, nr).art; }
+
+TZaehler Zaehler()
+{
+    return {ZaehlerVon(fmEins), ZaehlerVon(fm2013), ZaehlerVon(fmEA), ZaehlerVon(fm2019)};
+}
+
+QString SepaDateiname(const QString& inlandsDatei, const QString& basis, int32_t mandant, int32_t hausbankCode)
+{
+    const int trenner = int(std::max(inlandsDatei.lastIndexOf(u'\\'), inlandsDatei.lastIndexOf(u'/')));
+    QString suffix;
+    if (mandant != 1)
+        suffix += QStringLiteral("_M%1").arg(mandant);
+    if (hausbankCode != 1)
+        suffix += QStringLiteral("_C%1").arg(hausbankCode);
+    return inlandsDatei.left(trenner + 1) + basis + suffix + QStringLiteral(".XML");
+}
+
+void KorrekturSchritt(int familie, int nr, bool alle)
+{
+    int32_t zaehler = alle ? 0 : ZaehlerVon(familie);
+    SchrittWennFaellig(familie, nr, alle, zaehler);
+}
+
+void MandantKorrekturenAusfuehren(bool alle)
+{
+    if (!dbMandant)
+        throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
+    // A client without print forms gets the standard ones first.
+    if (ZaehlerVon(fmEins) == GroesseEins) {
+        TBaseFormular f;
+        f.GetPB()->SetStatusFilter({9});
+        f.GetPB()->First();
+        if (f.GetPB()->status() != 0) {
+            BeginTransaction();
+            try {
+                SchrittArbeit(fmEins, 61, Eintrag(fmEins, 61));
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+        }
+    }
+    standardDatenAktualisiert = false;
+    opKorrekturGelaufen = false;
+    uvaKorrekturGelaufen = false;
+    // Each counter is read once per family: an open whose counters are current reads no more.
+    for (int familie : {int(fmEins), int(fm2013), int(fmEA), int(fm2019)}) {
+        int32_t zaehler = ZaehlerVon(familie);
+        for (int i = alle ? 1 : std::max(zaehler + 1, 1); i <= Groesse(familie); ++i)
+            SchrittWennFaellig(familie, i, alle, zaehler);
+    }
+    Abschluss();
+    BwaErstimportZaehlen();
+}
+
+} // namespace DMandantConvert2

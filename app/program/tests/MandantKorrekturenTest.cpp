@@ -1,0 +1,80 @@
+// The numbered corrections and the collective-account step of the third pass on the program's
+// real start: a client whose counters lag behind runs its due steps at its next open, through
+// the work the start installs, up to the first step this version lacks; a client converted from
+// build 637 runs its third pass up to the collective-account check and beyond.
+
+#include "ProgrammStart.h"
+
+#include "app/clientconversion/DritterDurchlauf.h"
+#include "app/clientconversion/MandantKorrekturen.h"
+#include "base/schema/DBInfo.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
+
+namespace {
+
+TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    int rc = starten([&](TfmMainFibu&) {
+        BeginTransaction();
+        TBaseHausbank h;
+        h.ReInit();
+        h.fCode = 2;
+        h.SDatei_Ueb_Inland(QStringLiteral("C:\\Bank\\UEB.TXT"));
+        h.GetPB()->Insert();
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        MandantDivEinstellung->SKorrekturCount(135);
+        MandantDivEinstellung->SKorrekturCount2013(61);
+        MandantDivEinstellung->GetPB()->Update();
+        EndTransaction();
+    });
+    ASSERT_EQ(rc, 0);
+    wiederAnmeldenErwarten();
+    QList<QPair<int, int>> gelaufen;
+    DMandantConvert2::NachSchritt() = [&gelaufen](int f, int nr) { gelaufen << qMakePair(f, nr); };
+    rc = starten([&](TfmMainFibu&) {
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{0, 136}, {2013, 62}}));
+        const DMandantConvert2::TZaehler z = DMandantConvert2::Zaehler();
+        EXPECT_EQ(z.eins, 136);
+        EXPECT_EQ(z.j2013, 62) << "step 63 is not in this version and stays due";
+        EXPECT_EQ(z.ea, 16);
+        EXPECT_EQ(z.j2019, 41);
+        TBaseHausbank h;
+        h.GetPB()->SetStatusFilter({9});
+        h.GetPB()->First();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        // Client 12 and house bank 2.
+        EXPECT_EQ(h.LDatei_Ueb_SEPA().trimmed().toStdString(), "C:\\Bank\\SEPA_Ueberweisung_M12_C2.XML");
+        EXPECT_TRUE(h.fSEPA_BIC_Verwenden);
+    });
+    DMandantConvert2::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
+}
+
+// Build 637: the steps of every pass, the default profit centre (2), the personal opening-balance accounts (11), the opening
+// balances of the last year (13), the journal correction (17) and the collective-account check
+// (21) run with the program's own work; step 22 is not in this version and the pass stays due.
+TEST_F(ErsterTag, AClientOfBuild637RunsItsThirdPassThroughTheCollectiveAccountCheck)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    QString ordner;
+    int rc = starten([&](TfmMainFibu&) { ordner = dbMandant->fLocation; });
+    ASSERT_EQ(rc, 0);
+    SetThirdPass(ordner, 637);
+    wiederAnmeldenErwarten();
+    QList<int> gelaufen;
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    rc = starten([&](TfmMainFibu&) {
+        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 11, 13, 17, 21}));
+        EXPECT_EQ(GetThirdPass(ordner), 637);
+        EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 6);
+    });
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
+}
+
+} // namespace
