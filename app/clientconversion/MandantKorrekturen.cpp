@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <cmath>
 
 namespace DMandantConvert2 {
@@ -92,11 +93,149 @@ void StandardDatenImport(int32_t code, const QString& datei)
     }
 }
 
+void StandardImporte(const QString& ordner)
+{
+    const TDienste& d = Dienste();
+    if (!d.stdImporte)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standard-Importdefinitionen ist in dieser Version nicht verfügbar."));
+    const int tiefe = TransactionCount();
+    try {
+        d.stdImporte(StandardPfad(ordner));
+    } catch (...) {
+        // The import definitions of the installation are optional; the data imports report.
+        while (TransactionCount() > tiefe)
+            AbortTransaction();
+    }
+}
+
+// A home nation kept under its standard code while the standard data are imported: found by
+// code (nothing to keep), else by ISO code, else by its internal rule; its own record is kept
+// and restored afterwards. A client without that nation has nothing of its own to keep: it is
+// named in the protocol and the imports go on (failing here would keep the client from opening
+// at every attempt).
+class TNationSicherung {
+public:
+    TNationSicherung(const QString& code, TLandesregel regel, const QString& iso)
+    {
+        TBaseNation n;
+        n.SetKeyAlle_Nationen(code);
+        if (Lesen(n))
+            return;
+        bool gefunden = false;
+        n.SetKeyISOCode(iso);
+        if (Lesen(n)) {
+            gefunden = true;
+        } else {
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.SetKeyRInterne_Zuordnung(regel);
+            n.GetPB()->Get(9);
+            gefunden = n.GetPB()->status() == 0 && n.LInterne_Zuordnung_Nr() == regel;
+            n.GetPB()->SetStatusFilter({});
+        }
+        if (!gefunden) {
+            ProtokollLogMeldung(QStringLiteral("Nation %1 %2 nicht vorhanden!").arg(code, iso), ProtokollStufeHoeher);
+            return;
+        }
+        fKopie = std::make_unique<TBaseNationRow>(static_cast<const TBaseNationRow&>(n));
+        fID = n.fID;
+        BeginTransaction();
+        try {
+            n.SCode(code);
+            n.GetPB()->Update();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+    void Wiederherstellen()
+    {
+        if (!fKopie)
+            return;
+        TBaseNation n;
+        n.SetKeyID(fID);
+        BeginTransaction();
+        try {
+            if (Lesen(n)) {
+                static_cast<TBaseNationRow&>(n) = *fKopie;
+                n.GetPB()->Update();
+            }
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+        fKopie.reset();
+    }
+
+private:
+    std::unique_ptr<TBaseNationRow> fKopie;
+    int32_t fID = 0;
+};
+
 // ---------------------------------------------------------------- family one
 
 void Finanzaemter()
 {
     StandardDatenImport(1008, QStringLiteral("Finanz.txt"));
+}
+
+void Auffrischen()
+{
+    StandardDatenAktualisieren();
+}
+
+void ImportdefinitionenImportieren()
+{
+    StandardImporte(QStringLiteral("FBStdZIM"));
+}
+
+void ImportUndExportdefinitionen()
+{
+    const TDienste& d = Dienste();
+    if (!d.stdExporte)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standard-Exportdefinitionen ist in dieser Version nicht verfügbar."));
+    StandardImporte(QStringLiteral("FBStdZIM"));
+    const int tiefe = TransactionCount();
+    try {
+        d.stdExporte(StandardPfad(QStringLiteral("FBStdZEX")));
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+}
+
+// The service kinds of the national bank's statistics come again from the standard data.
+void OeNBLeistungsarten()
+{
+    if (!Dienste().datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    std::vector<int32_t> ids;
+    {
+        TBaseOeNBLeistungsart l;
+        l.GetPB()->SetStatusFilter({9});
+        for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+            ids.push_back(l.fID);
+    }
+    // A record that cannot go stays; the import brings the standard ones all the same.
+    for (int32_t id : ids) {
+        const int tiefe = TransactionCount();
+        try {
+            TBaseOeNBLeistungsart l;
+            l.SetKeyID(id);
+            if (Lesen(l))
+                l.GetPB()->Remove();
+        } catch (const Exception&) {
+            while (TransactionCount() > tiefe)
+                AbortTransaction();
+        }
+    }
+    StandardDatenImport(1023, QStringLiteral("OeNBLst.txt"));
+}
+
+void SepaZahlungsoptionen()
+{
+    StandardImporte(QStringLiteral("FBStdZIM"));
+    StandardDatenImport(1011, QStringLiteral("SEPAVZ.txt"));
 }
 
 void UvaStapeldruck()
@@ -293,6 +432,11 @@ const TTabelle<GroesseEins>& TabelleEins()
             .ohneWirkung({24, 26, 27, 30, 47, 95, 96, 97, 103, 107, 117, 127})
             .routine(5, UvaStapeldruck)
             .routine(33, MahnungAbStufe3)
+            .routine(40, OeNBLeistungsarten)
+            .routine(57, ImportUndExportdefinitionen)
+            .routine(62, ImportdefinitionenImportieren)
+            .routine(125, OeNBLeistungsarten)
+            .routine(126, ImportUndExportdefinitionen)
             .routine(34, Finanzaemter)
             .routine(135, Finanzaemter)
             .routine(54, RumaenienBulgarienEU)
@@ -305,6 +449,8 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(116, Rechtschreibpruefung)
             .routine(128, VozeraOrdner)
             .routine(136, SepaDateinamen);
+        for (int nr : {53, 66, 70, 72, 79, 100, 106, 119, 122, 130, 131, 133})
+            t.routine(nr, Auffrischen);
         return t;
     }();
     return t;
@@ -316,8 +462,13 @@ const TTabelle<Groesse2013>& Tabelle2013()
         TTabelle<Groesse2013> t;
         t.leer({{4, 4}, {6, 8}, {10, 14}, {26, 26}, {28, 28}, {44, 45}, {54, 54}})
             .ohneWirkung({37})
+            .routine(19, Finanzaemter)
+            .routine(24, SepaZahlungsoptionen)
+            .routine(27, ImportUndExportdefinitionen)
             .routine(33, LieferartSachkontoFixiert)
             .routine(62, SepaBicVerwenden);
+        for (int nr : {1, 5, 9, 15, 18, 20, 22, 23, 29, 35, 38, 39, 40, 41, 42, 43, 48, 49, 50, 51, 52, 53, 59, 60, 63})
+            t.routine(nr, Auffrischen);
         return t;
     }();
     return t;
@@ -334,6 +485,8 @@ const TTabelle<Groesse2019>& Tabelle2019()
     static const TTabelle<Groesse2019> t = [] {
         TTabelle<Groesse2019> t;
         t.leer({{9, 9}, {23, 24}}).ohneWirkung({35, 39, 40});
+        for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})
+            t.routine(nr, Auffrischen);
         return t;
     }();
     return t;
@@ -391,7 +544,12 @@ int32_t ZaehlerVon(int familie)
 void SchrittArbeit(int familie, int nr, const TEintrag& e)
 {
     if (e.art == eaRoutine) {
-        e.routine();
+        try {
+            e.routine();
+        } catch (const EKorrekturAusstehend& a) {
+            // The step's routine lacks work of another module: the message names the step.
+            throw EKorrekturAusstehend(QStringLiteral("Datenkorrektur %1, Schritt %2: %3").arg(FamilienName(familie)).arg(nr).arg(a.Message()));
+        }
         return;
     }
     if (e.art == eaOhneWirkung)
@@ -543,6 +701,49 @@ void BwaErstimportZaehlen()
 
 } // namespace
 
+void StandardDatenAktualisieren()
+{
+    if (standardDatenAktualisiert)
+        return;
+    const TDienste& d = Dienste();
+    if (!d.stdImporte || !d.datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    std::vector<std::unique_ptr<TNationSicherung>> nationen;
+    const auto wiederherstellen = [&nationen] {
+        for (auto& n : nationen)
+            n->Wiederherstellen();
+    };
+    try {
+        nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("A"), lrOesterreich, QStringLiteral("AT")));
+        nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("D"), lrDeutschland, QStringLiteral("DE")));
+        nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("CH"), lrSchweiz, QStringLiteral("CH")));
+        // The Austrian output-tax line 35 took the code 75.
+        TBaseUVADetail u;
+        u.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 35);
+        if (Lesen(u)) {
+            BeginTransaction();
+            try {
+                u.fCode = 75;
+                u.GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+        }
+        standardDatenAktualisiert = true;
+        StandardImporte(QStringLiteral("FBStdZIM"));
+        StandardDatenImport(1005, QStringLiteral("UVADetai.TXT"));
+        StandardDatenImport(1010, QStringLiteral("Lieferart.TXT"));
+    } catch (...) {
+        wiederherstellen();
+        throw;
+    }
+    wiederherstellen();
+}
+
+void StandardDatenNachziehen() { StandardDatenAktualisieren(); }
+
 int UebersetzungsVersion(const QString& datei)
 {
     QFile f(datei);
@@ -560,25 +761,15 @@ void AusgabemedienUndUebersetzungImportieren()
     const TDienste& d = Dienste();
     if (!d.stdImporte || !d.datenImport)
         throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
-    const int tiefe = TransactionCount();
-    try {
-        d.stdImporte(StandardPfad(QStringLiteral("FBStdZIM")));
-    } catch (...) {
-        // The import definitions of the installation are optional; the data imports report.
-        while (TransactionCount() > tiefe)
-            AbortTransaction();
-    }
-    try {
-        d.datenImport(1026, StandardPfad(QStringLiteral("FBStdDAT/Ausgabemedium.txt")));
-    } catch (const Exception& e) {
-        ImportFehlerMelden(e, tiefe);
-    }
+    StandardImporte(QStringLiteral("FBStdZIM"));
+    StandardDatenImport(1026, QStringLiteral("Ausgabemedium.txt"));
     const QString uebersetzung = StandardPfad(QStringLiteral("FBStdDAT/Uebersetzung.txt"));
     if (!QFileInfo::exists(uebersetzung) || !MandantDivEinstellung2)
         return;
     const int version = UebersetzungsVersion(uebersetzung);
     if (MandantDivEinstellung2->LUebersetzungImportVersion() >= version)
         return;
+    const int tiefe = TransactionCount();
     try {
         d.datenImport(1024, uebersetzung);
         if (version != 99) {

@@ -38,6 +38,8 @@ struct TDienste {
     // definition by its code from a file.
     std::function<void(const QString& ordner)> stdImporte;
     std::function<void(int32_t code, const QString& datei)> datenImport;
+    // The standard export definitions of a folder.
+    std::function<void(const QString& ordner)> stdExporte;
     // The closing part: the cash-basis structures renewed from newer standards; the standard
     // evaluations of a cash-basis client imported when its countdown reaches 0.
     std::function<void()> bwaGliederungenAktualisieren;
@@ -69,6 +71,13 @@ bool UVAKorrekturGelaufen();
 // The standard import definitions, the output media and (when its file is newer than the
 // client's) the translation table. Import errors go to the protocol; the routine goes on.
 void AusgabemedienUndUebersetzungImportieren();
+// The refresh of the standard data that ships with the program, at most once per driver run:
+// the home nations under their standard codes for the time of the imports, then the import
+// definitions, the VAT-return detail lines and the delivery kinds.
+void StandardDatenAktualisieren();
+// The same for callers outside the driver; it honours the run's flag.
+void StandardDatenNachziehen();
+
 // The version a translation file starts with: its leading digits, 99 without any.
 int UebersetzungsVersion(const QString& datei);
 

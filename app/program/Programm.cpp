@@ -640,6 +640,7 @@ void Installieren()
     DMandantConvert2::Dienste().datenImport = [](int32_t code, const QString& datei) {
         FImportB::DatenImportFuerCode(true, code, datei, false, nullptr, false);
     };
+    DMandantConvert2::Dienste().stdExporte = [](const QString& ordner) { FExportB::StdExporteImportieren(ordner); };
     DMandantConvert2::Dienste().bwaGliederungenAktualisieren = [] { StdGliederungen::AktualisiereBWAGliederungen(); };
     DMandantConvert2::Dienste().stdGliederungenAktualisieren = [] { StdGliederungen::UpdateStdGliederungen(); };
     DritterDurchlauf::Dienste().standardKonfigurationen = [] {

@@ -158,6 +158,19 @@ protected:
         EndTransaction();
         return h.fID;
     }
+    // The three home nations under their standard codes.
+    static void HeimatNationen()
+    {
+        BeginTransaction();
+        for (const auto& [code, iso] : {std::pair {"A", "AT"}, std::pair {"D", "DE"}, std::pair {"CH", "CH"}}) {
+            TBaseNation n;
+            n.ReInit();
+            n.SCode(QString::fromLatin1(code));
+            n.SISO_Code(QString::fromLatin1(iso));
+            n.GetPB()->Insert();
+        }
+        EndTransaction();
+    }
     // A print form, so that a current family one needs no synchronisation first (step 61).
     static void EinFormular()
     {
@@ -184,8 +197,9 @@ protected:
     bool importFehler = false;
 };
 
-// Counters 134 / 61 / 16 / 41: steps 135 and 136 of family one and 62 of family 2013 run; step 63
-// of family 2013 is not in this version and the run stops there.
+// Counters 134 / 61 / 16 / 41: steps 135 and 136 of family one and 62 and 63 (the standard-data
+// refresh) of family 2013 run; step 64 of family 2013 is not in this version and the run stops
+// there.
 TEST_F(Korrekturen, ARunEndedInsideAnyStepThenOpenedAgainEqualsOneUninterruptedRun)
 {
     const auto vorbereiten = [this](const QString& name) {
@@ -194,6 +208,8 @@ TEST_F(Korrekturen, ARunEndedInsideAnyStepThenOpenedAgainEqualsOneUninterruptedR
         Hausbank(1, "C:\\Bank\\UEB.TXT", "", false);
         Hausbank(2, "D:\\Zahlung\\UEB.TXT", "D:\\eigen.xml", true);
         EinFormular();
+        HeimatNationen();
+        Dienste().stdImporte = [](const QString&) { };
         return dir;
     };
     // The uninterrupted run.
@@ -201,12 +217,12 @@ TEST_F(Korrekturen, ARunEndedInsideAnyStepThenOpenedAgainEqualsOneUninterruptedR
     QList<QPair<int, int>> schritte;
     NachSchritt() = [&schritte](int f, int nr) { schritte << qMakePair(f, nr); };
     const QString meldung = Lauf();
-    EXPECT_TRUE(meldung.contains(QStringLiteral("Datenkorrektur 2013, Schritt 63"))) << meldung.toStdString();
-    ASSERT_EQ(schritte, (QList<QPair<int, int>> {{0, 135}, {0, 136}, {2013, 62}}));
-    EXPECT_EQ(importe.join(u','), QStringLiteral("1008 Finanz.txt"));
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Datenkorrektur 2013, Schritt 64"))) << meldung.toStdString();
+    ASSERT_EQ(schritte, (QList<QPair<int, int>> {{0, 135}, {0, 136}, {2013, 62}, {2013, 63}}));
+    EXPECT_EQ(importe.join(u',').toStdString(), "1008 Finanz.txt,1005 UVADetai.TXT,1010 Lieferart.TXT");
     const TZaehler z = Zaehler();
     EXPECT_EQ(z.eins, 136);
-    EXPECT_EQ(z.j2013, 62) << "the step this version lacks stays due";
+    EXPECT_EQ(z.j2013, 63) << "the step this version lacks stays due";
     // Client 3: its suffix; house bank 2 keeps the SEPA file it has, gets the direct debit file.
     QStringList banken;
     {
@@ -233,10 +249,12 @@ TEST_F(Korrekturen, ARunEndedInsideAnyStepThenOpenedAgainEqualsOneUninterruptedR
         EXPECT_EQ(TransactionCount(), 0);
         const TZaehler danach = Zaehler();
         // The killed step left nothing: its family's counter is that of the step before it.
-        if (schritte[halt].first == 0)
-            EXPECT_EQ(danach.eins, halt == 0 ? vorher.eins : schritte[halt - 1].second);
-        else
-            EXPECT_EQ(danach.j2013, vorher.j2013);
+        const int familie = schritte[halt].first;
+        int32_t davor = familie == fmEins ? vorher.eins : vorher.j2013;
+        for (int i = 0; i < halt; ++i)
+            if (schritte[i].first == familie)
+                davor = schritte[i].second;
+        EXPECT_EQ(familie == fmEins ? danach.eins : danach.j2013, davor) << "ended in step " << halt;
         const QString dir = dbMandant->fLocation;
         DMandant::CloseDB();
         DMandant::OpenDB(dir);
@@ -417,6 +435,95 @@ TEST_F(Korrekturen, TheRetiredFormGoesAndAClientWithoutFormsGetsTheSynchronisati
     NachSchritt() = [&gelaufen](int fam, int nr) { gelaufen << qMakePair(fam, nr); };
     EXPECT_EQ(Lauf().toStdString(), "");
     EXPECT_TRUE(gelaufen.isEmpty());
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+// The standard-data refresh: the Austrian nation kept by the client under "OE" carries the code
+// "A" during the imports and everything of its own afterwards; a second refresh in the same run
+// imports nothing; the output-tax line 35 became 75; a home nation the client lacks is named.
+TEST_F(Korrekturen, TheRefreshKeepsTheClientsNationsAndRunsOncePerRun)
+{
+    Oeffnen(QStringLiteral("auffrischen"));
+    EinFormular();
+    const auto nation = [](const char* code, const char* iso, TLandesregel regel, const char* bezeichnung) {
+        BeginTransaction();
+        TBaseNation n;
+        n.ReInit();
+        n.SCode(QString::fromLatin1(code));
+        n.SISO_Code(QString::fromLatin1(iso));
+        n.SInterne_Zuordnung_Nr(regel);
+        n.SBezeichnung(QString::fromUtf8(bezeichnung));
+        n.GetPB()->Insert();
+        EndTransaction();
+        return n.fID;
+    };
+    const int32_t oe = nation("OE", "AT", lrOesterreich, "Österreich");
+    nation("DE", "XX", lrDeutschland, "Deutschland");
+    nation("CH", "CH", lrSchweiz, "Schweiz");
+    BeginTransaction();
+    TBaseUVADetail u;
+    u.ReInit();
+    u.SNation_Code(QStringLiteral("A"));
+    u.SMwst_Art_Nr(maUmsatzsteuer);
+    u.fCode = 35;
+    u.GetPB()->Insert();
+    EndTransaction();
+    const auto zeile = [](int32_t id) {
+        TBaseNation n;
+        n.SetKeyID(id);
+        n.GetPB()->Get(5);
+        return QByteArray(reinterpret_cast<const char*>(static_cast<const TBaseNationRow*>(&n)), int(sizeof(TBaseNationRow))).toHex();
+    };
+    const QByteArray vorher = zeile(oe);
+    QStringList codesWaehrend;
+    QStringList ordner;
+    Dienste().stdImporte = [&ordner](const QString& o) { ordner << QFileInfo(o).fileName(); };
+    Dienste().datenImport = [&](int32_t code, const QString& datei) {
+        importe << QStringLiteral("%1 %2").arg(code).arg(QFileInfo(datei).fileName());
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({9});
+        QStringList codes;
+        for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+            codes << n.LCode().trimmed();
+        codesWaehrend << codes.join(u',');
+    };
+    // Steps 59 and 60 of family 2013 are both the refresh; 61 is not in this version.
+    ZaehlerSetzen(136, 58, 16, 41);
+    QList<QPair<int, int>> gelaufen;
+    NachSchritt() = [&gelaufen](int fam, int nr) { gelaufen << qMakePair(fam, nr); };
+    const QString m = Lauf();
+    EXPECT_TRUE(m.contains(QStringLiteral("Datenkorrektur 2013, Schritt 61,"))) << m.toStdString();
+    EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2013, 59}, {2013, 60}}));
+    EXPECT_EQ(importe.join(u',').toStdString(), "1005 UVADetai.TXT,1010 Lieferart.TXT");
+    EXPECT_EQ(ordner.join(u',').toStdString(), "FBStdZIM");
+    // During the imports: "A" for the Austrian nation, "D" for the German one (found by its rule).
+    EXPECT_EQ(codesWaehrend.join(u' ').toStdString(), "A,D,CH A,D,CH");
+    EXPECT_EQ(zeile(oe), vorher) << "every field of the client's own nation as before";
+    TBaseUVADetail d;
+    d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 75);
+    d.GetPB()->SetStatusFilter({4});
+    d.GetPB()->Get(5);
+    EXPECT_EQ(d.GetPB()->status(), 0);
+    EXPECT_EQ(TransactionCount(), 0);
+
+    // Without a Swiss nation the refresh names it and goes on; the other nations are kept as
+    // before and the step is done.
+    BeginTransaction();
+    TBaseNation ch;
+    ch.SetKeyAlle_Nationen(QStringLiteral("CH"));
+    ch.GetPB()->Get(5);
+    ch.GetPB()->Remove();
+    EndTransaction();
+    ZaehlerSetzen(136, 58, 16, 41);
+    importe.clear();
+    codesWaehrend.clear();
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    Lauf();
+    EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("Nation CH CH nicht vorhanden!"))) << protokoll.Texte().join(u'\n').toStdString();
+    EXPECT_EQ(importe.join(u',').toStdString(), "1005 UVADetai.TXT,1010 Lieferart.TXT");
+    EXPECT_EQ(codesWaehrend.join(u' ').toStdString(), "A,D A,D");
+    EXPECT_EQ(zeile(oe), vorher);
+    EXPECT_EQ(Zaehler().j2013, 60);
     EXPECT_EQ(TransactionCount(), 0);
 }
 

@@ -848,10 +848,11 @@ TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldThey
     MandantDivEinstellung->SKorrekturCount2013(62);
     MandantDivEinstellung->GetPB()->Update();
     EndTransaction();
-    EXPECT_EQ(protokoll().toStdString(), "Die Datenkorrektur 2013, Schritt 63, ist in dieser Version nicht verfügbar; "
-                                         "sie und die folgenden Schritte laufen bei einer späteren Version.");
+    // Step 63 (the standard-data refresh) runs; 64 is not in this version.
+    EXPECT_TRUE(protokoll().endsWith(QStringLiteral("Die Datenkorrektur 2013, Schritt 64, ist in dieser Version nicht verfügbar; "
+                                                    "sie und die folgenden Schritte laufen bei einer späteren Version.")));
     gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
-    EXPECT_EQ(gespeichert->LKorrekturCount2013(), 62) << "the missing step stays due";
+    EXPECT_EQ(gespeichert->LKorrekturCount2013(), 63) << "the missing step stays due";
     EXPECT_EQ(TransactionCount(), 0);
 }
 
