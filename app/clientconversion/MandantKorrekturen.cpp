@@ -396,6 +396,187 @@ void SepaBicVerwenden()
     });
 }
 
+// A fixed asset's links to a journal entry or an account movement that no longer exists go.
+void AnlagegutVerknuepfungen()
+{
+    JederSatz<TBaseAnlagegut>([](TBaseAnlagegut& a) {
+        bool geaendert = false;
+        if (a.fKontoBew_ID != 0) {
+            TBaseKontoBewegung b;
+            b.SetKeyID(a.fKontoBew_ID);
+            if (!Lesen(b)) {
+                a.fKontoBew_ID = 0;
+                geaendert = true;
+            }
+        }
+        if (a.fJouHead_ID != 0) {
+            TBaseJournalHeader j;
+            j.SetKeyID(a.fJouHead_ID);
+            if (!Lesen(j)) {
+                a.fJouHead_ID = 0;
+                geaendert = true;
+            }
+        }
+        return geaendert;
+    });
+}
+
+// The Austrian reduced rates of 13 % and 7 %, each added after the last Austrian rate when the
+// client has none of that percentage.
+void OesterreichischeSteuersaetze()
+{
+    TBaseNation a;
+    a.SetKeyAlle_Nationen(QStringLiteral("A"));
+    if (!Lesen(a))
+        return;
+    for (const char* satz : {"13", "7"}) {
+        const Currency prozent = Currency::FromString(QString::fromLatin1(satz));
+        bool vorhanden = false;
+        int32_t hoechsterCode = 0;
+        std::unique_ptr<TBaseMwstProzentRow> letzter;
+        TBaseMwstProzent m;
+        m.GetPB()->SetStatusFilter({9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            if (m.LNation_Code().trimmed() != QLatin1String("A"))
+                continue;
+            vorhanden = vorhanden || Currency(m.fProzentsatz) == prozent;
+            if (!letzter || m.fCode >= hoechsterCode) {
+                hoechsterCode = m.fCode;
+                letzter = std::make_unique<TBaseMwstProzentRow>(static_cast<const TBaseMwstProzentRow&>(m));
+            }
+        }
+        if (vorhanden)
+            continue;
+        TBaseMwstProzent neu;
+        neu.ReInit();
+        if (letzter)
+            static_cast<TBaseMwstProzentRow&>(neu) = *letzter;
+        neu.fID = 0;
+        neu.fCode = hoechsterCode + 1;
+        neu.fNation_ID = a.fID;
+        neu.SNation_Code(QStringLiteral("A"));
+        neu.fProzentsatz = prozent;
+        m.GetPB()->SetStatusFilter({});
+        neu.GetPB()->Insert();
+    }
+}
+
+// The company record, when the client has one; cash-basis steps do nothing without it.
+std::unique_ptr<TBaseFirma> Firma()
+{
+    auto f = std::make_unique<TBaseFirma>();
+    f->GetPB()->SetStatusFilter({9});
+    f->GetPB()->First();
+    if (f->GetPB()->status() != 0)
+        return nullptr;
+    f->GetPB()->SetStatusFilter({});
+    return f;
+}
+
+bool EinAusMandant()
+{
+    const auto f = Firma();
+    return f && f->fEinAus_Modus;
+}
+
+// The cash-basis open items of the document type "AN" are quotations.
+void AngeboteDerBelegartAN()
+{
+    int32_t belegart = 0;
+    {
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0 && belegart == 0; b.GetPB()->Next())
+            if (b.LBezeichnung().trimmed() == QLatin1String("AN")) // its match code
+                belegart = b.fID;
+    }
+    if (belegart == 0)
+        return;
+    JederSatz<TBaseEAOPHeader>([belegart](TBaseEAOPHeader& h) {
+        if (h.fBelegart_ID != belegart || h.LArt_Nr() != faVorlage)
+            return false;
+        h.SArt_Nr(faAngebot);
+        return true;
+    });
+}
+
+// The one-stop-shop option follows the house tax offices: on when one of them carries the tax
+// number "MOSS" or "EUOSS". A company without house tax office then gets the first of its nation.
+void EinigeAnlaufstelle()
+{
+    bool oss = false;
+    JederSatz<TBaseHausfinanzamt>([&oss](TBaseHausfinanzamt& h) {
+        const QString nr = h.LSteuernummer().trimmed();
+        oss = oss || nr == QLatin1String("MOSS") || nr == QLatin1String("EUOSS");
+        return false;
+    });
+    Div([oss](TMandantDivEinstRec& e) { e.SEUOSSVerwenden(oss); });
+    if (!oss)
+        return;
+    auto f = Firma();
+    if (!f || f->fHausfinanzamt_ID != 0)
+        return;
+    TBaseHausfinanzamt h;
+    h.GetPB()->SetStatusFilter({9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.fNation_ID == f->fNation_ID) {
+            f->fHausfinanzamt_ID = h.fID;
+            f->GetPB()->Update();
+            return;
+        }
+}
+
+// Settlement document types of a cash-basis client are entered in the simple mode.
+void EinAusAusgleichBelegarten()
+{
+    if (!EinAusMandant())
+        return;
+    JederSatz<TBaseBelegart>([](TBaseBelegart& b) {
+        if (b.LOP_Bearbeitung_Nr() != opAusgleich || b.fSimpleMode)
+            return false;
+        b.fSimpleMode = true;
+        return true;
+    });
+}
+
+// The chamber levy from 2019: the Austrian house tax offices exempt customers from then on, and
+// the G/L accounts of class 0 are exempt.
+void Kammerumlage2019()
+{
+    bool mitA = false;
+    JederSatz<TBaseHausfinanzamt>([&mitA](TBaseHausfinanzamt& h) {
+        mitA = mitA || h.LNation_Code().trimmed() == QLatin1String("A");
+        return false;
+    });
+    const QString nation = mitA ? QStringLiteral("A") : QStringLiteral("AT");
+    const TDateTime ab = TDateTime::EncodeDate(2019, 1, 1);
+    JederSatz<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+        if (h.LNation_Code().trimmed() != nation || h.LKU_Befreiung_Ab() == ab)
+            return false;
+        h.SKU_Befreiung_Ab(ab);
+        return true;
+    });
+    JederSatz<TBaseSachkonto>([](TBaseSachkonto& s) {
+        if (!s.LKtonr().trimmed().startsWith(u'0') || s.fKammerumlagebefreit)
+            return false;
+        s.fKammerumlagebefreit = true;
+        return true;
+    });
+}
+
+// A G/L account without VAT keeps no house tax office, VAT area or rate.
+void SachkontenOhneMwst()
+{
+    JederSatz<TBaseSachkonto>([](TBaseSachkonto& s) {
+        if (s.LMwst_Art_Nr() != maKeine || (s.fHausfinanzamt_ID == 0 && s.fMwst_Bereich_ID == 0 && s.fMwst_Prozent_ID == 0))
+            return false;
+        s.fHausfinanzamt_ID = 0;
+        s.fMwst_Bereich_ID = 0;
+        s.fMwst_Prozent_ID = 0;
+        return true;
+    });
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -466,7 +647,10 @@ const TTabelle<Groesse2013>& Tabelle2013()
             .routine(24, SepaZahlungsoptionen)
             .routine(27, ImportUndExportdefinitionen)
             .routine(33, LieferartSachkontoFixiert)
-            .routine(62, SepaBicVerwenden);
+            .routine(56, AnlagegutVerknuepfungen)
+            .routine(58, OesterreichischeSteuersaetze)
+            .routine(62, SepaBicVerwenden)
+            .routine(64, AnlagegutVerknuepfungen);
         for (int nr : {1, 5, 9, 15, 18, 20, 22, 23, 29, 35, 38, 39, 40, 41, 42, 43, 48, 49, 50, 51, 52, 53, 59, 60, 63})
             t.routine(nr, Auffrischen);
         return t;
@@ -476,7 +660,11 @@ const TTabelle<Groesse2013>& Tabelle2013()
 
 const TTabelle<GroesseEA>& TabelleEA()
 {
-    static const TTabelle<GroesseEA> t;
+    static const TTabelle<GroesseEA> t = [] {
+        TTabelle<GroesseEA> t;
+        t.routine(6, Kammerumlage2019).routine(10, EinAusAusgleichBelegarten).routine(14, SachkontenOhneMwst);
+        return t;
+    }();
     return t;
 }
 
@@ -484,7 +672,7 @@ const TTabelle<Groesse2019>& Tabelle2019()
 {
     static const TTabelle<Groesse2019> t = [] {
         TTabelle<Groesse2019> t;
-        t.leer({{9, 9}, {23, 24}}).ohneWirkung({35, 39, 40});
+        t.leer({{9, 9}, {23, 24}}).ohneWirkung({35, 39, 40}).routine(28, AngeboteDerBelegartAN).routine(36, EinigeAnlaufstelle);
         for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})
             t.routine(nr, Auffrischen);
         return t;
@@ -649,8 +837,10 @@ void Abschluss()
     const TDienste& d = Dienste();
     const TDateTime datei = d.programmDateiDatum ? d.programmDateiDatum()
                                                  : TDateTime::FromDateTime(QFileInfo(QCoreApplication::applicationFilePath()).lastModified());
-    const double spanne = (3600.0 + 60.0 + 1.0) / 86400.0;
-    if (!MandantDivEinstellung2 || std::fabs(double(MandantDivEinstellung2->LLastFibuBWAImportDate()) - double(datei)) <= spanne)
+    // Compared in whole milliseconds: a date-time fraction of exactly the span must not pass.
+    const double spanneMs = (3600.0 + 60.0 + 1.0) * 1000.0;
+    if (!MandantDivEinstellung2
+        || std::llround(std::fabs(double(MandantDivEinstellung2->LLastFibuBWAImportDate()) - double(datei)) * 86400000.0) <= spanneMs)
         return;
     if (!d.stdImporte || !d.datenImport || !d.bwaGliederungenAktualisieren)
         throw EKorrekturAusstehend(QStringLiteral("Der Abschluss der Datenkorrektur (Standardimporte und Auswertungen) ist in "

@@ -33,6 +33,8 @@
 #include <QtCore/QScopeGuard>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -197,9 +199,8 @@ protected:
     bool importFehler = false;
 };
 
-// Counters 134 / 61 / 16 / 41: steps 135 and 136 of family one and 62 and 63 (the standard-data
-// refresh) of family 2013 run; step 64 of family 2013 is not in this version and the run stops
-// there.
+// Counters 134 / 61 / 16 / 41: steps 135 and 136 of family one and 62, 63 (the standard-data
+// refresh) and 64 of family 2013 run; the closing part is current for this program file.
 TEST_F(Korrekturen, ARunEndedInsideAnyStepThenOpenedAgainEqualsOneUninterruptedRun)
 {
     const auto vorbereiten = [this](const QString& name) {
@@ -210,6 +211,7 @@ TEST_F(Korrekturen, ARunEndedInsideAnyStepThenOpenedAgainEqualsOneUninterruptedR
         EinFormular();
         HeimatNationen();
         Dienste().stdImporte = [](const QString&) { };
+        Dienste().programmDateiDatum = [] { return MandantDivEinstellung2->LLastFibuBWAImportDate(); };
         return dir;
     };
     // The uninterrupted run.
@@ -217,12 +219,12 @@ TEST_F(Korrekturen, ARunEndedInsideAnyStepThenOpenedAgainEqualsOneUninterruptedR
     QList<QPair<int, int>> schritte;
     NachSchritt() = [&schritte](int f, int nr) { schritte << qMakePair(f, nr); };
     const QString meldung = Lauf();
-    EXPECT_TRUE(meldung.contains(QStringLiteral("Datenkorrektur 2013, Schritt 64"))) << meldung.toStdString();
-    ASSERT_EQ(schritte, (QList<QPair<int, int>> {{0, 135}, {0, 136}, {2013, 62}, {2013, 63}}));
+    EXPECT_EQ(meldung.toStdString(), "");
+    ASSERT_EQ(schritte, (QList<QPair<int, int>> {{0, 135}, {0, 136}, {2013, 62}, {2013, 63}, {2013, 64}}));
     EXPECT_EQ(importe.join(u',').toStdString(), "1008 Finanz.txt,1005 UVADetai.TXT,1010 Lieferart.TXT");
     const TZaehler z = Zaehler();
     EXPECT_EQ(z.eins, 136);
-    EXPECT_EQ(z.j2013, 63) << "the step this version lacks stays due";
+    EXPECT_EQ(z.j2013, 64);
     // Client 3: its suffix; house bank 2 keeps the SEPA file it has, gets the direct debit file.
     QStringList banken;
     {
@@ -524,6 +526,244 @@ TEST_F(Korrekturen, TheRefreshKeepsTheClientsNationsAndRunsOncePerRun)
     EXPECT_EQ(codesWaehrend.join(u' ').toStdString(), "A,D A,D");
     EXPECT_EQ(zeile(oe), vorher);
     EXPECT_EQ(Zaehler().j2013, 60);
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+// Steps of the later families, each from the counter before it, on planted records; the values
+// they must give are written out here.
+TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
+{
+    Oeffnen(QStringLiteral("spaeter"));
+    HeimatNationen();
+    const auto schritt = [](int familie, int nr) {
+        ZaehlerSetzen(familie == fmEins ? nr - 1 : 136, familie == fm2013 ? nr - 1 : 64, familie == fmEA ? nr - 1 : 16,
+                      familie == fm2019 ? nr - 1 : 41);
+        KorrekturSchritt(familie, nr, false);
+        const TZaehler z = Zaehler();
+        EXPECT_EQ(familie == fmEA ? z.ea : familie == fm2019 ? z.j2019 : z.j2013, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    };
+    const auto einfuegen = [](auto& r, auto setzen) {
+        BeginTransaction();
+        r.ReInit();
+        setzen(r);
+        r.GetPB()->Insert();
+        EndTransaction();
+        return int32_t(r.fID);
+    };
+    const auto lesen = [](auto& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->Get(5);
+    };
+
+    // 2013/56: links of fixed assets to what no longer exists.
+    TBaseJournalHeader jh;
+    const int32_t kopf = einfuegen(jh, [](TBaseJournalHeader&) { });
+    TBaseAnlagegut a1, a2;
+    const int32_t anlage1 = einfuegen(a1, [kopf](TBaseAnlagegut& a) {
+        a.fCode = 1;
+        a.SMatchCode(QStringLiteral("EINS"));
+        a.SInventarnummer(QStringLiteral("EINS"));
+        a.fAnlagegut_UID = 1;
+        a.fZusatzinv_Nummer = 1;
+        a.fJouHead_ID = kopf;
+        a.fKontoBew_ID = 999;
+    });
+    const int32_t anlage2 = einfuegen(a2, [kopf](TBaseAnlagegut& a) {
+        a.fCode = 2;
+        a.SMatchCode(QStringLiteral("ZWEI"));
+        a.SInventarnummer(QStringLiteral("ZWEI"));
+        a.fAnlagegut_UID = 2;
+        a.fZusatzinv_Nummer = 2;
+        a.fJouHead_ID = kopf + 50;
+        a.fKontoBew_ID = 998;
+    });
+    schritt(fm2013, 56);
+    lesen(a1, anlage1);
+    lesen(a2, anlage2);
+    EXPECT_EQ(a1.fJouHead_ID, kopf);
+    EXPECT_EQ(a1.fKontoBew_ID, 0);
+    EXPECT_EQ(a2.fJouHead_ID, 0);
+    EXPECT_EQ(a2.fKontoBew_ID, 0);
+
+    // 2013/58: Austrian 20, 10 and 13 %: only 7 % is added, after the last Austrian code.
+    for (const auto& [code, nation, satz] : {std::tuple {1, "A", "20"}, std::tuple {2, "A", "10"}, std::tuple {3, "A", "13"}, std::tuple {9, "D", "7"}}) {
+        TBaseMwstProzent m;
+        einfuegen(m, [&](TBaseMwstProzent& r) {
+            r.fCode = code;
+            r.SNation_Code(QString::fromLatin1(nation));
+            r.fProzentsatz = Currency::FromString(QString::fromLatin1(satz));
+        });
+    }
+    schritt(fm2013, 58);
+    QStringList saetze;
+    {
+        TBaseMwstProzent m;
+        m.GetPB()->SetStatusFilter({9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            saetze << QStringLiteral("%1%2:%3").arg(m.LNation_Code().trimmed()).arg(m.fCode).arg(Currency(m.fProzentsatz).ToString());
+        saetze.sort();
+    }
+    const auto p = [](const char* s) { return Currency::FromString(QString::fromLatin1(s)).ToString(); };
+    EXPECT_EQ(saetze.join(u' '), QStringList({QStringLiteral("A1:") + p("20"), QStringLiteral("A2:") + p("10"), QStringLiteral("A3:") + p("13"),
+                                              QStringLiteral("A4:") + p("7"), QStringLiteral("D9:") + p("7")})
+                                     .join(u' '));
+
+    // 2019/28: the cash-basis open items of "AN" that were kept as templates are quotations.
+    TBaseBelegart an, re;
+    const int32_t belegAN = einfuegen(an, [](TBaseBelegart& b) {
+        b.fCode = 1;
+        b.SBezeichnung(QStringLiteral("AN"));
+    });
+    const int32_t belegRE = einfuegen(re, [](TBaseBelegart& b) {
+        b.fCode = 2;
+        b.SBezeichnung(QStringLiteral("RE"));
+        b.SOP_Bearbeitung_Nr(opAusgleich);
+    });
+    std::vector<int32_t> eaop;
+    for (const auto& [beleg, art] : {std::pair {belegAN, faVorlage}, std::pair {belegRE, faVorlage}, std::pair {belegAN, faRechnung}}) {
+        TBaseEAOPHeader h;
+        eaop.push_back(einfuegen(h, [&](TBaseEAOPHeader& r) {
+            r.fBelegart_ID = beleg;
+            r.SArt_Nr(art);
+        }));
+    }
+    schritt(fm2019, 28);
+    QList<int> arten;
+    for (int32_t id : eaop) {
+        TBaseEAOPHeader h;
+        lesen(h, id);
+        arten << int(h.LArt_Nr());
+    }
+    EXPECT_EQ(arten, (QList<int> {faAngebot, faVorlage, faRechnung}));
+
+    // 2019/36: a house tax office "EUOSS" turns the option on and the company without office
+    // gets the first of its nation; without one the option goes off.
+    TBaseNation at;
+    at.SetKeyAlle_Nationen(QStringLiteral("A"));
+    at.GetPB()->Get(5);
+    TBaseHausfinanzamt d, oss;
+    einfuegen(d, [](TBaseHausfinanzamt& h) {
+        h.SNation_Code(QStringLiteral("D"));
+        h.SSteuernummer(QStringLiteral("123"));
+    });
+    const int32_t amtOss = einfuegen(oss, [&at](TBaseHausfinanzamt& h) {
+        h.fNation_ID = at.fID;
+        h.SNation_Code(QStringLiteral("A"));
+        h.SSteuernummer(QStringLiteral("EUOSS"));
+    });
+    TBaseFirma firma;
+    const int32_t firmaID = einfuegen(firma, [&at](TBaseFirma& f) { f.fNation_ID = at.fID; });
+    schritt(fm2019, 36);
+    EXPECT_TRUE(MandantDivEinstellung->LEUOSSVerwenden());
+    lesen(firma, firmaID);
+    EXPECT_EQ(firma.fHausfinanzamt_ID, amtOss);
+    lesen(oss, amtOss);
+    BeginTransaction();
+    oss.SSteuernummer(QStringLiteral("456"));
+    oss.GetPB()->Update();
+    EndTransaction();
+    schritt(fm2019, 36);
+    EXPECT_FALSE(MandantDivEinstellung->LEUOSSVerwenden());
+
+    // EA/6: the Austrian offices exempt from 2019 on, accounts of class 0 exempt.
+    TBaseSachkonto s0, s2;
+    const int32_t konto0 = einfuegen(s0, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("0100"));
+        s.SMwst_Art_Nr(maKeine);
+        s.fHausfinanzamt_ID = 5;
+        s.fMwst_Prozent_ID = 3;
+    });
+    const int32_t konto2 = einfuegen(s2, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("2000"));
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.fHausfinanzamt_ID = 5;
+        s.fMwst_Prozent_ID = 3;
+    });
+    schritt(fmEA, 6);
+    lesen(oss, amtOss);
+    EXPECT_EQ(oss.LKU_Befreiung_Ab(), TDateTime::EncodeDate(2019, 1, 1));
+    TBaseHausfinanzamt amtD;
+    lesen(amtD, d.fID);
+    EXPECT_NE(amtD.LKU_Befreiung_Ab(), TDateTime::EncodeDate(2019, 1, 1)) << "another nation's office";
+    lesen(s0, konto0);
+    lesen(s2, konto2);
+    EXPECT_TRUE(s0.fKammerumlagebefreit);
+    EXPECT_FALSE(s2.fKammerumlagebefreit);
+
+    // EA/10: only in a cash-basis client the settlement document types get the simple mode.
+    schritt(fmEA, 10);
+    lesen(re, belegRE);
+    EXPECT_FALSE(re.fSimpleMode) << "not a cash-basis client";
+    lesen(firma, firmaID);
+    BeginTransaction();
+    firma.fEinAus_Modus = true;
+    firma.GetPB()->Update();
+    EndTransaction();
+    schritt(fmEA, 10);
+    lesen(re, belegRE);
+    lesen(an, belegAN);
+    EXPECT_TRUE(re.fSimpleMode);
+    EXPECT_FALSE(an.fSimpleMode) << "not a settlement document type";
+
+    // EA/14: the account without VAT loses office and rate; the one with input tax keeps them.
+    schritt(fmEA, 14);
+    lesen(s0, konto0);
+    lesen(s2, konto2);
+    EXPECT_EQ(s0.fHausfinanzamt_ID, 0);
+    EXPECT_EQ(s0.fMwst_Prozent_ID, 0);
+    EXPECT_EQ(s2.fHausfinanzamt_ID, 5);
+    EXPECT_EQ(s2.fMwst_Prozent_ID, 3);
+}
+
+// The closing part runs once per program file: a stored date within 1 hour 1 minute 1 second of
+// the program file's leaves everything; beyond it, in either direction, the date is stored and
+// the imports run. The countdown of the standard evaluations: 2, 1, then 0 with the import.
+TEST_F(Korrekturen, TheClosingPartRunsOncePerProgramFileAndTheCountdownImportsAtZero)
+{
+    Oeffnen(QStringLiteral("abschluss"));
+    EinFormular();
+    ZaehlerSetzen(136, 64, 16, 41);
+    int stdImporte = 0, bwa = 0, stdGliederungen = 0;
+    Dienste().stdImporte = [&stdImporte](const QString&) { ++stdImporte; };
+    Dienste().bwaGliederungenAktualisieren = [&bwa] { ++bwa; };
+    Dienste().stdGliederungenAktualisieren = [&stdGliederungen] { ++stdGliederungen; };
+    const TDateTime gespeichert = TDateTime::EncodeDate(2026, 6, 1) + TDateTime::EncodeTime(12, 0, 0, 0);
+    const auto speichern = [](TDateTime d, int32_t countdown) {
+        BeginTransaction();
+        MandantDivEinstellung2->SetKey();
+        MandantDivEinstellung2->GetPB()->Get(5);
+        MandantDivEinstellung2->SLastFibuBWAImportDate(d);
+        MandantDivEinstellung2->SEA_BWAErstimport(countdown);
+        MandantDivEinstellung2->GetPB()->Update();
+        EndTransaction();
+    };
+    const double sekunde = 1.0 / 86400.0;
+    struct Fall {
+        double abstand; // in seconds, program file minus stored date
+        bool laeuft;
+    };
+    for (const Fall f : {Fall {3661, false}, Fall {-3661, false}, Fall {3662, true}, Fall {-3662, true}, Fall {0, false}}) {
+        speichern(gespeichert, 0);
+        const TDateTime datei(double(gespeichert) + f.abstand * sekunde);
+        Dienste().programmDateiDatum = [datei] { return datei; };
+        stdImporte = 0;
+        importe.clear();
+        EXPECT_EQ(Lauf().toStdString(), "") << f.abstand;
+        EXPECT_EQ(stdImporte, f.laeuft ? 1 : 0) << f.abstand;
+        EXPECT_EQ(importe.join(u',').toStdString(), f.laeuft ? "1026 Ausgabemedium.txt" : "") << f.abstand;
+        EXPECT_NEAR(double(MandantDivEinstellung2->LLastFibuBWAImportDate()), double(f.laeuft ? datei : gespeichert), sekunde) << f.abstand;
+        EXPECT_EQ(bwa, 0) << "no cash-basis structure in this client";
+    }
+    // The countdown, with the closing part current.
+    speichern(gespeichert, 2);
+    Dienste().programmDateiDatum = [gespeichert] { return gespeichert; };
+    QList<int> stand;
+    for (int lauf = 0; lauf < 3; ++lauf) {
+        EXPECT_EQ(Lauf().toStdString(), "");
+        stand << MandantDivEinstellung2->LEA_BWAErstimport() << stdGliederungen;
+    }
+    EXPECT_EQ(stand, (QList<int> {1, 0, 0, 1, 0, 1}));
     EXPECT_EQ(TransactionCount(), 0);
 }
 

@@ -1,7 +1,7 @@
 // The numbered corrections (with the standard-data refresh through the program's imports) and the
 // collective-account step of the third pass on the program's
 // real start: a client whose counters lag behind runs its due steps at its next open, through
-// the work the start installs, up to the first step this version lacks; a client converted from
+// the work the start installs; a client converted from
 // build 637 runs its third pass up to the collective-account check and beyond.
 
 #include "ProgrammStart.h"
@@ -37,10 +37,10 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
     QList<QPair<int, int>> gelaufen;
     DMandantConvert2::NachSchritt() = [&gelaufen](int f, int nr) { gelaufen << qMakePair(f, nr); };
     rc = starten([&](TfmMainFibu&) {
-        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{0, 136}, {2013, 62}, {2013, 63}}));
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{0, 136}, {2013, 62}, {2013, 63}, {2013, 64}}));
         const DMandantConvert2::TZaehler z = DMandantConvert2::Zaehler();
         EXPECT_EQ(z.eins, 136);
-        EXPECT_EQ(z.j2013, 63) << "step 64 is not in this version and stays due";
+        EXPECT_EQ(z.j2013, 64);
         EXPECT_EQ(z.ea, 16);
         EXPECT_EQ(z.j2019, 41);
         TBaseHausbank h;

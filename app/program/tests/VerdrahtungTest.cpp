@@ -845,14 +845,14 @@ TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldThey
     BeginTransaction();
     MandantDivEinstellung->SetKey();
     MandantDivEinstellung->GetPB()->Get(5);
-    MandantDivEinstellung->SKorrekturCount2013(62);
+    MandantDivEinstellung->SKorrekturCount2019(36);
     MandantDivEinstellung->GetPB()->Update();
     EndTransaction();
-    // Step 63 (the standard-data refresh) runs; 64 is not in this version.
-    EXPECT_TRUE(protokoll().endsWith(QStringLiteral("Die Datenkorrektur 2013, Schritt 64, ist in dieser Version nicht verfügbar; "
+    // Step 37 of family 2019 is not in this version.
+    EXPECT_TRUE(protokoll().endsWith(QStringLiteral("Die Datenkorrektur 2019, Schritt 37, ist in dieser Version nicht verfügbar; "
                                                     "sie und die folgenden Schritte laufen bei einer späteren Version.")));
     gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
-    EXPECT_EQ(gespeichert->LKorrekturCount2013(), 63) << "the missing step stays due";
+    EXPECT_EQ(gespeichert->LKorrekturCount2019(), 36) << "the missing step stays due";
     EXPECT_EQ(TransactionCount(), 0);
 }
 
