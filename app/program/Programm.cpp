@@ -180,6 +180,7 @@
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/journalcheck/Personensammelkonten.h"
 #include "app/clientconversion/MandantKorrekturen.h"
+#include "app/services/SicherungsPflicht.h"
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/exchange/definitions/ImportLauf.h"
 #include "app/journalcheck/JournalpruefungInstallieren.h"
@@ -643,6 +644,26 @@ void Installieren()
     DMandantConvert2::Dienste().stdExporte = [](const QString& ordner) { FExportB::StdExporteImportieren(ordner); };
     DMandantConvert2::Dienste().bwaGliederungenAktualisieren = [] { StdGliederungen::AktualisiereBWAGliederungen(); };
     DMandantConvert2::Dienste().stdGliederungenAktualisieren = [] { StdGliederungen::UpdateStdGliederungen(); };
+    // Every correction step again, on demand: it rewrites data, so the backup question comes first.
+    FMainFibuModulBefehle().insert(QStringLiteral("miDMandantConvert2"), [](TfmMainFibu* main) {
+        const QString werkzeug = QStringLiteral("DMandantConver 2");
+        const TSicherungsErgebnis sicherung = SicherungVorLauf(main, werkzeug);
+        if (sicherung.Entscheid == TSicherungsEntscheid::Abgebrochen)
+            return;
+        ProtokollLogMeldung(sicherung.ProtokollZeile, ProtokollStufeHoeher);
+        WaitStart();
+        try {
+            DMandantConvert2::MandantKorrekturenAusfuehren(true);
+        } catch (const DMandantConvert2::EKorrekturAusstehend& e) {
+            WaitStop();
+            UiServices().MessageDlg(e.Message(), mtInformation, mbOKOnly, 0);
+            return;
+        } catch (...) {
+            WaitStop();
+            throw;
+        }
+        WaitStop();
+    });
     DritterDurchlauf::Dienste().standardKonfigurationen = [] {
         standardDefinitionenMelden();
         AlleStdGlbFormulareSynchronisieren(true);
@@ -1266,6 +1287,7 @@ void Entfernen()
     MandantKonvertierungFabrik() = nullptr;
     DMandant::VorKonvertierungSichern = nullptr;
     DritterDurchlauf::Dienste() = {};
+    DMandantConvert2::Dienste() = {};
     TActionMgr::AufrufPruefung() = {};
     ComDatenbanken::Sitzung() = {};
     ComDatenbanken::Abgewiesen() = {};

@@ -12,6 +12,8 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
+#include <QtCore/QScopeGuard>
+
 namespace {
 
 TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
@@ -75,6 +77,36 @@ TEST_F(ErsterTag, AClientOfBuild637RunsItsThirdPassThroughTheCollectiveAccountCh
         EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 6);
     });
     DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
+}
+
+} // namespace
+
+namespace {
+
+// "Intern > intern > DMandantConver 2" runs every step again from step 1 of family one after the
+// backup question (in the service mode, where the internal menu is reachable); this version
+// lacks that step: the user is told, and the counters stay.
+TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(true), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        QAction* befehl = main.findChild<QAction*>(QStringLiteral("miDMandantConvert2"));
+        ASSERT_NE(befehl, nullptr);
+        ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur 1, Schritt 1, ist in dieser Version nicht verfügbar"), mrOk);
+        befehl->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const DMandantConvert2::TZaehler z = DMandantConvert2::Zaehler();
+        EXPECT_EQ(z.eins, 136);
+        EXPECT_EQ(z.j2013, 64);
+        EXPECT_EQ(TransactionCount(), 0);
+    });
     EXPECT_EQ(rc, 0);
 }
 
