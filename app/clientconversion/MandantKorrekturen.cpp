@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QCoreApplication>
@@ -577,6 +578,18 @@ void SachkontenOhneMwst()
     });
 }
 
+// The one-time account numbers of the client's templates start at 270000 and 370000.
+void EinmalKontonummern()
+{
+    TMandantVorbildRec v;
+    v.SetKey();
+    if (!Lesen(v))
+        return;
+    v.SKundeLetzteEinmalKtonr(QStringLiteral("270000"));
+    v.SLieferantLetzteEinmalKtonr(QStringLiteral("370000"));
+    v.GetPB()->Update();
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -611,6 +624,9 @@ const TTabelle<GroesseEins>& TabelleEins()
             // 127 touched a deprecated house-tax-office flag without reading any office: the
             // per-year settings of family 2019 carry that flag, so it has no work here.
             .ohneWirkung({24, 26, 27, 30, 47, 95, 96, 97, 103, 107, 117, 127})
+            // A text "stored but empty" was a state of the old field storage; this record layer
+            // keeps fixed texts, where an empty text is all there is to clear.
+            .ohneWirkung({49})
             .routine(5, UvaStapeldruck)
             .routine(33, MahnungAbStufe3)
             .routine(40, OeNBLeistungsarten)
@@ -643,6 +659,9 @@ const TTabelle<Groesse2013>& Tabelle2013()
         TTabelle<Groesse2013> t;
         t.leer({{4, 4}, {6, 8}, {10, 14}, {26, 26}, {28, 28}, {44, 45}, {54, 54}})
             .ohneWirkung({37})
+            // Texts stored but empty (see family one, step 49).
+            .ohneWirkung({25, 61})
+            .routine(55, EinmalKontonummern)
             .routine(19, Finanzaemter)
             .routine(24, SepaZahlungsoptionen)
             .routine(27, ImportUndExportdefinitionen)
@@ -672,7 +691,8 @@ const TTabelle<Groesse2019>& Tabelle2019()
 {
     static const TTabelle<Groesse2019> t = [] {
         TTabelle<Groesse2019> t;
-        t.leer({{9, 9}, {23, 24}}).ohneWirkung({35, 39, 40}).routine(28, AngeboteDerBelegartAN).routine(36, EinigeAnlaufstelle);
+        // 34: texts stored but empty (see family one, step 49).
+        t.leer({{9, 9}, {23, 24}}).ohneWirkung({34, 35, 39, 40}).routine(28, AngeboteDerBelegartAN).routine(36, EinigeAnlaufstelle);
         for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})
             t.routine(nr, Auffrischen);
         return t;

@@ -180,6 +180,7 @@
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/journalcheck/Personensammelkonten.h"
 #include "app/clientconversion/MandantKorrekturen.h"
+#include "platform/WaitIndicator.h"
 #include "app/services/SicherungsPflicht.h"
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/exchange/definitions/ImportLauf.h"
@@ -640,6 +641,15 @@ void Installieren()
     DMandantConvert2::Dienste().stdImporte = [](const QString& ordner) { FImportB::StdImporteImportieren(ordner); };
     DMandantConvert2::Dienste().datenImport = [](int32_t code, const QString& datei) {
         FImportB::DatenImportFuerCode(true, code, datei, false, nullptr, false);
+    };
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEA, 12}] = [] {
+        for (TZVModus modus : {zvMahnung, zvEinziehung, zvZahlung})
+            ZVLauf::RecalcAllZVSumme(modus, 20, true);
+    };
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fm2019, 33}] = [] {
+        TWaitScope warten;
+        WaitIndicator().Init(-1, -1, QStringLiteral("BWA-Salden optimieren..."));
+        TSaldoCacheMgr::UnCacheAll();
     };
     DMandantConvert2::Dienste().stdExporte = [](const QString& ordner) { FExportB::StdExporteImportieren(ordner); };
     DMandantConvert2::Dienste().bwaGliederungenAktualisieren = [] { StdGliederungen::AktualisiereBWAGliederungen(); };

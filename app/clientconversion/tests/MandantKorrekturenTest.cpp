@@ -17,6 +17,7 @@
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/records/SSMkAccDict.h"
@@ -489,13 +490,13 @@ TEST_F(Korrekturen, TheRefreshKeepsTheClientsNationsAndRunsOncePerRun)
             codes << n.LCode().trimmed();
         codesWaehrend << codes.join(u',');
     };
-    // Steps 59 and 60 of family 2013 are both the refresh; 61 is not in this version.
+    // Steps 59, 60 and 63 of family 2013 are the refresh: it imports in the first of them only.
     ZaehlerSetzen(136, 58, 16, 41);
+    Dienste().programmDateiDatum = [] { return MandantDivEinstellung2->LLastFibuBWAImportDate(); };
     QList<QPair<int, int>> gelaufen;
     NachSchritt() = [&gelaufen](int fam, int nr) { gelaufen << qMakePair(fam, nr); };
-    const QString m = Lauf();
-    EXPECT_TRUE(m.contains(QStringLiteral("Datenkorrektur 2013, Schritt 61,"))) << m.toStdString();
-    EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2013, 59}, {2013, 60}}));
+    EXPECT_EQ(Lauf().toStdString(), "");
+    EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2013, 59}, {2013, 60}, {2013, 61}, {2013, 62}, {2013, 63}, {2013, 64}}));
     EXPECT_EQ(importe.join(u',').toStdString(), "1005 UVADetai.TXT,1010 Lieferart.TXT");
     EXPECT_EQ(ordner.join(u',').toStdString(), "FBStdZIM");
     // During the imports: "A" for the Austrian nation, "D" for the German one (found by its rule).
@@ -525,7 +526,7 @@ TEST_F(Korrekturen, TheRefreshKeepsTheClientsNationsAndRunsOncePerRun)
     EXPECT_EQ(importe.join(u',').toStdString(), "1005 UVADetai.TXT,1010 Lieferart.TXT");
     EXPECT_EQ(codesWaehrend.join(u' ').toStdString(), "A,D A,D");
     EXPECT_EQ(zeile(oe), vorher);
-    EXPECT_EQ(Zaehler().j2013, 60);
+    EXPECT_EQ(Zaehler().j2013, 64);
     EXPECT_EQ(TransactionCount(), 0);
 }
 
@@ -665,6 +666,23 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
     EndTransaction();
     schritt(fm2019, 36);
     EXPECT_FALSE(MandantDivEinstellung->LEUOSSVerwenden());
+
+    // 2013/55: the one-time account numbers of the templates.
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        BeginTransaction();
+        v->SetKey();
+        v->GetPB()->Get(5);
+        v->SKundeLetzteEinmalKtonr(QStringLiteral("280417"));
+        v->GetPB()->Update();
+        EndTransaction();
+    }
+    schritt(fm2013, 55);
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        EXPECT_EQ(v->LKundeLetzteEinmalKtonr().trimmed().toStdString(), "270000");
+        EXPECT_EQ(v->LLieferantLetzteEinmalKtonr().trimmed().toStdString(), "370000");
+    }
 
     // EA/6: the Austrian offices exempt from 2019 on, accounts of class 0 exempt.
     TBaseSachkonto s0, s2;

@@ -31,6 +31,8 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
         MandantDivEinstellung->GetPB()->Get(5);
         MandantDivEinstellung->SKorrekturCount(135);
         MandantDivEinstellung->SKorrekturCount2013(61);
+        MandantDivEinstellung->SKorrekturCountEA(11);
+        MandantDivEinstellung->SKorrekturCount2019(32);
         MandantDivEinstellung->GetPB()->Update();
         EndTransaction();
     });
@@ -39,12 +41,27 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
     QList<QPair<int, int>> gelaufen;
     DMandantConvert2::NachSchritt() = [&gelaufen](int f, int nr) { gelaufen << qMakePair(f, nr); };
     rc = starten([&](TfmMainFibu&) {
-        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{0, 136}, {2013, 62}, {2013, 63}, {2013, 64}}));
+        // The payment-run sums (cash-basis 12) and the balance cache (2019 33) through the program's
+        // own work; cash-basis step 13 is not in this version, so the 2019 family waits behind it.
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{0, 136}, {2013, 62}, {2013, 63}, {2013, 64}, {2016, 12}}));
         const DMandantConvert2::TZaehler z = DMandantConvert2::Zaehler();
         EXPECT_EQ(z.eins, 136);
         EXPECT_EQ(z.j2013, 64);
-        EXPECT_EQ(z.ea, 16);
-        EXPECT_EQ(z.j2019, 41);
+        EXPECT_EQ(z.ea, 12);
+        EXPECT_EQ(z.j2019, 32);
+        // With the cash-basis family done, the next corrections run goes on in family 2019 up to
+        // step 37, which is not in this version.
+        BeginTransaction();
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        MandantDivEinstellung->SKorrekturCountEA(16);
+        MandantDivEinstellung->GetPB()->Update();
+        EndTransaction();
+        gelaufen.clear();
+        ASSERT_TRUE(JournalKorrektur);
+        JournalKorrektur->DoDMandantConvert2(false);
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2019, 33}, {2019, 34}, {2019, 35}, {2019, 36}}));
+        EXPECT_EQ(DMandantConvert2::Zaehler().j2019, 36);
         TBaseHausbank h;
         h.GetPB()->SetStatusFilter({9});
         h.GetPB()->First();
