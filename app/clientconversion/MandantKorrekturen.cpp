@@ -6,6 +6,7 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/schema/DBUtils.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -15,6 +16,8 @@
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -590,6 +593,37 @@ void EinmalKontonummern()
     v.GetPB()->Update();
 }
 
+// The VAT-id checks of the house tax offices without user belong to the user of this session.
+void UIDPruefungenOhneBenutzer()
+{
+    const int32_t benutzer = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    if (benutzer == 0)
+        return;
+    JederSatz<TBaseHausfinUIDCheck>([benutzer](TBaseHausfinUIDCheck& c) {
+        if (c.fBenutzer_ID != 0)
+            return false;
+        c.fBenutzer_ID = benutzer;
+        return true;
+    });
+}
+
+// The booking texts of a cash-basis client lose the prefix older versions gave their automatic
+// memo postings.
+void EvidenzPraefixEntfernen()
+{
+    if (!EinAusMandant())
+        return;
+    const QString praefix = QString::fromUtf8(AutomEvidenzPraefix);
+    WaitIndicator().Init(-1, -1, QStringLiteral("Prüfe Journal Text..."));
+    JederSatz<TBaseJournalZeile>([&praefix](TBaseJournalZeile& z) {
+        const QString text = z.LBuchungstext();
+        if (!text.startsWith(praefix))
+            return false;
+        z.SBuchungstext(text.mid(praefix.size()));
+        return true;
+    });
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -681,7 +715,10 @@ const TTabelle<GroesseEA>& TabelleEA()
 {
     static const TTabelle<GroesseEA> t = [] {
         TTabelle<GroesseEA> t;
-        t.routine(6, Kammerumlage2019).routine(10, EinAusAusgleichBelegarten).routine(14, SachkontenOhneMwst);
+        t.routine(6, Kammerumlage2019)
+            .routine(10, EinAusAusgleichBelegarten)
+            .routine(11, EvidenzPraefixEntfernen)
+            .routine(14, SachkontenOhneMwst);
         return t;
     }();
     return t;
@@ -692,7 +729,9 @@ const TTabelle<Groesse2019>& Tabelle2019()
     static const TTabelle<Groesse2019> t = [] {
         TTabelle<Groesse2019> t;
         // 34: texts stored but empty (see family one, step 49).
-        t.leer({{9, 9}, {23, 24}}).ohneWirkung({34, 35, 39, 40}).routine(28, AngeboteDerBelegartAN).routine(36, EinigeAnlaufstelle);
+        t.leer({{9, 9}, {23, 24}}).ohneWirkung({34, 35, 39, 40}).routine(28, AngeboteDerBelegartAN)
+            .routine(30, UIDPruefungenOhneBenutzer)
+            .routine(36, EinigeAnlaufstelle);
         for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})
             t.routine(nr, Auffrischen);
         return t;

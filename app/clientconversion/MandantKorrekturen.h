@@ -14,6 +14,10 @@
 
 namespace DMandantConvert2 {
 
+// The prefix older versions gave the booking texts of automatic memo postings (the last
+// character a blank).
+inline constexpr const char* AutomEvidenzPraefix = "autom. Evidenz ";
+
 // The families by their tags, and their sizes.
 enum TFamilie : int { fmEins = 0, fm2013 = 2013, fmEA = 2016, fm2019 = 2019 };
 inline constexpr int GroesseEins = 136;

@@ -724,6 +724,21 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
     EXPECT_TRUE(re.fSimpleMode);
     EXPECT_FALSE(an.fSimpleMode) << "not a settlement document type";
 
+    // EA/11: in the cash-basis client the booking texts lose the memo prefix at their start only.
+    std::vector<int32_t> zeilen;
+    for (const char* text : {"autom. Evidenz Miete März", "Miete autom. Evidenz ", "autom. Evidenz"}) {
+        TBaseJournalZeile z;
+        zeilen.push_back(einfuegen(z, [text](TBaseJournalZeile& r) { r.SBuchungstext(QString::fromUtf8(text)); }));
+    }
+    schritt(fmEA, 11);
+    QStringList texte;
+    for (int32_t id : zeilen) {
+        TBaseJournalZeile z;
+        lesen(z, id);
+        texte << z.LBuchungstext();
+    }
+    EXPECT_EQ(texte.join(u'|').toStdString(), "Miete März|Miete autom. Evidenz|autom. Evidenz");
+
     // EA/14: the account without VAT loses office and rate; the one with input tax keeps them.
     schritt(fmEA, 14);
     lesen(s0, konto0);

@@ -11,6 +11,7 @@
 #include "base/schema/DBInfo.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/core/DFibuKlInfo.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -18,6 +19,7 @@ namespace {
 
 TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
 {
+    int32_t uidCheck = 0;
     mandantAngelegt();
     wiederAnmeldenErwarten();
     int rc = starten([&](TfmMainFibu&) {
@@ -32,7 +34,12 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
         MandantDivEinstellung->SKorrekturCount(135);
         MandantDivEinstellung->SKorrekturCount2013(61);
         MandantDivEinstellung->SKorrekturCountEA(11);
-        MandantDivEinstellung->SKorrekturCount2019(32);
+        MandantDivEinstellung->SKorrekturCount2019(29);
+        TBaseHausfinUIDCheck c;
+        c.ReInit();
+        c.SUID_Nummer(QStringLiteral("ATU12345678"));
+        c.GetPB()->Insert();
+        uidCheck = c.fID;
         MandantDivEinstellung->GetPB()->Update();
         EndTransaction();
     });
@@ -48,9 +55,10 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
         EXPECT_EQ(z.eins, 136);
         EXPECT_EQ(z.j2013, 64);
         EXPECT_EQ(z.ea, 12);
-        EXPECT_EQ(z.j2019, 32);
+        EXPECT_EQ(z.j2019, 29);
         // With the cash-basis family done, the next corrections run goes on in family 2019 up to
-        // step 37, which is not in this version.
+        // step 37, which is not in this version: the VAT-id check without user gets the one of
+        // this session.
         BeginTransaction();
         MandantDivEinstellung->SetKey();
         MandantDivEinstellung->GetPB()->Get(5);
@@ -60,8 +68,14 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
         gelaufen.clear();
         ASSERT_TRUE(JournalKorrektur);
         JournalKorrektur->DoDMandantConvert2(false);
-        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2019, 33}, {2019, 34}, {2019, 35}, {2019, 36}}));
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2019, 30}, {2019, 31}, {2019, 32}, {2019, 33}, {2019, 34}, {2019, 35}, {2019, 36}}));
         EXPECT_EQ(DMandantConvert2::Zaehler().j2019, 36);
+        TBaseHausfinUIDCheck c;
+        c.SetKeyID(uidCheck);
+        c.GetPB()->Get(5);
+        ASSERT_TRUE(FibuInfo && FibuInfo->SBenutzer());
+        EXPECT_EQ(c.fBenutzer_ID, int32_t(FibuInfo->SBenutzer()->fID));
+        EXPECT_NE(c.fBenutzer_ID, 0);
         TBaseHausbank h;
         h.GetPB()->SetStatusFilter({9});
         h.GetPB()->First();
