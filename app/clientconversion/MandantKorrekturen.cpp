@@ -13,6 +13,10 @@
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "base/utils/MinMax.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -624,6 +628,35 @@ void EvidenzPraefixEntfernen()
     });
 }
 
+// The sort key of a numeric document number is padded by its document type's rule (the highest
+// character for types with later bookings, "#" otherwise); an entry stored under the other rule
+// is given its own number again, which pads it anew.
+void BelegnummernSortierung()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Journal-Sortierung...."));
+    const bool vorher = SaldenDatenLoeschen;
+    SaldenDatenLoeschen = true;
+    struct TZurueck {
+        bool wert;
+        ~TZurueck() { SaldenDatenLoeschen = wert; }
+    } zurueck {vorher};
+    const QChar hoechstes = MaxACSString().at(0);
+    TJournalHeader h;
+    h.FQuickMode = true;
+    h.GetPB()->SetStatusFilter({9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const QString alt = h.LBelegnummer_Alt();
+        if (alt.trimmed().isEmpty() || !(alt.startsWith(u'#') || alt.startsWith(hoechstes)))
+            continue;
+        h.SBelegnummer(h.LBelegnummer());
+        if (h.LBelegnummer_Alt() == alt)
+            continue;
+        h.GetPB()->SetStatusFilter({});
+        h.GetPB()->Update();
+        h.GetPB()->SetStatusFilter({9});
+    }
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -679,6 +712,7 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(109, GWGSofortAbgang)
             .routine(116, Rechtschreibpruefung)
             .routine(128, VozeraOrdner)
+            .routine(129, BelegnummernSortierung)
             .routine(136, SepaDateinamen);
         for (int nr : {53, 66, 70, 72, 79, 100, 106, 119, 122, 130, 131, 133})
             t.routine(nr, Auffrischen);
@@ -715,7 +749,8 @@ const TTabelle<GroesseEA>& TabelleEA()
 {
     static const TTabelle<GroesseEA> t = [] {
         TTabelle<GroesseEA> t;
-        t.routine(6, Kammerumlage2019)
+        t.routine(3, BelegnummernSortierung)
+            .routine(6, Kammerumlage2019)
             .routine(10, EinAusAusgleichBelegarten)
             .routine(11, EvidenzPraefixEntfernen)
             .routine(14, SachkontenOhneMwst);

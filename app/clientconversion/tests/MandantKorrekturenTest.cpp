@@ -376,6 +376,44 @@ TEST_F(Korrekturen, BuiltStepsMendWhatIsPlanted)
     EXPECT_TRUE(MandantDivEinstellung2->LRechtschreibpruefungAutomatisch());
     schritt(fm2013, 33);
     EXPECT_TRUE(MandantDivEinstellung2->LLieferartSachkontoFixiert());
+    // 129: a numeric document type with later bookings pads with the highest character; its
+    // entry stored with "#" gets the right padding, the others keep theirs.
+    {
+        BeginTransaction();
+        TBaseBelegart spaet, text;
+        spaet.ReInit();
+        spaet.fCode = 7;
+        spaet.SBezeichnung(QStringLiteral("UN"));
+        spaet.fBelegnummerNumerisch = true;
+        spaet.fUm_Und_Nachbuchungen = true;
+        spaet.GetPB()->Insert();
+        text.ReInit();
+        text.fCode = 8;
+        text.SBezeichnung(QStringLiteral("TX"));
+        text.GetPB()->Insert();
+        std::vector<int32_t> koepfe;
+        for (const auto& [art, nummer] : {std::pair {spaet.fID, QString(18, u'#') + QStringLiteral("42")},
+                                          std::pair {text.fID, QStringLiteral("#ABC")}, std::pair {spaet.fID, QStringLiteral("17")}}) {
+            TBaseJournalHeader h;
+            h.ReInit();
+            h.fBelegart_ID = art;
+            h.SBelegnummer_Alt(nummer);
+            h.GetPB()->Insert();
+            koepfe.push_back(h.fID);
+        }
+        EndTransaction();
+        schritt(fmEins, 129);
+        QStringList nummern;
+        for (int32_t id : koepfe) {
+            TBaseJournalHeader h;
+            h.SetKeyID(id);
+            h.GetPB()->Get(5);
+            nummern << h.LBelegnummer_Alt();
+        }
+        EXPECT_EQ(nummern, (QStringList {QString(18, QChar(0x017D)) + QStringLiteral("42"), QStringLiteral("#ABC"), QStringLiteral("17")}))
+            << nummern.join(u'|').toStdString();
+    }
+
     // The voucher folder: renamed once; with both folders present nothing is renamed.
     const QDir ordner(dbMandant->fLocation);
     ASSERT_TRUE(ordner.mkpath(QStringLiteral("VOZERA")));
