@@ -251,6 +251,13 @@ void UvaStapeldruck()
     Div([](TMandantDivEinstRec& e) { e.SUVAStapeldruck(true); });
 }
 
+// The client's copy of a standard form, when it has one.
+bool StandardFormularLesen(TBaseFormular& f, TFormularKategorie kategorie, int16_t liste, int32_t code)
+{
+    f.SetKeyCode(kategorie, 0, liste, code, fhStandard);
+    return Lesen(f);
+}
+
 // The standard global print forms synchronised with the client (errors passed over), and the
 // client's standard copy of the retired form 11 of list 64 removed; a removal the form's rules
 // refuse is tried once more with system forms allowed to go.
@@ -264,8 +271,7 @@ void FormulareSynchronisieren()
     }
     const auto entfernen = [] {
         TFormular f;
-        f.SetKeyCode(fkGLD, 0, 64, 11, fhStandard);
-        if (!Lesen(f))
+        if (!StandardFormularLesen(f, fkGLD, 64, 11))
             return true;
         f.GetPB()->SetStatusFilter({5, 9});
         f.GetPB()->Remove();
@@ -657,6 +663,89 @@ void BelegnummernSortierung()
     }
 }
 
+void VoziTextPfad()
+{
+    Div([](TMandantDivEinstRec& e) { e.SImportPfadVonVoziTXT(e.LImportPfadVonVozi()); });
+}
+
+// A printed correction return is not marked printed: it is printed as a correction.
+void BerichtigteUVANichtGedruckt()
+{
+    JederSatz<TBaseUVA>([](TBaseUVA& u) {
+        if (!u.fGedruckt || !u.fBerichtigung)
+            return false;
+        u.fGedruckt = false;
+        return true;
+    });
+}
+
+template <class R>
+void KurzbezeichnungGross()
+{
+    JederSatz<R>([](R& r) {
+        const QString alt = r.LKurzbezeichnung();
+        const QString gross = alt.toUpper();
+        if (gross == alt)
+            return false;
+        r.SKurzbezeichnung(gross);
+        return true;
+    });
+}
+
+void KoreKurzbezeichnungenGross()
+{
+    KurzbezeichnungGross<TBaseKostenstelle>();
+    KurzbezeichnungGross<TBaseKostentraeger>();
+    KurzbezeichnungGross<TBaseKostenart>();
+}
+
+// Cyprus and Malta pay in euro since 2008.
+void ZypernMaltaEuro()
+{
+    TBaseWaehrung eur;
+    eur.SetKeyWaehrung(QStringLiteral("EUR"));
+    if (!Lesen(eur))
+        return;
+    JederSatz<TBaseNation>([&eur](TBaseNation& n) {
+        const QString iso = n.LISO_Code().trimmed();
+        if ((iso != QLatin1String("CY") && iso != QLatin1String("MT")) || (n.fEURO_Land && n.fWaehrung_ID == eur.fID))
+            return false;
+        n.fEURO_Land = true;
+        n.fWaehrung_ID = eur.fID;
+        return true;
+    });
+}
+
+// Only the client's copy goes: the program-wide form belongs to every client.
+void UvaFormular53Entfernen()
+{
+    TBaseFormular f;
+    if (StandardFormularLesen(f, fkUVA, 53, 2))
+        f.GetPB()->Remove();
+}
+
+void UvaFormular40Variante()
+{
+    TBaseFormular f;
+    if (!StandardFormularLesen(f, fkUVA, 40, 10))
+        return;
+    f.SVariante(QStringLiteral("UVA - Österreich bis 2011"));
+    f.GetPB()->Update();
+}
+
+// The start date of the VAT-return grand total in box 90: 1 January 2021, or today when later.
+void Kennzahl90AbDatum()
+{
+    Div2([](TMandantDivEinst2Rec& e) {
+        // Kept as a month; none reads as the null date-time.
+        if (double(e.LUVAGesamtsummeAufKZ90ab()) > 0)
+            return;
+        const TDateTime stichtag = TDateTime::EncodeDate(2021, 1, 1);
+        const TDateTime heute = TDateTime::Today();
+        e.SUVAGesamtsummeAufKZ90ab(heute > stichtag ? heute : stichtag);
+    });
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -695,6 +784,12 @@ const TTabelle<GroesseEins>& TabelleEins()
             // keeps fixed texts, where an empty text is all there is to clear.
             .ohneWirkung({49})
             .routine(5, UvaStapeldruck)
+            .routine(12, VoziTextPfad)
+            .routine(32, BerichtigteUVANichtGedruckt)
+            .routine(35, UvaFormular53Entfernen)
+            .routine(36, KoreKurzbezeichnungenGross)
+            .routine(67, ZypernMaltaEuro)
+            .routine(120, UvaFormular40Variante)
             .routine(33, MahnungAbStufe3)
             .routine(40, OeNBLeistungsarten)
             .routine(57, ImportUndExportdefinitionen)
@@ -764,7 +859,9 @@ const TTabelle<Groesse2019>& Tabelle2019()
     static const TTabelle<Groesse2019> t = [] {
         TTabelle<Groesse2019> t;
         // 34: texts stored but empty (see family one, step 49).
-        t.leer({{9, 9}, {23, 24}}).ohneWirkung({34, 35, 39, 40}).routine(28, AngeboteDerBelegartAN)
+        t.leer({{9, 9}, {23, 24}}).ohneWirkung({34, 35, 39, 40})
+            .routine(18, Kennzahl90AbDatum)
+            .routine(28, AngeboteDerBelegartAN)
             .routine(30, UIDPruefungenOhneBenutzer)
             .routine(36, EinigeAnlaufstelle);
         for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})

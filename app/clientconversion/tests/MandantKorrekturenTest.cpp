@@ -135,17 +135,25 @@ protected:
         EndTransaction();
         return dir;
     }
-    static void ZaehlerSetzen(int32_t eins, int32_t j2013, int32_t ea, int32_t j2019)
+    // A settings record changed and stored in a transaction of its own.
+    template <class Rec, class Change>
+    static void Aendern(Rec* e, Change change)
     {
         BeginTransaction();
-        MandantDivEinstellung->SetKey();
-        MandantDivEinstellung->GetPB()->Get(5);
-        MandantDivEinstellung->SKorrekturCount(eins);
-        MandantDivEinstellung->SKorrekturCount2013(j2013);
-        MandantDivEinstellung->SKorrekturCountEA(ea);
-        MandantDivEinstellung->SKorrekturCount2019(j2019);
-        MandantDivEinstellung->GetPB()->Update();
+        e->SetKey();
+        e->GetPB()->Get(5);
+        change(*e);
+        e->GetPB()->Update();
         EndTransaction();
+    }
+    static void ZaehlerSetzen(int32_t eins, int32_t j2013, int32_t ea, int32_t j2019)
+    {
+        Aendern(MandantDivEinstellung, [&](auto& e) {
+            e.SKorrekturCount(eins);
+            e.SKorrekturCount2013(j2013);
+            e.SKorrekturCountEA(ea);
+            e.SKorrekturCount2019(j2019);
+        });
     }
     static int32_t Hausbank(int32_t code, const char* inland, const char* sepa, bool bic)
     {
@@ -173,6 +181,21 @@ protected:
             n.GetPB()->Insert();
         }
         EndTransaction();
+    }
+    // A client print form of a list and code, its variant named after them.
+    static int32_t Formular(TFormularKategorie k, int16_t liste, int32_t code, TFormularHerkunft h)
+    {
+        BeginTransaction();
+        TBaseFormular f;
+        f.ReInit();
+        f.SKategorie_Nr(k);
+        f.fListen_ID = liste;
+        f.fCode = code;
+        f.SHerkunft_Nr(h);
+        f.SVariante(QStringLiteral("Formular %1/%2").arg(liste).arg(code));
+        f.GetPB()->Insert();
+        EndTransaction();
+        return f.fID;
     }
     // A print form, so that a current family one needs no synchronisation first (step 61).
     static void EinFormular()
@@ -355,14 +378,11 @@ TEST_F(Korrekturen, BuiltStepsMendWhatIsPlanted)
     EXPECT_EQ(mahnstufen(), (QList<int> {3, 3, 4}));
     schritt(fmEins, 33);
     EXPECT_EQ(MandantDivEinstellung->LXMahnungAbStufeDrucken(), 3);
-    BeginTransaction();
-    MandantDivEinstellung->SetKey();
-    MandantDivEinstellung->GetPB()->Get(5);
-    MandantDivEinstellung->SXMahnungAbStufeDrucken(5);
-    MandantDivEinstellung->SUVAStapeldruck(false);
-    MandantDivEinstellung->SAFA_GWGSofortAbgang(false);
-    MandantDivEinstellung->GetPB()->Update();
-    EndTransaction();
+    Aendern(MandantDivEinstellung, [&](auto& e) {
+        e.SXMahnungAbStufeDrucken(5);
+        e.SUVAStapeldruck(false);
+        e.SAFA_GWGSofortAbgang(false);
+    });
     schritt(fmEins, 92);
     EXPECT_EQ(mahnstufen(), (QList<int> {5, 5, 5}));
     schritt(fmEins, 5);
@@ -414,6 +434,93 @@ TEST_F(Korrekturen, BuiltStepsMendWhatIsPlanted)
             << nummern.join(u'|').toStdString();
     }
 
+    // 12: the text import path follows the import path.
+    Aendern(MandantDivEinstellung, [&](auto& e) {
+        e.SImportPfadVonVozi(QStringLiteral("/srv/vozi/"));
+    });
+    schritt(fmEins, 12);
+    EXPECT_EQ(MandantDivEinstellung->LImportPfadVonVoziTXT().trimmed().toStdString(), "/srv/vozi/");
+
+    // 32: only a return both printed and a correction loses its printed mark.
+    std::vector<int32_t> uvas;
+    for (const auto& [gedruckt, berichtigung] : {std::pair {true, true}, std::pair {true, false}, std::pair {false, true}}) {
+        BeginTransaction();
+        TBaseUVA u;
+        u.ReInit();
+        u.fMwst_Periode = 202601 + int32_t(uvas.size());
+        u.fGedruckt = gedruckt;
+        u.fBerichtigung = berichtigung;
+        u.GetPB()->Insert();
+        EndTransaction();
+        uvas.push_back(u.fID);
+    }
+    schritt(fmEins, 32);
+    QList<bool> gedruckt;
+    for (int32_t id : uvas) {
+        TBaseUVA u;
+        u.SetKeyID(id);
+        u.GetPB()->Get(5);
+        gedruckt << bool(u.fGedruckt);
+    }
+    EXPECT_EQ(gedruckt, (QList<bool> {false, true, false}));
+
+    // 36: short names of cost centres upper case (umlauts too).
+    BeginTransaction();
+    TBaseKostenstelle kst;
+    kst.ReInit();
+    kst.SCode(QStringLiteral("100"));
+    kst.SKurzbezeichnung(QStringLiteral("Büro Süd"));
+    kst.GetPB()->Insert();
+    EndTransaction();
+    schritt(fmEins, 36);
+    kst.GetPB()->Get(5);
+    EXPECT_EQ(kst.LKurzbezeichnung().trimmed(), QStringLiteral("BÜRO SÜD"));
+
+    // 67: Cyprus and Malta use the euro; another nation is left.
+    BeginTransaction();
+    TBaseWaehrung eur;
+    eur.ReInit();
+    eur.fCode = 1;
+    eur.SBezeichnung(QStringLiteral("EUR"));
+    eur.GetPB()->Insert();
+    EndTransaction();
+    schritt(fmEins, 67);
+    BeginTransaction();
+    for (const char* iso : {"CY", "MT", "GB"}) {
+        TBaseNation n;
+        n.ReInit();
+        n.SCode(QString::fromLatin1(iso));
+        n.SISO_Code(QString::fromLatin1(iso));
+        n.GetPB()->Insert();
+    }
+    EndTransaction();
+    schritt(fmEins, 67);
+    QStringList euro;
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({9});
+        for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+            if (n.fEURO_Land)
+                euro << QStringLiteral("%1:%2").arg(n.LISO_Code()).arg(n.fWaehrung_ID == eur.fID);
+        euro.sort();
+    }
+    EXPECT_EQ(euro.join(u' ').toStdString(), "CY:1 MT:1");
+
+    // 35 and 120: the standard copies of two VAT-return forms.
+    const int32_t f53 = Formular(fkUVA, 53, 2, fhStandard);
+    const int32_t f40 = Formular(fkUVA, 40, 10, fhStandard);
+    schritt(fmEins, 35);
+    schritt(fmEins, 120);
+    TBaseFormular f;
+    f.SetKeyID(f53);
+    f.GetPB()->SetStatusFilter({4});
+    f.GetPB()->Get(5);
+    EXPECT_EQ(f.GetPB()->status(), 4) << "removed";
+    f.SetKeyID(f40);
+    f.GetPB()->Get(5);
+    ASSERT_EQ(f.GetPB()->status(), 0);
+    EXPECT_EQ(f.LVariante().trimmed(), QStringLiteral("UVA - Österreich bis 2011"));
+
     // The voucher folder: renamed once; with both folders present nothing is renamed.
     const QDir ordner(dbMandant->fLocation);
     ASSERT_TRUE(ordner.mkpath(QStringLiteral("VOZERA")));
@@ -432,18 +539,7 @@ TEST_F(Korrekturen, BuiltStepsMendWhatIsPlanted)
 TEST_F(Korrekturen, TheRetiredFormGoesAndAClientWithoutFormsGetsTheSynchronisation)
 {
     Oeffnen(QStringLiteral("formulare"));
-    const auto formular = [](TFormularKategorie k, int16_t liste, int32_t code, TFormularHerkunft h) {
-        BeginTransaction();
-        TBaseFormular f;
-        f.ReInit();
-        f.SKategorie_Nr(k);
-        f.fListen_ID = liste;
-        f.fCode = code;
-        f.SHerkunft_Nr(h);
-        f.SVariante(QStringLiteral("Formular %1").arg(code));
-        f.GetPB()->Insert();
-        EndTransaction();
-    };
+    const auto formular = &Korrekturen::Formular;
     formular(fkGLD, 64, 11, fhStandard);
     formular(fkGLD, 64, 11, fhSpezifisch);
     formular(fkGLD, 64, 12, fhStandard);
@@ -648,6 +744,18 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
                                               QStringLiteral("A4:") + p("7"), QStringLiteral("D9:") + p("7")})
                                      .join(u' '));
 
+    // 2019/18: the start of the box-90 grand total (kept as a month, read as its last day); a
+    // month already set stays.
+    schritt(fm2019, 18);
+    const QDate heute = TDateTime::Today().ToDate();
+    const QDate ab = heute > QDate(2021, 1, 1) ? heute : QDate(2021, 1, 1);
+    EXPECT_EQ(MandantDivEinstellung2->LUVAGesamtsummeAufKZ90ab(), TDateTime::EncodeDate(ab.year(), ab.month(), ab.daysInMonth()));
+    Aendern(MandantDivEinstellung2, [&](auto& e) {
+        e.SUVAGesamtsummeAufKZ90ab(TDateTime::EncodeDate(2022, 3, 1));
+    });
+    schritt(fm2019, 18);
+    EXPECT_EQ(MandantDivEinstellung2->LUVAGesamtsummeAufKZ90ab(), TDateTime::EncodeDate(2022, 3, 31));
+
     // 2019/28: the cash-basis open items of "AN" that were kept as templates are quotations.
     TBaseBelegart an, re;
     const int32_t belegAN = einfuegen(an, [](TBaseBelegart& b) {
@@ -801,13 +909,10 @@ TEST_F(Korrekturen, TheClosingPartRunsOncePerProgramFileAndTheCountdownImportsAt
     Dienste().stdGliederungenAktualisieren = [&stdGliederungen] { ++stdGliederungen; };
     const TDateTime gespeichert = TDateTime::EncodeDate(2026, 6, 1) + TDateTime::EncodeTime(12, 0, 0, 0);
     const auto speichern = [](TDateTime d, int32_t countdown) {
-        BeginTransaction();
-        MandantDivEinstellung2->SetKey();
-        MandantDivEinstellung2->GetPB()->Get(5);
-        MandantDivEinstellung2->SLastFibuBWAImportDate(d);
-        MandantDivEinstellung2->SEA_BWAErstimport(countdown);
-        MandantDivEinstellung2->GetPB()->Update();
-        EndTransaction();
+        Aendern(MandantDivEinstellung2, [&](auto& e) {
+            e.SLastFibuBWAImportDate(d);
+            e.SEA_BWAErstimport(countdown);
+        });
     };
     const double sekunde = 1.0 / 86400.0;
     struct Fall {
