@@ -943,6 +943,58 @@ TEST_F(Korrekturen, TheClosingPartRunsOncePerProgramFileAndTheCountdownImportsAt
     EXPECT_EQ(TransactionCount(), 0);
 }
 
+// The steps that import standard data: which definitions and files each imports, in order; the
+// service kinds of the national bank's statistics are removed before their import.
+TEST_F(Korrekturen, TheImportStepsImportTheirStandardFiles)
+{
+    Oeffnen(QStringLiteral("importschritte"));
+    QStringList ordner;
+    Dienste().stdImporte = [&ordner](const QString& o) { ordner << QStringLiteral("ZIM:") + QFileInfo(o).fileName(); };
+    Dienste().stdExporte = [&ordner](const QString& o) { ordner << QStringLiteral("ZEX:") + QFileInfo(o).fileName(); };
+    int oenbVorImport = -1;
+    Dienste().datenImport = [&](int32_t code, const QString& datei) {
+        importe << QStringLiteral("%1 %2").arg(code).arg(QFileInfo(datei).fileName());
+        if (code == 1023) {
+            oenbVorImport = 0;
+            TBaseOeNBLeistungsart l;
+            l.GetPB()->SetStatusFilter({9});
+            for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+                ++oenbVorImport;
+        }
+    };
+    BeginTransaction();
+    for (int32_t code : {1, 2}) {
+        TBaseOeNBLeistungsart l;
+        l.ReInit();
+        l.fCode = code;
+        l.GetPB()->Insert();
+    }
+    EndTransaction();
+    struct Fall {
+        int familie, nr;
+        const char* ordner;
+        const char* importe;
+    };
+    const Fall faelle[] = {
+        {fmEins, 40, "", "1023 OeNBLst.txt"},
+        {fmEins, 57, "ZIM:FBStdZIM ZEX:FBStdZEX", ""},
+        {fmEins, 62, "ZIM:FBStdZIM", ""},
+        {fm2013, 19, "", "1008 Finanz.txt"},
+        {fm2013, 24, "ZIM:FBStdZIM", "1011 SEPAVZ.txt"},
+    };
+    for (const Fall& f : faelle) {
+        ordner.clear();
+        importe.clear();
+        ZaehlerSetzen(f.familie == fmEins ? f.nr - 1 : 136, f.familie == fm2013 ? f.nr - 1 : 64, 16, 41);
+        KorrekturSchritt(f.familie, f.nr, false);
+        EXPECT_EQ(ordner.join(u' ').toStdString(), f.ordner) << f.nr;
+        EXPECT_EQ(importe.join(u' ').toStdString(), f.importe) << f.nr;
+        EXPECT_EQ(f.familie == fmEins ? Zaehler().eins : Zaehler().j2013, f.nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    }
+    EXPECT_EQ(oenbVorImport, 0) << "the old service kinds went before the import";
+}
+
 TEST_F(Korrekturen, AFailedStandardImportIsReportedAndTheStepEndsNormally)
 {
     Oeffnen(QStringLiteral("import"));
