@@ -1,9 +1,12 @@
 #include "app/clientconversion/DritterDurchlauf.h"
 
+#include "app/clientconversion/KonvertierungHilfen.h"
+
 #include "app/services/HBBase.h"
 
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKl.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -93,12 +96,7 @@ const TSchritt* SchrittNr(int nr)
 template <class Change>
 void DivEinstellungAendern(Change change)
 {
-    if (!MandantDivEinstellung)
-        throw Exception(QStringLiteral("Die allgemeinen Einstellungen des Mandanten sind nicht geöffnet."));
-    MandantDivEinstellung->SetKey();
-    MandantDivEinstellung->GetPB()->Get(5);
-    change(*MandantDivEinstellung);
-    MandantDivEinstellung->GetPB()->Update();
+    KonvertierungHilfen::EinstellungAendern(MandantDivEinstellung, change);
 }
 
 // The category of a client form follows its list. A form whose new category is refused (its key
@@ -125,31 +123,8 @@ void FormularKategorienAbgleichen()
     }
 }
 
-// Reads the record the key set on it names; false when there is none.
-template <class R>
-bool Lesen(R& r)
-{
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.GetPB()->Get(5);
-    const bool da = r.GetPB()->status() == 0;
-    r.GetPB()->SetStatusFilter({});
-    return da;
-}
-
-// Every record of a table in primary-key order; change answers whether the record is to be
-// written.
-template <class R, class Change>
-void JederSatz(Change change)
-{
-    R r;
-    r.GetPB()->SetStatusFilter({9});
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (change(r)) {
-            r.GetPB()->SetStatusFilter({});
-            r.GetPB()->Update();
-            r.GetPB()->SetStatusFilter({9});
-        }
-}
+using KonvertierungHilfen::JederSatz;
+using KonvertierungHilfen::Lesen;
 
 // Cost accounting by profit centre came later: a client gets the profit centre "01" and the
 // company takes it (or the first one) as its default when it has none.
@@ -301,6 +276,29 @@ void InteressentenUndTelefon()
     });
 }
 
+// The fiscal year of the newest financial-journal entry, else the one that ends last; none when
+// the client has no fiscal year.
+std::unique_ptr<TBaseBuchungsjahr> JahrDesNeuestenBelegs()
+{
+    TBaseJournalHeader jh;
+    jh.GetPB()->SetStatusFilter({4, 9});
+    jh.SetKeyJournalartBelegdatum(jaFibu, TDateTime(2958465)); // 31.12.9999
+    jh.GetPB()->Get(11);
+    if (jh.GetPB()->status() == 0 && jh.LJournalart_Nr() == jaFibu)
+        if (auto bj = TBuchungsjahr::CreateByDate(jh.LBelegdatum()))
+            return bj;
+    std::unique_ptr<TBaseBuchungsjahr> letztes;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        if (!letztes || bj.LBis_Datum() > letztes->LBis_Datum()) {
+            letztes = std::make_unique<TBaseBuchungsjahr>();
+            letztes->SetKeyID(bj.fID);
+            KonvertierungHilfen::Lesen(*letztes);
+        }
+    return letztes;
+}
+
 [[noreturn]] void NichtVerfuegbar(const TSchritt& s)
 {
     throw EThirdPassPending(QStringLiteral("Dritter Durchlauf, Schritt %1 (\"%2\"): in dieser Version nicht verfügbar.")
@@ -353,6 +351,13 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
     case 35:
         InteressentenUndTelefon();
         return;
+    case 21: {
+        if (!d.personensammelkonten)
+            NichtVerfuegbar(s);
+        if (auto bj = JahrDesNeuestenBelegs())
+            d.personensammelkonten(*bj);
+        return;
+    }
     case 30:
         if (!d.standardKonfigurationen)
             NichtVerfuegbar(s);
@@ -419,9 +424,9 @@ void Ausfuehren(int oldBuild)
     } aus;
     for (int i = erledigt; i < faellig.size(); ++i) {
         const TSchritt& s = *SchrittNr(faellig[i]);
-        // The journal check and the standard imports keep their own snapshots and transactions:
+        // The journal check, the collective-account check and the standard imports keep their own snapshots and transactions:
         // they run first, and their place is committed after them (both tolerate a second run).
-        const bool eigene = s.nr == 17 || s.nr == 30;
+        const bool eigene = s.nr == 17 || s.nr == 21 || s.nr == 30;
         if (eigene)
             SchrittAusfuehren(s, build);
         BeginTransaction();

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+class TBaseBuchungsjahr;
+
 namespace DritterDurchlauf {
 
 // Work of other modules the pass calls; the composition root installs what exists. A step
@@ -15,6 +17,9 @@ namespace DritterDurchlauf {
 struct TDienste {
     std::function<void(int oldBuild)> journalKorrektur;
     std::function<void()> standardKonfigurationen;
+    // The collective-account check of personal movements from the fiscal year given on, with the
+    // collective accounts taken from the year balances.
+    std::function<void(TBaseBuchungsjahr& von)> personensammelkonten;
     // Further steps by number, as their modules provide them.
     std::map<int, std::function<void()>> schritte;
 };

@@ -180,6 +180,12 @@
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/MandantKonvertierung.h"
 #include "app/journalcheck/JournalKorrektur.h"
+#include "app/journalcheck/Personensammelkonten.h"
+#include "app/clientconversion/MandantKorrekturen.h"
+#include "platform/WaitIndicator.h"
+#include "app/services/SicherungsPflicht.h"
+#include "app/exchange/definitions/ImportDefinition.h"
+#include "app/exchange/definitions/ImportLauf.h"
 #include "app/journalcheck/JournalpruefungInstallieren.h"
 #include "app/servicetools/InternKore.h"
 #include "app/servicetools/InternMwst.h"
@@ -365,15 +371,16 @@ void standardLieferartenNachholen()
 // accounts and the collective-account check.
 class TProgrammJournalKorrektur : public TJournalKorrektur {
 public:
-    // The numbered one-time corrections of older versions' data are not part of this version: a
-    // client whose counters lag behind says so in the protocol and keeps its counters for them.
+    // The numbered one-time corrections (app/clientconversion). A step this version lacks ends
+    // the run with its message in the protocol; it and the later steps stay due.
     void DoDMandantConvert2(bool alle) override
     {
         standardLieferartenNachholen();
-        const TMandantDivEinstRec* e = MandantDivEinstellung;
-        if (alle || !e || e->LKorrekturCount() < DMandant::DMandantConver2Count || e->LKorrekturCount2013() < DMandant::DMandantConver2Count2013
-            || e->LKorrekturCountEA() < DMandant::DMandantConver2CountEA || e->LKorrekturCount2019() < DMandant::DMandantConver2Count2019)
-            spaeterMelden(QStringLiteral("Die Datenkorrektur früherer Versionen"));
+        try {
+            DMandantConvert2::MandantKorrekturenAusfuehren(alle);
+        } catch (const DMandantConvert2::EKorrekturAusstehend& e) {
+            ProtokollLogMeldung(e.Message(), ProtokollStufeHoeher);
+        }
     }
 };
 
@@ -626,6 +633,49 @@ void Installieren()
         korrektur.SetOldDBVersion(oldBuild);
         korrektur.StarteKorrektur();
     };
+    DritterDurchlauf::Dienste().schritte[11] = [] { TJournalKorrektur::InitPersEBKonto(nullptr, false); };
+    DritterDurchlauf::Dienste().schritte[12] = [] { SaldenNeuBerechnen(true); };
+    DritterDurchlauf::Dienste().schritte[13] = [] { TJournalKorrektur::intEBNeuRechnen(true); };
+    DritterDurchlauf::Dienste().personensammelkonten = [](TBaseBuchungsjahr& von) {
+        DMandantConvert::PersonensammelkontenPruefen(von, false, nullptr, true);
+    };
+    // The numbered corrections' work of other modules.
+    DMandantConvert2::Dienste().stdImporte = [](const QString& ordner) { FImportB::StdImporteImportieren(ordner); };
+    DMandantConvert2::Dienste().datenImport = [](int32_t code, const QString& datei) {
+        FImportB::DatenImportFuerCode(true, code, datei, false, nullptr, false);
+    };
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEA, 12}] = [] {
+        for (TZVModus modus : {zvMahnung, zvEinziehung, zvZahlung})
+            ZVLauf::RecalcAllZVSumme(modus, 20, true);
+    };
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fm2019, 33}] = [] {
+        TWaitScope warten;
+        WaitIndicator().Init(-1, -1, QStringLiteral("BWA-Salden optimieren..."));
+        TSaldoCacheMgr::UnCacheAll();
+    };
+    DMandantConvert2::Dienste().stdExporte = [](const QString& ordner) { FExportB::StdExporteImportieren(ordner); };
+    DMandantConvert2::Dienste().bwaGliederungenAktualisieren = [] { StdGliederungen::AktualisiereBWAGliederungen(); };
+    DMandantConvert2::Dienste().stdGliederungenAktualisieren = [] { StdGliederungen::UpdateStdGliederungen(); };
+    // Every correction step again, on demand: it rewrites data, so the backup question comes first.
+    FMainFibuModulBefehle().insert(QStringLiteral("miDMandantConvert2"), [](TfmMainFibu* main) {
+        const QString werkzeug = QStringLiteral("DMandantConver 2");
+        const TSicherungsErgebnis sicherung = SicherungVorLauf(main, werkzeug);
+        if (sicherung.Entscheid == TSicherungsEntscheid::Abgebrochen)
+            return;
+        ProtokollLogMeldung(sicherung.ProtokollZeile, ProtokollStufeHoeher);
+        WaitStart();
+        try {
+            DMandantConvert2::MandantKorrekturenAusfuehren(true);
+        } catch (const DMandantConvert2::EKorrekturAusstehend& e) {
+            WaitStop();
+            UiServices().MessageDlg(e.Message(), mtInformation, mbOKOnly, 0);
+            return;
+        } catch (...) {
+            WaitStop();
+            throw;
+        }
+        WaitStop();
+    });
     DritterDurchlauf::Dienste().standardKonfigurationen = [] {
         standardDefinitionenMelden();
         AlleStdGlbFormulareSynchronisieren(true);
@@ -1192,10 +1242,10 @@ void Installieren()
     JournalKorrektur = std::make_shared<TProgrammJournalKorrektur>();
     // The last step of each family of one-time corrections: a new client records them, so that it
     // never runs the corrections of data that older versions wrote.
-    DMandant::DMandantConver2Count = 136;
-    DMandant::DMandantConver2Count2013 = 64;
-    DMandant::DMandantConver2CountEA = 16;
-    DMandant::DMandantConver2Count2019 = 41;
+    DMandant::DMandantConver2Count = DMandantConvert2::GroesseEins;
+    DMandant::DMandantConver2Count2013 = DMandantConvert2::Groesse2013;
+    DMandant::DMandantConver2CountEA = DMandantConvert2::GroesseEA;
+    DMandant::DMandantConver2Count2019 = DMandantConvert2::Groesse2019;
     einstellungenAnbinden();
     standardFavoritenAnbinden();
     // The remote-control lock is the proxies' lock file, shared with every other program.
@@ -1260,6 +1310,7 @@ void Entfernen()
     MandantKonvertierungFabrik() = nullptr;
     DMandant::VorKonvertierungSichern = nullptr;
     DritterDurchlauf::Dienste() = {};
+    DMandantConvert2::Dienste() = {};
     TActionMgr::AufrufPruefung() = {};
     ComDatenbanken::Sitzung() = {};
     ComDatenbanken::Abgewiesen() = {};

@@ -5,6 +5,7 @@
 
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/MandantKonvertierung.h"
+#include "app/clientconversion/tests/MandantTest.h"
 
 #include "app/services/DBSichern.h"
 #include "app/services/HBBase.h"
@@ -80,35 +81,8 @@ TEST(DritterDurchlauf, StepsByOldBuild)
 }
 
 
-class MandantKonvertierungTest : public ::testing::Test {
+class MandantKonvertierungTest : public mandanttest::MandantTest {
 protected:
-    void SetUp() override
-    {
-        qputenv("MKENGINE_SYNC", "0");
-        TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
-        InitializeDataModelUnits();
-        DMandant::ConvertService = MandantKonvertierung::CreateConvertService();
-        user = std::make_unique<DSystemBase::TBaseSBenutzer>();
-        user->SAnmeldename(QStringLiteral("MAIER"));
-        user->fFibu = true;
-        mandant = std::make_unique<DFibuBase::TBaseMandant>();
-        mandant->fCode = 1;
-        mandant->SArt(QString());
-        DMandant::AnmeldeKontext.sBenutzer = [this] { return user.get(); };
-        DMandant::AnmeldeKontext.mandant = [this] { return mandant.get(); };
-    }
-    void TearDown() override
-    {
-        AbortAnyTransaction();
-        DMandant::CloseDB();
-        mandant.reset();
-        user.reset();
-        FinalizeDataModelUnits();
-        DMandant::AnmeldeKontext = {};
-        DMandant::Dienste = {};
-        DMandant::ConvertService.reset();
-    }
-
     static void Put(TDictionary* d, const char* table, const QList<QPair<QString, QString>>& values)
     {
         TNamedAccess na;
@@ -171,29 +145,6 @@ protected:
         return out;
     }
 
-    // Every record of every table of the open client, as bytes, table by table.
-    static QStringList AlleZeilen()
-    {
-        QStringList out;
-        for (int i = 0; i < dbMandant->GetTableCount(); ++i) {
-            TTable* t = dbMandant->GetTableI(i);
-            if (t->GetDictionary())
-                continue;
-            TNamedAccess na;
-            na.SetDictionary(dbMandant);
-            na.SetTable(t);
-            TRecord* rec = na.GetDataRec();
-            rec->GetPB()->InclStatusFilter({9});
-            for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next()) {
-                QBuffer b;
-                b.open(QIODevice::WriteOnly);
-                rec->Write(b);
-                out << t->fName + u':' + QString::fromLatin1(b.data().toHex());
-            }
-        }
-        return out;
-    }
-
     // The entries of the saved-filter file: the length of each.
     static QList<int> FilterEintraege(const QString& datei)
     {
@@ -210,9 +161,6 @@ protected:
         return r;
     }
 
-    qktest::TempFolder tmp;
-    std::unique_ptr<DSystemBase::TBaseSBenutzer> user;
-    std::unique_ptr<DFibuBase::TBaseMandant> mandant;
 };
 
 TEST_F(MandantKonvertierungTest, BelowTheThresholdsRecordsAreFilteredAndRewritten)

@@ -2792,6 +2792,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"ImportalleStdDruckformularenurRTM1", "Information: 0 Standard-Formulare aus"},
     {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
     {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},
+    {"miDMandantConvert2", "Bestätigen: „DMandantConver 2“ ändert oder löscht gebuchte Daten."},
     {"miInterninEinAusMandantumwandeln", "nicht verfügbar"},
     {"miInternBankCodeBereinigen", "Warten"},
     {"miMandantSperren", "Modal: fmMandantSperrenTest"},

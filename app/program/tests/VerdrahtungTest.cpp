@@ -825,7 +825,7 @@ TEST_F(Verdrahtung, TheJournalCorrectionRemovesCrashedBookingsAndStopsAtALiveBoo
 }
 
 // A new client records the last one-time correction of every family; a client whose counters lag
-// behind is told that the corrections of older versions' data are not available.
+// behind runs the due steps up to the first one this version lacks, which is named and stays due.
 TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldTheyAreMissing)
 {
     Erzeugen();
@@ -842,9 +842,19 @@ TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldThey
         JournalKorrektur->DoDMandantConvert2(false);
         return empfaenger.Texte().join(u'\n');
     };
-    EXPECT_EQ(protokoll(), QString()) << "nothing lies above a new client's counters";
-    MandantDivEinstellung->SKorrekturCount2013(63);
-    EXPECT_EQ(protokoll(), QStringLiteral("Die Datenkorrektur früherer Versionen ist in dieser Version noch nicht verfügbar."));
+    EXPECT_EQ(protokoll().toStdString(), "") << "nothing lies above a new client's counters";
+    BeginTransaction();
+    MandantDivEinstellung->SetKey();
+    MandantDivEinstellung->GetPB()->Get(5);
+    MandantDivEinstellung->SKorrekturCount2019(36);
+    MandantDivEinstellung->GetPB()->Update();
+    EndTransaction();
+    // Step 37 of family 2019 is not in this version.
+    EXPECT_TRUE(protokoll().endsWith(QStringLiteral("Die Datenkorrektur 2019, Schritt 37, ist in dieser Version nicht verfügbar; "
+                                                    "sie und die folgenden Schritte laufen bei einer späteren Version.")));
+    gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+    EXPECT_EQ(gespeichert->LKorrekturCount2019(), 36) << "the missing step stays due";
+    EXPECT_EQ(TransactionCount(), 0);
 }
 
 // An error of the idle work shows in the status bar's first panel, never as a dialog, and the

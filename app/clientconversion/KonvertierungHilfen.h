@@ -1,0 +1,52 @@
+#pragma once
+// Record walks and settings changes the third pass and the numbered corrections share.
+
+#include "app/services/HBBase.h"
+
+#include "base/records/SSMkAccPB.h"
+
+namespace KonvertierungHilfen {
+
+// A settings record changed in place: re-read through its key, changed and stored. The caller
+// holds the transaction.
+template <class Rec, class Change>
+void EinstellungAendern(Rec* e, Change change)
+{
+    if (!e)
+        throw Exception(QStringLiteral("Die Einstellungen des Mandanten sind nicht geöffnet."));
+    e->SetKey();
+    e->GetPB()->Get(5);
+    change(*e);
+    e->GetPB()->Update();
+}
+
+// Reads the record the key set on it names; false when there is none.
+template <class R>
+bool Lesen(R& r)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.GetPB()->Get(5);
+    const bool da = r.GetPB()->status() == 0;
+    r.GetPB()->SetStatusFilter({});
+    return da;
+}
+
+// Every record of a table in primary-key order; change answers whether the record is to be
+// written.
+template <class R, class Change>
+int JederSatz(Change change)
+{
+    R r;
+    int geschrieben = 0;
+    r.GetPB()->SetStatusFilter({9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (change(r)) {
+            r.GetPB()->SetStatusFilter({});
+            r.GetPB()->Update();
+            r.GetPB()->SetStatusFilter({9});
+            ++geschrieben;
+        }
+    return geschrieben;
+}
+
+} // namespace KonvertierungHilfen

@@ -1,0 +1,1253 @@
+#include "app/clientconversion/MandantKorrekturen.h"
+
+#include "app/clientconversion/KonvertierungHilfen.h"
+#include "app/services/ProtokollBroadcast.h"
+
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/schema/DBUtils.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "base/utils/MinMax.h"
+#include "datamodel/services/VeltaraUtilsFormulare.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+#include <cmath>
+
+namespace DMandantConvert2 {
+
+namespace {
+
+using KonvertierungHilfen::EinstellungAendern;
+using KonvertierungHilfen::JederSatz;
+using KonvertierungHilfen::Lesen;
+
+bool standardDatenAktualisiert = false;
+bool opKorrekturGelaufen = false;
+bool uvaKorrekturGelaufen = false;
+
+struct TEintrag {
+    TEintragArt art = eaAusstehend;
+    void (*routine)() = nullptr;
+};
+
+template <class Change>
+void Div(Change change)
+{
+    EinstellungAendern(MandantDivEinstellung, change);
+}
+template <class Change>
+void Div2(Change change)
+{
+    EinstellungAendern(MandantDivEinstellung2, change);
+}
+
+// The standard data folder and a sub-folder of it, matched ignoring case.
+QString StandardPfad(const QString& name)
+{
+    QDir dir(ProgImportOrdnerSTD);
+    for (const QString& teil : name.split(u'/', Qt::SkipEmptyParts)) {
+        QString gefunden = teil;
+        for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (e.compare(teil, Qt::CaseInsensitive) == 0) {
+                gefunden = e;
+                break;
+            }
+        dir.setPath(dir.filePath(gefunden));
+    }
+    return dir.path();
+}
+
+// An import that failed takes back the transaction levels it opened, never the caller's (the
+// runner's step transaction holds the counter).
+void ImportFehlerMelden(const Exception& e, int tiefe)
+{
+    while (TransactionCount() > tiefe)
+        AbortTransaction();
+    ProtokollLogMeldung(e.Message(), 7);
+}
+
+// A standard data file imported by its definition's code; an import error is reported and the
+// step ends normally.
+void StandardDatenImport(int32_t code, const QString& datei)
+{
+    const TDienste& d = Dienste();
+    if (!d.datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    const int tiefe = TransactionCount();
+    try {
+        d.datenImport(code, StandardPfad(QStringLiteral("FBStdDAT/") + datei));
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+}
+
+void StandardImporte(const QString& ordner)
+{
+    const TDienste& d = Dienste();
+    if (!d.stdImporte)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standard-Importdefinitionen ist in dieser Version nicht verfügbar."));
+    const int tiefe = TransactionCount();
+    try {
+        d.stdImporte(StandardPfad(ordner));
+    } catch (...) {
+        // The import definitions of the installation are optional; the data imports report.
+        while (TransactionCount() > tiefe)
+            AbortTransaction();
+    }
+}
+
+// A home nation kept under its standard code while the standard data are imported: found by
+// code (nothing to keep), else by ISO code, else by its internal rule; its own record is kept
+// and restored afterwards. A client without that nation has nothing of its own to keep: it is
+// named in the protocol and the imports go on (failing here would keep the client from opening
+// at every attempt).
+class TNationSicherung {
+public:
+    TNationSicherung(const QString& code, TLandesregel regel, const QString& iso)
+    {
+        TBaseNation n;
+        n.SetKeyAlle_Nationen(code);
+        if (Lesen(n))
+            return;
+        bool gefunden = false;
+        n.SetKeyISOCode(iso);
+        if (Lesen(n)) {
+            gefunden = true;
+        } else {
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.SetKeyRInterne_Zuordnung(regel);
+            n.GetPB()->Get(9);
+            gefunden = n.GetPB()->status() == 0 && n.LInterne_Zuordnung_Nr() == regel;
+            n.GetPB()->SetStatusFilter({});
+        }
+        if (!gefunden) {
+            ProtokollLogMeldung(QStringLiteral("Nation %1 %2 nicht vorhanden!").arg(code, iso), ProtokollStufeHoeher);
+            return;
+        }
+        fKopie = std::make_unique<TBaseNationRow>(static_cast<const TBaseNationRow&>(n));
+        fID = n.fID;
+        BeginTransaction();
+        try {
+            n.SCode(code);
+            n.GetPB()->Update();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+    void Wiederherstellen()
+    {
+        if (!fKopie)
+            return;
+        TBaseNation n;
+        n.SetKeyID(fID);
+        BeginTransaction();
+        try {
+            if (Lesen(n)) {
+                static_cast<TBaseNationRow&>(n) = *fKopie;
+                n.GetPB()->Update();
+            }
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+        fKopie.reset();
+    }
+
+private:
+    std::unique_ptr<TBaseNationRow> fKopie;
+    int32_t fID = 0;
+};
+
+// ---------------------------------------------------------------- family one
+
+void Finanzaemter()
+{
+    StandardDatenImport(1008, QStringLiteral("Finanz.txt"));
+}
+
+void Auffrischen()
+{
+    StandardDatenAktualisieren();
+}
+
+void ImportdefinitionenImportieren()
+{
+    StandardImporte(QStringLiteral("FBStdZIM"));
+}
+
+void ImportUndExportdefinitionen()
+{
+    const TDienste& d = Dienste();
+    if (!d.stdExporte)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standard-Exportdefinitionen ist in dieser Version nicht verfügbar."));
+    StandardImporte(QStringLiteral("FBStdZIM"));
+    const int tiefe = TransactionCount();
+    try {
+        d.stdExporte(StandardPfad(QStringLiteral("FBStdZEX")));
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+}
+
+// The service kinds of the national bank's statistics come again from the standard data.
+void OeNBLeistungsarten()
+{
+    if (!Dienste().datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    std::vector<int32_t> ids;
+    {
+        TBaseOeNBLeistungsart l;
+        l.GetPB()->SetStatusFilter({9});
+        for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+            ids.push_back(l.fID);
+    }
+    // A record that cannot go stays; the import brings the standard ones all the same.
+    for (int32_t id : ids) {
+        const int tiefe = TransactionCount();
+        try {
+            TBaseOeNBLeistungsart l;
+            l.SetKeyID(id);
+            if (Lesen(l))
+                l.GetPB()->Remove();
+        } catch (const Exception&) {
+            while (TransactionCount() > tiefe)
+                AbortTransaction();
+        }
+    }
+    StandardDatenImport(1023, QStringLiteral("OeNBLst.txt"));
+}
+
+void SepaZahlungsoptionen()
+{
+    StandardImporte(QStringLiteral("FBStdZIM"));
+    StandardDatenImport(1011, QStringLiteral("SEPAVZ.txt"));
+}
+
+void UvaStapeldruck()
+{
+    Div([](TMandantDivEinstRec& e) { e.SUVAStapeldruck(true); });
+}
+
+// The client's copy of a standard form, when it has one.
+bool StandardFormularLesen(TBaseFormular& f, TFormularKategorie kategorie, int16_t liste, int32_t code)
+{
+    f.SetKeyCode(kategorie, 0, liste, code, fhStandard);
+    return Lesen(f);
+}
+
+// The standard global print forms synchronised with the client (errors passed over), and the
+// client's standard copy of the retired form 11 of list 64 removed; a removal the form's rules
+// refuse is tried once more with system forms allowed to go.
+void FormulareSynchronisieren()
+{
+    const int tiefe = TransactionCount();
+    try {
+        StdGlbFormulareSynchronisieren();
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+    const auto entfernen = [] {
+        TFormular f;
+        if (!StandardFormularLesen(f, fkGLD, 64, 11))
+            return true;
+        f.GetPB()->SetStatusFilter({5, 9});
+        f.GetPB()->Remove();
+        return f.GetPB()->status() == 0;
+    };
+    bool entfernt = false;
+    try {
+        entfernt = entfernen();
+    } catch (const Exception&) {
+        while (TransactionCount() > tiefe)
+            AbortTransaction();
+    }
+    if (entfernt)
+        return;
+    SystemformularNichtLoeschen = true;
+    struct TZurueck {
+        ~TZurueck() { SystemformularNichtLoeschen = false; }
+    } zurueck;
+    if (!entfernen())
+        throw Exception(QStringLiteral("Das Formular 11 der Liste 64 kann nicht entfernt werden."));
+}
+
+void MahnungAbStufe3()
+{
+    Div([](TMandantDivEinstRec& e) { e.SXMahnungAbStufeDrucken(3); });
+}
+
+// Romania and Bulgaria joined the union in 2007.
+void RumaenienBulgarienEU()
+{
+    JederSatz<TBaseNation>([](TBaseNation& n) {
+        const QString iso = n.LISO_Code().trimmed();
+        if ((iso != QLatin1String("RO") && iso != QLatin1String("BG")) || n.fEU_Land)
+            return false;
+        n.fEU_Land = true;
+        return true;
+    });
+}
+
+// The threshold of deliveries to EU nations.
+void EUHoechstbetrag()
+{
+    const Currency grenze = Currency::FromString(QStringLiteral("50000"));
+    JederSatz<TBaseNation>([&grenze](TBaseNation& n) {
+        if (!n.fEU_Land || Currency(n.fMax_Euro_Betrag) == grenze)
+            return false;
+        n.fMax_Euro_Betrag = grenze;
+        return true;
+    });
+}
+
+void MahnartenDruckenAbStufe()
+{
+    const int16_t stufe = int16_t(MandantDivEinstellung ? MandantDivEinstellung->LXMahnungAbStufeDrucken() : 3);
+    JederSatz<TBaseMahnart>([stufe](TBaseMahnart& m) {
+        if (m.fDrucken_ab_Mahnstufe == stufe)
+            return false;
+        m.fDrucken_ab_Mahnstufe = stufe;
+        return true;
+    });
+}
+
+void MahnartenStufeImBereich()
+{
+    JederSatz<TBaseMahnart>([](TBaseMahnart& m) {
+        if (m.fDrucken_ab_Mahnstufe >= 1 && m.fDrucken_ab_Mahnstufe <= 9)
+            return false;
+        m.fDrucken_ab_Mahnstufe = 3;
+        return true;
+    });
+}
+
+void OPHeaderNichtOptimiert()
+{
+    Div2([](TMandantDivEinst2Rec& e) { e.SOPHeaderSindNichtOptimiert(true); });
+}
+
+void GWGSofortAbgang()
+{
+    Div([](TMandantDivEinstRec& e) { e.SAFA_GWGSofortAbgang(true); });
+}
+
+void Rechtschreibpruefung()
+{
+    Div2([](TMandantDivEinst2Rec& e) {
+        e.SRechtschreibpruefung(true);
+        e.SRechtschreibpruefungAutomatisch(true);
+    });
+}
+
+// The voucher folder of the client got its present name; an existing "eBeleg" is kept as it is.
+void VozeraOrdner()
+{
+    if (!dbMandant)
+        return;
+    const QDir mandant(dbMandant->fLocation);
+    if (!mandant.exists(QStringLiteral("VOZERA")) || mandant.exists(QStringLiteral("eBeleg")))
+        return;
+    if (!QDir(mandant).rename(QStringLiteral("VOZERA"), QStringLiteral("eBeleg")))
+        throw Exception(QStringLiteral("Der Ordner \"%1\" kann nicht in \"eBeleg\" umbenannt werden.")
+                            .arg(QDir::toNativeSeparators(mandant.filePath(QStringLiteral("VOZERA")))));
+}
+
+void SepaDateinamen()
+{
+    const DFibuBase::TBaseMandant* m = DMandant::AnmeldeKontext.mandant ? DMandant::AnmeldeKontext.mandant() : nullptr;
+    const int32_t mandant = m ? m->fCode : 1;
+    JederSatz<TBaseHausbank>([mandant](TBaseHausbank& h) {
+        bool geaendert = false;
+        if (h.LDatei_Ueb_SEPA().trimmed().isEmpty() && !h.LDatei_Ueb_Inland().trimmed().isEmpty()) {
+            h.SDatei_Ueb_SEPA(SepaDateiname(h.LDatei_Ueb_Inland().trimmed(), QStringLiteral("SEPA_Ueberweisung"), mandant, h.fCode));
+            geaendert = true;
+        }
+        if (h.LDatei_Einz_SEPA().trimmed().isEmpty() && !h.LDatei_Einzieher_Inl().trimmed().isEmpty()) {
+            h.SDatei_Einz_SEPA(SepaDateiname(h.LDatei_Einzieher_Inl().trimmed(), QStringLiteral("SEPA_Lastschrift"), mandant, h.fCode));
+            geaendert = true;
+        }
+        return geaendert;
+    });
+}
+
+// ---------------------------------------------------------------- family 2013
+
+void LieferartSachkontoFixiert()
+{
+    Div2([](TMandantDivEinst2Rec& e) { e.SLieferartSachkontoFixiert(true); });
+}
+
+void SepaBicVerwenden()
+{
+    JederSatz<TBaseHausbank>([](TBaseHausbank& h) {
+        if (h.fSEPA_BIC_Verwenden)
+            return false;
+        h.fSEPA_BIC_Verwenden = true;
+        return true;
+    });
+}
+
+// A fixed asset's links to a journal entry or an account movement that no longer exists go.
+void AnlagegutVerknuepfungen()
+{
+    JederSatz<TBaseAnlagegut>([](TBaseAnlagegut& a) {
+        bool geaendert = false;
+        if (a.fKontoBew_ID != 0) {
+            TBaseKontoBewegung b;
+            b.SetKeyID(a.fKontoBew_ID);
+            if (!Lesen(b)) {
+                a.fKontoBew_ID = 0;
+                geaendert = true;
+            }
+        }
+        if (a.fJouHead_ID != 0) {
+            TBaseJournalHeader j;
+            j.SetKeyID(a.fJouHead_ID);
+            if (!Lesen(j)) {
+                a.fJouHead_ID = 0;
+                geaendert = true;
+            }
+        }
+        return geaendert;
+    });
+}
+
+// The Austrian reduced rates of 13 % and 7 %, each added after the last Austrian rate when the
+// client has none of that percentage.
+void OesterreichischeSteuersaetze()
+{
+    TBaseNation a;
+    a.SetKeyAlle_Nationen(QStringLiteral("A"));
+    if (!Lesen(a))
+        return;
+    for (const char* satz : {"13", "7"}) {
+        const Currency prozent = Currency::FromString(QString::fromLatin1(satz));
+        bool vorhanden = false;
+        int32_t hoechsterCode = 0;
+        std::unique_ptr<TBaseMwstProzentRow> letzter;
+        TBaseMwstProzent m;
+        m.GetPB()->SetStatusFilter({9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            if (m.LNation_Code().trimmed() != QLatin1String("A"))
+                continue;
+            vorhanden = vorhanden || Currency(m.fProzentsatz) == prozent;
+            if (!letzter || m.fCode >= hoechsterCode) {
+                hoechsterCode = m.fCode;
+                letzter = std::make_unique<TBaseMwstProzentRow>(static_cast<const TBaseMwstProzentRow&>(m));
+            }
+        }
+        if (vorhanden)
+            continue;
+        TBaseMwstProzent neu;
+        neu.ReInit();
+        if (letzter)
+            static_cast<TBaseMwstProzentRow&>(neu) = *letzter;
+        neu.fID = 0;
+        neu.fCode = hoechsterCode + 1;
+        neu.fNation_ID = a.fID;
+        neu.SNation_Code(QStringLiteral("A"));
+        neu.fProzentsatz = prozent;
+        m.GetPB()->SetStatusFilter({});
+        neu.GetPB()->Insert();
+    }
+}
+
+// The company record, when the client has one; cash-basis steps do nothing without it.
+std::unique_ptr<TBaseFirma> Firma()
+{
+    auto f = std::make_unique<TBaseFirma>();
+    f->GetPB()->SetStatusFilter({9});
+    f->GetPB()->First();
+    if (f->GetPB()->status() != 0)
+        return nullptr;
+    f->GetPB()->SetStatusFilter({});
+    return f;
+}
+
+bool EinAusMandant()
+{
+    const auto f = Firma();
+    return f && f->fEinAus_Modus;
+}
+
+// The cash-basis open items of the document type "AN" are quotations.
+void AngeboteDerBelegartAN()
+{
+    int32_t belegart = 0;
+    {
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0 && belegart == 0; b.GetPB()->Next())
+            if (b.LBezeichnung().trimmed() == QLatin1String("AN")) // its match code
+                belegart = b.fID;
+    }
+    if (belegart == 0)
+        return;
+    JederSatz<TBaseEAOPHeader>([belegart](TBaseEAOPHeader& h) {
+        if (h.fBelegart_ID != belegart || h.LArt_Nr() != faVorlage)
+            return false;
+        h.SArt_Nr(faAngebot);
+        return true;
+    });
+}
+
+// The one-stop-shop option follows the house tax offices: on when one of them carries the tax
+// number "MOSS" or "EUOSS". A company without house tax office then gets the first of its nation.
+void EinigeAnlaufstelle()
+{
+    bool oss = false;
+    JederSatz<TBaseHausfinanzamt>([&oss](TBaseHausfinanzamt& h) {
+        const QString nr = h.LSteuernummer().trimmed();
+        oss = oss || nr == QLatin1String("MOSS") || nr == QLatin1String("EUOSS");
+        return false;
+    });
+    Div([oss](TMandantDivEinstRec& e) { e.SEUOSSVerwenden(oss); });
+    if (!oss)
+        return;
+    auto f = Firma();
+    if (!f || f->fHausfinanzamt_ID != 0)
+        return;
+    TBaseHausfinanzamt h;
+    h.GetPB()->SetStatusFilter({9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.fNation_ID == f->fNation_ID) {
+            f->fHausfinanzamt_ID = h.fID;
+            f->GetPB()->Update();
+            return;
+        }
+}
+
+// Settlement document types of a cash-basis client are entered in the simple mode.
+void EinAusAusgleichBelegarten()
+{
+    if (!EinAusMandant())
+        return;
+    JederSatz<TBaseBelegart>([](TBaseBelegart& b) {
+        if (b.LOP_Bearbeitung_Nr() != opAusgleich || b.fSimpleMode)
+            return false;
+        b.fSimpleMode = true;
+        return true;
+    });
+}
+
+// The chamber levy from 2019: the Austrian house tax offices exempt customers from then on, and
+// the G/L accounts of class 0 are exempt.
+void Kammerumlage2019()
+{
+    bool mitA = false;
+    JederSatz<TBaseHausfinanzamt>([&mitA](TBaseHausfinanzamt& h) {
+        mitA = mitA || h.LNation_Code().trimmed() == QLatin1String("A");
+        return false;
+    });
+    const QString nation = mitA ? QStringLiteral("A") : QStringLiteral("AT");
+    const TDateTime ab = TDateTime::EncodeDate(2019, 1, 1);
+    JederSatz<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+        if (h.LNation_Code().trimmed() != nation || h.LKU_Befreiung_Ab() == ab)
+            return false;
+        h.SKU_Befreiung_Ab(ab);
+        return true;
+    });
+    JederSatz<TBaseSachkonto>([](TBaseSachkonto& s) {
+        if (!s.LKtonr().trimmed().startsWith(u'0') || s.fKammerumlagebefreit)
+            return false;
+        s.fKammerumlagebefreit = true;
+        return true;
+    });
+}
+
+// A G/L account without VAT keeps no house tax office, VAT area or rate.
+void SachkontenOhneMwst()
+{
+    JederSatz<TBaseSachkonto>([](TBaseSachkonto& s) {
+        if (s.LMwst_Art_Nr() != maKeine || (s.fHausfinanzamt_ID == 0 && s.fMwst_Bereich_ID == 0 && s.fMwst_Prozent_ID == 0))
+            return false;
+        s.fHausfinanzamt_ID = 0;
+        s.fMwst_Bereich_ID = 0;
+        s.fMwst_Prozent_ID = 0;
+        return true;
+    });
+}
+
+// The one-time account numbers of the client's templates start at 270000 and 370000.
+void EinmalKontonummern()
+{
+    TMandantVorbildRec v;
+    v.SetKey();
+    if (!Lesen(v))
+        return;
+    v.SKundeLetzteEinmalKtonr(QStringLiteral("270000"));
+    v.SLieferantLetzteEinmalKtonr(QStringLiteral("370000"));
+    v.GetPB()->Update();
+}
+
+// The VAT-id checks of the house tax offices without user belong to the user of this session.
+void UIDPruefungenOhneBenutzer()
+{
+    const int32_t benutzer = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    if (benutzer == 0)
+        return;
+    JederSatz<TBaseHausfinUIDCheck>([benutzer](TBaseHausfinUIDCheck& c) {
+        if (c.fBenutzer_ID != 0)
+            return false;
+        c.fBenutzer_ID = benutzer;
+        return true;
+    });
+}
+
+// The booking texts of a cash-basis client lose the prefix older versions gave their automatic
+// memo postings.
+void EvidenzPraefixEntfernen()
+{
+    if (!EinAusMandant())
+        return;
+    const QString praefix = QString::fromUtf8(AutomEvidenzPraefix);
+    WaitIndicator().Init(-1, -1, QStringLiteral("Prüfe Journal Text..."));
+    JederSatz<TBaseJournalZeile>([&praefix](TBaseJournalZeile& z) {
+        const QString text = z.LBuchungstext();
+        if (!text.startsWith(praefix))
+            return false;
+        z.SBuchungstext(text.mid(praefix.size()));
+        return true;
+    });
+}
+
+// The sort key of a numeric document number is padded by its document type's rule (the highest
+// character for types with later bookings, "#" otherwise); an entry stored under the other rule
+// is given its own number again, which pads it anew.
+void BelegnummernSortierung()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Journal-Sortierung...."));
+    const bool vorher = SaldenDatenLoeschen;
+    SaldenDatenLoeschen = true;
+    struct TZurueck {
+        bool wert;
+        ~TZurueck() { SaldenDatenLoeschen = wert; }
+    } zurueck {vorher};
+    const QChar hoechstes = MaxACSString().at(0);
+    TJournalHeader h;
+    h.FQuickMode = true;
+    h.GetPB()->SetStatusFilter({9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const QString alt = h.LBelegnummer_Alt();
+        if (alt.trimmed().isEmpty() || !(alt.startsWith(u'#') || alt.startsWith(hoechstes)))
+            continue;
+        h.SBelegnummer(h.LBelegnummer());
+        if (h.LBelegnummer_Alt() == alt)
+            continue;
+        h.GetPB()->SetStatusFilter({});
+        h.GetPB()->Update();
+        h.GetPB()->SetStatusFilter({9});
+    }
+}
+
+void VoziTextPfad()
+{
+    Div([](TMandantDivEinstRec& e) { e.SImportPfadVonVoziTXT(e.LImportPfadVonVozi()); });
+}
+
+// A printed correction return is not marked printed: it is printed as a correction.
+void BerichtigteUVANichtGedruckt()
+{
+    JederSatz<TBaseUVA>([](TBaseUVA& u) {
+        if (!u.fGedruckt || !u.fBerichtigung)
+            return false;
+        u.fGedruckt = false;
+        return true;
+    });
+}
+
+template <class R>
+void KurzbezeichnungGross()
+{
+    JederSatz<R>([](R& r) {
+        const QString alt = r.LKurzbezeichnung();
+        const QString gross = alt.toUpper();
+        if (gross == alt)
+            return false;
+        r.SKurzbezeichnung(gross);
+        return true;
+    });
+}
+
+void KoreKurzbezeichnungenGross()
+{
+    KurzbezeichnungGross<TBaseKostenstelle>();
+    KurzbezeichnungGross<TBaseKostentraeger>();
+    KurzbezeichnungGross<TBaseKostenart>();
+}
+
+// Cyprus and Malta pay in euro since 2008.
+void ZypernMaltaEuro()
+{
+    TBaseWaehrung eur;
+    eur.SetKeyWaehrung(QStringLiteral("EUR"));
+    if (!Lesen(eur))
+        return;
+    JederSatz<TBaseNation>([&eur](TBaseNation& n) {
+        const QString iso = n.LISO_Code().trimmed();
+        if ((iso != QLatin1String("CY") && iso != QLatin1String("MT")) || (n.fEURO_Land && n.fWaehrung_ID == eur.fID))
+            return false;
+        n.fEURO_Land = true;
+        n.fWaehrung_ID = eur.fID;
+        return true;
+    });
+}
+
+// Only the client's copy goes: the program-wide form belongs to every client.
+void UvaFormular53Entfernen()
+{
+    TBaseFormular f;
+    if (StandardFormularLesen(f, fkUVA, 53, 2))
+        f.GetPB()->Remove();
+}
+
+void UvaFormular40Variante()
+{
+    TBaseFormular f;
+    if (!StandardFormularLesen(f, fkUVA, 40, 10))
+        return;
+    f.SVariante(QStringLiteral("UVA - Österreich bis 2011"));
+    f.GetPB()->Update();
+}
+
+// The start date of the VAT-return grand total in box 90: 1 January 2021, or today when later.
+void Kennzahl90AbDatum()
+{
+    Div2([](TMandantDivEinst2Rec& e) {
+        // Kept as a month; none reads as the null date-time.
+        if (double(e.LUVAGesamtsummeAufKZ90ab()) > 0)
+            return;
+        const TDateTime stichtag = TDateTime::EncodeDate(2021, 1, 1);
+        const TDateTime heute = TDateTime::Today();
+        e.SUVAGesamtsummeAufKZ90ab(heute > stichtag ? heute : stichtag);
+    });
+}
+
+// ---------------------------------------------------------------- the tables
+
+template <size_t N>
+struct TTabelle {
+    std::array<TEintrag, N + 1> e {};
+    TTabelle& leer(std::initializer_list<std::pair<int, int>> bereiche)
+    {
+        for (const auto& [von, bis] : bereiche)
+            for (int i = von; i <= bis; ++i)
+                e[size_t(i)].art = eaLeer;
+        return *this;
+    }
+    TTabelle& ohneWirkung(std::initializer_list<int> nummern)
+    {
+        for (int i : nummern)
+            e[size_t(i)].art = eaOhneWirkung;
+        return *this;
+    }
+    TTabelle& routine(int nr, void (*r)())
+    {
+        e[size_t(nr)] = {eaRoutine, r};
+        return *this;
+    }
+};
+
+const TTabelle<GroesseEins>& TabelleEins()
+{
+    static const TTabelle<GroesseEins> t = [] {
+        TTabelle<GroesseEins> t;
+        t.leer({{17, 23}, {25, 25}, {29, 29}, {31, 31}, {37, 37}, {46, 46}, {51, 51}, {56, 56}, {58, 60}, {63, 64}, {74, 78},
+                {81, 81}, {93, 94}, {108, 108}, {111, 113}, {121, 121}, {123, 123}, {132, 132}})
+            // 127 touched a deprecated house-tax-office flag without reading any office: the
+            // per-year settings of family 2019 carry that flag, so it has no work here.
+            .ohneWirkung({24, 26, 27, 30, 47, 95, 96, 97, 103, 107, 117, 127})
+            // A text "stored but empty" was a state of the old field storage; this record layer
+            // keeps fixed texts, where an empty text is all there is to clear.
+            .ohneWirkung({49})
+            .routine(5, UvaStapeldruck)
+            .routine(12, VoziTextPfad)
+            .routine(32, BerichtigteUVANichtGedruckt)
+            .routine(35, UvaFormular53Entfernen)
+            .routine(36, KoreKurzbezeichnungenGross)
+            .routine(67, ZypernMaltaEuro)
+            .routine(120, UvaFormular40Variante)
+            .routine(33, MahnungAbStufe3)
+            .routine(40, OeNBLeistungsarten)
+            .routine(57, ImportUndExportdefinitionen)
+            .routine(62, ImportdefinitionenImportieren)
+            .routine(125, OeNBLeistungsarten)
+            .routine(126, ImportUndExportdefinitionen)
+            .routine(34, Finanzaemter)
+            .routine(135, Finanzaemter)
+            .routine(54, RumaenienBulgarienEU)
+            .routine(61, FormulareSynchronisieren)
+            .routine(90, EUHoechstbetrag)
+            .routine(92, MahnartenDruckenAbStufe)
+            .routine(99, MahnartenStufeImBereich)
+            .routine(101, OPHeaderNichtOptimiert)
+            .routine(109, GWGSofortAbgang)
+            .routine(116, Rechtschreibpruefung)
+            .routine(128, VozeraOrdner)
+            .routine(129, BelegnummernSortierung)
+            .routine(136, SepaDateinamen);
+        for (int nr : {53, 66, 70, 72, 79, 100, 106, 119, 122, 130, 131, 133})
+            t.routine(nr, Auffrischen);
+        return t;
+    }();
+    return t;
+}
+
+const TTabelle<Groesse2013>& Tabelle2013()
+{
+    static const TTabelle<Groesse2013> t = [] {
+        TTabelle<Groesse2013> t;
+        t.leer({{4, 4}, {6, 8}, {10, 14}, {26, 26}, {28, 28}, {44, 45}, {54, 54}})
+            .ohneWirkung({37})
+            // Texts stored but empty (see family one, step 49).
+            .ohneWirkung({25, 61})
+            .routine(55, EinmalKontonummern)
+            .routine(19, Finanzaemter)
+            .routine(24, SepaZahlungsoptionen)
+            .routine(27, ImportUndExportdefinitionen)
+            .routine(33, LieferartSachkontoFixiert)
+            .routine(56, AnlagegutVerknuepfungen)
+            .routine(58, OesterreichischeSteuersaetze)
+            .routine(62, SepaBicVerwenden)
+            .routine(64, AnlagegutVerknuepfungen);
+        for (int nr : {1, 5, 9, 15, 18, 20, 22, 23, 29, 35, 38, 39, 40, 41, 42, 43, 48, 49, 50, 51, 52, 53, 59, 60, 63})
+            t.routine(nr, Auffrischen);
+        return t;
+    }();
+    return t;
+}
+
+const TTabelle<GroesseEA>& TabelleEA()
+{
+    static const TTabelle<GroesseEA> t = [] {
+        TTabelle<GroesseEA> t;
+        t.routine(3, BelegnummernSortierung)
+            .routine(6, Kammerumlage2019)
+            .routine(10, EinAusAusgleichBelegarten)
+            .routine(11, EvidenzPraefixEntfernen)
+            .routine(14, SachkontenOhneMwst);
+        return t;
+    }();
+    return t;
+}
+
+const TTabelle<Groesse2019>& Tabelle2019()
+{
+    static const TTabelle<Groesse2019> t = [] {
+        TTabelle<Groesse2019> t;
+        // 34: texts stored but empty (see family one, step 49).
+        t.leer({{9, 9}, {23, 24}}).ohneWirkung({34, 35, 39, 40})
+            .routine(18, Kennzahl90AbDatum)
+            .routine(28, AngeboteDerBelegartAN)
+            .routine(30, UIDPruefungenOhneBenutzer)
+            .routine(36, EinigeAnlaufstelle);
+        for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})
+            t.routine(nr, Auffrischen);
+        return t;
+    }();
+    return t;
+}
+
+const TEintrag& Eintrag(int familie, int nr)
+{
+    switch (familie) {
+    case fm2013:
+        return Tabelle2013().e.at(size_t(nr));
+    case fmEA:
+        return TabelleEA().e.at(size_t(nr));
+    case fm2019:
+        return Tabelle2019().e.at(size_t(nr));
+    default:
+        return TabelleEins().e.at(size_t(nr));
+    }
+}
+
+QString FamilienName(int familie)
+{
+    switch (familie) {
+    case fm2013:
+        return QStringLiteral("2013");
+    case fmEA:
+        return QStringLiteral("EA");
+    case fm2019:
+        return QStringLiteral("2019");
+    default:
+        return QStringLiteral("1");
+    }
+}
+
+// The counter as stored: the settings object is re-read, since an aborted step leaves its
+// in-memory copy ahead of the database.
+int32_t ZaehlerVon(int familie)
+{
+    TMandantDivEinstRec* e = MandantDivEinstellung;
+    if (!e)
+        throw Exception(QStringLiteral("Die allgemeinen Einstellungen des Mandanten sind nicht geöffnet."));
+    e->SetKey();
+    e->GetPB()->Get(5);
+    switch (familie) {
+    case fm2019:
+        return e->LKorrekturCount2019();
+    case fmEA:
+        return e->LKorrekturCountEA();
+    case fm2013:
+        return e->LKorrekturCount2013();
+    default:
+        return e->LKorrekturCount();
+    }
+}
+
+void SchrittArbeit(int familie, int nr, const TEintrag& e)
+{
+    if (e.art == eaRoutine) {
+        try {
+            e.routine();
+        } catch (const EKorrekturAusstehend& a) {
+            // The step's routine lacks work of another module: the message names the step.
+            throw EKorrekturAusstehend(QStringLiteral("Datenkorrektur %1, Schritt %2: %3").arg(FamilienName(familie)).arg(nr).arg(a.Message()));
+        }
+        return;
+    }
+    if (e.art == eaOhneWirkung)
+        return;
+    const auto& d = Dienste().schritte;
+    const auto it = d.find({familie, nr});
+    if (it == d.end() || !it->second)
+        throw EKorrekturAusstehend(QStringLiteral("Die Datenkorrektur %1, Schritt %2, ist in dieser Version nicht verfügbar; "
+                                                  "sie und die folgenden Schritte laufen bei einer späteren Version.")
+                                       .arg(FamilienName(familie))
+                                       .arg(nr));
+    it->second();
+}
+
+// The folder's administration lock for one step. Lists of pending folder work another tool
+// recorded survive the release.
+class TVerwaltungsSperre {
+public:
+    explicit TVerwaltungsSperre(const QString& ordner) : fState(ordner)
+    {
+        fState.Read();
+        fReorg = fState.FilesToReorg();
+        fState.Lock();
+    }
+    ~TVerwaltungsSperre()
+    {
+        try {
+            fState.Completed();
+            if (!fReorg.isEmpty()) {
+                for (const QString& f : fReorg)
+                    fState.AddToReorg(f);
+                fState.Write();
+            }
+            fState.ReleaseAdminMode();
+        } catch (...) {
+        }
+    }
+
+private:
+    TDBState fState;
+    QStringList fReorg;
+};
+
+void ZaehlerSchreiben(int familie, int nr)
+{
+    Div([familie, nr](TMandantDivEinstRec& e) {
+        switch (familie) {
+        case fm2019:
+            e.SKorrekturCount2019(nr);
+            break;
+        case fmEA:
+            e.SKorrekturCountEA(nr);
+            break;
+        case fm2013:
+            e.SKorrekturCount2013(nr);
+            break;
+        default:
+            e.SKorrekturCount(nr);
+        }
+    });
+}
+
+// The runner: the step's work and its counter in one transaction under the folder's lock.
+void KorrekturAusfuehren(int nr, const TEintrag& e, int familie)
+{
+    DMandantConvert2Lauft = true;
+    struct TAus {
+        ~TAus() { DMandantConvert2Lauft = false; }
+    } aus;
+    TVerwaltungsSperre sperre(dbMandant->fLocation);
+    BeginTransaction();
+    try {
+        SchrittArbeit(familie, nr, e);
+        ZaehlerSchreiben(familie, nr);
+        if (NachSchritt())
+            NachSchritt()(familie, nr);
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+// Runs step nr when it is due by the counter read before (moved on when the step ran).
+void SchrittWennFaellig(int familie, int nr, bool alle, int32_t& zaehler)
+{
+    const TEintrag& e = Eintrag(familie, nr);
+    if (e.art == eaLeer || (!alle && zaehler >= nr))
+        return;
+    KorrekturAusfuehren(nr, e, familie);
+    zaehler = nr;
+}
+
+// Once per program file: the standard imports and the renewed cash-basis structures.
+void Abschluss()
+{
+    const TDienste& d = Dienste();
+    const TDateTime datei = d.programmDateiDatum ? d.programmDateiDatum()
+                                                 : TDateTime::FromDateTime(QFileInfo(QCoreApplication::applicationFilePath()).lastModified());
+    // Compared in whole milliseconds: a date-time fraction of exactly the span must not pass.
+    const double spanneMs = (3600.0 + 60.0 + 1.0) * 1000.0;
+    if (!MandantDivEinstellung2
+        || std::llround(std::fabs(double(MandantDivEinstellung2->LLastFibuBWAImportDate()) - double(datei)) * 86400000.0) <= spanneMs)
+        return;
+    if (!d.stdImporte || !d.datenImport || !d.bwaGliederungenAktualisieren)
+        throw EKorrekturAusstehend(QStringLiteral("Der Abschluss der Datenkorrektur (Standardimporte und Auswertungen) ist in "
+                                                  "dieser Version nicht verfügbar."));
+    BeginTransaction();
+    try {
+        Div2([datei](TMandantDivEinst2Rec& e) { e.SLastFibuBWAImportDate(datei); });
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    AusgabemedienUndUebersetzungImportieren();
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({9});
+    g.GetPB()->First();
+    if (g.GetPB()->status() != 0)
+        return;
+    try {
+        d.bwaGliederungenAktualisieren();
+    } catch (const Exception& e) {
+        AbortAnyTransaction();
+        ProtokollLogMeldung(e.Message(), 7);
+    }
+}
+
+void BwaErstimportZaehlen()
+{
+    if (!MandantDivEinstellung2 || MandantDivEinstellung2->LEA_BWAErstimport() == 0)
+        return;
+    if (MandantDivEinstellung2->LEA_BWAErstimport() == 1 && !Dienste().stdGliederungenAktualisieren)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standardauswertungen ist in dieser Version nicht verfügbar."));
+    BeginTransaction();
+    int32_t rest = 0;
+    try {
+        Div2([&rest](TMandantDivEinst2Rec& e) {
+            rest = e.LEA_BWAErstimport() - 1;
+            e.SEA_BWAErstimport(rest);
+        });
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    if (rest == 0)
+        Dienste().stdGliederungenAktualisieren();
+}
+
+} // namespace
+
+void StandardDatenAktualisieren()
+{
+    if (standardDatenAktualisiert)
+        return;
+    const TDienste& d = Dienste();
+    if (!d.stdImporte || !d.datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    std::vector<std::unique_ptr<TNationSicherung>> nationen;
+    const auto wiederherstellen = [&nationen] {
+        for (auto& n : nationen)
+            n->Wiederherstellen();
+    };
+    try {
+        nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("A"), lrOesterreich, QStringLiteral("AT")));
+        nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("D"), lrDeutschland, QStringLiteral("DE")));
+        nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("CH"), lrSchweiz, QStringLiteral("CH")));
+        // The Austrian output-tax line 35 took the code 75.
+        TBaseUVADetail u;
+        u.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 35);
+        if (Lesen(u)) {
+            BeginTransaction();
+            try {
+                u.fCode = 75;
+                u.GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+        }
+        standardDatenAktualisiert = true;
+        StandardImporte(QStringLiteral("FBStdZIM"));
+        StandardDatenImport(1005, QStringLiteral("UVADetai.TXT"));
+        StandardDatenImport(1010, QStringLiteral("Lieferart.TXT"));
+    } catch (...) {
+        wiederherstellen();
+        throw;
+    }
+    wiederherstellen();
+}
+
+void StandardDatenNachziehen() { StandardDatenAktualisieren(); }
+
+int UebersetzungsVersion(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return 99;
+    QByteArray ziffern;
+    char c = 0;
+    while (f.getChar(&c) && c >= '0' && c <= '9' && ziffern.size() < 9)
+        ziffern += c;
+    return ziffern.isEmpty() ? 99 : ziffern.toInt();
+}
+
+void AusgabemedienUndUebersetzungImportieren()
+{
+    const TDienste& d = Dienste();
+    if (!d.stdImporte || !d.datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    StandardImporte(QStringLiteral("FBStdZIM"));
+    StandardDatenImport(1026, QStringLiteral("Ausgabemedium.txt"));
+    const QString uebersetzung = StandardPfad(QStringLiteral("FBStdDAT/Uebersetzung.txt"));
+    if (!QFileInfo::exists(uebersetzung) || !MandantDivEinstellung2)
+        return;
+    const int version = UebersetzungsVersion(uebersetzung);
+    if (MandantDivEinstellung2->LUebersetzungImportVersion() >= version)
+        return;
+    const int tiefe = TransactionCount();
+    try {
+        d.datenImport(1024, uebersetzung);
+        if (version != 99) {
+            BeginTransaction();
+            Div2([version](TMandantDivEinst2Rec& e) { e.SUebersetzungImportVersion(version); });
+            EndTransaction();
+        }
+    } catch (const Exception& e) {
+        ImportFehlerMelden(e, tiefe);
+    }
+}
+
+int Groesse(int familie)
+{
+    switch (familie) {
+    case fm2013:
+        return Groesse2013;
+    case fmEA:
+        return GroesseEA;
+    case fm2019:
+        return Groesse2019;
+    default:
+        return GroesseEins;
+    }
+}
+
+TDienste& Dienste()
+{
+    static TDienste d;
+    return d;
+}
+
+std::function<void(int, int)>& NachSchritt()
+{
+    static std::function<void(int, int)> f;
+    return f;
+}
+
+bool StandardDatenAktualisiert() { return standardDatenAktualisiert; }
+bool OPKorrekturGelaufen() { return opKorrekturGelaufen; }
+bool UVAKorrekturGelaufen() { return uvaKorrekturGelaufen; }
+
+TEintragArt EintragArt(int familie, int nr) { return Eintrag(familie, nr).art; }
+
+TZaehler Zaehler()
+{
+    return {ZaehlerVon(fmEins), ZaehlerVon(fm2013), ZaehlerVon(fmEA), ZaehlerVon(fm2019)};
+}
+
+QString SepaDateiname(const QString& inlandsDatei, const QString& basis, int32_t mandant, int32_t hausbankCode)
+{
+    const int trenner = int(std::max(inlandsDatei.lastIndexOf(u'\\'), inlandsDatei.lastIndexOf(u'/')));
+    QString suffix;
+    if (mandant != 1)
+        suffix += QStringLiteral("_M%1").arg(mandant);
+    if (hausbankCode != 1)
+        suffix += QStringLiteral("_C%1").arg(hausbankCode);
+    return inlandsDatei.left(trenner + 1) + basis + suffix + QStringLiteral(".XML");
+}
+
+void KorrekturSchritt(int familie, int nr, bool alle)
+{
+    int32_t zaehler = alle ? 0 : ZaehlerVon(familie);
+    SchrittWennFaellig(familie, nr, alle, zaehler);
+}
+
+void MandantKorrekturenAusfuehren(bool alle)
+{
+    if (!dbMandant)
+        throw Exception(QStringLiteral("Es ist kein Mandant geöffnet."));
+    // A client without print forms gets the standard ones first.
+    if (ZaehlerVon(fmEins) == GroesseEins) {
+        TBaseFormular f;
+        f.GetPB()->SetStatusFilter({9});
+        f.GetPB()->First();
+        if (f.GetPB()->status() != 0) {
+            BeginTransaction();
+            try {
+                SchrittArbeit(fmEins, 61, Eintrag(fmEins, 61));
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
+        }
+    }
+    standardDatenAktualisiert = false;
+    opKorrekturGelaufen = false;
+    uvaKorrekturGelaufen = false;
+    // Each counter is read once per family: an open whose counters are current reads no more.
+    for (int familie : {int(fmEins), int(fm2013), int(fmEA), int(fm2019)}) {
+        int32_t zaehler = ZaehlerVon(familie);
+        for (int i = alle ? 1 : std::max(zaehler + 1, 1); i <= Groesse(familie); ++i)
+            SchrittWennFaellig(familie, i, alle, zaehler);
+    }
+    Abschluss();
+    BwaErstimportZaehlen();
+}
+
+} // namespace DMandantConvert2

@@ -1,0 +1,96 @@
+#pragma once
+// The numbered one-time data corrections of a client: four families of steps, each with its
+// counter in the client settings. Every client open runs the steps above the counters, each
+// once, under the folder's administration lock; a step's work and its counter commit together,
+// so a run that ends anywhere goes on with the same step at the next open.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <map>
+#include <utility>
+
+namespace DMandantConvert2 {
+
+// The prefix older versions gave the booking texts of automatic memo postings (the last
+// character a blank).
+inline constexpr const char* AutomEvidenzPraefix = "autom. Evidenz ";
+
+// The families by their tags, and their sizes.
+enum TFamilie : int { fmEins = 0, fm2013 = 2013, fmEA = 2016, fm2019 = 2019 };
+inline constexpr int GroesseEins = 136;
+inline constexpr int Groesse2013 = 64;
+inline constexpr int GroesseEA = 16;
+inline constexpr int Groesse2019 = 41;
+int Groesse(int familie);
+
+// A step whose work this version lacks: it stops the run, its counter stays, and the client
+// opens with what was done.
+class EKorrekturAusstehend : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Work of other modules that steps and the closing part call; the composition root installs
+// what exists. A step whose work is not installed raises EKorrekturAusstehend.
+struct TDienste {
+    // Steps by (family tag, number) built in other modules.
+    std::map<std::pair<int, int>, std::function<void()>> schritte;
+    // The standard import definitions of a folder, and the data import of a standard import
+    // definition by its code from a file.
+    std::function<void(const QString& ordner)> stdImporte;
+    std::function<void(int32_t code, const QString& datei)> datenImport;
+    // The standard export definitions of a folder.
+    std::function<void(const QString& ordner)> stdExporte;
+    // The closing part: the cash-basis structures renewed from newer standards; the standard
+    // evaluations of a cash-basis client imported when its countdown reaches 0.
+    std::function<void()> bwaGliederungenAktualisieren;
+    std::function<void()> stdGliederungenAktualisieren;
+    // The modification time of the running program file.
+    std::function<TDateTime()> programmDateiDatum;
+};
+TDienste& Dienste();
+
+// The driver: alle = false runs the due steps, true every non-empty step again.
+void MandantKorrekturenAusfuehren(bool alle);
+// One step of a family when it is due (or with alle when it is not empty).
+void KorrekturSchritt(int familie, int nr, bool alle);
+
+// What a step's table entry holds.
+enum TEintragArt { eaLeer, eaOhneWirkung, eaRoutine, eaAusstehend };
+TEintragArt EintragArt(int familie, int nr);
+
+struct TZaehler {
+    int32_t eins = 0, j2013 = 0, ea = 0, j2019 = 0;
+};
+TZaehler Zaehler();
+
+// The run flags of the current driver run.
+bool StandardDatenAktualisiert();
+bool OPKorrekturGelaufen();
+bool UVAKorrekturGelaufen();
+
+// The standard import definitions, the output media and (when its file is newer than the
+// client's) the translation table. Import errors go to the protocol; the routine goes on.
+void AusgabemedienUndUebersetzungImportieren();
+// The refresh of the standard data that ships with the program, at most once per driver run:
+// the home nations under their standard codes for the time of the imports, then the import
+// definitions, the VAT-return detail lines and the delivery kinds.
+void StandardDatenAktualisieren();
+// The same for callers outside the driver; it honours the run's flag.
+void StandardDatenNachziehen();
+
+// The version a translation file starts with: its leading digits, 99 without any.
+int UebersetzungsVersion(const QString& datei);
+
+// For tests: called after each step's work and counter, inside their transaction (a throw
+// there ends the run as a crash before the commit would).
+std::function<void(int familie, int nr)>& NachSchritt();
+
+// The SEPA file name beside a domestic file of a house bank: its folder, the base name and the
+// suffix of client and house bank.
+QString SepaDateiname(const QString& inlandsDatei, const QString& basis, int32_t mandant, int32_t hausbankCode);
+
+} // namespace DMandantConvert2

@@ -1,0 +1,1017 @@
+// The numbered corrections on a client database opened through the data model: the counters
+// choose the due steps, each step's work and counter commit together (a run ended inside any
+// step and an open after it give the database of one uninterrupted run), a step this version
+// lacks stops the run with its message and stays due, and the built steps mend what is planted.
+
+#include "app/clientconversion/MandantKonvertierung.h"
+#include "app/clientconversion/MandantKorrekturen.h"
+#include "app/clientconversion/tests/MandantTest.h"
+
+#include "app/services/HBBase.h"
+
+#include "datamodel/core/DMandant.h"
+#include "datamodel/core/DataModelUnits.h"
+#include "datamodel/forms/DMandantDienste.h"
+#include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/layouts/DSystemBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNamed.h"
+#include "base/records/SSMkAccPB.h"
+#include "platform/SettingsStore.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace DMandantConvert2;
+
+TEST(SepaDateiname, FolderOfTheDomesticFileAndSuffixOfClientAndHouseBank)
+{
+    struct Fall {
+        const char* inland;
+        int32_t mandant, code;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"C:\\Bank\\UEB.TXT", 1, 1, "C:\\Bank\\SEPA_Ueberweisung.XML"},
+        {"C:\\Bank\\UEB.TXT", 3, 2, "C:\\Bank\\SEPA_Ueberweisung_M3_C2.XML"},
+        {"C:\\Bank\\UEB.TXT", 1, 4, "C:\\Bank\\SEPA_Ueberweisung_C4.XML"},
+        {"/srv/bank/ueb.txt", 12, 1, "/srv/bank/SEPA_Ueberweisung_M12.XML"},
+        {"ueb.txt", 1, 1, "SEPA_Ueberweisung.XML"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(SepaDateiname(QString::fromLatin1(f.inland), QStringLiteral("SEPA_Ueberweisung"), f.mandant, f.code).toStdString(),
+                  f.erwartet);
+}
+
+TEST(UebersetzungsVersion, LeadingDigitsOr99)
+{
+    qktest::TempFolder tmp;
+    const struct {
+        const char* inhalt;
+        int version;
+    } faelle[] = {{"7\r\nA;B", 7}, {"12;x", 12}, {"Code;Text", 99}, {"", 99}};
+    for (const auto& f : faelle) {
+        const QString datei = tmp.file(QStringLiteral("Uebersetzung.txt"));
+        qktest::writeAll(datei, QByteArray(f.inhalt));
+        EXPECT_EQ(UebersetzungsVersion(datei), f.version) << f.inhalt;
+    }
+    EXPECT_EQ(UebersetzungsVersion(tmp.file(QStringLiteral("fehlt.txt"))), 99);
+}
+
+TEST(Korrekturtabellen, EntriesKeepTheirKinds)
+{
+    EXPECT_EQ(Groesse(fmEins), 136);
+    EXPECT_EQ(Groesse(fm2013), 64);
+    EXPECT_EQ(Groesse(fmEA), 16);
+    EXPECT_EQ(Groesse(fm2019), 41);
+    for (int nr : {17, 23, 25, 81, 132})
+        EXPECT_EQ(EintragArt(fmEins, nr), eaLeer) << nr;
+    for (int nr : {24, 30, 117, 127})
+        EXPECT_EQ(EintragArt(fmEins, nr), eaOhneWirkung) << nr;
+    for (int nr : {4, 54})
+        EXPECT_EQ(EintragArt(fm2013, nr), eaLeer) << nr;
+    for (int nr : {9, 23, 24})
+        EXPECT_EQ(EintragArt(fm2019, nr), eaLeer) << nr;
+    EXPECT_EQ(EintragArt(fmEins, 136), eaRoutine);
+    EXPECT_EQ(EintragArt(fmEins, 1), eaAusstehend);
+}
+
+class Korrekturen : public mandanttest::MandantTest {
+protected:
+    void SetUp() override
+    {
+        MandantTest::SetUp();
+        InstallMandantDienste();
+        // Client 3, logged in as the base fixture set it up (the services bring their own).
+        mandant->fCode = 3;
+        DMandant::AnmeldeKontext.sBenutzer = [this] { return user.get(); };
+        DMandant::AnmeldeKontext.mandant = [this] { return mandant.get(); };
+        standardOrdner = ProgImportOrdnerSTD;
+        ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
+        Dienste().datenImport = [this](int32_t code, const QString& datei) {
+            importe << QStringLiteral("%1 %2").arg(code).arg(QFileInfo(datei).fileName());
+            if (importFehler)
+                throw Exception(QStringLiteral("Importdatei fehlt"));
+        };
+    }
+    void nachSchliessen() override
+    {
+        NachSchritt() = nullptr;
+        Dienste() = {};
+        ProgImportOrdnerSTD = standardOrdner;
+        UninstallMandantDienste();
+    }
+
+    // A client database of the current build with a fiscal year, open (without a fiscal year
+    // every open would record the corrections as done).
+    QString Oeffnen(const QString& name)
+    {
+        const QString dir = tmp.file(name) + u'/';
+        DMandant::OpenDB(dir);
+        EXPECT_NE(MandantDivEinstellung, nullptr);
+        BeginTransaction();
+        TBaseBuchungsjahr bj;
+        bj.ReInit();
+        bj.SVon_Datum(TDateTime::EncodeDate(2026, 1, 1));
+        bj.SBis_Datum(TDateTime::EncodeDate(2026, 12, 31));
+        bj.GetPB()->Insert();
+        EndTransaction();
+        return dir;
+    }
+    // A settings record changed and stored in a transaction of its own.
+    template <class Rec, class Change>
+    static void Aendern(Rec* e, Change change)
+    {
+        BeginTransaction();
+        e->SetKey();
+        e->GetPB()->Get(5);
+        change(*e);
+        e->GetPB()->Update();
+        EndTransaction();
+    }
+    static void ZaehlerSetzen(int32_t eins, int32_t j2013, int32_t ea, int32_t j2019)
+    {
+        Aendern(MandantDivEinstellung, [&](auto& e) {
+            e.SKorrekturCount(eins);
+            e.SKorrekturCount2013(j2013);
+            e.SKorrekturCountEA(ea);
+            e.SKorrekturCount2019(j2019);
+        });
+    }
+    static int32_t Hausbank(int32_t code, const char* inland, const char* sepa, bool bic)
+    {
+        BeginTransaction();
+        TBaseHausbank h;
+        h.ReInit();
+        h.fCode = code;
+        h.SDatei_Ueb_Inland(QString::fromLatin1(inland));
+        h.SDatei_Einzieher_Inl(QString::fromLatin1(inland).replace(QStringLiteral("UEB"), QStringLiteral("EINZ")));
+        h.SDatei_Ueb_SEPA(QString::fromLatin1(sepa));
+        h.fSEPA_BIC_Verwenden = bic;
+        h.GetPB()->Insert();
+        EndTransaction();
+        return h.fID;
+    }
+    // The three home nations under their standard codes.
+    static void HeimatNationen()
+    {
+        BeginTransaction();
+        for (const auto& [code, iso] : {std::pair {"A", "AT"}, std::pair {"D", "DE"}, std::pair {"CH", "CH"}}) {
+            TBaseNation n;
+            n.ReInit();
+            n.SCode(QString::fromLatin1(code));
+            n.SISO_Code(QString::fromLatin1(iso));
+            n.GetPB()->Insert();
+        }
+        EndTransaction();
+    }
+    // A client print form of a list and code, its variant named after them.
+    static int32_t Formular(TFormularKategorie k, int16_t liste, int32_t code, TFormularHerkunft h)
+    {
+        BeginTransaction();
+        TBaseFormular f;
+        f.ReInit();
+        f.SKategorie_Nr(k);
+        f.fListen_ID = liste;
+        f.fCode = code;
+        f.SHerkunft_Nr(h);
+        f.SVariante(QStringLiteral("Formular %1/%2").arg(liste).arg(code));
+        f.GetPB()->Insert();
+        EndTransaction();
+        return f.fID;
+    }
+    // A print form, so that a current family one needs no synchronisation first (step 61).
+    static void EinFormular()
+    {
+        BeginTransaction();
+        TBaseFormular f;
+        f.ReInit();
+        f.fListen_ID = 1;
+        f.GetPB()->Insert();
+        EndTransaction();
+    }
+    // The driver as the client open runs it: a step this version lacks ends it with its message.
+    QString Lauf(bool alle = false)
+    {
+        try {
+            MandantKorrekturenAusfuehren(alle);
+        } catch (const EKorrekturAusstehend& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+
+    QString standardOrdner;
+    QStringList importe;
+    bool importFehler = false;
+};
+
+// Counters 134 / 61 / 16 / 41: steps 135 and 136 of family one and 62, 63 (the standard-data
+// refresh) and 64 of family 2013 run; the closing part is current for this program file.
+TEST_F(Korrekturen, ARunEndedInsideAnyStepThenOpenedAgainEqualsOneUninterruptedRun)
+{
+    const auto vorbereiten = [this](const QString& name) {
+        const QString dir = Oeffnen(name);
+        ZaehlerSetzen(134, 61, 16, 41);
+        Hausbank(1, "C:\\Bank\\UEB.TXT", "", false);
+        Hausbank(2, "D:\\Zahlung\\UEB.TXT", "D:\\eigen.xml", true);
+        EinFormular();
+        HeimatNationen();
+        Dienste().stdImporte = [](const QString&) { };
+        Dienste().programmDateiDatum = [] { return MandantDivEinstellung2->LLastFibuBWAImportDate(); };
+        return dir;
+    };
+    // The uninterrupted run.
+    vorbereiten(QStringLiteral("ganz"));
+    QList<QPair<int, int>> schritte;
+    NachSchritt() = [&schritte](int f, int nr) { schritte << qMakePair(f, nr); };
+    const QString meldung = Lauf();
+    EXPECT_EQ(meldung.toStdString(), "");
+    ASSERT_EQ(schritte, (QList<QPair<int, int>> {{0, 135}, {0, 136}, {2013, 62}, {2013, 63}, {2013, 64}}));
+    EXPECT_EQ(importe.join(u',').toStdString(), "1008 Finanz.txt,1005 UVADetai.TXT,1010 Lieferart.TXT");
+    const TZaehler z = Zaehler();
+    EXPECT_EQ(z.eins, 136);
+    EXPECT_EQ(z.j2013, 64);
+    // Client 3: its suffix; house bank 2 keeps the SEPA file it has, gets the direct debit file.
+    QStringList banken;
+    {
+        TBaseHausbank h;
+        h.GetPB()->SetStatusFilter({9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            banken << QStringLiteral("%1|%2|%3|%4").arg(h.fCode).arg(h.LDatei_Ueb_SEPA(), h.LDatei_Einz_SEPA()).arg(bool(h.fSEPA_BIC_Verwenden));
+    }
+    EXPECT_EQ(banken.join(u'\n').toStdString(), "1|C:\\Bank\\SEPA_Ueberweisung_M3.XML|C:\\Bank\\SEPA_Lastschrift_M3.XML|1\n"
+                                                 "2|D:\\eigen.xml|D:\\Zahlung\\SEPA_Lastschrift_M3_C2.XML|1");
+    const QStringList erwartet = AlleZeilen();
+    DMandant::CloseDB();
+
+    // Ended inside each step in turn (after its work and counter, before they commit), then
+    // opened again.
+    for (int halt = 0; halt < schritte.size(); ++halt) {
+        vorbereiten(QStringLiteral("halt%1").arg(halt));
+        const TZaehler vorher = Zaehler();
+        NachSchritt() = [&](int f, int nr) {
+            if (qMakePair(f, nr) == schritte[halt])
+                throw Exception(QStringLiteral("Programm beendet"));
+        };
+        EXPECT_THROW(MandantKorrekturenAusfuehren(false), Exception);
+        EXPECT_EQ(TransactionCount(), 0);
+        const TZaehler danach = Zaehler();
+        // The killed step left nothing: its family's counter is that of the step before it.
+        const int familie = schritte[halt].first;
+        int32_t davor = familie == fmEins ? vorher.eins : vorher.j2013;
+        for (int i = 0; i < halt; ++i)
+            if (schritte[i].first == familie)
+                davor = schritte[i].second;
+        EXPECT_EQ(familie == fmEins ? danach.eins : danach.j2013, davor) << "ended in step " << halt;
+        const QString dir = dbMandant->fLocation;
+        DMandant::CloseDB();
+        DMandant::OpenDB(dir);
+        QList<QPair<int, int>> gelaufen;
+        NachSchritt() = [&gelaufen](int f, int nr) { gelaufen << qMakePair(f, nr); };
+        Lauf();
+        EXPECT_EQ(gelaufen, schritte.mid(halt)) << "from the ended step on, each once; ended in step " << halt;
+        const QStringList jetzt = AlleZeilen();
+        EXPECT_EQ(jetzt.size(), erwartet.size());
+        EXPECT_TRUE(jetzt == erwartet) << "ended in step " << halt;
+        DMandant::CloseDB();
+    }
+}
+
+TEST_F(Korrekturen, CurrentCountersRunNothingAndAlleStartsAtTheFirstStep)
+{
+    Oeffnen(QStringLiteral("aktuell"));
+    ZaehlerSetzen(136, 64, 16, 41);
+    // A client with print forms: only the closing part could run, and it is current.
+    Dienste().programmDateiDatum = [] { return MandantDivEinstellung2->LLastFibuBWAImportDate(); };
+    EinFormular();
+    QList<QPair<int, int>> gelaufen;
+    NachSchritt() = [&gelaufen](int fam, int nr) { gelaufen << qMakePair(fam, nr); };
+    EXPECT_EQ(Lauf(), QString());
+    EXPECT_TRUE(gelaufen.isEmpty());
+    // alle: every step again, from step 1 of family one, which this version lacks.
+    const QString m = Lauf(true);
+    EXPECT_TRUE(m.contains(QStringLiteral("Datenkorrektur 1, Schritt 1,"))) << m.toStdString();
+    EXPECT_TRUE(gelaufen.isEmpty());
+    EXPECT_EQ(Zaehler().eins, 136);
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+// Each built step from the counter before it: the planted data and the values it must give.
+TEST_F(Korrekturen, BuiltStepsMendWhatIsPlanted)
+{
+    Oeffnen(QStringLiteral("stufen"));
+    const auto nation = [](const char* code, const char* iso, bool eu, const char* max) {
+        BeginTransaction();
+        TBaseNation n;
+        n.ReInit();
+        n.SCode(QString::fromLatin1(code));
+        n.SISO_Code(QString::fromLatin1(iso));
+        n.fEU_Land = eu;
+        n.fMax_Euro_Betrag = Currency::FromString(QString::fromLatin1(max));
+        n.GetPB()->Insert();
+        EndTransaction();
+    };
+    nation("RO", "RO", false, "10000");
+    nation("HR", "HR", false, "999.99");
+    nation("A", "AT", true, "50000.01");
+    const auto mahnart = [](int32_t code, int16_t stufe) {
+        BeginTransaction();
+        TBaseMahnart m;
+        m.ReInit();
+        m.fCode = code;
+        m.fDrucken_ab_Mahnstufe = stufe;
+        m.GetPB()->Insert();
+        EndTransaction();
+    };
+    mahnart(1, 0);
+    mahnart(2, 12);
+    mahnart(3, 4);
+    const auto schritt = [](int familie, int nr) {
+        ZaehlerSetzen(familie == fmEins ? nr - 1 : 136, familie == fm2013 ? nr - 1 : 64, 16, 41);
+        KorrekturSchritt(familie, nr, false);
+        const TZaehler z = Zaehler();
+        EXPECT_EQ(familie == fmEins ? z.eins : z.j2013, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    };
+    const auto nationen = [] {
+        QStringList r;
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({9});
+        for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+            r << QStringLiteral("%1|%2|%3").arg(n.LISO_Code()).arg(bool(n.fEU_Land)).arg(Currency(n.fMax_Euro_Betrag).ToString());
+        r.sort();
+        return r.join(u' ').toStdString();
+    };
+    const auto mahnstufen = [] {
+        QList<int> r;
+        TBaseMahnart m;
+        m.GetPB()->SetStatusFilter({9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            r << m.fDrucken_ab_Mahnstufe;
+        return r;
+    };
+    schritt(fmEins, 54);
+    const auto betrag = [](const char* b) { return Currency::FromString(QString::fromLatin1(b)).ToString().toStdString(); };
+    EXPECT_EQ(nationen(), "AT|1|" + betrag("50000.01") + " HR|0|" + betrag("999.99") + " RO|1|" + betrag("10000"));
+    schritt(fmEins, 90);
+    EXPECT_EQ(nationen(), "AT|1|" + betrag("50000") + " HR|0|" + betrag("999.99") + " RO|1|" + betrag("50000"))
+        << "a non-EU nation keeps its amount";
+    schritt(fmEins, 99);
+    EXPECT_EQ(mahnstufen(), (QList<int> {3, 3, 4}));
+    schritt(fmEins, 33);
+    EXPECT_EQ(MandantDivEinstellung->LXMahnungAbStufeDrucken(), 3);
+    Aendern(MandantDivEinstellung, [&](auto& e) {
+        e.SXMahnungAbStufeDrucken(5);
+        e.SUVAStapeldruck(false);
+        e.SAFA_GWGSofortAbgang(false);
+    });
+    schritt(fmEins, 92);
+    EXPECT_EQ(mahnstufen(), (QList<int> {5, 5, 5}));
+    schritt(fmEins, 5);
+    EXPECT_TRUE(MandantDivEinstellung->LUVAStapeldruck());
+    schritt(fmEins, 109);
+    EXPECT_TRUE(MandantDivEinstellung->LAFA_GWGSofortAbgang());
+    schritt(fmEins, 101);
+    EXPECT_TRUE(MandantDivEinstellung2->LOPHeaderSindNichtOptimiert());
+    schritt(fmEins, 116);
+    EXPECT_TRUE(MandantDivEinstellung2->LRechtschreibpruefung());
+    EXPECT_TRUE(MandantDivEinstellung2->LRechtschreibpruefungAutomatisch());
+    schritt(fm2013, 33);
+    EXPECT_TRUE(MandantDivEinstellung2->LLieferartSachkontoFixiert());
+    // 129: a numeric document type with later bookings pads with the highest character; its
+    // entry stored with "#" gets the right padding, the others keep theirs.
+    {
+        BeginTransaction();
+        TBaseBelegart spaet, text;
+        spaet.ReInit();
+        spaet.fCode = 7;
+        spaet.SBezeichnung(QStringLiteral("UN"));
+        spaet.fBelegnummerNumerisch = true;
+        spaet.fUm_Und_Nachbuchungen = true;
+        spaet.GetPB()->Insert();
+        text.ReInit();
+        text.fCode = 8;
+        text.SBezeichnung(QStringLiteral("TX"));
+        text.GetPB()->Insert();
+        std::vector<int32_t> koepfe;
+        for (const auto& [art, nummer] : {std::pair {spaet.fID, QString(18, u'#') + QStringLiteral("42")},
+                                          std::pair {text.fID, QStringLiteral("#ABC")}, std::pair {spaet.fID, QStringLiteral("17")}}) {
+            TBaseJournalHeader h;
+            h.ReInit();
+            h.fBelegart_ID = art;
+            h.SBelegnummer_Alt(nummer);
+            h.GetPB()->Insert();
+            koepfe.push_back(h.fID);
+        }
+        EndTransaction();
+        schritt(fmEins, 129);
+        QStringList nummern;
+        for (int32_t id : koepfe) {
+            TBaseJournalHeader h;
+            h.SetKeyID(id);
+            h.GetPB()->Get(5);
+            nummern << h.LBelegnummer_Alt();
+        }
+        EXPECT_EQ(nummern, (QStringList {QString(18, QChar(0x017D)) + QStringLiteral("42"), QStringLiteral("#ABC"), QStringLiteral("17")}))
+            << nummern.join(u'|').toStdString();
+    }
+
+    // 12: the text import path follows the import path.
+    Aendern(MandantDivEinstellung, [&](auto& e) {
+        e.SImportPfadVonVozi(QStringLiteral("/srv/vozi/"));
+    });
+    schritt(fmEins, 12);
+    EXPECT_EQ(MandantDivEinstellung->LImportPfadVonVoziTXT().trimmed().toStdString(), "/srv/vozi/");
+
+    // 32: only a return both printed and a correction loses its printed mark.
+    std::vector<int32_t> uvas;
+    for (const auto& [gedruckt, berichtigung] : {std::pair {true, true}, std::pair {true, false}, std::pair {false, true}}) {
+        BeginTransaction();
+        TBaseUVA u;
+        u.ReInit();
+        u.fMwst_Periode = 202601 + int32_t(uvas.size());
+        u.fGedruckt = gedruckt;
+        u.fBerichtigung = berichtigung;
+        u.GetPB()->Insert();
+        EndTransaction();
+        uvas.push_back(u.fID);
+    }
+    schritt(fmEins, 32);
+    QList<bool> gedruckt;
+    for (int32_t id : uvas) {
+        TBaseUVA u;
+        u.SetKeyID(id);
+        u.GetPB()->Get(5);
+        gedruckt << bool(u.fGedruckt);
+    }
+    EXPECT_EQ(gedruckt, (QList<bool> {false, true, false}));
+
+    // 36: short names of cost centres upper case (umlauts too).
+    BeginTransaction();
+    TBaseKostenstelle kst;
+    kst.ReInit();
+    kst.SCode(QStringLiteral("100"));
+    kst.SKurzbezeichnung(QStringLiteral("Büro Süd"));
+    kst.GetPB()->Insert();
+    EndTransaction();
+    schritt(fmEins, 36);
+    kst.GetPB()->Get(5);
+    EXPECT_EQ(kst.LKurzbezeichnung().trimmed(), QStringLiteral("BÜRO SÜD"));
+
+    // 67: Cyprus and Malta use the euro; another nation is left.
+    BeginTransaction();
+    TBaseWaehrung eur;
+    eur.ReInit();
+    eur.fCode = 1;
+    eur.SBezeichnung(QStringLiteral("EUR"));
+    eur.GetPB()->Insert();
+    EndTransaction();
+    schritt(fmEins, 67);
+    BeginTransaction();
+    for (const char* iso : {"CY", "MT", "GB"}) {
+        TBaseNation n;
+        n.ReInit();
+        n.SCode(QString::fromLatin1(iso));
+        n.SISO_Code(QString::fromLatin1(iso));
+        n.GetPB()->Insert();
+    }
+    EndTransaction();
+    schritt(fmEins, 67);
+    QStringList euro;
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({9});
+        for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+            if (n.fEURO_Land)
+                euro << QStringLiteral("%1:%2").arg(n.LISO_Code()).arg(n.fWaehrung_ID == eur.fID);
+        euro.sort();
+    }
+    EXPECT_EQ(euro.join(u' ').toStdString(), "CY:1 MT:1");
+
+    // 35 and 120: the standard copies of two VAT-return forms.
+    const int32_t f53 = Formular(fkUVA, 53, 2, fhStandard);
+    const int32_t f40 = Formular(fkUVA, 40, 10, fhStandard);
+    schritt(fmEins, 35);
+    schritt(fmEins, 120);
+    TBaseFormular f;
+    f.SetKeyID(f53);
+    f.GetPB()->SetStatusFilter({4});
+    f.GetPB()->Get(5);
+    EXPECT_EQ(f.GetPB()->status(), 4) << "removed";
+    f.SetKeyID(f40);
+    f.GetPB()->Get(5);
+    ASSERT_EQ(f.GetPB()->status(), 0);
+    EXPECT_EQ(f.LVariante().trimmed(), QStringLiteral("UVA - Österreich bis 2011"));
+
+    // The voucher folder: renamed once; with both folders present nothing is renamed.
+    const QDir ordner(dbMandant->fLocation);
+    ASSERT_TRUE(ordner.mkpath(QStringLiteral("VOZERA")));
+    qktest::writeAll(ordner.filePath(QStringLiteral("VOZERA/beleg.pdf")), QByteArray("pdf"));
+    schritt(fmEins, 128);
+    EXPECT_TRUE(QFile::exists(ordner.filePath(QStringLiteral("eBeleg/beleg.pdf"))));
+    EXPECT_FALSE(ordner.exists(QStringLiteral("VOZERA")));
+    ASSERT_TRUE(ordner.mkpath(QStringLiteral("VOZERA")));
+    schritt(fmEins, 128);
+    EXPECT_TRUE(ordner.exists(QStringLiteral("VOZERA")));
+    EXPECT_TRUE(QFile::exists(ordner.filePath(QStringLiteral("eBeleg/beleg.pdf"))));
+}
+
+// Step 61 removes the client's standard copy of form 11 of list 64 and nothing else; a current
+// client without any print form runs it before any step.
+TEST_F(Korrekturen, TheRetiredFormGoesAndAClientWithoutFormsGetsTheSynchronisation)
+{
+    Oeffnen(QStringLiteral("formulare"));
+    const auto formular = &Korrekturen::Formular;
+    formular(fkGLD, 64, 11, fhStandard);
+    formular(fkGLD, 64, 11, fhSpezifisch);
+    formular(fkGLD, 64, 12, fhStandard);
+    const auto formulare = [] {
+        QStringList r;
+        TBaseFormular f;
+        f.GetPB()->SetStatusFilter({9});
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+            r << QStringLiteral("%1/%2/%3").arg(f.fListen_ID).arg(f.fCode).arg(int(f.LHerkunft_Nr()));
+        r.sort();
+        return r.join(u' ').toStdString();
+    };
+    ZaehlerSetzen(60, 64, 16, 41);
+    KorrekturSchritt(fmEins, 61, false);
+    EXPECT_EQ(formulare(), "64/11/2 64/12/0");
+    EXPECT_EQ(Zaehler().eins, 61);
+    EXPECT_FALSE(SystemformularNichtLoeschen);
+    EXPECT_EQ(TransactionCount(), 0);
+
+    // Every form gone and the counters current: the driver synchronises the forms and runs no step.
+    BeginTransaction();
+    TBaseFormular f;
+    f.GetPB()->SetStatusFilter({9});
+    for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->First())
+        f.GetPB()->Remove();
+    EndTransaction();
+    ZaehlerSetzen(136, 64, 16, 41);
+    Dienste().programmDateiDatum = [] { return MandantDivEinstellung2->LLastFibuBWAImportDate(); };
+    QList<QPair<int, int>> gelaufen;
+    NachSchritt() = [&gelaufen](int fam, int nr) { gelaufen << qMakePair(fam, nr); };
+    EXPECT_EQ(Lauf().toStdString(), "");
+    EXPECT_TRUE(gelaufen.isEmpty());
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+// The standard-data refresh: the Austrian nation kept by the client under "OE" carries the code
+// "A" during the imports and everything of its own afterwards; a second refresh in the same run
+// imports nothing; the output-tax line 35 became 75; a home nation the client lacks is named.
+TEST_F(Korrekturen, TheRefreshKeepsTheClientsNationsAndRunsOncePerRun)
+{
+    Oeffnen(QStringLiteral("auffrischen"));
+    EinFormular();
+    const auto nation = [](const char* code, const char* iso, TLandesregel regel, const char* bezeichnung) {
+        BeginTransaction();
+        TBaseNation n;
+        n.ReInit();
+        n.SCode(QString::fromLatin1(code));
+        n.SISO_Code(QString::fromLatin1(iso));
+        n.SInterne_Zuordnung_Nr(regel);
+        n.SBezeichnung(QString::fromUtf8(bezeichnung));
+        n.GetPB()->Insert();
+        EndTransaction();
+        return n.fID;
+    };
+    const int32_t oe = nation("OE", "AT", lrOesterreich, "Österreich");
+    nation("DE", "XX", lrDeutschland, "Deutschland");
+    nation("CH", "CH", lrSchweiz, "Schweiz");
+    BeginTransaction();
+    TBaseUVADetail u;
+    u.ReInit();
+    u.SNation_Code(QStringLiteral("A"));
+    u.SMwst_Art_Nr(maUmsatzsteuer);
+    u.fCode = 35;
+    u.GetPB()->Insert();
+    EndTransaction();
+    const auto zeile = [](int32_t id) {
+        TBaseNation n;
+        n.SetKeyID(id);
+        n.GetPB()->Get(5);
+        return QByteArray(reinterpret_cast<const char*>(static_cast<const TBaseNationRow*>(&n)), int(sizeof(TBaseNationRow))).toHex();
+    };
+    const QByteArray vorher = zeile(oe);
+    QStringList codesWaehrend;
+    QStringList ordner;
+    Dienste().stdImporte = [&ordner](const QString& o) { ordner << QFileInfo(o).fileName(); };
+    Dienste().datenImport = [&](int32_t code, const QString& datei) {
+        importe << QStringLiteral("%1 %2").arg(code).arg(QFileInfo(datei).fileName());
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({9});
+        QStringList codes;
+        for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+            codes << n.LCode().trimmed();
+        codesWaehrend << codes.join(u',');
+    };
+    // Steps 59, 60 and 63 of family 2013 are the refresh: it imports in the first of them only.
+    ZaehlerSetzen(136, 58, 16, 41);
+    Dienste().programmDateiDatum = [] { return MandantDivEinstellung2->LLastFibuBWAImportDate(); };
+    QList<QPair<int, int>> gelaufen;
+    NachSchritt() = [&gelaufen](int fam, int nr) { gelaufen << qMakePair(fam, nr); };
+    EXPECT_EQ(Lauf().toStdString(), "");
+    EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2013, 59}, {2013, 60}, {2013, 61}, {2013, 62}, {2013, 63}, {2013, 64}}));
+    EXPECT_EQ(importe.join(u',').toStdString(), "1005 UVADetai.TXT,1010 Lieferart.TXT");
+    EXPECT_EQ(ordner.join(u',').toStdString(), "FBStdZIM");
+    // During the imports: "A" for the Austrian nation, "D" for the German one (found by its rule).
+    EXPECT_EQ(codesWaehrend.join(u' ').toStdString(), "A,D,CH A,D,CH");
+    EXPECT_EQ(zeile(oe), vorher) << "every field of the client's own nation as before";
+    TBaseUVADetail d;
+    d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 75);
+    d.GetPB()->SetStatusFilter({4});
+    d.GetPB()->Get(5);
+    EXPECT_EQ(d.GetPB()->status(), 0);
+    EXPECT_EQ(TransactionCount(), 0);
+
+    // Without a Swiss nation the refresh names it and goes on; the other nations are kept as
+    // before and the step is done.
+    BeginTransaction();
+    TBaseNation ch;
+    ch.SetKeyAlle_Nationen(QStringLiteral("CH"));
+    ch.GetPB()->Get(5);
+    ch.GetPB()->Remove();
+    EndTransaction();
+    ZaehlerSetzen(136, 58, 16, 41);
+    importe.clear();
+    codesWaehrend.clear();
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    Lauf();
+    EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("Nation CH CH nicht vorhanden!"))) << protokoll.Texte().join(u'\n').toStdString();
+    EXPECT_EQ(importe.join(u',').toStdString(), "1005 UVADetai.TXT,1010 Lieferart.TXT");
+    EXPECT_EQ(codesWaehrend.join(u' ').toStdString(), "A,D A,D");
+    EXPECT_EQ(zeile(oe), vorher);
+    EXPECT_EQ(Zaehler().j2013, 64);
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+// Steps of the later families, each from the counter before it, on planted records; the values
+// they must give are written out here.
+TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
+{
+    Oeffnen(QStringLiteral("spaeter"));
+    HeimatNationen();
+    const auto schritt = [](int familie, int nr) {
+        ZaehlerSetzen(familie == fmEins ? nr - 1 : 136, familie == fm2013 ? nr - 1 : 64, familie == fmEA ? nr - 1 : 16,
+                      familie == fm2019 ? nr - 1 : 41);
+        KorrekturSchritt(familie, nr, false);
+        const TZaehler z = Zaehler();
+        EXPECT_EQ(familie == fmEA ? z.ea : familie == fm2019 ? z.j2019 : z.j2013, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    };
+    const auto einfuegen = [](auto& r, auto setzen) {
+        BeginTransaction();
+        r.ReInit();
+        setzen(r);
+        r.GetPB()->Insert();
+        EndTransaction();
+        return int32_t(r.fID);
+    };
+    const auto lesen = [](auto& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->Get(5);
+    };
+
+    // 2013/56: links of fixed assets to what no longer exists.
+    TBaseJournalHeader jh;
+    const int32_t kopf = einfuegen(jh, [](TBaseJournalHeader&) { });
+    TBaseAnlagegut a1, a2;
+    const int32_t anlage1 = einfuegen(a1, [kopf](TBaseAnlagegut& a) {
+        a.fCode = 1;
+        a.SMatchCode(QStringLiteral("EINS"));
+        a.SInventarnummer(QStringLiteral("EINS"));
+        a.fAnlagegut_UID = 1;
+        a.fZusatzinv_Nummer = 1;
+        a.fJouHead_ID = kopf;
+        a.fKontoBew_ID = 999;
+    });
+    const int32_t anlage2 = einfuegen(a2, [kopf](TBaseAnlagegut& a) {
+        a.fCode = 2;
+        a.SMatchCode(QStringLiteral("ZWEI"));
+        a.SInventarnummer(QStringLiteral("ZWEI"));
+        a.fAnlagegut_UID = 2;
+        a.fZusatzinv_Nummer = 2;
+        a.fJouHead_ID = kopf + 50;
+        a.fKontoBew_ID = 998;
+    });
+    schritt(fm2013, 56);
+    lesen(a1, anlage1);
+    lesen(a2, anlage2);
+    EXPECT_EQ(a1.fJouHead_ID, kopf);
+    EXPECT_EQ(a1.fKontoBew_ID, 0);
+    EXPECT_EQ(a2.fJouHead_ID, 0);
+    EXPECT_EQ(a2.fKontoBew_ID, 0);
+
+    // 2013/58: Austrian 20, 10 and 13 %: only 7 % is added, after the last Austrian code.
+    for (const auto& [code, nation, satz] : {std::tuple {1, "A", "20"}, std::tuple {2, "A", "10"}, std::tuple {3, "A", "13"}, std::tuple {9, "D", "7"}}) {
+        TBaseMwstProzent m;
+        einfuegen(m, [&](TBaseMwstProzent& r) {
+            r.fCode = code;
+            r.SNation_Code(QString::fromLatin1(nation));
+            r.fProzentsatz = Currency::FromString(QString::fromLatin1(satz));
+        });
+    }
+    schritt(fm2013, 58);
+    QStringList saetze;
+    {
+        TBaseMwstProzent m;
+        m.GetPB()->SetStatusFilter({9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+            saetze << QStringLiteral("%1%2:%3").arg(m.LNation_Code().trimmed()).arg(m.fCode).arg(Currency(m.fProzentsatz).ToString());
+        saetze.sort();
+    }
+    const auto p = [](const char* s) { return Currency::FromString(QString::fromLatin1(s)).ToString(); };
+    EXPECT_EQ(saetze.join(u' '), QStringList({QStringLiteral("A1:") + p("20"), QStringLiteral("A2:") + p("10"), QStringLiteral("A3:") + p("13"),
+                                              QStringLiteral("A4:") + p("7"), QStringLiteral("D9:") + p("7")})
+                                     .join(u' '));
+
+    // 2019/18: the start of the box-90 grand total (kept as a month, read as its last day); a
+    // month already set stays.
+    schritt(fm2019, 18);
+    const QDate heute = TDateTime::Today().ToDate();
+    const QDate ab = heute > QDate(2021, 1, 1) ? heute : QDate(2021, 1, 1);
+    EXPECT_EQ(MandantDivEinstellung2->LUVAGesamtsummeAufKZ90ab(), TDateTime::EncodeDate(ab.year(), ab.month(), ab.daysInMonth()));
+    Aendern(MandantDivEinstellung2, [&](auto& e) {
+        e.SUVAGesamtsummeAufKZ90ab(TDateTime::EncodeDate(2022, 3, 1));
+    });
+    schritt(fm2019, 18);
+    EXPECT_EQ(MandantDivEinstellung2->LUVAGesamtsummeAufKZ90ab(), TDateTime::EncodeDate(2022, 3, 31));
+
+    // 2019/28: the cash-basis open items of "AN" that were kept as templates are quotations.
+    TBaseBelegart an, re;
+    const int32_t belegAN = einfuegen(an, [](TBaseBelegart& b) {
+        b.fCode = 1;
+        b.SBezeichnung(QStringLiteral("AN"));
+    });
+    const int32_t belegRE = einfuegen(re, [](TBaseBelegart& b) {
+        b.fCode = 2;
+        b.SBezeichnung(QStringLiteral("RE"));
+        b.SOP_Bearbeitung_Nr(opAusgleich);
+    });
+    std::vector<int32_t> eaop;
+    for (const auto& [beleg, art] : {std::pair {belegAN, faVorlage}, std::pair {belegRE, faVorlage}, std::pair {belegAN, faRechnung}}) {
+        TBaseEAOPHeader h;
+        eaop.push_back(einfuegen(h, [&](TBaseEAOPHeader& r) {
+            r.fBelegart_ID = beleg;
+            r.SArt_Nr(art);
+        }));
+    }
+    schritt(fm2019, 28);
+    QList<int> arten;
+    for (int32_t id : eaop) {
+        TBaseEAOPHeader h;
+        lesen(h, id);
+        arten << int(h.LArt_Nr());
+    }
+    EXPECT_EQ(arten, (QList<int> {faAngebot, faVorlage, faRechnung}));
+
+    // 2019/36: a house tax office "EUOSS" turns the option on and the company without office
+    // gets the first of its nation; without one the option goes off.
+    TBaseNation at;
+    at.SetKeyAlle_Nationen(QStringLiteral("A"));
+    at.GetPB()->Get(5);
+    TBaseHausfinanzamt d, oss;
+    einfuegen(d, [](TBaseHausfinanzamt& h) {
+        h.SNation_Code(QStringLiteral("D"));
+        h.SSteuernummer(QStringLiteral("123"));
+    });
+    const int32_t amtOss = einfuegen(oss, [&at](TBaseHausfinanzamt& h) {
+        h.fNation_ID = at.fID;
+        h.SNation_Code(QStringLiteral("A"));
+        h.SSteuernummer(QStringLiteral("EUOSS"));
+    });
+    TBaseFirma firma;
+    const int32_t firmaID = einfuegen(firma, [&at](TBaseFirma& f) { f.fNation_ID = at.fID; });
+    schritt(fm2019, 36);
+    EXPECT_TRUE(MandantDivEinstellung->LEUOSSVerwenden());
+    lesen(firma, firmaID);
+    EXPECT_EQ(firma.fHausfinanzamt_ID, amtOss);
+    lesen(oss, amtOss);
+    BeginTransaction();
+    oss.SSteuernummer(QStringLiteral("456"));
+    oss.GetPB()->Update();
+    EndTransaction();
+    schritt(fm2019, 36);
+    EXPECT_FALSE(MandantDivEinstellung->LEUOSSVerwenden());
+
+    // 2013/55: the one-time account numbers of the templates.
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        BeginTransaction();
+        v->SetKey();
+        v->GetPB()->Get(5);
+        v->SKundeLetzteEinmalKtonr(QStringLiteral("280417"));
+        v->GetPB()->Update();
+        EndTransaction();
+    }
+    schritt(fm2013, 55);
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        EXPECT_EQ(v->LKundeLetzteEinmalKtonr().trimmed().toStdString(), "270000");
+        EXPECT_EQ(v->LLieferantLetzteEinmalKtonr().trimmed().toStdString(), "370000");
+    }
+
+    // EA/6: the Austrian offices exempt from 2019 on, accounts of class 0 exempt.
+    TBaseSachkonto s0, s2;
+    const int32_t konto0 = einfuegen(s0, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("0100"));
+        s.SMwst_Art_Nr(maKeine);
+        s.fHausfinanzamt_ID = 5;
+        s.fMwst_Prozent_ID = 3;
+    });
+    const int32_t konto2 = einfuegen(s2, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("2000"));
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.fHausfinanzamt_ID = 5;
+        s.fMwst_Prozent_ID = 3;
+    });
+    schritt(fmEA, 6);
+    lesen(oss, amtOss);
+    EXPECT_EQ(oss.LKU_Befreiung_Ab(), TDateTime::EncodeDate(2019, 1, 1));
+    TBaseHausfinanzamt amtD;
+    lesen(amtD, d.fID);
+    EXPECT_NE(amtD.LKU_Befreiung_Ab(), TDateTime::EncodeDate(2019, 1, 1)) << "another nation's office";
+    lesen(s0, konto0);
+    lesen(s2, konto2);
+    EXPECT_TRUE(s0.fKammerumlagebefreit);
+    EXPECT_FALSE(s2.fKammerumlagebefreit);
+
+    // EA/10: only in a cash-basis client the settlement document types get the simple mode.
+    schritt(fmEA, 10);
+    lesen(re, belegRE);
+    EXPECT_FALSE(re.fSimpleMode) << "not a cash-basis client";
+    lesen(firma, firmaID);
+    BeginTransaction();
+    firma.fEinAus_Modus = true;
+    firma.GetPB()->Update();
+    EndTransaction();
+    schritt(fmEA, 10);
+    lesen(re, belegRE);
+    lesen(an, belegAN);
+    EXPECT_TRUE(re.fSimpleMode);
+    EXPECT_FALSE(an.fSimpleMode) << "not a settlement document type";
+
+    // EA/11: in the cash-basis client the booking texts lose the memo prefix at their start only.
+    std::vector<int32_t> zeilen;
+    for (const char* text : {"autom. Evidenz Miete März", "Miete autom. Evidenz ", "autom. Evidenz"}) {
+        TBaseJournalZeile z;
+        zeilen.push_back(einfuegen(z, [text](TBaseJournalZeile& r) { r.SBuchungstext(QString::fromUtf8(text)); }));
+    }
+    schritt(fmEA, 11);
+    QStringList texte;
+    for (int32_t id : zeilen) {
+        TBaseJournalZeile z;
+        lesen(z, id);
+        texte << z.LBuchungstext();
+    }
+    EXPECT_EQ(texte.join(u'|').toStdString(), "Miete März|Miete autom. Evidenz|autom. Evidenz");
+
+    // EA/14: the account without VAT loses office and rate; the one with input tax keeps them.
+    schritt(fmEA, 14);
+    lesen(s0, konto0);
+    lesen(s2, konto2);
+    EXPECT_EQ(s0.fHausfinanzamt_ID, 0);
+    EXPECT_EQ(s0.fMwst_Prozent_ID, 0);
+    EXPECT_EQ(s2.fHausfinanzamt_ID, 5);
+    EXPECT_EQ(s2.fMwst_Prozent_ID, 3);
+}
+
+// The closing part runs once per program file: a stored date within 1 hour 1 minute 1 second of
+// the program file's leaves everything; beyond it, in either direction, the date is stored and
+// the imports run. The countdown of the standard evaluations: 2, 1, then 0 with the import.
+TEST_F(Korrekturen, TheClosingPartRunsOncePerProgramFileAndTheCountdownImportsAtZero)
+{
+    Oeffnen(QStringLiteral("abschluss"));
+    EinFormular();
+    ZaehlerSetzen(136, 64, 16, 41);
+    int stdImporte = 0, bwa = 0, stdGliederungen = 0;
+    Dienste().stdImporte = [&stdImporte](const QString&) { ++stdImporte; };
+    Dienste().bwaGliederungenAktualisieren = [&bwa] { ++bwa; };
+    Dienste().stdGliederungenAktualisieren = [&stdGliederungen] { ++stdGliederungen; };
+    const TDateTime gespeichert = TDateTime::EncodeDate(2026, 6, 1) + TDateTime::EncodeTime(12, 0, 0, 0);
+    const auto speichern = [](TDateTime d, int32_t countdown) {
+        Aendern(MandantDivEinstellung2, [&](auto& e) {
+            e.SLastFibuBWAImportDate(d);
+            e.SEA_BWAErstimport(countdown);
+        });
+    };
+    const double sekunde = 1.0 / 86400.0;
+    struct Fall {
+        double abstand; // in seconds, program file minus stored date
+        bool laeuft;
+    };
+    for (const Fall f : {Fall {3661, false}, Fall {-3661, false}, Fall {3662, true}, Fall {-3662, true}, Fall {0, false}}) {
+        speichern(gespeichert, 0);
+        const TDateTime datei(double(gespeichert) + f.abstand * sekunde);
+        Dienste().programmDateiDatum = [datei] { return datei; };
+        stdImporte = 0;
+        importe.clear();
+        EXPECT_EQ(Lauf().toStdString(), "") << f.abstand;
+        EXPECT_EQ(stdImporte, f.laeuft ? 1 : 0) << f.abstand;
+        EXPECT_EQ(importe.join(u',').toStdString(), f.laeuft ? "1026 Ausgabemedium.txt" : "") << f.abstand;
+        EXPECT_NEAR(double(MandantDivEinstellung2->LLastFibuBWAImportDate()), double(f.laeuft ? datei : gespeichert), sekunde) << f.abstand;
+        EXPECT_EQ(bwa, 0) << "no cash-basis structure in this client";
+    }
+    // The countdown, with the closing part current.
+    speichern(gespeichert, 2);
+    Dienste().programmDateiDatum = [gespeichert] { return gespeichert; };
+    QList<int> stand;
+    for (int lauf = 0; lauf < 3; ++lauf) {
+        EXPECT_EQ(Lauf().toStdString(), "");
+        stand << MandantDivEinstellung2->LEA_BWAErstimport() << stdGliederungen;
+    }
+    EXPECT_EQ(stand, (QList<int> {1, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+// The steps that import standard data: which definitions and files each imports, in order; the
+// service kinds of the national bank's statistics are removed before their import.
+TEST_F(Korrekturen, TheImportStepsImportTheirStandardFiles)
+{
+    Oeffnen(QStringLiteral("importschritte"));
+    QStringList ordner;
+    Dienste().stdImporte = [&ordner](const QString& o) { ordner << QStringLiteral("ZIM:") + QFileInfo(o).fileName(); };
+    Dienste().stdExporte = [&ordner](const QString& o) { ordner << QStringLiteral("ZEX:") + QFileInfo(o).fileName(); };
+    int oenbVorImport = -1;
+    Dienste().datenImport = [&](int32_t code, const QString& datei) {
+        importe << QStringLiteral("%1 %2").arg(code).arg(QFileInfo(datei).fileName());
+        if (code == 1023) {
+            oenbVorImport = 0;
+            TBaseOeNBLeistungsart l;
+            l.GetPB()->SetStatusFilter({9});
+            for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+                ++oenbVorImport;
+        }
+    };
+    BeginTransaction();
+    for (int32_t code : {1, 2}) {
+        TBaseOeNBLeistungsart l;
+        l.ReInit();
+        l.fCode = code;
+        l.GetPB()->Insert();
+    }
+    EndTransaction();
+    struct Fall {
+        int familie, nr;
+        const char* ordner;
+        const char* importe;
+    };
+    const Fall faelle[] = {
+        {fmEins, 40, "", "1023 OeNBLst.txt"},
+        {fmEins, 57, "ZIM:FBStdZIM ZEX:FBStdZEX", ""},
+        {fmEins, 62, "ZIM:FBStdZIM", ""},
+        {fm2013, 19, "", "1008 Finanz.txt"},
+        {fm2013, 24, "ZIM:FBStdZIM", "1011 SEPAVZ.txt"},
+    };
+    for (const Fall& f : faelle) {
+        ordner.clear();
+        importe.clear();
+        ZaehlerSetzen(f.familie == fmEins ? f.nr - 1 : 136, f.familie == fm2013 ? f.nr - 1 : 64, 16, 41);
+        KorrekturSchritt(f.familie, f.nr, false);
+        EXPECT_EQ(ordner.join(u' ').toStdString(), f.ordner) << f.nr;
+        EXPECT_EQ(importe.join(u' ').toStdString(), f.importe) << f.nr;
+        EXPECT_EQ(f.familie == fmEins ? Zaehler().eins : Zaehler().j2013, f.nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    }
+    EXPECT_EQ(oenbVorImport, 0) << "the old service kinds went before the import";
+}
+
+TEST_F(Korrekturen, AFailedStandardImportIsReportedAndTheStepEndsNormally)
+{
+    Oeffnen(QStringLiteral("import"));
+    importFehler = true;
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    ZaehlerSetzen(33, 64, 16, 41);
+    KorrekturSchritt(fmEins, 34, false);
+    EXPECT_EQ(Zaehler().eins, 34);
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_EQ(importe.join(u','), QStringLiteral("1008 Finanz.txt"));
+    EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("Importdatei fehlt"))) << protokoll.Texte().join(u'\n').toStdString();
+    // Without the import installed the step is not done.
+    Dienste().datenImport = nullptr;
+    ZaehlerSetzen(33, 64, 16, 41);
+    EXPECT_THROW(KorrekturSchritt(fmEins, 34, false), EKorrekturAusstehend);
+    EXPECT_EQ(Zaehler().eins, 33);
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
+} // namespace

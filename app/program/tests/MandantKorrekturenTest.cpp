@@ -1,0 +1,144 @@
+// The numbered corrections (with the standard-data refresh through the program's imports) and the
+// collective-account step of the third pass on the program's
+// real start: a client whose counters lag behind runs its due steps at its next open, through
+// the work the start installs; a client converted from
+// build 637 runs its third pass up to the collective-account check and beyond.
+
+#include "ProgrammStart.h"
+
+#include "app/clientconversion/DritterDurchlauf.h"
+#include "app/clientconversion/MandantKorrekturen.h"
+#include "base/schema/DBInfo.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/core/DFibuKlInfo.h"
+
+#include <QtCore/QScopeGuard>
+
+namespace {
+
+TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
+{
+    int32_t uidCheck = 0;
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    int rc = starten([&](TfmMainFibu&) {
+        BeginTransaction();
+        TBaseHausbank h;
+        h.ReInit();
+        h.fCode = 2;
+        h.SDatei_Ueb_Inland(QStringLiteral("C:\\Bank\\UEB.TXT"));
+        h.GetPB()->Insert();
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        MandantDivEinstellung->SKorrekturCount(135);
+        MandantDivEinstellung->SKorrekturCount2013(61);
+        MandantDivEinstellung->SKorrekturCountEA(11);
+        MandantDivEinstellung->SKorrekturCount2019(29);
+        TBaseHausfinUIDCheck c;
+        c.ReInit();
+        c.SUID_Nummer(QStringLiteral("ATU12345678"));
+        c.GetPB()->Insert();
+        uidCheck = c.fID;
+        MandantDivEinstellung->GetPB()->Update();
+        EndTransaction();
+    });
+    ASSERT_EQ(rc, 0);
+    wiederAnmeldenErwarten();
+    QList<QPair<int, int>> gelaufen;
+    DMandantConvert2::NachSchritt() = [&gelaufen](int f, int nr) { gelaufen << qMakePair(f, nr); };
+    rc = starten([&](TfmMainFibu&) {
+        // The payment-run sums (cash-basis 12) and the balance cache (2019 33) through the program's
+        // own work; cash-basis step 13 is not in this version, so the 2019 family waits behind it.
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{0, 136}, {2013, 62}, {2013, 63}, {2013, 64}, {2016, 12}}));
+        const DMandantConvert2::TZaehler z = DMandantConvert2::Zaehler();
+        EXPECT_EQ(z.eins, 136);
+        EXPECT_EQ(z.j2013, 64);
+        EXPECT_EQ(z.ea, 12);
+        EXPECT_EQ(z.j2019, 29);
+        // With the cash-basis family done, the next corrections run goes on in family 2019 up to
+        // step 37, which is not in this version: the VAT-id check without user gets the one of
+        // this session.
+        BeginTransaction();
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        MandantDivEinstellung->SKorrekturCountEA(16);
+        MandantDivEinstellung->GetPB()->Update();
+        EndTransaction();
+        gelaufen.clear();
+        ASSERT_TRUE(JournalKorrektur);
+        JournalKorrektur->DoDMandantConvert2(false);
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2019, 30}, {2019, 31}, {2019, 32}, {2019, 33}, {2019, 34}, {2019, 35}, {2019, 36}}));
+        EXPECT_EQ(DMandantConvert2::Zaehler().j2019, 36);
+        TBaseHausfinUIDCheck c;
+        c.SetKeyID(uidCheck);
+        c.GetPB()->Get(5);
+        ASSERT_TRUE(FibuInfo && FibuInfo->SBenutzer());
+        EXPECT_EQ(c.fBenutzer_ID, int32_t(FibuInfo->SBenutzer()->fID));
+        EXPECT_NE(c.fBenutzer_ID, 0);
+        TBaseHausbank h;
+        h.GetPB()->SetStatusFilter({9});
+        h.GetPB()->First();
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        // Client 12 and house bank 2.
+        EXPECT_EQ(h.LDatei_Ueb_SEPA().trimmed().toStdString(), "C:\\Bank\\SEPA_Ueberweisung_M12_C2.XML");
+        EXPECT_TRUE(h.fSEPA_BIC_Verwenden);
+    });
+    DMandantConvert2::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
+}
+
+// Build 637: the steps of every pass, the default profit centre (2), the personal opening-balance accounts (11), the opening
+// balances of the last year (13), the journal correction (17) and the collective-account check
+// (21) run with the program's own work; step 22 is not in this version and the pass stays due.
+TEST_F(ErsterTag, AClientOfBuild637RunsItsThirdPassThroughTheCollectiveAccountCheck)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    QString ordner;
+    int rc = starten([&](TfmMainFibu&) { ordner = dbMandant->fLocation; });
+    ASSERT_EQ(rc, 0);
+    SetThirdPass(ordner, 637);
+    wiederAnmeldenErwarten();
+    QList<int> gelaufen;
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    rc = starten([&](TfmMainFibu&) {
+        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 11, 13, 17, 21}));
+        EXPECT_EQ(GetThirdPass(ordner), 637);
+        EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 6);
+    });
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
+}
+
+} // namespace
+
+namespace {
+
+// "Intern > intern > DMandantConver 2" runs every step again from step 1 of family one after the
+// backup question (in the service mode, where the internal menu is reachable); this version
+// lacks that step: the user is told, and the counters stay.
+TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(true), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        QAction* befehl = main.findChild<QAction*>(QStringLiteral("miDMandantConvert2"));
+        ASSERT_NE(befehl, nullptr);
+        ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur 1, Schritt 1, ist in dieser Version nicht verfügbar"), mrOk);
+        befehl->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const DMandantConvert2::TZaehler z = DMandantConvert2::Zaehler();
+        EXPECT_EQ(z.eins, 136);
+        EXPECT_EQ(z.j2013, 64);
+        EXPECT_EQ(TransactionCount(), 0);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+} // namespace
