@@ -2477,7 +2477,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasExportSalden", "Modal: fmErwSaldenExportD"},
     {"miExtrasExportGDPdUExport", "nicht verfügbar"},
     {"miExtrasExportPortside", "nicht verfügbar"},
-    {"miExtrasExportStammdatenAllefuerFibu", "Modal: fmDateiauswahlD"},
+    {"miExtrasExportStammdatenAllefuerFibu", "Modal: fmExport"},
     {"miExtrasExportStammdatenAllefuerVozi", "Modal: fmDateiauswahlD"},
     {"miExtrasExportStammdatenKundenfuerVozi", "Modal: fmDateiauswahlD"},
     {"miExtrasExportStammdatenLieferantenfuerVozi", "Modal: fmDateiauswahlD"},

@@ -1,0 +1,55 @@
+#pragma once
+// The export of one client table into a text file as a section of an ini text description says:
+// one line per record, the values in numbered columns (1 to 100), optionally a header line and
+// the DOS code page. The number separators travel with the call; the process-wide ones stay.
+
+#include "app/initext/IniTextBeschreibung.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class TRecord;
+
+namespace IniText {
+
+// The errors of one export run; the dialog shows each one as it comes.
+class TFehlerListe {
+public:
+    void Hinzufuegen(const QString& message);
+    const QStringList& Zeilen() const { return fZeilen; }
+    std::function<void(const QString&)> angezeigt;
+
+private:
+    QStringList fZeilen;
+};
+
+struct TTabellenExport {
+    QString tabelle;
+    QString datei1, datei2;   // datei2 empty: one file
+    QStringList felder1, felder2; // entries "name=column"
+    TIECommon common;
+    bool adressNummer = false;
+    bool kopfzeile = false;
+    TFehlerListe* fehler = nullptr;
+    // Called per record with the count; may raise EAbort to end the run (the wait window).
+    std::function<void(int)> fortschritt;
+    // A column above 100 (the run goes on with the next field).
+    std::function<void(const QString&)> spalteZuGross;
+};
+
+// "Sachkonto_ID" becomes "Sachkonto.Ktonr"; "Bank_ID" (the last entry) becomes the bank's four
+// fields: for re-import in the columns given, else Blz moves from its own column to the end.
+QString ErsetzeIDFelder(QString text, bool reImport);
+
+// The number of failed records, or -1 when the first file stayed empty and was deleted (never
+// for "Firma").
+int ExportiereTabelle(const TTabellenExport& auftrag);
+
+// The text a field of the record exports: truth values "1"/"0", dates "dd.mm.yyyy" (empty for
+// none), double numbers with up to six decimals, other amounts with up to two, thousands
+// separators only when the description has one. Raises when the name does not resolve.
+QString EigenschaftAlsText(TRecord* rec, const QString& name, const TIECommon& common);
+
+} // namespace IniText
