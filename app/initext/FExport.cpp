@@ -34,7 +34,7 @@ constexpr int maxFehler = 1000;
 
 QString MitTrennerLokal(const QString& p) { return p.isEmpty() || p.endsWith(u'/') ? p : p + u'/'; }
 
-QString programmOrdner() { return MitTrennerLokal(FSystemInfoD::ProgrammOrdner()); }
+QString programmOrdner() { return Programmordner(); }
 
 } // namespace
 
@@ -124,7 +124,7 @@ void TfmExport::FormShow()
 
 void TfmExport::LadeBeschreibung()
 {
-    fIniDateiName = programmOrdner() + edIniDateiName->text();
+    fIniDateiName = BeschreibungsPfad(edIniDateiName->text());
     lxExportDateiListe->clear();
     if (!QFileInfo(fIniDateiName).isFile()) {
         fZeilen.clear();
@@ -263,20 +263,18 @@ void TfmExport::ExportiereWinDateien()
                 a.adressNummer = cbAdressNr->isChecked();
                 a.kopfzeile = cbMitKopfzeile->isChecked();
                 a.fehler = &fehler;
-                a.fortschritt = [](int n) {
-                    WaitInfo(n, QStringLiteral("Datensatz-Zähler: %1").arg(n));
-                    if (WaitSignalAbort())
-                        throw EAbortWithTransaction(QStringLiteral("Der Export wurde abgebrochen"));
-                };
+                // The wait window raises the user's abort.
+                a.fortschritt = [](int n) { WaitInfo(n, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
                 a.spalteZuGross = [](const QString& m) { UiServices().MessageDlg(m, mtError, MsgBtn(mbOK), 0); };
-                const int r = ExportiereTabelle(a);
-                if (r < 0)
-                    continue;
-                if (!item->text().contains(QLatin1String("-->  ")))
-                    item->setText(item->text() + QStringLiteral("\t-->  ")
-                                  + QDir::toNativeSeparators(a.datei2.isEmpty() || !sek.name.startsWith(QLatin1String("Firma"), Qt::CaseInsensitive) ? a.datei1 : a.datei2));
-                ++dateien;
-                summe += r;
+                const TExportErgebnis r = ExportiereTabelle(a);
+                summe += r.fehler;
+                if (r.geschrieben) {
+                    if (!item->text().contains(QLatin1String("-->  ")))
+                        item->setText(item->text() + QStringLiteral("\t-->  ")
+                                      + QDir::toNativeSeparators(a.datei2.isEmpty() || !sek.name.startsWith(QLatin1String("Firma"), Qt::CaseInsensitive) ? a.datei1 : a.datei2));
+                    lxExportDateiListe->scrollToItem(item);
+                    ++dateien;
+                }
                 if (summe > maxFehler) {
                     UiServices().MessageDlg(QStringLiteral("Es wurde(n) %1 Bravell-Export-Datei(en) generiert.\r\nEs sind mehr als %2 Fehler aufgetreten!\r\nDer Export wurde abgebrochen")
                                                 .arg(dateien).arg(maxFehler),

@@ -1,9 +1,12 @@
 #include "app/initext/IniTextBeschreibung.h"
 
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/services/QxrLibText.h"
 #include "base/utils/PelkitStrUtils.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 
@@ -192,6 +195,16 @@ QString EintragWert(const QString& entry)
     return p < 0 ? QString() : entry.mid(p + 1).trimmed();
 }
 
+QString Programmordner() { return ImpExpProgrammordner(); }
+
+QString BeschreibungsPfad(const QString& name)
+{
+    const QString eigene = Programmordner() + name;
+    const QString& geliefert = ImpExpLieferordner();
+    const QString beiProgramm = (geliefert.isEmpty() ? QCoreApplication::applicationDirPath() : geliefert) + u'/' + name;
+    return !QFileInfo::exists(eigene) && QFileInfo::exists(beiProgramm) ? beiProgramm : eigene;
+}
+
 QStringList DateiLesen(const QString& path)
 {
     QFile f(path);
@@ -214,6 +227,7 @@ void DateiSchreiben(const QString& path, QStringList lines)
 {
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), f.errorString()));

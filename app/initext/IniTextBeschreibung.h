@@ -75,6 +75,12 @@ QString FelderZeile(const QStringList& entries);
 QString EintragName(const QString& entry);
 QString EintragWert(const QString& entry);
 
+// The program folder, where descriptions are written and users keep theirs.
+QString Programmordner();
+// A description of the program folder; without one there, the one shipped beside the program
+// file when that exists.
+QString BeschreibungsPfad(const QString& name);
+
 // Reads a description whole (program's text encoding: Windows-1252 unless a UTF-8 mark says
 // otherwise); empty when the file is missing.
 QStringList DateiLesen(const QString& path);

@@ -186,7 +186,7 @@ public:
         fFile.write(fOem ? AnsiZuOem(line) : StrToAnsi(line));
         fFile.write("\r\n");
     }
-    qint64 Groesse() { fFile.flush(); return fFile.size(); }
+    qint64 Groesse() { fFile.flush(); return fFile.pos(); }
     void Schliessen() { fFile.close(); }
     QString Pfad() const { return fFile.fileName(); }
 
@@ -208,7 +208,7 @@ QString ZeileAus(const std::array<QString, 101>& spalten, QChar del)
 
 } // namespace
 
-int ExportiereTabelle(const TTabellenExport& a)
+TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
 {
     TTable* table = dbMandant ? dbMandant->GetTable(a.tabelle) : nullptr;
     const TRecordClassInfo* cls = TBaseMgr::RecordClassFor(table);
@@ -235,7 +235,8 @@ int ExportiereTabelle(const TTabellenExport& a)
     TMkPB* pb = rec->GetPB();
     pb->SetStatusFilter({4, 9});
     pb->SetKeyNo(0);
-    for (pb->First(); pb->status() == 0; pb->Next()) {
+    pb->First();
+    for (; pb->status() == 0; pb->Next()) {
         QString feld, wert;
         try {
             if (mahnart && a.datei2.isEmpty() && EigenschaftAlsText(rec.get(), QStringLiteral("Waehrung_MA_1_ID"), a.common).toInt() == 0)
@@ -336,12 +337,9 @@ int ExportiereTabelle(const TTabellenExport& a)
         if (leer2)
             QFile::remove(a.datei2);
     }
-    if (leer1) {
+    if (leer1)
         QFile::remove(a.datei1);
-        if (!firma)
-            return -1;
-    }
-    return fehler;
+    return {fehler, !leer1 || firma};
 }
 
 } // namespace IniText

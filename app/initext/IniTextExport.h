@@ -43,9 +43,13 @@ struct TTabellenExport {
 // fields: for re-import in the columns given, else Blz moves from its own column to the end.
 QString ErsetzeIDFelder(QString text, bool reImport);
 
-// The number of failed records, or -1 when the first file stayed empty and was deleted (never
-// for "Firma").
-int ExportiereTabelle(const TTabellenExport& auftrag);
+struct TExportErgebnis {
+    int fehler = 0;          // failed records
+    bool geschrieben = true; // false: the first file stayed empty and was deleted (never for "Firma")
+};
+// The failed records count even when nothing was written, so that a table whose every record
+// failed is not reported as a clean run.
+TExportErgebnis ExportiereTabelle(const TTabellenExport& auftrag);
 
 // The text a field of the record exports: truth values "1"/"0", dates "dd.mm.yyyy" (empty for
 // none), double numbers with up to six decimals, other amounts with up to two, thousands
