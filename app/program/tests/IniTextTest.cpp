@@ -7,11 +7,13 @@
 #include "app/program/tests/ProgrammStart.h"
 
 #include "app/initext/FExport.h"
+#include "app/initext/IniVorlagen.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -140,4 +142,110 @@ TEST_F(IniTextAustausch, MasterDataExportedThroughAUserDescriptionReadBackFieldB
     EXPECT_TRUE(listeNachher.contains(QStringLiteral("Waehrung\t-->  "))) << listeNachher.toStdString();
     EXPECT_TRUE(listeNachher.contains(QStringLiteral("|Sprache|")) || listeNachher.endsWith(QStringLiteral("|Sprache"))) << listeNachher.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(ziel).filePath(QStringLiteral("Sprache.txt"))));
+}
+
+// The three descriptions the program ships are those "Erzeuge &Import/Export.Ini-Datei" makes
+// from the entry forms of this build: a change of a form or table shows here until the shipped
+// files are generated anew (QK_INITEXT_NEU=1 writes them into data/Prog).
+TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    // The entry stands in the service mode's "Intern" menu.
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const QString quelle = QStringLiteral(QK_SCHEMA_DIR "/../../data/Prog/");
+    wiederAnmeldenErwarten();
+    QString ordner;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ordner = ::IniText::Programmordner();
+                  // A user's DOS columns that the new run keeps.
+                  ASSERT_TRUE(QDir().mkpath(ordner));
+                  QFile alt(ordner + QStringLiteral("dos_imp.ini"));
+                  ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+                  alt.write("[common]\r\nOEM2Ansi=j\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                            "[Sprache]\r\nDateiName=Sprache.txt\r\nFelder=Bezeichnung:1,Sprache:3");
+                  alt.close();
+                  ui.services.ExpectMessage(QStringLiteral("Die Ini-Dateien \"%1dos_imp.ini\", \"%1import.ini\" und \"%1export.ini\" wurden erzeugt.")
+                                                .arg(QDir::toNativeSeparators(ordner)),
+                                            mrOk);
+                  main.Aktion(QStringLiteral("miGenerateImportExportIniDateien"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+    const auto inhalt = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The old DOS description is kept as a backup.
+    EXPECT_TRUE(inhalt(ordner + QStringLiteral("dos_imp.ini.bak")).startsWith("[common]\r\nOEM2Ansi=j"));
+    const QStringList dos = ::IniText::DateiLesen(ordner + QStringLiteral("dos_imp.ini"));
+    ASSERT_GT(dos.size(), 7);
+    EXPECT_EQ(dos.mid(0, 7), (QStringList{QStringLiteral("[common]"), QStringLiteral("OEM2Ansi=j"), QStringLiteral("MitKopfZeile=n"),
+                                          QStringLiteral("FeldTrennZeichen=;"), QStringLiteral("DezimalZeichen=,"),
+                                          QStringLiteral("TausenderTrennZeichen=."), QString()}));
+    for (const ::IniText::TSektion& s : ::IniText::Sektionen(dos))
+        if (s.name == QLatin1String("Sprache")) {
+            const QStringList f = ::IniText::FelderZerlegen(s.felder);
+            for (const QString& e : f)
+                EXPECT_EQ(::IniText::EintragWert(e),
+                          ::IniText::EintragName(e) == QLatin1String("Bezeichnung") ? QStringLiteral("1")
+                          : ::IniText::EintragName(e) == QLatin1String("Sprache")   ? QStringLiteral("3")
+                                                                                    : QStringLiteral("0"))
+                    << e.toStdString();
+        }
+    const QStringList imp = ::IniText::DateiLesen(ordner + QStringLiteral("import.ini"));
+    const QStringList exp = ::IniText::DateiLesen(ordner + QStringLiteral("export.ini"));
+    EXPECT_EQ(imp, exp);
+    if (qEnvironmentVariableIntValue("QK_INITEXT_NEU") == 1) {
+        for (const char* name : {"import.ini", "export.ini"})
+            ::IniText::DateiSchreiben(quelle + QLatin1String(name), ::IniText::DateiLesen(ordner + QLatin1String(name)));
+        // The shipped DOS description has the default settings and every column of the forms.
+        ::IniText::DateiSchreiben(quelle + QStringLiteral("dos_imp.ini"), ::IniText::DateiLesen(ordner + QStringLiteral("import.ini")));
+    }
+    EXPECT_EQ(inhalt(ordner + QStringLiteral("export.ini")), inhalt(quelle + QStringLiteral("export.ini")))
+        << "the forms changed: generate the descriptions anew (QK_INITEXT_NEU=1)";
+    EXPECT_EQ(inhalt(ordner + QStringLiteral("import.ini")), inhalt(quelle + QStringLiteral("import.ini")));
+    // Every section of the registry's order that the client's dictionary and forms give.
+    const QList<::IniText::TSektion> sektionen = ::IniText::Sektionen(exp);
+    QStringList namen;
+    for (const ::IniText::TSektion& s : sektionen)
+        namen << s.name + (s.zweite() ? QStringLiteral("#") : QString());
+    EXPECT_TRUE(namen.join(u',').startsWith(QStringLiteral("common,Buchungsjahr,Waehrung,Sprache,Nation,"))) << namen.join(u',').toStdString();
+    EXPECT_TRUE(namen.contains(QStringLiteral("Sachkonto#")));
+    EXPECT_TRUE(namen.contains(QStringLiteral("Mahnart#")));
+    EXPECT_TRUE(namen.contains(QStringLiteral("Firma#")));
+    EXPECT_FALSE(namen.contains(QStringLiteral("Adresse")));
+    EXPECT_FALSE(namen.contains(QStringLiteral("Sachkonto_Kennzahlen")));
+    for (const ::IniText::TSektion& s : sektionen) {
+        if (s.name == QLatin1String("Kunde")) {
+            const QStringList f = ::IniText::FelderZerlegen(s.felder);
+            // The address fields, then the customer's with "Kunde@", numbered from 1 without gaps.
+            bool rolle = false;
+            for (int i = 0; i < f.size(); ++i) {
+                EXPECT_EQ(::IniText::EintragWert(f.at(i)), QString::number(i + 1)) << f.at(i).toStdString();
+                const QString n = ::IniText::EintragName(f.at(i));
+                EXPECT_FALSE(n == QLatin1String("Ist_Kunde") || n == QLatin1String("Ist_Lieferant") || n == QLatin1String("Ist_Interessent")
+                             || n == QLatin1String("Geloescht"))
+                    << n.toStdString();
+                if (n.startsWith(QLatin1String("Kunde@")))
+                    rolle = true;
+                else
+                    EXPECT_FALSE(rolle) << "an address field after the customer's: " << n.toStdString();
+            }
+            EXPECT_TRUE(rolle);
+        }
+        if (s.name == QLatin1String("Adresse_Bank")) {
+            const QStringList f = ::IniText::FelderZerlegen(s.felder);
+            ASSERT_GE(f.size(), 3);
+            // The address's account; the bank by its four fields only where the form shows its code.
+            bool blz = false;
+            for (const QString& e : f)
+                blz = blz || ::IniText::EintragName(e) == QLatin1String("Bank.Blz");
+            EXPECT_EQ(::IniText::EintragName(blz ? f.at(f.size() - 2) : f.last()), QStringLiteral("Adresse_ID"));
+            EXPECT_EQ(::IniText::EintragName(f.last()) == QLatin1String("Bank_ID"), blz);
+            EXPECT_EQ(::IniText::EintragWert(blz ? f.at(f.size() - 2) : f.last()), QString::number(f.size() - (blz ? 1 : 0)));
+        }
+    }
 }
