@@ -1,6 +1,7 @@
 #include "app/initext/FExport.h"
 
 #include "app/services/FSystemInfoD.h"
+#include "app/structureeditors/FBTreeSu.h"
 #include "app/services/QxrLibDatei.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -265,6 +266,7 @@ void TfmExport::ExportiereWinDateien()
                 a.fehler = &fehler;
                 // The wait window raises the user's abort.
                 a.fortschritt = [](int n) { WaitInfo(n, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+                a.gliederungErgaenzen = [](int32_t kopf) { TfmBTreeSu::updateNewRoot(kopf); };
                 a.spalteZuGross = [](const QString& m) { UiServices().MessageDlg(m, mtError, MsgBtn(mbOK), 0); };
                 const TExportErgebnis r = ExportiereTabelle(a);
                 summe += r.fehler;

@@ -9,6 +9,13 @@
 #include "base/values/Values.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccDD.h"
+#include "datamodel/records/DMandantKlKore.h"
+
+#include <map>
+#include <tuple>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -114,11 +121,19 @@ TRelate* VerweisNamens(TRecord* rec, const QString& name)
 }
 
 // The value at a property path; nullopt when the path ends at a missing related record.
-std::optional<QString> PfadText(TRecord* rec, const QString& path, const TIECommon& common, bool ordinal)
+std::optional<QString> PfadText(TRecord* rec, const QString& path, const TIECommon& common, bool ordinal, bool kurz)
 {
     TCPropInfoChain chain;
     chain.SetRootClass(rec->ClassType());
     if (chain.SetPropNameSafe(path)) {
+        // An enumeration kept as a reference to its entry: the entry's short text or its text.
+        if (chain.GetLastProp()->GetPropInfo()->PropType->Kind == tkClass) {
+            const TInstance owner = chain.LastInstance(TInstance(rec));
+            TObject* o = owner ? chain.GetLastProp()->GetObjProp(owner).AsObject() : nullptr;
+            if (auto* e = dynamic_cast<TDDEnum*>(o))
+                return kurz ? e->GetShort().trimmed() : ordinal ? QString::number(e->GetOrdinal()) : e->GetText().trimmed();
+            return QString();
+        }
         const std::unique_ptr<TValue> v = chain.CreateValue(TInstance(rec));
         if (ordinal)
             if (auto* o = dynamic_cast<TValueOrd*>(v.get()))
@@ -134,7 +149,7 @@ std::optional<QString> PfadText(TRecord* rec, const QString& path, const TIEComm
     std::unique_ptr<TRecord> ziel(rec->CreateRelRec(rel));
     if (ziel->GetPB()->status() != 0)
         return QString();
-    return PfadText(ziel.get(), path.mid(dot + 1), common, ordinal);
+    return PfadText(ziel.get(), path.mid(dot + 1), common, ordinal, kurz);
 }
 
 } // namespace
@@ -142,15 +157,130 @@ std::optional<QString> PfadText(TRecord* rec, const QString& path, const TIEComm
 QString EigenschaftAlsText(TRecord* rec, const QString& name, const TIECommon& common)
 {
     QString path = name;
-    bool ordinal = false;
-    // "_Nr" names an enumeration's ordinal, ".short" its text.
-    if (path.endsWith(QLatin1String("_Nr"))) {
-        path.chop(3);
-        ordinal = true;
-    } else if (path.endsWith(QLatin1String(".short"))) {
+    bool ordinal = false, kurz = false;
+    // "_Nr" names an enumeration's ordinal, ".short" its short text.
+    if (path.endsWith(QLatin1String(".short"))) {
         path.chop(6);
+        kurz = true;
+    } else if (path.endsWith(QLatin1String("_Nr"))) {
+        TCPropInfoChain chain;
+        chain.SetRootClass(rec->ClassType());
+        if (!chain.SetPropNameSafe(path)) {
+            path.chop(3);
+            ordinal = true;
+        }
     }
-    return PfadText(rec, path, common, ordinal).value_or(QString());
+    return PfadText(rec, path, common, ordinal, kurz).value_or(QString());
+}
+
+
+namespace {
+
+struct TSchluessel {
+    int32_t id = 0, vorgaenger = 0, art = 0, sortierung = 0, tiefe = 0;
+    QStringList zeilen;
+};
+
+} // namespace
+
+std::vector<QStringList> GliederschluesselZeilen(const TIECommon& common, const std::function<void(int32_t)>& ergaenzen)
+{
+    // The roots in the order of VorgaengerGliederungstiefeSortierungID, each one's items brought
+    // in before its keys are read.
+    std::vector<int32_t> wurzeln;
+    {
+        TBaseGliederschluessel g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        std::vector<std::tuple<int32_t, int32_t, int32_t>> r;
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+            if (g.fVorgaenger == 0)
+                r.emplace_back(g.fGliederungstiefe, g.fSortierung, g.fID);
+        std::sort(r.begin(), r.end());
+        for (const auto& [t, s, id] : r)
+            wurzeln.push_back(id);
+    }
+    if (ergaenzen)
+        for (int32_t w : wurzeln)
+            ergaenzen(w);
+    std::map<int32_t, TSchluessel> alle;
+    std::map<int32_t, std::vector<int32_t>> kinder;
+    {
+        auto eigen = std::make_unique<TGliederschluessel>();
+        TGliederschluessel* g = eigen.get();
+        g->GetPB()->SetStatusFilter({4, 9});
+        for (g->GetPB()->First(); g->GetPB()->status() == 0; g->GetPB()->Next()) {
+            TSchluessel k{g->fID, g->fVorgaenger, g->fArt_ID, g->fSortierung, g->fGliederungstiefe, {}};
+            const auto b = [](TLogical v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+            k.zeilen = {QStringLiteral("Kurzbezeichnung=") + g->LKurzbezeichnung().trimmed(),
+                        QStringLiteral("Bezeichnung=") + g->LBezeichnung().trimmed(),
+                        QStringLiteral("Gliederkopf_Art=") + (g->LArt() ? g->LArt()->GetShort().trimmed() : QString()),
+                        QStringLiteral("Summe=") + b(g->fSumme),
+                        QStringLiteral("Details=") + b(g->fDetails),
+                        QStringLiteral("Summentext=") + b(g->fSummentext),
+                        QStringLiteral("Ueberschrift=") + b(g->fUeberschrift),
+                        QStringLiteral("ID=") + QString::number(g->fID),
+                        QStringLiteral("Kontenkennung=") + g->LAutoGld_KtoNr().trimmed(),
+                        QStringLiteral("Stellenanzahl=") + QString::number(g->fAutoGld_Anzahl),
+                        QStringLiteral("TVBStelle=") + QString::number(g->fAutoGld_TVB),
+                        QStringLiteral("Summenbezeichnung=") + g->LSummenBezeichnung().trimmed(),
+                        QStringLiteral("Seitenwechsel=") + b(g->fSeitenwechsel)};
+            alle.emplace(k.id, k);
+        }
+    }
+    for (const auto& [id, k] : alle)
+        if (k.vorgaenger != 0)
+            kinder[k.vorgaenger].push_back(id);
+    // Children of a key by Sortierung and ID (ArtVorgaengerSortierungID; they share the root's Art).
+    for (auto& [v, l] : kinder)
+        std::sort(l.begin(), l.end(), [&alle](int32_t a, int32_t b) {
+            return std::pair(alle[a].sortierung, a) < std::pair(alle[b].sortierung, b);
+        });
+    std::vector<QStringList> result;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> nummern; // id, code, head
+    const auto schreiben = [&](int32_t id, int kopf, int summencode) {
+        const int code = int(result.size()) + 1;
+        QStringList z{QStringLiteral("Code=%1").arg(code), QStringLiteral("Kopf=%1").arg(kopf), QStringLiteral("Summencode=%1").arg(summencode)};
+        z << alle[id].zeilen;
+        result.push_back(z);
+        nummern.emplace_back(id, code, kopf);
+    };
+    int kopf = 0;
+    for (int32_t w : wurzeln) {
+        ++kopf;
+        schreiben(w, kopf, 10);
+        // Children before their parents, deepest first; levels stop at the ninth below the root.
+        std::function<void(int32_t, int)> unten = [&](int32_t id, int summencode) {
+            if (summencode < 1)
+                throw Exception(QStringLiteral("Die Gliederung ist tiefer als neun Ebenen (Schlüssel %1)").arg(id));
+            for (int32_t k : kinder[id])
+                unten(k, summencode - 1);
+            schreiben(id, kopf, summencode);
+        };
+        for (int32_t k : kinder[w])
+            unten(k, 9);
+    }
+    // The numbers the assignments refer to, for every key at once.
+    std::map<int32_t, std::pair<int32_t, int32_t>> neu;
+    for (const auto& [id, code, k] : nummern)
+        neu[id] = {code, k};
+    BeginTransaction();
+    try {
+        TBaseGliederschluessel g;
+        g.GetPB()->SetStatusFilter({4, 9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next()) {
+            const auto it = neu.find(g.fID);
+            if (it == neu.end() || (g.fDosCode == it->second.first && g.fDosKopf == it->second.second))
+                continue;
+            g.fDosCode = it->second.first;
+            g.fDosKopf = it->second.second;
+            g.GetPB()->Update();
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    return result;
 }
 
 namespace {
@@ -216,8 +346,6 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
         throw Exception(QStringLiteral("Die Tabelle \"%1\" fehlt!").arg(a.tabelle));
     std::unique_ptr<TRecord> rec(cls->Create());
     const bool gliederung = a.tabelle.compare(QLatin1String("Gliederschluessel"), Qt::CaseInsensitive) == 0;
-    if (gliederung)
-        throw Exception(QStringLiteral("Der Export der Gliederungsschlüssel ist nicht verfügbar."));
     const bool firma = a.tabelle.compare(QLatin1String("Firma"), Qt::CaseInsensitive) == 0;
     const bool mahnart = a.tabelle.compare(QLatin1String("Mahnart"), Qt::CaseInsensitive) == 0;
     const bool sachkonto = a.tabelle.compare(QLatin1String("Sachkonto"), Qt::CaseInsensitive) == 0;
@@ -235,8 +363,23 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
     TMkPB* pb = rec->GetPB();
     pb->SetStatusFilter({4, 9});
     pb->SetKeyNo(0);
-    pb->First();
-    for (; pb->status() == 0; pb->Next()) {
+    // Structure keys are written from the walk's lines, one "record" per key.
+    std::vector<QStringList> schluessel;
+    size_t naechster = 0;
+    if (gliederung) {
+        try {
+            schluessel = GliederschluesselZeilen(a.common, a.gliederungErgaenzen);
+        } catch (const EAbortWithTransaction&) {
+            throw;
+        } catch (const Exception& e) {
+            if (a.fehler)
+                a.fehler->Hinzufuegen(QStringLiteral("Fehler -> T: %1 F: %2 W: %3  => %4").arg(a.tabelle, QString(), QString(), e.Message()));
+            return {1, false};
+        }
+    } else {
+        pb->First();
+    }
+    for (; gliederung ? naechster < schluessel.size() : pb->status() == 0; gliederung ? void(++naechster) : pb->Next()) {
         QString feld, wert;
         try {
             if (mahnart && a.datei2.isEmpty() && EigenschaftAlsText(rec.get(), QStringLiteral("Waehrung_MA_1_ID"), a.common).toInt() == 0)
@@ -273,6 +416,11 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
                     wert = kunde.isEmpty() ? lieferant : kunde;
                     if (!kunde.isEmpty() && !lieferant.isEmpty())
                         lieferantNr = lieferant;
+                } else if (gliederung) {
+                    const QStringList& z = schluessel[naechster];
+                    for (const QString& l : z)
+                        if (EintragName(l).compare(feld, Qt::CaseInsensitive) == 0)
+                            wert = EintragWert(l);
                 } else if (feld.compare(QLatin1String("Buchungsjahr_ID"), Qt::CaseInsensitive) == 0) {
                     wert.clear();
                 } else if (rolle) {
@@ -323,10 +471,15 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
             }
         } catch (const EAbort&) {
             throw;
+        } catch (const EAbortWithTransaction&) {
+            throw;
         } catch (const Exception& e) {
             ++fehler;
             if (a.fehler)
                 a.fehler->Hinzufuegen(QStringLiteral("Fehler -> T: %1 F: %2 W: %3  => %4").arg(a.tabelle, feld, wert, e.Message()));
+            // The keys' lines belong together: the first failure ends their file.
+            if (gliederung)
+                break;
         }
     }
     const bool leer1 = datei1->Groesse() == 0;

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <vector>
 
 class TRecord;
 
@@ -35,6 +36,8 @@ struct TTabellenExport {
     TFehlerListe* fehler = nullptr;
     // Called per record with the count; may raise EAbort to end the run (the wait window).
     std::function<void(int)> fortschritt;
+    // Structure keys: brings the items a structure lacks into it (the root's ID).
+    std::function<void(int32_t)> gliederungErgaenzen;
     // A column above 100 (the run goes on with the next field).
     std::function<void(const QString&)> spalteZuGross;
 };
@@ -50,6 +53,13 @@ struct TExportErgebnis {
 // The failed records count even when nothing was written, so that a table whose every record
 // failed is not reported as a clean run.
 TExportErgebnis ExportiereTabelle(const TTabellenExport& auftrag);
+
+// The lines of every structure key in the order of the export: each root before its tree, every
+// other key after all of its descendants (deepest first), numbered from 1 with the root's head
+// number and a sum code of 10 at the root, one less per level. Each key's DosCode and DosKopf are
+// set to its number and head, all in one transaction, since the structure assignments refer to
+// keys by them. The items a structure lacks are brought in first (ergaenzen, per root).
+std::vector<QStringList> GliederschluesselZeilen(const TIECommon& common, const std::function<void(int32_t)>& ergaenzen);
 
 // The text a field of the record exports: truth values "1"/"0", dates "dd.mm.yyyy" (empty for
 // none), double numbers with up to six decimals, other amounts with up to two, thousands

@@ -2817,6 +2817,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternOPKontoSuchen", "Warten"},
     {"miInternSucheOPKontobew", "Modal: fmProtokollD"},
     {"miBezahlteOPLschen", "Modal: fmOPBezahlteLoeschenD"},
+    {"miGenerateImportExportIniDateien", "Information: Die Ini-Dateien"},
     {"Reorganisieren1", "Modal: fmDBReorgD"},
     {"miAdressnummerfreischalten", "Adressnummern frei"},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},

@@ -8,9 +8,14 @@
 
 #include "app/initext/FExport.h"
 #include "app/initext/IniVorlagen.h"
+#include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/layouts/DMandantBase.h"
 
 #include <QtCore/QDir>
+#include <algorithm>
+#include <map>
+#include <vector>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
@@ -169,7 +174,12 @@ TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
                   ui.services.ExpectMessage(QStringLiteral("Die Ini-Dateien \"%1dos_imp.ini\", \"%1import.ini\" und \"%1export.ini\" wurden erzeugt.")
                                                 .arg(QDir::toNativeSeparators(ordner)),
                                             mrOk);
+                  const int32_t warten = WaitStartCount;
                   main.Aktion(QStringLiteral("miGenerateImportExportIniDateien"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(WaitStartCount, warten + 1) << "one wait window";
+                  ui.services.ExpectModal(QStringLiteral("fmMkDBError"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+                  main.Aktion(QStringLiteral("miInternExMk2"))->trigger();
                   QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
               }),
@@ -247,5 +257,112 @@ TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
             EXPECT_EQ(::IniText::EintragName(f.last()) == QLatin1String("Bank_ID"), blz);
             EXPECT_EQ(::IniText::EintragWert(blz ? f.at(f.size() - 2) : f.last()), QString::number(f.size() - (blz ? 1 : 0)));
         }
+    }
+}
+
+// The structure keys of the new client's standard structures: each root before its tree, every
+// other key after all of its descendants, numbered 1 to n with the root's head number and a sum
+// code of 10 less the key's depth; the numbers stand in the keys afterwards, where the
+// assignments' sections look them up.
+TEST_F(IniTextAustausch, StructureKeysAreWrittenRootFirstThenChildrenBeforeParentsAndKeepTheirNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ziel = tmp.file(QStringLiteral("gliederung"));
+    struct TKey {
+        int32_t vorgaenger, dosCode, dosKopf;
+    };
+    std::map<int32_t, TKey> keys;
+    std::vector<int32_t> r1a1;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  // Two structures: R1 with A (child A1) and B, R2 with C.
+                  const auto schluessel = [](int32_t vorgaenger, int32_t sortierung, int32_t tiefe, const char* name, TGliederkopfart art) {
+                      TBaseGliederschluessel k;
+                      k.Init();
+                      k.fVorgaenger = vorgaenger;
+                      k.SArt_Nr(art);
+                      k.fSortierung = sortierung;
+                      k.fGliederungstiefe = tiefe;
+                      k.SBezeichnung(QString::fromLatin1(name));
+                      k.GetPB()->Insert();
+                      return k.fID;
+                  };
+                  gebucht([&] {
+                      const int32_t r1 = schluessel(0, 1, 0, "R1", gkSuKst);
+                      const int32_t a = schluessel(r1, 1, 1, "A", gkSuKst);
+                      const int32_t b = schluessel(r1, 2, 1, "B", gkSuKst);
+                      const int32_t a1 = schluessel(a, 1, 2, "A1", gkSuKst);
+                      const int32_t r2 = schluessel(0, 2, 0, "R2", gkSuKtr);
+                      const int32_t c = schluessel(r2, 1, 1, "C", gkSuKtr);
+                      r1a1 = {r1, a1, a, b, r2, c};
+                  });
+                  ASSERT_TRUE(QDir().mkpath(::IniText::Programmordner()));
+                  const QString beschreibung = ::IniText::Programmordner() + QStringLiteral("export01.ini");
+                  QFile d(beschreibung);
+                  ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+                  d.write("[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=n\r\nFeldTrennZeichen=TAB\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                          "[Gliederschluessel]\r\nDateiName=Glied\r\nFelder=Code:1,Kopf:2,Summencode:3,ID:4,Bezeichnung:5");
+                  d.close();
+                  ui.services.ExpectModal(QStringLiteral("fmExport"), [&](TFormBase* f) {
+                      auto* e = static_cast<TfmExport*>(f);
+                      ASSERT_EQ(e->lxExportDateiListe->count(), 1);
+                      e->edPfadName->setText(QDir::toNativeSeparators(ziel));
+                      QTest::mouseClick(e->lxExportDateiListe->viewport(), Qt::LeftButton, {},
+                                        e->lxExportDateiListe->visualItemRect(e->lxExportDateiListe->item(0)).center());
+                      ASSERT_TRUE(e->bbExport->isEnabled());
+                      QTest::mouseClick(e->bbExport, Qt::LeftButton);
+                      EXPECT_EQ(e->meFehlerListe->toPlainText(), QString());
+                      e->SetModalResult(mrCancel);
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Es wurde(n) 1 Bravell-Export-Datei(en) generiert."), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasExportStammdatenAllefuerFibu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  QFile::remove(beschreibung);
+                  TBaseGliederschluessel g;
+                  g.GetPB()->SetStatusFilter({4, 9});
+                  for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+                      keys[g.fID] = {g.fVorgaenger, g.fDosCode, g.fDosKopf};
+              }),
+              0);
+    QFile f(QDir(ziel).filePath(QStringLiteral("Glied.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = AnsiToStr(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // Our two structures as written: R1, A1, A, B with sum codes 10, 8, 9, 9 and head 1, then R2, C.
+    QStringList unsere;
+    for (const QString& l : lines)
+        if (std::find(r1a1.begin(), r1a1.end(), l.section(u'\t', 3, 3).toInt()) != r1a1.end())
+            unsere << l.section(u'\t', 2, 2) + u'/' + l.section(u'\t', 4, 4);
+    EXPECT_EQ(unsere, (QStringList{QStringLiteral("10/R1"), QStringLiteral("8/A1"), QStringLiteral("9/A"), QStringLiteral("9/B"),
+                                   QStringLiteral("10/R2"), QStringLiteral("9/C")}));
+    ASSERT_EQ(size_t(lines.size()), keys.size()) << "every key once";
+    std::map<int32_t, int> position;
+    int kopf = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList c = lines.at(i).split(u'\t');
+        ASSERT_GE(c.size(), 4) << lines.at(i).toStdString();
+        const int32_t id = c.at(3).toInt();
+        ASSERT_TRUE(keys.count(id)) << id;
+        EXPECT_EQ(c.at(0).toInt(), i + 1);
+        position[id] = i;
+        const TKey& k = keys[id];
+        if (k.vorgaenger == 0)
+            ++kopf;
+        EXPECT_EQ(c.at(1).toInt(), kopf) << lines.at(i).toStdString();
+        int tiefe = 0;
+        for (int32_t p = k.vorgaenger; p != 0; p = keys[p].vorgaenger)
+            ++tiefe;
+        EXPECT_EQ(c.at(2).toInt(), 10 - tiefe) << lines.at(i).toStdString();
+        EXPECT_EQ(k.dosCode, i + 1);
+        EXPECT_EQ(k.dosKopf, kopf);
+    }
+    // A key's parent comes after it unless the parent is the root, which comes first.
+    for (const auto& [id, k] : keys) {
+        if (k.vorgaenger == 0)
+            continue;
+        if (keys[k.vorgaenger].vorgaenger == 0)
+            EXPECT_LT(position[k.vorgaenger], position[id]);
+        else
+            EXPECT_GT(position[k.vorgaenger], position[id]);
     }
 }
