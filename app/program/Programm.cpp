@@ -1,6 +1,7 @@
 #include "app/program/Programm.h"
 #include "app/program/Zugangsdaten.h"
 #include "app/initext/FExport.h"
+#include "app/initext/FImportExportIniConfig.h"
 #include "app/initext/IniVorlagen.h"
 #include "app/services/FEMailReplace.h"
 #include "app/shell/FibuParams.h"
@@ -959,6 +960,7 @@ void Installieren()
     // "export.ini" or a user's description in the program folder says.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportStammdatenAllefuerFibu"), [](TfmMainFibu*) { FExport::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miGenerateImportExportIniDateien"), [](TfmMainFibu*) { IniText::ErstelleIniVorlagen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miCustomImportExport"), [](TfmMainFibu*) { FImportExportIniConfig::Oeffnen(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},
                                                  std::pair {"miExtrasImportausLohnverrechnung", TransferImport::TSchnittstelle::Lohn},

@@ -2818,6 +2818,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternSucheOPKontobew", "Modal: fmProtokollD"},
     {"miBezahlteOPLschen", "Modal: fmOPBezahlteLoeschenD"},
     {"miGenerateImportExportIniDateien", "Information: Die Ini-Dateien"},
+    {"miCustomImportExport", "Modal: fmImportExportIniConfig"},
     {"Reorganisieren1", "Modal: fmDBReorgD"},
     {"miAdressnummerfreischalten", "Adressnummern frei"},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},

@@ -7,6 +7,7 @@
 #include "app/program/tests/ProgrammStart.h"
 
 #include "app/initext/FExport.h"
+#include "app/initext/FImportExportIniConfig.h"
 #include "app/initext/IniVorlagen.h"
 #include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -20,6 +21,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -365,4 +369,100 @@ TEST_F(IniTextAustausch, StructureKeysAreWrittenRootFirstThenChildrenBeforeParen
         else
             EXPECT_GT(position[k.vorgaenger], position[id]);
     }
+}
+
+// A user description made in "Import/Export.Ini-Konfiguration" (service mode's "Intern >
+// Hilfsprogramme"): the nations of the shipped import description as fixed-width columns, the
+// preview of the import folder's nation file cut by the ranges, and "import00.ini" written
+// beside the program's files; separated columns of the same table afterwards, moved by key.
+TEST_F(IniTextAustausch, AUserDescriptionIsMadeFixedWidthWithPreviewAndSeparated)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    QString user;
+    QStringList vorschau, kopf;
+    QStringList getrennt;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  // The nation file the import would read, in the user's import folder.
+                  ASSERT_TRUE(QDir().mkpath(ProgImportOrdnerUSR));
+                  QFile daten(ProgImportOrdnerUSR + QStringLiteral("Nation.txt"));
+                  ASSERT_TRUE(daten.open(QIODevice::WriteOnly));
+                  daten.write(StrToAnsi(QStringLiteral("\r\n\r\nÖsterreich          AT 1\r\nDeutschland         DE 1\r\n")));
+                  daten.close();
+                  ui.services.ExpectModal(QStringLiteral("fmImportExportIniConfig"), [&](TFormBase* f) {
+                      auto* e = static_cast<TfmImportExportIniConfig*>(f);
+                      EXPECT_TRUE(e->rbImport->isChecked());
+                      const QList<QListWidgetItem*> nation = e->lxDateiListe->findItems(QStringLiteral("Nation"), Qt::MatchExactly);
+                      ASSERT_EQ(nation.size(), 1);
+                      e->lxDateiListe->setCurrentItem(nation.first());
+                      e->cxTrennzeichen->setCurrentText(QStringLiteral("Kein"));
+                      // Bezeichnung, ISO_Code and Aktiv picked and added as 001-010, 011-020, 021-030.
+                      const auto waehlen = [&](const QStringList& felder) {
+                          e->lvOriginalFelder->clearSelection();
+                          for (int i = 0; i < e->lvOriginalFelder->topLevelItemCount(); ++i)
+                              if (felder.contains(e->lvOriginalFelder->topLevelItem(i)->text(1)))
+                                  e->lvOriginalFelder->topLevelItem(i)->setSelected(true);
+                      };
+                      waehlen({QStringLiteral("Bezeichnung"), QStringLiteral("ISO_Code"), QStringLiteral("Aktiv")});
+                      ASSERT_TRUE(e->sbKopieren->isEnabled());
+                      QTest::mouseClick(e->sbKopieren, Qt::LeftButton);
+                      ASSERT_EQ(e->lvUserFelder->topLevelItemCount(), 3);
+                      EXPECT_EQ(e->lvUserFelder->topLevelItem(0)->text(0), QStringLiteral("001-010"));
+                      EXPECT_EQ(e->lvUserFelder->topLevelItem(2)->text(0), QStringLiteral("021-030"));
+                      // The widths the file has: 20, 3, 1.
+                      // In the standard list's order: Bezeichnung, Aktiv, ISO_Code.
+                      EXPECT_EQ(e->lvUserFelder->topLevelItem(1)->text(1), QStringLiteral("Aktiv"));
+                      e->lvUserFelder->topLevelItem(0)->setText(0, QStringLiteral("001-020"));
+                      e->lvUserFelder->topLevelItem(1)->setText(0, QStringLiteral("021-023"));
+                      e->lvUserFelder->topLevelItem(2)->setText(0, QStringLiteral("024-024"));
+                      e->VorschauAktualisieren();
+                      for (int i = 0; i < e->lvDaten->topLevelItemCount(); ++i) {
+                          QStringList z;
+                          for (int k = 0; k < e->lvDaten->columnCount(); ++k)
+                              z << e->lvDaten->topLevelItem(i)->text(k);
+                          vorschau << z.join(u'|');
+                      }
+                      for (int k = 0; k < e->lvDaten->columnCount(); ++k)
+                          kopf << e->lvDaten->headerItem()->text(k);
+                      ASSERT_TRUE(e->bnIniSpeichern->isEnabled());
+                      QTest::mouseClick(e->bnIniSpeichern, Qt::LeftButton);
+                      user = e->fUserIniDateiName;
+                      // Separated: the ranges just saved do not fit and are said so; the same
+                      // table's fields numbered instead, the second moved up by Ctrl+U.
+                      ui.services.ExpectMessage(QStringLiteral("Die Spalten-Nummer ist nicht numerisch!\r\nDie benutzerdefinierte Ini-Datei ist inkonsistent."), mrOk);
+                      e->cxTrennzeichen->setCurrentText(QStringLiteral(";"));
+                      QTest::mouseClick(e->sbLoeschenAlle, Qt::LeftButton);
+                      waehlen({QStringLiteral("Code"), QStringLiteral("Bezeichnung")});
+                      QTest::mouseClick(e->sbKopieren, Qt::LeftButton);
+                      ASSERT_EQ(e->lvUserFelder->topLevelItemCount(), 2);
+                      e->lvUserFelder->clearSelection();
+                      e->lvUserFelder->topLevelItem(1)->setSelected(true);
+                      QTest::keyClick(e, Qt::Key_U, Qt::ControlModifier);
+                      for (int i = 0; i < e->lvUserFelder->topLevelItemCount(); ++i)
+                          getrennt << e->lvUserFelder->topLevelItem(i)->text(0) + u' ' + e->lvUserFelder->topLevelItem(i)->text(1);
+                      e->SetModalResult(mrCancel);
+                  });
+                  main.Aktion(QStringLiteral("miCustomImportExport"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+    // The blank lines are left out; each line cut into the three ranges.
+    EXPECT_EQ(vorschau, (QStringList{QStringLiteral("Österreich          |AT |1"), QStringLiteral("Deutschland         |DE |1")}));
+    EXPECT_EQ(kopf, (QStringList{QStringLiteral("1-------------------"), QStringLiteral("2--"), QStringLiteral("3")}));
+    EXPECT_EQ(QFileInfo(user).fileName(), QStringLiteral("import00.ini"));
+    const QStringList lines = ::IniText::DateiLesen(user);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.value(3), QStringLiteral("FeldTrennZeichen=Kein"));
+    const QList<::IniText::TSektion> s = ::IniText::Sektionen(lines);
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s.at(1).name, QStringLiteral("Nation"));
+    // The fields in the standard section's order with the user's ranges.
+    QStringList felder = ::IniText::FelderZerlegen(s.at(1).felder);
+    std::sort(felder.begin(), felder.end());
+    EXPECT_EQ(felder, (QStringList{QStringLiteral("Aktiv=21-23"), QStringLiteral("Bezeichnung=1-20"), QStringLiteral("ISO_Code=24-24")}));
+    EXPECT_EQ(getrennt, (QStringList{QStringLiteral("01 Bezeichnung"), QStringLiteral("02 Code")}));
 }
