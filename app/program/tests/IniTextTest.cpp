@@ -19,6 +19,7 @@
 #include <vector>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -465,4 +466,51 @@ TEST_F(IniTextAustausch, AUserDescriptionIsMadeFixedWidthWithPreviewAndSeparated
     std::sort(felder.begin(), felder.end());
     EXPECT_EQ(felder, (QStringList{QStringLiteral("Aktiv=21-23"), QStringLiteral("Bezeichnung=1-20"), QStringLiteral("ISO_Code=24-24")}));
     EXPECT_EQ(getrennt, (QStringList{QStringLiteral("01 Bezeichnung"), QStringLiteral("02 Code")}));
+}
+
+// A description for the DOS code page: the nations' file read back through iconv from CP850
+// holds the names with their umlauts; with the tab as separator empty trailing columns vanish.
+TEST_F(IniTextAustausch, AnOemDescriptionWritesCp850)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ziel = tmp.file(QStringLiteral("oem"));
+    QStringList nationen;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  TBaseNation n;
+                  n.GetPB()->SetStatusFilter({4, 9});
+                  n.GetPB()->SetKeyNo(0);
+                  for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+                      nationen << n.LBezeichnung().trimmed() + QStringLiteral("\t\t") + n.LCode().trimmed();
+                  ASSERT_TRUE(QDir().mkpath(::IniText::Programmordner()));
+                  const QString beschreibung = ::IniText::Programmordner() + QStringLiteral("export01.ini");
+                  QFile d(beschreibung);
+                  ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+                  d.write("[common]\r\nOEM2Ansi=J\r\nMitKopfZeile=n\r\nFeldTrennZeichen=Tabulator\r\n\r\n"
+                          "[Nation]\r\nDateiName=NatDos.asc\r\nFelder=Bezeichnung:1,Code:3,ISO_Code:0");
+                  d.close();
+                  ui.services.ExpectModal(QStringLiteral("fmExport"), [&](TFormBase* f) {
+                      auto* e = static_cast<TfmExport*>(f);
+                      // A description without a header line is meant to be read back.
+                      EXPECT_TRUE(e->cbReImport->isChecked());
+                      e->edPfadName->setText(QDir::toNativeSeparators(ziel));
+                      e->lxExportDateiListe->item(0)->setSelected(true);
+                      QTest::mouseClick(e->bbExport, Qt::LeftButton);
+                      e->SetModalResult(mrCancel);
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Es wurde(n) 1 Bravell-Export-Datei(en) generiert."), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasExportStammdatenAllefuerFibu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  QFile::remove(beschreibung);
+              }),
+              0);
+    ASSERT_TRUE(std::any_of(nationen.begin(), nationen.end(), [](const QString& l) { return l.contains(QStringLiteral("Ö")); }))
+        << "an Austrian client names Austria";
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP850"), QStringLiteral("-t"), QStringLiteral("UTF-8"),
+                                         QDir(ziel).filePath(QStringLiteral("NatDos.asc"))});
+    ASSERT_TRUE(iconv.waitForFinished(10000));
+    ASSERT_EQ(iconv.exitCode(), 0) << iconv.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(iconv.readAllStandardOutput()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), nationen);
 }
