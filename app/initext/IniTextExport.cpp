@@ -12,7 +12,10 @@
 #include "base/records/SSMkAccStatus.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccDD.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKunde.h"
 
 #include <map>
 #include <tuple>
@@ -298,6 +301,19 @@ bool HatAdresseID(const QString& tabelle)
            || tabelle.compare(QLatin1String("Ansprechpartner"), Qt::CaseInsensitive) == 0;
 }
 
+// The customer's and the vendor's account number of an address (empty where it has none).
+void AdressKonten(int32_t adresseID, QString& kunde, QString& lieferant)
+{
+    const std::unique_ptr<TRecord> r = StammRecordZuID(TAdresse::StaticClass(), adresseID);
+    auto* adresse = dynamic_cast<TAdresse*>(r.get());
+    if (!adresse)
+        return;
+    if (TKunde* k = adresse->LKunde())
+        kunde = k->LKtonr().trimmed();
+    if (TLieferant* l = adresse->LLieferant())
+        lieferant = l->LKtonr().trimmed();
+}
+
 QString OhneEndungen(QString name)
 {
     return name.remove(QLatin1String(".Code")).remove(QLatin1String("_Nr")).remove(QLatin1String(".short"));
@@ -411,8 +427,8 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
                 } else if (feld == QLatin1String("Firma2")) {
                     wert = QStringLiteral("1");
                 } else if (adresseID && feld.compare(QLatin1String("Adresse_ID"), Qt::CaseInsensitive) == 0) {
-                    const QString kunde = EigenschaftAlsText(rec.get(), QStringLiteral("Adresse.Kunde.Ktonr"), a.common).trimmed();
-                    const QString lieferant = EigenschaftAlsText(rec.get(), QStringLiteral("Adresse.Lieferant.Ktonr"), a.common).trimmed();
+                    QString kunde, lieferant;
+                    AdressKonten(EigenschaftAlsText(rec.get(), QStringLiteral("Adresse_ID"), a.common).toInt(), kunde, lieferant);
                     wert = kunde.isEmpty() ? lieferant : kunde;
                     if (!kunde.isEmpty() && !lieferant.isEmpty())
                         lieferantNr = lieferant;

@@ -6,12 +6,15 @@
 
 #include "app/program/tests/ProgrammStart.h"
 
+#include "app/addresses/AdresseRollen.h"
 #include "app/initext/FExport.h"
 #include "app/initext/FImportExportIniConfig.h"
 #include "app/initext/IniVorlagen.h"
 #include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKunde.h"
 
 #include <QtCore/QDir>
 #include <algorithm>
@@ -513,4 +516,85 @@ TEST_F(IniTextAustausch, AnOemDescriptionWritesCp850)
     ASSERT_TRUE(iconv.waitForFinished(10000));
     ASSERT_EQ(iconv.exitCode(), 0) << iconv.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(iconv.readAllStandardOutput()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), nationen);
+}
+
+// An address that is customer and vendor: its VAT id is written twice, first with the customer's
+// account number, then with the vendor's, each line otherwise the same.
+TEST_F(IniTextAustausch, ARecordOfAnAddressThatIsCustomerAndVendorIsWrittenForBoth)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ziel = tmp.file(QStringLiteral("uid"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  TAdresse a;
+                  TNation at;
+                  ASSERT_TRUE(neueInlandsAdresse(a, at, QStringLiteral("HUBER"), QStringLiteral("Huber KG")));
+                  TBaseWaehrung w;
+                  TBaseZahlungsbedingung z;
+                  const int32_t waehrung = ersteSatzID(w), zahlungsbed = ersteSatzID(z);
+                  const auto ersteFuer = [](auto& rec, bool kunde) {
+                      rec.GetPB()->SetStatusFilter({4, 9});
+                      for (rec.GetPB()->First(); rec.GetPB()->status() == 0; rec.GetPB()->Next())
+                          if (bool(rec.fFuer_Kunde) == kunde)
+                              return rec.fID;
+                      return int32_t(0);
+                  };
+                  TBaseBereich bk, bl;
+                  TBaseMahnart mk, ml;
+                  TKunde k;
+                  TLieferant l;
+                  k.Init();
+                  l.Init();
+                  k.SKtonr(QStringLiteral("20010"));
+                  l.SKtonr(QStringLiteral("30010"));
+                  k.fWaehrung_1_ID = l.fWaehrung_1_ID = waehrung;
+                  k.fZahlungsbed_ID = l.fZahlungsbed_ID = zahlungsbed;
+                  k.fBereich_ID = ersteFuer(bk, true);
+                  l.fBereich_ID = ersteFuer(bl, false);
+                  k.fMahnart_ID = ersteFuer(mk, true);
+                  l.fMahnart_ID = ersteFuer(ml, false);
+                  k.fMwst_Nation_ID = l.fMwst_Nation_ID = at.fID;
+                  k.fPreisliste_ID = preislisteID();
+                  l.fPreisliste = 1;
+                  TAdresseRollen r;
+                  r.adresse = &a;
+                  r.kunde = {&k, true, true};
+                  r.lieferant = {&l, true, true};
+                  gebucht([&] { AdresseRollenSchreiben(r); });
+                  gebucht([&] {
+                      TAdresseUIDNR u;
+                      u.Init();
+                      u.fAdresse_ID = a.fID;
+                      u.SUID_Nummer(QStringLiteral("ATU12345675"));
+                      u.fNation_ID = a.fNation_ID;
+                      u.GetPB()->Insert();
+                  });
+                  ASSERT_TRUE(QDir().mkpath(::IniText::Programmordner()));
+                  const QString beschreibung = ::IniText::Programmordner() + QStringLiteral("export01.ini");
+                  QFile d(beschreibung);
+                  ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+                  d.write("[common]\r\nFeldTrennZeichen=TAB\r\n\r\n[Kunde]\r\nDateiName=Kunde\r\nFelder=Matchcode:1,Kunde@Ktonr:2,Nummer:3\r\n\r\n"
+                          "[Adresse_UIDNR]\r\nDateiName=Uid\r\nFelder=UID_Nummer:1,Adresse_ID:3");
+                  d.close();
+                  ui.services.ExpectModal(QStringLiteral("fmExport"), [&](TFormBase* f) {
+                      auto* e = static_cast<TfmExport*>(f);
+                      e->edPfadName->setText(QDir::toNativeSeparators(ziel));
+                      ASSERT_EQ(e->lxExportDateiListe->count(), 2);
+                      e->lxExportDateiListe->selectAll();
+                      QTest::mouseClick(e->bbExport, Qt::LeftButton);
+                      EXPECT_EQ(e->meFehlerListe->toPlainText(), QString());
+                      e->SetModalResult(mrCancel);
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Es wurde(n) 2 Bravell-Export-Datei(en) generiert."), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasExportStammdatenAllefuerFibu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  QFile::remove(beschreibung);
+              }),
+              0);
+    // A customer's fields come from its address, "Kunde@" ones from the customer; the address
+    // number stays empty for customers.
+    EXPECT_EQ(iniZeilenLesen(QDir(ziel).filePath(QStringLiteral("Kunde.txt"))), QStringList{QStringLiteral("HUBER\t20010")});
+    EXPECT_EQ(iniZeilenLesen(QDir(ziel).filePath(QStringLiteral("Uid.txt"))),
+              (QStringList{QStringLiteral("ATU12345675\t\t20010"), QStringLiteral("ATU12345675\t\t30010")}));
 }
