@@ -391,6 +391,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Diverse", u"OP <> Konto suchen", u"miInternOPKontoSuchen", mfVersteckt},
     {u"Intern|Diverse", u"Suche OP <> Kontobew", u"miInternSucheOPKontobew", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Bezahlte OP &löschen...", u"miBezahlteOPLschen", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"Erzeuge &Import/Export.Ini-Datei", u"miGenerateImportExportIniDateien", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"Import/Export.Ini-Datei konfigurieren", u"miCustomImportExport", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Re&organisieren...", u"Reorganisieren1", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Adressnummer freischalten", u"miAdressnummerfreischalten", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Export &Stammdaten für Fibu...", u"miStammdatenfuerFibu", mfVersteckt},

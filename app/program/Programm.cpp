@@ -1,5 +1,8 @@
 #include "app/program/Programm.h"
 #include "app/program/Zugangsdaten.h"
+#include "app/initext/FExport.h"
+#include "app/initext/FImportExportIniConfig.h"
+#include "app/initext/IniVorlagen.h"
 #include "app/services/FEMailReplace.h"
 #include "app/shell/FibuParams.h"
 
@@ -1007,12 +1010,16 @@ void Installieren()
     // accounting's support of the record exchange, set for every client opened.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"),
                                    [](TfmMainFibu*) { StammdatenPakete::StammdatenImportieren(); });
-    for (const auto& [eintrag, art] : {std::pair {"miExtrasExportStammdatenAllefuerFibu", StammdatenPakete::TExport::Fibu},
-                                       std::pair {"miExtrasExportStammdatenAllefuerVozi", StammdatenPakete::TExport::KundenLieferanten},
+    for (const auto& [eintrag, art] : {std::pair {"miExtrasExportStammdatenAllefuerVozi", StammdatenPakete::TExport::KundenLieferanten},
                                        std::pair {"miExtrasExportStammdatenKundenfuerVozi", StammdatenPakete::TExport::Kunden},
                                        std::pair {"miExtrasExportStammdatenLieferantenfuerVozi", StammdatenPakete::TExport::Lieferanten}})
         FMainFibuModulBefehle().insert(QString::fromLatin1(eintrag), [a = art](TfmMainFibu*) { StammdatenPakete::ExportMenue(a); });
     ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { RichteStdSupportInfosEin(); });
+    // app/initext: the ini text exchange of master data; "alle für Fibu..." exports the tables as
+    // "export.ini" or a user's description in the program folder says.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportStammdatenAllefuerFibu"), [](TfmMainFibu*) { FExport::Oeffnen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miGenerateImportExportIniDateien"), [](TfmMainFibu*) { IniText::ErstelleIniVorlagen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miCustomImportExport"), [](TfmMainFibu*) { FImportExportIniConfig::Oeffnen(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},
                                                  std::pair {"miExtrasImportausLohnverrechnung", TransferImport::TSchnittstelle::Lohn},

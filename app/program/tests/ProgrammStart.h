@@ -36,6 +36,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlUVA.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -870,6 +871,47 @@ inline QString ersteStrukturVorlage()
     for (g.GetPB()->First(); g.GetPB()->status() == 0 && guid.isEmpty(); g.GetPB()->Next())
         guid = g.LGUID().trimmed().remove(u'{').remove(u'}');
     return guid.isEmpty() ? QString() : DBSichernOrdner(ProgImportOrdnerUSR) + QStringLiteral("FBGlbGld/") + guid + u'/';
+}
+
+// The ID of a table's first record on its first index (0 for an empty table).
+inline int32_t ersteSatzID(TRecord& r)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.GetPB()->First();
+    return r.GetPB()->status() == 0 ? *reinterpret_cast<int32_t*>(r.GetDataPtr()) : 0;
+}
+
+// The client's first price list; a new client gets "Listenpreise" (code 1), which customers need.
+inline int32_t preislisteID()
+{
+    TBasePreisliste p;
+    if (const int32_t id = ersteSatzID(p))
+        return id;
+    gebucht([&] {
+        p.Init();
+        p.fCode = 1;
+        p.SBezeichnung(QStringLiteral("Listenpreise"));
+        p.GetPB()->Insert();
+    });
+    return p.fID;
+}
+
+// A new address of the client's home nation "A" in its first language, not yet stored; false
+// when the nation is missing.
+inline bool neueInlandsAdresse(TAdresse& a, TNation& nation, const QString& matchcode, const QString& name)
+{
+    a.Init();
+    a.SMatchcode(matchcode);
+    a.SFirmenname_1(name);
+    nation.GetPB()->SetStatusFilter({4});
+    nation.SetKeyAlle_Nationen(QStringLiteral("A"));
+    nation.GetPB()->Curr();
+    if (nation.GetPB()->status() != 0)
+        return false;
+    a.SNation(&nation);
+    TBaseSprache sprache;
+    a.fSprache_ID = ersteSatzID(sprache);
+    return true;
 }
 
 } // namespace programmstart

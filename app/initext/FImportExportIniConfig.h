@@ -1,0 +1,75 @@
+#pragma once
+// "Import/Export.Ini-Konfiguration": a user's description made from the standard "import.ini" or
+// "export.ini", written beside it as "import00.ini"/"export00.ini". Per table the user picks and
+// orders fields and gives them columns of a separated file or character ranges of a fixed-width
+// one, while a preview shows the table's data file cut that way.
+
+#include "app/initext/IniTextBeschreibung.h"
+#include "base/forms/FBase.h"
+
+#include <QtCore/QMap>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace IniText {
+
+// The pieces of a fixed-width line by the ranges ("from-to", 1-based) in list order: the gaps
+// between ranges and the rest after the last one are pieces of their own; no ranges, one piece.
+QStringList ZeileInSpaltenTeilen(const QString& line, const QStringList& bereiche);
+// Separated mode allows no ranges, fixed width only ranges: the error text, empty when fine.
+QString SpaltenformPruefen(const QStringList& captions, bool festeBreite);
+// Ranges in order, each from <= to and beyond the previous one: the error text, empty when fine.
+QString SpaltenPruefen(const QStringList& bereiche);
+// The ranges of count fields added after the existing ones, ten characters each.
+QStringList BereicheAnhaengen(const QStringList& bereiche, int count);
+// The user description after saving one table: [common], then every standard section in order,
+// the edited one with the user's columns (fields without a column left out), the others copied
+// from the user's lines where they have them.
+QStringList UserBeschreibung(const QStringList& standard, const QStringList& user, const TIECommon& common,
+                             const QString& tabelle, bool zweiteSektion, const QMap<QString, QString>& spalten);
+
+} // namespace IniText
+
+class TfmImportExportIniConfig : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmImportExportIniConfig(QWidget* owner = nullptr);
+
+    void FormShow() override;
+    void TabellenLaden();
+    void SektionLaden();
+    void VorschauAktualisieren();
+    void Hinzufuegen(bool alle);
+    void Loeschen(bool alle);
+    void Verschieben(int richtung);
+    void Speichern();
+    bool festeBreite() const;
+
+    QRadioButton *rbImport = nullptr, *rbExport = nullptr;
+    QListWidget* lxDateiListe = nullptr;
+    QTreeWidget *lvOriginalFelder = nullptr, *lvUserFelder = nullptr, *lvDaten = nullptr;
+    QComboBox *cxTrennzeichen = nullptr, *cxDezimalZeichen = nullptr;
+    QCheckBox *cbOem2Ansi = nullptr, *cbMitKopfZeile = nullptr;
+    QLabel *lbDateiName = nullptr, *lbTextDateiName = nullptr;
+    QPushButton *sbKopieren = nullptr, *sbKopierenAlle = nullptr, *sbLoeschen = nullptr, *sbLoeschenAlle = nullptr,
+                *sbFeldUp = nullptr, *sbFeldDown = nullptr, *bnLadeTabellen = nullptr, *bnIniSpeichern = nullptr, *bnEnde = nullptr;
+
+    QString fOriginalIniDateiName, fUserIniDateiName, fPfadName, fTabellenName, fDateiName;
+    QStringList fOriginalSL, fUserSL, fDatenListe;
+
+private:
+    void KnoepfeAktualisieren();
+    void UserNummerieren();
+    QStringList captions() const;
+    QString fTitel;
+};
+
+namespace FImportExportIniConfig {
+void Oeffnen();
+}
