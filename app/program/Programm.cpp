@@ -1010,7 +1010,10 @@ void Installieren()
     // accounting's support of the record exchange, set for every client opened.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"),
                                    [](TfmMainFibu*) { StammdatenPakete::StammdatenImportieren(); });
-    for (const auto& [eintrag, art] : {std::pair {"miExtrasExportStammdatenAllefuerVozi", StammdatenPakete::TExport::KundenLieferanten},
+    // The complete accounting package ("FIBU") is written from the service menu; "alle für Fibu..." is
+    // the ini text export.
+    for (const auto& [eintrag, art] : {std::pair {"miStammdatenfuerFibu", StammdatenPakete::TExport::Fibu},
+                                       std::pair {"miExtrasExportStammdatenAllefuerVozi", StammdatenPakete::TExport::KundenLieferanten},
                                        std::pair {"miExtrasExportStammdatenKundenfuerVozi", StammdatenPakete::TExport::Kunden},
                                        std::pair {"miExtrasExportStammdatenLieferantenfuerVozi", StammdatenPakete::TExport::Lieferanten}})
         FMainFibuModulBefehle().insert(QString::fromLatin1(eintrag), [a = art](TfmMainFibu*) { StammdatenPakete::ExportMenue(a); });

@@ -2909,7 +2909,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternerAdmin", "Information: \"Belegarchiv prüfen\" ist in dieser Version noch nicht verfügbar."},
     {"miAdressnummerablgeich", "Warten"},
     {"miBenutzerdatenpropcollloeschen", "Warten"},
-    {"miStammdatenfuerFibu", "nicht verfügbar"},
+    {"miStammdatenfuerFibu", "Modal: fmDateiauswahlD"},
     {"miBewegungsdatenfuerVeltaraFibu", "Modal: fmFibuTransferExportD"},
     {"miScreenshotschicken", "Desktop: xdg-email"},
     {"miInternEx1", "Fehler: normal exc"},
