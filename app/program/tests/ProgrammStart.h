@@ -5,6 +5,7 @@
 // Every step runs through the program's own start (what main calls), so nothing is installed or
 // inserted that the shipped program would not make itself.
 
+#include "base/forms/FormStates.h"
 #include "app/program/Programm.h"
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/booking/openitems/FOPAusgleich4.h"
@@ -290,6 +291,8 @@ protected:
         SetShellState(ssNotShown);
         SetRunExitCode(0);
         FibuParams() = TFibuParams();
+        // Each start here stands for a new process: no window settings of an earlier test's user.
+        FreeFormProfiles();
     }
     void TearDown() override
     {
