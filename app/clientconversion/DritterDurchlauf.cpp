@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKl.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/ListenIDs.h"
@@ -149,6 +150,39 @@ void StandardProfitcenter()
         f.fDefProfitcenter_ID = p.fID;
         f.GetPB()->SetStatusFilter({});
         f.GetPB()->Update();
+    }
+}
+
+// Standard forms come from the program-global database: the client's own copies go, with their
+// global mirror kept, and customers that named one as their dunning form lose the reference.
+void StandardFormulareLoeschen()
+{
+    SystemformularNichtLoeschen = true;
+    struct TZurueck {
+        ~TZurueck() { SystemformularNichtLoeschen = false; }
+    } zurueck;
+    for (;;) {
+        TFormular f;
+        f.Init(); // before the key is set: the first use would initialise the record over it
+        f.SetKeyRHerkunft(fhStandard);
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->Get(9);
+        if (f.GetPB()->status() != 0 || f.LHerkunft_Nr() != fhStandard)
+            return;
+        for (;;) {
+            TBaseKunde k;
+            k.Init();
+            k.SetKeyRMahnungsformular(f.fID);
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.GetPB()->Get(9);
+            if (k.GetPB()->status() != 0 || k.fMahnung_Formular_ID != f.fID)
+                break;
+            k.fMahnung_Formular_ID = 0;
+            k.GetPB()->SetStatusFilter({});
+            k.GetPB()->Update();
+        }
+        f.GetPB()->SetStatusFilter({});
+        f.GetPB()->Remove();
     }
 }
 
@@ -339,6 +373,21 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
     case 2:
         StandardProfitcenter();
         return;
+    case 3:
+        StandardFormulareLoeschen();
+        return;
+    case 4: {
+        // Fields older builds did not have get their defaults; the others keep their values. The
+        // record is created when the client has none.
+        std::unique_ptr<TMandantDivEinstRec> eigene;
+        TMandantDivEinstRec* e = MandantDivEinstellung;
+        if (!e) {
+            eigene = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+            e = eigene.get();
+        }
+        KonvertierungHilfen::EinstellungAendern(e, [](TMandantDivEinstRec& r) { r.AutoInit(); });
+        return;
+    }
     case 32:
         HausfinanzaemterOhneWebservice();
         return;

@@ -15,6 +15,9 @@
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DSystemBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
 
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
@@ -183,10 +186,11 @@ TEST_F(MandantKonvertierungTest, BelowTheThresholdsRecordsAreFilteredAndRewritte
     ASSERT_EQ(eintraege.size(), 2) << QDir(dir).entryList().join(u' ').toStdString();
     EXPECT_GT(eintraege[0], 0);
     EXPECT_EQ(eintraege[0], eintraege[1]);
-    // The form categories and the profit centre ran; the next step of build 470 is not available
-    // here: the pass stays due, with its message, and the client is open.
+    // The form categories, the profit centre, the standard forms and the general options ran; the
+    // next step of build 470 is not available here: the pass stays due, with its message, and the
+    // client is open.
     EXPECT_EQ(GetThirdPass(dir), 470);
-    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 2);
+    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 4);
     EXPECT_EQ(Zeilen("Profitcenter", {QStringLiteral("Code"), QStringLiteral("Bezeichnung")}), QStringList {QStringLiteral("01|Allgemein")});
     EXPECT_EQ(DritterDurchlauf::Stand().build, 470);
     EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("nicht verfügbar"))) << protokoll.Texte().join(u'\n').toStdString();
@@ -348,6 +352,88 @@ TEST_F(MandantKonvertierungTest, AFailedConversionThroughATemplateLeavesTheOldDa
     EXPECT_EQ(dbMandant, nullptr);
     EXPECT_EQ(GetBuildCountInt(dir), 470);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), vorher) << "no half-filled clone in the folder";
+}
+
+// Standard forms 1 and 3 and the client's own form 2, customers 10 to 13 naming forms 1, 2, 3 and
+// none as their dunning form, and general options stored by a build that had none of the later
+// fields; opened from builds on both sides of the thresholds of the standard forms (474) and of
+// the general options (482).
+TEST_F(MandantKonvertierungTest, StandardFormsAndGeneralOptionsByOldBuild)
+{
+    const auto L = [](const char* s) { return QString::fromLatin1(s); };
+    const auto N = [](int i) { return QString::number(i); };
+    struct TFall {
+        int build;
+        QList<int> schritte;
+        bool formulareWeg;
+        bool vorgaben;
+    };
+    const TFall faelle[] = {
+        {473, {1, 2, 3, 4}, true, true},
+        {474, {1, 2, 4}, false, true},
+        {481, {1, 2, 4}, false, true},
+        {482, {1, 2}, false, false},
+    };
+    static const TListenInfo liste[] = {[] {
+        TListenInfo i {};
+        i.ID = 64;
+        i.Bezeichnung.Assign("Liste 64");
+        i.Gruppe = 1;
+        i.Kategorie = uint8_t(fkGLD);
+        return i;
+    }()};
+    AddListen({liste, 1});
+    const auto ohneListe = qScopeGuard([] { RemoveListen(liste); });
+    for (const TFall& fall : faelle) {
+        SCOPED_TRACE(fall.build);
+        const QString dir = Kompiliert("standardformular/", fall.build, QStringLiteral("Std"));
+        {
+            std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, fall.build));
+            // Forms of a known list with its category, which the conversion keeps.
+            const TFormularKategorie kategorie = fkGLD;
+            const int herkunft[] = {fhStandard, fhSpezifisch, fhStandard};
+            for (int i = 1; i <= 3; ++i)
+                Put(d.get(), "Formular", {{L("ID"), N(i)}, {L("Listen_ID"), L("64")}, {L("Kategorie"), N(EIDTFormularKategorie + kategorie)},
+                                          {L("Code"), N(i)}, {L("Variante"), QStringLiteral("Variante %1").arg(i)},
+                                          {L("Herkunft"), N(EIDTFormularHerkunft + herkunft[i - 1])}});
+            for (int k = 10; k <= 13; ++k)
+                Put(d.get(), "Kunde", {{L("Adresse_ID"), N(k)}, {L("Ktonr"), N(20000 + k)}, {L("Mahnung_Formular_ID"), N(k == 13 ? 0 : k - 9)}});
+            Put(d.get(), "Mandanteinstellungen", {{L("Einstellung"), N(seFIBUDivEinst)}, {L("GenKey"), QString()}, {L("GenData"), QString()}});
+        }
+        Dictionaries()->CloseUnused();
+        QList<int> gelaufen;
+        DritterDurchlauf::NachSchritt() = [&gelaufen](int s) { gelaufen << s; };
+        DMandant::OpenDB(dir);
+        DritterDurchlauf::NachSchritt() = nullptr;
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(gelaufen, fall.schritte);
+        EXPECT_EQ(DritterDurchlauf::Stand().erledigt, int(fall.schritte.size()));
+        EXPECT_EQ(GetThirdPass(dir), fall.build) << "the next step is not in this version";
+
+        const QStringList formulare = Zeilen("Formular", {L("ID")});
+        EXPECT_EQ(formulare, fall.formulareWeg ? QStringList {L("2")} : (QStringList {L("1"), L("2"), L("3")}));
+        const QStringList kunden = Zeilen("Kunde", {L("Adresse_ID"), L("Mahnung_Formular_ID")});
+        const QStringList kundenSoll = fall.formulareWeg ? QStringList {L("10|0"), L("11|2"), L("12|0"), L("13|0")}
+                                                         : QStringList {L("10|1"), L("11|2"), L("12|3"), L("13|0")};
+        EXPECT_EQ(kunden, kundenSoll);
+        EXPECT_FALSE(SystemformularNichtLoeschen);
+
+        // Below 482 the fields of later builds hold their defaults; from 482 on the stored row
+        // (blank beyond its old length) is left as it is.
+        auto e = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
+        if (fall.vorgaben) {
+            EXPECT_EQ(Currency(e->LAFA_Steuerbeguenstigung()), Currency::FromString(L("9")));
+            EXPECT_EQ(e->LExportFormat(), ef6);
+            EXPECT_TRUE(e->LAFA_KtonrErsteZiffer0());
+            EXPECT_TRUE(e->LAFA_GWGSofortAbgang());
+            EXPECT_TRUE(e->LFTP_Passive());
+        } else {
+            EXPECT_NE(Currency(e->LAFA_Steuerbeguenstigung()), Currency::FromString(L("9")));
+            EXPECT_NE(e->LExportFormat(), ef6);
+        }
+        e.reset();
+        DMandant::CloseDB();
+    }
 }
 
 // Journal lines of eleven interleaved headers, three tax offices of one number and notes with

@@ -22,6 +22,8 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTabWidget>
 
+using namespace programmstart;
+
 namespace {
 
 class SystemeinstellungSeiten : public ErsterTag {
