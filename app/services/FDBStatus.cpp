@@ -111,7 +111,7 @@ void TDBStatusMgr::Start()
             if (QFileInfo::exists(st.Dir + QStringLiteral("RCB.DDD"))) {
                 st.DBVersion = GetBuildCountInt(st.Dir);
                 // One reading of the state file for every kind: hundreds of clients are listed.
-                const TIniFile ini(st.Dir + QStringLiteral("RCB.DDD"));
+                const TIniFile ini(st.Dir + QStringLiteral("RCB.DDD"), TIniFile::TLesen::Einmal);
                 for (TLetzteSicherungInfo& s : st.Sicherungen)
                     s.Datum = TDBSichernMgr::GetLetzteSicherungDBInfo(ini, s.Art, s.ZipFile, s.UserName);
             }

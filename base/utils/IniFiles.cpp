@@ -8,11 +8,14 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 
-TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName) { }
+TIniFile::TIniFile(const QString& fileName, TLesen lesen) : m_fileName(fileName), m_lesen(lesen) { }
 
 void TIniFile::load() const
 {
     // Read on every access, so that another process's changes are seen as with the profile API.
+    if (m_lesen == TLesen::Einmal && m_geladen)
+        return;
+    m_geladen = true;
     m_data.Clear();
     m_encoding = Encoding::Ansi;
     QFile f(m_fileName);

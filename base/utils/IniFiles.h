@@ -11,7 +11,10 @@
 
 class TIniFile {
 public:
-    explicit TIniFile(const QString& fileName);
+    // Einmal reads the file at the first access only: for a caller that reads many keys of a file
+    // no other process writes meanwhile (a list over hundreds of folders).
+    enum class TLesen { JedesMal, Einmal };
+    explicit TIniFile(const QString& fileName, TLesen lesen = TLesen::JedesMal);
 
     const QString& FileName() const { return m_fileName; }
 
@@ -44,4 +47,6 @@ private:
     QString m_fileName;
     mutable TIniData m_data;
     mutable Encoding m_encoding = Encoding::Ansi;
+    TLesen m_lesen = TLesen::JedesMal;
+    mutable bool m_geladen = false;
 };

@@ -59,3 +59,21 @@ TEST(IniFiles, KeepsAUtf8ByteOrderMark)
     ini.WriteString(QStringLiteral("S"), QStringLiteral("z"), QStringLiteral("ß"));
     EXPECT_EQ(qktest::readAll(name), QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\xA4\r\nz=\xC3\x9F\r\n"));
 }
+
+// By default every read sees the file as it is now (another process may have written it); read
+// once, the keys come from the first reading.
+TEST(IniFiles, ReadOnceKeepsTheFirstReadingAndTheDefaultSeesEveryChange)
+{
+    qktest::TempFolder dir;
+    const QString name = dir.file(QStringLiteral("RCB.DDD"));
+    qktest::writeAll(name, QByteArray("[Sicherung]\r\nA=1\r\nB=2\r\n"));
+    const TIniFile jedesMal(name);
+    const TIniFile einmal(name, TIniFile::TLesen::Einmal);
+    EXPECT_EQ(jedesMal.ReadString(QStringLiteral("Sicherung"), QStringLiteral("A"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(einmal.ReadString(QStringLiteral("Sicherung"), QStringLiteral("A"), QString()), QStringLiteral("1"));
+    qktest::writeAll(name, QByteArray("[Sicherung]\r\nA=3\r\n"));
+    EXPECT_EQ(jedesMal.ReadString(QStringLiteral("Sicherung"), QStringLiteral("A"), QString()), QStringLiteral("3"));
+    EXPECT_EQ(jedesMal.ReadString(QStringLiteral("Sicherung"), QStringLiteral("B"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(einmal.ReadString(QStringLiteral("Sicherung"), QStringLiteral("A"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(einmal.ReadString(QStringLiteral("Sicherung"), QStringLiteral("B"), QString()), QStringLiteral("2"));
+}
