@@ -456,8 +456,10 @@ TEST_P(MwstKorrektur, TheVatDataFrom2014OnAreNamedAndRepairedWhereTheLineHasACon
         {"KA26001", "7600", sdOhneGegenbewegung, "sammelkonto falsch", false},
         {"ER26001", "5000", sdVor2014, nullptr, false},
     };
-    auto pruefen = [this](TfmMainFibu& main, bool korrektur) {
+    QStringList jhFehler; // the journal check's error messages of the last run
+    auto pruefen = [this, &jhFehler](TfmMainFibu& main, bool korrektur) {
         TSammelBroadcastRecv log(TBroadcastKlasse::Log, 6);
+        TSammelBroadcastRecv jh(TJHMsg::Klasse, 8);
         QString protokoll;
         bool gezeigt = false;
         if (korrektur)
@@ -470,6 +472,7 @@ TEST_P(MwstKorrektur, TheVatDataFrom2014OnAreNamedAndRepairedWhereTheLineHasACon
         angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Hilfsprogramme"),
                           korrektur ? QStringLiteral("Suche B852 V1 (Korrigieren)") : QStringLiteral("Suche B852 V1 (Prüfen)")});
         QApplication::processEvents();
+        jhFehler = jh.Texte();
         EXPECT_TRUE(gezeigt) << "the protocol B852";
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
         return protokoll.split(u'\n', Qt::SkipEmptyParts);
@@ -481,7 +484,7 @@ TEST_P(MwstKorrektur, TheVatDataFrom2014OnAreNamedAndRepairedWhereTheLineHasACon
             n += z.contains(QString::fromUtf8(befund) + u' ') && z.contains(QString::fromLatin1(beleg));
         return n;
     };
-    QStringList sauber, gefunden, korrigiert, danach;
+    QStringList sauber, gefunden, gefundenJH, korrigiert, danach;
     bool unveraendert = false;
     std::map<std::string, std::pair<int32_t, int32_t>> steuerzeile; // voucher: (booked line, line after the repair)
     EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
@@ -553,6 +556,7 @@ TEST_P(MwstKorrektur, TheVatDataFrom2014OnAreNamedAndRepairedWhereTheLineHasACon
                   const QString ordner = DBSichernOrdner(dbMandant->fLocation);
                   const auto stand = dateiStand(ordner);
                   gefunden = pruefen(main, false);
+                  gefundenJH = jhFehler;
                   unveraendert = dateiStand(ordner) == stand;
                   korrigiert = pruefen(main, true);
                   danach = pruefen(main, false);
@@ -569,6 +573,7 @@ TEST_P(MwstKorrektur, TheVatDataFrom2014OnAreNamedAndRepairedWhereTheLineHasACon
         SCOPED_TRACE(f.beleg);
         if (f.befund) {
             EXPECT_EQ(befunde(gefunden, f.befund, f.beleg), 1) << gefunden.join(u'\n').toStdString();
+            EXPECT_EQ(befunde(gefundenJH, f.befund, f.beleg), 1) << "as an error of the journal check\n" << gefundenJH.join(u'\n').toStdString();
         } else {
             for (const char* b : {"sammelkonto falsch", "mwstart falsch"})
                 EXPECT_EQ(befunde(gefunden, b, f.beleg), 0) << "an entry dated before 2014\n" << gefunden.join(u'\n').toStdString();
