@@ -643,18 +643,20 @@ int seitePruefen(TJournalHeader& jh, TMwstSeite& s, bool mitLog)
     return 0;
 }
 
-void uvaDetailSpeichern(int32_t bewegung, int32_t detail, const int32_t* nation)
+// On a fresh copy, written only when it differs; true when it was written.
+bool uvaDetailSpeichern(int32_t bewegung, int32_t detail, const int32_t* nation)
 {
     TKontoBewegung f;
-    if (!LiesID(f, bewegung))
-        return;
+    if (!LiesID(f, bewegung) || (f.fUVA_Detail_ID == detail && (!nation || f.fMwst_Nation_ID == *nation)))
+        return false;
     f.fUVA_Detail_ID = detail;
     if (nation)
         f.fMwst_Nation_ID = *nation;
     f.GetPB()->Update();
+    return true;
 }
 
-// Repairs side s of the line; gegen is the line's other side. True when something was written.
+// Repairs side s of the line; gegen is the line's other side. True when a movement was written.
 bool seiteReparieren(TJournalHeader& jh, TMwstSeite& s, TMwstSeite& gegen)
 {
     TKontoBewegung* m = s.m.get();
@@ -692,6 +694,7 @@ bool seiteReparieren(TJournalHeader& jh, TMwstSeite& s, TMwstSeite& gegen)
     }
     if (t)
         t->fUVA_Detail_ID = m->fUVA_Detail_ID;
+    bool geschrieben = false;
     RunInTransaction([&] {
         TBaseUVADetail d;
         if (uvaDetailLesen(int32_t(m->fUVA_Detail_ID), d) && d.LSteuer_Art_Nr() == suUmsatzsteuer && d.fCode == 1
@@ -709,10 +712,10 @@ bool seiteReparieren(TJournalHeader& jh, TMwstSeite& s, TMwstSeite& gegen)
             }
         }
         const int32_t nation = int32_t(m->fMwst_Nation_ID);
-        uvaDetailSpeichern(int32_t(m->fID), int32_t(m->fUVA_Detail_ID), &nation);
+        geschrieben = uvaDetailSpeichern(int32_t(m->fID), int32_t(m->fUVA_Detail_ID), &nation);
         if (t) {
             const int32_t tNation = int32_t(t->fMwst_Nation_ID);
-            uvaDetailSpeichern(int32_t(t->fID), int32_t(t->fUVA_Detail_ID), &tNation);
+            geschrieben = uvaDetailSpeichern(int32_t(t->fID), int32_t(t->fUVA_Detail_ID), &tNation) || geschrieben;
         }
         TBaseUVADetail md;
         if (!uvaDetailLesen(int32_t(m->fUVA_Detail_ID), md))
@@ -730,11 +733,11 @@ bool seiteReparieren(TJournalHeader& jh, TMwstSeite& s, TMwstSeite& gegen)
             return;
         const int32_t gegenDetail = int32_t(info.GegenUVADetail->fID);
         if (gegen.t)
-            uvaDetailSpeichern(int32_t(gegen.t->fID), gegenDetail, nullptr);
+            geschrieben = uvaDetailSpeichern(int32_t(gegen.t->fID), gegenDetail, nullptr) || geschrieben;
         if (g->fUVA_Detail_ID != 0 && g->fJouZeile_ID == m->fJouZeile_ID)
-            uvaDetailSpeichern(int32_t(g->fID), gegenDetail, nullptr);
+            geschrieben = uvaDetailSpeichern(int32_t(g->fID), gegenDetail, nullptr) || geschrieben;
     });
-    return true;
+    return geschrieben;
 }
 
 } // namespace

@@ -585,11 +585,13 @@ TEST_P(MwstKorrektur, TheVatDataFrom2014OnAreNamedAndRepairedWhereTheLineHasACon
         }
         if (f.schaden == sdOhneGegenbewegung || f.schaden == sdVor2014)
             EXPECT_EQ(nachher, 0) << "left as it was";
+        if (f.schaden == sdSammelkontoFalsch)
+            EXPECT_EQ(nachher, gebucht) << "the line of a tax movement on another account stays the booked one";
     }
-    // Every side found wrong in a line with a contra movement is worked on once.
+    // Counted are the sides whose movements were written: the tax movement that got its line back.
     int zuReparieren = 0;
     for (const Fall& f : faelle)
-        zuReparieren += f.befund && f.schaden != sdOhneGegenbewegung;
+        zuReparieren += f.repariert;
     EXPECT_EQ(korrigiert.filter(QStringLiteral("Suche B852 V1 (Korrigieren): %1 Buchungsseiten korrigiert.").arg(zuReparieren)).size(), 1)
         << korrigiert.join(u'\n').toStdString();
 }
