@@ -156,6 +156,11 @@ public:
     void PruefeKBMwstMitNullBetrag(bool mitKorr);
     // The VAT a gross amount holds at a rate in percent, half away from zero to the cent.
     static Currency SteuerAusBrutto(Currency brutto, Currency satz);
+    // The VAT data of every posting line dated from 1 January 2014 on: a tax movement on the
+    // wrong VAT collective account, a VAT-return line that does not fit its movement's VAT kind
+    // or country. mitLog names each finding; mitKorr repairs a side that has a contra movement.
+    // The number of sides whose movements were written.
+    static int UVA_V1_in_2014_pruefen(bool mitKorr, bool mitLog);
 
     // ---- account links and numbers (StammKorrektur.cpp); each returns the records changed.
     // Accounts for search rows and movements whose account is gone (a placeholder customer or

@@ -5,6 +5,7 @@
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FibuBuchungsjahrSaver.h"
+#include "app/services/FSTDWaitLog.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/SicherungsPflicht.h"
 #include "app/settlement/OPAusgleich.h"
@@ -163,6 +164,29 @@ void Installieren()
             return;
         reparatur(main, QStringLiteral("UN50 auf RevChg akt BJ"), QStringLiteral("Bitte warten..."),
                   [] { return TJournalKorrektur::AlleUE50AufRevCh(*AktBuchungsJahr); });
+    });
+    // The VAT data from 2014 on: the check writes nothing; the repair asks for the backup first.
+    // Both collect their findings into the protocol "B852".
+    befehle.insert(QStringLiteral("miInternSucheB852V1Suchen"), [](TfmMainFibu*) {
+        FSTDWaitLog::ProzedurMitProtokollAusfuehren(
+            [] {
+                TJournalKorrektur::UVA_V1_in_2014_pruefen(false, true);
+                ProtokollLogMeldung(QStringLiteral("Suche B852 V1 (Prüfen) abgeschlossen."), ProtokollStufeHoeher);
+            },
+            QStringLiteral("B852"));
+    });
+    befehle.insert(QStringLiteral("miInternSucheB852VKorr"), [](TfmMainFibu* main) {
+        const QString werkzeug = QStringLiteral("Suche B852 V1 (Korrigieren)");
+        const TSicherungsErgebnis s = SicherungVorLauf(main, werkzeug);
+        if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
+            return;
+        FSTDWaitLog::ProzedurMitProtokollAusfuehren(
+            [&] {
+                ProtokollLogMeldung(s.ProtokollZeile, ProtokollStufeHoeher);
+                const int n = TJournalKorrektur::UVA_V1_in_2014_pruefen(true, true);
+                ProtokollLogMeldung(werkzeug + QStringLiteral(": %1 Buchungsseiten korrigiert.").arg(n), ProtokollStufeHoeher);
+            },
+            QStringLiteral("B852"));
     });
     // account links and numbers
     befehle.insert(QStringLiteral("miInternDubioseKtonrbereinigen"), [](TfmMainFibu* main) {

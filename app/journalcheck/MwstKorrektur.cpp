@@ -9,7 +9,12 @@
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -20,6 +25,8 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QDate>
+
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -536,4 +543,267 @@ void TJournalKorrektur::PruefeKBMwstMitNullBetrag(bool mitKorr)
         if (LiesID(b, id))
             RunInTransaction([&] { b.GetPB()->Remove(); });
     }
+}
+
+// ================================================================ VAT data from 2014 on
+
+namespace {
+
+// The main and the tax movement of one side of a journal line.
+struct TMwstSeite {
+    std::unique_ptr<TKontoBewegung> m, t;
+};
+
+void seiteLesen(int32_t zeile, bool soll, TMwstSeite& s)
+{
+    s.m.reset();
+    s.t.reset();
+    std::vector<std::pair<int32_t, bool>> ids;
+    {
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRJournal_Zeile(zeile);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == zeile; b.GetPB()->Next())
+            if (bool(b.fSollbuchung) == soll && (b.LBuchungstyp_Nr() == btHaupt || b.LBuchungstyp_Nr() == btSteuer))
+                ids.emplace_back(int32_t(b.fID), b.LBuchungstyp_Nr() == btSteuer);
+    }
+    for (const auto& [id, steuer] : ids) {
+        std::unique_ptr<TKontoBewegung>& ziel = steuer ? s.t : s.m;
+        if (ziel)
+            continue;
+        auto kb = std::make_unique<TKontoBewegung>();
+        if (LiesID(*kb, id))
+            ziel = std::move(kb);
+    }
+}
+
+int32_t hausfNation(int32_t hausf)
+{
+    TBaseHausfinanzamt h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    return hausf != 0 && LiesID(h, hausf) ? int32_t(h.fNation_ID) : 0;
+}
+
+bool uvaDetailLesen(int32_t id, TBaseUVADetail& d)
+{
+    d.GetPB()->SetStatusFilter({4, 9});
+    return id != 0 && LiesID(d, id);
+}
+
+// The account of the G/L account of the VAT collective account the movement's VAT data call for.
+int32_t sammelkontoKonto(TKontoBewegung& kb)
+{
+    kb.ClearCache();
+    std::unique_ptr<TBaseMwstSammelkonto> sammel = kb.LMwst_Sammelkonto();
+    return sammel ? OPKontoVonSach(int32_t(sammel->fSachkonto_ID)) : 0;
+}
+
+bool betragAb5Cent(Currency c) { return c.Raw() >= 500 || c.Raw() <= -500; }
+
+// 0 the side is right, 1 the tax movement is on the wrong collective account, 2 the VAT-return
+// line does not fit the main movement, 3 the line's other side has to be repaired.
+int seitePruefen(TJournalHeader& jh, TMwstSeite& s, bool mitLog)
+{
+    TKontoBewegung* m = s.m.get();
+    TKontoBewegung* t = s.t.get();
+    auto melden = [&](const QString& was, TKontoBewegung& kb) {
+        if (!mitLog)
+            return;
+        // The journal run's receivers and the protocol of the menu entries both hear it.
+        const QString text = was + u' ' + jh.IdText() + u' ' + kb.IdText();
+        TJHMsg::Send(8, text);
+        ProtokollLogMeldung(text, ProtokollStufeHoeher);
+    };
+    if (t) {
+        const int32_t soll = sammelkontoKonto(m ? *m : *t);
+        TBaseUVADetail d;
+        const int32_t zeilenNation = uvaDetailLesen(int32_t(t->fUVA_Detail_ID), d) ? int32_t(d.fNation_ID) : 0;
+        if (soll != 0 && t->fKonto_ID == soll && hausfNation(int32_t(t->fMwst_Hausf_ID)) == zeilenNation)
+            return 0;
+        if (m && m->LKontoart_Nr() == kaSachkonto) {
+            if (m->LMwst_Art_Nr() == maKeine)
+                return 0;
+            melden(QStringLiteral("sammelkonto falsch"), *m);
+            return 1;
+        }
+        melden(QStringLiteral("sammelkonto falsch (ggUVAD)"), m ? *m : *t);
+        return 3;
+    }
+    if (m && m->fUVA_Detail_ID != 0) {
+        TBaseUVADetail d;
+        const bool da = uvaDetailLesen(int32_t(m->fUVA_Detail_ID), d);
+        const bool vorsteuerCode1 = da && !m->fNichtVstAbzugsberch && d.LMwst_Art_Nr() == maVorsteuer && d.LSteuer_Art_Nr() == svVorsteuer
+                                    && d.fCode == 1;
+        if (da && !vorsteuerCode1 && d.LMwst_Art_Nr() == m->LMwst_Art_Nr() && hausfNation(int32_t(m->fMwst_Hausf_ID)) == d.fNation_ID)
+            return 0;
+        if (m->LKontoart_Nr() != kaSachkonto || !m->LMwst_Sammelkonto())
+            melden(QStringLiteral("mwstart falsch"), *m);
+        return 2;
+    }
+    return 0;
+}
+
+// On a fresh copy, written only when it differs; true when it was written.
+bool uvaDetailSpeichern(int32_t bewegung, int32_t detail, const int32_t* nation)
+{
+    TKontoBewegung f;
+    if (!LiesID(f, bewegung) || (f.fUVA_Detail_ID == detail && (!nation || f.fMwst_Nation_ID == *nation)))
+        return false;
+    f.fUVA_Detail_ID = detail;
+    if (nation)
+        f.fMwst_Nation_ID = *nation;
+    f.GetPB()->Update();
+    return true;
+}
+
+// Repairs side s of the line; gegen is the line's other side. True when a movement was written.
+bool seiteReparieren(TJournalHeader& jh, TMwstSeite& s, TMwstSeite& gegen)
+{
+    TKontoBewegung* m = s.m.get();
+    if (!m)
+        return false;
+    std::unique_ptr<TKontoBewegung> g = m->CreateGegenKto();
+    if (!g)
+        return false;
+    if (gesperrt(*m) || (s.t && gesperrt(*s.t))) {
+        gesperrtMelden(*m, QStringLiteral("UVA ab 2014"));
+        return false;
+    }
+    TKontoBewegung* t = s.t.get();
+    const TDateTime belegdatum = jh.LBelegdatum();
+    const int32_t hfNation = hausfNation(int32_t(m->fMwst_Hausf_ID));
+    // A VAT country that cannot be right for a movement without VAT id: the tax office's.
+    if (m->LMwst_Art_Nr() != maKeine && m->LUIDNR().trimmed().isEmpty() && hfNation != 0) {
+        TNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        const bool eu = m->fMwst_Nation_ID != 0 && LiesID(n, int32_t(m->fMwst_Nation_ID)) && n.EU_LandDatum(belegdatum);
+        if (m->fMwst_Nation_ID == 0 || (eu && m->fMwst_Nation_ID != hfNation)) {
+            m->fMwst_Nation_ID = hfNation;
+            if (t)
+                t->fMwst_Nation_ID = hfNation;
+        }
+    }
+    if (m->fMwst_Nation_ID == 0 && hfNation != 0)
+        m->fMwst_Nation_ID = hfNation;
+    // The posting data of the side as the booking entry would work them out.
+    {
+        TBuchenHlpZeile hlp(QStringLiteral("BUCHEN"));
+        const bool soll = bool(m->fSollbuchung);
+        hlp.Fill(&jh, soll ? m : g.get(), soll ? g.get() : m, g.get());
+        (soll ? hlp.GetSoll() : hlp.GetHaben())->ValueHasChanged(bhvcSach_LILieferart);
+    }
+    if (t)
+        t->fUVA_Detail_ID = m->fUVA_Detail_ID;
+    bool geschrieben = false;
+    RunInTransaction([&] {
+        TBaseUVADetail d;
+        if (uvaDetailLesen(int32_t(m->fUVA_Detail_ID), d) && d.LSteuer_Art_Nr() == suUmsatzsteuer && d.fCode == 1
+            && Currency(m->fMwst_KB) == Currency() && Currency(m->fMwst_KB_Euro) == Currency() && Currency(m->fMwst_KB_Fremd) == Currency()
+            && (betragAb5Cent(Currency(m->fNetto_KB_Euro)) || betragAb5Cent(Currency(m->fNetto_KB_Fremd)))) {
+            // Turnover without any VAT belongs on the exempt or non-taxable line.
+            TBaseUVADetail frei;
+            frei.GetPB()->SetStatusFilter({4, 9});
+            frei.SetKeyCode(d.LNation_Code(), maUmsatzsteuer, 5);
+            frei.GetPB()->Curr();
+            if (frei.GetPB()->status() == 0 && (frei.LSteuer_Art_Nr() == suSteuerfrei || frei.LSteuer_Art_Nr() == suNichtSteuerbar)) {
+                m->fUVA_Detail_ID = frei.fID;
+                if (t)
+                    t->fUVA_Detail_ID = frei.fID;
+            }
+        }
+        const int32_t nation = int32_t(m->fMwst_Nation_ID);
+        geschrieben = uvaDetailSpeichern(int32_t(m->fID), int32_t(m->fUVA_Detail_ID), &nation);
+        if (t) {
+            const int32_t tNation = int32_t(t->fMwst_Nation_ID);
+            geschrieben = uvaDetailSpeichern(int32_t(t->fID), int32_t(t->fUVA_Detail_ID), &tNation) || geschrieben;
+        }
+        TBaseUVADetail md;
+        if (!uvaDetailLesen(int32_t(m->fUVA_Detail_ID), md))
+            return;
+        TLieferartHlp lh;
+        TBaseNation hn, mn;
+        hn.GetPB()->SetStatusFilter({4, 9});
+        mn.GetPB()->SetStatusFilter({4, 9});
+        lh.SetHausfinanzamt_Nation(hfNation != 0 && LiesID(hn, hfNation) ? &hn : nullptr);
+        lh.SetMwst_Nation(m->fMwst_Nation_ID != 0 && LiesID(mn, int32_t(m->fMwst_Nation_ID)) ? &mn : nullptr,
+                          TLieferartHlp::GetIstPrivat(m, g.get()));
+        lh.SetBelegdatum(belegdatum);
+        const TLieferartHlpInfo info = lh.LILieferartInfo(int(m->LLI_UID_Lieferart_Nr()), &md);
+        if (!info.GegenUVADetail)
+            return;
+        const int32_t gegenDetail = int32_t(info.GegenUVADetail->fID);
+        if (gegen.t)
+            geschrieben = uvaDetailSpeichern(int32_t(gegen.t->fID), gegenDetail, nullptr) || geschrieben;
+        if (g->fUVA_Detail_ID != 0 && g->fJouZeile_ID == m->fJouZeile_ID)
+            geschrieben = uvaDetailSpeichern(int32_t(g->fID), gegenDetail, nullptr) || geschrieben;
+    });
+    return geschrieben;
+}
+
+} // namespace
+
+int TJournalKorrektur::UVA_V1_in_2014_pruefen(bool mitKorr, bool mitLog)
+{
+    const TDateTime ab = TDateTime::FromDate(QDate(2014, 1, 1));
+    // Every fiscal year that ends on or after 1 January 2014, by their start: books begun after
+    // 2014 are checked as well, not skipped for want of a year holding that day.
+    std::vector<std::pair<double, int32_t>> jahre;
+    {
+        TBaseBuchungsjahr j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next()) {
+            if (j.LBis_Datum().DatePart() < ab.DatePart())
+                continue;
+            jahre.emplace_back(j.LVon_Datum().DatePart(), int32_t(j.fID));
+        }
+    }
+    if (jahre.empty())
+        return 0;
+    std::sort(jahre.begin(), jahre.end());
+    WaitIndicator().Init(-1, -1, QStringLiteral("Prüfe"));
+    int repariert = 0;
+    int64_t nr = 0;
+    for (const auto& jahr : jahre) {
+        std::vector<std::pair<int32_t, int32_t>> koepfe;
+        {
+            TBaseJournalHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+                if (h.fBuchungsjahr_ID == jahr.second && h.LJournalart_Nr() == jaFibu)
+                    koepfe.emplace_back(int32_t(h.fBelegart_ID), int32_t(h.fID));
+        }
+        std::sort(koepfe.begin(), koepfe.end());
+        for (const auto& [belegart, kopf] : koepfe) {
+            WaitIndicator().InfoLazy(QStringLiteral("Prüfe"), ++nr);
+            TJournalHeader jh;
+            if (!LiesID(jh, kopf) || jh.LBelegdatum().DatePart() < ab.DatePart())
+                continue;
+            std::vector<int32_t> zeilen;
+            {
+                TBaseJournalZeile z;
+                z.GetPB()->SetStatusFilter({4, 9});
+                z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(kopf, 0, 0, 0);
+                for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopf; z.GetPB()->Next())
+                    zeilen.push_back(int32_t(z.fID));
+            }
+            for (const int32_t zeile : zeilen) {
+                TMwstSeite soll, haben;
+                seiteLesen(zeile, true, soll);
+                seiteLesen(zeile, false, haben);
+                // A side that cannot be right by itself is repaired from the line's other side.
+                for (const bool sollSeite : {true, false}) {
+                    TMwstSeite& diese = sollSeite ? soll : haben;
+                    TMwstSeite& andere = sollSeite ? haben : soll;
+                    const int r = seitePruefen(jh, diese, mitLog);
+                    if (!mitKorr || r == 0)
+                        continue;
+                    if (r == 3 ? seiteReparieren(jh, andere, diese) : seiteReparieren(jh, diese, andere))
+                        ++repariert;
+                    seiteLesen(zeile, true, soll);
+                    seiteLesen(zeile, false, haben);
+                }
+            }
+        }
+    }
+    return repariert;
 }

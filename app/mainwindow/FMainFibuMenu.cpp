@@ -458,6 +458,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Hilfsprogramme", u"Korebuchungen erstellen...", u"miKorebuchungenerstellen", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"OPSumme0 Ausgleichen...", u"miOPSumme0Ausgleichen", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"&Personensammelkonto neu zuordnen ...", u"miPersonensammelkontoneuZuordnen", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"Suche B852 V1 (Prüfen)", u"miInternSucheB852V1Suchen", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"Suche B852 V1 (Korrigieren)", u"miInternSucheB852VKorr", mfVersteckt},
     {u"Intern|Diverse", u"Kore Korrektur", u"miKoreKorrektur", mfVersteckt},
     {u"Intern|Diverse", u"Kore Prüfen", u"miKorePruefen", mfVersteckt},
     {u"Intern|Diverse", u"Kore Prüfen (Sachkonto = Koart)", u"miKorePrfenSachkontoKoart", mfVersteckt},

@@ -2894,6 +2894,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternKorr3MwstNationfehltfrZM", "Bestätigen: „Mwst_Nation fehlt für ZM“ ändert oder löscht gebuchte Daten."},
     {"miINternUN50aufRevChg", "Bestätigen: „UN50 auf RevChg akt BJ“ ändert oder löscht gebuchte Daten."},
     {"miInternUSTUVAKontoGegenKtoKorr", "Bestätigen: „UST - UVA-Konto GegenKto Korr“ ändert oder löscht gebuchte Daten."},
+    {"miInternSucheB852V1Suchen", "Warten"},
+    {"miInternSucheB852VKorr", "Bestätigen: „Suche B852 V1 (Korrigieren)“ ändert oder löscht gebuchte Daten."},
     {"miUmsatzlisteKorrigierenaktBJ1", "Bestätigen: „Umsatzliste Korrigieren (akt. BJ)“ ändert oder löscht gebuchte Daten."},
     {"miInternDubioseKtonrbereinigen", "Bestätigen: „Dubiose Ktonr bereinigen“ ändert oder löscht gebuchte Daten."},
     {"miInternKontofehltbeiKundeLieferantSachkonto", "Bestätigen: „Konto fehlt bei Kunde/Lieferant/Sachkonto“ ändert oder löscht gebuchte Daten."},

@@ -11,6 +11,8 @@
 #include "app/journalcheck/FJHStatistic.h"
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/services/DBSichern.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/HBBase.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
@@ -432,6 +434,166 @@ TEST_P(MwstKorrektur, ATaxMovementWithoutAnyVatAmountIsRemoved)
               0);
     EXPECT_FALSE(leereDa);
     EXPECT_TRUE(echteDa);
+}
+
+// "Suche B852 V1": the VAT data of the lines from 2014 on, checked from the menu with its protocol
+// "B852", then repaired behind the backup question. Each row plants one fault on the tax or main
+// movement of one voucher; the expected VAT-return line is the one the voucher was booked with.
+TEST_P(MwstKorrektur, TheVatDataFrom2014OnAreNamedAndRepairedWhereTheLineHasAContraMovement)
+{
+    enum TSchaden { sdSammelkontoFalsch, sdSteuerzeileFehlt, sdVorsteuerCode1, sdOhneGegenbewegung, sdVor2014 };
+    struct Fall {
+        const char* beleg;
+        const char* konto; // the main movement the fault is planted on or beside
+        TSchaden schaden;
+        const char* befund; // what the check names, or none
+        bool repariert;     // the tax movement's VAT-return line is back after the repair
+    };
+    const Fall faelle[] = {
+        {"AR26001", "4000", sdSammelkontoFalsch, "sammelkonto falsch", false},
+        {"AR26002", "4010", sdSteuerzeileFehlt, "sammelkonto falsch", true},
+        {"AR26003", nullptr, sdVorsteuerCode1, "mwstart falsch", false},
+        {"KA26001", "7600", sdOhneGegenbewegung, "sammelkonto falsch", false},
+        {"ER26001", "5000", sdVor2014, nullptr, false},
+    };
+    QStringList jhFehler; // the journal check's error messages of the last run
+    auto pruefen = [this, &jhFehler](TfmMainFibu& main, bool korrektur) {
+        TSammelBroadcastRecv log(TBroadcastKlasse::Log, 6);
+        TSammelBroadcastRecv jh(TJHMsg::Klasse, 8);
+        QString protokoll;
+        bool gezeigt = false;
+        if (korrektur)
+            ui.services.ExpectMessage(QStringLiteral("„Suche B852 V1 (Korrigieren)“ ändert oder löscht gebuchte Daten."), mrNo);
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+            gezeigt = true;
+            protokoll = log.Texte().join(u'\n');
+            static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk);
+        });
+        angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Hilfsprogramme"),
+                          korrektur ? QStringLiteral("Suche B852 V1 (Korrigieren)") : QStringLiteral("Suche B852 V1 (Prüfen)")});
+        QApplication::processEvents();
+        jhFehler = jh.Texte();
+        EXPECT_TRUE(gezeigt) << "the protocol B852";
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        return protokoll.split(u'\n', Qt::SkipEmptyParts);
+    };
+    // The lines of the protocol that name the voucher with the finding.
+    auto befunde = [](const QStringList& protokoll, const char* befund, const char* beleg) {
+        int n = 0;
+        for (const QString& z : protokoll)
+            n += z.contains(QString::fromUtf8(befund) + u' ') && z.contains(QString::fromLatin1(beleg));
+        return n;
+    };
+    QStringList sauber, gefunden, gefundenJH, korrigiert, danach;
+    bool unveraendert = false;
+    std::map<std::string, std::pair<int32_t, int32_t>> steuerzeile; // voucher: (booked line, line after the repair)
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  sauber = pruefen(main, false);
+                  for (const Fall& f : faelle) {
+                      SCOPED_TRACE(f.beleg);
+                      std::unique_ptr<TBaseKontoBewegung> m = gebuchteBewegung(f.konto ? f.konto : kunde.toLatin1().constData(), f.beleg);
+                      ASSERT_NE(m, nullptr);
+                      const std::vector<TZeilenBewegung> z = zeile(int32_t(m->fJouZeile_ID));
+                      const TZeilenBewegung* t = steuerDerSeite(z, bool(m->fSollbuchung));
+                      int32_t gebucht = 0;
+                      if (t) {
+                          TBaseKontoBewegung r;
+                          ASSERT_TRUE(liesRoh(r, t->id));
+                          gebucht = int32_t(r.fUVA_Detail_ID);
+                          ASSERT_NE(gebucht, 0);
+                          roh(r, [&](TBaseKontoBewegung& x) {
+                              if (f.schaden == sdSammelkontoFalsch) {
+                                  TKonto vst;
+                                  vst.GetPB()->SetStatusFilter({4});
+                                  vst.SetKeyKtonr(QString::fromLatin1(GetParam().vorsteuer));
+                                  vst.GetPB()->Curr();
+                                  ASSERT_EQ(vst.GetPB()->status(), 0);
+                                  ASSERT_NE(int32_t(vst.fID), int32_t(x.fKonto_ID));
+                                  x.fKonto_ID = vst.fID;
+                              } else {
+                                  x.fUVA_Detail_ID = 0;
+                              }
+                              x.GetPB()->Update();
+                          });
+                      }
+                      if (f.schaden == sdVorsteuerCode1) {
+                          // the customer side claims the plain input-tax line without the no-deduction mark
+                          TBaseUVADetail v;
+                          v.GetPB()->SetStatusFilter({4});
+                          v.SetKeyCode(QString::fromLatin1(GetParam().nation), maVorsteuer, 1);
+                          v.GetPB()->Curr();
+                          ASSERT_EQ(v.GetPB()->status(), 0) << "the input-tax line 1";
+                          ASSERT_EQ(v.LSteuer_Art_Nr(), svVorsteuer);
+                          ASSERT_EQ(t, nullptr);
+                          TBaseKontoBewegung r;
+                          ASSERT_TRUE(liesRoh(r, int32_t(m->fID)));
+                          roh(r, [&](TBaseKontoBewegung& x) {
+                              x.fUVA_Detail_ID = v.fID;
+                              x.SMwst_Art_Nr(maVorsteuer);
+                              x.fNichtVstAbzugsberch = false;
+                              x.GetPB()->Update();
+                          });
+                      }
+                      if (f.schaden == sdOhneGegenbewegung) {
+                          // the line's other side is gone: nothing to work the posting data out from
+                          for (const TZeilenBewegung& b : z)
+                              if (!b.steuer && b.soll != bool(m->fSollbuchung)) {
+                                  TBaseKontoBewegung r;
+                                  ASSERT_TRUE(liesRoh(r, b.id));
+                                  roh(r, [](TBaseKontoBewegung& x) { x.GetPB()->Remove(); });
+                              }
+                      }
+                      if (f.schaden == sdVor2014) {
+                          TBaseJournalHeader h;
+                          ASSERT_TRUE(liesRoh(h, int32_t(m->fJouHead_ID)));
+                          roh(h, [](TBaseJournalHeader& x) {
+                              x.SBelegdatum(TDateTime::FromDate(QDate(2013, 12, 31)));
+                              x.GetPB()->Update();
+                          });
+                      }
+                      steuerzeile[f.beleg] = {gebucht, t ? t->id : 0};
+                  }
+                  const QString ordner = DBSichernOrdner(dbMandant->fLocation);
+                  const auto stand = dateiStand(ordner);
+                  gefunden = pruefen(main, false);
+                  gefundenJH = jhFehler;
+                  unveraendert = dateiStand(ordner) == stand;
+                  korrigiert = pruefen(main, true);
+                  danach = pruefen(main, false);
+                  for (auto& [beleg, zeilen] : steuerzeile) {
+                      TBaseKontoBewegung t;
+                      zeilen.second = zeilen.second != 0 && liesRoh(t, zeilen.second) ? int32_t(t.fUVA_Detail_ID) : -1;
+                  }
+              }),
+              0);
+    for (const char* f : {"sammelkonto falsch", "mwstart falsch"})
+        EXPECT_TRUE(sauber.filter(QString::fromUtf8(f)).isEmpty()) << "the month as booked\n" << sauber.join(u'\n').toStdString();
+    EXPECT_TRUE(unveraendert) << "the check wrote";
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.beleg);
+        if (f.befund) {
+            EXPECT_EQ(befunde(gefunden, f.befund, f.beleg), 1) << gefunden.join(u'\n').toStdString();
+            EXPECT_EQ(befunde(gefundenJH, f.befund, f.beleg), 1) << "as an error of the journal check\n" << gefundenJH.join(u'\n').toStdString();
+        } else {
+            for (const char* b : {"sammelkonto falsch", "mwstart falsch"})
+                EXPECT_EQ(befunde(gefunden, b, f.beleg), 0) << "an entry dated before 2014\n" << gefunden.join(u'\n').toStdString();
+        }
+        const auto [gebucht, nachher] = steuerzeile.at(f.beleg);
+        if (f.repariert) {
+            EXPECT_EQ(nachher, gebucht) << "the tax movement takes its main movement's VAT-return line";
+            EXPECT_EQ(befunde(danach, f.befund, f.beleg), 0) << danach.join(u'\n').toStdString();
+        }
+        if (f.schaden == sdOhneGegenbewegung || f.schaden == sdVor2014)
+            EXPECT_EQ(nachher, 0) << "left as it was";
+        if (f.schaden == sdSammelkontoFalsch)
+            EXPECT_EQ(nachher, gebucht) << "the line of a tax movement on another account stays the booked one";
+    }
+    // Counted are the sides whose movements were written: the tax movement that got its line back.
+    int zuReparieren = 0;
+    for (const Fall& f : faelle)
+        zuReparieren += f.repariert;
+    EXPECT_EQ(korrigiert.filter(QStringLiteral("Suche B852 V1 (Korrigieren): %1 Buchungsseiten korrigiert.").arg(zuReparieren)).size(), 1)
+        << korrigiert.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, MwstKorrektur, ::testing::Values(oesterreich()));
