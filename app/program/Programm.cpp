@@ -185,6 +185,7 @@
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/journalcheck/Personensammelkonten.h"
 #include "app/clientconversion/MandantKorrekturen.h"
+#include "app/services/FSTDWaitLog.h"
 #include "platform/WaitIndicator.h"
 #include "app/services/SicherungsPflicht.h"
 #include "app/exchange/definitions/ImportDefinition.h"
@@ -655,6 +656,17 @@ void Installieren()
         TWaitScope warten;
         WaitIndicator().Init(-1, -1, QStringLiteral("BWA-Salden optimieren..."));
         TSaldoCacheMgr::UnCacheAll();
+    };
+    // The VAT lines from 2014 on, repaired and then checked, unless this run's 2014 code move did it.
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fm2013, 31}] = [] {
+        if (DMandantConvert2::UVAKorrekturGelaufen())
+            return;
+        FSTDWaitLog::ProzedurMitProtokollAusfuehren(
+            [] {
+                TJournalKorrektur::UVA_V1_in_2014_pruefen(true, false);
+                TJournalKorrektur::UVA_V1_in_2014_pruefen(false, true);
+            },
+            QStringLiteral("B852"));
     };
     DMandantConvert2::Dienste().stdExporte = [](const QString& ordner) { FExportB::StdExporteImportieren(ordner); };
     DMandantConvert2::Dienste().bwaGliederungenAktualisieren = [] { StdGliederungen::AktualisiereBWAGliederungen(); };

@@ -9,6 +9,7 @@
 #include "app/program/tests/Rohdaten.h"
 
 #include "app/journalcheck/FJHStatistic.h"
+#include "app/clientconversion/MandantKorrekturen.h"
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/services/DBSichern.h"
 #include "app/services/FProtokollD.h"
@@ -594,6 +595,65 @@ TEST_P(MwstKorrektur, TheVatDataFrom2014OnAreNamedAndRepairedWhereTheLineHasACon
         zuReparieren += f.repariert;
     EXPECT_EQ(korrigiert.filter(QStringLiteral("Suche B852 V1 (Korrigieren): %1 Buchungsseiten korrigiert.").arg(zuReparieren)).size(), 1)
         << korrigiert.join(u'\n').toStdString();
+}
+
+// The numbered correction 31 of the 2013 family runs the menu's repair and then its check under the
+// protocol "B852": a tax movement that lost its VAT-return line gets it back, and a tax movement on
+// the wrong collective account, which the repair leaves, is named in the protocol shown.
+TEST_P(MwstKorrektur, TheCorrectionOf2013RepairsTheVatDataFrom2014OnAndShowsWhatIsLeft)
+{
+    int32_t gebucht = 0, nachher = -1;
+    bool gezeigt = false;
+    QStringList protokoll;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu&) {
+                  // the tax movement of a line on the wrong account, and one without its line
+                  int32_t steuer = 0;
+                  for (const char* beleg : {"AR26001", "AR26002"}) {
+                      SCOPED_TRACE(beleg);
+                      std::unique_ptr<TBaseKontoBewegung> m = gebuchteBewegung(beleg == std::string("AR26001") ? "4000" : "4010", beleg);
+                      ASSERT_NE(m, nullptr);
+                      const std::vector<TZeilenBewegung> z = zeile(int32_t(m->fJouZeile_ID));
+                      const TZeilenBewegung* t = steuerDerSeite(z, bool(m->fSollbuchung));
+                      ASSERT_NE(t, nullptr);
+                      TBaseKontoBewegung r;
+                      ASSERT_TRUE(liesRoh(r, t->id));
+                      if (beleg == std::string("AR26001")) {
+                          TKonto vst;
+                          vst.GetPB()->SetStatusFilter({4});
+                          vst.SetKeyKtonr(QString::fromLatin1(GetParam().vorsteuer));
+                          vst.GetPB()->Curr();
+                          ASSERT_EQ(vst.GetPB()->status(), 0);
+                          roh(r, [&](TBaseKontoBewegung& x) {
+                              x.fKonto_ID = vst.fID;
+                              x.GetPB()->Update();
+                          });
+                      } else {
+                          gebucht = int32_t(r.fUVA_Detail_ID);
+                          ASSERT_NE(gebucht, 0);
+                          steuer = t->id;
+                          roh(r, [](TBaseKontoBewegung& x) {
+                              x.fUVA_Detail_ID = 0;
+                              x.GetPB()->Update();
+                          });
+                      }
+                  }
+                  TSammelBroadcastRecv log(TBroadcastKlasse::Log, 6);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+                      gezeigt = true;
+                      protokoll = log.Texte();
+                      static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk);
+                  });
+                  DMandantConvert2::KorrekturSchritt(DMandantConvert2::fm2013, 31, true);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  TBaseKontoBewegung danach;
+                  nachher = liesRoh(danach, steuer) ? int32_t(danach.fUVA_Detail_ID) : -1;
+              }),
+              0);
+    EXPECT_TRUE(gezeigt) << "the protocol B852";
+    EXPECT_EQ(nachher, gebucht) << "the tax movement takes its main movement's VAT-return line";
+    EXPECT_EQ(protokoll.filter(QStringLiteral("sammelkonto falsch")).filter(QStringLiteral("AR26001")).size(), 1)
+        << protokoll.join(u'\n').toStdString();
+    EXPECT_TRUE(protokoll.filter(QStringLiteral("AR26002")).isEmpty()) << "repaired before the check\n" << protokoll.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, MwstKorrektur, ::testing::Values(oesterreich()));
