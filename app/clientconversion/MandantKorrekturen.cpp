@@ -10,6 +10,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/AnlagegutVerweise.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -411,29 +412,7 @@ void SepaBicVerwenden()
 }
 
 // A fixed asset's links to a journal entry or an account movement that no longer exists go.
-void AnlagegutVerknuepfungen()
-{
-    JederSatz<TBaseAnlagegut>([](TBaseAnlagegut& a) {
-        bool geaendert = false;
-        if (a.fKontoBew_ID != 0) {
-            TBaseKontoBewegung b;
-            b.SetKeyID(a.fKontoBew_ID);
-            if (!Lesen(b)) {
-                a.fKontoBew_ID = 0;
-                geaendert = true;
-            }
-        }
-        if (a.fJouHead_ID != 0) {
-            TBaseJournalHeader j;
-            j.SetKeyID(a.fJouHead_ID);
-            if (!Lesen(j)) {
-                a.fJouHead_ID = 0;
-                geaendert = true;
-            }
-        }
-        return geaendert;
-    });
-}
+void AnlagegutVerknuepfungen() { AnlagegutVerweiseBereinigen(); }
 
 // The Austrian reduced rates of 13 % and 7 %, each added after the last Austrian rate when the
 // client has none of that percentage.

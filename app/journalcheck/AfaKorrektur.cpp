@@ -3,6 +3,7 @@
 
 #include "app/journalcheck/JournalKorrektur.h"
 
+#include "datamodel/records/AnlagegutVerweise.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedExcLogger.h"
@@ -112,33 +113,4 @@ void TJournalKorrektur::AfaKategorieListeSchreiben(const QString& liste)
     datei.write(liste.toUtf8());
 }
 
-int TJournalKorrektur::AnlagegutVerweiseBereinigen()
-{
-    std::vector<int32_t> anlagen;
-    {
-        TBaseAnlagegut a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
-            if (a.fKontoBew_ID != 0 || a.fJouHead_ID != 0)
-                anlagen.push_back(int32_t(a.fID));
-    }
-    int geaendert = 0;
-    for (const int32_t id : anlagen) {
-        TBaseAnlagegut a;
-        if (!LiesID(a, id))
-            continue;
-        TBaseKontoBewegung kb;
-        TBaseJournalHeader jh;
-        const bool ohneBewegung = a.fKontoBew_ID != 0 && !LiesID(kb, int32_t(a.fKontoBew_ID));
-        const bool ohneBeleg = a.fJouHead_ID != 0 && !LiesID(jh, int32_t(a.fJouHead_ID));
-        if (!ohneBewegung && !ohneBeleg)
-            continue;
-        if (ohneBewegung)
-            a.fKontoBew_ID = 0;
-        if (ohneBeleg)
-            a.fJouHead_ID = 0;
-        RunInTransaction([&] { a.GetPB()->Update(); });
-        ++geaendert;
-    }
-    return geaendert;
-}
+int TJournalKorrektur::AnlagegutVerweiseBereinigen() { return ::AnlagegutVerweiseBereinigen(); }

@@ -1,4 +1,5 @@
 #include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/AnlagegutVerweise.h"
 
 #include "datamodel/records/DMandantKlAnlageBeweg.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -9,6 +10,8 @@
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 
@@ -953,3 +956,34 @@ QK_DEFINE_CLASS_EX(TAfaBuchung, "DMandantKl", [](auto& m) {
         QK_PP_REF(TAfaBuchung, OrigSachkonto, TSachkonto, fOrigSachkonto_ID),
     });
 });
+
+int AnlagegutVerweiseBereinigen()
+{
+    std::vector<int32_t> anlagen;
+    {
+        TBaseAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fKontoBew_ID != 0 || a.fJouHead_ID != 0)
+                anlagen.push_back(int32_t(a.fID));
+    }
+    int geaendert = 0;
+    for (const int32_t id : anlagen) {
+        TBaseAnlagegut a;
+        if (!LiesID(a, id))
+            continue;
+        TBaseKontoBewegung kb;
+        TBaseJournalHeader jh;
+        const bool ohneBewegung = a.fKontoBew_ID != 0 && !LiesID(kb, int32_t(a.fKontoBew_ID));
+        const bool ohneBeleg = a.fJouHead_ID != 0 && !LiesID(jh, int32_t(a.fJouHead_ID));
+        if (!ohneBewegung && !ohneBeleg)
+            continue;
+        if (ohneBewegung)
+            a.fKontoBew_ID = 0;
+        if (ohneBeleg)
+            a.fJouHead_ID = 0;
+        RunInTransaction([&] { a.GetPB()->Update(); });
+        ++geaendert;
+    }
+    return geaendert;
+}
