@@ -101,3 +101,44 @@ inline TBenchJahresumsaetze BenchBelegeBuchen(int32_t jahrID, int jahr, int32_t 
     });
     return jahre;
 }
+
+// Books `belege` vouchers of one line and two movements (debit and credit of 1 + i % 500) in the
+// calendar year `kalenderjahr` (fiscal year `jahrID`), without balances: the benchmark recomputes
+// or removes them itself. `konto(i, soll)` names the account of voucher i's side.
+inline void BenchZweiseitigeBelegeBuchen(int32_t jahrID, int kalenderjahr, int32_t eur, int belege,
+                                         const std::function<int32_t(int, bool)>& konto)
+{
+    for (int beleg = 0; beleg < belege; beleg += 1000)
+        RunInTransaction([&] {
+            for (int i = beleg; i < beleg + 1000 && i < belege; ++i) {
+                TBaseJournalHeader kopf;
+                kopf.Init();
+                kopf.SJournalart_Nr(jaFibu);
+                kopf.fBuchungsjahr_ID = jahrID;
+                kopf.SBelegdatum(TDateTime::EncodeDate(kalenderjahr, 1 + i % 12, 1 + i % 28));
+                BenchEinfuegen(kopf);
+                TBaseJournalZeile zeile;
+                zeile.Init();
+                zeile.fJouHead_ID = kopf.fID;
+                zeile.fBuchungsjahr_ID = jahrID;
+                zeile.finSplitt_Nummer = 1;
+                BenchEinfuegen(zeile);
+                for (const bool soll : {true, false}) {
+                    TBaseKontoBewegung b;
+                    b.Init();
+                    b.fJouHead_ID = kopf.fID;
+                    b.fJouZeile_ID = zeile.fID;
+                    b.fBuchungsjahr_ID = jahrID;
+                    b.fKonto_ID = konto(i, soll);
+                    b.fSollbuchung = soll;
+                    b.SBuchungstyp_Nr(btHaupt);
+                    b.SBetragstyp_Nr(btNetto);
+                    b.fWaehrung_1_ID = eur;
+                    b.SWaehrung_Auto_Nr(aeNicht);
+                    b.SBelegdatum(kopf.LBelegdatum());
+                    b.fNetto_KB = b.fNetto_KB_Euro = b.fNetto_KB_Fremd = Currency(1 + i % 500);
+                    BenchEinfuegen(b);
+                }
+            }
+        });
+}

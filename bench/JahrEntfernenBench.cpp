@@ -7,6 +7,7 @@
 //
 // N defaults to 50,000; QK_BENCH_BELEGE="5000" runs other sizes.
 
+#include "bench/BenchBelege.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/MandantTestDb.h"
@@ -82,39 +83,9 @@ public:
 private:
     void buchen(int32_t jahr, int kalenderjahr, int belege)
     {
-        for (int beleg = 0; beleg < belege; beleg += 1000)
-            RunInTransaction([&] {
-                for (int i = beleg; i < beleg + 1000 && i < belege; ++i) {
-                    TBaseJournalHeader kopf;
-                    kopf.Init();
-                    kopf.SJournalart_Nr(jaFibu);
-                    kopf.fBuchungsjahr_ID = jahr;
-                    kopf.SBelegdatum(TDateTime::EncodeDate(kalenderjahr, 1 + i % 12, 1 + i % 28));
-                    BenchEinfuegen(kopf);
-                    TBaseJournalZeile zeile;
-                    zeile.Init();
-                    zeile.fJouHead_ID = kopf.fID;
-                    zeile.fBuchungsjahr_ID = jahr;
-                    zeile.finSplitt_Nummer = 1;
-                    BenchEinfuegen(zeile);
-                    for (const bool soll : {true, false}) {
-                        TBaseKontoBewegung b;
-                        b.Init();
-                        b.fJouHead_ID = kopf.fID;
-                        b.fJouZeile_ID = zeile.fID;
-                        b.fBuchungsjahr_ID = jahr;
-                        b.fKonto_ID = konten[size_t(i * 7 + (soll ? 0 : 3)) % konten.size()];
-                        b.fSollbuchung = soll;
-                        b.SBuchungstyp_Nr(btHaupt);
-                        b.SBetragstyp_Nr(btNetto);
-                        b.fWaehrung_1_ID = quelle.eur;
-                        b.SWaehrung_Auto_Nr(aeNicht);
-                        b.SBelegdatum(kopf.LBelegdatum());
-                        b.fNetto_KB = b.fNetto_KB_Euro = b.fNetto_KB_Fremd = Currency(1 + i % 500);
-                        BenchEinfuegen(b);
-                    }
-                }
-            });
+        BenchZweiseitigeBelegeBuchen(jahr, kalenderjahr, quelle.eur, belege, [&](int i, bool soll) {
+            return konten[size_t(i * 7 + (soll ? 0 : 3)) % konten.size()];
+        });
     }
 };
 

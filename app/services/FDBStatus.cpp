@@ -109,9 +109,9 @@ void TDBStatusMgr::Start()
         if (st.DirOK) {
             st.DirInFBDaten = st.Dir.startsWith(standard);
             if (QFileInfo::exists(st.Dir + QStringLiteral("RCB.DDD"))) {
-                st.DBVersion = GetBuildCountInt(st.Dir);
-                // One reading of the state file for every kind: hundreds of clients are listed.
+                // One reading of the state file for the build and every kind: hundreds of clients are listed.
                 const TIniFile ini(st.Dir + QStringLiteral("RCB.DDD"), TIniFile::TLesen::Einmal);
+                st.DBVersion = GetBuildCountInt(ini);
                 for (TLetzteSicherungInfo& s : st.Sicherungen)
                     s.Datum = TDBSichernMgr::GetLetzteSicherungDBInfo(ini, s.Art, s.ZipFile, s.UserName);
             }

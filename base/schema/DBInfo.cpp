@@ -12,7 +12,9 @@ const QString InfoFile = QStringLiteral("RCB.DDD");
 
 } // namespace
 
-int GetBuildCountInt(const QString& dir) { return TIniFile(dir + InfoFile).ReadInteger(Section, QStringLiteral("Build"), 0); }
+int GetBuildCountInt(const TIniFile& info) { return info.ReadInteger(Section, QStringLiteral("Build"), 0); }
+
+int GetBuildCountInt(const QString& dir) { return GetBuildCountInt(TIniFile(dir + InfoFile)); }
 
 void SetBuildCount(const QString& dir, int build)
 {

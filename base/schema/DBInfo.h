@@ -4,8 +4,12 @@
 
 #include <QtCore/QString>
 
+class TIniFile;
+
 // dir ends with a path separator.
 int GetBuildCountInt(const QString& dir);
+// The same from an info file the caller has read already (the status list reads it once).
+int GetBuildCountInt(const TIniFile& info);
 void SetBuildCount(const QString& dir, int build);
 void IncBuildCount(const QString& dir);
 int GetThirdPass(const QString& dir);
