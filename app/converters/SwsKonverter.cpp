@@ -1,0 +1,1237 @@
+// "SWS Schnittstelle": an SWS export (one folder of tab-separated files per fiscal year) taken
+// over into an empty client. Per year, oldest first: company and fiscal year, a master-data pass
+// (G/L accounts, customers, vendors through the intermediate files), the collective-account check
+// and the opening balances, a booking pass (document types, the journal with its payments split
+// over their invoices), the transit-account clean-up, the open items' terms with the zero-sum
+// settlement and the balance comparison "SaldoDiff.txt". The client is backed up first; a run
+// that fails names the backup to restore.
+
+#include "app/converters/SwsKonverter.h"
+
+#include "app/converters/Konverter.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/Transitkonto.h"
+#include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/framework/VtlImportLines.h"
+#include "app/journalcheck/Personensammelkonten.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FEB.h"
+#include "app/services/SicherungsPflicht.h"
+#include "app/yearendtools/NullOPAusgleich.h"
+
+#include "base/forms/Application.h"
+#include "base/utils/Rtl.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlZahlung.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using VtlImportConverter::Melden;
+
+enum class TBJ1Modus { Erstes, Mitte, Letztes };
+
+// A tab-separated SWS file read by the names of its first line.
+struct TSwsLeser {
+    TCSVHelper h;
+    bool vorhanden = false;
+    explicit TSwsLeser(const QString& datei)
+    {
+        vorhanden = QFileInfo::exists(datei);
+        h.SetSeperator(u'\t');
+        if (vorhanden)
+            h.UseFile(datei);
+    }
+    bool Naechste()
+    {
+        if (!vorhanden)
+            return false;
+        QString z;
+        while (h.NextLine(z))
+            if (!z.trimmed().isEmpty())
+                return true;
+        return false;
+    }
+    QString F(const char* name, const QString& def = QString()) const { return h.GetField(QLatin1String(name), def).trimmed(); }
+};
+
+int alsInt(const QString& t)
+{
+    bool ok = false;
+    const int i = t.trimmed().toInt(&ok);
+    return ok ? i : 0;
+}
+
+QString datumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+// What the journal conversion asks of an account, read once per number.
+struct TKontoInfo {
+    bool existiert = false;
+    TKontoart art = kaSachkonto;
+    bool persSammel = false;
+    bool mwstSammel = false;
+    TSteuerkontoart steuerArt = svVorsteuer;
+    TMwstart mwstArt = maKeine;
+    int32_t id = 0;
+    bool personal() const { return existiert && art != kaSachkonto; }
+    bool sammel() const { return existiert && art == kaSachkonto && (persSammel || mwstSammel); }
+    bool mwstKonto() const { return existiert && art == kaSachkonto && !persSammel && mwstSammel; }
+};
+
+// The VAT-return kind of an SWS "UVACode".
+struct TUvaArt {
+    bool hat = false;
+    QString buchstabe;
+    int code = 0;
+    QString nation;
+};
+
+TUvaArt uvaArt(const QString& codeText, bool imVerzeichnis)
+{
+    bool ok = false;
+    const int c = codeText.trimmed().toInt(&ok);
+    if (!imVerzeichnis || !ok)
+        return {};
+    switch (c) {
+    case 0: case 22: case 25: case 29: case 48: case 57: case 60: case 65: case 66: case 72: case 73:
+    case 922: case 929: case 972: case 973:
+        return {};
+    case 11: return {true, QStringLiteral("W"), 5, QStringLiteral("CH")};
+    case 12: return {true, QStringLiteral("R"), 6, QStringLiteral("CH")};
+    case 15: return {true, QStringLiteral("R"), 7, QStringLiteral("CH")};
+    case 17: return {true, QStringLiteral("W"), 10, QStringLiteral("DE")};
+    case 20: return {true, QStringLiteral("O"), 4, QStringLiteral("DE")};
+    case 21: return {true, QStringLiteral("B"), 16, QStringLiteral("AT")};
+    case 61: return {true, QString(), 5, QString()};
+    default: return {true, QString(), 0, QString()};
+    }
+}
+
+// SWS's country numbers.
+QString swsLandZuISO(const QString& t)
+{
+    static const char* const iso[] = {"AT", "AT", "BE", "DK", "DE", "EL", "ES", "FI", "FR", "IE", "IT", "LU", "NL",
+                                      "PT", "SE", "GB", "EE", "LV", "LT", "MT", "PL", "SK", "SI", "CZ", "HU", "CY"};
+    const int n = alsInt(t);
+    return n >= 0 && n < int(std::size(iso)) ? QLatin1String(iso[n]) : QString();
+}
+
+// Text cleaning of booking texts: the enclosing quotes go, doubled quotes become one, quotes
+// become apostrophes; "0" is no text.
+QString textSauber(QString t)
+{
+    if (t.startsWith(u'"'))
+        t.remove(0, 1);
+    if (t.endsWith(u'"'))
+        t.chop(1);
+    t.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    t.replace(u'"', u'\'');
+    return t == QLatin1String("0") ? QString() : t;
+}
+
+QString verbinden(const QStringList& teile)
+{
+    QStringList r;
+    for (const QString& t : teile)
+        if (!t.isEmpty())
+            r << t;
+    return r.join(QStringLiteral("\r\n"));
+}
+
+class TVtlImportConverter_SWS : public TVtlImportConverter_VELTARA_BASE {
+public:
+    QString GetFriendlyName() const override { return Sws::FriendlyName; }
+    void InitImportFileConfigs() override { SlotAnhaengen("Bewegungsdaten-Datei:", "TXT-Datei|*.Txt|Alle Dateien|*.*"); }
+    TVtlConfigFormFactory GetConfigFormClass() const override;
+
+    bool AskJournalImportOrig() override
+    {
+        GetVtlImportList().clear();
+        return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), GetTmpOutputDir() + QStringLiteral("JournalSWS.txt"));
+    }
+
+    void StartImport() override
+    {
+        const QString gewaehlt = GetInputFileName(0);
+        if (gewaehlt.isEmpty())
+            throw EValidationViolation(QStringLiteral("Bewegungsdaten-Datei: Eine Datei muss ausgewählt werden!"));
+        const QString exportOrdner = QFileInfo(gewaehlt).absoluteDir().absolutePath() + QStringLiteral("/..");
+        const QStringList jahre = Sws::JahresOrdner(exportOrdner);
+        if (jahre.isEmpty())
+            throw EValidationViolation(QStringLiteral("Im SWS-Export %1 gibt es keinen Jahresordner (vier Ziffern).")
+                                           .arg(QDir::cleanPath(exportOrdner)));
+        leererMandantPruefen();
+        const TSicherungsErgebnis sicherung = SicherungVorLauf(Application().MainForm(), QStringLiteral("SWS-Übernahme"));
+        if (sicherung.Entscheid == TSicherungsEntscheid::Abgebrochen)
+            throw ESilentRIViolation(QStringLiteral("Abbruch"));
+        Melden(6, sicherung.ProtokollZeile);
+        try {
+            for (int i = 0; i < jahre.size(); ++i) {
+                SetInputFileName(0, Sws::DateiIn(jahre[i], QStringLiteral("Journal.txt")));
+                fModus = i == 0 ? TBJ1Modus::Erstes : i == jahre.size() - 1 ? TBJ1Modus::Letztes : TBJ1Modus::Mitte;
+                fJahr = jahre[i];
+                Melden(6, QStringLiteral("SWS-Jahr %1").arg(QFileInfo(jahre[i]).fileName()));
+                jahrUebernehmen();
+            }
+        } catch (...) {
+            SetInputFileName(0, gewaehlt);
+            if (!sicherung.Archiv.isEmpty())
+                Melden(7, QStringLiteral("Die SWS-Übernahme ist abgebrochen; der Mandant ist nur zum Teil übernommen. "
+                                         "Stellen Sie ihn aus der Sicherung %1 wieder her.")
+                              .arg(sicherung.Archiv));
+            throw;
+        }
+        SetInputFileName(0, gewaehlt);
+    }
+
+    void ConvertFiles() override
+    {
+        if (GetInputFileName(0).isEmpty())
+            return;
+        if (fStammdaten) {
+            fFehlendeNationen.clear();
+            if (const QString d = SachkontenKonvertieren(); !d.isEmpty())
+                ImporterAnhaengen(QStringLiteral("VTL_SACHKONTO"), d);
+            if (const QString d = PersonenKonvertieren(true); !d.isEmpty())
+                ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), d);
+            if (const QString d = PersonenKonvertieren(false); !d.isEmpty())
+                ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), d);
+            if (!fFehlendeNationen.isEmpty()) {
+                GetVtlImportList().clear();
+                throw EValidationViolation(QStringLiteral("Fehlende Nationen:\n") + fFehlendeNationen.values().join(u'\n'));
+            }
+        } else {
+            BelegartenAusJournal();
+            BelegartTexteLesen();
+            ImporterAnhaengen(QStringLiteral("VTL_BEW"), JournalKonvertieren());
+        }
+    }
+
+private:
+    TBJ1Modus fModus = TBJ1Modus::Erstes;
+    QString fJahr;
+    bool fStammdaten = false;
+    QSet<QString> fFehlendeNationen;
+    QHash<QString, QString> baKurzList;
+    QHash<QString, std::optional<TKontoInfo>> fKonten;
+
+    QString jahrDatei(const QString& name) const { return Sws::DateiIn(fJahr, name); }
+
+    // The takeover builds a client's books from nothing: a client with bookings is refused
+    // before anything changes, its journal would be mixed with SWS's.
+    static void leererMandantPruefen()
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.GetPB()->First();
+        if (h.GetPB()->status() == 0)
+            throw EValidationViolation(QStringLiteral("Die SWS-Übernahme braucht einen Mandanten ohne Buchungen; "
+                                                      "dieser Mandant hat schon Buchungen."));
+    }
+
+    void jahrUebernehmen()
+    {
+        FirmaUndJahr();
+        fKonten.clear();
+        fStammdaten = true;
+        TVtlImportConverter_VELTARA_BASE::StartImport();
+        fStammdaten = false;
+        if (AktBuchungsJahr) {
+            DMandantConvert::PersonensammelkontenPruefen(*AktBuchungsJahr, false, AktBuchungsJahr, false);
+            TfmEBB::EBAutomaticAendern(AktBuchungsJahr->fID, ebAutomatisch);
+        }
+        fKonten.clear();
+        TVtlImportConverter_VELTARA_BASE::StartImport();
+        const Transitkonto::TBereinigung b = Transitkonto::CleanUp999(true);
+        Melden(6, QStringLiteral("Transitkonto %1 bereinigt: %2 Zeilenpaare, %3 Belege").arg(Transitkonto::Kontonummer).arg(b.Paare).arg(b.Folgen));
+        fKonten.clear();
+        OPAusgleichen();
+        SaldenVergleichen();
+    }
+
+    // ---- company and fiscal years ("FISTAINTERN.txt": pairs of "Feldname" and "Inhalt")
+    void FirmaUndJahr()
+    {
+        QHash<QString, QString> werte;
+        TSwsLeser l(jahrDatei(QStringLiteral("FISTAINTERN.txt")));
+        if (!l.vorhanden)
+            throw EValidationViolation(QStringLiteral("%1 fehlt.").arg(jahrDatei(QStringLiteral("FISTAINTERN.txt"))));
+        while (l.Naechste())
+            if (const QString n = l.F("Feldname"); !n.isEmpty())
+                werte.insert(n.toUpper(), l.h.GetField(QStringLiteral("Inhalt")));
+        const auto wert = [&](const char* n) {
+            const auto it = werte.constFind(QString::fromLatin1(n).toUpper());
+            if (it == werte.constEnd())
+                throw EValidationViolation(QStringLiteral("FISTAINTERN.txt: \"%1\" fehlt.").arg(QLatin1String(n)));
+            return it->trimmed();
+        };
+        if (!firmenStamm)
+            throw EValidationViolation(QStringLiteral("Der Mandant hat keinen Firmenstamm."));
+        RunInTransaction([&] {
+            firmenStamm->SName_1(wert("Name1"));
+            firmenStamm->SName_2(wert("Name2"));
+            firmenStamm->SName_3(QString());
+            firmenStamm->SPlz(wert("PLZ"));
+            firmenStamm->SOrt(wert("Ort"));
+            firmenStamm->STelefon(wert("Telefon1"));
+            firmenStamm->SFax(wert("Fax"));
+            firmenStamm->SE_Mail(wert("EMail"));
+            firmenStamm->SDVR_Nummer(wert("DVRNR"));
+            firmenStamm->GetPB()->Update();
+        });
+        const TDateTime von = Sws::Datum(wert("BUJahrVon"), QStringLiteral("BUJahrVon"));
+        const TDateTime bis = Sws::Datum(wert("BUJahrBis"), QStringLiteral("BUJahrBis"));
+        if (von == TDateTime() || bis == TDateTime() || bis < von)
+            throw EValidationViolation(QStringLiteral("FISTAINTERN.txt: das Buchungsjahr %1 - %2 ist ungültig.").arg(wert("BUJahrVon"), wert("BUJahrBis")));
+        if (!AktBuchungsJahr)
+            throw EValidationViolation(QStringLiteral("Kein aktuelles Buchungsjahr."));
+        const auto halbjahr = [](TDateTime b) { return TDateTime::FromDate(b.ToDate().addMonths(-6)); };
+        int32_t neuID = 0;
+        RunInTransaction([&] {
+            if (fModus == TBJ1Modus::Erstes) {
+                TBuchungsjahr bj;
+                bj.GetPB()->SetStatusFilter({4, 9});
+                bj.SetKeyID(AktBuchungsJahr->fID);
+                bj.GetPB()->Curr();
+                if (bj.GetPB()->status() != 0)
+                    throw EValidationViolation(QStringLiteral("Das aktuelle Buchungsjahr ist nicht lesbar."));
+                bj.SVon_Datum(von);
+                bj.SBis_Datum(bis);
+                bj.SHalbjahresdatum(halbjahr(bis));
+                bj.GetPB()->Update();
+                TBuchungsjahr vj;
+                vj.Assign(&bj);
+                vj.ClearAutoIncs();
+                vj.SVon_Datum(TDateTime::FromDate(von.ToDate().addYears(-1)));
+                vj.SBis_Datum(TDateTime::FromDate(bis.ToDate().addYears(-1)));
+                vj.SHalbjahresdatum(halbjahr(vj.LBis_Datum()));
+                vj.SatBJEditor(true);
+                vj.GetPB()->Insert();
+                neuID = bj.fID;
+            } else {
+                TBuchungsjahr bj;
+                bj.GetPB()->SetStatusFilter({4, 9});
+                bj.SetKeyID(AktBuchungsJahr->fID);
+                bj.GetPB()->Curr();
+                TBuchungsjahr nj;
+                nj.Assign(&bj);
+                nj.ClearAutoIncs();
+                nj.SVon_Datum(von);
+                nj.SBis_Datum(bis);
+                nj.SHalbjahresdatum(halbjahr(bis));
+                nj.SatBJEditor(true);
+                nj.GetPB()->Insert();
+                neuID = nj.fID;
+            }
+        });
+        if (auto* main = qobject_cast<TfmMainFibu*>(Application().MainForm()))
+            main->ChangeBJTo(neuID);
+        else
+            AktBuchungsJahr->GetPB()->Curr();
+        if (!AktBuchungsJahr || int32_t(AktBuchungsJahr->fID) != neuID)
+            throw EValidationViolation(QStringLiteral("Das Buchungsjahr %1 - %2 konnte nicht gewählt werden.").arg(datumText(von), datumText(bis)));
+    }
+
+    // ---- accounts
+    const TKontoInfo& konto(const QString& nr)
+    {
+        auto it = fKonten.find(nr);
+        if (it != fKonten.end() && it->has_value())
+            return **it;
+        TKontoInfo i;
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKtonr(nr);
+        k.GetPB()->Curr();
+        if (!nr.isEmpty() && k.GetPB()->status() == 0) {
+            i.existiert = true;
+            i.id = k.fID;
+            i.art = k.LKontoart_Nr();
+            if (i.art == kaSachkonto) {
+                TSachkonto s;
+                if (LiesID(s, k.fSachkonto_ID)) {
+                    i.persSammel = s.LIstPersSammelkonto() || s.LIstPersSammelkonto2();
+                    i.mwstArt = s.LMwst_Art_Nr();
+                    TBaseMwstSammelkonto m;
+                    m.GetPB()->SetStatusFilter({4, 9});
+                    m.SetKeyRSachkonto(s.fID);
+                    m.GetPB()->Get(9);
+                    if (m.GetPB()->status() == 0 && m.fSachkonto_ID == s.fID) {
+                        i.mwstSammel = true;
+                        i.steuerArt = m.LSteuer_Art_Nr();
+                    }
+                }
+            }
+        }
+        return **fKonten.insert(nr, i);
+    }
+
+    QString eigeneNationISO()
+    {
+        if (!firmenStamm)
+            return QStringLiteral("AT");
+        if (TBaseNation* n = firmenStamm->LNation())
+            return n->LISO_Code().trimmed();
+        return QStringLiteral("AT");
+    }
+    QString eigeneNationCode()
+    {
+        return firmenStamm ? firmenStamm->LNation_Code().trimmed() : QStringLiteral("A");
+    }
+
+    bool nationBekannt(const QString& code)
+    {
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyAlle_Nationen(code);
+        n.GetPB()->Curr();
+        if (n.GetPB()->status() == 0)
+            return true;
+        n.SetKeyISOCode(code);
+        n.GetPB()->Curr();
+        return n.GetPB()->status() == 0;
+    }
+    void nationPruefen(const QString& code)
+    {
+        if (!code.isEmpty() && !nationBekannt(code))
+            fFehlendeNationen.insert(code);
+    }
+    // The ISO code of a partner's VAT country: SWS's country number first, else the nation code.
+    QString nationISO(const QString& nation, const QString& uidLand)
+    {
+        if (const QString iso = swsLandZuISO(uidLand); !iso.isEmpty() && !uidLand.trimmed().isEmpty())
+            return iso;
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyAlle_Nationen(nation);
+        n.GetPB()->Curr();
+        return n.GetPB()->status() == 0 ? n.LISO_Code().trimmed() : QString();
+    }
+
+    // The GL accounts: "Sachkonten.txt" into the intermediate "Sachkonto.txt".
+    QString SachkontenKonvertieren()
+    {
+        const QString quelle = jahrDatei(QStringLiteral("Sachkonten.txt"));
+        if (!QFileInfo::exists(quelle))
+            return {};
+        const QString ziel = GetTmpOutputDir() + QStringLiteral("Sachkonto.txt");
+        TVtlTextWriter w(ziel, true);
+        TVtlSachImpLine l;
+        w.WriteLine(l.GetasString());
+        TSwsLeser r(quelle);
+        QSet<QString> gesehen;
+        while (r.Naechste()) {
+            const QString nr = r.F("Kontonummer");
+            if (gesehen.contains(nr))
+                throw EValidationViolation(QStringLiteral("%1: das Konto %2 steht zweimal in der Datei.").arg(quelle, nr));
+            gesehen.insert(nr);
+            l.Clean0();
+            l.Set(QStringLiteral("Kontonummer"), nr);
+            QString bez = verbinden({r.F("Bezeichnung1"), r.F("Bezeichnung2")}).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            l.Set(QStringLiteral("Bezeichnung"), bez.isEmpty() ? QStringLiteral("*") : bez);
+            l.Set(QStringLiteral("Matchcode"), r.F("Matchcode"));
+            const int klasse = alsInt(r.F("KontenKlasse"));
+            l.Set(QStringLiteral("Kontoart_short"), klasse < 4 || klasse == 9 ? QStringLiteral("0") : QStringLiteral("1"));
+            l.Set(QStringLiteral("Waehrung"), QStringLiteral("EUR"));
+            int steuerArt = alsInt(r.F("SteuerArt"));
+            const TKontoInfo& k = konto(nr);
+            if (k.sammel())
+                steuerArt = 0;
+            else if (steuerArt == 0 && alsInt(r.F("UVACode", QStringLiteral("0"))) != 0)
+                steuerArt = alsInt(r.F("UVACode")) == 20 ? 1 : 2;
+            if (steuerArt != 0) {
+                l.SetInt(QStringLiteral("Mwst_Prozent_Code"), 9);
+                l.Set(QStringLiteral("Hausfinanzamt_Nation"), eigeneNationCode());
+                l.Set(QStringLiteral("MwSt_Art_short"), steuerArt == 2 ? QStringLiteral("maUmsatzsteuer") : QStringLiteral("maVorsteuer"));
+                l.SetInt(QStringLiteral("Mwst_Bereich_Code"), 1);
+            }
+            w.WriteLine(l.GetasString());
+        }
+        w.Close();
+        return ziel;
+    }
+
+    // The area of a collective account: the customer (vendor) area whose collective account has
+    // that number, else a new one copied from the first area of its kind.
+    int BereichErmitteln(const QString& sammel, bool kunde)
+    {
+        TBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        int32_t vorlageID = 0;
+        int hoechster = 0;
+        b.SetKeyCode(kunde, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && bool(b.fFuer_Kunde) == kunde; b.GetPB()->Next()) {
+            TSachkonto s;
+            if (LiesID(s, b.fSammelkonto_ID) && s.LKtonr().trimmed() == sammel)
+                return b.fCode;
+            if (!vorlageID)
+                vorlageID = b.fID;
+            if (b.fCode < 100)
+                hoechster = std::max<int>(hoechster, b.fCode);
+        }
+        TBereich vorlage;
+        if (!LiesID(vorlage, vorlageID))
+            throw EValidationViolation(QStringLiteral("Der Mandant hat keinen %1bereich als Vorlage.").arg(kunde ? QStringLiteral("Kunden") : QStringLiteral("Lieferanten")));
+        int code = hoechster + 1;
+        RunInTransaction([&] {
+            TSachkonto s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            s.SetKeyKontonummer(sammel);
+            s.GetPB()->Curr();
+            if (s.GetPB()->status() != 0) {
+                TSachkonto v;
+                if (!LiesID(v, vorlage.fSammelkonto_ID))
+                    throw EValidationViolation(QStringLiteral("Das Sammelkonto des Bereichs %1 fehlt.").arg(vorlage.fCode));
+                s.Assign(&v);
+                s.ClearAutoIncs();
+                s.SKtonr(sammel);
+                s.GetPB()->Insert();
+            }
+            TBereich n;
+            n.Assign(&vorlage);
+            n.ClearAutoIncs();
+            n.fCode = code;
+            n.fSammelkonto_ID = s.fID;
+            n.SBezeichnung(QStringLiteral("Sammelkonto %1").arg(sammel));
+            n.GetPB()->Insert();
+        });
+        Melden(6, QStringLiteral("%1bereich %2 mit dem Sammelkonto %3 angelegt").arg(kunde ? QStringLiteral("Kunden") : QStringLiteral("Lieferanten")).arg(code).arg(sammel));
+        return code;
+    }
+
+    // The payment terms of net days, discount days and percent; made when missing, with the next
+    // code that is free for its kind.
+    int ZahlungsbedingungErmitteln(bool kunde, int netto, int skTage, int skProzent)
+    {
+        TZahlungsbedingung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        int hoechster = 0;
+        z.SetKeyCode(kunde, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && bool(z.fFuer_Kunde) == kunde; z.GetPB()->Next()) {
+            hoechster = std::max<int>(hoechster, z.fCode);
+            if (z.fNettotage == netto && z.fSkontotage_1 == skTage && Currency(z.fSkontoprozent_1) == Currency::FromRaw(int64_t(skProzent) * Currency::Scale)
+                && Currency(z.fSkontoprozent_2) == Currency() && z.fSkontotage_2 == 0)
+                return z.fCode;
+        }
+        TZahlungsbedingung n;
+        n.Init();
+        n.fFuer_Kunde = kunde;
+        n.fCode = hoechster + 1;
+        n.fNettotage = int16_t(netto);
+        n.fSkontotage_1 = int16_t(skTage);
+        n.fSkontoprozent_1 = Currency::FromRaw(int64_t(skProzent) * Currency::Scale);
+        n.SBezeichnung(skProzent ? QStringLiteral("%1 Tage %2%, %3 Tage netto").arg(skTage).arg(skProzent).arg(netto)
+                                 : QStringLiteral("%1 Tage netto").arg(netto));
+        RunInTransaction([&] { n.GetPB()->Insert(); });
+        return n.fCode;
+    }
+
+    static bool tageGueltig(int t) { return t >= -32768 && t <= 32767; }
+
+    // Customers ("Debitoren.txt") or vendors ("Kreditoren.txt") into "Kunde.txt"/"Lieferant.txt".
+    QString PersonenKonvertieren(bool kunde)
+    {
+        const QString quelle = jahrDatei(kunde ? QStringLiteral("Debitoren.txt") : QStringLiteral("Kreditoren.txt"));
+        if (!QFileInfo::exists(quelle))
+            return {};
+        const QString ziel = GetTmpOutputDir() + (kunde ? QStringLiteral("Kunde.txt") : QStringLiteral("Lieferant.txt"));
+        TVtlTextWriter w(ziel, true);
+        TVtlStammKundeImpLine lk;
+        TVtlStammLieferantenImpLine ll;
+        TVtlImportBaseLine& l = kunde ? static_cast<TVtlImportBaseLine&>(lk) : static_cast<TVtlImportBaseLine&>(ll);
+        w.WriteLine(l.GetasString());
+        // The intermediate field names of the two kinds.
+        const auto f = [kunde](const char* ku, const char* li) { return QLatin1String(kunde ? ku : li); };
+        TSwsLeser r(quelle);
+        while (r.Naechste()) {
+            l.Clean0();
+            l.Set(f("Kontonummer", "KTONR"), r.F("Kontonummer"));
+            if (kunde)
+                lk.RestoreFromDB();
+            else
+                ll.RestoreFromDB();
+            l.Set(f("Matchcode", "MATCHCODE"), r.F("Matchcode"));
+            l.SetInt(f("Bereich_Code", "BEREICH_CODE"), BereichErmitteln(r.F("Sammelkonto"), kunde));
+            l.Set(f("Waehrung", "FW_CODE"), r.F("Waehrung"));
+            l.Set(f("Telefon1", "TELEFON"), r.F("Telefon1"));
+            l.Set(f("Telefon2", "TELEFON_2"), r.F("Telefon2"));
+            l.Set(f("Fax", "TELEFAX"), r.F("Fax"));
+            l.SetBetrag(f("Kreditlimit", "KREDITLIMIT"), Sws::BetragOderNull(r.F("Kreditlimit001")));
+            l.Set(f("Email", "EMAIL"), r.F("E_Mail"));
+            l.SetInt(f("AnzeigeKennzeichen", "ANZKZ"), 1);
+            if (kunde)
+                l.SetInt(QStringLiteral("Preisliste_Code"), 1);
+            l.Set(f("Name1", "NAM1"), r.F("Name1").isEmpty() ? QStringLiteral("*") : r.F("Name1"));
+            l.Set(f("Name2", "NAM2"), r.F("Name2"));
+            l.Set(f("Strasse", "STRA"), r.F("Strasse"));
+            const QString nation = r.F("Nation").isEmpty() ? eigeneNationCode() : r.F("Nation");
+            l.Set(f("Nation_Code", "NAT_KZ"), nation);
+            l.Set(f("Plz", "PLZ"), r.F("PLZ"));
+            l.Set(f("Ort", "ORT"), r.F("Ort"));
+            QString uidNation = nationISO(nation, r.F("UIDLand"));
+            const QString bestimmung = uidNation;
+            l.Set(f("Bestimmungsland_ISO", "NATION_BESTIMMUNGSLAND"), bestimmung);
+            QString uid = r.F("UIDNummer");
+            if (!uid.isEmpty()) {
+                if (uidNation == QLatin1String("AT") && !uid.startsWith(QLatin1String("AT")) && !uid.startsWith(u'U'))
+                    uid.prepend(u'U');
+                if (!uid.startsWith(uidNation))
+                    uid.prepend(uidNation);
+            } else if (!bestimmung.isEmpty() && bestimmung != QLatin1String("AT")) {
+                // The country code serves as placeholder number, for vendors as for customers.
+                uid = bestimmung;
+            } else {
+                uidNation.clear();
+            }
+            l.Set(f("UID_Nation_ISO", "UIDNRNATION"), uidNation);
+            l.Set(f("UID_Nummer", "UIDNR"), uid);
+            nationPruefen(nation);
+            nationPruefen(uidNation);
+            nationPruefen(bestimmung);
+            l.Set(f("EIgeneKundennummer", "LI_KTONR"), r.F("ExternKundenummer"));
+            l.Set(f("Blz", "BANKLEITZAHL"), r.F("Bankleitzahl001"));
+            const QString iban = r.F("BankIBAN001").remove(u' ');
+            QString kontonr;
+            if (!iban.isEmpty()) {
+                if (nationBekannt(iban.left(2))) {
+                    kontonr = iban;
+                    l.Set(f("Bankkontoeingabeart_Short", "BANKKONTO_EINGABEART_Short"), QStringLiteral("I"));
+                    l.Set(f("Bankverbindungsart_Short", "KONTOVERBINDUNG_Short"), QStringLiteral("S"));
+                    l.Set(f("SwiftCode", "SWIFTCODE"), r.F("BankBIC001").isEmpty() ? QStringLiteral("OHNE") : r.F("BankBIC001"));
+                }
+            } else {
+                kontonr = r.F("BankKontonummer001");
+                l.Set(f("Banknation_Code", "BANKNATION"), nation);
+                if (r.F("Bankleitzahl001").isEmpty())
+                    kontonr.clear();
+                l.Set(f("SwiftCode", "SWIFTCODE"), r.F("BankBIC001").isEmpty() ? r.F("SwiftCode") : r.F("BankBIC001"));
+            }
+            l.Set(f("Bankkontonummer", "BANKKONTONUMMER"), kontonr);
+            if (!kontonr.isEmpty())
+                l.SetInt(f("AdresseBank_Code", "ADRESSE_BANK_Code"), 1);
+            const int netto = alsInt(r.F("Zahltage002")), skTage = alsInt(r.F("Zahltage001")), skProzent = alsInt(r.F("Skonto001"));
+            if (!tageGueltig(netto) || !tageGueltig(skTage))
+                throw EValidationViolation(QStringLiteral("%1: Zahltage außerhalb -32768..32767 (Konto %2)").arg(quelle, r.F("Kontonummer")));
+            l.SetInt(f("Zahlungsbedingung_Code", "ZAHL_KOND_Code"), ZahlungsbedingungErmitteln(kunde, netto, skTage, skProzent));
+            w.WriteLine(l.GetasString());
+        }
+        w.Close();
+        return ziel;
+    }
+
+    // ---- document types
+    static int32_t belegartNachMatchcode(const QString& code, TBelegart& b)
+    {
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyMatchcode(code);
+        b.GetPB()->Curr();
+        return b.GetPB()->status() == 0 ? int32_t(b.fID) : 0;
+    }
+    // Creates the document type of a code when it is missing; false when it made one.
+    static bool BelegartAnlegen(const QString& code)
+    {
+        if (code.isEmpty())
+            return true;
+        TBelegart b;
+        if (belegartNachMatchcode(code, b))
+            return true;
+        RunInTransaction([&] {
+            TBelegart n;
+            n.Init();
+            n.fCode = n.LNextCode();
+            n.SBezeichnung(code);
+            n.GetPB()->Insert();
+        });
+        return false;
+    }
+    static QString BelegartNachCode(const QString& symbol)
+    {
+        TBelegart b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(alsInt(symbol));
+        b.GetPB()->Curr();
+        return b.GetPB()->status() == 0 ? b.LBezeichnung().trimmed() : QString();
+    }
+    static void BelegartAusgleichSetzen(const QString& code)
+    {
+        TBelegart b;
+        if (belegartNachMatchcode(code, b) && b.LOP_Bearbeitung_Nr() != opAusgleich)
+            RunInTransaction([&] {
+                b.SOP_Bearbeitung_Nr(opAusgleich);
+                b.GetPB()->Update();
+            });
+    }
+    // An "AUTO" symbol: a document type with that code, named "AUT", "AU1", "AU2", ...
+    static void autoBelegartAnlegen(const QString& symbol)
+    {
+        if (symbol.isEmpty())
+            return;
+        bool ok = false;
+        const int code = symbol.toInt(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Belegsymbol-Code (AUTO)").arg(symbol));
+        TBelegart b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(code);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0)
+            return;
+        QString text = QStringLiteral("AUT");
+        for (int n = 0;; ++n) {
+            TBelegart vorhanden;
+            if (!belegartNachMatchcode(text, vorhanden))
+                break;
+            text = n < 9 ? QStringLiteral("AU%1").arg(n + 1) : QStringLiteral("AU") + QChar(u'A' + (n - 9));
+        }
+        RunInTransaction([&] {
+            TBelegart n;
+            n.Init();
+            n.fCode = code;
+            n.SBezeichnung(text);
+            n.GetPB()->Insert();
+        });
+    }
+
+    void BelegartenAusJournal()
+    {
+        for (const char* name : {"Journal.txt", "HJournal.txt"}) {
+            TSwsLeser r(jahrDatei(QLatin1String(name)));
+            while (r.Naechste()) {
+                const QString kurz = r.F("BUSymbolKurz").toUpper();
+                if (kurz == QLatin1String("AUTO"))
+                    autoBelegartAnlegen(r.F("BUSymbol"));
+                else
+                    BelegartAnlegen(Sws::BelegartKurzErmitteln(baKurzList, kurz));
+            }
+            BelegartAnlegen(QStringLiteral("EB"));
+            BelegartAnlegen(QStringLiteral("E_"));
+        }
+    }
+
+    void BelegartTexteLesen()
+    {
+        TSwsLeser r(jahrDatei(QStringLiteral("BUSYMBOL.txt")));
+        while (r.Naechste()) {
+            const QString kurz = r.F("Kurz").toUpper();
+            if (kurz == QLatin1String("AUTO"))
+                continue;
+            const QString code = Sws::BelegartKurzErmitteln(baKurzList, kurz);
+            BelegartAnlegen(code);
+            TBelegart b;
+            if (belegartNachMatchcode(code, b))
+                RunInTransaction([&] {
+                    b.SBeschreibung(r.h.GetField(QStringLiteral("Bezeichnung")).trimmed());
+                    b.GetPB()->Update();
+                });
+        }
+    }
+
+    // ---- journal
+    struct TPartner {
+        QString uid, nation;
+    };
+    TPartner partner(const QString& ktonr)
+    {
+        const TKontoInfo& k = konto(ktonr);
+        if (!k.personal())
+            return {};
+        TPartner p;
+        TKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyKonto_ID(k.id);
+        konto.GetPB()->Curr();
+        if (konto.GetPB()->status() != 0)
+            return {};
+        int32_t uidID = 0;
+        QString nationCode;
+        if (k.art == kaKundenkonto) {
+            TBaseKunde ku;
+            ku.GetPB()->SetStatusFilter({4, 9});
+            ku.SetKeyAdresseID(konto.fKunde_Adresse_ID);
+            ku.GetPB()->Curr();
+            if (ku.GetPB()->status() == 0) {
+                uidID = ku.fAdresse_UIDNR_ID;
+                nationCode = ku.LAdresse_Nation_Code().trimmed();
+            }
+        } else {
+            TBaseLieferant li;
+            li.GetPB()->SetStatusFilter({4, 9});
+            li.SetKeyAdresseID(konto.fLieferant_Adresse_ID);
+            li.GetPB()->Curr();
+            if (li.GetPB()->status() == 0) {
+                uidID = li.fAdresse_UIDNR_ID;
+                nationCode = li.LAdresse_Nation_Code().trimmed();
+            }
+        }
+        p.nation = nationISO(nationCode, QString());
+        TBaseAdresseUIDNR u;
+        if (uidID && LiesID(u, uidID)) {
+            p.uid = u.LUID_Nummer().trimmed();
+            if (!p.uid.isEmpty() && p.uid != QLatin1String("KEINE") && !p.uid.startsWith(p.nation))
+                p.nation = p.uid.left(2);
+        }
+        bool ziffern = !p.nation.isEmpty();
+        for (QChar c : p.nation)
+            ziffern = ziffern && c.isDigit();
+        if (ziffern)
+            p.nation = QStringLiteral("DE");
+        return p;
+    }
+
+    QString ebKonto()
+    {
+        if (!firmenStamm)
+            return {};
+        TBaseSachkonto* s = firmenStamm->LEB_Konto();
+        return s ? s->LKtonr().trimmed() : QString();
+    }
+    QString finanzamtKonto()
+    {
+        if (!firmenStamm)
+            return Transitkonto::Kontonummer;
+        TBaseHausfinanzamt* h = firmenStamm->LHausfinanzamt();
+        TSachkonto s;
+        if (h && LiesID(s, h->fSachkonto_ID))
+            return s.LKtonr().trimmed();
+        return Transitkonto::Kontonummer;
+    }
+    static TDateTime fruehestesJahrEnde() { return TBuchungsjahr::AeltestesBuchungsjahr(false); }
+
+    QString JournalKonvertieren()
+    {
+        const QString ziel = GetTmpOutputDir() + QStringLiteral("JournalSWS.txt");
+        TVtlTextWriter w(ziel, true);
+        QHash<QString, QString> uvaCodes;
+        {
+            TSwsLeser s(jahrDatei(QStringLiteral("Sachkonten.txt")));
+            while (s.Naechste())
+                uvaCodes.insert(s.F("Kontonummer"), s.F("UVACode", QStringLiteral("0")));
+        }
+        Sws::TZahlungsAufteilung aufteilung;
+        aufteilung.ArchivLesen(jahrDatei(QStringLiteral("OPArchiv.txt")));
+        QSet<QString> buchungsnummern;
+        QStringList ausserhalb;
+        const TDateTime jahrVon = AktBuchungsJahr->LVon_Datum(), jahrBis = AktBuchungsJahr->LBis_Datum();
+        const QString eb = ebKonto(), nationISOEigen = eigeneNationISO();
+        QString vorherArt, hauptText, steuerBuchung, steuerBuchstabe;
+        bool hauptGeschrieben = false, mwstBuchung = false;
+        int hauptSteuerArt = 0;
+        Currency steuerBetrag;
+        int lfnd = 0;
+        for (const char* name : {"Journal.txt", "HJournal.txt"}) {
+            TSwsLeser r(jahrDatei(QLatin1String(name)));
+            while (r.Naechste()) {
+                const QString bnr = r.F("Buchungsnummer"), ktonr = r.F("KontoNummer"), gkto = r.F("GegenkontoNummer");
+                buchungsnummern.insert(bnr);
+                QString art = r.F("ZeilenArt").toUpper();
+                if (art == QLatin1String("H") && vorherArt == QLatin1String("H"))
+                    art = QStringLiteral("G");
+                vorherArt = art;
+                const TKontoInfo kk = konto(ktonr);
+                const Currency nach = Sws::Betrag(r.F("NachkolonneLAND"), QStringLiteral("NachkolonneLAND"));
+                if (art == QLatin1String("H")) {
+                    steuerBetrag = Currency();
+                    hauptSteuerArt = alsInt(r.F("SteuerArt"));
+                    hauptText = verbinden({textSauber(r.F("BUText")), textSauber(r.F("Code1")), textSauber(r.F("Code2")), textSauber(r.F("Code3"))});
+                    mwstBuchung = konto(gkto).mwstKonto() || kk.mwstKonto();
+                }
+                if (bnr != steuerBuchung) {
+                    steuerBuchung.clear();
+                    steuerBuchstabe.clear();
+                }
+                static const QHash<int, QString> buchstaben = {{svErwerb, QStringLiteral("E")}, {svLeistung, QStringLiteral("R")},
+                                                               {svDreieck, QStringLiteral("D")}, {svBauleistung, QStringLiteral("B")},
+                                                               {svSchrott, QStringLiteral("X")}};
+                const bool selbst = kk.mwstKonto()
+                                    && QList<TSteuerkontoart>({svErwerb, svLeistung, svDreieck, svBauleistung, svSchrott, svGasElektrizitaet,
+                                                               svSicherungseigentum})
+                                           .contains(kk.steuerArt);
+                if (art == QLatin1String("S") && selbst) {
+                    steuerBetrag = Sws::Betrag(r.F("BUBetragLAND"), QStringLiteral("BUBetragLAND"));
+                    steuerBuchung = bnr;
+                    steuerBuchstabe = buchstaben.value(kk.steuerArt, steuerBuchstabe);
+                }
+                const bool schreiben = (art == QLatin1String("H") && nach != Currency() && !kk.personal())
+                                       || (mwstBuchung && !(kk.existiert && kk.persSammel))
+                                       || (art == QLatin1String("G") && !(kk.existiert && kk.persSammel))
+                                       || (art == QLatin1String("S") && !kk.sammel());
+                if (!schreiben) {
+                    if (art == QLatin1String("H"))
+                        hauptGeschrieben = false;
+                    continue;
+                }
+                TVtlBewImportLine l;
+                l.Set(QStringLiteral("Beleg_ID"), bnr);
+                l.SetInt(QStringLiteral("Lfnd_Nr"), ++lfnd);
+                if (art == QLatin1String("H"))
+                    hauptGeschrieben = true;
+                Currency sign = Currency::FromRaw(-Currency::Scale);
+                QString belegart = r.F("BUSymbolKurz").toUpper();
+                if (!eb.isEmpty() && ktonr == eb)
+                    belegart = QStringLiteral("EB");
+                else if (belegart == QLatin1String("AUTO"))
+                    belegart = BelegartNachCode(r.F("BUSymbol"));
+                else
+                    belegart = Sws::BelegartKurzErmitteln(baKurzList, belegart);
+                l.Set(QStringLiteral("Belegart"), belegart);
+                const auto gegen = [&](const QString& geprueft) {
+                    if (!hauptGeschrieben)
+                        return gkto;
+                    if (!mwstBuchung)
+                        return Transitkonto::Kontonummer;
+                    if (belegart == QLatin1String("SB") || belegart == QLatin1String("UZ")) {
+                        const TKontoInfo& g = konto(geprueft);
+                        return g.mwstKonto() && g.steuerArt == svEinfuhr ? Transitkonto::Kontonummer : finanzamtKonto();
+                    }
+                    return Transitkonto::Kontonummer;
+                };
+                if (r.F("SHCode").toUpper() == QLatin1String("S")) {
+                    l.Set(QStringLiteral("Soll_Konto"), ktonr);
+                    l.Set(QStringLiteral("Haben_Konto"), gegen(ktonr));
+                    sign = Currency::FromRaw(Currency::Scale);
+                } else {
+                    l.Set(QStringLiteral("Soll_Konto"), gegen(gkto));
+                    l.Set(QStringLiteral("Haben_Konto"), ktonr);
+                }
+                const QString soll = l.Get(QStringLiteral("Soll_Konto")), haben = l.Get(QStringLiteral("Haben_Konto"));
+                l.Set(QStringLiteral("Belegnummer"), r.F("Belegnummer"));
+                const TDateTime datum = Sws::Datum(r.F("BelegDatum"), QStringLiteral("BelegDatum"));
+                l.SetDatum(QStringLiteral("Belegdatum"), datum);
+                if (datum < jahrVon || datum > jahrBis)
+                    ausserhalb << r.h.Felder().join(u'\t');
+                Currency satz = Sws::Betrag(r.F("SteuerSatz"), QStringLiteral("SteuerSatz"));
+                int t = alsInt(r.F("SteuerArt"));
+                if (t == 0)
+                    t = hauptSteuerArt;
+                Currency m = nach;
+                if (steuerBetrag != Currency() && m == Currency() && art == QLatin1String("S") && !kk.sammel()) {
+                    if (satz == Currency())
+                        satz = Currency::FromRaw(20 * Currency::Scale);
+                    m = steuerBetrag;
+                    if (r.F("SteuerTabelle").isEmpty() && bnr == steuerBuchung) {
+                        static const QHash<QString, int> arten = {{QStringLiteral("E"), 3}, {QStringLiteral("B"), 5}, {QStringLiteral("X"), 7}, {QStringLiteral("R"), 4}};
+                        t = arten.value(steuerBuchstabe, t);
+                    }
+                }
+                steuerFelder(l, t, uvaCodes, nationISOEigen, satz);
+                Currency brutto = Sws::Betrag(r.F("BUBetragLAND"), QStringLiteral("BUBetragLAND")) * sign;
+                if ((brutto > Currency()) != (m > Currency()) && m != Currency())
+                    m = -m;
+                brutto += m;
+                if (m != Currency() && satz == Currency())
+                    satz = Currency::FromRaw(20 * Currency::Scale);
+                Currency mwst = m;
+                if ((konto(soll).mwstKonto() || konto(haben).mwstKonto()) && !mwstBuchung)
+                    mwst = brutto;
+                l.SetBetrag(QStringLiteral("Brutto"), brutto);
+                l.SetBetrag(QStringLiteral("Mwst"), mwst);
+                l.SetMwstProzent(satz);
+                if (belegart == QLatin1String("EB") && (konto(soll).personal() || konto(haben).personal())) {
+                    if (fModus == TBJ1Modus::Erstes) {
+                        l.Set(QStringLiteral("Belegart"), QStringLiteral("E_"));
+                        l.SetDatum(QStringLiteral("Belegdatum"), fruehestesJahrEnde());
+                    } else {
+                        l.SetBetrag(QStringLiteral("Brutto"), Currency());
+                        l.SetBetrag(QStringLiteral("Mwst"), Currency());
+                    }
+                }
+                QString text = textSauber(r.F("BUText"));
+                if (!hauptGeschrieben && !text.contains(hauptText))
+                    text = verbinden({hauptText, text});
+                l.Set(QStringLiteral("Buchungstext"), text.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")));
+                if (aufteilung.IstZahlung(bnr) && (konto(soll).personal() || konto(haben).personal())) {
+                    const int q = konto(soll).art == kaKundenkonto && konto(soll).existiert ? -1
+                                  : konto(haben).art == kaLieferantenkonto && konto(haben).existiert ? -1 : 1;
+                    QString meldung;
+                    for (const TVtlBewImportLine& teil : aufteilung.Aufteilen(bnr, l, q, meldung))
+                        w.WriteLine(teil.GetasString());
+                    if (!meldung.isEmpty())
+                        Melden(6, meldung);
+                    BelegartAusgleichSetzen(l.Get(QStringLiteral("Belegart")));
+                } else {
+                    w.WriteLine(l.GetasString());
+                }
+            }
+        }
+        w.Close();
+        const QString gewaehlt = GetInputFileName(0);
+        if (!ausserhalb.isEmpty()) {
+            TVtlTextWriter log(gewaehlt + QStringLiteral(".Belegdatum.log"), true);
+            for (const QString& z : ausserhalb)
+                log.WriteLine(z);
+            log.Close();
+        }
+        aufteilung.LogSchreiben(gewaehlt + QStringLiteral(".log"), buchungsnummern);
+        return ziel;
+    }
+
+    // The tax fields of a line by its tax kind t.
+    void steuerFelder(TVtlBewImportLine& l, int t, const QHash<QString, QString>& uvaCodes, const QString& eigen, Currency satz)
+    {
+        const QString soll = l.Get(QStringLiteral("Soll_Konto")), haben = l.Get(QStringLiteral("Haben_Konto"));
+        const QString seiten[2] = {QStringLiteral("Soll_"), QStringLiteral("Haben_")};
+        const QString konten[2] = {soll, haben};
+        if (t >= 3 && t <= 7) {
+            static const char* const buchst[] = {"E", "R", "B", "I", "X"};
+            const QString L = QLatin1String(buchst[t - 3]);
+            for (int s = 0; s < 2; ++s) {
+                const TKontoInfo& k = konto(konten[s]);
+                const QString andere = seiten[1 - s];
+                if (k.personal()) {
+                    const TPartner p = partner(konten[s]);
+                    l.Set(andere + QStringLiteral("UIDNummer"), p.uid);
+                    l.Set(andere + QStringLiteral("Mwst_Nation"), p.nation);
+                } else if (k.existiert && k.mwstArt == maVorsteuer) {
+                    l.Set(seiten[s] + QStringLiteral("Mwst_Art_Short"), QStringLiteral("V"));
+                    l.Set(seiten[s] + QStringLiteral("LI_UID_Lieferart_Short"), L);
+                }
+            }
+            QString R = QStringLiteral("AT");
+            if (L == QLatin1String("E") || L == QLatin1String("R")) {
+                R = QStringLiteral("DE");
+                for (const QString& s : seiten)
+                    if (l.Get(s + QStringLiteral("UIDNummer")).startsWith(QLatin1String("AT")))
+                        l.Set(s + QStringLiteral("UIDNummer"), QString());
+            }
+            for (const QString& s : seiten)
+                if (l.Get(s + QStringLiteral("LI_UID_Lieferart_Short")) == L) {
+                    const QString uid = l.Get(s + QStringLiteral("UIDNummer"));
+                    if (uid.isEmpty() || (R == QLatin1String("AT") && !uid.startsWith(QLatin1String("AT")))) {
+                        l.Set(s + QStringLiteral("UIDNummer"), R);
+                        l.Set(s + QStringLiteral("Mwst_Nation"), R);
+                    }
+                }
+        } else if (t == 2) {
+            for (int s = 0; s < 2; ++s) {
+                const TKontoInfo& k = konto(konten[s]);
+                if (k.personal())
+                    continue;
+                l.Set(seiten[s] + QStringLiteral("Mwst_Art_Short"), QStringLiteral("U"));
+                const TUvaArt u = uvaArt(uvaCodes.value(konten[s]), uvaCodes.contains(konten[s]));
+                const TPartner p = partner(konten[1 - s]);
+                if (u.hat) {
+                    l.Set(seiten[s] + QStringLiteral("KU_UID_Lieferart_Short"), u.buchstabe);
+                    l.SetInt(seiten[s] + QStringLiteral("UVA_Details_Code"), u.code);
+                    l.Set(seiten[s] + QStringLiteral("Mwst_Nation"), u.nation);
+                    if (u.nation == QLatin1String("AT"))
+                        l.Set(seiten[s] + QStringLiteral("UIDNummer"), p.uid.startsWith(QLatin1String("AT")) ? p.uid : QStringLiteral("AT"));
+                    else if (!p.nation.isEmpty() && p.nation != QLatin1String("AT")) {
+                        l.Set(seiten[s] + QStringLiteral("Mwst_Nation"), p.nation);
+                        l.Set(seiten[s] + QStringLiteral("UIDNummer"), p.uid.isEmpty() ? p.nation : p.uid);
+                    }
+                }
+                if (satz != Currency() && konto(konten[1 - s]).existiert && konto(konten[1 - s]).art == kaKundenkonto)
+                    l.Set(seiten[s] + QStringLiteral("Mwst_Nation"), eigen);
+            }
+        } else if (t != 0) {
+            if (t == 1)
+                for (const QString& s : seiten)
+                    l.Set(s + QStringLiteral("Mwst_Nation"), eigen);
+            for (int s = 0; s < 2; ++s)
+                if (!konto(konten[s]).personal())
+                    l.Set(seiten[s] + QStringLiteral("Mwst_Art_Short"), QStringLiteral("V"));
+        }
+    }
+
+    // ---- open items still open in SWS, then the zero-sum settlement
+    void OPAusgleichen()
+    {
+        TOPInfos infos;
+        const QString datei = jahrDatei(QStringLiteral("OP.txt"));
+        QStringList fehlend;
+        TSwsLeser r(datei);
+        while (r.Naechste()) {
+            const QString ktonr = r.F("Kontonummer");
+            const TKontoInfo& k = konto(ktonr);
+            if (!k.existiert)
+                throw EValidationViolation(QStringLiteral("OP.txt: das Konto %1 fehlt im Mandanten.").arg(ktonr));
+            const TDateTime datum = Sws::Datum(r.F("Belegdatum"), QStringLiteral("Belegdatum"));
+            const QString kurz = r.F("BUSymbolKurz").toUpper();
+            const QString belegart = kurz == QLatin1String("AUTO") ? BelegartNachCode(r.F("BUSymbol")) : Sws::BelegartKurzErmitteln(baKurzList, kurz);
+            int32_t waehrung = firmenStamm ? firmenStamm->fWaehrung_Pri_ID : 0;
+            if (const QString fw = r.F("Fremdwaehrung"); !fw.isEmpty() && fw != QLatin1String("0")) {
+                TBaseWaehrung wa;
+                wa.GetPB()->SetStatusFilter({4, 9});
+                bool zahl = false;
+                const int code = fw.toInt(&zahl);
+                if (zahl)
+                    wa.SetKeyCode(code);
+                else
+                    wa.SetKeyWaehrung(fw);
+                wa.GetPB()->Curr();
+                if (wa.GetPB()->status() != 0)
+                    throw EValidationViolation(QStringLiteral("OP.txt: die Währung %1 fehlt im Mandanten.").arg(fw));
+                waehrung = wa.fID;
+            }
+            const QString nummer = r.F("Belegnummer");
+            TBaseOPHeader op;
+            op.GetPB()->SetStatusFilter({4, 9});
+            op.SetKeyOP_Konto_offen_nach_Datum(k.id, QString(), waehrung, datum, nummer, false);
+            op.GetPB()->Curr();
+            if (op.GetPB()->status() != 0) {
+                fehlend << r.h.Felder().join(u'\t');
+                continue;
+            }
+            const int mahn = alsInt(r.F("Mahnstufe"));
+            const QString sk1 = r.F("Skonto001", QStringLiteral("0")), sk2 = r.F("Skonto002", QStringLiteral("0"));
+            const auto prozent = [](const QString& t) { return Currency::FromRaw(int64_t(alsInt(t)) * Currency::Scale); };
+            int netto = 0;
+            RunInTransaction([&] {
+                op.fMahnstufe = int16_t(mahn);
+                if (!sk2.isEmpty() && sk2 != QLatin1String("0")) {
+                    netto = alsInt(r.F("ZahlungsTage003"));
+                    op.fSkontotage_2 = int16_t(alsInt(r.F("ZahlungsTage002")));
+                    op.fSkontotage_1 = int16_t(alsInt(r.F("ZahlungsTage001")));
+                    op.fSkontoprozent_2 = prozent(sk2);
+                    op.fSkontoprozent_1 = prozent(sk1);
+                } else if (!sk1.isEmpty() && sk1 != QLatin1String("0")) {
+                    netto = alsInt(r.F("ZahlungsTage002"));
+                    op.fSkontotage_1 = int16_t(alsInt(r.F("ZahlungsTage001")));
+                    op.fSkontoprozent_1 = prozent(sk1);
+                } else {
+                    netto = alsInt(r.F("ZahlungsTage001"));
+                }
+                op.fNettotage = int16_t(netto);
+                TDateTime valuta = datum;
+                if (const QString v = r.F("Valuta", QStringLiteral("30.12.1899")); v != QLatin1String("30.12.1899")) {
+                    try {
+                        valuta = Sws::Datum(v, QStringLiteral("Valuta"));
+                    } catch (const EConvertError&) {
+                        valuta = datum;
+                    }
+                    if (valuta == TDateTime())
+                        valuta = datum;
+                }
+                op.SValuta(valuta);
+                op.GetPB()->Update();
+            });
+            const QString key = NullOPAusgleich::Schluessel(ktonr, datum, nummer);
+            auto it = infos.find(key);
+            if (it == infos.end()) {
+                TOPInfo i;
+                i.Nummer = nummer;
+                i.Datum = datum;
+                i.Faellig = TDateTime(double(datum) + netto);
+                i.Ktonr = ktonr;
+                i.Belegart = belegart;
+                it = infos.emplace(key, i).first;
+            }
+            it->second.Offen += Sws::BetragOderNull(r.F("RestOPLand"));
+        }
+        if (r.vorhanden) {
+            TVtlTextWriter log(datei + QStringLiteral(".log"), true);
+            for (const QString& z : fehlend)
+                log.WriteLine(z);
+            log.Close();
+        }
+        const int n = NullOPAusgleich::OPSummeNullAusgleichen(&infos);
+        Melden(6, QStringLiteral("%1 offene Posten mit Summe 0 ausgeglichen").arg(n));
+    }
+
+    // ---- "SaldoDiff.txt": SWS's balances against the client's at the end of the current year
+    void SaldenVergleichen()
+    {
+        TVtlTextWriter w(QDir(fJahr).filePath(QStringLiteral("SaldoDiff.txt")), true);
+        TVtlTextWriter(GetTmpOutputDir() + QStringLiteral("Journal.txt"), true).Close();
+        w.WriteLine(QStringList({QStringLiteral("KTONR"), QStringLiteral("SWS-EB"), QStringLiteral("Qxr-EB"), QStringLiteral("EB-DIFF"),
+                                 QStringLiteral("SWS-Saldo"), QStringLiteral("Qxr-Saldo"), QString(), QStringLiteral("Saldo-DIFF")})
+                        .join(u'\t'));
+        QSet<int32_t> verglichen;
+        const auto text = [](Currency c) { return TVtlImportBaseLine::BetragText(c); };
+        const auto vergleichen = [&](TKonto& k, Currency e, Currency b) {
+            verglichen.insert(k.fID);
+            const Currency eb = k.LEB(), saldo = k.LSaldo();
+            if (e != eb || b != saldo)
+                w.WriteLine(QStringList({k.LKtonr().trimmed(), text(e), text(eb), text(eb - e), text(b), text(saldo), text(saldo - b)}).join(u'\t'));
+        };
+        TSwsLeser r(jahrDatei(QStringLiteral("Salden.txt")));
+        while (r.Naechste()) {
+            TKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKtonr(r.F("Kontonummer"));
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() != 0)
+                continue;
+            const Currency e = Sws::BetragOderNull(r.F("EBGesamtLAND"));
+            vergleichen(k, e, e + Sws::BetragOderNull(r.F("SollGesamtLAND")) + Sws::BetragOderNull(r.F("HabenGesamtLAND")));
+        }
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (!verglichen.contains(k.fID)) {
+                TKonto einzeln;
+                einzeln.GetPB()->SetStatusFilter({4, 9});
+                einzeln.SetKeyKonto_ID(k.fID);
+                einzeln.GetPB()->Curr();
+                if (einzeln.GetPB()->status() == 0)
+                    vergleichen(einzeln, Currency(), Currency());
+            }
+        w.Close();
+    }
+};
+
+// "SWS Import": no settings of its own; its one tool compares the account names over the years.
+class TfmVtlImportConverterConfigSWS : public TfmVtlImportConverterConfigBase {
+public:
+    explicit TfmVtlImportConverterConfigSWS(QWidget* owner) : TfmVtlImportConverterConfigBase(owner)
+    {
+        setObjectName(QStringLiteral("fmVtlImportConverterConfigSWS"));
+        setWindowTitle(QStringLiteral("SWS Import"));
+        resize(300, 104);
+        auto* bvAll = new QFrame(this);
+        bvAll->setFrameShape(QFrame::Box);
+        bvAll->setGeometry(3, 3, 294, 61);
+        nbSachkontoComp = new QPushButton(QStringLiteral("Sachkonten prüfen"), this);
+        nbSachkontoComp->setObjectName(QStringLiteral("nbSachkontoComp"));
+        nbSachkontoComp->setGeometry(10, 11, 127, 25);
+        nbOk = new QPushButton(QStringLiteral("&OK"), this);
+        nbOk->setObjectName(QStringLiteral("nbOk"));
+        nbOk->setGeometry(140, 72, 75, 25);
+        nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+        nbCancel->setObjectName(QStringLiteral("nbCancel"));
+        nbCancel->setGeometry(220, 72, 75, 25);
+        ConnectGuarded(nbSachkontoComp, &QPushButton::clicked, [this] { nbSachkontoCompClick(); });
+        ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+        ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
+    }
+    QString KonfigDatei() const override { return QFileInfo(fDatei).absoluteDir().filePath(QStringLiteral("VeltaraImport.cfg")); }
+
+    void nbSachkontoCompClick()
+    {
+        const QString datei = Sws::SachkontoCompare(QFileInfo(fDatei).absoluteDir().absolutePath() + QStringLiteral("/.."));
+        Melden(6, QStringLiteral("Sachkonten geprüft: %1").arg(QDir::cleanPath(datei)));
+    }
+
+    QPushButton *nbSachkontoComp = nullptr, *nbOk = nullptr, *nbCancel = nullptr;
+};
+
+TVtlConfigFormFactory TVtlImportConverter_SWS::GetConfigFormClass() const
+{
+    return [](QWidget* owner) -> std::unique_ptr<TfmVtlImportConverterConfigBase> { return std::make_unique<TfmVtlImportConverterConfigSWS>(owner); };
+}
+
+} // namespace
+
+namespace Konverter {
+
+void SwsRegistrieren()
+{
+    VtlImpCreatorMgr::RegisterImportConverter(Sws::FriendlyName, [] { return std::make_unique<TVtlImportConverter_SWS>(); });
+}
+
+} // namespace Konverter
