@@ -20,6 +20,7 @@
 #include "app/yearendtools/NullOPAusgleich.h"
 
 #include "base/forms/Application.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -30,6 +31,7 @@
 #include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -231,6 +233,19 @@ private:
     QHash<QString, std::optional<TKontoInfo>> fKonten;
 
     QString jahrDatei(const QString& name) const { return Sws::DateiIn(fJahr, name); }
+    // The SWS settings of a data file: its own ".cfg", else "SWS.cfg" of the export folder, else
+    // the one of the program folder.
+    QString konfigDatei(const QString& datei) const
+    {
+        const QFileInfo fi(datei);
+        const QString eigene = Sws::DateiIn(fi.absolutePath(), fi.completeBaseName() + QStringLiteral(".cfg"));
+        if (QFileInfo::exists(eigene))
+            return eigene;
+        const QString export_ = Sws::DateiIn(fi.absolutePath() + QStringLiteral("/.."), QStringLiteral("SWS.cfg"));
+        if (QFileInfo::exists(export_))
+            return export_;
+        return Sws::DateiIn(ProgOrdnerINST, QStringLiteral("SWS.cfg"));
+    }
 
     // The takeover builds a client's books from nothing: a client with bookings is refused
     // before anything changes, its journal would be mixed with SWS's.
@@ -434,6 +449,7 @@ private:
         TVtlSachImpLine l;
         w.WriteLine(l.GetasString());
         TSwsLeser r(quelle);
+        const TIniFile cfg(konfigDatei(quelle), TIniFile::TLesen::Einmal);
         QSet<QString> gesehen;
         while (r.Naechste()) {
             const QString nr = r.F("Kontonummer");
@@ -455,7 +471,8 @@ private:
             else if (steuerArt == 0 && alsInt(r.F("UVACode", QStringLiteral("0"))) != 0)
                 steuerArt = alsInt(r.F("UVACode")) == 20 ? 1 : 2;
             if (steuerArt != 0) {
-                l.SetInt(QStringLiteral("Mwst_Prozent_Code"), 9);
+                const int code = cfg.ReadInteger(QStringLiteral("SteuerIndex"), r.F("SteuerIndex"), 0);
+                l.SetInt(QStringLiteral("Mwst_Prozent_Code"), code == 0 ? 9 : code);
                 l.Set(QStringLiteral("Hausfinanzamt_Nation"), eigeneNationCode());
                 l.Set(QStringLiteral("MwSt_Art_short"), steuerArt == 2 ? QStringLiteral("maUmsatzsteuer") : QStringLiteral("maVorsteuer"));
                 l.SetInt(QStringLiteral("Mwst_Bereich_Code"), 1);

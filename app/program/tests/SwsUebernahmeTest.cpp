@@ -1,0 +1,396 @@
+// An SWS export of three fiscal years taken over into the empty client the first start made,
+// through "Spezialimporte..." as the bookkeeper runs it: the fiscal years, the company, the
+// accounts, the customer and vendor with their terms, every year's bookings with payments split
+// over the invoices they pay, the terms of the items still open, and "SaldoDiff.txt" empty for a
+// consistent export; a planted difference names account and amount. The balances the export
+// states are computed here from its own lines. A client with bookings is refused before anything
+// changes, and an unknown nation stops the run before any import.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/converters/FVtlImportD.h"
+#include "app/converters/SwsKonverter.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportConverter.h"
+#include "app/services/HBBase.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlZahlung.h"
+#include "datamodel/records/LiesID.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace swsuebernahme {
+
+void schreiben(const QString& datei, const QStringList& zeilen)
+{
+    QDir().mkpath(QFileInfo(datei).absolutePath());
+    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+QStringList zeilenLesen(const QString& datei)
+{
+    QStringList r;
+    if (!QFileInfo::exists(datei))
+        return r;
+    TVtlTextReader l(datei);
+    QString z;
+    while (l.ReadLine(z))
+        r << z;
+    return r;
+}
+
+// One SWS booking line: booking number, kind (H, G, S), account, counter account, "S" for debit,
+// the signed amount (net on counter lines), the signed tax column, tax kind and rate, short
+// symbol, document number, day of the year's first month, text.
+struct TSwsZeile {
+    int bnr;
+    const char* art;
+    QString konto, gkto;
+    const char* sh;
+    const char *betrag, *nach;
+    int steuerArt;
+    const char *satz, *kurz, *belegnr;
+    int tag;
+    const char* text;
+};
+
+const QString kJournalKopf = QStringLiteral(
+    "Buchungsnummer\tZeilenArt\tKontoNummer\tGegenkontoNummer\tSHCode\tBUBetragLAND\tNachkolonneLAND\tSteuerArt\tSteuerSatz\t"
+    "SteuerTabelle\tSteuerIndex\tBUText\tCode1\tCode2\tCode3\tBUSymbol\tBUSymbolKurz\tBelegnummer\tBelegDatum");
+
+QString datum(int jahr, int tag) { return QDate(jahr, 1, 1).addDays(tag - 1).toString(QStringLiteral("dd.MM.yyyy")); }
+
+// The client's accounts the export names: the collective accounts of area 1 and the VAT accounts
+// of VAT area 1, as the first start set them up.
+struct TMandantKonten {
+    QString kuSammel, liSammel, ust, vst, gewinn;
+};
+
+QString sammelkonto(bool kunde)
+{
+    TBereich b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyCode(kunde, 1);
+    b.GetPB()->Curr();
+    TSachkonto s;
+    return b.GetPB()->status() == 0 && LiesID(s, b.fSammelkonto_ID) ? s.LKtonr().trimmed() : QString();
+}
+
+QString steuerkonto(TSteuerkontoart art)
+{
+    TBaseMwstSammelkonto m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        TSachkonto s;
+        if (m.LSteuer_Art_Nr() == art && m.fMwst_Bereich_Code == 1 && LiesID(s, m.fSachkonto_ID))
+            return s.LKtonr().trimmed();
+    }
+    return {};
+}
+
+// An export of three years Y, Y+1, Y+2 with its balance lists computed from its lines.
+struct TSwsExport {
+    QString ordner;
+    int jahr = 0;
+    TMandantKonten k;
+    std::map<int, std::vector<TSwsZeile>> buchungen;
+    std::map<int, QStringList> archiv, op;
+    // Per year and account: opening balance, debits, credits (credits negative), as SWS states them.
+    struct TSaldo {
+        Currency eb, soll, haben;
+        Currency ende() const { return eb + soll + haben; }
+    };
+    std::map<int, std::map<QString, TSaldo>> salden;
+    QStringList sachkonten, debitoren, kreditoren;
+
+    QString jahresOrdner(int j) const { return ordner + u'/' + QString::number(j); }
+
+    void anlegen()
+    {
+        const int y = jahr;
+        sachkonten = {QStringLiteral("Kontonummer\tBezeichnung1\tBezeichnung2\tMatchcode\tKontenKlasse\tSteuerArt\tUVACode\tSteuerIndex"),
+                      QStringLiteral("2800\tBank\t\tBANK\t2\t0\t0\t"),
+                      QStringLiteral("4000\tErlöse\t20 %\tERL\t4\t2\t0\t1"),
+                      QStringLiteral("5000\tWareneinsatz\t\tWE\t5\t1\t0\t1"),
+                      k.kuSammel + QStringLiteral("\tForderungen Inland\t\tFORD\t2\t0\t0\t"),
+                      k.liSammel + QStringLiteral("\tVerbindlichkeiten Inland\t\tVERB\t3\t0\t0\t")};
+        debitoren = {QStringLiteral("Kontonummer\tMatchcode\tSammelkonto\tName1\tName2\tStrasse\tNation\tPLZ\tOrt\tUIDLand\tUIDNummer\t"
+                                    "Skonto001\tZahltage001\tZahltage002\tBankIBAN001\tBankBIC001\tE_Mail"),
+                     QStringLiteral("20001\tALPHA\t") + k.kuSammel
+                         + QStringLiteral("\tAlpha Handel GmbH\t\tRing 1\tA\t1010\tWien\t0\t12345678\t2\t10\t30\tAT611904300234573201\tBKAUATWW\toffice@alpha.at")};
+        kreditoren = {QStringLiteral("Kontonummer\tMatchcode\tSammelkonto\tName1\tStrasse\tNation\tPLZ\tOrt\tZahltage002"),
+                      QStringLiteral("33001\tBETA\t") + k.liSammel + QStringLiteral("\tBeta Zulieferung KG\tMarkt 2\tA\t4020\tLinz\t14")};
+        // Year Y: a sale, a purchase, the sale paid.
+        buchungen[y] = {
+            {1, "H", QStringLiteral("20001"), QStringLiteral("4000"), "S", "120.00", "20.00", 2, "20.00", "AR01", "R1", 10, "Verkauf Alpha"},
+            {1, "G", QStringLiteral("4000"), QStringLiteral("20001"), "H", "-100.00", "-20.00", 2, "20.00", "AR01", "R1", 10, "Warenverkauf"},
+            {1, "S", k.ust, QStringLiteral("20001"), "H", "-20.00", "0", 2, "20.00", "AR01", "R1", 10, "USt"},
+            {2, "H", QStringLiteral("33001"), QStringLiteral("5000"), "H", "-60.00", "-10.00", 1, "20.00", "ER01", "E1", 12, "Einkauf Beta"},
+            {2, "G", QStringLiteral("5000"), QStringLiteral("33001"), "S", "50.00", "10.00", 1, "20.00", "ER01", "E1", 12, "Ware"},
+            {2, "S", k.vst, QStringLiteral("33001"), "S", "10.00", "0", 1, "20.00", "ER01", "E1", 12, "VSt"},
+            {3, "H", QStringLiteral("2800"), QStringLiteral("20001"), "S", "120.00", "0", 0, "0", "BA", "K1", 20, "Zahlung Alpha"},
+            {3, "G", QStringLiteral("20001"), QStringLiteral("2800"), "H", "-120.00", "0", 0, "0", "BA", "K1", 20, "Zahlung R1"},
+        };
+        archiv[y] = {QStringLiteral("3\t20001\t") + datum(y, 10) + QStringLiteral("\tR1\t120.00")};
+        // Year Y+1: two sales paid by one payment, and the vendor paid in part.
+        buchungen[y + 1] = {
+            {10, "H", QStringLiteral("20001"), QStringLiteral("4000"), "S", "60.00", "10.00", 2, "20.00", "AR01", "R2", 5, "Verkauf 2"},
+            {10, "G", QStringLiteral("4000"), QStringLiteral("20001"), "H", "-50.00", "-10.00", 2, "20.00", "AR01", "R2", 5, "Ware 2"},
+            {10, "S", k.ust, QStringLiteral("20001"), "H", "-10.00", "0", 2, "20.00", "AR01", "R2", 5, "USt"},
+            {11, "H", QStringLiteral("20001"), QStringLiteral("4000"), "S", "48.00", "8.00", 2, "20.00", "AR01", "R3", 6, "Verkauf 3"},
+            {11, "G", QStringLiteral("4000"), QStringLiteral("20001"), "H", "-40.00", "-8.00", 2, "20.00", "AR01", "R3", 6, "Ware 3"},
+            {11, "S", k.ust, QStringLiteral("20001"), "H", "-8.00", "0", 2, "20.00", "AR01", "R3", 6, "USt"},
+            {12, "H", QStringLiteral("2800"), QStringLiteral("20001"), "S", "108.00", "0", 0, "0", "BA", "K2", 25, "Zahlung Alpha"},
+            {12, "G", QStringLiteral("20001"), QStringLiteral("2800"), "H", "-108.00", "0", 0, "0", "BA", "K2", 25, "Zahlung R2 R3"},
+            {13, "H", QStringLiteral("33001"), QStringLiteral("2800"), "S", "20.00", "0", 0, "0", "BA", "K3", 26, "Zahlung Beta"},
+            {13, "G", QStringLiteral("2800"), QStringLiteral("33001"), "H", "-20.00", "0", 0, "0", "BA", "K3", 26, "Teilzahlung E1"},
+        };
+        archiv[y + 1] = {QStringLiteral("12\t20001\t") + datum(y + 1, 5) + QStringLiteral("\tR2\t60.00"),
+                         QStringLiteral("12\t20001\t") + datum(y + 1, 6) + QStringLiteral("\tR3\t48.00")};
+        // Year Y+2: a sale that stays open, with its terms in "OP.txt".
+        buchungen[y + 2] = {
+            {20, "H", QStringLiteral("20001"), QStringLiteral("4000"), "S", "240.00", "40.00", 2, "20.00", "AR02", "R5", 8, "Verkauf 5"},
+            {20, "G", QStringLiteral("4000"), QStringLiteral("20001"), "H", "-200.00", "-40.00", 2, "20.00", "AR02", "R5", 8, "Ware 5"},
+            {20, "S", k.ust, QStringLiteral("20001"), "H", "-40.00", "0", 2, "20.00", "AR02", "R5", 8, "USt"},
+        };
+        op[y + 2] = {QStringLiteral("20001\t") + datum(y + 2, 8)
+                     + QStringLiteral("\tR5\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t240.00")};
+        saldenRechnen();
+    }
+
+    static bool erfolgskonto(const QString& k) { return k.startsWith(u'4') || k.startsWith(u'5'); }
+
+    // The balances as SWS lists them: every line's signed amount on its account; a collective
+    // account holds what its partners hold; a balance-sheet or personal account opens a year with
+    // the last year's closing balance, and the last year's result opens the profit-carry account.
+    void saldenRechnen()
+    {
+        for (int j = jahr; j <= jahr + 2; ++j) {
+            auto& s = salden[j];
+            if (j > jahr) {
+                Currency ergebnis;
+                for (const auto& [konto, v] : salden[j - 1])
+                    if (erfolgskonto(konto))
+                        ergebnis += v.ende();
+                    else
+                        s[konto].eb = v.ende();
+                s[k.gewinn].eb += ergebnis;
+            }
+            for (const TSwsZeile& z : buchungen[j]) {
+                const Currency b = Currency::FromString(QLatin1String(z.betrag));
+                (b > Currency() ? s[z.konto].soll : s[z.konto].haben) += b;
+                const QString sammel = z.konto == QLatin1String("20001") ? k.kuSammel : z.konto == QLatin1String("33001") ? k.liSammel : QString();
+                if (!sammel.isEmpty())
+                    (b > Currency() ? s[sammel].soll : s[sammel].haben) += b;
+            }
+        }
+    }
+
+    void schreibenAlle(const QString& planKonto = QString(), Currency plan = Currency())
+    {
+        for (int j = jahr; j <= jahr + 2; ++j) {
+            const QString o = jahresOrdner(j);
+            schreiben(o + QStringLiteral("/FISTAINTERN.txt"),
+                      {QStringLiteral("Feldname\tInhalt"), QStringLiteral("Name1\tSWS Muster GmbH"), QStringLiteral("Name2\tTakeover"),
+                       QStringLiteral("PLZ\t8010"), QStringLiteral("Ort\tGraz"), QStringLiteral("Telefon1\t0316 1234"),
+                       QStringLiteral("Fax\t0316 1235"), QStringLiteral("EMail\tbuero@sws-muster.at"), QStringLiteral("DVRNR\t0123456"),
+                       QStringLiteral("\tleer"), QStringLiteral("BUJahrVon\t") + datum(j, 1), QStringLiteral("BUJahrBis\t31.12.") + QString::number(j)});
+            schreiben(o + QStringLiteral("/Sachkonten.txt"), sachkonten);
+            schreiben(o + QStringLiteral("/Debitoren.txt"), debitoren);
+            schreiben(o + QStringLiteral("/Kreditoren.txt"), kreditoren);
+            QStringList journal = {kJournalKopf};
+            for (const TSwsZeile& z : buchungen[j])
+                journal << QStringList({QString::number(z.bnr), QLatin1String(z.art), z.konto, z.gkto, QLatin1String(z.sh), QLatin1String(z.betrag),
+                                        QLatin1String(z.nach), QString::number(z.steuerArt), QLatin1String(z.satz), QString(), QStringLiteral("1"),
+                                        u'"' + QString::fromUtf8(z.text) + u'"', QString(), QString(), QString(), QStringLiteral("1"),
+                                        QLatin1String(z.kurz), QLatin1String(z.belegnr), datum(j, z.tag)})
+                               .join(u'\t');
+            schreiben(o + QStringLiteral("/Journal.txt"), journal);
+            schreiben(o + QStringLiteral("/OPArchiv.txt"),
+                      QStringList{QStringLiteral("ZABuchungsnummer\tKontonummer\tBelegdatum\tBelegnummer\tBetragOPLand")} + archiv[j]);
+            if (op.count(j))
+                schreiben(o + QStringLiteral("/OP.txt"),
+                          QStringList{QStringLiteral("Kontonummer\tBelegdatum\tBelegnummer\tFremdwaehrung\tBUSymbol\tBUSymbolKurz\tMahnstufe\t"
+                                                     "Skonto001\tSkonto002\tZahlungsTage001\tZahlungsTage002\tZahlungsTage003\tValuta\tRestOPLand")}
+                              + op[j]);
+            schreiben(o + QStringLiteral("/BUSYMBOL.txt"), {QStringLiteral("Kurz\tBUSymbol\tBezeichnung"), QStringLiteral("AR01\t1\tAusgangsrechnungen"),
+                                                         QStringLiteral("ER01\t2\tEingangsrechnungen"), QStringLiteral("BA\t3\tBank"),
+                                                         QStringLiteral("BB\t4\tBuchungsbeleg")});
+            QStringList s = {QStringLiteral("Kontonummer\tEBGesamtLAND\tSollGesamtLAND\tHabenGesamtLAND")};
+            for (const auto& [konto, v] : salden[j]) {
+                const Currency soll = konto == planKonto && j == jahr + 2 ? v.soll + plan : v.soll;
+                s << QStringList({konto, v.eb.ToString(2), soll.ToString(2), v.haben.ToString(2)}).join(u'\t');
+            }
+            schreiben(o + QStringLiteral("/Salden.txt"), s);
+        }
+        // The tax index 1 of the accounts is the client's rate code 1.
+        schreiben(ordner + QStringLiteral("/SWS.cfg"), {QStringLiteral("[SteuerIndex]"), QStringLiteral("1=1")});
+        schreiben(ordner + QStringLiteral("/import.ini"), {QStringLiteral("[Import]")});
+        // Not a fiscal year: its name is not four digits.
+        schreiben(ordner + QStringLiteral("/Alt1/Sachkonten.txt"), {sachkonten[0], QStringLiteral("2800\tAlte Bank\t\tBANK\t2\t0\t0\t")});
+    }
+};
+
+} // namespace swsuebernahme
+
+using namespace swsuebernahme;
+
+class SwsUebernahme : public ErsterTag {
+protected:
+    // The special import of the SWS converter on a file; the answer of the backup question.
+    void sonderimport(TfmMainFibu& main, const QString& datei, int sicherung, QStringList& protokoll)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmVtlImportD*>(f);
+            const int i = d->cxSchnittstelle->findText(Sws::FriendlyName);
+            ASSERT_GE(i, 0);
+            d->cxSchnittstelle->setCurrentIndex(i);
+            EXPECT_EQ(d->lbFile[0]->text(), QStringLiteral("Bewegungsdaten-Datei:"));
+            d->edFile[0]->setText(datei);
+            d->nbOk->click();
+            d->nbCancel->click();
+        });
+        if (sicherung != 0)
+            ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), sicherung);
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+        TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+        main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+        protokoll = empfaenger.Texte();
+        QApplication::processEvents();
+    }
+
+    static TMandantKonten konten()
+    {
+        // The year's result opens the next year on the company's opening-balance account.
+        TSachkonto eb;
+        const bool mitEB = firmenStamm && LiesID(eb, firmenStamm->fEB_Konto_ID);
+        return {sammelkonto(true), sammelkonto(false), steuerkonto(suUmsatzsteuer), steuerkonto(svVorsteuer),
+                mitEB ? eb.LKtonr().trimmed() : QString()};
+    }
+};
+
+TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilADifferenceIsPlanted)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  TSwsExport e;
+                  e.ordner = tmp.file(QStringLiteral("sws"));
+                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+                  e.k = konten();
+                  ASSERT_FALSE(e.k.kuSammel.isEmpty());
+                  ASSERT_FALSE(e.k.liSammel.isEmpty());
+                  ASSERT_FALSE(e.k.ust.isEmpty());
+                  ASSERT_FALSE(e.k.vst.isEmpty());
+                  ASSERT_FALSE(e.k.gewinn.isEmpty());
+                  e.anlegen();
+                  e.schreibenAlle();
+                  const int y = e.jahr;
+                  QStringList protokoll;
+                  // The bookkeeper picks the journal of the middle year; every year is taken over.
+                  sonderimport(main, e.jahresOrdner(y + 1) + QStringLiteral("/Journal.txt"), mrNo, protokoll);
+                  const std::string log = protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << log;
+                  EXPECT_TRUE(protokoll.filter(QStringLiteral("ohne Sicherung")).size() + protokoll.filter(QStringLiteral("Sicherung")).size() >= 1) << log;
+
+                  // The fiscal years: the one before the first, the three of the export; the last is current.
+                  for (int j = y - 1; j <= y + 2; ++j) {
+                      std::unique_ptr<TBuchungsjahr> bj = TBuchungsjahr::CreateByDate(TDateTime::FromDate(QDate(j, 6, 30)));
+                      ASSERT_NE(bj, nullptr) << j << "\n" << log;
+                      EXPECT_EQ(bj->LVon_Datum().ToDate(), QDate(j, 1, 1));
+                      EXPECT_EQ(bj->LBis_Datum().ToDate(), QDate(j, 12, 31));
+                  }
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), QDate(y + 2, 1, 1));
+                  ASSERT_NE(firmenStamm, nullptr);
+                  firmenStamm->GetPB()->Curr();
+                  EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("SWS Muster GmbH"));
+                  EXPECT_EQ(firmenStamm->LOrt().trimmed(), QStringLiteral("Graz"));
+
+                  // Master data: the customer with its terms and VAT number, the vendor.
+                  TKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20001"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0) << log;
+                  ASSERT_NE(k.LAdresse(), nullptr);
+                  EXPECT_EQ(k.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Alpha Handel GmbH"));
+                  TZahlungsbedingung zb;
+                  ASSERT_TRUE(LiesID(zb, k.fZahlungsbed_ID)) << log;
+                  EXPECT_EQ(zb.fNettotage, 30);
+                  EXPECT_EQ(zb.fSkontotage_1, 10);
+                  EXPECT_EQ(Currency(zb.fSkontoprozent_1), Currency(2));
+                  TLieferant l;
+                  l.GetPB()->SetStatusFilter({4, 9});
+                  l.SetKeyKtonr(QStringLiteral("33001"));
+                  l.GetPB()->Curr();
+                  ASSERT_EQ(l.GetPB()->status(), 0) << log;
+                  // Document types from the symbols, with the texts of "BUSYMBOL.txt".
+                  TBelegart ba;
+                  ba.GetPB()->SetStatusFilter({4, 9});
+                  ba.SetKeyMatchcode(QStringLiteral("AR1"));
+                  ba.GetPB()->Curr();
+                  ASSERT_EQ(ba.GetPB()->status(), 0) << log;
+                  EXPECT_EQ(ba.LBeschreibung().trimmed(), QStringLiteral("Ausgangsrechnungen"));
+
+                  // The balances of the last year as SWS states them.
+                  for (const auto& [konto, v] : e.salden[y + 2])
+                      EXPECT_EQ(saldo(konto.toLatin1().constData()), v.ende()) << konto.toStdString() << "\n" << log;
+                  EXPECT_EQ(e.salden[y + 2][QStringLiteral("20001")].ende(), Currency(240)) << "R5 is all the customer owes";
+
+                  // The payment of year Y+1 was split over R2 and R3: both are paid; R5 stays open
+                  // with the terms of "OP.txt".
+                  TKonto kunde;
+                  kunde.GetPB()->SetStatusFilter({4, 9});
+                  kunde.SetKeyKtonr(QStringLiteral("20001"));
+                  kunde.GetPB()->Curr();
+                  ASSERT_EQ(kunde.GetPB()->status(), 0);
+                  std::map<QString, bool> bezahlt;
+                  TBaseOPHeader op;
+                  op.GetPB()->SetStatusFilter({4, 9});
+                  op.SetKeyOP_Konto_nach_Datum(kunde.fID, QString(), 0, TDateTime(), QString());
+                  for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKonto_ID == kunde.fID; op.GetPB()->Next()) {
+                      bezahlt[op.LOP_Nummer().trimmed()] = op.fBezahlt;
+                      if (op.LOP_Nummer().trimmed() == QLatin1String("R5")) {
+                          EXPECT_EQ(op.fMahnstufe, 1);
+                          EXPECT_EQ(op.fNettotage, 30);
+                          EXPECT_EQ(op.fSkontotage_1, 10);
+                          EXPECT_EQ(Currency(op.fSkontoprozent_1), Currency(2));
+                          EXPECT_EQ(op.fSkontotage_2, 20);
+                          EXPECT_EQ(Currency(op.fSkontoprozent_2), Currency(3));
+                      }
+                  }
+                  EXPECT_TRUE(bezahlt[QStringLiteral("R1")]) << log;
+                  EXPECT_TRUE(bezahlt[QStringLiteral("R2")]) << log;
+                  EXPECT_TRUE(bezahlt[QStringLiteral("R3")]) << log;
+                  ASSERT_EQ(bezahlt.count(QStringLiteral("R5")), 1u) << log;
+                  EXPECT_FALSE(bezahlt[QStringLiteral("R5")]);
+
+                  // Every year's comparison holds only its header; the vendor's partial payment is
+                  // what the first year's archive log leaves open: nothing, its archive is empty.
+                  for (int j = y; j <= y + 2; ++j) {
+                      const QStringList diff = zeilenLesen(e.jahresOrdner(j) + QStringLiteral("/SaldoDiff.txt"));
+                      ASSERT_FALSE(diff.isEmpty()) << j;
+                      EXPECT_EQ(diff[0], QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"));
+                      EXPECT_EQ(diff.size(), 1) << j << "\n" << diff.join(u'\n').toStdString() << "\n" << log;
+                      EXPECT_TRUE(zeilenLesen(e.jahresOrdner(j) + QStringLiteral("/Journal.txt.log")).isEmpty()) << j;
+                  }
+                  EXPECT_FALSE(QFileInfo::exists(e.ordner + QStringLiteral("/Alt1/SaldoDiff.txt")));
+              }),
+              0);
+}
