@@ -316,33 +316,47 @@ private:
         if (!AktBuchungsJahr)
             throw EValidationViolation(QStringLiteral("Kein aktuelles Buchungsjahr."));
         const auto halbjahr = [](TDateTime b) { return TDateTime::FromDate(b.ToDate().addMonths(-6)); };
-        int32_t neuID = 0;
+        // A year that exists already with these dates (a run that stopped before its bookings)
+        // is taken as it is; one that overlaps them otherwise stops the run.
+        const auto vorhanden = [&](TDateTime v, TDateTime b) -> int32_t {
+            std::unique_ptr<TBuchungsjahr> j = TBuchungsjahr::CreateByDate(v);
+            if (!j)
+                j = TBuchungsjahr::CreateByDate(b);
+            if (!j)
+                return 0;
+            if (j->LVon_Datum() != v || j->LBis_Datum() != b)
+                throw EValidationViolation(QStringLiteral("Das Buchungsjahr %1 überschneidet das Buchungsjahr %2 - %3 des Mandanten.")
+                                               .arg(TBuchungsjahr::LBuchungsjahrVonBis(j.get()), datumText(v), datumText(b)));
+            return j->fID;
+        };
+        int32_t neuID = vorhanden(von, bis);
         RunInTransaction([&] {
+            TBuchungsjahr bj;
+            bj.GetPB()->SetStatusFilter({4, 9});
+            bj.SetKeyID(neuID ? neuID : int32_t(AktBuchungsJahr->fID));
+            bj.GetPB()->Curr();
+            if (bj.GetPB()->status() != 0)
+                throw EValidationViolation(QStringLiteral("Das aktuelle Buchungsjahr ist nicht lesbar."));
             if (fModus == TBJ1Modus::Erstes) {
-                TBuchungsjahr bj;
-                bj.GetPB()->SetStatusFilter({4, 9});
-                bj.SetKeyID(AktBuchungsJahr->fID);
-                bj.GetPB()->Curr();
-                if (bj.GetPB()->status() != 0)
-                    throw EValidationViolation(QStringLiteral("Das aktuelle Buchungsjahr ist nicht lesbar."));
-                bj.SVon_Datum(von);
-                bj.SBis_Datum(bis);
-                bj.SHalbjahresdatum(halbjahr(bis));
-                bj.GetPB()->Update();
-                TBuchungsjahr vj;
-                vj.Assign(&bj);
-                vj.ClearAutoIncs();
-                vj.SVon_Datum(TDateTime::FromDate(von.ToDate().addYears(-1)));
-                vj.SBis_Datum(TDateTime::FromDate(bis.ToDate().addYears(-1)));
-                vj.SHalbjahresdatum(halbjahr(vj.LBis_Datum()));
-                vj.SatBJEditor(true);
-                vj.GetPB()->Insert();
-                neuID = bj.fID;
-            } else {
-                TBuchungsjahr bj;
-                bj.GetPB()->SetStatusFilter({4, 9});
-                bj.SetKeyID(AktBuchungsJahr->fID);
-                bj.GetPB()->Curr();
+                if (!neuID) {
+                    bj.SVon_Datum(von);
+                    bj.SBis_Datum(bis);
+                    bj.SHalbjahresdatum(halbjahr(bis));
+                    bj.GetPB()->Update();
+                    neuID = bj.fID;
+                }
+                const TDateTime vv = TDateTime::FromDate(von.ToDate().addYears(-1)), vb = TDateTime::FromDate(bis.ToDate().addYears(-1));
+                if (!vorhanden(vv, vb)) {
+                    TBuchungsjahr vj;
+                    vj.Assign(&bj);
+                    vj.ClearAutoIncs();
+                    vj.SVon_Datum(vv);
+                    vj.SBis_Datum(vb);
+                    vj.SHalbjahresdatum(halbjahr(vb));
+                    vj.SatBJEditor(true);
+                    vj.GetPB()->Insert();
+                }
+            } else if (!neuID) {
                 TBuchungsjahr nj;
                 nj.Assign(&bj);
                 nj.ClearAutoIncs();

@@ -391,6 +391,106 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                       EXPECT_TRUE(zeilenLesen(e.jahresOrdner(j) + QStringLiteral("/Journal.txt.log")).isEmpty()) << j;
                   }
                   EXPECT_FALSE(QFileInfo::exists(e.ordner + QStringLiteral("/Alt1/SaldoDiff.txt")));
+
+                  // "Sachkonten prüfen" of the converter's configuration compares the names over
+                  // every sub-folder of the export: the bank is named otherwise in "Alt1".
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(Sws::FriendlyName));
+                      d->edFile[0]->setText(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
+                      ASSERT_TRUE(d->nbConfig->isVisible() || !d->nbConfig->isHidden());
+                      ui.services.ExpectModalFirst(QStringLiteral("fmVtlImportConverterConfigSWS"), [&](TFormBase* c) {
+                          EXPECT_EQ(c->windowTitle(), QStringLiteral("SWS Import"));
+                          auto* knopf = c->findChild<QPushButton*>(QStringLiteral("nbSachkontoComp"));
+                          ASSERT_NE(knopf, nullptr);
+                          EXPECT_EQ(knopf->text(), QStringLiteral("Sachkonten prüfen"));
+                          knopf->click();
+                          c->SetModalResult(mrCancel);
+                      });
+                      d->nbConfig->click();
+                      d->nbCancel->click();
+                  });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(zeilenLesen(e.ordner + QStringLiteral("/SachComp.txt")),
+                            QStringList({QString::number(y) + QStringLiteral(" 2800\tBank\t\tBANK\t2\t0\t0\t"),
+                                         QStringLiteral("Alt1 2800\tAlte Bank\t\tBANK\t2\t0\t0\t"), QString()}));
+
+                  // A second takeover into the client that has bookings now is refused before it
+                  // changes anything.
+                  const Currency bank = saldo("2800");
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(Sws::FriendlyName));
+                      d->edFile[0]->setText(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
+                      d->nbOk->click();
+                      d->nbCancel->click();
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Mandanten ohne Buchungen"), mrOk);
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+                  EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), QDate(y + 2, 1, 1));
+                  EXPECT_EQ(saldo("2800"), bank);
+              }),
+              0);
+}
+
+TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIsNamedInSaldoDiff)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  TSwsExport e;
+                  e.ordner = tmp.file(QStringLiteral("sws"));
+                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+                  e.k = konten();
+                  e.anlegen();
+                  const int y = e.jahr;
+                  // The customer's nation is none the client knows.
+                  const QStringList debitoren = e.debitoren;
+                  e.debitoren[1].replace(QStringLiteral("\tA\t1010"), QStringLiteral("\tXY\t1010"));
+                  e.schreibenAlle();
+                  QStringList protokoll;
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(Sws::FriendlyName));
+                      d->edFile[0]->setText(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
+                      d->nbOk->click();
+                      d->nbCancel->click();
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+                  ui.services.ExpectMessage(QStringLiteral("Fehlende Nationen:\nXY"), mrOk);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      protokoll = empfaenger.Texte();
+                  }
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+                  EXPECT_TRUE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << protokoll.join(u'\n').toStdString();
+                  TKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20001"));
+                  k.GetPB()->Curr();
+                  EXPECT_NE(k.GetPB()->status(), 0) << "no importer ran";
+
+                  // Mended and run again, with 5.00 more debits of the customer in the last year's
+                  // balance list than its journal holds.
+                  e.debitoren = debitoren;
+                  e.schreibenAlle(QStringLiteral("20001"), Currency(5));
+                  sonderimport(main, e.jahresOrdner(y + 2) + QStringLiteral("/Journal.txt"), mrNo, protokoll);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+                  EXPECT_EQ(zeilenLesen(e.jahresOrdner(y + 2) + QStringLiteral("/SaldoDiff.txt")),
+                            QStringList({QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"),
+                                         QStringLiteral("20001\t0\t0\t0\t245\t240\t-5")}))
+                      << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(zeilenLesen(e.jahresOrdner(y + 1) + QStringLiteral("/SaldoDiff.txt")).size(), 1);
               }),
               0);
 }
