@@ -329,6 +329,18 @@ private:
                                                .arg(TBuchungsjahr::LBuchungsjahrVonBis(j.get()), datumText(v), datumText(b)));
             return j->fID;
         };
+        // A new year as a copy of another with its own dates.
+        const auto kopieEinfuegen = [&](TBuchungsjahr& vorlage, TDateTime v, TDateTime b) {
+            TBuchungsjahr j;
+            j.Assign(&vorlage);
+            j.ClearAutoIncs();
+            j.SVon_Datum(v);
+            j.SBis_Datum(b);
+            j.SHalbjahresdatum(halbjahr(b));
+            j.SatBJEditor(true);
+            j.GetPB()->Insert();
+            return int32_t(j.fID);
+        };
         int32_t neuID = vorhanden(von, bis);
         RunInTransaction([&] {
             TBuchungsjahr bj;
@@ -346,26 +358,10 @@ private:
                     neuID = bj.fID;
                 }
                 const TDateTime vv = TDateTime::FromDate(von.ToDate().addYears(-1)), vb = TDateTime::FromDate(bis.ToDate().addYears(-1));
-                if (!vorhanden(vv, vb)) {
-                    TBuchungsjahr vj;
-                    vj.Assign(&bj);
-                    vj.ClearAutoIncs();
-                    vj.SVon_Datum(vv);
-                    vj.SBis_Datum(vb);
-                    vj.SHalbjahresdatum(halbjahr(vb));
-                    vj.SatBJEditor(true);
-                    vj.GetPB()->Insert();
-                }
+                if (!vorhanden(vv, vb))
+                    kopieEinfuegen(bj, vv, vb);
             } else if (!neuID) {
-                TBuchungsjahr nj;
-                nj.Assign(&bj);
-                nj.ClearAutoIncs();
-                nj.SVon_Datum(von);
-                nj.SBis_Datum(bis);
-                nj.SHalbjahresdatum(halbjahr(bis));
-                nj.SatBJEditor(true);
-                nj.GetPB()->Insert();
-                neuID = nj.fID;
+                neuID = kopieEinfuegen(bj, von, bis);
             }
         });
         if (auto* main = qobject_cast<TfmMainFibu*>(Application().MainForm()))

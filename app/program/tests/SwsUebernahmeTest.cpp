@@ -250,10 +250,11 @@ using namespace swsuebernahme;
 
 class SwsUebernahme : public ErsterTag {
 protected:
-    // The special import of the SWS converter on a file; the answer of the backup question.
-    void sonderimport(TfmMainFibu& main, const QString& datei, int sicherung, QStringList& protokoll)
+    // "Spezialimporte..." with the SWS converter on a file, OK; what the run shows is expected
+    // before ausfuehren.
+    void dialogAusfuellen(const QString& datei)
     {
-        ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [datei](TFormBase* f) {
             auto* d = static_cast<TfmVtlImportD*>(f);
             const int i = d->cxSchnittstelle->findText(Sws::FriendlyName);
             ASSERT_GE(i, 0);
@@ -263,13 +264,28 @@ protected:
             d->nbOk->click();
             d->nbCancel->click();
         });
-        if (sicherung != 0)
-            ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), sicherung);
-        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
-        TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
-        main.Aktion(QStringLiteral("miImportNeu"))->trigger();
-        protokoll = empfaenger.Texte();
+    }
+    // The menu command; answers the run's protocol lines, every expected dialog shown.
+    QStringList ausfuehren(TfmMainFibu& main)
+    {
+        QStringList protokoll;
+        {
+            TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+            main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+            protokoll = empfaenger.Texte();
+        }
         QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << protokoll.join(u'\n').toStdString();
+        return protokoll;
+    }
+    // A whole takeover without a backup, its protocol closed with OK.
+    QStringList uebernehmen(TfmMainFibu& main, const QString& datei)
+    {
+        dialogAusfuellen(datei);
+        ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+        return ausfuehren(main);
     }
 
     static TMandantKonten konten()
@@ -300,13 +316,11 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   e.anlegen();
                   e.schreibenAlle();
                   const int y = e.jahr;
-                  QStringList protokoll;
                   // The bookkeeper picks the journal of the middle year; every year is taken over.
-                  sonderimport(main, e.jahresOrdner(y + 1) + QStringLiteral("/Journal.txt"), mrNo, protokoll);
+                  const QStringList protokoll = uebernehmen(main, e.jahresOrdner(y + 1) + QStringLiteral("/Journal.txt"));
                   const std::string log = protokoll.join(u'\n').toStdString();
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << log;
-                  EXPECT_TRUE(protokoll.filter(QStringLiteral("ohne Sicherung")).size() + protokoll.filter(QStringLiteral("Sicherung")).size() >= 1) << log;
+                  ASSERT_FALSE(protokoll.isEmpty());
+                  EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Ohne Sicherung ausgeführt: SWS-Übernahme"))) << log;
 
                   // The fiscal years: the one before the first, the three of the export; the last is current.
                   for (int j = y - 1; j <= y + 2; ++j) {
@@ -419,18 +433,9 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   // A second takeover into the client that has bookings now is refused before it
                   // changes anything.
                   const Currency bank = saldo("2800");
-                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
-                      auto* d = static_cast<TfmVtlImportD*>(f);
-                      d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(Sws::FriendlyName));
-                      d->edFile[0]->setText(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
-                      d->nbOk->click();
-                      d->nbCancel->click();
-                  });
+                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
                   ui.services.ExpectMessage(QStringLiteral("Mandanten ohne Buchungen"), mrOk);
-                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
-                  QApplication::processEvents();
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+                  ausfuehren(main);
                   EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), QDate(y + 2, 1, 1));
                   EXPECT_EQ(saldo("2800"), bank);
               }),
@@ -453,25 +458,11 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   const QStringList debitoren = e.debitoren;
                   e.debitoren[1].replace(QStringLiteral("\tA\t1010"), QStringLiteral("\tXY\t1010"));
                   e.schreibenAlle();
-                  QStringList protokoll;
-                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
-                      auto* d = static_cast<TfmVtlImportD*>(f);
-                      d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(Sws::FriendlyName));
-                      d->edFile[0]->setText(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
-                      d->nbOk->click();
-                      d->nbCancel->click();
-                  });
+                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
                   ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
                   ui.services.ExpectMessage(QStringLiteral("Fehlende Nationen:\nXY"), mrOk);
                   ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
-                  {
-                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
-                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
-                      protokoll = empfaenger.Texte();
-                  }
-                  QApplication::processEvents();
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+                  QStringList protokoll = ausfuehren(main);
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << protokoll.join(u'\n').toStdString();
                   TKunde k;
                   k.GetPB()->SetStatusFilter({4, 9});
@@ -483,9 +474,7 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   // balance list than its journal holds.
                   e.debitoren = debitoren;
                   e.schreibenAlle(QStringLiteral("20001"), Currency(5));
-                  sonderimport(main, e.jahresOrdner(y + 2) + QStringLiteral("/Journal.txt"), mrNo, protokoll);
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+                  protokoll = uebernehmen(main, e.jahresOrdner(y + 2) + QStringLiteral("/Journal.txt"));
                   EXPECT_EQ(zeilenLesen(e.jahresOrdner(y + 2) + QStringLiteral("/SaldoDiff.txt")),
                             QStringList({QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"),
                                          QStringLiteral("20001\t0\t0\t0\t245\t240\t-5")}))
