@@ -8,6 +8,7 @@
 
 #include "app/converters/SwsKonverter.h"
 
+#include "app/bookingimport/BuchungsImport.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/Transitkonto.h"
@@ -36,6 +37,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
 
@@ -182,6 +184,9 @@ public:
         if (sicherung.Entscheid == TSicherungsEntscheid::Abgebrochen)
             throw ESilentRIViolation(QStringLiteral("Abbruch"));
         Melden(6, sicherung.ProtokollZeile);
+        // SWS's input-tax lines may differ from their rate by more than the import allows.
+        BuchungsImport::ImportMwstToleranz() = true;
+        const auto toleranzAus = qScopeGuard([] { BuchungsImport::ImportMwstToleranz() = false; });
         try {
             for (int i = 0; i < jahre.size(); ++i) {
                 SetInputFileName(0, Sws::DateiIn(jahre[i], QStringLiteral("Journal.txt")));

@@ -8,6 +8,7 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/bookingimport/BuchungsImport.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/SwsKonverter.h"
 #include "app/converters/framework/TextDateien.h"
@@ -141,6 +142,10 @@ struct TSwsExport {
             {2, "H", QStringLiteral("33001"), QStringLiteral("5000"), "H", "-60.00", "-10.00", 1, "20.00", "ER01", "E1", 12, "Einkauf Beta"},
             {2, "G", QStringLiteral("5000"), QStringLiteral("33001"), "S", "50.00", "10.00", 1, "20.00", "ER01", "E1", 12, "Ware"},
             {2, "S", k.vst, QStringLiteral("33001"), "S", "10.00", "0", 1, "20.00", "ER01", "E1", 12, "VSt"},
+            // SWS took 12.00 input tax on 50.00 at 20 %: more than the import allows otherwise.
+            {4, "H", QStringLiteral("33001"), QStringLiteral("5000"), "H", "-62.00", "-12.00", 1, "20.00", "ER01", "E2", 14, "Einkauf Beta 2"},
+            {4, "G", QStringLiteral("5000"), QStringLiteral("33001"), "S", "50.00", "12.00", 1, "20.00", "ER01", "E2", 14, "Ware 2"},
+            {4, "S", k.vst, QStringLiteral("33001"), "S", "12.00", "0", 1, "20.00", "ER01", "E2", 14, "VSt"},
             {3, "H", QStringLiteral("2800"), QStringLiteral("20001"), "S", "120.00", "0", 0, "0", "BA", "K1", 20, "Zahlung Alpha"},
             {3, "G", QStringLiteral("20001"), QStringLiteral("2800"), "H", "-120.00", "0", 0, "0", "BA", "K1", 20, "Zahlung R1"},
         };
@@ -321,6 +326,8 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   const std::string log = protokoll.join(u'\n').toStdString();
                   ASSERT_FALSE(protokoll.isEmpty());
                   EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Ohne Sicherung ausgeführt: SWS-Übernahme"))) << log;
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("(toleriert)")).size(), 1) << log;
+                  EXPECT_FALSE(BuchungsImport::ImportMwstToleranz()) << "the tolerance ends with the run";
 
                   // The fiscal years: the one before the first, the three of the export; the last is current.
                   for (int j = y - 1; j <= y + 2; ++j) {
