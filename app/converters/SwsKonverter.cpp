@@ -26,8 +26,10 @@
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/records/LiesID.h"
@@ -157,6 +159,40 @@ QString verbinden(const QStringList& teile)
     return r.join(QStringLiteral("\r\n"));
 }
 
+// A group of SWS's balance-sheet and P&L grouping: account kinds (level 0), upper groups (1),
+// main groups (2), sub-groups (3) and their accounts (4), children in ascending key order.
+struct TFBTextItem {
+    int level = -1, nummer = 0;
+    QString text;
+    std::map<int, std::unique_ptr<TFBTextItem>> subItems;
+
+    // The child for a group number (an account below a sub-group); a group without its text in
+    // "FBTEXTE.txt" stops the run.
+    TFBTextItem& AddOrCreate(const QString& wert, const QHash<QString, QString>& texte)
+    {
+        if (level >= 3) {
+            auto neu = std::make_unique<TFBTextItem>();
+            neu->level = level + 1;
+            neu->nummer = int(subItems.size()) + 1;
+            neu->text = wert;
+            return *subItems.emplace(neu->nummer, std::move(neu)).first->second;
+        }
+        const int key = alsInt(wert.isEmpty() ? QStringLiteral("0") : wert);
+        const QString schluessel = QStringLiteral("%1&%2").arg(level + 1).arg(key);
+        const auto t = texte.constFind(schluessel);
+        if (t == texte.constEnd())
+            throw EValidationViolation(QStringLiteral("FBTEXTE.txt: die Gruppe %1 der Ebene %2 hat keinen Text.").arg(key).arg(level + 1));
+        auto& kind = subItems[key];
+        if (!kind) {
+            kind = std::make_unique<TFBTextItem>();
+            kind->level = level + 1;
+            kind->nummer = key;
+            kind->text = *t;
+        }
+        return *kind;
+    }
+};
+
 class TVtlImportConverter_SWS : public TVtlImportConverter_VELTARA_BASE {
 public:
     QString GetFriendlyName() const override { return Sws::FriendlyName; }
@@ -236,6 +272,8 @@ private:
     QSet<QString> fFehlendeNationen;
     QHash<QString, QString> baKurzList;
     QHash<QString, std::optional<TKontoInfo>> fKonten;
+    QHash<QString, QString> FFBTextLin;
+    TFBTextItem FFBTextRoot;
 
     QString jahrDatei(const QString& name) const { return Sws::DateiIn(fJahr, name); }
     // The SWS settings of a data file: its own ".cfg", else "SWS.cfg" of the export folder, else
@@ -269,7 +307,11 @@ private:
         FirmaUndJahr();
         fKonten.clear();
         fStammdaten = true;
+        if (fModus == TBJ1Modus::Letztes)
+            GruppenTexteLesen();
         TVtlImportConverter_VELTARA_BASE::StartImport();
+        if (fModus == TBJ1Modus::Letztes)
+            GliederungenAnlegen();
         fStammdaten = false;
         if (AktBuchungsJahr) {
             DMandantConvert::PersonensammelkontenPruefen(*AktBuchungsJahr, false, AktBuchungsJahr, false);
@@ -492,6 +534,12 @@ private:
                 l.Set(QStringLiteral("MwSt_Art_short"), steuerArt == 2 ? QStringLiteral("maUmsatzsteuer") : QStringLiteral("maVorsteuer"));
                 l.SetInt(QStringLiteral("Mwst_Bereich_Code"), 1);
             }
+            if (fModus == TBJ1Modus::Letztes)
+                FFBTextRoot.AddOrCreate(r.F("BilanzKontenart001"), FFBTextLin)
+                    .AddOrCreate(r.F("BilanzUeberGruppe001"), FFBTextLin)
+                    .AddOrCreate(r.F("BilanzHauptGruppe001"), FFBTextLin)
+                    .AddOrCreate(r.F("BilanzUnterGruppe001"), FFBTextLin)
+                    .AddOrCreate(nr, FFBTextLin);
             w.WriteLine(l.GetasString());
         }
         w.Close();
@@ -664,6 +712,107 @@ private:
         }
         w.Close();
         return ziel;
+    }
+
+    // ---- balance-sheet and P&L structures
+    void GruppenTexteLesen()
+    {
+        FFBTextLin = {{QStringLiteral("0&0"), QStringLiteral("keine Zuordnung")}, {QStringLiteral("0&1"), QStringLiteral("Aktiv")},
+                      {QStringLiteral("0&2"), QStringLiteral("Passiv")}, {QStringLiteral("0&3"), QStringLiteral("Erträge")},
+                      {QStringLiteral("0&4"), QStringLiteral("Aufwände")}};
+        FFBTextRoot.subItems.clear();
+        TSwsLeser r(jahrDatei(QStringLiteral("FBTEXTE.txt")));
+        while (r.Naechste()) {
+            const QString key = r.F("Satzart") + u'&' + r.F("Nummer");
+            if (FFBTextLin.contains(key))
+                throw EValidationViolation(QStringLiteral("FBTEXTE.txt: die Gruppe %1 steht zweimal in der Datei.").arg(key));
+            FFBTextLin.insert(key, r.h.GetField(QStringLiteral("Bezeichnung")).trimmed());
+        }
+    }
+
+    struct TKnotenBezug {
+        int32_t root = 0, subRoot = 0;
+        QString rootText;
+    };
+    // One node of a structure and, below it, its groups or its accounts; answers its id.
+    int32_t GliederungsknotenAnlegen(int32_t vorgaenger, const TFBTextItem& item, const QString& text, int tiefe, int position,
+                                  TGliederkopfart art, TKnotenBezug bezug)
+    {
+        TGliederschluessel g;
+        g.Init();
+        g.SKurzbezeichnung(text);
+        g.SBezeichnung(text);
+        g.SSummenBezeichnung(text);
+        g.fVorgaenger = vorgaenger;
+        g.SArt_Nr(art);
+        g.fSumme = g.fUeberschrift = g.fDetails = g.fSummentext = g.fSumme_Pro_Einheit = true;
+        g.fSortierung = position;
+        g.SMengen_Bezeichnung(QString());
+        g.fGliederungstiefe = tiefe;
+        g.fIstRoot = tiefe == 10;
+        if (tiefe == 10)
+            g.fRootCode = 1;
+        g.GetPB()->Insert();
+        if (tiefe == 10)
+            bezug = {int32_t(g.fID), 0, text};
+        else if (item.level == 0)
+            bezug.subRoot = g.fID;
+        g.fRoot = bezug.root;
+        g.SRootBezeichnung(bezug.rootText);
+        g.fSubRoot = bezug.subRoot;
+        g.GetPB()->Update();
+        if (tiefe == 10)
+            return g.fID;
+        int pos = 0;
+        for (const auto& [key, kind] : item.subItems) {
+            ++pos;
+            if (item.level < 3) {
+                GliederungsknotenAnlegen(g.fID, *kind, kind->text, tiefe - 1, pos, art, bezug);
+                continue;
+            }
+            TSachkonto s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            s.SetKeyKontonummer(kind->text);
+            s.GetPB()->Curr();
+            if (s.GetPB()->status() != 0)
+                throw EValidationViolation(QStringLiteral("Gliederung aus SWS: das Sachkonto %1 fehlt.").arg(kind->text));
+            TSachkontoGliederung z;
+            z.Init();
+            z.SGliederschl_Art_Nr(gsNormal);
+            z.fGliederschl_ID = g.fID;
+            z.fGliederschl_Root = bezug.root;
+            z.fGliederschl_SubRoot = bezug.subRoot;
+            z.SSachkonto(&s);
+            z.fSachkGSort = pos;
+            z.GetPB()->Insert();
+        }
+        return g.fID;
+    }
+
+    // "Bilanz aus SWS" with the account kinds 1 and 2, "GuV aus SWS" with 3 and 4.
+    void GliederungenAnlegen()
+    {
+        const struct {
+            TGliederkopfart art;
+            const char* name;
+            int kinder[2];
+        } koepfe[] = {{gkBilanz, "Bilanz aus SWS", {1, 2}}, {gkGuV, "GuV aus SWS", {3, 4}}};
+        RunInTransaction([&] {
+            for (const auto& k : koepfe) {
+                const TFBTextItem kopf;
+                const QString name = QString::fromUtf8(k.name);
+                const int32_t kopfID = GliederungsknotenAnlegen(0, kopf, name, 10, 1, k.art, {});
+                for (int i = 0; i < 2; ++i) {
+                    const auto it = FFBTextRoot.subItems.find(k.kinder[i]);
+                    if (it == FFBTextRoot.subItems.end())
+                        throw EValidationViolation(QStringLiteral("Gliederung aus SWS: die Kontenart %1 (%2) hat kein Konto.")
+                                                       .arg(k.kinder[i])
+                                                       .arg(FFBTextLin.value(QStringLiteral("0&%1").arg(k.kinder[i]))));
+                    GliederungsknotenAnlegen(kopfID, *it->second, it->second->text, 9, i + 1, k.art, {kopfID, 0, name});
+                }
+            }
+        });
+        Melden(6, QStringLiteral("Gliederungen \"Bilanz aus SWS\" und \"GuV aus SWS\" angelegt"));
     }
 
     // ---- document types

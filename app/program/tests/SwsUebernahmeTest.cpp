@@ -18,7 +18,9 @@
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlZahlung.h"
@@ -115,19 +117,28 @@ struct TSwsExport {
         Currency ende() const { return eb + soll + haben; }
     };
     std::map<int, std::map<QString, TSaldo>> salden;
-    QStringList sachkonten, debitoren, kreditoren;
+    QStringList sachkonten, debitoren, kreditoren, fbTexte;
 
     QString jahresOrdner(int j) const { return ordner + u'/' + QString::number(j); }
 
     void anlegen()
     {
         const int y = jahr;
-        sachkonten = {QStringLiteral("Kontonummer\tBezeichnung1\tBezeichnung2\tMatchcode\tKontenKlasse\tSteuerArt\tUVACode\tSteuerIndex"),
-                      QStringLiteral("2800\tBank\t\tBANK\t2\t0\t0\t"),
-                      QStringLiteral("4000\tErlöse\t20 %\tERL\t4\t2\t0\t1"),
-                      QStringLiteral("5000\tWareneinsatz\t\tWE\t5\t1\t0\t1"),
-                      k.kuSammel + QStringLiteral("\tForderungen Inland\t\tFORD\t2\t0\t0\t"),
-                      k.liSammel + QStringLiteral("\tVerbindlichkeiten Inland\t\tVERB\t3\t0\t0\t")};
+        // The grouping of the balance sheet and P&L: account kind, upper, main and sub-group.
+        const QString gruppen = QStringLiteral("\t1\t2\t4\t1");
+        sachkonten = {QStringLiteral("Kontonummer\tBezeichnung1\tBezeichnung2\tMatchcode\tKontenKlasse\tSteuerArt\tUVACode\tSteuerIndex\t"
+                                     "BilanzKontenart001\tBilanzUeberGruppe001\tBilanzHauptGruppe001\tBilanzUnterGruppe001"),
+                      QStringLiteral("2800\tBank\t\tBANK\t2\t0\t0\t") + gruppen,
+                      QStringLiteral("4000\tErlöse\t20 %\tERL\t4\t2\t0\t1\t3\t4\t1\t4"),
+                      QStringLiteral("5000\tWareneinsatz\t\tWE\t5\t1\t0\t1\t4\t5\t2\t5"),
+                      k.kuSammel + QStringLiteral("\tForderungen Inland\t\tFORD\t2\t0\t0\t\t1\t2\t3\t2"),
+                      k.liSammel + QStringLiteral("\tVerbindlichkeiten Inland\t\tVERB\t3\t0\t0\t\t2\t3\t7\t3")};
+        fbTexte = {QStringLiteral("Satzart\tNummer\tBezeichnung"), QStringLiteral("1\t2\tUmlaufvermögen"), QStringLiteral("1\t3\tFremdkapital"),
+                   QStringLiteral("1\t4\tBetriebliche Erträge"), QStringLiteral("1\t5\tBetriebliche Aufwendungen"),
+                   QStringLiteral("2\t4\tGuthaben bei Banken"), QStringLiteral("2\t3\tForderungen"), QStringLiteral("2\t7\tVerbindlichkeiten"),
+                   QStringLiteral("2\t1\tUmsatzerlöse"), QStringLiteral("2\t2\tMaterialaufwand"), QStringLiteral("3\t1\tBankguthaben"),
+                   QStringLiteral("3\t2\tForderungen aus L+L"), QStringLiteral("3\t3\tVerbindlichkeiten aus L+L"),
+                   QStringLiteral("3\t4\tErlöse 20 %"), QStringLiteral("3\t5\tWareneinkauf")};
         debitoren = {QStringLiteral("Kontonummer\tMatchcode\tSammelkonto\tName1\tName2\tStrasse\tNation\tPLZ\tOrt\tUIDLand\tUIDNummer\t"
                                     "Skonto001\tZahltage001\tZahltage002\tBankIBAN001\tBankBIC001\tE_Mail"),
                      QStringLiteral("20001\tALPHA\t") + k.kuSammel
@@ -214,6 +225,7 @@ struct TSwsExport {
                        QStringLiteral("Fax\t0316 1235"), QStringLiteral("EMail\tbuero@sws-muster.at"), QStringLiteral("DVRNR\t0123456"),
                        QStringLiteral("\tleer"), QStringLiteral("BUJahrVon\t") + datum(j, 1), QStringLiteral("BUJahrBis\t31.12.") + QString::number(j)});
             schreiben(o + QStringLiteral("/Sachkonten.txt"), sachkonten);
+            schreiben(o + QStringLiteral("/FBTEXTE.txt"), fbTexte);
             schreiben(o + QStringLiteral("/Debitoren.txt"), debitoren);
             schreiben(o + QStringLiteral("/Kreditoren.txt"), kreditoren);
             QStringList journal = {kJournalKopf};
@@ -245,7 +257,7 @@ struct TSwsExport {
         schreiben(ordner + QStringLiteral("/SWS.cfg"), {QStringLiteral("[SteuerIndex]"), QStringLiteral("1=1")});
         schreiben(ordner + QStringLiteral("/import.ini"), {QStringLiteral("[Import]")});
         // Not a fiscal year: its name is not four digits.
-        schreiben(ordner + QStringLiteral("/Alt1/Sachkonten.txt"), {sachkonten[0], QStringLiteral("2800\tAlte Bank\t\tBANK\t2\t0\t0\t")});
+        schreiben(ordner + QStringLiteral("/Alt1/Sachkonten.txt"), {sachkonten[0], QStringLiteral("2800\tAlte Bank\t\tBANK\t2\t0\t0\t\t1\t2\t4\t1")});
     }
 };
 
@@ -369,6 +381,41 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   ASSERT_EQ(ba.GetPB()->status(), 0) << log;
                   EXPECT_EQ(ba.LBeschreibung().trimmed(), QStringLiteral("Ausgangsrechnungen"));
 
+                  // The structures of the last year's grouping: each account below its sub-group,
+                  // which hangs below its main group, upper group and account kind.
+                  std::map<int32_t, TGliederschluessel*> knoten;
+                  std::vector<std::unique_ptr<TGliederschluessel>> alle;
+                  {
+                      TGliederschluessel g;
+                      g.GetPB()->SetStatusFilter({4, 9});
+                      for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next()) {
+                          auto kopie = std::make_unique<TGliederschluessel>();
+                          kopie->Assign(&g);
+                          knoten[g.fID] = kopie.get();
+                          alle.push_back(std::move(kopie));
+                      }
+                  }
+                  const auto pfad = [&](const QString& ktonr) {
+                      QStringList r;
+                      TSachkontoGliederung z;
+                      z.GetPB()->SetStatusFilter({4, 9});
+                      for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+                          if (z.LSachkonto_Ktonr().trimmed() != ktonr || !knoten.count(z.fGliederschl_ID))
+                              continue;
+                          for (TGliederschluessel* n = knoten[z.fGliederschl_ID]; n; n = knoten.count(n->fVorgaenger) ? knoten[n->fVorgaenger] : nullptr)
+                              r.prepend(QStringLiteral("%1:%2").arg(n->fGliederungstiefe).arg(n->LBezeichnung().trimmed()));
+                      }
+                      return r.join(QStringLiteral(" / "));
+                  };
+                  EXPECT_EQ(pfad(QStringLiteral("2800")),
+                            QStringLiteral("10:Bilanz aus SWS / 9:Aktiv / 8:Umlaufvermögen / 7:Guthaben bei Banken / 6:Bankguthaben")) << log;
+                  EXPECT_EQ(pfad(e.k.liSammel),
+                            QStringLiteral("10:Bilanz aus SWS / 9:Passiv / 8:Fremdkapital / 7:Verbindlichkeiten / 6:Verbindlichkeiten aus L+L"));
+                  EXPECT_EQ(pfad(QStringLiteral("4000")),
+                            QStringLiteral("10:GuV aus SWS / 9:Erträge / 8:Betriebliche Erträge / 7:Umsatzerlöse / 6:Erlöse 20 %"));
+                  EXPECT_EQ(pfad(QStringLiteral("5000")),
+                            QStringLiteral("10:GuV aus SWS / 9:Aufwände / 8:Betriebliche Aufwendungen / 7:Materialaufwand / 6:Wareneinkauf"));
+
                   // The balances of the last year as SWS states them.
                   for (const auto& [konto, v] : e.salden[y + 2])
                       EXPECT_EQ(saldo(konto.toLatin1().constData()), v.ende()) << konto.toStdString() << "\n" << log;
@@ -434,8 +481,8 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   main.Aktion(QStringLiteral("miImportNeu"))->trigger();
                   QApplication::processEvents();
                   EXPECT_EQ(zeilenLesen(e.ordner + QStringLiteral("/SachComp.txt")),
-                            QStringList({QString::number(y) + QStringLiteral(" 2800\tBank\t\tBANK\t2\t0\t0\t"),
-                                         QStringLiteral("Alt1 2800\tAlte Bank\t\tBANK\t2\t0\t0\t"), QString()}));
+                            QStringList({QString::number(y) + QStringLiteral(" 2800\tBank\t\tBANK\t2\t0\t0\t\t1\t2\t4\t1"),
+                                         QStringLiteral("Alt1 2800\tAlte Bank\t\tBANK\t2\t0\t0\t\t1\t2\t4\t1"), QString()}));
 
                   // A second takeover into the client that has bookings now is refused before it
                   // changes anything.
