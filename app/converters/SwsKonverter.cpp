@@ -28,9 +28,11 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
@@ -273,6 +275,14 @@ private:
     QHash<QString, QString> baKurzList;
     QHash<QString, std::optional<TKontoInfo>> fKonten;
     QHash<QString, QString> FFBTextLin;
+    // The VAT area of each tax table and index ("AT#1"), and the discount accounts of the tax table.
+    QHash<QString, int> steuerIndexToBereich;
+    struct TSkontokontoInfo {
+        Currency prozentsatz;
+        QString lieferart, steuertabelle;
+        int steuerindex = 0;
+    };
+    QHash<QString, TSkontokontoInfo> skontoKontenInfos;
     TFBTextItem FFBTextRoot;
 
     QString jahrDatei(const QString& name) const { return Sws::DateiIn(fJahr, name); }
@@ -501,6 +511,8 @@ private:
         const QString quelle = jahrDatei(QStringLiteral("Sachkonten.txt"));
         if (!QFileInfo::exists(quelle))
             return {};
+        if (fModus == TBJ1Modus::Erstes)
+            SteuersaetzeAnlegen();
         const QString ziel = GetTmpOutputDir() + QStringLiteral("Sachkonto.txt");
         TVtlTextWriter w(ziel, true);
         TVtlSachImpLine l;
@@ -712,6 +724,244 @@ private:
         }
         w.Close();
         return ziel;
+    }
+
+    // ---- tax rates, VAT areas and tax accounts ("Steuer.txt", first year)
+    static int32_t bereichID(int code)
+    {
+        TMwstBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(code);
+        b.GetPB()->Curr();
+        return b.GetPB()->status() == 0 ? int32_t(b.fID) : 0;
+    }
+    static bool hatEintraege(int32_t bereich)
+    {
+        TMwstSammelkonto m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRMwst_Bereich(bereich);
+        m.GetPB()->Get(9);
+        return m.GetPB()->status() == 0 && m.fMwst_Bereich_ID == bereich;
+    }
+    // A copy of the template area 101 under a new code; an area of that code is taken as it is.
+    static int32_t bereichAnlegen(int code, int32_t vorlageID)
+    {
+        if (const int32_t id = bereichID(code))
+            return id;
+        TMwstBereich v;
+        if (!LiesID(v, vorlageID))
+            throw EValidationViolation(QStringLiteral("Die Vorlage des Umsatzsteuerbereichs %1 fehlt.").arg(code));
+        TMwstBereich n;
+        n.Assign(&v);
+        n.ClearAutoIncs();
+        n.fCode = code;
+        n.GetPB()->Insert();
+        return n.fID;
+    }
+    // One VAT collective entry of account k and tax kind s in an area, copied from the template
+    // area's entry of that kind; false when k names no account.
+    bool MwstSammelkontoAnlegen(const QString& k, TSteuerkontoart s, TMwstBereich& bereich, TBaseNation& nation, int32_t vorlageBereich)
+    {
+        if (k.isEmpty() || k == Transitkonto::Kontonummer)
+            return false;
+        TMwstSammelkonto vorlage, m;
+        vorlage.GetPB()->SetStatusFilter({4, 9});
+        vorlage.SetKeyRMwst_Bereich(vorlageBereich);
+        bool gefunden = false;
+        int32_t ersteID = 0;
+        for (vorlage.GetPB()->Get(9); vorlage.GetPB()->status() == 0 && vorlage.fMwst_Bereich_ID == vorlageBereich; vorlage.GetPB()->Next()) {
+            if (!ersteID)
+                ersteID = vorlage.fID;
+            if (vorlage.LSteuer_Art_Nr() == s) {
+                gefunden = true;
+                break;
+            }
+        }
+        // Without an entry of that kind the area's first entry serves, with the kind set.
+        if (!gefunden && !LiesID(vorlage, ersteID))
+            throw EValidationViolation(QStringLiteral("Der Umsatzsteuerbereich %1 hat keine Steuerkonten als Vorlage.").arg(bereich.fCode));
+        m.Assign(&vorlage);
+        m.ClearAutoIncs();
+        m.SSteuer_Art_Nr(s);
+        m.SMwst_Bereich(&bereich);
+        m.SNation(&nation);
+        TSachkonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyKontonummer(k);
+        konto.GetPB()->Curr();
+        if (konto.GetPB()->status() != 0) {
+            TSachkonto v;
+            if (!LiesID(v, vorlage.fSachkonto_ID))
+                throw EValidationViolation(QStringLiteral("Das Steuerkonto der Vorlage für %1 fehlt.").arg(k));
+            konto.Assign(&v);
+            konto.ClearAutoIncs();
+            konto.SKtonr(k);
+            konto.GetPB()->Insert();
+        }
+        m.SSachkonto(&konto);
+        // An entry of the same country, area, VAT kind and tax kind stays as it is.
+        TMwstSammelkonto da;
+        da.GetPB()->SetStatusFilter({4, 9});
+        da.SetKeyMwst_Nation(m.LNation_Code(), bereich.fCode, m.LMwst_Art_Nr(), s);
+        da.GetPB()->Curr();
+        if (da.GetPB()->status() != 0)
+            m.GetPB()->Insert();
+        return true;
+    }
+
+    void SteuersaetzeAnlegen()
+    {
+        TSwsLeser r(jahrDatei(QStringLiteral("Steuer.txt")));
+        if (!r.Naechste())
+            return;
+        static const struct {
+            const char* feld;
+            TSteuerkontoart art;
+        } konten[] = {{"UIDVerbindlichkeit", suLeistung}, {"UIDForderung", svLeistung}, {"Mwst", suUmsatzsteuer}, {"VorSteuer", svVorsteuer},
+                      {"ErwStVerbindlichkeit", suErwerb}, {"ErwStForderung", svErwerb}, {"Eust", svEinfuhr},
+                      {"ErwStVb191A", suBauleistung}, {"ErwStFo191A", svBauleistung}, {"ErwStVb191B", suSicherungseigentum},
+                      {"ErwStFo191B", svSicherungseigentum}, {"ErwStVb191D", suSchrott}, {"ErwStFo191D", svSchrott}};
+        const QString iso = swsLandZuISO(r.F("UIDLand"));
+        TNation nation;
+        nation.GetPB()->SetStatusFilter({4, 9});
+        nation.SetKeyISOCode(iso);
+        nation.GetPB()->Curr();
+        if (nation.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Steuer.txt: das Land %1 (UIDLand %2) fehlt im Mandanten.").arg(iso, r.F("UIDLand")));
+        const QString kurz = r.F("Kurzbezeichnung");
+        QSet<int32_t> notiert;
+        RunInTransaction([&] {
+            // The client's areas make room: they serve as templates (area 1 as 101) and go at the
+            // end; only those moved here are removed again.
+            QList<int32_t> verschoben;
+            TMwstBereich b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                if (b.fCode < 100)
+                    verschoben << b.fID;
+            for (int32_t id : verschoben) {
+                TMwstBereich a;
+                if (LiesID(a, id)) {
+                    a.fCode += 100;
+                    a.GetPB()->Update();
+                }
+            }
+            const int32_t vorlage = bereichID(101);
+            if (!vorlage)
+                throw EValidationViolation(QStringLiteral("Der Mandant hat keinen Umsatzsteuerbereich 1 als Vorlage."));
+            // The tax office of the country gets the client's VAT number.
+            if (const QString uid = r.F("UIDNummer"); !uid.isEmpty()) {
+                TBaseHausfinanzamt h;
+                h.GetPB()->SetStatusFilter({4, 9});
+                h.SetKeyNationCode(nation.LCode());
+                h.GetPB()->Curr();
+                if (h.GetPB()->status() == 0) {
+                    h.SUID_Nummer(iso + uid);
+                    h.GetPB()->Update();
+                }
+            }
+            QHash<int64_t, int> letzterCode;
+            for (int i = 1; i <= 8; ++i) {
+                const QString iii = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+                const auto feld = [&](const char* name, const QString& def = QString()) {
+                    return r.h.GetField(QLatin1String(name) + iii, def).trimmed();
+                };
+                const auto satzLesen = [&](int code, Currency satz) {
+                    TMwstProzent p;
+                    p.GetPB()->SetStatusFilter({4, 9});
+                    p.SetKeyNation(nation.LCode(), code);
+                    p.GetPB()->Curr();
+                    const bool neu = p.GetPB()->status() != 0;
+                    if (neu)
+                        p.Init();
+                    p.fCode = code;
+                    p.fNation_ID = nation.fID;
+                    p.SNation_Code(nation.LCode());
+                    p.fProzentsatz = satz;
+                    if (neu)
+                        p.GetPB()->Insert();
+                    else
+                        p.GetPB()->Update();
+                };
+                if (i == 1)
+                    satzLesen(9, Currency());
+                const QString satzText = feld("SteuerSatz", QStringLiteral("0.0000"));
+                if (satzText == QLatin1String("0.0000"))
+                    continue;
+                const Currency satz = Sws::Betrag(satzText, QStringLiteral("SteuerSatz") + iii);
+                satzLesen(i, satz);
+                for (const auto& [ziffer, buchstabe] : {std::pair{"1", "W"}, std::pair{"5", "X"}, std::pair{"8", "E"}}) {
+                    const QString konto = r.h.GetField(QStringLiteral("SkontoErtrag") + QLatin1String(ziffer) + iii).trimmed();
+                    if (konto.isEmpty() || konto == Transitkonto::Kontonummer)
+                        continue;
+                    QString l = QLatin1String(buchstabe);
+                    if (l == QLatin1String("W"))
+                        l = i == 4 ? QStringLiteral("R") : QString();
+                    skontoKontenInfos.insert(konto, {satz, l, kurz, i});
+                }
+                const int64_t ganz = satz.Raw() / Currency::Scale;
+                const int code = letzterCode.contains(ganz) ? letzterCode[ganz] + 1 : int(1000 + ganz);
+                letzterCode[ganz] = code;
+                const auto steuerkonten = [&](int32_t bereich) {
+                    TMwstBereich a;
+                    LiesID(a, bereich);
+                    bool genannt = false;
+                    for (const auto& k : konten)
+                        genannt = MwstSammelkontoAnlegen(feld(k.feld), k.art, a, nation, vorlage) || genannt;
+                    if (!genannt && !hatEintraege(bereich)) {
+                        a.GetPB()->Remove();
+                        return false;
+                    }
+                    return true;
+                };
+                const int32_t bereich = bereichAnlegen(code, vorlage);
+                if (steuerkonten(bereich))
+                    steuerIndexToBereich.insert(kurz + u'#' + QString::number(i), code);
+                if (satz == Currency(20))
+                    steuerkonten(bereichAnlegen(1, bereich));
+            }
+            // The accounts of the moved areas go to area 1; the moved areas go with their entries,
+            // and so do tax accounts that no entry names any more.
+            const int32_t eins = bereichID(1);
+            TSachkonto sk;
+            sk.GetPB()->SetStatusFilter({4, 9});
+            for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+                if (eins && verschoben.contains(sk.fMwst_Bereich_ID)) {
+                    TSachkonto u;
+                    if (LiesID(u, sk.fID)) {
+                        u.fMwst_Bereich_ID = eins;
+                        u.GetPB()->Update();
+                    }
+                }
+            for (int32_t id : verschoben) {
+                TMwstSammelkonto m;
+                m.GetPB()->SetStatusFilter({4, 9});
+                m.SetKeyRMwst_Bereich(id);
+                for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fMwst_Bereich_ID == id; m.SetKeyRMwst_Bereich(id), m.GetPB()->Get(9)) {
+                    notiert.insert(m.fSachkonto_ID);
+                    m.GetPB()->Remove();
+                }
+                TMwstBereich a;
+                if (LiesID(a, id))
+                    a.GetPB()->Remove();
+            }
+        });
+        // Each in a transaction of its own: an account the record layer keeps stays, reported.
+        for (int32_t id : notiert) {
+            TSachkonto k;
+            TMwstSammelkonto m;
+            m.GetPB()->SetStatusFilter({4, 9});
+            m.SetKeyRSachkonto(id);
+            m.GetPB()->Get(9);
+            if (!LiesID(k, id) || (m.GetPB()->status() == 0 && m.fSachkonto_ID == id))
+                continue;
+            try {
+                RunInTransaction([&] { k.GetPB()->Remove(); });
+            } catch (const Exception& e) {
+                Melden(6, QStringLiteral("Steuerkonto %1 bleibt: %2").arg(k.LKtonr().trimmed(), e.Message()));
+            }
+        }
+        Melden(6, QStringLiteral("Steuersätze und Umsatzsteuerbereiche aus Steuer.txt angelegt: %1").arg(steuerIndexToBereich.size()));
     }
 
     // ---- balance-sheet and P&L structures
@@ -1099,6 +1349,24 @@ private:
                 int t = alsInt(r.F("SteuerArt"));
                 if (t == 0)
                     t = hauptSteuerArt;
+                // Discount accounts of the tax table: their delivery letter, and the credit
+                // side's entry decides the line's tax kind and VAT area.
+                const TSkontokontoInfo* skonto = nullptr;
+                for (const QString& seite : {QStringLiteral("Soll_"), QStringLiteral("Haben_")}) {
+                    const auto it = skontoKontenInfos.constFind(l.Get(seite + QStringLiteral("Konto")));
+                    skonto = it == skontoKontenInfos.constEnd() ? nullptr : &*it;
+                    if (skonto && !skonto->lieferart.isEmpty()) {
+                        l.Set(seite + QStringLiteral("LI_UID_Lieferart_Short"), skonto->lieferart);
+                        l.Set(seite + QStringLiteral("Mwst_Nation"), QStringLiteral("DE"));
+                        l.Set(seite + QStringLiteral("UIDNummer"), QStringLiteral("DE"));
+                    }
+                }
+                if (skonto && skonto->lieferart == QLatin1String("E"))
+                    t = 3;
+                else if (skonto && skonto->lieferart == QLatin1String("X"))
+                    t = 7;
+                else if (skonto && skonto->lieferart == QLatin1String("R"))
+                    t = 4;
                 Currency m = nach;
                 if (steuerBetrag != Currency() && m == Currency() && art == QLatin1String("S") && !kk.sammel()) {
                     if (satz == Currency())
@@ -1134,6 +1402,12 @@ private:
                 QString text = textSauber(r.F("BUText"));
                 if (!hauptGeschrieben && !text.contains(hauptText))
                     text = verbinden({hauptText, text});
+                // The VAT area of the tax index goes with the text; the journal line takes it off.
+                const QString bereichKey = skonto && !skonto->lieferart.isEmpty()
+                                               ? skonto->steuertabelle + u'#' + QString::number(skonto->steuerindex)
+                                               : r.F("SteuerTabelle") + u'#' + r.F("SteuerIndex");
+                if (bereichKey != QLatin1String("#") && steuerIndexToBereich.contains(bereichKey))
+                    text += QStringLiteral("$§B") + QString::number(steuerIndexToBereich.value(bereichKey));
                 l.Set(QStringLiteral("Buchungstext"), text.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")));
                 if (aufteilung.IstZahlung(bnr) && (konto(soll).personal() || konto(haben).personal())) {
                     const int q = konto(soll).art == kaKundenkonto && konto(soll).existiert ? -1

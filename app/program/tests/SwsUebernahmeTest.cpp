@@ -225,13 +225,28 @@ struct TSwsExport {
                        QStringLiteral("Fax\t0316 1235"), QStringLiteral("EMail\tbuero@sws-muster.at"), QStringLiteral("DVRNR\t0123456"),
                        QStringLiteral("\tleer"), QStringLiteral("BUJahrVon\t") + datum(j, 1), QStringLiteral("BUJahrBis\t31.12.") + QString::number(j)});
             schreiben(o + QStringLiteral("/Sachkonten.txt"), sachkonten);
+            // The tax table: 20 % and 10 % on the client's VAT accounts, index 3 unused, index 4
+            // at 13 % naming no account.
+            QStringList steuerKopf = {QStringLiteral("UIDLand"), QStringLiteral("UIDNummer"), QStringLiteral("Kurzbezeichnung")};
+            QStringList steuerWerte = {QStringLiteral("0"), QStringLiteral("12345678"), QStringLiteral("AT")};
+            const auto index = [&](int i, const char* satz, const QString& ust, const QString& vst) {
+                const QString iii = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+                steuerKopf << QStringLiteral("SteuerSatz") + iii << QStringLiteral("Mwst") + iii << QStringLiteral("VorSteuer") + iii
+                           << QStringLiteral("Eust") + iii;
+                steuerWerte << QLatin1String(satz) << ust << vst << QStringLiteral("9999");
+            };
+            index(1, "20.0000", k.ust, k.vst);
+            index(2, "10.0000", k.ust, k.vst);
+            index(3, "0.0000", k.ust, k.vst);
+            index(4, "13.0000", QStringLiteral("9999"), QStringLiteral("9999"));
+            schreiben(o + QStringLiteral("/Steuer.txt"), {steuerKopf.join(u'\t'), steuerWerte.join(u'\t')});
             schreiben(o + QStringLiteral("/FBTEXTE.txt"), fbTexte);
             schreiben(o + QStringLiteral("/Debitoren.txt"), debitoren);
             schreiben(o + QStringLiteral("/Kreditoren.txt"), kreditoren);
             QStringList journal = {kJournalKopf};
             for (const TSwsZeile& z : buchungen[j])
                 journal << QStringList({QString::number(z.bnr), QLatin1String(z.art), z.konto, z.gkto, QLatin1String(z.sh), QLatin1String(z.betrag),
-                                        QLatin1String(z.nach), QString::number(z.steuerArt), QLatin1String(z.satz), QString(), QStringLiteral("1"),
+                                        QLatin1String(z.nach), QString::number(z.steuerArt), QLatin1String(z.satz), QStringLiteral("AT"), QStringLiteral("1"),
                                         u'"' + QString::fromUtf8(z.text) + u'"', QString(), QString(), QString(), QStringLiteral("1"),
                                         QLatin1String(z.kurz), QLatin1String(z.belegnr), datum(j, z.tag)})
                                .join(u'\t');
@@ -380,6 +395,53 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   ba.GetPB()->Curr();
                   ASSERT_EQ(ba.GetPB()->status(), 0) << log;
                   EXPECT_EQ(ba.LBeschreibung().trimmed(), QStringLiteral("Ausgangsrechnungen"));
+
+                  // The tax set-up of "Steuer.txt": one VAT area per used index (1020, 1010), area 1
+                  // again for 20 %, the client's own areas gone; the rates of the nation.
+                  const auto bereich = [](int code) {
+                      TBaseMwstBereich b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      b.SetKeyCode(code);
+                      b.GetPB()->Curr();
+                      return b.GetPB()->status() == 0 ? int32_t(b.fID) : 0;
+                  };
+                  for (int code : {1, 1020, 1010})
+                      EXPECT_NE(bereich(code), 0) << code << "\n" << log;
+                  EXPECT_EQ(bereich(101), 0);
+                  EXPECT_EQ(bereich(1013), 0) << "an index naming no account leaves no area";
+                  for (const auto& [code, satz] : {std::pair{1, 20}, std::pair{2, 10}, std::pair{9, 0}}) {
+                      TBaseMwstProzent p;
+                      p.GetPB()->SetStatusFilter({4, 9});
+                      p.SetKeyNation(QStringLiteral("A"), code);
+                      p.GetPB()->Curr();
+                      ASSERT_EQ(p.GetPB()->status(), 0) << code;
+                      EXPECT_EQ(Currency(p.fProzentsatz), Currency(satz)) << code;
+                  }
+                  {
+                      TBaseMwstSammelkonto m;
+                      m.GetPB()->SetStatusFilter({4, 9});
+                      m.SetKeyMwst_Nation(QStringLiteral("A"), 1020, maUmsatzsteuer, suUmsatzsteuer);
+                      m.GetPB()->Curr();
+                      ASSERT_EQ(m.GetPB()->status(), 0) << log;
+                      TSachkonto s;
+                      ASSERT_TRUE(LiesID(s, m.fSachkonto_ID));
+                      EXPECT_EQ(s.LKtonr().trimmed(), e.k.ust);
+                  }
+                  // The revenue of the sales carries the VAT area of its tax index.
+                  {
+                      TKonto erl;
+                      erl.GetPB()->SetStatusFilter({4, 9});
+                      erl.SetKeyKtonr(QStringLiteral("4000"));
+                      erl.GetPB()->Curr();
+                      ASSERT_EQ(erl.GetPB()->status(), 0);
+                      TBaseKontoBewegung kb;
+                      kb.GetPB()->SetStatusFilter({4, 9});
+                      kb.SetKeyKonto(erl.fID, TDateTime(), QString(), 0, 0);
+                      int n = 0;
+                      for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fKonto_ID == erl.fID; kb.GetPB()->Next(), ++n)
+                          EXPECT_EQ(kb.fMwst_Bereich_ID, bereich(1020));
+                      EXPECT_EQ(n, 4) << "R1, R2, R3, R5";
+                  }
 
                   // The structures of the last year's grouping: each account below its sub-group,
                   // which hangs below its main group, upper group and account kind.
