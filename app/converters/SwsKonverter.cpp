@@ -35,7 +35,9 @@
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
@@ -315,6 +317,8 @@ private:
     void jahrUebernehmen()
     {
         FirmaUndJahr();
+        if (fModus == TBJ1Modus::Erstes)
+            VorbildSetzen();
         fKonten.clear();
         fStammdaten = true;
         if (fModus == TBJ1Modus::Letztes)
@@ -427,6 +431,56 @@ private:
             AktBuchungsJahr->GetPB()->Curr();
         if (!AktBuchungsJahr || int32_t(AktBuchungsJahr->fID) != neuID)
             throw EValidationViolation(QStringLiteral("Das Buchungsjahr %1 - %2 konnte nicht gewählt werden.").arg(datumText(von), datumText(bis)));
+    }
+
+    // The defaults of new customers and vendors: price list, payment reminder kind and payment
+    // terms of code 1. A record the client lacks is named in the protocol and left as it is.
+    void VorbildSetzen()
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        if (!v)
+            return;
+        QStringList fehlend;
+        const auto id = [&fehlend](auto& rec, const QString& was) -> int32_t {
+            rec.GetPB()->SetStatusFilter({4, 9});
+            rec.GetPB()->Curr();
+            if (rec.GetPB()->status() == 0)
+                return rec.fID;
+            fehlend << was;
+            return 0;
+        };
+        TBasePreisliste preis;
+        preis.SetKeyCode(1);
+        TBaseMahnart mk, ml;
+        mk.SetKeyCode(true, 1);
+        ml.SetKeyCode(false, 1);
+        TZahlungsbedingung zk, zl;
+        zk.SetKeyCode(true, 1);
+        zl.SetKeyCode(false, 1);
+        TBereich bk, bl;
+        bk.SetKeyCode(true, 1);
+        bl.SetKeyCode(false, 1);
+        const int32_t preisID = id(preis, QStringLiteral("Preisliste 1")), mkID = id(mk, QStringLiteral("Mahnart 1 (Kunden)")),
+                      mlID = id(ml, QStringLiteral("Mahnart 1 (Lieferanten)")), zkID = id(zk, QStringLiteral("Zahlungsbedingung 1 (Kunden)")),
+                      zlID = id(zl, QStringLiteral("Zahlungsbedingung 1 (Lieferanten)"));
+        id(bk, QStringLiteral("Kundenbereich 1"));
+        id(bl, QStringLiteral("Lieferantenbereich 1"));
+        RunInTransaction([&] {
+            if (preisID)
+                v->SKundePreisliste_ID(preisID);
+            if (mkID)
+                v->SKundeZahlungseingang_ID(mkID);
+            if (zkID)
+                v->SKundeZahlungsbed_ID(zkID);
+            if (mlID)
+                v->SLieferantZahlungsausgang_ID(mlID);
+            if (zlID)
+                v->SLieferantZahlungsbed_ID(zlID);
+            v->SLieferantPreisliste(true);
+            v->GetPB()->Update();
+        });
+        if (!fehlend.isEmpty())
+            Melden(6, QStringLiteral("Vorbildeinstellungen: es fehlen %1").arg(fehlend.join(QStringLiteral(", "))));
     }
 
     // ---- accounts

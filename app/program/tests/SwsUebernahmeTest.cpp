@@ -25,6 +25,8 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -369,6 +371,26 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   firmenStamm->GetPB()->Curr();
                   EXPECT_EQ(firmenStamm->LName_1().trimmed(), QStringLiteral("SWS Muster GmbH"));
                   EXPECT_EQ(firmenStamm->LOrt().trimmed(), QStringLiteral("Graz"));
+
+                  // The first year's defaults of new customers and vendors: the records of code 1.
+                  {
+                      auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+                      ASSERT_NE(v, nullptr);
+                      EXPECT_TRUE(v->LLieferantPreisliste());
+                      // The first start makes no price list: the protocol names what is missing.
+                      TBasePreisliste p;
+                      if (LiesID(p, v->LKundePreisliste_ID()))
+                          EXPECT_EQ(p.fCode, 1);
+                      else
+                          EXPECT_EQ(protokoll.filter(QStringLiteral("Vorbildeinstellungen: es fehlen Preisliste 1")).size(), 1) << log;
+                      TZahlungsbedingung z;
+                      ASSERT_TRUE(LiesID(z, v->LKundeZahlungsbed_ID())) << log;
+                      EXPECT_EQ(z.fCode, 1);
+                      EXPECT_TRUE(z.fFuer_Kunde);
+                      ASSERT_TRUE(LiesID(z, v->LLieferantZahlungsbed_ID())) << log;
+                      EXPECT_EQ(z.fCode, 1);
+                      EXPECT_FALSE(z.fFuer_Kunde);
+                  }
 
                   // Master data: the customer with its terms and VAT number, the vendor.
                   TKunde k;
