@@ -173,6 +173,10 @@ struct TSwsExport {
             {11, "S", k.ust, QStringLiteral("20001"), "H", "-8.00", "0", 2, "20.00", "AR01", "R3", 6, "USt"},
             {12, "H", QStringLiteral("2800"), QStringLiteral("20001"), "S", "108.00", "0", 0, "0", "BA", "K2", 25, "Zahlung Alpha"},
             {12, "G", QStringLiteral("20001"), QStringLiteral("2800"), "H", "-108.00", "0", 0, "0", "BA", "K2", 25, "Zahlung R2 R3"},
+            // A sale under SWS's automatic symbol 77: its document type takes the code 77.
+            {14, "H", QStringLiteral("20001"), QStringLiteral("4000"), "S", "12.00", "2.00", 2, "20.00", "AUTO", "R4", 27, "Verkauf 4"},
+            {14, "G", QStringLiteral("4000"), QStringLiteral("20001"), "H", "-10.00", "-2.00", 2, "20.00", "AUTO", "R4", 27, "Ware 4"},
+            {14, "S", k.ust, QStringLiteral("20001"), "H", "-2.00", "0", 2, "20.00", "AUTO", "R4", 27, "USt"},
             {13, "H", QStringLiteral("33001"), QStringLiteral("2800"), "S", "20.00", "0", 0, "0", "BA", "K3", 26, "Zahlung Beta"},
             {13, "G", QStringLiteral("2800"), QStringLiteral("33001"), "H", "-20.00", "0", 0, "0", "BA", "K3", 26, "Teilzahlung E1"},
         };
@@ -249,7 +253,8 @@ struct TSwsExport {
             for (const TSwsZeile& z : buchungen[j])
                 journal << QStringList({QString::number(z.bnr), QLatin1String(z.art), z.konto, z.gkto, QLatin1String(z.sh), QLatin1String(z.betrag),
                                         QLatin1String(z.nach), QString::number(z.steuerArt), QLatin1String(z.satz), QStringLiteral("AT"), QStringLiteral("1"),
-                                        u'"' + QString::fromUtf8(z.text) + u'"', QString(), QString(), QString(), QStringLiteral("1"),
+                                        u'"' + QString::fromUtf8(z.text) + u'"', QString(), QString(), QString(),
+                                        QByteArray(z.kurz) == "AUTO" ? QStringLiteral("77") : QStringLiteral("1"),
                                         QLatin1String(z.kurz), QLatin1String(z.belegnr), datum(j, z.tag)})
                                .join(u'\t');
             schreiben(o + QStringLiteral("/Journal.txt"), journal);
@@ -417,6 +422,12 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   ba.GetPB()->Curr();
                   ASSERT_EQ(ba.GetPB()->status(), 0) << log;
                   EXPECT_EQ(ba.LBeschreibung().trimmed(), QStringLiteral("Ausgangsrechnungen"));
+                  TBelegart automatisch;
+                  automatisch.GetPB()->SetStatusFilter({4, 9});
+                  automatisch.SetKeyCode(77);
+                  automatisch.GetPB()->Curr();
+                  ASSERT_EQ(automatisch.GetPB()->status(), 0) << log;
+                  EXPECT_EQ(automatisch.LBezeichnung().trimmed(), QStringLiteral("AUT"));
 
                   // The tax set-up of "Steuer.txt": one VAT area per used index (1020, 1010), area 1
                   // again for 20 %, the client's own areas gone; the rates of the nation.
@@ -462,7 +473,7 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                       int n = 0;
                       for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fKonto_ID == erl.fID; kb.GetPB()->Next(), ++n)
                           EXPECT_EQ(kb.fMwst_Bereich_ID, bereich(1020));
-                      EXPECT_EQ(n, 4) << "R1, R2, R3, R5";
+                      EXPECT_EQ(n, 5) << "R1, R2, R3, R4, R5";
                   }
 
                   // The structures of the last year's grouping: each account below its sub-group,
@@ -503,7 +514,7 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   // The balances of the last year as SWS states them.
                   for (const auto& [konto, v] : e.salden[y + 2])
                       EXPECT_EQ(saldo(konto.toLatin1().constData()), v.ende()) << konto.toStdString() << "\n" << log;
-                  EXPECT_EQ(e.salden[y + 2][QStringLiteral("20001")].ende(), Currency(240)) << "R5 is all the customer owes";
+                  EXPECT_EQ(e.salden[y + 2][QStringLiteral("20001")].ende(), Currency(252)) << "R4 and R5 are what the customer owes";
 
                   // The payment of year Y+1 was split over R2 and R3: both are paid; R5 stays open
                   // with the terms of "OP.txt".
@@ -530,6 +541,8 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   EXPECT_TRUE(bezahlt[QStringLiteral("R1")]) << log;
                   EXPECT_TRUE(bezahlt[QStringLiteral("R2")]) << log;
                   EXPECT_TRUE(bezahlt[QStringLiteral("R3")]) << log;
+                  ASSERT_EQ(bezahlt.count(QStringLiteral("R4")), 1u) << log;
+                  EXPECT_FALSE(bezahlt[QStringLiteral("R4")]);
                   ASSERT_EQ(bezahlt.count(QStringLiteral("R5")), 1u) << log;
                   EXPECT_FALSE(bezahlt[QStringLiteral("R5")]);
 
@@ -615,7 +628,7 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   protokoll = uebernehmen(main, e.jahresOrdner(y + 2) + QStringLiteral("/Journal.txt"));
                   EXPECT_EQ(zeilenLesen(e.jahresOrdner(y + 2) + QStringLiteral("/SaldoDiff.txt")),
                             QStringList({QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"),
-                                         QStringLiteral("20001\t0\t0\t0\t245\t240\t-5")}))
+                                         QStringLiteral("20001\t12\t12\t0\t257\t252\t-5")}))
                       << protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(zeilenLesen(e.jahresOrdner(y + 1) + QStringLiteral("/SaldoDiff.txt")).size(), 1);
               }),
