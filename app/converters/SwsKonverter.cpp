@@ -209,20 +209,25 @@ public:
         return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), GetTmpOutputDir() + QStringLiteral("JournalSWS.txt"));
     }
 
+    // Before the run's wait window: the export must have year folders, the client no bookings,
+    // and the client is backed up (or the user chose to go without).
+    bool VorDemLauf() override
+    {
+        jahreSuchen();
+        leererMandantPruefen();
+        fSicherung = SicherungVorLauf(Application().MainForm(), QStringLiteral("SWS-Übernahme"));
+        fGefragt = true;
+        return fSicherung.Entscheid != TSicherungsEntscheid::Abgebrochen;
+    }
+
     void StartImport() override
     {
         const QString gewaehlt = GetInputFileName(0);
-        if (gewaehlt.isEmpty())
-            throw EValidationViolation(QStringLiteral("Bewegungsdaten-Datei: Eine Datei muss ausgewählt werden!"));
-        const QString exportOrdner = QFileInfo(gewaehlt).absoluteDir().absolutePath() + QStringLiteral("/..");
-        const QStringList jahre = Sws::JahresOrdner(exportOrdner);
-        if (jahre.isEmpty())
-            throw EValidationViolation(QStringLiteral("Im SWS-Export %1 gibt es keinen Jahresordner (vier Ziffern).")
-                                           .arg(QDir::cleanPath(exportOrdner)));
+        const QStringList jahre = jahreSuchen();
         leererMandantPruefen();
-        const TSicherungsErgebnis sicherung = SicherungVorLauf(Application().MainForm(), QStringLiteral("SWS-Übernahme"));
-        if (sicherung.Entscheid == TSicherungsEntscheid::Abgebrochen)
+        if (!fGefragt && !VorDemLauf())
             throw ESilentRIViolation(QStringLiteral("Abbruch"));
+        const TSicherungsErgebnis sicherung = fSicherung;
         Melden(6, sicherung.ProtokollZeile);
         // SWS's input-tax lines may differ from their rate by more than the import allows.
         BuchungsImport::ImportMwstToleranz() = true;
@@ -270,6 +275,22 @@ public:
     }
 
 private:
+    TSicherungsErgebnis fSicherung;
+    bool fGefragt = false;
+
+    QStringList jahreSuchen() const
+    {
+        const QString gewaehlt = GetInputFileName(0);
+        if (gewaehlt.isEmpty())
+            throw EValidationViolation(QStringLiteral("Bewegungsdaten-Datei: Eine Datei muss ausgewählt werden!"));
+        const QString exportOrdner = QFileInfo(gewaehlt).absoluteDir().absolutePath() + QStringLiteral("/..");
+        const QStringList jahre = Sws::JahresOrdner(exportOrdner);
+        if (jahre.isEmpty())
+            throw EValidationViolation(QStringLiteral("Im SWS-Export %1 gibt es keinen Jahresordner (vier Ziffern).")
+                                           .arg(QDir::cleanPath(exportOrdner)));
+        return jahre;
+    }
+
     TBJ1Modus fModus = TBJ1Modus::Erstes;
     QString fJahr;
     bool fStammdaten = false;

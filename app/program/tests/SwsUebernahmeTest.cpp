@@ -14,6 +14,7 @@
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/services/HBBase.h"
+#include "app/services/SicherungsPflicht.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -609,12 +610,20 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   const QStringList debitoren = e.debitoren;
                   e.debitoren[1].replace(QStringLiteral("\tA\t1010"), QStringLiteral("\tXY\t1010"));
                   e.schreibenAlle();
+                  // Backed up first, so the stopped run names the archive to restore.
                   dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
-                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
                   ui.services.ExpectMessage(QStringLiteral("Fehlende Nationen:\nXY"), mrOk);
                   ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
                   QStringList protokoll = ausfuehren(main);
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << protokoll.join(u'\n').toStdString();
+                  ASSERT_FALSE(protokoll.isEmpty());
+                  EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Gesichert vor SWS-Übernahme: "))) << protokoll.join(u'\n').toStdString();
+                  const QStringList wiederherstellen = protokoll.filter(QStringLiteral("Stellen Sie ihn aus der Sicherung "));
+                  ASSERT_EQ(wiederherstellen.size(), 1) << protokoll.join(u'\n').toStdString();
+                  const QString archiv = wiederherstellen[0].section(QStringLiteral("Sicherung "), 1).section(QStringLiteral(" wieder her"), 0, 0);
+                  EXPECT_TRUE(archiv.startsWith(SicherungVorLaufOrdner())) << archiv.toStdString();
+                  EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
                   TKunde k;
                   k.GetPB()->SetStatusFilter({4, 9});
                   k.SetKeyKtonr(QStringLiteral("20001"));
