@@ -717,7 +717,12 @@ void prozentPruefen(TMwstart art, Currency n, Currency m, Currency p, TBuchungsI
         return;
     if (art != maUmsatzsteuer && p == Currency())
         return;
-    Q_UNUSED(lauf);
+    if (art == maVorsteuer && ImportMwstToleranz()) {
+        ++lauf.Warnungen;
+        lauf.Melden(6, QStringLiteral("Mwstprozent %1 stimmt nicht mit Mwstbetrag %2 bei Netto %3 überein (toleriert)")
+                           .arg(p.ToString(2), m.ToString(2), n.ToString(2)));
+        return;
+    }
     throw Exception(QStringLiteral("Mwstprozent stimmt nicht mit Mwstbetrag überein!"));
 }
 
@@ -1218,6 +1223,12 @@ QString LVKontonummer()
     if (!k)
         throw EValidationViolation(QStringLiteral("Bei der Belegart LV muss ein Sachkonto hinterlegt sein!"));
     return k->LKtonr().trimmed();
+}
+
+bool& ImportMwstToleranz()
+{
+    static bool toleranz = false;
+    return toleranz;
 }
 
 bool& LohnImportAktiv()

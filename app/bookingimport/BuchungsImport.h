@@ -41,6 +41,9 @@ std::function<void(const TBaseUVA& uva)>& UVABerichtigung();
 QString LVKontonummer();
 // Set for the length of a payroll run: the configured account import takes the same rule.
 bool& LohnImportAktiv();
+// Set by the SWS and IGEL takeovers for their run: an input-tax line whose VAT does not fit its
+// rate is reported in the run's protocol instead of refused.
+bool& ImportMwstToleranz();
 
 // Reads booking lines from quelle and posts them; refused lines go to fehler (dropped without).
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf);

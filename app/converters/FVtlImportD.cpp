@@ -250,6 +250,8 @@ void TfmVtlImportD::Save()
     }
     impConv->SetTmpOutputDir(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/") + CleanFilename(name)));
     impConv->SetDeleteFiles(cbFilesLoeschne->isChecked());
+    if (!impConv->VorDemLauf())
+        return;
     FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Veltara-Import"), [&] {
         WaitInfo(int32_t(0), QStringLiteral("Starte Import..."));
         impConv->StartImport();

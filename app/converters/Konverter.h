@@ -17,6 +17,8 @@ void RzaRegistrieren();
 void VeltaraBelegartRegistrieren();
 void SwsLohnRegistrieren();
 void BmdRegistrieren();
+// SWS takeover
+void SwsRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -18,6 +18,8 @@ void AlleRegistrieren()
     RzaRegistrieren();
     SwsLohnRegistrieren();
     BmdRegistrieren();
+    // SWS takeover
+    SwsRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

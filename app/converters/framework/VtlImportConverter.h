@@ -82,6 +82,9 @@ public:
     virtual void ConvertFiles() = 0;
     // Runs the importers in list order.
     virtual void ImportFiles();
+    // Asked by the dialog before the run's wait window opens (questions, backups); false ends the
+    // run silently.
+    virtual bool VorDemLauf() { return true; }
     // ConvertFiles (after the previous run's rejects were offered), then the importers.
     virtual void StartImport();
     // Every slot whose file must exist and is named names an existing file; raises otherwise.
