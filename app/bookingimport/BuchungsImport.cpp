@@ -999,6 +999,22 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())});
         else if (mitProzent)
             steuer->fMwst_Prozent = prozent;
+        // Output tax at 0 % on a VAT-return line that is not one of the tax-free ones is no
+        // taxable sale; the configured reaction decides (corrected with a warning by default).
+        if (steuer->LMwst_Art_Nr() == maUmsatzsteuer && steuer->fUVA_Detail_ID != 0 && Currency(steuer->fMwst_Prozent) == Currency()
+            && mwst == Currency()) {
+            TUVADetail d;
+            d.GetPB()->SetStatusFilter({4, 9});
+            d.SetKeyID(steuer->fUVA_Detail_ID);
+            d.GetPB()->Curr();
+            if (d.GetPB()->status() == 0 && !BewegungSteuerfrei(d.LSteuer_Art_Nr())
+                && glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 10, {kopfText}) == iemrRepair) {
+                TBuchenHlp::InitNichtSteuerbar(steuer);
+                steuer = nullptr;
+            }
+        }
+    }
+    if (steuer) {
         const Currency p = Currency(steuer->fMwst_Prozent);
         // Without an amount the rate gives it, rounded to the cent.
         if (aufNetto) {

@@ -14,6 +14,7 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FProtokollD.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
@@ -21,6 +22,7 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/ImpExpMsg.h"
 
 using namespace erstermonat;
 
@@ -582,6 +584,72 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
                              "Sachkonto.txt Zeile 6: Lieferart U LZZ9 für NationA nicht gefunden!", "Sachkonto.txt Zeile 7: Mwst-Bereich 987 nicht gefunden!",
                              "Sachkonto.txt Zeile 8: Mwst-Nation QQ nicht gefunden!"})
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+}
+
+// A sale at 0 % on a VAT-return line of a taxed kind is no taxable sale: the revenue side is
+// posted not taxable, with the configured warning; on a tax-free line the 0 % stays output tax.
+TEST_P(RatenImport, AZeroRateSaleOnATaxedVatReturnLineIsPostedNotTaxable)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Null.txt"));
+    TKundenBewegung besteuert, steuerfrei;
+    int32_t besteuertCode = 0;
+    Currency erloesVorher, erloesNachher;
+    QStringList warnungen;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
+                  // The client's first output-tax line whose tax kind is not a tax-free one.
+                  for (int code = 1; code < 100 && besteuertCode == 0; ++code) {
+                      TBaseUVADetail d;
+                      d.GetPB()->SetStatusFilter({4, 9});
+                      d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, code);
+                      d.GetPB()->Curr();
+                      if (d.GetPB()->status() == 0 && d.fCode == code && !BewegungSteuerfrei(d.LSteuer_Art_Nr()))
+                          besteuertCode = code;
+                  }
+                  ASSERT_NE(besteuertCode, 0);
+                  const QByteArray code = QByteArray::number(besteuertCode);
+                  const auto haben = [](std::map<F::Feld, const char*> werte) {
+                      return [werte](TVtlBewImpLine& l) {
+                          for (const auto& [f, w] : werte)
+                              l.Setze(f, QString::fromLatin1(w));
+                      };
+                  };
+                  QByteArray inhalt = buchung("AR", QStringLiteral("N-1"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("N-1"), QDate(),
+                                              haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, code.constData()}}));
+                  // Line 10 of the new client is the intra-community delivery, a tax-free one.
+                  inhalt += buchung("AR", QStringLiteral("N-2"), tag, kunde, QStringLiteral("4000"), "200,00", QStringLiteral("N-2"), QDate(),
+                                    haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Nation, "DE"},
+                                           {F::Haben_UIDNummer, "DE123456789"}}));
+                  erloesVorher = saldo("4000");
+                  const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+                      if (m.Level() == IEMsgLevelWarning)
+                          warnungen << m.Text();
+                  });
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  SetIEMsgSink(vorher);
+                  besteuert = bewegungIm(QStringLiteral("4000"), QStringLiteral("N-1"));
+                  steuerfrei = bewegungIm(QStringLiteral("4000"), QStringLiteral("N-2"));
+                  erloesNachher = saldo("4000");
+              }),
+              0);
+    ASSERT_TRUE(besteuert.da);
+    EXPECT_EQ(besteuert.art, maKeine) << "line " << besteuertCode;
+    EXPECT_EQ(besteuert.uvaDetail, 0);
+    EXPECT_EQ(besteuert.mwst, Currency());
+    ASSERT_TRUE(steuerfrei.da);
+    EXPECT_EQ(steuerfrei.art, maUmsatzsteuer);
+    EXPECT_NE(steuerfrei.uvaDetail, 0);
+    const QStringList korrigiert = warnungen.filter(QStringLiteral("N-1 Benutzer"));
+    ASSERT_EQ(korrigiert.size(), 1) << warnungen.join(u'\n').toStdString();
+    EXPECT_TRUE(korrigiert[0].startsWith(QStringLiteral("(R:) ")));
+    EXPECT_TRUE(korrigiert[0].endsWith(QStringLiteral("Buchung mit 0% UST wurde nicht Steuerbar gebucht!"))) << korrigiert[0].toStdString();
+    // Both in full on the revenue: 300 + 200, no tax taken out.
+    EXPECT_EQ(erloesNachher - erloesVorher, -Currency::FromString(QStringLiteral("500.00")));
 }
 
 // The cost movements of the cost voucher of that number: their amounts in the book currency.
