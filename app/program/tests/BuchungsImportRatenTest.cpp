@@ -61,6 +61,15 @@ QByteArray buchung(const char* belegart, const QString& nr, const QDate& tag, co
     return StrToAnsi(l.AsString()) + "\r\n";
 }
 
+// The further fields of a line, by field.
+std::function<void(TVtlBewImpLine&)> haben(std::map<F::Feld, const char*> werte)
+{
+    return [werte](TVtlBewImpLine& l) {
+        for (const auto& [f, w] : werte)
+            l.Setze(f, QString::fromLatin1(w));
+    };
+}
+
 // An R line of its fields by number; every field followed by a TAB.
 QByteArray raten(const std::map<int, QString>& felder)
 {
@@ -523,12 +532,6 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
                       bereich = neu.fID;
                   }
                   erloesVorher = saldo("4000");
-                  const auto haben = [](std::map<F::Feld, const char*> werte) {
-                      return [werte](TVtlBewImpLine& l) {
-                          for (const auto& [f, w] : werte)
-                              l.Setze(f, QString::fromLatin1(w));
-                      };
-                  };
                   const QByteArray code = QByteArray::number(bereichCode);
                   // An intra-community delivery: the revenue side gets its VAT-return line, area,
                   // tax office by country, the buyer's country by its ISO code and the buyer's id.
@@ -613,12 +616,6 @@ TEST_P(RatenImport, AZeroRateSaleOnATaxedVatReturnLineIsPostedNotTaxable)
                   }
                   ASSERT_NE(besteuertCode, 0);
                   const QByteArray code = QByteArray::number(besteuertCode);
-                  const auto haben = [](std::map<F::Feld, const char*> werte) {
-                      return [werte](TVtlBewImpLine& l) {
-                          for (const auto& [f, w] : werte)
-                              l.Setze(f, QString::fromLatin1(w));
-                      };
-                  };
                   QByteArray inhalt = buchung("AR", QStringLiteral("N-1"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("N-1"), QDate(),
                                               haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, code.constData()}}));
                   // Line 10 of the new client is the intra-community delivery, a tax-free one.
