@@ -1136,6 +1136,17 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
                     kb->SUST_Version_Nr(uvVereinnahmt);
             zeile.overrideUstVersion = true;
         }
+        // The tax and income timing of an on-account invoice (not of a payment, not between two
+        // G/L accounts) is its document type's; every other line has the normal one. A payment
+        // is taxed as agreed.
+        const bool ausgleich = ba.LOP_Bearbeitung_Nr() == opAusgleich;
+        const bool akonto = bool(ba.fAkontoRechnung) && !ausgleich && !(sollSach && habenSach);
+        const TSteuerUndEAArt sea = akonto && ba.fSteuerUndEA_ID != -1 ? ba.LSteuerUndEA_Nr() : seaNormal;
+        for (TKontoBewegung* kb : {soll.get(), haben.get()}) {
+            kb->SSteuerUndEA_Nr(sea);
+            if (ausgleich)
+                kb->SUST_Version_Nr(TUstVersion(0));
+        }
         // A sign the document type does not allow is posted all the same, with a warning.
         const TBelegartVorzeichen vz = ba.LVorzeichen_Nr();
         if (vz != bvBeide && gebucht != Currency() && (vz == bvPositive) != (gebucht > Currency()))
