@@ -161,6 +161,11 @@ std::vector<int> spaltenFelder(const TBaseImpExpFormat& format)
             r.push_back(0);
             continue;
         }
+        // A column named "_..." is the run's own (the merchandise system's cost split).
+        if (c->FieldName.trimmed().startsWith(u'_')) {
+            r.push_back(0);
+            continue;
+        }
         const auto it = felder.find(c->FieldName.trimmed().toUpper());
         if (it == felder.end())
             throw Exception(QStringLiteral("Feld %1 des Formats %2 ist kein Feld der Buchungszeile!").arg(c->FieldName, format.FormatName));
@@ -182,6 +187,32 @@ QStringList spalten(const TBaseImpExpFormat& format, const QString& zeile)
         return r;
     }
     return zeile.split(format.FieldDelimiter);
+}
+
+// The fields of a cost line's text form by name, in their order (KoreImportZeile::Feld - 1).
+constexpr std::array<const char*, KoreImportZeile::AnzahlFelder> koreFeldNamen {
+    "Satzart", "Lfnd_Nr", "Datum", "Belegdatum", "Belegnummer", "Kostenstelle", "Profitcenter", "Kostenart", "Kostentraeger",
+    "Waehrung", "Betrag", "Betrag_Inland", "Menge", "KoartTyp", "Buchungstext", "Zusatzfeld1", "Zusatzfeld2", "Seite"};
+
+// The values of a line by the upper-cased names of its format's columns; the first value that is
+// no record type (the sub-record mark "F" of a level-2 line) under an empty name.
+std::map<QString, QString> werteNachName(const TBaseImpExpFormat& format, const QString& zeile, QString& erster)
+{
+    std::map<QString, QString> r;
+    const QStringList werte = spalten(format, zeile);
+    bool ersterGesetzt = false;
+    for (size_t i = 0; i < format.FormatFieldInfoList.size() && i < size_t(werte.size()); ++i) {
+        const auto& c = format.FormatFieldInfoList[i];
+        if (c->DummyField)
+            continue;
+        const QString wert = c->ConvertToInternal(werte[int(i)]);
+        if (!ersterGesetzt) {
+            erster = wert.trimmed().toUpper();
+            ersterGesetzt = true;
+        }
+        r[c->FieldName.trimmed().toUpper()] = wert;
+    }
+    return r;
 }
 
 // The original lines behind each line handed to the booking stream (several for a journal line
@@ -240,6 +271,18 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
                 format = f.get();
     if (!format)
         throw Exception(QStringLiteral("Format Buchungsjournal_Zeile der Formatgruppe %1 nicht gefunden!").arg(familie));
+    // The merchandise system follows a journal line whose "_Koreaufteilung" is 2 with cost lines
+    // of the standard format's "Kore_DOS", each followed by another while its "Koreaufteilung" is 8.
+    const bool vozi = familie.compare(QLatin1String("VOZI_Imp"), Qt::CaseInsensitive) == 0;
+    TBaseImpExpFormat* koreFormat = nullptr;
+    if (vozi)
+        for (const auto& f : formate->FormatList)
+            if (f->ImpExporterName == QLatin1String("Kore_DOS") && f->FormatName == QLatin1String("STD_Format"))
+                koreFormat = f.get();
+    int aufteilungSpalte = -1;
+    for (size_t i = 0; i < format->FormatFieldInfoList.size(); ++i)
+        if (format->FormatFieldInfoList[i]->FieldName.trimmed().compare(QLatin1String("_Koreaufteilung"), Qt::CaseInsensitive) == 0)
+            aufteilungSpalte = int(i);
     // The converters' value tables come from the run's settings file, never from a process-wide one.
     const QString vorherKonverter = ConverterFileName();
     ConverterFileName() = konverterIni;
@@ -248,9 +291,12 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
         ~Zurueck() { ConverterFileName() = wert; }
     } zurueck {vorherKonverter};
     if (!konverterIni.isEmpty())
-        for (const auto& c : format->FormatFieldInfoList)
-            c->ReadConverterStrings();
+        for (TBaseImpExpFormat* f : {format, koreFormat})
+            if (f)
+                for (const auto& c : f->FormatFieldInfoList)
+                    c->ReadConverterStrings();
     const std::vector<int> felder = spaltenFelder(*format);
+    bool koreFolgen = false;
 
     QFile ein(datei);
     if (!ein.open(QIODevice::ReadOnly))
@@ -267,12 +313,39 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
             jStrom += "\r\n";
             continue;
         }
+        if (koreFolgen) {
+            if (!koreFormat)
+                throw Exception(QStringLiteral("Format Kore_DOS der Formatgruppe STD_Format nicht gefunden!"));
+            QString erster;
+            const std::map<QString, QString> k = werteNachName(*koreFormat, zeile, erster);
+            QStringList felderK;
+            for (const char* name : koreFeldNamen) {
+                const auto it = k.find(QString::fromLatin1(name).toUpper());
+                felderK << (it != k.end() ? it->second : QString());
+            }
+            felderK[0] = QStringLiteral("K");
+            const auto aufteilung = k.find(QStringLiteral("KOREAUFTEILUNG"));
+            bool zahl = false;
+            const int wert = aufteilung != k.end() ? aufteilung->second.trimmed().toInt(&zahl) : 0;
+            koreFolgen = zahl && wert == 8;
+            const QByteArray text = StrToAnsi(felderK.join(u'\t') + u'\t');
+            herkunft.emplace_back(text, roh);
+            jStrom += text + "\r\n";
+            continue;
+        }
         const QStringList werte = spalten(*format, zeile);
         TVtlBewImpLine j;
         j.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
         for (size_t i = 0; i < felder.size() && i < size_t(werte.size()); ++i)
             if (felder[i] != 0 && felder[i] != TVtlBewImpLine::Satzart)
                 j.Setze(TVtlBewImpLine::Feld(felder[i]), format->FormatFieldInfoList[i]->ConvertToInternal(werte[int(i)]));
+        if (vozi && aufteilungSpalte >= 0) {
+            bool zahl = false;
+            const int wert = format->FormatFieldInfoList[size_t(aufteilungSpalte)]->ConvertToInternal(werte.value(aufteilungSpalte)).trimmed().toInt(&zahl);
+            koreFolgen = zahl && wert == 2;
+            if (koreFolgen)
+                j.Setze(TVtlBewImpLine::Kore_Zeilen, QStringLiteral("J"));
+        }
         // Payroll lines carry no document type: they are the payroll's ("LV").
         if (j.Wert(TVtlBewImpLine::Belegart).trimmed().isEmpty() && familie.compare(QLatin1String("DPW-LOHN"), Qt::CaseInsensitive) == 0)
             j.Setze(TVtlBewImpLine::Belegart, QStringLiteral("LV"));
@@ -347,11 +420,6 @@ constexpr std::array<TStdSatzart, 13> stdSatzarten {{
 
 const QString stdFamilie = QStringLiteral("STD_Format");
 
-// The fields of a cost line's text form by name, in their order (KoreImportZeile::Feld - 1).
-constexpr std::array<const char*, KoreImportZeile::AnzahlFelder> koreFeldNamen {
-    "Satzart", "Lfnd_Nr", "Datum", "Belegdatum", "Belegnummer", "Kostenstelle", "Profitcenter", "Kostenart", "Kostentraeger",
-    "Waehrung", "Betrag", "Betrag_Inland", "Menge", "KoartTyp", "Buchungstext", "Zusatzfeld1", "Zusatzfeld2", "Seite"};
-
 // A line is of the first type whose name starts it, followed by its end, a blank or the delimiter.
 const TStdSatzart* satzartVon(const QString& zeile)
 {
@@ -366,27 +434,6 @@ const TStdSatzart* satzartVon(const QString& zeile)
             return &s;
     }
     return nullptr;
-}
-
-// The values of a line by the upper-cased names of its format's columns; the first value that is
-// no record type (the sub-record mark "F" of a level-2 line) under an empty name.
-std::map<QString, QString> werteNachName(const TBaseImpExpFormat& format, const QString& zeile, QString& erster)
-{
-    std::map<QString, QString> r;
-    const QStringList werte = spalten(format, zeile);
-    bool ersterGesetzt = false;
-    for (size_t i = 0; i < format.FormatFieldInfoList.size() && i < size_t(werte.size()); ++i) {
-        const auto& c = format.FormatFieldInfoList[i];
-        if (c->DummyField)
-            continue;
-        const QString wert = c->ConvertToInternal(werte[int(i)]);
-        if (!ersterGesetzt) {
-            erster = wert.trimmed().toUpper();
-            ersterGesetzt = true;
-        }
-        r[c->FieldName.trimmed().toUpper()] = wert;
-    }
-    return r;
 }
 
 // Counts the messages of the engine's readings (errors from level 7, user aborts) and keeps them

@@ -370,3 +370,31 @@ TEST_F(StdFormatRahmen, TheDosMovementsRunWithTheTakeoverSwitchAndEndIt)
     EXPECT_FALSE(DosUebernahmeGestartet);
     EXPECT_FALSE(SnapshotActive());
 }
+
+// A merchandise-system file: a journal line whose "_Koreaufteilung" is 2 is followed by cost lines,
+// each followed by another while its "Koreaufteilung" is 8; the line after the last one is a
+// journal line again.
+TEST_F(StdFormatRahmen, AMerchandiseJournalLineIsFollowedByItsCostLines)
+{
+    const int32_t aufwand = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(aufwand, {"100"});
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("vozi.dat"));
+    // date;type;number;key;debit;credit;gross;VAT;percent;text;item;item date;net days;discount
+    // days;discount;cost centre;cost split
+    qktest::writeAll(datei, "15.03.2024;AR;V1;1;6000;2800;100,00;;;Wareneinsatz;;;;;;;2\r\n"
+                            "K1;KA1;;60,00;;Teil 1;8\r\n"
+                            "K2;KA1;;30,00;;Teil 2;8\r\n"
+                            "K3;KA1;;10,00;;Teil 3;0\r\n"
+                            "16.03.2024;AR;V2;2;6000;2800;40,00;;;Fracht;;;;;;;\r\n");
+    TBuchungsImportLauf lauf;
+    EXPECT_EQ(ImportiereVoziDatei(datei, QString(), true, lauf), 0) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(datei)) << "a clean file is deleted";
+    const auto kbs = kontoBewegungen(aufwand, 0);
+    ASSERT_EQ(kbs.size(), 2u);
+    std::map<Currency, std::vector<QString>> nachBetrag;
+    for (const int32_t kb : kbs)
+        nachBetrag[Currency(kbLesen(kb)->fNetto_KB)] = aufteilung(kb);
+    EXPECT_EQ(nachBetrag[C("100")], (std::vector<QString> {"K1 60", "K2 30", "K3 10"})) << "the file's cost lines";
+    EXPECT_EQ(nachBetrag[C("40")], (std::vector<QString> {"K1 40"})) << "the account's distribution";
+}
