@@ -459,6 +459,70 @@ std::unique_ptr<TBaseUVADetail> uvaDetail(const QString& land, TMwstart art, int
     return d;
 }
 
+// The central bank's statistics of a G/L movement m with the other movement o: kept only for a
+// service with a foreign partner (not taxable, or taxed under a delivery type the statistics
+// count), with its export flag and the partner's country; an account that names a country but no
+// service kind fails the line.
+void notenbankStatistik(TKontoBewegung& m, TKonto& kto, const TKontoBewegung& o, const TKonto& oKto, const TKontoBewegung& d,
+                        const TVtlBewImpLine& l, bool soll)
+{
+    using F = TVtlBewImpLine;
+    auto leeren = [&] {
+        m.fOeNB_Leistungsart_ID = 0;
+        m.fOeNB_Leist_Nation_ID = 0;
+    };
+    if (kto.LKontoart_Nr() != kaSachkonto || m.fKonto_ID == 0 || (m.fOeNB_Leistungsart_ID == 0 && m.fOeNB_Leist_Nation_ID == 0)) {
+        leeren();
+        return;
+    }
+    const TMwstart art = m.LMwst_Art_Nr();
+    const TKUUIDLieferart ku = m.LKU_UID_Lieferart_Nr();
+    const TLIUIDLieferart li = m.LLI_UID_Lieferart_Nr();
+    bool zeile77 = false;
+    if (art == maUmsatzsteuer && m.fUVA_Detail_ID != 0) {
+        TBaseUVADetail z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyID(m.fUVA_Detail_ID);
+        z.GetPB()->Curr();
+        zeile77 = z.GetPB()->status() == 0 && z.fCode == 77;
+    }
+    const bool relevant = art == maKeine || (art == maUmsatzsteuer && (ku == lkDreiecksgeschaeft || ku == lkBauleistung || ku == lkReverseCharge))
+                          || (art == maVorsteuer && (li == llEmpfaenger || li == llBauleistung)) || zeile77;
+    if (m.fOeNB_Leistungsart_ID == 0)
+        throw Exception(QStringLiteral("OeNB_Leistungsart fehlt bei ") + kto.IdText() + u'!');
+    if (art == maUmsatzsteuer)
+        m.fOeNB_IstExport = true;
+    else if (art == maVorsteuer) {
+        if (d.LMwst_Art_Nr() == maVorsteuer)
+            m.fOeNB_IstExport = false;
+    } else if (oKto.LKontoart_Nr() == kaLieferantenkonto)
+        m.fOeNB_IstExport = false;
+    else if (oKto.LKontoart_Nr() == kaKundenkonto)
+        m.fOeNB_IstExport = true;
+    else if (const TBaseSachkonto* sk = kto.LSachkonto())
+        m.fOeNB_IstExport = bool(sk->fOeNB_IstExport);
+    // The partner's country: the movement's VAT country, else the one the line gives this side
+    // or the other, else the other side's.
+    int32_t land = m.fMwst_Nation_ID;
+    for (const QString& code : {l.Wert(soll ? F::Soll_Mwst_Nation : F::Haben_Mwst_Nation), l.Wert(soll ? F::Haben_Mwst_Nation : F::Soll_Mwst_Nation)})
+        if (land == 0 && gegeben(code))
+            land = nationVon(code.trimmed());
+    if (land == 0 && oKto.LKontoart_Nr() != kaSachkonto)
+        land = o.fMwst_Nation_ID;
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyID(land);
+    n.GetPB()->Curr();
+    if (!relevant || (land != 0 && n.GetPB()->status() == 0 && n.LInterne_Zuordnung_Nr() == lrOesterreich)) {
+        leeren();
+        return;
+    }
+    if (m.fMwst_Nation_ID != 0)
+        m.fOeNB_Leist_Nation_ID = m.fMwst_Nation_ID;
+    else if (m.fOeNB_Leist_Nation_ID == 0)
+        leeren();
+}
+
 // The tax data the line gives a customer's or vendor's side: its VAT country (from the partner's
 // VAT id when only the id is given), its VAT id and its delivery types; every change followed up
 // by the side's posting helper as in the booking entry.
@@ -584,6 +648,9 @@ void sachkontoSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, TKonto& kto, const T
     const bool steuerbar = m.LMwst_Art_Nr() != maKeine;
     auto verworfen = [&](int id, const QString& wert) { return !steuerbar && glbImportErrorMgr().Msg(q, id, {kopfText, wert}) == iemrRepair; };
     bool gegenkonto = false;
+    // What follows from the document type and the contra account, as the booking entry has it
+    // after its master data (the central bank's statistics of the account among them).
+    h.SyncAfterInitFromStammdaten();
 
     const QString bereich = eigen(F::Soll_Mwst_Bereich_Code, F::Haben_Mwst_Bereich_Code);
     if (codeGegeben(bereich) && !verworfen(3, bereich)) {
@@ -1004,6 +1071,22 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())});
         else if (mitProzent)
             steuer->fMwst_Prozent = prozent;
+        // Output tax at 0 % on a VAT-return line that is not one of the tax-free ones is no
+        // taxable sale; the configured reaction decides (corrected with a warning by default).
+        if (steuer->LMwst_Art_Nr() == maUmsatzsteuer && steuer->fUVA_Detail_ID != 0 && Currency(steuer->fMwst_Prozent) == Currency()
+            && mwst == Currency()) {
+            TUVADetail d;
+            d.GetPB()->SetStatusFilter({4, 9});
+            d.SetKeyID(steuer->fUVA_Detail_ID);
+            d.GetPB()->Curr();
+            if (d.GetPB()->status() == 0 && !BewegungSteuerfrei(d.LSteuer_Art_Nr())
+                && glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 10, {kopfText}) == iemrRepair) {
+                TBuchenHlp::InitNichtSteuerbar(steuer);
+                steuer = nullptr;
+            }
+        }
+    }
+    if (steuer) {
         const Currency p = Currency(steuer->fMwst_Prozent);
         // Without an amount the rate gives it, rounded to the cent.
         if (aufNetto) {
@@ -1012,6 +1095,8 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
         } else if (l.Wert(F::Mwst).trimmed().isEmpty() && p != Currency())
             mwst = aufCent(brutto * p / (Currency(100) + p));
     }
+    notenbankStatistik(*soll, sollKonto, *haben, habenKonto, *soll, l, true);
+    notenbankStatistik(*haben, habenKonto, *soll, sollKonto, *soll, l, false);
     // The home amounts: the gross amount and the tax each converted to the cent, the net amount
     // taking the difference, so that the home parts add up as the foreign ones do.
     const Currency gebuchtInland = lw.mitInland && !aufNetto ? lw.bruttoInland : lw.Inland(gebucht);
@@ -1055,6 +1140,17 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
                 if (kto->LKontoart_Nr() == kaSachkonto)
                     kb->SUST_Version_Nr(uvVereinnahmt);
             zeile.overrideUstVersion = true;
+        }
+        // The tax and income timing of an on-account invoice (not of a payment, not between two
+        // G/L accounts) is its document type's; every other line has the normal one. A payment
+        // is taxed as agreed.
+        const bool ausgleich = ba.LOP_Bearbeitung_Nr() == opAusgleich;
+        const bool akonto = bool(ba.fAkontoRechnung) && !ausgleich && !(sollSach && habenSach);
+        const TSteuerUndEAArt sea = akonto && ba.fSteuerUndEA_ID != -1 ? ba.LSteuerUndEA_Nr() : seaNormal;
+        for (TKontoBewegung* kb : {soll.get(), haben.get()}) {
+            kb->SSteuerUndEA_Nr(sea);
+            if (ausgleich)
+                kb->SUST_Version_Nr(TUstVersion(0));
         }
         // A sign the document type does not allow is posted all the same, with a warning.
         const TBelegartVorzeichen vz = ba.LVorzeichen_Nr();

@@ -57,3 +57,23 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
                           TBuchungsImportLauf& lauf);
 // The merchandise system's files: the family "VOZI_Imp".
 int ImportiereVoziDatei(const QString& datei, const QString& konverterIni, bool loeschenWennSauber, TBuchungsImportLauf& lauf);
+
+// The standard format (family "STD_Format"): each line introduced by its record type. Journal
+// lines are posted as a booking file, voucher by voucher; a "Kore-Journal" or "OP-Journal" line
+// whose first value is "F" belongs to the journal line before it (its cost line, its open item),
+// an unmarked cost line is a cost voucher of its own; "EB-Buchung" lines are the opening balances
+// of the configured table "EB"; the fixed-asset lines go to StandardAnlagenImport. Types that
+// cannot be imported yet ("Uva", budgets, "Umlage") are refused with their line. The run stands in
+// a TStandardImportRahmen (no booking right: counted as an error, nothing read). Refused lines go
+// to "<file>.ERR" as the file had them. Returns -1 when the user aborted, else the number of
+// errors and warnings (0: clean, the file then deleted when loeschenWennSauber).
+int ImportiereStandardformat(const QString& datei, bool loeschenWennSauber, TBuchungsImportLauf& lauf);
+// The standard format (fremdformat false, familie unused) or a foreign format family.
+int ImportiereMitFormat(const QString& datei, const QString& konverterIni, bool loeschenWennSauber, bool fremdformat, const QString& familie,
+                        TBuchungsImportLauf& lauf);
+// The movements of the old DOS accounting program: the standard format with the takeover switch
+// DosUebernahmeGestartet set and a read snapshot around the run (both ended also when it raises).
+int ImportiereDosBewegungen(const QString& datei, bool loeschenWennSauber, TBuchungsImportLauf& lauf);
+// The fixed-asset import of a file of asset lines (the program installs it); returns -1 when the
+// user aborted, else its error count. Without it, asset lines of a standard file are refused.
+std::function<int(const QString& datei)>& StandardAnlagenImport();

@@ -163,6 +163,7 @@
 #include "app/bookingimport/JournalVoziDialog.h"
 #include "app/converters/Konverter.h"
 #include "app/bookingimport/StdFormatImport.h"
+#include "app/exchange/assets/AnlagenImport.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -989,6 +990,11 @@ void Installieren()
             BuchungsImport::ImportiereDatei(datei);
             return;
         }
+        if (format.compare(QLatin1String("STD_Format"), Qt::CaseInsensitive) == 0) {
+            TBuchungsImportLauf lauf;
+            ImportiereMitFormat(datei, QString(), false, false, QString(), lauf);
+            return;
+        }
         // One of the program folder first, else the one the installation ships.
         const QString ini = ImpExpProgrammordner() + QStringLiteral("vozi.ini");
         TBuchungsImportLauf lauf;
@@ -996,6 +1002,8 @@ void Installieren()
     };
     // app/exchange/assets: the fixed-asset record kinds of the standard-format asset import.
     RegistriereAfaImpExporter();
+    // app/bookingimport standard format: its fixed-asset lines through the asset import.
+    StandardAnlagenImport() = [](const QString& datei) { return ImportiereAnlagendaten(datei, false); };
     // An unexpected error of a record import goes to the program's exception log.
     ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings

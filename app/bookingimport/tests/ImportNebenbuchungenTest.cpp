@@ -205,3 +205,52 @@ TEST_F(ImportZeileKore, TheCostLinesOfABookingFileSplitTheirMovementAndStandAlon
     EXPECT_EQ(koepfe.size(), 1u);
     EXPECT_EQ(summeX, C("20")) << "12.50 + 7.50";
 }
+
+// The tax and income timing of imported lines: an on-account invoice's movements take its document
+// type's, unless both sides are G/L accounts; a payment type is taxed as agreed even where it is
+// marked on-account.
+TEST_F(ImportZeileKore, AnOnAccountInvoiceTakesItsDocumentTypesTaxTimingAndAPaymentIsTaxedAsAgreed)
+{
+    using F = TVtlBewImpLine;
+    auto akontoArt = [](int32_t code, const char* name, TOPBearbeitung op) {
+        return qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+            r.fCode = code;
+            r.SBezeichnung(QString::fromLatin1(name));
+            r.SOP_Bearbeitung_Nr(op);
+            r.fAkontoRechnung = true;
+            r.SSteuerUndEA_Nr(seaBeiZahlung);
+        })->fID;
+    };
+    akontoArt(30, "AZ", opBildung);
+    akontoArt(31, "ZZ", opAusgleich);
+    auto zeileVon = [](const char* art, const char* nr, const char* soll, const char* haben) {
+        return alsText(jZeile({{F::Belegdatum, "15.03.2024"}, {F::Belegart, art}, {F::Belegnummer, nr}, {F::Beleg_ID, nr}, {F::Brutto, "100,00"},
+                               {F::Mwst_Prozent, "0"}, {F::Soll_Konto, soll}, {F::Haben_Konto, haben}, {F::Buchungstext, "Anzahlung"}}));
+    };
+    QByteArray datei = zeileVon("AZ", "A1", "20001", "4000") + zeileVon("AZ", "A2", "2800", "4000") + zeileVon("ZZ", "Z1", "2800", "4000");
+    QBuffer quelle(&datei);
+    quelle.open(QIODevice::ReadOnly);
+    BuchungsImport::ImportiereBuchungsStream(quelle, nullptr, lauf);
+    ASSERT_EQ(lauf.Fehler, 0) << lauf.Protokoll.join(u'\n').toStdString();
+    ASSERT_EQ(lauf.JournalHeader.size(), 3u);
+    struct TZeitpunkt {
+        TSteuerUndEAArt sea;
+        TUstVersion ust;
+    };
+    auto zeitpunkt = [&](int32_t konto, size_t beleg) {
+        const auto kbs = kontoBewegungen(konto, lauf.JournalHeader[beleg]);
+        EXPECT_EQ(kbs.size(), 1u);
+        if (kbs.empty())
+            return TZeitpunkt {seaGemischt, uvVereinbart};
+        auto kb = kbLesen(kbs[0]);
+        return TZeitpunkt {kb->LSteuerUndEA_Nr(), kb->LUST_Version_Nr()};
+    };
+    EXPECT_EQ(zeitpunkt(kundeKto, 0).sea, seaBeiZahlung);
+    EXPECT_EQ(zeitpunkt(erloes, 0).sea, seaBeiZahlung);
+    EXPECT_EQ(zeitpunkt(erloes, 0).ust, uvVereinnahmt);
+    EXPECT_EQ(zeitpunkt(bank, 1).sea, seaNormal) << "between two G/L accounts";
+    EXPECT_EQ(zeitpunkt(erloes, 1).sea, seaNormal);
+    EXPECT_EQ(zeitpunkt(erloes, 2).sea, seaNormal) << "a payment";
+    EXPECT_EQ(zeitpunkt(erloes, 2).ust, uvVereinbart);
+    EXPECT_EQ(zeitpunkt(bank, 2).ust, uvVereinbart);
+}

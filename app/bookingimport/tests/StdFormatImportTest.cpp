@@ -3,15 +3,21 @@
 // and the undo removes this run's vouchers only, all or none.
 
 #include "app/bookingimport/StdFormatImport.h"
+#include "app/bookingimport/KoreImportZeile.h"
+#include "app/bookingimport/VtlBewImpLine.h"
 #include "app/kore/tests/KoreFixture.h"
+#include "app/shell/BravellStart.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 
 #include "base/records/SSMkAccNotify.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 
 #include <map>
 
@@ -232,4 +238,163 @@ TEST_F(StdFormatRahmen, APayrollLinesEmptyAccountIsTheGLAccountOfItsDocumentType
     TBuchungsImportLauf vozi;
     EXPECT_EQ(ImportiereFremdformat(datei, QString(), true, QStringLiteral("VOZI_Imp"), vozi), 1);
     EXPECT_EQ(vozi.Protokoll.filter(QStringLiteral("Habenkonto 0 nicht gefunden")).size(), 1) << vozi.Protokoll.join(u'\n').toStdString();
+}
+
+namespace {
+
+// A standard-format journal line: the record type, then the J line's fields 2 to 53 (";").
+QByteArray journal(std::initializer_list<std::pair<TVtlBewImpLine::Feld, const char*>> werte)
+{
+    QStringList f;
+    for (int i = 2; i <= TVtlBewImpLine::AnzahlFelder; ++i)
+        f << QString();
+    for (const auto& [feld, w] : werte)
+        f[int(feld) - 2] = QString::fromUtf8(w);
+    return "Journal;" + f.join(u';').toLatin1() + "\r\n";
+}
+
+// A "Kore-Journal" line: the mark, then date, document date, number, cost centre, profit
+// centre, cost type, cost object, currency, amount.
+QByteArray kore(const char* mark, const char* belegdatum, const char* nr, const char* stelle, const char* art, const char* betrag)
+{
+    return QByteArray("Kore-Journal;") + mark + ";;" + belegdatum + ';' + nr + ';' + stelle + ";;" + art + ";;;" + betrag + ";;;;Umlage\r\n";
+}
+
+int32_t opAnzahl(const char* nr)
+{
+    int32_t n = 0;
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        if (o.LOP_Nummer().trimmed() == QLatin1String(nr))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+// A standard file mixes its record types: the journal line with its marked cost lines and its
+// open-item line is one voucher, an unmarked cost line a cost voucher of its own, the opening
+// balance goes to the configured table; what cannot be imported is refused with its line.
+TEST_F(StdFormatRahmen, TheStandardFormatsRecordTypesGoWhereTheyBelong)
+{
+    using F = TVtlBewImpLine;
+    // The date and number settings the program's start fixes, whatever the machine's locale.
+    const TFormatSettings vorher = FormatSettings();
+    const auto zurueck = qScopeGuard([&] { SetFormatSettings(vorher); });
+    FormateFestlegen();
+    const int32_t aufwand = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(aufwand, {"100"});
+    const int32_t hand = kontoVon(sachkonto("2500", saBestand));
+    gebucht([&] { TSaldoJahr::MakeAutomatic(j2024, hand, false, true); });
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("std.txt"));
+    const QByteArray j1 = journal({{F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "B9"}, {F::Beleg_ID, "9"},
+                                   {F::Brutto, "100,00"}, {F::Soll_Konto, "6000"}, {F::Haben_Konto, "2800"}, {F::Buchungstext, "Miete"}});
+    const QByteArray j2 = journal({{F::Belegdatum, "16.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "B10"}, {F::Beleg_ID, "10"},
+                                   {F::Brutto, "240,00"}, {F::Soll_Konto, "20001"}, {F::Haben_Konto, "2800"}, {F::Buchungstext, "Rechnung"}});
+    const QByteArray op2 = "OP-Journal;F;R77;16.03.2024\r\n";
+    const QByteArray budget = "Konto-Budget;6000;31.12.2024;500\r\n";
+    const QByteArray fremd = "Kostenplan;1;2\r\n";
+    const QByteArray ohneJ = kore("F", "", "", "K1", "KA1", "1,00");
+    const QByteArray eb = "EB-Buchung;2500;31.12.2024;1234,56;1234,56\r\n";
+    const QByteArray inhalt = j1 + kore("F", "", "", "K1", "", "60,00") + kore(" f ", "", "", "K2", "", "40,00")
+                              + kore("", "20.03.2024", "X1", "K3", "KA1", "12,50") + ohneJ + budget + j2 + op2 + fremd + eb;
+    qktest::writeAll(datei, inhalt);
+
+    TBuchungsImportLauf lauf;
+    const int ergebnis = ImportiereStandardformat(datei, true, lauf);
+    const QString log = lauf.Protokoll.join(u'\n');
+    EXPECT_EQ(ergebnis, 3) << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(datei)) << "a file with refused lines stays";
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("std.ERR"))), ohneJ + budget + fremd) << "the refused lines as the file had them";
+    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("std.txt Zeile 5: Kostenrechnungszeile ohne vorangehende Buchungszeile")).size(), 1) << log.toStdString();
+    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Zeile 6: Die Satzart Konto-Budget ist noch nicht verfügbar.")).size(), 1) << log.toStdString();
+    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Zeile 9: Keine bekannte Datenidentifikation")).size(), 1) << log.toStdString();
+
+    const auto kbs = kontoBewegungen(aufwand, 0);
+    ASSERT_EQ(kbs.size(), 1u);
+    EXPECT_EQ(Currency(kbLesen(kbs[0])->fNetto_KB), C("100"));
+    EXPECT_EQ(aufteilung(kbs[0]), (std::vector<QString> {"K1 60", "K2 40"})) << "the marked lines, not the account's distribution";
+    Currency summeX;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.fKontoBew_ID == 0)
+            summeX += Currency(k.fBetrag);
+    EXPECT_EQ(summeX, C("12.50")) << "the unmarked line is a cost voucher of its own";
+    EXPECT_EQ(opAnzahl("R77"), 1) << "the open item of the marked line's journal line";
+    EXPECT_EQ(kontoBewegungen(kundeKto, 0).size(), 1u);
+    EXPECT_EQ(saldo(hand, j2024).first, C("1234.56")) << "the opening balance of the configured table";
+    EXPECT_FALSE(MwstPruefungAusschalten);
+    EXPECT_FALSE(TransactionActive());
+
+    // A clean file is deleted when asked to.
+    const QString sauber = tmp.file(QStringLiteral("sauber.txt"));
+    qktest::writeAll(sauber, journal({{F::Belegdatum, "17.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "B11"}, {F::Beleg_ID, "11"},
+                                      {F::Brutto, "5,00"}, {F::Soll_Konto, "6000"}, {F::Haben_Konto, "2800"}}));
+    TBuchungsImportLauf zweiter;
+    EXPECT_EQ(ImportiereStandardformat(sauber, true, zweiter), 0) << zweiter.Protokoll.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sauber));
+    EXPECT_EQ(kontoBewegungen(aufwand, 0).size(), 2u);
+}
+
+// The old program's movements run with the takeover switch on, which is off again afterwards,
+// also when the file cannot be read.
+TEST_F(StdFormatRahmen, TheDosMovementsRunWithTheTakeoverSwitchAndEndIt)
+{
+    using F = TVtlBewImpLine;
+    kontoVon(sachkonto("6000", saAufwand));
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("dos.txt"));
+    qktest::writeAll(datei, journal({{F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "D1"}, {F::Beleg_ID, "1"},
+                                     {F::Brutto, "10,00"}, {F::Soll_Konto, "6000"}, {F::Haben_Konto, "2800"}}));
+    bool waehrend = false;
+    auto vorher = StandardAnlagenImport();
+    const auto zurueck = qScopeGuard([&] { StandardAnlagenImport() = vorher; });
+    StandardAnlagenImport() = [&](const QString&) {
+        waehrend = DosUebernahmeGestartet;
+        return 0;
+    };
+    // An asset line shows the switch from inside the run.
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("Anlagegut;0400;1\r\n");
+    f.close();
+    TBuchungsImportLauf lauf;
+    EXPECT_EQ(ImportiereDosBewegungen(datei, false, lauf), 0) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_TRUE(waehrend);
+    EXPECT_FALSE(DosUebernahmeGestartet);
+    EXPECT_EQ(lauf.JournalHeader.size(), 1u);
+    EXPECT_THROW(ImportiereDosBewegungen(tmp.file(QStringLiteral("fehlt.txt")), false, lauf), Exception);
+    EXPECT_FALSE(DosUebernahmeGestartet);
+    EXPECT_FALSE(SnapshotActive());
+}
+
+// A merchandise-system file: a journal line whose "_Koreaufteilung" is 2 is followed by cost lines,
+// each followed by another while its "Koreaufteilung" is 8; the line after the last one is a
+// journal line again.
+TEST_F(StdFormatRahmen, AMerchandiseJournalLineIsFollowedByItsCostLines)
+{
+    const int32_t aufwand = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(aufwand, {"100"});
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("vozi.dat"));
+    // date;type;number;key;debit;credit;gross;VAT;percent;text;item;item date;net days;discount
+    // days;discount;cost centre;cost split
+    qktest::writeAll(datei, "15.03.2024;AR;V1;1;6000;2800;100,00;;;Wareneinsatz;;;;;;;2\r\n"
+                            "K1;KA1;;60,00;;Teil 1;8\r\n"
+                            "K2;KA1;;30,00;;Teil 2;8\r\n"
+                            "K3;KA1;;10,00;;Teil 3;0\r\n"
+                            "16.03.2024;AR;V2;2;6000;2800;40,00;;;Fracht;;;;;;;\r\n");
+    TBuchungsImportLauf lauf;
+    EXPECT_EQ(ImportiereVoziDatei(datei, QString(), true, lauf), 0) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(datei)) << "a clean file is deleted";
+    const auto kbs = kontoBewegungen(aufwand, 0);
+    ASSERT_EQ(kbs.size(), 2u);
+    std::map<Currency, std::vector<QString>> nachBetrag;
+    for (const int32_t kb : kbs)
+        nachBetrag[Currency(kbLesen(kb)->fNetto_KB)] = aufteilung(kb);
+    EXPECT_EQ(nachBetrag[C("100")], (std::vector<QString> {"K1 60", "K2 30", "K3 10"})) << "the file's cost lines";
+    EXPECT_EQ(nachBetrag[C("40")], (std::vector<QString> {"K1 40"})) << "the account's distribution";
 }

@@ -14,13 +14,16 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FProtokollD.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlReferenz.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/ImpExpMsg.h"
 
 using namespace erstermonat;
 
@@ -57,6 +60,15 @@ QByteArray buchung(const char* belegart, const QString& nr, const QDate& tag, co
     if (dazu)
         dazu(l);
     return StrToAnsi(l.AsString()) + "\r\n";
+}
+
+// The further fields of a line, by field.
+std::function<void(TVtlBewImpLine&)> haben(std::map<F::Feld, const char*> werte)
+{
+    return [werte](TVtlBewImpLine& l) {
+        for (const auto& [f, w] : werte)
+            l.Setze(f, QString::fromLatin1(w));
+    };
 }
 
 // An R line of its fields by number; every field followed by a TAB.
@@ -521,12 +533,6 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
                       bereich = neu.fID;
                   }
                   erloesVorher = saldo("4000");
-                  const auto haben = [](std::map<F::Feld, const char*> werte) {
-                      return [werte](TVtlBewImpLine& l) {
-                          for (const auto& [f, w] : werte)
-                              l.Setze(f, QString::fromLatin1(w));
-                      };
-                  };
                   const QByteArray code = QByteArray::number(bereichCode);
                   // An intra-community delivery: the revenue side gets its VAT-return line, area,
                   // tax office by country, the buyer's country by its ISO code and the buyer's id.
@@ -582,6 +588,155 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
                              "Sachkonto.txt Zeile 6: Lieferart U LZZ9 für NationA nicht gefunden!", "Sachkonto.txt Zeile 7: Mwst-Bereich 987 nicht gefunden!",
                              "Sachkonto.txt Zeile 8: Mwst-Nation QQ nicht gefunden!"})
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+}
+
+// A sale at 0 % on a VAT-return line of a taxed kind is no taxable sale: the revenue side is
+// posted not taxable, with the configured warning; on a tax-free line the 0 % stays output tax.
+TEST_P(RatenImport, AZeroRateSaleOnATaxedVatReturnLineIsPostedNotTaxable)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Null.txt"));
+    TKundenBewegung besteuert, steuerfrei;
+    int32_t besteuertCode = 0;
+    Currency erloesVorher, erloesNachher;
+    QStringList warnungen;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
+                  // The client's first output-tax line whose tax kind is not a tax-free one.
+                  for (int code = 1; code < 100 && besteuertCode == 0; ++code) {
+                      TBaseUVADetail d;
+                      d.GetPB()->SetStatusFilter({4, 9});
+                      d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, code);
+                      d.GetPB()->Curr();
+                      if (d.GetPB()->status() == 0 && d.fCode == code && !BewegungSteuerfrei(d.LSteuer_Art_Nr()))
+                          besteuertCode = code;
+                  }
+                  ASSERT_NE(besteuertCode, 0);
+                  const QByteArray code = QByteArray::number(besteuertCode);
+                  QByteArray inhalt = buchung("AR", QStringLiteral("N-1"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("N-1"), QDate(),
+                                              haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, code.constData()}}));
+                  // Line 10 of the new client is the intra-community delivery, a tax-free one.
+                  inhalt += buchung("AR", QStringLiteral("N-2"), tag, kunde, QStringLiteral("4000"), "200,00", QStringLiteral("N-2"), QDate(),
+                                    haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Nation, "DE"},
+                                           {F::Haben_UIDNummer, "DE123456789"}}));
+                  erloesVorher = saldo("4000");
+                  const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+                      if (m.Level() == IEMsgLevelWarning)
+                          warnungen << m.Text();
+                  });
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  SetIEMsgSink(vorher);
+                  besteuert = bewegungIm(QStringLiteral("4000"), QStringLiteral("N-1"));
+                  steuerfrei = bewegungIm(QStringLiteral("4000"), QStringLiteral("N-2"));
+                  erloesNachher = saldo("4000");
+              }),
+              0);
+    ASSERT_TRUE(besteuert.da);
+    EXPECT_EQ(besteuert.art, maKeine) << "line " << besteuertCode;
+    EXPECT_EQ(besteuert.uvaDetail, 0);
+    EXPECT_EQ(besteuert.mwst, Currency());
+    ASSERT_TRUE(steuerfrei.da);
+    EXPECT_EQ(steuerfrei.art, maUmsatzsteuer);
+    EXPECT_NE(steuerfrei.uvaDetail, 0);
+    const QStringList korrigiert = warnungen.filter(QStringLiteral("N-1 Benutzer"));
+    ASSERT_EQ(korrigiert.size(), 1) << warnungen.join(u'\n').toStdString();
+    EXPECT_TRUE(korrigiert[0].startsWith(QStringLiteral("(R:) ")));
+    EXPECT_TRUE(korrigiert[0].endsWith(QStringLiteral("Buchung mit 0% UST wurde nicht Steuerbar gebucht!"))) << korrigiert[0].toStdString();
+    // Both in full on the revenue: 300 + 200, no tax taken out.
+    EXPECT_EQ(erloesNachher - erloesVorher, -Currency::FromString(QStringLiteral("500.00")));
+}
+
+// The central bank's statistics of a G/L account that names a service kind and a country: a
+// service sold to a foreign customer keeps them (an export), one sold at home drops them; an
+// account naming a country without a service kind refuses the line.
+TEST_P(RatenImport, TheCentralBankStatisticsStayOnlyOnServicesWithForeignPartners)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Dienst.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    int32_t leistung = 0, deutschland = 0;
+    struct TStatistik {
+        bool da = false;
+        int32_t art = 0, land = 0;
+        bool export_ = false;
+    };
+    auto statistik = [](const QString& nr) {
+        TStatistik r;
+        TKonto* k = KontoWoPB(QStringLiteral("4000"));
+        if (!k)
+            return r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyRKonto(k->fID);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == k->fID; m.GetPB()->Next()) {
+            TJournalHeader h;
+            if (LiesID(h, m.fJouHead_ID) && h.LBelegnummer().trimmed() == nr)
+                r = {true, m.fOeNB_Leistungsart_ID, m.fOeNB_Leist_Nation_ID, bool(m.fOeNB_IstExport)};
+        }
+        return r;
+    };
+    TStatistik fremd, inland;
+    QStringList log;
+    // The bookkeeper's master data of the revenue accounts: the service kind and the country.
+    auto sachkontoSetzen = [&](const QString& ktonr, int32_t art) {
+        TKonto* k = KontoWoPB(ktonr);
+        ASSERT_TRUE(k && k->LSachkonto());
+        TBaseSachkonto sk;
+        ASSERT_TRUE(LiesID(sk, k->LSachkonto()->fID));
+        sk.fOeNB_Leistungsart_ID = art;
+        sk.fOeNB_Leist_Nation_ID = deutschland;
+        sk.GetPB()->Update();
+        ASSERT_EQ(sk.GetPB()->status(), 0);
+    };
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(6);
+                  deutschland = idVon<TBaseNation>([](TBaseNation& n) { n.SetKeyAlle_Nationen(QStringLiteral("D")); });
+                  TOeNBLeistungsart a;
+                  a.Init();
+                  a.fCode = 250;
+                  a.SBezeichnung(QStringLiteral("Beratungsleistungen"));
+                  a.GetPB()->Insert();
+                  ASSERT_EQ(a.GetPB()->status(), 0);
+                  leistung = a.fID;
+                  // A second revenue account of the client, naming the country alone.
+                  QString zweites;
+                  for (const char* nr : {"4010", "4020", "4050", "4100", "4200", "4400", "4500"})
+                      if (zweites.isEmpty() && KontoWoPB(QString::fromLatin1(nr)) && KontoWoPB(QString::fromLatin1(nr))->LSachkonto())
+                          zweites = QString::fromLatin1(nr);
+                  ASSERT_FALSE(zweites.isEmpty());
+                  ASSERT_NO_FATAL_FAILURE(sachkontoSetzen(QStringLiteral("4000"), leistung));
+                  ASSERT_NO_FATAL_FAILURE(sachkontoSetzen(zweites, 0));
+                  // Services not taxable here: to a German customer, then to an Austrian one; the
+                  // third on the account without a service kind.
+                  QByteArray inhalt = buchung("AR", QStringLiteral("D-1"), tag, kunde, QStringLiteral("4000"), "800,00", QStringLiteral("D-1"), QDate(),
+                                              haben({{F::Haben_Mwst_Art_Short, "K"}, {F::Soll_Mwst_Nation, "D"}}));
+                  inhalt += buchung("AR", QStringLiteral("D-2"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("D-2"), QDate(),
+                                    haben({{F::Haben_Mwst_Art_Short, "K"}, {F::Soll_Mwst_Nation, "A"}}));
+                  inhalt += buchung("AR", QStringLiteral("D-3"), tag, kunde, zweites, "50,00", QStringLiteral("D-3"), QDate(),
+                                    haben({{F::Haben_Mwst_Art_Short, "K"}, {F::Soll_Mwst_Nation, "D"}}));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 2 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  fremd = statistik(QStringLiteral("D-1"));
+                  inland = statistik(QStringLiteral("D-2"));
+                  log = logVon(ordner);
+              }),
+              0);
+    ASSERT_TRUE(fremd.da);
+    EXPECT_EQ(fremd.art, leistung);
+    EXPECT_EQ(fremd.land, deutschland);
+    EXPECT_TRUE(fremd.export_) << "sold to a customer";
+    ASSERT_TRUE(inland.da);
+    EXPECT_EQ(inland.art, 0) << "a domestic partner";
+    EXPECT_EQ(inland.land, 0);
+    EXPECT_EQ(log.filter(QStringLiteral("Dienst.txt Zeile 3: OeNB_Leistungsart fehlt bei")).size(), 1) << log.join(u'\n').toStdString();
 }
 
 // The cost movements of the cost voucher of that number: their amounts in the book currency.

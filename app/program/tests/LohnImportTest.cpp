@@ -35,7 +35,7 @@ protected:
 
     // A batch of code 1 whose movement data are the payroll file, typed in its detail and saved,
     // then run from its list.
-    void stapelLaufen(TfmMainFibu& main, const QString& datei)
+    void stapelLaufen(TfmMainFibu& main, const QString& datei, const QString& format = QStringLiteral("DPW-LOHN"))
     {
         TFormCustomBrowse* stapel = nullptr;
         auto* s = neuInListe<TfmSammelimportD>(main, "miExtrasImportSammelimport", stapel);
@@ -44,7 +44,7 @@ protected:
         tippe(QStringLiteral("1"));
         setzeFokus(s->edBezeichnung);
         tippe(QStringLiteral("Lohn"));
-        s->edFormatierung->setCurrentText(QStringLiteral("DPW-LOHN"));
+        s->edFormatierung->setCurrentText(format);
         s->SetDirtyData(true);
         setzeFokus(s->edDateiname);
         tippe(datei);
@@ -125,4 +125,46 @@ TEST_F(LohnImport, WithoutAClearingAccountOfTheDocumentTypeThePayrollLinesAreRef
               0);
     EXPECT_EQ(nachher, vorher) << "nothing of the refused voucher is posted";
     EXPECT_EQ(qktest::readAll(ordner + QStringLiteral("/Lohn0426.ERR")), inhalt) << "the refused line as the file had it";
+}
+
+// A standard-format file of the same batch kind ("STD_Format"): the journal line is posted, the
+// record type that cannot be imported yet stays in the file's error file.
+TEST_F(LohnImport, AStandardFormatFileOfABatchPostsItsJournalLinesAndKeepsWhatItCannotImport)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("std"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Std0326.txt");
+    std::map<QString, Currency> vorher, nachher;
+    const QByteArray budget = "Konto-Budget;6200;31.12.2026;500\r\n";
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy"));
+                  lohnBelegart("3600");
+                  // The J line's fields 2 to 53 after the record type: date 3, type 4, number 5,
+                  // key 6, gross 10, text 15, debit 16, credit 25.
+                  QStringList f;
+                  for (int i = 2; i <= 53; ++i)
+                      f << QString();
+                  f[3 - 2] = tag;
+                  f[4 - 2] = QStringLiteral("LV");
+                  f[5 - 2] = QStringLiteral("S1");
+                  f[6 - 2] = QStringLiteral("1");
+                  f[10 - 2] = QStringLiteral("1234,56");
+                  f[15 - 2] = QStringLiteral("Gehälter");
+                  f[16 - 2] = QStringLiteral("6200");
+                  f[25 - 2] = QStringLiteral("3600");
+                  qktest::writeAll(datei, StrToAnsi(QStringLiteral("Journal;") + f.join(u';') + QStringLiteral("\r\n")) + budget);
+                  for (const char* k : {"6200", "3600"})
+                      vorher[QString::fromLatin1(k)] = saldo(k);
+                  ASSERT_NO_FATAL_FAILURE(stapelLaufen(main, datei, QStringLiteral("STD_Format")));
+                  for (const char* k : {"6200", "3600"})
+                      nachher[QString::fromLatin1(k)] = saldo(k);
+              }),
+              0);
+    const Currency betrag = Currency::FromString(QStringLiteral("1234.56"));
+    EXPECT_EQ(nachher["6200"] - vorher["6200"], betrag);
+    EXPECT_EQ(nachher["3600"] - vorher["3600"], -betrag);
+    EXPECT_EQ(qktest::readAll(ordner + QStringLiteral("/Std0326.ERR")), budget) << "the line of a type not available yet";
 }
