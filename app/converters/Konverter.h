@@ -17,6 +17,9 @@ void RzaRegistrieren();
 void VeltaraBelegartRegistrieren();
 void SwsLohnRegistrieren();
 void BmdRegistrieren();
+// The generic CSV interface and the RZL interfaces.
+void CsvRegistrieren();
+void RzlRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

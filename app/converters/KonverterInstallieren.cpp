@@ -18,6 +18,9 @@ void AlleRegistrieren()
     RzaRegistrieren();
     SwsLohnRegistrieren();
     BmdRegistrieren();
+    // The generic CSV interface and the RZL interfaces.
+    CsvRegistrieren();
+    RzlRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
