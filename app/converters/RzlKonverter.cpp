@@ -23,6 +23,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <deque>
 #include <optional>
@@ -67,16 +68,17 @@ public:
 
     void ConvertFiles() override
     {
+        QSet<QString> neueKunden;
         if (!lohn() && !GetInputFileName(0).isEmpty()) {
             const QString kunden = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
-            kundenSchreiben(GetInputFileName(0), kunden);
+            neueKunden = kundenSchreiben(GetInputFileName(0), kunden);
             ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), kunden, GetInputFileName(0));
         }
         const QString bew = GetInputFileName(GetBewegungsFileIndex());
         if (bew.isEmpty())
             return;
         const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
-        buchungenSchreiben(bew, journal);
+        buchungenSchreiben(bew, journal, neueKunden);
         ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal, bew);
     }
 
@@ -89,8 +91,10 @@ protected:
     }
 
 private:
-    static void kundenSchreiben(const QString& ein, const QString& aus)
+    // Answers the account numbers of the customers written.
+    static QSet<QString> kundenSchreiben(const QString& ein, const QString& aus)
     {
+        QSet<QString> konten;
         TVtlTextWriter w(aus, true);
         // The header line of the customer file: a line without any value.
         w.WriteLine(TVtlStammKundeImpLine().GetasString());
@@ -119,8 +123,10 @@ private:
             k.Set(QStringLiteral("Nation_Code"), f(13));
             k.Set(QStringLiteral("Plz"), f(14));
             w.WriteLine(k.GetasString());
+            konten.insert(f(1));
         }
         w.Close();
+        return konten;
     }
 
     // What one conversion of a booking file holds.
@@ -129,6 +135,8 @@ private:
         const bool lohn;
         const int kstStellen;
         const bool einzeln;
+        // The customers of this run's customer file, imported before the bookings.
+        const QSet<QString> neueKunden;
         // Split handling: the held-back lines (with their line numbers), the voucher being split,
         // its side and the part of its total not yet used up.
         std::deque<std::pair<QString, int>> halten;
@@ -159,12 +167,12 @@ private:
         }
     };
 
-    void buchungenSchreiben(const QString& ein, const QString& aus) const
+    void buchungenSchreiben(const QString& ein, const QString& aus, const QSet<QString>& neueKunden) const
     {
         const std::unique_ptr<TIniFile> ini = CreateProgIni(QStringLiteral("rzl.ini"));
         const QString opt = QStringLiteral("Optionen");
         TVtlTextWriter w(aus, true);
-        TLauf lauf {w, lohn(), std::max(0, ini->ReadInteger(opt, QStringLiteral("KST_Stellen"), 0)), ini->ReadInteger(opt, QStringLiteral("ZeilenEinzeln"), 0) == 1};
+        TLauf lauf {w, lohn(), std::max(0, ini->ReadInteger(opt, QStringLiteral("KST_Stellen"), 0)), ini->ReadInteger(opt, QStringLiteral("ZeilenEinzeln"), 0) == 1, neueKunden};
         TVtlTextReader r(ein);
         const QString name = QFileInfo(ein).fileName();
         for (;;) {
@@ -371,7 +379,9 @@ private:
         k.GetPB()->SetStatusFilter({4, 9});
         k.SetKeyKtonr(nr);
         k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0) {
+        if (k.GetPB()->status() != 0 && lauf.neueKunden.contains(nr)) {
+            // a customer of this run: no G/L account, and there once its file is imported
+        } else if (k.GetPB()->status() != 0) {
             const QString m = QStringLiteral("Konto %1 existiert nicht!").arg(nr);
             if (!lauf.fehlendeKonten.contains(m))
                 lauf.fehlendeKonten << m;

@@ -256,4 +256,269 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
               0);
 }
 
+
+// A line of an RZL export: its fields by number, the others empty.
+QString rzl(const std::map<int, QString>& felder)
+{
+    QStringList f(26);
+    for (const auto& [n, w] : felder)
+        f[n - 1] = w;
+    return f.join(u';');
+}
+
+// The rate of a G/L account of the standard chart.
+Currency kontoSatz(const char* nr)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(QString::fromLatin1(nr));
+    s.GetPB()->Curr();
+    EXPECT_EQ(s.GetPB()->status(), 0) << nr;
+    TBaseMwstProzent p;
+    return LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
+}
+
+// The lines of the intermediate journal the booking import filed away last, cost lines apart.
+QStringList abgelegt(const QString& konverter)
+{
+    const QString ordner = ProgImportOrdnerUSR + QStringLiteral("Spezialimport/") + konverter + QStringLiteral("/orig/");
+    const QStringList n = QDir(ordner).entryList(QDir::Files, QDir::Name);
+    QFile f(ordner + n.value(n.size() - 1));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r = AnsiToStr(f.readAll()).split(QStringLiteral("\r\n"));
+    r.removeAll(QString());
+    return r;
+}
+
+// Customers and bookings of RZL in one run: the customers of the customer file (kinds 1, 5, 6,
+// 9) are there for the bookings of the same file set; a split voucher's part lines become one
+// merged journal line, a part line before its total line comes right after it, a cent of VAT on
+// a real amount is part of the amount, kind 5 stays out, and the expense on a cost account
+// carries its cost centre (the last three digits of the cost field) and profit centre (the rest).
+TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndTheBalancesOfTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("rzl"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
+                  const QString d = tag.toString(QStringLiteral("ddMMyyyy"));
+                  const Currency erloesSatz = kontoSatz("4000");
+                  const Currency aufwandSatz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("200"), QStringLiteral("K7600"), true);
+                  ganzVerteilt(QStringLiteral("7600"));
+                  neuesSachkonto("9100");
+                  RunInTransaction([] {
+                      einfuegen<TBaseProfitcenter>([](TBaseProfitcenter& p) {
+                          p.SCode(QStringLiteral("12"));
+                          p.SBezeichnung(QStringLiteral("Filiale 12"));
+                      });
+                  });
+                  CreateProgIni(QStringLiteral("rzl.ini"))->WriteInteger(QStringLiteral("Optionen"), QStringLiteral("KST_Stellen"), 3);
+
+                  const QString kunden = ordner + QStringLiteral("/KUNDEN.asc");
+                  dateiSchreiben(kunden, {rzl({{1, "20001"}, {2, "1"}, {4, "ATU12345678"}, {5, "1"}, {6, "Müller GmbH"}, {7, "Hauptstraße 1"}, {8, "Wien"}, {9, "J"}, {13, "A"}, {14, "1010"}}),
+                                          rzl({{1, "20002"}, {2, "2"}, {6, "Kein Kunde"}}), rzl({{1, "20003"}, {2, "5"}}), rzl({{2, "1"}, {6, "Ohne Konto"}})});
+                  const Currency n1 = Currency(500), n2 = Currency::FromString(QStringLiteral("416.67"));
+                  const Currency v1 = steuerAufNetto(n1, erloesSatz), v2 = steuerAufNetto(n2, erloesSatz);
+                  const Currency vA = steuerAufNetto(Currency(100), aufwandSatz);
+                  const QString bew = ordner + QStringLiteral("/BUCHUNGEN.asc");
+                  const QString k = QStringLiteral("EUR");
+                  dateiSchreiben(bew, {
+                      // a sale split over two part lines of the same accounts
+                      rzl({{1, "20001"}, {2, "4000"}, {4, d}, {6, k}, {7, komma(n1 + n2 + v1 + v2)}, {9, "0"}, {14, "AR"}, {15, "R1"}}),
+                      rzl({{1, "4000"}, {2, "20001"}, {4, d}, {6, k}, {8, komma(n1)}, {9, komma(v1)}, {14, "AR"}, {15, "R1"}, {17, QString::number(erloesSatz.Raw() / Currency::Scale)}}),
+                      rzl({{1, "4000"}, {2, "20001"}, {4, d}, {6, k}, {8, komma(n2)}, {9, komma(v2)}, {14, "AR"}, {15, "R1"}, {17, QString::number(erloesSatz.Raw() / Currency::Scale)}}),
+                      // an expense whose part line comes first, on the cost field 12200
+                      rzl({{1, "7600"}, {2, "2800"}, {4, d}, {6, k}, {7, "100,00"}, {9, komma(vA)}, {13, "12200"}, {14, "ER"}, {15, "E1"}, {17, QString::number(aufwandSatz.Raw() / Currency::Scale)}}),
+                      rzl({{1, "2800"}, {2, "7600"}, {4, d}, {6, k}, {8, komma(Currency(100) + vA)}, {9, "0"}, {14, "ER"}, {15, "E1"}}),
+                      // the customer pays
+                      rzl({{1, "2800"}, {2, "20001"}, {4, d}, {6, k}, {7, komma(n1 + n2 + v1 + v2)}, {14, "BA"}, {15, "B1"}}),
+                      rzl({{1, "20001"}, {2, "2800"}, {4, d}, {6, k}, {8, komma(n1 + n2 + v1 + v2)}, {14, "BA"}, {15, "B1"}}),
+                      // record kind 5 is no booking
+                      rzl({{1, "2800"}, {2, "4000"}, {4, d}, {6, k}, {7, "999,00"}, {14, "AR"}, {15, "X1"}, {20, "5"}}),
+                      // a cent of VAT on 100,00 is rounding: 100,01 without VAT
+                      rzl({{1, "9100"}, {2, "2800"}, {4, d}, {6, k}, {7, "100,00"}, {9, "0,01"}, {14, "KA"}, {15, "K1"}}),
+                      rzl({{1, "2800"}, {2, "9100"}, {4, d}, {6, k}, {8, "100,01"}, {9, "0"}, {14, "KA"}, {15, "K1"}}),
+                  });
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                  ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "RZL Schnittstelle", {QStringLiteral("Kunden-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")}, {kunden, bew}));
+                  EXPECT_FALSE(empfaenger.Texte().filter(QStringLiteral("4 Belege gebucht, 0 übersprungen, 0 Belege nicht importiert")).isEmpty())
+                      << empfaenger.Texte().join(u'\n').toStdString();
+
+                  // The customers as the file gives them; kind 2 and the line without account stay out.
+                  TKunde kunde;
+                  kunde.GetPB()->SetStatusFilter({4, 9});
+                  kunde.SetKeyKtonr(QStringLiteral("20001"));
+                  kunde.GetPB()->Curr();
+                  ASSERT_EQ(kunde.GetPB()->status(), 0);
+                  ASSERT_NE(kunde.LAdresse(), nullptr);
+                  EXPECT_EQ(kunde.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Müller GmbH"));
+                  EXPECT_EQ(kunde.LAdresse()->LOrt().trimmed(), QStringLiteral("Wien"));
+                  EXPECT_EQ(kunde.LAdresse()->LPlz().trimmed(), QStringLiteral("1010"));
+                  kunde.SetKeyKtonr(QStringLiteral("20003"));
+                  kunde.GetPB()->Curr();
+                  ASSERT_EQ(kunde.GetPB()->status(), 0);
+                  ASSERT_NE(kunde.LAdresse(), nullptr);
+                  EXPECT_EQ(kunde.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("-")) << "a new customer without name";
+                  kunde.SetKeyKtonr(QStringLiteral("20002"));
+                  kunde.GetPB()->Curr();
+                  EXPECT_NE(kunde.GetPB()->status(), 0) << "record kind 2 is no customer";
+
+                  // Every balance as computed here from the file's lines.
+                  const std::map<QString, Currency> dd = aenderung(vorher, alleSalden());
+                  const auto an = [&](const char* nr) { const auto it = dd.find(QString::fromLatin1(nr)); return it == dd.end() ? Currency() : it->second; };
+                  EXPECT_EQ(an("4000"), -(n1 + n2));
+                  EXPECT_EQ(an("7600"), Currency(100));
+                  EXPECT_EQ(an("9100"), Currency::FromString(QStringLiteral("100.01")));
+                  EXPECT_EQ(an("2800"), (n1 + n2 + v1 + v2) - (Currency(100) + vA) - Currency::FromString(QStringLiteral("100.01")));
+                  EXPECT_EQ(an("20001"), Currency()) << "sold and paid";
+                  EXPECT_EQ(summe(dd), Currency());
+                  Currency mwst;
+                  for (const auto& [nr, s] : dd)
+                      if (!QStringList({QStringLiteral("4000"), QStringLiteral("7600"), QStringLiteral("9100"), QStringLiteral("2800"), QStringLiteral("20001")}).contains(nr))
+                          mwst += s;
+                  EXPECT_EQ(mwst, vA - v1 - v2);
+                  EXPECT_EQ(koreSumme(QStringLiteral("200")), Currency(100)) << "the net expense on its cost centre";
+
+                  // The journal as converted: four lines, the split merged, the cost line after
+                  // the expense with cost type, profit centre and the debit side.
+                  const QStringList j = abgelegt(QStringLiteral("RZL Schnittstelle"));
+                  using F = TVtlBewImpLine;
+                  std::vector<TVtlBewImpLine> zeilen;
+                  QStringList kore;
+                  for (const QString& z : j)
+                      z.startsWith(u'J') ? zeilen.push_back(TVtlBewImpLine::FromString(z)) : void(kore << z);
+                  ASSERT_EQ(zeilen.size(), 4u) << j.join(u'\n').toStdString();
+                  EXPECT_EQ(zeilen[0].Betrag(F::Brutto), n1 + n2 + v1 + v2);
+                  EXPECT_EQ(zeilen[0].Betrag(F::Mwst), v1 + v2);
+                  EXPECT_EQ(zeilen[0].Wert(F::Soll_Konto), QStringLiteral("20001"));
+                  EXPECT_EQ(zeilen[1].Wert(F::Soll_Konto), QStringLiteral("7600"));
+                  EXPECT_EQ(zeilen[1].Wert(F::Kore_Zeilen), QStringLiteral("J"));
+                  EXPECT_TRUE(zeilen[0].Wert(F::Kore_Zeilen).isEmpty());
+                  EXPECT_EQ(zeilen[3].Betrag(F::Brutto), Currency::FromString(QStringLiteral("100.01")));
+                  EXPECT_EQ(zeilen[3].Betrag(F::Mwst), Currency());
+                  ASSERT_EQ(kore.size(), 1) << j.join(u'\n').toStdString();
+                  EXPECT_EQ(j.indexOf(kore[0]), j.indexOf(zeilen[1].AsString()) + 1) << "right after its booking";
+                  const QStringList kf = kore[0].split(u'\t');
+                  ASSERT_GE(kf.size(), 18);
+                  EXPECT_EQ(kf[5], QStringLiteral("200"));
+                  EXPECT_EQ(kf[6], QStringLiteral("12"));
+                  EXPECT_EQ(kf[7], QStringLiteral("K7600"));
+                  EXPECT_EQ(kf[10], QStringLiteral("100,00"));
+                  EXPECT_EQ(kf[17], QStringLiteral("S"));
+              }),
+              0);
+}
+
+// Files that cannot be converted as a whole book nothing and say where: a part line without its
+// total line at the end, a part line followed by another voucher, part lines that do not use up
+// their total, an account the client lacks, an amount or a date that cannot be read.
+TEST_F(CsvRzlImport, RzlFilesThatCannotBeConvertedBookNothingAndNameTheirLine)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("rzlfehler"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString d = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3).toString(QStringLiteral("ddMMyyyy"));
+                  const QString teil = rzl({{1, "7600"}, {2, "2800"}, {4, d}, {6, "EUR"}, {7, "100,00"}, {9, "20,00"}, {14, "ER"}, {15, "E9"}, {17, "20"}});
+                  const QString summe120 = rzl({{1, "2800"}, {2, "7600"}, {4, d}, {6, "EUR"}, {8, "120,00"}, {9, "0"}, {14, "ER"}, {15, "E9"}});
+                  const QString gut = rzl({{1, "2800"}, {2, "2700"}, {4, d}, {6, "EUR"}, {7, "5,00"}, {14, "KA"}, {15, "K1"}});
+                  const QString gutTeil = rzl({{1, "2700"}, {2, "2800"}, {4, d}, {6, "EUR"}, {8, "5,00"}, {14, "KA"}, {15, "K1"}});
+                  const struct {
+                      QStringList zeilen;
+                      const char* meldung;
+                  } faelle[] = {
+                      {{gut, gutTeil, teil}, "BEW.asc Zeile 3: Fehlerhaftes Format: Aufteilungszeile ohne Gesamtzeile"},
+                      {{teil, gut}, "BEW.asc Zeile 2: Fehlerhaftes Format: Split 1"},
+                      {{summe120, rzl({{1, "7600"}, {2, "2800"}, {4, d}, {6, "EUR"}, {7, "100,00"}, {9, "0"}, {14, "ER"}, {15, "E9"}})},
+                       "BEW.asc am Dateiende: Fehlerhaftes Format: Splitbetrag 2"},
+                      {{gut, gutTeil, rzl({{1, "2800"}, {2, "4711"}, {4, d}, {6, "EUR"}, {7, "5,00"}, {14, "KA"}, {15, "K2"}}),
+                        rzl({{1, "4711"}, {2, "2800"}, {4, d}, {6, "EUR"}, {8, "5,00"}, {14, "KA"}, {15, "K2"}})},
+                       "Konto 4711 existiert nicht!"},
+                      {{gut, rzl({{1, "2700"}, {2, "2800"}, {4, d}, {6, "EUR"}, {8, "5,0x"}, {14, "KA"}, {15, "K1"}})}, "BEW.asc Zeile 2: Feld 8: \"5,0x\" ist kein Betrag"},
+                      {{rzl({{1, "2800"}, {2, "2700"}, {4, "3201" + d.right(4)}, {6, "EUR"}, {7, "5,00"}, {14, "KA"}, {15, "K1"}}),
+                        rzl({{1, "2700"}, {2, "2800"}, {4, "3201" + d.right(4)}, {6, "EUR"}, {8, "5,00"}, {14, "KA"}, {15, "K1"}})},
+                       "BEW.asc Zeile 2: \"3201%1\" ist kein Datum (TTMMJJJJ)"},
+                  };
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  for (const auto& f : faelle) {
+                      const QString meldung = QString::fromUtf8(f.meldung).replace(QStringLiteral("%1"), d.right(4));
+                      SCOPED_TRACE(meldung.toStdString());
+                      const QString bew = ordner + QStringLiteral("/BEW.asc");
+                      dateiSchreiben(bew, f.zeilen);
+                      ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "RZL Schnittstelle", {QStringLiteral("Kunden-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")},
+                                                   {QString(), bew}, meldung));
+                      EXPECT_EQ(alleSalden(), vorher) << "nothing of the file booked";
+                  }
+              }),
+              0);
+}
+
+// Payroll bookings of RZL: no splits; a line's contra account is the G/L account of its document
+// type when it has one; the side follows the debit amount; a credit line of kind 3 keeps its
+// accounts in order until a line of kind 4 came.
+TEST_F(CsvRzlImport, RzlPayrollLinesTakeTheirDocumentTypesAccountAndTheirSideFromTheAmounts)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("rzllohn"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString d = AktBuchungsJahr->LVon_Datum().ToDate().addDays(27).toString(QStringLiteral("ddMMyyyy"));
+                  neuesSachkonto("9100");
+                  // The contra account the cash voucher type names, as the client has it.
+                  QString kaKonto;
+                  {
+                      TBaseBelegart ba;
+                      ba.GetPB()->SetStatusFilter({4, 9});
+                      ba.SetKeyMatchcode(QStringLiteral("KA"));
+                      ba.GetPB()->Get(5);
+                      ASSERT_EQ(ba.GetPB()->status(), 0);
+                      TBaseSachkonto s;
+                      if (LiesID(s, ba.fSachkonto_ID))
+                          kaKonto = s.LKtonr().trimmed();
+                  }
+                  const QString gegen = kaKonto.isEmpty() ? QStringLiteral("2800") : kaKonto;
+                  const QString bew = ordner + QStringLiteral("/LOHN.asc");
+                  const auto z = [&](const char* soll, const char* haben, const char* nr, const char* art) {
+                      return rzl({{1, "9100"}, {2, "2800"}, {4, d}, {6, "EUR"}, {7, soll}, {8, haben}, {14, "KA"}, {15, nr}, {20, art}});
+                  };
+                  dateiSchreiben(bew, {z("1.234,50", "", "L1", "1"), z("", "200,00", "L2", "3"), z("", "50,00", "L3", "4"), z("", "30,00", "L4", "3")});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "RZL Schnittstelle Lohn", {QStringLiteral("Bewegungsdaten-Datei:")}, {bew}));
+                  const QStringList j = abgelegt(QStringLiteral("RZL Schnittstelle Lohn"));
+                  using F = TVtlBewImpLine;
+                  // debit 9100 / contra, then kind 3 before kind 4: 9100 / contra again; the kind-4
+                  // line (kept only with a document-type account) and the kind-3 line after it: contra / 9100.
+                  std::vector<std::pair<QString, QString>> konten;
+                  for (const QString& zeile : j)
+                      if (zeile.startsWith(u'J')) {
+                          const TVtlBewImpLine l = TVtlBewImpLine::FromString(zeile);
+                          konten.emplace_back(l.Wert(F::Soll_Konto), l.Wert(F::Haben_Konto));
+                      }
+                  const QString lohn = QStringLiteral("9100");
+                  std::vector<std::pair<QString, QString>> erwartet = {{lohn, gegen}, {lohn, gegen}};
+                  Currency saldo9100 = Currency::FromString(QStringLiteral("1434.50"));
+                  if (!kaKonto.isEmpty()) {
+                      erwartet.emplace_back(gegen, lohn);
+                      saldo9100 -= Currency(50);
+                  }
+                  erwartet.emplace_back(gegen, lohn);
+                  saldo9100 -= Currency(30);
+                  EXPECT_EQ(konten, erwartet) << j.join(u'\n').toStdString();
+                  const std::map<QString, Currency> dd = aenderung(vorher, alleSalden());
+                  EXPECT_EQ(dd.at(lohn), saldo9100);
+                  EXPECT_EQ(dd.at(gegen), -saldo9100);
+                  EXPECT_EQ(dd.size(), 2u);
+              }),
+              0);
+}
+
 } // namespace
