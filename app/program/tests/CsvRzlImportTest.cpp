@@ -146,6 +146,18 @@ void neuesSachkonto(const char* nr)
 
 QString komma(Currency c) { return c.ToString(2).replace(u'.', u','); }
 
+// The rate of a G/L account of the standard chart.
+Currency kontoSatz(const char* nr)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(QString::fromLatin1(nr));
+    s.GetPB()->Curr();
+    EXPECT_EQ(s.GetPB()->status(), 0) << nr;
+    TBaseMwstProzent p;
+    return LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
+}
+
 class CsvRzlImport : public ErsterTag { };
 
 // CSVImport.cfg names the sender's columns; the keep list takes AR and ER as whole items only.
@@ -161,16 +173,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
-                  Currency erloesSatz;
-                  {
-                      TSachkonto s;
-                      s.GetPB()->SetStatusFilter({4, 9});
-                      s.SetKeyKontonummer(QStringLiteral("4000"));
-                      s.GetPB()->Curr();
-                      ASSERT_EQ(s.GetPB()->status(), 0);
-                      TBaseMwstProzent p;
-                      erloesSatz = LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
-                  }
+                  const Currency erloesSatz = kontoSatz("4000");
                   const Currency aufwandSatz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("A1"), QStringLiteral("KA1"), true);
                   ganzVerteilt(QStringLiteral("7600"));
                   dateiSchreiben(ordner + QStringLiteral("/CSVImport.cfg"),
@@ -264,18 +267,6 @@ QString rzl(const std::map<int, QString>& felder)
     for (const auto& [n, w] : felder)
         f[n - 1] = w;
     return f.join(u';');
-}
-
-// The rate of a G/L account of the standard chart.
-Currency kontoSatz(const char* nr)
-{
-    TSachkonto s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKontonummer(QString::fromLatin1(nr));
-    s.GetPB()->Curr();
-    EXPECT_EQ(s.GetPB()->status(), 0) << nr;
-    TBaseMwstProzent p;
-    return LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
 }
 
 // The lines of the intermediate journal the booking import filed away last, cost lines apart.
@@ -455,6 +446,41 @@ TEST_F(CsvRzlImport, RzlFilesThatCannotBeConvertedBookNothingAndNameTheirLine)
                       ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "RZL Schnittstelle", {QStringLiteral("Kunden-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")},
                                                    {QString(), bew}, meldung));
                       EXPECT_EQ(alleSalden(), vorher) << "nothing of the file booked";
+                  }
+
+                  // The journal is complete when the missing account stops the run: the tax data
+                  // of each part line as the file's codes make them, every rate the file gives
+                  // kept (5 % too), and with ZeilenEinzeln=1 the parts of one voucher unmerged.
+                  CreateProgIni(QStringLiteral("rzl.ini"))->WriteInteger(QStringLiteral("Optionen"), QStringLiteral("ZeilenEinzeln"), 1);
+                  const auto verkauf = [&](const char* netto, const char* mwst, const char* satz, const char* art, const char* code, const char* uid) {
+                      return rzl({{1, "4000"}, {2, "4711"}, {4, d}, {6, "EUR"}, {8, netto}, {9, mwst}, {14, "AR"}, {15, "R7"}, {17, satz}, {18, art}, {19, code}, {26, uid}});
+                  };
+                  const QString bew = ordner + QStringLiteral("/BEW.asc");
+                  dateiSchreiben(bew, {rzl({{1, "4711"}, {2, "4000"}, {4, d}, {6, "EUR"}, {7, "489,00"}, {9, "0"}, {14, "AR"}, {15, "R7"}}),
+                                       verkauf("100,00", "5,00", "5", "1", "0", ""), verkauf("100,00", "10,00", "10", "1", "0", ""),
+                                       verkauf("100,00", "20,00", "20", "1", "0", ""), verkauf("100,00", "0", "1", "2", "0", "DE123456789"),
+                                       verkauf("54,00", "0", "20", "2", "14", "IT0000000001")});
+                  ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "RZL Schnittstelle", {QStringLiteral("Kunden-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")},
+                                               {QString(), bew}, QStringLiteral("Konto 4711 existiert nicht!")));
+                  QFile f(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/RZL Schnittstelle/Journal.txt"));
+                  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                  std::vector<TVtlBewImpLine> j;
+                  for (const QString& z : AnsiToStr(f.readAll()).split(QStringLiteral("\r\n")))
+                      if (z.startsWith(u'J'))
+                          j.push_back(TVtlBewImpLine::FromString(z));
+                  using F = TVtlBewImpLine;
+                  const struct {
+                      const char *brutto, *satz, *lieferart, *uid, *nation;
+                  } erwartet[] = {{"105", "5", "", "", ""}, {"110", "10", "", "", ""}, {"120", "20", "", "", ""}, {"100", "0", "W", "DE123456789", "DE"}, {"54", "0", "B", "IT0000000001", "IT"}};
+                  ASSERT_EQ(j.size(), std::size(erwartet));
+                  for (size_t i = 0; i < j.size(); ++i) {
+                      SCOPED_TRACE(i);
+                      EXPECT_EQ(j[i].Wert(F::Soll_Konto), QStringLiteral("4711")) << "the total's side: the customer debited";
+                      EXPECT_EQ(j[i].Betrag(F::Brutto), betrag(erwartet[i].brutto));
+                      EXPECT_EQ(j[i].Betrag(F::Mwst_Prozent), betrag(erwartet[i].satz));
+                      EXPECT_EQ(j[i].Wert(F::Haben_KU_UID_Lieferart_Short), QLatin1String(erwartet[i].lieferart));
+                      EXPECT_EQ(j[i].Wert(F::Haben_UIDNummer), QLatin1String(erwartet[i].uid));
+                      EXPECT_EQ(j[i].Wert(F::Haben_Mwst_Nation), QLatin1String(erwartet[i].nation));
                   }
               }),
               0);
