@@ -83,7 +83,10 @@ private:
         else
             brutto = ParseConverterAmount(feld("NETTOBETRAG", "0")) + mwst;
         l.SetBetrag(QStringLiteral("Brutto"), brutto);
-        l.SetMwstProzent(ParseConverterAmount(feld("MWSTPROZENT", "0")));
+        const Currency satz = ParseConverterAmount(feld("MWSTPROZENT", "0"));
+        // A VAT amount without a rate (a file with no rate column) leaves the rate to the
+        // accounts: 0 % would contradict the amount and the import refuse the booking.
+        l.SetMwstProzent(satz == Currency() && mwst != Currency() ? Currency(-1) : satz);
         l.Set(QStringLiteral("Waehrung"), feld("WAEHRUNG", "EUR"));
         l.Set(QStringLiteral("Belegart"), feld("BELEGART", "AR"));
         l.Set(QStringLiteral("Buchungstext"), feld("BUCHUNGSTEXT"));

@@ -252,6 +252,7 @@ TEST_F(CsvKonverterLauf, TheGrossAmountIsItsColumnOrNetPlusVatAndCostTypesComeAs
     r = lauf(QStringLiteral("b.csv"));
     ASSERT_EQ(r.j.size(), 1u) << r.fehler.toStdString();
     EXPECT_EQ(r.j[0].Betrag(F::Brutto), betrag("119"));
+    EXPECT_TRUE(r.j[0].Wert(F::Mwst_Prozent).isEmpty()) << "VAT without a rate: the account's rate, not 0 %";
     schreiben(QStringLiteral("c.csv"), {QStringLiteral("NETTOBETRAG;SOLLKONTO;HABENKONTO"), QStringLiteral("100,00;7600;2800")});
     r = lauf(QStringLiteral("c.csv"));
     ASSERT_EQ(r.j.size(), 1u) << r.fehler.toStdString();
