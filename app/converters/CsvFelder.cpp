@@ -5,6 +5,8 @@
 #include "base/utils/IniFiles.h"
 #include "base/utils/NumberSeparators.h"
 
+#include <algorithm>
+
 TKonfigurierteZeile::TKonfigurierteZeile(const QStringList& kopf, const TIniFile* ini, bool trimmen) : fKopf(kopf), fIni(ini), fTrimmen(trimmen) { }
 
 void TKonfigurierteZeile::Neu(const QStringList& zellen)
@@ -29,6 +31,11 @@ QString TKonfigurierteZeile::GetConfiguredField(const QString& feld, const QStri
     if (!fWeg && !ohne.isEmpty() && InKommaListe(ohne, wert))
         fWeg = true;
     return wert;
+}
+
+bool LeereZeile(const QString& zeile)
+{
+    return std::all_of(zeile.begin(), zeile.end(), [](QChar c) { return c.unicode() <= u' '; });
 }
 
 Currency ParseConverterAmount(const QString& text)

@@ -31,6 +31,9 @@ private:
     bool fWeg = false;
 };
 
+// A line of nothing but blanks and control characters (a DOS end-of-file mark among them).
+bool LeereZeile(const QString& zeile);
+
 // An amount in the program's number format (its decimal separator, no grouping): 0 for the empty
 // text; raises EConvertError for any other text that is no such number, "12.50" in a program with
 // a decimal comma included.

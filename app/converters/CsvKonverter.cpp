@@ -56,7 +56,7 @@ private:
         const QStringList kopf = CsvTeilen(z.toUpper(), sep, u'"');
         TKonfigurierteZeile zeile(kopf, ini.get());
         while (r.ReadLine(z)) {
-            if (z.trimmed().isEmpty())
+            if (LeereZeile(z))
                 continue;
             zeile.Neu(CsvTeilen(z, sep, u'"'));
             try {

@@ -6,6 +6,7 @@
 // ZeilenEinzeln=1, with cost lines for G/L accounts with cost accounting (KST_Stellen: the
 // trailing digits of the cost field that form the cost centre, the rest the profit centre).
 
+#include "app/converters/CsvFelder.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/Kostenzeilen.h"
 #include "app/converters/framework/TextDateien.h"
@@ -186,6 +187,8 @@ private:
             } else {
                 break;
             }
+            if (LeereZeile(z))
+                continue;
             try {
                 zeile(lauf, z, nr);
             } catch (const Exception& e) {

@@ -194,10 +194,10 @@ TEST_F(CsvKonverterLauf, TheFieldsNamesAreTheirColumnsAndTheAccountsFollowThePar
                QStringLiteral("R1\t05.03.2026\t100,00\t20,00\t20\t20001\t33001\t4000\t2800\t2700\tAR\tVerkauf \"A\"\tK1\tT1"),
                QStringLiteral("E1\t20260306\t50,00\t5,00\t10\t\t33001\t5000\t2800\t2700\tER\tEinkauf\t\t"),
                QStringLiteral("B1\t07.03.2026\t0,005\t0\t0\t\t\t\t2800\t2700\tBA\tKassa\t\t"),
-               QStringLiteral("  \t "), QString()});
+               QStringLiteral("  \t "), QStringLiteral("\x1a")});
     const TLauf r = lauf(QStringLiteral("buchungen.txt"));
     ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
-    ASSERT_EQ(r.j.size(), 3u) << "the blank line is skipped";
+    ASSERT_EQ(r.j.size(), 3u) << "the blank line and the DOS end-of-file mark are skipped";
     const struct {
         const char *beleg, *soll, *haben, *brutto, *mwst, *satz, *art;
     } erwartet[] = {
