@@ -15,20 +15,32 @@ void TKonfigurierteZeile::Neu(const QStringList& zellen)
     fWeg = false;
 }
 
+const TKonfigurierteZeile::TRegel& TKonfigurierteZeile::regel(const QString& feld)
+{
+    auto it = fRegeln.constFind(feld);
+    if (it != fRegeln.constEnd())
+        return *it;
+    TRegel r;
+    r.abschnitt = fIni && fIni->SectionExists(feld);
+    const auto lesen = [&](const QString& schluessel, const QString& def) { return r.abschnitt ? fIni->ReadString(feld, schluessel, def) : def; };
+    r.spalte = int(fKopf.indexOf(lesen(QStringLiteral("@@"), feld).toUpper()));
+    r.nur = lesen(QStringLiteral("@+"), QString());
+    r.ohne = lesen(QStringLiteral("@-"), QString());
+    return *fRegeln.insert(feld, r);
+}
+
 QString TKonfigurierteZeile::GetConfiguredField(const QString& feld, const QString& standard)
 {
-    const auto lesen = [&](const QString& schluessel, const QString& def) { return fIni ? fIni->ReadString(feld, schluessel, def) : def; };
-    const int i = int(fKopf.indexOf(lesen(QStringLiteral("@@"), feld).toUpper()));
-    QString wert = i < 0 ? standard : (i < fZellen.size() ? fZellen[i] : QString());
+    const TRegel& r = regel(feld);
+    QString wert = r.spalte < 0 ? standard : (r.spalte < fZellen.size() ? fZellen[r.spalte] : QString());
     if (fTrimmen)
         wert = wert.trimmed();
-    wert = lesen(wert.isEmpty() ? QStringLiteral("@_") : wert, wert);
+    if (r.abschnitt)
+        wert = fIni->ReadString(feld, wert.isEmpty() ? QStringLiteral("@_") : wert, wert);
     // Whole items of the rule's list: "R" is not in "AR,ER", nor the empty value in any.
-    const QString nur = lesen(QStringLiteral("@+"), QString());
-    const QString ohne = lesen(QStringLiteral("@-"), QString());
-    if (!fWeg && !nur.isEmpty() && !InKommaListe(nur, wert))
+    if (!fWeg && !r.nur.isEmpty() && !InKommaListe(r.nur, wert))
         fWeg = true;
-    if (!fWeg && !ohne.isEmpty() && InKommaListe(ohne, wert))
+    if (!fWeg && !r.ohne.isEmpty() && InKommaListe(r.ohne, wert))
         fWeg = true;
     return wert;
 }

@@ -6,6 +6,7 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -24,11 +25,20 @@ public:
     bool Verworfen() const { return fWeg; }
 
 private:
+    // What the settings say of one field, read once per conversion.
+    struct TRegel {
+        int spalte = -1;
+        bool abschnitt = false;
+        QString nur, ohne;
+    };
+    const TRegel& regel(const QString& feld);
+
     const QStringList& fKopf;
     const TIniFile* fIni;
     bool fTrimmen;
     QStringList fZellen;
     bool fWeg = false;
+    QHash<QString, TRegel> fRegeln;
 };
 
 // A line of nothing but blanks and control characters (a DOS end-of-file mark among them).
