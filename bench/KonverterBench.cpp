@@ -1,4 +1,4 @@
-// The DATEV EXTF converter on a booking batch of N lines over 2,000 expense accounts, each paid
+// The DATEV EXTF, CSV and RZL converters on booking files of N lines over 2,000 expense accounts, each paid
 // from the bank: the conversion into Journal.txt against a raw read, split and write of the same
 // file (the floor any converter stands on), and the conversion with its import into a fresh book
 // against the booking import of the same intermediate file written beforehand. The engine reads
@@ -19,6 +19,7 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImporte.h"
 
+#include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -28,6 +29,7 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -100,22 +102,103 @@ QString kbArbeit()
     return tmp;
 }
 
-std::unique_ptr<TBaseVtlImportConverter> kbKonverter(const QString& stapel)
+std::unique_ptr<TBaseVtlImportConverter> kbKonverter(const QString& stapel, const QString& name = QStringLiteral("DATEV EXTF CSV"), int slot = 0)
 {
-    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("DATEV EXTF CSV"));
+    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(name);
     if (!k)
-        throw std::runtime_error("DATEV EXTF CSV is not registered");
+        throw std::runtime_error(name.toStdString() + " is not registered");
     k->InitImportFileConfigs();
     // "@": the folder's batches without the options form, as the unattended runs convert them.
-    k->SetInputFileName(0, u'@' + stapel);
+    k->SetInputFileName(slot, name == QLatin1String("DATEV EXTF CSV") ? u'@' + stapel : stapel);
     k->SetTmpOutputDir(kbArbeit());
     return k;
 }
 
-// The floor: every line read, split at ";" and written again, in the same file encodings.
-void BM_RawReadSplitWrite(benchmark::State& state)
+// The same bookings for the CSV interface: header names, net, VAT at 20 %, expense against bank.
+QString kbCsv(int n)
 {
-    const QString stapel = kbStapel(int(state.range(0)));
+    const QString datei = kbPfad(QStringLiteral("Bench_%1.csv").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "RECHNUNGSNUMMER;RECHNUNGSDATUM;NETTOBETRAG;MWSTBETRAG;MWSTPROZENT;SOLLKONTO;HABENKONTO;BELEGART;BUCHUNGSTEXT\r\n";
+    for (int i = 0; i < n; ++i) {
+        const int64_t cent = 1 + (int64_t(i) * 7919) % 500000;
+        d += QStringLiteral("B%1;%2.%3.2024;%4,%5;0;0;%6;2800;BB;Aufwand %7\r\n")
+                 .arg(i + 1)
+                 .arg(1 + i % 28, 2, 10, QChar(u'0'))
+                 .arg(1 + i % 12, 2, 10, QChar(u'0'))
+                 .arg(cent / 100)
+                 .arg(cent % 100, 2, 10, QChar(u'0'))
+                 .arg(4000 + i % kKonten)
+                 .arg(i % 97)
+                 .toLatin1();
+    }
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
+        throw std::runtime_error("cannot write the CSV file");
+    return datei;
+}
+
+// An RZL booking file of n lines: vouchers of a total line and one part line, expense against bank.
+QString kbRzl(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1.asc").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    for (int i = 0; i < n / 2; ++i) {
+        const int64_t cent = 1 + (int64_t(i) * 7919) % 500000;
+        const QString betrag = QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QChar(u'0'));
+        const QString tag = QStringLiteral("%1%2").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0')) + QStringLiteral("2024");
+        const QString konto = QString::number(4000 + i % kKonten);
+        d += QStringLiteral("2800;%1;;%2;;EUR;;%3;0;;;;;BB;B%4;;;;;;;;;Aufwand %5\r\n").arg(konto, tag, betrag).arg(i + 1).arg(i % 97).toLatin1();
+        d += QStringLiteral("%1;2800;;%2;;EUR;%3;;0;;;;;BB;B%4;;0;;;;;;;Aufwand %5\r\n").arg(konto, tag, betrag).arg(i + 1).arg(i % 97).toLatin1();
+    }
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
+        throw std::runtime_error("cannot write the RZL file");
+    return datei;
+}
+
+// The engine calls of each interface's last conversion.
+std::map<std::string, int64_t> g_aufrufe;
+
+// One conversion of the file by the named interface, in a fresh book; the engine calls counted.
+void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QString (*datei)(int))
+{
+    const QString ein = datei(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto lauf = std::make_unique<KbLauf>();
+        auto k = kbKonverter(ein, QString::fromLatin1(name), slot);
+        state.ResumeTiming();
+        try {
+            TBenchAufrufe z;
+            k->ConvertFiles();
+            g_aufrufe[name] = z.Anzahl();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        if (k->GetVtlImportList().size() != 1) {
+            state.SkipWithError("no journal importer");
+            break;
+        }
+        // Kept for the direct import of the same intermediate file.
+        QFile::remove(kbPfad(QStringLiteral("Journal_%1.txt").arg(QLatin1String(name))));
+        QFile::copy(k->GetTmpOutputDir() + QStringLiteral("Journal.txt"), kbPfad(QStringLiteral("Journal_%1.txt").arg(QLatin1String(name))));
+        k.reset();
+        lauf.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The floor: every line read, split at ";" and written again, in the same file encodings.
+void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int))
+{
+    const QString stapel = datei(int(state.range(0)));
     int64_t felder = 0;
     for (auto _ : state) {
         TVtlTextReader r(stapel);
@@ -129,39 +212,6 @@ void BM_RawReadSplitWrite(benchmark::State& state)
         w.Close();
     }
     benchmark::DoNotOptimize(felder);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-int64_t g_lesungen = 0;
-
-void BM_ExtfConversion(benchmark::State& state)
-{
-    const QString stapel = kbStapel(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto lauf = std::make_unique<KbLauf>();
-        auto k = kbKonverter(stapel);
-        state.ResumeTiming();
-        try {
-            TBenchAufrufe z;
-            k->ConvertFiles();
-            g_lesungen = z.Anzahl();
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-        state.PauseTiming();
-        if (k->GetVtlImportList().size() != 1) {
-            state.SkipWithError("no journal importer");
-            break;
-        }
-        // Keep the intermediate file for the direct import.
-        QFile::remove(kbPfad(QStringLiteral("Journal.txt")));
-        QFile::copy(k->GetTmpOutputDir() + QStringLiteral("Journal.txt"), kbPfad(QStringLiteral("Journal.txt")));
-        k.reset();
-        lauf.reset();
-        state.ResumeTiming();
-    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -180,15 +230,15 @@ std::string kbPruefen()
     return {};
 }
 
-void BM_ExtfConversionImport(benchmark::State& state)
+void BM_ExtfConversionImport(benchmark::State& state, const char* name, int slot, QString (*datei)(int), int zeilenJeBeleg)
 {
     const int n = int(state.range(0));
-    g_n = n;
-    const QString stapel = kbStapel(n);
+    g_n = n / zeilenJeBeleg;
+    const QString stapel = datei(n);
     for (auto _ : state) {
         state.PauseTiming();
         auto lauf = std::make_unique<KbLauf>();
-        auto k = kbKonverter(stapel);
+        auto k = kbKonverter(stapel, QString::fromLatin1(name), slot);
         state.ResumeTiming();
         try {
             k->StartImport();
@@ -209,11 +259,11 @@ void BM_ExtfConversionImport(benchmark::State& state)
 }
 
 // The booking import of the same intermediate file, written before (by the conversion's run).
-void BM_DirectImport(benchmark::State& state)
+void BM_DirectImport(benchmark::State& state, const char* journalName, int zeilenJeBeleg)
 {
     const int n = int(state.range(0));
-    g_n = n;
-    const QString journal = kbPfad(QStringLiteral("Journal.txt"));
+    g_n = n / zeilenJeBeleg;
+    const QString journal = kbPfad(QString::fromLatin1(journalName));
     if (!QFile::exists(journal)) {
         state.SkipWithError("the conversion did not run first");
         return;
@@ -257,14 +307,28 @@ int main(int argc, char** argv)
     QTemporaryDir ordner;
     g_ordner = &ordner;
     ProgImportOrdnerUSR = ordner.filePath(QStringLiteral("import")) + u'/';
+    // The decimal comma the program fixes at start, which the CSV interface reads amounts with.
+    SetNumberSeparators(u',', u'.');
     VtlImporte::Registrieren();
     Konverter::DatevExtfRegistrieren();
+    Konverter::CsvRegistrieren();
+    Konverter::RzlRegistrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
-        benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("BM_ExtfConversion", BM_ExtfConversion)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("BM_DirectImport", BM_DirectImport)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("BM_ExtfConversionImport", BM_ExtfConversionImport)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite, kbStapel)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ExtfConversion", BM_Konvertierung, "DATEV EXTF CSV", 0, kbStapel)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_DirectImport", BM_DirectImport, "Journal_DATEV EXTF CSV.txt", 1)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_ExtfConversionImport", BM_ExtfConversionImport, "DATEV EXTF CSV", 0, kbStapel, 1)
+            ->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        // The CSV and RZL interfaces against the same floor over their own files; RZL also
+        // converted and imported against the booking import of its intermediate file.
+        benchmark::RegisterBenchmark("BM_RawCsv", BM_RawReadSplitWrite, kbCsv)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_CsvConversion", BM_Konvertierung, "CSV Schnittstelle", 0, kbCsv)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RawRzl", BM_RawReadSplitWrite, kbRzl)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RzlConversion", BM_Konvertierung, "RZL Schnittstelle", 1, kbRzl)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RzlDirectImport", BM_DirectImport, "Journal_RZL Schnittstelle.txt", 2)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RzlConversionImport", BM_ExtfConversionImport, "RZL Schnittstelle", 1, kbRzl, 2)
+            ->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -275,10 +339,22 @@ int main(int argc, char** argv)
         reporter.PrintRatio("BM_ExtfConversionImport/" + t + "/iterations:1/real_time", "BM_DirectImport/" + t + "/iterations:1/real_time",
                             ("EXTF conversion and import / import of the same intermediate file, lines=" + t + " (target <= 1.2)").c_str());
     }
+    for (int n : groessen) {
+        const std::string t = std::to_string(n);
+        reporter.PrintRatio("BM_CsvConversion/" + t + "/iterations:3/real_time", "BM_RawCsv/" + t + "/iterations:3/real_time",
+                            ("CSV conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
+        reporter.PrintRatio("BM_RzlConversion/" + t + "/iterations:3/real_time", "BM_RawRzl/" + t + "/iterations:3/real_time",
+                            ("RZL conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
+        reporter.PrintRatio("BM_RzlConversionImport/" + t + "/iterations:1/real_time", "BM_RzlDirectImport/" + t + "/iterations:1/real_time",
+                            ("RZL conversion and import / import of the same intermediate file, lines=" + t + " (target <= 1.2)").c_str());
+    }
+    // The RZL conversion looks each account up once; after that no engine call per line.
+    const int rzlKonten = std::min(groessen.back() / 2, kKonten) + 1;
+    std::printf("engine calls of the last RZL conversion: %lld over %d distinct accounts and %d lines\n", (long long)g_aufrufe["RZL Schnittstelle"], rzlKonten, groessen.back());
     // The distinct accounts of the last batch: its expense accounts and the bank.
     const int konten = std::min(groessen.back(), kKonten) + 1;
-    std::printf("engine calls of the last conversion: %lld over %d distinct accounts, %.2f per account (target <= 2)\n", (long long)g_lesungen,
-                konten, double(g_lesungen) / konten);
+    std::printf("engine calls of the last conversion: %lld over %d distinct accounts, %.2f per account (target <= 2)\n", (long long)g_aufrufe["DATEV EXTF CSV"],
+                konten, double(g_aufrufe["DATEV EXTF CSV"]) / konten);
     g_ordner = nullptr;
     benchmark::Shutdown();
     return 0;

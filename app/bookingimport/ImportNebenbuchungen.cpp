@@ -91,8 +91,16 @@ void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung& bewegung, const TV
         if (seite.isEmpty() || (seite == QLatin1String("S")) == bool(bewegung.fSollbuchung))
             eigene.push_back(&k);
     }
-    if (eigene.empty())
+    if (eigene.empty()) {
+        // A G/L side without cost accounting (the bank opposite an expense) takes no cost lines.
+        TKonto konto;
+        konto.GetPB()->SetStatusFilter({4, 9});
+        konto.SetKeyKonto_ID(bewegung.fKonto_ID);
+        konto.GetPB()->Curr();
+        if (konto.GetPB()->status() == 0 && konto.LSachkonto() && konto.LSachkonto()->LKostenrechnung_Nr() == kkOhne)
+            return;
         throw Exception(QStringLiteral("Keine Koredaten verfügbar!"));
+    }
     Kore::KoreBewegungenLoeschen(bewegung);
     ImportKore::RestBetragNeu();
     // A line whose VAT comes out of its gross amount ("-1") may carry that gross amount on its cost

@@ -19,6 +19,9 @@ void SwsLohnRegistrieren();
 void BmdRegistrieren();
 // SWS takeover
 void SwsRegistrieren();
+// The generic CSV interface and the RZL interfaces.
+void CsvRegistrieren();
+void RzlRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

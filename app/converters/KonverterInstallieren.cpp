@@ -20,6 +20,9 @@ void AlleRegistrieren()
     BmdRegistrieren();
     // SWS takeover
     SwsRegistrieren();
+    // The generic CSV interface and the RZL interfaces.
+    CsvRegistrieren();
+    RzlRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -4,7 +4,7 @@
 // input column its heading ("@@"), replacements of values ("@_" for the empty one) and the rules
 // that keep ("@+") or drop ("@-") a line whose value is one of the rule's ","-separated values.
 
-#include "app/converters/FDatevOptionen.h"
+#include "app/converters/CsvFelder.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -68,30 +68,31 @@ public:
         if (r.ReadLine(z))
             for (const QString& k : CsvTeilen(z, sep, u'"'))
                 kopf << k.trimmed().toUpper();
+        TKonfigurierteZeile zeile(kopf, ini.get(), true);
         while (r.ReadLine(z)) {
             if (z.trimmed().isEmpty())
                 continue;
-            TZeile zeile {CsvTeilen(z, sep, u'"'), kopf, *ini};
-            const Currency soll = betrag(zeile.feld(QStringLiteral("BETRAG SOLL"), QStringLiteral("0")), fi, r);
+            zeile.Neu(CsvTeilen(z, sep, u'"'));
+            const Currency soll = betrag(zeile.GetConfiguredField(QStringLiteral("BETRAG SOLL"), QStringLiteral("0")), fi, r);
             TVtlBewImportLine l;
             l.Set(QStringLiteral("Belegnummer"), beleg);
             l.SetDatum(QStringLiteral("Belegdatum"), datum);
             if (soll != Currency()) {
                 l.SetBetrag(QStringLiteral("Brutto"), soll);
-                l.Set(QStringLiteral("Soll_Konto"), zeile.feld(QStringLiteral("KONTO")));
+                l.Set(QStringLiteral("Soll_Konto"), zeile.GetConfiguredField(QStringLiteral("KONTO")));
                 l.Set(QStringLiteral("Haben_Konto"), gegen);
             } else {
-                l.SetBetrag(QStringLiteral("Brutto"), betrag(zeile.feld(QStringLiteral("BETRAG HABEN"), QStringLiteral("0")), fi, r));
-                l.Set(QStringLiteral("Haben_Konto"), zeile.feld(QStringLiteral("KONTO")));
+                l.SetBetrag(QStringLiteral("Brutto"), betrag(zeile.GetConfiguredField(QStringLiteral("BETRAG HABEN"), QStringLiteral("0")), fi, r));
+                l.Set(QStringLiteral("Haben_Konto"), zeile.GetConfiguredField(QStringLiteral("KONTO")));
                 l.Set(QStringLiteral("Soll_Konto"), gegen);
             }
-            l.Set(QStringLiteral("Waehrung"), zeile.feld(QStringLiteral("WAEHRUNG"), QStringLiteral("EUR")));
+            l.Set(QStringLiteral("Waehrung"), zeile.GetConfiguredField(QStringLiteral("WAEHRUNG"), QStringLiteral("EUR")));
             l.Set(QStringLiteral("Belegart"), ba.LBezeichnung().trimmed());
-            const QString text = zeile.feld(QStringLiteral("BUCHUNGSTEXT"));
+            const QString text = zeile.GetConfiguredField(QStringLiteral("BUCHUNGSTEXT"));
             l.Set(QStringLiteral("Buchungstext"), text);
-            l.Set(QStringLiteral("Kostenstelle"), zeile.feld(QStringLiteral("KST")));
+            l.Set(QStringLiteral("Kostenstelle"), zeile.GetConfiguredField(QStringLiteral("KST")));
             l.SetMwstProzent(Currency(-1));
-            if (!zeile.weg && text.toUpper() != QLatin1String("SUMMEN"))
+            if (!zeile.Verworfen() && text.toUpper() != QLatin1String("SUMMEN"))
                 w.WriteLine(l.GetasString());
         }
         w.Close();
@@ -99,30 +100,6 @@ public:
     }
 
 private:
-    // One input line: its fields by the configured heading, the value replaced, and whether a
-    // rule of a field looked up so far dropped it.
-    struct TZeile {
-        QStringList felder;
-        const QStringList& kopf;
-        const TIniFile& ini;
-        bool weg = false;
-
-        QString feld(const QString& name, const QString& standard = QString())
-        {
-            const int i = int(kopf.indexOf(ini.ReadString(name, QStringLiteral("@@"), name).toUpper()));
-            QString wert = i < 0 ? standard : (i < felder.size() ? felder[i].trimmed() : QString());
-            wert = ini.ReadString(name, wert.isEmpty() ? QStringLiteral("@_") : wert, wert);
-            // Whole values of the rule's list: "100" is not in "1000", nor the empty value in any.
-            const QString nur = ini.ReadString(name, QStringLiteral("@+"), QString());
-            const QString ohne = ini.ReadString(name, QStringLiteral("@-"), QString());
-            if (!weg && !nur.isEmpty() && !InKommaListe(nur, wert))
-                weg = true;
-            if (!weg && !ohne.isEmpty() && InKommaListe(ohne, wert))
-                weg = true;
-            return wert;
-        }
-    };
-
     static Currency betrag(QString t, const QFileInfo& fi, const TVtlTextReader& r)
     {
         Currency c;

@@ -1,0 +1,92 @@
+#include "app/converters/CsvFelder.h"
+
+#include "app/converters/FDatevOptionen.h"
+
+#include "base/utils/IniFiles.h"
+#include "base/utils/NumberSeparators.h"
+
+#include <algorithm>
+
+TKonfigurierteZeile::TKonfigurierteZeile(const QStringList& kopf, const TIniFile* ini, bool trimmen) : fKopf(kopf), fIni(ini), fTrimmen(trimmen) { }
+
+void TKonfigurierteZeile::Neu(const QStringList& zellen)
+{
+    fZellen = zellen;
+    fWeg = false;
+}
+
+const TKonfigurierteZeile::TRegel& TKonfigurierteZeile::regel(const QString& feld)
+{
+    auto it = fRegeln.constFind(feld);
+    if (it != fRegeln.constEnd())
+        return *it;
+    TRegel r;
+    r.abschnitt = fIni && fIni->SectionExists(feld);
+    const auto lesen = [&](const QString& schluessel, const QString& def) { return r.abschnitt ? fIni->ReadString(feld, schluessel, def) : def; };
+    r.spalte = int(fKopf.indexOf(lesen(QStringLiteral("@@"), feld).toUpper()));
+    r.nur = lesen(QStringLiteral("@+"), QString());
+    r.ohne = lesen(QStringLiteral("@-"), QString());
+    return *fRegeln.insert(feld, r);
+}
+
+QString TKonfigurierteZeile::GetConfiguredField(const QString& feld, const QString& standard)
+{
+    const TRegel& r = regel(feld);
+    QString wert = r.spalte < 0 ? standard : (r.spalte < fZellen.size() ? fZellen[r.spalte] : QString());
+    if (fTrimmen)
+        wert = wert.trimmed();
+    if (r.abschnitt)
+        wert = fIni->ReadString(feld, wert.isEmpty() ? QStringLiteral("@_") : wert, wert);
+    // Whole items of the rule's list: "R" is not in "AR,ER", nor the empty value in any.
+    if (!fWeg && !r.nur.isEmpty() && !InKommaListe(r.nur, wert))
+        fWeg = true;
+    if (!fWeg && !r.ohne.isEmpty() && InKommaListe(r.ohne, wert))
+        fWeg = true;
+    return wert;
+}
+
+bool LeereZeile(const QString& zeile)
+{
+    return std::all_of(zeile.begin(), zeile.end(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
+Currency ParseConverterAmount(const QString& text)
+{
+    if (text.isEmpty())
+        return Currency();
+    const QChar dez = NumberDecimalSeparator();
+    QString t = text.trimmed();
+    bool ok = !t.isEmpty() && t.count(dez) <= 1;
+    for (qsizetype i = 0; ok && i < t.size(); ++i)
+        ok = t[i].isDigit() || t[i] == dez || (i == 0 && (t[i] == u'-' || t[i] == u'+'));
+    Currency c;
+    if (ok) {
+        t.replace(dez, u'.');
+        ok = Currency::TryFromString(t, c);
+    }
+    if (!ok)
+        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Betrag").arg(text));
+    return c;
+}
+
+TDateTime ParseConverterDate(const QString& text)
+{
+    TDateTime d;
+    if (text.contains(u'.')) {
+        const QStringList teile = text.trimmed().split(u'.');
+        bool ok[3] = {false, false, false};
+        if (teile.size() == 3 && teile[2].size() == 4) {
+            const int tag = teile[0].toInt(&ok[0]), monat = teile[1].toInt(&ok[1]), jahr = teile[2].toInt(&ok[2]);
+            if (ok[0] && ok[1] && ok[2] && TDateTime::TryEncodeDate(jahr, monat, tag, d))
+                return d;
+        }
+        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiges Datum").arg(text));
+    }
+    if (text.size() != 8)
+        throw EConvertError(QStringLiteral("Fehler: %1 ist kein Datum!").arg(text));
+    // A part that is no number counts as 0, which no date has.
+    const int jahr = text.mid(0, 4).toInt(), monat = text.mid(4, 2).toInt(), tag = text.mid(6, 2).toInt();
+    if (!TDateTime::TryEncodeDate(jahr, monat, tag, d))
+        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiges Datum").arg(text));
+    return d;
+}

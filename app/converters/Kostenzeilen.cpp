@@ -1,0 +1,33 @@
+#include "app/converters/Kostenzeilen.h"
+
+#include "app/bookingimport/KoreImportZeile.h"
+
+#include "base/utils/DivUtils.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QStringList>
+
+namespace Kostenzeilen {
+
+QString Text(const TKostenanteil& k)
+{
+    namespace K = KoreImportZeile;
+    QStringList f(K::AnzahlFelder);
+    const auto setze = [&](K::Feld n, const QString& w) { f[n - 1] = w; };
+    setze(K::Satzart, QStringLiteral("K"));
+    if (double(k.datum) != 0)
+        setze(K::Datum, k.datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    setze(K::Kostenstelle, k.kostenstelle);
+    setze(K::Profitcenter, k.profitcenter);
+    setze(K::Kostenart, k.kostenart);
+    setze(K::Kostentraeger, k.kostentraeger);
+    setze(K::Waehrung, k.waehrung);
+    setze(K::Betrag, RoundExtC(k.betrag, 2).ToString(2).replace(u'.', u','));
+    if (k.seite == u'J')
+        setze(K::Seite, QStringLiteral("S"));
+    else if (k.seite == u'N')
+        setze(K::Seite, QStringLiteral("H"));
+    return f.join(u'\t') + u'\t';
+}
+
+} // namespace Kostenzeilen
