@@ -1,0 +1,300 @@
+// "Intern > Diverse > in EinAus Mandant umwandeln" on a client whose month was typed: the
+// double-entry client becomes a cash-basis client (memo accounts under their final numbers, the
+// tax offices' intermediate accounts, the areas' memo accounts, the company in cash-basis mode)
+// while its balances stay; a step that fails late leaves every record as it was before the run.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/takeover/EAUebernahme.h"
+#include "app/takeover/FEAUebernahme.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlZahlung.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace eatest {
+
+// Every stored row of a table, byte for byte, in key order.
+template <class R>
+void zeilen(QStringList& out, const char* tabelle)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        out << QString::fromLatin1(tabelle) + u':'
+                   + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r.GetDataPtr()), r.GetSize()).toHex());
+}
+
+// The records a takeover touches, and the balances and movements it must leave alone.
+QStringList schnappschuss()
+{
+    QStringList s;
+    zeilen<TBaseSachkonto>(s, "Sachkonto");
+    zeilen<TBaseKonto>(s, "Konto");
+    zeilen<TBaseBereich>(s, "Bereich");
+    zeilen<TBaseBereichSkontoeinst>(s, "Skontoeinst");
+    zeilen<TBaseBelegart>(s, "Belegart");
+    zeilen<TBaseFirma>(s, "Firma");
+    zeilen<TBaseHausfinanzamt>(s, "Hausfinanzamt");
+    zeilen<TBaseHausfinanzamtBJ>(s, "HausfinanzamtBJ");
+    zeilen<TBaseMengeneinheit>(s, "Mengeneinheit");
+    zeilen<TBaseMwstProzent>(s, "MwstProzent");
+    zeilen<TBaseMahnart>(s, "Mahnart");
+    zeilen<TBaseBuchungsjahr>(s, "Buchungsjahr");
+    zeilen<TBaseSaldoMonat>(s, "SaldoMonat");
+    zeilen<TBaseSaldoJahr>(s, "SaldoJahr");
+    zeilen<TBaseKontoBewegung>(s, "KontoBewegung");
+    return s;
+}
+
+// Debit minus credit of every account's month balances, by account number (the trial balance).
+std::map<QString, Currency> saldenliste()
+{
+    std::map<int32_t, QString> nummern;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            nummern[int32_t(k.fID)] = k.LKtonr().trimmed();
+    }
+    std::map<QString, Currency> s;
+    TBaseSaldoMonat m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fFremdwaehrung_ID == 0)
+            s[nummern[int32_t(m.fKonto_ID)]] += Currency(m.fSoll_Umsatz) - Currency(m.fHaben_Umsatz);
+    for (auto it = s.begin(); it != s.end();)
+        it = it->second == Currency() ? s.erase(it) : std::next(it);
+    return s;
+}
+
+struct TSachkontoStand {
+    int32_t id = 0;
+    QString nummer, wie, name;
+};
+
+std::map<int32_t, TSachkontoStand> sachkonten()
+{
+    std::map<int32_t, TSachkontoStand> s;
+    TBaseSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4, 9});
+    for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+        s[int32_t(sk.fID)] = {int32_t(sk.fID), sk.LKtonr().trimmed(), sk.LEAGliederungWieKtonr().trimmed(), sk.LBezeichnung().trimmed()};
+    return s;
+}
+
+const TSachkontoStand* kontoNamens(const std::map<int32_t, TSachkontoStand>& alle, const QString& name)
+{
+    for (const auto& [id, s] : alle)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+// The first of nr, nr+1, ... that no account of the client had before the run.
+QString ersteFreieNummer(const std::map<int32_t, TSachkontoStand>& vorher, int nr)
+{
+    for (;; ++nr) {
+        bool belegt = false;
+        for (const auto& [id, s] : vorher)
+            belegt = belegt || s.nummer == QString::number(nr);
+        if (!belegt)
+            return QString::number(nr);
+    }
+}
+
+class EAUebernahme : public ErsterMonat {
+protected:
+    // The menu entry; the backup question answered "Nein"; the run's protocol closed. With
+    // `fehler` the run must end with that failure in its protocol.
+    void umwandeln(TfmMainFibu& main, const QString& fehler = QString())
+    {
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+            gezeigt = true;
+            auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("EA-Übernahme"));
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+            if (!fehler.isEmpty())
+                ui.services.ExpectMessage(fehler, mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+            // the conversion starts by itself once the dialog is shown
+            QApplication::processEvents();
+            EXPECT_TRUE(d->lbNeuanlage->isVisibleTo(d));
+            EXPECT_NE(d->ModalResult(), mrNone);
+            const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+            EXPECT_EQ(d->Ergebnis().Erfolgreich, fehler.isEmpty()) << protokoll.toStdString();
+            if (!fehler.isEmpty()) {
+                EXPECT_TRUE(protokoll.contains(fehler)) << protokoll.toStdString();
+                EXPECT_TRUE(protokoll.contains(QStringLiteral("der Mandant ist unverändert"))) << protokoll.toStdString();
+            }
+        });
+        angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("in EinAus Mandant umwandeln")});
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
+};
+
+TEST_P(EAUebernahme, TheDoubleEntryClientBecomesACashBasisClientAndKeepsItsBalances)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const auto vorher = sachkonten();
+                  const auto saldenVorher = saldenliste();
+                  ASSERT_FALSE(saldenVorher.empty());
+                  ASSERT_NE(firmenStamm, nullptr);
+                  ASSERT_FALSE(bool(firmenStamm->fEinAus_Modus));
+                  // the collective accounts of the areas before the run
+                  std::map<int32_t, QString> sammel;
+                  {
+                      TBaseBereich b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                          if (b.fSammelkonto_ID != 0)
+                              sammel[int32_t(b.fSammelkonto_ID)] = vorher.at(int32_t(b.fSammelkonto_ID)).nummer;
+                  }
+                  ASSERT_FALSE(sammel.empty());
+
+                  ASSERT_NO_FATAL_FAILURE(umwandeln(main));
+
+                  // the company keeps cash-basis books, in memory as stored
+                  TBaseFirma f;
+                  f.GetPB()->SetStatusFilter({4, 9});
+                  f.GetPB()->First();
+                  ASSERT_EQ(f.GetPB()->status(), 0);
+                  EXPECT_TRUE(bool(f.fEinAus_Modus));
+                  EXPECT_TRUE(bool(f.fKoartIstSachkonto));
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+
+                  // the memo accounts under their final numbers (counted up where one was taken)
+                  const auto nachher = sachkonten();
+                  struct TErwartet {
+                      const char* name;
+                      int nummer;
+                  };
+                  std::map<QString, int32_t> evidenz;
+                  for (const TErwartet& e : {TErwartet {"Evidenz UST", 3513}, TErwartet {"Evidenz VST", 2520}, TErwartet {"Evidenz AUFW", 2910},
+                                             TErwartet {"Evidenz ERTR", 3910}, TErwartet {"Evidenz AKTV", 9994}, TErwartet {"Evidenz PASV", 9995}}) {
+                      const TSachkontoStand* s = kontoNamens(nachher, QString::fromUtf8(e.name));
+                      ASSERT_NE(s, nullptr) << e.name;
+                      EXPECT_EQ(s->nummer, ersteFreieNummer(vorher, e.nummer)) << e.name;
+                      EXPECT_TRUE(s->wie.isEmpty()) << e.name;
+                      EXPECT_EQ(vorher.count(s->id), 0u) << e.name << " existed before";
+                      evidenz[QString::fromUtf8(e.name)] = s->id;
+                  }
+                  // the collective accounts keep their numbers; the structure-like number is the old one
+                  for (const auto& [id, nr] : sammel) {
+                      EXPECT_EQ(nachher.at(id).nummer, nr);
+                      EXPECT_EQ(nachher.at(id).wie, nr);
+                  }
+                  // the tax offices book through the intermediate accounts, with VAT on receipts
+                  {
+                      THausfinanzamt hf;
+                      hf.GetPB()->SetStatusFilter({4, 9});
+                      int n = 0;
+                      for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next(), ++n) {
+                          EXPECT_EQ(int32_t(hf.fUST_Zwischenkonto_ID), evidenz.at(QStringLiteral("Evidenz UST")));
+                          EXPECT_EQ(int32_t(hf.fVST_Zwischenkonto_ID), evidenz.at(QStringLiteral("Evidenz VST")));
+                      }
+                      EXPECT_GT(n, 0);
+                      TBaseHausfinanzamtBJ bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                          EXPECT_EQ(bj.LUST_Version_Nr(), uvVereinnahmt);
+                  }
+                  // every area carries the four memo accounts
+                  {
+                      TBaseBereich b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                          EXPECT_EQ(int32_t(b.fErl_Evidenz_Kto_ID), evidenz.at(QStringLiteral("Evidenz ERTR")));
+                          EXPECT_EQ(int32_t(b.fAufw_Evidenz_Kto_ID), evidenz.at(QStringLiteral("Evidenz AUFW")));
+                          EXPECT_EQ(int32_t(b.fAktiv_Evidenz_Kto_ID), evidenz.at(QStringLiteral("Evidenz AKTV")));
+                          EXPECT_EQ(int32_t(b.fPassi_Evidenz_Kto_ID), evidenz.at(QStringLiteral("Evidenz PASV")));
+                      }
+                  }
+                  // document types: settling ones in simple mode, the others with VAT on payment
+                  {
+                      TBaseBelegart ba;
+                      ba.GetPB()->SetStatusFilter({4, 9});
+                      int n = 0;
+                      for (ba.GetPB()->First(); ba.GetPB()->status() == 0; ba.GetPB()->Next(), ++n) {
+                          if (ba.LOP_Bearbeitung_Nr() == opAusgleich) {
+                              EXPECT_TRUE(bool(ba.fSimpleMode)) << ba.LBezeichnung().toStdString();
+                          } else {
+                              EXPECT_TRUE(bool(ba.fAkontoRechnung)) << ba.LBezeichnung().toStdString();
+                              EXPECT_EQ(ba.LSteuerUndEA_Nr(), seaBeiZahlung) << ba.LBezeichnung().toStdString();
+                          }
+                      }
+                      EXPECT_GT(n, 0);
+                  }
+                  // the standard quantity units
+                  for (const auto& [code, kurz] : {std::pair {1, "Stk"}, std::pair {2, "Std"}, std::pair {3, "Lfm"}}) {
+                      TBaseMengeneinheit me;
+                      me.GetPB()->SetStatusFilter({4, 9});
+                      me.SetKeyCode(code);
+                      me.GetPB()->Curr();
+                      ASSERT_EQ(me.GetPB()->status(), 0) << code;
+                      if (vorher.empty())
+                          EXPECT_EQ(me.LKurzbezeichnung().trimmed(), QString::fromLatin1(kurz));
+                  }
+                  // nothing booked moved
+                  EXPECT_EQ(saldenliste(), saldenVorher);
+
+                  // a second conversion finds the memo accounts and inserts none again
+                  ASSERT_NO_FATAL_FAILURE(umwandeln(main));
+                  EXPECT_EQ(sachkonten().size(), nachher.size());
+                  EXPECT_EQ(saldenliste(), saldenVorher);
+              }),
+              0);
+}
+
+TEST_P(EAUebernahme, AStepThatFailsLateLeavesTheClientExactlyAsItWas)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const QStringList vorher = schnappschuss();
+                  ASSERT_FALSE(vorher.isEmpty());
+                  QStringList schritte;
+                  EAUebernahmeSchritt() = [&](const QString& s) {
+                      schritte << s;
+                      if (s == QStringLiteral("Kontonummern zurücksetzen"))
+                          throw Exception(QStringLiteral("Testfehler beim Zurücksetzen"));
+                  };
+                  const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
+
+                  ASSERT_NO_FATAL_FAILURE(umwandeln(main, QStringLiteral("Testfehler beim Zurücksetzen")));
+
+                  // the steps before the failing one ran and wrote
+                  EXPECT_TRUE(schritte.contains(QStringLiteral("Einnahmen-Ausgaben-Mandant einrichten"))) << schritte.join(u'|').toStdString();
+                  EXPECT_EQ(schritte.last(), QStringLiteral("Kontonummern zurücksetzen"));
+                  const QStringList nachher = schnappschuss();
+                  EXPECT_EQ(nachher.size(), vorher.size());
+                  for (qsizetype i = 0; i < std::min(nachher.size(), vorher.size()); ++i)
+                      if (nachher[i] != vorher[i]) {
+                          ADD_FAILURE() << "first changed row: " << vorher[i].left(40).toStdString() << " -> " << nachher[i].left(40).toStdString();
+                          break;
+                      }
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus)) << "the company in memory follows the record";
+              }),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Oesterreich, EAUebernahme, ::testing::Values(oesterreich()));
+
+} // namespace eatest
