@@ -5,6 +5,7 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/records/DMandantKlBereich.h"
@@ -419,9 +420,15 @@ void TEAUebernahme::ARdurchFAKErsetzen()
         ar.SBezeichnung(QStringLiteral("AR2"));
         ar.fCode = ar.LNextCode();
         ar.GetPB()->Update();
-        // A document type in use stays as "AR2"; only its delete is given up.
-        ar.GetPB()->SetStatusFilter({4, 9, 5, 3});
-        ar.GetPB()->Remove();
+        // A document type in use stays as "AR2"; only its delete is given up (the check refuses
+        // before anything is written, so the run's transaction goes on).
+        try {
+            ar.GetPB()->Remove();
+        } catch (const ERIViolation& e) {
+            if (!TransactionActive())
+                throw;
+            ProtokollLogMeldung(QStringLiteral("Die Belegart AR2 bleibt, sie wird verwendet: ") + e.Message());
+        }
     }
     TBelegart fak;
     fak.GetPB()->SetStatusFilter({4, 9});

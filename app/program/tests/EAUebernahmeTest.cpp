@@ -5,7 +5,10 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/bookingimport/VtlBewImpLine.h"
 #include "app/takeover/EAUebernahme.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "app/takeover/FEAUebernahme.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -291,6 +294,104 @@ TEST_P(EAUebernahme, AStepThatFailsLateLeavesTheClientExactlyAsItWas)
                       }
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus)) << "the company in memory follows the record";
+              }),
+              0);
+}
+
+// "&Extras > &Import > EA Übernahme..." with the old program's files in the standard import
+// folder: a further fiscal year, a yearly budget spread over the months (the last month takes the
+// rest) and the journal through the booking-file import; the client ends as a cash-basis client.
+TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJournal)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
+                  QDir().mkpath(ordner);
+                  const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
+                      QFile f(ordner + name);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                      f.write(inhalt);
+                  };
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  schreiben(QStringLiteral("Buchungsjahr.txt"),
+                            QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1());
+                  schreiben(QStringLiteral("Budget.txt"),
+                            QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
+                  TVtlBewImpLine l;
+                  l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+                  l.Setze(TVtlBewImpLine::Lfnd_Nr, QStringLiteral("1"));
+                  l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy")));
+                  l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+                  l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("EA1"));
+                  l.Setze(TVtlBewImpLine::Beleg_ID, QStringLiteral("1"));
+                  l.Setze(TVtlBewImpLine::Soll_Konto, QString::fromLatin1(m().kassa));
+                  l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
+                  l.Setze(TVtlBewImpLine::Brutto, QStringLiteral("50,005"));
+                  l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Bankabhebung"));
+                  schreiben(QStringLiteral("Journal.txt"), StrToAnsi(l.AsString()) + "\r\n");
+                  const auto salden = saldenliste();
+
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      gezeigt = true;
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      EXPECT_FALSE(d->lbNeuanlage->isVisibleTo(d));
+                      // "Vereinnahmt" only with "Doppelte"
+                      EXPECT_FALSE(d->cbVereinnahmt->isEnabled());
+                      d->cbDoppelte->setChecked(true);
+                      EXPECT_TRUE(d->cbVereinnahmt->isEnabled());
+                      d->cbVereinnahmt->setChecked(true);
+                      d->cbDoppelte->setChecked(false);
+                      EXPECT_FALSE(d->cbVereinnahmt->isEnabled());
+                      EXPECT_FALSE(d->cbVereinnahmt->isChecked());
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+                      EXPECT_TRUE(protokoll.contains(QStringLiteral("Buchungen"))) << protokoll.toStdString();
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  // the following fiscal year came in
+                  {
+                      bool folgejahr = false;
+                      TBaseBuchungsjahr bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                          folgejahr = folgejahr || bj.LBis_Datum().ToDate() == QDate(jahr + 1, 12, 31);
+                      EXPECT_TRUE(folgejahr);
+                  }
+                  // 100,00 a year: -8,33 for eleven months, the rest -8,37 in December
+                  {
+                      TKonto* k = KontoWoPB(QStringLiteral("4000"));
+                      ASSERT_NE(k, nullptr);
+                      const int32_t erloes = k->fID;
+                      std::map<int, Currency> budget;
+                      TBaseSaldoMonat sm;
+                      sm.GetPB()->SetStatusFilter({4, 9});
+                      for (sm.GetPB()->First(); sm.GetPB()->status() == 0; sm.GetPB()->Next())
+                          if (int32_t(sm.fKonto_ID) == erloes && sm.fJahr == jahr && sm.fFremdwaehrung_ID == 0)
+                              budget[sm.fMonat] += Currency(sm.fBudget_1);
+                      ASSERT_EQ(budget.size(), 12u);
+                      Currency summe;
+                      for (const auto& [monat, betrag] : budget) {
+                          EXPECT_EQ(betrag, monat < 12 ? Currency::FromString(QStringLiteral("-8.33")) : Currency::FromString(QStringLiteral("-8.37")))
+                              << monat;
+                          summe += betrag;
+                      }
+                      EXPECT_EQ(summe, Currency(-100));
+                  }
+                  // the journal's voucher is posted at the cent the books hold (50,005 goes up)
+                  auto nachher = saldenliste();
+                  const Currency betrag = Currency::FromString(QStringLiteral("50.01"));
+                  EXPECT_EQ(nachher[QString::fromLatin1(m().kassa)] - salden.at(QString::fromLatin1(m().kassa)), betrag);
+                  EXPECT_EQ(nachher[QString::fromLatin1(m().bank)] - salden.at(QString::fromLatin1(m().bank)), -betrag);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
               }),
               0);
 }
