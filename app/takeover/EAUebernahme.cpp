@@ -649,7 +649,7 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
         fErg.Protokoll << QStringLiteral("%1: %2").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), e.Message());
         if (journalImportiert) {
             const bool zurueck = wiederherstellen && wiederherstellen();
-            fErg.Protokoll << (zurueck ? QStringLiteral("Der Mandant wurde aus der Sicherung vor der EA-Übernahme wiederhergestellt.")
+            fErg.Protokoll << (zurueck ? QStringLiteral("Der Mandant wird aus der Sicherung vor der EA-Übernahme zurückgesichert.")
                                        : QStringLiteral("Die Buchungen sind bereits importiert; der Mandant ist nur teilweise übernommen. "
                                                         "Bitte die Sicherung vor der EA-Übernahme zurücksichern."));
         } else {

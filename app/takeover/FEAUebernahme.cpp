@@ -120,17 +120,29 @@ void TfmEAUebernahme::Save()
     TEAUebernahmeOptionen opt = fOpt;
     opt.Doppelte = cbDoppelte->isChecked();
     opt.Vereinnahmt = opt.Doppelte && cbVereinnahmt->isChecked();
-    FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("EA-Übernahme"), [&] {
-        ProtokollLogMeldung(s.ProtokollZeile, ProtokollStufeHoeher);
-        TEAUebernahme lauf(opt);
-        fErgebnis = lauf.Ausfuehren();
-        if (!fErgebnis.Erfolgreich) {
-            QString grund = fErgebnis.Protokoll.size() >= 2 ? fErgebnis.Protokoll.at(fErgebnis.Protokoll.size() - 2) : QString();
-            if (!s.Archiv.isEmpty())
-                grund += QStringLiteral("\r\nSicherung: ") + QDir::toNativeSeparators(s.Archiv);
-            throw Exception(QStringLiteral("Die EA-Übernahme ist fehlgeschlagen.\r\n") + grund);
-        }
-    });
+    fRuecksichern.clear();
+    try {
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("EA-Übernahme"), [&] {
+            ProtokollLogMeldung(s.ProtokollZeile, ProtokollStufeHoeher);
+            TEAUebernahme lauf(opt);
+            // The journal's vouchers are committed one by one: only the backup takes them back.
+            fErgebnis = lauf.Ausfuehren([&] {
+                fRuecksichern = s.Archiv;
+                return !fRuecksichern.isEmpty();
+            });
+            if (!fErgebnis.Erfolgreich) {
+                // the error and what became of the client
+                QString grund = fErgebnis.Protokoll.mid(std::max<qsizetype>(0, fErgebnis.Protokoll.size() - 2)).join(QStringLiteral("\r\n"));
+                if (!s.Archiv.isEmpty())
+                    grund += QStringLiteral("\r\nSicherung: ") + QDir::toNativeSeparators(s.Archiv);
+                throw Exception(QStringLiteral("Die EA-Übernahme ist fehlgeschlagen.\r\n") + grund);
+            }
+        });
+    } catch (const ESilentRIViolation&) {
+        // shown with the protocol; the dialog closes so that the restore can follow
+        if (fRuecksichern.isEmpty())
+            throw;
+    }
 }
 
 void TfmEAUebernahme::Installieren()
@@ -138,6 +150,10 @@ void TfmEAUebernahme::Installieren()
     FMainFibuModulBefehle().insert(kUebernahme, [](TfmMainFibu* main) {
         std::unique_ptr<TfmEAUebernahme> d(TFormBase::CreateForm<TfmEAUebernahme>(main));
         d->ShowModal();
+        const QString archiv = d->RuecksicherungsArchiv();
+        d.reset();
+        if (!archiv.isEmpty())
+            main->ArchivRuecksichern(archiv);
     });
     FMainFibuModulBefehle().insert(kUmwandeln, [](TfmMainFibu* main) {
         std::unique_ptr<TfmEAUebernahme> d(TFormBase::CreateForm<TfmEAUebernahme>(main));

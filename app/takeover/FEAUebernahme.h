@@ -32,6 +32,8 @@ public:
 
     // The last run's result (tests and the caller read it after the dialog closed).
     const TEAUebernahmeErgebnis& Ergebnis() const { return fErgebnis; }
+    // The backup to restore after a run that failed once its journal was in; empty otherwise.
+    const QString& RuecksicherungsArchiv() const { return fRuecksichern; }
 
     QLabel* lbNeuanlage = nullptr;
     QLabel* lbOrdner = nullptr;
@@ -51,4 +53,5 @@ private:
     TEAUebernahmeOptionen fOpt;
     TEAUebernahmeErgebnis fErgebnis;
     bool fAutoImport = false;
+    QString fRuecksichern;
 };

@@ -6,6 +6,7 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/services/FDBRuecksichernD.h"
 #include "app/takeover/EAUebernahme.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -24,6 +25,8 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <map>
@@ -151,6 +154,34 @@ protected:
         angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("in EinAus Mandant umwandeln")});
         EXPECT_TRUE(gezeigt);
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
+
+    // The old program's files in the standard import folder: the fiscal year and the next one,
+    // a yearly budget of 100,00 on the revenue account, a cash withdrawal of 50,005 in the journal.
+    void ordnerDesAltenProgramms(int jahr)
+    {
+        const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
+        QDir().mkpath(ordner);
+        const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
+            QFile f(ordner + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(inhalt);
+        };
+        schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1());
+        schreiben(QStringLiteral("Budget.txt"),
+                  QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
+        TVtlBewImpLine l;
+        l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+        l.Setze(TVtlBewImpLine::Lfnd_Nr, QStringLiteral("1"));
+        l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy")));
+        l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+        l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("EA1"));
+        l.Setze(TVtlBewImpLine::Beleg_ID, QStringLiteral("1"));
+        l.Setze(TVtlBewImpLine::Soll_Konto, QString::fromLatin1(m().kassa));
+        l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
+        l.Setze(TVtlBewImpLine::Brutto, QStringLiteral("50,005"));
+        l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Bankabhebung"));
+        schreiben(QStringLiteral("Journal.txt"), StrToAnsi(l.AsString()) + "\r\n");
     }
 };
 
@@ -304,31 +335,9 @@ TEST_P(EAUebernahme, AStepThatFailsLateLeavesTheClientExactlyAsItWas)
 TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJournal)
 {
     EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
-                  const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
-                  QDir().mkpath(ordner);
-                  const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
-                      QFile f(ordner + name);
-                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                      f.write(inhalt);
-                  };
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
-                  schreiben(QStringLiteral("Buchungsjahr.txt"),
-                            QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1());
-                  schreiben(QStringLiteral("Budget.txt"),
-                            QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
-                  TVtlBewImpLine l;
-                  l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
-                  l.Setze(TVtlBewImpLine::Lfnd_Nr, QStringLiteral("1"));
-                  l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy")));
-                  l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
-                  l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("EA1"));
-                  l.Setze(TVtlBewImpLine::Beleg_ID, QStringLiteral("1"));
-                  l.Setze(TVtlBewImpLine::Soll_Konto, QString::fromLatin1(m().kassa));
-                  l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
-                  l.Setze(TVtlBewImpLine::Brutto, QStringLiteral("50,005"));
-                  l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Bankabhebung"));
-                  schreiben(QStringLiteral("Journal.txt"), StrToAnsi(l.AsString()) + "\r\n");
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
                   const auto salden = saldenliste();
 
                   bool gezeigt = false;
@@ -392,6 +401,64 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                   EXPECT_EQ(nachher[QString::fromLatin1(m().bank)] - salden.at(QString::fromLatin1(m().bank)), -betrag);
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+// The same folder with the backup taken first and a failure after the journal went in: the
+// vouchers are committed, so the backup proposed in the restore dialog brings every record back.
+TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeTheRun)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(AktBuchungsJahr->LBis_Datum().ToDate().year()));
+                  const QStringList vorher = schnappschuss();
+                  EAUebernahmeSchritt() = [&](const QString& s) {
+                      if (s == QStringLiteral("Kontonummern zurücksetzen"))
+                          throw Exception(QStringLiteral("Testfehler nach den Buchungen"));
+                  };
+                  const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
+
+                  QString archiv;
+                  const auto ruecksichern = [&](TFormBase* f) {
+                      auto* d = static_cast<TfmDBRuecksichernD*>(f);
+                      EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(d->edQuelle->text())), QDir::cleanPath(archiv)) << "the backup is proposed";
+                      ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+                      ruecksichernTippen(f, QString());
+                      EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+                      aktiv(d);
+                      setzeFokus(d->nbCancel);
+                      taste(Qt::Key_Space);
+                  };
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrYes);
+                      ui.services.ExpectMessage(QStringLiteral("Testfehler nach den Buchungen"), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      // after the dialog: the restore it asks for
+                      ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), ruecksichern);
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_FALSE(d->Ergebnis().Erfolgreich);
+                      EXPECT_TRUE(protokoll.contains(QStringLiteral("zurückgesichert"))) << protokoll.toStdString();
+                      archiv = d->RuecksicherungsArchiv();
+                      EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+                      EXPECT_EQ(d->ModalResult(), mrOk) << "the dialog closes for the restore";
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  ASSERT_NE(dbMandant, nullptr) << "logged in again and the client reopened";
+
+                  const QStringList nachher = schnappschuss();
+                  EXPECT_EQ(nachher.size(), vorher.size());
+                  for (qsizetype i = 0; i < std::min(nachher.size(), vorher.size()); ++i)
+                      if (nachher[i] != vorher[i]) {
+                          ADD_FAILURE() << "first changed row: " << vorher[i].left(40).toStdString() << " -> " << nachher[i].left(40).toStdString();
+                          break;
+                      }
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
               }),
               0);
 }
