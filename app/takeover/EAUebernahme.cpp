@@ -27,6 +27,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -459,6 +461,81 @@ void TEAUebernahme::MahnartenHausbank()
     }
 }
 
+int TEAUebernahme::EBAutomWennIdentisch(bool mitFinanzamt)
+{
+    struct TJahr {
+        int32_t id;
+        QDate von, bis;
+    };
+    std::vector<TJahr> jahre;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahre.push_back({int32_t(bj.fID), bj.LVon_Datum().ToDate(), bj.LBis_Datum().ToDate()});
+    }
+    std::sort(jahre.begin(), jahre.end(), [](const TJahr& a, const TJahr& b) { return a.von < b.von; });
+    // The account of the company's tax office.
+    int32_t finanzamtKonto = 0;
+    if (TBaseFirma* f = firma(); f && mitFinanzamt) {
+        THausfinanzamt hf;
+        if (LiesID(hf, int32_t(f->fHausfinanzamt_ID)) && hf.fSachkonto_ID != 0) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyRSachkonto(hf.fSachkonto_ID);
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() == 0)
+                finanzamtKonto = int32_t(k.fID);
+        }
+    }
+    int markiert = 0;
+    for (const TJahr& jahr : jahre) {
+        const QDate folgetag = jahr.bis.addDays(1);
+        const auto folge = std::find_if(jahre.begin(), jahre.end(), [&](const TJahr& j) { return j.von <= folgetag && folgetag <= j.bis; });
+        if (folge == jahre.end())
+            continue;
+        std::vector<int32_t> salden;
+        {
+            TBaseSaldoJahr sj;
+            sj.GetPB()->SetStatusFilter({4, 9});
+            for (sj.GetPB()->First(); sj.GetPB()->status() == 0; sj.GetPB()->Next())
+                if (int32_t(sj.fBuchungsjahr_ID) == jahr.id)
+                    salden.push_back(int32_t(sj.fID));
+        }
+        for (const int32_t id : salden) {
+            TSaldoJahr sj;
+            if (!LiesID(sj, id))
+                continue;
+            TSaldoJahr naechster;
+            naechster.GetPB()->SetStatusFilter({4, 9});
+            naechster.SetKeyNach_Jahr(folge->id, sj.fKonto_ID, sj.fFremdwaehrung_ID);
+            naechster.GetPB()->Curr();
+            if (naechster.GetPB()->status() != 0 || naechster.fBuchungsjahr_ID != folge->id || naechster.fKonto_ID != sj.fKonto_ID
+                || naechster.fFremdwaehrung_ID != sj.fFremdwaehrung_ID)
+                continue;
+            TKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKonto_ID(sj.fKonto_ID);
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() != 0)
+                continue;
+            const bool vorgetragen = k.LEBHaendisch_Erlaubt() && !naechster.fEB_Automatisch
+                                     && Currency(naechster.fEB) == Currency(sj.fEB) + Currency(sj.fSoll_Umsatz) - Currency(sj.fHaben_Umsatz)
+                                     && Currency(naechster.fEB_Euro) == Currency(sj.fEB_Euro) + Currency(sj.fSoll_Umsatz_Euro) - Currency(sj.fHaben_Umsatz_Euro);
+            const bool leeresFinanzamt = finanzamtKonto != 0 && int32_t(sj.fKonto_ID) == finanzamtKonto && Currency(naechster.fEB) == Currency()
+                                         && Currency(naechster.fEB_Euro) == Currency();
+            if (!vorgetragen && !leeresFinanzamt)
+                continue;
+            RunInTransaction([&] {
+                naechster.fEB_Automatisch = true;
+                naechster.GetPB()->Update();
+            });
+            ++markiert;
+        }
+    }
+    return markiert;
+}
+
 // ---------------------------------------------------------------- steps on the old program's files
 
 void TEAUebernahme::BuchungsjahreLesen()
@@ -616,6 +693,8 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             if (!fOpt.MandantNeuAnlage) {
                 schritt(QStringLiteral("Belegart AR"));
                 ARdurchFAKErsetzen();
+                schritt(QStringLiteral("Automatische EB"));
+                EBAutomWennIdentisch(true);
                 schritt(QStringLiteral("Mahnarten"));
                 MahnartenHausbank();
             }

@@ -51,6 +51,10 @@ public:
     static void KontonummernZuruecksetzen();
     static void ARdurchFAKErsetzen();
     static void MahnartenHausbank();
+    // Marks a year's opening balance automatic where it is what the year before carried forward
+    // (book currency and euro); with mitFinanzamt also the tax-office account's empty ones.
+    // Answers how many it marked.
+    static int EBAutomWennIdentisch(bool mitFinanzamt);
     void BuchungsjahreLesen();
     void BudgetsLesen();
 

@@ -22,6 +22,8 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlZahlung.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
@@ -66,6 +68,18 @@ QStringList schnappschuss()
     zeilen<TBaseSaldoJahr>(s, "SaldoJahr");
     zeilen<TBaseKontoBewegung>(s, "KontoBewegung");
     return s;
+}
+
+// The client's records are those of the snapshot taken before; names the first row that differs.
+void wieVorher(const QStringList& vorher)
+{
+    const QStringList nachher = schnappschuss();
+    EXPECT_EQ(nachher.size(), vorher.size());
+    for (qsizetype i = 0; i < std::min(nachher.size(), vorher.size()); ++i)
+        if (nachher[i] != vorher[i]) {
+            ADD_FAILURE() << "first changed row: " << vorher[i].left(40).toStdString() << " -> " << nachher[i].left(40).toStdString();
+            break;
+        }
 }
 
 // Debit minus credit of every account's month balances, by account number (the trial balance).
@@ -316,13 +330,7 @@ TEST_P(EAUebernahme, AStepThatFailsLateLeavesTheClientExactlyAsItWas)
                   // the steps before the failing one ran and wrote
                   EXPECT_TRUE(schritte.contains(QStringLiteral("Einnahmen-Ausgaben-Mandant einrichten"))) << schritte.join(u'|').toStdString();
                   EXPECT_EQ(schritte.last(), QStringLiteral("Kontonummern zurücksetzen"));
-                  const QStringList nachher = schnappschuss();
-                  EXPECT_EQ(nachher.size(), vorher.size());
-                  for (qsizetype i = 0; i < std::min(nachher.size(), vorher.size()); ++i)
-                      if (nachher[i] != vorher[i]) {
-                          ADD_FAILURE() << "first changed row: " << vorher[i].left(40).toStdString() << " -> " << nachher[i].left(40).toStdString();
-                          break;
-                      }
+                  wieVorher(vorher);
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus)) << "the company in memory follows the record";
               }),
@@ -373,6 +381,64 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                       for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
                           folgejahr = folgejahr || bj.LBis_Datum().ToDate() == QDate(jahr + 1, 12, 31);
                       EXPECT_TRUE(folgejahr);
+                  }
+                  // automatic opening balances where the next year's equals what this year carries forward
+                  {
+                      int32_t dieses = 0, naechstes = 0;
+                      TBaseBuchungsjahr bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
+                          if (bj.LBis_Datum().ToDate() == QDate(jahr, 12, 31))
+                              dieses = bj.fID;
+                          if (bj.LBis_Datum().ToDate() == QDate(jahr + 1, 12, 31))
+                              naechstes = bj.fID;
+                      }
+                      std::map<std::pair<int32_t, int32_t>, std::pair<Currency, Currency>> vortrag;
+                      TBaseSaldoJahr sj;
+                      sj.GetPB()->SetStatusFilter({4, 9});
+                      for (sj.GetPB()->First(); sj.GetPB()->status() == 0; sj.GetPB()->Next())
+                          if (int32_t(sj.fBuchungsjahr_ID) == dieses)
+                              vortrag[{int32_t(sj.fKonto_ID), int32_t(sj.fFremdwaehrung_ID)}] = {
+                                  Currency(sj.fEB) + Currency(sj.fSoll_Umsatz) - Currency(sj.fHaben_Umsatz),
+                                  Currency(sj.fEB_Euro) + Currency(sj.fSoll_Umsatz_Euro) - Currency(sj.fHaben_Umsatz_Euro)};
+                      // two of the next year's opening balances entered by hand: one as carried
+                      // forward, one that differs; only the first turns automatic again
+                      std::vector<int32_t> gleich, anders;
+                      for (sj.GetPB()->First(); sj.GetPB()->status() == 0; sj.GetPB()->Next()) {
+                          if (int32_t(sj.fBuchungsjahr_ID) != naechstes)
+                              continue;
+                          const auto it = vortrag.find({int32_t(sj.fKonto_ID), int32_t(sj.fFremdwaehrung_ID)});
+                          TKonto k;
+                          k.GetPB()->SetStatusFilter({4, 9});
+                          k.SetKeyKonto_ID(sj.fKonto_ID);
+                          k.GetPB()->Curr();
+                          if (it == vortrag.end() || k.GetPB()->status() != 0 || !k.LEBHaendisch_Erlaubt() || it->second.first == Currency())
+                              continue;
+                          if (gleich.empty())
+                              gleich.push_back(int32_t(sj.fID));
+                          else if (anders.empty())
+                              anders.push_back(int32_t(sj.fID));
+                      }
+                      ASSERT_EQ(gleich.size(), 1u) << "no opening balance of the next year to look at";
+                      ASSERT_EQ(anders.size(), 1u);
+                      const auto vonHand = [](int32_t id, Currency dazu) {
+                          RunInTransaction([&] {
+                              TSaldoJahr s;
+                              ASSERT_TRUE(LiesID(s, id));
+                              s.fEB_Automatisch = false;
+                              s.fEB = Currency(s.fEB) + dazu;
+                              s.fEB_Euro = Currency(s.fEB_Euro) + dazu;
+                              s.GetPB()->Update();
+                          });
+                      };
+                      vonHand(gleich.front(), Currency());
+                      vonHand(anders.front(), Currency::FromString(QStringLiteral("0.01")));
+                      EXPECT_EQ(TEAUebernahme::EBAutomWennIdentisch(false), 1);
+                      TSaldoJahr s;
+                      ASSERT_TRUE(LiesID(s, gleich.front()));
+                      EXPECT_TRUE(bool(s.fEB_Automatisch));
+                      ASSERT_TRUE(LiesID(s, anders.front()));
+                      EXPECT_FALSE(bool(s.fEB_Automatisch));
                   }
                   // 100,00 a year: -8,33 for eleven months, the rest -8,37 in December
                   {
@@ -450,13 +516,7 @@ TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeThe
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   ASSERT_NE(dbMandant, nullptr) << "logged in again and the client reopened";
 
-                  const QStringList nachher = schnappschuss();
-                  EXPECT_EQ(nachher.size(), vorher.size());
-                  for (qsizetype i = 0; i < std::min(nachher.size(), vorher.size()); ++i)
-                      if (nachher[i] != vorher[i]) {
-                          ADD_FAILURE() << "first changed row: " << vorher[i].left(40).toStdString() << " -> " << nachher[i].left(40).toStdString();
-                          break;
-                      }
+                  wieVorher(vorher);
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
               }),
